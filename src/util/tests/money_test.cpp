@@ -1,0 +1,69 @@
+#include "util/money.h"
+#include "util/value.h"
+
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+TEST(Money, RoundsHalfAwayFromZero)
+{
+    struct Case {
+        qint64 units;
+        qint64 cents;
+    } cases[] = {
+        {12345, 123},   // 1,2345 -> 1,23
+        {12350, 124},   // 1,2350 -> 1,24
+        {-12350, -124}, // -1,2350 -> -1,24
+        {-12349, -123},
+        {50, 1},        // 0,0050 -> 0,01
+        {-50, -1},
+        {49, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Money::fromUnits(c.units).cents(), c.cents) << c.units;
+}
+
+TEST(Money, FromDoubleAndParse)
+{
+    EXPECT_EQ(Money::fromDouble(2.675).rounded(2), Money::fromCents(268));
+    EXPECT_EQ(Money::fromDouble(1.005).rounded(2), Money::fromCents(101));
+    EXPECT_EQ(Money::fromDouble(-0.125).rounded(2), Money::fromCents(-13));
+    EXPECT_EQ(Money::parse(u"1.234,56"), Money::fromCents(123456));
+    EXPECT_EQ(Money::parse(u"-12,5"), Money::fromCents(-1250));
+    EXPECT_EQ(Money::parse(u"1234.56"), Money::fromCents(123456));
+    EXPECT_EQ(Money::parse(u"1.234.567"), Money::fromWhole(1234567));
+    EXPECT_EQ(Money::parse(u"12,34567"), Money::fromUnits(123457));
+    EXPECT_FALSE(Money::parse(u"abc"));
+    EXPECT_FALSE(Money::parse(u""));
+    EXPECT_EQ(Money::fromUnits(-12345000).toPlainString(2), QString("-1234.50"));
+}
+
+TEST(Money, Arithmetic)
+{
+    const Money a = Money::fromCents(1000);
+    EXPECT_EQ(a / 3, Money::fromUnits(33333));
+    EXPECT_EQ(Money::fromCents(-1000) / 3, Money::fromUnits(-33333));
+    EXPECT_EQ(Money::fromCents(1) / 2, Money::fromUnits(50));
+    EXPECT_EQ(a * 0.5, Money::fromCents(500));
+    EXPECT_EQ(a / qint64(0), Money());
+    EXPECT_DOUBLE_EQ(a / Money::fromCents(400), 2.5);
+}
+
+TEST(Value, TypesAndEmptyValues)
+{
+    EXPECT_EQ(Value().type(), QChar('X'));
+    EXPECT_EQ(Value(true).type(), QChar('L'));
+    EXPECT_EQ(Value(3).type(), QChar('I'));
+    EXPECT_EQ(Value(3.5).type(), QChar('N'));
+    EXPECT_EQ(Value(Money::fromCents(5)).type(), QChar('Y'));
+    EXPECT_EQ(Value(QDate(2025, 1, 1)).type(), QChar('D'));
+    EXPECT_EQ(Value(QDateTime()).type(), QChar('T'));
+    EXPECT_EQ(Value("x").type(), QChar('C'));
+    EXPECT_EQ(Value::memo("x").type(), QChar('M'));
+    for (QChar t : QString("CMNIYDTL"))
+        EXPECT_EQ(Value::emptyOf(t).type(), t);
+    EXPECT_FALSE(Value::emptyOf('D').toDate().isValid());
+    EXPECT_EQ(Value("12,50").toMoney(), Money::fromCents(1250));
+    EXPECT_EQ(Value("2025-03-05").toDate(), QDate(2025, 3, 5));
+    EXPECT_EQ(Value("05.03.2025").toDate(), QDate(2025, 3, 5));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "util/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <variant>
+
+namespace kita {
+
+// The dynamic value of a field, a parameter or an expression. Field types:
+//   C text, M memo, N number, I whole number, Y currency, D date, T date-time,
+//   L logical; 'X' is the null value. An empty date is a null QDate.
+class Value
+{
+public:
+    using Storage = std::variant<std::monostate, bool, qint64, double, Money, QDate, QDateTime, QString>;
+
+    Value() = default;
+    Value(bool b) : m_v(b) {}
+    Value(int n) : m_v(qint64(n)) {}
+    Value(long n) : m_v(qint64(n)) {}
+    Value(long long n) : m_v(qint64(n)) {}
+    Value(unsigned n) : m_v(qint64(n)) {}
+    Value(double d) : m_v(d) {}
+    Value(Money m) : m_v(m) {}
+    Value(const QDate &d) : m_v(d) {}
+    Value(const QDateTime &dt) : m_v(dt) {}
+    Value(const QString &s) : m_v(s) {}
+    Value(QString &&s) : m_v(std::move(s)) {}
+    Value(const char *utf8) : m_v(QString::fromUtf8(utf8)) {}
+    Value(const char16_t *s) : m_v(QString::fromUtf16(s)) {}
+    template<typename T> Value(T *) = delete; // no accidental pointer-to-bool
+
+    static Value null() { return Value(); }
+    // A text that is stored as a memo (type 'M').
+    static Value memo(const QString &s)
+    {
+        Value v(s);
+        v.m_memo = true;
+        return v;
+    }
+    // The empty value of a field type: "" for C/M, 0 for N/I, 0,00 for Y, empty date,
+    // false; null for unknown letters.
+    static Value emptyOf(QChar type);
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(m_v); }
+    bool isBool() const { return std::holds_alternative<bool>(m_v); }
+    bool isInt() const { return std::holds_alternative<qint64>(m_v); }
+    bool isDouble() const { return std::holds_alternative<double>(m_v); }
+    bool isMoney() const { return std::holds_alternative<Money>(m_v); }
+    bool isDate() const { return std::holds_alternative<QDate>(m_v); }
+    bool isDateTime() const { return std::holds_alternative<QDateTime>(m_v); }
+    bool isString() const { return std::holds_alternative<QString>(m_v); }
+    bool isNumeric() const { return isInt() || isDouble() || isMoney(); }
+    bool isMemo() const { return isString() && m_memo; }
+
+    // Type letter: X null, L, I, N, Y, D, T, C, M.
+    QChar type() const;
+
+    // Raw conversions; they never fail (a text is read as a number where it holds one).
+    bool toBool() const;
+    qint64 toInt() const;        // numbers truncated toward zero after rounding half away
+    double toDouble() const;
+    Money toMoney() const;
+    QDate toDate() const;
+    QDateTime toDateTime() const;
+    // A text value itself; other values in a plain technical form (not for users:
+    // use typetostr and friends for that).
+    QString toString() const;
+
+    const Storage &storage() const { return m_v; }
+
+    // Exact equality of type and value (a memo equals the same text).
+    bool operator==(const Value &o) const { return m_v == o.m_v; }
+    bool operator!=(const Value &o) const { return !(*this == o); }
+
+    QVariant toVariant() const;
+    static Value fromVariant(const QVariant &v);
+
+private:
+    Storage m_v;
+    bool m_memo = false;
+};
+
+} // namespace kita
