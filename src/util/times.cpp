@@ -1,0 +1,254 @@
+#include "util/times.h"
+
+#include "util/appcontext.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kita {
+
+namespace {
+
+QString pad(qint64 n, int width)
+{
+    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+// The hhmm number of a time value: a number as it is, a text by its digits.
+qint64 hhmm(const Value &time)
+{
+    if (time.isNull())
+        return 0;
+    if (!time.isString())
+        return time.toInt();
+    return timetonum(time.toString());
+}
+
+QChar timeSeparator()
+{
+    const QString opt = appContext().option(QStringLiteral("timeseperator")).toString().trimmed().toUpper();
+    return opt == QStringLiteral("D") ? QLatin1Char(':') : QLatin1Char('.');
+}
+
+// Leading digits of a text as a number (0 when it does not start with one), as
+// typed entries are read.
+int leadingNumber(QStringView s)
+{
+    qint64 n = 0;
+    for (QChar c : s) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + c.digitValue();
+        if (n > 1000000)
+            break; // far beyond any hour or minute; keeps the value in range
+    }
+    return int(n);
+}
+
+} // namespace
+
+int timetomin(const Value &time)
+{
+    const qint64 t = hhmm(time);
+    return int(t / 100 * 60 + t % 100);
+}
+
+int timetonum(const QString &time)
+{
+    qint64 n = 0;
+    for (QChar c : time) {
+        if (c.isDigit()) {
+            n = n * 10 + c.digitValue();
+            if (n > 100000000)
+                break; // no time of day has that many digits
+        }
+    }
+    return int(n);
+}
+
+int mintotime(int minutes)
+{
+    return minutes / 60 * 100 + minutes % 60;
+}
+
+QString mintotime(int minutes, const QString &format)
+{
+    if (format.trimmed().toUpper() == QStringLiteral("C"))
+        return pad(minutes / 60, 2) + u':' + pad(minutes % 60, 2);
+    return QString::number(mintotime(minutes));
+}
+
+QString mintotimeStr(int minutes)
+{
+    return QString::number(minutes / 60) + u':' + pad(minutes % 60, 2);
+}
+
+QString minToHStr(qint64 minutes)
+{
+    if (minutes == 0)
+        return QString();
+    // Hundredths of an hour = minutes * 5 / 3, rounded half away from zero.
+    const qint64 a = std::llabs(minutes) * 5;
+    const qint64 hundredths = a / 3 + ((a % 3) * 2 >= 3 ? 1 : 0);
+    QString whole = QString::number(hundredths / 100);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char('.'));
+    return (minutes < 0 ? QStringLiteral("-") : QStringLiteral("")) + whole + u',' + pad(hundredths % 100, 2);
+}
+
+QString mintostdmin(int minutes)
+{
+    if (minutes <= 0)
+        return QString();
+    const int h = minutes / 60;
+    const int m = minutes % 60;
+    QString hours =
+        h > 0 ? QString::number(h) + (h == 1 ? QStringLiteral(" Stunde") : QStringLiteral(" Stunden"))
+              : QString();
+    QString mins =
+        m > 0 ? QString::number(m) + (m == 1 ? QStringLiteral(" Minute") : QStringLiteral(" Minuten"))
+              : QString();
+    if (!hours.isEmpty() && !mins.isEmpty())
+        return hours + QStringLiteral(" und ") + mins;
+    return hours + mins;
+}
+
+int diffMinutes(const Value &begin, const Value &end)
+{
+    if (hhmm(begin) == 0 || hhmm(end) == 0)
+        return 0;
+    const int b = timetomin(begin);
+    const int e = timetomin(end);
+    return e < b ? e + 24 * 60 - b : e - b;
+}
+
+int diffMinutesInTimeSect(const Value &begin, const Value &end, const Value &from, const Value &to)
+{
+    if (hhmm(begin) == 0 || hhmm(end) == 0 || hhmm(to) == 0)
+        return 0;
+    const int f = timetomin(from);
+    const int t = timetomin(to);
+    if (t <= f)
+        return 0;
+    const int b = timetomin(begin);
+    int e = timetomin(end);
+    if (e < b)
+        e += 24 * 60;
+    if (e <= f || b >= t)
+        return 0;
+    return std::min(e, t) - std::max(b, f);
+}
+
+QString roundTime(const Value &time, int step)
+{
+    qint64 h = hhmm(time) / 100;
+    qint64 m = hhmm(time) % 100;
+    if (step == 5 || step == 15 || step == 30 || step == 60) {
+        const qint64 rest = m % step;
+        m -= rest;
+        if (rest * 2 >= step)
+            m += step;
+        if (m >= 60) {
+            h += m / 60;
+            m %= 60;
+        }
+    }
+    return pad(h, 2) + pad(m, 2);
+}
+
+Value getMinTime(const Value &t1, const Value &t2)
+{
+    const qint64 v2 = hhmm(t2);
+    return v2 > 0 && v2 < hhmm(t1) ? t2 : t1;
+}
+
+Value getMaxTime(const Value &t1, const Value &t2)
+{
+    const qint64 v2 = hhmm(t2);
+    return v2 > 0 && v2 > hhmm(t1) ? t2 : t1;
+}
+
+QString TimeToCF(const Value &time)
+{
+    const qint64 t = hhmm(time);
+    if (t == 0)
+        return QString();
+    return pad(t / 100, 2) + u':' + pad(t % 100, 2);
+}
+
+QString FormatTime(const Value &time, const QString &pattern, bool showEmpty)
+{
+    const qint64 t = hhmm(time);
+    if (t == 0 && !showEmpty)
+        return QString();
+    const qint64 h = t / 100;
+    const qint64 m = t % 100;
+    const QChar sep = timeSeparator();
+    const QString p = pattern.isEmpty() ? QStringLiteral("s") + sep + QStringLiteral("mm") : pattern;
+
+    QString out;
+    qsizetype i = 0;
+    while (i < p.size()) {
+        const QStringView rest = QStringView(p).mid(i);
+        if (rest.startsWith(QStringLiteral("ss"))) {
+            out += pad(h, 2);
+            i += 2;
+        } else if (rest.startsWith(QStringLiteral("mm"))) {
+            out += pad(m, 2);
+            i += 2;
+        } else if (rest.startsWith(QStringLiteral("s"))) {
+            out += QString::number(h);
+            i += 1;
+        } else if (rest.startsWith(QStringLiteral("m"))) {
+            // A lone "m" drops a full hour's minutes with the separator before them.
+            if (m == 0 && out.endsWith(sep))
+                out.chop(1);
+            else
+                out += pad(m, 2);
+            i += 1;
+        } else {
+            out += p[i];
+            i += 1;
+        }
+    }
+    return out;
+}
+
+QString getinputtime(const QString &typed)
+{
+    const QString s = typed.left(5).trimmed();
+    if (s.isEmpty())
+        return QString();
+    int hours = 0;
+    int minutes = 0;
+    qsizetype sepPos = s.indexOf(QLatin1Char(':'));
+    if (sepPos < 0)
+        sepPos = s.indexOf(QLatin1Char('.'));
+    if (sepPos >= 0) {
+        hours = leadingNumber(QStringView(s).left(sepPos));
+        minutes = leadingNumber(QStringView(s).mid(sepPos + 1));
+    } else if (s.size() <= 2) {
+        hours = leadingNumber(s);
+    } else if (s.size() == 3) {
+        hours = leadingNumber(QStringView(s).left(1));
+        minutes = leadingNumber(QStringView(s).mid(1));
+    } else {
+        hours = leadingNumber(QStringView(s).left(2));
+        minutes = leadingNumber(QStringView(s).mid(2));
+    }
+    if (hours > 24 || minutes > 59)
+        return QString();
+    return QStringLiteral("%1:%2").arg(hours, 2).arg(minutes, 2, 10, QLatin1Char('0'));
+}
+
+QString StdToC(double hours, bool showZero)
+{
+    if (hours == 0 && !showZero)
+        return QString();
+    const double tenths = std::round(hours * 10.0);
+    const qint64 n = qint64(std::llabs(qint64(tenths)));
+    return (tenths < 0 ? QStringLiteral("-") : QStringLiteral("")) + QString::number(n / 10) + u',' +
+           QString::number(n % 10);
+}
+
+} // namespace kita
