@@ -17,6 +17,32 @@ bool MsgErr(const QString &text);  // error icon; always false
 bool MsgYesNo(const QString &text); // "Ja" is the default; true for "Ja"
 bool MsgNoYes(const QString &text); // "Nein" is the default; true for "Ja"
 
+// The small modal dialogs. An empty caption gives the application caption.
+// Confirmation by typing "JA" (trimmed, any case); false when cancelled.
+bool MsgConfirm(const QString &text, const QString &caption = QString());
+// Confirmation by ticking a box (empty checkText: "Aktion ausführen"); true only for OK
+// with the box ticked.
+bool MsgConfirmCheck(const QString &text, const QString &checkText = QString(),
+                     const QString &caption = QString());
+// Up to four buttons "caption;value;width;kind|..." (see varButtons); unless noCancel an
+// "Abbruch" button is added. Returns the pressed button's value, "" for "Abbruch"/close.
+QString MsgVar(const QString &text, const QString &caption, const QString &buttons,
+               bool noCancel = false);
+// One line of text: the default is trimmed, maxLength <= 0 allows 255 characters;
+// cancel gives "". With a checkLabel the dialog adds a check box and the result is "J"
+// (ticked) or "N", the separator ";" and the entry; cancel still gives "".
+QString showInputBox(const QString &label, const QString &caption = QString(),
+                     const QString &defaultText = QString(), int maxLength = 0,
+                     const QString &checkLabel = QString());
+// showInputBox without the check box.
+QString inputbox(const QString &label, const QString &caption = QString(),
+                 const QString &defaultText = QString(), int maxLength = 0);
+// File-open dialog in startPath (empty: the active client's data folder) offering the
+// comma-separated extensions ("XLS,XLSX"; empty: any file). Returns the chosen file when
+// it exists, else "". The working folder is the same afterwards.
+QString getFileExt(const QString &startPath, const QString &extList,
+                   const QString &caption = QString());
+
 // Resolves "_key" message texts (and the expressions embedded in them). Until the
 // definitions store installs one, a text is shown as it is.
 using MessageTextResolver = std::function<QString(const QString &)>;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kita {
+
+// Passwords.
+//
+// The stored password form keeps its field shape ("0x" and two upper-case hex digits
+// per byte, 40 bytes for a user password) but is a slow salted hash: PBKDF2-HMAC-SHA256
+// over the trimmed text, salted with the installation's password salt (the `key`, an
+// installation setting) and the user number (`offset`). The same inputs always give
+// the same form, so it can be stored and compared as before.
+constexpr int kPasswordHashIterations = 100000;
+constexpr int kPasswordHashLength = 40;
+
+// "" for an empty (trimmed) text or a length below 1.
+QString crypthex(const QString &text, qint64 offset, const QString &key, int length = kPasswordHashLength);
+
+enum class PasswordCheck {
+    Match,
+    Mismatch,
+    // The stored value is the older 30-digit form, which cannot be checked: the user
+    // has to be asked for a new password.
+    NeedsNewPassword,
+};
+// Compares an entered password with its stored form (in constant time).
+PasswordCheck verifyPasswordHex(const QString &text, qint64 offset, const QString &key, const QString &stored,
+                                int length = kPasswordHashLength);
+// True for the older stored form: 30 decimal digits.
+bool isOlderPasswordForm(const QString &stored);
+
+// Permission strings of users and roles: reversible, same length. Not a secret (the
+// rights are editable by anyone with access to the tables); it only keeps them from
+// being read at a glance. Printable ASCII characters other than the blank are shifted
+// by a fixed mask, all others kept. len > 0 first pads with blanks or cuts to len.
+QString crypt(const QString &text, int len = 0);
+QString decryptstr(const QString &text, int len = 0);
+
+// Credentials and connection values kept in settings (profiles, per-client definitions,
+// ini sections): AES-256-GCM under the installation key, written as a digit string
+// (three digits per byte of nonce, cipher text and tag). A value that is not such a
+// digit string, or was changed, or was made under another key, gives "".
+// cryptord fills texts shorter than minLen with blanks first, so the stored length does
+// not tell short values apart; decryptord trims.
+QString cryptord(const QString &text, int minLen = 0);
+QString decryptord(const QString &digits);
+// The same encryption for the state-portal keys; decrypt_vh gives the text back exactly.
+QString crypt_vh(const QString &text);
+QString decrypt_vh(const QString &digits);
+// Readers of the FTP ini values (user name, password, subfolder: decrypt_ord, trimmed;
+// the older pair of credential keys: ordstrtostr, exact), written by cryptord.
+QString decrypt_ord(const QString &digits);
+QString ordstrtostr(const QString &digits);
+
+// The installation key file: the option "installationkeyfile", else "installation.key"
+// in the per-user configuration folder, outside the shared data folders. It is created
+// on first use with 32 random bytes, readable by its owner only.
+QString installationKeyFile();
+
+} // namespace kita
