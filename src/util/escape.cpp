@@ -1,0 +1,663 @@
+#include "util/escape.h"
+
+#include "util/appcontext.h"
+#include "util/strings.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+namespace kita {
+
+using namespace detail;
+
+namespace {
+
+const QChar kCR(u'\r');
+const QChar kLF(u'\n');
+
+// The five XML entities, "&" first so that the others are not escaped twice.
+QString xmlEntities(QString s)
+{
+    s.replace(u'&', QStringLiteral("&amp;"));
+    s.replace(u'"', QStringLiteral("&quot;"));
+    s.replace(u'\'', QStringLiteral("&apos;"));
+    s.replace(u'<', QStringLiteral("&lt;"));
+    s.replace(u'>', QStringLiteral("&gt;"));
+    return s;
+}
+
+struct CharRef
+{
+    char16_t ch;
+    const char16_t *ref;
+};
+
+constexpr CharRef kUmlautRefs[] = {
+    {u'ä', u"&#228;"}, {u'Ä', u"&#196;"}, {u'ö', u"&#246;"}, {u'Ö', u"&#214;"},
+    {u'ü', u"&#252;"}, {u'Ü', u"&#220;"}, {u'ß', u"&#223;"},
+};
+
+QString umlautRefs(QString s)
+{
+    for (const auto &r : kUmlautRefs)
+        s.replace(QChar(r.ch), QString::fromUtf16(r.ref));
+    return s;
+}
+
+// Every CR LF (and a lone CR or LF) as one blank.
+QString lineBreaksToBlank(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == kCR) {
+            out += u' ';
+            if (i + 1 < s.size() && s.at(i + 1) == kLF)
+                ++i;
+        } else if (c == kLF) {
+            out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString fsXML(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    QString s = umlautRefs(xmlEntities(trimBlanks(v.toString())));
+    s.replace(QChar(u'€'), QStringLiteral("&#x80;"));
+    return s;
+}
+
+QString fsXMLUTF8(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    return xmlEntities(trimBlanks(v.toString()));
+}
+
+QString fsXMLANSI(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    QString s = xmlEntities(trimBlanks(v.toString()));
+    s.replace(QChar(u'€'), QStringLiteral("&#x80;"));
+    return s;
+}
+
+QString fsXMLUmlSz(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    QString s = umlautRefs(trimBlanks(v.toString()));
+    s.replace(QChar(u'€'), QStringLiteral("EURO"));
+    return s;
+}
+
+QString fsXMLToStr(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    QString s = trimBlanks(v.toString());
+    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    for (const auto &r : kUmlautRefs)
+        s.replace(QString::fromUtf16(r.ref), QString(QChar(r.ch)));
+    s.replace(QStringLiteral("&#x80;"), QStringLiteral("€"));
+    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return s;
+}
+
+QString fsXMLIntern(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    const bool clean = appContext().option(QStringLiteral("cleanxml")).toBool();
+    const QString in = trimBlanks(v.toString());
+    QString s;
+    s.reserve(in.size());
+    for (QChar c : in) {
+        const ushort u = c.unicode();
+        if (u == 0)
+            continue;
+        if (clean && u < 32 && u != 9 && u != 10 && u != 13)
+            continue;
+        s += c;
+    }
+    s = xmlEntities(s);
+    QString out;
+    out.reserve(s.size() + 8);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == u'\\') {
+            out += QStringLiteral("\\\\");
+        } else if (c == kCR || c == kLF) {
+            // CR LF and LF CR are one break each.
+            if (i + 1 < s.size()) {
+                const QChar n = s.at(i + 1);
+                if ((n == kCR || n == kLF) && n != c)
+                    ++i;
+            }
+            out += QStringLiteral("\\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString fsReXMLIntern(const QString &text)
+{
+    const QString in = trimBlanks(text);
+    // One pass over the backslash escapes, so that an escaped backslash followed
+    // by "n" stays a backslash and an "n".
+    QString s;
+    s.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QChar c = in.at(i);
+        if (c == u'\\' && i + 1 < in.size()) {
+            const QChar n = in.at(i + 1);
+            if (n == u'\\') {
+                s += u'\\';
+                ++i;
+                continue;
+            }
+            if (n == u'n') {
+                s += kCR;
+                ++i;
+                continue;
+            }
+        }
+        s += c;
+    }
+    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return s;
+}
+
+QString fsCSV(const Value &v, const QString &border, const QString &sep)
+{
+    QString s;
+    if (v.isString()) {
+        s = trimBlanks(v.toString());
+        s.replace(kCR, u' ');
+        s.replace(kLF, u' ');
+    } else {
+        s = typetostr(v);
+    }
+    if (border == u"\"")
+        s.replace(u'"', u'\'');
+    else if (border == u"'")
+        s.replace(u'\'', u'"');
+    else if (!border.isEmpty())
+        s.replace(border, QStringLiteral(" "));
+    else if (!sep.isEmpty())
+        s.replace(sep, QStringLiteral(" "));
+    return trimBlanks(s);
+}
+
+QString fsCSVEXL(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    QString s = trimBlanks(lineBreaksToBlank(v.toString()));
+    s.replace(u';', u',');
+    return s;
+}
+
+QString fsPHP(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    QString s = trimBlanks(lineBreaksToBlank(v.toString()));
+    s.replace(u'\\', QStringLiteral("\\\\"));
+    s.replace(u'\'', QStringLiteral("\\'"));
+    s.replace(u'"', QStringLiteral("\\\""));
+    s.replace(QChar(u'€'), QStringLiteral("&#x80;"));
+    return s;
+}
+
+QString fsWSB(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    const QString in = rtcr(v.toString());
+    QString s;
+    s.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QChar c = in.at(i);
+        if (c == kCR || c == kLF) {
+            if (i + 1 < in.size()) {
+                const QChar n = in.at(i + 1);
+                if ((n == kCR || n == kLF) && n != c)
+                    ++i;
+            }
+            s += kLF;
+        } else {
+            s += c;
+        }
+    }
+    if (s.contains(u'"') || s.contains(kLF) || s.contains(u'\t')) {
+        s.replace(u'"', QStringLiteral("\"\""));
+        s = u'"' + s + u'"';
+    }
+    return s;
+}
+
+namespace {
+
+QString rtfText(const QString &text)
+{
+    QString s = alltcr(text);
+    static const struct
+    {
+        char16_t ch;
+        const char *esc;
+    } map[] = {{u'€', "\\'80"}, {u'ä', "\\'e4"}, {u'Ä', "\\'c4"}, {u'ö', "\\'f6"},
+               {u'Ö', "\\'d6"}, {u'ü', "\\'fc"}, {u'Ü', "\\'dc"}, {u'ß', "\\'df"}};
+    QString out;
+    out.reserve(s.size() + 16);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == kCR || c == kLF) {
+            if (c == kCR && i + 1 < s.size() && s.at(i + 1) == kLF)
+                ++i;
+            out += QStringLiteral("\\line ");
+            continue;
+        }
+        bool done = false;
+        for (const auto &m : map) {
+            if (c == QChar(m.ch)) {
+                out += QLatin1String(m.esc);
+                done = true;
+                break;
+            }
+        }
+        if (!done)
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString fsRTF(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    return rtfText(v.toString());
+}
+
+QString fsRTFPlain(const Value &v)
+{
+    QString s = v.isString() ? v.toString() : typetostr(v);
+    s.replace(u'\\', QStringLiteral("\\\\"));
+    s.replace(u'{', QStringLiteral("\\{"));
+    s.replace(u'}', QStringLiteral("\\}"));
+    return rtfText(s);
+}
+
+QString fsURL(const QString &text, bool noPlus)
+{
+    QString s = QString::fromLatin1(QUrl::toPercentEncoding(text));
+    if (!noPlus)
+        s.replace(QStringLiteral("%20"), QStringLiteral("+"));
+    return s;
+}
+
+QString convertToFileURL(const QString &path)
+{
+    QString p = trimBlanks(path);
+    p.replace(u'\\', u'/');
+    if (p.isEmpty())
+        return QString();
+    const QByteArray enc = QUrl::toPercentEncoding(p, "/:");
+    const QString e = QString::fromLatin1(enc);
+    if (p.startsWith(QStringLiteral("//")))
+        return QStringLiteral("file:") + e; // network share
+    if (p.startsWith(u'/'))
+        return QStringLiteral("file://") + e;
+    return QStringLiteral("file:///") + e; // drive letter
+}
+
+namespace {
+
+struct Translit
+{
+    char16_t ch;
+    const char *to;
+};
+
+// Accented A, E, I, U (acute, grave, circumflex) to the plain letter.
+constexpr Translit kAccents[] = {
+    {u'á', "a"}, {u'à', "a"}, {u'â', "a"}, {u'Á', "A"}, {u'À', "A"}, {u'Â', "A"}, {u'é', "e"}, {u'è', "e"},
+    {u'ê', "e"}, {u'É', "E"}, {u'È', "E"}, {u'Ê', "E"}, {u'í', "i"}, {u'ì', "i"}, {u'î', "i"}, {u'Í', "I"},
+    {u'Ì', "I"}, {u'Î', "I"}, {u'ú', "u"}, {u'ù', "u"}, {u'û', "u"}, {u'Ú', "U"}, {u'Ù', "U"}, {u'Û', "U"},
+};
+
+constexpr Translit kUmlauts[] = {
+    {u'Ä', "AE"}, {u'Ö', "OE"}, {u'Ü', "UE"}, {u'ä', "ae"}, {u'ö', "oe"}, {u'ü', "ue"}, {u'ß', "ss"},
+};
+
+QString transliterate(const QString &text, bool umlauts, bool accents)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        const char *to = nullptr;
+        if (umlauts) {
+            for (const auto &t : kUmlauts)
+                if (c == QChar(t.ch))
+                    to = t.to;
+        }
+        if (!to && accents) {
+            for (const auto &t : kAccents)
+                if (c == QChar(t.ch))
+                    to = t.to;
+        }
+        if (to)
+            out += QLatin1String(to);
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+QString keepOnly(const QString &text, bool lower, const QString &extra)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if ((c >= u'A' && c <= u'Z') || isAsciiDigit(c) || (lower && c >= u'a' && c <= u'z') ||
+            extra.contains(c))
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString alphanum(const QString &text, bool keepBlank)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'Ä':
+            out += QLatin1String("Ae");
+            break;
+        case u'Ö':
+            out += QLatin1String("Oe");
+            break;
+        case u'Ü':
+            out += QLatin1String("Ue");
+            break;
+        case u'ä':
+            out += QLatin1String("ae");
+            break;
+        case u'ö':
+            out += QLatin1String("oe");
+            break;
+        case u'ü':
+            out += QLatin1String("ue");
+            break;
+        case u'ß':
+            out += QLatin1String("ss");
+            break;
+        case u' ':
+            out += keepBlank ? u' ' : u'_';
+            break;
+        default:
+            if (isAsciiLetter(c) || isAsciiDigit(c))
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString convertUmlaute(const QString &text)
+{
+    return transliterate(text, true, true);
+}
+
+QString fsAZ09(const QString &text, const QString &extra)
+{
+    return keepOnly(convertUmlaute(trimBlanks(text)).toUpper(), false, extra);
+}
+
+QString fsAZaz09(const QString &text, const QString &extra)
+{
+    return keepOnly(convertUmlaute(trimBlanks(text)), true, extra);
+}
+
+QString fsDTA(const QString &text)
+{
+    return fsAZ09(text, QStringLiteral(" .,&-/+*$%"));
+}
+
+QString fsSEPA(const QString &text, bool withBlank)
+{
+    QString extra = QStringLiteral("+?/-:().,'");
+    if (withBlank)
+        extra += u' ';
+    return keepOnly(convertUmlaute(text), true, extra);
+}
+
+QString fsSEPAText(const QString &text)
+{
+    return keepOnly(transliterate(trimBlanks(text), false, true), true, QStringLiteral("+?/-:().,' ÄÖÜäöüß"));
+}
+
+QString getStreetStd(const QString &street)
+{
+    // Qt upper-cases ß as "SS", so both spellings meet in "STRASSE".
+    QString s = trimBlanks(street).toUpper();
+    s.replace(QStringLiteral("STRAẞE"), QStringLiteral("STR."));
+    s.replace(QStringLiteral("STRASSE"), QStringLiteral("STR."));
+    s.remove(u' ');
+    s.remove(u'-');
+    return s;
+}
+
+QString getStreetPart(const QString &street, int part)
+{
+    const QString s = trimBlanks(street);
+    qsizetype d = 0;
+    while (d < s.size() && !isAsciiDigit(s.at(d)))
+        ++d;
+    if (d >= s.size())
+        return part == 1 ? s : QString();
+    qsizetype e = d;
+    while (e < s.size() && isAsciiDigit(s.at(e)))
+        ++e;
+    switch (part) {
+    case 1:
+        return trimBlanks(s.left(d));
+    case 2:
+        return s.mid(d, e - d);
+    case 3:
+        return trimBlanks(s.mid(e));
+    default:
+        return trimBlanks(s.mid(d));
+    }
+}
+
+QString formatName(const Value &title, const Value &first, const Value &name, int len)
+{
+    return padRight(cwc(cwc(title, first), name), len);
+}
+
+QString FormatOrt(const Value &country, const Value &plz, const Value &town, int len)
+{
+    const QString c = textOf(country);
+    QString s = cwc(plz, town);
+    if (!c.isEmpty() && c.compare(u"D", Qt::CaseInsensitive) != 0)
+        s = c + u'-' + s;
+    return padRight(s, len);
+}
+
+QString FormatAnschrift(const Value &einr, const Value &anrede, const Value &titel, const Value &name,
+                        const Value &vorname, const Value &strasse, const Value &lkz, const Value &plz,
+                        const Value &ort, const Value &zusatz)
+{
+    const QString lines[] = {textOf(einr),   textOf(anrede),  formatName(titel, vorname, name),
+                             textOf(zusatz), textOf(strasse), FormatOrt(lkz, plz, ort)};
+    QString s;
+    for (const QString &l : lines)
+        s = cwcrlf(s, l);
+    return s;
+}
+
+QString FormatBriefAnrede(const Value &anrede, const Value &titel, const Value &name, const Value &vorname)
+{
+    const QString a = textOf(anrede);
+    if (a.startsWith(u"Frau", Qt::CaseInsensitive))
+        return QStringLiteral("Sehr geehrte Frau ") + cwc(titel, name);
+    if (a.startsWith(u"Herr", Qt::CaseInsensitive))
+        return QStringLiteral("Sehr geehrter Herr ") + cwc(titel, name);
+    if (a.startsWith(u"Sr.", Qt::CaseInsensitive) || a.startsWith(u"Schwester", Qt::CaseInsensitive))
+        return QStringLiteral("Sehr geehrte Schwester ") + cwc(vorname, name);
+    return QStringLiteral("Sehr geehrte Damen und Herren");
+}
+
+QString formatIBAN(const QString &iban)
+{
+    QString s = iban;
+    s.remove(u' ');
+    if (s.startsWith(u"DE", Qt::CaseInsensitive)) {
+        QString digits;
+        for (QChar c : s.mid(2))
+            if (isAsciiDigit(c))
+                digits += c;
+        s = s.left(2) + digits;
+    }
+    QString out;
+    for (qsizetype i = 0; i < s.size(); i += 4) {
+        if (i > 0)
+            out += u' ';
+        out += s.mid(i, 4);
+    }
+    return out;
+}
+
+static QString digitsOf(const QString &text)
+{
+    QString d;
+    for (QChar c : text)
+        if (isAsciiDigit(c))
+            d += c;
+    return d;
+}
+
+static QString groupDigits(const QString &text, std::initializer_list<int> sizes)
+{
+    QString out;
+    qsizetype pos = 0;
+    for (int n : sizes) {
+        if (pos >= text.size())
+            break;
+        if (!out.isEmpty())
+            out += u' ';
+        out += text.mid(pos, n);
+        pos += n;
+    }
+    if (pos < text.size())
+        out += text.mid(pos);
+    return trimBlanks(out);
+}
+
+QString formatBLZ(const QString &blz)
+{
+    return groupDigits(digitsOf(blz), {3, 3, 2});
+}
+
+QString formatKontoNr(const QString &konto)
+{
+    const QString d = digitsOf(konto);
+    if (d.size() > 10)
+        return d;
+    return trimBlanks(groupDigits(d.rightJustified(10, u' '), {1, 3, 3, 3}));
+}
+
+bool validEMailAdress(const QString &address)
+{
+    const QString a = trimBlanks(address);
+    if (a.isEmpty())
+        return true;
+    if (a.count(u'@') != 1)
+        return false;
+    const qsizetype at = a.indexOf(u'@');
+    const QString local = a.left(at);
+    const QString domain = a.mid(at + 1);
+    auto onlyOf = [](const QString &s, const QString &extra) {
+        for (QChar c : s)
+            if (!c.isLetterOrNumber() && !extra.contains(c))
+                return false;
+        return true;
+    };
+    if (local.isEmpty() || !onlyOf(local, QStringLiteral("-_.")) || local.startsWith(u'.') ||
+        local.endsWith(u'.'))
+        return false;
+    const qsizetype dot = domain.lastIndexOf(u'.');
+    if (dot < 1)
+        return false;
+    const QString host = domain.left(dot);
+    const QString tld = domain.mid(dot + 1);
+    if (!onlyOf(host, QStringLiteral("-.")) || host.startsWith(u'.') || host.endsWith(u'.'))
+        return false;
+    return tld.size() >= 2 && tld.size() <= 10 && onlyOf(tld, QString());
+}
+
+QString getJSONParam(const QString &json, const QString &key)
+{
+    if (key.isEmpty())
+        return QString();
+    const QString quoted = u'"' + key + u'"';
+    qsizetype k = json.indexOf(quoted);
+    while (k >= 0) {
+        const qsizetype colon = k + quoted.size();
+        if (colon < json.size() && json.at(colon) == u':') {
+            qsizetype i = colon + 1;
+            while (i < json.size() && json.at(i).isSpace())
+                ++i;
+            // Only a text value counts; a number or object here has no quotes of its own.
+            if (i >= json.size() || json.at(i) != u'"')
+                return QString();
+            const qsizetype b = i + 1;
+            for (qsizetype e = b; e < json.size(); ++e) {
+                if (json.at(e) == u'\\') {
+                    ++e; // an escaped character, quotes included, stays as written
+                    continue;
+                }
+                if (json.at(e) == u'"')
+                    return json.mid(b, e - b);
+            }
+            return QString();
+        }
+        k = json.indexOf(quoted, k + 1);
+    }
+    return QString();
+}
+
+} // namespace kita
