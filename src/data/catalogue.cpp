@@ -1,0 +1,221 @@
+#include "data/catalogue.h"
+
+#include "data/connection.h"
+#include "data/translator.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace kita {
+
+QString FieldDef::sqliteType() const
+{
+    switch (type.toUpper().unicode()) {
+    case 'C':
+        return QStringLiteral("CHAR(%1)").arg(width);
+    case 'X':
+        return QStringLiteral("TEXT");
+    case 'M':
+        return QStringLiteral("MEMO");
+    case 'N':
+        return QStringLiteral("NUMERIC(%1,%2)").arg(width).arg(decimals);
+    case 'I':
+        return QStringLiteral("INTEGER");
+    case 'Y':
+        return QStringLiteral("CURRENCY");
+    case 'D':
+        return QStringLiteral("DATE");
+    case 'T':
+        return QStringLiteral("DATETIME");
+    case 'L':
+        return QStringLiteral("LOGICAL");
+    default:
+        return QString();
+    }
+}
+
+QString FieldDef::sqliteDefault() const
+{
+    switch (type.toUpper().unicode()) {
+    case 'N':
+    case 'I':
+    case 'Y':
+    case 'L':
+        return QStringLiteral("0");
+    default:
+        return QStringLiteral("''");
+    }
+}
+
+const FieldDef *TableDef::field(const QString &n) const
+{
+    const int i = fieldIndex(n);
+    return i < 0 ? nullptr : &fields[i];
+}
+
+int TableDef::fieldIndex(const QString &n) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Catalogue::isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+Catalogue &Catalogue::instance()
+{
+    static Catalogue c;
+    return c;
+}
+
+Catalogue::Catalogue()
+{
+    // The key tables: one per client and one for the installation.
+    auto keyTable = [](const QString &name, TableScope scope) {
+        TableDef t;
+        t.name = name;
+        t.scope = scope;
+        t.fields = {{QStringLiteral("tablename"), u'C', 10, 0},
+                    {QStringLiteral("nextid"), u'I', 4, 0},
+                    {QStringLiteral("returnids"), u'C', 254, 0}};
+        t.keyField = QStringLiteral("tablename");
+        t.tags = {{QStringLiteral("tablename"), QStringLiteral("tablename"), false}};
+        return t;
+    };
+    addTable(keyTable(QStringLiteral("ids"), TableScope::Client));
+    addTable(keyTable(QStringLiteral("sysids"), TableScope::System));
+}
+
+bool Catalogue::addTable(const TableDef &def)
+{
+    if (!isIdentifier(def.name) || def.fields.isEmpty())
+        return false;
+    QSet<QString> names;
+    for (const FieldDef &f : def.fields) {
+        if (!isIdentifier(f.name) || f.sqliteType().isEmpty() || names.contains(f.name.toLower()))
+            return false;
+        names.insert(f.name.toLower());
+    }
+    if (!def.keyField.isEmpty() && !names.contains(def.keyField.toLower()))
+        return false;
+    for (const IndexTag &tag : def.tags)
+        if (!isIdentifier(tag.name) || tag.expression.trimmed().isEmpty())
+            return false;
+    TableDef t = def;
+    t.name = t.name.toLower();
+    for (FieldDef &f : t.fields) {
+        f.name = f.name.toLower();
+        f.type = f.type.toUpper();
+    }
+    t.keyField = t.keyField.toLower();
+    m_tables.insert(t.name, t);
+    return true;
+}
+
+const TableDef *Catalogue::table(const QString &name) const
+{
+    const auto it = m_tables.constFind(name.toLower());
+    return it == m_tables.constEnd() ? nullptr : &*it;
+}
+
+QStringList Catalogue::tableNames() const
+{
+    QStringList names = m_tables.keys();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QList<const TableDef *> Catalogue::tables(TableScope scope) const
+{
+    QList<const TableDef *> out;
+    for (const QString &n : tableNames()) {
+        const TableDef *t = table(n);
+        if (t->scope == scope)
+            out.append(t);
+    }
+    return out;
+}
+
+bool Catalogue::addDataId(const DataIdDef &def)
+{
+    if (def.id.size() != 2 || !isIdentifier(def.table) ||
+        (def.pathMacro != u"%d\\" && def.pathMacro != u"%s\\"))
+        return false;
+    DataIdDef d = def;
+    d.id = d.id.toLower();
+    d.table = d.table.toLower();
+    m_ids.insert(d.id, d);
+    return true;
+}
+
+const DataIdDef *Catalogue::dataId(const QString &id) const
+{
+    const auto it = m_ids.constFind(id.toLower());
+    return it == m_ids.constEnd() ? nullptr : &*it;
+}
+
+QStringList Catalogue::dataIds() const
+{
+    QStringList ids = m_ids.keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QStringList Catalogue::sqliteDdl(const TableDef &def, const QString &schema)
+{
+    QStringList cols;
+    for (const FieldDef &f : def.fields) {
+        // Names are quoted: fields such as "group" or "else" are SQL keywords.
+        QString col = u'"' + f.name + QStringLiteral("\" ") + f.sqliteType();
+        if (f.name == def.keyField)
+            col += QStringLiteral(" PRIMARY KEY");
+        // Fields are never null in the local tables: a new row starts with the
+        // empty values, as a blank record does.
+        col += QStringLiteral(" NOT NULL DEFAULT ") + f.sqliteDefault();
+        cols.append(col);
+    }
+    const QString prefix = schema.isEmpty() ? QString() : schema + u'.';
+    QStringList ddl;
+    ddl.append(QStringLiteral("CREATE TABLE IF NOT EXISTS %1%2 (%3)")
+                   .arg(prefix, def.name, cols.join(QStringLiteral(", "))));
+    for (const IndexTag &tag : def.tags) {
+        // A tag of fields joined by "+" becomes a column index; other
+        // expressions are translated into an expression index.
+        const QStringList parts = tag.expression.split(u'+');
+        bool plain = true;
+        QStringList columns;
+        for (const QString &p : parts) {
+            const QString name = p.trimmed().toLower();
+            if (!isIdentifier(name) || def.fieldIndex(name) < 0) {
+                plain = false;
+                break;
+            }
+            columns.append(u'"' + name + u'"');
+        }
+        const QString body =
+            plain ? columns.join(QStringLiteral(", ")) : u'(' + translateToSqlite(tag.expression) + u')';
+        ddl.append(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2%3_%4 ON %5 (%6)")
+                       .arg(tag.unique ? QStringLiteral("UNIQUE ") : QString(), prefix, def.name,
+                            tag.name.toLower(), def.name, body));
+    }
+    return ddl;
+}
+
+bool Catalogue::createTable(Connection &c, const TableDef &def, const QString &schema)
+{
+    Transaction tr(c);
+    if (!tr.isActive())
+        return false;
+    for (const QString &sql : sqliteDdl(def, schema))
+        if (!c.exec(sql))
+            return false;
+    return tr.commit();
+}
+
+} // namespace kita

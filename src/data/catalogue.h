@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+class Connection;
+
+// One column: name (lower case), type letter C M X N I Y D T L, width, decimals.
+struct FieldDef
+{
+    QString name;
+    QChar type;
+    int width = 0;
+    int decimals = 0;
+
+    // The declared SQLite column type that carries letter, width and decimals:
+    // C "CHAR(w)", X "TEXT", M "MEMO", N "NUMERIC(w,d)", I "INTEGER", Y "CURRENCY",
+    // D "DATE", T "DATETIME", L "LOGICAL".
+    QString sqliteType() const;
+    // The column's empty value as an SQLite literal of the program's own: '' for
+    // texts and dates, 0 for numbers and logicals.
+    QString sqliteDefault() const;
+};
+
+// An index tag: its name and its expression in the local expression language
+// (a field, fields joined by "+", or an expression such as "upper(name)").
+struct IndexTag
+{
+    QString name;
+    QString expression;
+    bool unique = false;
+};
+
+// Where a table lives: in each client's database, or once in the system folder's.
+enum class TableScope { Client, System };
+
+struct TableDef
+{
+    QString name; // lower case, as in SQL
+    QList<FieldDef> fields;
+    QString keyField; // "" when the table has no key
+    QList<IndexTag> tags;
+    TableScope scope = TableScope::Client;
+
+    const FieldDef *field(const QString &name) const; // case-insensitive; nullptr when missing
+    int fieldIndex(const QString &name) const;        // -1 when missing
+};
+
+// A two-letter data id of the table registry: which table, behind which path macro
+// ("%d\" per client, "%s\" system), and whether it lives on the SQL server in
+// server mode.
+struct DataIdDef
+{
+    QString id;    // lower case, e.g. "ki"
+    QString table; // lower case, e.g. "kind"
+    QString pathMacro = QStringLiteral("%d\\");
+    bool server = false;
+};
+
+// The one catalogue of tables and data ids. The schema is data: creation and
+// upgrade for every dialect render it. The data layer registers its own tables
+// (the key tables IDS and SYSIDS); other modules register theirs with addTable
+// and addDataId before the first session opens.
+class Catalogue
+{
+public:
+    static Catalogue &instance();
+
+    // Adds or replaces a table definition; false for an invalid one (empty or
+    // non-identifier names, unknown type letters, duplicate fields, a key or tag
+    // field that is missing).
+    bool addTable(const TableDef &def);
+    const TableDef *table(const QString &name) const; // case-insensitive
+    QStringList tableNames() const;                   // sorted
+    QList<const TableDef *> tables(TableScope scope) const;
+
+    bool addDataId(const DataIdDef &def);
+    const DataIdDef *dataId(const QString &id) const; // case-insensitive
+    QStringList dataIds() const;
+
+    // SQLite DDL of a table in a schema ("main" for client tables, the system
+    // schema for system tables): CREATE TABLE IF NOT EXISTS, then one
+    // CREATE INDEX IF NOT EXISTS per tag.
+    static QStringList sqliteDdl(const TableDef &def, const QString &schema);
+    // Creates the table and its indexes when missing; false on an SQL error.
+    static bool createTable(Connection &c, const TableDef &def, const QString &schema);
+
+    // True for a plain SQL identifier (letters, digits, "_", not starting with a digit).
+    static bool isIdentifier(const QString &name);
+
+private:
+    Catalogue();
+    QHash<QString, TableDef> m_tables;
+    QHash<QString, DataIdDef> m_ids;
+};
+
+} // namespace kita

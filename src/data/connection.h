@@ -1,0 +1,150 @@
+#pragma once
+
+#include "util/value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kita {
+
+// Positional parameters of a statement ("?" places, in order).
+using Params = QList<Value>;
+
+// One column of a result: its name and the field type read from the column's
+// declared type (C M X N I Y D T L; '\0' when the column has no declared type, as
+// expressions and aggregates have, where the value's storage class decides).
+struct ColumnInfo
+{
+    QString name;
+    QChar type;
+    int width = 0;
+    int decimals = 0;
+};
+
+// A whole result in memory: the columns and the rows as typed values.
+struct QueryResult
+{
+    QList<ColumnInfo> columns;
+    QList<QList<Value>> rows;
+
+    int size() const { return int(rows.size()); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    // Index of a column by name, case-insensitive; -1 when missing.
+    int columnIndex(const QString &name) const;
+    // Value of a row's column by name; null when row or column is missing.
+    Value value(int row, const QString &column) const;
+    // First column of the first row; def when there is none or it is null.
+    Value first(const Value &def = Value()) const;
+};
+
+// A prepared statement, reusable in loops: bind, exec, read rows, reset, bind again.
+class Statement
+{
+public:
+    virtual ~Statement();
+
+    virtual bool isValid() const = 0;
+    // Binds a value to the 1-based place ("?" or "?NNN").
+    virtual bool bind(int place, const Value &v) = 0;
+    // Binds a value to a named place (":name", "@name" or "$name"; name given without the sign).
+    virtual bool bind(const QString &name, const Value &v) = 0;
+    // Binds the values to the places 1..n.
+    bool bindAll(const Params &params);
+    // Runs the statement. A query is then placed before its first row (call next()).
+    // False on an error (the connection's lastError tells it).
+    virtual bool exec() = 0;
+    // Moves to the next row of a query; false at the end or on an error.
+    virtual bool next() = 0;
+    // The current row's value of a column (0-based), typed by the column's declared type.
+    virtual Value value(int column) const = 0;
+    Value value(const QString &column) const;
+    // The value read as the given field type, for columns without a declared type
+    // (an aggregate over an amount column: valueAs(0, 'Y')).
+    virtual Value valueAs(int column, QChar type) const;
+    virtual int columnCount() const = 0;
+    virtual ColumnInfo column(int column) const = 0;
+    // Makes the statement runnable again; bindings stay unless clearBindings is set.
+    virtual void reset(bool clearBindings = false) = 0;
+    // Rows changed by the last exec of an INSERT, UPDATE or DELETE.
+    virtual qint64 changes() const = 0;
+};
+
+// A dialect-neutral connection to one database. Every value reaches SQL as a bound
+// parameter; SQL texts come from the program's own code only. Methods never throw:
+// they return false and leave the reason in lastError().
+class Connection
+{
+public:
+    enum class TransactionMode { Deferred, Immediate, Exclusive };
+    enum class ErrorKind { None, Busy, Constraint, Other };
+
+    virtual ~Connection();
+
+    // "sqlite", later "mysql" and "mssql".
+    virtual QString dialect() const = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    // Runs one statement (or several without parameters when params is empty and
+    // the text holds several). True on success, also when no row was touched.
+    virtual bool exec(const QString &sql, const Params &params = {}) = 0;
+    // Runs a query and collects its rows.
+    virtual bool query(const QString &sql, const Params &params, QueryResult &result) = 0;
+    // First column of the first row; def when none, null or failed.
+    Value selectValue(const QString &sql, const Params &params = {}, const Value &def = Value());
+    // A prepared statement; an invalid one (isValid() false) when the text does not compile.
+    virtual std::unique_ptr<Statement> prepare(const QString &sql) = 0;
+
+    // Transactions nest: the outermost begin starts a transaction in the given mode,
+    // inner ones set savepoints. commit/rollback end the innermost level; rolling
+    // back an inner level keeps the outer one running.
+    virtual bool begin(TransactionMode mode = TransactionMode::Deferred) = 0;
+    virtual bool commit() = 0;
+    virtual bool rollback() = 0;
+    virtual int transactionDepth() const = 0;
+
+    // Key of the last inserted row.
+    virtual qint64 lastInsertId() const = 0;
+    // Rows changed by the last exec.
+    virtual qint64 changes() const = 0;
+    // Text of the last error ("" after a success); a lock that could not be had
+    // gives a German message for the user.
+    virtual QString lastError() const = 0;
+    virtual ErrorKind lastErrorKind() const = 0;
+
+    // Translates a condition or expression written in the local expression language
+    // into this dialect (".T.", "==", "#", "{}", allt( ... ). Literals stay untouched.
+    virtual QString preparecmd(const QString &text) const = 0;
+
+    // Whether a table (or view) exists; schema "" searches main, attached and temp.
+    virtual bool tableExists(const QString &table, const QString &schema = QString()) = 0;
+    // Column names and types of a table, from its declared types.
+    virtual QList<ColumnInfo> tableColumns(const QString &table, const QString &schema = QString()) = 0;
+};
+
+// Rolls back unless committed: for early returns inside a transaction.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &c,
+                         Connection::TransactionMode mode = Connection::TransactionMode::Deferred);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    Connection &m_c;
+    bool m_active = false;
+};
+
+// Field type of a declared column type as the catalogue writes it ("CHAR(30)",
+// "NUMERIC(8,2)", "CURRENCY", "DATE", ...); fills width and decimals. '\0' when unknown.
+QChar fieldTypeOfDeclared(const QString &declared, int *width = nullptr, int *decimals = nullptr);
+
+} // namespace kita

@@ -1,0 +1,255 @@
+#include "data/cursors.h"
+
+#include <QSet>
+
+namespace kita::cursor {
+
+namespace {
+
+QString quoteIdent(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+// Declared type for a column of a cursor: from its field type, else none.
+QString declaredType(const ColumnInfo &ci)
+{
+    if (ci.type.isNull())
+        return QString();
+    FieldDef f{ci.name, ci.type, ci.width, ci.decimals};
+    if (f.type == u'C' && f.width <= 0)
+        f.type = u'X';
+    if (f.type == u'N' && f.width <= 0) {
+        f.width = 20;
+        f.decimals = ci.decimals > 0 ? ci.decimals : 6;
+    }
+    return f.sqliteType();
+}
+
+// Unique, non-empty column names for a cursor (a result may repeat a name).
+QStringList uniqueNames(const QList<ColumnInfo> &cols)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (int i = 0; i < cols.size(); ++i) {
+        QString base = cols[i].name.trimmed();
+        const qsizetype dot = base.lastIndexOf(u'.');
+        if (dot >= 0 && !base.contains(u'('))
+            base = base.mid(dot + 1);
+        if (base.isEmpty())
+            base = QStringLiteral("exp_%1").arg(i + 1);
+        QString name = base;
+        for (int k = 2; seen.contains(name.toLower()); ++k)
+            name = base + u'_' + QString::number(k);
+        seen.insert(name.toLower());
+        names.append(name);
+    }
+    return names;
+}
+
+bool createTable(Connection &c, const QString &qualifiedName, const QList<ColumnInfo> &cols)
+{
+    if (cols.isEmpty())
+        return false;
+    const QStringList names = uniqueNames(cols);
+    QStringList defs;
+    for (int i = 0; i < cols.size(); ++i) {
+        QString d = quoteIdent(names[i]);
+        const QString t = declaredType(cols[i]);
+        if (!t.isEmpty())
+            d += u' ' + t;
+        defs.append(d);
+    }
+    const QString name = qualifiedName.mid(5); // after "temp."
+    return c.exec(
+        QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoteIdent(name), defs.join(QStringLiteral(", "))));
+}
+
+QChar typeOfValue(const Value &v)
+{
+    if (v.isNull())
+        return QChar();
+    switch (v.type().unicode()) {
+    case 'L':
+        return u'L';
+    case 'I':
+        return u'I';
+    case 'N':
+        return u'N';
+    case 'Y':
+        return u'Y';
+    case 'D':
+        return u'D';
+    case 'T':
+        return u'T';
+    case 'M':
+        return u'M';
+    default:
+        return u'X';
+    }
+}
+
+} // namespace
+
+QString qualified(const QString &name)
+{
+    if (!Catalogue::isIdentifier(name))
+        return QString();
+    return QStringLiteral("temp.") + name.toLower();
+}
+
+bool create(Connection &c, const QString &name, const QString &select, const Params &params,
+            const TypeHints &hints)
+{
+    const QString q = qualified(name);
+    if (q.isEmpty())
+        return false;
+    QList<ColumnInfo> cols;
+    {
+        auto st = c.prepare(select);
+        if (!st->isValid() || !st->bindAll(params) || !st->exec()) {
+            drop(c, name);
+            return false;
+        }
+        const bool hasRow = st->next();
+        for (int i = 0; i < st->columnCount(); ++i) {
+            ColumnInfo ci = st->column(i);
+            const auto hint = hints.constFind(ci.name.toLower());
+            if (hint != hints.constEnd())
+                ci.type = hint->toUpper();
+            else if (ci.type.isNull() && hasRow)
+                ci.type = typeOfValue(st->value(i));
+            cols.append(ci);
+        }
+    }
+    if (cols.isEmpty())
+        return false;
+    // Filled under a new name first, so that a select that reads the old cursor
+    // of the same name still sees it.
+    const QString work = name.toLower() + QStringLiteral("__new");
+    Transaction tr(c);
+    if (!tr.isActive())
+        return false;
+    c.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(work)));
+    if (!createTable(c, QStringLiteral("temp.") + work, cols))
+        return false;
+    if (!c.exec(QStringLiteral("INSERT INTO temp.%1 %2").arg(quoteIdent(work), select), params))
+        return false;
+    if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)))
+        return false;
+    if (!c.exec(QStringLiteral("ALTER TABLE temp.%1 RENAME TO %2")
+                    .arg(quoteIdent(work), quoteIdent(name.toLower()))))
+        return false;
+    return tr.commit();
+}
+
+bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields)
+{
+    const QString q = qualified(name);
+    if (q.isEmpty() || fields.isEmpty())
+        return false;
+    QList<ColumnInfo> cols;
+    for (const FieldDef &f : fields)
+        cols.append({f.name, f.type.toUpper(), f.width, f.decimals});
+    Transaction tr(c);
+    if (!tr.isActive() || !c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)) ||
+        !createTable(c, q, cols))
+        return false;
+    return tr.commit();
+}
+
+bool createFrom(Connection &c, const QString &name, const QueryResult &rows)
+{
+    const QString q = qualified(name);
+    if (q.isEmpty() || rows.columns.isEmpty())
+        return false;
+    QList<ColumnInfo> cols = rows.columns;
+    for (int i = 0; i < cols.size(); ++i)
+        for (int r = 0; cols[i].type.isNull() && r < rows.rows.size(); ++r)
+            cols[i].type = typeOfValue(rows.rows[r].value(i));
+    Transaction tr(c);
+    if (!tr.isActive() || !c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)) ||
+        !createTable(c, q, cols))
+        return false;
+    QStringList places;
+    for (int i = 0; i < cols.size(); ++i)
+        places.append(QStringLiteral("?"));
+    auto st = c.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(q, places.join(u',')));
+    if (!st->isValid())
+        return false;
+    for (const auto &row : rows.rows) {
+        for (int i = 0; i < cols.size(); ++i)
+            st->bind(i + 1, row.value(i));
+        if (!st->exec())
+            return false;
+    }
+    st.reset();
+    return tr.commit();
+}
+
+bool drop(Connection &c, const QString &name)
+{
+    const QString q = qualified(name);
+    if (q.isEmpty())
+        return false;
+    return c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q));
+}
+
+bool exists(Connection &c, const QString &name)
+{
+    return !qualified(name).isEmpty() && c.tableExists(name, QStringLiteral("temp"));
+}
+
+qint64 count(Connection &c, const QString &name)
+{
+    if (!exists(c, name))
+        return -1;
+    QueryResult r;
+    if (!c.query(QStringLiteral("SELECT count(*) FROM %1").arg(qualified(name)), {}, r))
+        return -1;
+    return r.first(qint64(0)).toInt();
+}
+
+bool read(Connection &c, const QString &name, QueryResult &result)
+{
+    if (!exists(c, name))
+        return false;
+    return c.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(qualified(name)), {}, result);
+}
+
+bool append(Connection &c, const QString &name, const QHash<QString, Value> &row)
+{
+    if (!exists(c, name) || row.isEmpty())
+        return false;
+    const QList<FieldDef> fs = fields(c, name);
+    QStringList cols;
+    QStringList places;
+    Params params;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        bool known = false;
+        for (const FieldDef &f : fs)
+            known = known || f.name.compare(it.key(), Qt::CaseInsensitive) == 0;
+        if (!known)
+            return false; // column names are checked against the cursor
+        cols.append(quoteIdent(it.key()));
+        places.append(QStringLiteral("?"));
+        params.append(it.value());
+    }
+    return c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(qualified(name), cols.join(u','), places.join(u',')),
+                  params);
+}
+
+QList<FieldDef> fields(Connection &c, const QString &name)
+{
+    QList<FieldDef> out;
+    if (qualified(name).isEmpty())
+        return out;
+    for (const ColumnInfo &ci : c.tableColumns(name.toLower(), QStringLiteral("temp")))
+        out.append({ci.name, ci.type, ci.width, ci.decimals});
+    return out;
+}
+
+} // namespace kita::cursor

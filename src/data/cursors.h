@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/catalogue.h"
+#include "data/connection.h"
+
+#include <QHash>
+#include <QString>
+
+namespace kita {
+
+// Named cursors: writable result tables kept as TEMP tables of a connection
+// ("temp.<name>"), queryable and joinable by later statements under their name.
+// Names are identifiers, compared case-insensitively (stored in lower case).
+// A cursor of the same name is replaced.
+namespace cursor {
+
+// Column types for result columns that have no declared type (expressions,
+// aggregates): column name (lower case) -> type letter, e.g. {"summe", 'Y'}.
+using TypeHints = QHash<QString, QChar>;
+
+// Creates the cursor from a SELECT. Columns keep the declared types of the
+// columns they come from; other columns take their hint, else the storage class
+// of their first non-null value (INTEGER I, REAL N, text X). False on an error
+// (then no cursor of that name exists).
+bool create(Connection &c, const QString &name, const QString &select, const Params &params = {},
+            const TypeHints &hints = {});
+// Creates an empty cursor with the given columns.
+bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields);
+// Creates the cursor from rows read elsewhere (a server result), values bound.
+bool createFrom(Connection &c, const QString &name, const QueryResult &rows);
+bool drop(Connection &c, const QString &name);
+bool exists(Connection &c, const QString &name);
+// Number of rows; -1 when the cursor does not exist.
+qint64 count(Connection &c, const QString &name);
+// All rows (in rowid order, the order they were filled in).
+bool read(Connection &c, const QString &name, QueryResult &result);
+// Appends one row given by column name; false on an error.
+bool append(Connection &c, const QString &name, const QHash<QString, Value> &row);
+// The cursor's columns.
+QList<FieldDef> fields(Connection &c, const QString &name);
+
+// "temp.<name>" for a valid name, "" otherwise.
+QString qualified(const QString &name);
+
+} // namespace cursor
+} // namespace kita

@@ -1,0 +1,131 @@
+#include "data/session.h"
+
+#include "data/catalogue.h"
+#include "data/sessionholds_p.h"
+#include "data/sqliteconnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+Session *g_current = nullptr;
+}
+
+Session *currentSession()
+{
+    return g_current;
+}
+
+void setCurrentSession(Session *s)
+{
+    g_current = s;
+}
+
+ScopedSession::ScopedSession(Session *s) : m_previous(g_current)
+{
+    g_current = s;
+}
+
+ScopedSession::~ScopedSession()
+{
+    g_current = m_previous;
+}
+
+Session::Session() : m_conn(std::make_unique<SqliteConnection>()), m_holds(std::make_unique<Holds>()) {}
+
+Session::~Session()
+{
+    close();
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+bool Session::open(const QString &clientFolder, const QString &systemFolder)
+{
+    close();
+    m_error.clear();
+    const QString client = QDir::cleanPath(QDir::fromNativeSeparators(clientFolder));
+    const QString system = QDir::cleanPath(QDir::fromNativeSeparators(systemFolder));
+    for (const QString &folder : {client, system}) {
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
+            m_error = QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
+                          .arg(QDir::toNativeSeparators(folder));
+            return false;
+        }
+    }
+    const QString clientDb = client + u'/' + QString::fromLatin1(kDatabaseFile);
+    const QString systemDb = system + u'/' + QString::fromLatin1(kDatabaseFile);
+    if (!m_conn->open(clientDb)) {
+        m_error = m_conn->lastError();
+        return false;
+    }
+    if (QFileInfo(clientDb).absoluteFilePath() == QFileInfo(systemDb).absoluteFilePath()) {
+        m_error = QStringLiteral("Mandanten- und Systemverzeichnis dürfen nicht dieselbe Datenbank sein.");
+        m_conn->close();
+        return false;
+    }
+    if (!m_conn->attach(systemDb, QString::fromLatin1(kSystemSchema))) {
+        m_error = m_conn->lastError();
+        m_conn->close();
+        return false;
+    }
+    m_clientFolder = client;
+    m_systemFolder = system;
+    return true;
+}
+
+void Session::close()
+{
+    m_holds->aliases.clear(); // releases the table holds
+    if (m_conn)
+        m_conn->close();
+    m_clientFolder.clear();
+    m_systemFolder.clear();
+}
+
+bool Session::isOpen() const
+{
+    return m_conn && m_conn->isOpen();
+}
+
+Connection &Session::connection()
+{
+    return *m_conn;
+}
+
+SqliteConnection &Session::sqlite()
+{
+    return *m_conn;
+}
+
+QString Session::schemaOf(const QString &table) const
+{
+    const QString sys = QString::fromLatin1(kSystemSchema);
+    if (const TableDef *t = Catalogue::instance().table(table))
+        return t->scope == TableScope::System ? sys : QStringLiteral("main");
+    if (m_conn->isOpen() && !m_conn->tableExists(table, QStringLiteral("main")) &&
+        m_conn->tableExists(table, sys))
+        return sys;
+    return QStringLiteral("main");
+}
+
+QString Session::qualified(const QString &table) const
+{
+    if (!Catalogue::isIdentifier(table))
+        return QString();
+    return schemaOf(table) + u'.' + table.toLower();
+}
+
+void Session::makeCurrent()
+{
+    g_current = this;
+}
+
+Session::Holds &Session::holds()
+{
+    return *m_holds;
+}
+
+} // namespace kita

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "data/connection.h"
+
+#include <QString>
+#include <memory>
+
+namespace kita {
+
+class SqliteConnection;
+
+// The open data of the running program: one SQLite connection on the client's
+// database file (container DIDI, "<client folder>/DIDI.db") with the system
+// folder's database ("<system folder>/DIDI.db") attached under the schema
+// kSystemSchema, so that a record and its change-log entry commit together.
+// The current session is reachable from anywhere in the data layer.
+class Session
+{
+public:
+    static constexpr const char *kSystemSchema = "sys";
+    static constexpr const char *kDatabaseFile = "DIDI.db";
+
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Opens (and creates when missing) both databases; folders are created when
+    // missing. False with lastError() on failure. An open session is closed first.
+    bool open(const QString &clientFolder, const QString &systemFolder);
+    void close(); // drops its cursors, releases its table holds, closes the connection
+    bool isOpen() const;
+
+    // Its connection; valid only while open.
+    Connection &connection();
+    SqliteConnection &sqlite();
+    QString clientFolder() const { return m_clientFolder; } // without trailing separator
+    QString systemFolder() const { return m_systemFolder; }
+    QString lastError() const { return m_error; }
+
+    // Schema of a table: kSystemSchema for a system table of the catalogue, "main" otherwise.
+    QString schemaOf(const QString &table) const;
+    // "main.kind" / "sys.reg": the schema-qualified, checked table name; "" when
+    // the name is no identifier.
+    QString qualified(const QString &table) const;
+
+    // Makes this the current session (the one the global helpers use).
+    void makeCurrent();
+
+    // Internal state of the table facades (opened tables, exclusive holds).
+    struct Holds;
+    Holds &holds();
+
+private:
+    std::unique_ptr<SqliteConnection> m_conn;
+    std::unique_ptr<Holds> m_holds;
+    QString m_clientFolder;
+    QString m_systemFolder;
+    QString m_error;
+};
+
+// The current session; nullptr when none is open.
+Session *currentSession();
+void setCurrentSession(Session *s);
+
+// Makes a session current for the lifetime of the guard (tests, batch jobs).
+class ScopedSession
+{
+public:
+    explicit ScopedSession(Session *s);
+    ~ScopedSession();
+    ScopedSession(const ScopedSession &) = delete;
+    ScopedSession &operator=(const ScopedSession &) = delete;
+
+private:
+    Session *m_previous;
+};
+
+} // namespace kita

@@ -1,0 +1,607 @@
+#include "data/sqliteconnection.h"
+
+#include "data/translator.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace kita {
+
+QString sqliteLockMessage()
+{
+    return QStringLiteral("Die Daten sind zurzeit von einem anderen Arbeitsplatz gesperrt.\n"
+                          "Bitte versuchen Sie es in einem Augenblick noch einmal.");
+}
+
+namespace {
+
+QString dateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString dateTimeText(const QDateTime &dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+int bindValue(sqlite3_stmt *st, int place, const Value &v)
+{
+    const auto &s = v.storage();
+    auto bindText = [&](const QString &t) {
+        const QByteArray b = t.toUtf8();
+        return sqlite3_bind_text(st, place, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    };
+    switch (s.index()) {
+    case 0:
+        return sqlite3_bind_null(st, place);
+    case 1:
+        return sqlite3_bind_int(st, place, std::get<bool>(s) ? 1 : 0);
+    case 2:
+        return sqlite3_bind_int64(st, place, std::get<qint64>(s));
+    case 3:
+        return sqlite3_bind_double(st, place, std::get<double>(s));
+    case 4:
+        return sqlite3_bind_int64(st, place, std::get<Money>(s).units());
+    case 5:
+        return bindText(dateText(std::get<QDate>(s)));
+    case 6:
+        return bindText(dateTimeText(std::get<QDateTime>(s)));
+    default:
+        return bindText(std::get<QString>(s));
+    }
+}
+
+QString columnText(sqlite3_stmt *st, int col)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
+}
+
+QDate parseDate(const QString &t)
+{
+    if (t.size() < 10)
+        return QDate();
+    return QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime parseDateTime(const QString &t)
+{
+    if (t.isEmpty())
+        return QDateTime();
+    if (t.size() >= 19) {
+        QDateTime dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return dt;
+    }
+    const QDate d = parseDate(t);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+// Reads a column as the field type says; type '\0' reads by storage class.
+Value readValue(sqlite3_stmt *st, int col, QChar type)
+{
+    const int storage = sqlite3_column_type(st, col);
+    if (storage == SQLITE_NULL)
+        return Value();
+    switch (type.unicode()) {
+    case 'C':
+    case 'X':
+        return Value(columnText(st, col));
+    case 'M':
+        return Value::memo(columnText(st, col));
+    case 'I':
+        if (storage == SQLITE_FLOAT)
+            return Value(qint64(std::llround(sqlite3_column_double(st, col))));
+        if (storage == SQLITE_TEXT)
+            return Value(Value(columnText(st, col)).toInt());
+        return Value(qint64(sqlite3_column_int64(st, col)));
+    case 'N':
+        if (storage == SQLITE_INTEGER)
+            return Value(qint64(sqlite3_column_int64(st, col)));
+        if (storage == SQLITE_TEXT)
+            return Value(Value(columnText(st, col)).toDouble());
+        return Value(sqlite3_column_double(st, col));
+    case 'Y':
+        // Amounts are kept in 1/10000 units; a computed REAL is rounded to a unit.
+        if (storage == SQLITE_INTEGER)
+            return Value(Money::fromUnits(sqlite3_column_int64(st, col)));
+        if (storage == SQLITE_FLOAT) {
+            const double u = sqlite3_column_double(st, col);
+            return Value(Money::fromUnits(qint64(u < 0 ? -std::floor(-u + 0.5) : std::floor(u + 0.5))));
+        }
+        return Value(Money::parse(columnText(st, col)).value_or(Money()));
+    case 'D':
+        if (storage != SQLITE_TEXT)
+            return Value(QDate());
+        return Value(parseDate(columnText(st, col)));
+    case 'T':
+        if (storage != SQLITE_TEXT)
+            return Value(QDateTime());
+        return Value(parseDateTime(columnText(st, col)));
+    case 'L':
+        if (storage == SQLITE_TEXT)
+            return Value(Value(columnText(st, col)).toBool());
+        return Value(sqlite3_column_double(st, col) != 0.0);
+    default:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return Value(qint64(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(st, col));
+    default:
+        return Value(columnText(st, col));
+    }
+}
+
+ColumnInfo columnInfo(sqlite3_stmt *st, int col)
+{
+    ColumnInfo ci;
+    ci.name = QString::fromUtf8(sqlite3_column_name(st, col));
+    const char *decl = sqlite3_column_decltype(st, col);
+    if (decl)
+        ci.type = fieldTypeOfDeclared(QString::fromUtf8(decl), &ci.width, &ci.decimals);
+    return ci;
+}
+
+class SqliteStatement : public Statement
+{
+public:
+    SqliteStatement(SqliteConnection &c, sqlite3_stmt *st, const QString &sql) : m_c(c), m_st(st), m_sql(sql)
+    {
+        if (m_st) {
+            const int n = sqlite3_column_count(m_st);
+            for (int i = 0; i < n; ++i)
+                m_cols.append(columnInfo(m_st, i));
+        }
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
+
+    bool isValid() const override { return m_st != nullptr; }
+
+    bool bind(int place, const Value &v) override
+    {
+        if (!m_st)
+            return false;
+        if (m_ran)
+            reset(false);
+        const int rc = bindValue(m_st, place, v);
+        m_c.noteResult(rc, m_sql);
+        return rc == SQLITE_OK;
+    }
+
+    bool bind(const QString &name, const Value &v) override
+    {
+        if (!m_st)
+            return false;
+        for (const char *prefix : {":", "@", "$"}) {
+            const int idx = sqlite3_bind_parameter_index(m_st, (prefix + name).toUtf8().constData());
+            if (idx > 0)
+                return bind(idx, v);
+        }
+        return false;
+    }
+
+    bool exec() override
+    {
+        if (!m_st)
+            return false;
+        if (m_ran)
+            sqlite3_reset(m_st);
+        m_ran = true;
+        m_atRow = false;
+        m_pending = false;
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) {
+            m_pending = true;
+            m_c.clearError();
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            m_changes = sqlite3_changes64(m_c.handle());
+            m_c.noteChanges(m_changes);
+            m_c.clearError();
+            return true;
+        }
+        // The error code of a failed step comes from reset.
+        const int rc2 = sqlite3_reset(m_st);
+        m_c.noteResult(rc2 != SQLITE_OK ? rc2 : rc, m_sql);
+        return false;
+    }
+
+    bool next() override
+    {
+        if (!m_st || !m_ran)
+            return false;
+        if (m_pending) {
+            m_pending = false;
+            m_atRow = true;
+            return true;
+        }
+        if (!m_atRow)
+            return false;
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        m_atRow = false;
+        if (rc != SQLITE_DONE) {
+            const int rc2 = sqlite3_reset(m_st);
+            m_c.noteResult(rc2 != SQLITE_OK ? rc2 : rc, m_sql);
+        }
+        return false;
+    }
+
+    Value value(int col) const override
+    {
+        if (!m_st || !m_atRow || col < 0 || col >= m_cols.size())
+            return Value();
+        return readValue(m_st, col, m_cols[col].type);
+    }
+
+    Value valueAs(int col, QChar type) const override
+    {
+        if (!m_st || !m_atRow || col < 0 || col >= m_cols.size())
+            return Value();
+        return readValue(m_st, col, type.toUpper());
+    }
+
+    int columnCount() const override { return int(m_cols.size()); }
+    ColumnInfo column(int col) const override
+    {
+        return col >= 0 && col < m_cols.size() ? m_cols[col] : ColumnInfo();
+    }
+
+    void reset(bool clearBindings) override
+    {
+        if (!m_st)
+            return;
+        sqlite3_reset(m_st);
+        if (clearBindings)
+            sqlite3_clear_bindings(m_st);
+        m_ran = false;
+        m_atRow = false;
+        m_pending = false;
+    }
+
+    qint64 changes() const override { return m_changes; }
+
+private:
+    SqliteConnection &m_c;
+    sqlite3_stmt *m_st;
+    QString m_sql;
+    QList<ColumnInfo> m_cols;
+    bool m_ran = false;
+    bool m_atRow = false;
+    bool m_pending = false;
+    qint64 m_changes = 0;
+};
+
+QString quoteIdent(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection() = default;
+
+SqliteConnection::~SqliteConnection()
+{
+    close();
+}
+
+bool SqliteConnection::open(const QString &file)
+{
+    close();
+    clearError();
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = QStringLiteral("Die Datenbank '%1' kann nicht geöffnet werden: %2")
+                      .arg(file, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::number(rc));
+        m_errorKind = ErrorKind::Other;
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_file = file;
+    const Value opt = appContext().option(QStringLiteral("sqlitebusytimeout"));
+    if (!opt.isNull() && opt.toInt() > 0)
+        m_busyMs = int(opt.toInt());
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_busyMs);
+    registerSqliteFunctions(m_db);
+    // Rollback journal: one transaction may span the attached system database,
+    // and the files may lie on a network folder where WAL does not work.
+    if (!exec(QStringLiteral("PRAGMA main.journal_mode=DELETE"))) {
+        const QString err = m_error;
+        close();
+        m_error = err;
+        m_errorKind = ErrorKind::Other;
+        return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::attach(const QString &file, const QString &schema)
+{
+    if (!m_db)
+        return false;
+    if (!exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(schema)), {file}))
+        return false;
+    return exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteIdent(schema)));
+}
+
+bool SqliteConnection::detach(const QString &schema)
+{
+    return exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(schema)));
+}
+
+void SqliteConnection::setBusyTimeout(int ms)
+{
+    m_busyMs = ms < 0 ? 0 : ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyMs);
+}
+
+void SqliteConnection::close()
+{
+    if (!m_db)
+        return;
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Statements the caller still holds are finalized by their owners; v2 defers
+    // the close until then.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+}
+
+void SqliteConnection::clearError()
+{
+    m_error.clear();
+    m_errorKind = ErrorKind::None;
+}
+
+void SqliteConnection::noteResult(int rc, const QString &sql)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        clearError();
+        return;
+    }
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY) {
+        m_errorKind = ErrorKind::Busy;
+        m_error = sqliteLockMessage();
+        if (m_showLock)
+            MsgErr(m_error);
+    } else {
+        m_errorKind = primary == SQLITE_CONSTRAINT ? ErrorKind::Constraint : ErrorKind::Other;
+        m_error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        if (!sql.isEmpty())
+            m_error += QStringLiteral(" [") + sql.simplified().left(300) + u']';
+    }
+    // SQLite may end a transaction on its own after some errors (disk full,
+    // interrupted); the nesting count follows.
+    if (m_db && m_depth > 0 && sqlite3_get_autocommit(m_db))
+        m_depth = 0;
+}
+
+bool SqliteConnection::exec(const QString &sql, const Params &params)
+{
+    if (!m_db) {
+        m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
+        m_errorKind = ErrorKind::Other;
+        return false;
+    }
+    clearError();
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = utf8.constData();
+    const char *end = tail + utf8.size();
+    int next = 0;
+    m_changes = 0;
+    while (tail < end) {
+        sqlite3_stmt *st = nullptr;
+        const char *rest = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &rest);
+        if (rc != SQLITE_OK) {
+            noteResult(rc, sql);
+            return false;
+        }
+        tail = rest;
+        if (!st)
+            continue; // blank or comment
+        const int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n; ++i) {
+            rc = bindValue(st, i, next < params.size() ? params[next] : Value());
+            ++next;
+            if (rc != SQLITE_OK) {
+                noteResult(rc, sql);
+                sqlite3_finalize(st);
+                return false;
+            }
+        }
+        do {
+            rc = sqlite3_step(st);
+        } while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE) {
+            const int rc2 = sqlite3_reset(st);
+            sqlite3_finalize(st);
+            noteResult(rc2 != SQLITE_OK ? rc2 : rc, sql);
+            return false;
+        }
+        m_changes = sqlite3_changes64(m_db);
+        sqlite3_finalize(st);
+    }
+    if (next < params.size()) {
+        m_error = QStringLiteral("Mehr Werte als Platzhalter [") + sql.simplified().left(300) + u']';
+        m_errorKind = ErrorKind::Other;
+        return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::query(const QString &sql, const Params &params, QueryResult &result)
+{
+    result = QueryResult();
+    auto st = prepare(sql);
+    if (!st->isValid() || !st->bindAll(params) || !st->exec())
+        return false;
+    for (int i = 0; i < st->columnCount(); ++i)
+        result.columns.append(st->column(i));
+    while (st->next()) {
+        QList<Value> row;
+        row.reserve(result.columns.size());
+        for (int i = 0; i < result.columns.size(); ++i)
+            row.append(st->value(i));
+        result.rows.append(row);
+    }
+    return m_errorKind == ErrorKind::None;
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (!m_db) {
+        m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
+        m_errorKind = ErrorKind::Other;
+    } else {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
+        if (rc != SQLITE_OK) {
+            noteResult(rc, sql);
+            sqlite3_finalize(st);
+            st = nullptr;
+        } else if (!st) {
+            m_error = QStringLiteral("Leere Anweisung");
+            m_errorKind = ErrorKind::Other;
+        } else {
+            clearError();
+        }
+    }
+    return std::make_unique<SqliteStatement>(*this, st, sql);
+}
+
+bool SqliteConnection::begin(TransactionMode mode)
+{
+    if (!m_db)
+        return false;
+    if (m_depth == 0) {
+        const char *sql = mode == TransactionMode::Immediate   ? "BEGIN IMMEDIATE"
+                          : mode == TransactionMode::Exclusive ? "BEGIN EXCLUSIVE"
+                                                               : "BEGIN DEFERRED";
+        if (!exec(QString::fromLatin1(sql)))
+            return false;
+    } else if (!exec(QStringLiteral("SAVEPOINT kita_sp%1").arg(m_depth))) {
+        return false;
+    }
+    ++m_depth;
+    return true;
+}
+
+bool SqliteConnection::commit()
+{
+    if (!m_db || m_depth == 0)
+        return false;
+    if (m_depth > 1) {
+        if (!exec(QStringLiteral("RELEASE kita_sp%1").arg(m_depth - 1)))
+            return false;
+        --m_depth;
+        return true;
+    }
+    if (exec(QStringLiteral("COMMIT"))) {
+        m_depth = 0;
+        return true;
+    }
+    // A commit that cannot get its lock leaves nothing half done: roll back.
+    const QString err = m_error;
+    const ErrorKind kind = m_errorKind;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_depth = 0;
+    m_error = err;
+    m_errorKind = kind;
+    return false;
+}
+
+bool SqliteConnection::rollback()
+{
+    if (!m_db || m_depth == 0)
+        return false;
+    if (m_depth > 1) {
+        const int sp = m_depth - 1;
+        --m_depth;
+        return exec(QStringLiteral("ROLLBACK TO kita_sp%1; RELEASE kita_sp%1").arg(sp));
+    }
+    m_depth = 0;
+    if (sqlite3_get_autocommit(m_db))
+        return true; // SQLite ended it already
+    return exec(QStringLiteral("ROLLBACK"));
+}
+
+qint64 SqliteConnection::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+QString SqliteConnection::preparecmd(const QString &text) const
+{
+    return translateToSqlite(text);
+}
+
+bool SqliteConnection::tableExists(const QString &table, const QString &schema)
+{
+    if (!m_db)
+        return false;
+    QStringList schemas;
+    if (schema.isEmpty()) {
+        QueryResult r;
+        if (!query(QStringLiteral("PRAGMA database_list"), {}, r))
+            return false;
+        for (const auto &row : r.rows)
+            schemas.append(row.value(1).toString());
+    } else {
+        schemas.append(schema);
+    }
+    for (const QString &s : schemas) {
+        const QString master = s.compare(u"temp", Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral("temp.sqlite_master")
+                                   : quoteIdent(s) + QStringLiteral(".sqlite_master");
+        QueryResult r;
+        if (query(QStringLiteral("SELECT 1 FROM %1 WHERE type IN ('table','view') AND lower(name) = lower(?)")
+                      .arg(master),
+                  {table}, r) &&
+            !r.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QList<ColumnInfo> SqliteConnection::tableColumns(const QString &table, const QString &schema)
+{
+    QList<ColumnInfo> cols;
+    QueryResult r;
+    const QString sql = schema.isEmpty() ? QStringLiteral("SELECT name, type FROM pragma_table_info(?)")
+                                         : QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?)");
+    Params p{table};
+    if (!schema.isEmpty())
+        p.append(schema);
+    if (!query(sql, p, r))
+        return cols;
+    for (const auto &row : r.rows) {
+        ColumnInfo ci;
+        ci.name = row.value(0).toString();
+        ci.type = fieldTypeOfDeclared(row.value(1).toString(), &ci.width, &ci.decimals);
+        cols.append(ci);
+    }
+    return cols;
+}
+
+} // namespace kita

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "data/connection.h"
+
+struct sqlite3;
+
+namespace kita {
+
+// The local connection: SQLite through its C API, rollback journal (no WAL, so a
+// transaction spans attached databases and the files may sit on a network folder),
+// a bounded busy timeout, and the functions of the local expression language
+// registered (allt, alltrim, empty, dtos, iif, deleted, ...).
+//
+// Storage of values, read back unchanged through the declared column types:
+//   C M X texts unchanged; N REAL (INTEGER for whole numbers); I INTEGER;
+//   Y Money as INTEGER 1/10000 units (exact; sums and comparisons of amounts in
+//   SQL are exact; an aggregate over a Y column has no declared type and reads
+//   back as units unless read as 'Y': Statement::valueAs, or a cursor type hint);
+//   D 'yyyy-mm-dd' ('' for the empty date); T 'yyyy-mm-dd hh:mm:ss' ('' empty);
+//   L 0/1; null NULL.
+class SqliteConnection : public Connection
+{
+public:
+    // Milliseconds to wait for another workstation's lock; the option
+    // "sqlitebusytimeout" of the context, read when a file is opened, overrides it.
+    static constexpr int kDefaultBusyTimeoutMs = 10000;
+
+    SqliteConnection();
+    ~SqliteConnection() override;
+
+    // Opens (creating when missing) a database file.
+    bool open(const QString &file);
+    // Attaches another database file under a schema name (created when missing).
+    bool attach(const QString &file, const QString &schema);
+    bool detach(const QString &schema);
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyMs; }
+    // When set (default), a lock that cannot be had is also shown to the user
+    // through MsgErr; key allocation switches it off for its silent calls.
+    void setShowLockMessage(bool show) { m_showLock = show; }
+    bool showLockMessage() const { return m_showLock; }
+    QString fileName() const { return m_file; }
+
+    QString dialect() const override { return QStringLiteral("sqlite"); }
+    bool isOpen() const override { return m_db != nullptr; }
+    void close() override;
+
+    bool exec(const QString &sql, const Params &params = {}) override;
+    bool query(const QString &sql, const Params &params, QueryResult &result) override;
+    std::unique_ptr<Statement> prepare(const QString &sql) override;
+
+    bool begin(TransactionMode mode = TransactionMode::Deferred) override;
+    bool commit() override;
+    bool rollback() override;
+    int transactionDepth() const override { return m_depth; }
+
+    qint64 lastInsertId() const override;
+    qint64 changes() const override { return m_changes; }
+    QString lastError() const override { return m_error; }
+    ErrorKind lastErrorKind() const override { return m_errorKind; }
+
+    QString preparecmd(const QString &text) const override;
+
+    bool tableExists(const QString &table, const QString &schema = QString()) override;
+    QList<ColumnInfo> tableColumns(const QString &table, const QString &schema = QString()) override;
+
+    sqlite3 *handle() const { return m_db; }
+
+    // Internal: records the outcome of an SQLite call (used by statements).
+    void noteResult(int rc, const QString &sql);
+    void noteChanges(qint64 n) { m_changes = n; }
+    void clearError();
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_file;
+    int m_busyMs = kDefaultBusyTimeoutMs;
+    bool m_showLock = true;
+    int m_depth = 0;
+    qint64 m_changes = 0;
+    QString m_error;
+    ErrorKind m_errorKind = ErrorKind::None;
+};
+
+// The German message shown when the database stays locked by another workstation.
+QString sqliteLockMessage();
+
+} // namespace kita

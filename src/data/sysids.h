@@ -1,0 +1,44 @@
+#pragma once
+
+#include "util/value.h"
+
+#include <QString>
+
+namespace kita {
+
+// Key allocation through named counters: the key table IDS of the active client
+// (main.ids of the session) and the system-wide SYSIDS (sys.sysids). Counter names
+// are used trimmed and in upper case. Every read-modify-write runs inside one
+// immediate transaction, so two workstations (processes) never receive the same
+// key of one counter; the wait for another's lock is bounded by the connection's
+// busy timeout. Nothing is shown by these procedures.
+
+// The counter's next key, unchanged; 1 when the counter does not exist; 0 when
+// the key table cannot be opened.
+qint64 GetID(const QString &name);
+// Sets the next key (a number or a text of digits) and empties the returned-ids
+// list; creates a missing counter.
+void SetID(const QString &name, const Value &value);
+// The next key: the oldest returned key first, else the counter's next key; 0
+// when no key could be allocated.
+qint64 NewIntID(const QString &name);
+// NewIntID padded on the left with "0" to width (a longer key is never cut).
+QString NewID(const QString &name, int width = 6);
+// Appends a key to the returned-ids list; false for an empty key, a missing
+// counter, a key already waiting in the list, or a list that would exceed its
+// 254 characters.
+bool RestoreID(const QString &name, const Value &key);
+bool OpenIDDatei();  // true when the client's key table is available
+void CloseIDDatei(); // nothing to release on SQLite; kept for the callers
+// Sets the counter to the largest key of the client table plus 1 when it differs;
+// true when it was right. With showMsg the correction is reported.
+bool ValidateID(const QString &table, const QString &keyField, const QString &counter, bool showMsg);
+
+qint64 GetSysID(const QString &name);
+void SetSysID(const QString &name, const Value &value);
+qint64 NewIntSysID(const QString &name);
+QString NewSysID(const QString &name, int width = 6);
+bool OpenSysIDDatei();
+void CloseSysIDDatei();
+
+} // namespace kita

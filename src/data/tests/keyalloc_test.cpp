@@ -1,0 +1,270 @@
+#include "data/catalogue.h"
+#include "data/sysids.h"
+#include "datafixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class KeyAllocTest : public DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataFixture::SetUp();
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("ids")),
+                                           QStringLiteral("main")));
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysids")),
+                                           QString::fromLatin1(Session::kSystemSchema)));
+    }
+
+    QString returnids(const QString &counter)
+    {
+        return db()
+            .selectValue(QStringLiteral("SELECT returnids FROM main.ids WHERE tablename = ?"), {counter})
+            .toString();
+    }
+    qint64 rows(const QString &table)
+    {
+        return db().selectValue(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(KeyAllocTest, SequenceStartsAtOneAndCountersAreSeparate)
+{
+    EXPECT_EQ(GetID(QStringLiteral("kind")), 1);
+    EXPECT_EQ(rows(QStringLiteral("main.ids")), 0); // GetID creates nothing
+    EXPECT_EQ(NewIntID(QStringLiteral(" kind ")), 1);
+    EXPECT_EQ(GetID(QStringLiteral("KIND")), 2);
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 2);
+    EXPECT_EQ(NewIntID(QStringLiteral("KINDBETR")), 1);
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 3);
+    EXPECT_EQ(GetID(QStringLiteral("KINDBETR")), 2);
+    EXPECT_EQ(NewID(QStringLiteral("ADRESSEN")), QStringLiteral("000001"));
+    SetID(QStringLiteral("ADRESSEN"), 42);
+    EXPECT_EQ(NewID(QStringLiteral("ADRESSEN")), QStringLiteral("000042"));
+    EXPECT_EQ(NewID(QStringLiteral("ADRESSEN"), 4), QStringLiteral("0043"));
+    SetID(QStringLiteral("ADRESSEN"), 123456);
+    EXPECT_EQ(NewID(QStringLiteral("ADRESSEN"), 4), QStringLiteral("123456")); // never cut
+}
+
+TEST_F(KeyAllocTest, ReturnedKeysComeFirstInTheirOrder)
+{
+    SetID(QStringLiteral("KIND"), 50);
+    EXPECT_TRUE(RestoreID(QStringLiteral("kind"), 17));
+    EXPECT_TRUE(RestoreID(QStringLiteral("KIND"), QStringLiteral(" 23 ")));
+    EXPECT_EQ(returnids(QStringLiteral("KIND")), QStringLiteral("17;23;"));
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 17);
+    EXPECT_EQ(returnids(QStringLiteral("KIND")), QStringLiteral("23;"));
+    EXPECT_EQ(GetID(QStringLiteral("KIND")), 50);
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 23);
+    EXPECT_EQ(returnids(QStringLiteral("KIND")), QString());
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 50);
+    EXPECT_EQ(GetID(QStringLiteral("KIND")), 51);
+
+    // Lists that begin with ";" or hold an entry of 0 or no digits.
+    struct Case
+    {
+        const char *list;
+        qint64 key;
+        const char *after;
+    } cases[] = {
+        {"0;30;", 51, "30;"}, {"abc;", 52, ""}, {";30;", 53, ";30;"}, {"31", 31, ""}, {"007x;", 7, ""}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.ids SET returnids = ? WHERE tablename = 'KIND'"),
+                              {c.list}));
+        EXPECT_EQ(NewIntID(QStringLiteral("KIND")), c.key) << c.list;
+        EXPECT_EQ(returnids(QStringLiteral("KIND")), QString::fromLatin1(c.after)) << c.list;
+    }
+}
+
+TEST_F(KeyAllocTest, RestoreRefusesWhatWouldBeHandedOutTwice)
+{
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), 5)); // no counter: none is created
+    EXPECT_EQ(rows(QStringLiteral("main.ids")), 0);
+    SetID(QStringLiteral("KIND"), QStringLiteral("120"));
+    EXPECT_EQ(GetID(QStringLiteral("KIND")), 120);
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), QString()));
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), Value()));
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), 0));
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), QStringLiteral("7;8")));
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), 120)); // not handed out yet
+    EXPECT_TRUE(RestoreID(QStringLiteral("KIND"), QStringLiteral("000099")));
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), 99)); // already waiting
+    EXPECT_EQ(returnids(QStringLiteral("KIND")), QStringLiteral("99;"));
+    SetID(QStringLiteral("KIND"), 100000);
+    EXPECT_EQ(returnids(QStringLiteral("KIND")), QString()); // SetID empties the list
+    int restored = 0;
+    for (int key = 10000; key < 10100; ++key)
+        restored += RestoreID(QStringLiteral("KIND"), key) ? 1 : 0;
+    EXPECT_EQ(restored, 42); // 42 entries of 6 characters fill 252 of the 254
+    EXPECT_EQ(returnids(QStringLiteral("KIND")).size(), 252);
+    EXPECT_TRUE(returnids(QStringLiteral("KIND")).endsWith(QStringLiteral("10041;")));
+}
+
+TEST_F(KeyAllocTest, ValidateRepairsTheCounter)
+{
+    TableDef t;
+    t.name = QStringLiteral("kindtest");
+    t.fields = {{QStringLiteral("kindnr"), u'I', 4, 0}};
+    ASSERT_TRUE(Catalogue::createTable(db(), t, QStringLiteral("main")));
+    EXPECT_TRUE(
+        ValidateID(QStringLiteral("kindtest"), QStringLiteral("kindnr"), QStringLiteral("KINDTEST"), true));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.kindtest VALUES (5), (99), (12)")));
+    SetID(QStringLiteral("KINDTEST"), 150);
+    ASSERT_TRUE(RestoreID(QStringLiteral("KINDTEST"), 7));
+    EXPECT_FALSE(
+        ValidateID(QStringLiteral("kindtest"), QStringLiteral("kindnr"), QStringLiteral("KINDTEST"), true));
+    EXPECT_EQ(GetID(QStringLiteral("KINDTEST")), 100);
+    EXPECT_EQ(returnids(QStringLiteral("KINDTEST")), QString());
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("Nächsten Schlüsselwert der Tabelle 'kindtest' korrigiert.")});
+    EXPECT_TRUE(
+        ValidateID(QStringLiteral("kindtest"), QStringLiteral("kindnr"), QStringLiteral("KINDTEST"), true));
+    SetID(QStringLiteral("KINDTEST"), 3);
+    EXPECT_FALSE(
+        ValidateID(QStringLiteral("kindtest"), QStringLiteral("kindnr"), QStringLiteral("KINDTEST"), false));
+    EXPECT_EQ(prompter.messages().size(), 1);
+}
+
+TEST_F(KeyAllocTest, SystemCountersAndMissingKeyTables)
+{
+    EXPECT_EQ(GetSysID(QStringLiteral("REGISTRY")), 1);
+    EXPECT_EQ(rows(QStringLiteral("sys.sysids")), 0);
+    EXPECT_EQ(NewIntSysID(QStringLiteral("registry")), 1);
+    EXPECT_EQ(NewSysID(QStringLiteral("REGISTRY"), 3), QStringLiteral("002"));
+    SetSysID(QStringLiteral("CHLOG"), 500);
+    EXPECT_EQ(NewIntSysID(QStringLiteral("CHLOG")), 500);
+    EXPECT_EQ(GetID(QStringLiteral("CHLOG")), 1); // client and system counters are apart
+    EXPECT_TRUE(OpenIDDatei());
+    EXPECT_TRUE(OpenSysIDDatei());
+
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TABLE main.ids")));
+    EXPECT_FALSE(OpenIDDatei());
+    EXPECT_EQ(GetID(QStringLiteral("KIND")), 0);
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 0);
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), 1));
+    SetID(QStringLiteral("KIND"), 5); // changes nothing, shows nothing
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+TEST_F(KeyAllocTest, AllocationJoinsTheCallersTransaction)
+{
+    ASSERT_TRUE(db().begin());
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 1);
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 2);
+    ASSERT_TRUE(db().rollback()); // the record was not stored: its keys are free again
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 1);
+}
+
+TEST_F(KeyAllocTest, LockedKeyTableGivesNoKeyAndNoMessage)
+{
+    SetID(QStringLiteral("KIND"), 10);
+    SqliteConnection other;
+    ASSERT_TRUE(other.open(clientDir() + QStringLiteral("/DIDI.db")));
+    ASSERT_TRUE(other.begin(Connection::TransactionMode::Exclusive));
+    session.sqlite().setBusyTimeout(100);
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 0);
+    EXPECT_FALSE(RestoreID(QStringLiteral("KIND"), 3));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_TRUE(session.sqlite().showLockMessage()); // restored after the call
+    ASSERT_TRUE(other.rollback());
+    EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 10);
+}
+
+// Run by the test below in child processes: draws keys from one client folder.
+TEST(KeyAllocChild, DISABLED_DrawKeys)
+{
+    const QString base = qEnvironmentVariable("KITA_KEYS_DIR");
+    const int count = qEnvironmentVariableIntValue("KITA_KEYS_COUNT");
+    const QString out = qEnvironmentVariable("KITA_KEYS_OUT");
+    ASSERT_FALSE(base.isEmpty());
+    Session s;
+    ASSERT_TRUE(s.open(base + QStringLiteral("/client"), base + QStringLiteral("/system")));
+    ScopedSession current(&s);
+    s.sqlite().setShowLockMessage(false);
+    // No waiting for the disk: more allocations overlap in the same time.
+    ASSERT_TRUE(s.connection().exec(QStringLiteral("PRAGMA main.synchronous=OFF")));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    for (int i = 0; i < count; ++i) {
+        const qint64 key = NewIntID(QStringLiteral("KIND"));
+        f.write(QByteArray::number(key) + '\n');
+        // Every tenth key is given back and must be handed out once more.
+        if (i % 10 == 5 && RestoreID(QStringLiteral("KIND"), key))
+            f.write("R" + QByteArray::number(key) + '\n');
+    }
+}
+
+TEST_F(KeyAllocTest, TwoProcessesNeverReceiveTheSameKey)
+{
+    SetID(QStringLiteral("KIND"), 100);
+    ASSERT_TRUE(RestoreID(QStringLiteral("KIND"), 5));
+    ASSERT_TRUE(RestoreID(QStringLiteral("KIND"), 7));
+    session.close(); // the children are the only workstations
+
+    constexpr int kCount = 400;
+    QList<QProcess *> children;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_KEYS_DIR"), dir.path());
+        env.insert(QStringLiteral("KITA_KEYS_COUNT"), QString::number(kCount));
+        env.insert(QStringLiteral("KITA_KEYS_OUT"), dir.file(QStringLiteral("keys%1.txt").arg(i)));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=KeyAllocChild.DISABLED_DrawKeys")});
+        children.append(p);
+    }
+    for (QProcess *p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        delete p;
+    }
+
+    // Every key handed out is unique, except that a returned key comes back once.
+    QHash<qint64, int> handedOut;
+    QHash<qint64, int> returned;
+    int total = 0;
+    for (int i = 0; i < 2; ++i) {
+        QFile f(dir.file(QStringLiteral("keys%1.txt").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith('R')) {
+                ++returned[line.mid(1).toLongLong()];
+                continue;
+            }
+            ++handedOut[line.toLongLong()];
+            ++total;
+        }
+    }
+    EXPECT_EQ(total, 2 * kCount);
+    EXPECT_FALSE(handedOut.contains(0)); // no allocation failed
+    EXPECT_EQ(handedOut.value(5), 1);
+    EXPECT_EQ(handedOut.value(7), 1);
+    for (auto it = handedOut.constBegin(); it != handedOut.constEnd(); ++it)
+        EXPECT_LE(it.value(), returned.value(it.key()) + 1) << "key " << it.key();
+
+    ASSERT_TRUE(session.open(clientDir(), systemDir()));
+    // Keys still waiting in the list plus the keys handed out cover 5, 7 and 100.. exactly.
+    QSet<qint64> all(handedOut.keyBegin(), handedOut.keyEnd());
+    const QString waiting = returnids(QStringLiteral("KIND"));
+    for (const QString &k : waiting.split(u';', Qt::SkipEmptyParts))
+        all.insert(k.toLongLong());
+    const qint64 next = GetID(QStringLiteral("KIND"));
+    EXPECT_EQ(qint64(all.size()), 2 + (next - 100));
+    for (qint64 k = 100; k < next; ++k)
+        EXPECT_TRUE(all.contains(k)) << k;
+}

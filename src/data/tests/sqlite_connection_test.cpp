@@ -1,0 +1,281 @@
+#include "data/catalogue.h"
+#include "datafixture.h"
+
+#include <QFile>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+TableDef allTypesTable()
+{
+    TableDef t;
+    t.name = QStringLiteral("alltypes");
+    t.fields = {{QStringLiteral("nr"), u'I', 4, 0},     {QStringLiteral("name"), u'C', 40, 0},
+                {QStringLiteral("notiz"), u'M', 0, 0},  {QStringLiteral("faktor"), u'N', 8, 2},
+                {QStringLiteral("betrag"), u'Y', 0, 0}, {QStringLiteral("datum"), u'D', 0, 0},
+                {QStringLiteral("zeit"), u'T', 0, 0},   {QStringLiteral("aktiv"), u'L', 0, 0}};
+    t.keyField = QStringLiteral("nr");
+    return t;
+}
+
+class ConnectionTest : public DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataFixture::SetUp();
+        ASSERT_TRUE(Catalogue::createTable(db(), allTypesTable(), QStringLiteral("main")))
+            << db().lastError().toStdString();
+    }
+    bool insert(qint64 nr, const Value &name, const Value &memo, const Value &faktor, const Value &betrag,
+                const Value &datum, const Value &zeit, const Value &aktiv)
+    {
+        return db().exec(QStringLiteral("INSERT INTO main.alltypes VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {nr, name, memo, faktor, betrag, datum, zeit, aktiv});
+    }
+};
+
+} // namespace
+
+TEST_F(ConnectionTest, EveryTypeReadsBackUnchanged)
+{
+    struct Case
+    {
+        Value name, memo, faktor, betrag, datum, zeit, aktiv;
+    };
+    const QDateTime stamp(QDate(2025, 12, 24), QTime(23, 59, 58));
+    const Case cases[] = {
+        {Value("O'Brien \"Jr\" [x]"), Value::memo("Zeile 1\r\nZeile 2 == .T."), Value(1.3),
+         Value(Money::fromUnits(123456)), Value(QDate(2025, 12, 24)), Value(stamp), Value(true)},
+        {Value(".T."), Value::memo(QString()), Value(-4.5), Value(Money::fromUnits(-1)), Value(QDate()),
+         Value(QDateTime()), Value(false)},
+        {Value("=="), Value::memo(QStringLiteral("äöü ß € \\ ' \" ;")), Value(0.0),
+         Value(Money::fromUnits(9223372036854775807LL)), Value(QDate(1, 1, 1)), Value(stamp), Value(true)},
+        {Value("  Blanks rundum  "), Value::memo(QString(70000, u'x')), Value(2.25), Value(Money()),
+         Value(QDate(2099, 12, 31)), Value(QDateTime(QDate(1900, 1, 1), QTime(0, 0))), Value(false)},
+    };
+    qint64 nr = 1;
+    for (const Case &c : cases)
+        ASSERT_TRUE(insert(nr++, c.name, c.memo, c.faktor, c.betrag, c.datum, c.zeit, c.aktiv))
+            << db().lastError().toStdString();
+
+    QueryResult r;
+    ASSERT_TRUE(db().query(
+        QStringLiteral(
+            "SELECT name, notiz, faktor, betrag, datum, zeit, aktiv FROM main.alltypes ORDER BY nr"),
+        {}, r));
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(r.columns[3].type, u'Y');
+    EXPECT_EQ(r.columns[0].width, 40);
+    for (int i = 0; i < 4; ++i) {
+        const Case &c = cases[i];
+        EXPECT_EQ(r.rows[i][0], c.name) << i;
+        EXPECT_TRUE(r.rows[i][1].isMemo()) << i;
+        EXPECT_EQ(r.rows[i][1].toString(), c.memo.toString()) << i;
+        EXPECT_DOUBLE_EQ(r.rows[i][2].toDouble(), c.faktor.toDouble()) << i;
+        EXPECT_EQ(r.rows[i][3], c.betrag) << i;
+        EXPECT_EQ(r.rows[i][4], c.datum) << i;
+        EXPECT_EQ(r.rows[i][5], c.zeit) << i;
+        EXPECT_EQ(r.rows[i][6], c.aktiv) << i;
+    }
+    // Stored forms that other programs and conditions see.
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT datum || '|' || zeit FROM main.alltypes WHERE nr = 1")),
+              Value("2025-12-24|2025-12-24 23:59:58"));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT datum FROM main.alltypes WHERE nr = 2")),
+              Value(QDate()));
+    EXPECT_EQ(db().selectValue(
+                  QStringLiteral("SELECT typeof(datum) || typeof(betrag) FROM main.alltypes WHERE nr = 2")),
+              Value("textinteger"));
+}
+
+TEST_F(ConnectionTest, MoneySumsAndComparesExactlyInSql)
+{
+    // 0,1 + 0,2 - 0,3 is exactly zero; in binary floating point it is not.
+    const Money amounts[] = {Money::fromUnits(1000), Money::fromUnits(2000), Money::fromUnits(-3000),
+                             Money::fromUnits(12345), Money::fromUnits(-12345)};
+    qint64 nr = 1;
+    for (const Money m : amounts)
+        ASSERT_TRUE(insert(nr++, "x", Value::memo(""), 0.0, m, QDate(), QDateTime(), false));
+    EXPECT_EQ(db().selectValue(QStringLiteral(
+                  "SELECT count(*) FROM (SELECT sum(betrag) s FROM main.alltypes) WHERE s = 0")),
+              Value(qint64(1)));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.alltypes WHERE betrag = ?"),
+                               {Money::fromUnits(12345)}),
+              Value(qint64(1)));
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT count(*) FROM main.alltypes WHERE betrag > ?"), {Money()}),
+        Value(qint64(3)));
+    // A prepared statement reads an aggregate as an amount when told so.
+    auto st = db().prepare(QStringLiteral("SELECT max(betrag) FROM main.alltypes"));
+    ASSERT_TRUE(st->exec());
+    ASSERT_TRUE(st->next());
+    EXPECT_EQ(st->value(0), Value(qint64(12345)));
+    EXPECT_EQ(st->valueAs(0, u'Y'), Value(Money::fromUnits(12345)));
+}
+
+TEST_F(ConnectionTest, PreparedStatementIsReusedInALoop)
+{
+    auto ins = db().prepare(QStringLiteral("INSERT INTO main.alltypes (nr, name, betrag) VALUES (?, ?, ?)"));
+    ASSERT_TRUE(ins->isValid());
+    ASSERT_TRUE(db().begin());
+    for (int i = 1; i <= 500; ++i) {
+        ASSERT_TRUE(ins->bind(1, i));
+        ASSERT_TRUE(ins->bind(2, QStringLiteral("Kind %1").arg(i)));
+        ASSERT_TRUE(ins->bind(3, Money::fromCents(i)));
+        ASSERT_TRUE(ins->exec()) << db().lastError().toStdString();
+        EXPECT_EQ(ins->changes(), 1);
+    }
+    ASSERT_TRUE(db().commit());
+    EXPECT_EQ(db().lastInsertId(), 500);
+
+    auto sel = db().prepare(QStringLiteral("SELECT name, betrag FROM main.alltypes WHERE nr = :nr"));
+    for (int nr : {7, 499}) {
+        ASSERT_TRUE(sel->bind(QStringLiteral("nr"), nr));
+        ASSERT_TRUE(sel->exec());
+        ASSERT_TRUE(sel->next());
+        EXPECT_EQ(sel->value(QStringLiteral("name")), Value(QStringLiteral("Kind %1").arg(nr)));
+        EXPECT_EQ(sel->value(1), Value(Money::fromCents(nr)));
+        EXPECT_FALSE(sel->next());
+    }
+    // Defaults of a blank row are the empty values, not NULL.
+    QueryResult r;
+    ASSERT_TRUE(db().query(
+        QStringLiteral("SELECT notiz, datum, aktiv, faktor FROM main.alltypes WHERE nr = 1"), {}, r));
+    EXPECT_EQ(r.rows[0][0].toString(), QString());
+    EXPECT_EQ(r.rows[0][1], Value(QDate()));
+    EXPECT_EQ(r.rows[0][2], Value(false));
+}
+
+TEST_F(ConnectionTest, NestedTransactionsRollBackOnlyTheirLevel)
+{
+    auto count = [&] {
+        return db().selectValue(QStringLiteral("SELECT count(*) FROM main.alltypes")).toInt();
+    };
+    auto add = [&](int nr) {
+        return db().exec(QStringLiteral("INSERT INTO main.alltypes (nr) VALUES (?)"), {nr});
+    };
+
+    ASSERT_TRUE(db().begin());
+    ASSERT_TRUE(add(1));
+    ASSERT_TRUE(db().begin());
+    ASSERT_TRUE(add(2));
+    EXPECT_EQ(db().transactionDepth(), 2);
+    ASSERT_TRUE(db().rollback());
+    {
+        Transaction inner(db());
+        ASSERT_TRUE(add(3));
+        ASSERT_TRUE(inner.commit());
+    }
+    {
+        Transaction dropped(db()); // leaves scope without commit
+        ASSERT_TRUE(add(4));
+    }
+    EXPECT_EQ(db().transactionDepth(), 1);
+    ASSERT_TRUE(db().commit());
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT group_concat(nr) FROM main.alltypes")), Value("1,3"));
+
+    ASSERT_TRUE(db().begin());
+    ASSERT_TRUE(add(5));
+    ASSERT_TRUE(db().rollback());
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_FALSE(db().commit()); // nothing open
+}
+
+TEST_F(ConnectionTest, ClientAndSystemRowsCommitTogether)
+{
+    TableDef log;
+    log.name = QStringLiteral("testlog");
+    log.scope = TableScope::System;
+    log.fields = {{QStringLiteral("txt"), u'C', 20, 0}};
+    ASSERT_TRUE(Catalogue::createTable(db(), log, QString::fromLatin1(Session::kSystemSchema)));
+    EXPECT_EQ(db().selectValue(QStringLiteral("PRAGMA main.journal_mode")), Value("delete"));
+    EXPECT_EQ(db().selectValue(QStringLiteral("PRAGMA sys.journal_mode")), Value("delete"));
+
+    for (bool commit : {false, true}) {
+        Transaction tr(db());
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.alltypes (nr) VALUES (1)")));
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.testlog (txt) VALUES ('NEW')")));
+        if (commit) {
+            ASSERT_TRUE(tr.commit());
+        }
+    }
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.alltypes")), Value(qint64(1)));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM sys.testlog")), Value(qint64(1)));
+    EXPECT_TRUE(QFile::exists(systemDir() + QStringLiteral("/DIDI.db")));
+}
+
+TEST_F(ConnectionTest, LockHeldByAnotherWorkstationEndsInAGermanMessage)
+{
+    SqliteConnection other;
+    ASSERT_TRUE(other.open(clientDir() + QStringLiteral("/DIDI.db")));
+    ASSERT_TRUE(other.begin(Connection::TransactionMode::Immediate));
+    ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO alltypes (nr) VALUES (99)")));
+
+    session.sqlite().setBusyTimeout(150);
+    EXPECT_FALSE(db().exec(QStringLiteral("INSERT INTO main.alltypes (nr) VALUES (1)")));
+    EXPECT_EQ(db().lastErrorKind(), Connection::ErrorKind::Busy);
+    EXPECT_EQ(db().lastError(), sqliteLockMessage());
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages().first(), sqliteLockMessage());
+
+    session.sqlite().setShowLockMessage(false);
+    EXPECT_FALSE(db().begin(Connection::TransactionMode::Immediate));
+    EXPECT_EQ(prompter.messages().size(), 1);
+
+    ASSERT_TRUE(other.commit());
+    EXPECT_TRUE(db().exec(QStringLiteral("INSERT INTO main.alltypes (nr) VALUES (1)")));
+    EXPECT_EQ(db().lastError(), QString());
+}
+
+TEST_F(ConnectionTest, ErrorsAreReportedNotThrown)
+{
+    EXPECT_FALSE(db().exec(QStringLiteral("SELEC nonsense")));
+    EXPECT_EQ(db().lastErrorKind(), Connection::ErrorKind::Other);
+    EXPECT_FALSE(db().lastError().isEmpty());
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.alltypes (nr) VALUES (1)")));
+    EXPECT_FALSE(db().exec(QStringLiteral("INSERT INTO main.alltypes (nr) VALUES (1)")));
+    EXPECT_EQ(db().lastErrorKind(), Connection::ErrorKind::Constraint);
+    EXPECT_FALSE(db().prepare(QStringLiteral("SELECT * FROM missing"))->isValid());
+    EXPECT_FALSE(db().exec(QStringLiteral("SELECT ?"), {1, 2})); // more values than places
+}
+
+TEST(Catalogue, DeclaredTypesCarryTypeWidthAndDecimals)
+{
+    struct Case
+    {
+        FieldDef f;
+        const char *declared;
+    } cases[] = {
+        {{QStringLiteral("a"), u'C', 30, 0}, "CHAR(30)"}, {{QStringLiteral("a"), u'N', 8, 2}, "NUMERIC(8,2)"},
+        {{QStringLiteral("a"), u'Y', 0, 0}, "CURRENCY"},  {{QStringLiteral("a"), u'D', 0, 0}, "DATE"},
+        {{QStringLiteral("a"), u'T', 0, 0}, "DATETIME"},  {{QStringLiteral("a"), u'L', 0, 0}, "LOGICAL"},
+        {{QStringLiteral("a"), u'M', 0, 0}, "MEMO"},      {{QStringLiteral("a"), u'I', 4, 0}, "INTEGER"},
+        {{QStringLiteral("a"), u'X', 0, 0}, "TEXT"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.f.sqliteType(), QString::fromLatin1(c.declared));
+        int w = -1, d = -1;
+        EXPECT_EQ(fieldTypeOfDeclared(c.f.sqliteType(), &w, &d), c.f.type) << c.declared;
+        if (c.f.type == u'C' || c.f.type == u'N') {
+            EXPECT_EQ(w, c.f.width);
+        }
+        EXPECT_EQ(d, c.f.decimals);
+    }
+    // Key tables are part of the catalogue; invalid definitions are refused.
+    const TableDef *ids = Catalogue::instance().table(QStringLiteral("IDS"));
+    ASSERT_NE(ids, nullptr);
+    EXPECT_EQ(ids->field(QStringLiteral("returnids"))->width, 254);
+    EXPECT_EQ(Catalogue::instance().table(QStringLiteral("sysids"))->scope, TableScope::System);
+    TableDef bad;
+    bad.name = QStringLiteral("x; drop table ids");
+    bad.fields = {{QStringLiteral("a"), u'C', 1, 0}};
+    EXPECT_FALSE(Catalogue::instance().addTable(bad));
+    bad.name = QStringLiteral("ok");
+    bad.fields.append({QStringLiteral("a"), u'C', 1, 0});
+    EXPECT_FALSE(Catalogue::instance().addTable(bad)); // duplicate field
+    EXPECT_FALSE(Catalogue::instance().addDataId({QStringLiteral("k"), QStringLiteral("kind")}));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace kita {
+
+// Translates a condition or expression written in the local expression language
+// into SQLite: ".T."/".F." -> 1/0, "==" -> "=", "!=" and "#" -> "<>", "{}" -> ''
+// (the stored empty date), "{dd.mm.yyyy}" -> 'yyyy-mm-dd', ".and."/".or."/".not."
+// -> and/or/not. Quoted literals ('...', "...", [...] after an operator) and "?"
+// places pass through untouched; a double-quoted literal becomes a single-quoted
+// one, since SQLite reads double quotes as names.
+QString translateToSqlite(const QString &text);
+
+// Registers the functions of the local expression language that SQLite lacks:
+// allt, alltrim, empty, dtos, dtoc, deleted, date() (the program's clock), padr, padl, str, val, year,
+// month, day, dow, isfindstr, left, right, at, space, nvl, evl, inlist and
+// isbetween (the local between(), whose name is an SQL keyword); iif is SQLite's own.
+// Deterministic where they are, so that they may serve index expressions.
+bool registerSqliteFunctions(sqlite3 *db);
+
+} // namespace kita
