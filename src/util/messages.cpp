@@ -26,7 +26,10 @@ bool box(Prompter::Icon icon, const QString &text, const QString &caption)
 }
 } // namespace
 
-void setMessageTextResolver(MessageTextResolver r) { resolver() = std::move(r); }
+void setMessageTextResolver(MessageTextResolver r)
+{
+    resolver() = std::move(r);
+}
 
 QString EvalMsgText(const QString &text)
 {
@@ -35,8 +38,14 @@ QString EvalMsgText(const QString &text)
     return text;
 }
 
-bool MsgOk(const QString &text) { return box(Prompter::Icon::Warning, text, appContext().caption()); }
-bool MsgInfo(const QString &text) { return box(Prompter::Icon::Information, text, appContext().caption()); }
+bool MsgOk(const QString &text)
+{
+    return box(Prompter::Icon::Warning, text, appContext().caption());
+}
+bool MsgInfo(const QString &text)
+{
+    return box(Prompter::Icon::Information, text, appContext().caption());
+}
 bool MsgErr(const QString &text)
 {
     return box(Prompter::Icon::Error, text, appContext().caption() + QStringLiteral(" - Fehler"));
@@ -76,8 +85,8 @@ QString MsgVar(const QString &text, const QString &caption, const QString &butto
     return r.isNull() ? QStringLiteral("") : r;
 }
 
-QString showInputBox(const QString &label, const QString &caption, const QString &defaultText,
-                     int maxLength, const QString &checkLabel)
+QString showInputBox(const QString &label, const QString &caption, const QString &defaultText, int maxLength,
+                     const QString &checkLabel)
 {
     const QString def = defaultText.trimmed();
     const int len = maxLength > 0 ? maxLength : 255;
@@ -86,15 +95,13 @@ QString showInputBox(const QString &label, const QString &caption, const QString
         return r.isNull() ? QStringLiteral("") : r.left(len);
     }
     bool checked = false;
-    const QString r =
-        prompter().inputChecked(label, captionOr(caption), def, len, checkLabel, &checked);
+    const QString r = prompter().inputChecked(label, captionOr(caption), def, len, checkLabel, &checked);
     if (r.isNull())
         return QStringLiteral("");
     return (checked ? QStringLiteral("J;") : QStringLiteral("N;")) + r.left(len);
 }
 
-QString inputbox(const QString &label, const QString &caption, const QString &defaultText,
-                 int maxLength)
+QString inputbox(const QString &label, const QString &caption, const QString &defaultText, int maxLength)
 {
     return showInputBox(label, caption, defaultText, maxLength);
 }

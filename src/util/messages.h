@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace kita {
@@ -11,9 +10,9 @@ namespace kita {
 // resolver before it is shown. In silent runs the boxes write to the silent log; the
 // questions are still asked where a window exists (the silent prompter answers with
 // the default button).
-bool MsgOk(const QString &text);   // warning icon; always false
-bool MsgInfo(const QString &text); // information icon; always false
-bool MsgErr(const QString &text);  // error icon; always false
+bool MsgOk(const QString &text);    // warning icon; always false
+bool MsgInfo(const QString &text);  // information icon; always false
+bool MsgErr(const QString &text);   // error icon; always false
 bool MsgYesNo(const QString &text); // "Ja" is the default; true for "Ja"
 bool MsgNoYes(const QString &text); // "Nein" is the default; true for "Ja"
 
@@ -26,8 +25,7 @@ bool MsgConfirmCheck(const QString &text, const QString &checkText = QString(),
                      const QString &caption = QString());
 // Up to four buttons "caption;value;width;kind|..." (see varButtons); unless noCancel an
 // "Abbruch" button is added. Returns the pressed button's value, "" for "Abbruch"/close.
-QString MsgVar(const QString &text, const QString &caption, const QString &buttons,
-               bool noCancel = false);
+QString MsgVar(const QString &text, const QString &caption, const QString &buttons, bool noCancel = false);
 // One line of text: the default is trimmed, maxLength <= 0 allows 255 characters;
 // cancel gives "". With a checkLabel the dialog adds a check box and the result is "J"
 // (ticked) or "N", the separator ";" and the entry; cancel still gives "".
@@ -40,8 +38,7 @@ QString inputbox(const QString &label, const QString &caption = QString(),
 // File-open dialog in startPath (empty: the active client's data folder) offering the
 // comma-separated extensions ("XLS,XLSX"; empty: any file). Returns the chosen file when
 // it exists, else "". The working folder is the same afterwards.
-QString getFileExt(const QString &startPath, const QString &extList,
-                   const QString &caption = QString());
+QString getFileExt(const QString &startPath, const QString &extList, const QString &caption = QString());
 
 // Resolves "_key" message texts (and the expressions embedded in them). Until the
 // definitions store installs one, a text is shown as it is.

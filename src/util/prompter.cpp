@@ -67,11 +67,23 @@ SilentPrompter &defaultPrompter()
 }
 } // namespace
 
-Prompter &prompter() { return g_prompter ? *g_prompter : defaultPrompter(); }
-void setPrompter(Prompter *p) { g_prompter = p; }
+Prompter &prompter()
+{
+    return g_prompter ? *g_prompter : defaultPrompter();
+}
+void setPrompter(Prompter *p)
+{
+    g_prompter = p;
+}
 
-ScopedPrompter::ScopedPrompter(Prompter *p) : m_previous(g_prompter) { g_prompter = p; }
-ScopedPrompter::~ScopedPrompter() { g_prompter = m_previous; }
+ScopedPrompter::ScopedPrompter(Prompter *p) : m_previous(g_prompter)
+{
+    g_prompter = p;
+}
+ScopedPrompter::~ScopedPrompter()
+{
+    g_prompter = m_previous;
+}
 
 void SilentPrompter::message(Icon, const QString &text, const QString &)
 {
@@ -90,9 +102,8 @@ QString SilentPrompter::input(const QString &label, const QString &, const QStri
     return defaultText.isNull() ? QStringLiteral("") : defaultText;
 }
 
-QString SilentPrompter::inputChecked(const QString &label, const QString &caption,
-                                     const QString &defaultText, int maxLength, const QString &,
-                                     bool *checked)
+QString SilentPrompter::inputChecked(const QString &label, const QString &caption, const QString &defaultText,
+                                     int maxLength, const QString &, bool *checked)
 {
     if (checked)
         *checked = false;

@@ -48,22 +48,19 @@ public:
     virtual QString input(const QString &label, const QString &caption, const QString &defaultText,
                           int maxLength) = 0;
     // The same with a check box labelled checkLabel; *checked tells whether it was ticked.
-    virtual QString inputChecked(const QString &label, const QString &caption,
-                                 const QString &defaultText, int maxLength,
-                                 const QString &checkLabel, bool *checked) = 0;
+    virtual QString inputChecked(const QString &label, const QString &caption, const QString &defaultText,
+                                 int maxLength, const QString &checkLabel, bool *checked) = 0;
     // Confirmation by typing "JA"; false when cancelled.
     virtual bool confirm(const QString &text, const QString &caption) = 0;
     // Confirmation by ticking a box labelled checkCaption; true only for OK with the box ticked.
-    virtual bool confirmCheck(const QString &text, const QString &checkCaption,
-                              const QString &caption) = 0;
+    virtual bool confirmCheck(const QString &text, const QString &checkCaption, const QString &caption) = 0;
     // Consent to look for a program update. *autoCheck comes in as the preset of the box
     // "Update-Suche in Zukunft ohne Nachfrage" and goes out as the box's final state (on
     // OK and on cancel alike, so the caller stores it either way).
     virtual bool confirmUpdateCheck(const QString &appName, bool *autoCheck) = 0;
     // A choice among the buttons (already parsed, see varButtons); the pressed button's
     // value, "" when the window is closed.
-    virtual QString choice(const QString &text, const QString &caption,
-                           const QList<VarButton> &buttons) = 0;
+    virtual QString choice(const QString &text, const QString &caption, const QList<VarButton> &buttons) = 0;
     // A file-open dialog; extensions without dots ("XLS"), empty for any file. Returns the
     // chosen path, or "" when nothing was chosen.
     virtual QString openFile(const QString &startFolder, const QStringList &extensions,
@@ -113,11 +110,9 @@ public:
     QString inputChecked(const QString &label, const QString &caption, const QString &defaultText,
                          int maxLength, const QString &checkLabel, bool *checked) override;
     bool confirm(const QString &text, const QString &caption) override;
-    bool confirmCheck(const QString &text, const QString &checkCaption,
-                      const QString &caption) override;
+    bool confirmCheck(const QString &text, const QString &checkCaption, const QString &caption) override;
     bool confirmUpdateCheck(const QString &appName, bool *autoCheck) override;
-    QString choice(const QString &text, const QString &caption,
-                   const QList<VarButton> &buttons) override;
+    QString choice(const QString &text, const QString &caption, const QList<VarButton> &buttons) override;
     QString openFile(const QString &startFolder, const QStringList &extensions,
                      const QString &caption) override;
 };

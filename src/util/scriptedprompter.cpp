@@ -6,14 +6,22 @@ namespace {
 QString kindName(ScriptedPrompter::Kind k)
 {
     switch (k) {
-    case ScriptedPrompter::Kind::Message: return QStringLiteral("message");
-    case ScriptedPrompter::Kind::Question: return QStringLiteral("question");
-    case ScriptedPrompter::Kind::Input: return QStringLiteral("input");
-    case ScriptedPrompter::Kind::Confirm: return QStringLiteral("confirm");
-    case ScriptedPrompter::Kind::ConfirmCheck: return QStringLiteral("confirmCheck");
-    case ScriptedPrompter::Kind::UpdateCheck: return QStringLiteral("updateCheck");
-    case ScriptedPrompter::Kind::Choice: return QStringLiteral("choice");
-    case ScriptedPrompter::Kind::OpenFile: return QStringLiteral("openFile");
+    case ScriptedPrompter::Kind::Message:
+        return QStringLiteral("message");
+    case ScriptedPrompter::Kind::Question:
+        return QStringLiteral("question");
+    case ScriptedPrompter::Kind::Input:
+        return QStringLiteral("input");
+    case ScriptedPrompter::Kind::Confirm:
+        return QStringLiteral("confirm");
+    case ScriptedPrompter::Kind::ConfirmCheck:
+        return QStringLiteral("confirmCheck");
+    case ScriptedPrompter::Kind::UpdateCheck:
+        return QStringLiteral("updateCheck");
+    case ScriptedPrompter::Kind::Choice:
+        return QStringLiteral("choice");
+    case ScriptedPrompter::Kind::OpenFile:
+        return QStringLiteral("openFile");
     }
     return QString();
 }
@@ -31,8 +39,7 @@ ScriptedPrompter &ScriptedPrompter::expectQuestion(const QString &contains, bool
     return *this;
 }
 
-ScriptedPrompter &ScriptedPrompter::expectInput(const QString &contains, const QString &answer,
-                                                bool checked)
+ScriptedPrompter &ScriptedPrompter::expectInput(const QString &contains, const QString &answer, bool checked)
 {
     m_expected.append({Kind::Input, contains, false, answer, checked});
     return *this;
@@ -107,8 +114,8 @@ bool ScriptedPrompter::take(const Prompt &p, Expectation *out)
         return false;
     QString line = kindName(p.kind) + QStringLiteral(": ") + p.text;
     if (!m_expected.isEmpty())
-        line += QStringLiteral(" (expected ") + kindName(m_expected.first().kind) +
-                QStringLiteral(": ") + m_expected.first().contains + u')';
+        line += QStringLiteral(" (expected ") + kindName(m_expected.first().kind) + QStringLiteral(": ") +
+                m_expected.first().contains + u')';
     m_unexpected.append(line);
     return false;
 }
@@ -136,8 +143,8 @@ bool ScriptedPrompter::question(const QString &text, const QString &caption, boo
     return take(p, &e) ? e.yes : defaultYes;
 }
 
-QString ScriptedPrompter::input(const QString &label, const QString &caption,
-                                const QString &defaultText, int maxLength)
+QString ScriptedPrompter::input(const QString &label, const QString &caption, const QString &defaultText,
+                                int maxLength)
 {
     Prompt p;
     p.kind = Kind::Input;
@@ -152,8 +159,8 @@ QString ScriptedPrompter::input(const QString &label, const QString &caption,
 }
 
 QString ScriptedPrompter::inputChecked(const QString &label, const QString &caption,
-                                       const QString &defaultText, int maxLength,
-                                       const QString &checkLabel, bool *checked)
+                                       const QString &defaultText, int maxLength, const QString &checkLabel,
+                                       bool *checked)
 {
     Prompt p;
     p.kind = Kind::Input;
@@ -181,8 +188,7 @@ bool ScriptedPrompter::confirm(const QString &text, const QString &caption)
     return take(p, &e) && e.yes;
 }
 
-bool ScriptedPrompter::confirmCheck(const QString &text, const QString &checkCaption,
-                                    const QString &caption)
+bool ScriptedPrompter::confirmCheck(const QString &text, const QString &checkCaption, const QString &caption)
 {
     Prompt p;
     p.kind = Kind::ConfirmCheck;
@@ -206,8 +212,7 @@ bool ScriptedPrompter::confirmUpdateCheck(const QString &appName, bool *autoChec
     return e.yes;
 }
 
-QString ScriptedPrompter::choice(const QString &text, const QString &caption,
-                                 const QList<VarButton> &buttons)
+QString ScriptedPrompter::choice(const QString &text, const QString &caption, const QList<VarButton> &buttons)
 {
     Prompt p;
     p.kind = Kind::Choice;
@@ -242,7 +247,10 @@ void ScriptedPrompter::statusText(const QString &text)
     m_statusTexts.append(text);
 }
 
-void ScriptedPrompter::statusClose() { m_statusLog.append(QStringLiteral("close")); }
+void ScriptedPrompter::statusClose()
+{
+    m_statusLog.append(QStringLiteral("close"));
+}
 
 void ScriptedPrompter::zipStatusOpen(const QString &caption, const QString &text)
 {
@@ -251,10 +259,13 @@ void ScriptedPrompter::zipStatusOpen(const QString &caption, const QString &text
 
 void ScriptedPrompter::zipStatusProgress(int bar, int percent, const QString &name)
 {
-    m_statusLog.append(QStringLiteral("zip") + QString::number(bar) + u':' +
-                       QString::number(percent) + u':' + name);
+    m_statusLog.append(QStringLiteral("zip") + QString::number(bar) + u':' + QString::number(percent) + u':' +
+                       name);
 }
 
-void ScriptedPrompter::zipStatusClose() { m_statusLog.append(QStringLiteral("zipclose")); }
+void ScriptedPrompter::zipStatusClose()
+{
+    m_statusLog.append(QStringLiteral("zipclose"));
+}
 
 } // namespace kita

@@ -25,12 +25,12 @@ public:
         Icon icon = Icon::Information; // messages only
         QString text;                  // message, question or label text
         QString caption;
-        QString defaultText;           // inputs
-        int maxLength = 0;             // inputs
-        QString checkLabel;            // inputs with a check box, check confirmations
-        bool defaultYes = false;       // questions
-        QList<VarButton> buttons;      // choices
-        QStringList extensions;        // file dialogs (text is the start folder)
+        QString defaultText;      // inputs
+        int maxLength = 0;        // inputs
+        QString checkLabel;       // inputs with a check box, check confirmations
+        bool defaultYes = false;  // questions
+        QList<VarButton> buttons; // choices
+        QStringList extensions;   // file dialogs (text is the start folder)
     };
 
     // Each expectation matches a prompt of its kind whose text contains `contains`
@@ -38,8 +38,7 @@ public:
     ScriptedPrompter &expectMessage(const QString &contains = QString());
     ScriptedPrompter &expectQuestion(const QString &contains, bool yes);
     // A null answer cancels the input.
-    ScriptedPrompter &expectInput(const QString &contains, const QString &answer,
-                                  bool checked = false);
+    ScriptedPrompter &expectInput(const QString &contains, const QString &answer, bool checked = false);
     ScriptedPrompter &expectConfirm(const QString &contains, bool yes);
     ScriptedPrompter &expectConfirmCheck(const QString &contains, bool yes);
     ScriptedPrompter &expectUpdateCheck(bool yes, bool autoCheck);
@@ -74,11 +73,9 @@ public:
     QString inputChecked(const QString &label, const QString &caption, const QString &defaultText,
                          int maxLength, const QString &checkLabel, bool *checked) override;
     bool confirm(const QString &text, const QString &caption) override;
-    bool confirmCheck(const QString &text, const QString &checkCaption,
-                      const QString &caption) override;
+    bool confirmCheck(const QString &text, const QString &checkCaption, const QString &caption) override;
     bool confirmUpdateCheck(const QString &appName, bool *autoCheck) override;
-    QString choice(const QString &text, const QString &caption,
-                   const QList<VarButton> &buttons) override;
+    QString choice(const QString &text, const QString &caption, const QList<VarButton> &buttons) override;
     QString openFile(const QString &startFolder, const QStringList &extensions,
                      const QString &caption) override;
 

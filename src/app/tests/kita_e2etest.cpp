@@ -1,0 +1,99 @@
+// Starts the real program on temporary installations and checks how it ends.
+
+#include "app/xprofile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KITA_BUILD_DIR "/src/kita");
+const QString kInstanceId = QStringLiteral("B0D25700-67A3-4DB5-AB83-78FCB730AECC");
+
+class KitaRun : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString home() const { return dir.path() + QStringLiteral("/inst"); }
+    QString runtime() const { return dir.path() + QStringLiteral("/run"); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFileInfo::exists(kProgram)) << "build the program first";
+        ASSERT_TRUE(QDir().mkpath(runtime()));
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Runs the program with the two parameters; the exit code, or -1 when it did not end.
+    int run(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KITA_HOME", home());
+        env.insert("XDG_RUNTIME_DIR", runtime());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(kProgram, args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return -1;
+        }
+        output = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QString silentLog() const
+    {
+        QFile f(home() + "/silent.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QByteArray output;
+};
+
+} // namespace
+
+TEST_F(KitaRun, BatchJobOnAFreshMachineSetsUpAnInstallationAndEnds)
+{
+    EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData();
+    xprofile ws;
+    ws.cinifilename = home() + "/diva.ini";
+    EXPECT_EQ(ws.get("Allgemein", "VersionsNr"), "NEUINSTALLATION");
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(ws.get("Allgemein", "NetzwerkPfad"))),
+              QDir::cleanPath(home()));
+    EXPECT_TRUE(QFileInfo::exists(home() + "/system/diva.ini"));
+    EXPECT_TRUE(QFileInfo(home() + "/temp").isDir());
+    // A second run finds the installation and ends the same way.
+    EXPECT_EQ(run({"backup:4"}), 0) << output.constData();
+}
+
+TEST_F(KitaRun, UnreachableSharedFolderEndsWithAnError)
+{
+    ASSERT_EQ(run({"/s", "backup:"}), 0);
+    xprofile ws;
+    ws.cinifilename = home() + "/diva.ini";
+    ASSERT_TRUE(ws.set("Allgemein", "NetzwerkPfad", dir.path() + "\\nirgends\\"));
+    EXPECT_EQ(run({"/s", "/update"}), 2) << output.constData();
+    EXPECT_TRUE(silentLog().contains(": Kein Zugriff auf das gemeinsame Netzwerkverzeichnis."))
+        << silentLog().toStdString();
+}
+
+TEST_F(KitaRun, SecondInstanceIsRefused)
+{
+    ASSERT_EQ(run({"/s", "backup:"}), 0);
+    QLockFile running(runtime() + u'/' + kInstanceId + ".lock");
+    ASSERT_TRUE(running.tryLock(0));
+    EXPECT_EQ(run({"backup:", "/s"}), 1) << output.constData();
+    EXPECT_TRUE(silentLog().contains(": Die Anwendung ist bereits gestartet")) << silentLog().toStdString();
+    running.unlock();
+    EXPECT_EQ(run({"backup:", "/s"}), 0);
+}

@@ -1,0 +1,304 @@
+#pragma once
+
+#include "app/webupdate.h"
+#include "app/xprofile.h"
+#include "util/appcontext.h"
+#include "util/globals.h"
+#include "util/prompter.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLockFile>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace kita {
+
+// What the application object needs of the windowed side: the main window with its
+// toolbars and MDI area, the event loop and the forms registry. The UI implements
+// it; batch runs and tests go without one or with a test double.
+class FormsHost
+{
+public:
+    virtual ~FormsHost();
+    // Shows the main window (maximised unless the start is quick) with its toolbars.
+    virtual void showMainWindow(bool maximized) = 0;
+    // Runs the event loop until the user asks to quit; returns the loop's exit code.
+    virtual int runEventLoop() = 0;
+    // Asks every open form to close (each may refuse); false at the first refusal
+    // (forms closed before it stay closed), true when none is left.
+    virtual bool closeallforms() = 0;
+    // Hides and releases the main window and its toolbars at the end of the run.
+    virtual void releaseMainWindow() = 0;
+};
+
+// Steps of the start and the run that later parts of the program provide. An empty
+// function is a step not present in this build: it is skipped (and counts as done).
+// Every step returns false when it failed; a failing step ends the start, having
+// reported itself.
+struct StartSteps
+{
+    std::function<bool()> setdatabasemode;     // local tables or SQL server, connect
+    std::function<bool()> createchangelog;     // goApp.log
+    std::function<bool()> newinstallation;     // user ini VersionsNr "NEUINSTALLATION"
+    std::function<bool()> updatelocaldatabase; // system tables and each client's schema
+    std::function<bool()> updateserverdatabase;
+    std::function<void()> readoptions;          // goApp.opt.read()
+    std::function<void()> setcolors;            // goApp.colors.setcolors()
+    std::function<bool()> initbankingcomponent; // payment-file kit; false = not initialised
+    std::function<bool()> userlogin;
+    std::function<bool()> manlogin;          // client login, opens the client database
+    std::function<bool()> validatereports;   // report definitions vs program version
+    std::function<bool()> initoffice;        // goApp.office.initapplobjects()
+    std::function<bool()> createlockmanager; // goApp.lock
+    std::function<bool()> updateclientsonserver;
+    std::function<bool()> updateuserfiles; // true when the user's or group's files were updated
+    // Run and stop.
+    std::function<void()> mainmenu;                      // the menu program, once
+    std::function<void(const QString &)> changelogentry; // "LOGIN" / "LOGOUT"
+    std::function<void()> autostart;                     // the user's auto-start entry
+    std::function<void()> userlogout;
+    std::function<void()> closereportengine;
+    std::function<void()> closedb; // goApp.man.closedb() on release
+    // Opens an info page in the browser.
+    std::function<bool(const QString &url)> openurl;
+};
+
+// A run-time fault raised by the program's own code; anything else that reaches
+// the error boundary is reported with number 0.
+class ProgramError : public std::exception
+{
+public:
+    ProgramError(int number, QString message, QString module = QString(), int line = 0,
+                 QString linetext = QString());
+    const char *what() const noexcept override { return m_what.constData(); }
+    int number;
+    QString message;
+    QString module;
+    int line;
+    QString linetext;
+
+private:
+    QByteArray m_what;
+};
+
+// The batch job of the command line ("export:", "import:", "backup:").
+struct BatchJob
+{
+    QString kind;  // "export", "import", "backup", "" for none
+    QString area;  // export/import: the area as written
+    QString id;    // export/import id
+    int group = 0; // client group number (0 when missing)
+    QString batchid;
+};
+
+// The application object: folders, ini objects, run modes, the start and the stop.
+// The program's own class derives from it and fills the hooks.
+class xapplication : public AppContext, public ProfileParent
+{
+public:
+    xapplication(const QString &cpar1 = QString(), const QString &cpar2 = QString());
+    ~xapplication() override;
+    xapplication(const xapplication &) = delete;
+    xapplication &operator=(const xapplication &) = delete;
+
+    // Command line: two optional parameters.
+    void Init(const QString &cpar1, const QString &cpar2);
+    BatchJob batchjob() const;
+
+    // Folders from the ini files; false (after the message) when the shared folder
+    // cannot be reached.
+    bool prepair();
+    // Re-resolves the folders that follow the user, group and client.
+    void setfolders();
+    bool start();
+    // The main loop, or the batch job in batch mode ("do" is a C++ keyword).
+    int Do();
+    // Closes all forms, writes "LOGOUT", logs out; false when a form refused.
+    bool quit();
+    // Releases what the run holds (the client's database).
+    void release();
+
+    // Hooks, empty unless the program's class fills them.
+    virtual void beforestart() {}
+    virtual void afterstart() {}
+    virtual void dobatch();
+    virtual void quithook() {} // the hook "quit", after the forms have closed
+    virtual void showonstart(bool) {}
+    virtual void aktualisieremandant() {}
+    virtual void validatefiles() {}
+    virtual QString getstdvorlagenpath() const;
+    virtual void showupdateinfo() {}
+    // The batch jobs, dispatched by dobatch.
+    virtual void batchexport(const QString &, const QString &, int, const QString &) {}
+    virtual void batchimport(const QString &, const QString &, int, const QString &) {}
+    virtual void batchbackup(int) {}
+
+    void setoptions();
+    bool validateversion();
+    void checkfornewupdate(bool lalwaysask);
+    bool webupdate(bool lasked);
+
+    // Global error handler: the box "Programmfehler" (silent log in silent runs).
+    void ErrLog(int nError, const QString &cMessage, const QString &cLine, int nLine, const QString &cModule);
+    // Runs fn at the event-loop boundary: a fault is reported and the run goes on.
+    bool guarded(const QString &module, const std::function<bool()> &fn);
+
+    void silentlog(const QString &text);
+    QString expandpathvariables(const QString &path) const;
+
+    // AppContext
+    QDate today() const override;
+    QDateTime now() const override;
+    QString folder(QChar macro) const override;
+    QString caption() const override { return m_caption; }
+    bool silent() const override { return lsilent; }
+    void silentLog(const QString &text) override { silentlog(text); }
+    Value option(const QString &name) const override { return optvalues.value(name.toLower()); }
+    QString clientId() const override { return cmanid; }
+    qint64 clientNumber() const override { return nmannr; }
+    QString groupId() const override { return cgroupid; }
+    bool serverMode() const override { return lserverdb; }
+
+    // ProfileParent
+    QString profileIniFileName() const override { return cinifilename; }
+    QString profileUserIniFileName() const override { return cuserinifilename; }
+    QString profileFolder(QChar level) const override;
+    ManDefStore *profileManDefStore() const override { return mandefstore; }
+
+    // Identity.
+    QString cappname = QStringLiteral("Velnar-DIDI");
+    QString cappid = QStringLiteral("VelnarDIVA");
+    QString cappexe = QStringLiteral("diva.exe");
+    QString cversion = QStringLiteral("7.5-5-3827 vom 04.02.2026");
+    QString cversionsnr = QStringLiteral("7505-040226");
+    QString cversionbuild = QStringLiteral("3827");
+    QString chelpfilename = QStringLiteral("diva.chm");
+    QString cinifilename = QStringLiteral("diva.ini");
+    QString cuserinifilename = QStringLiteral("diva.ini");
+    QString cdbcname = QStringLiteral("DIDI");
+    QString cbackupidentfilename = QStringLiteral("sysman.xml");
+    QString cbackupappid;
+    QString cgebietsversion = QStringLiteral("KATH");
+    QString cguid = QStringLiteral("B0D25700-67A3-4DB5-AB83-78FCB730AECC");
+    QString cwebupdateurl; // from the system ini [Allgemein] UpdateServer
+    QString chelpfile;     // the help file, when present
+    void setCaption(const QString &c) { m_caption = c; }
+    int versionnumber() const; // first four digits of cversionsnr (7505)
+
+    // Run modes.
+    bool lstartquick = false;
+    bool lsilent = false;
+    bool lbatchmode = false;
+    bool lautologin = false;
+    bool ljustupdate = false;
+    QString ccallerparams;
+    bool lquit = false;
+
+    // Switches.
+    QString cdatabasemode = QStringLiteral("f");
+    bool lserverdb = false;
+    QString cdbms = QStringLiteral("QORBASE");
+    bool lmultiplemandant = true;
+    bool lmultipledatabases = true;
+    bool lchangelog = true;
+    bool ladminmode = false;
+    bool lsepa = false;
+    bool lblzktotest = false;
+    bool lwebupdate = false;
+    bool lseparateuserinifiles = false;
+    bool loffline = false;
+    bool lupdateran = false; // this start updated the database or the user's files
+    double nscale = 1.0;
+    double nwinscale = 1.0;
+
+    // Folders, each ending with the native separator.
+    QString capppath, cnetpath, csyspath, csysinipath, cdatapath, cmanpath, cdatabase, cgrouppath, cuserpath,
+        ctmppath, cnettmppath, creppath, caltreppath, cdefpath, clogpath, cdocpath, cvorlagenpath,
+        cdocarchivepath, cbackuppath, cstandarddoctemplatepath, csetpath;
+    QString csilentlogfile; // set in silent and batch runs
+
+    // The active user and client as far as folders and ini files need them; the
+    // login of the user and the client manager set them.
+    qint64 nusernr = 0;
+    qint64 nmannr = 0;
+    qint64 nmangroupnr = 0;
+    QString cmanid;
+    QString cgroupid;
+    // Values of "%USERPATH%", "%MANNR%" ... in folder settings (name without "%").
+    QHash<QString, QString> pathvariables;
+    // Program options by lower-case name, as the options object reads them.
+    QHash<QString, Value> optvalues;
+
+    // Ini objects.
+    xprofile Ini{QStringLiteral("Ini"), this};
+    xprofile sysini{QStringLiteral("sysini"), this};
+    xprofile groupini{QStringLiteral("groupini"), this};
+    xprofile userini{QStringLiteral("userini"), this};
+    xprofile manini{QStringLiteral("manini"), this};
+    ManDefStore *mandefstore = nullptr; // not owned
+
+    Globals globals;
+    StartSteps steps;
+    FormsHost *host = nullptr;                    // not owned; null in batch runs
+    std::unique_ptr<UpdateFetcher> updatefetcher; // the web-update description
+    std::function<QDateTime()> clock;             // tests fix "now"
+
+protected:
+    void showbox(Prompter::Icon icon, const QString &text, const QString &title);
+
+private:
+    bool step(const std::function<bool()> &fn) { return !fn || fn(); }
+    bool checkversion();
+    bool updatelocaldatabase();
+    void setuserinifile();
+    QString m_caption = QStringLiteral("Velnar-DIDI");
+};
+
+// The application object of the run (null outside doKvqApp).
+extern xapplication *goApp;
+
+// Creates the application object from the two parameters.
+using AppFactory = std::function<std::unique_ptr<xapplication>(const QString &, const QString &)>;
+
+struct KvqAppSetup
+{
+    FormsHost *host = nullptr;                     // null: batch run without windows
+    std::function<void()> startscreen;             // shown unless the start is quick
+    std::function<void(xapplication &)> configure; // plugs in steps before prepair
+};
+
+// The start procedure: single instance, German settings, the application object's
+// prepair, start, do and quit. Returns the process exit code: 0 after a normal run,
+// 1 when another instance runs, 2 when the shared folder cannot be reached, 3 when
+// the start failed.
+int doKvqApp(const QString &capppath, const AppFactory &cappobj, bool lstartquick, const QString &cguid,
+             const QString &cpar1, const QString &cpar2, const KvqAppSetup &setup = KvqAppSetup());
+
+// The single-instance check: a lock file named by the id in the user's runtime folder.
+class SingleInstance
+{
+public:
+    explicit SingleInstance(const QString &id);
+    ~SingleInstance();
+    bool acquire(); // false while another process holds it
+    QString lockfile() const { return m_file; }
+
+private:
+    QString m_file;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// The installation folder of this workstation: $KITA_HOME, else the user's data
+// folder. A folder without a workstation ini gets a new local installation (program
+// folder with temp/, shared folder with system/, ini files). Returns the folder, or
+// "" when it cannot be created.
+QString prepareInstallation(const QString &folder = QString());
+
+// A folder setting ("\" and "/" alike, relative to base) as an absolute folder
+// ending with the native separator; "" stays "".
+QString normalizeFolder(const QString &path, const QString &base = QString());
+
+} // namespace kita

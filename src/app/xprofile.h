@@ -1,0 +1,109 @@
+#pragma once
+
+#include "util/value.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+// The per-client definitions behind `manini` (group "INI", key "section.key").
+// The settings store of the data layer implements it for the active client.
+class ManDefStore
+{
+public:
+    virtual ~ManDefStore();
+    // The stored text, "" when there is no such definition.
+    virtual QString GetManDef(const QString &group, const QString &key) = 0;
+    // Stores the text, creating the definition when it is missing.
+    virtual bool setManDef(const QString &group, const QString &key, const QString &value) = 0;
+};
+
+// What an ini object reads of its owner: file names and folders, each folder with
+// a trailing separator. The application object implements it.
+class ProfileParent
+{
+public:
+    virtual ~ProfileParent();
+    virtual QString profileIniFileName() const = 0;     // "diva.ini"
+    virtual QString profileUserIniFileName() const = 0; // "diva.ini" or "diva-<nr>.ini"
+    // Folder of a level: 'A' program, 'S' system ini, 'G' group, 'U' user, 'M' client.
+    virtual QString profileFolder(QChar level) const = 0;
+    // The client definitions store; null while none is plugged in.
+    virtual ManDefStore *profileManDefStore() const = 0;
+};
+
+// Plain ini-file access with the rules of the Windows profile functions: section and
+// key names match case-insensitively, a value is trimmed and cut to 200 characters,
+// writing keeps every other line of the file. Files are read as UTF-8, falling back
+// to Windows-1252 when they are not valid UTF-8, and written as UTF-8 with CR LF.
+namespace ini {
+// The lines of a file; false when it cannot be read (missing or unreadable).
+bool readLines(const QString &file, QStringList &lines);
+// Replaces the file with the lines joined by CR LF (atomically).
+bool writeText(const QString &file, const QString &text);
+// The trimmed value of section/key (enclosing quotes removed), "" when missing.
+QString readValue(const QString &file, const QString &section, const QString &key);
+// Writes section/key, creating the section or the file when missing.
+bool writeValue(const QString &file, const QString &section, const QString &key, const QString &value);
+} // namespace ini
+
+// One ini object. Its member name decides its store (see store()): "Ini" the
+// workstation, "sysini" the system, "groupini" the client group, "userini" the user,
+// "manini" the active client's definitions. With cinifilename set, every read and
+// write goes to that file.
+class xprofile
+{
+public:
+    explicit xprofile(const QString &membername = QString(), const ProfileParent *parent = nullptr);
+
+    QString cinifilename;
+    bool lbuffered = false;
+    QList<QPair<QString, QString>> aitem; // "section.name" in lower case, value
+    int nitemcount = 0;
+    int nmaxitems = 100;
+
+    QString membername() const { return m_name; }
+
+    QString get(const QString &section, const QString &key, const QString &def = QString()) const;
+    bool set(const QString &section, const QString &key, const Value &value) const;
+    double getnum(const QString &section, const QString &key, double def = 0) const;
+    bool getbool(const QString &section, const QString &key, bool def = false) const;
+
+    QString getpriv(const QString &file, const QString &section, const QString &key) const;
+    bool setpriv(const QString &file, const QString &section, const QString &key, const Value &value) const;
+
+    QString getvar(QChar level, const QString &section, const QString &key,
+                   const QString &def = QString()) const;
+    QString getext(const QString &levels, const QString &section, const QString &key,
+                   const QString &def = QString()) const;
+
+    QString getinifilename() const;
+    QString getsections() const;
+    QString readsection(const QString &name) const;
+    bool writesection(const QString &name, const QString &text) const;
+
+    static QString setvalue(const Value &value);
+
+    void setbuffer();
+    void resetbuffer();
+    bool readinifile(const QString &file);
+    void additem(const QString &section, const QString &name, const QString &value);
+    QString getitemvalue(const QString &section, const QString &name) const;
+    void dimitems(int capacity);
+
+private:
+    enum class Store { File, Client };
+    // The file of get/set (for the client store: none).
+    Store store(QString &file) const;
+    QString folder(QChar level) const;
+    QString iniName() const;
+    QString userIniName() const;
+
+    QString m_name;
+    const ProfileParent *m_parent;
+};
+
+} // namespace kita

@@ -1,0 +1,96 @@
+#include "ui/forms/formwidgets.h"
+
+#include "ui/forms/mainwindow.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace kita {
+
+ModelessForm::ModelessForm(const QString &name, QWidget *parent) : QWidget(parent), m_name(name)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+Value ModelessForm::run()
+{
+    if (MainWindow *w = MainWindow::instance(); w && !m_sub) {
+        // A size the form set for itself is kept inside the MDI frame.
+        const bool sized = testAttribute(Qt::WA_Resized);
+        const QSize wanted = size();
+        m_sub = w->mdiArea()->addSubWindow(this);
+        // The frame closes the form first (which asks QueryUnload), then itself.
+        m_sub->setAttribute(Qt::WA_DeleteOnClose);
+        m_sub->show();
+        if (sized)
+            m_sub->resize(m_sub->size() - size() + wanted);
+    }
+    if (m_sub)
+        m_sub->show();
+    show();
+    activate();
+    return Value();
+}
+
+void ModelessForm::activate()
+{
+    if (m_sub) {
+        if (QMdiArea *area = m_sub->mdiArea())
+            area->setActiveSubWindow(m_sub);
+        m_sub->raise();
+    } else {
+        raise();
+        activateWindow();
+    }
+}
+
+void ModelessForm::release()
+{
+    m_releasing = true;
+    formClosed();
+    if (m_sub)
+        m_sub->close();
+    else
+        close();
+}
+
+void ModelessForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_releasing) {
+        if (!QueryUnload()) {
+            event->ignore();
+            return;
+        }
+        m_releasing = true;
+        formClosed();
+    }
+    QWidget::closeEvent(event);
+}
+
+ModalForm::ModalForm(const QString &name, QWidget *parent) : QDialog(parent), m_name(name)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+}
+
+Value ModalForm::run()
+{
+    exec();
+    return m_result;
+}
+
+void ModalForm::activate()
+{
+    raise();
+    activateWindow();
+}
+
+void ModalForm::release()
+{
+    if (isVisible())
+        reject();
+    deleteLater();
+}
+
+} // namespace kita

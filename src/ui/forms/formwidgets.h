@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/formsregistry.h"
+
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+namespace kita {
+
+// A modeless form: an MDI window of the main window (a top-level window when the main
+// window is not there). Closing it by hand asks QueryUnload first.
+class ModelessForm : public QWidget, public ManagedForm
+{
+    Q_OBJECT
+
+public:
+    explicit ModelessForm(const QString &name, QWidget *parent = nullptr);
+
+    QString name() const override { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    QString caption() const override { return windowTitle(); }
+    bool isModal() const override { return false; }
+    Value run() override;
+    void activate() override;
+    void release() override;
+    QObject *object() override { return this; }
+
+    QMdiSubWindow *subWindow() const { return m_sub; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString m_name;
+    QPointer<QMdiSubWindow> m_sub;
+    bool m_releasing = false;
+};
+
+// A modal form: runs until it closes and hands back resultValue().
+class ModalForm : public QDialog, public ManagedForm
+{
+    Q_OBJECT
+
+public:
+    explicit ModalForm(const QString &name, QWidget *parent = nullptr);
+
+    QString name() const override { return m_name; }
+    QString caption() const override { return windowTitle(); }
+    bool isModal() const override { return true; }
+    Value run() override;
+    void activate() override;
+    void release() override;
+    QObject *object() override { return this; }
+
+    void setResultValue(const Value &v) { m_result = v; }
+    Value resultValue() const { return m_result; }
+
+private:
+    QString m_name;
+    Value m_result;
+};
+
+} // namespace kita

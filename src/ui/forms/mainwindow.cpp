@@ -1,0 +1,74 @@
+#include "ui/forms/mainwindow.h"
+
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace kita {
+
+namespace {
+MainWindow *g_main = nullptr;
+}
+
+MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
+    : QMainWindow(parent), m_registry(registry ? registry : &formsRegistry())
+{
+    setWindowTitle(appContext().caption());
+    m_area = new QMdiArea(this);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_area);
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Fenster"));
+    m_windowMenu->setStatusTip(QStringLiteral("Fensterauswahl"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::refreshWindowMenu);
+    connect(m_registry, &FormsRegistry::changed, this, &MainWindow::refreshWindowMenu);
+    refreshWindowMenu();
+    g_main = this;
+}
+
+MainWindow::~MainWindow()
+{
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+MainWindow *MainWindow::instance()
+{
+    return g_main;
+}
+
+void MainWindow::refreshWindowMenu()
+{
+    m_windowMenu->clear();
+    QAction *all = m_windowMenu->addAction(QStringLiteral("Alle Schließen"));
+    connect(all, &QAction::triggered, this, [this] { m_registry->closeallforms(); });
+    const QList<ManagedForm *> forms = m_registry->openForms();
+    if (forms.isEmpty())
+        return;
+    m_windowMenu->addSeparator();
+    for (ManagedForm *f : forms) {
+        QAction *a = m_windowMenu->addAction(f->caption());
+        QPointer<QObject> alive = f->object();
+        connect(a, &QAction::triggered, this, [f, alive] {
+            if (alive)
+                f->activate();
+        });
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_registry->closeallforms()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace kita

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMdiArea;
+class QMenu;
+
+namespace kita {
+
+class FormsRegistry;
+
+// The program's main window: the modeless forms are windows of its MDI area; the menu
+// "Fenster" closes them all or brings one to the front.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(FormsRegistry *registry = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The main window while one exists.
+    static MainWindow *instance();
+
+    QMdiArea *mdiArea() const { return m_area; }
+    QMenu *windowMenu() const { return m_windowMenu; }
+    FormsRegistry *registry() const { return m_registry; }
+
+    // Rebuilds the window menu from the registry: "Alle Schließen", then (below a
+    // separator) one entry per open modeless form.
+    void refreshWindowMenu();
+
+protected:
+    // Quitting closes every form first; a form that refuses keeps the program open.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    FormsRegistry *m_registry;
+    QMdiArea *m_area;
+    QMenu *m_windowMenu;
+};
+
+} // namespace kita

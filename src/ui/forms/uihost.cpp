@@ -1,0 +1,47 @@
+#include "ui/forms/uihost.h"
+
+#include "ui/forms/mainwindow.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+
+namespace kita {
+
+UiHost::UiHost(FormsRegistry *registry)
+    : m_registry(registry ? registry : &formsRegistry()), m_usePrompter(&m_prompter)
+{
+}
+
+UiHost::~UiHost() = default;
+
+void UiHost::showMainWindow(bool maximized)
+{
+    if (!m_main) {
+        m_main = std::make_unique<MainWindow>(m_registry);
+        m_main->resize(1024, 700);
+    }
+    m_main->setWindowTitle(appContext().caption());
+    if (maximized)
+        m_main->showMaximized();
+    else
+        m_main->show();
+}
+
+int UiHost::runEventLoop()
+{
+    return QApplication::exec();
+}
+
+bool UiHost::closeallforms()
+{
+    return m_registry->closeallforms();
+}
+
+void UiHost::releaseMainWindow()
+{
+    if (m_main)
+        m_main->hide();
+    m_main.reset();
+}
+
+} // namespace kita

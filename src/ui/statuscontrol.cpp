@@ -1,0 +1,58 @@
+#include "ui/statuscontrol.h"
+
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+namespace kita {
+
+void StatusControl::openstatus(const QString &caption, const QString &text)
+{
+    m_open = true;
+    m_progress = 0;
+    prompter().statusOpen(caption.isEmpty() ? appContext().caption() : caption, text);
+}
+
+void StatusControl::showstatus(const QString &text)
+{
+    if (!m_open)
+        return;
+    m_progress = 0;
+    prompter().statusText(text);
+}
+
+void StatusControl::progressstatus(const QString &text, int step)
+{
+    if (!m_open)
+        return;
+    if (step < 1)
+        step = 10;
+    if (m_progress % step == 0)
+        prompter().statusText(QString::number(m_progress) + u' ' + text);
+    ++m_progress;
+}
+
+void StatusControl::closestatus()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    prompter().statusClose();
+}
+
+void StatusControl::endstatus(const QString &text)
+{
+    const bool wasOpen = m_open;
+    const int count = m_progress;
+    closestatus();
+    m_progress = 0;
+    MsgInfo(wasOpen ? QString::number(count) + u' ' + text : QStringLiteral("Keine ") + text);
+}
+
+StatusControl &statusControl()
+{
+    static StatusControl s;
+    return s;
+}
+
+} // namespace kita

@@ -1,0 +1,191 @@
+#include "ui/forms/formwidgets.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/forms/uihost.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+#include "util/scriptedprompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+// A modeless form that shows its key and can refuse to close.
+class KeyForm : public ModelessForm
+{
+public:
+    KeyForm(const QString &name, const QString &caption, const QString &key) : ModelessForm(name)
+    {
+        setWindowTitle(caption);
+        auto *layout = new QVBoxLayout(this);
+        m_key = new QLabel(key, this);
+        layout->addWidget(m_key);
+        resize(320, 160);
+    }
+    void initdata(const QList<Value> &params) override
+    {
+        if (!params.isEmpty())
+            m_key->setText(params.first().toString());
+    }
+    void onmessage(const QString &subject, const QString &action, const Value &) override
+    {
+        messages.append(subject + "/" + action);
+    }
+    bool QueryUnload() override { return !refuse; }
+
+    QString key() const { return m_key->text(); }
+    bool refuse = false;
+    QStringList messages;
+
+private:
+    QLabel *m_key;
+};
+
+struct Main : ::testing::Test
+{
+    SimpleContext context;
+    ScriptedPrompter script;
+    ScopedAppContext useContext{&context};
+    ScopedPrompter usePrompter{&script};
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+
+    Main()
+    {
+        context.setCaption("Velnar-DIDI");
+        factory.add("frmKind", [](const QList<Value> &p) {
+            return new KeyForm("frmKind", "Kinder", p.isEmpty() ? QString() : p.first().toString());
+        });
+        factory.add("frmMitarbeiter",
+                    [](const QList<Value> &) { return new KeyForm("frmMitarbeiter", "Mitarbeiter", "M1"); });
+    }
+    ~Main() override
+    {
+        for (ManagedForm *f : registry.openForms())
+            static_cast<KeyForm *>(f)->refuse = false;
+        registry.closeallforms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QStringList menuTexts(QMenu *menu)
+    {
+        QStringList r;
+        Q_EMIT menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            r.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        return r;
+    }
+};
+} // namespace
+
+TEST_F(Main, FormsOpenInTheMdiAreaAndTheWindowMenu)
+{
+    MainWindow w(&registry);
+    w.resize(900, 600);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Velnar-DIDI");
+    EXPECT_EQ(w.windowMenu()->title(), "&Fenster");
+    EXPECT_EQ(menuTexts(w.windowMenu()), QStringList{"Alle Schließen"});
+
+    registry.doform("frmKind", {Value(QString("K1"))});
+    registry.doform("frmMitarbeiter");
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(menuTexts(w.windowMenu()), (QStringList{"Alle Schließen", "-", "Kinder", "Mitarbeiter"}));
+    EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget()->windowTitle(), "Mitarbeiter");
+
+    // The open form is reused: new key, brought to the front, no second window.
+    registry.doform("frmKind", {Value(QString("K2"))});
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    auto *kind = static_cast<KeyForm *>(registry.getformreference(1));
+    EXPECT_EQ(kind->key(), "K2");
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), kind->subWindow());
+
+    // Choosing a window menu entry brings that form to the front.
+    menuTexts(w.windowMenu());
+    w.windowMenu()->actions().at(3)->trigger();
+    EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget()->windowTitle(), "Mitarbeiter");
+
+    registry.message("KIND", "SAVED");
+    EXPECT_EQ(kind->messages, QStringList{"KIND/SAVED"});
+
+    const QString png = QStringLiteral(KITA_BUILD_DIR) + "/mainwindow.png";
+    QFile::remove(png);
+    const QImage shot = w.grab().toImage();
+    ASSERT_TRUE(shot.save(png));
+    EXPECT_TRUE(QFileInfo(png).size() > 0);
+    EXPECT_EQ(shot.width(), w.width());
+}
+
+TEST_F(Main, ClosingAsksTheFormAndRefusalKeepsItOpen)
+{
+    MainWindow w(&registry);
+    w.show();
+    registry.doform("frmKind");
+    registry.doform("frmMitarbeiter");
+    auto *kind = static_cast<KeyForm *>(registry.getformreference(1));
+    kind->refuse = true;
+
+    // The frame's close button asks the form.
+    kind->subWindow()->close();
+    EXPECT_EQ(registry.count(), 2);
+    EXPECT_TRUE(kind->isVisible());
+
+    // "Alle Schließen" stops at the refusing first form.
+    menuTexts(w.windowMenu());
+    w.windowMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(registry.count(), 2);
+
+    // Quitting is refused as well.
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+
+    kind->refuse = false;
+    kind->subWindow()->close();
+    // Out of the registry at once, before the window is destroyed.
+    EXPECT_EQ(registry.count(), 1);
+    EXPECT_EQ(registry.getformnr("FRMKIND"), 0);
+    registry.doform("frmKind", {Value(QString("K9"))});
+    EXPECT_EQ(registry.count(), 2);
+    EXPECT_EQ(static_cast<KeyForm *>(registry.getformreference(2))->key(), "K9");
+
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(registry.count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(Main, HostShowsTheMainWindowAndAsksThroughTheQtPrompter)
+{
+    Prompter *before = &prompter();
+    {
+        UiHost host(&registry);
+        EXPECT_EQ(&prompter(), &host.qtPrompter());
+        host.showMainWindow(false);
+        ASSERT_NE(host.mainWindow(), nullptr);
+        EXPECT_TRUE(host.mainWindow()->isVisible());
+        EXPECT_EQ(MainWindow::instance(), host.mainWindow());
+        registry.doform("frmKind");
+        EXPECT_EQ(host.mainWindow()->mdiArea()->subWindowList().size(), 1);
+        // The loop ends when the main window closes; closing it closes the forms.
+        QTimer::singleShot(0, host.mainWindow(), [&host] { host.mainWindow()->close(); });
+        EXPECT_EQ(host.runEventLoop(), 0);
+        EXPECT_TRUE(host.closeallforms());
+        EXPECT_EQ(registry.count(), 0);
+        host.releaseMainWindow();
+        EXPECT_EQ(host.mainWindow(), nullptr);
+        EXPECT_EQ(MainWindow::instance(), nullptr);
+    }
+    EXPECT_EQ(&prompter(), before);
+}
