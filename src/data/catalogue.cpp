@@ -85,7 +85,8 @@ Catalogue::Catalogue()
                     {QStringLiteral("nextid"), u'I', 4, 0},
                     {QStringLiteral("returnids"), u'C', 254, 0}};
         t.keyField = QStringLiteral("tablename");
-        t.tags = {{QStringLiteral("tablename"), QStringLiteral("tablename"), false}};
+        // Counter names are looked up exactly, in the machine's order.
+        t.tags = {{QStringLiteral("tablename"), QStringLiteral("tablename"), false, Collation::Machine}};
         return t;
     };
     addTable(keyTable(QStringLiteral("ids"), TableScope::Client));
@@ -167,43 +168,70 @@ QStringList Catalogue::dataIds() const
     return ids;
 }
 
+namespace {
+
+bool isTextType(QChar type)
+{
+    return type == u'C' || type == u'M' || type == u'X';
+}
+
+QString collateClause(Collation c)
+{
+    return c == Collation::Machine ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE de");
+}
+
+} // namespace
+
+QString Catalogue::sqliteTagTerms(const TableDef &def, const IndexTag &tag)
+{
+    // A tag of fields joined by "+" becomes a column index. The German collation
+    // goes on its text columns only: numbers and dates keep their own order, and
+    // their lookups by "=" stay served by the index. The machine order is SQLite's
+    // own BINARY, written out on every term. Other expressions are translated into
+    // an expression index; their result is text (names, keys built of texts).
+    const QStringList parts = tag.expression.split(u'+');
+    QStringList columns;
+    for (const QString &p : parts) {
+        const QString name = p.trimmed().toLower();
+        const FieldDef *f = isIdentifier(name) ? def.field(name) : nullptr;
+        if (!f)
+            return u'(' + translateToSqlite(tag.expression) + u')' + collateClause(tag.collation);
+        const bool collated = tag.collation == Collation::Machine || isTextType(f->type.toUpper());
+        columns.append(u'"' + name + u'"' + (collated ? collateClause(tag.collation) : QString()));
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
 QStringList Catalogue::sqliteDdl(const TableDef &def, const QString &schema)
 {
     QStringList cols;
     for (const FieldDef &f : def.fields) {
         // Names are quoted: fields such as "group" or "else" are SQL keywords.
-        QString col = u'"' + f.name + QStringLiteral("\" ") + f.sqliteType();
-        if (f.name == def.keyField)
-            col += QStringLiteral(" PRIMARY KEY");
-        // Fields are never null in the local tables: a new row starts with the
-        // empty values, as a blank record does.
-        col += QStringLiteral(" NOT NULL DEFAULT ") + f.sqliteDefault();
+        QString col = u'"' + f.name + u'"';
+        if (f.name == def.keyField) {
+            // "INT", not "INTEGER": an INTEGER PRIMARY KEY would be the row id,
+            // which numbers a row added without a key max + 1 instead of leaving
+            // it to the key default. The affinity is the same.
+            col += (f.type.toUpper() == u'I' ? QStringLiteral(" INT") : u' ' + f.sqliteType()) +
+                   QStringLiteral(" PRIMARY KEY");
+        } else {
+            col += u' ' + f.sqliteType();
+        }
+        // A new row starts with the empty values, as a blank record does; only a
+        // nullable field also takes null.
+        if (!f.nullable)
+            col += QStringLiteral(" NOT NULL");
+        col += QStringLiteral(" DEFAULT ") + f.sqliteDefault();
         cols.append(col);
     }
     const QString prefix = schema.isEmpty() ? QString() : schema + u'.';
     QStringList ddl;
     ddl.append(QStringLiteral("CREATE TABLE IF NOT EXISTS %1%2 (%3)")
                    .arg(prefix, def.name, cols.join(QStringLiteral(", "))));
-    for (const IndexTag &tag : def.tags) {
-        // A tag of fields joined by "+" becomes a column index; other
-        // expressions are translated into an expression index.
-        const QStringList parts = tag.expression.split(u'+');
-        bool plain = true;
-        QStringList columns;
-        for (const QString &p : parts) {
-            const QString name = p.trimmed().toLower();
-            if (!isIdentifier(name) || def.fieldIndex(name) < 0) {
-                plain = false;
-                break;
-            }
-            columns.append(u'"' + name + u'"');
-        }
-        const QString body =
-            plain ? columns.join(QStringLiteral(", ")) : u'(' + translateToSqlite(tag.expression) + u')';
+    for (const IndexTag &tag : def.tags)
         ddl.append(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2%3_%4 ON %5 (%6)")
                        .arg(tag.unique ? QStringLiteral("UNIQUE ") : QString(), prefix, def.name,
-                            tag.name.toLower(), def.name, body));
-    }
+                            tag.name.toLower(), def.name, sqliteTagTerms(def, tag)));
     return ddl;
 }
 

@@ -9,13 +9,16 @@ namespace kita {
 
 class Connection;
 
-// One column: name (lower case), type letter C M X N I Y D T L, width, decimals.
+// One column: name (lower case), type letter C M X N I Y D T L, width, decimals,
+// and whether it accepts null (hardly any column does: an empty value is a blank
+// text, 0, an empty date or false).
 struct FieldDef
 {
     QString name;
     QChar type;
     int width = 0;
     int decimals = 0;
+    bool nullable = false;
 
     // The declared SQLite column type that carries letter, width and decimals:
     // C "CHAR(w)", X "TEXT", M "MEMO", N "NUMERIC(w,d)", I "INTEGER", Y "CURRENCY",
@@ -26,6 +29,10 @@ struct FieldDef
     QString sqliteDefault() const;
 };
 
+// The order of an index tag's texts: German (umlauts with their base letters,
+// "ß" as "ss") or the machine's byte order.
+enum class Collation { German, Machine };
+
 // An index tag: its name and its expression in the local expression language
 // (a field, fields joined by "+", or an expression such as "upper(name)").
 struct IndexTag
@@ -33,6 +40,7 @@ struct IndexTag
     QString name;
     QString expression;
     bool unique = false;
+    Collation collation = Collation::German;
 };
 
 // Where a table lives: in each client's database, or once in the system folder's.
@@ -84,8 +92,16 @@ public:
 
     // SQLite DDL of a table in a schema ("main" for client tables, the system
     // schema for system tables): CREATE TABLE IF NOT EXISTS, then one
-    // CREATE INDEX IF NOT EXISTS per tag.
+    // CREATE INDEX IF NOT EXISTS per tag. Every column but a nullable one is
+    // NOT NULL with its empty default. An integer key is an ordinary column, not
+    // SQLite's row id: a row added without a key gets 0 (a blank slot), or the
+    // counter's next key where the table's key default says so. Text terms of a
+    // tag carry its collation (COLLATE de or BINARY); names go through upper_de.
     static QStringList sqliteDdl(const TableDef &def, const QString &schema);
+    // The SQL terms of a tag as its index holds them, joined by ", ": an ORDER BY
+    // or a comparison written with them is served by the index and follows the
+    // tag's collation (e.g. upper_de(name) COLLATE de).
+    static QString sqliteTagTerms(const TableDef &def, const IndexTag &tag);
     // Creates the table and its indexes when missing; false on an SQL error.
     static bool createTable(Connection &c, const TableDef &def, const QString &schema);
 

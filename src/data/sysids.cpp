@@ -1,6 +1,9 @@
 #include "data/sysids.h"
 
 #include "data/catalogue.h"
+#include "data/odbc.h"
+#include "data/odbcconnection.h"
+#include "util/appcontext.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "util/messages.h"
@@ -110,8 +113,14 @@ qint64 leadingNumber(const QString &text)
     return n;
 }
 
+qint64 serverGetId(Connection &c, bool system, const QString &name);
+void serverSetId(Connection &c, bool system, const QString &nameIn, const Value &value);
+Connection *serverKeys();
+
 qint64 getId(bool system, const QString &nameIn)
 {
+    if (Connection *sc = serverKeys())
+        return serverGetId(*sc, system, nameIn);
     KeyTable k = keyTable(system);
     if (!k.valid())
         return 0;
@@ -131,6 +140,8 @@ qint64 valueToNumber(const Value &v)
 
 void setId(bool system, const QString &nameIn, const Value &value)
 {
+    if (Connection *sc = serverKeys())
+        return serverSetId(*sc, system, nameIn, value);
     KeyTable k = keyTable(system);
     const QString name = counterName(nameIn);
     if (!k.valid() || name.isEmpty())
@@ -157,6 +168,8 @@ void setId(bool system, const QString &nameIn, const Value &value)
 
 qint64 newIntId(bool system, const QString &nameIn)
 {
+    if (Connection *sc = serverKeys())
+        return newServerIntId(*sc, nameIn, system, appContext().clientNumber());
     KeyTable k = keyTable(system);
     const QString name = counterName(nameIn);
     if (!k.valid() || name.isEmpty())
@@ -209,6 +222,175 @@ QString padded(qint64 key, int width)
     return QString::number(key).rightJustified(qMax(0, width), u'0');
 }
 
+
+// ---- server path: the key tables of the server database, per client by mnr.
+
+QString serverTable(bool system)
+{
+    return system ? QStringLiteral("sysids") : QStringLiteral("ids");
+}
+
+// The row of a counter, locked for this transaction (InnoDB row lock, or the
+// update lock of MS SQL Server), so that reading, choosing and writing the key is
+// one step for every workstation.
+bool serverReadLocked(Connection &c, bool system, const QString &name, qint64 mnr, Row &row)
+{
+    const bool mssql = c.dialect() == u"mssql";
+    QString sql = QStringLiteral("SELECT nextid, returnids FROM ") + serverTable(system)
+                  + (mssql ? QStringLiteral(" WITH (UPDLOCK, ROWLOCK)") : QString())
+                  + QStringLiteral(" WHERE tablename = ?");
+    Params p{name};
+    if (!system) {
+        sql += QStringLiteral(" AND mnr = ?");
+        p.append(mnr);
+    }
+    if (!mssql)
+        sql += QStringLiteral(" FOR UPDATE");
+    QueryResult r;
+    if (!c.query(sql, p, r))
+        return false;
+    row = Row();
+    if (r.isEmpty())
+        return true;
+    row.found = true;
+    row.nextid = r.rows[0].value(0).toInt();
+    row.returnids = r.rows[0].value(1).toString().trimmed();
+    return true;
+}
+
+bool serverWrite(Connection &c, bool system, const QString &name, qint64 mnr, bool insert, qint64 nextid,
+                 const QString &returnids)
+{
+    if (insert)
+        return system ? c.exec(QStringLiteral("INSERT INTO sysids (tablename, nextid, returnids) VALUES (?, ?, ?)"),
+                               {name, nextid, returnids})
+                      : c.exec(QStringLiteral("INSERT INTO ids (tablename, nextid, returnids, mnr) VALUES (?, ?, ?, ?)"),
+                               {name, nextid, returnids, mnr});
+    return system ? c.exec(QStringLiteral("UPDATE sysids SET nextid = ?, returnids = ? WHERE tablename = ?"),
+                           {nextid, returnids, name})
+                  : c.exec(QStringLiteral("UPDATE ids SET nextid = ?, returnids = ? WHERE tablename = ? AND mnr = ?"),
+                           {nextid, returnids, name, mnr});
+}
+
+// One locked step over a counter row; change() decides the new row and the
+// result. A counter that two workstations create at once: the second insert
+// meets the first one's row and the step runs again on it.
+template <typename F> bool serverStep(Connection &c, bool system, const QString &name, qint64 mnr, F change)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!c.begin(Connection::TransactionMode::Immediate))
+            return false;
+        Row row;
+        if (!serverReadLocked(c, system, name, mnr, row)) {
+            c.rollback();
+            return false;
+        }
+        qint64 nextid = row.nextid;
+        QString list = row.returnids;
+        bool write = false;
+        if (!change(row, nextid, list, write)) {
+            c.rollback();
+            return false;
+        }
+        if (write && !serverWrite(c, system, name, mnr, !row.found, nextid, list)) {
+            const bool clash = c.lastErrorKind() == Connection::ErrorKind::Constraint && !row.found;
+            c.rollback();
+            if (clash)
+                continue;
+            return false;
+        }
+        return c.commit();
+    }
+    return false;
+}
+
+Connection *serverKeys()
+{
+    return serverConnection();
+}
+
+} // namespace
+
+qint64 newServerIntId(Connection &c, const QString &nameIn, bool system, qint64 mnr)
+{
+    const QString name = counterName(nameIn);
+    if (name.isEmpty())
+        return 0;
+    qint64 key = 0;
+    const bool done = serverStep(c, system, name, mnr, [&](const Row &row, qint64 &nextid, QString &list, bool &write) {
+        write = true;
+        if (!row.found) {
+            key = 1;
+            nextid = 2;
+            list.clear();
+            return true;
+        }
+        qint64 candidate = 0;
+        if (!list.isEmpty() && !list.startsWith(u';')) {
+            const qsizetype semi = list.indexOf(u';');
+            candidate = leadingNumber(semi < 0 ? list : list.left(semi));
+            list = semi < 0 ? QString() : list.mid(semi + 1);
+        }
+        if (candidate > 0) {
+            key = candidate;
+        } else {
+            key = row.nextid;
+            nextid = row.nextid + 1;
+        }
+        return true;
+    });
+    return done ? key : 0;
+}
+
+namespace {
+
+qint64 serverGetId(Connection &c, bool system, const QString &name)
+{
+    QString sql = QStringLiteral("SELECT nextid FROM ") + serverTable(system) + QStringLiteral(" WHERE tablename = ?");
+    Params p{counterName(name)};
+    if (!system) {
+        sql += QStringLiteral(" AND mnr = ?");
+        p.append(appContext().clientNumber());
+    }
+    QueryResult r;
+    if (!c.query(sql, p, r))
+        return 0;
+    return r.isEmpty() ? 1 : r.rows[0].value(0).toInt();
+}
+
+void serverSetId(Connection &c, bool system, const QString &nameIn, const Value &value)
+{
+    const QString name = counterName(nameIn);
+    if (name.isEmpty())
+        return;
+    const qint64 n = valueToNumber(value);
+    serverStep(c, system, name, appContext().clientNumber(), [&](const Row &, qint64 &nextid, QString &list, bool &write) {
+        nextid = n;
+        list.clear();
+        write = true;
+        return true;
+    });
+}
+
+bool serverRestoreId(Connection &c, const QString &nameIn, qint64 n)
+{
+    const QString name = counterName(nameIn);
+    if (name.isEmpty() || n <= 0)
+        return false;
+    return serverStep(c, false, name, appContext().clientNumber(), [&](const Row &row, qint64 &, QString &list, bool &write) {
+        if (!row.found || n >= row.nextid)
+            return false;
+        for (const QString &w : row.returnids.split(u';', Qt::SkipEmptyParts))
+            if (leadingNumber(w) == n)
+                return false;
+        list = row.returnids + QString::number(n) + u';';
+        if (list.size() > kReturnIdsWidth)
+            return false;
+        write = true;
+        return true;
+    });
+}
+
 } // namespace
 
 qint64 GetID(const QString &name)
@@ -233,6 +415,18 @@ QString NewID(const QString &name, int width)
 
 bool RestoreID(const QString &nameIn, const Value &key)
 {
+    if (Connection *sc = serverKeys()) {
+        if (key.isNull())
+            return false;
+        if (key.isString()) {
+            const QString t = key.toString().trimmed();
+            for (const QChar ch : t)
+                if (!ch.isDigit())
+                    return false;
+            return !t.isEmpty() && serverRestoreId(*sc, nameIn, leadingNumber(t));
+        }
+        return serverRestoreId(*sc, nameIn, key.toInt());
+    }
     KeyTable k = keyTable(false);
     const QString name = counterName(nameIn);
     if (!k.valid() || name.isEmpty() || key.isNull())
@@ -283,6 +477,8 @@ bool RestoreID(const QString &nameIn, const Value &key)
 
 bool OpenIDDatei()
 {
+    if (Connection *sc = serverKeys())
+        return sc->tableExists(QStringLiteral("ids"));
     return keyTable(false).valid();
 }
 
@@ -336,6 +532,8 @@ QString NewSysID(const QString &name, int width)
 
 bool OpenSysIDDatei()
 {
+    if (Connection *sc = serverKeys())
+        return sc->tableExists(QStringLiteral("sysids"));
     return keyTable(true).valid();
 }
 

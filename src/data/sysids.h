@@ -34,6 +34,14 @@ void CloseIDDatei(); // nothing to release on SQLite; kept for the callers
 // true when it was right. With showMsg the correction is reported.
 bool ValidateID(const QString &table, const QString &keyField, const QString &counter, bool showMsg);
 
+// In server mode the counters live in the server database: IDS holds one row per
+// counter and client (column mnr), SYSIDS one per counter; each step locks its row
+// for its transaction, so workstations never receive the same key.
+// One key of a server counter on the given connection (the client's counter for
+// mnr, or the installation's when system is set); 0 when none could be had.
+class Connection;
+qint64 newServerIntId(Connection &c, const QString &name, bool system, qint64 mnr);
+
 qint64 GetSysID(const QString &name);
 void SetSysID(const QString &name, const Value &value);
 qint64 NewIntSysID(const QString &name);

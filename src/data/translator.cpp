@@ -3,9 +3,11 @@
 #include "util/appcontext.h"
 #include "util/strings.h"
 
+#include <QCollator>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace kita {
@@ -63,6 +65,9 @@ const QHash<QString, QString> &renamedFunctions()
         {QStringLiteral("chr"), QStringLiteral("char")},
         {QStringLiteral("asc"), QStringLiteral("unicode")},
         {QStringLiteral("between"), QStringLiteral("isbetween")}, // BETWEEN is an SQL keyword
+        // The local upper and lower know umlauts; name tags are built on upper_de.
+        {QStringLiteral("upper"), QStringLiteral("upper_de")},
+        {QStringLiteral("lower"), QStringLiteral("lower_de")},
     };
     return map;
 }
@@ -459,6 +464,40 @@ void fnInlist(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, 0);
 }
 
+// upper and lower by Unicode, not only ASCII: "müller" -> "MÜLLER".
+void fnCase(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool up = *static_cast<const int *>(sqlite3_user_data(ctx)) == 0;
+    const QString t = argText(argv[0]);
+    resultText(ctx, up ? t.toUpper() : t.toLower());
+}
+
+// The German collation: the German locale's order (umlauts with their base letter,
+// "ß" as "ss"), and where it finds two different texts equal, their byte order, so
+// that the order is total and "=" under it means the same as under BINARY.
+int germanCompare(void *arg, int n1, const void *p1, int n2, const void *p2)
+{
+    const auto *collator = static_cast<const QCollator *>(arg);
+    const QString a = QString::fromUtf8(static_cast<const char *>(p1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char *>(p2), n2);
+    const int c = collator->compare(a, b);
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    const int m = std::memcmp(p1, p2, size_t(std::min(n1, n2)));
+    if (m != 0)
+        return m < 0 ? -1 : 1;
+    return n1 < n2 ? -1 : (n1 > n2 ? 1 : 0);
+}
+
+void deleteCollator(void *arg)
+{
+    delete static_cast<QCollator *>(arg);
+}
+
 struct Fn
 {
     const char *name;
@@ -507,6 +546,12 @@ bool registerSqliteFunctions(sqlite3 *db)
         {"evl", 2, fnEvl, 0, true},
         {"isbetween", 3, fnBetween, 0, true},
         {"inlist", -1, fnInlist, 0, true},
+        {"upper_de", 1, fnCase, 0, true},
+        {"lower_de", 1, fnCase, 1, true},
+        // SQLite's own upper and lower only know ASCII; SQL of the program's own
+        // code means the local ones too.
+        {"upper", 1, fnCase, 0, true},
+        {"lower", 1, fnCase, 1, true},
     };
     bool ok = true;
     for (const Fn &f : fns) {
@@ -515,6 +560,12 @@ bool registerSqliteFunctions(sqlite3 *db)
                                         nullptr) == SQLITE_OK &&
              ok;
     }
+    auto *collator = new QCollator(QLocale(QLocale::German, QLocale::Germany));
+    collator->setCaseSensitivity(Qt::CaseSensitive);
+    // SQLite owns the collator from here on, also when the registration fails.
+    ok = sqlite3_create_collation_v2(db, "de", SQLITE_UTF8, collator, germanCompare, deleteCollator) ==
+             SQLITE_OK &&
+         ok;
     return ok;
 }
 

@@ -18,6 +18,10 @@ QString translateToSqlite(const QString &text);
 // allt, alltrim, empty, dtos, dtoc, deleted, date() (the program's clock), padr, padl, str, val, year,
 // month, day, dow, isfindstr, left, right, at, space, nvl, evl, inlist and
 // isbetween (the local between(), whose name is an SQL keyword); iif is SQLite's own.
+// Also upper_de and lower_de, which upper- and lower-case umlauts too ("müller" ->
+// "MÜLLER"; the translator writes them for upper and lower, index tags are built
+// on them), the same for SQLite's own upper and lower on this connection, and the
+// German collation "de" of the index tags.
 // Deterministic where they are, so that they may serve index expressions.
 bool registerSqliteFunctions(sqlite3 *db);
 

@@ -44,7 +44,7 @@ QString umlautRefs(QString s)
     return s;
 }
 
-// Every CR LF (and a lone CR or LF) as one blank.
+// Every CR, with an LF right after it, as one blank; a lone LF stays.
 QString lineBreaksToBlank(const QString &s)
 {
     QString out;
@@ -55,8 +55,6 @@ QString lineBreaksToBlank(const QString &s)
             out += u' ';
             if (i + 1 < s.size() && s.at(i + 1) == kLF)
                 ++i;
-        } else if (c == kLF) {
-            out += u' ';
         } else {
             out += c;
         }

@@ -24,6 +24,7 @@ TEST(Translator, LocalExpressionsBecomeSqlite)
         {"typ # 'A'", "typ <> 'A'"},
         {"!empty(austrdat)", "NOT empty(austrdat)"},
         {"trim(name) == 'x'", "rtrim(name) = 'x'"},
+        {"upper(name) = 'X' or lower(a) = 'y'", "upper_de(name) = 'X' or lower_de(a) = 'y'"},
         {"len(name) > 3", "length(name) > 3"},
         {"k.trim = 1 and alltrim(k.len) = 'a'", "k.trim = 1 and alltrim(k.len) = 'a'"},
         {"iif(aktiv, 1, 0) = 1", "iif(aktiv, 1, 0) = 1"},
@@ -135,7 +136,14 @@ TEST_F(TranslatedConditionTest, ConditionsSelectTheRowsTheLocalEngineWould)
     ctx.setToday(QDate(2021, 1, 1));
     EXPECT_EQ(keys(QStringLiteral("gebdat < date() and !empty(gebdat)")), QStringLiteral("1"));
     // The index on an expression of registered functions serves its query.
-    EXPECT_EQ(db().selectValue(QStringLiteral(
-                  "SELECT count(*) FROM main.kind INDEXED BY kind_name WHERE upper(name) = 'BEN'")),
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.kind INDEXED BY kind_name "
+                                              "WHERE upper_de(name) = 'BEN' COLLATE de")),
               Value(qint64(1)));
+    QueryResult plan;
+    ASSERT_TRUE(db().query(QStringLiteral("EXPLAIN QUERY PLAN SELECT kindnr FROM main.kind WHERE ") +
+                               db().preparecmd(QStringLiteral("upper(name)")) +
+                               QStringLiteral(" COLLATE de = 'BEN'"),
+                           {}, plan));
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.value(0, QStringLiteral("detail")).toString().startsWith(QStringLiteral("SEARCH")));
 }

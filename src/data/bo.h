@@ -1,0 +1,207 @@
+#pragma once
+
+#include "data/record.h"
+#include "util/value.h"
+
+#include <QSharedPointer>
+#include <QString>
+
+#include <memory>
+
+namespace kita {
+
+class Connection;
+class Session;
+class Statement;
+class xxml;
+
+// The business-object base: one table, one record at a time in `ds`. Subclasses
+// set the properties in their constructor and override the hooks; the object is
+// created (table checked, field table built) by init(), which every operation runs
+// once when the caller did not. Every store, its audit fields and its change-log
+// entries commit in one transaction: a store that fails leaves no entry behind.
+//
+// `new` and `delete` are C++ keywords: the operations are new_() and delete_().
+class xbo
+{
+public:
+    xbo();
+    virtual ~xbo();
+    xbo(const xbo &) = delete;
+    xbo &operator=(const xbo &) = delete;
+
+    // Properties (set by subclasses before init()).
+    QString cprimarytable;
+    QString ckeyfield;
+    QString cprimarykey;
+    QString cpath;
+    QString cdsid;
+    QString cname;
+    QString cmode = QStringLiteral("f");
+    QString cautokeymode;
+    QString cautokeyname;
+    QString ckeytype;
+    QString cforeignkeyfield;
+    QString cforeigndsid;
+    QString csequencefield;
+    QString cmsgmissingkey = QStringLiteral("Kein ID angegeben!");
+    QString cmsginvalidkey = QStringLiteral("Datensatz mit diesem ID ist bereits vorhanden!");
+    bool lgenerickey = true;
+    bool lappendonsave = false;
+    bool lrecallzerosets = false;
+    bool lbufferoriginal = false;
+    bool llogdatachange = false;
+    bool llogdatadelete = true;
+    bool lnotimestamp = false;
+    bool lnobeforesavedataset = false;
+    bool lnobeforedeletedataset = false;
+    bool lmailtriggeractive = false;
+    QString cmessage;
+    QString creadfields = QStringLiteral("*");
+    QString clogmode = QStringLiteral("M");
+    QString clockkey;
+    qint64 nsqlcount = 0;
+    QString cerror;
+    int nerrorcount = 0;
+
+    // State.
+    Record ds;
+    Record dso;
+    Value vkey;
+    Value vforeignkey;
+    bool lactive = false;
+    bool lnew = false;
+    QString calias;
+    bool ltableopened = false;
+    bool linitialised = false;
+
+    // Creation; false (after an alert) when the class or its table is not usable.
+    bool init();
+
+    // Record lifecycle.
+    bool new_(const Value &arg = Value());
+    bool read(const Value &key, bool reread = false);
+    bool write(const Value &key = Value());
+    bool delete_(const Value &key = Value());
+    void blankdataset();
+    bool insertds();
+    bool setfield(const Value &key, const QString &field, const Value &value);
+    bool restorefield(const QString &field);
+
+    Value getkey() const { return vkey; }
+    QChar getkeytype() const;
+    QChar getfieldtype(const QString &field) const; // 'U' when unknown
+    int getfieldlen(const QString &field) const;    // 0 when unknown
+    Value transformkey(const Value &key) const;
+    bool keyiscompatible(const Value &value, const QString &field = QString()) const;
+    bool isactiverecord(const Value &key) const;
+    bool isforeignkey() const { return !cforeignkeyfield.isEmpty(); }
+    Value getforeignkey() const { return isforeignkey() ? vforeignkey : Value(); }
+    qint64 getsequencenumber();
+    void setcallervalues(const QString &text);
+    virtual bool isemptydataset() { return false; }
+    void close();
+    bool alert(const QString &message, const QString &title = QString());
+
+    // Field table and record objects.
+    const BoTableDef &afields() const { return *m_def; }
+    int nfieldcount() const { return m_def->fieldCount(); }
+    int nfieldscols() const { return m_def->columns(); }
+    void settabledefdimension(int count);
+    void settabledef(int row, const QString &name, QChar type, int width,
+                     const QString &status = QString(), const QString &label = QString());
+    void finalizetabledef();
+    QString getfieldname(const QString &field) const;
+    QString getfieldname(int position) const; // 1-based
+    Record createdsobject() const;
+    void emptyds(Record &record) const;
+    // Mode 0 always, 1 when the source value is not empty, 2 when the target's is not.
+    void copyds(const Record &source, Record &target, int mode = 0) const;
+    void copyds(const Record &source, int mode = 0) { copyds(source, ds, mode); }
+    // From the current (first) row of a cursor; nothing when it is not open.
+    void cursortods(Record &record, const QString &cursorName) const;
+    virtual QString formatfieldvalue(const QString &field, const Value &value);
+
+    // Change log, record exchange, errors and locks.
+    QString getkeyid() const;
+    QString getforeignkeyid() const;
+    QString alltoxml(bool skipEmpty);
+    QString difftoxml();
+    QString getdsinfo(const Value &key);
+    // Shows the change history of the active record; the page's file name.
+    QString showdatalog();
+    bool logdiff();
+    QString dstoxml(const QString &cursorName = QString(), const QString &extra = QString());
+    QString dstoxmlutf8(const QString &cursorName = QString(), const QString &extra = QString());
+    bool xmltods(const QString &element);
+    QString dstohtml(const Value &key = Value());
+    bool adderror(const QString &text);
+    QString geterror();
+    bool iserror() const { return nerrorcount > 0; }
+    bool setlock(const QString &key);
+    void freelock();
+
+    // Finding records.
+    qint64 find(const QString &condition);
+    qint64 find(const QString &field, const Value &value);
+    qint64 findlike(const QString &field, const QString &pattern);
+    void newifnotexists(const Value &key, const QString &secondField = QString());
+
+    // The schema-qualified table ("main.kind"); "" before init().
+    QString qualifiedTable() const { return m_table; }
+
+protected:
+    // Hooks (the base does nothing and agrees).
+    virtual bool setdefaultvalues() { return true; }
+    virtual bool afternewdataset() { return true; }
+    virtual bool afterreaddataset() { return true; }
+    virtual bool beforesavedataset() { return true; }
+    virtual bool restorefields() { return true; }
+    virtual bool aftersavedataset() { return true; }
+    virtual bool beforedeletedataset() { return true; }
+    virtual bool afterdeletedataset() { return true; }
+    // Builds the field table; the base takes the table's fields from the catalogue.
+    virtual bool createtabledef();
+
+    // Declared tables of three columns (name, type, width) only.
+    void settabledefcolumns(int columns) { m_def->setColumns(columns); }
+    // Draws the key of a new record (modes with I); false when no key could be had.
+    bool setautokey();
+    // Sets the audit fields: 'N' at new, 'U' at each store.
+    void setautofields(QChar mode);
+    // The connection of the current session (nullptr when none is open).
+    Connection *connection() const;
+    // Shows an unexpected failure of an operation (table engine errors).
+    void reportError(const QString &operation, int line);
+
+private:
+    struct Statements;
+    bool ensure();
+    bool checkObject();
+    bool isKeyEmpty(const Value &key) const;
+    bool serverAssignsKey() const; // mode E on the server: the insert leaves the key out
+    bool storeRecord();
+    bool insertRow(const Record &rec, bool reuseZero);
+    bool updateRow(const Value &key, const Record &rec);
+    bool loadRow(const Value &key, Record &rec, bool *found);
+    bool keyExists(const Value &key, bool *exists);
+    bool deleteStep(const Value &key);
+    bool logEntry(const QString &kind, const QString &value);
+    Value storedValue(const Value &key, const QString &field, bool *found);
+    qint64 sequenceFor(const Value &parent);
+    Statement *stmt(int which, const QString &sql);
+    QString valueText(const BoField &f, const Value &v) const;
+    QString xmlElement(const Record &rec, const QString &extra, bool utf8);
+
+    QSharedPointer<BoTableDef> m_def;       // field table (declared or taken)
+    QSharedPointer<BoTableDef> m_store;     // the stored table's fields
+    QString m_table;                         // schema-qualified table
+    int m_keyIndex = -1;                     // key position in m_store
+    bool m_initTried = false;
+    bool m_hasDso = false;
+    Value m_pendingKey; // key of a new record added at new
+    Session *m_session = nullptr;
+    std::unique_ptr<Statements> m_stmts;
+};
+
+} // namespace kita

@@ -1,0 +1,101 @@
+// Finding records of a business object by other fields than the key.
+#include "data/bo.h"
+
+#include "data/connection.h"
+#include "data/cursors.h"
+#include "data/datareader.h"
+#include "data/session.h"
+
+namespace kita {
+
+namespace {
+
+// Runs the prepared reader into "curFind" and returns the found count with the
+// first row's key; the cursor is closed again.
+qint64 runFind(xdatareader &dr, Value *firstKey)
+{
+    if (!dr.read(QStringLiteral("curFind")))
+        return 0;
+    const qint64 n = dr.nrecordsfound;
+    Session *s = currentSession();
+    if (s && s->isOpen()) {
+        QueryResult r;
+        if (cursor::read(s->connection(), QStringLiteral("curFind"), r) && !r.isEmpty())
+            *firstKey = r.rows.first().value(0);
+        cursor::drop(s->connection(), QStringLiteral("curFind"));
+    }
+    return n;
+}
+
+} // namespace
+
+qint64 xbo::find(const QString &condition)
+{
+    if (condition.trimmed().isEmpty())
+        return 0;
+    ensure();
+    if (!linitialised)
+        return 0;
+    // A reader of its own, so that a query being set up on the shared one survives.
+    xdatareader dr;
+    dr.setfromfields(cdsid, m_table, ckeyfield);
+    dr.setwhere(condition);
+    Value key;
+    const qint64 n = runFind(dr, &key);
+    if (n == 0)
+        return 0;
+    return read(key) ? n : 0;
+}
+
+qint64 xbo::find(const QString &field, const Value &value)
+{
+    if (field.trimmed().isEmpty())
+        return 0;
+    ensure();
+    if (!linitialised)
+        return 0;
+    xdatareader dr;
+    dr.setfromfields(cdsid, m_table, ckeyfield);
+    dr.addwherefield(field.trimmed(), value);
+    Value key;
+    const qint64 n = runFind(dr, &key);
+    if (n == 0)
+        return 0;
+    return read(key) ? n : 0;
+}
+
+qint64 xbo::findlike(const QString &field, const QString &pattern)
+{
+    if (field.trimmed().isEmpty())
+        return 0;
+    ensure();
+    if (!linitialised)
+        return 0;
+    QString p = pattern.trimmed();
+    p.replace(u'*', u'%');
+    p.replace(u'?', u'_');
+    xdatareader dr;
+    dr.setfromfields(cdsid, m_table, ckeyfield);
+    // The pattern is a bound value: its quote characters cannot end a literal.
+    dr.addwhere(field.trimmed(), QStringLiteral("C"), Value(p), QStringLiteral("LIKE"));
+    Value key;
+    const qint64 n = runFind(dr, &key);
+    if (n == 0)
+        return 0;
+    return read(key) ? n : 0;
+}
+
+void xbo::newifnotexists(const Value &key, const QString &secondField)
+{
+    ensure();
+    if (!linitialised || isKeyEmpty(key))
+        return;
+    if (read(key) || !new_())
+        return;
+    ds.set(ckeyfield, key);
+    if (!secondField.isEmpty())
+        ds.set(secondField, key);
+    write();
+}
+
+} // namespace kita

@@ -1,0 +1,110 @@
+#include "data/changelog.h"
+
+#include "data/boenv.h"
+#include "data/session.h"
+#include "data/sqliteconnection.h"
+#include "data/sysids.h"
+#include "util/appcontext.h"
+
+namespace kita {
+
+bochangelog::bochangelog()
+{
+    cprimarytable = QStringLiteral("chlog");
+    ckeyfield = QStringLiteral("idnr");
+    cpath = QStringLiteral("%s\\");
+    cdsid = QStringLiteral("cl");
+    cname = QStringLiteral("ChangeLog");
+    cmode = QStringLiteral("o");
+    cautokeymode = QStringLiteral("Ms");
+    lappendonsave = true;
+}
+
+bool bochangelog::createtabledef()
+{
+    settabledefdimension(8);
+    settabledef(1, QStringLiteral("idnr"), u'N', 4);
+    settabledef(2, QStringLiteral("refkey"), u'C', 12);
+    settabledef(3, QStringLiteral("ref2key"), u'C', 12);
+    settabledef(4, QStringLiteral("type"), u'C', 8);
+    settabledef(5, QStringLiteral("value"), u'M', 4);
+    settabledef(6, QStringLiteral("anldat"), u'T', 8);
+    settabledef(7, QStringLiteral("anluser"), u'N', 4);
+    settabledef(8, QStringLiteral("mnr"), u'N', 4);
+    settabledefcolumns(3);
+    return true;
+}
+
+bool bochangelog::setdefaultvalues()
+{
+    if (!appContext().serverMode())
+        ds.set(QStringLiteral("idnr"), NewIntSysID(QStringLiteral("CHLOG")));
+    return true;
+}
+
+bool bochangelog::add(const QString &key, const QString &type, const QString &value)
+{
+    if (type.isEmpty())
+        return false;
+    if (!new_())
+        return false;
+    QString ref = key, ref2;
+    if (key.contains(u';')) {
+        ref = key.section(u';', 0, 0).trimmed();
+        ref2 = key.section(u';', 1, 1).trimmed();
+    }
+    ds.set(QStringLiteral("refkey"), ref);
+    ds.set(QStringLiteral("ref2key"), ref2);
+    ds.set(QStringLiteral("type"), type);
+    ds.set(QStringLiteral("value"), Value::memo(value.trimmed()));
+    return write();
+}
+
+bool bochangelog::addmsg(const QString &type, const QString &message)
+{
+    if (type.isEmpty() || message.trimmed().isEmpty())
+        return false;
+    return add(QString(), type, message);
+}
+
+xchangelog::xchangelog() = default;
+xchangelog::~xchangelog() = default;
+
+bochangelog &xchangelog::bo()
+{
+    // One object serves every entry of a session; a new session gets a new one.
+    Session *s = currentSession();
+    void *conn = (s && s->isOpen()) ? static_cast<void *>(s->sqlite().handle()) : nullptr;
+    if (!m_bo || conn != m_conn) {
+        m_bo = std::make_unique<bochangelog>();
+        m_conn = conn;
+    }
+    return *m_bo;
+}
+
+bool xchangelog::add(const QString &key, const QString &type, const QString &message, const QString &detail)
+{
+    if (!boChangeLogOn())
+        return false;
+    const QString value = detail.trimmed().isEmpty()
+                              ? message
+                              : QStringLiteral("<msg><title>") + message.trimmed() + QStringLiteral("</title><text>")
+                                    + detail.trimmed() + QStringLiteral("</text></msg>");
+    return bo().add(key, type, value);
+}
+
+bool xchangelog::addmsg(const QString &type, const QString &message, const QString &detail)
+{
+    if (!boChangeLogOn() || type.isEmpty() || message.trimmed().isEmpty())
+        return false;
+    return add(QString(), type, message, detail);
+}
+
+bool xchangelog::addkeyvalue(const QString &key, const QString &kind, const QString &value)
+{
+    if (!boChangeLogOn() || key.trimmed().isEmpty() || value.trimmed().isEmpty())
+        return false;
+    return bo().add(key, kind, value);
+}
+
+} // namespace kita

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/bo.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kita {
+
+// The business object of the change-log table CHLOG (system folder, data id "cl").
+// Entries are only appended.
+class bochangelog : public xbo
+{
+public:
+    bochangelog();
+
+    // One entry: key "a;b" fills refkey and ref2key; the value is stored trimmed.
+    // Nothing happens for an empty type. True when the entry was stored.
+    bool add(const QString &key, const QString &type, const QString &value);
+    // A message entry (empty refkey); nothing when type or message is empty.
+    bool addmsg(const QString &type, const QString &message);
+
+protected:
+    bool createtabledef() override;
+    bool setdefaultvalues() override;
+};
+
+// The application's change log (`goApp.log`): business objects, logins, backups,
+// runs and exchanges write their entries through it.
+class xchangelog
+{
+public:
+    xchangelog();
+    ~xchangelog();
+
+    // One entry with the message, or "<msg><title>message</title><text>detail</text></msg>"
+    // when a detail is given; only while the change log is on.
+    bool add(const QString &key, const QString &type, const QString &message,
+             const QString &detail = QString());
+    // add() with an empty key; nothing when type or message is empty.
+    bool addmsg(const QString &type, const QString &message, const QString &detail = QString());
+    // One entry when the change log is on and key and value are non-empty (the
+    // field-change lists of business objects).
+    bool addkeyvalue(const QString &key, const QString &kind, const QString &value);
+
+private:
+    bochangelog &bo();
+    std::unique_ptr<bochangelog> m_bo;
+    void *m_conn = nullptr;
+};
+
+} // namespace kita

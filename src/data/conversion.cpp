@@ -1,0 +1,524 @@
+#include "data/conversion.h"
+
+#include "data/bo.h"
+#include "data/clientschema.h"
+#include "data/connection.h"
+#include "data/session.h"
+#include "data/upgrade.h"
+#include "util/appcontext.h"
+#include "util/prompter.h"
+
+#include <QHash>
+#include <mutex>
+
+namespace kita {
+
+namespace {
+
+DioezeseChooser &chooser()
+{
+    static DioezeseChooser c;
+    return c;
+}
+
+Connection *conn()
+{
+    Session *s = currentSession();
+    return s && s->isOpen() ? &s->connection() : nullptr;
+}
+
+bool tableThere(const QString &table, const QString &schema = QStringLiteral("main"))
+{
+    Connection *c = conn();
+    return c && c->tableExists(table, schema);
+}
+
+QueryResult rows(const QString &sql, const Params &params = {})
+{
+    QueryResult r;
+    if (Connection *c = conn())
+        c->query(sql, params, r);
+    return r;
+}
+
+void exec(const QString &sql, const Params &params = {})
+{
+    if (Connection *c = conn())
+        c->exec(sql, params);
+}
+
+// A business object of a table with its key from the table's counter.
+void setUp(xbo &bo, const char *table, const char *key, const char *dataId, bool system = false)
+{
+    bo.cprimarytable = QString::fromLatin1(table);
+    bo.ckeyfield = QString::fromLatin1(key);
+    bo.cpath = system ? QStringLiteral("%s\\") : QStringLiteral("%d\\");
+    bo.cdsid = QString::fromLatin1(dataId);
+    bo.cautokeymode = QStringLiteral("M");
+}
+
+// The progress window of a conversion: every 10th row is shown.
+class Progress
+{
+public:
+    Progress(const QString &caption, const QString &stepText) : m_text(stepText)
+    {
+        prompter().statusOpen(caption, QString());
+    }
+    ~Progress() { prompter().statusClose(); }
+    void step()
+    {
+        if (++m_count % 10 == 0)
+            prompter().statusText(QString::number(m_count) + u' ' + m_text);
+    }
+
+private:
+    QString m_text;
+    int m_count = 0;
+};
+
+bool isQarn()
+{
+    return appContext().option(QStringLiteral("lqarn")).toBool();
+}
+
+qint64 newFeeType(const QString &name)
+{
+    xbo art;
+    setUp(art, "beitrart", "bartnr", "ba");
+    if (!art.new_())
+        return 0;
+    art.ds.set(QStringLiteral("bez"), Value(name));
+    art.ds.set(QStringLiteral("variabel"), Value(true));
+    if (!art.write())
+        return 0;
+    const qint64 key = art.getkey().toInt();
+    xbo rate;
+    setUp(rate, "bartbetr", "idnr", "bb");
+    if (rate.new_()) {
+        rate.ds.set(QStringLiteral("bartnr"), Value(key));
+        rate.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2006, 1, 1)));
+        rate.write();
+    }
+    return key;
+}
+
+// One position of an agreement; the last line number used.
+int addPosition(xbo &bp, qint64 parent, qint64 bartnr, const QString &text, const Money &amount, int last)
+{
+    if (bartnr == 0)
+        return last;
+    if (bp.new_()) {
+        bp.ds.set(QStringLiteral("parentnr"), Value(parent));
+        bp.ds.set(QStringLiteral("ptyp"), Value(QStringLiteral("V")));
+        bp.ds.set(QStringLiteral("lfdnr"), Value(last + 1));
+        bp.ds.set(QStringLiteral("bartnr"), Value(bartnr));
+        bp.ds.set(QStringLiteral("text"), Value(text));
+        bp.ds.set(QStringLiteral("menge"), Value(Money::fromUnits(10000)));
+        bp.ds.set(QStringLiteral("ebetrag"), Value(amount));
+        bp.write();
+    }
+    return last + 1;
+}
+
+} // namespace
+
+void setDioezeseChooser(DioezeseChooser c)
+{
+    chooser() = std::move(c);
+}
+
+int buzeitkatOfZeitkat(const QString &zeitkat)
+{
+    const int n = zeitkat.trimmed().toInt();
+    return n > 3 ? n - 1 : n;
+}
+
+void updateLocalVersion4()
+{
+    if (!tableThere(QStringLiteral("kind")) || !tableThere(QStringLiteral("belegung")))
+        return;
+    Progress p(QStringLiteral("Daten aktualisieren"), QStringLiteral("Einträge konvertiert"));
+    exec(QStringLiteral("UPDATE main.kind SET status = '+' WHERE trim(status) = ''"));
+    const QueryResult b = rows(QStringLiteral(
+        "SELECT b.idnr, b.art, b.gemnr, b.buzeitkat, b.zkmanu, b.zeitkat, k.gemnr AS kgemnr FROM main.belegung b "
+        "JOIN main.kind k ON k.kindnr = b.kindnr WHERE trim(b.art) = '' OR b.buzeitkat = 0"));
+    xbo bel;
+    setUp(bel, "belegung", "idnr", "be");
+    for (int i = 0; i < b.size(); ++i) {
+        const bool noArt = b.value(i, QStringLiteral("art")).toString().trimmed().isEmpty();
+        const bool noGem = b.value(i, QStringLiteral("gemnr")).toInt() == 0;
+        const int kat = buzeitkatOfZeitkat(b.value(i, QStringLiteral("zeitkat")).toString());
+        const bool setKat = b.value(i, QStringLiteral("buzeitkat")).toInt() == 0
+                            && !b.value(i, QStringLiteral("zkmanu")).toBool() && kat != 0;
+        const qint64 kgem = b.value(i, QStringLiteral("kgemnr")).toInt();
+        // Only rows that still lack a value are written: a second run writes nothing.
+        if (!noArt && !(noGem && kgem != 0) && !setKat)
+            continue;
+        if (!bel.read(b.value(i, QStringLiteral("idnr"))))
+            continue;
+        if (noArt)
+            bel.ds.set(QStringLiteral("art"), Value(QStringLiteral("0")));
+        if (noGem)
+            bel.ds.set(QStringLiteral("gemnr"), Value(kgem));
+        if (setKat)
+            bel.ds.set(QStringLiteral("buzeitkat"), Value(kat));
+        bel.write();
+        p.step();
+    }
+    if (!tableThere(QStringLiteral("bartbetr")))
+        return;
+    const QueryResult r = rows(QStringLiteral(
+        "SELECT idnr FROM main.bartbetr WHERE betragz11 > 0 AND betragz12 <= 0 AND betragz13 <= 0"));
+    xbo rate;
+    setUp(rate, "bartbetr", "idnr", "bb");
+    for (int i = 0; i < r.size(); ++i) {
+        if (!rate.read(r.value(i, QStringLiteral("idnr"))))
+            continue;
+        const Value v = rate.ds.value(QStringLiteral("betragz11"));
+        rate.ds.set(QStringLiteral("betragz12"), v);
+        rate.ds.set(QStringLiteral("betragz13"), v);
+        rate.write();
+    }
+}
+
+void convertKB2ToBG(qint64 var1, qint64 var2)
+{
+    if (!tableThere(QStringLiteral("kindbetr")) || !tableThere(QStringLiteral("bbeleg")))
+        return;
+    Progress p(QStringLiteral("Beitragsvereinbarungen konvertieren"), QStringLiteral("Einträge konvertiert"));
+    // A child with two paying guardians gives two rows and so two agreements.
+    const QueryResult kb = rows(QStringLiteral(
+        "SELECT kb.*, a.adrnr AS payer FROM main.kindbetr kb LEFT JOIN main.erzber e ON e.kindnr = kb.kindnr "
+        "AND e.beitrzahl <> 0 LEFT JOIN main.adressen a ON a.adrnr = e.adrnr ORDER BY kb.rowid, e.rowid"));
+    xbo bg, bp;
+    setUp(bg, "bbeleg", "bgnr", "bg");
+    setUp(bp, "bpos", "bpnr", "bp");
+    for (int i = 0; i < kb.size(); ++i) {
+        const auto v = [&](const char *f) { return kb.value(i, QString::fromLatin1(f)); };
+        p.step();
+        if (!bg.new_())
+            continue;
+        bg.ds.set(QStringLiteral("kindnr"), v("kindnr"));
+        bg.ds.set(QStringLiteral("btyp"), Value(QStringLiteral("V")));
+        for (const char *f : {"bsmanr", "gueltigvon", "gueltigbis", "janr", "jazahlt", "jazahltvon", "jazahltbis"})
+            bg.ds.set(QString::fromLatin1(f), v(f));
+        bg.ds.set(QStringLiteral("jabetrag"), v("jabeitrag"));
+        bg.ds.set(QStringLiteral("bznr"), Value(v("payer").isNull() ? 0 : v("payer").toInt()));
+        bg.ds.set(QStringLiteral("bzzahlart"), v("zahlart"));
+        bg.ds.set(QStringLiteral("bzfadnr"), v("fadnr"));
+        bg.ds.set(QStringLiteral("bzfadid"), v("fadid"));
+        bg.ds.set(QStringLiteral("bzobjnr"), v("objnr"));
+        if (!bg.write())
+            continue;
+        const qint64 parent = bg.getkey().toInt();
+        int last = 0;
+        for (const char *f : {"bartnr1", "bartnr2", "bartnr3", "bartnr4", "bartnr5"})
+            last = addPosition(bp, parent, v(f).toInt(), QString(), Money(), last);
+        const QString t6 = v("beitrart6").toString(), t7 = v("beitrart7").toString();
+        if (!t6.trimmed().isEmpty() || !v("beitrag6").toMoney().units() == 0)
+            last = addPosition(bp, parent, var1, t6, v("beitrag6").toMoney(), last);
+        if (!t7.trimmed().isEmpty() || !v("beitrag7").toMoney().units() == 0)
+            last = addPosition(bp, parent, var2, t7, v("beitrag7").toMoney(), last);
+    }
+}
+
+void convertKBToBG()
+{
+    const qint64 a = newFeeType(QStringLiteral("Variable Gebühr 1"));
+    const qint64 b = newFeeType(QStringLiteral("Variable Gebühr 2"));
+    convertKB2ToBG(a, b);
+}
+
+void convertBSToBV()
+{
+    if (!tableThere(QStringLiteral("beitrsma")) || !tableThere(QStringLiteral("bvorlage")))
+        return;
+    Progress p(QStringLiteral("Beitragsschemen konvertieren"), QStringLiteral("Einträge konvertiert"));
+    const QueryResult bs = rows(QStringLiteral(
+        "SELECT bsmanr, bez, bartnr1, bartnr2, bartnr3, bartnr4, bartnr5 FROM main.beitrsma ORDER BY rowid"));
+    xbo bv;
+    setUp(bv, "bvorlage", "idnr", "bv");
+    for (int i = 0; i < bs.size(); ++i) {
+        p.step();
+        if (!bv.new_())
+            continue;
+        bv.ds.set(QStringLiteral("bsmanr"), bs.value(i, QStringLiteral("bsmanr")));
+        bv.ds.set(QStringLiteral("bez"), Value(bs.value(i, QStringLiteral("bez")).toString().trimmed()));
+        bv.ds.set(QStringLiteral("standard"), Value(true));
+        for (const char *f : {"bartnr1", "bartnr2", "bartnr3", "bartnr4", "bartnr5"})
+            bv.ds.set(QString::fromLatin1(f), bs.value(i, QString::fromLatin1(f)));
+        bv.write();
+    }
+}
+
+void updateDataToVersion5()
+{
+    convertKBToBG();
+    convertBSToBV();
+}
+
+void convertGruKi()
+{
+    if (!tableThere(QStringLiteral("gruki")) || !tableThere(QStringLiteral("gruppe")))
+        return;
+    Progress p(QStringLiteral("Gruppenzuordnungen konvertieren"), QStringLiteral("Einträge konvertiert"));
+    exec(QStringLiteral("UPDATE main.gruppe SET typ = '1' WHERE trim(typ) = ''"));
+    QList<QPair<QString, qint64>> activity;
+    xbo gr;
+    setUp(gr, "gruppe", "grunr", "gr");
+    const QueryResult ag = tableThere(QStringLiteral("aktgru"))
+                               ? rows(QStringLiteral("SELECT bez FROM main.aktgru ORDER BY rowid"))
+                               : QueryResult();
+    for (int i = 0; i < ag.size(); ++i) {
+        const QString name = ag.value(i, QStringLiteral("bez")).toString().trimmed();
+        if (name.isEmpty() || !gr.new_())
+            continue;
+        gr.ds.set(QStringLiteral("bez"), Value(name));
+        gr.ds.set(QStringLiteral("typ"), Value(QStringLiteral("A")));
+        if (gr.write())
+            activity.append({name, gr.getkey().toInt()});
+    }
+    const QueryResult kids = rows(QStringLiteral("SELECT kindnr, grunr, aktgruppen, aufndat, austrdat FROM main.kind "
+                                                 "WHERE grunr > 0 OR trim(aktgruppen) <> '' ORDER BY rowid"));
+    xbo gk;
+    setUp(gk, "gruki", "gknr", "gk");
+    const auto assign = [&](int row, qint64 group, const char *typ) {
+        if (!gk.new_())
+            return;
+        gk.ds.set(QStringLiteral("kindnr"), kids.value(row, QStringLiteral("kindnr")));
+        gk.ds.set(QStringLiteral("grunr"), Value(group));
+        gk.ds.set(QStringLiteral("gkvon"), kids.value(row, QStringLiteral("aufndat")));
+        gk.ds.set(QStringLiteral("gkbis"), kids.value(row, QStringLiteral("austrdat")));
+        gk.ds.set(QStringLiteral("typ"), Value(QString::fromLatin1(typ)));
+        gk.write();
+    };
+    for (int i = 0; i < kids.size(); ++i) {
+        const qint64 grunr = kids.value(i, QStringLiteral("grunr")).toInt();
+        if (grunr > 0)
+            assign(i, grunr, "1");
+        for (const QString &item : kids.value(i, QStringLiteral("aktgruppen")).toString().trimmed().split(u';')) {
+            const QString name = item.trimmed();
+            if (name.isEmpty())
+                continue;
+            for (const auto &a : activity)
+                if (a.first == name) {
+                    assign(i, a.second, "A");
+                    break;
+                }
+        }
+        p.step();
+    }
+}
+
+void convertMBToBA()
+{
+    Progress p(QStringLiteral("Bereichszuordnungen konvertieren"), QStringLiteral("Einträge konvertiert"));
+    if (tableThere(QStringLiteral("belegung"))) {
+        const QueryResult k = rows(QStringLiteral("SELECT kindnr, mbnr FROM main.kind WHERE mbnr > 0"));
+        for (int i = 0; i < k.size(); ++i) {
+            exec(QStringLiteral("UPDATE main.belegung SET mbnr = ? WHERE kindnr = ?"),
+                 {k.value(i, QStringLiteral("mbnr")), k.value(i, QStringLiteral("kindnr"))});
+            p.step();
+        }
+    }
+    if (tableThere(QStringLiteral("mitarb")) && tableThere(QStringLiteral("anstell"))) {
+        const QueryResult m = rows(QStringLiteral("SELECT adrnr, mbnr FROM main.mitarb WHERE mbnr > 0"));
+        for (int i = 0; i < m.size(); ++i) {
+            exec(QStringLiteral("UPDATE main.anstell SET mbnr1 = ? WHERE adrnr = ?"),
+                 {m.value(i, QStringLiteral("mbnr")), m.value(i, QStringLiteral("adrnr"))});
+            p.step();
+        }
+    }
+}
+
+void updateDataToVersion6()
+{
+    convertGruKi();
+    convertMBToBA();
+}
+
+void convertRechtsform()
+{
+    const QString sys = QString::fromLatin1(Session::kSystemSchema);
+    if (!tableThere(QStringLiteral("sysman"), sys))
+        return;
+    QString code = QStringLiteral("02");
+    if (isQarn()) {
+        static const QHash<int, QString> map = {{1, "06"}, {2, "07"}, {3, "07"}, {4, "11"},
+                                                {5, "08"}, {8, "10"}, {11, "13"}};
+        const QString old = Value(conn()->selectValue(QStringLiteral("SELECT strechtsf FROM %1.sysman WHERE mannr = ?").arg(sys),
+                                                      {Value(appContext().clientNumber())}))
+                                .toString();
+        code = map.value(old.trimmed().toInt());
+    }
+    exec(QStringLiteral("UPDATE %1.sysman SET strechtsf = ? WHERE mannr = ?").arg(sys),
+         {Value(code), Value(appContext().clientNumber())});
+}
+
+void convertStellungImBeruf()
+{
+    if (!tableThere(QStringLiteral("mitarb")) || !tableThere(QStringLiteral("anstell")))
+        return;
+    exec(QStringLiteral("UPDATE main.mitarb SET stellung = '01' WHERE stellung = '02'"));
+    const Value today(appContext().today());
+    const QueryResult r = rows(
+        QStringLiteral("SELECT m.adrnr FROM main.anstell a JOIN main.mitarb m ON m.adrnr = a.adrnr "
+                       "WHERE m.eintrdatum <> '' AND m.eintrdatum <= ?1 AND (m.austrdat = '' OR m.austrdat >= ?1) "
+                       "AND a.beginndat <> '' AND a.beginndat <= ?1 AND (a.enddat = '' OR a.enddat >= ?1) "
+                       "AND m.stellung = '01' AND a.vertragart = 'b' AND a.ersatzkr = 0 "
+                       "ORDER BY m.adrnr, a.beginndat DESC"),
+        {today});
+    xbo ma;
+    setUp(ma, "mitarb", "adrnr", "mi");
+    qint64 lastStaff = -1;
+    for (int i = 0; i < r.size(); ++i) {
+        const qint64 adr = r.value(i, QStringLiteral("adrnr")).toInt();
+        if (adr == lastStaff)
+            continue;
+        lastStaff = adr;
+        if (!ma.read(Value(adr)))
+            continue;
+        ma.ds.set(QStringLiteral("stellung"), Value(QStringLiteral("02")));
+        ma.write();
+    }
+}
+
+void updateDataToVersion619()
+{
+    convertRechtsform();
+    convertStellungImBeruf();
+}
+
+void updateToVertragsEbene()
+{
+    if (!tableThere(QStringLiteral("vertrag")))
+        return;
+    Progress p(QStringLiteral("Vertragsebene erstellen"), QStringLiteral("Verträge angelegt"));
+    const QueryResult k = rows(QStringLiteral(
+        "SELECT kindnr, aufndat, austrdat, aufnvrueck, aufnvdat, status, substatus FROM main.kind ORDER BY rowid"));
+    xbo vg;
+    setUp(vg, "vertrag", "vgnr", "vg");
+    for (int i = 0; i < k.size(); ++i) {
+        if (!vg.new_())
+            continue;
+        vg.ds.set(QStringLiteral("kindnr"), k.value(i, QStringLiteral("kindnr")));
+        vg.ds.set(QStringLiteral("vertragvon"), k.value(i, QStringLiteral("aufndat")));
+        vg.ds.set(QStringLiteral("vertragbis"), k.value(i, QStringLiteral("austrdat")));
+        vg.ds.set(QStringLiteral("rueckgabe"), k.value(i, QStringLiteral("aufnvrueck")));
+        vg.ds.set(QStringLiteral("gedruckt"), k.value(i, QStringLiteral("aufnvdat")));
+        vg.ds.set(QStringLiteral("status"), k.value(i, QStringLiteral("status")));
+        vg.ds.set(QStringLiteral("substatus"), k.value(i, QStringLiteral("substatus")));
+        if (!vg.write())
+            continue;
+        if (tableThere(QStringLiteral("portal")))
+            exec(QStringLiteral("UPDATE main.portal SET vgnr = ? WHERE kindnr = ?"),
+                 {vg.getkey(), k.value(i, QStringLiteral("kindnr"))});
+        p.step();
+    }
+}
+
+void updateDataToVersion721()
+{
+    updateToVertragsEbene();
+}
+
+void convertFADandOBJNR()
+{
+    if (!tableThere(QStringLiteral("kindbetr")) || !tableThere(QStringLiteral("erzber"))
+        || !tableThere(QStringLiteral("adressen")))
+        return;
+    const QueryResult r = rows(QStringLiteral(
+        "SELECT kb.idnr, a.extadrnr, a.extadrpar FROM main.kindbetr kb JOIN main.erzber e ON e.kindnr = kb.kindnr "
+        "AND e.beitrzahl <> 0 JOIN main.adressen a ON a.adrnr = e.adrnr ORDER BY kb.rowid, e.rowid"));
+    xbo kb;
+    setUp(kb, "kindbetr", "idnr", "kb");
+    for (int i = 0; i < r.size(); ++i) {
+        const qint64 fad = r.value(i, QStringLiteral("extadrnr")).toInt();
+        const QString par = r.value(i, QStringLiteral("extadrpar")).toString().trimmed();
+        if (fad == 0 && par.isEmpty())
+            continue;
+        if (!kb.read(r.value(i, QStringLiteral("idnr"))))
+            continue;
+        kb.ds.set(QStringLiteral("fadnr"), Value(fad));
+        kb.ds.set(QStringLiteral("objnr"), Value(qint64(par.toLongLong())));
+        kb.write();
+    }
+}
+
+void addDioezesanID()
+{
+    const QString code = isQarn() ? QStringLiteral("S") : (chooser() ? chooser()() : QString());
+    if (code.trimmed().isEmpty())
+        return;
+    const QString sys = QString::fromLatin1(Session::kSystemSchema);
+    for (const char *t : {"sysuse", "sysmgr"})
+        if (tableThere(QString::fromLatin1(t), sys))
+            exec(QStringLiteral("UPDATE %1.%2 SET dioezese = ?").arg(sys, QString::fromLatin1(t)),
+                 {Value(code.trimmed().left(1))});
+}
+
+void dataupdate::repairBeitragsSchemen()
+{
+    if (!tableThere(QStringLiteral("beitrsma")))
+        return;
+    const QueryResult r = rows(QStringLiteral("SELECT bsmanr FROM main.beitrsma WHERE standard <> 0 ORDER BY rowid"));
+    xbo bs;
+    setUp(bs, "beitrsma", "bsmanr", "bs");
+    for (int i = 0; i < r.size(); ++i) {
+        const Value key = r.value(i, QStringLiteral("bsmanr"));
+        if (i > 0) {
+            bs.delete_(key);
+        } else if (bs.read(key)) {
+            bs.ds.set(QStringLiteral("bez"), Value(QStringLiteral("Elternbeitrag - monatlich")));
+            bs.write();
+        }
+    }
+}
+
+void dataupdate::repairSitzgemeinden()
+{
+    if (!tableThere(QStringLiteral("gemeinde")))
+        return;
+    const QueryResult r = rows(QStringLiteral("SELECT gemnr FROM main.gemeinde WHERE sitzgem <> 0 ORDER BY rowid"));
+    xbo ge;
+    setUp(ge, "gemeinde", "gemnr", "ge");
+    for (int i = 1; i < r.size(); ++i) {
+        if (!ge.read(r.value(i, QStringLiteral("gemnr"))))
+            continue;
+        ge.ds.set(QStringLiteral("sitzgem"), Value(false));
+        ge.write();
+    }
+}
+
+void registerStandardConversions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const auto plain = [](void (*f)()) {
+            return [f]() {
+                f();
+                return true;
+            };
+        };
+        registerUpgradeHook(QStringLiteral("createBeitragsvorgaben"), [] { return createBeitragsvorgaben(); });
+        registerUpgradeHook(QStringLiteral("updateLocalVersion4"), plain(updateLocalVersion4));
+        registerUpgradeHook(QStringLiteral("updateDataToVersion5"), plain(updateDataToVersion5));
+        registerUpgradeHook(QStringLiteral("updateDataToVersion6"), plain(updateDataToVersion6));
+        registerUpgradeHook(QStringLiteral("updateDataToVersion619"), plain(updateDataToVersion619));
+        registerUpgradeHook(QStringLiteral("convertFADandOBJNR"), plain(convertFADandOBJNR));
+        registerUpgradeHook(QStringLiteral("addDioezesanID"), plain(addDioezesanID));
+        // Asked on every run while the first client group has no region code.
+        registerUpgradeHook(QStringLiteral("checkGroupRegion"), [] {
+            const QString sys = QString::fromLatin1(Session::kSystemSchema);
+            if (!tableThere(QStringLiteral("sysmgr"), sys))
+                return true;
+            const QueryResult r = rows(QStringLiteral("SELECT dioezese FROM %1.sysmgr ORDER BY rowid LIMIT 1").arg(sys));
+            if (r.isEmpty() || r.value(0, QStringLiteral("dioezese")).toString().trimmed().isEmpty())
+                addDioezesanID();
+            return true;
+        });
+    });
+}
+
+} // namespace kita

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace kita {
+
+// The data conversions that the schema update of a client runs once, when it
+// adds the column or creates the table that marks the older layout, and the
+// small repairs of the schema upkeep. They work on the active client of the
+// current session, write through business objects (audit fields as for any
+// change) and report no errors: a record that cannot be saved is skipped.
+
+// Registers the conversions under their names as hooks of the upgrade plans.
+void registerStandardConversions();
+
+// Version 4: child status "+", booking kind, municipality and booking-time
+// category, fee rates of categories 12 and 13. Touches only rows still lacking
+// the values, so it may run any number of times.
+void updateLocalVersion4();
+// Version 4.5: fee agreements with positions from KINDBETR, fee templates from
+// the fee schemes. Not repeatable.
+void updateDataToVersion5();
+void convertKBToBG();
+void convertKB2ToBG(qint64 nBartNrVar1, qint64 nBartNrVar2);
+void convertBSToBV();
+// Version 6: group assignments from the child record, client areas to bookings
+// and employments. Not repeatable.
+void updateDataToVersion6();
+void convertGruKi();
+void convertMBToBA();
+// Version 6.19: legal form of the client record and occupational status of the staff.
+void updateDataToVersion619();
+void convertRechtsform();
+void convertStellungImBeruf();
+// Version 7.21: one contract per child (a command, not run by the update).
+void updateDataToVersion721();
+void updateToVertragsEbene();
+
+// The category of the old two-digit time class ("04" -> 3, "" -> 0).
+int buzeitkatOfZeitkat(const QString &zeitkat);
+
+// Debtor and object numbers of the paying guardians into the old fee rows.
+void convertFADandOBJNR();
+// The region-version code of every user and client group (asked through the
+// chooser; "S" in the Qarn edition; nothing written when the choice is empty).
+void addDioezesanID();
+using DioezeseChooser = std::function<QString()>;
+void setDioezeseChooser(DioezeseChooser chooser);
+// The one-off repairs of the schema upkeep module: one standard fee scheme and at
+// most one seat municipality for the open client. They keep the module's name as
+// their namespace: the fee-data repairs have a group-wide repairBeitragsSchemen of
+// their own.
+namespace dataupdate {
+void repairBeitragsSchemen();
+void repairSitzgemeinden();
+} // namespace dataupdate
+
+} // namespace kita

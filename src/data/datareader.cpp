@@ -1,0 +1,612 @@
+#include "data/datareader.h"
+
+#include "data/odbc.h"
+
+#include "data/boenv.h"
+#include "data/catalogue.h"
+#include "data/cursors.h"
+#include "data/session.h"
+#include "data/systables.h"
+#include "data/tables.h"
+#include "data/translator.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <QRegularExpression>
+
+namespace kita {
+
+namespace {
+
+// A field as the program writes it in where items: a name, optionally with its alias.
+bool isFieldName(const QString &f)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return re.match(f).hasMatch();
+}
+
+bool isJoinWord(const QString &w)
+{
+    static const QStringList words = {QStringLiteral("join"),  QStringLiteral("left"),  QStringLiteral("right"),
+                                      QStringLiteral("inner"), QStringLiteral("outer"), QStringLiteral("cross"),
+                                      QStringLiteral("full"),  QStringLiteral("natural"), QStringLiteral("on"),
+                                      QStringLiteral("where"), QStringLiteral(",")};
+    return words.contains(w.toLower());
+}
+
+QString ucFirstType(const QString &type)
+{
+    return type.trimmed().left(1).toUpper();
+}
+
+} // namespace
+
+Connection *xdatareader::connection() const
+{
+    // Tables on the server are read through the application's SQL connection.
+    if (cmode == u"o")
+        return serverConnection();
+    Session *s = currentSession();
+    return (s && s->isOpen()) ? &s->connection() : nullptr;
+}
+
+static QString translate(const Connection *c, const QString &text)
+{
+    return c ? c->preparecmd(text) : translateToSqlite(text);
+}
+
+void xdatareader::clear()
+{
+    caddjoin.clear();
+    caddwhere.clear();
+    m_addParams.clear();
+    cselectdesc.clear();
+}
+
+void xdatareader::clearall()
+{
+    clear();
+    cdataid.clear();
+    cfields.clear();
+    cfrom.clear();
+    cmainas.clear();
+    m_fromParams.clear();
+    m_mainTable.clear();
+    cjoin.clear();
+    cwhere.clear();
+    m_whereParams.clear();
+    cgroupby.clear();
+    corder.clear();
+    cinto.clear();
+    csql.clear();
+    m_params.clear();
+}
+
+void xdatareader::Init(const QString &dataId)
+{
+    clearall();
+    setmode(dataId);
+}
+
+void xdatareader::setfromfields(const QString &dataId, const QString &from, const QString &fields)
+{
+    clearall();
+    setmode(dataId);
+    setfrom(from);
+    setfields(fields);
+}
+
+void xdatareader::setmode(const QString &dataId)
+{
+    registerSystemTables();
+    cmode = QStringLiteral("f");
+    if (dataId.trimmed().isEmpty())
+        return;
+    cdataid = dataId.trimmed().toLower();
+    const DataIdDef *d = Catalogue::instance().dataId(cdataid);
+    if (appContext().serverMode() && d && d->server)
+        cmode = QStringLiteral("o");
+}
+
+void xdatareader::setfrom(const QString &from)
+{
+    const QString text = from.trimmed();
+    m_fromParams.clear();
+    const QString prepared = preparewhere(text, &m_fromParams);
+    const QString mapped = cmode == u"o" ? eliminatePath(prepared) : transformTableName(prepared);
+    cfrom = translate(connection(), mapped);
+    // The alias is the word after the main table as the caller wrote it.
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    cmainas.clear();
+    QString alias;
+    if (words.size() > 1 && !isJoinWord(words.at(1))) {
+        alias = words.at(1);
+        if (alias.compare(QStringLiteral("as"), Qt::CaseInsensitive) == 0)
+            alias = words.value(2);
+        if (!alias.isEmpty() && !isJoinWord(alias))
+            cmainas = alias + u'.';
+        else
+            alias.clear();
+    }
+    if (!words.isEmpty()) {
+        const QString table = cmode == u"o" ? eliminatePath(words.at(0)) : transformTableName(words.at(0));
+        m_mainTable = alias.isEmpty() ? table : table + u' ' + alias;
+    }
+}
+
+void xdatareader::setfields(const QString &fields)
+{
+    const QString f = fields.trimmed();
+    cfields = f.isEmpty() ? QStringLiteral("*") : translate(connection(), f);
+}
+
+void xdatareader::setwhere(const QString &condition, const Params &params)
+{
+    caddwhere.clear();
+    m_addParams.clear();
+    cwhere.clear();
+    m_whereParams.clear();
+    const QString t = condition.trimmed();
+    if (t.isEmpty())
+        return;
+    Params p = params;
+    cwhere = translate(connection(), preparewhere(t, &p));
+    m_whereParams = p;
+}
+
+void xdatareader::addItem(const QString &text, const Params &params)
+{
+    if (text.isEmpty())
+        return;
+    caddwhere += text + QStringLiteral(" AND ");
+    m_addParams += params;
+}
+
+void xdatareader::addwherestr(const QString &condition, const Params &params)
+{
+    const QString t = condition.trimmed();
+    if (t.isEmpty())
+        return;
+    Params p = params;
+    const QString text = translate(connection(), preparewhere(t, &p));
+    addItem(text, p);
+}
+
+QString xdatareader::preparewhere(const QString &condition, Params *params) const
+{
+    // "?" places of the caller keep their values in order; placeholders become
+    // further places with theirs. Quoted literals are passed over untouched.
+    const QString text = condition.trimmed();
+    Params given = params ? *params : Params();
+    Params out;
+    QString result;
+    result.reserve(text.size());
+    int next = 0;
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (!quote.isNull()) {
+            result += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+            result += ch;
+            continue;
+        }
+        if (ch == u'?') {
+            out.append(next < given.size() ? given.at(next) : Value());
+            ++next;
+            result += ch;
+            continue;
+        }
+        if (ch == u'{') {
+            const int close = int(text.indexOf(u'}', i));
+            const QString name = close > i ? text.mid(i + 1, close - i - 1).trimmed().toLower() : QString();
+            Value v;
+            bool known = true;
+            if (name == u"date")
+                v = Value(appContext().today());
+            else if (name == u"refdate")
+                v = Value(boReferenceDate());
+            else if (name == u"refdatebis")
+                v = Value(boReferenceEndDate());
+            else if (name == u"mannr")
+                v = Value(appContext().clientNumber());
+            else if (name == u"mangrunr")
+                v = Value(boClientGroupNumber());
+            else if (name == u"mandioezese")
+                v = Value(boUserRegion().isNull() ? QString() : QString(boUserRegion()));
+            else
+                known = false;
+            if (known) {
+                out.append(v);
+                result += u'?';
+                i = close;
+                continue;
+            }
+        }
+        result += ch;
+    }
+    if (params)
+        *params = out;
+    return result;
+}
+
+QString xdatareader::buildwhereitem(const QString &fieldsIn, const QString &typeIn, const Value &value,
+                                    const QString &opIn, Params *params) const
+{
+    const QString type = ucFirstType(typeIn);
+    const QStringList fields = fieldsIn.split(u';', Qt::SkipEmptyParts);
+    if (fields.isEmpty() || type.isEmpty())
+        return QString();
+    for (const QString &f : fields)
+        if (!isFieldName(f.trimmed()))
+            return QString();
+
+    // The value in the kind the field type asks for; numbers keep their decimals.
+    Value bound;
+    bool textType = false;
+    const QChar t = type.at(0);
+    switch (t.unicode()) {
+    case 'D':
+        bound = value.isDate() ? value : Value(strtotype(value, u'D').toDate());
+        break;
+    case 'T':
+        bound = value.isDateTime() ? value : strtotype(value, u'T');
+        break;
+    case 'N':
+        bound = value.isNumeric() ? value : (value.isString() && value.toString().trimmed().isEmpty() ? Value(qint64(0)) : strtotype(value, u'N'));
+        break;
+    case 'I':
+        bound = Value(strtotype(value, u'I'));
+        break;
+    case 'Y':
+        bound = Value(value.isNumeric() ? value.toMoney() : strtotype(value, u'Y').toMoney());
+        break;
+    case 'L':
+        if (value.isBool()) {
+            bound = value;
+        } else {
+            const QString s = value.isString() ? value.toString().trimmed().toUpper() : QString();
+            bound = Value(!(s == u".F." || s == u"F"));
+        }
+        break;
+    default: {
+        textType = true;
+        QString s;
+        if (value.isString())
+            s = t == u'X' ? value.toString() : value.toString().trimmed();
+        else if (!value.isNull())
+            s = typetostr(value).trimmed();
+        bound = Value(s);
+        break;
+    }
+    }
+
+    QString op = opIn.trimmed();
+    bool like = false;
+    if (!op.isEmpty()) {
+        op = u' ' + op + u' ';
+    } else if (!textType) {
+        op = QStringLiteral(" = ");
+    } else {
+        QString s = bound.toString();
+        if (s.contains(u'*') || s.contains(u'?')) {
+            s.replace(u'*', u'%');
+            s.replace(u'?', u'_');
+            bound = Value(s);
+            op = QStringLiteral(" LIKE ");
+            like = true;
+        } else {
+            // Exact equality ("==" of the local engine).
+            op = QStringLiteral(" = ");
+        }
+    }
+    Q_UNUSED(like);
+    const bool upper = lignorecase && t == u'C' && cmode == u"f";
+    QStringList items;
+    for (const QString &raw : fields) {
+        const QString f = raw.trimmed();
+        items << (upper ? QStringLiteral("upper(") + f + u')' + op + QStringLiteral("upper(?)") : f + op + u'?');
+        if (params)
+            params->append(bound);
+    }
+    if (items.size() == 1)
+        return items.first();
+    return u'(' + items.join(QStringLiteral(" OR ")) + u')';
+}
+
+void xdatareader::addwhere(const QString &fields, const QString &type, const Value &value, const QString &op)
+{
+    Params p;
+    const QString item = buildwhereitem(fields, type, value, op, &p);
+    addItem(item, p);
+}
+
+void xdatareader::addwherefield(const QString &field, const QString &type, const Value &value)
+{
+    Params p;
+    addItem(buildwhereitem(field, type, value, QStringLiteral("="), &p), p);
+}
+
+void xdatareader::addwherefield(const QString &field, const Value &value)
+{
+    QChar t = value.type();
+    if (t == u'I')
+        t = u'N';
+    if (t == u'X')
+        t = u'C';
+    addwherefield(field, QString(t), value);
+}
+
+void xdatareader::addwheredaterange(const QString &field, const QDate &from, const QDate &to)
+{
+    if (!isFieldName(field))
+        return;
+    if (to.isValid()) {
+        if (from.isValid())
+            addwherestr(field + QStringLiteral(" >= ? and ") + field + QStringLiteral(" <= ?"), {from, to});
+        else
+            addwherestr(field + QStringLiteral(" <= ?"), {to});
+    } else if (from.isValid()) {
+        addwherestr(field + QStringLiteral(" = ?"), {from});
+    }
+}
+
+void xdatareader::addwherevalidondate(const QString &b, const QString &e, const QDate &ref, const Value &refEnd,
+                                      bool noOpenEnd, bool openBegin)
+{
+    if (!isFieldName(b) || !isFieldName(e))
+        return;
+    const QDate B = ref.isValid() ? ref : appContext().today();
+    const Value N = Value(QDate());
+    const bool endGiven = refEnd.isDate();
+    const bool openEnd = endGiven && !refEnd.toDate().isValid();
+    const QDate E = (endGiven && !openEnd) ? refEnd.toDate() : B;
+    if (noOpenEnd) {
+        addwherestr(QStringLiteral("((%1 >= ? and %1 <= ?) or (%1 < ? and %2 >= ?))").arg(b, e), {B, E, B, B});
+    } else if (openEnd) {
+        addwherestr(QStringLiteral("(%1 >= ? or %1 = ?)").arg(e), {B, N});
+    } else if (openBegin) {
+        addwherestr(QStringLiteral("((%1 <= ? or %1 = ?) and (%2 >= ? or %2 = ?))").arg(b, e), {E, N, B, N});
+    } else {
+        addwherestr(QStringLiteral("(%1 <= ? and %1 != ? and (%2 >= ? or %2 = ?))").arg(b, e), {E, N, B, N});
+    }
+}
+
+void xdatareader::addwherevalidonday(const QString &b, const QString &e, const QDate &day)
+{
+    if (!isFieldName(b) || !isFieldName(e))
+        return;
+    const QDate D = day.isValid() ? day : appContext().today();
+    const Value N = Value(QDate());
+    addwherestr(QStringLiteral("((%1 = ? or %1 <= ?) and (%2 >= ? or %2 = ?))").arg(b, e), {N, D, D, N});
+}
+
+void xdatareader::addwherevalidonopendaterange(const QString &b, const QString &e, const QDate &from,
+                                               const QDate &to, bool flag)
+{
+    if (!isFieldName(b) || !isFieldName(e))
+        return;
+    const Value N = Value(QDate());
+    if (flag)
+        addwherestr(QStringLiteral("(%1 <= ? and %1 != ? and (%2 >= ? or %2 = ?))").arg(b, e), {to, N, from, N});
+    else
+        addwherestr(QStringLiteral("((%1 <= ? or %1 = ?) and (%2 >= ? or %2 = ?))").arg(b, e), {to, N, from, N});
+}
+
+void xdatareader::addjoinstr(const QString &join)
+{
+    const QString t = join.trimmed();
+    if (t.isEmpty())
+        return;
+    const QString mapped = cmode == u"o" ? eliminatePath(t) : transformTableName(t);
+    caddjoin += u' ' + translate(connection(), mapped);
+}
+
+void xdatareader::setorder(const QString &order)
+{
+    const QString t = order.trimmed();
+    corder = t.isEmpty() ? QString() : translate(connection(), t);
+}
+
+void xdatareader::setgroupby(const QString &groupBy)
+{
+    const QString t = groupBy.trimmed();
+    if (!t.isEmpty())
+        cgroupby = translate(connection(), t);
+}
+
+QString xdatareader::whereText(Params *params) const
+{
+    QString w = caddwhere;
+    if (params)
+        *params += m_addParams;
+    if (!cwhere.isEmpty()) {
+        w += cwhere + QStringLiteral(" AND ");
+        if (params)
+            *params += m_whereParams;
+    }
+    return w;
+}
+
+QString xdatareader::getwherestr() const
+{
+    QString w = whereText(nullptr);
+    if (w.endsWith(QStringLiteral(" AND ")))
+        w.chop(5);
+    return w;
+}
+
+bool xdatareader::buildsql()
+{
+    Params p = m_fromParams;
+    QString where = whereText(&p);
+    const bool filter = lmanfilter && ismantable(cdataid) && (cmode == u"o" || !boMultipleDatabases());
+    if (filter) {
+        where += cmainas + QStringLiteral("mnr = ? AND ");
+        p.append(Value(appContext().clientNumber()));
+    }
+    lmanfilter = true;
+    if (where.endsWith(QStringLiteral(" AND ")))
+        where.chop(5);
+    if (cfrom.isEmpty() || cfields.isEmpty())
+        return false;
+    QString sql = QStringLiteral("SELECT ");
+    if (ldistinct)
+        sql += QStringLiteral("DISTINCT ");
+    sql += cfields + QStringLiteral(" FROM ") + cfrom;
+    if (!cjoin.trimmed().isEmpty())
+        sql += u' ' + translate(connection(), cjoin.trimmed());
+    sql += caddjoin;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    if (!cgroupby.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + cgroupby;
+    if (!corder.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + corder;
+    csql = sql;
+    m_params = p;
+    return true;
+}
+
+bool xdatareader::buildsqlwithkeycursor(const QString &keyCursor)
+{
+    if (cfrom.isEmpty() || cinto.isEmpty() || m_mainTable.isEmpty())
+        return false;
+    const QString keys = cursor::qualified(keyCursor);
+    if (keys.isEmpty() || !isFieldName(ckeyalias + u'.' + ckeyfield))
+        return false;
+    Params p = m_fromParams;
+    QString where = whereText(&p);
+    if (where.endsWith(QStringLiteral(" AND ")))
+        where.chop(5);
+    // The joins that follow the main table and its alias.
+    const int aliasWords = m_mainTable.contains(u' ') ? 1 : 0;
+    static const QRegularExpression plain(QStringLiteral("^\\s*\\S+"));
+    static const QRegularExpression aliased(QStringLiteral("^\\s*\\S+\\s+(?:[Aa][Ss]\\s+)?\\S+"));
+    const QRegularExpressionMatch m = (aliasWords ? aliased : plain).match(cfrom);
+    const QString rest = m.hasMatch() ? cfrom.mid(m.capturedEnd()).trimmed() : QString();
+    QString sql = QStringLiteral("SELECT ") + (cfields.isEmpty() ? QStringLiteral("*") : cfields)
+                  + QStringLiteral(" FROM ") + keys + QStringLiteral(" x JOIN ") + m_mainTable
+                  + QStringLiteral(" ON x.n_id = ") + ckeyalias + u'.' + ckeyfield;
+    if (!rest.isEmpty())
+        sql += u' ' + rest;
+    if (!cjoin.trimmed().isEmpty())
+        sql += u' ' + translate(connection(), cjoin.trimmed());
+    sql += caddjoin;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    if (!cgroupby.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + cgroupby;
+    if (!corder.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + corder;
+    csql = sql;
+    m_params = p;
+    return true;
+}
+
+bool xdatareader::sqlselect(const QString &cursorName, bool writable)
+{
+    Q_UNUSED(writable); // cursors are always writable tables
+    nrecordsfound = 0;
+    Connection *source = connection();
+    Session *s = currentSession();
+    Connection *c = (s && s->isOpen()) ? &s->connection() : nullptr;
+    if (!source || !c || cursor::qualified(cursorName).isEmpty())
+        return false;
+    if (source != c) {
+        // A server result becomes a cursor of the session with its values bound.
+        QueryResult r;
+        if (!source->query(csql, m_params, r) || !cursor::createFrom(*c, cursorName, r)) {
+            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + source->lastError());
+            cursor::drop(*c, cursorName);
+            return false;
+        }
+    } else if (!cursor::create(*c, cursorName, csql, m_params)) {
+        if (c->lastErrorKind() != Connection::ErrorKind::Busy)
+            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + c->lastError());
+        cursor::drop(*c, cursorName);
+        return false;
+    }
+    const qint64 n = cursor::count(*c, cursorName);
+    if (n <= 0) {
+        cursor::drop(*c, cursorName);
+        return false;
+    }
+    nrecordsfound = n;
+    return true;
+}
+
+bool xdatareader::read(const QString &cursorName, bool writable)
+{
+    nrecordsfound = 0;
+    if (!buildsql()) {
+        if (Session *s = currentSession(); s && s->isOpen())
+            cursor::drop(s->connection(), cursorName);
+        return false;
+    }
+    return sqlselect(cursorName, writable);
+}
+
+Value xdatareader::readfield(const Value &def)
+{
+    nrecordsfound = 0;
+    Connection *c = connection();
+    if (!c || !buildsql())
+        return def;
+    QueryResult r;
+    if (!c->query(csql, m_params, r)) {
+        if (c->lastErrorKind() != Connection::ErrorKind::Busy)
+            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + c->lastError());
+        return def;
+    }
+    nrecordsfound = r.size();
+    if (r.isEmpty() || r.rows.first().isEmpty() || r.rows.first().first().isNull())
+        return def;
+    return r.rows.first().first();
+}
+
+Value xdatareader::selectvalue(const QString &dataId, const QString &field, const QString &from,
+                               const QString &condition, const Value &def)
+{
+    setfromfields(dataId, from, field);
+    setwhere(condition);
+    return readfield(def);
+}
+
+qint64 xdatareader::getrefcount(const QString &dataId, const QString &from, const QString &field,
+                                const Value &value)
+{
+    if (isempty(value))
+        return 0;
+    setfromfields(dataId, from, QStringLiteral("count(*) as anz"));
+    if (value.isString()) {
+        if (!isFieldName(field))
+            return 0;
+        addwherestr(QStringLiteral("trim(") + field + QStringLiteral(") = ?"), {value.toString().trimmed()});
+    } else {
+        addwherefield(field, value);
+    }
+    return readfield(Value(qint64(0))).toInt();
+}
+
+void xdatareader::adddescription(const QString &alias, const QString &field, const QString &op, const Value &value)
+{
+    const QString label = alias.isEmpty() ? field : alias;
+    const QString text = typetostr(value).trimmed();
+    QString part;
+    if (label.isEmpty())
+        part = text;
+    else if (!op.trimmed().isEmpty())
+        part = label + u' ' + op.trimmed() + QStringLiteral(" '") + text + u'\'';
+    else
+        part = label + u' ' + text;
+    cselectdesc = cselectdesc.isEmpty() ? part : cselectdesc + QStringLiteral(", ") + part;
+}
+
+} // namespace kita

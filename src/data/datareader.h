@@ -1,0 +1,106 @@
+#pragma once
+
+#include "data/connection.h"
+#include "util/value.h"
+
+#include <QDate>
+#include <QString>
+
+namespace kita {
+
+// The data reader: one SELECT over one registered table (two-letter data id), built
+// from a from clause, fields, where items, grouping and order, and run into a named
+// cursor. Conditions are written in the local expression language and translated;
+// every value (where items, placeholders, the client filter) travels as a bound
+// parameter, so no search text can end its literal or change the statement.
+class xdatareader
+{
+public:
+    QString cmode = QStringLiteral("f");
+    QString cdataid;
+    QString cfrom;
+    QString cmainas;
+    QString cfields;
+    QString cjoin;
+    QString caddjoin;
+    QString cwhere;
+    QString caddwhere;
+    QString cgroupby;
+    QString corder;
+    QString cinto;
+    QString csql;
+    qint64 nrecordsfound = 0;
+    bool ldistinct = false;
+    bool lmanfilter = true;
+    bool lignorecase = false;
+    QString ckeyfield;
+    QString ckeyalias;
+    QString ckeytype;
+    QString cselectdesc;
+
+    void Init(const QString &dataId = QString());
+    void setfromfields(const QString &dataId, const QString &from, const QString &fields);
+    void setmode(const QString &dataId);
+    void setfrom(const QString &from);
+    void setfields(const QString &fields);
+    // The base condition; items added before are dropped.
+    void setwhere(const QString &condition, const Params &params = {});
+    void addwherestr(const QString &condition, const Params &params = {});
+    // One item; several fields joined by ";" give one item of alternatives. type:
+    // C X M D T N Y L. An empty operator chooses =, LIKE (for "*" and "?") or ==.
+    void addwhere(const QString &fields, const QString &type, const Value &value,
+                  const QString &op = QString());
+    void addwherefield(const QString &field, const QString &type, const Value &value);
+    void addwherefield(const QString &field, const Value &value);
+    void addwheredaterange(const QString &field, const QDate &from, const QDate &to);
+    // refEnd: null when not given, an empty date for an open end.
+    void addwherevalidondate(const QString &beginField, const QString &endField, const QDate &ref,
+                             const Value &refEnd = Value(), bool noOpenEnd = false, bool openBegin = false);
+    void addwherevalidonday(const QString &beginField, const QString &endField, const QDate &day = QDate());
+    void addwherevalidonopendaterange(const QString &beginField, const QString &endField, const QDate &from,
+                                      const QDate &to, bool flag = false);
+    void addjoinstr(const QString &join);
+    void setorder(const QString &order);
+    void setgroupby(const QString &groupBy);
+
+    bool buildsql();
+    // Rows of the key cursor (column n_id) joined with the main table; the result
+    // goes into the cursor named by cinto through sqlselect().
+    bool buildsqlwithkeycursor(const QString &keyCursor);
+    bool read(const QString &cursorName, bool writable = false);
+    bool sqlselect(const QString &cursorName, bool writable = false);
+    Value readfield(const Value &def = Value());
+    Value selectvalue(const QString &dataId, const QString &field, const QString &from, const QString &condition,
+                      const Value &def = Value());
+    qint64 getrefcount(const QString &dataId, const QString &from, const QString &field, const Value &value);
+    qint64 getcount() const { return nrecordsfound; }
+    qint64 getrecordcount() const { return nrecordsfound; }
+
+    // Items and base condition joined by " AND " (no client filter); "?" places.
+    QString getwherestr() const;
+    // The values of the "?" places of csql, in order (after buildsql).
+    const Params &params() const { return m_params; }
+    // The condition trimmed, its placeholders ({date}, {refdate}, {refdatebis},
+    // {mannr}, {mangrunr}, {mandioezese}) turned into "?" places with their values.
+    QString preparewhere(const QString &condition, Params *params) const;
+    // One item as text with "?" places; its values are appended to params.
+    QString buildwhereitem(const QString &fields, const QString &type, const Value &value, const QString &op,
+                           Params *params) const;
+    void adddescription(const QString &alias, const QString &field, const QString &op, const Value &value);
+
+    void clear();
+    void clearall();
+
+private:
+    void addItem(const QString &text, const Params &params);
+    QString whereText(Params *params) const;
+    Connection *connection() const;
+
+    Params m_whereParams; // of cwhere
+    Params m_addParams;   // of caddwhere, in order
+    Params m_fromParams;  // placeholders of cfrom
+    Params m_params;      // of csql
+    QString m_mainTable;  // the main table with its alias (key-cursor variant)
+};
+
+} // namespace kita

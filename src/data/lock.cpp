@@ -1,0 +1,205 @@
+#include "data/lock.h"
+
+#include "data/connection.h"
+#include "data/session.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+LockDialog &lockDialog()
+{
+    static LockDialog dialog;
+    return dialog;
+}
+
+Session *openSession()
+{
+    Session *s = currentSession();
+    return s && s->isOpen() ? s : nullptr;
+}
+
+QString blockTable(Session &s)
+{
+    return s.qualified(QStringLiteral("block"));
+}
+
+bool writeFailed(const QString &msg)
+{
+    const QString head = msg.trimmed().isEmpty()
+                             ? QStringLiteral("Diese Funktion kann im Moment nicht ausgeführt werden!")
+                             : msg;
+    MsgOk(head + u'\n' + QStringLiteral("Die erforderliche Datensperre kann nicht gesetzt werden."));
+    return false;
+}
+
+// The row of the key for the active client; a held row wins over a free one.
+bool readRow(Connection &c, const QString &table, const QString &key, QueryResult &r)
+{
+    return c.query(QStringLiteral("SELECT rowid, lstat, usernr, ldat FROM ") + table +
+                       QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? ORDER BY lstat DESC, rowid LIMIT 1"),
+                   {key, appContext().clientNumber()}, r);
+}
+
+bool promptLockDialog(xlock &lock, const QString &msg)
+{
+    const QString head = msg.trimmed().isEmpty()
+                             ? QStringLiteral("Die gewünschte Funktion kann derzeit nicht ausgeführt werden!")
+                             : msg;
+    const QString text = head + QStringLiteral("\n\nGesperrt von: ") + lock.clockuser +
+                         QStringLiteral("\nGesperrt am: ") + typetostr(Value(lock.dlockdate));
+    for (;;) {
+        const QString pressed = MsgVar(text, QStringLiteral("Funktion gesperrt"),
+                                       QStringLiteral("OK;ok;75;D|Sperre manuell aufheben;free;160"), true);
+        if (pressed != u"free")
+            return false;
+        if (!MsgConfirm(
+                QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind, dass die Sperre "
+                               "nicht mehr gerechtfertigt ist!\n\nSind Sie sicher, dass Sie die Sperre jetzt "
+                               "aufheben wollen?")))
+            continue;
+        const QString key = lock.clockkey;
+        lock.free(key, lock.nlockusernr);
+        if (lock.set(key, QString(), true))
+            return true;
+        MsgOk(QStringLiteral("Die Sperre kann auch manuell nicht entfernt werden!"));
+    }
+}
+
+} // namespace
+
+QString userFullName(qint64 userNr)
+{
+    if (userNr == 99999)
+        return QStringLiteral("Systemadministrator");
+    Session *s = openSession();
+    if (!s ||
+        !s->connection().tableExists(QStringLiteral("sysuse"), QString::fromLatin1(Session::kSystemSchema)))
+        return QString();
+    return s->connection()
+        .selectValue(QStringLiteral("SELECT fullname FROM ") + QString::fromLatin1(Session::kSystemSchema) +
+                         QStringLiteral(".sysuse WHERE usernr = ?"),
+                     {userNr}, Value(QString()))
+        .toString()
+        .trimmed();
+}
+
+bool xlock::set(const QString &key, const QString &msg, bool noMsg)
+{
+    Session *s = openSession();
+    if (!s)
+        return writeFailed(msg);
+    Connection &c = s->connection();
+    const QString table = blockTable(*s);
+    const QString k = key.trimmed();
+    if (table.isEmpty() || k.isEmpty())
+        return writeFailed(msg);
+    QueryResult row;
+    {
+        // Reading and taking run under the database's write lock, and the update
+        // only takes a row that is still free: one step, whoever comes second
+        // finds the lock held.
+        Transaction tr(c, Connection::TransactionMode::Immediate);
+        if (!tr.isActive() || !readRow(c, table, k, row))
+            return writeFailed(msg);
+        const QDateTime now = appContext().now();
+        if (row.isEmpty()) {
+            if (!c.exec(QStringLiteral("INSERT INTO ") + table +
+                            QStringLiteral(" (lkey, lstat, ldat, mnr, usernr) VALUES (?, 1, ?, ?, ?)"),
+                        {k, now, appContext().clientNumber(), boUserNumber()}) ||
+                !tr.commit())
+                return writeFailed(msg);
+            return true;
+        }
+        if (row.rows[0][1].toInt() == 0) {
+            if (!c.exec(
+                    QStringLiteral("UPDATE ") + table +
+                        QStringLiteral(" SET lstat = 1, ldat = ?, usernr = ? WHERE rowid = ? AND lstat = 0"),
+                    {now, boUserNumber(), row.rows[0][0]}))
+                return writeFailed(msg);
+            if (c.changes() == 1)
+                return tr.commit() ? true : writeFailed(msg);
+            row = QueryResult();
+            if (!readRow(c, table, k, row) || row.isEmpty())
+                return writeFailed(msg);
+        }
+    }
+    clockkey = k;
+    nlockusernr = row.rows[0][2].toInt();
+    clockuser = userFullName(nlockusernr);
+    dlockdate = row.rows[0][3].toDateTime();
+    if (noMsg)
+        return false;
+    return sysfrmLock(*this, msg);
+}
+
+void xlock::free(const QString &key, qint64 userNr)
+{
+    Session *s = openSession();
+    if (!s)
+        return;
+    const QString table = blockTable(*s);
+    if (table.isEmpty())
+        return;
+    s->connection().exec(QStringLiteral("UPDATE ") + table +
+                             QStringLiteral(" SET lstat = 0 WHERE trim(lkey) = ? AND mnr = ? AND usernr = ?"),
+                         {key.trimmed(), appContext().clientNumber(), userNr > 0 ? userNr : boUserNumber()});
+}
+
+bool xlock::islocked(const QString &key)
+{
+    Session *s = openSession();
+    if (!s)
+        return false;
+    QueryResult row;
+    const QString table = blockTable(*s);
+    if (table.isEmpty() || !readRow(s->connection(), table, key.trimmed(), row) || row.isEmpty() ||
+        row.rows[0][1].toInt() == 0)
+        return false;
+    clockkey = key.trimmed();
+    nlockusernr = row.rows[0][2].toInt();
+    clockuser = userFullName(nlockusernr);
+    dlockdate = row.rows[0][3].toDateTime();
+    return true;
+}
+
+QList<xlock::HeldLock> xlock::heldlocks()
+{
+    QList<HeldLock> out;
+    Session *s = openSession();
+    if (!s)
+        return out;
+    const QString table = blockTable(*s);
+    QueryResult r;
+    if (table.isEmpty() ||
+        !s->connection().query(QStringLiteral("SELECT lkey, usernr, ldat FROM ") + table +
+                                   QStringLiteral(" WHERE mnr = ? AND lstat = 1 ORDER BY ldat, rowid"),
+                               {appContext().clientNumber()}, r))
+        return out;
+    for (const auto &row : r.rows) {
+        HeldLock h;
+        h.key = row[0].toString().trimmed();
+        h.usernr = row[1].toInt();
+        h.user = userFullName(h.usernr);
+        h.since = row[2].toDateTime();
+        out.append(h);
+    }
+    return out;
+}
+
+bool sysfrmLock(xlock &lock, const QString &msg)
+{
+    if (lockDialog())
+        return lockDialog()(lock, msg);
+    return promptLockDialog(lock, msg);
+}
+
+void setLockDialog(LockDialog dialog)
+{
+    lockDialog() = std::move(dialog);
+}
+
+} // namespace kita

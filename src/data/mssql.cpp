@@ -1,0 +1,222 @@
+#include "data/mssql.h"
+
+#include "app/xprofile.h"
+#include "data/cursors.h"
+#include "data/odbcdialect.h"
+#include "data/session.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/scramble.h"
+
+namespace kita {
+
+namespace {
+
+QString item(const QString &value)
+{
+    if (value.contains(u';') || value.contains(u'{') || value.contains(u'}') || value != value.trimmed())
+        return odbcBraced(value);
+    return value;
+}
+
+QString bracket(const QString &name)
+{
+    QString n = name.trimmed();
+    n.replace(u']', QStringLiteral("]]"));
+    return u'[' + n + u']';
+}
+
+} // namespace
+
+xodbcmssql::xodbcmssql() : xodbc(SqlDialect::MsSql)
+{
+    cdbms = QStringLiteral("MS SQL Server");
+    cdatabase.clear();
+    connection().setReconnectOnLoss(false);
+}
+
+QString xodbcmssql::getconnectionstring()
+{
+    m_section = cinisect;
+    llog = sysini && sysini->getbool(m_section, QStringLiteral("Log"), false);
+    lfieldslowercase = sysini && sysini->getbool(m_section, QStringLiteral("FLC"), false);
+    if (!cconnstring.isEmpty())
+        return cconnstring;
+    cserver = decryptord(setting(QStringLiteral("Par1")));
+    QString user, password, options;
+    if (!cserver.isEmpty()) {
+        codbcdriver = decryptord(setting(QStringLiteral("Par2")));
+        user = decryptord(setting(QStringLiteral("Par3")));
+        password = decryptord(setting(QStringLiteral("Par4")));
+        cdatabase = decryptord(setting(QStringLiteral("Par5")));
+        options = decryptord(setting(QStringLiteral("Par6")));
+    } else {
+        cserver = setting(QStringLiteral("Server"));
+        codbcdriver = setting(QStringLiteral("Driver"));
+        user = setting(QStringLiteral("UID"));
+        password = setting(QStringLiteral("PWD"));
+        cdatabase = setting(QStringLiteral("Database"));
+        options = setting(QStringLiteral("Option"));
+    }
+    Q_UNUSED(options); // read, but not part of this server's string
+    cuserid = user;
+    cpassw = password;
+    if (codbcdriver.isEmpty())
+        codbcdriver = QStringLiteral("SQL Server Native Client 10.0");
+    if (ini) {
+        const QString own = ini->get(QStringLiteral("ODBC-Connection"), QStringLiteral("Driver")).trimmed();
+        if (!own.isEmpty())
+            codbcdriver = own;
+    }
+    cdriver = setting(QStringLiteral("Mode")).trimmed();
+    if (cserver.isEmpty())
+        return QString();
+    return QStringLiteral("DRIVER={") + codbcdriver + QStringLiteral("};SERVER=") + item(cserver)
+           + QStringLiteral(";UID=") + item(user) + QStringLiteral(";PWD=") + item(password)
+           + QStringLiteral(";APP=") + item(appContext().caption()) + QStringLiteral(";SERVER=") + item(cserver)
+           + QStringLiteral(";DATABASE=") + item(cdatabase) + QStringLiteral(";Regional=No");
+}
+
+bool xodbcmssql::connect()
+{
+    // The built string serves this call only.
+    const QString keep = cconnstring;
+    const bool done = xodbc::connect();
+    cconnstring = keep;
+    return done;
+}
+
+QString xodbcmssql::kvqtosql(const Value &value, QChar type, int length) const
+{
+    return mssqlLiteral(value, type, length);
+}
+
+Value xodbcmssql::sqltokvq(const Value &value, QChar type) const
+{
+    const QChar t = type.toUpper();
+    if (t == u'L' && value.isNumeric())
+        return Value(value.toDouble() != 0);
+    if (t == u'D' && value.isDateTime())
+        return Value(value.toDateTime().date());
+    return value;
+}
+
+QString xodbcmssql::preparecmd(const QString &text) const
+{
+    return translateToMsSql(text);
+}
+
+bool xodbcmssql::gettablesdef()
+{
+    return sqlselect(QStringLiteral("SELECT * FROM information_schema.tables WHERE TABLE_CATALOG = ?"),
+                     QStringLiteral("curTABLES"), {cdatabase});
+}
+
+bool xodbcmssql::getfieldsdef(const QString &table)
+{
+    return sqlselect(QStringLiteral("SELECT * FROM information_schema.columns WHERE table_catalog = ? AND "
+                                    "table_name = ?"),
+                     QStringLiteral("curFIELDS"), {cdatabase, table.trimmed().toLower()});
+}
+
+QString xodbcmssql::constraintsOfColumnSql()
+{
+    // Every default and check constraint that belongs to exactly this column, found
+    // through the catalogue's links rather than by the pattern of its name.
+    return QStringLiteral(
+        "SELECT o.name AS name FROM sys.objects o JOIN sys.columns c ON c.object_id = o.parent_object_id "
+        "LEFT JOIN sys.default_constraints d ON d.object_id = o.object_id "
+        "LEFT JOIN sys.check_constraints k ON k.object_id = o.object_id "
+        "WHERE o.type_desc LIKE '%CONSTRAINT' AND o.parent_object_id = OBJECT_ID(?) AND c.name = ? "
+        "AND (d.parent_column_id = c.column_id OR k.parent_column_id = c.column_id)");
+}
+
+QString xodbcmssql::dropConstraintSql(const QString &table, const QString &name)
+{
+    return QStringLiteral("ALTER TABLE ") + bracket(table) + QStringLiteral(" DROP CONSTRAINT ") + bracket(name);
+}
+
+QString xodbcmssql::isConstraintSql()
+{
+    return QStringLiteral("SELECT name FROM sys.objects WHERE type_desc LIKE '%CONSTRAINT' AND name = ?");
+}
+
+QString xodbcmssql::indexSql()
+{
+    return QStringLiteral("SELECT name FROM sys.indexes WHERE object_id = OBJECT_ID(?) AND name = ?");
+}
+
+QString xodbcmssql::dropIndexSql(const QString &table, const QString &index)
+{
+    return QStringLiteral("DROP INDEX ") + bracket(index) + QStringLiteral(" ON ") + bracket(table);
+}
+
+void xodbcmssql::dropconstraints(const QString &table, const QString &field)
+{
+    if (!sqlselect(constraintsOfColumnSql(), QStringLiteral("curCN"), {table.trimmed(), field.trimmed()}))
+        return;
+    Session *s = currentSession();
+    QueryResult r;
+    if (s && s->isOpen())
+        cursor::read(s->connection(), QStringLiteral("curCN"), r);
+    if (s && s->isOpen())
+        cursor::drop(s->connection(), QStringLiteral("curCN"));
+    for (const auto &row : r.rows)
+        dropconstraint(table, row.value(0).toString().trimmed());
+}
+
+bool xodbcmssql::dropconstraint(const QString &table, const QString &name)
+{
+    return sqlexec(dropConstraintSql(table, name));
+}
+
+bool xodbcmssql::isconstraint(const QString &name)
+{
+    if (!sqlselect(isConstraintSql(), QStringLiteral("curCN"), {name.trimmed()}))
+        return false;
+    bool found = false;
+    if (Session *s = currentSession(); s && s->isOpen()) {
+        QueryResult r;
+        cursor::read(s->connection(), QStringLiteral("curCN"), r);
+        for (const auto &row : r.rows)
+            found = found || row.value(0).toString().trimmed() == name.trimmed();
+        cursor::drop(s->connection(), QStringLiteral("curCN"));
+    }
+    return found;
+}
+
+bool xodbcmssql::dropindex(const QString &table, const QString &index)
+{
+    if (!sqlselect(indexSql(), QStringLiteral("curIN"), {table.trimmed(), index.trimmed()}))
+        return false;
+    bool dropped = false;
+    if (Session *s = currentSession(); s && s->isOpen()) {
+        QueryResult r;
+        cursor::read(s->connection(), QStringLiteral("curIN"), r);
+        cursor::drop(s->connection(), QStringLiteral("curIN"));
+        for (const auto &row : r.rows)
+            dropped = sqlexec(dropIndexSql(table, row.value(0).toString())) || dropped;
+    }
+    return dropped;
+}
+
+QString xodbcmssql::userConnectionString(const QString &user, const QString &password) const
+{
+    return QStringLiteral("DRIVER={") + codbcdriver + QStringLiteral("};SERVER=") + item(cserver)
+           + QStringLiteral(";UID=") + odbcBraced(user) + QStringLiteral(";PWD=") + odbcBraced(password)
+           + QStringLiteral(";APP=") + item(appContext().caption()) + QStringLiteral(";SERVER=") + item(cserver)
+           + QStringLiteral(";DATABASE=") + item(cdatabase) + QStringLiteral(";Regional=No");
+}
+
+bool xodbcmssql::isuserconnection(const QString &user, const QString &password)
+{
+    if (user.isEmpty() || password.isEmpty())
+        return false;
+    // A connection of its own, opened without any prompt and closed at once.
+    OdbcConnection probe(SqlDialect::MsSql);
+    const bool opened = probe.open(userConnectionString(user, password));
+    probe.close();
+    return opened;
+}
+
+} // namespace kita

@@ -1,0 +1,546 @@
+#include "data/odbc.h"
+
+#include "app/xprofile.h"
+#include "data/boenv.h"
+#include "data/catalogue.h"
+#include "data/cursors.h"
+#include "data/odbcdialect.h"
+#include "data/session.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/scramble.h"
+#include "util/strings.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace kita {
+
+namespace {
+
+xodbc *g_odbc = nullptr;
+std::function<bool()> g_settingsEditor;
+
+const QString kNoConnection = QStringLiteral("Keine Verbindung zur Datenquelle");
+const QString kCannotConnect = QStringLiteral("Verbindung zu SQL-Server kann nicht aufgebaut werden!");
+
+// A value of a connection string: as it is, or in braces when it holds characters
+// that would end or change the item.
+QString item(const QString &value)
+{
+    if (value.contains(u';') || value.contains(u'{') || value.contains(u'}') || value != value.trimmed())
+        return odbcBraced(value);
+    return value;
+}
+
+Connection *sessionConnection()
+{
+    Session *s = currentSession();
+    return (s && s->isOpen()) ? &s->connection() : nullptr;
+}
+
+// Runs a query on the server and puts its rows into a cursor of the session.
+bool queryIntoCursor(OdbcConnection &c, const QString &sql, const QString &cursorName, const Params &params,
+                     qint64 *rows)
+{
+    *rows = 0;
+    Connection *local = sessionConnection();
+    const QString name = cursorName.isEmpty() ? QStringLiteral("SQLRESULT") : cursorName;
+    if (local)
+        cursor::drop(*local, name);
+    QueryResult r;
+    if (!c.query(sql, params, r))
+        return false;
+    *rows = r.size();
+    if (!local || r.columns.isEmpty())
+        return true;
+    return cursor::createFrom(*local, name, r);
+}
+
+} // namespace
+
+void setServerOdbc(xodbc *odbc)
+{
+    g_odbc = odbc;
+}
+
+xodbc *serverOdbc()
+{
+    return g_odbc;
+}
+
+Connection *serverConnection()
+{
+    if (!g_odbc || !appContext().serverMode() || !g_odbc->isConnected())
+        return nullptr;
+    return &g_odbc->connection();
+}
+
+// ------------------------------------------------------------------ xodbc
+
+xodbc::xodbc() : xodbc(SqlDialect::MySql) {}
+
+xodbc::xodbc(SqlDialect dialect) : m_conn(std::make_unique<OdbcConnection>(dialect))
+{
+    m_conn->onReconnect = [this](bool ok) {
+        // The reconnect's own lines; a failure is shown before the statement's error.
+        if (ok) {
+            log(QStringLiteral("SQL-Serververbindung wiederhergestellt"));
+            nhandle = m_conn->generation();
+        } else {
+            nhandle = 0;
+            log(QStringLiteral("Fehler: SQL-Serververbindung nicht wiederhergestellt"));
+            MsgErr(QStringLiteral("Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\r")
+                   + QString::number(m_conn->lastNativeError()) + u' ' + m_conn->lastError());
+        }
+    };
+}
+
+xodbc::~xodbc()
+{
+    if (g_odbc == this)
+        g_odbc = nullptr;
+    disconnect();
+}
+
+void xodbc::disconnect()
+{
+    if (m_conn->isOpen()) {
+        m_conn->close();
+        log(QStringLiteral("SQL-Serververbindung abgebaut"));
+    }
+    nhandle = 0;
+    closelog();
+}
+
+void xodbc::setSettingsEditor(std::function<bool()> editor)
+{
+    g_settingsEditor = std::move(editor);
+}
+
+QString xodbc::setting(const QString &key) const
+{
+    return sysini ? sysini->get(m_section, key) : QString();
+}
+
+QString xodbc::getconnectionstring()
+{
+    llog = sysini && sysini->getbool(m_section, QStringLiteral("Log"), false);
+    lfieldslowercase = sysini && sysini->getbool(m_section, QStringLiteral("FLC"), false);
+    if (!cconnstring.isEmpty())
+        return cconnstring;
+    cdsn = setting(QStringLiteral("DSN")).trimmed();
+    QString server = decryptord(setting(QStringLiteral("Par1")));
+    QString driver, user, password, database, options;
+    if (!server.isEmpty()) {
+        driver = decryptord(setting(QStringLiteral("Par2")));
+        user = decryptord(setting(QStringLiteral("Par3")));
+        password = decryptord(setting(QStringLiteral("Par4")));
+        database = decryptord(setting(QStringLiteral("Par5")));
+        options = decryptord(setting(QStringLiteral("Par6")));
+    } else {
+        server = setting(QStringLiteral("Server"));
+        driver = setting(QStringLiteral("Driver"));
+        user = setting(QStringLiteral("UID"));
+        password = setting(QStringLiteral("PWD"));
+        database = setting(QStringLiteral("Database"));
+        options = setting(QStringLiteral("Option"));
+    }
+    cdatabase = database;
+    cuserid = user;
+    cpassw = password;
+    const QString port = setting(QStringLiteral("Port")).trimmed();
+    if (driver.isEmpty())
+        driver = QStringLiteral("MySQL ODBC 3.51 Driver");
+    if (ini) {
+        const QString own = ini->get(QStringLiteral("ODBC-Connection"), QStringLiteral("Driver")).trimmed();
+        if (!own.isEmpty())
+            driver = own;
+    }
+    cdriver = setting(QStringLiteral("Mode")).trimmed();
+    csqlmode = setting(QStringLiteral("SQLMode")).trimmed();
+    if (csqlmode.isEmpty())
+        csqlmode = QStringLiteral("-");
+    if (server.isEmpty())
+        return QString();
+    QString s = QStringLiteral("DRIVER={") + driver + QStringLiteral("};Server=") + item(server)
+                + QStringLiteral(";UID=") + item(user) + QStringLiteral(";PWD=") + item(password)
+                + QStringLiteral(";database=") + item(database);
+    if (!port.isEmpty())
+        s += QStringLiteral(";port=") + item(port);
+    s += QStringLiteral(";Option=") + item(options);
+    return s;
+}
+
+QString xodbc::askEdited(const QString &connectionString) const
+{
+    // The password is not shown: the box offers the string without it, and the
+    // password goes back in when the user left the item out.
+    static const QRegularExpression pwd(QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*((?:\\{(?:[^}]|\\}\\})*\\})|[^;]*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QString shown = connectionStringWithoutPassword(connectionString);
+    QString edited =
+        showInputBox(QStringLiteral("SQL-Connection-String"), QStringLiteral("SQL-Connection-String"), shown, 200)
+            .trimmed();
+    if (edited.isEmpty())
+        return connectionString;
+    const auto m = pwd.match(connectionString);
+    if (m.hasMatch() && !pwd.match(edited).hasMatch())
+        edited += QStringLiteral(";PWD=") + m.captured(1);
+    return edited;
+}
+
+bool xodbc::openWith(const QString &connectionString, const QString &failureText)
+{
+    if (m_conn->open(connectionString)) {
+        nhandle = m_conn->generation();
+        log(QStringLiteral("SQL-Serververbindung aufgebaut"));
+        return true;
+    }
+    nhandle = 0;
+    MsgErr(failureText + u'\r' + QString::number(m_conn->lastNativeError()) + u' ' + m_conn->lastError());
+    log(QStringLiteral("Fehler: Keine SQL-Serververbindung aufgebaut"));
+    return false;
+}
+
+bool xodbc::connect()
+{
+    cconnstring = getconnectionstring();
+    openlog();
+    m_conn->setSessionStatement(QString());
+    if (m_conn->sqlDialect() == SqlDialect::MySql && csqlmode != u"-" && !csqlmode.isEmpty()) {
+        // The mode names the server's own switches; anything else is refused.
+        static const QRegularExpression modeRe(QStringLiteral("^[A-Za-z0-9_, ]+$"));
+        if (modeRe.match(csqlmode).hasMatch())
+            m_conn->setSessionStatement(QStringLiteral("SET SESSION sql_mode='") + csqlmode + QStringLiteral("';"));
+        else
+            MsgErr(QStringLiteral("Ungültiger SQLMode in den Verbindungseinstellungen: ") + csqlmode);
+    }
+    bool connected = false;
+    if (!cdsn.isEmpty() && m_conn->sqlDialect() == SqlDialect::MySql) {
+        const QString dsn = QStringLiteral("dsn=") + item(cdsn) + QStringLiteral(";uid=") + item(cuserid)
+                            + QStringLiteral(";pwd=") + item(cpassw);
+        connected = openWith(dsn, QStringLiteral("Verbindung zu Server via DSN ") + cdsn
+                                      + QStringLiteral(" kann nicht aufgebaut werden!"));
+    } else if (!cconnstring.isEmpty()) {
+        // "VAR" (the platform's data-source dialog) has no counterpart here: the
+        // configured string is used.
+        QString use = cconnstring;
+        if (cdriver.compare(QStringLiteral("EDIT"), Qt::CaseInsensitive) == 0)
+            use = askEdited(cconnstring);
+        connected = openWith(use, kCannotConnect);
+        if (!connected && !appContext().silent() && g_settingsEditor &&
+            MsgNoYes(QStringLiteral("Als Systemadministrator können Sie die Einstellungen zur Anbindung der "
+                                    "Datenbank bearbeiten.\r\rMöchten Sie die Einstellungen jetzt ändern?"))) {
+            while (!connected) {
+                if (!g_settingsEditor())
+                    break;
+                cconnstring.clear();
+                cconnstring = getconnectionstring();
+                connected = openWith(cconnstring, kCannotConnect);
+                if (!connected && !MsgYesNo(QStringLiteral("Möchten Sie die Einstellungen nochmal anpassen?")))
+                    break;
+            }
+        }
+    } else {
+        MsgErr(kCannotConnect + QStringLiteral("\rEs sind keine Verbindungseinstellungen verfügbar."));
+    }
+    return connected;
+}
+
+bool xodbc::odbcsqlexec(const QString &sql, const QString &cursorName, const Params &params)
+{
+    naffectedrows = 0;
+    if (!m_conn->isOpen()) {
+        MsgErr(kNoConnection);
+        return false;
+    }
+    bool done = false;
+    qint64 rows = 0;
+    if (cursorName.isEmpty()) {
+        done = m_conn->exec(sql, params);
+        rows = m_conn->changes();
+    } else {
+        done = queryIntoCursor(*m_conn, sql, cursorName, params, &rows);
+    }
+    if (rows > 0)
+        naffectedrows = rows;
+    if (!done)
+        return sqlerror(QStringLiteral("SQLStr: ") + sql);
+    return true;
+}
+
+bool xodbc::sqlexec(const QString &sqlIn, const Params &params)
+{
+    QString sql = sqlIn;
+    sql.remove(QChar(u'\0'));
+    naffectedrows = 0;
+    if (!m_conn->isOpen()) {
+        MsgErr(kNoConnection);
+        return false;
+    }
+    const bool isDelete = sql.trimmed().left(6).toUpper() == u"DELETE";
+    if (m_conn->sqlDialect() == SqlDialect::MsSql) {
+        const bool done = m_conn->exec(sql, params);
+        if (m_conn->changes() > 0)
+            naffectedrows = m_conn->changes();
+        if (isDelete)
+            log(QStringLiteral(",") + (done ? QStringLiteral("0") : QStringLiteral("-1")) + u','
+                + QString::number(naffectedrows) + QStringLiteral(" : ") + sql);
+        return done ? true : sqlerror();
+    }
+    if (!odbcsqlexec(sql, QString(), params))
+        return false;
+    if (isDelete || llogall)
+        log(u',' + QString::number(naffectedrows) + QStringLiteral(" : ") + sql);
+    return true;
+}
+
+bool xodbc::sqlselect(const QString &sqlIn, const QString &cursorName, const Params &params)
+{
+    QString sql = sqlIn;
+    sql.replace(QStringLiteral("=="), QStringLiteral("="));
+    const QString name = cursorName.isEmpty() ? QStringLiteral("SQLRESULT") : cursorName;
+    if (m_conn->sqlDialect() == SqlDialect::MsSql) {
+        naffectedrows = 0;
+        if (!m_conn->isOpen()) {
+            MsgErr(kNoConnection);
+            return false;
+        }
+        qint64 rows = 0;
+        if (!queryIntoCursor(*m_conn, sql, name, params, &rows))
+            return sqlerror();
+        naffectedrows = rows;
+        return rows > 0;
+    }
+    return odbcsqlexec(sql, name, params) && naffectedrows > 0;
+}
+
+QString xodbc::kvqtosql(const Value &value, QChar type, int length) const
+{
+    return mysqlLiteral(value, type, length);
+}
+
+QString xodbc::kvqtomssql(const Value &value, QChar type, int length) const
+{
+    return mssqlLiteral(value, type, length);
+}
+
+Value xodbc::sqltokvq(const Value &value, QChar type) const
+{
+    const QChar t = type.toUpper();
+    if (t == u'L' && value.isNumeric())
+        return Value(value.toDouble() != 0);
+    if (t == u'N' && value.isMoney())
+        return Value(value.toDouble());
+    if (m_conn->sqlDialect() == SqlDialect::MsSql && t == u'D' && value.isDateTime())
+        return Value(value.toDateTime().date());
+    return value;
+}
+
+QString xodbc::preparecmd(const QString &text) const
+{
+    return translateToMySql(text);
+}
+
+qint64 xodbc::sqlgetlastid()
+{
+    const QString sql = m_conn->sqlDialect() == SqlDialect::MySql
+                            ? QStringLiteral("SELECT LAST_INSERT_ID() AS LASTID")
+                            // The key of this statement's own insert, not one a trigger made.
+                            : QStringLiteral("SELECT SCOPE_IDENTITY() AS LASTID");
+    QueryResult r;
+    qint64 key = 0;
+    if (m_conn->isOpen() && m_conn->query(sql, {}, r) && r.size() == 1)
+        key = r.first(Value(qint64(0))).toInt();
+    if ((m_conn->sqlDialect() == SqlDialect::MsSql && llog) || llogall)
+        log(QStringLiteral("SQL-LAST-INSERT-ID: ") + QString::number(key));
+    if (key <= 0) {
+        MsgErr(QStringLiteral("ODBC-Fehler\rKeine gültige Datensatznummer generiert"));
+        return 0;
+    }
+    return key;
+}
+
+bool xodbc::sqlerror(const QString &extra)
+{
+    const QString number = QString::number(m_conn->lastNativeError());
+    const QString text = m_conn->lastError();
+    log(QStringLiteral("SQL-ODBC-FEHLER: ") + number + QStringLiteral(" / ") + text);
+    QString msg = QStringLiteral("ODBC-Fehler: ") + number + u'\r' + text;
+    if (!extra.isEmpty() && m_conn->sqlDialect() == SqlDialect::MySql)
+        msg += QStringLiteral("\r\r") + extra;
+    MsgErr(msg);
+    return false;
+}
+
+bool xodbc::isodbctable(const QString &dataId) const
+{
+    const DataIdDef *d = Catalogue::instance().dataId(dataId.trimmed());
+    return d && d->server;
+}
+
+bool xodbc::ismantable(const QString &dataId) const
+{
+    return ::kita::ismantable(dataId);
+}
+
+bool xodbc::gettablesdef()
+{
+    // The database's tables, column "name" as the MySQL status list has it.
+    if (!sqlselect(QStringLiteral("SELECT table_name AS name FROM information_schema.tables WHERE table_schema = "
+                                  "DATABASE()"),
+                   QStringLiteral("curTABLES")))
+        return false;
+    return naffectedrows > 0;
+}
+
+bool xodbc::getfieldsdef(const QString &table)
+{
+    return sqlselect(QStringLiteral("SELECT column_name AS field, column_type AS type FROM "
+                                    "information_schema.columns WHERE table_schema = DATABASE() AND table_name = ? "
+                                    "ORDER BY ordinal_position"),
+                     QStringLiteral("curFIELDS"), {table.trimmed().toLower()});
+}
+
+QString xodbc::logFileName() const
+{
+    const QDate d = appContext().today();
+    return QDir(appContext().folder(u'u')).filePath(QStringLiteral("sql") + d.toString(QStringLiteral("yyyyMM"))
+                                                    + QStringLiteral(".log"));
+}
+
+bool xodbc::openlog()
+{
+    if (!llog)
+        return false;
+    if (m_log.isOpen())
+        return true;
+    m_log.setFileName(logFileName());
+    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        MsgErr(QStringLiteral("Datei ") + QDir::toNativeSeparators(m_log.fileName())
+               + QStringLiteral("\rkonnte nicht erzeugt werden!"));
+        llog = false;
+        return false;
+    }
+    log(QStringLiteral("=== Neue Arbeitssitzung ==="));
+    return true;
+}
+
+void xodbc::closelog()
+{
+    if (m_log.isOpen())
+        m_log.close();
+}
+
+void xodbc::log(const QString &text)
+{
+    if (!llog || !m_log.isOpen())
+        return;
+    const QString line = appContext().now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(": ")
+                         + QString::number(nhandle) + u' ' + text + QStringLiteral("\r\n");
+    m_log.write(line.toUtf8());
+    m_log.flush();
+}
+
+bool xodbc::reconnect()
+{
+    return m_conn->reconnect();
+}
+
+bool xodbc::lostconnection() const
+{
+    return m_conn->lostConnection();
+}
+
+// ------------------------------------------------------------------ reader
+
+xodbcreader::xodbcreader() : m_conn(std::make_unique<OdbcConnection>(SqlDialect::MySql))
+{
+    m_conn->setReconnectOnLoss(false);
+}
+
+xodbcreader::~xodbcreader() = default;
+
+bool xodbcreader::connect()
+{
+    QString s = cconnstring;
+    if (s.isEmpty() && sysini)
+        s = sysini->get(QStringLiteral("ODBC-Reader"), QStringLiteral("ConnectionString"));
+    if (!s.isEmpty() && m_conn->open(s)) {
+        nhandle = m_conn->generation();
+        return true;
+    }
+    nhandle = 0;
+    MsgErr(kCannotConnect + u'\r' + connectionStringWithoutPassword(s));
+    return false;
+}
+
+bool xodbcreader::sqlexec(const QString &sql, const Params &params)
+{
+    naffectedrows = 0;
+    if (!m_conn->isOpen()) {
+        MsgErr(kNoConnection);
+        return false;
+    }
+    if (!m_conn->exec(sql, params))
+        return sqlerror();
+    naffectedrows = qMax<qint64>(0, m_conn->changes());
+    return true;
+}
+
+bool xodbcreader::sqlselect(const QString &sql, const QString &cursorName, const Params &params)
+{
+    naffectedrows = 0;
+    if (!m_conn->isOpen()) {
+        MsgErr(kNoConnection);
+        return false;
+    }
+    qint64 rows = 0;
+    if (!queryIntoCursor(*m_conn, sql, cursorName, params, &rows))
+        return sqlerror();
+    naffectedrows = rows;
+    return rows > 0;
+}
+
+QString xodbcreader::kvqtosql(const Value &value, QChar type, int) const
+{
+    return readerLiteral(value, type);
+}
+
+Value xodbcreader::sqltokvq(const Value &value, QChar type) const
+{
+    const QChar t = type.toUpper();
+    if (t == u'L' && value.isNumeric())
+        return Value(value.toDouble() != 0);
+    if (t == u'D' && value.isDateTime())
+        return Value(value.toDateTime().date());
+    return value;
+}
+
+QString xodbcreader::preparecmd(const QString &text) const
+{
+    return translateReduced(text);
+}
+
+qint64 xodbcreader::sqlgetlastid()
+{
+    const Value v = m_conn->isOpen() ? m_conn->selectValue(QStringLiteral("SELECT @@IDENTITY AS LASTID")) : Value();
+    if (v.toInt() <= 0) {
+        MsgErr(QStringLiteral("Keine gültige Datensatznummer generiert"));
+        return 0;
+    }
+    return v.toInt();
+}
+
+bool xodbcreader::sqlerror(const QString &extra)
+{
+    QString msg = QStringLiteral("ODBC-Fehler: ") + QString::number(m_conn->lastNativeError()) + u'\r'
+                  + m_conn->lastError();
+    if (!extra.isEmpty())
+        msg += QStringLiteral("\r\r") + extra;
+    MsgErr(msg);
+    return false;
+}
+
+} // namespace kita

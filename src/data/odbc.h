@@ -1,0 +1,142 @@
+#pragma once
+
+#include "data/connection.h"
+#include "data/odbcconnection.h"
+
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kita {
+
+class xprofile;
+
+// The application's SQL connection to MySQL (MariaDB) (`goApp.odbc`). It reads its
+// settings from the system ini's [ODBC-Connection], opens one ODBC connection,
+// runs statements and queries (a query result becomes a cursor of the session),
+// reconnects once after a lost connection with the session mode sent again, and
+// writes the SQL log. Values reach the server bound; kvqtosql makes the literals
+// that script files need. xodbcmssql (mssql.h) is its MS SQL Server twin.
+class xodbc
+{
+public:
+    xodbc();
+    virtual ~xodbc();
+    xodbc(const xodbc &) = delete;
+    xodbc &operator=(const xodbc &) = delete;
+
+    // Where the settings come from (not owned): the system ini, and the
+    // workstation ini whose [ODBC-Connection] Driver replaces the driver.
+    const xprofile *sysini = nullptr;
+    const xprofile *ini = nullptr;
+
+    qint64 nhandle = 0;
+    QString cconnstring;
+    qint64 naffectedrows = 0;
+    QString cdbms = QStringLiteral("mySQL");
+    QString cdatabase = QStringLiteral("Data");
+    QString cdsn;
+    QString cuserid;
+    QString cpassw;
+    QString cdriver;
+    QString csqlmode;
+    bool llog = false;
+    bool llogall = false;
+    bool lfieldslowercase = false;
+
+    // The connection string from the settings (or cconnstring when set).
+    virtual QString getconnectionstring();
+    virtual bool connect();
+    void disconnect();
+
+    // Runs a statement; true on success (also when no row was touched).
+    bool sqlexec(const QString &sql, const Params &params = {});
+    // Runs a query into a cursor of the session (default "SQLRESULT"); true when it holds rows.
+    bool sqlselect(const QString &sql, const QString &cursorName = QString(), const Params &params = {});
+    qint64 getcount() const { return naffectedrows; }
+
+    virtual QString kvqtosql(const Value &value, QChar type, int length = 0) const;
+    QString kvqtomssql(const Value &value, QChar type, int length = 0) const;
+    virtual Value sqltokvq(const Value &value, QChar type) const;
+    virtual QString preparecmd(const QString &text) const;
+    virtual qint64 sqlgetlastid();
+    bool sqlerror(const QString &extra = QString());
+    bool isodbctable(const QString &dataId) const;
+    bool ismantable(const QString &dataId) const;
+    virtual bool gettablesdef();
+    virtual bool getfieldsdef(const QString &table);
+
+    void log(const QString &text);
+    bool openlog();
+    void closelog();
+    // The log file of this month: <user folder>/sqlYYYYMM.log.
+    QString logFileName() const;
+
+    // MySQL only.
+    bool odbcsqlexec(const QString &sql, const QString &cursorName, const Params &params = {});
+    bool reconnect();
+    bool lostconnection() const;
+
+    // The live connection (also for the business objects and the data reader).
+    OdbcConnection &connection() { return *m_conn; }
+    const OdbcConnection &connection() const { return *m_conn; }
+    bool isConnected() const { return m_conn->isOpen(); }
+
+    // Called when a connection attempt failed and the user agreed to change the
+    // settings (the settings form); true when the settings were saved.
+    static void setSettingsEditor(std::function<bool()> editor);
+
+protected:
+    explicit xodbc(SqlDialect dialect);
+    QString setting(const QString &key) const;
+    QString iniSection() const { return m_section; }
+    // Opens the connection with the string; shows and logs a failure.
+    bool openWith(const QString &connectionString, const QString &failureText);
+    QString askEdited(const QString &connectionString) const;
+    QString m_section = QStringLiteral("ODBC-Connection");
+    bool m_deleteLogLines = true; // MS SQL logs deletions only
+
+private:
+    std::unique_ptr<OdbcConnection> m_conn;
+    QFile m_log;
+    bool m_inReconnect = false;
+};
+
+// The read-only connection to a database its caller describes (imports from
+// other programs): no settings, no log, no reconnect.
+class xodbcreader
+{
+public:
+    xodbcreader();
+    ~xodbcreader();
+    qint64 nhandle = 0;
+    QString cconnstring;
+    qint64 naffectedrows = 0;
+    bool lfieldslowercase = false;
+    // Used when cconnstring is empty: [ODBC-Reader] ConnectionString of this ini.
+    const xprofile *sysini = nullptr;
+
+    bool connect();
+    bool sqlexec(const QString &sql, const Params &params = {});
+    bool sqlselect(const QString &sql, const QString &cursorName = QString(), const Params &params = {});
+    QString kvqtosql(const Value &value, QChar type, int length = 0) const;
+    Value sqltokvq(const Value &value, QChar type) const;
+    QString preparecmd(const QString &text) const;
+    qint64 sqlgetlastid();
+    bool sqlerror(const QString &extra = QString());
+    bool isodbctable(const QString &) const { return false; }
+    bool ismantable(const QString &) const { return false; }
+
+private:
+    std::unique_ptr<OdbcConnection> m_conn;
+};
+
+// The application's connection (`goApp.odbc`); not owned. nullptr: none.
+void setServerOdbc(xodbc *odbc);
+xodbc *serverOdbc();
+// Its open connection when the program works on the server, else nullptr.
+Connection *serverConnection();
+
+} // namespace kita

@@ -1,0 +1,454 @@
+#include "data/pdc.h"
+
+#include "data/catalogue.h"
+#include "data/connection.h"
+#include "data/session.h"
+#include "data/tables.h"
+#include "util/messages.h"
+
+#include <mutex>
+
+namespace kita {
+
+namespace {
+
+const char *const kSys = Session::kSystemSchema;
+
+FieldDef f(const char *name, char type, int width = 0)
+{
+    return FieldDef{QString::fromLatin1(name), QChar::fromLatin1(type), width, 0};
+}
+
+QString capitalized(const QString &name)
+{
+    return name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1);
+}
+
+// A key that names no particular table ("idnr" is the key of many).
+bool distinctiveKey(const QString &key)
+{
+    return !key.isEmpty() && key != u"idnr" && key != u"id";
+}
+
+bool isKeyMarker(const QString &fields)
+{
+    return fields == u"auto_increment" || fields == u"primary_key";
+}
+
+} // namespace
+
+void registerPdcTables()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TableDef pdc;
+        pdc.name = QStringLiteral("syspdc");
+        pdc.keyField = QStringLiteral("idnr");
+        pdc.scope = TableScope::System;
+        pdc.fields = {f("idnr", 'I', 4),    f("did", 'C', 3),    f("type", 'C', 1),   f("fnr", 'N', 3),
+                      f("iname", 'C', 20),  f("name", 'C', 20),  f("descr", 'M'),     f("ftype", 'C', 1),
+                      f("flength", 'N', 4), f("status", 'C', 4), f("expr", 'M'),      f("fields", 'M'),
+                      f("gebversion", 'C', 20), f("version", 'C', 20), f("chversion", 'C', 20)};
+        pdc.tags = {{QStringLiteral("idnr"), QStringLiteral("idnr"), false},
+                    {QStringLiteral("did"), QStringLiteral("did+type"), false}};
+        Catalogue::instance().addTable(pdc);
+        TableDef lfd;
+        lfd.name = QStringLiteral("syslfd");
+        lfd.keyField = QStringLiteral("idnr");
+        lfd.scope = TableScope::System;
+        lfd.fields = {f("idnr", 'I', 4),      f("did", 'C', 3),          f("dorder", 'I', 4),   f("type", 'C', 1),
+                      f("name", 'C', 40),     f("caption", 'C', 60),     f("width", 'I', 4),    f("fields", 'M'),
+                      f("sortfields", 'C', 100), f("evalexpr", 'C', 200), f("joins", 'C', 40), f("adid", 'C', 3),
+                      f("condexpr", 'C', 200), f("gebversion", 'C', 20)};
+        lfd.tags = {{QStringLiteral("idnr"), QStringLiteral("idnr"), false},
+                    {QStringLiteral("did"), QStringLiteral("did+type"), false}};
+        Catalogue::instance().addTable(lfd);
+    });
+}
+
+QList<PdcRow> generatePdcRows()
+{
+    const Catalogue &cat = Catalogue::instance();
+    QList<PdcRow> rows;
+    const QStringList ids = cat.dataIds();
+    for (const QString &id : ids) {
+        const DataIdDef *d = cat.dataId(id);
+        const TableDef *t = d ? cat.table(d->table) : nullptr;
+        if (!t)
+            continue;
+        const QString scope = d->server ? QStringLiteral("fo") : QStringLiteral("f");
+        const FieldDef *key = t->keyField.isEmpty() ? nullptr : t->field(t->keyField);
+        PdcRow tr;
+        tr.did = id;
+        tr.type = QStringLiteral("T");
+        tr.iname = t->name;
+        tr.name = t->name.toUpper();
+        tr.ftype = key && key->type == u'C' ? QStringLiteral("C") : QStringLiteral("N");
+        tr.status = scope;
+        tr.expr = d->pathMacro + t->name;
+        tr.fields = t->keyField;
+        rows << tr;
+        for (int i = 0; i < t->fields.size(); ++i) {
+            const FieldDef &fd = t->fields[i];
+            PdcRow fr;
+            fr.did = id;
+            fr.type = QStringLiteral("F");
+            fr.fnr = i + 1;
+            fr.iname = fd.name;
+            fr.name = id + capitalized(fd.name);
+            fr.ftype = QString(fd.type);
+            fr.flength = fd.width;
+            fr.status = scope + u'A';
+            rows << fr;
+        }
+        for (int i = 0; i < t->tags.size(); ++i) {
+            const IndexTag &tag = t->tags[i];
+            PdcRow ir;
+            ir.did = id;
+            ir.type = QStringLiteral("I");
+            ir.fnr = i + 1;
+            const bool single = t->fieldIndex(tag.expression) >= 0;
+            ir.iname = single ? tag.expression.toLower() : tag.name.toLower();
+            ir.name = id + capitalized(ir.iname);
+            ir.ftype = single && tag.expression.compare(t->keyField, Qt::CaseInsensitive) == 0 ? QStringLiteral("P")
+                                                                                               : QString();
+            ir.status = scope;
+            ir.expr = tag.expression;
+            ir.fields = tag.expression;
+            rows << ir;
+        }
+        // A join to every data id whose distinctive key column this table carries.
+        for (const QString &other : ids) {
+            const DataIdDef *od = cat.dataId(other);
+            const TableDef *ot = od ? cat.table(od->table) : nullptr;
+            if (!ot || ot->name == t->name || !distinctiveKey(ot->keyField) || t->fieldIndex(ot->keyField) < 0)
+                continue;
+            PdcRow jr;
+            jr.did = id;
+            jr.type = QStringLiteral("J");
+            jr.iname = other;
+            jr.name = ot->name.toUpper();
+            jr.status = scope;
+            jr.expr = QStringLiteral("LEFT JOIN %1%2 %3 ON %3.%4 = %5.%4")
+                          .arg(od->pathMacro, ot->name, other, ot->keyField, id);
+            rows << jr;
+        }
+    }
+    return rows;
+}
+
+QList<LfdRow> generateLfdRows()
+{
+    const Catalogue &cat = Catalogue::instance();
+    QList<LfdRow> rows;
+    for (const QString &id : cat.dataIds()) {
+        const DataIdDef *d = cat.dataId(id);
+        const TableDef *t = d ? cat.table(d->table) : nullptr;
+        if (!t)
+            continue;
+        for (int i = 0; i < t->fields.size(); ++i) {
+            const FieldDef &fd = t->fields[i];
+            LfdRow r;
+            r.did = id;
+            r.dorder = i + 1;
+            r.type = QStringLiteral("F");
+            r.name = capitalized(fd.name);
+            r.caption = capitalized(fd.name);
+            // About one character in seven pixels, within sensible bounds.
+            const int chars = fd.type == u'C' || fd.type == u'N' ? fd.width : (fd.type == u'M' ? 30 : 10);
+            r.width = qBound(40, chars * 7, 300);
+            r.fields = id + u'.' + fd.name;
+            r.sortfields = r.fields;
+            rows << r;
+        }
+    }
+    return rows;
+}
+
+namespace {
+
+QList<PdcRow> storedPdc(Connection &c)
+{
+    QList<PdcRow> out;
+    QueryResult r;
+    c.query(QStringLiteral("SELECT * FROM %1.syspdc ORDER BY idnr").arg(QString::fromLatin1(kSys)), {}, r);
+    for (int i = 0; i < r.size(); ++i) {
+        const auto t = [&](const char *n) { return r.value(i, QString::fromLatin1(n)).toString(); };
+        PdcRow p{t("did"), t("type"), int(r.value(i, QStringLiteral("fnr")).toInt()), t("iname"), t("name"),
+                 t("descr"), t("ftype"), int(r.value(i, QStringLiteral("flength")).toInt()), t("status"), t("expr"),
+                 t("fields"), t("gebversion")};
+        out << p;
+    }
+    return out;
+}
+
+QList<LfdRow> storedLfd(Connection &c)
+{
+    QList<LfdRow> out;
+    QueryResult r;
+    c.query(QStringLiteral("SELECT * FROM %1.syslfd ORDER BY idnr").arg(QString::fromLatin1(kSys)), {}, r);
+    for (int i = 0; i < r.size(); ++i) {
+        const auto t = [&](const char *n) { return r.value(i, QString::fromLatin1(n)).toString(); };
+        LfdRow l{t("did"),    int(r.value(i, QStringLiteral("dorder")).toInt()), t("type"), t("name"),
+                 t("caption"), int(r.value(i, QStringLiteral("width")).toInt()), t("fields"), t("sortfields"),
+                 t("evalexpr"), t("joins"), t("condexpr"), t("gebversion")};
+        out << l;
+    }
+    return out;
+}
+
+} // namespace
+
+bool refreshProjectDirectory(Connection &c)
+{
+    registerPdcTables();
+    const QString sys = QString::fromLatin1(kSys);
+    const Catalogue &cat = Catalogue::instance();
+    Transaction tr(c);
+    if (!tr.isActive() || !Catalogue::createTable(c, *cat.table(QStringLiteral("syspdc")), sys)
+        || !Catalogue::createTable(c, *cat.table(QStringLiteral("syslfd")), sys))
+        return false;
+    const QList<PdcRow> pdc = generatePdcRows();
+    if (storedPdc(c) != pdc) {
+        if (!c.exec(QStringLiteral("DELETE FROM %1.syspdc").arg(sys)))
+            return false;
+        auto st = c.prepare(QStringLiteral("INSERT INTO %1.syspdc (idnr, did, type, fnr, iname, name, descr, ftype, "
+                                           "flength, status, expr, fields, gebversion) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                .arg(sys));
+        if (!st->isValid())
+            return false;
+        for (int i = 0; i < pdc.size(); ++i) {
+            const PdcRow &p = pdc[i];
+            st->reset(true);
+            if (!st->bindAll({Value(i + 1), Value(p.did), Value(p.type), Value(p.fnr), Value(p.iname), Value(p.name),
+                              Value::memo(p.descr), Value(p.ftype), Value(p.flength), Value(p.status),
+                              Value::memo(p.expr), Value::memo(p.fields), Value(p.gebversion)})
+                || !st->exec())
+                return false;
+        }
+        st.reset();
+        if (!c.exec(QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = 'SYSPDC'").arg(sys))
+            || !c.exec(QStringLiteral("INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES ('SYSPDC', ?, '')")
+                           .arg(sys),
+                       {Value(pdc.size() + 1)}))
+            return false;
+    }
+    const QList<LfdRow> lfd = generateLfdRows();
+    if (storedLfd(c) != lfd) {
+        if (!c.exec(QStringLiteral("DELETE FROM %1.syslfd").arg(sys)))
+            return false;
+        auto st = c.prepare(QStringLiteral("INSERT INTO %1.syslfd (idnr, did, dorder, type, name, caption, width, "
+                                           "fields, sortfields, evalexpr, joins, condexpr, gebversion) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                .arg(sys));
+        if (!st->isValid())
+            return false;
+        for (int i = 0; i < lfd.size(); ++i) {
+            const LfdRow &l = lfd[i];
+            st->reset(true);
+            if (!st->bindAll({Value(i + 1), Value(l.did), Value(l.dorder), Value(l.type), Value(l.name),
+                              Value(l.caption), Value(l.width), Value::memo(l.fields), Value(l.sortfields),
+                              Value(l.evalexpr), Value(l.joins), Value(l.condexpr), Value(l.gebversion)})
+                || !st->exec())
+                return false;
+        }
+        st.reset();
+        if (!c.exec(QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = 'SYSLFD'").arg(sys))
+            || !c.exec(QStringLiteral("INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES ('SYSLFD', ?, '')")
+                           .arg(sys),
+                       {Value(lfd.size() + 1)}))
+            return false;
+    }
+    return tr.commit();
+}
+
+struct bosyspdc::Found
+{
+    qint64 fnr = 0;
+    QString iname, expr, fields, ftype;
+};
+
+bosyspdc::bosyspdc()
+{
+    registerPdcTables();
+    cprimarytable = QStringLiteral("syspdc");
+    ckeyfield = QStringLiteral("idnr");
+    cname = QStringLiteral("ProjectDirectory");
+    cpath = QStringLiteral("%s\\");
+    cautokeymode = QStringLiteral("Is");
+    cautokeyname = QStringLiteral("SYSPDC");
+    lappendonsave = true;
+}
+
+bosyslfd::bosyslfd()
+{
+    cprimarytable = QStringLiteral("syslfd");
+    cautokeyname = QStringLiteral("SYSLFD");
+    m_listFields = true;
+}
+
+bool bosyspdc::lookup(const QString &type, const QString &column, const QString &value, const QString &did,
+                      Found &out)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    QString sql = QStringLiteral("SELECT fnr, iname, expr, fields, ftype FROM %1.syspdc WHERE type = ? AND %2 = ?")
+                      .arg(QString::fromLatin1(kSys), column);
+    Params p{Value(type), Value(value)};
+    if (!did.isNull()) {
+        sql += QStringLiteral(" AND trim(did) = ?");
+        p << Value(did);
+    }
+    QueryResult r;
+    if (!s->connection().query(sql + QStringLiteral(" ORDER BY idnr LIMIT 1"), p, r) || r.isEmpty())
+        return false;
+    out.fnr = r.value(0, QStringLiteral("fnr")).toInt();
+    out.iname = r.value(0, QStringLiteral("iname")).toString().trimmed();
+    out.expr = r.value(0, QStringLiteral("expr")).toString().trimmed();
+    out.fields = r.value(0, QStringLiteral("fields")).toString().trimmed();
+    out.ftype = r.value(0, QStringLiteral("ftype")).toString().trimmed();
+    return true;
+}
+
+QString bosyspdc::setfrom(const QString &dataId)
+{
+    cfromid = dataId.toLower();
+    cfromtable.clear();
+    cfromkeyfield.clear();
+    cfromkeytype = QStringLiteral("N");
+    Found row;
+    if (!lookup(QStringLiteral("T"), QStringLiteral("trim(did)"), cfromid, QString(), row)) {
+        MsgErr(QStringLiteral("Die Tabelle ") + dataId + QStringLiteral(" ist nicht definiert!"));
+        return QString();
+    }
+    cfromtable = transformTableName(row.expr);
+    cfromkeyfield = row.fields;
+    cfromkeytype = row.ftype;
+    return cfromtable + u' ' + cfromid;
+}
+
+QString bosyspdc::getfields(const QString &name)
+{
+    Found row;
+    if (!lookup(QStringLiteral("F"), QStringLiteral("trim(name)"), name.trimmed(), QString(), row)) {
+        MsgErr(QStringLiteral("Das Feld ") + name + QStringLiteral(" ist nicht definiert!"));
+        return QString();
+    }
+    // The key markers say how a key is numbered; they are no select items.
+    if (!row.fields.isEmpty() && !isKeyMarker(row.fields))
+        return row.fields;
+    const QString id = name.trimmed().left(2);
+    if (m_listFields)
+        return id + u'.' + name.trimmed().mid(2) + QStringLiteral(" AS ") + name.trimmed();
+    return id + u'.' + row.iname + QStringLiteral(" AS ") + id + QString::number(row.fnr);
+}
+
+QString bosyspdc::getdesc(const QString &name)
+{
+    Found row;
+    if (!lookup(QStringLiteral("F"), QStringLiteral("trim(name)"), name.trimmed(), QString(), row))
+        return QString();
+    if (!row.expr.isEmpty() || m_listFields)
+        return row.expr;
+    return row.fnr > 0 ? name.trimmed().left(2) + QString::number(row.fnr) : QString();
+}
+
+QString bosyspdc::getjoinids(const QString &fromId, const QString &toId)
+{
+    if (!m_listFields && (toId == u"ma" || toId == u"us"))
+        return QString();
+    Found row;
+    if (!lookup(QStringLiteral("J"), QStringLiteral("trim(iname)"), toId, fromId, row)) {
+        MsgErr(QStringLiteral("Die Tabellenverknüpfung ") + fromId + QStringLiteral(" -> ") + toId
+               + QStringLiteral(" ist nicht definiert!"));
+        return QString();
+    }
+    if (row.fields.isEmpty() || row.iname.isEmpty())
+        return row.fields + row.iname;
+    return row.fields + u',' + row.iname;
+}
+
+QString bosyspdc::getjoin(const QString &fromId, const QString &toId)
+{
+    Found row;
+    if (!lookup(QStringLiteral("J"), QStringLiteral("trim(iname)"), toId, fromId, row)) {
+        MsgErr(QStringLiteral("Die Tabellenverknüpfung ") + fromId + QStringLiteral(" -> ") + toId
+               + QStringLiteral(" ist nicht definiert!"));
+        return QString();
+    }
+    return transformTableName(row.expr);
+}
+
+QString bosyspdc::getalljoins(const QString &fromId, const QString &ids)
+{
+    QStringList kept;
+    for (const QString &id : ids.split(u',')) {
+        const QString t = id.trimmed();
+        if (!t.isEmpty() && !kept.contains(t))
+            kept << t;
+    }
+    QStringList clauses;
+    for (const QString &id : kept) {
+        const QString j = getjoin(fromId, id);
+        if (!j.isEmpty())
+            clauses << j;
+    }
+    return clauses.join(u' ');
+}
+
+qint64 bosyspdc::copy(qint64 key)
+{
+    if (!read(Value(key)))
+        return 0;
+    bosyspdc other;
+    if (!other.new_())
+        return 0;
+    for (const char *n : {"name", "iname", "expr", "fields", "did", "type", "status", "flength", "ftype", "gebversion"})
+        other.ds.set(QString::fromLatin1(n), ds.value(QString::fromLatin1(n)));
+    return other.write() ? other.getkey().toInt() : 0;
+}
+
+PdcQuery assemblePdcQuery(const QString &dataId, const QString &fieldList)
+{
+    PdcQuery q;
+    bosyspdc pdc;
+    const QString own = dataId.toLower();
+    q.from = pdc.setfrom(own);
+    q.keyColumn = own + u'.' + pdc.cfromkeyfield;
+    q.keyType = pdc.cfromkeytype;
+    q.select << q.keyColumn;
+    QString joinIds;
+    QStringList names;
+    for (const QString &entry : fieldList.split(u'|')) {
+        const QString name = entry.section(u';', 0, 0).trimmed();
+        if (name.isEmpty())
+            continue;
+        names << name;
+        for (const QString &raw : pdc.getfields(name).split(u'|')) {
+            const QString item = raw.trimmed();
+            if (item.isEmpty() || q.select.join(QStringLiteral(", ")).contains(item))
+                continue;
+            const QString id = item.left(2);
+            if (id != own && !joinIds.contains(id)) {
+                const QString more = pdc.getjoinids(own, id);
+                if (!more.isEmpty())
+                    joinIds += (joinIds.isEmpty() ? QString() : QStringLiteral(",")) + more;
+            }
+            if (id != u"ma" && id != u"us")
+                q.select << item;
+        }
+    }
+    if (!joinIds.isEmpty())
+        q.from += u' ' + pdc.getalljoins(own, joinIds);
+    QStringList main;
+    for (const QString &name : names) {
+        const QString desc = pdc.getdesc(name);
+        main << (desc.isEmpty() ? name : name + u'|' + desc);
+    }
+    q.hauptteil = main.join(u';');
+    return q;
+}
+
+} // namespace kita

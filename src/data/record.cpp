@@ -1,0 +1,155 @@
+#include "data/record.h"
+
+#include "util/strings.h"
+
+namespace kita {
+
+int BoTableDef::indexOf(const QString &name) const
+{
+    auto it = m_index.constFind(name);
+    if (it != m_index.constEnd())
+        return *it;
+    it = m_index.constFind(name.trimmed().toLower());
+    return it == m_index.constEnd() ? -1 : *it;
+}
+
+QStringList BoTableDef::names() const
+{
+    QStringList out;
+    out.reserve(m_fields.size());
+    for (const BoField &f : m_fields)
+        out << f.name;
+    return out;
+}
+
+void BoTableDef::clear()
+{
+    m_fields.clear();
+    m_index.clear();
+    m_columns = 3;
+}
+
+void BoTableDef::append(const BoField &f)
+{
+    BoField g = f;
+    g.name = g.name.trimmed().toLower();
+    g.type = g.type.toUpper();
+    m_index.insert(g.name, int(m_fields.size()));
+    m_fields.append(g);
+}
+
+void BoTableDef::resize(int n)
+{
+    m_fields = QList<BoField>(qMax(0, n));
+    m_columns = 5;
+    reindex();
+}
+
+void BoTableDef::set(int row, const BoField &f)
+{
+    if (row < 0 || row >= m_fields.size())
+        return;
+    BoField g = f;
+    g.name = g.name.trimmed().toLower();
+    g.type = g.type.toUpper();
+    m_fields[row] = g;
+    reindex();
+}
+
+void BoTableDef::reindex()
+{
+    m_index.clear();
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (!m_fields.at(i).name.isEmpty() && !m_index.contains(m_fields.at(i).name))
+            m_index.insert(m_fields.at(i).name, i);
+}
+
+Record::Record(QSharedPointer<const BoTableDef> def) : m_def(std::move(def))
+{
+    clear();
+}
+
+Value Record::value(const QString &name) const
+{
+    if (!m_def)
+        return Value();
+    const int i = m_def->indexOf(name);
+    return i < 0 ? Value() : m_values.at(i);
+}
+
+bool Record::set(const QString &name, const Value &v)
+{
+    if (!m_def)
+        return false;
+    const int i = m_def->indexOf(name);
+    if (i < 0)
+        return false;
+    m_values[i] = coerce(m_def->field(i), v);
+    return true;
+}
+
+void Record::setAt(int i, const Value &v)
+{
+    if (i >= 0 && i < m_values.size())
+        m_values[i] = coerce(m_def->field(i), v);
+}
+
+void Record::clear()
+{
+    m_values.clear();
+    if (!m_def)
+        return;
+    m_values.reserve(m_def->fieldCount());
+    for (const BoField &f : m_def->fields())
+        m_values.append(Value::emptyOf(f.type));
+}
+
+Value Record::coerce(const BoField &f, const Value &v)
+{
+    const QChar have = v.type();
+    switch (f.type.unicode()) {
+    case 'C':
+        if (have == u'C')
+            return v;
+        if (have == u'M')
+            return Value(v.toString());
+        break;
+    case 'M':
+        if (have == u'M')
+            return v;
+        if (have == u'C')
+            return Value::memo(v.toString());
+        if (v.isNull())
+            return Value::memo(QString());
+        return Value::memo(strtotype(v, u'C').toString());
+    case 'N':
+        // Whole numbers stay whole; decimals are kept as they are (never rounded).
+        if (have == u'N' || have == u'I')
+            return v;
+        if (have == u'Y')
+            return Value(v.toMoney().toDouble());
+        break;
+    default:
+        if (have == f.type)
+            return v;
+        break;
+    }
+    if (v.isNull())
+        return Value::emptyOf(f.type);
+    return strtotype(v, f.type);
+}
+
+bool isEmptyFieldValue(const Value &v)
+{
+    if (v.isDate()) {
+        const QDate d = v.toDate();
+        return !d.isValid() || d == QDate(1, 1, 1);
+    }
+    if (v.isDateTime()) {
+        const QDateTime t = v.toDateTime();
+        return !t.isValid() || t.date() == QDate(1, 1, 1);
+    }
+    return isempty(v);
+}
+
+} // namespace kita

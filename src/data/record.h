@@ -1,0 +1,89 @@
+#pragma once
+
+#include "util/value.h"
+
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+// One row of a business object's field table (`afields`).
+struct BoField
+{
+    QString name;     // lower case
+    QChar type = u'C'; // C M N I Y D T L
+    int width = 0;
+    int decimals = 0;
+    QString status;   // "-": left out of change-log entries and record views
+    QString label;    // display name (five-column tables)
+};
+
+// The field table of a business object: three columns when taken from the table's
+// structure, five when the object declares it (status and label).
+class BoTableDef
+{
+public:
+    int fieldCount() const { return int(m_fields.size()); }
+    int columns() const { return m_columns; }
+    void setColumns(int c) { m_columns = c; }
+
+    // 0-based position of a field (any case), -1 when the table lacks it.
+    int indexOf(const QString &name) const;
+    bool contains(const QString &name) const { return indexOf(name) >= 0; }
+    const BoField &field(int i) const { return m_fields.at(i); }
+    const QList<BoField> &fields() const { return m_fields; }
+    QStringList names() const;
+
+    void clear();
+    void append(const BoField &f);
+    // Sized table of empty rows (five columns); rows are filled by set().
+    void resize(int n);
+    void set(int row, const BoField &f); // 0-based; outside rows ignored
+
+private:
+    void reindex();
+    QList<BoField> m_fields;
+    QHash<QString, int> m_index;
+    int m_columns = 3;
+};
+
+// The record object `ds`/`dso`: one value per field of a field table, in its order.
+// Values are kept in the field's kind (a text put into a date field is read as a date).
+class Record
+{
+public:
+    Record() = default;
+    // A record with the empty value of every field's type.
+    explicit Record(QSharedPointer<const BoTableDef> def);
+
+    bool isValid() const { return !m_def.isNull(); }
+    const BoTableDef *tableDef() const { return m_def.data(); }
+    int count() const { return int(m_values.size()); }
+
+    bool has(const QString &name) const { return m_def && m_def->indexOf(name) >= 0; }
+    // Null for a field the record lacks.
+    Value value(const QString &name) const;
+    const Value &at(int i) const { return m_values.at(i); }
+    // Converts the value to the field's kind; false when the record lacks the field.
+    bool set(const QString &name, const Value &v);
+    void setAt(int i, const Value &v);
+
+    // Every field to its type's empty value.
+    void clear();
+
+    // Converts a value to the kind a field of this type holds.
+    static Value coerce(const BoField &f, const Value &v);
+
+private:
+    QSharedPointer<const BoTableDef> m_def;
+    QList<Value> m_values;
+};
+
+// The general empty test of the change log and the record exchange: null, an
+// empty or blank text, 0, false, an empty date or date-time, 01.01.0001.
+bool isEmptyFieldValue(const Value &v);
+
+} // namespace kita

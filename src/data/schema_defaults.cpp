@@ -1,0 +1,119 @@
+#include "data/bo.h"
+#include "data/clientschema.h"
+#include "data/datareader.h"
+#include "util/appcontext.h"
+
+namespace kita {
+
+namespace {
+
+// A business object of a client table with its key from the table's counter.
+void setUp(xbo &bo, const char *table, const char *key, const char *dataId)
+{
+    bo.cprimarytable = QString::fromLatin1(table);
+    bo.ckeyfield = QString::fromLatin1(key);
+    bo.cpath = QStringLiteral("%d\\");
+    bo.cdsid = QString::fromLatin1(dataId);
+    bo.cautokeymode = QStringLiteral("M");
+}
+
+// The start of the current Didi year: 1 September of this year from that day
+// on, else of the year before.
+QDate didiYearStart(const QDate &today)
+{
+    const QDate sep(today.year(), 9, 1);
+    return today >= sep ? sep : QDate(today.year() - 1, 9, 1);
+}
+
+// A fee type of the name with one rate row (all amounts 0) valid from the date;
+// its key, 0 when a save failed.
+qint64 addFeeType(const QString &name, const QDate &from)
+{
+    xbo art;
+    setUp(art, "beitrart", "bartnr", "ba");
+    if (!art.new_())
+        return 0;
+    art.ds.set(QStringLiteral("bez"), Value(name));
+    if (!art.write())
+        return 0;
+    const qint64 key = art.getkey().toInt();
+    xbo rate;
+    setUp(rate, "bartbetr", "idnr", "bb");
+    if (!rate.new_())
+        return 0;
+    rate.ds.set(QStringLiteral("bartnr"), Value(key));
+    rate.ds.set(QStringLiteral("gueltigvon"), Value(from));
+    return rate.write() ? key : 0;
+}
+
+} // namespace
+
+bool createBeitragsvorgaben()
+{
+    xdatareader dr;
+    const qint64 standard =
+        dr.selectvalue(QStringLiteral("bs"), QStringLiteral("bsmanr"), QStringLiteral("%d\\beitrsma"),
+                       QStringLiteral("standard = .T."), Value(qint64(0)))
+            .toInt();
+    if (standard > 0)
+        return true;
+    const QDate from = didiYearStart(appContext().today());
+    if (addFeeType(QStringLiteral("Spielgeld"), from) == 0)
+        return false;
+    const qint64 basic = addFeeType(QStringLiteral("Grundbeitrag"), from);
+    if (basic == 0)
+        return false;
+    xbo scheme;
+    setUp(scheme, "beitrsma", "bsmanr", "bs");
+    if (!scheme.new_())
+        return false;
+    scheme.ds.set(QStringLiteral("bez"), Value(QStringLiteral("Elternbeitrag - monatlich")));
+    scheme.ds.set(QStringLiteral("rhythmus"), Value(QStringLiteral("M")));
+    scheme.ds.set(QStringLiteral("monate"), Value(QStringLiteral("Z")));
+    scheme.ds.set(QStringLiteral("standard"), Value(true));
+    scheme.ds.set(QStringLiteral("bartnr1"), Value(basic));
+    return scheme.write();
+}
+
+void addBasisFunktion(xbo &oFu, const QString &cBez, const QString &cTyp)
+{
+    // Exact comparison of the trimmed names: case and inner blanks count.
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("fu"), QStringLiteral("%d\\funktion"), QStringLiteral("funr"));
+    dr.addwherestr(QStringLiteral("alltrim(bez) == ?"), {Value(cBez.trimmed())});
+    if (dr.readfield(Value(qint64(0))).toInt() > 0)
+        return;
+    if (!oFu.new_())
+        return;
+    oFu.ds.set(QStringLiteral("bez"), Value(cBez));
+    oFu.ds.set(QStringLiteral("typ"), Value(cTyp));
+    oFu.write();
+}
+
+void createBasisFunktionen()
+{
+    struct Row
+    {
+        const char *bez;
+        const char *typ;
+    };
+    static const Row rows[] = {
+        {"Erweitertes Führungszeugnis", "F"},
+        {"Ersthelfer/In", "F"},
+        {"Brandschutzhelfer/In", "F"},
+        {"Sicherheitsbeauftragter/e", "F"},
+        {"Hygienebeauftragte/r", "F"},
+        {"Leiterbeauftragte/r", "F"},
+        {"Erste-Hilfe-Beauftragte/r", "F"},
+        {"Elternbegleiter/In", "W"},
+        {"Praktikantenanleitung", "W"},
+        {"Belehrung nach § 35 Infektionsschutzgesetz (IfSG)", "B"},
+        {"Folgebelehrung nach § 43 Infektionsschutzgesetz (IfSG)", "B"},
+    };
+    xbo fu;
+    setUp(fu, "funktion", "funr", "fu");
+    for (const Row &r : rows)
+        addBasisFunktion(fu, QString::fromUtf8(r.bez), QString::fromLatin1(r.typ));
+}
+
+} // namespace kita

@@ -1,0 +1,584 @@
+#include "data/serverupdate.h"
+
+#include "data/clientschema.h"
+#include "data/mssql.h"
+#include "data/odbc.h"
+#include "data/systables.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QRegularExpression>
+
+namespace kita {
+
+namespace {
+
+bool isMySql(SqlDialect d)
+{
+    return d == SqlDialect::MySql;
+}
+
+bool isNumericKey(QChar t)
+{
+    return t == u'I' || t == u'N';
+}
+
+// The plain columns of a tag ("name", "a+b"); empty for expression tags, which
+// the servers do not index.
+QStringList tagColumns(const TableDef &def, const IndexTag &tag)
+{
+    QStringList cols;
+    for (const QString &p : tag.expression.split(u'+')) {
+        const QString n = p.trimmed().toLower();
+        if (!Catalogue::isIdentifier(n) || def.fieldIndex(n) < 0)
+            return {};
+        cols << n;
+    }
+    return cols;
+}
+
+QString quoted(SqlDialect d, const QString &name)
+{
+    return isMySql(d) ? u'`' + name + u'`' : u'[' + name + u']';
+}
+
+} // namespace
+
+QString serverTableName(const QString &name)
+{
+    QString n = name.trimmed();
+    n.replace(u'\\', u'/');
+    n = n.section(u'/', -1);
+    if (n.startsWith(u'%') && n.size() > 2)
+        n = n.mid(2);
+    const qsizetype dot = n.lastIndexOf(u'.');
+    if (dot > 0)
+        n.truncate(dot);
+    return n.trimmed().toLower();
+}
+
+QString serverColumnName(const QString &name, bool lowerCase)
+{
+    return lowerCase ? name.trimmed().toLower() : name.trimmed().toUpper();
+}
+
+QString serverColumnType(SqlDialect d, QChar typeIn, int width, int decimals)
+{
+    const QChar type = typeIn.toUpper();
+    const bool my = isMySql(d);
+    switch (type.unicode()) {
+    case 'L':
+        return my ? QStringLiteral("tinyint(1)") : QStringLiteral("bit");
+    case 'I':
+        return my ? (width > 11 ? QStringLiteral("int(%1)").arg(width) : QStringLiteral("int(11)"))
+                  : QStringLiteral("int");
+    case 'N':
+        if (decimals > 0)
+            return QStringLiteral("decimal(%1,%2)").arg(qMax(width, decimals + 1)).arg(decimals);
+        // A tinyint holds two digits only.
+        if (width > 2)
+            return my ? QStringLiteral("int(%1)").arg(width) : QStringLiteral("int");
+        return my ? QStringLiteral("tinyint(%1)").arg(qMax(width, 1)) : QStringLiteral("tinyint");
+    case 'Y':
+        return my ? QStringLiteral("decimal(12,4)") : QStringLiteral("money");
+    case 'D':
+        return QStringLiteral("date");
+    case 'T':
+        return QStringLiteral("datetime");
+    case 'M':
+    case 'X':
+        return my ? QStringLiteral("mediumtext") : QStringLiteral("varchar(max)");
+    case 'C':
+        return width > 10 ? QStringLiteral("varchar(%1)").arg(width) : QStringLiteral("char(%1)").arg(qMax(width, 1));
+    default:
+        return QString();
+    }
+}
+
+QString serverColumnDefault(SqlDialect d, QChar typeIn)
+{
+    const QChar type = typeIn.toUpper();
+    const bool my = isMySql(d);
+    switch (type.unicode()) {
+    case 'L':
+    case 'I':
+    case 'N':
+        return QStringLiteral(" NOT NULL default '0'");
+    case 'Y':
+        return QStringLiteral(" NOT NULL default '0.0000'");
+    case 'D':
+        return my ? QStringLiteral(" NOT NULL default '0000-00-00'") : QStringLiteral(" NULL default NULL");
+    case 'T':
+        return my ? QStringLiteral(" NOT NULL default '0000-00-00 00:00:00'") : QStringLiteral(" NULL default NULL");
+    case 'M':
+    case 'X':
+        return my ? QStringLiteral(" NOT NULL") : QStringLiteral(" NOT NULL default ''");
+    case 'C':
+        return QStringLiteral(" NOT NULL default ''");
+    default:
+        return QString();
+    }
+}
+
+QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lowerCase)
+{
+    TableDef def = defIn;
+    const bool my = isMySql(d);
+    // Every client table tells its clients apart by mnr.
+    if (def.scope == TableScope::Client && def.fieldIndex(QStringLiteral("mnr")) < 0)
+        def.fields.append(FieldDef{QStringLiteral("mnr"), u'I', 4, 0});
+    const QString table = serverTableName(def.name);
+    const FieldDef *key = def.keyField.isEmpty() ? nullptr : def.field(def.keyField);
+    const bool autoKey = key && isNumericKey(key->type) && key->decimals == 0;
+    QStringList lines;
+    for (const FieldDef &f : def.fields) {
+        const QString name = serverColumnName(f.name, lowerCase);
+        if (autoKey && f.name == key->name) {
+            lines << (my ? name + QStringLiteral(" int(11) NOT NULL auto_increment")
+                         : quoted(d, name) + QStringLiteral(" int NOT NULL identity(1,1)"));
+            continue;
+        }
+        const QString type = serverColumnType(d, f.type, f.width, f.decimals);
+        lines << (my ? name : quoted(d, name)) + u' ' + type + serverColumnDefault(d, f.type);
+    }
+    if (key) {
+        QString pk = my ? serverColumnName(key->name, lowerCase) : quoted(d, serverColumnName(key->name, lowerCase));
+        if (!autoKey && def.scope == TableScope::Client)
+            pk += QStringLiteral(", ")
+                  + (my ? serverColumnName(QStringLiteral("mnr"), lowerCase)
+                        : quoted(d, serverColumnName(QStringLiteral("mnr"), lowerCase)));
+        lines << QStringLiteral("PRIMARY KEY (") + pk + u')';
+    }
+    // Indexes: the plain tags, and mnr for the client filter.
+    QList<QPair<QString, QStringList>> indexes;
+    QStringList seen;
+    for (const IndexTag &tag : def.tags) {
+        const QStringList cols = tagColumns(def, tag);
+        if (cols.isEmpty() || (cols.size() == 1 && key && cols.first() == key->name) || seen.contains(cols.join(u',')))
+            continue;
+        seen << cols.join(u',');
+        indexes.append({tag.name.toLower(), cols});
+    }
+    if (def.scope == TableScope::Client && !seen.contains(QStringLiteral("mnr")))
+        indexes.append({QStringLiteral("mnr"), {QStringLiteral("mnr")}});
+    QStringList out;
+    if (my) {
+        for (const auto &ix : indexes) {
+            QStringList cols;
+            for (const QString &c : ix.second)
+                cols << serverColumnName(c, lowerCase);
+            lines << QStringLiteral("KEY ") + serverColumnName(ix.first, lowerCase) + QStringLiteral(" (")
+                         + cols.join(QStringLiteral(", ")) + u')';
+        }
+        out << QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + lines.join(QStringLiteral(", "))
+                   + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+    } else {
+        out << QStringLiteral("CREATE TABLE [") + table + QStringLiteral("] (") + lines.join(QStringLiteral(", "))
+                   + u')';
+        for (const auto &ix : indexes) {
+            QStringList cols;
+            for (const QString &c : ix.second)
+                cols << quoted(d, serverColumnName(c, lowerCase));
+            out << QStringLiteral("CREATE INDEX [") + serverColumnName(ix.first, lowerCase) + QStringLiteral("] ON [")
+                       + table + QStringLiteral("] (") + cols.join(QStringLiteral(", ")) + u')';
+        }
+    }
+    return out;
+}
+
+bool createServerSchema(OdbcConnection &c, QStringList *failed, bool lowerCase)
+{
+    registerSystemTables();
+    registerClientSchema();
+    bool allDone = true;
+    for (const QString &name : Catalogue::instance().tableNames()) {
+        const TableDef *t = Catalogue::instance().table(name);
+        if (c.tableExists(serverTableName(t->name)))
+            continue;
+        bool done = true;
+        for (const QString &sql : serverCreateTableSql(c.sqlDialect(), *t, lowerCase))
+            done = c.exec(sql) && done;
+        if (!done) {
+            allDone = false;
+            if (failed)
+                failed->append(t->name);
+        }
+    }
+    return allDone;
+}
+
+// ------------------------------------------------------------------ xupdatesql
+
+xupdatesql::xupdatesql(OdbcConnection &c, bool lowerCaseFields) : m_c(c), m_lower(lowerCaseFields) {}
+
+void xupdatesql::status(const QString &text)
+{
+    prompter().statusText(text);
+}
+
+void xupdatesql::protocol(const QString &line, bool failure)
+{
+    cprotokoll += line + QStringLiteral("\r\n");
+    ++nchanges;
+    if (failure)
+        ++nfailures;
+}
+
+bool xupdatesql::send(const QString &sql, const Params &params)
+{
+    m_sent << sql;
+    if (m_c.exec(sql, params))
+        return true;
+    MsgErr(QStringLiteral("ODBC-Fehler: ") + QString::number(m_c.lastNativeError()) + u'\r' + m_c.lastError());
+    return false;
+}
+
+bool xupdatesql::beginn(bool automatic)
+{
+    lautoupdate = automatic;
+    cprotokoll = QStringLiteral("Folgende Aktualisierungen wurden durchgeführt:\r\n\r\n");
+    nchanges = 0;
+    nfailures = 0;
+    prompter().statusOpen(QString(), QStringLiteral("Automatische Programmaktualisierung...\r\rDieser Vorgang kann "
+                                                    "einige Minuten dauern.\rBitte führen Sie in der Zwischenzeit "
+                                                    "keine\randeren Aktionen auf diesem Rechner aus!"));
+    return gettables();
+}
+
+void xupdatesql::end()
+{
+    prompter().statusClose();
+    if (lautoupdate)
+        return;
+    if (nchanges == 0)
+        MsgInfo(QStringLiteral("Keine Aktualisierung notwendig!"));
+    else
+        prompter().message(Prompter::Icon::Information, cprotokoll, QStringLiteral("Aktualisierungsprotokoll"));
+}
+
+bool xupdatesql::gettables()
+{
+    m_tables.clear();
+    QueryResult r;
+    const QString sql = m_c.sqlDialect() == SqlDialect::MySql
+                            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                             "DATABASE()")
+                            : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_catalog = "
+                                             "DB_NAME()");
+    if (!m_c.query(sql, {}, r))
+        return false;
+    for (const auto &row : r.rows)
+        m_tables << row.value(0).toString().toLower();
+    return !m_tables.isEmpty();
+}
+
+bool xupdatesql::getfields(const QString &tableIn)
+{
+    const QString table = transformtable(tableIn);
+    m_fields.clear();
+    cactivetable.clear();
+    QueryResult r;
+    const bool my = m_c.sqlDialect() == SqlDialect::MySql;
+    const QString sql =
+        my ? QStringLiteral("SELECT column_name, column_type FROM information_schema.columns WHERE table_schema = "
+                            "DATABASE() AND table_name = ?")
+           : QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
+                            "WHERE table_catalog = DB_NAME() AND table_name = ?");
+    if (!m_c.query(sql, {table}, r))
+        return false;
+    for (const auto &row : r.rows) {
+        QString type = row.value(1).toString().toLower();
+        if (!my && (type == u"char" || type == u"varchar")) {
+            // Texts compare by their length with the rendering; unlimited is -1.
+            const qint64 len = row.value(2).toInt();
+            type = (len > 10 ? QStringLiteral("varchar(%1)") : QStringLiteral("char(%1)")).arg(len);
+            if (len == -1)
+                type = QStringLiteral("varchar(max)");
+        }
+        m_fields.insert(transformfield(row.value(0).toString()), type);
+    }
+    if (!m_fields.isEmpty())
+        cactivetable = table;
+    return !m_fields.isEmpty();
+}
+
+bool xupdatesql::istable(const QString &table) const
+{
+    return m_tables.contains(transformtable(table));
+}
+
+bool xupdatesql::isfield(const QString &column) const
+{
+    return m_fields.contains(transformfield(column));
+}
+
+QString xupdatesql::getfieldtype(const QString &column) const
+{
+    return m_fields.value(transformfield(column));
+}
+
+bool xupdatesql::opentable(const QString &tableIn)
+{
+    const QString table = transformtable(tableIn);
+    if (cactivetable == table)
+        return true;
+    if (!istable(table))
+        return false;
+    return getfields(table);
+}
+
+QString xupdatesql::transformfieldtype(const QString &type, int width, int decimals) const
+{
+    if (type.size() > 1)
+        return type.toLower();
+    return type.isEmpty() ? QString() : serverColumnType(m_c.sqlDialect(), type.at(0), width, decimals);
+}
+
+QString xupdatesql::getdefault(const QString &type) const
+{
+    return type.size() == 1 ? serverColumnDefault(m_c.sqlDialect(), type.at(0)) : QString();
+}
+
+bool xupdatesql::iscolumn(const QString &table, const QString &column, const QString &type, int width, int decimals)
+{
+    if (!opentable(table) || !isfield(column))
+        return false;
+    if (type.isEmpty())
+        return true;
+    return getfieldtype(column) == transformfieldtype(type, width, decimals);
+}
+
+bool xupdatesql::addcolumn(const QString &tableIn, const QString &columnIn, const QString &type, int width, int decimals)
+{
+    const QString table = transformtable(tableIn);
+    const QString column = transformfield(columnIn);
+    const QString expected = transformfieldtype(type, width, decimals);
+    status(QStringLiteral("addColumn T:") + table + QStringLiteral(" F:") + column);
+    if (iscolumn(table, column)) {
+        altercolumn(table, column, type, width, decimals);
+        return false;
+    }
+    const bool my = m_c.sqlDialect() == SqlDialect::MySql;
+    send(QStringLiteral("ALTER TABLE ") + table + (my ? QStringLiteral(" ADD COLUMN ") : QStringLiteral(" ADD ")) + column
+         + u' ' + expected + getdefault(type));
+    gettables();
+    getfields(table);
+    const QString reported = getfieldtype(column);
+    if (isfield(column) && !reported.isEmpty() && expected.startsWith(reported)) {
+        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Feld ") + column
+                 + QStringLiteral(" hinzugefügt!"));
+        return true;
+    }
+    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Feld ") + column
+                 + QStringLiteral(" nicht hinzugefügt werden!"),
+             true);
+    return false;
+}
+
+bool xupdatesql::altercolumn(const QString &tableIn, const QString &columnIn, const QString &type, int width,
+                             int decimals)
+{
+    const QString table = transformtable(tableIn);
+    const QString column = transformfield(columnIn);
+    const QString expected = transformfieldtype(type, width, decimals);
+    status(QStringLiteral("alterColumn T:") + table + QStringLiteral(" F:") + column);
+    if (!iscolumn(table, column)) {
+        addcolumn(table, column, type, width, decimals);
+        return false;
+    }
+    if (getfieldtype(column) == expected)
+        return false;
+    if (m_c.sqlDialect() == SqlDialect::MySql) {
+        send(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" MODIFY COLUMN ") + column + u' ' + expected
+             + getdefault(type));
+    } else {
+        // The column's own constraints and its index go first, and come back after.
+        if (xodbcmssql *ms = dynamic_cast<xodbcmssql *>(serverOdbc()); ms && &ms->connection() == &m_c)
+            ms->dropconstraints(table, column);
+        bool hadIndex = false;
+        QueryResult r;
+        if (m_c.query(xodbcmssql::indexSql(), {table, column}, r) && !r.isEmpty())
+            hadIndex = send(xodbcmssql::dropIndexSql(table, column));
+        send(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + column + u' ' + expected);
+        const QString clause = getdefault(type);
+        const qsizetype at = clause.indexOf(QStringLiteral("default"));
+        if (at >= 0)
+            send(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + clause.mid(at)
+                 + QStringLiteral(" FOR ") + column);
+        if (hadIndex)
+            send(QStringLiteral("CREATE INDEX [") + column + QStringLiteral("] ON [") + table + QStringLiteral("] ([")
+                 + column + QStringLiteral("])"));
+    }
+    getfields(table);
+    const QString reported = getfieldtype(column);
+    if (isfield(column) && !reported.isEmpty() && expected.startsWith(reported)) {
+        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Format des Feldes ") + column
+                 + QStringLiteral(" geändert!"));
+        return true;
+    }
+    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Format des Feldes ") + column
+                 + QStringLiteral(" nicht geändert werden!"),
+             true);
+    return false;
+}
+
+bool xupdatesql::dropcolumn(const QString &tableIn, const QString &columnIn)
+{
+    const QString table = transformtable(tableIn);
+    const QString column = transformfield(columnIn);
+    if (!iscolumn(table, column))
+        return false;
+    const bool my = m_c.sqlDialect() == SqlDialect::MySql;
+    send(QStringLiteral("ALTER TABLE ") + table + (my ? QStringLiteral(" DROP ") : QStringLiteral(" DROP COLUMN "))
+         + column);
+    getfields(table);
+    if (isfield(column)) {
+        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Feld ") + column
+                     + QStringLiteral(" nicht entfernt werden!"),
+                 true);
+        return false;
+    }
+    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Feld ") + column + QStringLiteral(" entfernt!"));
+    return true;
+}
+
+bool xupdatesql::addtable(const QString &tableIn, const QStringList &statementsIn)
+{
+    const QString table = transformtable(tableIn);
+    status(QStringLiteral("addTable T:") + tableIn);
+    if (istable(table))
+        return false;
+    if (!statementsIn.isEmpty())
+        send(statementsIn.first());
+    gettables();
+    if (!istable(table)) {
+        protocol(QStringLiteral("Die Tabelle ") + table + QStringLiteral(" konnte nicht angelegt werden!"), true);
+        return false;
+    }
+    // Indexes created after a successful creation.
+    for (qsizetype i = 1; i < statementsIn.size(); ++i)
+        send(statementsIn.at(i));
+    protocol(QStringLiteral("Tabelle ") + table + QStringLiteral(" neu angelegt!"));
+    return true;
+}
+
+bool xupdatesql::droptable(const QString &tableIn)
+{
+    const QString table = transformtable(tableIn);
+    if (!istable(table))
+        return false;
+    send(QStringLiteral("DROP TABLE ") + table);
+    gettables();
+    if (istable(table)) {
+        protocol(QStringLiteral("Tabelle ") + table + QStringLiteral(" konnte nicht entfernt werden!"), true);
+        return false;
+    }
+    if (cactivetable == table)
+        closetable();
+    protocol(QStringLiteral("Tabelle ") + table + QStringLiteral(" entfernt!"));
+    return true;
+}
+
+bool xupdatesql::addsdentry(const QString &tableIn, const QString &id, const QString &text)
+{
+    const QString table = transformtable(tableIn);
+    if (!Catalogue::isIdentifier(table))
+        return false;
+    QueryResult r;
+    if (!m_c.query(QStringLiteral("SELECT bez FROM ") + table + QStringLiteral(" WHERE id = ?"), {id}, r)) {
+        MsgErr(QStringLiteral("ODBC-Fehler: ") + QString::number(m_c.lastNativeError()) + u'\r' + m_c.lastError());
+        return false;
+    }
+    if (!r.isEmpty()) {
+        if (r.rows[0].value(0).toString().trimmed() == text)
+            return false;
+        if (!send(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET bez = ? WHERE id = ?"), {text, id}))
+            return false;
+        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" den Eintrag '") + text
+                 + QStringLiteral("' aktualisiert."));
+        return true;
+    }
+    if (!send(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (id, bez) VALUES (?, ?)"), {id, text}))
+        return false;
+    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" den Eintrag '") + text
+             + QStringLiteral("' hinzugefügt."));
+    return true;
+}
+
+// ------------------------------------------------------------------ the update run
+
+void serverUpdateSD(xupdatesql &update)
+{
+    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("rk"), QStringLiteral("römisch-katholisch"));
+    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("ru"), QStringLiteral("rumänisch-orthodox"));
+    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("k"), QStringLiteral("keiner Kirche zugehörig"));
+    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("uk"), QStringLiteral("ungeklärt"));
+}
+
+bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
+{
+    OdbcConnection &c = odbc.connection();
+    if (!c.isOpen()) {
+        MsgErr(QStringLiteral("Keine Verbindung zur Datenquelle"));
+        return false;
+    }
+    registerSystemTables();
+    registerClientSchema();
+    const SqlDialect d = c.sqlDialect();
+    xupdatesql up(c, odbc.lfieldslowercase);
+    up.beginn(!showInfo);
+    // Indexes that hang on a newly added column.
+    static const QList<QPair<QString, QString>> indexedWhenAdded = {
+        {QStringLiteral("termin"), QStringLiteral("extguid")}, {QStringLiteral("portal"), QStringLiteral("vgnr")},
+        {QStringLiteral("dienstwt"), QStringLiteral("dpnr")},  {QStringLiteral("rechnblk"), QStringLiteral("mnr")},
+        {QStringLiteral("rechnpos"), QStringLiteral("mnr")},   {QStringLiteral("chlog"), QStringLiteral("ref2key")}};
+    for (const QString &name : Catalogue::instance().tableNames()) {
+        const TableDef *t = Catalogue::instance().table(name);
+        const QString table = serverTableName(t->name);
+        if (!up.istable(table)) {
+            up.addtable(table, serverCreateTableSql(d, *t, odbc.lfieldslowercase));
+            continue;
+        }
+        for (const FieldDef &f : t->fields) {
+            if (f.name == t->keyField)
+                continue; // the key keeps its server numbering
+            const bool added = up.addcolumn(table, f.name, QString(f.type), f.width, f.decimals);
+            if (!added)
+                continue;
+            if (table == u"belegung" && f.name == u"klassebez") {
+                // The class number becomes its text in every client's rows.
+                const QString col = up.transformfield(QStringLiteral("klassebez"));
+                const QString klasse = up.transformfield(QStringLiteral("klasse"));
+                c.exec(QStringLiteral("UPDATE belegung SET ") + col + QStringLiteral(" = ")
+                       + (d == SqlDialect::MySql ? QStringLiteral("CAST(") + klasse + QStringLiteral(" AS CHAR)")
+                                                 : QStringLiteral("LTRIM(STR(") + klasse + QStringLiteral("))"))
+                       + QStringLiteral(" WHERE ") + klasse + QStringLiteral(" > 0"));
+            }
+            for (const auto &ix : indexedWhenAdded)
+                if (ix.first == table && ix.second == f.name) {
+                    const QString col = up.transformfield(f.name);
+                    c.exec(d == SqlDialect::MySql ? QStringLiteral("CREATE INDEX ") + col + QStringLiteral(" ON ")
+                                                        + table + QStringLiteral(" (") + col + u')'
+                                                  : QStringLiteral("CREATE INDEX [") + col + QStringLiteral("] ON [")
+                                                        + table + QStringLiteral("] ([") + col + QStringLiteral("])"));
+                }
+        }
+    }
+    if (d == SqlDialect::MsSql) {
+        if (auto *ms = dynamic_cast<xodbcmssql *>(&odbc)) {
+            for (const QString &fk : {QStringLiteral("FK_portalm_kind"), QStringLiteral("FK_portalm_portal")})
+                if (ms->isconstraint(fk))
+                    ms->dropconstraint(QStringLiteral("portalm"), fk);
+        }
+    }
+    if (up.istable(QStringLiteral("konfess")))
+        serverUpdateSD(up);
+    const bool failed = up.nfailures > 0;
+    if (showInfo)
+        up.end();
+    else
+        prompter().statusClose();
+    return !failed;
+}
+
+} // namespace kita

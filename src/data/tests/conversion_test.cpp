@@ -1,0 +1,199 @@
+#include "data/clientschema.h"
+#include "data/conversion.h"
+#include "data/systables.h"
+#include "datafixture.h"
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class ConversionTest : public DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(createSystemTables(db()));
+        for (const QString &t : clientTableNames())
+            ASSERT_TRUE(createClientTable(db(), t));
+        ctx.setClient("M1", 7);
+    }
+    void run(const char *sql) { ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << db().lastError().toStdString(); }
+    Value one(const char *sql) { return db().selectValue(QString::fromUtf8(sql)); }
+    qint64 num(const char *sql) { return one(sql).toInt(); }
+    QString text(const char *sql) { return one(sql).toString(); }
+};
+
+TEST_F(ConversionTest, TimeClassGivesCategory)
+{
+    const QList<QPair<QString, int>> cases = {{"01", 1}, {"02", 2}, {"04", 3}, {"10", 9}, {"11", 10}, {"", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(buzeitkatOfZeitkat(c.first), c.second) << c.first.toStdString();
+}
+
+TEST_F(ConversionTest, Version4FillsOnlyMissingValuesAndRepeatsWithoutChange)
+{
+    run("INSERT INTO main.kind (kindnr, gemnr, status) VALUES (1, 5, ''), (2, 0, 'A')");
+    run("INSERT INTO main.belegung (idnr, kindnr, zeitkat, art, buzeitkat, zkmanu) VALUES "
+        "(1, 1, '04', '', 0, 0), (2, 1, '04', '', 0, 1), (3, 2, '02', 'B', 0, 0)");
+    run("INSERT INTO main.bartbetr (idnr, betragz11, betragz12, betragz13) VALUES (1, 500000, 100000, 0), "
+        "(2, 500000, 0, 0)");
+    updateLocalVersion4();
+    EXPECT_EQ(text("SELECT group_concat(status, ',') FROM (SELECT status FROM main.kind ORDER BY kindnr)"), "+,A");
+    EXPECT_EQ(text("SELECT art || '/' || gemnr || '/' || buzeitkat FROM main.belegung WHERE idnr = 1"), "0/5/3");
+    EXPECT_EQ(num("SELECT buzeitkat FROM main.belegung WHERE idnr = 2"), 0); // set by hand
+    EXPECT_EQ(text("SELECT art || '/' || buzeitkat FROM main.belegung WHERE idnr = 3"), "B/2");
+    EXPECT_EQ(one("SELECT betragz12 FROM main.bartbetr WHERE idnr = 1").toMoney(), Money::fromWhole(10));
+    EXPECT_EQ(one("SELECT betragz13 FROM main.bartbetr WHERE idnr = 2").toMoney(), Money::fromWhole(50));
+    const QString stamps = text("SELECT group_concat(aendat, ',') FROM main.belegung");
+    ctx.setNow(QDateTime(QDate(2025, 12, 25), QTime(9, 0)));
+    updateLocalVersion4();
+    EXPECT_EQ(text("SELECT group_concat(aendat, ',') FROM main.belegung"), stamps);
+}
+
+TEST_F(ConversionTest, FeeRowsBecomeAgreementsWithPositions)
+{
+    run("INSERT INTO main.adressen (adrnr) VALUES (10), (11)");
+    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 10, 1), (3, 2, 11, 1)");
+    run("INSERT INTO main.kindbetr (idnr, kindnr, bartnr1, bartnr2, bartnr3, beitrart6, beitrag6, beitrart7, "
+        "beitrag7, fadnr) VALUES (1, 1, 4, 0, 7, '', -50000, 'Ausflug', 0, 4711), (2, 2, 0, 0, 0, '', 0, '', 0, 0), "
+        "(3, 3, 1, 0, 0, '', 0, '', 0, 0)");
+    convertKB2ToBG(8, 9);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.bbeleg WHERE kindnr = 2"), 2); // two paying guardians
+    EXPECT_EQ(num("SELECT bznr FROM main.bbeleg WHERE kindnr = 3"), 0);     // nobody pays
+    const qint64 bg = num("SELECT bgnr FROM main.bbeleg WHERE kindnr = 1");
+    EXPECT_EQ(num("SELECT bzfadnr FROM main.bbeleg WHERE kindnr = 1"), 4711);
+    QueryResult pos;
+    db().query("SELECT lfdnr, bartnr, text, ebetrag, menge, ptyp FROM main.bpos WHERE parentnr = ? ORDER BY lfdnr",
+               {Value(bg)}, pos);
+    ASSERT_EQ(pos.size(), 4);
+    EXPECT_EQ(pos.value(0, "bartnr").toInt(), 4);
+    EXPECT_EQ(pos.value(1, "bartnr").toInt(), 7);
+    EXPECT_EQ(pos.value(1, "lfdnr").toInt(), 2);
+    EXPECT_EQ(pos.value(2, "bartnr").toInt(), 8);
+    EXPECT_EQ(pos.value(2, "ebetrag").toMoney(), Money::fromWhole(-5));
+    EXPECT_EQ(pos.value(3, "bartnr").toInt(), 9);
+    EXPECT_EQ(pos.value(3, "text").toString(), "Ausflug");
+    EXPECT_EQ(pos.value(3, "menge").toMoney(), Money::fromWhole(1));
+    EXPECT_EQ(pos.value(3, "ptyp").toString(), "V");
+}
+
+TEST_F(ConversionTest, SchemesBecomeTemplates)
+{
+    run("INSERT INTO main.beitrsma (bsmanr, bez, bartnr1, bartnr2, beitrart6) VALUES (3, ' Monat ', 4, 5, 'frei')");
+    convertBSToBV();
+    EXPECT_EQ(text("SELECT bsmanr || '/' || bez || '/' || standard || '/' || bartnr1 || bartnr2 FROM main.bvorlage"),
+              "3/Monat/1/45");
+}
+
+TEST_F(ConversionTest, GroupAssignmentsFromTheChildRecord)
+{
+    run("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (3, 'Igel', ''), (4, 'Hort', 'X')");
+    run("INSERT INTO main.aktgru (bez) VALUES ('Turnen'), ('Turnen'), ('  ')");
+    run("INSERT INTO main.kind (kindnr, grunr, aktgruppen) VALUES (1, 3, 'Turnen; Malen'), (2, 0, 'Turnen')");
+    convertGruKi();
+    EXPECT_EQ(text("SELECT typ FROM main.gruppe WHERE grunr = 3"), "1");
+    EXPECT_EQ(text("SELECT typ FROM main.gruppe WHERE grunr = 4"), "X");
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.gruppe WHERE typ = 'A'"), 2); // same name twice, empty none
+    const qint64 first = num("SELECT MIN(grunr) FROM main.gruppe WHERE typ = 'A'");
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.gruki WHERE kindnr = 1"), 2);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.gruki WHERE kindnr = 1 AND grunr = 3 AND typ = '1'"), 1);
+    EXPECT_EQ(num("SELECT grunr FROM main.gruki WHERE kindnr = 2"), first);
+    EXPECT_EQ(text("SELECT gkvon FROM main.gruki WHERE kindnr = 2"), "");
+}
+
+TEST_F(ConversionTest, AreasReachBookingsAndEmployments)
+{
+    run("INSERT INTO main.kind (kindnr, mbnr) VALUES (1, 2)");
+    run("INSERT INTO main.belegung (idnr, kindnr) VALUES (1, 1), (2, 1)");
+    run("INSERT INTO main.mitarb (adrnr, mbnr) VALUES (5, 3)");
+    run("INSERT INTO main.anstell (idnr, adrnr) VALUES (1, 5)");
+    convertMBToBA();
+    EXPECT_EQ(num("SELECT SUM(mbnr) FROM main.belegung"), 4);
+    EXPECT_EQ(num("SELECT mbnr1 FROM main.anstell"), 3);
+}
+
+TEST_F(ConversionTest, OccupationalStatusFollowsTodaysEmployment)
+{
+    // today is 24.12.2025
+    run("INSERT INTO main.mitarb (adrnr, stellung, eintrdatum) VALUES (1, '02', '2020-01-01'), "
+        "(2, '03', '2020-01-01'), (3, '02', '2020-01-01'), (4, '01', '2020-01-01')");
+    run("INSERT INTO main.anstell (idnr, adrnr, vertragart, ersatzkr, beginndat) VALUES "
+        "(1, 1, 'u', 0, '2021-01-01'), (2, 2, 'b', 0, '2021-01-01'), (3, 3, 'b', 1, '2021-01-01'), "
+        "(4, 4, 'b', 0, '2025-01-01'), (5, 4, 'u', 0, '2020-01-01')");
+    convertStellungImBeruf();
+    EXPECT_EQ(text("SELECT group_concat(stellung, ',') FROM (SELECT stellung FROM main.mitarb ORDER BY adrnr)"),
+              "01,03,01,02");
+}
+
+TEST_F(ConversionTest, LegalFormByEdition)
+{
+    run("CREATE TABLE sys.sysman (mannr INTEGER PRIMARY KEY, strechtsf CHAR(2) NOT NULL DEFAULT '')");
+    run("INSERT INTO sys.sysman (mannr, strechtsf) VALUES (7, '09'), (8, '01')");
+    convertRechtsform();
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "02");
+    ctx.setOption("lqarn", Value(true));
+    run("UPDATE sys.sysman SET strechtsf = '09' WHERE mannr = 7");
+    convertRechtsform();
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "");
+    run("UPDATE sys.sysman SET strechtsf = '4' WHERE mannr = 7");
+    convertRechtsform();
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "11");
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 8"), "01"); // another client
+}
+
+TEST_F(ConversionTest, DebtorNumbersOfPayingGuardians)
+{
+    run("INSERT INTO main.adressen (adrnr, extadrnr, extadrpar) VALUES (10, 4711, '12'), (11, 0, '7'), (12, 0, '')");
+    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 11, 1), (3, 3, 12, 1)");
+    run("INSERT INTO main.kindbetr (idnr, kindnr, fadnr, objnr) VALUES (1, 1, 0, 0), (2, 2, 5, 5), (3, 3, 9, 9)");
+    convertFADandOBJNR();
+    EXPECT_EQ(text("SELECT group_concat(fadnr || '/' || objnr, ',') FROM (SELECT * FROM main.kindbetr ORDER BY idnr)"),
+              "4711/12,0/7,9/9");
+}
+
+TEST_F(ConversionTest, RegionCodeForUsersAndGroups)
+{
+    run("CREATE TABLE sys.sysmgr (mangrpnr INTEGER PRIMARY KEY, dioezese CHAR(1) NOT NULL DEFAULT '')");
+    run("INSERT INTO sys.sysmgr (mangrpnr, dioezese) VALUES (1, 'A')");
+    run("INSERT INTO sys.sysuse (usernr, dioezese) VALUES (1, 'A'), (2, '')");
+    setDioezeseChooser([] { return QString(); });
+    addDioezesanID();
+    EXPECT_EQ(text("SELECT group_concat(dioezese, '') FROM sys.sysuse"), "A");
+    setDioezeseChooser([] { return QStringLiteral("B"); });
+    addDioezesanID();
+    EXPECT_EQ(text("SELECT group_concat(dioezese, '') FROM sys.sysuse"), "BB");
+    EXPECT_EQ(text("SELECT dioezese FROM sys.sysmgr"), "B");
+    ctx.setOption("lqarn", Value(true));
+    addDioezesanID();
+    EXPECT_EQ(text("SELECT dioezese FROM sys.sysmgr"), "S");
+    setDioezeseChooser(nullptr);
+}
+
+TEST_F(ConversionTest, RepairsLeaveOneStandardSchemeAndOneSeat)
+{
+    run("INSERT INTO main.beitrsma (bsmanr, bez, standard) VALUES (1, 'A', 1), (2, 'B', 0), (3, 'C', 1), (4, 'D', 1)");
+    run("INSERT INTO main.gemeinde (gemnr, sitzgem) VALUES (1, 1), (2, 1), (3, 0)");
+    dataupdate::repairBeitragsSchemen();
+    dataupdate::repairSitzgemeinden();
+    EXPECT_EQ(text("SELECT group_concat(bsmanr || bez, ',') FROM (SELECT * FROM main.beitrsma ORDER BY bsmanr)"),
+              "1Elternbeitrag - monatlich,2B");
+    EXPECT_EQ(text("SELECT group_concat(gemnr, ',') FROM main.gemeinde WHERE sitzgem <> 0"), "1");
+    dataupdate::repairBeitragsSchemen();
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.beitrsma"), 2);
+}
+
+TEST_F(ConversionTest, ContractLevelPerChild)
+{
+    run("INSERT INTO main.kind (kindnr, aufndat, status) VALUES (1, '2024-09-01', '+')");
+    run("INSERT INTO main.portal (ponr, kindnr) VALUES (1, 1), (2, 1)");
+    updateDataToVersion721();
+    EXPECT_EQ(text("SELECT vertragvon || '/' || status FROM main.vertrag WHERE kindnr = 1"), "2024-09-01/+");
+    const qint64 vg = num("SELECT vgnr FROM main.vertrag");
+    EXPECT_GT(vg, 0);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.portal WHERE vgnr = (SELECT vgnr FROM main.vertrag)"), 2);
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "bofixture.h"
+
+#include "data/cursors.h"
+#include "data/datareader.h"
+
+namespace kita::test {
+namespace {
+
+class DataReaderTest : public BoFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoFixture::SetUp();
+        auto fd = [](const char *n, char t, int w = 0) { return FieldDef{QString::fromLatin1(n), QChar(t), w, 0}; };
+        TableDef zeit;
+        zeit.name = QStringLiteral("bozeit");
+        zeit.keyField = QStringLiteral("idnr");
+        zeit.fields = {fd("idnr", 'I', 4), fd("kindnr", 'I', 4), fd("von", 'D', 8), fd("bis", 'D', 8),
+                       fd("mnr", 'I', 4)};
+        ASSERT_TRUE(Catalogue::instance().addTable(zeit));
+        ASSERT_TRUE(Catalogue::createTable(db(), zeit, QStringLiteral("main")));
+        const struct { int nr; const char *name; int mnr; } kids[] = {
+            {1, "Müller", 5}, {2, "Mayer", 5}, {3, "Weg", 5}, {4, "O'Brien", 5}, {5, "Müller", 6}, {6, "Maier", 5}};
+        for (const auto &k : kids)
+            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.bokind (kindnr, name, vorname, mnr, faktor) VALUES (?, ?, ?, ?, ?)"),
+                                  {k.nr, QString::fromUtf8(k.name), QStringLiteral("Kai"), k.mnr, 1.3 * k.nr}));
+        // A 01.01.-30.06.2025, B 01.03.2025 open, C no begin -31.12.2025, D 2024, E July 2025
+        const struct { int id; QDate von, bis; } periods[] = {
+            {1, QDate(2025, 1, 1), QDate(2025, 6, 30)}, {2, QDate(2025, 3, 1), QDate()},
+            {3, QDate(), QDate(2025, 12, 31)},           {4, QDate(2024, 1, 1), QDate(2024, 12, 31)},
+            {5, QDate(2025, 7, 1), QDate(2025, 7, 31)}};
+        for (const auto &p : periods)
+            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.bozeit (idnr, kindnr, von, bis, mnr) VALUES (?, ?, ?, ?, 5)"),
+                                  {p.id, p.id, p.von, p.bis}));
+    }
+    // The values of the first column of a cursor.
+    QStringList column(const QString &cursorName)
+    {
+        QueryResult r;
+        EXPECT_TRUE(cursor::read(db(), cursorName, r));
+        QStringList out;
+        for (const auto &row : r.rows)
+            out << row.value(0).toString();
+        return out;
+    }
+    QStringList periods(const std::function<void(xdatareader &)> &addItems)
+    {
+        xdatareader dr;
+        dr.setfromfields(QString(), QStringLiteral("%d\\bozeit z"), QStringLiteral("z.idnr"));
+        addItems(dr);
+        dr.setorder(QStringLiteral("z.idnr"));
+        if (!dr.read(QStringLiteral("curz")))
+            return {};
+        return column(QStringLiteral("curz"));
+    }
+};
+
+TEST_F(DataReaderTest, WhereItemsBindTheirValues)
+{
+    struct Case
+    {
+        QString fields, type;
+        Value value;
+        QString op, item;
+        Params params;
+    };
+    const QList<Case> cases = {
+        {"k.name", "C", QStringLiteral("Mü*"), "", "k.name LIKE ?", {QStringLiteral("Mü%")}},
+        {"k.name", "C", QStringLiteral(" Weg "), "", "k.name = ?", {QStringLiteral("Weg")}},
+        {"name;vorname", "C", QStringLiteral("*ab*"), "", "(name LIKE ? OR vorname LIKE ?)",
+         {QStringLiteral("%ab%"), QStringLiteral("%ab%")}},
+        {"k.geburt", "D", QDate(2025, 3, 1), ">=", "k.geburt >= ?", {QDate(2025, 3, 1)}},
+        {"k.name", "C", QStringLiteral("A*"), "=", "k.name = ?", {QStringLiteral("A*")}},
+        {"k.faktor", "N", 12.6, "", "k.faktor = ?", {12.6}}, // decimals are kept
+        {"k.betrag", "Y", QStringLiteral(""), "", "k.betrag = ?", {Money()}},
+        {"k.name", "C", QStringLiteral("O'Brien]"), "", "k.name = ?", {QStringLiteral("O'Brien]")}},
+        {"k.name", "X", QStringLiteral(" A "), "", "k.name = ?", {QStringLiteral(" A ")}},
+        {"k.aktiv", "L", QStringLiteral("x"), "", "k.aktiv = ?", {true}},
+        {"k.aktiv", "L", QStringLiteral(".F."), "", "k.aktiv = ?", {false}},
+        {"k.name; drop table x", "C", QStringLiteral("x"), "", "", {}},
+        {"", "C", QStringLiteral("x"), "", "", {}},
+        {"k.name", "", QStringLiteral("x"), "", "", {}},
+    };
+    xdatareader dr;
+    for (const Case &c : cases) {
+        Params p;
+        EXPECT_EQ(dr.buildwhereitem(c.fields, c.type, c.value, c.op, &p), c.item) << c.fields.toStdString();
+        EXPECT_EQ(p, c.params) << c.fields.toStdString();
+    }
+    dr.lignorecase = true;
+    Params p;
+    EXPECT_EQ(dr.buildwhereitem(QStringLiteral("k.name"), QStringLiteral("C"), QStringLiteral("weg"), QString(), &p),
+              QStringLiteral("upper(k.name) = upper(?)"));
+}
+
+TEST_F(DataReaderTest, QueryWithItemsOrderAndClientFilter)
+{
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k"), QStringLiteral("k.kindnr, k.name"));
+    EXPECT_EQ(dr.cmainas, QStringLiteral("k."));
+    dr.setwhere(QStringLiteral("k.geburt = {} .and. k.aktiv = .F."));
+    dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), QStringLiteral("M*"));
+    dr.setorder(QStringLiteral("k.kindnr"));
+    ASSERT_TRUE(dr.read(QStringLiteral("curKi")));
+    EXPECT_EQ(dr.nrecordsfound, 4); // one database per client: no filter
+    EXPECT_FALSE(dr.csql.contains(QStringLiteral("mnr")));
+
+    setBoMultipleDatabases(false); // all clients in one database
+    ASSERT_TRUE(dr.read(QStringLiteral("curKi")));
+    EXPECT_TRUE(dr.csql.endsWith(QStringLiteral("WHERE k.name LIKE ? AND k.geburt = '' AND k.aktiv = 0 AND k.mnr = ? ORDER BY k.kindnr")))
+        << dr.csql.toStdString();
+    EXPECT_EQ(dr.params().last(), Value(qint64(5)));
+    EXPECT_EQ(column(QStringLiteral("curKi")), (QStringList{"1", "2", "6"}));
+    dr.lmanfilter = false;
+    ASSERT_TRUE(dr.read(QStringLiteral("curKi")));
+    EXPECT_EQ(dr.nrecordsfound, 4);
+    ASSERT_TRUE(dr.read(QStringLiteral("curKi"))); // the filter is back
+    EXPECT_EQ(dr.nrecordsfound, 3);
+    EXPECT_EQ(dr.getwherestr(), QStringLiteral("k.name LIKE ? AND k.geburt = '' AND k.aktiv = 0"));
+
+    // The cursor is a table: it can be queried and joined.
+    EXPECT_EQ(rows(QStringLiteral("SELECT c.name, z.idnr FROM temp.curKi c JOIN main.bozeit z ON z.kindnr = c.kindnr "
+                                  "ORDER BY z.idnr")),
+              (QStringList{"Müller|1", "Mayer|2"}));
+
+    // A read that finds nothing leaves no cursor of that name.
+    dr.clear();
+    dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), QStringLiteral("x' OR '1'='1"));
+    EXPECT_FALSE(dr.read(QStringLiteral("curKi")));
+    EXPECT_EQ(dr.nrecordsfound, 0);
+    EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curKi")));
+    dr.clear();
+    dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), QStringLiteral("O'Brien"));
+    EXPECT_TRUE(dr.read(QStringLiteral("curKi")));
+    EXPECT_EQ(dr.nrecordsfound, 1);
+}
+
+TEST_F(DataReaderTest, PlaceholdersGroupingAndSingleValues)
+{
+    xdatareader dr;
+    Params p;
+    EXPECT_EQ(dr.preparewhere(QStringLiteral(" mnr = {mannr} and x = ? and d <= {date} and t = '{date}' "), &p),
+              QStringLiteral("mnr = ? and x = ? and d <= ? and t = '{date}'"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(p.at(0), Value(qint64(5)));
+    EXPECT_TRUE(p.at(1).isNull());
+    EXPECT_EQ(p.at(2), Value(QDate(2025, 12, 24)));
+
+    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("name, count(*) AS anz"));
+    EXPECT_EQ(dr.cmainas, QString());
+    dr.setwhere(QStringLiteral("mnr = {mannr}"));
+    dr.setgroupby(QStringLiteral("name"));
+    dr.setgroupby(QString()); // keeps the grouping
+    dr.setorder(QStringLiteral("name"));
+    ASSERT_TRUE(dr.read(QStringLiteral("curgrp")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT name, anz FROM temp.curgrp")),
+              (QStringList{"Maier|1", "Mayer|1", "Müller|1", "O'Brien|1", "Weg|1"}));
+
+    EXPECT_EQ(dr.selectvalue(QStringLiteral("bk"), QStringLiteral("name"), QStringLiteral("%d\\bokind"),
+                             QStringLiteral("kindnr = 3")),
+              Value(QStringLiteral("Weg")));
+    EXPECT_EQ(dr.selectvalue(QStringLiteral("bk"), QStringLiteral("name"), QStringLiteral("%d\\bokind"),
+                             QStringLiteral("kindnr = 99"), QStringLiteral("keiner")),
+              Value(QStringLiteral("keiner")));
+    EXPECT_EQ(dr.getrefcount(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("name"),
+                             QStringLiteral(" Müller ")),
+              2);
+    EXPECT_EQ(dr.getrefcount(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("mnr"), 6), 1);
+    EXPECT_EQ(dr.getrefcount(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("name"), QString()), 0);
+
+    dr.clearall();
+    dr.adddescription(QStringLiteral("Name"), QStringLiteral("k.name"), QStringLiteral("="), QStringLiteral("M*"));
+    dr.adddescription(QString(), QStringLiteral("Gruppe"), QString(), QStringLiteral("Bären"));
+    EXPECT_EQ(dr.cselectdesc, QStringLiteral("Name = 'M*', Gruppe Bären"));
+    EXPECT_FALSE(dr.buildsql()); // no from clause
+}
+
+TEST_F(DataReaderTest, ValidityPeriods)
+{
+    const QDate B(2025, 6, 15), E(2025, 6, 20);
+    EXPECT_EQ(periods([&](xdatareader &d) { d.addwherevalidondate("z.von", "z.bis", B, E, true); }),
+              (QStringList{"1", "3"}));
+    EXPECT_EQ(periods([&](xdatareader &d) { d.addwherevalidondate("z.von", "z.bis", B, QDate()); }),
+              (QStringList{"1", "2", "3", "5"}));
+    EXPECT_EQ(periods([&](xdatareader &d) { d.addwherevalidondate("z.von", "z.bis", B, E, false, true); }),
+              (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(periods([&](xdatareader &d) { d.addwherevalidondate("z.von", "z.bis", B, E); }),
+              (QStringList{"1", "2"})); // a period without a begin never matches
+    ctx.setToday(QDate(2024, 6, 1));
+    EXPECT_EQ(periods([&](xdatareader &d) { d.addwherevalidondate("z.von", "z.bis", QDate()); }),
+              QStringList{"4"}); // today
+    EXPECT_EQ(periods([&](xdatareader &d) { d.addwherevalidonday("z.von", "z.bis", QDate(2025, 7, 10)); }),
+              (QStringList{"2", "3", "5"}));
+    EXPECT_EQ(periods([&](xdatareader &d) {
+                  d.addwherevalidonopendaterange("z.von", "z.bis", QDate(2025, 7, 1), QDate(2025, 7, 31), true);
+              }),
+              (QStringList{"2", "5"}));
+    EXPECT_EQ(periods([&](xdatareader &d) {
+                  d.addwherevalidonopendaterange("z.von", "z.bis", QDate(2025, 7, 1), QDate(2025, 7, 31));
+              }),
+              (QStringList{"2", "3", "5"}));
+    EXPECT_EQ(periods([&](xdatareader &d) { d.addwheredaterange("z.von", QDate(2025, 3, 1), QDate()); }),
+              QStringList{"2"});
+    EXPECT_EQ(periods([&](xdatareader &d) { d.addwheredaterange("z.von", QDate(2025, 1, 1), QDate(2025, 3, 1)); }),
+              (QStringList{"1", "2"}));
+}
+
+TEST_F(DataReaderTest, KeyCursorJoin)
+{
+    ASSERT_TRUE(cursor::createEmpty(db(), QStringLiteral("curkeys"), {FieldDef{QStringLiteral("n_id"), u'I', 4, 0}}));
+    for (int k : {2, 4})
+        ASSERT_TRUE(cursor::append(db(), QStringLiteral("curkeys"), {{QStringLiteral("n_id"), k}}));
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k JOIN %d\\bozeit z ON z.kindnr = k.kindnr"),
+                     QStringLiteral("k.kindnr, k.name, z.von"));
+    dr.ckeyalias = QStringLiteral("k");
+    dr.ckeyfield = QStringLiteral("kindnr");
+    dr.setorder(QStringLiteral("k.kindnr"));
+    EXPECT_FALSE(dr.buildsqlwithkeycursor(QStringLiteral("curkeys"))); // no target
+    dr.cinto = QStringLiteral("cursel");
+    ASSERT_TRUE(dr.buildsqlwithkeycursor(QStringLiteral("curkeys")));
+    EXPECT_EQ(dr.csql, QStringLiteral("SELECT k.kindnr, k.name, z.von FROM temp.curkeys x JOIN main.bokind k ON "
+                                      "x.n_id = k.kindnr JOIN main.bozeit z ON z.kindnr = k.kindnr ORDER BY k.kindnr"));
+    ASSERT_TRUE(dr.sqlselect(dr.cinto));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name, von FROM temp.cursel")),
+              (QStringList{"2|Mayer|2025-03-01", "4|O'Brien|2024-01-01"}));
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,221 @@
+#include "data/lock.h"
+#include "pdef_fixture.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+
+namespace kita::test {
+namespace {
+
+class LockTest : public ServicesFixture
+{
+protected:
+    QStringList block()
+    {
+        return rows(
+            QStringLiteral("SELECT lkey, lstat, ldat || '', mnr, usernr FROM main.block ORDER BY rowid"));
+    }
+    const QDateTime t1{QDate(2025, 12, 24), QTime(10, 30, 0)};
+    const QDateTime t2{QDate(2025, 12, 24), QTime(11, 45, 10)};
+};
+
+TEST_F(LockTest, MissingAndFreeLocksAreTakenHeldOnesAreReportedWithHolderAndTime)
+{
+    xlock lock;
+    EXPECT_FALSE(lock.islocked(QStringLiteral("BA202512")));
+    EXPECT_TRUE(lock.set(QStringLiteral("BA202512"), QString(), true));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|5|7")});
+
+    // Held: another user is refused without a dialog and learns who holds it since when.
+    setBoUser(8);
+    ctx.setNow(t2);
+    xlock other;
+    EXPECT_FALSE(other.set(QStringLiteral("BA202512"), QString(), true));
+    EXPECT_EQ(other.clockkey, QStringLiteral("BA202512"));
+    EXPECT_EQ(other.nlockusernr, 7);
+    EXPECT_EQ(other.clockuser, QStringLiteral("Anna Alt"));
+    EXPECT_EQ(other.dlockdate, t1);
+    ASSERT_EQ(other.heldlocks().size(), 1);
+    EXPECT_EQ(other.heldlocks()[0].key, QStringLiteral("BA202512"));
+    EXPECT_EQ(other.heldlocks()[0].user, QStringLiteral("Anna Alt"));
+    EXPECT_EQ(other.heldlocks()[0].since, t1);
+
+    // Freeing needs the holder: user 8 frees nothing, the holder's free releases it.
+    other.free(QStringLiteral("BA202512"));
+    EXPECT_TRUE(other.islocked(QStringLiteral("BA202512")));
+    other.free(QStringLiteral("BA202512"), 7);
+    EXPECT_FALSE(other.islocked(QStringLiteral("BA202512")));
+    EXPECT_TRUE(other.heldlocks().isEmpty());
+
+    // A free row is taken again, by the new user at the new time; no second row.
+    EXPECT_TRUE(other.set(QStringLiteral("BA202512")));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 11:45:10|5|8")});
+
+    // Locks belong to a client: another client's key of the same name is its own.
+    ctx.setClient(QStringLiteral("K03"), 3);
+    EXPECT_TRUE(other.set(QStringLiteral("BA202512"), QString(), true));
+    EXPECT_EQ(block().size(), 2);
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+TEST_F(LockTest, HeldLockOpensTheDialogEvenForTheSameUser)
+{
+    xlock lock;
+    ASSERT_TRUE(lock.set(QStringLiteral("BA202512")));
+    ctx.setNow(t2);
+    // The same user from an earlier run: "OK" leaves the lock as it was.
+    prompter.expectChoice(QStringLiteral("Gesperrt von: Anna Alt\nGesperrt am: 24.12.2025 10:30:00"),
+                          QStringLiteral("ok"));
+    EXPECT_FALSE(lock.set(QStringLiteral("BA202512"), QStringLiteral("Der Monat wird gerade abgerechnet.")));
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].caption, QStringLiteral("Funktion gesperrt"));
+    EXPECT_TRUE(prompter.prompts()[0].text.startsWith(QStringLiteral("Der Monat wird gerade abgerechnet.")));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|5|7")});
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(LockTest, ReleasingByHandNeedsTheTypedConfirmationAndMakesTheCurrentUserTheHolder)
+{
+    xlock lock;
+    ASSERT_TRUE(lock.set(QStringLiteral("BA202512")));
+    setBoUser(8);
+    ctx.setNow(t2);
+    xlock mine;
+    // Refused confirmation: nothing happens, the dialog stays; then "OK".
+    prompter
+        .expectChoice(QStringLiteral("Die gewünschte Funktion kann derzeit nicht ausgeführt werden!"),
+                      QStringLiteral("free"))
+        .expectConfirm(QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"), false)
+        .expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("ok"));
+    EXPECT_FALSE(mine.set(QStringLiteral("BA202512")));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|5|7")});
+    // Confirmed: freed for the holder and taken by the current user, now.
+    prompter.expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("free"))
+        .expectConfirm(QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind"), true);
+    EXPECT_TRUE(mine.set(QStringLiteral("BA202512")));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 11:45:10|5|8")});
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+
+    // An installed dialog replaces the prompter's and gets the filled lock.
+    QString seen;
+    setLockDialog([&seen](xlock &l, const QString &msg) {
+        seen = l.clockkey + u'|' + l.clockuser + u'|' + msg;
+        return false;
+    });
+    setBoUser(7);
+    EXPECT_FALSE(lock.set(QStringLiteral("BA202512"), QStringLiteral("Hinweis")));
+    setLockDialog(nullptr);
+    EXPECT_EQ(seen, QStringLiteral("BA202512|Bert & <Sohn>|Hinweis"));
+}
+
+TEST_F(LockTest, LockRowThatCannotBeWrittenIsReported)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TABLE main.block")));
+    xlock lock;
+    EXPECT_FALSE(lock.set(QStringLiteral("BA202512"), QStringLiteral("Abrechnung nicht möglich!")));
+    EXPECT_FALSE(lock.set(QStringLiteral("BA202512")));
+    EXPECT_EQ(prompter.messages(),
+              (QStringList{
+                  QStringLiteral(
+                      "Abrechnung nicht möglich!\nDie erforderliche Datensperre kann nicht gesetzt werden."),
+                  QStringLiteral("Diese Funktion kann im Moment nicht ausgeführt werden!\nDie erforderliche "
+                                 "Datensperre kann nicht gesetzt werden.")}));
+}
+
+TEST_F(LockTest, TwoConnectionsOnOneDatabaseNeverBothHoldAKey)
+{
+    Session second;
+    ASSERT_TRUE(second.open(clientDir(), systemDir()));
+    xlock a;
+    xlock b;
+    EXPECT_TRUE(a.set(QStringLiteral("X"), QString(), true));
+    {
+        ScopedSession use(&second);
+        setBoUser(8);
+        EXPECT_FALSE(b.set(QStringLiteral("X"), QString(), true));
+        EXPECT_EQ(b.nlockusernr, 7);
+    }
+    setBoUser(7);
+    a.free(QStringLiteral("X"));
+    {
+        ScopedSession use(&second);
+        setBoUser(8);
+        EXPECT_TRUE(b.set(QStringLiteral("X"), QString(), true));
+    }
+    setBoUser(7);
+    EXPECT_FALSE(a.set(QStringLiteral("X"), QString(), true));
+    EXPECT_EQ(a.nlockusernr, 8);
+}
+
+constexpr int kKeys = 60;
+
+// Child process of the race below: takes every key it can, one line per key taken.
+TEST(LockChild, DISABLED_TakeKeys)
+{
+    const QString folder = qEnvironmentVariable("KITA_LOCK_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    SimpleContext c;
+    c.setClient(QStringLiteral("K05"), 5);
+    ScopedAppContext sc(&c);
+    ScriptedPrompter p;
+    ScopedPrompter sp(&p);
+    setBoUser(qEnvironmentVariableIntValue("KITA_LOCK_USER"));
+    Session s;
+    ASSERT_TRUE(s.open(folder + QStringLiteral("/client"), folder + QStringLiteral("/system")));
+    ScopedSession use(&s);
+    QFile out(qEnvironmentVariable("KITA_LOCK_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
+    xlock lock;
+    for (int i = 0; i < kKeys; ++i)
+        if (lock.set(QStringLiteral("K%1").arg(i), QString(), true))
+            out.write(QByteArray::number(i) + '\n');
+    EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join(u'\n').toStdString();
+}
+
+TEST_F(LockTest, TwoProcessesRacingForFreeKeysGetEachKeyOnce)
+{
+    // Half the keys exist as free rows, half are missing: both ways of taking race.
+    for (int i = 0; i < kKeys; i += 2)
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO main.block (lkey, lstat, mnr, usernr) VALUES (?, 0, 5, 0)"),
+                      {QStringLiteral("K%1").arg(i)}));
+    session.close();
+    QList<QProcess *> children;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_LOCK_DIR"), dir.path());
+        env.insert(QStringLiteral("KITA_LOCK_USER"), QString::number(7 + i));
+        env.insert(QStringLiteral("KITA_LOCK_OUT"), dir.file(QStringLiteral("taken%1.txt").arg(i)));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=LockChild.DISABLED_TakeKeys")});
+        children.append(p);
+    }
+    for (QProcess *p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        delete p;
+    }
+    QHash<int, int> takers;
+    for (int i = 0; i < 2; ++i) {
+        QFile f(dir.file(QStringLiteral("taken%1.txt").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                ++takers[line.toInt()];
+    }
+    for (int k = 0; k < kKeys; ++k)
+        EXPECT_EQ(takers.value(k), 1) << "key K" << k;
+    ASSERT_TRUE(session.open(clientDir(), systemDir()));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.block WHERE lstat = 1")).toInt(),
+              kKeys);
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.block")).toInt(), kKeys);
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,374 @@
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/systables.h"
+#include "data/tables.h"
+#include "data/update.h"
+#include "data/upgrade.h"
+#include "datafixture.h"
+
+#include <QDir>
+#include <QMap>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+// The layout of a schema: per table its columns with their declared types and
+// its indexes and triggers with their texts.
+struct Layout
+{
+    QMap<QString, QMap<QString, QString>> columns;
+    QMap<QString, QMap<QString, QString>> objects;
+    bool operator==(const Layout &) const = default;
+};
+
+Layout layoutOf(Connection &c, const QString &schema)
+{
+    Layout l;
+    QueryResult t;
+    c.query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name").arg(schema), {}, t);
+    for (int i = 0; i < t.size(); ++i) {
+        const QString name = t.value(i, "name").toString();
+        QueryResult cols;
+        c.query(QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(schema, name), {}, cols);
+        for (int k = 0; k < cols.size(); ++k)
+            l.columns[name][cols.value(k, "name").toString()] = cols.value(k, "type").toString()
+                                                             + (cols.value(k, "pk").toInt() ? " PK" : "");
+        QueryResult objs;
+        c.query(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE tbl_name = ? AND type <> 'table' "
+                               "AND sql IS NOT NULL")
+                    .arg(schema),
+                {Value(name)}, objs);
+        for (int k = 0; k < objs.size(); ++k)
+            l.objects[name][objs.value(k, "name").toString()] = objs.value(k, "sql").toString();
+    }
+    return l;
+}
+
+// Differences of two layouts, readable in a failure message.
+QStringList diff(const Layout &a, const Layout &b)
+{
+    QStringList out;
+    QStringList tables = a.columns.keys() + b.columns.keys();
+    tables.removeDuplicates();
+    for (const QString &t : tables) {
+        const auto ca = a.columns.value(t), cb = b.columns.value(t);
+        for (auto it = ca.begin(); it != ca.end(); ++it)
+            if (cb.value(it.key()) != it.value())
+                out << t + "." + it.key() + ": " + it.value() + " / " + cb.value(it.key(), "-");
+        for (auto it = cb.begin(); it != cb.end(); ++it)
+            if (!ca.contains(it.key()))
+                out << t + "." + it.key() + ": - / " + it.value();
+        const auto oa = a.objects.value(t), ob = b.objects.value(t);
+        for (auto it = oa.begin(); it != oa.end(); ++it)
+            if (ob.value(it.key()) != it.value())
+                out << t + " " + it.key() + ": " + it.value() + " / " + ob.value(it.key(), "-");
+        for (auto it = ob.begin(); it != ob.end(); ++it)
+            if (!oa.contains(it.key()))
+                out << t + " " + it.key() + ": - / " + it.value();
+    }
+    return out;
+}
+
+class UpgradeTest : public DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(createSystemTables(db()));
+        ctx.setClient("M1", 7);
+        ctx.setOption("ldienstplan", Value(true));
+    }
+
+    // A client database of the oldest layout the plan knows: every table built
+    // from the catalogue, then each step of the plan undone: created tables
+    // removed, added columns removed, fitted text columns narrowed, dropped
+    // columns present.
+    void makeOldestLayout()
+    {
+        for (const QString &t : clientTableNames())
+            ASSERT_TRUE(createClientTable(db(), t)) << t.toStdString();
+        xupdate u;
+        u.beginn(true);
+        const QList<UpgradeStep> &plan = clientUpgradePlan();
+        for (const UpgradeStep &s : plan)
+            if (s.op == UpgradeStep::Op::Create)
+                for (const QString &t : s.tables)
+                    u.droptable(t);
+        for (const UpgradeStep &s : plan) {
+            if (!u.tableexists(s.table))
+                continue;
+            if (s.op == UpgradeStep::Op::Add)
+                u.dropcolumn(s.table, s.column);
+            else if (s.op == UpgradeStep::Op::Drop)
+                u.addcolumn(s.table, s.column, 'C', 10);
+            else if (s.op == UpgradeStep::Op::Fit && u.columntype(s.table, s.column) == u'C')
+                u.altercolumn(s.table, s.column, 'C', u.columnwidth(s.table, s.column) / 2);
+            else if (s.op == UpgradeStep::Op::Fit)
+                u.dropcolumn(s.table, s.column);
+        }
+        u.closetable();
+        ASSERT_EQ(u.nerrors, 0) << u.cprotokoll.toStdString();
+    }
+
+    Layout freshLayout()
+    {
+        const QString folder = dir.path() + "/fresh";
+        EXPECT_TRUE(data_create_db(folder));
+        SqliteConnection c;
+        EXPECT_TRUE(c.open(folder + "/DIDI.db"));
+        return layoutOf(c, "main");
+    }
+
+    // The client update with every module on.
+    UpgradeResult upgrade()
+    {
+        UpgradeOptions o;
+        o.dutyRoster = true;
+        return upgradeClientDatabase(o);
+    }
+
+    qint64 count(const QString &sql, const Params &p = {}) { return db().selectValue(sql, p, Value(-1)).toInt(); }
+};
+
+TEST_F(UpgradeTest, PlansParseAndNameDescribedColumnsAndKnownHooks)
+{
+    QString error;
+    EXPECT_TRUE(parseUpgradePlan("add kind x\nbogus kind", &error).isEmpty());
+    EXPECT_EQ(error, "Zeile 2: Unbekannter Schritt: bogus");
+    const auto plan = parseUpgradePlan("add sysman a N 4 b C 1 with a existing", &error);
+    ASSERT_EQ(plan.size(), 2);
+    EXPECT_EQ(plan[1].type, u'C');
+    EXPECT_EQ(plan[1].width, 1);
+    EXPECT_EQ(plan[1].with, "sysman.a");
+    EXPECT_TRUE(plan[1].existing);
+
+    ASSERT_FALSE(clientUpgradePlan().isEmpty());
+    ASSERT_FALSE(systemUpgradePlan().isEmpty());
+    for (const auto *p : {&clientUpgradePlan(), &systemUpgradePlan()}) {
+        for (const UpgradeStep &s : *p) {
+            if (s.op == UpgradeStep::Op::Hook) {
+                EXPECT_TRUE(hasUpgradeHook(s.column)) << s.column.toStdString();
+            }
+            if (s.op == UpgradeStep::Op::Create) {
+                for (const QString &t : s.tables)
+                    EXPECT_NE(Catalogue::instance().table(t), nullptr) << t.toStdString();
+            }
+            if (s.op != UpgradeStep::Op::Add && s.op != UpgradeStep::Op::Fit)
+                continue;
+            const TableDef *t = Catalogue::instance().table(s.table);
+            const bool described = (t && t->field(s.column)) || !s.type.isNull();
+            EXPECT_TRUE(described) << s.table.toStdString() << "." << s.column.toStdString() << " line " << s.line;
+        }
+    }
+}
+
+TEST_F(UpgradeTest, OldestLayoutUpgradesToFreshLayoutAndSecondRunChangesNothing)
+{
+    makeOldestLayout();
+    EXPECT_FALSE(db().tableExists("gruki", "main"));
+    EXPECT_FALSE(db().tableExists("bpos", "main"));
+    EXPECT_TRUE(db().tableExists("kind", "main"));
+    const Layout fresh = freshLayout();
+    EXPECT_NE(layoutOf(db(), "main"), fresh);
+
+    const UpgradeResult first = upgrade();
+    EXPECT_TRUE(first.ok) << first.protocol.toStdString();
+    EXPECT_GT(first.changes, 100);
+    EXPECT_TRUE(first.protocol.contains("In Tabelle kind das Feld kindid hinzugefügt!"));
+    EXPECT_TRUE(first.protocol.contains("Neue Tabelle gruki angelegt."));
+    EXPECT_TRUE(first.protocol.contains("In Tabelle belegung das Feld vorzeinsch entfernt!"));
+    EXPECT_EQ(diff(layoutOf(db(), "main"), fresh), QStringList());
+    EXPECT_EQ(storedDataVersion(false), kProgramDataVersion);
+    EXPECT_TRUE(QFile::exists(clientDir() + "/update-v.log"));
+
+    const Layout after = layoutOf(db(), "main");
+    const qint64 feeTypes = count("SELECT COUNT(*) FROM main.beitrart");
+    const UpgradeResult second = upgrade();
+    EXPECT_TRUE(second.ok);
+    EXPECT_EQ(second.changes, 0) << second.protocol.toStdString();
+    EXPECT_TRUE(second.protocol.endsWith("Keine Aktualisierung notwendig!\n"));
+    EXPECT_EQ(layoutOf(db(), "main"), after);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.beitrart"), feeTypes);
+}
+
+TEST_F(UpgradeTest, ConversionsRunOnceWithTheirGuards)
+{
+    makeOldestLayout();
+    // Old data: a child in group 3 with an activity group, a fee row with two fee
+    // types and a free line, a paying guardian, bookings, an appointment.
+    db().exec("INSERT INTO main.gruppe (grunr, bez) VALUES (3, 'Igel')");
+    db().exec("INSERT INTO main.aktgru (bez) VALUES ('Turnen'), ('')");
+    db().exec("INSERT INTO main.kind (kindnr, name, grunr, aktgruppen, aufndat, mnr) "
+              "VALUES (1, 'Anna', 3, 'Turnen; Malen', '2024-09-01', 7), (2, 'Ben', 0, '', '', 7), (3, 'Cem', 0, '', '', 7)");
+    db().exec("INSERT INTO main.adressen (adrnr, name) VALUES (10, 'Mutter')");
+    db().exec("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1)");
+    db().exec("INSERT INTO main.kindbetr (idnr, kindnr, bartnr1, bartnr2, bartnr3, beitrart6, beitrag6) "
+              "VALUES (1, 1, 4, 0, 7, '', -50000)");
+    db().exec("INSERT INTO main.belegung (idnr, kindnr, zeitkat) VALUES (1, 1, '04')");
+    db().exec("INSERT INTO main.termin (termid, typ, beginndat) VALUES (1, 'F', '2015-03-15'), (2, 'C', '2015-03-15')");
+
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.ok) << r.protocol.toStdString();
+    // kindid numbered in stored order, status "+" for all.
+    EXPECT_EQ(db().selectValue("SELECT group_concat(kindid, ',') FROM (SELECT kindid FROM main.kind ORDER BY kindnr)")
+                  .toString(),
+              "1,2,3");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.kind WHERE status = '+'"), 3);
+    // Version 4: booking kind and category.
+    EXPECT_EQ(db().selectValue("SELECT art FROM main.belegung").toString(), "0");
+    EXPECT_EQ(count("SELECT buzeitkat FROM main.belegung"), 3);
+    // Version 4.5: one agreement with the payer and positions 4, 7 and the free line.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.bbeleg"), 1);
+    EXPECT_EQ(count("SELECT bznr FROM main.bbeleg"), 10);
+    EXPECT_EQ(db().selectValue("SELECT group_concat(lfdnr || ':' || bartnr, ',') FROM "
+                               "(SELECT lfdnr, bartnr FROM main.bpos ORDER BY lfdnr)")
+                  .toString()
+                  .section(',', 0, 1),
+              "1:4,2:7");
+    EXPECT_EQ(db().selectValue("SELECT ebetrag FROM main.bpos WHERE lfdnr = 3").toMoney(), Money::fromWhole(-5));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.beitrart WHERE bez LIKE 'Variable Gebühr %'"), 2);
+    // Version 6: group 3 and the activity group "Turnen"; "Malen" has no group.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.gruki WHERE kindnr = 1"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.gruki WHERE kindnr = 1 AND grunr = 3 AND typ = '1'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.gruppe WHERE typ = 'A'"), 1);
+    // Appointments: fehlzeit false for "C", true again for "F" after 2015.
+    EXPECT_EQ(count("SELECT fehlzeit FROM main.termin WHERE termid = 1"), 1);
+    EXPECT_EQ(count("SELECT fehlzeit FROM main.termin WHERE termid = 2"), 0);
+    // The default fee scheme once.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.beitrsma WHERE standard <> 0"), 1);
+
+    const qint64 agreements = count("SELECT COUNT(*) FROM main.bbeleg");
+    const qint64 positions = count("SELECT COUNT(*) FROM main.bpos");
+    const qint64 assignments = count("SELECT COUNT(*) FROM main.gruki");
+    const qint64 groups = count("SELECT COUNT(*) FROM main.gruppe");
+    const qint64 schemes = count("SELECT COUNT(*) FROM main.beitrsma");
+    const UpgradeResult again = upgrade();
+    EXPECT_EQ(again.changes, 0) << again.protocol.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.bbeleg"), agreements);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.bpos"), positions);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.gruki"), assignments);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.gruppe"), groups);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.beitrsma"), schemes);
+}
+
+TEST_F(UpgradeTest, ClientWithFeeTablesButNoAssignmentsRunsOnlyVersion6)
+{
+    for (const QString &t : clientTableNames())
+        ASSERT_TRUE(createClientTable(db(), t));
+    xupdate u;
+    ASSERT_TRUE(u.droptable("gruki"));
+    u.closetable();
+    db().exec("INSERT INTO main.kind (kindnr, grunr) VALUES (1, 2)");
+    db().exec("INSERT INTO main.kindbetr (idnr, kindnr, bartnr1) VALUES (1, 1, 4)");
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.ok) << r.protocol.toStdString();
+    EXPECT_EQ(r.protocol, "Folgende Aktualisierungen wurden durchgeführt:\n\nNeue Tabelle gruki angelegt.\n");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.bbeleg"), 0); // version 4.5 did not run
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.gruki WHERE kindnr = 1 AND grunr = 2"), 1);
+}
+
+TEST_F(UpgradeTest, AddressStepsAndCompletionFromTheCatalogue)
+{
+    for (const QString &t : clientTableNames())
+        ASSERT_TRUE(createClientTable(db(), t));
+    xupdate u;
+    ASSERT_TRUE(u.dropcolumn("adressen", "extadrnr"));
+    ASSERT_TRUE(u.altercolumn("adressen", "fax", 'C', 20));
+    ASSERT_TRUE(u.dropcolumn("kind", "symbol")); // no step names it
+    ASSERT_TRUE(u.droptable("merkmal"));
+    u.closetable();
+    db().exec("INSERT INTO main.adressen (adrnr, extadrid) VALUES (1, '00123'), (2, 'ab')");
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.ok) << r.protocol.toStdString();
+    EXPECT_EQ(db().selectValue("SELECT group_concat(extadrnr || '/' || extadrid, ',') FROM "
+                               "(SELECT * FROM main.adressen ORDER BY adrnr)")
+                  .toString(),
+              "123/,0/");
+    // telefon was already right, so fax keeps its width.
+    EXPECT_EQ(db().selectValue("SELECT type FROM pragma_table_info('adressen') WHERE name = 'fax'").toString(),
+              "CHAR(20)");
+    EXPECT_TRUE(r.protocol.contains("In Tabelle kind das Feld symbol hinzugefügt!"));
+    EXPECT_TRUE(r.protocol.contains("Neue Tabelle merkmal angelegt."));
+    EXPECT_TRUE(db().tableExists("merkmal", "main"));
+}
+
+TEST_F(UpgradeTest, NewerDatabaseIsRefusedAndLeftAsItIs)
+{
+    makeOldestLayout();
+    db().exec("INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('VERSION', 9999, '')");
+    const Layout before = layoutOf(db(), "main");
+    const UpgradeResult r = upgrade();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(r.storedVersion, 9999);
+    EXPECT_EQ(layoutOf(db(), "main"), before);
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_EQ(prompter.messages().last(),
+              "Die Datenbank des Mandanten hat die Datenversion 9999 und ist neuer als dieses Programm "
+              "(Datenversion 7505). Sie wird nicht verändert. Bitte installieren Sie die aktuelle Programmversion!");
+    EXPECT_EQ(storedDataVersion(false), 9999);
+}
+
+TEST_F(UpgradeTest, TableHeldByAnotherSessionLeavesDatabaseUnchanged)
+{
+    makeOldestLayout();
+    const Layout before = layoutOf(db(), "main");
+    Session other;
+    ASSERT_TRUE(other.open(clientDir(), systemDir()));
+    {
+        ScopedSession s(&other);
+        ASSERT_TRUE(topen("%d\\belegung"));
+    }
+    const UpgradeResult r = upgrade();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.protocol.contains("Fehler: Tabelle belegung konnte nicht exclusiv geöffnet werden!"));
+    EXPECT_EQ(layoutOf(db(), "main"), before);
+    EXPECT_EQ(storedDataVersion(false), 0);
+    {
+        ScopedSession s(&other);
+        tclose("belegung");
+    }
+    EXPECT_TRUE(upgrade().ok);
+}
+
+TEST_F(UpgradeTest, ShownRunEndsWithTheNoUpdateMessage)
+{
+    for (const QString &t : clientTableNames())
+        ASSERT_TRUE(createClientTable(db(), t));
+    UpgradeOptions o;
+    o.dutyRoster = true;
+    o.showInfo = true;
+    o.automatic = false;
+    const UpgradeResult r = upgradeClientDatabase(o);
+    EXPECT_TRUE(r.ok) << r.protocol.toStdString();
+    EXPECT_EQ(r.changes, 0);
+    EXPECT_TRUE(prompter.messages().contains("Keine Aktualisierung notwendig!"));
+}
+
+TEST_F(UpgradeTest, SystemUpdateRenamesAndAddsOnce)
+{
+    ASSERT_TRUE(db().exec("ALTER TABLE sys.reg RENAME COLUMN grup TO \"group\""));
+    ASSERT_TRUE(db().exec("CREATE TABLE sys.sysman (mannr INTEGER PRIMARY KEY NOT NULL DEFAULT 0, "
+                          "einrichtng CHAR(40) NOT NULL DEFAULT '')"));
+    db().exec("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (1, 7, 0), (2, 8, 2)");
+    xupdate u;
+    ASSERT_TRUE(u.dropcolumn("%s\\chlog", "ref2key"));
+    u.closetable();
+    const UpgradeResult r = upgradeSystemDatabase();
+    EXPECT_TRUE(r.ok) << r.protocol.toStdString();
+    EXPECT_TRUE(r.protocol.contains("In Tabelle reg das Feld group in grup umbenannt"));
+    EXPECT_TRUE(r.protocol.contains("In Tabelle sysman das Format des Feldes einrichtng geändert!"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys.sysmgm WHERE mangrpnr = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys.sqlite_master WHERE name = 'chlog_ref2key'"), 1);
+    EXPECT_EQ(storedDataVersion(true), kProgramDataVersion);
+    db().exec("UPDATE sys.sysmgm SET mangrpnr = 0");
+    const UpgradeResult again = upgradeSystemDatabase();
+    EXPECT_EQ(again.changes, 0) << again.protocol.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys.sysmgm WHERE mangrpnr = 0"), 2); // repaired once only
+}
+
+} // namespace

@@ -1,0 +1,472 @@
+#include "data/upgrade.h"
+
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/connection.h"
+#include "data/conversion.h"
+#include "data/session.h"
+#include "data/tables.h"
+#include "data/update.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTextStream>
+
+namespace kita {
+
+namespace {
+
+QHash<QString, UpgradeHook> &hooks()
+{
+    static QHash<QString, UpgradeHook> h;
+    return h;
+}
+
+// The statements that steps run by name; "{t}" stands for the step's table.
+const QHash<QString, QString> &statements()
+{
+    static const QHash<QString, QString> s = {
+        {QStringLiteral("kindStatus"), QStringLiteral("UPDATE {t} SET status = '+' WHERE trim(status) = ''")},
+        {QStringLiteral("kindMbnr"), QStringLiteral("UPDATE {t} SET mbnr = mnr")},
+        // The external number moves from the text column to the number column.
+        {QStringLiteral("extAdrNr"),
+         QStringLiteral("UPDATE {t} SET extadrnr = CAST(trim(extadrid) AS INTEGER), extadrid = ''")},
+        {QStringLiteral("vorschulk"), QStringLiteral("UPDATE {t} SET vorschulk = 1 WHERE vorschule <> 0")},
+        {QStringLiteral("fbezirk"), QStringLiteral("UPDATE {t} SET fbezirk = 1 WHERE behindert <> 0")},
+        {QStringLiteral("klassebez"),
+         QStringLiteral("UPDATE {t} SET klassebez = CAST(CAST(klasse AS INTEGER) AS TEXT) WHERE klasse > 0")},
+        {QStringLiteral("azstunden"),
+         QStringLiteral("UPDATE {t} SET fehlzeit = 0 WHERE typ IN ('F', 'C') AND beginndat >= '2013-09-01'")},
+        {QStringLiteral("urlaubtage"),
+         QStringLiteral("UPDATE {t} SET fehlzeit = 1 WHERE typ = 'F' AND beginndat >= '2015-01-01'")},
+        {QStringLiteral("ebetragja"), QStringLiteral("UPDATE {t} SET ebetragja = betragja")},
+        {QStringLiteral("groupOne"), QStringLiteral("UPDATE {t} SET mangrpnr = 1 WHERE mangrpnr = 0")},
+    };
+    return s;
+}
+
+QString schemaName(bool system)
+{
+    return system ? QString::fromLatin1(Session::kSystemSchema) : QStringLiteral("main");
+}
+
+QString keyTable(bool system)
+{
+    return system ? QStringLiteral("sysids") : QStringLiteral("ids");
+}
+
+bool writeVersion(Connection &c, bool system, int version)
+{
+    const QString schema = schemaName(system);
+    if (!c.tableExists(keyTable(system), schema)) {
+        const bool ok = system ? Catalogue::createTable(c, *Catalogue::instance().table(QStringLiteral("sysids")), schema)
+                               : createClientTable(c, QStringLiteral("ids"), schema);
+        if (!ok)
+            return false;
+    }
+    const QString t = schema + u'.' + keyTable(system);
+    if (!c.exec(QStringLiteral("UPDATE %1 SET nextid = ? WHERE upper(trim(tablename)) = 'VERSION'").arg(t),
+                {Value(version)}))
+        return false;
+    if (c.changes() > 0)
+        return true;
+    return c.exec(QStringLiteral("INSERT INTO %1 (tablename, nextid, returnids) VALUES ('VERSION', ?, '')").arg(t),
+                  {Value(version)});
+}
+
+void fail(xupdate &u, const QString &text)
+{
+    u.addtoprk(QStringLiteral("Fehler: ") + text);
+    ++u.nerrors;
+}
+
+// The column a step names: from the catalogue, else the step's own type.
+FieldDef columnOf(const UpgradeStep &s, bool *ok)
+{
+    *ok = true;
+    if (const TableDef *t = Catalogue::instance().table(s.table))
+        if (const FieldDef *f = t->field(s.column))
+            return *f;
+    if (!s.type.isNull())
+        return FieldDef{s.column, s.type, s.width > 0 ? s.width : xupdate::defaultWidth(s.type), 0};
+    *ok = false;
+    return FieldDef();
+}
+
+void validate(Connection &c, const QString &file)
+{
+    Session *s = currentSession();
+    if (!s)
+        return;
+    QueryResult r;
+    c.query(QStringLiteral("PRAGMA main.integrity_check"), {}, r);
+    QFile f(QDir(s->clientFolder()).filePath(file));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&f);
+    for (const QList<Value> &row : r.rows)
+        out << row.value(0).toString() << '\n';
+}
+
+} // namespace
+
+void registerUpgradeHook(const QString &name, UpgradeHook hook)
+{
+    hooks().insert(name, std::move(hook));
+}
+
+bool hasUpgradeHook(const QString &name)
+{
+    registerStandardConversions();
+    return hooks().contains(name);
+}
+
+int storedDataVersion(bool system)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return 0;
+    Connection &c = s->connection();
+    const QString schema = schemaName(system);
+    if (!c.tableExists(keyTable(system), schema))
+        return 0;
+    return int(c.selectValue(QStringLiteral("SELECT nextid FROM %1.%2 WHERE upper(trim(tablename)) = 'VERSION'")
+                                 .arg(schema, keyTable(system)),
+                             {}, Value(qint64(0)))
+                   .toInt());
+}
+
+UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const UpgradeOptions &opt)
+{
+    registerStandardConversions();
+    UpgradeResult res;
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return res;
+    Connection &c = s->connection();
+    const QString schema = schemaName(system);
+    const QString macro = system ? QStringLiteral("%s\\") : QStringLiteral("%d\\");
+    xupdate u(s);
+    u.beginn(opt.automatic);
+    const auto finish = [&]() {
+        res.changes = u.nchanges;
+        if (opt.showInfo)
+            u.end(); // shows the protocol, or notes and shows that nothing was to do
+        else if (res.changes == 0)
+            u.cprotokoll += QStringLiteral("Keine Aktualisierung notwendig!\n");
+        res.protocol = u.cprotokoll;
+        return res;
+    };
+
+    // A newer database keeps its layout: narrowing it would lose data.
+    res.storedVersion = storedDataVersion(system);
+    if (res.storedVersion > opt.programVersion) {
+        res.refused = true;
+        const QString text =
+            (system ? QStringLiteral("Die Systemdatenbank") : QStringLiteral("Die Datenbank des Mandanten"))
+            + QStringLiteral(" hat die Datenversion %1 und ist neuer als dieses Programm (Datenversion %2). "
+                             "Sie wird nicht verändert. Bitte installieren Sie die aktuelle Programmversion!")
+                  .arg(res.storedVersion)
+                  .arg(opt.programVersion);
+        fail(u, text);
+        MsgErr(text);
+        res.changes = u.nchanges;
+        res.protocol = u.cprotokoll;
+        return res;
+    }
+
+    // Every table of the plan is taken exclusively before anything changes.
+    QStringList names;
+    for (const UpgradeStep &st : plan) {
+        if (!st.table.isEmpty() && !names.contains(st.table))
+            names << st.table;
+        for (const QString &t : st.tables)
+            if (!names.contains(t))
+                names << t;
+    }
+    QStringList held;
+    bool blocked = false;
+    for (const QString &t : names) {
+        if (!c.tableExists(t, schema))
+            continue;
+        if (topenexcl(macro + t)) {
+            held << t;
+            u.pin(schema + u'.' + t);
+        } else {
+            fail(u, QStringLiteral("Tabelle ") + t + QStringLiteral(" konnte nicht exclusiv geöffnet werden!"));
+            blocked = true;
+        }
+    }
+    const auto release = [&]() {
+        u.closetable();
+        u.unpinAll();
+        for (const QString &t : held)
+            tclose(t);
+    };
+    if (blocked) {
+        release();
+        return finish();
+    }
+
+    Transaction tr(c, Connection::TransactionMode::Immediate);
+    if (!tr.isActive()) {
+        fail(u, c.lastError());
+        release();
+        return finish();
+    }
+    QHash<QString, bool> results;
+    QSet<QString> created;
+    for (const UpgradeStep &st : plan) {
+        const QString label = st.label();
+        const auto skip = [&]() {
+            if (!label.isEmpty())
+                results.insert(label, false);
+        };
+        if ((!st.with.isEmpty() && !results.value(st.with, false)) || (st.module == u"roster" && !opt.dutyRoster)
+            || (st.module == u"invoices" && !opt.invoices)) {
+            skip();
+            continue;
+        }
+        const bool tableStep = !st.table.isEmpty() && st.op != UpgradeStep::Op::Create
+                               && st.op != UpgradeStep::Op::DropTable;
+        if (tableStep && !c.tableExists(st.table, schema)) {
+            // A missing table of the catalogue is a fault worth a line; others
+            // (tables of older editions) have nothing to update.
+            if (Catalogue::instance().table(st.table))
+                u.opentable(st.table);
+            skip();
+            continue;
+        }
+        if ((st.existing && created.contains(st.table)) || (st.ifColumnExists && !u.iscolumn(st.table, st.column))
+            || (st.ifColumnMissing && u.iscolumn(st.table, st.column))) {
+            skip();
+            continue;
+        }
+        bool r = false;
+        switch (st.op) {
+        case UpgradeStep::Op::Add:
+        case UpgradeStep::Op::Fit: {
+            bool known = false;
+            const FieldDef f = columnOf(st, &known);
+            if (!known) {
+                fail(u, QStringLiteral("In Tabelle ") + st.table + QStringLiteral(" ist das Feld ") + st.column
+                            + QStringLiteral(" nicht beschrieben!"));
+                break;
+            }
+            r = st.op == UpgradeStep::Op::Add ? u.addcolumn(st.table, f) : u.altercolumn(st.table, f);
+            break;
+        }
+        case UpgradeStep::Op::Drop:
+            r = u.dropcolumn(st.table, st.column);
+            break;
+        case UpgradeStep::Op::Rename:
+            r = u.renamecolumn(st.table, st.column, st.argument);
+            break;
+        case UpgradeStep::Op::DropTable:
+            r = u.droptable(st.table);
+            break;
+        case UpgradeStep::Op::Create:
+            if (c.tableExists(st.table, schema))
+                break;
+            for (const QString &t : st.tables) {
+                if (c.tableExists(t, schema))
+                    continue;
+                if (u.addtable(t)) {
+                    created.insert(t);
+                    r = true;
+                }
+            }
+            break;
+        case UpgradeStep::Op::Exec: {
+            const QString sql = statements().value(st.column);
+            if (sql.isEmpty()) {
+                fail(u, QStringLiteral("Unbekannte Anweisung ") + st.column);
+                break;
+            }
+            u.closetable();
+            if (!c.exec(QString(sql).replace(QStringLiteral("{t}"), schema + u'.' + st.table)))
+                fail(u, c.lastError());
+            break;
+        }
+        case UpgradeStep::Op::Number:
+            if (!c.exec(QStringLiteral("UPDATE %1 AS t SET \"%2\" = q.n FROM (SELECT rowid AS r, row_number() "
+                                       "OVER (ORDER BY rowid) AS n FROM %1) AS q WHERE t.rowid = q.r")
+                            .arg(schema + u'.' + st.table, st.column)))
+                fail(u, c.lastError());
+            break;
+        case UpgradeStep::Op::ClientNumber:
+            if (!c.exec(QStringLiteral("UPDATE %1 SET \"%2\" = ?").arg(schema + u'.' + st.table, st.column),
+                        {Value(appContext().clientNumber())}))
+                fail(u, c.lastError());
+            break;
+        case UpgradeStep::Op::Hook: {
+            u.closetable();
+            const auto it = hooks().constFind(st.column);
+            if (it == hooks().constEnd())
+                fail(u, QStringLiteral("Unbekannte Umsetzung ") + st.column);
+            else if (!(*it)())
+                fail(u, QStringLiteral("Die Umsetzung ") + st.column + QStringLiteral(" ist fehlgeschlagen!"));
+            break;
+        }
+        case UpgradeStep::Op::Complete: {
+            // Every client database ends with the layout of the catalogue: tables and
+            // columns that no step names are added too (modules that are off excepted).
+            QSet<QString> gated;
+            for (const UpgradeStep &g : plan)
+                if (g.op == UpgradeStep::Op::Create && ((g.module == u"roster" && !opt.dutyRoster)
+                                                        || (g.module == u"invoices" && !opt.invoices)))
+                    for (const QString &t : g.tables)
+                        gated.insert(t);
+            for (const QString &t : clientTableNames()) {
+                if (gated.contains(t))
+                    continue;
+                if (!c.tableExists(t, schema)) {
+                    if (u.addtable(t))
+                        created.insert(t);
+                    continue;
+                }
+                const TableDef *def = Catalogue::instance().table(t);
+                for (const FieldDef &f : def->fields)
+                    if (!u.iscolumn(t, f.name))
+                        u.addcolumn(t, f);
+            }
+            u.closetable();
+            break;
+        }
+        case UpgradeStep::Op::Validate:
+            if (!system)
+                validate(c, st.column);
+            break;
+        }
+        if (!label.isEmpty())
+            results.insert(label, r);
+    }
+    u.closetable();
+    // A run with failures keeps the old version, so the next start tries again.
+    if (u.nerrors == 0 && !writeVersion(c, system, opt.programVersion))
+        fail(u, c.lastError());
+    if (!tr.commit()) {
+        fail(u, c.lastError());
+        tr.rollback();
+    }
+    release();
+    res.ok = u.nerrors == 0;
+    return finish();
+}
+
+UpgradeResult upgradeClientDatabase(const UpgradeOptions &options)
+{
+    registerClientSchema();
+    return runUpgradePlan(clientUpgradePlan(), false, options);
+}
+
+UpgradeResult upgradeSystemDatabase(const UpgradeOptions &options)
+{
+    return runUpgradePlan(systemUpgradePlan(), true, options);
+}
+
+namespace {
+
+UpgradeOptions procedureOptions(bool lShowInfo)
+{
+    UpgradeOptions o;
+    o.showInfo = lShowInfo;
+    o.automatic = !lShowInfo;
+    o.dutyRoster = appContext().option(QStringLiteral("ldienstplan")).toBool();
+    const Value inv = appContext().option(QStringLiteral("lrechnungen"));
+    o.invoices = inv.isNull() || inv.toBool();
+    return o;
+}
+
+} // namespace
+
+bool ManUpdate(bool lShowInfo)
+{
+    return upgradeClientDatabase(procedureOptions(lShowInfo)).ok;
+}
+
+bool SysUpdate(bool lShowInfo)
+{
+    return upgradeSystemDatabase(procedureOptions(lShowInfo)).ok;
+}
+
+namespace {
+
+std::function<void()> &reportDefinitionUpdate()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+} // namespace
+
+void setReportDefinitionUpdate(std::function<void()> update)
+{
+    reportDefinitionUpdate() = std::move(update);
+}
+
+bool UserUpdate(bool)
+{
+    // The protocol of this step is never shown; a held table is tried again at
+    // the next change of version.
+    xupdate u;
+    u.beginn(true);
+    u.addcolumn(QStringLiteral("%s\\profile"), QStringLiteral("mnr"), u'I', 4);
+    u.closetable();
+    return true;
+}
+
+bool ServerUserUpdate(bool lShowInfo)
+{
+    return UserUpdate(lShowInfo);
+}
+
+bool allGroupUpdate()
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return true;
+    const QString sys = QString::fromLatin1(Session::kSystemSchema);
+    Connection &c = s->connection();
+    if (c.tableExists(QStringLiteral("pbands"), sys) || !c.tableExists(QStringLiteral("bands"), sys))
+        return true;
+    // The same fields and tags as BANDS, no rows.
+    TableDef def;
+    if (const TableDef *bands = Catalogue::instance().table(QStringLiteral("bands"))) {
+        def = *bands;
+    } else {
+        def.keyField.clear();
+        for (const ColumnInfo &ci : c.tableColumns(QStringLiteral("bands"), sys))
+            def.fields << FieldDef{ci.name.toLower(), ci.type.isNull() ? QChar(u'M') : ci.type, ci.width, ci.decimals};
+    }
+    def.name = QStringLiteral("pbands");
+    def.scope = TableScope::System;
+    xupdate u(s);
+    u.addtable(QStringLiteral("%s\\pbands"), Catalogue::sqliteDdl(def, sys));
+    return true;
+}
+
+bool GroupUpdate(bool)
+{
+    if (reportDefinitionUpdate())
+        reportDefinitionUpdate()();
+    return allGroupUpdate();
+}
+
+bool ServerGroupUpdate(bool)
+{
+    if (reportDefinitionUpdate())
+        reportDefinitionUpdate()();
+    return true;
+}
+
+bool ServerManUpdate(bool)
+{
+    return true;
+}
+
+} // namespace kita

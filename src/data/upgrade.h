@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kita {
+
+class xupdate;
+
+// The data version of this program: the first four digits of its version number.
+// A client database keeps its version in the IDS row VERSION, the system
+// database in the SYSIDS row VERSION.
+constexpr int kProgramDataVersion = 7505;
+
+// One step of an upgrade plan. The plans are data (see upgradeplan.cpp): the
+// columns take their type and width from the catalogue; a step on a table the
+// catalogue does not describe carries its own.
+struct UpgradeStep
+{
+    enum class Op { Add, Fit, Drop, Rename, DropTable, Create, Exec, Number, ClientNumber, Hook, Validate, Complete };
+    Op op = Op::Add;
+    QString table;        // lower case; "" for hooks and validation
+    QString column;       // column, new name's source, or the statement/hook/file name
+    QString argument;     // rename: the new name
+    QStringList tables;   // create: the tables made when `table` is missing
+    QChar type;           // explicit type letter ('\0': from the catalogue)
+    int width = 0;
+    QString with;         // label of the step whose change this step hangs on ("kind.mbnr", "+bpos")
+    bool existing = false;     // only when the table existed before the run
+    bool ifColumnExists = false;
+    bool ifColumnMissing = false;
+    QString module;       // "roster" or "invoices": only while that module is on
+    int line = 0;         // line of the plan text, for messages
+    QString label() const; // "table.column" for column steps, "+table" for create
+};
+
+// The two plans in the order they run; false (with the line) for a plan text
+// that does not parse.
+const QList<UpgradeStep> &clientUpgradePlan();
+const QList<UpgradeStep> &systemUpgradePlan();
+QList<UpgradeStep> parseUpgradePlan(const QString &text, QString *error = nullptr);
+
+struct UpgradeOptions
+{
+    bool showInfo = false;       // end the run: show the protocol or "Keine Aktualisierung notwendig!"
+    bool automatic = true;       // no message when nothing changed
+    bool dutyRoster = false;     // the duty-roster module is on
+    bool invoices = true;        // the invoice module is on
+    int programVersion = kProgramDataVersion;
+};
+
+struct UpgradeResult
+{
+    bool ok = false;          // false: refused, tables held, or a step failed
+    bool refused = false;     // the database is newer than the program
+    int storedVersion = 0;    // the database's version before the run
+    int changes = 0;          // protocol lines
+    QString protocol;
+};
+
+// Brings the open client's database (the current session's main schema) to the
+// current layout, runs the one-off conversions its steps guard, and records the
+// program's data version. Every table that the plan names and that exists is
+// taken exclusively first; when one is held by another session the protocol
+// names it and nothing changes. The whole run is one transaction.
+UpgradeResult upgradeClientDatabase(const UpgradeOptions &options = {});
+// The same for the system database (the session's system schema).
+UpgradeResult upgradeSystemDatabase(const UpgradeOptions &options = {});
+// Runs any plan over the current session (tests use small plans).
+UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const UpgradeOptions &options);
+
+// Data version stored in the database; 0 when none is stored.
+int storedDataVersion(bool system);
+
+// The procedures of the schema upkeep: the update of the open client and of the
+// system tables; false when the update was refused or could not be done.
+bool ManUpdate(bool lShowInfo = false);
+bool SysUpdate(bool lShowInfo = false);
+
+// The user and group areas: the column mnr of the users' input defaults
+// (PROFILE) and the group's copy PBANDS of the text bands. The user's and the
+// group's tables live in the system database. All return true.
+bool UserUpdate(bool lShowInfo = false);
+bool ServerUserUpdate(bool lShowInfo = false);
+bool GroupUpdate(bool lShowInfo = false);
+bool ServerGroupUpdate(bool lShowInfo = false);
+bool allGroupUpdate();
+bool ServerManUpdate(bool lShowInfo = false); // one server update serves every client
+// The update of the group's report definitions, which the report layer installs;
+// the group updates run it first.
+void setReportDefinitionUpdate(std::function<void()> update);
+
+// A named conversion that steps of a plan run (one-off when guarded).
+using UpgradeHook = std::function<bool()>;
+void registerUpgradeHook(const QString &name, UpgradeHook hook);
+bool hasUpgradeHook(const QString &name);
+
+} // namespace kita
