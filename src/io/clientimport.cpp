@@ -1,0 +1,494 @@
+#include "io/clientimport.h"
+
+#include "data/session.h"
+#include "data/sysids.h"
+#include "io/backupxml.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QStringEncoder>
+
+namespace kita {
+
+namespace {
+
+enum class Special { None, ClientRecord, Areas, Banks, Profile, AsIs, Tasks, Laufid, Duty };
+
+struct Ref
+{
+    const char *field;
+    const char *map; // data id of the map; "=" sets the target client
+};
+
+struct Rule
+{
+    const char *bo;
+    const char *noun;
+    const char *map; // map the table fills, "" none
+    std::initializer_list<Ref> refs;
+    std::initializer_list<const char *> keep; // fields that must be > 0
+    const char *passField = "";
+    const char *passMap = "";
+    Special special = Special::None;
+};
+
+const Rule kRules[] = {
+    {"boSysman", "", "", {}, {}, "", "", Special::ClientRecord},
+    {"boSysman", "", "xm", {{"parentnr", "="}}, {}, "", "", Special::Areas},
+    {"boSysmba", "", "xb", {{"mannr", "="}}, {}, "", "", Special::Banks},
+    {"boSysmpr", "", "", {}, {}, "", "", Special::Profile},
+    {"boAdresse", "Adressen", "ad", {}, {}, "arbeitgeb", "ad"},
+    {"boMitarb", "Mitarbeitersätze", "", {{"adrnr", "ad"}, {"mbnr", "xm"}}, {"adrnr"}, "", "", Special::AsIs},
+    {"boAnstell", "Anstellungen", "an", {{"adrnr", "ad"}, {"mbnr1", "xm"}, {"mbnr2", "xm"}, {"mbnr3", "xm"}}, {"adrnr"}},
+    {"boTermin", "Termine", "te", {{"adrnr", "ad"}}, {}},
+    {"boGruppe", "Gruppen", "gr", {}, {}},
+    {"boGrultg", "Gruppenleitungen", "gl", {{"adrnr", "ad"}, {"grunr", "gr"}}, {"adrnr", "grunr"}},
+    {"boGemeinde", "Gemeinden", "ge", {}, {}},
+    {"boSchule", "Schulen", "su", {}, {}},
+    {"boJugamt", "Jugendämter", "ja", {{"adrnr", "ad"}}, {}},
+    {"boKind", "Kinder", "ki", {{"hausarzt", "ad"}, {"fdnr", "ad"}, {"grunr", "gr"}, {"gemnr", "ge"}, {"mbnr", "xm"}}, {}},
+    {"boGruki", "Gruppenzuordnungen", "gk", {{"kindnr", "ki"}, {"grunr", "gr"}}, {"kindnr", "grunr"}},
+    {"boBelegung", "Belegungen", "be", {{"kindnr", "ki"}, {"gemnr", "ge"}, {"schule", "su"}, {"mbnr", "xm"}}, {"kindnr"}},
+    {"boKijas", "KiJaS", "", {{"refnr", "ki"}}, {"refnr"}},
+    {"boErzber", "Erziehungsberechtigte", "eb", {{"adrnr", "ad"}, {"kindnr", "ki"}}, {"adrnr", "kindnr"}},
+    {"boBeitrart", "Beitragsarten", "ba", {}, {}, "refbartnr", "ba"},
+    {"boBartbetr", "", "bb", {{"bartnr", "ba"}}, {"bartnr"}, "bbparent", "bb"},
+    {"boBeitrsma", "Beitragsschemen", "bs",
+     {{"bartnr1", "ba"}, {"bartnr2", "ba"}, {"bartnr3", "ba"}, {"bartnr4", "ba"}, {"bartnr5", "ba"}, {"banknr", "xb"}}, {}},
+    {"boBVorlage", "", "",
+     {{"bsmanr", "bs"}, {"bartnr1", "ba"}, {"bartnr2", "ba"}, {"bartnr3", "ba"}, {"bartnr4", "ba"}, {"bartnr5", "ba"},
+      {"bartnr6", "ba"}, {"bartnr7", "ba"}, {"bartnr8", "ba"}},
+     {"bsmanr"}},
+    {"boBLauf", "Beitragsläufe", "bl", {{"bsmanr", "bs"}}, {}},
+    {"boKindbetr", "", "",
+     {{"kindnr", "ki"}, {"bsmanr", "bs"}, {"bartnr1", "ba"}, {"bartnr2", "ba"}, {"bartnr3", "ba"}, {"bartnr4", "ba"},
+      {"bartnr5", "ba"}, {"janr", "ja"}},
+     {"kindnr"}},
+    {"boSmandat", "SEPA-Mandate", "sm", {{"kindnr", "ki"}, {"adrnr", "ad"}}, {"adrnr"}, "prevsmnr", "sm"},
+    {"boSepa", "SEPA-Sätze", "se", {{"banknr", "xb"}}, {"banknr"}},
+    {"boSZahlung", "SEPA-Zahlungen", "", {{"sepanr", "se"}, {"banknr", "xb"}, {"smnr", "sm"}}, {"banknr", "smnr"}, "", "",
+     Special::Laufid},
+    {"boBBeleg", "Belege", "bg",
+     {{"kindnr", "ki"}, {"bsmanr", "bs"}, {"bznr", "ad"}, {"abznr", "ad"}, {"wbznr", "ad"}, {"janr", "ja"},
+      {"bzsmnr", "sm"}, {"abzsmnr", "sm"}, {"wbzsmnr", "sm"}, {"gemnr", "ge"}},
+     {"kindnr"}, "bvnr", "bg"},
+    {"boBPos", "Belegpositionen", "bp", {{"parentnr", "bg"}, {"bartnr", "ba"}, {"abrlaufnr", "bl"}}, {"parentnr"}, "vpnr", "bp"},
+    {"boZahleing", "Zahlungseingänge", "", {{"kindnr", "ki"}, {"adrnr", "ad"}, {"bgnr", "bg"}}, {"kindnr"}},
+    {"boDta", "DTA-Sätze", "dt", {{"banknr", "xb"}}, {"banknr"}},
+    {"boZahlung", "Zahlungen", "", {{"dtanr", "dt"}, {"banknr", "xb"}}, {"banknr"}, "", "", Special::Laufid},
+    {"boArchiv", "", "", {{"kindnr", "ki"}, {"adrnr", "ad"}}, {}},
+    {"boAnalyse", "Analysen", "na", {{"mbnr", "xm"}}, {}, "istnr", "na"},
+    {"boAngb", "Analyse-Beiträge", "", {{"annr", "na"}}, {"annr"}},
+    {"boAnjy", "Analyse-JahreswertePersonal", "", {{"annr", "na"}}, {"annr"}},
+    {"boAnki", "Analyse-Kinder", "", {{"annr", "na"}}, {"annr"}},
+    {"boAnpe", "Analyse-Personal", "", {{"annr", "na"}, {"persnr", "ad"}}, {"annr"}},
+    {"boPortal", "Portalsätze", "po", {{"kindnr", "ki"}}, {"kindnr"}},
+    {"boPortalm", "", "", {{"ponr", "po"}, {"kindnr", "ki"}}, {"ponr"}},
+    {"boFunktion", "", "fu", {}, {}},
+    {"boMabfun", "MAB-Funktionen", "", {{"adrnr", "ad"}, {"funr", "fu"}}, {}},
+    {"boRechnung", "Rechnungen", "re", {{"adrnr", "ad"}, {"abrlaufnr", "bl"}}, {}},
+    {"boRechnBlk", "Rechnungsblöcke", "rb", {{"kindnr", "ki"}, {"renr", "re"}, {"bgnr", "bg"}, {"smnr", "sm"}}, {}},
+    {"boRechnPos", "Rechnungspositionen", "rp", {{"bartnr", "ba"}, {"rbnr", "rb"}, {"bpnr", "bp"}}, {}},
+    {"boEssenart", "", "ea", {}, {}},
+    {"boEssenbuc", "Essensbuchungen", "", {{"kindnr", "ki"}, {"eanr", "ea"}}, {}},
+    {"boDienstA", "", "", {}, {}},
+    {"boDienstP", "Dienstpläne", "dp", {}, {}},
+    {"boDienstZ", "Dienstzeiten", "dz", {}, {}, "", "", Special::Duty},
+    {"boDienstWT", "", "", {{"dznr", "dz"}, {"adrnr", "ad"}, {"dpnr", "dp"}}, {"dznr"}},
+    {"boAktgru", "", "", {}, {}, "", "", Special::AsIs},
+    {"boKategori", "", "", {}, {}, "", "", Special::AsIs},
+    {"boMerkmal", "", "", {}, {}, "", "", Special::AsIs},
+    {"boSprache", "", "", {}, {}, "", "", Special::AsIs},
+    {"boTask", "Aufgaben", "", {{"mannr", "="}}, {}, "", "", Special::Tasks},
+};
+
+// The file of a rule: sysman.xml and sysmanber.xml share their class.
+const BackupTable *tableOfRule(int index, const Rule &r)
+{
+    if (index == 1) {
+        for (const BackupTable &t : backupTables())
+            if (t.file == u"sysmanber.xml")
+                return &t;
+    }
+    return backupTableOfBo(QString::fromLatin1(r.bo));
+}
+
+QString keyFieldOf(const ximportbo &bo)
+{
+    if (!bo.ckeyfield.isEmpty())
+        return bo.ckeyfield;
+    if (bo.ctable == u"sysman")
+        return QStringLiteral("mannr");
+    if (bo.ctable == u"sysmba")
+        return QStringLiteral("banknr");
+    if (bo.ctable == u"sysmpr")
+        return QStringLiteral("idnr");
+    if (bo.ctable == u"tasks")
+        return QStringLiteral("tasknr");
+    return QString();
+}
+
+// New keys from the table's counter, never below what the table already holds.
+class KeySource
+{
+public:
+    KeySource(Connection &c, const ximportbo &bo, const QString &key)
+        : m_sys(bo.cschema != u"main"), m_name(bo.ctable.toUpper())
+    {
+        m_max = c.selectValue(QStringLiteral("SELECT coalesce(max(\"") + key + QStringLiteral("\"), 0) FROM ") +
+                                  bo.cschema + u'.' + bo.ctable)
+                    .toInt();
+    }
+    qint64 next()
+    {
+        qint64 k = m_sys ? NewIntSysID(m_name) : NewIntID(m_name);
+        if (k > 0 && k <= m_max) {
+            m_sys ? SetSysID(m_name, Value(m_max + 1)) : SetID(m_name, Value(m_max + 1));
+            k = m_sys ? NewIntSysID(m_name) : NewIntID(m_name);
+        }
+        if (k > m_max)
+            m_max = k;
+        return k;
+    }
+
+private:
+    bool m_sys;
+    QString m_name;
+    qint64 m_max = 0;
+};
+
+quint32 crc32(const QByteArray &data)
+{
+    static quint32 table[256];
+    static bool init = false;
+    if (!init) {
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        init = true;
+    }
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data)
+        crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+class Importer
+{
+public:
+    Importer(Connection &c, qint64 mannr, const QString &path) : m_c(c), m_mannr(mannr), m_path(path) {}
+
+    ClientImportResult run()
+    {
+        const BackupSwitches sw = BackupSwitches::current();
+        int index = 0;
+        for (const Rule &r : kRules) {
+            const BackupTable *t = tableOfRule(index++, r);
+            if (!t)
+                continue;
+            BackupCond cond = t->cond;
+            if (QByteArray(r.bo).startsWith("boAn") && QByteArray(r.bo) != "boAnstell")
+                cond = BackupCond::NotLumo;
+            if (!sw.holds(cond))
+                continue;
+            if (!file(r, *t))
+                return m_result;
+        }
+        return m_result;
+    }
+
+private:
+    bool fail(const QString &file)
+    {
+        m_result.ok = false;
+        m_result.failedfile = file;
+        m_result.error = m_c.lastError();
+        return false;
+    }
+
+    bool file(const Rule &r, const BackupTable &t)
+    {
+        ximport imp;
+        imp.nmannr = m_mannr;
+        const QString fname = m_path + t.file;
+        if (!imp.open(fname, t.bo, t.root, t.record))
+            return true; // a missing file or table is passed over
+        prompter().statusText(QStringLiteral("Datei ") + fname);
+        ximportbo &bo = imp.bo;
+        const QString key = keyFieldOf(bo);
+        if (r.special == Special::ClientRecord)
+            return clientRecord(imp, t.file);
+
+        QString cols, places;
+        for (int i = 0; i < bo.afields.size(); ++i) {
+            cols += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + bo.afields.at(i).name + u'"';
+            places += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        }
+        std::unique_ptr<Statement> ins = m_c.prepare(QStringLiteral("INSERT INTO ") + bo.cschema + u'.' + bo.ctable +
+                                                     QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") +
+                                                     places + u')');
+        if (!ins || !ins->isValid())
+            return fail(t.file);
+        const bool newKey = !key.isEmpty() && r.special != Special::AsIs && bo.has(key);
+        std::unique_ptr<KeySource> keys;
+        if (newKey)
+            keys = std::make_unique<KeySource>(m_c, bo, key);
+        KeyMap *own = *r.map ? &m_maps[QString::fromLatin1(r.map)] : nullptr;
+        const QString noun = QString::fromUtf8(r.noun);
+
+        while (imp.read()) {
+            const Value oldKey = key.isEmpty() ? Value() : bo.value(key);
+            if (!noun.isEmpty())
+                prompter().statusText(QString::number(imp.ncount) + u' ' + noun + QStringLiteral(" eingelesen - ID:") +
+                                      (oldKey.isNull() ? QString() : oldKey.toString()));
+            for (const Ref &ref : r.refs) {
+                const QString f = QString::fromLatin1(ref.field);
+                if (!bo.has(f))
+                    continue;
+                if (QByteArray(ref.map) == "=")
+                    bo.set(f, Value(m_mannr));
+                else
+                    bo.set(f, Value(ximport::transformintkey(bo.intvalue(f), m_maps.value(QString::fromLatin1(ref.map)))));
+            }
+            special(r.special, bo);
+            bool keepIt = true;
+            for (const char *k : r.keep)
+                if (bo.has(QString::fromLatin1(k)) && bo.intvalue(QString::fromLatin1(k)) <= 0)
+                    keepIt = false;
+            if (!keepIt)
+                continue;
+            qint64 nk = 0;
+            if (newKey) {
+                nk = keys->next();
+                if (nk <= 0)
+                    return fail(t.file);
+                bo.set(key, Value(nk));
+            }
+            ins->reset(true);
+            for (int i = 0; i < bo.ds.size(); ++i)
+                ins->bind(i + 1, bo.ds.at(i));
+            if (!ins->exec())
+                return fail(t.file);
+            if (own && newKey) {
+                const QString old = QString::number(oldKey.toInt());
+                if (!own->contains(old))
+                    own->insert(old, nk);
+            }
+        }
+        if (*r.passField && !pass(bo, key, QString::fromLatin1(r.passField), QString::fromLatin1(r.passMap)))
+            return fail(t.file);
+        return true;
+    }
+
+    void special(Special s, ximportbo &bo)
+    {
+        switch (s) {
+        case Special::Laufid:
+            bo.set(QStringLiteral("laufid"),
+                   Value(transformLaufId(bo.value(QStringLiteral("laufid")).toString(), m_maps.value(QStringLiteral("bs")))));
+            break;
+        case Special::Tasks:
+            for (const char *f : {"did1", "did2", "did3"})
+                bo.set(QString::fromLatin1(f), Value(transformDSKey(m_maps, bo.value(QString::fromLatin1(f)).toString())));
+            break;
+        case Special::Duty: {
+            QStringList duties;
+            for (int i = 1; i <= 10; ++i) {
+                const QString f = QStringLiteral("d%1").arg(i);
+                if (!bo.has(f))
+                    continue;
+                const QString d = transformDienstZeiten(bo.value(f).toString(), m_maps.value(QStringLiteral("gr")),
+                                                        m_maps.value(QStringLiteral("xm")));
+                bo.set(f, Value(d));
+                duties << d;
+            }
+            bo.set(QStringLiteral("dhash"), Value(dutyHash(duties)));
+            break;
+        }
+        case Special::Profile:
+            bo.set(QStringLiteral("mnr"), Value(m_mannr));
+            break;
+        default:
+            break;
+        }
+    }
+
+    // References to records of the same table, resolved once the file is in.
+    bool pass(const ximportbo &bo, const QString &key, const QString &field, const QString &map)
+    {
+        if (key.isEmpty() || !bo.has(field))
+            return true;
+        const QString table = bo.cschema + u'.' + bo.ctable;
+        QString where = QStringLiteral(" WHERE \"") + field + QStringLiteral("\" > 0");
+        if (bo.ctable == u"bbeleg")
+            where += QStringLiteral(" AND btyp = 'B'");
+        QueryResult rows;
+        if (!m_c.query(QStringLiteral("SELECT \"") + key + QStringLiteral("\", \"") + field +
+                           QStringLiteral("\" FROM ") + table + where,
+                       {}, rows))
+            return false;
+        std::unique_ptr<Statement> up = m_c.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET \"") +
+                                                    field + QStringLiteral("\" = ? WHERE \"") + key +
+                                                    QStringLiteral("\" = ?"));
+        if (!up || !up->isValid())
+            return false;
+        const KeyMap m = m_maps.value(map);
+        for (int i = 0; i < rows.size(); ++i) {
+            up->reset(true);
+            up->bind(1, Value(ximport::transformintkey(rows.rows.at(i).at(1).toInt(), m)));
+            up->bind(2, rows.rows.at(i).at(0));
+            if (!up->exec())
+                return false;
+        }
+        if (bo.ctable == u"bbeleg" && !rows.isEmpty())
+            prompter().statusText(QString::number(rows.size()) + QStringLiteral(" Rückbezüge der Belege aufgelöst"));
+        if (bo.ctable == u"bpos" && !rows.isEmpty())
+            prompter().statusText(QString::number(rows.size()) + QStringLiteral(" Rückbezüge der Positionen aufgelöst"));
+        return true;
+    }
+
+    // The client's own record takes the file's values except its number and id.
+    bool clientRecord(ximport &imp, const QString &file)
+    {
+        ximportbo &bo = imp.bo;
+        imp.nmannr = 0;
+        const Value exists = m_c.selectValue(QStringLiteral("SELECT mannr FROM ") + bo.cschema +
+                                                 QStringLiteral(".sysman WHERE mannr = ?"),
+                                             {Value(m_mannr)});
+        if (exists.isNull() || !imp.read())
+            return true;
+        QString set;
+        Params params;
+        for (int i = 0; i < bo.afields.size(); ++i) {
+            const QString &n = bo.afields.at(i).name;
+            if (n.compare(QStringLiteral("mannr"), Qt::CaseInsensitive) == 0 ||
+                n.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
+                continue;
+            set += (set.isEmpty() ? QStringLiteral("\"") : QStringLiteral(", \"")) + n + QStringLiteral("\" = ?");
+            params << bo.ds.at(i);
+        }
+        if (set.isEmpty())
+            return true;
+        params << Value(m_mannr);
+        if (!m_c.exec(QStringLiteral("UPDATE ") + bo.cschema + QStringLiteral(".sysman SET ") + set +
+                          QStringLiteral(" WHERE mannr = ?"),
+                      params))
+            return fail(file);
+        return true;
+    }
+
+    Connection &m_c;
+    qint64 m_mannr;
+    QString m_path;
+    KeyMaps m_maps;
+    ClientImportResult m_result;
+};
+
+} // namespace
+
+ClientImportConversions &clientImportConversions()
+{
+    static ClientImportConversions c;
+    return c;
+}
+
+QStringList importconversions(const QString &cVersion)
+{
+    int number = 0, build = 0;
+    const QString v = cVersion.trimmed();
+    if (v.size() >= 3) {
+        number = QString(QString(v.at(0)) + v.at(2)).toInt();
+        const int dash = int(v.indexOf(QStringLiteral(" - ")));
+        if (dash >= 0)
+            build = v.mid(dash + 3).trimmed().toInt();
+    }
+    QStringList out{QStringLiteral("updateLocalVersion4")};
+    if (number < 45)
+        out << QStringLiteral("updateDataToVersion5");
+    if (number < 60)
+        out << QStringLiteral("updateDataToVersion6");
+    if (number < 60 || (number == 61 && build < 9))
+        out << QStringLiteral("updateDataToVersion619");
+    return out;
+}
+
+ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion)
+{
+    ClientImportResult res;
+    Session *s = currentSession();
+    if (!s || !s->isOpen() || cPath.trimmed().isEmpty()) {
+        res.ok = false;
+        res.error = QStringLiteral("Keine Datenbank geöffnet!");
+        return res;
+    }
+    QString path = QDir::fromNativeSeparators(cPath.trimmed());
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("XML-Format"));
+    Importer imp(s->connection(), nMannr, path);
+    res = imp.run();
+    if (res.ok) {
+        const ClientImportConversions &conv = clientImportConversions();
+        for (const QString &name : importconversions(cVersion)) {
+            const std::function<void()> &fn = name == u"updateLocalVersion4"    ? conv.updateLocalVersion4
+                                              : name == u"updateDataToVersion5" ? conv.updateDataToVersion5
+                                              : name == u"updateDataToVersion6" ? conv.updateDataToVersion6
+                                                                                 : conv.updateDataToVersion619;
+            if (fn)
+                fn();
+        }
+    }
+    prompter().statusText(QStringLiteral("Import beendet"));
+    prompter().statusClose();
+    return res;
+}
+
+QString transformDSKey(const KeyMaps &maps, const QString &cKey)
+{
+    const QString id = cKey.trimmed().left(2);
+    const qint64 n = cKey.trimmed().mid(2).toLongLong();
+    if (id.size() < 2 || n <= 0)
+        return QString();
+    static const QStringList kIds = {QStringLiteral("ad"), QStringLiteral("ki"), QStringLiteral("eb"), QStringLiteral("an"),
+                                     QStringLiteral("be"), QStringLiteral("te"), QStringLiteral("gr"), QStringLiteral("gk"),
+                                     QStringLiteral("gl"), QStringLiteral("na"), QStringLiteral("se"), QStringLiteral("sm"),
+                                     QStringLiteral("ba"), QStringLiteral("bs"), QStringLiteral("bl"), QStringLiteral("bg"),
+                                     QStringLiteral("bp"), QStringLiteral("ge"), QStringLiteral("su"), QStringLiteral("ja"),
+                                     QStringLiteral("re"), QStringLiteral("rb"), QStringLiteral("rp")};
+    const qint64 nk = kIds.contains(id) ? ximport::transformintkey(n, maps.value(id)) : 0;
+    return id + QString::number(nk);
+}
+
+QString transformDienstZeiten(const QString &cDienst, const KeyMap &oCoGr, const KeyMap &oCoMb)
+{
+    if (cDienst.trimmed().isEmpty())
+        return cDienst;
+    const QStringList parts = cDienst.split(u'|');
+    const qint64 area = ximport::transformintkey(parts.value(3).trimmed().toLongLong(), oCoMb);
+    const qint64 group = ximport::transformintkey(parts.value(4).trimmed().toLongLong(), oCoGr);
+    return parts.value(0) + u'|' + parts.value(1) + u'|' + parts.value(2) + u'|' +
+           (area > 0 ? QString::number(area) : QString()) + u'|' + (group > 0 ? QString::number(group) : QString());
+}
+
+QString transformLaufId(const QString &cLaufId, const KeyMap &oCoBs)
+{
+    const qint64 scheme = cLaufId.left(6).trimmed().toLongLong();
+    if (scheme <= 0)
+        return cLaufId;
+    const qint64 nk = ximport::transformintkey(scheme, oCoBs);
+    if (nk <= 0)
+        return QString();
+    return QString::number(nk).rightJustified(6, u'0') + cLaufId.mid(6, 4);
+}
+
+QString dutyHash(const QStringList &duties)
+{
+    QStringEncoder enc("windows-1252");
+    const QByteArray bytes = enc.encode(duties.join(QString()));
+    return QString::number(crc32(bytes));
+}
+
+} // namespace kita

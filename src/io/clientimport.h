@@ -1,0 +1,49 @@
+#pragma once
+
+#include "io/ximport.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kita {
+
+// The data conversions of older sets, run after an import by the version that
+// wrote the set. The schema upkeep installs them; a missing one is skipped.
+struct ClientImportConversions
+{
+    std::function<void()> updateLocalVersion4;
+    std::function<void()> updateDataToVersion5;
+    std::function<void()> updateDataToVersion6;
+    std::function<void()> updateDataToVersion619;
+};
+ClientImportConversions &clientImportConversions();
+
+// The names of the conversions a set of that version text ("7.5 - 5", "" for
+// older sets) needs, in their order.
+QStringList importconversions(const QString &cVersion);
+
+struct ClientImportResult
+{
+    bool ok = true;
+    QString failedfile; // the file whose table could not be written
+    QString error;
+};
+
+// Fills the active client (current session) with the XML backup set in cPath:
+// parents before children, every record under a new key, every known reference
+// rewritten through the key maps. The caller holds the transaction: a failed
+// write stops the run at once and names the file, so that the caller can roll
+// everything back.
+ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion);
+
+// The rewritten data key of a task ("ki57" -> "ki3"); see the key maps.
+QString transformDSKey(const KeyMaps &maps, const QString &cKey);
+// The rewritten duty string (area through xm, group through gr).
+QString transformDienstZeiten(const QString &cDienst, const KeyMap &oCoGr, const KeyMap &oCoMb);
+// The run id with its fee scheme renumbered through bs.
+QString transformLaufId(const QString &cLaufId, const KeyMap &oCoBs);
+// The digest of a duty set: CRC-32 of the joined duty strings, as decimal digits.
+QString dutyHash(const QStringList &duties);
+
+} // namespace kita

@@ -1,0 +1,468 @@
+#include "io/restore.h"
+
+#include "app/xapplication.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "data/session.h"
+#include "io/backupxml.h"
+#include "io/clientimport.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+const QString kMarker = QStringLiteral("sysman.xml");
+
+QString withSlash(QString p)
+{
+    p = QDir::fromNativeSeparators(p.trimmed());
+    if (!p.isEmpty() && !p.endsWith(u'/'))
+        p += u'/';
+    return p;
+}
+
+QString userFolder()
+{
+    QString u = appContext().folder(u'u');
+    if (u.isEmpty())
+        u = appContext().folder(u't');
+    return withSlash(u);
+}
+
+QString marker()
+{
+    return goApp ? goApp->cbackupidentfilename : kMarker;
+}
+
+QString sysSchema()
+{
+    return QString::fromLatin1(Session::kSystemSchema);
+}
+
+// The client's rows of the shared system tables, kept so that they can be put
+// back should the swap of the database files fail after the commit.
+struct SysSnapshot
+{
+    struct Part
+    {
+        QString table, where;
+        QueryResult rows;
+    };
+    QList<Part> parts;
+
+    void take(Connection &c, qint64 mannr)
+    {
+        const QList<QPair<QString, QString>> spec = {{QStringLiteral("sysman"), QStringLiteral("mannr = ? OR parentnr = ?")},
+                                                     {QStringLiteral("sysmba"), QStringLiteral("mannr = ?")},
+                                                     {QStringLiteral("sysmpr"), QStringLiteral("mnr = ?")},
+                                                     {QStringLiteral("tasks"), QStringLiteral("mannr = ?")}};
+        for (const auto &s : spec) {
+            if (!c.tableExists(s.first, sysSchema()))
+                continue;
+            Part p{s.first, s.second, {}};
+            Params params{Value(mannr)};
+            if (s.second.count(u'?') == 2)
+                params << Value(mannr);
+            c.query(QStringLiteral("SELECT * FROM ") + sysSchema() + u'.' + s.first + QStringLiteral(" WHERE ") + s.second,
+                    params, p.rows);
+            parts << p;
+        }
+    }
+    bool putBack(Connection &c, qint64 mannr) const
+    {
+        Transaction t(c, Connection::TransactionMode::Immediate);
+        for (const Part &p : parts) {
+            Params params{Value(mannr)};
+            if (p.where.count(u'?') == 2)
+                params << Value(mannr);
+            if (!c.exec(QStringLiteral("DELETE FROM ") + sysSchema() + u'.' + p.table + QStringLiteral(" WHERE ") + p.where,
+                        params))
+                return false;
+            for (const auto &row : p.rows.rows) {
+                QString cols, places;
+                for (int i = 0; i < p.rows.columns.size(); ++i) {
+                    cols += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + p.rows.columns.at(i).name + u'"';
+                    places += i ? QStringLiteral(", ?") : QStringLiteral("?");
+                }
+                if (!c.exec(QStringLiteral("INSERT INTO ") + sysSchema() + u'.' + p.table + QStringLiteral(" (") + cols +
+                                QStringLiteral(") VALUES (") + places + u')',
+                            row))
+                    return false;
+            }
+        }
+        return t.commit();
+    }
+};
+
+bool removeTree(const QString &path)
+{
+    QDir d(path);
+    return !d.exists() || d.removeRecursively();
+}
+
+} // namespace
+
+bool deleteallmansets(bool)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    Connection &c = s->connection();
+    const qint64 mannr = appContext().clientNumber();
+    const BackupSwitches sw = BackupSwitches::current();
+    QStringList tables = {"aktgru",  "anstell",  "archiv",   "bbeleg",   "belegung", "blauf",   "bpos",    "dta",
+                          "erzber",  "gruki",    "grultg",   "gruppe",   "kategori", "kijas",   "portalm", "portal",
+                          "kind",    "adressen", "kindbetr", "mabfun",   "funktion", "merkmal", "mitarb",  "schule",
+                          "szahlung", "smandat", "sepa",     "termin",   "zahlung",  "zahleing", "bartbetr", "beitrart",
+                          "bvorlage", "beitrsma", "gemeinde", "jugamt",  "sprache",  "analyse", "angb",    "anjy",
+                          "anki",    "anpe"};
+    if (sw.lessen)
+        tables << QStringLiteral("essenart") << QStringLiteral("essenbuc");
+    if (sw.ldienstplan)
+        tables << QStringLiteral("diensta") << QStringLiteral("dienstp") << QStringLiteral("dienstwt")
+               << QStringLiteral("dienstz");
+    if (sw.lrechnungen)
+        tables << QStringLiteral("rechnung") << QStringLiteral("rechnblk") << QStringLiteral("rechnpos");
+    for (const QString &t : tables) {
+        if (!c.tableExists(t, QStringLiteral("main")))
+            continue;
+        // In a client's own database every row is the client's.
+        const bool own = boMultipleDatabases();
+        const bool hasMnr = !own && [&] {
+            for (const ColumnInfo &ci : c.tableColumns(t, QStringLiteral("main")))
+                if (ci.name == u"mnr")
+                    return true;
+            return false;
+        }();
+        if (!own && !hasMnr)
+            continue;
+        if (!c.exec(QStringLiteral("DELETE FROM main.") + t + (own ? QString() : QStringLiteral(" WHERE mnr = ?")),
+                    own ? Params{} : Params{Value(mannr)}))
+            return false;
+    }
+    if (mannr <= 0)
+        return true;
+    QList<QPair<QString, QString>> sys = {{QStringLiteral("sysman"), QStringLiteral("parentnr")},
+                                          {QStringLiteral("sysmba"), QStringLiteral("mannr")},
+                                          {QStringLiteral("sysmpr"), QStringLiteral("mnr")}};
+    if (sw.ltasks)
+        sys << qMakePair(QStringLiteral("tasks"), QStringLiteral("mannr"));
+    for (const auto &p : sys) {
+        if (!c.tableExists(p.first, sysSchema()))
+            continue;
+        if (!c.exec(QStringLiteral("DELETE FROM ") + sysSchema() + u'.' + p.first + QStringLiteral(" WHERE ") + p.second +
+                        QStringLiteral(" = ?"),
+                    {Value(mannr)}))
+            return false;
+    }
+    return true;
+}
+
+xrestore::xrestore() = default;
+xrestore::~xrestore() = default;
+
+QString xrestore::restorepassword()
+{
+    const QString v = appContext().option(QStringLiteral("restorepassword")).toString().trimmed();
+    return v.isEmpty() ? QStringLiteral("tz4ql9wmo3") : v;
+}
+
+bool xrestore::readbackupinfo(const QString &cBackupFile)
+{
+    const QString comment = oZip.getzipinfo(cBackupFile);
+    if (comment.isEmpty())
+        return false;
+    const QString ident = comment.leftJustified(102, u' ');
+    const QString app = ident.mid(0, 12).trimmed();
+    const QString own = goApp ? goApp->cappid : QStringLiteral("VelnarDIVA");
+    const QString more = goApp ? goApp->cbackupappid : QString();
+    if (app.isEmpty() || (app != own && !(!more.isEmpty() && more.contains(app))))
+        return false;
+    cbackuptype = ident.mid(16, 2).trimmed();
+    cbackupdb = ident.mid(18, 1);
+    cbidappversion = ident.mid(12, 1) + u'.' + ident.mid(13, 1) + QStringLiteral(" - ") +
+                     QString::number(ident.mid(14, 2).toInt());
+    const QString ts = ident.mid(20, 12);
+    cbiderstellt = ts.mid(6, 2) + u'.' + ts.mid(4, 2) + u'.' + ts.mid(0, 4) + u' ' + ts.mid(8, 2) + u':' + ts.mid(10, 2);
+    cbiduser = ident.mid(32, 30).trimmed();
+    cbidinfo = ident.mid(62, 40).trimmed();
+    return true;
+}
+
+bool xrestore::unzipfiles(const QString &cBackupFile, const QString &cDestPath)
+{
+    oZip.cpassword = restorepassword();
+    oZip.lshowstatus = true;
+    return oZip.unzip(cBackupFile, cDestPath);
+}
+
+bool xrestore::validatebackup(const QString &cBackupFile)
+{
+    cbiderstellt.clear();
+    cbidappversion.clear();
+    cbiduser.clear();
+    cbidinfo.clear();
+    cbackuptype.clear();
+    if (readbackupinfo(cBackupFile))
+        return true;
+    // An older set has no ident; it is known by its marker file.
+    if (!unzipfiles(cBackupFile, cbackuptemppath) || !QFileInfo::exists(withSlash(cbackuptemppath) + marker()))
+        return false;
+    cbackuptype = QStringLiteral("MA");
+    const QString ts = QFileInfo(cBackupFile).completeBaseName().section(u'-', 2, 2);
+    if (ts.size() >= 12)
+        cbiderstellt = ts.mid(6, 2) + u'.' + ts.mid(4, 2) + u'.' + ts.mid(0, 4) + u' ' + ts.mid(8, 2) + u':' + ts.mid(10, 2);
+    return true;
+}
+
+bool xrestore::preparerestore(const QString &cBackupFile)
+{
+    if (!QFileInfo::exists(cBackupFile))
+        return MsgInfo(QStringLiteral("Die Backupdatei '%1' existiert nicht!").arg(cBackupFile));
+    cbackupfilename = cBackupFile;
+    const QString temp = userFolder() + QStringLiteral("temp/bak/");
+    if (!preparetemppath(temp, QStringLiteral("*.*")))
+        return MsgInfo(QStringLiteral("Verzeichnis für Datenwiederherstellung nicht gefunden!"));
+    cbackuptemppath = temp;
+    if (!validatebackup(cBackupFile))
+        return MsgInfo(QStringLiteral("Ungültige Sicherungsdaten!\rWiederherstellungsvorgang wird abgebrochen."));
+    return true;
+}
+
+bool xrestore::restore(const QString &cBackupFile)
+{
+    if (!preparerestore(cBackupFile))
+        return false;
+    if (cbackuptype == u"MA")
+        return restoremandantalt();
+    if (cbackuptype == u"MX")
+        return restoresinglemandant();
+    if (cbackuptype == u"GM")
+        return restoregesamt();
+    if (cbackuptype != u"MF")
+        MsgErr(QStringLiteral("Ungültiger Backuptyp"));
+    return false;
+}
+
+bool xrestore::restoremandantalt()
+{
+    const QString app = goApp ? goApp->cappname : QStringLiteral("Velnar-DIDI");
+    if (!MsgYesNo(QStringLiteral("Die ausgewählte Sicherungsdatei vom %1 Uhr\rwurde mit einer alten %2-Version erstellt.\r"
+                                 "Bitte achten Sie insbesondere darauf, dass Sie die Rücksicherung\r"
+                                 "für den richtigen Mandaten vornehmen!\r\rWollen Sie die Daten wiederherstellen?")
+                      .arg(cbiderstellt, app)))
+        return false;
+    abackups = {BackupRow{cbackupfilename, QStringLiteral("unbekannt (Altes Sicherungsverfahren)"),
+                          QStringLiteral("MA"), QString(), 0, false}};
+    nbackupcount = 1;
+    if (!selectbackups || selectbackups(*this) <= 0)
+        return false;
+    if (!MsgConfirm(QStringLiteral("ACHTUNG! - Wichtiger Hinweis:\r\rDurch eine Datenrücksicherung wird der aktuelle "
+                                   "Datenbestand überschrieben. Führen Sie diese Funktion also nur im äußersten Notfall "
+                                   "aus, damit Ihnen keine Daten verloren gehen.\r\rWollen Sie die Datenrücksicherung "
+                                   "fortsetzen?")))
+        return false;
+    const bool any = restoreselectedmandanten();
+    if (any)
+        MsgInfo(QStringLiteral("Daten wurden wiederhergestellt!"));
+    return any;
+}
+
+bool xrestore::restoresinglemandant()
+{
+    const QString copy = cbackuptemppath + QFileInfo(cbackupfilename).fileName();
+    QFile::remove(copy);
+    if (!QFile::copy(cbackupfilename, copy))
+        return false;
+    return restorebackups();
+}
+
+bool xrestore::restoregesamt()
+{
+    if (!unzipfiles(cbackupfilename, cbackuptemppath))
+        return false;
+    return restorebackups();
+}
+
+void xrestore::getgesamtbackupinfo()
+{
+    abackups.clear();
+    QDir d(cbackuptemppath);
+    const QStringList files = d.entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
+    for (int i = 0; i < files.size(); ++i)
+        getbackupinfo(i, d.absoluteFilePath(files.at(i)));
+    nbackupcount = int(abackups.size());
+}
+
+void xrestore::getbackupinfo(int, const QString &cBackupFile)
+{
+    BackupRow r;
+    r.file = cBackupFile;
+    if (readbackupinfo(cBackupFile)) {
+        r.name = cbidinfo;
+        r.type = cbackuptype;
+    }
+    r.clientpart = QFileInfo(cBackupFile).completeBaseName().section(u'-', 1, 1);
+    if (clients) {
+        const QList<BackupClient> all = clients->clients(0);
+        const bool server = appContext().serverMode();
+        for (const BackupClient &c : all) {
+            if ((!server && cbackupdb == u"L" && !r.clientpart.isEmpty() && c.id == r.clientpart) ||
+                (server && cbackupdb == u"Z" && c.mannr == r.clientpart.toLongLong())) {
+                r.mannr = c.mannr;
+                break;
+            }
+        }
+        if (r.mannr == 0)
+            for (const BackupClient &c : all)
+                if (!r.name.isEmpty() && c.einrichtng == r.name) {
+                    r.mannr = c.mannr;
+                    break;
+                }
+    }
+    abackups << r;
+}
+
+bool xrestore::restorebackups()
+{
+    getgesamtbackupinfo();
+    if (abackups.isEmpty() || !selectbackups || selectbackups(*this) <= 0)
+        return false;
+    if (!MsgConfirm(QStringLiteral("ACHTUNG! - Wichtiger Hinweis:\r\rDurch eine Datenrücksicherung wird der aktuelle "
+                                   "Datenbestand überschrieben. Führen Sie diese Funktion also nur im äußersten Notfall "
+                                   "aus, damit Ihnen keine Daten verloren gehen.\r\rWollen Sie die Datenrücksicherung "
+                                   "fortsetzen?")))
+        return false;
+    const bool any = restoreselectedmandanten();
+    if (any)
+        MsgInfo(QStringLiteral("Daten wurden wiederhergestellt!"));
+    return any;
+}
+
+bool xrestore::restoreselectedmandanten()
+{
+    const qint64 previous = clients ? clients->active() : appContext().clientNumber();
+    bool any = false;
+    for (BackupRow &r : abackups) {
+        if (!r.chosen)
+            continue;
+        qint64 target = r.mannr;
+        if (target == 0 && clients)
+            target = clients->choose(
+                QStringLiteral("Wählen Sie den Mandanten aus, der dem Mandaten '%1' aus der Sicherung zugeordnet werden soll.")
+                    .arg(r.name));
+        if (target == 0)
+            continue;
+        if (clients && clients->active() != target && !clients->activate(target))
+            continue;
+        if (!clients && target != appContext().clientNumber())
+            continue;
+        any = restoremandant(r.file, userFolder() + QStringLiteral("temp/xml/")) || any;
+    }
+    if (clients && previous > 0 && clients->active() != previous)
+        clients->activate(previous);
+    return any;
+}
+
+bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPath)
+{
+    if (!preparetemppath(cTempPath, QStringLiteral("*.*")))
+        return false;
+    if (!unzipfiles(cBackupFile, cTempPath) || !QFileInfo::exists(withSlash(cTempPath) + marker()))
+        return false;
+    // The ident of the set being restored (older sets: the time from the name).
+    if (!readbackupinfo(cBackupFile)) {
+        cbidappversion.clear();
+        cbiduser.clear();
+        cbidinfo.clear();
+    }
+    Session *live = currentSession();
+    if (!live || !live->isOpen())
+        return MsgErr(QStringLiteral("Keine Datenbank geöffnet!"));
+    const QString clientFolder = live->clientFolder(), systemFolder = live->systemFolder();
+    const qint64 mannr = appContext().clientNumber();
+    const QString dbName = QString::fromLatin1(Session::kDatabaseFile);
+    const QString fresh = clientFolder + QStringLiteral("/restore.tmp");
+    const QString failText = QStringLiteral("Die Datenwiederherstellung wurde abgebrochen.\r%1\r"
+                                            "Der Datenbestand des Mandanten ist unverändert.");
+    if (!removeTree(fresh) || !QDir().mkpath(fresh))
+        return MsgErr(failText.arg(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.").arg(fresh)));
+
+    // A consistent copy of the live database is filled; the live one stays as it is.
+    Connection &lc = live->connection();
+    if (!lc.exec(QStringLiteral("VACUUM main INTO ?"), {Value(fresh + u'/' + dbName)})) {
+        const QString e = lc.lastError();
+        removeTree(fresh);
+        return MsgErr(failText.arg(e));
+    }
+    SysSnapshot snapshot;
+    snapshot.take(lc, mannr);
+
+    QString failure;
+    {
+        Session work;
+        if (!work.open(fresh, systemFolder)) {
+            removeTree(fresh);
+            return MsgErr(failText.arg(work.lastError()));
+        }
+        ScopedSession scoped(&work);
+        Connection &c = work.connection();
+        if (!c.begin(Connection::TransactionMode::Immediate)) {
+            failure = c.lastError();
+        } else if (!deleteallmansets(true)) {
+            failure = c.lastError();
+            c.rollback();
+        } else {
+            const ClientImportResult res = importxml(mannr, cTempPath, cbidappversion);
+            if (!res.ok) {
+                failure = QStringLiteral("Die Tabelle der Datei '%1' konnte nicht eingelesen werden: %2")
+                              .arg(res.failedfile, res.error);
+                c.rollback();
+            } else if (!c.commit()) {
+                failure = c.lastError();
+                c.rollback();
+            }
+        }
+        work.close();
+    }
+    if (!failure.isEmpty()) {
+        removeTree(fresh);
+        return MsgErr(failText.arg(failure));
+    }
+
+    // Swap the files: the old database is kept aside until the new one is in place.
+    const QString liveFile = clientFolder + u'/' + dbName;
+    const QString oldFile = clientFolder + u'/' + dbName + QStringLiteral(".old");
+    live->close();
+    QFile::remove(oldFile);
+    bool swapped = QFile::rename(liveFile, oldFile);
+    if (swapped && !QFile::rename(fresh + u'/' + dbName, liveFile)) {
+        QFile::rename(oldFile, liveFile);
+        swapped = false;
+    }
+    const bool reopened = live->open(clientFolder, systemFolder);
+    if (!swapped) {
+        if (reopened)
+            snapshot.putBack(live->connection(), mannr);
+        removeTree(fresh);
+        return MsgErr(failText.arg(QStringLiteral("Die Datenbank '%1' kann nicht ersetzt werden.").arg(liveFile)));
+    }
+    QFile::remove(oldFile);
+    removeTree(fresh);
+    if (!reopened)
+        return MsgErr(live->lastError());
+
+    changeLog().addmsg(QStringLiteral("RESTORE"),
+                       QStringLiteral("Datenwiederherstellung der Einrichtung '%1' ausgeführt").arg(cbidinfo),
+                       QStringLiteral("Backupdatei '%1' wurde eingelesen.<br>Erstellt mit Version %2 am %3 von %4")
+                           .arg(QFileInfo(cBackupFile).fileName(), cbidappversion, cbiderstellt, cbiduser));
+    return true;
+}
+
+} // namespace kita

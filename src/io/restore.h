@@ -1,0 +1,77 @@
+#pragma once
+
+#include "io/backup.h"
+#include "io/zip.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace kita {
+
+// One client set offered for restore.
+struct BackupRow
+{
+    QString file;       // full path of the client set
+    QString name;       // facility name from its ident
+    QString type;       // backup type
+    QString clientpart; // client part of its file name
+    qint64 mannr = 0;   // client to restore into; 0 while none is assigned
+    bool chosen = false;
+};
+
+// Reads backup sets back into the installation. A client is restored into a
+// fresh copy of its database that replaces the live one only when every table
+// was read: a restore that fails leaves the client exactly as it was.
+class xrestore
+{
+public:
+    xrestore();
+    ~xrestore();
+
+    QString cbackupfilename;
+    QString cbackuptemppath;
+    QString cbackuptype;
+    QString cbackupdb;
+    QString cbidappversion;
+    QString cbiderstellt;
+    QString cbiduser;
+    QString cbidinfo;
+    int nbackupcount = 0;
+    QList<BackupRow> abackups;
+    xzip oZip;
+    ClientDirectory *clients = nullptr;
+    // The selection dialog: ticks rows (chosen) and assigns target clients, and
+    // returns the number of ticked rows (0 on cancel). Without one nothing is chosen.
+    std::function<int(xrestore &)> selectbackups;
+
+    bool restore(const QString &cBackupFile);
+    bool preparerestore(const QString &cBackupFile);
+    bool validatebackup(const QString &cBackupFile);
+    bool readbackupinfo(const QString &cBackupFile);
+    bool unzipfiles(const QString &cBackupFile, const QString &cDestPath);
+    void getgesamtbackupinfo();
+    void getbackupinfo(int nIdx, const QString &cBackupFile);
+    bool restorebackups();
+    bool restoreselectedmandanten();
+    // Restores one client set into the active client (current session); false when
+    // nothing was restored (no marker file, or a failure that changed nothing).
+    bool restoremandant(const QString &cBackupFile, const QString &cTempPath);
+    bool restoremandantalt();
+    bool restoresinglemandant();
+    bool restoregesamt();
+    static bool preparetemppath(const QString &cPath, const QString &cDelFilter)
+    {
+        return xbackup::preparetemppath(cPath, cDelFilter);
+    }
+
+    // The password every unzip of a restore is given: the setting
+    // "restorepassword", by default the installation's former built-in one.
+    static QString restorepassword();
+};
+
+// Empties the active client's tables and its rows of the shared system tables
+// (inside the caller's transaction); false on an SQL error.
+bool deleteallmansets(bool lDeleteAll = false);
+
+} // namespace kita

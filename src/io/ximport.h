@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/connection.h"
+#include "util/value.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+// Old key (whole-number text) -> new key of one table.
+using KeyMap = QHash<QString, qint64>;
+// Key maps by two-letter data id.
+using KeyMaps = QHash<QString, KeyMap>;
+
+// The record of one table that a transfer file fills: the table's columns as the
+// current session has them, and the values of the record read last.
+struct ximportbo
+{
+    QString cname;   // record element (the business object's name)
+    QString ctable;  // lower case
+    QString cschema; // "main" or the system schema
+    QString ckeyfield;
+    QString cdsid;
+    QList<ColumnInfo> afields;
+    QList<Value> ds;
+
+    int indexOf(const QString &field) const;
+    bool has(const QString &field) const { return indexOf(field) >= 0; }
+    Value value(const QString &field) const;
+    qint64 intvalue(const QString &field) const { return value(field).toInt(); }
+    QChar type(const QString &field) const;
+    // Converted to the field's kind; false when the table lacks the field.
+    bool set(const QString &field, const Value &v);
+    void blank();
+};
+
+// Reads the program's XML transfer files (one table's rows, as the backup writes
+// them) record by record, and translates old keys through the caller's key maps.
+class ximport
+{
+public:
+    ximport();
+    ~ximport();
+
+    qint64 nmannr = 0;
+    qint64 nusernr = 0;
+    QString cdatanode;
+    qint64 ncount = 0;
+    ximportbo bo;
+    // The raw element texts of the record read last, by field name in capitals.
+    QHash<QString, QString> arawfields;
+
+    // Opens the file for the business object's table (see backupTableOfBo) and
+    // positions after the line that is exactly the root's begin tag. A missing
+    // file, an unknown class, a table the database lacks or a file without that
+    // line give false, without a message.
+    bool open(const QString &cFileName, const QString &cBoName, const QString &cRoot,
+              const QString &cDataNode = QString());
+    // The next record into bo.ds; false at the end of the file.
+    bool read();
+    void close();
+
+    static Value transformkey(const QString &cCollKey, const KeyMap &oColl, const Value &vDefaultValue);
+    static qint64 transformintkey(qint64 nKey, const KeyMap &oColl);
+    static void removekey(const QString &cCollKey, KeyMap &oColl);
+    static QString convertrefkey(const KeyMaps &oCo, const QString &cRefKey);
+    // True when the table holds a record whose field, trimmed, equals the trimmed value.
+    bool isdataset(const QString &cSearchField, const QString &cSearchValue);
+
+private:
+    bool nextLine(QString *line);
+    QStringList m_lines;
+    int m_pos = 0;
+    bool m_open = false;
+};
+
+} // namespace kita

@@ -1,0 +1,401 @@
+#include "io/zip.h"
+
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <zip.h>
+
+namespace kita {
+
+namespace {
+
+struct SourceFile
+{
+    QString path;  // on disk
+    QString entry; // name inside the archive ("/" separated)
+};
+
+QString slashes(QString p)
+{
+    p.replace(u'\\', u'/');
+    return p;
+}
+
+bool hasWildcard(const QString &s)
+{
+    return s.contains(u'*') || s.contains(u'?');
+}
+
+QList<QRegularExpression> patternsOf(const QString &list)
+{
+    QList<QRegularExpression> out;
+    for (const QString &p : list.split(QRegularExpression(QStringLiteral("[;|,]")), Qt::SkipEmptyParts)) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty())
+            out << QRegularExpression(QRegularExpression::wildcardToRegularExpression(t),
+                                      QRegularExpression::CaseInsensitiveOption);
+    }
+    return out;
+}
+
+bool matchesAny(const QList<QRegularExpression> &patterns, const QString &name)
+{
+    for (const QRegularExpression &re : patterns)
+        if (re.match(name).hasMatch())
+            return true;
+    return patterns.isEmpty();
+}
+
+// The files a source text names, with their entry names relative to the folder
+// of each pattern (folder names kept below it, no entries for folders).
+QList<SourceFile> collectSources(const QString &sources, bool subdirs, const QString &filter,
+                                 const QString &exclude)
+{
+    QList<SourceFile> out;
+    const QList<QRegularExpression> include = patternsOf(filter);
+    const QString excludeAbs = QFileInfo(exclude).absoluteFilePath();
+    for (QString item : sources.split(QRegularExpression(QStringLiteral("[|;]")), Qt::SkipEmptyParts)) {
+        item = slashes(item.trimmed());
+        if (item.startsWith(u'"'))
+            item.remove(0, 1);
+        if (item.endsWith(u'"'))
+            item.chop(1);
+        item = item.trimmed();
+        if (item.isEmpty())
+            continue;
+        QString folder, pattern;
+        const QFileInfo fi(item);
+        if (hasWildcard(fi.fileName())) {
+            folder = fi.path();
+            pattern = fi.fileName();
+        } else if (fi.isDir()) {
+            folder = fi.absoluteFilePath();
+            pattern = QStringLiteral("*");
+        } else {
+            if (fi.isFile() && fi.absoluteFilePath() != excludeAbs && matchesAny(include, fi.fileName()))
+                out << SourceFile{fi.absoluteFilePath(), fi.fileName()};
+            continue;
+        }
+        const QDir base(folder);
+        QDirIterator it(folder, {pattern}, QDir::Files | QDir::NoDotAndDotDot,
+                        subdirs ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+        QList<SourceFile> found;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo f(path);
+            if (f.isHidden() || f.absoluteFilePath() == excludeAbs || !matchesAny(include, f.fileName()))
+                continue;
+            found << SourceFile{f.absoluteFilePath(), base.relativeFilePath(f.absoluteFilePath())};
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const SourceFile &a, const SourceFile &b) { return a.entry < b.entry; });
+        out << found;
+    }
+    return out;
+}
+
+QByteArray commentBytes(const QString &text)
+{
+    QStringEncoder enc("windows-1252");
+    return enc.encode(text);
+}
+
+QString zipErrorText(zip_t *za)
+{
+    return QString::fromLocal8Bit(zip_strerror(za));
+}
+
+void progressThunk(zip_t *, double progress, void *ud)
+{
+    auto *z = static_cast<xzip *>(ud);
+    z->majorstatus(QString(), int(progress * 100.0 + 0.5));
+}
+
+int cancelThunk(zip_t *, void *ud)
+{
+    auto *flag = static_cast<bool *>(ud);
+    return *flag ? 1 : 0;
+}
+
+} // namespace
+
+xzip::xzip() = default;
+
+xzip::~xzip()
+{
+    if (m_statusOpen)
+        closestatus();
+}
+
+bool xzip::issafeentryname(const QString &name)
+{
+    const QString n = slashes(name);
+    if (n.isEmpty() || n.startsWith(u'/'))
+        return false;
+    // A drive ("C:") or a stream name is never a relative path.
+    if (n.contains(u':'))
+        return false;
+    for (const QString &part : n.split(u'/', Qt::SkipEmptyParts))
+        if (part == u"..")
+            return false;
+    return true;
+}
+
+QStringList xzip::entrynames(const QString &cZipFile, bool *ok)
+{
+    QStringList names;
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(cZipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (ok)
+        *ok = za != nullptr;
+    if (!za)
+        return names;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *nm = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        names << QString::fromUtf8(nm ? nm : "");
+    }
+    zip_discard(za);
+    return names;
+}
+
+bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
+{
+    cerror.clear();
+    if (!cZipFile.isEmpty())
+        czipfile = cZipFile;
+    if (!cSourceFiles.isEmpty())
+        csourcefiles = cSourceFiles;
+    if (czipfile.trimmed().isEmpty())
+        return MsgErr(QStringLiteral("Keine Zip-Datei angegeben!"));
+    if (csourcefiles.trimmed().isEmpty())
+        return MsgErr(QStringLiteral("Keine Dateien zum Zippen angegeben!"));
+    resetstatus();
+
+    const QString target = QFileInfo(slashes(czipfile.trimmed())).absoluteFilePath();
+    const QList<SourceFile> files = collectSources(csourcefiles.trimmed(), lincludesubdirs, cfilter, target);
+    if (lshowstatus)
+        openstatus(QString(), QString());
+
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(target).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    bool ok = za != nullptr;
+    if (!ok) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        cerror = QString::fromLocal8Bit(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+    }
+    const QByteArray pw = cpassword.toUtf8();
+    for (int i = 0; ok && i < files.size(); ++i) {
+        const SourceFile &f = files.at(i);
+        zip_source_t *src = zip_source_file(za, QFile::encodeName(f.path).constData(), 0, -1);
+        zip_int64_t idx = src ? zip_file_add(za, f.entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                              : -1;
+        if (idx < 0) {
+            if (src)
+                zip_source_free(src);
+            cerror = zipErrorText(za);
+            ok = false;
+            break;
+        }
+        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 5);
+        if (!pw.isEmpty() && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, pw.constData()) < 0) {
+            cerror = zipErrorText(za);
+            ok = false;
+        }
+        minorstatus(f.entry, 100);
+    }
+    if (ok && !czipinfo.trimmed().isEmpty()) {
+        const QByteArray c = commentBytes(czipinfo.trimmed());
+        zip_set_archive_comment(za, c.constData(), zip_uint16_t(qMin<qsizetype>(c.size(), 65535)));
+    }
+    bool cancelled = false;
+    if (ok) {
+        zip_register_progress_callback_with_state(za, 0.01, progressThunk, nullptr, this);
+        zip_register_cancel_callback_with_state(za, cancelThunk, nullptr, &cancelled);
+        // An archive without entries is not written by libzip; an empty set is
+        // still a set, so it gets its (empty) file.
+        if (files.isEmpty()) {
+            zip_discard(za);
+            za = nullptr;
+            QFile out(target);
+            static const char kEmpty[22] = {'P', 'K', 5, 6};
+            QByteArray bytes(kEmpty, 22);
+            const QByteArray c = commentBytes(czipinfo.trimmed()).left(65535);
+            bytes[20] = char(c.size() & 0xff);
+            bytes[21] = char((c.size() >> 8) & 0xff);
+            bytes += c;
+            ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+            if (!ok)
+                cerror = out.errorString();
+        } else if (zip_close(za) < 0) {
+            cerror = zipErrorText(za);
+            zip_discard(za);
+            za = nullptr;
+            ok = false;
+        } else {
+            za = nullptr;
+        }
+    }
+    if (za)
+        zip_discard(za);
+    if (lshowstatus)
+        closestatus();
+    return ok;
+}
+
+bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
+{
+    cerror.clear();
+    if (!cZipFile.isEmpty())
+        czipfile = cZipFile;
+    if (!cDestPath.isEmpty())
+        cdestpath = cDestPath;
+    if (czipfile.trimmed().isEmpty())
+        return MsgErr(QStringLiteral("Keine Zip-Datei angegeben!"));
+    if (cdestpath.trimmed().isEmpty())
+        return MsgErr(QStringLiteral("Sie haben kein Zielverzeichnis angegeben!"));
+    resetstatus();
+
+    const QString file = slashes(czipfile.trimmed());
+    const QString dest = QDir(slashes(cdestpath.trimmed())).absolutePath();
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) {
+        cerror = QStringLiteral("Die Zip-Datei '%1' ist beschädigt oder keine Zip-Datei.").arg(file);
+        return MsgErr(cerror);
+    }
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    QStringList names;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *nm = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = QString::fromUtf8(nm ? nm : "");
+        // Checked before anything is written: one bad name refuses the archive.
+        const QString full = QDir::cleanPath(dest + u'/' + slashes(name));
+        if (!issafeentryname(name) || !(full == dest || full.startsWith(dest + u'/'))) {
+            zip_discard(za);
+            cerror = QStringLiteral("Die Zip-Datei '%1' enthält den unzulässigen Eintrag '%2'.").arg(file, name);
+            return MsgErr(cerror);
+        }
+        names << name;
+    }
+    if (!cpassword.isEmpty())
+        zip_set_default_password(za, cpassword.toUtf8().constData());
+    if (lshowstatus)
+        openstatus(QString(), QString());
+
+    QStringList written;
+    bool ok = QDir().mkpath(dest);
+    for (zip_int64_t i = 0; ok && i < n; ++i) {
+        const QString &name = names.at(int(i));
+        const QString full = QDir::cleanPath(dest + u'/' + slashes(name));
+        if (name.endsWith(u'/') || name.endsWith(u'\\')) {
+            ok = QDir().mkpath(full);
+            continue;
+        }
+        if (QFileInfo::exists(full))
+            continue;
+        if (!QDir().mkpath(QFileInfo(full).path())) {
+            ok = false;
+            break;
+        }
+        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
+        QFile out(full);
+        if (!zf || !out.open(QIODevice::WriteOnly)) {
+            if (zf)
+                zip_fclose(zf);
+            ok = false;
+            break;
+        }
+        written << full;
+        char buf[65536];
+        zip_int64_t got = 0;
+        while ((got = zip_fread(zf, buf, sizeof buf)) > 0) {
+            if (out.write(buf, got) != got) {
+                got = -1;
+                break;
+            }
+        }
+        if (got < 0)
+            ok = false;
+        if (zip_fclose(zf) != 0)
+            ok = false;
+        out.close();
+        if (n > 0)
+            majorstatus(name, int((i + 1) * 100 / n));
+    }
+    zip_discard(za);
+    if (lshowstatus)
+        closestatus();
+    if (!ok) {
+        // Nothing half-unpacked stays behind.
+        for (const QString &w : written)
+            QFile::remove(w);
+        cerror = QStringLiteral("Die Zip-Datei '%1' ist beschädigt und kann nicht entpackt werden.").arg(file);
+        return MsgErr(cerror);
+    }
+    return true;
+}
+
+QString xzip::getzipinfo(const QString &cZipFile)
+{
+    if (!cZipFile.isEmpty())
+        czipfile = cZipFile;
+    const QString file = slashes(czipfile.trimmed());
+    if (file.isEmpty()) {
+        MsgErr(QStringLiteral("Keine Zip-Datei angegeben!"));
+        return QString();
+    }
+    if (!QFileInfo::exists(file)) {
+        MsgErr(QStringLiteral("Die Zip-Datei '%1' existiert nicht!").arg(czipfile.trimmed()));
+        return QString();
+    }
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return QStringLiteral(""); // no readable archive: no comment
+    int len = 0;
+    const char *c = zip_get_archive_comment(za, &len, ZIP_FL_ENC_RAW);
+    QStringDecoder dec("windows-1252");
+    const QString text = c && len > 0 ? dec.decode(QByteArray(c, len)) : QStringLiteral("");
+    zip_discard(za);
+    return text;
+}
+
+void xzip::openstatus(const QString &cCaption, const QString &cLabel)
+{
+    prompter().zipStatusOpen(cCaption.isEmpty() ? appContext().caption() : cCaption, cLabel);
+    m_statusOpen = true;
+}
+
+void xzip::closestatus()
+{
+    prompter().zipStatusClose();
+    m_statusOpen = false;
+}
+
+bool xzip::majorstatus(const QString &cItemName, int nPercent)
+{
+    if (m_statusOpen)
+        prompter().zipStatusProgress(1, nPercent, cItemName.trimmed());
+    return true;
+}
+
+bool xzip::minorstatus(const QString &cItemName, int nPercent)
+{
+    if (m_statusOpen)
+        prompter().zipStatusProgress(2, nPercent, cItemName.trimmed());
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+// Zips files into an archive and unzips an archive into a folder, reads and sets
+// the archive comment, and shows the progress of both in the zip status window
+// (through the prompter, so batch runs stay silent). Settings are put into the
+// archive afresh before every operation: one object serves any number of them.
+class xzip
+{
+public:
+    xzip();
+    virtual ~xzip();
+    xzip(const xzip &) = delete;
+    xzip &operator=(const xzip &) = delete;
+
+    QString czipfile;
+    // A file, a pattern ("C:\dir\*.xml", in double quotes or not) or several of
+    // them separated by "|" or ";".
+    QString csourcefiles;
+    QString cdestpath;
+    bool lshowstatus = false;
+    QString cpassword;     // AES-256 when zipping, the key when unzipping; empty: none
+    QString czipinfo;      // archive comment of the next zip
+    QString cfilter;       // include-only patterns ("*.xml;*.txt"); empty: all files
+    bool lincludesubdirs = true;
+    // Text of the last failure ("" after a success).
+    QString cerror;
+
+    // Zips into the archive (an existing archive is replaced, never extended);
+    // non-empty arguments replace czipfile and csourcefiles. False after a message
+    // when the arguments are missing, and false when the archive could not be
+    // written (cerror tells why).
+    bool zip(const QString &cZipFile = QString(), const QString &cSourceFiles = QString());
+    // Unzips every entry into the folder. Every entry name is checked first: an
+    // absolute name, a ".." step or a name that would land outside the folder
+    // refuses the whole archive before anything is written. Existing files are not
+    // overwritten. False after a message on missing arguments or a refused or
+    // damaged archive.
+    bool unzip(const QString &cZipFile = QString(), const QString &cDestPath = QString());
+    // The archive comment ("" when it has none); a null QString after an error message.
+    QString getzipinfo(const QString &cZipFile = QString());
+    void setzipinfo(const QString &cZipInfo) { czipinfo = cZipInfo.trimmed(); }
+
+    void openstatus(const QString &cCaption = QString(), const QString &cLabel = QString());
+    void closestatus();
+    // Progress of the whole operation and of the current file; false cancels.
+    virtual bool majorstatus(const QString &cItemName, int nPercent);
+    virtual bool minorstatus(const QString &cItemName, int nPercent);
+    virtual void resetstatus() {}
+
+    // The entry names an archive holds (for checks); empty on a damaged archive.
+    static QStringList entrynames(const QString &cZipFile, bool *ok = nullptr);
+    // True for an entry name that stays inside the destination folder.
+    static bool issafeentryname(const QString &name);
+
+private:
+    bool m_statusOpen = false;
+};
+
+} // namespace kita
