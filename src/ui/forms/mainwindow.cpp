@@ -34,6 +34,9 @@ MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The forms closing with the window unregister themselves; the menu must not
+    // be rebuilt on a window that is half destroyed.
+    disconnect(m_registry, nullptr, this, nullptr);
     if (g_main == this)
         g_main = nullptr;
 }

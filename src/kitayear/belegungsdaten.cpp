@@ -1,0 +1,449 @@
+#include "kitayear/belegungsdaten.h"
+
+#include "data/cursors.h"
+#include "data/session.h"
+#include "kitayear/engineoptions.h"
+#include "util/appcontext.h"
+#include "util/strings.h"
+
+#include <cmath>
+
+namespace kita {
+
+namespace {
+double round2(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+} // namespace
+
+boextbelegungsdaten::boextbelegungsdaten()
+{
+    Init();
+}
+
+void boextbelegungsdaten::Init()
+{
+    oKB = std::make_unique<boextkindbelegung>();
+    okj = &oKB->okj;
+    obf = &oKB->obf;
+    resetdata();
+    setabrmonate(QString());
+}
+
+void boextbelegungsdaten::setabrmonate(const QString &mode)
+{
+    nabrbegmon = 1;
+    nabrendmon = nabrmonate;
+    nsummonate = nabrmonate;
+    nsumidx = nabrmonate + 1;
+    if (nabrmonate > 12 && (mode == u"B" || mode == u"K" || mode == u"E")) {
+        nsummonate = 12;
+        if (mode == u"B")
+            nabrendmon = 12;
+        else
+            nabrbegmon = 5;
+    }
+}
+
+void boextbelegungsdaten::resetdata()
+{
+    const size_t rows = size_t(nabrmonate) + 3;
+    astunden.assign(rows, {});
+    akinder.assign(rows, {});
+    aplaetze.assign(size_t(nabrmonate) + 1, {});
+    azgki.assign(13, std::vector<int>(size_t(nabrmonate) * 5 + 1, 0));
+    for (auto &r : aebekinder)
+        r.fill(0);
+    nkindercount = 0;
+    nbetreuungsmonate = 0;
+    ntagesstunden = ntagesstundengew = ntagesstundenpgew = 0;
+    llandkita = lferienbuchungen = lkurzzeitbuchungen = false;
+}
+
+void boextbelegungsdaten::initkitajahrbelegungsdaten(int year, const QString &mode)
+{
+    nabrjahr = year;
+    cmode = mode;
+    nabrmonate = year > 2012 ? 16 : 12;
+    setabrmonate(mode);
+    resetdata();
+    oKB->lbaykibigzeitkat = true;
+    oKB->lmanbereichsfilter = lmanbereichsfilter;
+    oKB->cbuchungsfilter = cbuchungsfilter;
+    oKB->nmbnr = nmbnr;
+    oKB->setbuchungsjahr(year, QString(), mode);
+    oKB->nfbbezugsmonat = mode == u"B" ? 12 : oKB->nabrmonate;
+}
+
+bool boextbelegungsdaten::getkitajahrbelegungsdaten(int year, const QString &mode)
+{
+    initkitajahrbelegungsdaten(year, mode);
+    QList<KbSatz> rows;
+    if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"))) {
+        qint64 current = -1;
+        for (const KbSatz &r : rows) {
+            if (r.kindnr != current) {
+                if (current >= 0) {
+                    oKB->finishbuchungsdaten();
+                    addkindkitajahrdaten();
+                }
+                oKB->initbuchungsdaten(r);
+                current = r.kindnr;
+            }
+            oKB->addbuchung(r);
+        }
+        if (current >= 0) {
+            oKB->finishbuchungsdaten();
+            addkindkitajahrdaten();
+        }
+    }
+    if (lclosecurkb)
+        if (Session *s = currentSession(); s && s->isOpen())
+            cursor::drop(s->connection(), QStringLiteral("curKB"));
+    return sumkitajahrbelegungsdaten();
+}
+
+void boextbelegungsdaten::addkindkitajahrdaten()
+{
+    boextkindbelegung &kb = *oKB;
+    ++nkindercount;
+    if (kb.lferienbuchungen)
+        lferienbuchungen = true;
+    if (kb.lkurzzeitbuchungen)
+        lkurzzeitbuchungen = true;
+    const int months = qMin(nabrmonate, kb.nabrmonate);
+    for (int m = 1; m <= months; ++m) {
+        const int gew = kb.agf[m];
+        const int kibig = kb.agfkibig[m].toInt();
+        const int k = kb.getmonatszeitkat(m);
+        const int kfull = kb.getmonatszeitkat(m, true, true);
+        const bool district = kb.agew[m].contains(u'Z') && gew == 5;
+        const bool funded = kb.afoerd[m] == u"J";
+        const bool subsidy = kb.aebzuschuss[m] == 1;
+        addkindmonatsdaten(m, gew, kibig, k, kfull, funded, subsidy, kb.avorschulkind[m] == 1, kb.nvorkurs, district,
+                           kb.aber[m], kb.ckindname);
+        if (k > 0) {
+            addkindplatz(m, kb.apl[m].places, kb.apl[m].code);
+            addkindplatzeingruppierung(m, kb.apl[m].share, kb.apl[m].klasse);
+        }
+        if ((nabrjahr == 2019 || nabrjahr == 2020) && cmode == u"K" && funded)
+            addcoronafoerderdaten(m, kb.aber[m], subsidy);
+    }
+}
+
+void boextbelegungsdaten::addkindmonatsdaten(int m, int gew, int gewkibig, int k, int kfull, bool funded,
+                                             bool subsidy, bool vorschulkind, int vorkurs, bool district, int area,
+                                             const QString &)
+{
+    if (m < 1 || m > nabrmonate)
+        return;
+    double spec = obf->getfkgewfaktor(gewkibig);
+    const double base = obf->getgewfaktor(gew);
+    double weight = base, x = 0;
+    if (gew == 5) {
+        if (lbezirkabrechnung) {
+            if (district) {
+                weight = 5.5;
+                x = 1.0;
+                if (engineopt::bezirk() != u"MF")
+                    spec += 1;
+            }
+        } else {
+            weight = nfaktor45;
+            x = nfoerderfaktor45 - 4.5;
+        }
+    }
+    const bool mfDistrict = district && lbezirkabrechnung && engineopt::bezirk() == u"MF";
+    auto &S = astunden[m];
+    auto &K = akinder[m];
+    const bool u3code = gewkibig == 2 || gewkibig == 5 || gewkibig == 8;
+    const bool regularCode = gewkibig == 0 || gewkibig == 3 || gewkibig == 6 || gewkibig == 9;
+    if (k > 0) {
+        const double h = k + 1, t = obf->getzeitfaktor(k);
+        if (k >= 1 && k <= 12) {
+            K[10] += 1;
+            K[10 + k] += 1;
+            if (subsidy)
+                K[23] += 1;
+            if (vorschulkind)
+                K[29] += 1;
+        }
+        K[1] += 1;
+        if (gew >= 1 && gew <= 5) {
+            K[1 + gew] += 1;
+            if (k <= 12)
+                azgki[k][size_t((m - 1) * 5 + gew)] += 1;
+        }
+        if (h > 3)
+            K[8] += 1;
+        S[1] += h;
+        if (area >= 1 && area <= 3) {
+            K[25 + area] += 1;
+            S[18 + area] += h;
+        }
+        if (mfDistrict) {
+            S[2] += h * 4.5 + 6;
+            S[3] += h * spec + 6;
+        } else {
+            S[2] += h * weight;
+            S[3] += h * spec;
+        }
+        S[10] += h * (gew == 5 ? 1.0 : weight);
+        if (funded) {
+            S[4] += base * t;
+            if (area >= 1 && area <= 3)
+                S[23 + area] += base * t;
+            if (gew == 5) {
+                S[11] += t;
+                S[12] += x * t;
+                S[28] += base * t;
+            }
+            K[7] += 1;
+            if (vorkurs > 0) {
+                const bool modeE = okj->ckalmode == u"E";
+                const int spanFrom = modeE ? 5 : 1;
+                const int spanTo = modeE ? 16 : (cdatamode == u"K" ? 8 : 12);
+                const bool counted = (vorkurs == 1 && m >= spanFrom && m <= spanTo) || (vorkurs == 2 && m > spanTo)
+                                     || vorkurs == 3;
+                if (counted) {
+                    if (gewkibig == 3 || gewkibig == 4 || gewkibig == 5 || gewkibig == 9) {
+                        S[15] += base * 0.1;
+                        S[22] += base * 0.1;
+                    } else {
+                        S[15] += base * 0.4;
+                        S[23] += base * 0.4;
+                    }
+                }
+            }
+            if (u3code) {
+                S[17] += base * 0.15;
+                S[27] += t;
+            }
+        }
+        if (regularCode) {
+            S[16] += h;
+            K[24] += 1;
+        }
+    }
+    if (kfull > 0) {
+        const double h = kfull + 1, t = obf->getzeitfaktor(kfull);
+        S[5] += h;
+        if (mfDistrict) {
+            S[6] += h * 4.5 + 6;
+            S[7] += h * spec + 6;
+        } else {
+            S[6] += h * weight;
+            S[7] += h * spec;
+        }
+        if (funded) {
+            S[8] += base * t;
+            if (gew == 5) {
+                S[13] += t;
+                S[14] += x * t;
+            }
+        }
+    }
+}
+
+void boextbelegungsdaten::addkindplatz(int m, double p, const QString &platzart)
+{
+    if (m < 1 || m > nabrmonate)
+        return;
+    auto &P = aplaetze[m];
+    QString kind = platzart;
+    kind.remove(u' ');
+    P[1] += p;
+    if (kind.contains(u'T')) {
+        P[6] += 1;
+        kind.remove(u'T');
+    }
+    if (kind.contains(u'B')) {
+        P[5] += p;
+        if (kind.contains(u'K'))
+            P[8] += p;
+        else if (kind.contains(u'S'))
+            P[10] += p;
+        else
+            P[9] += p;
+    }
+    if (kind.isEmpty())
+        P[2] += p;
+    else if (kind.contains(u'K'))
+        P[7] += p;
+    else if (kind.contains(u'U'))
+        P[3] += p;
+    else if (kind.contains(u'S'))
+        P[4] += p;
+    else
+        P[2] += p;
+}
+
+void boextbelegungsdaten::addkindplatzeingruppierung(int m, double p, const QString &platzart)
+{
+    if (m < 1 || m > nabrmonate)
+        return;
+    auto &P = aplaetze[m];
+    if (platzart.contains(u'I'))
+        P[13] += p;
+    else if (platzart.contains(u'U'))
+        P[12] += p;
+    else
+        P[11] += p;
+}
+
+void boextbelegungsdaten::addcoronafoerderdaten(int m, int area, bool subsidy)
+{
+    int row = 0;
+    QString mark;
+    if (nabrjahr == 2019 && m >= 8 && m <= 10) {
+        row = m - 7;
+        mark = QStringLiteral("AMJ").mid(row - 1, 1);
+    } else if (nabrjahr == 2020 && m >= 5 && m <= 9) {
+        row = m - 4;
+        mark = QString::number(row);
+    } else {
+        return;
+    }
+    const int group = area == 3 ? 3 : (subsidy ? 2 : 1);
+    if (oKB->cebe2020.contains(mark))
+        aebekinder[row][group] += 1;
+}
+
+int boextbelegungsdaten::countbetreuungsmonate()
+{
+    nbetreuungsmonate = 0;
+    for (int m = nabrbegmon; m <= nabrendmon; ++m)
+        if (akinder[m][1] > 0)
+            ++nbetreuungsmonate;
+    return nbetreuungsmonate;
+}
+
+bool boextbelegungsdaten::sumkitajahrbelegungsdaten()
+{
+    const int S = nsumidx;
+    if (countbetreuungsmonate() == 0)
+        nbetreuungsmonate = 12;
+    const double bm = nbetreuungsmonate;
+    llandkita = false;
+    for (int m = nabrbegmon; m <= nabrendmon; ++m) {
+        if (akinder[m][1] < obf->getmaxlandkinder(nabrjahr, m)) {
+            llandkita = true;
+            astunden[m][9] = obf->calcbustdland(nabrjahr, m, astunden[m][16], int(akinder[m][1]), int(akinder[m][24]));
+        }
+    }
+    for (int c : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
+        double sum = 0;
+        for (int m = nabrbegmon; m <= nabrendmon; ++m)
+            sum += akinder[m][c];
+        akinder[S][c] = round2(sum / bm);
+    }
+    double allHours = 0, allChildren = 0;
+    for (int m = nabrbegmon; m <= nabrendmon; ++m) {
+        double hours = 0;
+        for (int k = 1; k <= 12; ++k)
+            hours += (k + 1) * akinder[m][10 + k];
+        allHours += hours;
+        allChildren += akinder[m][10];
+        if (akinder[m][10] > 0)
+            akinder[m][9] = round2(hours / akinder[m][10]);
+    }
+    if (allChildren > 0)
+        akinder[S][9] = round2(allHours / allChildren);
+    akinder[S + 1] = akinder[S];
+    for (int m = nabrbegmon; m <= nabrendmon; ++m)
+        akinder[m][25] = akinder[m][10] > 0 ? akinder[m][8] * 100.0 / akinder[m][10] : 0.0;
+    for (int c = 1; c <= 8; ++c) {
+        double sum = 0;
+        for (int m = nabrbegmon; m <= nabrendmon; ++m)
+            sum += astunden[m][c];
+        astunden[S][c] = sum / bm;
+    }
+    for (int c : {15, 22, 23}) {
+        double sum = 0;
+        for (int m = nabrbegmon; m <= nabrendmon; ++m)
+            sum += astunden[m][c];
+        astunden[S][c] = sum;
+    }
+    double sum10 = 0;
+    for (int m = 1; m <= nabrmonate; ++m)
+        sum10 += astunden[m][10];
+    astunden[S][10] = sum10 / bm;
+    bool integrative = lbezirkabrechnung;
+    for (int m = nabrbegmon; m <= nabrendmon; ++m)
+        if (akinder[m][6] > 2)
+            integrative = true;
+    if (integrative) {
+        double s11 = 0, s12 = 0, s13 = 0, s14 = 0;
+        for (int m = nabrbegmon; m <= nabrendmon; ++m) {
+            s11 += astunden[m][11];
+            s12 += astunden[m][12];
+            s13 += astunden[m][13];
+            s14 += astunden[m][14];
+        }
+        astunden[S][11] = s11 / bm;
+        astunden[S][12] = s12;
+        astunden[S][13] = s13 / bm;
+        astunden[S][14] = s14;
+    } else {
+        for (int m = nabrbegmon; m <= nabrendmon; ++m)
+            for (int c = 11; c <= 14; ++c)
+                astunden[m][c] = 0;
+    }
+    for (int c = 1; c <= 21; ++c)
+        astunden[S + 1][c] = astunden[S][c];
+    astunden[S + 1][1] = astunden[S][5];
+    astunden[S + 1][2] = astunden[S][6];
+    return nkindercount > 0;
+}
+
+int boextbelegungsdaten::getmaxbehindertekinder() const
+{
+    double best = 0;
+    for (int m = 1; m <= nabrmonate; ++m)
+        best = qMax(best, akinder[m][6]);
+    return int(best);
+}
+
+bool boextbelegungsdaten::getbuchungsstunden(const QDate &ref)
+{
+    const QDate d = ref.isValid() ? ref : appContext().today();
+    const int m = okj->getmonatimkitajahr(d, false);
+    const int year = d.month() >= 9 ? d.year() : d.year() - 1;
+    if (getkitajahrbelegungsdaten(year) && m >= 1 && m <= nabrmonate) {
+        nkindercount = int(akinder[m][1]);
+        ntagesstunden = astunden[m][1];
+        ntagesstundengew = astunden[m][2];
+        ntagesstundenpgew = astunden[m][3];
+    }
+    return nkindercount > 0;
+}
+
+qint64 boextbelegungsdaten::getmanbereichsnr() const
+{
+    return nmbnr > 0 ? nmbnr : engineopt::manbernr();
+}
+
+QString boextbelegungsdaten::getarraytext() const
+{
+    QString out;
+    const int rows = nabrmonate + 2;
+    for (int c = 1; c <= 28; ++c) {
+        for (int r = 1; r <= rows; ++r)
+            out += typetostr(astunden[r][c] == std::floor(astunden[r][c]) ? Value(qint64(astunden[r][c]))
+                                                                           : Value(astunden[r][c]))
+                   + u'\t';
+        out += u'\r';
+    }
+    out += u'\r';
+    for (int c = 1; c <= 29; ++c) {
+        for (int r = 1; r <= rows; ++r)
+            out += typetostr(akinder[r][c] == std::floor(akinder[r][c]) ? Value(qint64(akinder[r][c]))
+                                                                         : Value(akinder[r][c]))
+                   + u'\t';
+        out += u'\r';
+    }
+    return out;
+}
+
+} // namespace kita

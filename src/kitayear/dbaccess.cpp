@@ -1,0 +1,34 @@
+#include "kitayear/dbaccess_p.h"
+
+#include "data/cursors.h"
+#include "data/datareader.h"
+#include "data/session.h"
+
+namespace kita::detail {
+
+bool sessionHasTable(const QString &table, const QString &schema)
+{
+    Session *s = currentSession();
+    return s && s->isOpen() && s->connection().tableExists(table, schema);
+}
+
+bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+              const Params &params, const QString &order, QueryResult &rows)
+{
+    rows = QueryResult();
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    static const QString kScratch = QStringLiteral("curkjscratch");
+    xdatareader dr;
+    dr.setfromfields(dataId, from, fields);
+    dr.setwhere(where, params);
+    dr.setorder(order);
+    if (!dr.read(kScratch))
+        return false;
+    const bool ok = cursor::read(s->connection(), kScratch, rows);
+    cursor::drop(s->connection(), kScratch);
+    return ok && !rows.isEmpty();
+}
+
+} // namespace kita::detail

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "data/connection.h"
+
+#include <QString>
+
+namespace kita::detail {
+
+// Runs a prepared data reader query (data id, from, fields, conditions set by the
+// caller) into a scratch cursor, copies its rows and drops the cursor. False when
+// no session is open, the query failed or found no rows.
+bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+              const Params &params, const QString &order, QueryResult &rows);
+// Whether a table exists in the open session (any schema).
+bool sessionHasTable(const QString &table, const QString &schema = QString());
+
+} // namespace kita::detail

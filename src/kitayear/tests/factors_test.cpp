@@ -1,0 +1,240 @@
+#include "kitayear/buchungsfaktoren.h"
+#include "kitayear/weektimes.h"
+#include "util/appcontext.h"
+#include "util/domain.h"
+#include "util/scriptedprompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+
+struct Ctx : ::testing::Test
+{
+    SimpleContext ctx;
+    ScopedAppContext scoped{&ctx};
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
+    void SetUp() override { prompter.allowMessages(); }
+};
+
+// A five-day week of the given minutes per day (Monday to Friday from 07:00).
+QString week(int minutesPerDay)
+{
+    const int end = 7 * 60 + minutesPerDay;
+    const QString e = QStringLiteral("%1:%2").arg(end / 60, 2, 10, QChar(u'0')).arg(end % 60, 2, 10, QChar(u'0'));
+    QStringList rows;
+    for (int d = 0; d < 5; ++d)
+        rows << QStringLiteral("07:00|") + e + QStringLiteral("||");
+    return rows.join(u'#');
+}
+
+} // namespace
+
+using WeekTimes = Ctx;
+using Factors = Ctx;
+
+TEST_F(WeekTimes, CategoryCodesAndFactorsAtEveryBoundary)
+{
+    struct Case
+    {
+        int minutes, k9, k12;
+        const char *code, *codeR;
+        double tf;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "", "", 0.0},          {300, 0, 0, "", "", 0.0},        {301, 1, 1, "01", "01", 0.5},
+        {600, 1, 1, "01", "01", 0.5},    {601, 2, 2, "02", "02", 0.75},   {900, 2, 2, "02", "02", 0.75},
+        {901, 3, 3, "04", "03", 1.0},    {1200, 3, 3, "04", "03", 1.0},   {1201, 4, 4, "05", "04", 1.25},
+        {1500, 4, 4, "05", "04", 1.25},  {1501, 5, 5, "06", "05", 1.5},   {1800, 5, 5, "06", "05", 1.5},
+        {2100, 6, 6, "07", "06", 1.75},  {2400, 7, 7, "08", "07", 2.0},   {2700, 8, 8, "09", "08", 2.25},
+        {3000, 9, 9, "10", "09", 2.5},   {3001, 9, 10, "11", "10", 2.5},  {3600, 9, 11, "11", "11", 2.5},
+        {3601, 9, 12, "11", "12", 2.5},
+    };
+    boWeekTimes wt;
+    bobuchungsfaktoren bf;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(wt.getbelzeitkat(c.minutes), c.k9);
+        EXPECT_EQ(bf.getzeitkat(c.minutes), c.k9);
+        EXPECT_EQ(bf.getzeitkat(c.minutes, 12), c.k12);
+        EXPECT_EQ(wt.getbelzeitid(c.minutes), QString::fromLatin1(c.code));
+        EXPECT_EQ(wt.getbelzeitid(c.minutes, QStringLiteral("R")), QString::fromLatin1(c.codeR));
+        EXPECT_DOUBLE_EQ(bf.getzeitfaktor(bf.getzeitkat(c.minutes, 12)), c.tf);
+    }
+    // Exactly 3 ... 9 hours a day summed from a week text: the whole number is the upper bound.
+    for (int h = 3; h <= 9; ++h) {
+        SCOPED_TRACE(h);
+        wt.strtotimes(week(h * 60));
+        const int m = wt.summinutes();
+        EXPECT_EQ(m, h * 300);
+        EXPECT_EQ(bf.getzeitkat(m, 12), h - 1);
+        wt.strtotimes(week(h * 60 + 1));
+        EXPECT_EQ(bf.getzeitkat(wt.summinutes(), 12), h);
+    }
+    EXPECT_EQ(bf.getzeitkatold(3), QStringLiteral("04"));
+    EXPECT_EQ(bf.getzeitkatold(12), QStringLiteral("13"));
+    EXPECT_EQ(bf.getkibigbuchungszeit(1), QStringLiteral("Y00"));
+    EXPECT_EQ(bf.getkibigbuchungszeit(12), QStringLiteral("Y08"));
+    EXPECT_EQ(bf.getkibigbuchungszeit(0), QStringLiteral("null"));
+    EXPECT_EQ(bf.getzeitkatbez(12), QStringLiteral("über 12 Stunden"));
+    EXPECT_EQ(bf.getzeitkatbez(11), QStringLiteral("über 11 bis incl. 12 Stunden"));
+    EXPECT_EQ(bf.getzeitkatbez(3, QStringLiteral("W")), QStringLiteral("bis 4 Stunden"));
+    EXPECT_EQ(bf.getzeitkatbez(5, QStringLiteral("N")), QStringLiteral(">5 bis 6 Std."));
+    EXPECT_EQ(bf.getzeitkatbez(0), QString());
+    EXPECT_EQ(wt.getbelzeitstr(9), QStringLiteral("über 9 Stunden"));
+    EXPECT_EQ(wt.getbelzeitstr(5, QStringLiteral("K")), QStringLiteral(">5-6 Std."));
+    ctx.setOption(QStringLiteral("zeitkatklv"), true);
+    EXPECT_EQ(bf.getzeitkatbez(3), QStringLiteral("lang"));
+}
+
+TEST_F(WeekTimes, ReadSumWriteAndStrings)
+{
+    boWeekTimes wt;
+    wt.strtotimes(QString());
+    EXPECT_EQ(wt.summinutes(), 0);
+    EXPECT_EQ(wt.cbelstr, QStringLiteral("00000"));
+    wt.strtotimes(QStringLiteral("07:30|12:30|13:30|16:00#0730|12:30||#7.30|12:30"));
+    EXPECT_EQ(wt.summinutes(), 300 + 150 + 300 + 300);
+    EXPECT_EQ(wt.cbelstr, QStringLiteral("11100"));
+    EXPECT_DOUBLE_EQ(wt.ngeshour2, 2.5);
+    EXPECT_EQ(wt.getwochentage(), QStringLiteral("123"));
+    EXPECT_EQ(wt.getwochentagsnamen(true, true), QStringLiteral("Montag, Dienstag und Mittwoch"));
+    EXPECT_EQ(wt.timestostr(), QStringLiteral("07:30|12:30|13:30|16:00#0730|12:30||#7.30|12:30||#|||#|||#|||#|||"));
+    wt.summinutesvnm();
+    EXPECT_EQ(wt.ngesminmp, 60);
+    wt.strtotimes(QStringLiteral("07:15|12:00||"));
+    EXPECT_EQ(wt.getplanstr(1), QStringLiteral("00") + QString(10, u'1') + QString(14, u'0'));
+    wt.strtotimes(week(600));
+    wt.summinutes();
+    EXPECT_EQ(wt.getwochentagsnamen(true, true), QStringLiteral("Montag bis Freitag"));
+    ctx.setOption(QStringLiteral("timeseperator"), QStringLiteral("D"));
+    wt.strtotimes(QStringLiteral("#07:00|17:00||#07:00|17:00||#07:00|17:00||#07:00|17:00||"));
+    EXPECT_EQ(wt.gettimesdescription(), QStringLiteral("Di - Fr 7 bis 17 Uhr"));
+    wt.strtotimes(QStringLiteral("08:00|12:00||#08:00|12:00||"));
+    EXPECT_EQ(wt.getmainstarttime(), QString());
+    wt.strtotimes(QStringLiteral("07:23|||"));
+    wt.roundtimes(15);
+    EXPECT_EQ(wt.cell(1, 1), QStringLiteral("0730"));
+    EXPECT_EQ(wt.cell(1, 2), QStringLiteral("0000"));
+}
+
+TEST_F(WeekTimes, ValidationLinesInOrder)
+{
+    boWeekTimes wt;
+    const QString mo = QStringLiteral(" am Montag\r");
+    struct Case
+    {
+        const char *times;
+        QString lines;
+    };
+    const Case cases[] = {
+        {"07:00|07:10||", QStringLiteral("Zeitspanne zu kurz in Zeitbereich 1") + mo},
+        {"07:50|08:05||", QString()},
+        {"07:55|08:05||", QStringLiteral("Zeitspanne zu kurz in Zeitbereich 1") + mo},
+        {"08:00|12:00|12:00|14:00", QString()},
+        {"08:00|12:00|11:45|14:00", QStringLiteral("Zeitbereiche überschneiden sich") + mo},
+        {"05:30|08:00||", QStringLiteral("Zu frühe Zeitangaben") + mo},
+        {"18:00|20:00||", QString()},
+        {"18:00|20:30||", QStringLiteral("Zu späte Zeitangeben") + mo},
+        {"|12:00||", QStringLiteral("Fehlende Beginnzeit in Zeitbereich 1") + mo},
+        {"16:00|08:00||", QStringLiteral("Endzeit ist kleiner als Beginnzeit in Zeitbereich 1") + mo},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.times);
+        wt.strtotimes(QString::fromUtf8(c.times));
+        EXPECT_EQ(wt.validatetimes(true), c.lines);
+    }
+    wt.strtotimes(QStringLiteral("16:00|08:00||"));
+    EXPECT_EQ(wt.summinutes(), 960); // counted although refused
+    EXPECT_FALSE(wt.isvalid());
+}
+
+TEST_F(Factors, WeightingOnTheDayItChanges)
+{
+    bobuchungsfaktoren bf;
+    const QDate born(2021, 10, 15);
+    // Third birthday 15.10.2024: a regular child leaves the under-three weighting with October.
+    EXPECT_EQ(bf.getgewalter(QDate(2024, 9, 30), born, false, false), 2);
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, false, false, false, false, false, false), 4);
+    EXPECT_EQ(bf.getgewalter(QDate(2024, 10, 10), born, false, false), 3);
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 10, 10), born, false, false, false, false, false, false), 1);
+    // A crèche child keeps it for the whole Didi year.
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2025, 7, 31), born, false, false, false, true, false, false), 4);
+    const QDate sep(2021, 9, 20);
+    EXPECT_EQ(bf.getgewalter(QDate(2025, 1, 31), sep, true, false), 3);
+    EXPECT_EQ(bf.getgewalter(QDate(2025, 1, 31), sep, true, true), 2);
+    // Not-under-three flag without crèche flag; the crèche flag overrides it.
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, false, false, false, false, true, false), 1);
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, false, true, false, false, true, false), 3);
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, false, false, false, true, true, false), 4);
+    // School child (entry) and integrative children.
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, false, false, false), 2);
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, false, false, false),
+              QStringLiteral("01"));
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, true, false, true, false, false, false), 5);
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, true, false, true, false, false, false), QStringLiteral("07"));
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, false, true, true, false, false, false), 4);
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, false, true, true, false, false, false), QStringLiteral("04"));
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, true, false, false, false, false, false), QStringLiteral("08"));
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 10, 31), born, true, true, false, false, false, false), QStringLiteral("09"));
+    EXPECT_DOUBLE_EQ(bf.getgewfaktor(5), 4.5);
+    EXPECT_DOUBLE_EQ(bf.getgewfaktor(5, 5.5), 5.5);
+    EXPECT_DOUBLE_EQ(bf.getgewfaktor(5, 4.0), 4.5);
+    EXPECT_DOUBLE_EQ(bf.getgewfaktor(4, 5.5), 2.0);
+    EXPECT_DOUBLE_EQ(bf.getfkgewfaktor(QStringLiteral("05")), 2.0);
+    EXPECT_DOUBLE_EQ(bf.getfkgewfaktor(7), 1.2);
+    EXPECT_EQ(bf.gewstr2gewid(QStringLiteral("MU")), QStringLiteral("F"));
+    EXPECT_EQ(bf.gewid2gew(QStringLiteral("F")), 4);
+    EXPECT_EQ(bf.kibiggew2gewid(QStringLiteral("07")), QStringLiteral("H"));
+    EXPECT_EQ(bf.gewstr2gewid(QStringLiteral("X")), QString());
+    ctx.setOption(QStringLiteral("einrart"), QStringLiteral("T"));
+    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, true, false, false, false, false, false), 3);
+    EXPECT_EQ(bf.getgewbez(1), QStringLiteral("Kind in Tagespflege"));
+    EXPECT_FALSE(bf.getzuschussberechtigtab(born).isValid());
+}
+
+TEST_F(Factors, StaffingAndFundingRules)
+{
+    bobuchungsfaktoren bf;
+    EXPECT_DOUBLE_EQ(bf.getminas(2012, 4), 11.5);
+    ctx.setOption(QStringLiteral("lurbisaug2013"), false);
+    EXPECT_DOUBLE_EQ(bf.getminas(2012, 5), 11.0);
+    ctx.setOption(QStringLiteral("lurbisaug2013"), true);
+    EXPECT_DOUBLE_EQ(bf.getminas(2012, 5), 11.5);
+    EXPECT_DOUBLE_EQ(bf.getminas(2013, 1), 11.0);
+    EXPECT_DOUBLE_EQ(bf.getminas(2007, 9), 12.5);
+    bf.nmannr = ctx.clientNumber();
+    bf.causnpar22 = QStringLiteral("001").leftJustified(16);
+    EXPECT_DOUBLE_EQ(bf.getminas(2008, 3), 12.5);
+    EXPECT_DOUBLE_EQ(bf.getminas(2008, 4), 11.5);
+    EXPECT_DOUBLE_EQ(bf.getminasofkitajahr(2008), 12.5);
+    EXPECT_DOUBLE_EQ(bf.getminasofkitajahr(2008, true), 11.5);
+    bf.causnpar22 = QStringLiteral("1").leftJustified(16);
+    EXPECT_DOUBLE_EQ(bf.getminasofkitajahr(2008), 11.5);
+    EXPECT_DOUBLE_EQ(bf.getanstellungsschluessel(40, 100), 12.5);
+    EXPECT_DOUBLE_EQ(bf.getanstellungsschluessel(0, 100), 0.0);
+    EXPECT_DOUBLE_EQ(bf.getfachkraftquote(20, 110, 2015, 3), 40.0);
+    EXPECT_NEAR(bf.getfachkraftquote(20, 110, 10, 3), 36.3636, 1e-4);
+    EXPECT_DOUBLE_EQ(bf.getfachkraftquote(20, 0, 2015, 3), 0.0);
+    EXPECT_DOUBLE_EQ(bf.getminfkstd(110, 2015, 3), 25.0);
+    EXPECT_DOUBLE_EQ(bf.getminpersstd(110, 2015, 3), 50.0);
+    EXPECT_DOUBLE_EQ(bf.calcbustdland(2011, 3, 45, 9), 50.0);
+    EXPECT_DOUBLE_EQ(bf.calcbustdland(2011, 3, 75, 12), 175.0);
+    EXPECT_DOUBLE_EQ(bf.calcbustdland(2011, 3, 75, 25), 0.0);
+    EXPECT_EQ(bf.getfoerderungland(0, 0, 2011, 3), Money());
+    EXPECT_EQ(bf.getbasiswert(2015, 4), getBasisWert(2015));
+    EXPECT_EQ(bf.getbasiswert(2015, 5), getBasisWert(2016));
+    EXPECT_EQ(bf.getbasiswert(2013, 12), getBasisWert(2013));
+    // Two children-months at factor 1.0 x 1.0 in January 2025: 2 x 1458.98 / 6 ... of 2025's value.
+    EXPECT_EQ(bf.getfoerderung(2.0, 2024, 5), Money::fromDouble(1521.62 * 2 / 6).rounded(4));
+    EXPECT_EQ(bf.getzuschussberechtigtab(QDate(2016, 1, 1)), QDate(2019, 4, 1));
+    EXPECT_EQ(bf.getzuschussberechtigtab(QDate(2016, 1, 2)), QDate(2019, 9, 1));
+    EXPECT_EQ(bf.getzuschussberechtigtab(QDate(2020, 3, 15)), QDate(2023, 9, 1));
+    ctx.setOption(QStringLiteral("einrart"), QStringLiteral("E"));
+    EXPECT_DOUBLE_EQ(bf.getminfkstd(110, 2015, 3), 16.5);
+    ctx.setOption(QStringLiteral("nsollanstellungsschluessel"), 10.0);
+    EXPECT_DOUBLE_EQ(bf.getminas(2007, 1), 10.0);
+    EXPECT_DOUBLE_EQ(bf.getminasofkitajahr(2020), 10.0);
+}

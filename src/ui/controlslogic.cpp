@@ -1,0 +1,203 @@
+#include "ui/controlslogic.h"
+
+#include "util/dates.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace kita {
+
+bool dateKeyValue(QChar c, const QDate &current, const QDate &today, QDate *result)
+{
+    const QDate base = current.isValid() ? current : today;
+    QDate v;
+    switch (c.unicode()) {
+    case 'h': v = today; break;
+    case 'm': v = today.addDays(1); break;
+    case 'u': v = today.addDays(2); break;
+    case 'g': v = today.addDays(-1); break;
+    case 'v': v = today.addDays(-2); break;
+    case 'j': v = QDate(today.year(), 1, 1); break;
+    case 'd': v = QDate(today.year(), 12, 31); break;
+    case 'b': v = getbeginnofkitajahr(today); break;
+    case 'e': v = getendofkitajahr(today); break;
+    case 'n': v = getbeginnofkitajahr(today).addYears(1); break;
+    case 'r': v = getendofkitajahr(today).addYears(1); break;
+    case 'x': v = QDate(9999, 12, 31); break;
+    case '+': v = base.addDays(1); break;
+    case '-': v = base.addDays(-1); break;
+    case '*': v = base.addDays(7); break;
+    case '_': v = base.addDays(-7); break;
+    case '<': {
+        if (!current.isValid()) {
+            v = QDate(today.year(), today.month(), 1);
+        } else {
+            const QDate before = current.addDays(-1);
+            v = QDate(before.year(), before.month(), 1);
+        }
+        break;
+    }
+    case '>': {
+        if (!current.isValid()) {
+            v = QDate(today.year(), today.month(), today.daysInMonth());
+        } else {
+            const QDate after = current.addDays(1);
+            v = QDate(after.year(), after.month(), after.daysInMonth());
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    // With an empty box the signs count from today.
+    if (!current.isValid() && (c == u'+' || c == u'-' || c == u'*' || c == u'_'))
+        v = today;
+    *result = v;
+    return true;
+}
+
+bool dateBoxHandlesChar(QChar c, bool shortcutsOn)
+{
+    const ushort u = c.unicode();
+    if (u >= 32 && u <= 47 && u != '.')
+        return true;
+    return shortcutsOn && u >= 58 && u <= 126;
+}
+
+QString dateInvalidCharText(QChar c, bool capsLock, const QString &modifiers)
+{
+    QString t = QStringLiteral("Sie haben ein ungültiges Zeichen eingegeben!\n"
+                               "Bei Datumsfeldern sind nur die Ziffern 0-9 erlaubt.");
+    if (capsLock)
+        t += QStringLiteral("\n\nSie haben die Großschreibung eingeschaltet.\n"
+                            "Drücken Sie ggf. die Feststelltaste für \n"
+                            "Großschreibung, um diese wieder auszuschalten.");
+    t += u'[' + QString::number(c.unicode()) + u':' + modifiers + u']';
+    return t;
+}
+
+QString dateRangeError(const QDate &d, const QDate &today, bool noFuture, int plusYears, int minusYears)
+{
+    if (!d.isValid())
+        return QString();
+    if (noFuture && d > today)
+        return QStringLiteral("Kein Datum in der Zukunft erlaubt!");
+    if (plusYears > 0 && d.year() > today.year() + plusYears)
+        return QStringLiteral("Ungültiges Datum! Wert liegt zu weit in der Zukunft.");
+    if (minusYears > 0 && d.year() < today.year() - minusYears)
+        return QStringLiteral("Ungültiges Datum! Wert liegt zu weit in der Vergangenheit.");
+    return QString();
+}
+
+QString applySpecialFormat(const QString &text, int format)
+{
+    switch (format) {
+    case 1:
+        return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+    case 2:
+        return text.toUpper();
+    case 3:
+        return text.toLower();
+    default:
+        return text;
+    }
+}
+
+int getpwquality(const QString &passwordIn, int minLength)
+{
+    const QString pw = passwordIn.trimmed();
+    const int m = std::max(minLength, 8);
+    bool lower = false, upper = false, digit = false, other = false;
+    for (const QChar c : pw) {
+        if ((c >= u'a' && c <= u'z') || c == u'ä' || c == u'ö' || c == u'ü' || c == u'ß')
+            lower = true;
+        else if ((c >= u'A' && c <= u'Z') || c == u'Ä' || c == u'Ö' || c == u'Ü')
+            upper = true;
+        else if (c >= u'0' && c <= u'9')
+            digit = true;
+        else
+            other = true;
+    }
+    const int classes = int(lower) + int(upper) + int(digit) + int(other);
+    const int len = int(pw.size());
+    if (len > m + 1 && classes == 4)
+        return 4;
+    if (len >= m && classes >= 3)
+        return 3;
+    if ((len >= 6 && classes >= 2) || len >= 8)
+        return 2;
+    if (len >= 5)
+        return 1;
+    return 0;
+}
+
+bool isdifferent(const QString &oldPw, const QString &newPw, int minDiff)
+{
+    const int shorter = int(std::min(oldPw.size(), newPw.size()));
+    int count = 0;
+    for (int i = 0; i < shorter; ++i)
+        if (oldPw.at(i) != newPw.at(i))
+            ++count;
+    count += int(std::abs(oldPw.size() - newPw.size()));
+    return count >= minDiff;
+}
+
+QString pwQualityText(int rating)
+{
+    switch (rating) {
+    case 4: return QStringLiteral("sehr gut");
+    case 3: return QStringLiteral("gut");
+    case 2: return QStringLiteral("schwach");
+    case 1: return QStringLiteral("sehr schwach");
+    default: return QString();
+    }
+}
+
+int progressBarWidth(int containerWidth, int percent)
+{
+    if (percent > 100)
+        return -1;
+    return std::max(0, (containerWidth - 6) * std::max(percent, 0) / 100);
+}
+
+int splitterTop(int h, int *pos, int minTop, int minBottom)
+{
+    if (*pos < minBottom)
+        *pos = minBottom;
+    int top = h - *pos;
+    if (top < minTop)
+        top = minTop;
+    else if (top > h - minBottom)
+        top = h - minBottom;
+    *pos = h - top;
+    return top;
+}
+
+ToolbarPlace parseToolbarPlace(const QString &text)
+{
+    ToolbarPlace p;
+    const QString t = text.trimmed();
+    if (t.contains(u',')) {
+        const QStringList parts = t.split(u',');
+        const int top = parts.value(0).trimmed().toInt();
+        const int left = parts.value(1).trimmed().toInt();
+        if (top < 0 || left < 0)
+            return p; // docked at the top
+        p.floating = true;
+        p.top = top;
+        p.left = left;
+        return p;
+    }
+    const int d = t.toInt();
+    p.dock = (d >= 0 && d <= 3) ? d : 0;
+    return p;
+}
+
+QString toolbarPlaceText(const ToolbarPlace &p)
+{
+    if (p.floating)
+        return QString::number(p.top) + u',' + QString::number(p.left);
+    return QString::number(p.dock);
+}
+
+} // namespace kita

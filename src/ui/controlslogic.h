@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace kita {
+
+// The letter and sign keys of date boxes: the new value for key c on the box's
+// current date (null when empty) and today. False when c is no date key (the box
+// then shows its invalid-character message).
+bool dateKeyValue(QChar c, const QDate &current, const QDate &today, QDate *result);
+// Whether the date box handles the typed character itself (never entered as text):
+// codes 32-47 except the point always, 58-126 while date shortcuts are on.
+bool dateBoxHandlesChar(QChar c, bool shortcutsOn);
+// The message for a handled character that is no date key.
+QString dateInvalidCharText(QChar c, bool capsLock, const QString &modifiers);
+// The leaving check of a date box; "" when the date passes.
+QString dateRangeError(const QDate &d, const QDate &today, bool noFuture, int plusYears, int minusYears);
+
+// Case rule applied when the focus leaves a text box: 0 none, 1 first character upper
+// case, 2 all upper, 3 all lower.
+QString applySpecialFormat(const QString &text, int format);
+
+// The rating of a password, 0 to 4, with the minimum length max(minLength, 8).
+int getpwquality(const QString &password, int minLength);
+// Differing positions over the shorter text plus the difference of the lengths,
+// compared with the required minimum difference.
+bool isdifferent(const QString &oldPw, const QString &newPw, int minDiff);
+// "sehr gut", "gut", "schwach", "sehr schwach"; "" for 0.
+QString pwQualityText(int rating);
+
+// The progress bar: width of the bar for a percentage up to 100 (container width less
+// 6, times the percentage); -1 for a value above 100 (nothing changes).
+int progressBarWidth(int containerWidth, int percent);
+
+// The splitter: top of the bar within a container of height h for a stored distance
+// from the bottom, with the scaled minimum heights above and below it. *pos receives
+// the corrected distance.
+int splitterTop(int h, int *pos, int minTop, int minBottom);
+
+// The stored place of a toolbar: a dock edge 0-3, or floating at top/left.
+struct ToolbarPlace
+{
+    bool floating = false;
+    int dock = 0; // 0 top, 1 left, 2 right, 3 bottom
+    int top = 0;
+    int left = 0;
+};
+ToolbarPlace parseToolbarPlace(const QString &text);
+QString toolbarPlaceText(const ToolbarPlace &p);
+
+} // namespace kita

@@ -1,0 +1,737 @@
+#include "ui/forms/controls.h"
+
+#include "ui/controlslogic.h"
+#include "ui/forms/xform.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/scramble.h"
+#include "util/strings.h"
+#include "util/times.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace kita {
+
+QColor focusColor()
+{
+    return QColor(255, 250, 242);
+}
+QColor mustFieldColor()
+{
+    return QColor(255, 255, 193);
+}
+QColor fieldColor()
+{
+    return QColor(Qt::white);
+}
+
+RecordAware::~RecordAware() = default;
+
+// ---------------------------------------------------------------- protocol
+
+InputControl::InputControl(QWidget *self) : m_self(self) {}
+InputControl::~InputControl()
+{
+    if (xform *f = form(); f && f->validatecontrol() == this)
+        f->setValidatecontrol(nullptr);
+}
+
+QString InputControl::name() const
+{
+    return m_self->objectName();
+}
+
+xform *InputControl::form() const
+{
+    for (QObject *p = m_self->parent(); p; p = p->parent())
+        if (auto *f = qobject_cast<xform *>(p))
+            return f;
+    return nullptr;
+}
+
+bool InputControl::validate()
+{
+    return m_check ? m_check(*this) : true;
+}
+
+bool InputControl::valuechanged() const
+{
+    const Value v = value();
+    if (v.isString() || oldvalue.isString())
+        return v.toString().trimmed() != oldvalue.toString().trimmed();
+    return !(v == oldvalue);
+}
+
+QChar InputControl::valueType() const
+{
+    return fieldType();
+}
+
+QString InputControl::action(const QString &what, QMenu *)
+{
+    return what == u"Menu" ? QString() : what;
+}
+
+InputControl &InputControl::must(bool on)
+{
+    lmustfield = on;
+    setbackcolor();
+    return *this;
+}
+
+InputControl &InputControl::check(std::function<bool(InputControl &)> fn)
+{
+    m_check = std::move(fn);
+    return *this;
+}
+
+InputControl &InputControl::format(int special)
+{
+    specialformat = special;
+    return *this;
+}
+
+InputControl &InputControl::noValidation()
+{
+    validateenabled = false;
+    return *this;
+}
+
+void InputControl::bind(std::function<Record *()> source)
+{
+    m_source = std::move(source);
+}
+
+QChar InputControl::fieldType() const
+{
+    if (m_source && !controlsource.isEmpty())
+        if (Record *r = m_source(); r && r->tableDef()) {
+            const int i = r->tableDef()->indexOf(controlsource);
+            if (i >= 0)
+                return r->tableDef()->field(i).type;
+        }
+    return u'C';
+}
+
+void InputControl::pull()
+{
+    if (!isBound())
+        return;
+    if (Record *r = m_source(); r && r->has(controlsource)) {
+        m_loading = true;
+        setValue(r->value(controlsource));
+        m_loading = false;
+    }
+}
+
+void InputControl::push()
+{
+    if (!isBound())
+        return;
+    if (Record *r = m_source(); r && r->has(controlsource))
+        r->set(controlsource, value());
+}
+
+void InputControl::userChanged()
+{
+    if (m_loading)
+        return;
+    push();
+    if (xform *f = form())
+        f->editaction();
+}
+
+void InputControl::arrived()
+{
+    paintBackground(focusColor());
+    oldvalue = value();
+}
+
+void InputControl::left()
+{
+    setbackcolor();
+}
+
+void InputControl::setbackcolor()
+{
+    paintBackground(lmustfield ? mustFieldColor() : fieldColor());
+}
+
+void InputControl::paintBackground(const QColor &c)
+{
+    QPalette p = m_self->palette();
+    p.setColor(QPalette::Base, c);
+    m_self->setPalette(p);
+}
+
+InputControl *inputControlOf(QObject *o)
+{
+    return dynamic_cast<InputControl *>(o);
+}
+
+// Focus events of every input control: arriving validates the pending control (and
+// does nothing more when it refused); leaving registers this one as the pending control.
+namespace {
+bool arrive(InputControl *c)
+{
+    xform *f = c->form();
+    if (!f) {
+        c->arrived();
+        return true;
+    }
+    return f->controlArrives(c);
+}
+void leave(InputControl *c)
+{
+    c->left();
+    if (xform *f = c->form())
+        f->controlLeaves(c);
+}
+void showPopup(InputControl *c)
+{
+    if (xform *f = c->form())
+        f->popup(c);
+}
+} // namespace
+
+// ---------------------------------------------------------------- text boxes
+
+xtextbox::xtextbox(const QString &name, QWidget *parent) : QLineEdit(parent), InputControl(this)
+{
+    setObjectName(name);
+    setbackcolor();
+    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+}
+
+QString xtextbox::display(const Value &v) const
+{
+    if (v.isNull())
+        return QString();
+    switch (fieldType().unicode()) {
+    case 'I':
+        return QString::number(v.toInt());
+    case 'N':
+        return QString::number(v.toDouble(), 'f', -1).replace(u'.', u',');
+    default:
+        return v.toString();
+    }
+}
+
+Value xtextbox::parse(const QString &t, bool *ok) const
+{
+    *ok = true;
+    switch (fieldType().unicode()) {
+    case 'I':
+        return Value(t.trimmed().toLongLong(ok));
+    case 'N': {
+        QString s = t.trimmed();
+        s.remove(u'.').replace(u',', u'.');
+        return Value(s.isEmpty() ? 0.0 : s.toDouble(ok));
+    }
+    default:
+        return Value(t);
+    }
+}
+
+Value xtextbox::value() const
+{
+    bool ok = false;
+    const Value v = parse(text(), &ok);
+    return ok ? v : Value();
+}
+
+void xtextbox::setValue(const Value &v)
+{
+    setText(display(v));
+}
+
+InputControl &xtextbox::maxLen(int n)
+{
+    setMaxLength(n);
+    return *this;
+}
+
+void xtextbox::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (arrive(this)) {
+        m_firstClick = true;
+        if (m_selectOnEntry)
+            selectAll();
+    }
+}
+
+void xtextbox::focusOutEvent(QFocusEvent *e)
+{
+    if (specialformat != 0) {
+        const QString f = applySpecialFormat(text(), specialformat);
+        if (f != text()) {
+            setText(f);
+            push();
+        }
+    }
+    leave(this);
+    QLineEdit::focusOutEvent(e);
+}
+
+void xtextbox::mousePressEvent(QMouseEvent *e)
+{
+    const bool first = m_firstClick && text().isEmpty() && !hasSelectedText();
+    m_firstClick = false;
+    QLineEdit::mousePressEvent(e);
+    if (first) {
+        setCursorPosition(0);
+        if (m_selectOnEntry)
+            selectAll();
+    }
+}
+
+void xtextbox::keyPressEvent(QKeyEvent *e)
+{
+    // Backspace at the start with nothing selected is ignored.
+    if (e->key() == Qt::Key_Backspace && cursorPosition() == 0 && !hasSelectedText()) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void xtextbox::contextMenuEvent(QContextMenuEvent *e)
+{
+    e->accept();
+    showPopup(this);
+}
+
+xdatetextbox::xdatetextbox(const QString &name, QWidget *parent) : xtextbox(name, parent)
+{
+    m_selectOnEntry = true;
+    setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+}
+
+QString xdatetextbox::display(const Value &v) const
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+Value xdatetextbox::parse(const QString &t, bool *ok) const
+{
+    const QString s = t.trimmed();
+    if (s.isEmpty() || s == u"..") {
+        *ok = true;
+        return Value(QDate());
+    }
+    const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+    *ok = d.isValid();
+    return Value(d);
+}
+
+void xdatetextbox::keyPressEvent(QKeyEvent *e)
+{
+    const QString t = e->text();
+    if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const QChar c = t.at(0);
+        if (dateBoxHandlesChar(c, appContext().option(QStringLiteral("usedateshortcuts")).toBool())) {
+            e->accept();
+            QDate d;
+            if (dateKeyValue(c, value().toDate(), appContext().today(), &d)) {
+                setValue(Value(d));
+                userChanged();
+            } else {
+                MsgInfo(dateInvalidCharText(c, false, QString::number(int(e->modifiers()))));
+            }
+            return;
+        }
+        // The normal entry takes digits and the point only.
+        if (!c.isDigit() && c != u'.' && c.unicode() >= 32) {
+            e->accept();
+            return;
+        }
+    }
+    xtextbox::keyPressEvent(e);
+}
+
+bool xdatetextbox::validate()
+{
+    const QString err = dateRangeError(value().toDate(), appContext().today(), lnofuturedate, nplusyears, nminusyears);
+    if (!err.isEmpty())
+        return MsgInfo(err);
+    return InputControl::validate();
+}
+
+xtimetextbox::xtimetextbox(const QString &name, QWidget *parent) : xtextbox(name, parent)
+{
+    m_selectOnEntry = true;
+}
+
+void xtimetextbox::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->text() == u"," || e->text() == u".") && !(e->modifiers() & Qt::AltModifier)) {
+        QKeyEvent colon(QEvent::KeyPress, Qt::Key_Colon, e->modifiers(), QStringLiteral(":"));
+        xtextbox::keyPressEvent(&colon);
+        e->accept();
+        return;
+    }
+    xtextbox::keyPressEvent(e);
+}
+
+void xtimetextbox::focusOutEvent(QFocusEvent *e)
+{
+    const QString n = getinputtime(text());
+    if (n != text()) {
+        setText(n);
+        push();
+    }
+    xtextbox::focusOutEvent(e);
+}
+
+xmoneytextbox::xmoneytextbox(const QString &name, QWidget *parent) : xtextbox(name, parent)
+{
+    m_selectOnEntry = true;
+    setAlignment(Qt::AlignRight);
+}
+
+QString xmoneytextbox::display(const Value &v) const
+{
+    return v.isNull() ? QString() : YToC(v, true);
+}
+
+Value xmoneytextbox::parse(const QString &t, bool *ok) const
+{
+    if (t.trimmed().isEmpty()) {
+        *ok = true;
+        return Value(Money());
+    }
+    const std::optional<Money> m = Money::parse(t);
+    *ok = m.has_value() && m->abs().units() < Money::fromWhole(1000000).units();
+    return *ok ? Value(m->rounded(2)) : Value();
+}
+
+QString xmoneytextbox::action(const QString &what, QMenu *menu)
+{
+    if (what == u"Menu" && menu) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("DM->EURO"))->setData(QStringLiteral("ToEuro"));
+        menu->addAction(QStringLiteral("EURO->DM"))->setData(QStringLiteral("ToDM"));
+        return QString();
+    }
+    return xtextbox::action(what, menu);
+}
+
+xpasswordtextbox::xpasswordtextbox(const QString &name, QWidget *parent) : xtextbox(name, parent)
+{
+    setEchoMode(QLineEdit::Password);
+    lsetdefaultvalue = false;
+    const Value min = appContext().option(QStringLiteral("nminpasswordlength"));
+    if (!min.isNull())
+        pwminlength = int(min.toInt());
+}
+
+int xpasswordtextbox::getpwquality(const QString &password) const
+{
+    return kita::getpwquality(password, pwminlength);
+}
+
+void xpasswordtextbox::focusOutEvent(QFocusEvent *e)
+{
+    const QString t = text().trimmed();
+    passwordhex = (!t.isEmpty() && t.size() >= pwminlength) ? crypthex(t, nusernr, pwkeyhex) : QString();
+    xtextbox::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------- edit box
+
+xeditbox::xeditbox(const QString &name, QWidget *parent) : QPlainTextEdit(parent), InputControl(this)
+{
+    setObjectName(name);
+    setTabChangesFocus(true);
+    setbackcolor();
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { userChanged(); });
+}
+
+Value xeditbox::value() const
+{
+    return Value(toPlainText());
+}
+
+void xeditbox::setValue(const Value &v)
+{
+    const bool was = m_loading;
+    m_loading = true;
+    setPlainText(v.toString());
+    m_loading = was;
+}
+
+void xeditbox::focusInEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    if (arrive(this) && ldisablefocuscolor)
+        setbackcolor();
+}
+
+void xeditbox::focusOutEvent(QFocusEvent *e)
+{
+    QTextCursor c = textCursor();
+    nlastselstart = c.selectionStart();
+    nlastsellength = c.selectionEnd() - c.selectionStart();
+    c.clearSelection();
+    setTextCursor(c);
+    leave(this);
+    QPlainTextEdit::focusOutEvent(e);
+}
+
+void xeditbox::contextMenuEvent(QContextMenuEvent *e)
+{
+    e->accept();
+    showPopup(this);
+}
+
+// ---------------------------------------------------------------- check box, spinner, options
+
+xcheckbox::xcheckbox(const QString &name, const QString &caption, QWidget *parent)
+    : QCheckBox(caption, parent), InputControl(this)
+{
+    setObjectName(name);
+    connect(this, &QCheckBox::clicked, this, [this] { userChanged(); });
+}
+
+void xcheckbox::setValue(const Value &v)
+{
+    setChecked(v.toBool());
+}
+
+void xcheckbox::arrived()
+{
+    oldvalue = value();
+}
+
+void xcheckbox::focusInEvent(QFocusEvent *e)
+{
+    QCheckBox::focusInEvent(e);
+    // The old value is recorded even when the pending control refused.
+    if (!arrive(this))
+        oldvalue = value();
+}
+
+void xcheckbox::focusOutEvent(QFocusEvent *e)
+{
+    if (xform *f = form())
+        f->controlLeaves(this);
+    QCheckBox::focusOutEvent(e);
+}
+
+void xcheckbox::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        focusNextChild();
+        return;
+    }
+    QCheckBox::keyPressEvent(e);
+}
+
+void xcheckbox::contextMenuEvent(QContextMenuEvent *e)
+{
+    e->accept();
+    showPopup(this);
+}
+
+xspinner::xspinner(const QString &name, QWidget *parent) : QSpinBox(parent), InputControl(this)
+{
+    setObjectName(name);
+    setRange(0, 1000);
+    lsetdefaultvalue = false;
+    connect(this, &QSpinBox::valueChanged, this, [this] { userChanged(); });
+}
+
+void xspinner::setValue(const Value &v)
+{
+    const bool was = m_loading;
+    m_loading = true;
+    QSpinBox::setValue(int(v.toInt()));
+    m_loading = was;
+}
+
+void xspinner::left()
+{
+    paintBackground(Qt::white);
+}
+
+void xspinner::focusInEvent(QFocusEvent *e)
+{
+    QSpinBox::focusInEvent(e);
+    if (arrive(this))
+        selectAll();
+}
+
+void xspinner::focusOutEvent(QFocusEvent *e)
+{
+    leave(this);
+    QSpinBox::focusOutEvent(e);
+}
+
+xoptiongroup::xoptiongroup(const QString &name, const QStringList &captions, QWidget *parent)
+    : QGroupBox(parent), InputControl(this)
+{
+    setObjectName(name);
+    validateenabled = false;
+    lsetdefaultvalue = false;
+    auto *l = new QHBoxLayout(this);
+    const QStringList caps = captions.isEmpty() ? QStringList{QStringLiteral("Option1"), QStringLiteral("Option2")}
+                                                : captions;
+    for (const QString &c : caps) {
+        auto *b = new QRadioButton(c, this);
+        l->addWidget(b);
+        m_buttons << b;
+        connect(b, &QRadioButton::clicked, this, [this] { userChanged(); });
+    }
+    m_buttons.first()->setChecked(true);
+}
+
+Value xoptiongroup::value() const
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons.at(i)->isChecked())
+            return Value(qint64(i + 1));
+    return Value(qint64(0));
+}
+
+void xoptiongroup::setValue(const Value &v)
+{
+    const int i = int(v.toInt()) - 1;
+    if (i >= 0 && i < m_buttons.size())
+        m_buttons.at(i)->setChecked(true);
+}
+
+// ---------------------------------------------------------------- combo
+
+xcombobox::xcombobox(const QString &name, QWidget *parent) : QComboBox(parent), InputControl(this)
+{
+    setObjectName(name);
+    connect(this, &QComboBox::activated, this, [this] { userChanged(); });
+}
+
+void xcombobox::setRows(const QList<QPair<Value, QString>> &rows)
+{
+    clear();
+    for (const auto &r : rows)
+        addItem(r.second, QVariant::fromValue(r.first.toString()));
+    setProperty("kitaRowCount", int(rows.size()));
+}
+
+int xcombobox::findValue(const Value &v) const
+{
+    const QString s = v.toString();
+    for (int i = 0; i < count(); ++i)
+        if (itemData(i).toString() == s)
+            return i;
+    return -1;
+}
+
+Value xcombobox::value() const
+{
+    const int i = currentIndex();
+    if (i < 0)
+        return Value();
+    const QString s = itemData(i).toString();
+    switch (fieldType().unicode()) {
+    case 'I':
+        return Value(s.toLongLong());
+    case 'N':
+        return Value(s.toDouble());
+    case 'L':
+        return Value(s == u"true" || s == u".T.");
+    default:
+        return Value(s);
+    }
+}
+
+void xcombobox::setValue(const Value &v)
+{
+    int i = findValue(v);
+    if (i < 0 && !(v.isNull() || (v.isString() && v.toString().isEmpty()))) {
+        // An unlisted value is kept as it is.
+        addItem(v.toString(), QVariant::fromValue(v.toString()));
+        i = count() - 1;
+    }
+    const bool was = m_loading;
+    m_loading = true;
+    setCurrentIndex(i);
+    m_loading = was;
+}
+
+void xcombobox::focusInEvent(QFocusEvent *e)
+{
+    QComboBox::focusInEvent(e);
+    arrive(this);
+}
+
+void xcombobox::focusOutEvent(QFocusEvent *e)
+{
+    leave(this);
+    QComboBox::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------- labels, buttons, containers
+
+xlabel::xlabel(const QString &caption, QWidget *parent) : QLabel(caption, parent) {}
+
+xgrouplabel::xgrouplabel(const QString &caption, QWidget *parent) : xlabel(caption, parent)
+{
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+}
+
+xbutton::xbutton(const QString &name, const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    setObjectName(name);
+    setAutoDefault(false);
+}
+
+xinputheader::xinputheader(const QString &caption, QWidget *parent) : QFrame(parent)
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(p);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(6, 2, 6, 2);
+    lbl = new xgrouplabel(caption, this);
+    QPalette lp = lbl->palette();
+    lp.setColor(QPalette::WindowText, Qt::white);
+    lbl->setPalette(lp);
+    l->addWidget(lbl);
+}
+
+xinputcontainer::xinputcontainer(QWidget *parent) : QFrame(parent)
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(236, 236, 236));
+    setPalette(p);
+}
+
+xselectcontainer::xselectcontainer(QWidget *parent) : QFrame(parent)
+{
+    setAutoFillBackground(true);
+}
+
+xpageframe::xpageframe(QWidget *parent) : QTabWidget(parent)
+{
+    tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+}
+
+xinputpageframe::xinputpageframe(QWidget *parent) : QTabWidget(parent)
+{
+    tabBar()->hide();
+}
+
+} // namespace kita

@@ -1,0 +1,332 @@
+#pragma once
+
+#include "data/pdef.h"
+#include "data/record.h"
+#include "util/value.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QMenu>
+#include <functional>
+
+namespace kita {
+
+class xform;
+
+// Colours that carry meaning.
+QColor focusColor();    // the user's CursorFarbe, RGB 255, 250, 242
+QColor mustFieldColor(); // RGB 255, 255, 193
+QColor fieldColor();     // white
+
+// A control that takes the record handed out by an edit module (setallds) and gives
+// its values back before a save (getallds): detail lists, address blocks ...
+class RecordAware
+{
+public:
+    virtual ~RecordAware();
+    // The data id it serves; "" takes any record.
+    virtual QString cdsid() const { return QString(); }
+    virtual void setds(const QString &dataId, Record &record) = 0;
+    virtual void getds(const QString &dataId, Record &record) { (void)dataId, (void)record; }
+};
+
+// The protocol every input control shares with its form: deferred validation, the
+// old value, the focus and mandatory colours, the change mark, the right-click menu,
+// default input values and the binding to a field of a record (written through on
+// every change the user makes).
+class InputControl : public DefaultInputControl
+{
+public:
+    explicit InputControl(QWidget *self);
+    ~InputControl() override;
+
+    bool validateenabled = true;
+    bool lsetdefaultvalue = true;
+    bool lmustfield = false;
+    int specialformat = 0;
+    Value oldvalue;
+
+    QWidget *widget() const { return m_self; }
+    QString name() const override;
+    xform *form() const;
+
+    // The check of the value; shows its own message and returns false to refuse.
+    virtual bool validate();
+    bool valuechanged() const;
+    virtual Value value() const = 0;
+    void setValue(const Value &v) override = 0;
+    QChar valueType() const override;
+    // The right-click hook: "Menu" while the menu is built (entries may be added to
+    // the menu given), then the chosen entry; "" when handled.
+    virtual QString action(const QString &what, QMenu *menu = nullptr);
+    virtual void afterforminit() {}
+
+    // Fluent settings of declarations.
+    InputControl &must(bool on = true);
+    InputControl &check(std::function<bool(InputControl &)> fn);
+    InputControl &format(int special);
+    InputControl &noValidation();
+
+    // Binding: the field of the record the source gives (the module's ds, the caller's
+    // record of a sub-edit).
+    QString controlsource;
+    void bind(std::function<Record *()> source);
+    bool isBound() const { return !controlsource.isEmpty() && bool(m_source); }
+    void pull();       // record -> control
+    void push();       // control -> record
+    void userChanged(); // a change by the user: write through, mark the form edited
+
+    // Focus protocol (called by the controls' focus events through the form).
+    virtual void arrived();
+    virtual void left();
+    void setbackcolor();
+    void paintBackground(const QColor &c);
+
+protected:
+    QChar fieldType() const;
+    bool m_loading = false;
+
+private:
+    QWidget *m_self;
+    std::function<Record *()> m_source;
+    std::function<bool(InputControl &)> m_check;
+};
+
+// Text box and its kinds.
+class xtextbox : public QLineEdit, public InputControl
+{
+    Q_OBJECT
+public:
+    explicit xtextbox(const QString &name, QWidget *parent = nullptr);
+    Value value() const override;
+    void setValue(const Value &v) override;
+    void settext(const QString &t) { setValue(Value(t.trimmed())); }
+    QString gettext() const { return text().trimmed(); }
+    InputControl &maxLen(int n);
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    virtual QString display(const Value &v) const;
+    virtual Value parse(const QString &text, bool *ok) const;
+    bool m_firstClick = false;
+    bool m_selectOnEntry = false;
+};
+
+class xdatetextbox : public xtextbox
+{
+    Q_OBJECT
+public:
+    explicit xdatetextbox(const QString &name, QWidget *parent = nullptr);
+    bool lnofuturedate = false;
+    int nplusyears = 0;
+    int nminusyears = 0;
+    bool validate() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    QString display(const Value &v) const override;
+    Value parse(const QString &text, bool *ok) const override;
+};
+
+class xtimetextbox : public xtextbox
+{
+    Q_OBJECT
+public:
+    explicit xtimetextbox(const QString &name, QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+class xmoneytextbox : public xtextbox
+{
+    Q_OBJECT
+public:
+    explicit xmoneytextbox(const QString &name, QWidget *parent = nullptr);
+    QString action(const QString &what, QMenu *menu) override;
+
+protected:
+    QString display(const Value &v) const override;
+    Value parse(const QString &text, bool *ok) const override;
+};
+
+// Password entry: every character shows as "*". Only the salted hash of the entry is
+// kept (passwordhex); the entered text itself is never handed on.
+class xpasswordtextbox : public xtextbox
+{
+    Q_OBJECT
+public:
+    explicit xpasswordtextbox(const QString &name, QWidget *parent = nullptr);
+    QString passwordhex;
+    QString pwkeyhex;      // the installation's password salt
+    int pwminlength = 4;
+    qint64 nusernr = 0;
+    int getpwquality(const QString &password) const;
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+class xeditbox : public QPlainTextEdit, public InputControl
+{
+    Q_OBJECT
+public:
+    explicit xeditbox(const QString &name, QWidget *parent = nullptr);
+    Value value() const override;
+    void setValue(const Value &v) override;
+    bool ldisablefocuscolor = false;
+    int nlastselstart = 0;
+    int nlastsellength = 0;
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+};
+
+class xcheckbox : public QCheckBox, public InputControl
+{
+    Q_OBJECT
+public:
+    explicit xcheckbox(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    Value value() const override { return Value(isChecked()); }
+    void setValue(const Value &v) override;
+    void arrived() override;
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+};
+
+class xspinner : public QSpinBox, public InputControl
+{
+    Q_OBJECT
+public:
+    explicit xspinner(const QString &name, QWidget *parent = nullptr);
+    Value value() const override { return Value(qint64(QSpinBox::value())); }
+    void setValue(const Value &v) override;
+    void left() override;
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+// Choices of a few fixed values; the value is the number of the chosen button (1...).
+// It takes no part in the deferred validation.
+class xoptiongroup : public QGroupBox, public InputControl
+{
+    Q_OBJECT
+public:
+    xoptiongroup(const QString &name, const QStringList &captions, QWidget *parent = nullptr);
+    Value value() const override;
+    void setValue(const Value &v) override;
+
+private:
+    QList<QRadioButton *> m_buttons;
+};
+
+// A combo of fixed (value, text) rows, bound to a field. A value is found by exact
+// comparison only, and a bound value that no row has is kept as an extra row, so that
+// neither "Dr" next to a row "Dr. med." nor an unlisted value is lost or changed.
+class xcombobox : public QComboBox, public InputControl
+{
+    Q_OBJECT
+public:
+    explicit xcombobox(const QString &name, QWidget *parent = nullptr);
+    void setRows(const QList<QPair<Value, QString>> &rows);
+    Value value() const override;
+    void setValue(const Value &v) override;
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    int findValue(const Value &v) const;
+};
+
+// Labels, buttons, containers and page frames.
+class xlabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit xlabel(const QString &caption = QStringLiteral("Label1"), QWidget *parent = nullptr);
+};
+class xfieldlabel : public xlabel
+{
+    Q_OBJECT
+public:
+    using xlabel::xlabel;
+};
+class xgrouplabel : public xlabel
+{
+    Q_OBJECT
+public:
+    explicit xgrouplabel(const QString &caption = QStringLiteral("Gruppe"), QWidget *parent = nullptr);
+};
+
+// A command button: receiving the focus validates the pending control (a refusal
+// swallows the click), leaving clears it; cancel buttons switch validation off.
+class xbutton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit xbutton(const QString &name, const QString &caption = QStringLiteral("Button"),
+                     QWidget *parent = nullptr);
+    bool validateenabled = true;
+};
+
+class xinputheader : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit xinputheader(const QString &caption = QStringLiteral("Gruppe"), QWidget *parent = nullptr);
+    xgrouplabel *lbl;
+};
+class xinputcontainer : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit xinputcontainer(QWidget *parent = nullptr);
+};
+class xselectcontainer : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit xselectcontainer(QWidget *parent = nullptr);
+};
+// Tabbed pages whose active tab caption shows in bold.
+class xpageframe : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit xpageframe(QWidget *parent = nullptr);
+};
+class xinputpageframe : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit xinputpageframe(QWidget *parent = nullptr);
+};
+
+// The input control of a widget, nullptr when it is none.
+InputControl *inputControlOf(QObject *o);
+
+} // namespace kita

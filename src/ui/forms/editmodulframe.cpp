@@ -1,0 +1,90 @@
+#include "ui/forms/editmodulframe.h"
+
+#include "ui/forms/xform.h"
+
+#include <QApplication>
+
+namespace kita {
+
+xeditmodulframe::xeditmodulframe(std::unique_ptr<xeditmodul> module, QWidget *parent)
+    : xinputcontainer(parent), m_em(std::move(module))
+{
+    setObjectName(QStringLiteral("em"));
+    m_em->setHost(this);
+}
+
+xeditmodulframe::~xeditmodulframe()
+{
+    m_em->setHost(nullptr);
+}
+
+xform *xeditmodulframe::form() const
+{
+    for (QObject *p = parent(); p; p = p->parent())
+        if (auto *f = qobject_cast<xform *>(p))
+            return f;
+    return nullptr;
+}
+
+QWidget *xeditmodulframe::scope(bool moduleOnly) const
+{
+    if (moduleOnly)
+        return const_cast<xeditmodulframe *>(this);
+    xform *f = form();
+    return f ? static_cast<QWidget *>(f) : const_cast<xeditmodulframe *>(this);
+}
+
+void xeditmodulframe::bindControls()
+{
+    xeditmodul *m = m_em.get();
+    for (QWidget *w : findChildren<QWidget *>())
+        if (InputControl *c = inputControlOf(w); c && !c->controlsource.isEmpty() && !c->isBound())
+            c->bind([m] { return &m->ds(); });
+}
+
+void xeditmodulframe::setallds(const QString &dataId, Record &ds, bool moduleOnly)
+{
+    for (QWidget *w : scope(moduleOnly)->findChildren<QWidget *>()) {
+        if (InputControl *c = inputControlOf(w)) {
+            c->pull();
+            c->oldvalue = c->value();
+        }
+        if (auto *r = dynamic_cast<RecordAware *>(w); r && (r->cdsid().isEmpty() || r->cdsid() == dataId))
+            r->setds(dataId, ds);
+    }
+}
+
+void xeditmodulframe::getallds(const QString &dataId, Record &ds, bool moduleOnly)
+{
+    for (QWidget *w : scope(moduleOnly)->findChildren<QWidget *>())
+        if (auto *r = dynamic_cast<RecordAware *>(w); r && (r->cdsid().isEmpty() || r->cdsid() == dataId))
+            r->getds(dataId, ds);
+}
+
+void xeditmodulframe::refreshactivecontrol()
+{
+    if (InputControl *c = inputControlOf(QApplication::focusWidget()); c && isAncestorOf(c->widget()))
+        c->push();
+}
+
+void xeditmodulframe::getdefaultinputvalues(const QString &key)
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        if (InputControl *c = inputControlOf(w); c && c->lsetdefaultvalue && c->isBound())
+            if (getdefaultinputvalue(*c, key))
+                c->push();
+}
+
+bool xeditmodulframe::formallowed(QChar letter, bool message)
+{
+    xform *f = form();
+    return !f || f->allowed(letter, message);
+}
+
+QString xeditmodulframe::formname() const
+{
+    xform *f = form();
+    return f ? f->cname : QString();
+}
+
+} // namespace kita

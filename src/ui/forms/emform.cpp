@@ -1,0 +1,206 @@
+#include "ui/forms/emform.h"
+
+#include "util/appcontext.h"
+#include "util/prompter.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+RecordReportRunner &reportRunner()
+{
+    static RecordReportRunner r;
+    return r;
+}
+} // namespace
+
+void setRecordReportRunner(RecordReportRunner runner)
+{
+    reportRunner() = std::move(runner);
+}
+
+xemform::xemform(std::unique_ptr<xeditmodul> module, QWidget *parent)
+    : xform(parent), m_frame(new xeditmodulframe(std::move(module), this))
+{
+    build();
+}
+
+xemform::xemform(std::unique_ptr<xbo> bo, QWidget *parent) : xemform(std::make_unique<xeditmodul>(std::move(bo)), parent)
+{
+}
+
+xemform::~xemform() = default;
+
+void xemform::build()
+{
+    lfixmandant = true;
+    setWindowTitle(QStringLiteral("EditModulForm"));
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(m_frame, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdOK = new xbutton(QStringLiteral("cmdOK"), QStringLiteral("&OK"), this);
+    cmdOK->setToolTip(QStringLiteral("Speichern und Schließen"));
+    cmdNew = new xbutton(QStringLiteral("cmdNew"), QStringLiteral("Speich.& Neu"), this);
+    cmdNew->setText(QStringLiteral("Speich.&& &Neu"));
+    cmdNew->setToolTip(QStringLiteral("Speichern und neuen Eintrag anlegen"));
+    cmdCancel = new xbutton(QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), this);
+    cmdCancel->validateenabled = false;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdNew);
+    buttons->addWidget(cmdCancel);
+    l->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { clickOk(); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] { clickSaveAndNew(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { navigate(QStringLiteral("QUIT")); });
+}
+
+bool xemform::open(const Value &key, const Value &parentKey)
+{
+    KeyList list;
+    if (!xform::Init(true))
+        return false;
+    cmdNew->setEnabled(xform::allowed(u'n', false));
+    m_frame->bindControls();
+    nav.cnavaction = QStringLiteral("INIT");
+    if (!nav.initdata(key, parentKey))
+        return false;
+    afterforminit();
+    afterinit();
+    return true;
+}
+
+bool xemform::open(const KeyList &list, const Value &parentKey)
+{
+    if (!xform::Init(true))
+        return false;
+    cmdNew->setEnabled(xform::allowed(u'n', false));
+    m_frame->bindControls();
+    nav.cnavaction = QStringLiteral("INIT");
+    if (!nav.initdata(list, parentKey))
+        return false;
+    afterforminit();
+    afterinit();
+    return true;
+}
+
+void xemform::initdata(const QList<Value> &params)
+{
+    nav.initdata(params.value(0), params.size() > 1 ? params.at(1) : Value());
+}
+
+void xemform::afterinit()
+{
+    if (onafterinit)
+        onafterinit(*this);
+}
+
+bool xemform::moduleBeginnedit(const Value &key, const Value &parentKey)
+{
+    leditaction = false;
+    return em()->beginnedit(key, parentKey);
+}
+
+void xemform::editaction()
+{
+    leditaction = true;
+    nav.editaction();
+}
+
+void xemform::statuschanged(const QString &status)
+{
+    toolbarstate = navToolbarState(status, creportid, creportopt);
+}
+
+void xemform::afterstatuschanged()
+{
+    if (captionfor)
+        setWindowTitle(captionfor(*this));
+    else
+        setWindowTitle(ccaption + (nav.lnew ? QStringLiteral(" hinzufügen") : QStringLiteral(" bearbeiten")));
+}
+
+bool xemform::previewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Escape) {
+        cmdCancel->click();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // A key acts like a click: the field left last is checked first.
+        if (!validatePending())
+            return true;
+        return nav.handleKey(key, modifiers & Qt::ShiftModifier);
+    default:
+        return false;
+    }
+}
+
+void xemform::reports(const QString &kind)
+{
+    if (creportid.isEmpty() || !xform::allowed(u'p', true))
+        return;
+    if (!nav.endedit(QStringLiteral("PROMPT")) || nav.nactiveidindex < 1)
+        return;
+    QString area = creportid;
+    if (kind == u"S") {
+        if (!creportopt.contains(u'S'))
+            return;
+        area += QStringLiteral(";;") + appContext().option(QStringLiteral("repstdserbrief")).toString();
+    } else if (kind == u"E") {
+        if (!creportopt.contains(u'E'))
+            return;
+        area += QStringLiteral(";;") + appContext().option(QStringLiteral("repstdetiketten")).toString();
+    } else if (!kind.isEmpty()) {
+        return;
+    }
+    if (reportRunner())
+        reportRunner()(area, getreportkey());
+}
+
+void xemform::createnote()
+{
+    formsRegistry().doform(QStringLiteral("sysdemNote"), {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
+}
+
+void xemform::createtask()
+{
+    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
+}
+
+QString xemform::gettaskref() const
+{
+    return em()->gettaskref();
+}
+
+bool xemform::alert(const QString &message, const QString &title)
+{
+    prompter().message(Prompter::Icon::Warning, message, title.isEmpty() ? windowTitle() : title);
+    return false;
+}
+
+void xemform::registerForm(FormFactory &factory, const QString &name, std::function<xemform *()> make, bool modal)
+{
+    factory.add(name, [make, modal, name](const QList<Value> &params) -> ManagedForm * {
+        xemform *f = make();
+        if (f->cname.isEmpty())
+            f->cname = name;
+        f->lmodal = modal;
+        if (!f->open(params.value(0), params.size() > 1 ? params.at(1) : Value())) {
+            delete f;
+            return nullptr;
+        }
+        return f->shell();
+    });
+}
+
+} // namespace kita

@@ -1,0 +1,480 @@
+#include "ui/forms/xform.h"
+
+#include "app/xapplication.h"
+#include "data/pdef.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formwidgets.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QCloseEvent>
+#include <QVBoxLayout>
+#include <type_traits>
+
+namespace kita {
+
+FormSettings::~FormSettings() = default;
+
+QString FormSettings::get(const QString &section, const QString &key)
+{
+    return goApp ? goApp->userini.get(section, key) : QString();
+}
+
+void FormSettings::set(const QString &section, const QString &key, const QString &value)
+{
+    if (goApp)
+        goApp->userini.set(section, key, Value(value));
+}
+
+namespace {
+FormSettings *g_settings = nullptr;
+std::function<QString(QMenu *)> g_chooser;
+
+// The window of a form: forwards the registry's calls to the content.
+template<class Base> class Shell : public Base
+{
+public:
+    Shell(xform *content) : Base(content->cname), m_content(content)
+    {
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(content);
+        this->setWindowTitle(content->windowTitle());
+        QObject::connect(content, &QWidget::windowTitleChanged, this, [this](const QString &t) {
+            this->setWindowTitle(t);
+        });
+        this->resize(content->sizeHint());
+    }
+    void initdata(const QList<Value> &params) override
+    {
+        if (m_content)
+            m_content->initdata(params);
+    }
+    void onmessage(const QString &subject, const QString &action, const Value &params) override
+    {
+        if (m_content)
+            m_content->onmessage(subject, action, params);
+    }
+    bool QueryUnload() override { return !m_content || m_content->queryUnload(); }
+    Value run() override
+    {
+        const Value r = Base::run();
+        if constexpr (std::is_same_v<Base, ModalForm>)
+            return m_content ? m_content->ureturnvalue : r;
+        return r;
+    }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        // A modal window's close box asks the form as a modeless one's does.
+        if constexpr (std::is_same_v<Base, ModalForm>) {
+            if (!m_releasing && m_content && !m_content->queryUnload()) {
+                e->ignore();
+                return;
+            }
+        }
+        Base::closeEvent(e);
+    }
+
+public:
+    bool m_releasing = false;
+
+private:
+    QPointer<xform> m_content;
+};
+} // namespace
+
+FormSettings &formSettings()
+{
+    static FormSettings def;
+    return g_settings ? *g_settings : def;
+}
+
+void setFormSettings(FormSettings *s)
+{
+    g_settings = s;
+}
+
+ManagedForm *formShell(xform *content, bool modal)
+{
+    if (modal)
+        return new Shell<ModalForm>(content);
+    return new Shell<ModelessForm>(content);
+}
+
+xform::xform(QWidget *parent) : QWidget(parent)
+{
+    installEventFilter(this);
+}
+
+xform::~xform() = default;
+
+bool xform::allowed(QChar letter, bool message) const
+{
+    const QString module = cpermissionmoduleid.isEmpty() ? cmoduleid : cpermissionmoduleid;
+    const QChar l = letter.isNull() ? (cmoduleperm.isEmpty() ? QChar() : cmoduleperm.at(0)) : letter;
+    if (module.isEmpty() || l.isNull() || userAllowed(module, l))
+        return true;
+    if (message)
+        MsgInfo(noRightText());
+    return false;
+}
+
+bool xform::Init(bool skipAfterInit)
+{
+    if (cname.isEmpty())
+        cname = windowTitle();
+    else if (windowTitle().isEmpty())
+        setWindowTitle(cname);
+    if (!allowed()) {
+        MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diesen Programmteil"));
+        return false;
+    }
+    linit = true;
+    if (lsizable)
+        restorewindowsize();
+    if (!lautocenter)
+        restorewindowpos();
+    nformmannr = appContext().clientNumber();
+    m_pending = nullptr;
+    if (!skipAfterInit)
+        afterforminit();
+    return true;
+}
+
+ManagedForm *xform::shell()
+{
+    if (m_managed)
+        return nullptr;
+    m_managed = formShell(this, lmodal);
+    m_window = dynamic_cast<QWidget *>(m_managed->object());
+    return m_managed;
+}
+
+Value xform::openWindow(FormsRegistry *registry)
+{
+    ManagedForm *f = m_managed ? m_managed : shell();
+    if (!lmodal && registry)
+        registry->addform(f);
+    return f->run();
+}
+
+void xform::closeForm()
+{
+    if (lsizable)
+        savewindowsize();
+    if (!lautocenter)
+        savewindowpos();
+    m_pending = nullptr;
+    Q_EMIT closed();
+    if (!m_managed) {
+        close();
+        return;
+    }
+    if (auto *d = dynamic_cast<Shell<ModalForm> *>(m_managed))
+        d->m_releasing = true;
+    m_managed->release();
+}
+
+void xform::afterforminit(QWidget *container)
+{
+    QWidget *root = container ? container : this;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        w->installEventFilter(this);
+        if (InputControl *c = inputControlOf(w))
+            c->afterforminit();
+    }
+}
+
+void xform::editaction()
+{
+    if (leditaction)
+        return;
+    leditaction = true;
+    aftereditaction();
+}
+
+bool xform::refreshactivecontrol()
+{
+    if (InputControl *c = inputControlOf(QApplication::focusWidget()))
+        c->push();
+    return true;
+}
+
+// ---------------------------------------------------------------- deferred validation
+
+bool xform::controlArrives(InputControl *c)
+{
+    if (c->validateenabled && m_pending && m_pending != c && m_pending->name() != c->name()) {
+        InputControl *pending = m_pending;
+        if (!pending->validate()) {
+            m_refusedArrival = c;
+            QPointer<QWidget> back = pending->widget();
+            QTimer::singleShot(0, this, [back] {
+                if (back)
+                    back->setFocus(Qt::OtherFocusReason);
+            });
+            return false;
+        }
+    }
+    c->arrived();
+    return true;
+}
+
+void xform::controlLeaves(InputControl *c)
+{
+    if (c == m_refusedArrival) {
+        // The control the focus was refused to never took part.
+        m_refusedArrival = nullptr;
+        return;
+    }
+    if (c->validateenabled)
+        m_pending = c;
+}
+
+void xform::buttonArrives(xbutton *b)
+{
+    if (!b->validateenabled || !m_pending)
+        return;
+    if (!m_pending->validate()) {
+        m_swallowClick = b;
+        QPointer<QWidget> back = m_pending->widget();
+        QTimer::singleShot(0, this, [back] {
+            if (back)
+                back->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void xform::buttonLeaves(xbutton *b)
+{
+    if (b->validateenabled && m_swallowClick != b)
+        m_pending = nullptr;
+}
+
+bool xform::validatePending()
+{
+    if (!m_pending)
+        return true;
+    if (InputControl *c = inputControlOf(QApplication::focusWidget()); c == m_pending)
+        return m_pending->validate();
+    if (!m_pending->validate()) {
+        m_pending->widget()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+bool xform::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (auto *b = qobject_cast<xbutton *>(watched))
+            buttonArrives(b);
+        break;
+    case QEvent::FocusOut:
+        if (auto *b = qobject_cast<xbutton *>(watched))
+            buttonLeaves(b);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // A click on a button that took the focus while the pending control refused.
+        if (m_swallowClick && watched == m_swallowClick) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                m_swallowClick = nullptr;
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (previewKey(k->key(), k->modifiers()))
+            return true;
+        break;
+    }
+    case QEvent::ShortcutOverride: {
+        // Escape would otherwise reach a dialog's reject before the form sees it.
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Escape) {
+            k->accept();
+            return false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool xform::previewKey(int, Qt::KeyboardModifiers)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------- right-click menu
+
+void xform::setMenuChooser(std::function<QString(QMenu *)> chooser)
+{
+    g_chooser = std::move(chooser);
+}
+
+void xform::popup(InputControl *control)
+{
+    controlpopup(control, cname);
+}
+
+void xform::controlpopup(InputControl *control, const QString &key)
+{
+    if (!dynamic_cast<QLineEdit *>(control->widget()) && !dynamic_cast<QPlainTextEdit *>(control->widget())
+        && !dynamic_cast<QCheckBox *>(control->widget()) && !dynamic_cast<QComboBox *>(control->widget()))
+        return;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Ausschneiden"))->setData(QStringLiteral("Cut"));
+    menu.addAction(QStringLiteral("Kopieren"))->setData(QStringLiteral("Copy"));
+    menu.addAction(QStringLiteral("Einfügen"))->setData(QStringLiteral("Paste"));
+    control->action(QStringLiteral("Menu"), &menu);
+    if (control->lsetdefaultvalue) {
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Eintrag als &Vorgabe setzen"))->setData(QStringLiteral("SetDefault"));
+        menu.addAction(QStringLiteral("Eintrag durch V&orgabe ersetzen"))->setData(QStringLiteral("GetDefault"));
+    }
+    QString chosen;
+    if (g_chooser) {
+        chosen = g_chooser(&menu);
+    } else if (QAction *a = menu.exec(QCursor::pos())) {
+        chosen = a->data().toString();
+    }
+    chosen = control->action(chosen);
+    carryoutaction(control, key, chosen);
+}
+
+void xform::carryoutaction(InputControl *control, const QString &key, const QString &action)
+{
+    QWidget *w = control->widget();
+    const auto sendKey = [w](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::ControlModifier);
+        QApplication::sendEvent(w, &press);
+    };
+    if (action == u"SetDefault") {
+        const QString text = typetostr(control->value()).left(50).trimmed();
+        MsgInfo(QStringLiteral("Eintrag '") + text + QStringLiteral("' wird als Vorgabewert für dieses Feld gesetzt"));
+        const QString name = control->enclosingBoxName().isEmpty() ? control->name() : control->enclosingBoxName();
+        setdefaultinputvalue(name, key, control->value());
+    } else if (action == u"GetDefault") {
+        if (getdefaultinputvalue(*control, key)) {
+            control->push();
+            editaction();
+        }
+    } else if (action == u"Cut") {
+        sendKey(Qt::Key_X);
+    } else if (action == u"Copy") {
+        sendKey(Qt::Key_C);
+    } else if (action == u"Paste") {
+        sendKey(Qt::Key_V);
+    } else if (action == u"ToEuro" || action == u"ToDM") {
+        const Money m = action == u"ToEuro" ? dmtoeuro(control->value()) : eurotodm(control->value());
+        control->setValue(Value(m));
+        control->push();
+        editaction();
+    }
+}
+
+// ---------------------------------------------------------------- broadcasts and tasks
+
+void xform::onmessage(const QString &, const QString &, const Value &) {}
+
+void xform::createtask()
+{
+    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
+}
+
+QString xform::gettaskref() const
+{
+    return cname + u';' + windowTitle();
+}
+
+QString xform::getformcmddesc() const
+{
+    return QStringLiteral("Öffne das Formular \"") + windowTitle() + u'"';
+}
+
+// ---------------------------------------------------------------- size and place
+
+QWidget *xform::topWindow() const
+{
+    return m_window ? m_window.data() : const_cast<xform *>(this);
+}
+
+namespace {
+QSize areaFor(QWidget *w, bool *topLevel)
+{
+    if (MainWindow *m = MainWindow::instance(); m && w->parentWidget()) {
+        *topLevel = false;
+        return m->mdiArea()->viewport()->size();
+    }
+    *topLevel = true;
+    QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().size() : QSize(1024, 768);
+}
+FrameMetrics frameMetrics(QWidget *w)
+{
+    FrameMetrics m;
+    m.sizableWidth = 2 * w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    m.sizableHeight = m.sizableWidth;
+    m.fixedHeight = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return m;
+}
+} // namespace
+
+void xform::restorewindowsize(const QString &entry)
+{
+    const StoredPair p = parseStoredPair(formSettings().get(QStringLiteral("WindowSize"), entry.isEmpty() ? cname : entry));
+    if (!p.usable())
+        return;
+    QWidget *w = topWindow();
+    bool top = true;
+    const QSize area = areaFor(w, &top);
+    w->resize(clampFormSize(QSize(p.a, p.b), area, top, frameMetrics(w)));
+}
+
+void xform::restorewindowpos(const QString &entry)
+{
+    const StoredPair p =
+        parseStoredPair(formSettings().get(QStringLiteral("WindowPositions"), entry.isEmpty() ? cname : entry));
+    if (!p.usable())
+        return;
+    QWidget *w = topWindow();
+    bool top = true;
+    const QSize area = areaFor(w, &top);
+    w->move(clampFormPos(QPoint(p.b, p.a), w->size(), area, top, frameMetrics(w)));
+}
+
+void xform::savewindowsize(const QString &entry)
+{
+    QWidget *w = topWindow();
+    formSettings().set(QStringLiteral("WindowSize"), entry.isEmpty() ? cname : entry,
+                       storedPairText(w->width(), w->height()));
+}
+
+void xform::savewindowpos(const QString &entry)
+{
+    QWidget *w = topWindow();
+    formSettings().set(QStringLiteral("WindowPositions"), entry.isEmpty() ? cname : entry,
+                       storedPairText(w->y(), w->x()));
+}
+
+} // namespace kita

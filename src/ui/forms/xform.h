@@ -1,0 +1,149 @@
+#pragma once
+
+#include "ui/formsregistry.h"
+#include "util/value.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+
+namespace kita {
+
+class InputControl;
+class xbutton;
+
+// Where forms keep their window places ([WindowPositions], [WindowSize] of the user
+// ini). The default reads and writes the application's user ini; tests install theirs.
+class FormSettings
+{
+public:
+    virtual ~FormSettings();
+    virtual QString get(const QString &section, const QString &key);
+    virtual void set(const QString &section, const QString &key, const QString &value);
+};
+FormSettings &formSettings();
+void setFormSettings(FormSettings *s); // not owned; nullptr: the default
+
+// The base of every form: rights when it opens, remembered size and place, the change
+// flag, the deferred validation of the control left last, the key preview, the
+// right-click menu of input controls and the broadcasts. A form is this content
+// widget inside a window: an MDI window of the main window (modeless) or a dialog
+// (modal), made by open().
+class xform : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit xform(QWidget *parent = nullptr);
+    ~xform() override;
+
+    QString cname;
+    QString cmoduleid;
+    QString cmoduleperm;
+    QString cpermissionmoduleid;
+    QString creportid;
+    bool lfixmandant = false;
+    bool leditaction = false;
+    bool linit = false;
+    bool lmodal = false;
+    bool lsizable = true;
+    bool lautocenter = false;
+    qint64 nformmannr = 0;
+    // The result a modal form hands back when it closes.
+    Value ureturnvalue;
+
+    // The control waiting for its deferred validation (nullptr when none).
+    InputControl *validatecontrol() const { return m_pending; }
+    void setValidatecontrol(InputControl *c) { m_pending = c; }
+
+    // True unless module id and right letter are known and the user lacks the right; with
+    // message the refusal says "Sie haben keine Berechtigung für diese Funktion!".
+    bool allowed(QChar letter = QChar(), bool message = false) const;
+
+    // The opening: rights, settings, size and place, registration data; false refuses
+    // the form ("Sie haben keine Berechtigung für diesen Programmteil"). Unless
+    // skipAfterInit, the after-init walk runs.
+    virtual bool Init(bool skipAfterInit = false);
+    // Makes the window around the form (modal or not, from lmodal); nullptr when the
+    // form is already in one.
+    ManagedForm *shell();
+    // Opens the form's window: a modeless one is registered and shown, a modal one runs
+    // until it closes; its result comes back.
+    Value openWindow(FormsRegistry *registry = nullptr);
+    // Closes the window without asking.
+    void closeForm();
+
+    // The after-init walk: every control's afterforminit, containers and pages too.
+    // It also connects the controls to the form (validation, key preview).
+    void afterforminit(QWidget *container = nullptr);
+
+    // The change flag: the first change calls aftereditaction().
+    virtual void editaction();
+    virtual void aftereditaction() {}
+    // The focused control writes its pending value into its field.
+    bool refreshactivecontrol();
+
+    // The right-click menu of an input control; key names its set of default values.
+    virtual void popup(InputControl *control);
+    void controlpopup(InputControl *control, const QString &key);
+    // Carries out a chosen menu action (SetDefault, GetDefault, Cut, Copy, Paste, ToEuro, ToDM).
+    void carryoutaction(InputControl *control, const QString &key, const QString &action);
+    // Shows the menu and returns the chosen action ("" when dismissed); tests replace it.
+    static void setMenuChooser(std::function<QString(QMenu *)> chooser);
+
+    // Broadcasts, tasks and the form command.
+    virtual void onmessage(const QString &subject, const QString &action, const Value &params);
+    virtual void createtask();
+    virtual QString gettaskref() const;
+    QString getformcmd() const { return cname; }
+    QString getformcmddesc() const;
+
+    // Asked before the window closes (close box, closing all forms).
+    virtual bool queryUnload() { return true; }
+    // New parameters for an open form (doform).
+    virtual void initdata(const QList<Value> &params) { (void)params; }
+
+    // Stored size and place (entry name: the form's name), clamped to the screen or
+    // the main window.
+    void restorewindowsize(const QString &entry = QString());
+    void restorewindowpos(const QString &entry = QString());
+    void savewindowsize(const QString &entry = QString());
+    void savewindowpos(const QString &entry = QString());
+
+    // The deferred validation, called by the controls' focus events.
+    // Returns false when the pending control refused (the focus goes back to it).
+    bool controlArrives(InputControl *control);
+    void controlLeaves(InputControl *control);
+    void buttonArrives(xbutton *button);
+    void buttonLeaves(xbutton *button);
+    // Validates the pending control before a key of the form acts (F-keys save).
+    bool validatePending();
+
+    // The window the form sits in (nullptr before shell()).
+    QWidget *window() const { return m_window; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The form sees keys before its controls; true when the form took the key.
+    virtual bool previewKey(int key, Qt::KeyboardModifiers modifiers);
+
+private:
+    QWidget *topWindow() const;
+
+    InputControl *m_pending = nullptr;
+    QPointer<QWidget> m_window;
+    ManagedForm *m_managed = nullptr;
+    QPointer<QWidget> m_swallowClick;
+    InputControl *m_refusedArrival = nullptr;
+};
+
+// The form that holds content: ManagedForm for the registry; both kinds forward to it.
+ManagedForm *formShell(xform *content, bool modal);
+
+} // namespace kita
