@@ -1,6 +1,7 @@
 #include "app/guardedapplication.h"
 #include "app/webupdate.h"
 #include "app/xapplication.h"
+#include "io/backup.h"
 #include "ui/forms/uihost.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     setup.host = host.get();
     setup.configure = [batch](xapplication &app) {
         app.updatefetcher = std::make_unique<CurlUpdateFetcher>();
+        app.steps.batchbackup = [&app](int group) { batchbackupjob(app, group); };
         if (!batch)
             app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
     };

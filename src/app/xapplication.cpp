@@ -517,9 +517,22 @@ QString xapplication::folder(QChar macro) const
         return cvorlagenpath;
     case u'w':
         return cdocpath;
+    case u'l':
+        return clogpath;
     default:
         return QString();
     }
+}
+
+Value xapplication::option(const QString &name) const
+{
+    const QString key = name.toLower();
+    // The screen scale factors are members of their own, set by setoptions.
+    if (key == u"nscale")
+        return Value(nscale);
+    if (key == u"nwinscale")
+        return Value(nwinscale);
+    return optvalues.value(key);
 }
 
 QString xapplication::profileFolder(QChar level) const

@@ -64,6 +64,8 @@ struct StartSteps
     std::function<void()> closedb; // goApp.man.closedb() on release
     // Opens an info page in the browser.
     std::function<bool(const QString &url)> openurl;
+    // The batch job "backup:" with its client-group number.
+    std::function<void(int group)> batchbackup;
 };
 
 // A run-time fault raised by the program's own code; anything else that reaches
@@ -134,7 +136,11 @@ public:
     // The batch jobs, dispatched by dobatch.
     virtual void batchexport(const QString &, const QString &, int, const QString &) {}
     virtual void batchimport(const QString &, const QString &, int, const QString &) {}
-    virtual void batchbackup(int) {}
+    virtual void batchbackup(int group)
+    {
+        if (steps.batchbackup)
+            steps.batchbackup(group);
+    }
 
     void setoptions();
     bool validateversion();
@@ -156,7 +162,7 @@ public:
     QString caption() const override { return m_caption; }
     bool silent() const override { return lsilent; }
     void silentLog(const QString &text) override { silentlog(text); }
-    Value option(const QString &name) const override { return optvalues.value(name.toLower()); }
+    Value option(const QString &name) const override; // also "nscale" and "nwinscale"
     QString clientId() const override { return cmanid; }
     qint64 clientNumber() const override { return nmannr; }
     QString groupId() const override { return cgroupid; }

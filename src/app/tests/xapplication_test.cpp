@@ -258,6 +258,7 @@ TEST_F(AppTest, FoldersFromIniValuesWithEitherSeparator)
     EXPECT_EQ(app.folder(u's'), app.csyspath);
     EXPECT_EQ(app.folder(u'G'), app.cgrouppath);
     EXPECT_EQ(app.folder(u't'), app.ctmppath);
+    EXPECT_EQ(app.folder(u'l'), app.clogpath);
 }
 
 TEST_F(AppTest, UnreachableSharedFolderEndsThePreparation)
@@ -387,6 +388,8 @@ TEST_F(AppTest, SeparateUserIniIsCopiedFromTheCommonOne)
     EXPECT_EQ(app.userini.getinifilename(), app.cuserpath + "diva-12.ini");
     EXPECT_DOUBLE_EQ(app.nscale, 1.5);
     EXPECT_DOUBLE_EQ(app.nwinscale, 1.25);
+    EXPECT_DOUBLE_EQ(app.option("nscale").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(app.option("NWinScale").toDouble(), 1.25);
 }
 
 TEST_F(AppTest, ScaleSetting)
