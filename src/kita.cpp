@@ -8,14 +8,55 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 using namespace kita;
 
 namespace {
 const QString kInstanceId = QStringLiteral("B0D25700-67A3-4DB5-AB83-78FCB730AECC");
+
+#ifdef Q_OS_UNIX
+// A logout or a service manager ends the program with SIGTERM: it then closes its
+// windows the way the user would, so that open forms save or ask and the program
+// quits through its normal end. The handler only writes a byte; Qt does the rest.
+int g_termPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char b = 1;
+    [[maybe_unused]] const auto n = ::write(g_termPipe[0], &b, 1);
 }
+
+void closeOnTerminate()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_termPipe[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
+        char b;
+        [[maybe_unused]] const auto n = ::read(g_termPipe[1], &b, 1);
+        notifier->setEnabled(false);
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+#else
+void closeOnTerminate() {}
+#endif
+} // namespace
 
 // The program: two optional parameters (see xapplication::Init). Batch jobs run
 // without a display; everything else opens the main window.
@@ -39,8 +80,10 @@ int main(int argc, char **argv)
     }
 
     std::unique_ptr<UiHost> host;
-    if (!batch)
+    if (!batch) {
         host = std::make_unique<UiHost>();
+        closeOnTerminate();
+    }
 
     KvqAppSetup setup;
     setup.host = host.get();
