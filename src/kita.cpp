@@ -1,6 +1,7 @@
 #include "app/guardedapplication.h"
 #include "app/webupdate.h"
 #include "app/xapplication.h"
+#include "data/dataservices.h"
 #include "io/backup.h"
 #include "ui/forms/uihost.h"
 
@@ -92,6 +93,8 @@ int main(int argc, char **argv)
         app.steps.batchbackup = [&app](int group) { batchbackupjob(app, group); };
         if (!batch)
             app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+        // Last, so that its steps follow the client login and the others plugged in above.
+        installDataServices(app);
     };
     auto factory = [](const QString &p1, const QString &p2) {
         return std::make_unique<xapplication>(p1, p2);

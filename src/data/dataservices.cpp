@@ -1,0 +1,106 @@
+#include "data/dataservices.h"
+
+#include "app/xapplication.h"
+#include "data/boenv.h"
+#include "data/lock.h"
+#include "data/mandef.h"
+#include "data/pdef.h"
+#include "data/services_tables.h"
+#include "data/session.h"
+#include "util/messages.h"
+#include "util/tags.h"
+
+namespace kita {
+
+namespace {
+
+struct Services
+{
+    ManIniStore manDefs;
+    xlock lock;
+};
+
+Services &services()
+{
+    static Services s;
+    return s;
+}
+
+Session *openSession()
+{
+    Session *s = currentSession();
+    return s && s->isOpen() ? s : nullptr;
+}
+
+// "_key": the rest in lower case names a message of the definitions. Before a
+// client's data are open there is nowhere to look it up or keep a new one, and a
+// message that has no text shows its key rather than an empty box.
+QString resolveMessageText(const QString &text)
+{
+    if (!openSession())
+        return text;
+    const QString key = text.mid(1).trimmed().toLower();
+    if (key.isEmpty())
+        return text;
+    const QString stored = GetOrSetPDef(key, QStringLiteral("msg"));
+    return stored.isEmpty() ? text : evalMsgExpressions(stored);
+}
+
+// Runs the step plugged in before, then the own one.
+std::function<bool()> after(std::function<bool()> first, std::function<bool()> then)
+{
+    if (!first)
+        return then;
+    return [first = std::move(first), then = std::move(then)] { return first() && then(); };
+}
+
+} // namespace
+
+xlock &applicationLock()
+{
+    return services().lock;
+}
+
+bool openDataServices()
+{
+    Session *s = openSession();
+    if (!s) {
+        setProfileStoreOn(false);
+        return true;
+    }
+    const bool tables = createServiceTables(s->connection());
+    setProfileStoreOn(tables);
+    if (!tables)
+        MsgInfo(QStringLiteral("Die Tabelle 'PROFILE' ist in der Systemdatenbank nicht enthalten!\n"
+                               "Es können daher keine Feldvorbelegungen gesetzt werden."));
+    return true;
+}
+
+void closeDataServices()
+{
+    setProfileStoreOn(false);
+}
+
+void installDataServices(xapplication &app)
+{
+    registerServiceTables();
+    app.mandefstore = &services().manDefs;
+    setMessageTextResolver(resolveMessageText);
+    // No input defaults until a client's data are open.
+    setProfileStoreOn(false);
+
+    StartSteps &st = app.steps;
+    st.manlogin = after(std::move(st.manlogin), openDataServices);
+    st.createlockmanager = after(std::move(st.createlockmanager), [] {
+        setLockService(&services().lock);
+        return true;
+    });
+    std::function<void()> closedb = std::move(st.closedb);
+    st.closedb = [closedb = std::move(closedb)] {
+        if (closedb)
+            closedb();
+        closeDataServices();
+    };
+}
+
+} // namespace kita
