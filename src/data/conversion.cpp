@@ -3,12 +3,17 @@
 #include "data/bo.h"
 #include "data/clientschema.h"
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/prompter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <functional>
 #include <mutex>
 
 namespace kita {
@@ -103,8 +108,9 @@ qint64 newFeeType(const QString &name)
     return key;
 }
 
-// One position of an agreement; the last line number used.
-int addPosition(xbo &bp, qint64 parent, qint64 bartnr, const QString &text, const Money &amount, int last)
+} // namespace
+
+int convertKBToBP(xbo &bp, qint64 parent, qint64 bartnr, const QString &text, const Money &amount, int last)
 {
     if (bartnr == 0)
         return last;
@@ -120,8 +126,6 @@ int addPosition(xbo &bp, qint64 parent, qint64 bartnr, const QString &text, cons
     }
     return last + 1;
 }
-
-} // namespace
 
 void setDioezeseChooser(DioezeseChooser c)
 {
@@ -182,6 +186,58 @@ void updateLocalVersion4()
     }
 }
 
+namespace {
+
+// One stage of the server conversion: a query, one statement per row read, and
+// the end report with the count of rows read. Without a server connection the
+// query fails with the connection's message and the report shows 0.
+void serverStage(const QString &caption, const QString &endText, const QString &query,
+                 const std::function<void(Connection &, const QueryResult &, int)> &perRow)
+{
+    prompter().statusOpen(caption, QString());
+    int count = 0;
+    Connection *c = serverConnection();
+    QueryResult r;
+    if (!c) {
+        MsgErr(QStringLiteral("Keine Verbindung zur Datenquelle"));
+    } else if (!c->query(query, {}, r)) {
+        MsgErr(c->lastError());
+    } else {
+        for (int i = 0; i < r.size(); ++i) {
+            perRow(*c, r, i);
+            if (++count % 10 == 0)
+                prompter().statusText(QString::number(count) + u' ' + endText);
+        }
+    }
+    prompter().statusClose();
+    MsgInfo(QString::number(count) + u' ' + endText);
+}
+
+} // namespace
+
+void updateVersion4()
+{
+    // The rows of every client at once; a booking's child is the child of the
+    // same client (child numbers repeat between clients on a shared server).
+    serverStage(QStringLiteral("Belegungen aktualisieren"), QStringLiteral("Belegungen aktualisiert!"),
+                QStringLiteral("SELECT b.idnr, b.mnr, b.zeitkat, k.gemnr FROM belegung b JOIN kind k "
+                               "ON k.kindnr = b.kindnr AND k.mnr = b.mnr WHERE b.art = ''"),
+                [](Connection &c, const QueryResult &r, int i) {
+                    c.exec(QStringLiteral("UPDATE belegung SET buzeitkat = ?, art = '0', gemnr = ? "
+                                          "WHERE idnr = ? AND mnr = ?"),
+                           {Value(buzeitkatOfZeitkat(r.value(i, QStringLiteral("zeitkat")).toString())),
+                            r.value(i, QStringLiteral("gemnr")), r.value(i, QStringLiteral("idnr")),
+                            r.value(i, QStringLiteral("mnr"))});
+                });
+    serverStage(QStringLiteral("Beiträge aktualisieren"), QStringLiteral("Beiträge aktualisiert!"),
+                QStringLiteral("SELECT idnr, mnr, betragz11 FROM bartbetr WHERE betragz11 > 0"),
+                [](Connection &c, const QueryResult &r, int i) {
+                    const Value amount(r.value(i, QStringLiteral("betragz11")).toMoney());
+                    c.exec(QStringLiteral("UPDATE bartbetr SET betragz12 = ?, betragz13 = ? WHERE idnr = ? AND mnr = ?"),
+                           {amount, amount, r.value(i, QStringLiteral("idnr")), r.value(i, QStringLiteral("mnr"))});
+                });
+}
+
 void convertKB2ToBG(qint64 var1, qint64 var2)
 {
     if (!tableThere(QStringLiteral("kindbetr")) || !tableThere(QStringLiteral("bbeleg")))
@@ -214,12 +270,12 @@ void convertKB2ToBG(qint64 var1, qint64 var2)
         const qint64 parent = bg.getkey().toInt();
         int last = 0;
         for (const char *f : {"bartnr1", "bartnr2", "bartnr3", "bartnr4", "bartnr5"})
-            last = addPosition(bp, parent, v(f).toInt(), QString(), Money(), last);
+            last = convertKBToBP(bp, parent, v(f).toInt(), QString(), Money(), last);
         const QString t6 = v("beitrart6").toString(), t7 = v("beitrart7").toString();
-        if (!t6.trimmed().isEmpty() || !v("beitrag6").toMoney().units() == 0)
-            last = addPosition(bp, parent, var1, t6, v("beitrag6").toMoney(), last);
-        if (!t7.trimmed().isEmpty() || !v("beitrag7").toMoney().units() == 0)
-            last = addPosition(bp, parent, var2, t7, v("beitrag7").toMoney(), last);
+        if (!t6.trimmed().isEmpty() || v("beitrag6").toMoney().units() != 0)
+            last = convertKBToBP(bp, parent, var1, t6, v("beitrag6").toMoney(), last);
+        if (!t7.trimmed().isEmpty() || v("beitrag7").toMoney().units() != 0)
+            last = convertKBToBP(bp, parent, var2, t7, v("beitrag7").toMoney(), last);
     }
 }
 
@@ -491,6 +547,27 @@ void dataupdate::repairSitzgemeinden()
     }
 }
 
+void removeObsoleteTemplateTables()
+{
+    Session *s = currentSession();
+    if (!s)
+        return;
+    // New client folders are copied from the folder "data" of the system folder;
+    // two tables of old versions must not reach them.
+    const QDir templates(QDir(s->systemFolder()).filePath(QStringLiteral("data")));
+    const auto file = [&](const QString &name) -> QString {
+        const QStringList hits = templates.entryList({name}, QDir::Files); // case-insensitive on names
+        return hits.isEmpty() ? QString() : templates.filePath(hits.first());
+    };
+    if (file(QStringLiteral("anststat.dbf")).isEmpty())
+        return;
+    for (const char *name : {"anststat.dbf", "anststat.cdx", "belstat.dbf", "belstat.cdx"}) {
+        const QString path = file(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+}
+
 void registerStandardConversions()
 {
     static std::once_flag once;
@@ -508,6 +585,10 @@ void registerStandardConversions()
         registerUpgradeHook(QStringLiteral("updateDataToVersion619"), plain(updateDataToVersion619));
         registerUpgradeHook(QStringLiteral("convertFADandOBJNR"), plain(convertFADandOBJNR));
         registerUpgradeHook(QStringLiteral("addDioezesanID"), plain(addDioezesanID));
+        registerUpgradeHook(QStringLiteral("removeObsoleteTemplateTables"), [] {
+            removeObsoleteTemplateTables();
+            return true;
+        });
         // Asked on every run while the first client group has no region code.
         registerUpgradeHook(QStringLiteral("checkGroupRegion"), [] {
             const QString sys = QString::fromLatin1(Session::kSystemSchema);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "util/money.h"
+
 #include <QString>
 #include <functional>
 
 namespace kita {
+
+class xbo;
 
 // The data conversions that the schema update of a client runs once, when it
 // adds the column or creates the table that marks the older layout, and the
@@ -18,11 +22,20 @@ void registerStandardConversions();
 // category, fee rates of categories 12 and 13. Touches only rows still lacking
 // the values, so it may run any number of times.
 void updateLocalVersion4();
+// Version 4 on the SQL server, for every client at once and regardless of the
+// values present: booking kind, municipality and category of bookings without a
+// kind; fee rates of categories 12 and 13 from category 11. Reports both stages.
+void updateVersion4();
 // Version 4.5: fee agreements with positions from KINDBETR, fee templates from
 // the fee schemes. Not repeatable.
 void updateDataToVersion5();
 void convertKBToBG();
 void convertKB2ToBG(qint64 nBartNrVar1, qint64 nBartNrVar2);
+// One position of the agreement nParentNr through the position object oBP: line
+// nLastPos + 1 with quantity 1, nothing for fee type 0. The line number used last
+// (nLastPos + 1 also when the position could not be saved).
+int convertKBToBP(xbo &oBP, qint64 nParentNr, qint64 nBartNr, const QString &cText, const Money &nBetrag,
+                  int nLastPos);
 void convertBSToBV();
 // Version 6: group assignments from the child record, client areas to bookings
 // and employments. Not repeatable.
@@ -42,6 +55,9 @@ int buzeitkatOfZeitkat(const QString &zeitkat);
 
 // Debtor and object numbers of the paying guardians into the old fee rows.
 void convertFADandOBJNR();
+// Deletes the data and index files of the obsolete tables anststat and belstat
+// from the template folder of new clients, when anststat is there; silent.
+void removeObsoleteTemplateTables();
 // The region-version code of every user and client group (asked through the
 // chooser; "S" in the Qarn edition; nothing written when the choice is empty).
 void addDioezesanID();

@@ -141,6 +141,33 @@ void xdatareader::setfields(const QString &fields)
     cfields = f.isEmpty() ? QStringLiteral("*") : translate(connection(), f);
 }
 
+// A condition with an alternative in it is enclosed, so that the items joined
+// after it (the client filter among them) hold for every one of its rows.
+static QString enclosed(const QString &condition)
+{
+    static const QRegularExpression orWord(QStringLiteral("\\bor\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (!condition.contains(orWord))
+        return condition;
+    if (condition.startsWith(u'(') && condition.endsWith(u')')) {
+        int depth = 0;
+        bool closedEarly = false;
+        bool inText = false;
+        for (qsizetype i = 0; i < condition.size() && !closedEarly; ++i) {
+            if (condition.at(i) == u'\'')
+                inText = !inText;
+            else if (inText)
+                continue;
+            else if (condition.at(i) == u'(')
+                ++depth;
+            else if (condition.at(i) == u')' && --depth == 0 && i + 1 < condition.size())
+                closedEarly = true;
+        }
+        if (!closedEarly)
+            return condition;
+    }
+    return u'(' + condition + u')';
+}
+
 void xdatareader::setwhere(const QString &condition, const Params &params)
 {
     caddwhere.clear();
@@ -151,7 +178,7 @@ void xdatareader::setwhere(const QString &condition, const Params &params)
     if (t.isEmpty())
         return;
     Params p = params;
-    cwhere = translate(connection(), preparewhere(t, &p));
+    cwhere = enclosed(translate(connection(), preparewhere(t, &p)));
     m_whereParams = p;
 }
 
@@ -159,7 +186,7 @@ void xdatareader::addItem(const QString &text, const Params &params)
 {
     if (text.isEmpty())
         return;
-    caddwhere += text + QStringLiteral(" AND ");
+    caddwhere += enclosed(text) + QStringLiteral(" AND ");
     m_addParams += params;
 }
 

@@ -525,12 +525,13 @@ QString xodbcreader::preparecmd(const QString &text) const
 
 qint64 xodbcreader::sqlgetlastid()
 {
-    const Value v = m_conn->isOpen() ? m_conn->selectValue(QStringLiteral("SELECT @@IDENTITY AS LASTID")) : Value();
-    if (v.toInt() <= 0) {
+    // The server's own function for the key of this connection's insert.
+    const qint64 key = m_conn->isOpen() ? m_conn->lastInsertId() : 0;
+    if (key <= 0) {
         MsgErr(QStringLiteral("Keine gültige Datensatznummer generiert"));
         return 0;
     }
-    return v.toInt();
+    return key;
 }
 
 bool xodbcreader::sqlerror(const QString &extra)

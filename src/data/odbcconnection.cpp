@@ -141,6 +141,29 @@ Value convert(const QString &text, SQLSMALLINT sqlType, SQLSMALLINT scale)
     }
 }
 
+// MySQL counts the rows an UPDATE changed, not the rows it found, unless the
+// client asks for found rows (option bit 2): a store of an unchanged record
+// would otherwise look as if its row had gone.
+QString withFoundRows(const QString &connectionString)
+{
+    static const QRegularExpression re(QStringLiteral("(^|;)(\\s*option\\s*=\\s*)([^;]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(connectionString);
+    if (!m.hasMatch()) {
+        QString s = connectionString;
+        if (!s.isEmpty() && !s.endsWith(u';'))
+            s += u';';
+        return s + QStringLiteral("OPTION=2");
+    }
+    bool numeric = false;
+    const qulonglong flags = m.captured(3).trimmed().toULongLong(&numeric);
+    if (!numeric && !m.captured(3).trimmed().isEmpty())
+        return connectionString; // a form the driver knows; left as it is
+    QString s = connectionString;
+    s.replace(m.capturedStart(3), m.capturedLength(3), QString::number(numeric ? (flags | 2u) : 2u));
+    return s;
+}
+
 } // namespace
 
 struct OdbcConnection::Shared
@@ -570,10 +593,11 @@ bool OdbcConnection::open(const QString &connectionString)
         return false;
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    auto w = wide(connectionString);
+    const QString used = m_dialect == SqlDialect::MySql ? withFoundRows(connectionString) : connectionString;
+    auto w = wide(used);
     SQLWCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, w.data(), SQLSMALLINT(connectionString.size()), out, 1023,
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, w.data(), SQLSMALLINT(used.size()), out, 1023,
                                            &outLen, SQL_DRIVER_NOPROMPT);
     if (!ok(rc)) {
         noteError(SQL_HANDLE_DBC, dbc, QString());

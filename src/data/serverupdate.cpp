@@ -7,7 +7,10 @@
 #include "util/messages.h"
 #include "util/prompter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace kita {
 
@@ -134,19 +137,18 @@ QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lower
     for (const FieldDef &f : def.fields) {
         const QString name = serverColumnName(f.name, lowerCase);
         if (autoKey && f.name == key->name) {
-            lines << (my ? name + QStringLiteral(" int(11) NOT NULL auto_increment")
+            lines << (my ? quoted(d, name) + QStringLiteral(" int(11) NOT NULL auto_increment")
                          : quoted(d, name) + QStringLiteral(" int NOT NULL identity(1,1)"));
             continue;
         }
         const QString type = serverColumnType(d, f.type, f.width, f.decimals);
-        lines << (my ? name : quoted(d, name)) + u' ' + type + serverColumnDefault(d, f.type);
+        // Names are quoted: catalogue columns such as ELSE are reserved words.
+        lines << quoted(d, name) + u' ' + type + serverColumnDefault(d, f.type);
     }
     if (key) {
-        QString pk = my ? serverColumnName(key->name, lowerCase) : quoted(d, serverColumnName(key->name, lowerCase));
+        QString pk = quoted(d, serverColumnName(key->name, lowerCase));
         if (!autoKey && def.scope == TableScope::Client)
-            pk += QStringLiteral(", ")
-                  + (my ? serverColumnName(QStringLiteral("mnr"), lowerCase)
-                        : quoted(d, serverColumnName(QStringLiteral("mnr"), lowerCase)));
+            pk += QStringLiteral(", ") + quoted(d, serverColumnName(QStringLiteral("mnr"), lowerCase));
         lines << QStringLiteral("PRIMARY KEY (") + pk + u')';
     }
     // Indexes: the plain tags, and mnr for the client filter.
@@ -166,11 +168,11 @@ QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lower
         for (const auto &ix : indexes) {
             QStringList cols;
             for (const QString &c : ix.second)
-                cols << serverColumnName(c, lowerCase);
-            lines << QStringLiteral("KEY ") + serverColumnName(ix.first, lowerCase) + QStringLiteral(" (")
+                cols << quoted(d, serverColumnName(c, lowerCase));
+            lines << QStringLiteral("KEY ") + quoted(d, serverColumnName(ix.first, lowerCase)) + QStringLiteral(" (")
                          + cols.join(QStringLiteral(", ")) + u')';
         }
-        out << QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + lines.join(QStringLiteral(", "))
+        out << QStringLiteral("CREATE TABLE ") + quoted(d, table) + QStringLiteral(" (") + lines.join(QStringLiteral(", "))
                    + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
     } else {
         out << QStringLiteral("CREATE TABLE [") + table + QStringLiteral("] (") + lines.join(QStringLiteral(", "))
@@ -205,6 +207,42 @@ bool createServerSchema(OdbcConnection &c, QStringList *failed, bool lowerCase)
         }
     }
     return allDone;
+}
+
+QString serverTableScript(SqlDialect d, const QList<const TableDef *> &tables, bool lowerCase)
+{
+    QString out;
+    for (const TableDef *t : tables) {
+        out += (isMySql(d) ? QStringLiteral("# Tabelle ") : QStringLiteral("-- Tabelle ")) + serverTableName(t->name)
+               + QStringLiteral("\r\n");
+        for (const QString &sql : serverCreateTableSql(d, *t, lowerCase))
+            out += sql + QStringLiteral(";\r\n");
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+bool writeServerTableScript(SqlDialect d, const QString &folder, const QString &appId, QString *pathOut)
+{
+    registerSystemTables();
+    registerClientSchema();
+    QList<const TableDef *> tables;
+    for (const QString &name : Catalogue::instance().tableNames())
+        tables << Catalogue::instance().table(name);
+    if (tables.isEmpty())
+        return false;
+    const QString path = QDir(folder).filePath((isMySql(d) ? QStringLiteral("mySQL-") : QStringLiteral("msSQL-")) + appId
+                                               + QStringLiteral("-create.sql"));
+    if (pathOut)
+        *pathOut = path;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        MsgErr(QStringLiteral("Datei ") + path + QStringLiteral("\rkonnte nicht erzeugt werden!"));
+        return false;
+    }
+    QStringEncoder enc("windows-1252");
+    const QByteArray bytes = enc.encode(serverTableScript(d, tables));
+    return f.write(bytes) == bytes.size() && f.flush();
 }
 
 // ------------------------------------------------------------------ xupdatesql
@@ -359,8 +397,9 @@ bool xupdatesql::addcolumn(const QString &tableIn, const QString &columnIn, cons
         return false;
     }
     const bool my = m_c.sqlDialect() == SqlDialect::MySql;
-    send(QStringLiteral("ALTER TABLE ") + table + (my ? QStringLiteral(" ADD COLUMN ") : QStringLiteral(" ADD ")) + column
-         + u' ' + expected + getdefault(type));
+    send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table)
+         + (my ? QStringLiteral(" ADD COLUMN ") : QStringLiteral(" ADD ")) + quoted(m_c.sqlDialect(), column) + u' '
+         + expected + getdefault(type));
     gettables();
     getfields(table);
     const QString reported = getfieldtype(column);
@@ -389,8 +428,8 @@ bool xupdatesql::altercolumn(const QString &tableIn, const QString &columnIn, co
     if (getfieldtype(column) == expected)
         return false;
     if (m_c.sqlDialect() == SqlDialect::MySql) {
-        send(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" MODIFY COLUMN ") + column + u' ' + expected
-             + getdefault(type));
+        send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) + QStringLiteral(" MODIFY COLUMN ")
+             + quoted(m_c.sqlDialect(), column) + u' ' + expected + getdefault(type));
     } else {
         // The column's own constraints and its index go first, and come back after.
         if (xodbcmssql *ms = dynamic_cast<xodbcmssql *>(serverOdbc()); ms && &ms->connection() == &m_c)
@@ -399,12 +438,13 @@ bool xupdatesql::altercolumn(const QString &tableIn, const QString &columnIn, co
         QueryResult r;
         if (m_c.query(xodbcmssql::indexSql(), {table, column}, r) && !r.isEmpty())
             hadIndex = send(xodbcmssql::dropIndexSql(table, column));
-        send(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + column + u' ' + expected);
+        send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) + QStringLiteral(" ALTER COLUMN ")
+             + quoted(m_c.sqlDialect(), column) + u' ' + expected);
         const QString clause = getdefault(type);
         const qsizetype at = clause.indexOf(QStringLiteral("default"));
         if (at >= 0)
-            send(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + clause.mid(at)
-                 + QStringLiteral(" FOR ") + column);
+            send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) + QStringLiteral(" ADD ")
+                 + clause.mid(at) + QStringLiteral(" FOR ") + quoted(m_c.sqlDialect(), column));
         if (hadIndex)
             send(QStringLiteral("CREATE INDEX [") + column + QStringLiteral("] ON [") + table + QStringLiteral("] ([")
                  + column + QStringLiteral("])"));
@@ -429,8 +469,8 @@ bool xupdatesql::dropcolumn(const QString &tableIn, const QString &columnIn)
     if (!iscolumn(table, column))
         return false;
     const bool my = m_c.sqlDialect() == SqlDialect::MySql;
-    send(QStringLiteral("ALTER TABLE ") + table + (my ? QStringLiteral(" DROP ") : QStringLiteral(" DROP COLUMN "))
-         + column);
+    send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table)
+         + (my ? QStringLiteral(" DROP ") : QStringLiteral(" DROP COLUMN ")) + quoted(m_c.sqlDialect(), column));
     getfields(table);
     if (isfield(column)) {
         protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Feld ") + column
@@ -467,7 +507,7 @@ bool xupdatesql::droptable(const QString &tableIn)
     const QString table = transformtable(tableIn);
     if (!istable(table))
         return false;
-    send(QStringLiteral("DROP TABLE ") + table);
+    send(QStringLiteral("DROP TABLE ") + quoted(m_c.sqlDialect(), table));
     gettables();
     if (istable(table)) {
         protocol(QStringLiteral("Tabelle ") + table + QStringLiteral(" konnte nicht entfernt werden!"), true);

@@ -39,6 +39,15 @@ QStringList serverCreateTableSql(SqlDialect dialect, const TableDef &def, bool l
 // could not be created (its name goes into failed).
 bool createServerSchema(OdbcConnection &c, QStringList *failed = nullptr, bool lowerCase = false);
 
+// The table-creation script of a server: per table a comment line ("# Tabelle "
+// / "-- Tabelle " and the name), its statements each ending in ";", and an empty
+// line; lines end with CR LF. The same statements as createServerSchema.
+QString serverTableScript(SqlDialect dialect, const QList<const TableDef *> &tables, bool lowerCase = false);
+// Writes the script of every catalogue table into folder as
+// "mySQL-<appId>-create.sql" or "msSQL-<appId>-create.sql" (Windows-1252);
+// false when the file cannot be written.
+bool writeServerTableScript(SqlDialect dialect, const QString &folder, const QString &appId, QString *path = nullptr);
+
 // The schema updater of a server database: the interface of the local updater,
 // by data-definition statements, each change checked by reading the server's
 // catalogue again. Protocol texts as the local updater writes them.

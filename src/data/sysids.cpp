@@ -277,12 +277,22 @@ bool serverWrite(Connection &c, bool system, const QString &name, qint64 mnr, bo
 // meets the first one's row and the step runs again on it.
 template <typename F> bool serverStep(Connection &c, bool system, const QString &name, qint64 mnr, F change)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // Two workstations creating one counter at once meet as a key clash or as a
+    // deadlock of their gap locks; the loser's step runs again (a bounded number
+    // of times) on the winner's row.
+    const auto retryable = [&c](bool creating) {
+        return (c.lastErrorKind() == Connection::ErrorKind::Constraint && creating)
+               || c.lastErrorKind() == Connection::ErrorKind::Busy;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
         if (!c.begin(Connection::TransactionMode::Immediate))
             return false;
         Row row;
         if (!serverReadLocked(c, system, name, mnr, row)) {
+            const bool again = retryable(false);
             c.rollback();
+            if (again)
+                continue;
             return false;
         }
         qint64 nextid = row.nextid;
@@ -293,9 +303,9 @@ template <typename F> bool serverStep(Connection &c, bool system, const QString 
             return false;
         }
         if (write && !serverWrite(c, system, name, mnr, !row.found, nextid, list)) {
-            const bool clash = c.lastErrorKind() == Connection::ErrorKind::Constraint && !row.found;
+            const bool again = retryable(!row.found);
             c.rollback();
-            if (clash)
+            if (again)
                 continue;
             return false;
         }

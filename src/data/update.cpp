@@ -603,7 +603,7 @@ bool xupdate::addcolumntags(const QString &table, const QString &column)
     static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
     bool created = false;
     for (const IndexTag &tag : def->tags) {
-        bool names = false, complete = true;
+        bool names = column.isEmpty(), complete = true;
         for (auto it = word.globalMatch(tag.expression); it.hasNext();) {
             const QString w = it.next().captured(0);
             if (def->fieldIndex(w) < 0)

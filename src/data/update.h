@@ -65,8 +65,8 @@ public:
     bool newprimarykey(const QString &table, const QString &key, const QString &counter = QString());
     bool addmannrcolumn(const QString &table, const QString &column = QStringLiteral("mnr"));
     bool shiftdate(const QString &table, const QString &column, const QString &mode, int difference);
-    // Creates the catalogue's index tags of the table that index the column and are
-    // missing; true when one was created.
+    // Creates the catalogue's index tags of the table that index the column (every
+    // tag for an empty column) and are missing; true when one was created.
     bool addcolumntags(const QString &table, const QString &column);
 
     // Width of a column as the updater compares it (0 when missing).

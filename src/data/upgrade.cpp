@@ -4,6 +4,7 @@
 #include "data/clientschema.h"
 #include "data/connection.h"
 #include "data/conversion.h"
+#include "data/pdc.h"
 #include "data/session.h"
 #include "data/tables.h"
 #include "data/update.h"
@@ -123,6 +124,12 @@ bool hasUpgradeHook(const QString &name)
 {
     registerStandardConversions();
     return hooks().contains(name);
+}
+
+UpgradeHook upgradeHook(const QString &name)
+{
+    registerStandardConversions();
+    return hooks().value(name);
 }
 
 int storedDataVersion(bool system)
@@ -333,6 +340,7 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
                 for (const FieldDef &f : def->fields)
                     if (!u.iscolumn(t, f.name))
                         u.addcolumn(t, f);
+                u.addcolumntags(t, QString());
             }
             u.closetable();
             break;
@@ -366,7 +374,15 @@ UpgradeResult upgradeClientDatabase(const UpgradeOptions &options)
 
 UpgradeResult upgradeSystemDatabase(const UpgradeOptions &options)
 {
-    return runUpgradePlan(systemUpgradePlan(), true, options);
+    registerClientSchema(); // the data catalogue describes the client tables too
+    UpgradeResult r = runUpgradePlan(systemUpgradePlan(), true, options);
+    // The data catalogue ships with the program: it follows the catalogue of
+    // tables whenever the system tables are brought up to date.
+    if (r.ok && !refreshProjectDirectory(currentSession()->connection())) {
+        r.ok = false;
+        r.protocol += QStringLiteral("Fehler: Der Datenkatalog konnte nicht aktualisiert werden!\n");
+    }
+    return r;
 }
 
 namespace {

@@ -96,5 +96,6 @@ void setReportDefinitionUpdate(std::function<void()> update);
 using UpgradeHook = std::function<bool()>;
 void registerUpgradeHook(const QString &name, UpgradeHook hook);
 bool hasUpgradeHook(const QString &name);
+UpgradeHook upgradeHook(const QString &name); // empty when none is registered
 
 } // namespace kita

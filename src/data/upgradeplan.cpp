@@ -167,6 +167,7 @@ create mabfun
 add mabfun typ
 create rechnung module:invoices
 add rechnung belegnr module:invoices
+fit rechnung fadnr objnr module:invoices
 create rechnblk module:invoices
 add rechnblk mnr buzeitkat bgnr smnr blkbetrag az module:invoices
 create rechnpos module:invoices
@@ -206,6 +207,7 @@ fit chlog type C 8
 add chlog ref2key C 12
 add mailtmpl tmpltype C 1
 add tasks mgnr I
+hook removeObsoleteTemplateTables
 )";
 
 bool isTypeToken(const QString &t)

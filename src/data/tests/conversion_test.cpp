@@ -196,4 +196,14 @@ TEST_F(ConversionTest, ContractLevelPerChild)
     EXPECT_EQ(num("SELECT COUNT(*) FROM main.portal WHERE vgnr = (SELECT vgnr FROM main.vertrag)"), 2);
 }
 
+TEST_F(ConversionTest, ServerVersion4WithoutAServerChangesNothing)
+{
+    run("INSERT INTO main.kind (kindnr, gemnr) VALUES (1, 5)");
+    run("INSERT INTO main.belegung (idnr, kindnr, zeitkat, art) VALUES (1, 1, '04', '')");
+    updateVersion4();
+    EXPECT_EQ(prompter.messages(), QStringList({"Keine Verbindung zur Datenquelle", "0 Belegungen aktualisiert!",
+                                                "Keine Verbindung zur Datenquelle", "0 Beiträge aktualisiert!"}));
+    EXPECT_EQ(text("SELECT art || '/' || buzeitkat FROM main.belegung"), "/0");
+}
+
 } // namespace

@@ -17,21 +17,14 @@ namespace {
 class OdbcServer : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { db = new ScratchDatabase(QStringLiteral("conn")); }
-    static void TearDownTestSuite()
-    {
-        delete db;
-        db = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(db && db->ok()) << "MariaDB fixture not running (ctest -L server starts it)";
+        KITA_REQUIRE_MARIADB(*db);
         ASSERT_TRUE(c.open(db->connectionString())) << c.lastError().toStdString();
     }
-    static ScratchDatabase *db;
+    ScratchDatabase *db = &kita::testing::sharedScratch();
     OdbcConnection c;
 };
-ScratchDatabase *OdbcServer::db = nullptr;
 
 TEST_F(OdbcServer, BoundValuesRoundTripWithTheirTypes)
 {

@@ -7,7 +7,9 @@
 #include "datafixture.h"
 
 #include <QDir>
+#include <QHash>
 #include <QMap>
+#include <memory>
 
 using namespace kita;
 using namespace kita::test;
@@ -87,13 +89,22 @@ protected:
     // from the catalogue, then each step of the plan undone: created tables
     // removed, added columns removed, fitted text columns narrowed, dropped
     // columns present.
-    void makeOldestLayout()
+    // With a step label, the layout of a database that an older program left
+    // just before that step: only the steps from there on are undone.
+    void makeOldestLayout(const QString &fromStep = QString())
     {
         for (const QString &t : clientTableNames())
             ASSERT_TRUE(createClientTable(db(), t)) << t.toStdString();
         xupdate u;
         u.beginn(true);
-        const QList<UpgradeStep> &plan = clientUpgradePlan();
+        QList<UpgradeStep> plan = clientUpgradePlan();
+        if (!fromStep.isEmpty()) {
+            qsizetype at = 0;
+            while (at < plan.size() && plan[at].label() != fromStep)
+                ++at;
+            ASSERT_LT(at, plan.size()) << fromStep.toStdString();
+            plan = plan.mid(at);
+        }
         for (const UpgradeStep &s : plan)
             if (s.op == UpgradeStep::Op::Create)
                 for (const QString &t : s.tables)
@@ -195,6 +206,74 @@ TEST_F(UpgradeTest, OldestLayoutUpgradesToFreshLayoutAndSecondRunChangesNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM main.beitrart"), feeTypes);
 }
 
+// Counts the runs of every conversion of the client plan while it still does its
+// work; the plain conversions are back when it goes.
+struct CountedHooks
+{
+    QHash<QString, UpgradeHook> real;
+    std::shared_ptr<QHash<QString, int>> runs = std::make_shared<QHash<QString, int>>();
+    CountedHooks()
+    {
+        for (const UpgradeStep &s : clientUpgradePlan()) {
+            if (s.op != UpgradeStep::Op::Hook || real.contains(s.column))
+                continue;
+            const UpgradeHook hook = upgradeHook(s.column);
+            real.insert(s.column, hook);
+            registerUpgradeHook(s.column, [counts = runs, hook, name = s.column] {
+                ++(*counts)[name];
+                return hook ? hook() : false;
+            });
+        }
+    }
+    ~CountedHooks()
+    {
+        for (auto it = real.begin(); it != real.end(); ++it)
+            registerUpgradeHook(it.key(), it.value());
+    }
+};
+
+// Layouts that older programs left behind: before the fee vouchers, before the
+// group assignments, before the youth offices, before the school-entry column.
+class OlderLayoutTest : public UpgradeTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(OlderLayoutTest, UpgradesToTheFreshLayoutAndRunsEachConversionOnce)
+{
+    const CountedHooks counted;
+    const QHash<QString, int> &runs = *counted.runs;
+    makeOldestLayout(QString::fromLatin1(GetParam()));
+    const Layout fresh = freshLayout();
+    const UpgradeResult first = upgrade();
+    const UpgradeResult second = upgrade();
+    EXPECT_TRUE(first.ok) << first.protocol.toStdString();
+    EXPECT_GT(first.changes, 0);
+    EXPECT_EQ(diff(layoutOf(db(), "main"), fresh), QStringList());
+    EXPECT_EQ(second.changes, 0) << second.protocol.toStdString();
+    EXPECT_TRUE(second.protocol.endsWith("Keine Aktualisierung notwendig!\n"));
+    // A guarded conversion runs once when its guard step lies at or after the
+    // cut, else never; an unguarded one runs on both calls.
+    const QList<UpgradeStep> &plan = clientUpgradePlan();
+    const auto indexOf = [&](const QString &label) {
+        for (qsizetype i = 0; i < plan.size(); ++i)
+            if (plan[i].label() == label)
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype cut = indexOf(QString::fromLatin1(GetParam()));
+    int guardedRuns = 0;
+    for (const UpgradeStep &s : plan) {
+        if (s.op != UpgradeStep::Op::Hook)
+            continue;
+        const int expected = s.with.isEmpty() ? 2 : (indexOf(s.with) >= cut ? 1 : 0);
+        EXPECT_EQ(runs.value(s.column), expected) << s.column.toStdString();
+        guardedRuns += s.with.isEmpty() ? 0 : expected;
+    }
+    EXPECT_GT(guardedRuns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, OlderLayoutTest, ::testing::Values("kindbetr.fadnr", "belegung.einschul", "+bpos", "+gruki"));
+
 TEST_F(UpgradeTest, ConversionsRunOnceWithTheirGuards)
 {
     makeOldestLayout();
@@ -281,6 +360,7 @@ TEST_F(UpgradeTest, AddressStepsAndCompletionFromTheCatalogue)
     ASSERT_TRUE(u.dropcolumn("kind", "symbol")); // no step names it
     ASSERT_TRUE(u.droptable("merkmal"));
     u.closetable();
+    ASSERT_TRUE(db().exec("DROP INDEX main.kind_iname"));
     db().exec("INSERT INTO main.adressen (adrnr, extadrid) VALUES (1, '00123'), (2, 'ab')");
     const UpgradeResult r = upgrade();
     ASSERT_TRUE(r.ok) << r.protocol.toStdString();
@@ -294,6 +374,7 @@ TEST_F(UpgradeTest, AddressStepsAndCompletionFromTheCatalogue)
     EXPECT_TRUE(r.protocol.contains("In Tabelle kind das Feld symbol hinzugefügt!"));
     EXPECT_TRUE(r.protocol.contains("Neue Tabelle merkmal angelegt."));
     EXPECT_TRUE(db().tableExists("merkmal", "main"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'kind_iname'"), 1);
 }
 
 TEST_F(UpgradeTest, NewerDatabaseIsRefusedAndLeftAsItIs)
@@ -369,6 +450,104 @@ TEST_F(UpgradeTest, SystemUpdateRenamesAndAddsOnce)
     const UpgradeResult again = upgradeSystemDatabase();
     EXPECT_EQ(again.changes, 0) << again.protocol.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys.sysmgm WHERE mangrpnr = 0"), 2); // repaired once only
+}
+
+TEST_F(UpgradeTest, SystemUpdateRemovesObsoleteTemplateTablesOnlyWithAnststat)
+{
+    QDir sys(systemDir());
+    ASSERT_TRUE(sys.mkpath("data"));
+    const auto touch = [&](const char *name) {
+        QFile f(sys.filePath(QString("data/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch("belstat.dbf");
+    touch("belstat.cdx");
+    touch("kind.dbf");
+    ASSERT_TRUE(upgradeSystemDatabase().ok);
+    EXPECT_TRUE(sys.exists("data/belstat.dbf")); // without anststat nothing goes
+
+    touch("ANSTSTAT.DBF");
+    touch("anststat.cdx");
+    ASSERT_TRUE(upgradeSystemDatabase().ok);
+    EXPECT_EQ(QDir(sys.filePath("data")).entryList(QDir::Files), QStringList({"kind.dbf"}));
+}
+
+// Tables that older programs created with their own column lists: the invoice's
+// debtor and object numbers as integers, a position's quantity as a two-digit
+// number. The update brings both to the current types and keeps the values.
+TEST_F(UpgradeTest, TablesOfOlderColumnListsTakeTheCurrentTypes)
+{
+    for (const QString &t : clientTableNames())
+        ASSERT_TRUE(createClientTable(db(), t));
+    xupdate u;
+    ASSERT_TRUE(u.altercolumn("rechnung", "fadnr", 'I', 4, true));
+    ASSERT_TRUE(u.altercolumn("rechnung", "objnr", 'I', 4, true));
+    ASSERT_TRUE(u.altercolumn("bpos", "menge", 'N', 2));
+    u.closetable();
+    ASSERT_TRUE(db().exec("INSERT INTO main.rechnung (renr, adrnr, fadnr, objnr) VALUES (1, 10, 4711, 12)"));
+    ASSERT_TRUE(db().exec("INSERT INTO main.bpos (bpnr, menge) VALUES (1, 2)"));
+    const Layout fresh = freshLayout();
+
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.ok) << r.protocol.toStdString();
+    EXPECT_EQ(r.protocol, "Folgende Aktualisierungen wurden durchgeführt:\n\n"
+                          "In Tabelle bpos das Format des Feldes menge geändert!\n"
+                          "In Tabelle rechnung das Format des Feldes fadnr geändert!\n"
+                          "In Tabelle rechnung das Format des Feldes objnr geändert!\n");
+    EXPECT_EQ(diff(layoutOf(db(), "main"), fresh), QStringList());
+    EXPECT_EQ(count("SELECT fadnr * 100 + objnr FROM main.rechnung WHERE adrnr = 10"), 471112);
+    EXPECT_EQ(db().selectValue("SELECT menge FROM main.bpos").toMoney(), Money::fromWhole(2));
+    EXPECT_EQ(upgrade().changes, 0);
+}
+
+TEST_F(UpgradeTest, UserAndGroupAreasFollowTheProgram)
+{
+    ASSERT_TRUE(db().exec("DROP TABLE IF EXISTS sys.profile"));
+    ASSERT_TRUE(db().exec("CREATE TABLE sys.profile (idnr INTEGER NOT NULL DEFAULT 0, usernr INTEGER NOT NULL "
+                          "DEFAULT 0)"));
+    ASSERT_TRUE(db().exec("INSERT INTO sys.profile (idnr, usernr) VALUES (1, 5)"));
+    // Held by another workstation: nothing is added, and the step still succeeds.
+    Session other;
+    ASSERT_TRUE(other.open(clientDir(), systemDir()));
+    {
+        ScopedSession s(&other);
+        ASSERT_TRUE(topen("%s\\profile"));
+    }
+    EXPECT_TRUE(UserUpdate());
+    {
+        ScopedSession s(&other);
+        tclose("profile");
+    }
+    xupdate probe;
+    EXPECT_FALSE(probe.iscolumn("%s\\profile", "mnr"));
+    EXPECT_TRUE(probe.iscolumn("%s\\profile", "usernr"));
+    probe.closetable();
+    EXPECT_TRUE(ServerUserUpdate());
+    EXPECT_TRUE(probe.iscolumn("%s\\profile", "mnr", 'I', 4));
+    probe.closetable();
+    EXPECT_EQ(count("SELECT mnr FROM sys.profile WHERE idnr = 1"), 0);
+
+    // The group's copy of the text bands: created empty with the fields and tags
+    // of BANDS; one that exists is left as it is; the server never makes one.
+    int reportUpdates = 0;
+    setReportDefinitionUpdate([&] { ++reportUpdates; });
+    ASSERT_TRUE(db().exec("DROP TABLE sys.pbands"));
+    ASSERT_TRUE(db().exec("INSERT INTO sys.bands (id, bandid) VALUES (1, 'brb1')"));
+    EXPECT_TRUE(ServerGroupUpdate());
+    EXPECT_FALSE(db().tableExists("pbands", "sys"));
+    EXPECT_TRUE(GroupUpdate());
+    EXPECT_EQ(reportUpdates, 2);
+    ASSERT_TRUE(db().tableExists("pbands", "sys"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys.pbands"), 0);
+    EXPECT_EQ(db().selectValue("SELECT group_concat(name, ',') FROM pragma_table_info('pbands')").toString(),
+              db().selectValue("SELECT group_concat(name, ',') FROM pragma_table_info('bands')").toString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys.sqlite_master WHERE type = 'index' AND tbl_name = 'pbands'"),
+              count("SELECT COUNT(*) FROM sys.sqlite_master WHERE type = 'index' AND tbl_name = 'bands'"));
+    ASSERT_TRUE(db().exec("INSERT INTO sys.pbands (id, bandid) VALUES (7, 'eigen')"));
+    EXPECT_TRUE(allGroupUpdate());
+    EXPECT_EQ(count("SELECT id FROM sys.pbands"), 7);
+    setReportDefinitionUpdate({});
+    EXPECT_TRUE(ServerManUpdate());
 }
 
 } // namespace

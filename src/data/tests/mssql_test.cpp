@@ -1,0 +1,115 @@
+// MS SQL Server cannot run here: its table script, literals, translations and
+// schema statements are compared with a reviewed golden text.
+
+#include "data/mssql.h"
+#include "data/odbcdialect.h"
+#include "data/serverupdate.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace kita {
+namespace {
+
+TableDef childTable()
+{
+    const auto fd = [](const char *n, char t, int w = 0, int d = 0) {
+        return FieldDef{QString::fromLatin1(n), QChar(t), w, d};
+    };
+    TableDef t;
+    t.name = QStringLiteral("%d\\srvkind.dbf");
+    t.keyField = QStringLiteral("kindnr");
+    t.fields = {fd("kindnr", 'I', 4), fd("name", 'C', 30), fd("kz", 'C', 2),     fd("faktor", 'N', 6, 2),
+                fd("stufe", 'N', 2),  fd("anzahl", 'N', 5), fd("betrag", 'Y', 8), fd("geburt", 'D', 8),
+                fd("anldat", 'T', 8), fd("aktiv", 'L', 1),  fd("notiz", 'M', 4),  fd("else", 'C', 1)};
+    t.tags = {{QStringLiteral("name"), QStringLiteral("name"), false},
+              {QStringLiteral("upname"), QStringLiteral("upper(name)"), false}};
+    return t;
+}
+
+TableDef settingsTable()
+{
+    TableDef t;
+    t.name = QStringLiteral("srvcode");
+    t.keyField = QStringLiteral("id");
+    t.scope = TableScope::System;
+    t.fields = {FieldDef{QStringLiteral("id"), u'C', 4, 0}, FieldDef{QStringLiteral("bez"), u'C', 40, 0}};
+    return t;
+}
+
+QString goldenText()
+{
+    const TableDef kind = childTable(), code = settingsTable();
+    QString out = QStringLiteral("== table script\r\n") + serverTableScript(SqlDialect::MsSql, {&kind, &code});
+
+    out += QStringLiteral("== literals\r\n");
+    const struct
+    {
+        const char *label;
+        Value value;
+        char type;
+        int length;
+    } literals[] = {
+        {"date", QDate(2025, 12, 24), 'D', 0},
+        {"empty date", QDate(), 'D', 0},
+        {"date before 1900", QDate(1899, 12, 31), 'D', 0},
+        {"date-time", QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)), 'T', 0},
+        {"date-time in 2600", QDateTime(QDate(2600, 1, 1), QTime(0, 0)), 'T', 0},
+        {"empty date-time", QDateTime(), 'T', 0},
+        {"decimal N", 1.25, 'N', 0},
+        {"whole I", 2.5, 'I', 0},
+        {"money", Money::fromCents(1250), 'Y', 0},
+        {"logical", true, 'L', 0},
+        {"null logical", Value(), 'L', 0},
+        {"text with quote and backslash", QStringLiteral(" L'Atelier \\ "), 'C', 0},
+        {"text cut to length", QStringLiteral("Müllerstraße 12"), 'C', 6},
+        {"X trimmed and cut", QStringLiteral("  abcdef  "), 'X', 4},
+        {"memo", QStringLiteral("Zeile 1\r\nZeile 'zwei'"), 'M', 0},
+    };
+    for (const auto &l : literals)
+        out += QString::fromLatin1(l.label) + QStringLiteral(": ")
+               + mssqlLiteral(l.value, QChar(l.type), l.length) + QStringLiteral("\r\n");
+
+    out += QStringLiteral("== translations\r\n");
+    for (const char *t : {"datum = {}", "datum != {}", "allt(name) == 'Nord' .and. aktiv = .T.", "dow(datum) = 2",
+                          "padr(name, 10) = rpad(x, 3)", "isfindstr('a', name) = 1", "substr(name, 1, 2) # 'ab'",
+                          "name = '.T. == {}'"})
+        out += QString::fromLatin1(t) + QStringLiteral(" => ") + translateToMsSql(QString::fromLatin1(t))
+               + QStringLiteral("\r\n");
+
+    out += QStringLiteral("== schema operations\r\n");
+    out += xodbcmssql::constraintsOfColumnSql() + QStringLiteral("\r\n");
+    out += xodbcmssql::dropConstraintSql(QStringLiteral("portalm"), QStringLiteral("FK_portalm_kind")) + QStringLiteral("\r\n");
+    out += xodbcmssql::isConstraintSql() + QStringLiteral("\r\n");
+    out += xodbcmssql::indexSql() + QStringLiteral("\r\n");
+    out += xodbcmssql::dropIndexSql(QStringLiteral("kind"), QStringLiteral("NAME")) + QStringLiteral("\r\n");
+    xodbcmssql ms;
+    ms.codbcdriver = QStringLiteral("FreeTDS");
+    ms.cserver = QStringLiteral("srv\\didi");
+    ms.cdatabase = QStringLiteral("Data");
+    out += ms.userConnectionString(QStringLiteral("anna"), QStringLiteral("a;b}c")) + QStringLiteral("\r\n");
+    return out;
+}
+
+TEST(MsSqlText, ScriptLiteralsTranslationsAndStatementsMatchTheGoldenText)
+{
+    const QString path = QStringLiteral(KITA_TEST_DATA "/mssql-golden.txt");
+    const QString actual = goldenText();
+    if (qEnvironmentVariableIsSet("KITA_WRITE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(actual.toUtf8());
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString golden = QString::fromUtf8(f.readAll());
+    const QStringList want = golden.split(QStringLiteral("\r\n")), got = actual.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < qMax(want.size(), got.size()); ++i)
+        EXPECT_EQ(got.value(i).toStdString(), want.value(i).toStdString()) << "line " << i + 1;
+}
+
+} // namespace
+} // namespace kita

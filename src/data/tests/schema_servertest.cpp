@@ -1,0 +1,164 @@
+// The server schema from the catalogue on the private MariaDB server: creation,
+// the generated table script, and the schema update with its failures.
+
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/odbc.h"
+#include "data/serverupdate.h"
+#include "data/systables.h"
+#include "server/mariadbenv.h"
+#include "support/tempdir.h"
+#include "util/scriptedprompter.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+using kita::testing::ScratchDatabase;
+
+class ServerSchema : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prompter.allowMessages();
+        registerSystemTables();
+        registerClientSchema();
+        // A client table with a decimal factor, as the weightings need one.
+        TableDef t;
+        t.name = QStringLiteral("srvfaktor");
+        t.keyField = QStringLiteral("idnr");
+        t.fields = {FieldDef{QStringLiteral("idnr"), u'I', 4, 0}, FieldDef{QStringLiteral("faktor"), u'N', 6, 2},
+                    FieldDef{QStringLiteral("notiz"), u'M', 4, 0}};
+        Catalogue::instance().addTable(t);
+        KITA_REQUIRE_MARIADB(*db);
+        odbc.cconnstring = db->connectionString();
+        ASSERT_TRUE(odbc.connect());
+        // Each test starts from an empty database.
+        QueryResult r;
+        ASSERT_TRUE(c().query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                             "DATABASE()"),
+                              {}, r));
+        for (const auto &row : r.rows)
+            ASSERT_TRUE(c().exec(QStringLiteral("DROP TABLE `") + row.value(0).toString() + u'`'));
+    }
+    OdbcConnection &c() { return odbc.connection(); }
+    QString columnType(const QString &table, const QString &column)
+    {
+        return c().selectValue(QStringLiteral("SELECT column_type FROM information_schema.columns WHERE table_schema = "
+                                              "DATABASE() AND table_name = ? AND column_name = ?"),
+                               {table, column})
+            .toString();
+    }
+    qint64 tableCount()
+    {
+        return c().selectValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
+                                              "DATABASE()"))
+            .toInt();
+    }
+    static QStringList catalogueTables() { return Catalogue::instance().tableNames(); }
+
+    static ScratchDatabase *db;
+    static void TearDownTestSuite()
+    {
+        delete db;
+        db = nullptr;
+    }
+    ScriptedPrompter prompter;
+    ScopedPrompter scoped{&prompter};
+    xodbc odbc;
+};
+ScratchDatabase *ServerSchema::db = new ScratchDatabase(QStringLiteral("schema"));
+
+// A catalogue field of the given letter with decimals (when asked), as table/column.
+QPair<QString, QString> someField(QChar type, bool withDecimals)
+{
+    for (const QString &name : Catalogue::instance().tableNames()) {
+        const TableDef *t = Catalogue::instance().table(name);
+        for (const FieldDef &f : t->fields)
+            if (f.type == type && (!withDecimals || f.decimals > 0) && f.name != t->keyField)
+                return {serverTableName(t->name), f.name};
+    }
+    return {};
+}
+
+TEST_F(ServerSchema, CatalogueSchemaIsCreatedOnceAndThenNeedsNoChange)
+{
+    QStringList failed;
+    ASSERT_TRUE(createServerSchema(c(), &failed)) << failed.join(u',').toStdString() << c().lastError().toStdString();
+    EXPECT_EQ(tableCount(), catalogueTables().size());
+    for (const QString &t : catalogueTables())
+        EXPECT_TRUE(c().tableExists(serverTableName(t))) << t.toStdString();
+
+    // Decimal numbers stay decimals, memos are not capped, client tables carry mnr.
+    const auto decimal = someField(u'N', true);
+    ASSERT_FALSE(decimal.first.isEmpty());
+    const FieldDef *f = Catalogue::instance().table(decimal.first)->field(decimal.second);
+    EXPECT_EQ(columnType(decimal.first, decimal.second),
+              QStringLiteral("decimal(%1,%2)").arg(qMax(f->width, f->decimals + 1)).arg(f->decimals));
+    const auto memo = someField(u'M', false);
+    EXPECT_EQ(columnType(memo.first, memo.second), QStringLiteral("mediumtext"));
+    for (const TableDef *t : Catalogue::instance().tables(TableScope::Client))
+        EXPECT_FALSE(columnType(serverTableName(t->name), QStringLiteral("mnr")).isEmpty()) << t->name.toStdString();
+
+    // A second creation and the schema update find nothing to change in the layout.
+    EXPECT_TRUE(createServerSchema(c()));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    xupdatesql up(c());
+    ASSERT_TRUE(up.beginn(true));
+    for (const QString &name : catalogueTables()) {
+        const TableDef *t = Catalogue::instance().table(name);
+        for (const FieldDef &fd : t->fields)
+            if (fd.name != t->keyField)
+                EXPECT_TRUE(up.iscolumn(name, fd.name, QString(fd.type), fd.width, fd.decimals))
+                    << name.toStdString() << '.' << fd.name.toStdString() << ' '
+                    << up.getfieldtype(fd.name).toStdString();
+    }
+}
+
+TEST_F(ServerSchema, UpdateAddsMissingColumnsAndReportsAStepThatFailed)
+{
+    ASSERT_TRUE(createServerSchema(c()));
+    ASSERT_TRUE(c().exec(QStringLiteral("ALTER TABLE reg DROP COLUMN COMMENT")));
+    ASSERT_TRUE(c().exec(QStringLiteral("ALTER TABLE reg MODIFY REFNR varchar(10) NOT NULL default ''")));
+    ASSERT_TRUE(c().exec(QStringLiteral("INSERT INTO reg (REFNR, VALUE) VALUES ('kein', '')")));
+    // A number column that holds text cannot be brought to its type.
+    EXPECT_FALSE(ServerDataBaseUpdate(odbc, false));
+    EXPECT_EQ(columnType(QStringLiteral("reg"), QStringLiteral("comment")), QStringLiteral("mediumtext"));
+    EXPECT_EQ(columnType(QStringLiteral("reg"), QStringLiteral("refnr")), QStringLiteral("varchar(10)"));
+
+    ASSERT_TRUE(c().exec(QStringLiteral("DELETE FROM reg")));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    EXPECT_EQ(columnType(QStringLiteral("reg"), QStringLiteral("refnr")), QStringLiteral("int(11)"));
+}
+
+TEST_F(ServerSchema, GeneratedTableScriptRunsOnTheServer)
+{
+    TempDir dir;
+    QString path;
+    ASSERT_TRUE(writeServerTableScript(SqlDialect::MySql, dir.path(), QStringLiteral("didi"), &path));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/mySQL-didi-create.sql")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString script = QStringDecoder("windows-1252").decode(f.readAll());
+    ASSERT_TRUE(script.startsWith(QStringLiteral("# Tabelle ")));
+    int statements = 0;
+    for (const QString &part : script.split(QStringLiteral(";\r\n"), Qt::SkipEmptyParts)) {
+        QStringList lines = part.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &l) { return l.startsWith(u'#'); });
+        if (lines.isEmpty())
+            continue;
+        ++statements;
+        ASSERT_TRUE(c().exec(lines.join(u' '))) << lines.join(u' ').toStdString() << ": "
+                                                << c().lastError().toStdString();
+    }
+    EXPECT_GE(statements, catalogueTables().size());
+    EXPECT_EQ(tableCount(), catalogueTables().size());
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,98 @@
+#pragma once
+
+// The business-object fixture on either store: the client's SQLite files, or the
+// private MariaDB server with the application in server mode (the same tables
+// created there from the catalogue, every client table with mnr). Cursors stay
+// in the SQLite session in both cases.
+
+#include "../../src/data/tests/bofixture.h"
+
+#include "data/odbc.h"
+#include "data/serverupdate.h"
+#include "server/mariadbenv.h"
+
+#include <memory>
+#include <string>
+
+namespace kita::test {
+
+enum class Backend { Sqlite, MariaDb };
+
+inline std::string backendName(const ::testing::TestParamInfo<Backend> &info)
+{
+    return info.param == Backend::Sqlite ? "Sqlite" : "MariaDb";
+}
+
+class BackendFixture : public BoFixture, public ::testing::WithParamInterface<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        BoFixture::SetUp();
+        if (HasFatalFailure() || !onServer())
+            return;
+        kita::testing::ScratchDatabase &scratch = kita::testing::sharedScratch();
+        KITA_REQUIRE_MARIADB(scratch);
+        odbc = std::make_unique<xodbc>();
+        odbc->cconnstring = scratch.connectionString();
+        ASSERT_TRUE(odbc->connect()) << odbc->connection().lastError().toStdString();
+        setServerOdbc(odbc.get());
+        ctx.setServerMode(true);
+        for (const QString &t : serverTables())
+            ASSERT_TRUE(recreate(t)) << t.toStdString() << ": " << server().lastError().toStdString();
+    }
+    void TearDown() override
+    {
+        setServerOdbc(nullptr);
+        ctx.setServerMode(false);
+        BoFixture::TearDown();
+    }
+
+    // The tables a test needs on the server (created empty before each test).
+    virtual QStringList serverTables() const
+    {
+        return {QStringLiteral("ids"),    QStringLiteral("sysids"), QStringLiteral("reg"),
+                QStringLiteral("chlog"),  QStringLiteral("bokind"), QStringLiteral("bobank"),
+                QStringLiteral("bopos")};
+    }
+    bool recreate(const QString &table)
+    {
+        const TableDef *def = Catalogue::instance().table(table);
+        if (!def || !server().exec(QStringLiteral("DROP TABLE IF EXISTS ") + table))
+            return false;
+        for (const QString &sql : serverCreateTableSql(SqlDialect::MySql, *def))
+            if (!server().exec(sql))
+                return false;
+        return true;
+    }
+
+    bool onServer() const { return GetParam() == Backend::MariaDb; }
+    OdbcConnection &server() { return odbc->connection(); }
+    // Where the records are stored, and a table's name there.
+    Connection &store() { return onServer() ? static_cast<Connection &>(server()) : db(); }
+    QString table(const QString &name) { return onServer() ? name : session.schemaOf(name) + u'.' + name; }
+    // A business object of a server class works on the server in server mode.
+    template <typename Bo> void serverClass(Bo &bo) { bo.cmode = QStringLiteral("o"); }
+
+    QStringList storedRows(const QString &sql, const Params &params = {})
+    {
+        QueryResult r;
+        EXPECT_TRUE(store().query(sql, params, r)) << store().lastError().toStdString();
+        QStringList out;
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (const Value &v : row)
+                cells << v.toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    qint64 storedCount(const QString &name)
+    {
+        return store().selectValue(QStringLiteral("SELECT count(*) FROM ") + table(name)).toInt();
+    }
+
+    std::unique_ptr<xodbc> odbc;
+};
+
+} // namespace kita::test
