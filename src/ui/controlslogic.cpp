@@ -200,4 +200,89 @@ QString toolbarPlaceText(const ToolbarPlace &p)
     return QString::number(p.dock);
 }
 
+namespace {
+QString blockText(const QString &b)
+{
+    return QString(b).replace(u'_', u' ');
+}
+QString joined(const QStringList &blocks, const QString &sep)
+{
+    QStringList l;
+    for (const QString &b : blocks)
+        l << blockText(b);
+    return l.join(sep);
+}
+// Trailing line breaks and blanks.
+QString trimEnd(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && (s.at(n - 1) == u' ' || s.at(n - 1) == u'\n' || s.at(n - 1) == u'\r'))
+        --n;
+    return s.left(n);
+}
+} // namespace
+
+QString textBlockInsert(const QString &old, const QStringList &blocks, const QString &mode, bool atPrompt,
+                        int selStart, int selLength, int *caret)
+{
+    const QString m = mode.trimmed().toUpper();
+    QString result;
+    if (m == u"V") {
+        result = joined(blocks, QStringLiteral("\n\n")) + QStringLiteral("\n\n") + trimEnd(old);
+    } else if (m == u"A") {
+        result = trimEnd(old) + QStringLiteral("\n\n") + joined(blocks, QStringLiteral("\n\n"));
+    } else if (m == u"C") {
+        const QString ins = joined(blocks, QStringLiteral(" "));
+        if (atPrompt) {
+            const int start = std::clamp(selStart, 0, int(old.size()));
+            const int len = std::clamp(selLength, 0, int(old.size()) - start);
+            const QString rest = old.mid(start + len);
+            result = old.left(start) + ins + (rest.startsWith(u' ') ? QString() : QStringLiteral(" ")) + rest;
+            *caret = start + int(ins.size());
+            return result;
+        }
+        const QString t = old.trimmed();
+        result = t.isEmpty() ? ins : t + u' ' + ins;
+    } else if (m == u"K") {
+        QStringList parts;
+        if (!old.trimmed().isEmpty())
+            parts << old.trimmed();
+        const QString b = joined(blocks, QStringLiteral(", "));
+        if (!b.isEmpty())
+            parts << b;
+        result = parts.join(QStringLiteral(", "));
+    } else {
+        result = joined(blocks, QStringLiteral(", "));
+    }
+    *caret = int(result.size());
+    return result;
+}
+
+bool textBlockAutoText(QString &text, const std::function<QString(const QString &)> &lookup, int *caret)
+{
+    const int us = int(text.indexOf(u'_'));
+    if (us < 0 || !lookup)
+        return false;
+    int end = int(text.indexOf(u' ', us + 1));
+    if (end < 0) {
+        for (int i = us + 1; i < text.size(); ++i)
+            if (text.at(i) == u',' || text.at(i) == u'.' || text.at(i) == u';') {
+                end = i;
+                break;
+            }
+    }
+    if (end < 0)
+        return false;
+    const QString word = text.mid(us + 1, end - us - 1);
+    if (word.isEmpty())
+        return false;
+    const QString block = lookup(word);
+    if (block.isNull())
+        return false;
+    const QString replacement = blockText(block);
+    text = text.left(us) + replacement + text.mid(end);
+    *caret = us + int(replacement.size()) + 1;
+    return true;
+}
+
 } // namespace kita

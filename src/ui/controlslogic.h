@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace kita {
 
@@ -48,5 +50,19 @@ struct ToolbarPlace
 };
 ToolbarPlace parseToolbarPlace(const QString &text);
 QString toolbarPlaceText(const ToolbarPlace &p);
+
+// Inserting picked text blocks into a text-block box, by its insert mode: "V" before
+// the old text, "A" after it, "C" at the place the box was left (with the option to
+// insert at the prompt; else appended after a blank), "K" joined with ", ", any other
+// replaces the text. Underscores in the blocks become blanks. *caret receives the new
+// caret position (the end, except for "C" at the prompt).
+QString textBlockInsert(const QString &old, const QStringList &blocks, const QString &mode, bool atPrompt,
+                        int selStart, int selLength, int *caret);
+
+// The shorthand of a text-block box: the word after the first underscore, ended by the
+// first blank or, without one, the first comma, point or semicolon, is looked up as a
+// block's shortcut; a found block replaces the underscore and the word. False (text
+// unchanged) when nothing was replaced.
+bool textBlockAutoText(QString &text, const std::function<QString(const QString &shortcut)> &lookup, int *caret);
 
 } // namespace kita

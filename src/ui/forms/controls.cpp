@@ -1,6 +1,10 @@
 #include "ui/forms/controls.h"
 
 #include "ui/controlslogic.h"
+#include "data/boenv.h"
+#include "data/session.h"
+#include "data/textbs.h"
+#include "ui/forms/editmodulframe.h"
 #include "ui/forms/xform.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -491,6 +495,232 @@ void xeditbox::contextMenuEvent(QContextMenuEvent *e)
 {
     e->accept();
     showPopup(this);
+}
+
+// ---------------------------------------------------------------- memo and text-block boxes
+
+namespace {
+MemoBoxEditor g_memoEditor;
+TextBlockPicker g_textBlockPicker;
+std::function<void(const QString &, const QString &)> g_typeLogViewer;
+
+QString textBlockByShortcut(const QString &group, const QString &shortcut)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return QString();
+    const Value v = s->connection().selectValue(
+        QStringLiteral("SELECT \"text\" FROM ") + QString::fromLatin1(Session::kSystemSchema)
+            + QStringLiteral(".textbs WHERE upper(trim(\"group\")) = ? AND trim(shortcut) = ?"),
+        {Value(group), Value(shortcut)}, Value());
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+} // namespace
+
+void setMemoBoxEditor(MemoBoxEditor editor)
+{
+    g_memoEditor = std::move(editor);
+}
+
+void setTextBlockPicker(TextBlockPicker picker)
+{
+    g_textBlockPicker = std::move(picker);
+}
+
+xmemotextbox::xmemotextbox(const QString &name, QWidget *parent) : xeditbox(name, parent) {}
+
+QString xmemotextbox::enclosingBoxName() const
+{
+    QWidget *p = parentWidget();
+    if (qobject_cast<xmemoeditbox *>(p) || qobject_cast<xedittextbs *>(p))
+        return p->objectName();
+    return QString();
+}
+
+void xmemotextbox::openeditor()
+{
+    if (!g_memoEditor)
+        return;
+    QString text = toPlainText();
+    if (g_memoEditor(ctitle, text)) {
+        setPlainText(text);
+        userChanged();
+    }
+}
+
+void xmemotextbox::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F3) {
+        e->accept();
+        openeditor();
+        return;
+    }
+    xeditbox::keyPressEvent(e);
+}
+
+void xmemotextbox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    e->accept();
+    openeditor();
+}
+
+xmemoeditbox::xmemoeditbox(const QString &name, const QString &cap, QWidget *parent) : QFrame(parent), caption(cap)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    Text = new xmemotextbox(QStringLiteral("Text"), this);
+    Text->ctitle = caption;
+    cmdEdit = new QPushButton(QStringLiteral("..."), this);
+    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+    cmdEdit->setFocusPolicy(Qt::NoFocus);
+    cmdEdit->setFixedWidth(20);
+    l->addWidget(Text, 1);
+    l->addWidget(cmdEdit, 0, Qt::AlignTop);
+    connect(cmdEdit, &QPushButton::clicked, this, [this] {
+        if (xform *f = Text->form())
+            f->editaction();
+        Text->openeditor();
+        Text->setFocus();
+    });
+}
+
+xedittextbs::xedittextbs(const QString &name, const QString &id, QWidget *parent) : QFrame(parent), cctrlid(id)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->setSpacing(2);
+    Text = new xmemotextbox(QStringLiteral("Text"), this);
+    cmdEdit = new QPushButton(QStringLiteral("..."), this);
+    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+    cmdEdit->setToolTip(QStringLiteral("Eingabefenster öffnen"));
+    cmdPick = new QPushButton(QStringLiteral("TB"), this);
+    cmdPick->setObjectName(QStringLiteral("cmdPick"));
+    cmdPick->setToolTip(QStringLiteral("Textbaustein auswählen"));
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {cmdEdit, cmdPick}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(24);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    l->addWidget(Text, 1);
+    l->addLayout(buttons);
+    Text->installEventFilter(this);
+    connect(cmdEdit, &QPushButton::clicked, this, [this] {
+        Text->openeditor();
+        Text->setFocus();
+    });
+    connect(cmdPick, &QPushButton::clicked, this, [this] {
+        pick();
+        Text->setFocus();
+    });
+    connect(Text, &QPlainTextEdit::textChanged, this, [this] {
+        if (!lautotext || m_expanding)
+            return;
+        QString t = Text->toPlainText();
+        int caret = 0;
+        const QString g = group();
+        if (textBlockAutoText(t, [g](const QString &sc) { return textBlockByShortcut(g, sc); }, &caret)) {
+            m_expanding = true;
+            Text->setPlainText(t);
+            QTextCursor c = Text->textCursor();
+            c.setPosition(std::min(caret, int(t.size())));
+            Text->setTextCursor(c);
+            Text->push();
+            m_expanding = false;
+        }
+    });
+    applyLayout();
+}
+
+void xedittextbs::applyLayout()
+{
+    Text->ctitle = ccaption.isEmpty() ? QStringLiteral("Text") : ccaption;
+    cmdEdit->setVisible(!ljustpick);
+    cmdPick->setVisible(!ljustedit);
+    xform *f = Text->form();
+    cmdPick->setEnabled(!f || f->allowed(u'e', false));
+}
+
+void xedittextbs::pick()
+{
+    xform *f = Text->form();
+    if (ljustedit || !g_textBlockPicker || (f && !f->allowed(u'e', false)))
+        return;
+    const QString chosen = g_textBlockPicker(group(), lmultiselect);
+    QStringList texts;
+    for (const QString &n : chosen.split(u';', Qt::SkipEmptyParts))
+        texts << GetTextBS(n.trimmed().toLongLong());
+    if (!texts.isEmpty())
+        insertblocks(texts);
+}
+
+void xedittextbs::insertblocks(const QStringList &texts)
+{
+    int caret = 0;
+    const QString t = textBlockInsert(Text->toPlainText(), texts, cinsertmode, inserttextbsatprompt,
+                                      Text->nlastselstart, Text->nlastsellength, &caret);
+    Text->setPlainText(t);
+    QTextCursor c = Text->textCursor();
+    c.setPosition(std::min(caret, int(t.size())));
+    Text->setTextCursor(c);
+    Text->userChanged();
+}
+
+bool xedittextbs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const bool altArrow = (k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down);
+        if (k->key() == Qt::Key_F2 || altArrow) {
+            pick();
+            return true;
+        }
+        if (k->key() == Qt::Key_F3 && ljustpick)
+            return true;
+    }
+    if (watched == Text && event->type() == QEvent::MouseButtonDblClick && ljustpick)
+        return true;
+    return QFrame::eventFilter(watched, event);
+}
+
+xlogindicator::xlogindicator(QWidget *parent) : QLabel(QStringLiteral("2"), parent)
+{
+    setObjectName(QStringLiteral("xlogindicator"));
+    setToolTip(QStringLiteral("Änderungshistorie anzeigen"));
+    setCursor(Qt::PointingHandCursor);
+    setVisible(boChangeLogOn());
+}
+
+void xlogindicator::setTypeLogViewer(std::function<void(const QString &, const QString &)> viewer)
+{
+    g_typeLogViewer = std::move(viewer);
+}
+
+QString xlogindicator::onshowlog()
+{
+    if (!ctypekey.isEmpty()) {
+        if (g_typeLogViewer)
+            g_typeLogViewer(ctypekey, ctitle);
+        return QStringLiteral("log:") + ctypekey;
+    }
+    for (QObject *p = parent(); p; p = p->parent())
+        if (auto *host = dynamic_cast<EditModuleHost *>(p))
+            if (auto *frame = dynamic_cast<xeditmodulframe *>(host))
+                return frame->em()->bo()->showdatalog();
+    return QString();
+}
+
+void xlogindicator::mousePressEvent(QMouseEvent *e)
+{
+    e->accept();
+    onshowlog();
 }
 
 // ---------------------------------------------------------------- check box, spinner, options

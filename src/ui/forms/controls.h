@@ -198,6 +198,99 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
 };
 
+// The memo editor dialog: title and text in, true when the user changed the text and
+// confirmed (the text then holds the new one). Installed by the dialogs module; without
+// one the memo boxes open nothing.
+using MemoBoxEditor = std::function<bool(const QString &title, QString &text)>;
+void setMemoBoxEditor(MemoBoxEditor editor);
+// The text-block pick dialog: group and multiple choice in, the chosen block numbers
+// joined by ";" out ("" when cancelled).
+using TextBlockPicker = std::function<QString(const QString &group, bool multi)>;
+void setTextBlockPicker(TextBlockPicker picker);
+
+// A memo edit box: F3 or a double click opens the memo editor with the title "Text".
+class xmemotextbox : public xeditbox
+{
+    Q_OBJECT
+public:
+    explicit xmemotextbox(const QString &name, QWidget *parent = nullptr);
+    QString ctitle = QStringLiteral("Text");
+    // Opens the memo editor; a confirmed change is taken and marks the form edited.
+    void openeditor();
+    QString enclosingBoxName() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
+
+// A borderless container of an edit box and a narrow "..." button (no tab stop) that
+// opens the memo editor with the container's caption as title. Its stored default
+// input value is kept under the container's name.
+class xmemoeditbox : public QFrame
+{
+    Q_OBJECT
+public:
+    xmemoeditbox(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    QString caption;
+    xmemotextbox *Text;
+    QPushButton *cmdEdit;
+    void settext(const QString &t) { Text->setValue(Value(t.trimmed())); }
+    QString gettext() const { return Text->value().toString().trimmed(); }
+};
+
+// The text-block box: an edit box, "..." (memo editor) and a pick button for the text
+// blocks of its group (cctrlid in upper case), inserted by cinsertmode.
+class xedittextbs : public QFrame
+{
+    Q_OBJECT
+public:
+    xedittextbs(const QString &name, const QString &cctrlid = QStringLiteral("TextBS"), QWidget *parent = nullptr);
+    QString cctrlid;
+    QString ccaption;
+    QString cinsertmode = QStringLiteral("E");
+    bool lmultiselect = false;
+    bool ljustpick = false;
+    bool ljustedit = false;
+    bool lautotext = false;
+    // Insert at the place the box was left (the program option).
+    bool inserttextbsatprompt = false;
+    xmemotextbox *Text;
+    QPushButton *cmdEdit;
+    QPushButton *cmdPick;
+
+    QString group() const { return cctrlid.toUpper(); }
+    // Picks text blocks (only when the form allows editing) and inserts them.
+    void pick();
+    // Inserts the given blocks' texts by the insert mode and marks the form edited.
+    void insertblocks(const QStringList &texts);
+    void applyLayout();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_expanding = false;
+};
+
+// The change-history indicator: visible only while the change log is on. A click shows
+// the log of its type (ctypekey) or else the history of the record its edit module edits.
+class xlogindicator : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit xlogindicator(QWidget *parent = nullptr);
+    QString ctypekey;
+    QString ctitle;
+    // Shows the history; returns what was shown ("log:<type>" or the page's file).
+    QString onshowlog();
+    // The change-log entries of a type for the active client (the application's log view).
+    static void setTypeLogViewer(std::function<void(const QString &type, const QString &title)> viewer);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+};
+
 class xcheckbox : public QCheckBox, public InputControl
 {
     Q_OBJECT

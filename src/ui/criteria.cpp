@@ -1,0 +1,294 @@
+#include "ui/criteria.h"
+
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "ui/querybuilder.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/strings.h"
+
+namespace kita {
+
+static QString valueText(const Value &v)
+{
+    return v.isNull() ? QString() : v.isString() ? v.toString().trimmed() : typetostr(v).trimmed();
+}
+
+namespace {
+
+QString dialectOf(const xdatareader &sql)
+{
+    if (sql.cmode == u"o")
+        if (Connection *c = serverConnection())
+            return c->dialect();
+    return QStringLiteral("sqlite");
+}
+
+// One or more LIKE tests of a field, joined by OR, as one item with bound patterns.
+void addLike(xdatareader &sql, const QString &field, const QStringList &patterns)
+{
+    if (patterns.isEmpty() || !isSqlFieldExpr(field))
+        return;
+    QStringList items;
+    Params p;
+    for (const QString &pattern : patterns) {
+        items << field.trimmed() + QStringLiteral(" LIKE ?") + likeEscapeClause();
+        p << Value(pattern);
+    }
+    const QString text = items.size() == 1 ? items.first() : u'(' + items.join(QStringLiteral(" OR ")) + u')';
+    sql.addwherestr(text, p);
+}
+
+bool hasWildcard(const QString &s)
+{
+    return s.contains(u'*') || s.contains(u'?');
+}
+
+} // namespace
+
+DerivedField deriveWhereField(const QString &controlName, bool combo, bool withType)
+{
+    DerivedField d;
+    if (controlName.size() < 6)
+        return d;
+    QString field = controlName.mid(5);
+    if (combo) {
+        const int cut = int(field.indexOf(u'_'));
+        if (cut >= 0)
+            field.truncate(cut);
+    }
+    if (field.isEmpty())
+        return d;
+    d.field = controlName.mid(4, 1).toLower() + u'.' + field;
+    if (withType)
+        d.type = controlName.mid(3, 1).toUpper();
+    return d;
+}
+
+xcriterion::xcriterion(const QString &n) : name(n) {}
+xcriterion::~xcriterion() = default;
+
+void xcriterion::derive(bool combo, bool withType, const QString &defaultType)
+{
+    if (cwherefieldtype.isEmpty())
+        cwherefieldtype = defaultType;
+    if (!cwherefield.isEmpty())
+        return;
+    const DerivedField d = deriveWhereField(name, combo, withType);
+    cwherefield = d.field;
+    if (!d.type.isEmpty())
+        cwherefieldtype = d.type;
+}
+
+void xcriterion::addJoin(xdatareader &sql) const
+{
+    if (!cwherejoin.trimmed().isEmpty())
+        sql.addjoinstr(cwherejoin);
+}
+
+xstextcriterion::xstextcriterion(const QString &n, const QString &field) : xcriterion(n)
+{
+    cwherefield = field;
+    derive(false, true, QStringLiteral("C"));
+}
+
+bool xstextcriterion::setwhere(xdatareader &sql)
+{
+    const QString value = getwherevalue().trimmed();
+    const QString field = getwherefield();
+    if (value.isEmpty() || field.isEmpty() || !isSqlFieldExpr(field))
+        return false;
+    addJoin(sql);
+    const QString dialect = dialectOf(sql);
+    if (lmultiplevalues) {
+        QStringList values;
+        for (const QString &v : value.split(u','))
+            if (!v.trimmed().isEmpty())
+                values << v.trimmed();
+        if (values.isEmpty())
+            return false;
+        if (lcomparelike) {
+            QStringList patterns;
+            for (const QString &v : values)
+                patterns << containsPattern(v, dialect);
+            addLike(sql, field, patterns);
+        } else if (values.size() == 1) {
+            sql.addwherestr(field + QStringLiteral(" = ?"), {Value(values.first())});
+        } else {
+            Params p;
+            QStringList places;
+            for (const QString &v : values) {
+                p << Value(v);
+                places << QStringLiteral("?");
+            }
+            sql.addwherestr(field + QStringLiteral(" IN (") + places.join(QStringLiteral(", ")) + u')', p);
+        }
+    } else if (lcompareendlike) {
+        addLike(sql, field, {likePattern(value, dialect) + u'%'});
+    } else if (lcomparelike) {
+        addLike(sql, field, {u'%' + likePattern(value, dialect) + u'%'});
+    } else if (hasWildcard(value) && (cwherefieldtype == u"C" || cwherefieldtype == u"X")) {
+        addLike(sql, field, {likePattern(value, dialect)});
+    } else {
+        sql.addwhere(field, cwherefieldtype, Value(value), QStringLiteral("="));
+    }
+    return true;
+}
+
+xscombocriterion::xscombocriterion(const QString &n, const QString &field) : xcriterion(n)
+{
+    cwherefield = field;
+    derive(true, true, QString());
+}
+
+bool xscombocriterion::isEmpty() const
+{
+    return isempty(getwherevalue());
+}
+
+bool xscombocriterion::setwhere(xdatareader &sql)
+{
+    const Value v = getwherevalue();
+    if (isempty(v) || cwherefield.isEmpty() || !isSqlFieldExpr(cwherefield))
+        return false;
+    addJoin(sql);
+    if (lcomparelike)
+        addLike(sql, cwherefield, {containsPattern(valueText(v), dialectOf(sql))});
+    else
+        sql.addwhere(cwherefield, cwherefieldtype.isEmpty() ? QStringLiteral("C") : cwherefieldtype, v,
+                     QStringLiteral("="));
+    return true;
+}
+
+xperiodcriterion::xperiodcriterion(const QString &n, const QString &field) : xcriterion(n)
+{
+    cwherefield = field;
+    derive(false, false, QStringLiteral("D"));
+}
+
+bool xperiodcriterion::setwhere(xdatareader &sql)
+{
+    if (isEmpty() || !isSqlFieldExpr(cwherefield))
+        return false;
+    addJoin(sql);
+    if (!cwherefieldend.isEmpty()) {
+        const QDate f = from.isValid() ? from : appContext().today();
+        sql.addwherevalidondate(cwherefield, cwherefieldend, f, to.isValid() ? Value(to) : Value(), !lopenend);
+    } else {
+        sql.addwheredaterange(cwherefield, from, to);
+    }
+    return true;
+}
+
+xyearscriterion::xyearscriterion(const QString &n, const QString &field) : xcriterion(n)
+{
+    cwherefield = field;
+    derive(false, false, QStringLiteral("D"));
+    cwherefieldtype = QStringLiteral("D");
+}
+
+void xyearscriterion::reset()
+{
+    von.clear();
+    bis.clear();
+    stichtag = appContext().today();
+}
+
+bool xyearscriterion::range(QDate *first, QDate *last)
+{
+    if (isEmpty())
+        return false;
+    const QDate key = stichtag.isValid() ? stichtag : appContext().today();
+    if (von.trimmed().isEmpty()) {
+        const int to = bis.trimmed().toInt();
+        *first = addYears(key, -(to + 1)).addDays(1);
+        *last = key;
+        return true;
+    }
+    const int from = von.trimmed().toInt();
+    if (bis.trimmed().isEmpty())
+        bis = QString::number(from); // shown as given
+    const int to = bis.trimmed().toInt();
+    *first = addYears(key, -(to + 1)).addDays(1);
+    *last = addYears(key, -from);
+    return true;
+}
+
+bool xyearscriterion::setwhere(xdatareader &sql)
+{
+    QDate first, last;
+    if (!isSqlFieldExpr(cwherefield) || !range(&first, &last))
+        return false;
+    addJoin(sql);
+    sql.addwhere(cwherefield, QStringLiteral("D"), Value(first), QStringLiteral(">="));
+    sql.addwhere(cwherefield, QStringLiteral("D"), Value(last), QStringLiteral("<="));
+    return true;
+}
+
+xvonbiscriterion::xvonbiscriterion(const QString &n, const QString &field) : xcriterion(n)
+{
+    cwherefield = field;
+    derive(false, true, QStringLiteral("C"));
+}
+
+bool xvonbiscriterion::setwhere(xdatareader &sql)
+{
+    const QString v = getwherevonvalue();
+    const QString b = getwherebisvalue();
+    if ((v.isEmpty() && b.isEmpty()) || !isSqlFieldExpr(cwherefield))
+        return false;
+    addJoin(sql);
+    if (!b.isEmpty()) {
+        if (!v.isEmpty())
+            sql.addwhere(cwherefield, cwherefieldtype, Value(v), QStringLiteral(">="));
+        sql.addwhere(cwherefield, cwherefieldtype, Value(b), QStringLiteral("<="));
+    } else if (hasWildcard(v) && (cwherefieldtype == u"C" || cwherefieldtype == u"X")) {
+        addLike(sql, cwherefield, {likePattern(v, dialectOf(sql))});
+    } else {
+        sql.addwhere(cwherefield, cwherefieldtype, Value(v), QStringLiteral("="));
+    }
+    return true;
+}
+
+xitemscriterion::xitemscriterion(const QString &n, const QString &field) : xcriterion(n)
+{
+    cwherefield = field;
+    derive(false, true, QStringLiteral("C"));
+}
+
+bool xitemscriterion::isEmpty() const
+{
+    return items.split(u';', Qt::SkipEmptyParts).isEmpty();
+}
+
+bool xitemscriterion::setwhere(xdatareader &sql)
+{
+    if (!isSqlFieldExpr(cwherefield))
+        return false;
+    const QString dialect = dialectOf(sql);
+    QStringList patterns;
+    for (QString item : items.split(u';', Qt::SkipEmptyParts)) {
+        item = item.trimmed();
+        if (item.isEmpty())
+            continue;
+        QString lead = QStringLiteral(";");
+        QString trail = QStringLiteral(";");
+        if (item.startsWith(u'*')) {
+            lead.clear();
+            item.remove(0, 1);
+        }
+        if (item.endsWith(u'*')) {
+            trail.clear();
+            item.chop(1);
+        }
+        if (!item.isEmpty())
+            patterns << containsPattern(lead + item + trail, dialect);
+    }
+    if (patterns.isEmpty())
+        return false;
+    addJoin(sql);
+    addLike(sql, cwherefield, patterns);
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ui/navigator.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/toolbars.h"
+#include "ui/forms/xform.h"
+
+#include <QTreeWidget>
+#include <functional>
+
+namespace kita {
+
+// Prints a list form's entries: the layout, the cursor (or table) it runs over, the
+// title and the client line. Installed by the report module; without one printing does
+// nothing.
+using ListReportRunner =
+    std::function<void(const QString &layout, const QString &source, const QString &title, const QString &clientLine)>;
+void setListReportRunner(ListReportRunner runner);
+
+// The plain list form over one small table: two columns of all its records, sort
+// buttons above, and buttons to add, change, remove and print. Adding and changing open
+// the table's edit form; the list reads the table directly.
+class xdliform : public xform
+{
+    Q_OBJECT
+
+public:
+    explicit xdliform(QWidget *parent = nullptr);
+    ~xdliform() override;
+
+    // Set by subclasses before Init.
+    QString subject;
+    QString calias;
+    QString cpath;
+    QString cwhere;
+    QString cselect;
+    QString ckey; // index tag that finds an entry's record
+    QString ceditform;
+    QString creportsql;
+    QString creportname;
+    QString creportcursor;
+
+    QTreeWidget *lstListe;
+    QWidget *dslButtons;
+    xbutton *cmdSortNr;
+    xbutton *cmdSortBez;
+    xbutton *cmdNew;
+    xbutton *cmdEdit;
+    xbutton *cmdDelete;
+    xbutton *cmdPrint;
+    xbutton *cmdClose;
+    xpopupmenu *Xpopupmenu1;
+    NavToolbarState toolbarstate;
+
+    // The sort buttons' fields ("id" and "bez" unless a subclass renames them).
+    void setSortButtons(const QString &nrCaption, const QString &nrField, const QString &bezCaption,
+                        const QString &bezField);
+
+    bool Init(bool skipAfterInit = false) override;
+    void navigate(const QString &action);
+    void refreshform();
+    void refreshnavigator();
+    // True keeps an entry from being removed.
+    virtual bool keyisattached(const Value &key);
+    std::function<bool(const Value &)> onkeyisattached;
+    void reports();
+    void serbrief();
+    void editEntry();
+    void removeEntries();
+    // The key of the bound column of a row (0-based).
+    Value keyOf(int row) const;
+    void activate();
+
+protected:
+    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    QString table() const;
+    QString keyField() const;
+    void showContextMenu();
+    QString m_sortField = QStringLiteral("id");
+    QString m_nrField = QStringLiteral("id");
+    QString m_bezField = QStringLiteral("bez");
+};
+
+} // namespace kita

@@ -1,0 +1,293 @@
+#include "ui/forms/selectlistmodul.h"
+
+#include "data/bo.h"
+#include "data/catalogue.h"
+#include "data/cursors.h"
+#include "data/session.h"
+#include "ui/forms/xform.h"
+#include "ui/listviews.h"
+#include "ui/selectdefinitions.h"
+#include "ui/xformlogic.h"
+#include "util/expr.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+// The row of the result cursor as an expression scope: display expressions see its fields.
+class RowScope : public ExprScope
+{
+public:
+    RowScope(const QueryResult &r, int row) : m_r(r), m_row(row) {}
+    bool field(const QString &, const QString &name, Value &out) const override
+    {
+        const int c = m_r.columnIndex(name);
+        if (c < 0)
+            return false;
+        out = m_r.rows.at(m_row).at(c);
+        return true;
+    }
+
+private:
+    const QueryResult &m_r;
+    int m_row;
+};
+
+QString cellText(const Value &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.isDate())
+        return v.toDate().isValid() ? v.toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return v.isString() ? v.toString().trimmed() : typetostr(v).trimmed();
+}
+
+} // namespace
+
+xselectlistmodul::xselectlistmodul(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("slm"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lblHeader = new QLabel(QStringLiteral("Gefundene Einträge"), this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    lstList = new QTableView(this);
+    lstList->setObjectName(QStringLiteral("lstList"));
+    m_model = new QStandardItemModel(this);
+    lstList->setModel(m_model);
+    lstList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstList->verticalHeader()->hide();
+    lstList->horizontalHeader()->setSectionsClickable(true);
+    lay->addWidget(lblHeader);
+    lay->addWidget(lstList, 1);
+    connect(lstList->horizontalHeader(), &QHeaderView::sectionClicked, this, &xselectlistmodul::sortByColumn);
+    connect(lstList, &QTableView::doubleClicked, this, [this] { Q_EMIT rowSelected(); });
+    connect(lstList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        lselectedentry = !currentKey().isNull();
+        Q_EMIT statusChanged();
+    });
+}
+
+xselectlistmodul::~xselectlistmodul()
+{
+    if (Session *s = currentSession(); s && s->isOpen() && !ccursor.isEmpty())
+        cursor::drop(s->connection(), ccursor);
+}
+
+bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, const QString &viewId,
+                                  const QString &definition)
+{
+    if (!listId.trimmed().isEmpty())
+        cid = listId.trimmed().toLower();
+    if (cid.isEmpty())
+        return MsgErr(QStringLiteral("Kein ID für das SelectListModul vorhanden!"));
+    if (!reader)
+        return MsgErr(cid + QStringLiteral(": Ungültige Parameter übergeben!"));
+    osql = reader;
+    QString text = definition;
+    cview.clear();
+    if (text.isEmpty()) {
+        QString view = viewId.trimmed().toLower();
+        if (view.isEmpty() && !cformname.isEmpty())
+            view = formSettings().get(QStringLiteral("ListViews"), cformname).trimmed();
+        if (view.isEmpty())
+            view = cid;
+        cview = view;
+        text = listViewDefinition(view);
+        if (text.split(u'|').size() < 3 && view != cid) {
+            MsgInfo(QStringLiteral("Die Liste mit der ID ") + view + QStringLiteral(" ist nicht definiert!\r")
+                    + QStringLiteral("Es wird nachfolgend die Standardansicht verwendet."));
+            if (!cformname.isEmpty())
+                formSettings().set(QStringLiteral("ListViews"), cformname, QString());
+            cview = cid;
+            text = listViewDefinition(cid);
+        }
+    }
+    SelectListDefinition d = parseListDefinition(text);
+    if (!d.valid)
+        return MsgErr(QStringLiteral("Liste ") + cid + QStringLiteral(" ist nicht definiert!"));
+    def = d;
+    if (cbo.isEmpty())
+        cbo = QStringLiteral("bo") + def.subject;
+    if (ceditform.isEmpty())
+        ceditform = QStringLiteral("dem") + def.subject;
+    if (cmoduleid.isEmpty())
+        cmoduleid = def.dataid;
+    // The query parts; the action command of a definition is data and is not run.
+    const QString where = osql->cwhere;
+    osql->setmode(def.dataid);
+    if (!def.from.isEmpty())
+        osql->setfrom(def.from);
+    osql->setfields(def.fieldList());
+    if (!def.keyfields.isEmpty()) {
+        osql->ckeyalias = def.keyfields.first().section(u'.', 0, 0);
+        osql->ckeyfield = def.keyfields.first().section(u'.', 1);
+        osql->ckeytype = def.keytype;
+    }
+    osql->setwhere(def.where.isEmpty() ? where : def.where);
+    if (!def.initialorder.isEmpty())
+        osql->setorder(def.initialorder);
+    ccursor = QStringLiteral("c") + def.subject + cid.left(3);
+    QStringList headers;
+    for (const SelectListColumn &c : def.columns)
+        headers << c.caption;
+    m_model->clear();
+    m_model->setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < def.columns.size(); ++i)
+        lstList->setColumnWidth(i, def.columns.at(i).width);
+    return true;
+}
+
+void xselectlistmodul::fill()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    Session *s = currentSession();
+    QueryResult r;
+    if (!s || !s->isOpen() || !cursor::read(s->connection(), ccursor, r))
+        return;
+    const QString keyName = def.keyfields.isEmpty() ? QString() : SelectListDefinition::bareField(def.keyfields.first());
+    const int keyCol = r.columnIndex(keyName);
+    for (int row = 0; row < r.size(); ++row) {
+        QList<QStandardItem *> items;
+        const RowScope scope(r, row);
+        for (const SelectListColumn &c : def.columns) {
+            Value v;
+            if (!c.display.isEmpty())
+                v = evalValue(c.display, scope);
+            else if (const int i = r.columnIndex(SelectListDefinition::bareField(c.fields.first())); i >= 0)
+                v = r.rows.at(row).at(i);
+            auto *item = new QStandardItem(cellText(v));
+            items << item;
+        }
+        if (!items.isEmpty() && keyCol >= 0)
+            items.first()->setData(r.rows.at(row).at(keyCol).toVariant(), Qt::UserRole);
+        m_model->appendRow(items);
+    }
+}
+
+bool xselectlistmodul::setlist(bool showMessage, const QString &message)
+{
+    if (!osql)
+        return false;
+    const bool ok = osql->read(ccursor);
+    if (!ok)
+        if (Session *s = currentSession(); s && s->isOpen())
+            cursor::drop(s->connection(), ccursor);
+    fill();
+    nrecords = m_model->rowCount();
+    if (nrecords > 0)
+        lstList->setCurrentIndex(m_model->index(0, 0));
+    lselectedentry = nrecords > 0;
+    if (nrecords == 0) {
+        lblHeader->setText(QStringLiteral("Keine ") + def.plural + QStringLiteral(" gefunden."));
+        if (showMessage)
+            MsgInfo(message.isEmpty() ? dataIdMessage(def.dataid, QStringLiteral("_noentryfound")) : message);
+    } else {
+        lblHeader->setText(QString::number(nrecords) + u' ' + (nrecords == 1 ? def.singular : def.plural)
+                           + QStringLiteral(" gefunden. "));
+    }
+    Q_EMIT statusChanged();
+    return nrecords > 0;
+}
+
+bool xselectlistmodul::setview(const QString &viewId)
+{
+    if (!definelist(osql, cid, viewId))
+        return false;
+    if (!cformname.isEmpty())
+        formSettings().set(QStringLiteral("ListViews"), cformname, viewId == cid ? QString() : viewId);
+    return true;
+}
+
+Value xselectlistmodul::currentKey() const
+{
+    const QModelIndex i = lstList->currentIndex();
+    if (!i.isValid())
+        return Value();
+    return Value::fromVariant(m_model->index(i.row(), 0).data(Qt::UserRole));
+}
+
+QList<Value> xselectlistmodul::markedKeys() const
+{
+    QList<Value> keys;
+    for (const QModelIndex &i : lstList->selectionModel()->selectedRows())
+        keys << Value::fromVariant(m_model->index(i.row(), 0).data(Qt::UserRole));
+    return keys;
+}
+
+void xselectlistmodul::setCurrentKey(const Value &key)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (Value::fromVariant(m_model->index(row, 0).data(Qt::UserRole)) == key) {
+            lstList->clearSelection();
+            lstList->setCurrentIndex(m_model->index(row, 0));
+            lstList->selectRow(row);
+            return;
+        }
+    }
+}
+
+void xselectlistmodul::sortByColumn(int column)
+{
+    if (!osql || column < 0 || column >= def.columns.size() || def.columns.at(column).sortexpr.isEmpty())
+        return;
+    const Value key = currentKey();
+    osql->setorder(def.columns.at(column).sortexpr);
+    setlist();
+    lstList->clearSelection();
+    if (!key.isNull())
+        setCurrentKey(key);
+}
+
+bool xselectlistmodul::edit(bool isNew)
+{
+    if (!userAllowed(cmoduleid, isNew ? u'n' : u'v'))
+        return MsgOk(noRightText());
+    const Value key = isNew ? Value() : currentKey();
+    if (!isNew && key.isNull())
+        return MsgInfo(dataIdMessage(def.dataid, QStringLiteral("_noentryselected")));
+    if (editor)
+        editor(ceditform, key, isNew);
+    return true;
+}
+
+bool xselectlistmodul::delete_()
+{
+    const QList<Value> keys = markedKeys();
+    if (keys.isEmpty())
+        return MsgInfo(dataIdMessage(def.dataid, QStringLiteral("_noentryselected")));
+    if (!userAllowed(cmoduleid, u'd'))
+        return MsgOk(noRightText());
+    const QString q = dataIdMessage(def.dataid, keys.size() == 1 ? QStringLiteral("_DeleteEntry")
+                                                                  : QStringLiteral("_DeleteAllEntrys"));
+    if (!MsgNoYes(q))
+        return false;
+    std::unique_ptr<xbo> bo;
+    if (bofactory) {
+        bo = bofactory();
+    } else {
+        bo = std::make_unique<xbo>();
+        const DataIdDef *d = Catalogue::instance().dataId(def.dataid);
+        bo->cprimarytable = d ? d->table : QString();
+        bo->ckeyfield = def.keyfields.isEmpty() ? QString() : SelectListDefinition::bareField(def.keyfields.first());
+        bo->cdsid = def.dataid;
+    }
+    bool ok = true;
+    for (const Value &k : keys)
+        ok = bo->delete_(k) && ok;
+    setlist();
+    return ok;
+}
+
+} // namespace kita

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/datareader.h"
+#include "ui/selectlistdef.h"
+#include "util/value.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QStandardItemModel;
+class QTableView;
+
+namespace kita {
+
+class xbo;
+
+// The result list of a select, pick or list form: a table view over the rows the
+// form's data reader returns, columns from a list definition or view, sort by a
+// click on a column header, marks from the selection, edit, new and delete.
+class xselectlistmodul : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit xselectlistmodul(QWidget *parent = nullptr);
+    ~xselectlistmodul() override;
+
+    QString cid;
+    QString cview;
+    QString cformname;  // the form's name: its stored view in "ListViews"
+    QString cmoduleid;  // rights module (the data id by default)
+    QString ceditform;
+    QString cbo;
+    QString ccursor;
+    SelectListDefinition def;
+    bool lselectedentry = false;
+    int nrecords = 0;
+    xdatareader *osql = nullptr;
+
+    // Loads the definition (given text, else view, else the form's stored view, else the
+    // standard view) and sets the reader's parts; false with a message when undefined.
+    bool definelist(xdatareader *reader, const QString &listId, const QString &viewId = QString(),
+                    const QString &definition = QString());
+    bool setlist(bool showMessage = false, const QString &message = QString());
+    bool setview(const QString &viewId);
+
+    Value currentKey() const;
+    QList<Value> markedKeys() const;
+    void setCurrentKey(const Value &key);
+    void sortByColumn(int column);
+
+    // Opens the edit form of the current row (or a new record): the form installs how.
+    std::function<void(const QString &form, const Value &key, bool isNew)> editor;
+    // Makes the business object that deletes rows (default: a plain one over the table).
+    std::function<std::unique_ptr<xbo>()> bofactory;
+    bool edit(bool isNew = false);
+    bool new_() { return edit(true); }
+    bool delete_();
+
+    QTableView *lstList = nullptr;
+    QLabel *lblHeader = nullptr;
+
+Q_SIGNALS:
+    void rowSelected();   // double click
+    void statusChanged(); // current or marked rows changed
+
+private:
+    void fill();
+    QStandardItemModel *m_model = nullptr;
+};
+
+} // namespace kita

@@ -1,0 +1,409 @@
+#include "ui/forms/toolbars.h"
+
+#include "ui/controlslogic.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/forms/xform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+namespace kita {
+
+namespace {
+std::function<xform *()> g_resolver;
+std::function<QAction *(QMenu *)> g_popupChooser;
+
+xform *formIn(QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    if (auto *f = qobject_cast<xform *>(w))
+        return f;
+    return w->findChild<xform *>();
+}
+} // namespace
+
+void setActiveFormResolver(std::function<xform *()> resolver)
+{
+    g_resolver = std::move(resolver);
+}
+
+xform *activeForm()
+{
+    if (g_resolver)
+        return g_resolver();
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return formIn(modal);
+    if (MainWindow *m = MainWindow::instance())
+        if (QMdiSubWindow *s = m->mdiArea()->activeSubWindow())
+            return formIn(s->widget());
+    return formIn(QApplication::activeWindow());
+}
+
+// ---------------------------------------------------------------- toolbar
+
+xtoolbar::xtoolbar(const QString &caption, QWidget *parent) : QToolBar(caption, parent)
+{
+    setObjectName(caption);
+    setFloatable(true);
+}
+
+xtoolbar::~xtoolbar() = default;
+
+bool xtoolbar::oktosend(const QString &ctype) const
+{
+    return !(ctype == u"F" && QApplication::activeModalWidget());
+}
+
+bool xtoolbar::navigateok() const
+{
+    return dynamic_cast<xemform *>(activeForm()) != nullptr;
+}
+
+void xtoolbar::showcaptions(bool show)
+{
+    for (QObject *o : children())
+        if (auto *b = qobject_cast<xtoolbarbutton *>(o))
+            b->showcaption(show);
+    for (QAction *a : actions())
+        if (auto *b = qobject_cast<xtoolbarbutton *>(widgetForAction(a)))
+            b->showcaption(show);
+}
+
+void xtoolbar::enableall(bool enable)
+{
+    for (QAction *a : actions()) {
+        QWidget *w = widgetForAction(a);
+        if (auto *b = qobject_cast<xtoolbarbutton *>(w))
+            b->setEnabled(enable && b->allowed());
+        else if (w)
+            w->setEnabled(enable);
+        else
+            a->setEnabled(enable);
+    }
+}
+
+void xtoolbar::restorewindowpos(QMainWindow *main)
+{
+    const ToolbarPlace p = parseToolbarPlace(formSettings().get(QStringLiteral("WindowPositions"), windowTitle()));
+    static const Qt::ToolBarArea areas[] = {Qt::TopToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea,
+                                            Qt::BottomToolBarArea};
+    if (main)
+        main->addToolBar(p.floating ? Qt::TopToolBarArea : areas[p.dock], this);
+    if (p.floating) {
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        move(p.left, p.top);
+        show();
+    }
+}
+
+void xtoolbar::savewindowpos()
+{
+    ToolbarPlace p;
+    if (isFloating() || isWindow()) {
+        p.floating = true;
+        p.top = std::max(0, y());
+        p.left = std::max(0, x());
+    } else if (auto *main = qobject_cast<QMainWindow *>(parentWidget())) {
+        switch (main->toolBarArea(this)) {
+        case Qt::LeftToolBarArea: p.dock = 1; break;
+        case Qt::RightToolBarArea: p.dock = 2; break;
+        case Qt::BottomToolBarArea: p.dock = 3; break;
+        default: p.dock = 0; break;
+        }
+    }
+    formSettings().set(QStringLiteral("WindowPositions"), windowTitle(), toolbarPlaceText(p));
+}
+
+// ---------------------------------------------------------------- buttons
+
+xtoolbarbutton::xtoolbarbutton(const QString &name, const QString &caption, QWidget *parent)
+    : QToolButton(parent), ccaption(caption)
+{
+    setObjectName(name);
+    setText(caption);
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ncaptionwidth = std::max(24, sizeHint().width());
+    setEnabled(allowed());
+}
+
+void xtoolbarbutton::showcaption(bool show)
+{
+    setToolButtonStyle(show ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    setText(show ? ccaption : QString());
+    setFixedWidth(show ? ncaptionwidth : 24);
+}
+
+xtoolbar *xtoolbarbutton::toolbar() const
+{
+    for (QObject *p = parent(); p; p = p->parent())
+        if (auto *t = qobject_cast<xtoolbar *>(p))
+            return t;
+    return nullptr;
+}
+
+bool xtoolbarbutton::mayPress() const
+{
+    xtoolbar *t = toolbar();
+    return !t || t->oktosend(ctype);
+}
+
+bool xnavtoolbarbutton::mayPress() const
+{
+    xtoolbar *t = toolbar();
+    return t ? t->navigateok() : dynamic_cast<xemform *>(activeForm()) != nullptr;
+}
+
+void xtoolbarbutton::mousePressEvent(QMouseEvent *e)
+{
+    if (!mayPress()) {
+        QApplication::beep();
+        m_swallow = true;
+        e->accept();
+        return;
+    }
+    QToolButton::mousePressEvent(e);
+}
+
+void xtoolbarbutton::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (m_swallow) {
+        m_swallow = false;
+        e->accept();
+        return;
+    }
+    QToolButton::mouseReleaseEvent(e);
+}
+
+// ---------------------------------------------------------------- popup menu
+
+xpopupmenu::xpopupmenu(QObject *parent) : QObject(parent) {}
+
+xpopupmenu::~xpopupmenu()
+{
+    deactivatemenu();
+}
+
+void xpopupmenu::setChooser(std::function<QAction *(QMenu *)> chooser)
+{
+    g_popupChooser = std::move(chooser);
+}
+
+QAction *xpopupmenu::exec(QMenu &menu)
+{
+    m_open = &menu;
+    QAction *a = g_popupChooser ? g_popupChooser(&menu) : menu.exec(QCursor::pos());
+    m_open = nullptr;
+    return a;
+}
+
+namespace {
+// The menu captions of the program: "\-" a separator, "\<" marks the access key.
+QString menuCaption(const QString &c)
+{
+    QString t = c;
+    t.replace(QStringLiteral("\\<"), QStringLiteral("&"));
+    return t;
+}
+} // namespace
+
+int xpopupmenu::showmenu(const QStringList &captions)
+{
+    QMenu menu;
+    QList<QAction *> entries;
+    for (const QString &c : captions) {
+        if (c.trimmed() == u"\\-")
+            entries << menu.addSeparator();
+        else
+            entries << menu.addAction(menuCaption(c));
+    }
+    QAction *chosen = exec(menu);
+    const int i = int(entries.indexOf(chosen));
+    return i < 0 ? 0 : i + 1;
+}
+
+void xpopupmenu::newmenu()
+{
+    m_items.clear();
+    nmenuitems = 0;
+}
+
+void xpopupmenu::addmenuitem(const QString &caption, std::function<void()> command)
+{
+    m_items << Item{caption, std::move(command)};
+    nmenuitems = int(m_items.size());
+}
+
+void xpopupmenu::domenu()
+{
+    if (m_items.isEmpty())
+        return;
+    QMenu menu;
+    QList<QAction *> entries;
+    for (const Item &it : m_items)
+        entries << (it.caption.trimmed() == u"\\-" ? menu.addSeparator() : menu.addAction(menuCaption(it.caption)));
+    QAction *chosen = exec(menu);
+    const int i = int(entries.indexOf(chosen));
+    if (i >= 0 && m_items.at(i).command)
+        m_items.at(i).command();
+}
+
+void xpopupmenu::deactivatemenu()
+{
+    if (m_open)
+        m_open->close();
+}
+
+// ---------------------------------------------------------------- progress bar
+
+xprogressbar::xprogressbar(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setMinimumHeight(20);
+    bar = new QFrame(this);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, QColor(0, 0, 128));
+    bar->setPalette(p);
+    lbl = new QLabel(QStringLiteral("0 %"), this);
+    lbl->setAlignment(Qt::AlignCenter);
+    reset();
+}
+
+void xprogressbar::reset()
+{
+    m_percent = 0;
+    bar->setGeometry(3, 3, 0, std::max(0, height() - 6));
+    lbl->setText(QStringLiteral("0 %"));
+    update();
+}
+
+void xprogressbar::setpercent(int percent)
+{
+    const int w = progressBarWidth(width(), percent);
+    if (w >= 0) {
+        m_percent = percent;
+        bar->setGeometry(3, 3, w, std::max(0, height() - 6));
+        lbl->setText(QString::number(percent) + QStringLiteral(" %"));
+    }
+    repaint();
+}
+
+void xprogressbar::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    lbl->setGeometry(0, 0, width(), height());
+    bar->setGeometry(3, 3, std::max(0, progressBarWidth(width(), m_percent)), std::max(0, height() - 6));
+}
+
+// ---------------------------------------------------------------- splitter
+
+xsplitter::xsplitter(const QString &name, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(name);
+    setFixedHeight(4);
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    setCursor(Qt::SizeVerCursor);
+    const QString stored = formSettings().get(QStringLiteral("WindowSize"), name + QStringLiteral("Spl"));
+    bool ok = false;
+    nsplittpos = stored.trimmed().toInt(&ok);
+    if (!ok)
+        nsplittpos = ndefaultpos.toInt();
+}
+
+xsplitter::~xsplitter()
+{
+    formSettings().set(QStringLiteral("WindowSize"), objectName() + QStringLiteral("Spl"), QString::number(nsplittpos));
+}
+
+int xsplitter::containerHeight() const
+{
+    return parentWidget() ? parentWidget()->height() : height();
+}
+
+int xsplitter::getsplitterpos()
+{
+    const int top = splitterTop(containerHeight(), &nsplittpos, int(nmintop * scale), int(nminbottom * scale));
+    move(x(), top);
+    return top;
+}
+
+void xsplitter::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return QFrame::mousePressEvent(e);
+    raise();
+    m_dragStart = y();
+    setFrameShadow(QFrame::Sunken);
+}
+
+void xsplitter::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_dragStart < 0 || !(e->buttons() & Qt::LeftButton))
+        return;
+    QWidget *w = window();
+    const QPoint inWindow = mapTo(w, e->position().toPoint());
+    if (!w->rect().contains(inWindow)) {
+        setCursor(Qt::ForbiddenCursor);
+        move(x(), m_dragStart);
+        return;
+    }
+    setCursor(Qt::SizeVerCursor);
+    move(x(), mapToParent(e->position().toPoint()).y());
+}
+
+void xsplitter::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (m_dragStart < 0)
+        return QFrame::mouseReleaseEvent(e);
+    const QPoint inWindow = mapTo(window(), e->position().toPoint());
+    const bool inside = window()->rect().contains(inWindow);
+    const int top = inside ? mapToParent(e->position().toPoint()).y() : m_dragStart;
+    m_dragStart = -1;
+    setCursor(Qt::SizeVerCursor);
+    setFrameShadow(QFrame::Plain);
+    lower();
+    nsplittpos = containerHeight() - top;
+    getsplitterpos();
+    if (onchange)
+        onchange(*this);
+}
+
+// ---------------------------------------------------------------- rich text
+
+xrtfbox::xrtfbox(const QString &name, QWidget *parent) : QTextEdit(parent), InputControl(this)
+{
+    setObjectName(name);
+    setTabChangesFocus(true);
+    connect(this, &QTextEdit::textChanged, this, [this] { userChanged(); });
+}
+
+void xrtfbox::setValue(const Value &v)
+{
+    const bool was = m_loading;
+    m_loading = true;
+    setHtml(v.toString());
+    m_loading = was;
+}
+
+void xrtfbox::focusInEvent(QFocusEvent *e)
+{
+    QTextEdit::focusInEvent(e);
+    if (xform *f = form())
+        f->controlArrives(this);
+}
+
+void xrtfbox::focusOutEvent(QFocusEvent *e)
+{
+    if (xform *f = form())
+        f->controlLeaves(this);
+    QTextEdit::focusOutEvent(e);
+}
+
+} // namespace kita

@@ -1,0 +1,498 @@
+#include "ui/querybuilder.h"
+
+#include "data/catalogue.h"
+#include "data/cursors.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "data/tables.h"
+#include "data/translator.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+#include "util/strings.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace kita {
+
+namespace {
+
+std::function<void(const QString &)> &sqlViewer()
+{
+    static std::function<void(const QString &)> v;
+    return v;
+}
+
+QString escapeLiteral(const QString &text, const QString &dialect)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar ch : text) {
+        if (ch == u'!' || ch == u'%' || ch == u'_' || (ch == u'[' && dialect == u"mssql"))
+            out += u'!';
+        out += ch;
+    }
+    return out;
+}
+
+// Rewrites the local logical literals and "==" outside quoted literals.
+QString rewriteOutsideLiterals(const QString &text)
+{
+    QString out;
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (!quote.isNull()) {
+            out += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+            out += ch;
+            continue;
+        }
+        if (ch == u'=' && i + 1 < text.size() && text.at(i + 1) == u'=') {
+            out += u'=';
+            ++i;
+            continue;
+        }
+        if (ch == u'.' && i + 2 < text.size() && text.at(i + 2) == u'.') {
+            const QChar l = text.at(i + 1).toUpper();
+            if (l == u'T' || l == u'F') {
+                out += l == u'T' ? u'1' : u'0';
+                i += 2;
+                continue;
+            }
+        }
+        out += ch;
+    }
+    return out;
+}
+
+// A whole number, rounded half away from zero.
+qint64 wholeNumber(const Value &v)
+{
+    if (v.isMoney())
+        return v.toMoney().rounded(0).units() / 10000;
+    if (v.isDouble())
+        return qint64(std::llround(v.toDouble()));
+    if (v.isInt())
+        return v.toInt();
+    const Value n = strtotype(Value(v.toString().trimmed()), u'N');
+    return n.isDouble() ? qint64(std::llround(n.toDouble())) : n.toInt();
+}
+
+} // namespace
+
+QString likePattern(const QString &typed, const QString &dialect)
+{
+    QString out = escapeLiteral(typed, dialect);
+    out.replace(u'*', u'%');
+    out.replace(u'?', u'_');
+    return out;
+}
+
+QString containsPattern(const QString &text, const QString &dialect)
+{
+    return u'%' + escapeLiteral(text, dialect) + u'%';
+}
+
+QString beginsPattern(const QString &text, const QString &dialect)
+{
+    return escapeLiteral(text, dialect) + u'%';
+}
+
+QString likeEscapeClause()
+{
+    return QStringLiteral(" ESCAPE '!'");
+}
+
+bool isSqlFieldExpr(const QString &field)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\s*\\(\\s*)?[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?(?:\\s*\\))?\\s*$"));
+    const QString f = field.trimmed();
+    if (!re.match(f).hasMatch())
+        return false;
+    return f.count(u'(') == f.count(u')');
+}
+
+xsqlbuilder::xsqlbuilder(const QString &dataId)
+{
+    clearall();
+    setmode(dataId);
+}
+
+void xsqlbuilder::setSqlViewer(std::function<void(const QString &)> viewer)
+{
+    sqlViewer() = std::move(viewer);
+}
+
+Connection *xsqlbuilder::connection() const
+{
+    if (cmode == u"o")
+        return serverConnection();
+    Session *s = currentSession();
+    return (s && s->isOpen()) ? &s->connection() : nullptr;
+}
+
+void xsqlbuilder::setmode(const QString &dataId)
+{
+    cmode = QStringLiteral("f");
+    cdialect = QStringLiteral("sqlite");
+    if (dataId.trimmed().isEmpty())
+        return;
+    cdataid = dataId.trimmed().toLower();
+    const DataIdDef *d = Catalogue::instance().dataId(cdataid);
+    if (appContext().serverMode() && d && d->server) {
+        cmode = QStringLiteral("o");
+        if (Connection *c = serverConnection())
+            cdialect = c->dialect();
+    }
+}
+
+QString xsqlbuilder::serverText(const QString &text) const
+{
+    return cmode == u"o" ? rewriteOutsideLiterals(text) : text;
+}
+
+void xsqlbuilder::setfrom(const QString &from)
+{
+    const QString t = from.trimmed();
+    cfrom = cmode == u"o" ? eliminatePath(t) : transformTableName(t);
+}
+
+void xsqlbuilder::setfields(const QString &fields)
+{
+    const QString f = fields.trimmed();
+    cfields = f.isEmpty() ? QStringLiteral("*") : f;
+}
+
+void xsqlbuilder::setwhere(const QString &condition, const Params &params)
+{
+    const QString t = condition.trimmed();
+    if (t.isEmpty())
+        return;
+    cwhere = serverText(t);
+    m_whereParams = params;
+}
+
+void xsqlbuilder::addwherestr(const QString &condition, const Params &params)
+{
+    const QString t = condition.trimmed();
+    if (t.isEmpty())
+        return;
+    caddwhere += serverText(t) + QStringLiteral(" AND ");
+    m_addParams += params;
+}
+
+void xsqlbuilder::addjoinstr(const QString &join)
+{
+    const QString t = join.trimmed();
+    if (!t.isEmpty())
+        caddjoin += u' ' + t;
+}
+
+QString xsqlbuilder::buildwhereitem(const QString &field, const QString &typeIn, const Value &value,
+                                    const QString &opIn, Params *params) const
+{
+    const QString type = typeIn.trimmed().left(1).toUpper();
+    if (field.trimmed().isEmpty() || type.isEmpty() || !isSqlFieldExpr(field))
+        return QString();
+    const QChar t = type.at(0);
+    const bool local = cmode != u"o";
+
+    // The value as the declared type wants it.
+    Value bound;
+    bool textual = false;
+    switch (t.unicode()) {
+    case 'D':
+        bound = value.isDate() ? value : Value(strtotype(Value(value.toString().trimmed()), u'D').toDate());
+        break;
+    case 'T':
+        bound = value.isDateTime() ? value : strtotype(Value(value.toString().trimmed()), u'T');
+        break;
+    case 'N':
+    case 'Y':
+    case 'I':
+        bound = (value.isString() && value.toString().trimmed().isEmpty()) || value.isNull()
+                    ? Value(qint64(0))
+                    : Value(wholeNumber(value));
+        break;
+    case 'L':
+        if (value.isBool()) {
+            bound = value;
+        } else {
+            const QString s = value.toString().trimmed().toUpper();
+            bound = Value(s != u".F.");
+        }
+        break;
+    default:
+        textual = true;
+        if (value.isString())
+            bound = Value(t == u'X' ? value.toString() : value.toString().trimmed());
+        else if (value.isDate())
+            bound = Value(value.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+        else if (value.isBool())
+            bound = Value(value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F."));
+        else if (value.isNumeric())
+            bound = Value(QString::number(wholeNumber(value)));
+        else
+            bound = Value(typetostr(value).trimmed());
+        break;
+    }
+
+    QString op = opIn.trimmed();
+    bool like = false;
+    if (!op.isEmpty()) {
+        op = u' ' + op + u' ';
+    } else if (!textual) {
+        op = QStringLiteral(" = ");
+    } else {
+        const QString s = bound.toString();
+        if (s.contains(u'*') || s.contains(u'?')) {
+            bound = Value(likePattern(s, local ? QStringLiteral("sqlite") : cdialect));
+            op = QStringLiteral(" LIKE ");
+            like = true;
+        } else {
+            op = local ? QStringLiteral(" == ") : QStringLiteral(" = ");
+        }
+    }
+    QString place = QStringLiteral("?");
+    QString f = field.trimmed();
+    if (lignorecase && t == u'C' && local) {
+        f = QStringLiteral("UPPER(") + f + u')';
+        bound = Value(bound.toString().toUpper());
+    }
+    if (like)
+        place += likeEscapeClause();
+    if (params)
+        params->append(bound);
+    return f + op + place;
+}
+
+void xsqlbuilder::addwhere(const QString &field, const QString &type, const Value &value, const QString &op)
+{
+    const QStringList fields = field.split(u';', Qt::SkipEmptyParts);
+    if (fields.size() <= 1) {
+        Params p;
+        const QString item = buildwhereitem(field, type, value, op, &p);
+        if (!item.isEmpty()) {
+            caddwhere += item + QStringLiteral(" AND ");
+            m_addParams += p;
+        }
+        return;
+    }
+    Params p;
+    QStringList items;
+    for (const QString &f : fields) {
+        const QString item = buildwhereitem(f, type, value, op, &p);
+        if (item.isEmpty())
+            return; // one unusable field spoils the whole alternative
+        items << item;
+    }
+    caddwhere += u'(' + items.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ");
+    m_addParams += p;
+}
+
+void xsqlbuilder::addwheredaterange(const QString &field, const QDate &from, const QDate &to)
+{
+    if (to.isValid()) {
+        if (from.isValid())
+            addwhere(field, QStringLiteral("D"), Value(from), QStringLiteral(">="));
+        addwhere(field, QStringLiteral("D"), Value(to), QStringLiteral("<="));
+    } else if (from.isValid()) {
+        addwhere(field, QStringLiteral("D"), Value(from));
+    }
+}
+
+void xsqlbuilder::setorder(const QString &order)
+{
+    if (!order.trimmed().isEmpty())
+        corder = order.trimmed();
+}
+
+void xsqlbuilder::setgroupby(const QString &groupBy)
+{
+    if (!groupBy.trimmed().isEmpty())
+        cgroupby = groupBy.trimmed();
+}
+
+void xsqlbuilder::setinto(const QString &into)
+{
+    if (!into.trimmed().isEmpty())
+        cinto = into.trimmed();
+}
+
+void xsqlbuilder::setintocursor(const QString &cursorName)
+{
+    if (!cursorName.trimmed().isEmpty())
+        cinto = QStringLiteral("CURSOR ") + cursorName.trimmed();
+}
+
+bool xsqlbuilder::buildsql()
+{
+    if (cfrom.isEmpty() || cfields.isEmpty())
+        return false;
+    Params p = m_addParams;
+    QString where;
+    if (!cwhere.isEmpty() || !caddwhere.isEmpty()) {
+        where = QStringLiteral(" WHERE ") + caddwhere;
+        if (!cwhere.isEmpty()) {
+            where += cwhere + QStringLiteral(" AND ");
+            p += m_whereParams;
+        }
+        if (cmode == u"o" || where.contains(QStringLiteral("DELETED"), Qt::CaseInsensitive))
+            where.chop(5);
+        else
+            where += QStringLiteral("NOT DELETED()");
+    }
+    QString sql = QStringLiteral("SELECT ") + cfields + QStringLiteral(" FROM ") + cfrom;
+    if (!cjoin.isEmpty())
+        sql += u' ' + cjoin;
+    sql += caddjoin + where;
+    if (!cgroupby.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + cgroupby;
+    if (!corder.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + corder;
+    csql = sql;
+    m_params = p;
+    return true;
+}
+
+bool xsqlbuilder::buildsqlwithkeycursor(const QString &keyCursor)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (cfrom.isEmpty() || cinto.isEmpty() || !ident.match(keyCursor.trimmed()).hasMatch())
+        return false;
+    Params p = m_addParams;
+    QString where = QStringLiteral(" WHERE ") + caddwhere;
+    if (!cwhere.isEmpty()) {
+        where += cwhere + QStringLiteral(" AND ");
+        p += m_whereParams;
+    }
+    if (where.contains(QStringLiteral("DELETED"), Qt::CaseInsensitive))
+        where.chop(5);
+    else
+        where += QStringLiteral("NOT DELETED()");
+    // The main table and its alias end at the second blank; its joins follow.
+    const int first = int(cfrom.indexOf(u' '));
+    const int second = first < 0 ? -1 : int(cfrom.indexOf(u' ', first + 1));
+    const QString main = second < 0 ? cfrom : cfrom.left(second);
+    const QString rest = second < 0 ? QString() : cfrom.mid(second + 1).trimmed();
+    QString sql = QStringLiteral("SELECT ") + (cfields.isEmpty() ? QStringLiteral("*") : cfields)
+                  + QStringLiteral(" FROM ") + keyCursor.trimmed() + QStringLiteral(" x JOIN ") + main
+                  + QStringLiteral(" ON x.n_id = ") + ckeyalias + u'.' + ckeyfield;
+    if (!rest.isEmpty())
+        sql += u' ' + rest;
+    if (!cjoin.isEmpty())
+        sql += u' ' + cjoin;
+    sql += caddjoin + where;
+    if (!cgroupby.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + cgroupby;
+    if (!corder.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + corder;
+    sql += QStringLiteral(" INTO ") + cinto;
+    csql = sql;
+    m_params = p;
+    return true;
+}
+
+QString xsqlbuilder::executableSql() const
+{
+    QString sql = csql;
+    const int into = int(sql.lastIndexOf(QStringLiteral(" INTO ")));
+    if (into >= 0 && !cinto.isEmpty() && sql.endsWith(cinto))
+        sql.truncate(into);
+    if (cmode == u"o")
+        return sql;
+    // The local functions (deleted(), upper ...) are registered on the session's connection.
+    return translateToSqlite(sql);
+}
+
+bool xsqlbuilder::sqlselect(const QString &cursorName)
+{
+    nrecordsfound = 0;
+    Session *s = currentSession();
+    Connection *local = (s && s->isOpen()) ? &s->connection() : nullptr;
+    Connection *source = connection();
+    if (!local || !source || cursor::qualified(cursorName).isEmpty())
+        return false;
+    bool ok;
+    if (source != local) {
+        QueryResult r;
+        ok = source->query(executableSql(), m_params, r) && cursor::createFrom(*local, cursorName, r);
+    } else {
+        ok = cursor::create(*local, cursorName, executableSql(), m_params);
+    }
+    if (!ok) {
+        cursor::drop(*local, cursorName);
+        return false;
+    }
+    const qint64 n = cursor::count(*local, cursorName);
+    if (n <= 0) {
+        cursor::drop(*local, cursorName);
+        return false;
+    }
+    nrecordsfound = n;
+    return true;
+}
+
+bool xsqlbuilder::read(const QString &cursorName)
+{
+    nrecordsfound = 0;
+    if (!buildsql())
+        return false;
+    return sqlselect(cursorName);
+}
+
+bool xsqlbuilder::runsql()
+{
+    nrecordsfound = 0;
+    if (!buildsql())
+        return false;
+    Connection *c = connection();
+    QueryResult r;
+    if (!c || !c->query(executableSql(), m_params, r)) {
+        if (MsgYesNo(QStringLiteral("Die Datenabfrage ist fehlerhaft!\rWollen Sie den Ausdruck überprüfen?")))
+            editsql();
+        return false;
+    }
+    nrecordsfound = r.size();
+    return nrecordsfound > 0;
+}
+
+void xsqlbuilder::editsql()
+{
+    if (sqlViewer())
+        sqlViewer()(csql);
+    else
+        prompter().message(Prompter::Icon::Information, csql, QStringLiteral("SQL-Ausdruck"));
+}
+
+void xsqlbuilder::clear()
+{
+    caddjoin.clear();
+    caddwhere.clear();
+    m_addParams.clear();
+}
+
+void xsqlbuilder::clearall()
+{
+    clear();
+    cfields.clear();
+    cfrom.clear();
+    cjoin.clear();
+    cwhere.clear();
+    m_whereParams.clear();
+    cgroupby.clear();
+    corder.clear();
+    cinto.clear();
+    csql.clear();
+    m_params.clear();
+}
+
+} // namespace kita

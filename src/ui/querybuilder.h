@@ -1,0 +1,99 @@
+#pragma once
+
+#include "data/connection.h"
+#include "util/value.h"
+
+#include <QString>
+#include <functional>
+
+namespace kita {
+
+// LIKE patterns built from typed text. The typed "*" and "?" are the user's wildcards;
+// everything else matches literally: "%", "_", the escape character "!" (and "[" on MS
+// SQL, where it opens a character class) are escaped, and the item carries
+// likeEscapeClause(). Dialect: "sqlite", "mysql" or "mssql".
+QString likePattern(const QString &typed, const QString &dialect = QStringLiteral("sqlite"));
+// "%" + the text matched literally + "%": a containment test of the text as typed.
+QString containsPattern(const QString &text, const QString &dialect = QStringLiteral("sqlite"));
+// The text matched literally, followed by "%": a test of the beginning.
+QString beginsPattern(const QString &text, const QString &dialect = QStringLiteral("sqlite"));
+// " ESCAPE '!'", the same for every dialect (MySQL reads a backslash in a literal).
+QString likeEscapeClause();
+// A field expression the program writes: name, alias.name, or one function around it
+// (upper(a.name)). Everything else is refused, so that no text from outside can become
+// part of a statement through a field name.
+bool isSqlFieldExpr(const QString &field);
+
+// The query builder: one SELECT composed from a table part, a field list, a fixed
+// condition, per-search joins and items, grouping and order; run into a cursor.
+// Conditions and joins are the program's own text in the local expression language;
+// every value reaches the statement as a "?" place with its bound parameter (params()),
+// in either mode, so typed values never become SQL text. In server mode ".T.", ".F."
+// and "==" are rewritten outside quoted literals only.
+class xsqlbuilder
+{
+public:
+    explicit xsqlbuilder(const QString &dataId = QString());
+
+    QString cmode = QStringLiteral("f"); // "f" local, "o" SQL server
+    QString cdataid;
+    QString cdialect = QStringLiteral("sqlite"); // of the server in mode "o"
+    QString cfrom;
+    QString cfields;
+    QString cjoin;
+    QString cwhere;
+    QString caddjoin;
+    QString caddwhere;
+    QString cgroupby;
+    QString corder;
+    QString cinto;
+    QString ckeyfield;
+    QString ckeyalias;
+    bool lignorecase = false;
+    QString csql;
+    qint64 nrecordsfound = 0;
+
+    void setmode(const QString &dataId);
+    void setfrom(const QString &from);
+    void setfields(const QString &fields);
+    void setwhere(const QString &condition, const Params &params = {});
+    void addwherestr(const QString &condition, const Params &params = {});
+    void addjoinstr(const QString &join);
+    void addwhere(const QString &field, const QString &type, const Value &value, const QString &op = QString());
+    void addwheredaterange(const QString &field, const QDate &from, const QDate &to);
+    void setorder(const QString &order);
+    void setgroupby(const QString &groupBy);
+    void setinto(const QString &into);
+    void setintocursor(const QString &cursorName);
+    // One item with "?" places; its values are appended to params. Empty when the field
+    // or type is empty or the field is not a field expression.
+    QString buildwhereitem(const QString &field, const QString &type, const Value &value, const QString &op,
+                           Params *params) const;
+    bool buildsql();
+    bool buildsqlwithkeycursor(const QString &keyCursor);
+    bool read(const QString &cursorName);
+    bool sqlselect(const QString &cursorName);
+    bool runsql();
+    void editsql();
+    void clear();
+    void clearall();
+
+    // The values of the "?" places of csql, in order.
+    const Params &params() const { return m_params; }
+    // The statement in the dialect it runs in (local text translated for SQLite).
+    QString executableSql() const;
+
+    // Shows a statement under the title "SQL-Ausdruck"; the window side installs the
+    // memo dialog, the default is a message through the prompter.
+    static void setSqlViewer(std::function<void(const QString &sql)> viewer);
+
+private:
+    QString serverText(const QString &text) const;
+    Connection *connection() const;
+
+    Params m_whereParams;
+    Params m_addParams;
+    Params m_params;
+};
+
+} // namespace kita

@@ -1,0 +1,144 @@
+// The simple list form over a real table: list, sort buttons, change, remove, print.
+
+#include "data/clientschema.h"
+#include "data/tests/datafixture.h"
+#include "ui/formsregistry.h"
+#include "ui/forms/dliform.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class DliFormTest : public DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(data_create_db(clientDir()));
+        DataFixture::SetUp();
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez) VALUES "
+                                             "(1, 'Zebras'), (2, 'Affen'), (3, 'Bären')")));
+        prompter.allowMessages(false);
+    }
+    void TearDown() override
+    {
+        delete form;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    void open()
+    {
+        form = new xdliform;
+        form->setWindowTitle(QStringLiteral("Gruppen"));
+        form->subject = QStringLiteral("Gruppe");
+        form->calias = QStringLiteral("gruppe");
+        form->cpath = QStringLiteral("%d\\");
+        form->cselect = QStringLiteral("grunr, bez");
+        form->ckey = QStringLiteral("igrunr");
+        form->ceditform = QStringLiteral("demTestGruppe");
+        form->setSortButtons(QStringLiteral("Nr"), QStringLiteral("grunr"), QStringLiteral("Bezeichnung"),
+                             QStringLiteral("bez"));
+        ASSERT_TRUE(form->Init());
+    }
+    QStringList names() const
+    {
+        QStringList l;
+        for (int i = 0; i < form->lstListe->topLevelItemCount(); ++i)
+            l << form->lstListe->topLevelItem(i)->text(1);
+        return l;
+    }
+    QPointer<xdliform> form;
+};
+
+TEST_F(DliFormTest, ListsSortsAndWalks)
+{
+    open();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Zebras"), QStringLiteral("Affen"), QStringLiteral("Bären")}));
+    EXPECT_EQ(form->lstListe->currentIndex().row(), 0);
+    EXPECT_FALSE(form->toolbarstate.first || form->toolbarstate.prior);
+    EXPECT_TRUE(form->toolbarstate.next && form->toolbarstate.last);
+    QTest::mouseClick(form->cmdSortBez, Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Affen"), QStringLiteral("Bären"), QStringLiteral("Zebras")}));
+    form->navigate(QStringLiteral("LAST"));
+    EXPECT_EQ(form->lstListe->currentIndex().row(), 2);
+    EXPECT_FALSE(form->toolbarstate.next || form->toolbarstate.last);
+    form->navigate(QStringLiteral("PRIOR"));
+    EXPECT_EQ(form->lstListe->currentIndex().row(), 1);
+    EXPECT_TRUE(form->toolbarstate.first && form->toolbarstate.next);
+}
+
+TEST_F(DliFormTest, ChangeOpensTheEditFormOnAllKeysAtTheSelectedOne)
+{
+    KeyList got;
+    bool opened = false;
+    formFactory().add(QStringLiteral("demTestGruppe"), [&](const QList<Value> &params) -> ManagedForm * {
+        opened = keyListFromCursor(params.value(0).toString(), got);
+        // The edit form changes an entry; the list shows it when it comes back.
+        db().exec(QStringLiteral("UPDATE main.gruppe SET bez = 'Affenbande' WHERE grunr = 2"));
+        return nullptr;
+    });
+    open();
+    form->lstListe->setCurrentItem(form->lstListe->topLevelItem(1));
+    QTest::mouseClick(form->cmdEdit, Qt::LeftButton);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(got.keys.size(), 3);
+    EXPECT_EQ(got.selected, 1);
+    EXPECT_EQ(got.keys.at(1).toString(), QStringLiteral("2"));
+    EXPECT_EQ(names().at(1), QStringLiteral("Affenbande"));
+}
+
+TEST_F(DliFormTest, RemoveAsksAndSkipsAttachedEntries)
+{
+    open();
+    form->onkeyisattached = [](const Value &k) { return k.toInt() == 1; };
+    prompter.expectQuestion(QStringLiteral("Wollen Sie den markierten Eintrag entfernen?"), true);
+    QTest::mouseClick(form->cmdDelete, Qt::LeftButton); // entry 1 is in use: stays, no message
+    EXPECT_EQ(names().size(), 3);
+    form->lstListe->setCurrentItem(form->lstListe->topLevelItem(2));
+    prompter.expectQuestion(QStringLiteral("Wollen Sie den markierten Eintrag entfernen?"), false);
+    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(names().size(), 3);
+    prompter.expectQuestion(QStringLiteral("Wollen Sie den markierten Eintrag entfernen?"), true);
+    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Zebras"), QStringLiteral("Affen")}));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.gruppe")).toInt(), 2);
+}
+
+TEST_F(DliFormTest, EmptyTableAndPrintWithoutReport)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.gruppe")));
+    open();
+    EXPECT_EQ(names().size(), 0);
+    EXPECT_FALSE(form->toolbarstate.first || form->toolbarstate.prior || form->toolbarstate.next
+                 || form->toolbarstate.last);
+    prompter.expectMessage(QStringLiteral("Kein Eintrag ausgewählt!"));
+    prompter.expectMessage(QStringLiteral("Kein Eintrag ausgewählt!"));
+    QTest::mouseClick(form->cmdEdit, Qt::LeftButton);
+    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    // The groups table has no id and bez fields and the form no print query.
+    prompter.expectMessage(QStringLiteral("Report nicht vorhanden"));
+    QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
+}
+
+TEST_F(DliFormTest, RightClickMenuNamesTheSubject)
+{
+    open();
+    QStringList captions;
+    xpopupmenu::setChooser([&](QMenu *m) -> QAction * {
+        for (QAction *a : m->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return nullptr;
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), form->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form, &e);
+    xpopupmenu::setChooser({});
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Gruppe &Anlegen"), QStringLiteral("Gruppe &Ändern"),
+                                     QStringLiteral("Gruppe &Löschen"), QStringLiteral("-"),
+                                     QStringLiteral("&Schließen")}));
+}
+
+} // namespace
+} // namespace kita::test

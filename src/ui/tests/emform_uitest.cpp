@@ -1,0 +1,519 @@
+// The sample edit form over the groups table: a short declaration through the form
+// builder, walked over three keys, with a sub-edit form and a detail list of the
+// group's children, driven by keys and clicks and checked against the database.
+
+#include "data/clientschema.h"
+#include "data/pdef.h"
+#include "data/services_tables.h"
+#include "data/tests/datafixture.h"
+#include "ui/forms/detaillist.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/sdemform.h"
+#include "ui/xformlogic.h"
+#include "util/messages.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace kita::test {
+namespace {
+
+const QString kSave = QStringLiteral("Möchten Sie die Änderungen speichern?");
+
+class bogruppe : public xbo
+{
+public:
+    bogruppe()
+    {
+        cprimarytable = QStringLiteral("gruppe");
+        ckeyfield = QStringLiteral("grunr");
+        cpath = QStringLiteral("%d\\");
+        cdsid = QStringLiteral("gr");
+        cname = QStringLiteral("Gruppe");
+        cautokeymode = QStringLiteral("Md");
+    }
+};
+
+class bogruki : public xbo
+{
+public:
+    bogruki()
+    {
+        cprimarytable = QStringLiteral("gruki");
+        ckeyfield = QStringLiteral("gknr");
+        cpath = QStringLiteral("%d\\");
+        cdsid = QStringLiteral("gk");
+        cname = QStringLiteral("Gruppenzuordnung");
+        cforeignkeyfield = QStringLiteral("grunr");
+        cforeigndsid = QStringLiteral("gr");
+        cautokeymode = QStringLiteral("Md");
+    }
+};
+
+// The children of a group, as every detail list is declared.
+const QString kKinderDef = QStringLiteral("gruki#gk|gk.gknr;I#%d\\gruki gk#gk.grunr = ??#gk.gkvon"
+                                          "|Kind#60#gk.kindnr|Von#90#gk.gkvon|Bis#90#gk.gkbis|");
+
+// The group's times and export switch, edited in the caller's record.
+class sdemgruppezeiten : public xsubemform
+{
+public:
+    explicit sdemgruppezeiten(Record *r) : xsubemform(r) { build(); }
+    explicit sdemgruppezeiten(xbo *b) : xsubemform(b) { build(); }
+
+private:
+    void build()
+    {
+        setWindowTitle(QStringLiteral("Gruppenzeiten"));
+        cname = QStringLiteral("sdemGruppeZeiten");
+        FormBuilder b(c1);
+        b.text(QStringLiteral("txtZeiten"), QStringLiteral("Zeiten"), QStringLiteral("zeiten"));
+        b.check(QStringLiteral("chkKlexport"), QStringLiteral("Export"), QStringLiteral("klexport"));
+    }
+};
+
+class demgruppe : public xemform
+{
+public:
+    demgruppe() : xemform(std::make_unique<bogruppe>())
+    {
+        ccaption = QStringLiteral("Gruppe");
+        cname = QStringLiteral("demGruppe");
+        cmoduleid = QStringLiteral("gr");
+        cmoduleperm = QStringLiteral("v");
+        creportid = QStringLiteral("gr");
+        FormBuilder b(emframe());
+        b.header(QStringLiteral("Gruppe"));
+        txtBez = &b.text(QStringLiteral("txtBez"), QStringLiteral("Bezeichnung"), QStringLiteral("bez"));
+        txtBez->maxLen(60);
+        txtBez->must().check([](InputControl &c) {
+            return !c.value().toString().trimmed().isEmpty()
+                   || MsgInfo(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
+        });
+        cboTyp = &b.combo(QStringLiteral("cboTyp"), QStringLiteral("Typ"), QStringLiteral("typ"),
+                          {{Value(QStringLiteral("K")), QStringLiteral("Krippe")},
+                           {Value(QStringLiteral("G")), QStringLiteral("Kindergarten")},
+                           {Value(QStringLiteral("H")), QStringLiteral("Hort")}});
+        spnFarbe = &b.spinner(QStringLiteral("spnFarbe"), QStringLiteral("Farbe"), QStringLiteral("bcolor"));
+        chkArchiv = &b.check(QStringLiteral("chkArchiv"), QStringLiteral("archiviert"), QStringLiteral("archiv"));
+        txtAktualisiert =
+            &b.date(QStringLiteral("txtAktualisiert"), QStringLiteral("Aktualisiert"), QStringLiteral("klupdated"));
+        txtAktualisiert->lnofuturedate = true;
+        cmdZeiten = &b.add(new xbutton(QStringLiteral("cmdZeiten"), QStringLiteral("Zeiten ..."), emframe()));
+        b.header(QStringLiteral("Kinder"));
+        lmKinder = &b.add(new xlistmodul(QStringLiteral("lmKinder"), kKinderDef, std::make_unique<bogruki>(), emframe()));
+        lmKinder->cdsidfilter = QStringLiteral("gr");
+        lmKinder->cdsfield = QStringLiteral("grunr");
+        em()->sethook(xeditmodul::Hook::SetDefaultValues, [](xeditmodul &m) {
+            m.ds().set(QStringLiteral("typ"), Value(QStringLiteral("K")));
+            return true;
+        });
+        connect(cmdZeiten, &QPushButton::clicked, this, [this] {
+            auto *sub = new sdemgruppezeiten(&em()->ds());
+            if (sub->edit())
+                editaction();
+        });
+    }
+    xtextbox *txtBez;
+    xcombobox *cboTyp;
+    xspinner *spnFarbe;
+    xcheckbox *chkArchiv;
+    xdatetextbox *txtAktualisiert;
+    xbutton *cmdZeiten;
+    xlistmodul *lmKinder;
+};
+
+class EditFormTest : public DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(data_create_db(clientDir()));
+        DataFixture::SetUp();
+        ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
+        // Through the business object, so that the key counter knows them.
+        const struct
+        {
+            const char *bez, *typ;
+        } groups[] = {{"Rot", "K"}, {"Grün", "G"}, {"Blau", "X"}};
+        bogruppe bo;
+        qint64 n = 0;
+        for (const auto &g : groups) {
+            ASSERT_TRUE(bo.new_());
+            bo.ds.set(QStringLiteral("bez"), Value(QString::fromUtf8(g.bez)));
+            bo.ds.set(QStringLiteral("typ"), Value(QString::fromLatin1(g.typ)));
+            bo.ds.set(QStringLiteral("bcolor"), Value(++n));
+            ASSERT_TRUE(bo.write());
+            ASSERT_EQ(bo.getkey().toInt(), n);
+        }
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.gruki (gknr, kindnr, grunr, gkvon) VALUES "
+                                             "(1, 11, 1, '2025-09-01'), (2, 12, 1, '2025-10-01'), "
+                                             "(3, 21, 2, '2025-09-01')")));
+        setRightsResolver({});
+        prompter.allowMessages(false);
+    }
+    void TearDown() override
+    {
+        delete form;
+        setRightsResolver({});
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+
+    // Opens the sample form on the three groups, on the given slot (0-based), shown.
+    void openOn(int selected)
+    {
+        form = new demgruppe;
+        KeyList list;
+        list.keys = {Value(qint64(1)), Value(qint64(2)), Value(qint64(3))};
+        list.selected = selected;
+        ASSERT_TRUE(form->open(list));
+        form->resize(460, 480);
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->txtBez->setFocus();
+        QApplication::processEvents();
+    }
+
+    QueryResult row(qint64 grunr)
+    {
+        QueryResult r;
+        EXPECT_TRUE(db().query(QStringLiteral("SELECT bez, typ, bcolor, zeiten FROM main.gruppe WHERE grunr = ?"),
+                               {Value(grunr)}, r));
+        return r;
+    }
+    QString bez(qint64 grunr) { return row(grunr).value(0, "bez").toString().trimmed(); }
+    qint64 count(const QString &table)
+    {
+        return db().selectValue(QStringLiteral("SELECT count(*) FROM main.") + table).toInt();
+    }
+    // Replaces the name by typing, as a user does.
+    void retype(xtextbox *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        // After a modal form the offscreen platform may leave no focus widget.
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : form.data(), k, m);
+        QApplication::processEvents();
+    }
+
+    QPointer<demgruppe> form;
+};
+
+TEST_F(EditFormTest, OpensOnTheSelectedKeyOfThree)
+{
+    openOn(1);
+    EXPECT_EQ(form->nav.nidcount(), 3);
+    EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Gruppe bearbeiten"));
+    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Grün"));
+    EXPECT_EQ(form->cboTyp->currentText(), QStringLiteral("Kindergarten"));
+    const NavToolbarState &t = form->toolbarstate;
+    EXPECT_TRUE(t.first && t.prior && t.next && t.last && t.print);
+    EXPECT_FALSE(t.find);
+}
+
+TEST_F(EditFormTest, SteppingWithTheQuestionAsksAndFollowsTheAnswer)
+{
+    openOn(0);
+    retype(form->txtBez, QStringLiteral("Rotkehlchen"));
+    EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#EDIT#BOF#"));
+
+    // Abbrechen stays on the record with the entries.
+    prompter.expectChoice(kSave, QStringLiteral("C"));
+    EXPECT_FALSE(form->navigate(QStringLiteral("NEXT")));
+    EXPECT_EQ(form->nav.nactiveidindex, 1);
+    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Rotkehlchen"));
+
+    // Nein discards: the database keeps its name, the next record shows.
+    prompter.expectChoice(kSave, QStringLiteral("N"));
+    EXPECT_TRUE(form->navigate(QStringLiteral("NEXT")));
+    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Grün"));
+    EXPECT_EQ(bez(1), QStringLiteral("Rot"));
+
+    // Ja saves.
+    retype(form->txtBez, QStringLiteral("Gruenfink"));
+    prompter.expectChoice(kSave, QStringLiteral("J"));
+    EXPECT_TRUE(form->navigate(QStringLiteral("PRIOR")));
+    EXPECT_EQ(bez(2), QStringLiteral("Gruenfink"));
+    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Rot"));
+
+    // An unchanged record never asks.
+    EXPECT_TRUE(form->navigate(QStringLiteral("LAST")));
+    EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#EOF#"));
+}
+
+TEST_F(EditFormTest, FKeysSaveWithoutAskingAndShiftAsks)
+{
+    openOn(0);
+    retype(form->txtBez, QStringLiteral("Rotbart"));
+    key(Qt::Key_F12);
+    EXPECT_EQ(bez(1), QStringLiteral("Rotbart"));
+    EXPECT_EQ(form->nav.nactiveidindex, 2);
+
+    retype(form->txtBez, QStringLiteral("Grau"));
+    prompter.expectChoice(kSave, QStringLiteral("J"));
+    key(Qt::Key_F11, Qt::ShiftModifier); // first: asks even so
+    EXPECT_EQ(bez(2), QStringLiteral("Grau"));
+    EXPECT_EQ(form->nav.nactiveidindex, 1);
+
+    // OK (F6) saves and closes.
+    form->spnFarbe->setFocus();
+    QTest::keyClick(form->spnFarbe, Qt::Key_Up);
+    key(Qt::Key_F6);
+    EXPECT_EQ(row(1).value(0, "bcolor").toInt(), 2);
+    EXPECT_TRUE(form.isNull() || form->isHidden());
+}
+
+TEST_F(EditFormTest, CancelDiscardsAfterTheQuestion)
+{
+    openOn(2);
+    retype(form->txtBez, QStringLiteral("Blaumeise"));
+    prompter.expectChoice(kSave, QStringLiteral("N"));
+    QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
+    EXPECT_TRUE(form.isNull() || form->isHidden());
+    EXPECT_EQ(bez(3), QStringLiteral("Blau"));
+}
+
+TEST_F(EditFormTest, DeleteRemovesTheRecordAndItsSlot)
+{
+    openOn(1);
+    prompter.expectQuestion(QStringLiteral("Möchten Sie den Eintrag wirklich entfernen?"), false);
+    EXPECT_FALSE(form->navigate(QStringLiteral("DELETE")));
+    EXPECT_EQ(count(QStringLiteral("gruppe")), 3);
+
+    prompter.expectQuestion(QStringLiteral("Möchten Sie den Eintrag wirklich entfernen?"), true);
+    EXPECT_TRUE(form->navigate(QStringLiteral("DELETE")));
+    EXPECT_EQ(count(QStringLiteral("gruppe")), 2);
+    EXPECT_TRUE(row(2).rows.isEmpty());
+    EXPECT_EQ(form->nav.nidcount(), 2);
+    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Blau"));
+    EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#EOF#"));
+}
+
+TEST_F(EditFormTest, NewRecordTakesStoredDefaultsThenTheFormsOwn)
+{
+    setProfileStoreOn(true);
+    setdefaultinputvalue(QStringLiteral("chkArchiv"), QStringLiteral("demGruppe"), Value(true));
+    setdefaultinputvalue(QStringLiteral("cboTyp"), QStringLiteral("demGruppe"), Value(QStringLiteral("H")));
+    openOn(2);
+    key(Qt::Key_F7); // "Speich.& Neu" on the last of three
+    EXPECT_EQ(form->nav.nidcount(), 4);
+    EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#NEW#EOF#"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Gruppe hinzufügen"));
+    EXPECT_TRUE(form->chkArchiv->isChecked());
+    EXPECT_EQ(form->cboTyp->currentText(), QStringLiteral("Krippe")); // the form's default wins
+    EXPECT_EQ(form->lmKinder->getlistcount(), 0);
+    EXPECT_FALSE(form->lmKinder->cmdEdit->isEnabled());
+
+    retype(form->txtBez, QStringLiteral("Gelb"));
+    key(Qt::Key_F6);
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT grunr, bez, typ, archiv FROM main.gruppe WHERE grunr > 3"), {}, r));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.value(0, "bez").toString().trimmed(), QStringLiteral("Gelb"));
+    EXPECT_EQ(r.value(0, "typ").toString(), QStringLiteral("K"));
+    EXPECT_TRUE(r.value(0, "archiv").toBool());
+    EXPECT_EQ(count(QStringLiteral("gruppe")), 4);
+}
+
+TEST_F(EditFormTest, ANewRecordLeftWithNeinIsDroppedAndTheLastShows)
+{
+    openOn(2);
+    key(Qt::Key_F7);
+    prompter.expectChoice(kSave, QStringLiteral("N"));
+    EXPECT_TRUE(form->navigate(QStringLiteral("PRIOR")));
+    EXPECT_EQ(form->nav.nidcount(), 3);
+    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Blau"));
+    EXPECT_EQ(count(QStringLiteral("gruppe")), 3);
+}
+
+TEST_F(EditFormTest, DeferredValidationRefusesAndKeepsTheFocus)
+{
+    openOn(0);
+    retype(form->txtBez, QString());
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
+    key(Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtBez);
+
+    // A saving key checks the field first and saves nothing.
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
+    key(Qt::Key_F12);
+    EXPECT_EQ(form->nav.nactiveidindex, 1);
+    EXPECT_EQ(bez(1), QStringLiteral("Rot"));
+
+    // The cancel button takes no part: it closes after the save question alone.
+    prompter.expectChoice(kSave, QStringLiteral("N"));
+    QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
+    EXPECT_TRUE(form.isNull() || form->isHidden());
+    EXPECT_EQ(bez(1), QStringLiteral("Rot"));
+}
+
+TEST_F(EditFormTest, InvalidDateIsRefusedWhenTheFocusMovesOn)
+{
+    ctx.setToday(QDate(2025, 12, 24));
+    openOn(0);
+    form->txtAktualisiert->setFocus();
+    QTest::keyClicks(form->txtAktualisiert, QStringLiteral("01.01.2026"));
+    prompter.expectMessage(QStringLiteral("Kein Datum in der Zukunft erlaubt!"));
+    form->spnFarbe->setFocus();
+    QApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtAktualisiert);
+}
+
+// Discarding reads the record again, so that the entries thrown away are not saved
+// with the next change.
+TEST_F(EditFormTest, UndoReadsTheStoredRecordAgain)
+{
+    openOn(0);
+    retype(form->txtBez, QStringLiteral("Verworfen"));
+    EXPECT_TRUE(form->navigate(QStringLiteral("UNDO")));
+    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Rot"));
+    EXPECT_EQ(form->em()->ds().value(QStringLiteral("bez")).toString().trimmed(), QStringLiteral("Rot"));
+    EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#BOF#"));
+
+    form->spnFarbe->setFocus();
+    QTest::keyClick(form->spnFarbe, Qt::Key_Up);
+    key(Qt::Key_F12);
+    EXPECT_EQ(bez(1), QStringLiteral("Rot"));
+    EXPECT_EQ(row(1).value(0, "bcolor").toInt(), 2);
+}
+
+// Without the edit right a save is refused with the message; it is not taken for a
+// success, so the form stays on the record with the entries.
+TEST_F(EditFormTest, SavingWithoutTheEditRightIsRefused)
+{
+    setRightsResolver([](const QString &module, QChar letter) { return !(module == u"gr" && letter == u'e'); });
+    openOn(0);
+    retype(form->txtBez, QStringLiteral("Ohne Recht"));
+    prompter.expectMessage(noRightText());
+    key(Qt::Key_F6);
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_EQ(form->nav.nactiveidindex, 1);
+    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Ohne Recht"));
+    EXPECT_EQ(bez(1), QStringLiteral("Rot"));
+    // Discarding still works.
+    prompter.expectChoice(kSave, QStringLiteral("N"));
+    EXPECT_TRUE(form->navigate(QStringLiteral("QUIT")));
+}
+
+// A stored value that no row of the combo has is shown and saved unchanged.
+TEST_F(EditFormTest, UnlistedComboValueIsKept)
+{
+    openOn(2);
+    EXPECT_EQ(form->cboTyp->currentText(), QStringLiteral("X"));
+    retype(form->txtBez, QStringLiteral("Blau 2"));
+    key(Qt::Key_F11);
+    EXPECT_EQ(row(3).value(0, "typ").toString(), QStringLiteral("X"));
+    EXPECT_EQ(bez(3), QStringLiteral("Blau 2"));
+    EXPECT_EQ(form->cboTyp->currentText(), QStringLiteral("Kindergarten"));
+}
+
+TEST_F(EditFormTest, SubEditWritesIntoTheCallersRecordOnly)
+{
+    openOn(0);
+    bool sawModal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        sawModal = w != nullptr;
+        if (!w)
+            return;
+        auto *box = w->findChild<xtextbox *>(QStringLiteral("txtZeiten"));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("7:30-16:00"));
+        QTest::mouseClick(w->findChild<xbutton *>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->cmdZeiten, Qt::LeftButton);
+    ASSERT_TRUE(sawModal);
+    EXPECT_EQ(form->em()->ds().value(QStringLiteral("zeiten")).toString().trimmed(), QStringLiteral("7:30-16:00"));
+    EXPECT_TRUE(form->nav.leditaction);
+    EXPECT_TRUE(row(1).value(0, "zeiten").toString().trimmed().isEmpty());
+    QApplication::setActiveWindow(form);
+    form->txtBez->setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_F12);
+    EXPECT_EQ(row(1).value(0, "zeiten").toString().trimmed(), QStringLiteral("7:30-16:00"));
+
+    // Closed without a change: no change reported, nothing to save.
+    QTimer::singleShot(0, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(form->cmdZeiten, Qt::LeftButton);
+    EXPECT_FALSE(form->nav.leditaction);
+}
+
+TEST_F(EditFormTest, SubEditStoredataRefusalHoldsOnlyTheCloseButton)
+{
+    bogruppe bo;
+    ASSERT_TRUE(bo.read(Value(qint64(1))));
+    int calls = 0;
+    auto run = [&] {
+        auto *sub = new sdemgruppezeiten(&bo);
+        sub->onstoredata = [&](xsubemform &) {
+            ++calls;
+            return false;
+        };
+        QTimer::singleShot(0, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            auto *close = w->findChild<xbutton *>(QStringLiteral("cmdClose"));
+            QTest::mouseClick(close, Qt::LeftButton); // refused: stays open
+            EXPECT_TRUE(w->isVisible());
+            w->close(); // the close box closes whatever storedata says
+        });
+        return sub->edit();
+    };
+    EXPECT_FALSE(run());
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(bez(1), QStringLiteral("Rot")); // the business object itself is not written
+}
+
+TEST_F(EditFormTest, DetailListFollowsTheRecordAndDeletesChildRows)
+{
+    openOn(0);
+    xlistmodul *l = form->lmKinder;
+    ASSERT_EQ(l->getlistcount(), 2);
+    EXPECT_EQ(l->rows().at(0).at(0), QStringLiteral("11"));
+    EXPECT_EQ(l->rows().at(1).at(1), QStringLiteral("01.10.2025"));
+    EXPECT_TRUE(l->cmdEdit->isEnabled());
+    key(Qt::Key_F12);
+    ASSERT_EQ(l->getlistcount(), 1);
+    EXPECT_EQ(l->getlistkey(0).toInt(), 3);
+    key(Qt::Key_F12);
+    EXPECT_EQ(l->getlistcount(), 0);
+    EXPECT_FALSE(l->cmdDelete->isEnabled());
+
+    form->navigate(QStringLiteral("FIRST"));
+    l->lstList->setCurrentItem(l->lstList->topLevelItem(1));
+    prompter.expectQuestion(QStringLiteral("Wollen Sie den gewählten Eintrag entfernen?"), true);
+    EXPECT_TRUE(l->deleteRows());
+    EXPECT_EQ(l->getlistcount(), 1);
+    EXPECT_EQ(count(QStringLiteral("gruki")), 2);
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.gruki WHERE gknr = 2")).toInt(), 0);
+}
+
+// The sample form rendered offscreen, for a person to look at.
+TEST_F(EditFormTest, WritesAScreenshot)
+{
+    openOn(0);
+    const QString file = QStringLiteral(KITA_BUILD_DIR) + QStringLiteral("/demgruppe.png");
+    QFile::remove(file);
+    ASSERT_TRUE(form->grab().save(file));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,180 @@
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/listviews.h"
+#include "ui/xformlogic.h"
+
+#include "selectfixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+
+class MemorySettings : public FormSettings
+{
+public:
+    QString get(const QString &s, const QString &k) override { return m.value(s + u'/' + k); }
+    void set(const QString &s, const QString &k, const QString &v) override { m.insert(s + u'/' + k, v); }
+    QHash<QString, QString> m;
+};
+
+} // namespace
+
+class SelectFormTest : public kita::test::SelectFixture
+{
+protected:
+    void SetUp() override
+    {
+        SelectFixture::SetUp();
+        setFormSettings(&settings);
+        addChild(1, QStringLiteral("Meier"), QStringLiteral("Anna"), QDate(2019, 5, 3), QDate(2022, 9, 1), 1);
+        addChild(2, QStringLiteral("Meißner"), QStringLiteral("Ben"), QDate(2020, 9, 2), QDate(2023, 9, 1), 2);
+        addChild(3, QStringLiteral("O'Neil 100%_x"), QStringLiteral("Cem"), QDate(2018, 9, 2), QDate(2023, 9, 15), 1);
+        addChild(4, QStringLiteral("100x_Kind"), QStringLiteral("Dora"), QDate(2018, 9, 1), QDate(2024, 1, 8), 2);
+        addChild(5, QStringLiteral("Drop; DELETE FROM kind"), QStringLiteral("Eva"), QDate(2018, 9, 1),
+                 QDate(2024, 1, 8), 2);
+    }
+    void TearDown() override { setFormSettings(nullptr); }
+
+    std::unique_ptr<xselectform> makeForm(bool pick = false)
+    {
+        auto f = std::make_unique<xselectform>(pick ? QStringLiteral("dpfKind") : QStringLiteral("dsfKind"),
+                                               pick ? QStringLiteral("dpfkind") : QStringLiteral("dsfkind"), pick);
+        name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), false, true);
+        period = f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
+        group = f->addCombo(QStringLiteral("cboNaGrunr_gr"), QStringLiteral("Gruppe"), QStringLiteral("gruppe"));
+        EXPECT_TRUE(f->Init());
+        f->resize(760, 420);
+        f->show();
+        return f;
+    }
+    QStringList names(xselectform &f)
+    {
+        QStringList out;
+        auto *m = f.slm->lstList->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString();
+        return out;
+    }
+
+    MemorySettings settings;
+    QLineEdit *name = nullptr;
+    QPair<QLineEdit *, QLineEdit *> period;
+    QComboBox *group = nullptr;
+};
+
+TEST_F(SelectFormTest, CriteriaFindTheRightRows)
+{
+    auto f = makeForm();
+    EXPECT_FALSE(f->cmdDsEdit->isEnabled());
+    QTest::keyClicks(name, QStringLiteral("Mei"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Meier", "Meißner"}));
+    EXPECT_TRUE(f->cmdDsEdit->isEnabled());
+
+    QTest::keyClicks(period.first, QStringLiteral("01.09.2023"));
+    QTest::keyClicks(period.second, QStringLiteral("31.12.2023"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Meißner"}));
+
+    f->reset();
+    group->setCurrentIndex(group->findText(QStringLiteral("Mäuse")));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Meier", "O'Neil 100%_x"}));
+
+    // Quotes, "%", "_" and SQL words are searched literally.
+    const QList<QPair<QString, QStringList>> literal = {
+        {"'", {"O'Neil 100%_x"}},
+        {"0%_", {"O'Neil 100%_x"}},
+        {"_", {"100x_Kind", "O'Neil 100%_x"}},
+        {"; DELETE FROM", {"Drop; DELETE FROM kind"}},
+        {"%", {"O'Neil 100%_x"}},
+    };
+    for (const auto &c : literal) {
+        f->reset();
+        QTest::keyClicks(name, c.first);
+        QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+        QStringList got = names(*f);
+        got.sort();
+        EXPECT_EQ(got, c.second) << c.first.toStdString();
+    }
+    EXPECT_EQ(f->slm->nrecords, 1);
+
+    // A render of the form, looked at by hand.
+    f->reset();
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    f->grab().save(QStringLiteral(KITA_BUILD_DIR "/selectform.png"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(SelectFormTest, MarksSortEditNewDelete)
+{
+    auto f = makeForm();
+    f->sm.select(QStringLiteral("ALL"), true);
+    ASSERT_EQ(f->slm->nrecords, 5);
+    EXPECT_EQ(names(*f).first(), QStringLiteral("100x_Kind")); // initial order by name
+    f->slm->setCurrentKey(Value(qint64(2)));
+    f->slm->sortByColumn(1); // Vorname
+    EXPECT_EQ(names(*f).first(), QStringLiteral("Meier"));
+    EXPECT_EQ(f->slm->currentKey(), Value(qint64(2))); // still current after sorting
+
+    QString opened;
+    Value openedKey;
+    f->slm->editor = [&](const QString &form, const Value &key, bool isNew) {
+        opened = form + (isNew ? QStringLiteral(":new") : QString());
+        openedKey = key;
+    };
+    QTest::mouseClick(f->cmdDsEdit, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringLiteral("demkind"));
+    EXPECT_EQ(openedKey, Value(qint64(2)));
+    QTest::mouseClick(f->cmdNew, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringLiteral("demkind:new"));
+
+    // Mark two rows and delete them; without the right nothing goes.
+    f->slm->lstList->selectRow(0);
+    f->slm->lstList->selectionModel()->select(f->slm->lstList->model()->index(1, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(f->slm->markedKeys().size(), 2);
+    setRightsResolver([](const QString &, QChar l) { return l != u'd'; });
+    QTest::mouseClick(f->cmdDsDelete, Qt::LeftButton);
+    EXPECT_EQ(f->slm->nrecords, 5);
+    setRightsResolver({});
+    prompter.expectQuestion(QStringLiteral("markierten Kinder wirklich löschen"), true);
+    QTest::mouseClick(f->cmdDsDelete, Qt::LeftButton);
+    EXPECT_EQ(f->slm->nrecords, 3);
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM kind")).toInt(), 3);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(SelectFormTest, PickReturnsKeyAndViewsSwitch)
+{
+    auto p = makeForm(true);
+    QTest::keyClicks(name, QStringLiteral("Meiß"));
+    QTest::mouseClick(p->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(p->slm->nrecords, 1);
+    QTest::mouseClick(p->cmdDsPick, Qt::LeftButton);
+    EXPECT_EQ(p->ureturnvalue, Value(QStringLiteral("2")));
+
+    auto f = makeForm();
+    const QString def = QStringLiteral("kind#ki#Kind#Kinder|a.kindnr#%d\\kind a####|Rufname#90#a.vorname#a.vorname");
+    const qint64 id = saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("Nur Vorname"), def, QStringLiteral("ki"));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(f->slm->setview(QString::number(id)));
+    EXPECT_EQ(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")), QString::number(id));
+    EXPECT_EQ(f->slm->lstList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Rufname"));
+    prompter.expectQuestion(QStringLiteral("wirklich löschen"), true);
+    ASSERT_TRUE(deleteOwnListView(id, QStringLiteral("ki")));
+    // The stored view is gone: the next opening falls back to the standard view.
+    prompter.expectMessage(QStringLiteral("Es wird nachfolgend die Standardansicht verwendet."));
+    auto g = makeForm();
+    EXPECT_EQ(g->slm->lstList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    EXPECT_TRUE(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")).isEmpty());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
