@@ -1,10 +1,14 @@
 #include "kitayear/belegungsdaten.h"
 
 #include "data/cursors.h"
+#include "data/datareader.h"
 #include "data/session.h"
 #include "kitayear/engineoptions.h"
 #include "util/appcontext.h"
 #include "util/strings.h"
+#include "util/times.h"
+
+#include <QSet>
 
 #include <cmath>
 
@@ -25,6 +29,8 @@ boextbelegungsdaten::boextbelegungsdaten()
 void boextbelegungsdaten::Init()
 {
     oKB = std::make_unique<boextkindbelegung>();
+    oKiBu = std::make_unique<boKiBuDaten>();
+    oGD = std::make_unique<boGemeindeDaten>();
     okj = &oKB->okj;
     obf = &oKB->obf;
     resetdata();
@@ -444,6 +450,270 @@ QString boextbelegungsdaten::getarraytext() const
         out += u'\r';
     }
     return out;
+}
+
+// ---- municipality figures ----
+
+bool boextbelegungsdaten::getkibudaten(int year)
+{
+    nabrjahr = year;
+    oKB->lbaykibigzeitkat = true;
+    oKB->lmanbereichsfilter = lmanbereichsfilter;
+    oKB->cbuchungsfilter = cbuchungsfilter;
+    oKB->nmbnr = nmbnr;
+    oKB->setbuchungsjahr(year);
+    oKiBu->lexcludeferienbuchungen = oKB->lexcludeferienbuchungen;
+    oKiBu->lexcludekurzzeitbuchungen = oKB->lexcludekurzzeitbuchungen;
+    oKiBu->nmonate = 16;
+    QList<KbSatz> rows;
+    if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"))) {
+        if (lregistergemeinden)
+            oGD->initusedgemeinden();
+        QSet<qint64> children;
+        for (const KbSatz &r : rows)
+            children.insert(r.kindnr);
+        oKiBu->dimensionkibudaten(int(children.size()), true);
+        qint64 current = -1;
+        for (const KbSatz &r : rows) {
+            if (r.kindnr != current) {
+                if (current >= 0) {
+                    oKB->finishbuchungsdaten();
+                    oKiBu->addkind(*oKB);
+                }
+                oKB->initbuchungsdaten(r);
+                current = r.kindnr;
+            }
+            oKB->addbuchung(r);
+        }
+        if (current >= 0) {
+            oKB->finishbuchungsdaten();
+            oKiBu->addkind(*oKB);
+        }
+    } else {
+        oKiBu->dimensionkibudaten(0, true);
+        if (lregistergemeinden)
+            oGD->reset();
+    }
+    if (Session *s = currentSession(); s && s->isOpen())
+        cursor::drop(s->connection(), QStringLiteral("curKB"));
+    return oKiBu->nkibucount > 0;
+}
+
+void boextbelegungsdaten::addkibudaten(int i, int m)
+{
+    if (i < 1 || i > oKiBu->nkibucount || m < 1 || m > qMin(nabrmonate, 16))
+        return;
+    const boKiBuDaten::Monat &mo = oKiBu->amonat[size_t(i)][size_t(m)];
+    const int k = mo.zeitfaktor;
+    const int kfull = nabrjahr > 2009 ? oKiBu->getmonatszeitkat(i, m, true, true) : oKiBu->getmonatszeitkat(i, m, true);
+    addkindmonatsdaten(m, mo.gewichtung, mo.gewichtungkibig.toInt(), k, kfull, mo.foerderung == u"J",
+                       mo.ebzuschuss == 1, mo.vorschulkind == 1, oKiBu->akind[size_t(i)].vorkurs, mo.gewichtung == 5,
+                       mo.bereich, oKiBu->akind[size_t(i)].name);
+    if (k > 0)
+        addkindplatz(m, mo.platz, mo.platzart);
+}
+
+bool boextbelegungsdaten::sumkibudaten()
+{
+    resetdata();
+    for (int i = 1; i <= oKiBu->nkibucount; ++i) {
+        for (int m = 1; m <= nabrmonate; ++m)
+            addkibudaten(i, m);
+        ++nkindercount;
+    }
+    return sumkitajahrbelegungsdaten();
+}
+
+bool boextbelegungsdaten::sumkibudatenofgemeinde(qint64 gemnr)
+{
+    resetdata();
+    for (int i = 1; i <= oKiBu->nkibucount; ++i) {
+        bool any = false;
+        for (int m = 1; m <= qMin(nabrmonate, 16); ++m) {
+            if (oKiBu->amonat[size_t(i)][size_t(m)].gemnr != gemnr)
+                continue;
+            addkibudaten(i, m);
+            any = true;
+        }
+        if (any)
+            ++nkindercount;
+    }
+    return sumkitajahrbelegungsdaten();
+}
+
+// ---- reference day ----
+
+bool boextbelegungsdaten::readbelegungsdaten(const QDate &beg, const QDate &end, qint64 grunr, QueryResult &rows,
+                                             const QString &cursorName, const QString &filter,
+                                             const Params &filterParams)
+{
+    rows = QueryResult();
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    const QString name = cursorName.isEmpty() ? QStringLiteral("curKB") : cursorName;
+    cursor::drop(s->connection(), name);
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),
+                     QStringLiteral("k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
+                                    "k.ebe2020, b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, "
+                                    "b.btmode, b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.fbezirk, "
+                                    "b.migration, b.schulkind, b.krippenk, b.keinebzus, b.keinunter3, b.fixunter3, "
+                                    "b.gemnr"));
+    dr.addwherevalidondate(QStringLiteral("k.aufndat"), QStringLiteral("k.austrdat"), beg, Value(end));
+    dr.addwherestr(QStringLiteral("k.status = ?"), {QStringLiteral("+")});
+    dr.addwherestr(QStringLiteral("b.art in (?, ?)"), {QStringLiteral("0"), QStringLiteral("K")});
+    const bool area = lmanbereichsfilter && (nmbnr > 0 || engineopt::manbernr() > 0);
+    if (area)
+        dr.addwherestr(QStringLiteral("b.mbnr = ?"), {getmanbereichsnr()});
+    if (m_compactDay && (area || m_lbelegungsfilter))
+        dr.addwherevalidondate(QStringLiteral("b.belvon"), QStringLiteral("b.belbis"), beg, Value(end));
+    if (!cbuchungsfilter.trimmed().isEmpty())
+        dr.addwherestr(cbuchungsfilter);
+    if (grunr > 0) {
+        dr.addjoinstr(QStringLiteral("join %d\\gruki gk on gk.kindnr = k.kindnr"));
+        dr.addwherestr(QStringLiteral("gk.grunr = ?"), {grunr});
+        if (!m_compactDay)
+            dr.addwherestr(QStringLiteral("gk.typ = ?"), {QStringLiteral("1")});
+        dr.addwherevalidondate(QStringLiteral("gk.gkvon"), QStringLiteral("gk.gkbis"), beg, Value(end));
+    }
+    if (!filter.trimmed().isEmpty())
+        dr.addwherestr(filter, filterParams);
+    dr.setorder(QStringLiteral("k.fname, k.kindnr, b.belvon desc, b.art"));
+    if (!dr.read(name) || !cursor::read(s->connection(), name, rows))
+        return false;
+    return !rows.isEmpty();
+}
+
+bool boextbelegungsdaten::getbelegungsdaten(const QDate &ref, qint64 grunr, const QString &filter,
+                                            const Params &filterParams)
+{
+    resetdata();
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    Connection &c = s->connection();
+    cursor::drop(c, QStringLiteral("curBZ"));
+    const QDate date = ref.isValid() ? ref : appContext().today();
+    QueryResult r;
+    const bool ok = readbelegungsdaten(date, date, grunr, r, QStringLiteral("curKB"), filter, filterParams);
+    cursor::drop(c, QStringLiteral("curKB"));
+    if (!ok)
+        return false;
+    QList<FieldDef> fields = {{QStringLiteral("name"), u'C', 30},      {QStringLiteral("vorname"), u'C', 30},
+                              {QStringLiteral("kindnr"), u'I'},        {QStringLiteral("belegungnr"), u'I'},
+                              {QStringLiteral("zeiten"), u'C', 250},   {QStringLiteral("gew"), u'N', 2},
+                              {QStringLiteral("zeitkat"), u'N', 2}};
+    if (m_compactDay)
+        fields << FieldDef{QStringLiteral("gebdatum"), u'D'};
+    if (!cursor::createEmpty(c, QStringLiteral("curBZ"), fields))
+        return false;
+    auto ci = [&](const char *n) { return r.columnIndex(QString::fromLatin1(n)); };
+    const int iKind = ci("kindnr"), iName = ci("name"), iVor = ci("vorname"), iGeb = ci("gebdatum"), iId = ci("idnr"),
+              iVon = ci("belvon"), iBis = ci("belbis"), iZeiten = ci("zeiten"), iBuzk = ci("buzeitkat"),
+              iZk = ci("zkmanu"), iBeh = ci("behindert"), iMig = ci("migration"), iSchul = ci("schulkind"),
+              iKrip = ci("krippenk"), iKein = ci("keinunter3"), iFix = ci("fixunter3");
+    boWeekTimes wt;
+    c.begin();
+    for (int i = 0; i < int(r.size());) {
+        const auto &first = r.rows.at(i);
+        const qint64 kindnr = first.at(iKind).toInt();
+        QHash<QString, Value> out{{QStringLiteral("name"), first.at(iName).toString()},
+                                  {QStringLiteral("vorname"), first.at(iVor).toString()},
+                                  {QStringLiteral("kindnr"), kindnr},
+                                  {QStringLiteral("belegungnr"), 0},
+                                  {QStringLiteral("zeiten"), QString()},
+                                  {QStringLiteral("gew"), 0},
+                                  {QStringLiteral("zeitkat"), 0}};
+        if (m_compactDay)
+            out.insert(QStringLiteral("gebdatum"), first.at(iGeb).toDate());
+        ++nkindercount;
+        // Only the newest booking begun by the reference day is looked at.
+        int j = i;
+        for (; j < int(r.size()) && r.rows.at(j).at(iKind).toInt() == kindnr; ++j) {
+        }
+        for (int k = i; k < j; ++k) {
+            const auto &row = r.rows.at(k);
+            const QDate von = row.at(iVon).toDate();
+            if (!von.isValid() || von > date)
+                continue;
+            const QDate bis = row.at(iBis).toDate();
+            if (!bis.isValid() || bis >= date) {
+                const QString zeiten = row.at(iZeiten).toString();
+                int kat = int(row.at(iBuzk).toInt());
+                if (!row.at(iZk).toBool() && !zeiten.trimmed().isEmpty()) {
+                    wt.strtotimes(zeiten);
+                    kat = obf->getzeitkat(wt.summinutes(), 12);
+                }
+                const int h = obf->getzeitkatstunden(kat);
+                const int w = obf->getintgewfaktor(date, first.at(iGeb).toDate(), row.at(iBeh).toBool(),
+                                                   row.at(iMig).toBool(), row.at(iSchul).toBool(),
+                                                   row.at(iKrip).toBool(), row.at(iKein).toBool(),
+                                                   row.at(iFix).toBool());
+                const double f = obf->getgewfaktor(w);
+                out[QStringLiteral("zeiten")] = zeiten;
+                out[QStringLiteral("gew")] = w;
+                out[QStringLiteral("zeitkat")] = h;
+                out[QStringLiteral("belegungnr")] = row.at(iId).toInt();
+                ntagesstunden += h;
+                ntagesstundengew += h * f;
+                ntagesstundenpgew += h * (w == 5 ? 1.0 : f);
+            }
+            break;
+        }
+        cursor::append(c, QStringLiteral("curBZ"), out);
+        i = j;
+    }
+    c.commit();
+    return nkindercount > 0;
+}
+
+bool boextbelegungsdaten::getbelegungwochentag(int dow, const QString &sorttype)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    Connection &c = s->connection();
+    if (!cursor::exists(c, QStringLiteral("curBZ")))
+        return false;
+    QueryResult bz;
+    if (!cursor::read(c, QStringLiteral("curBZ"), bz) || bz.isEmpty())
+        return false;
+    QList<FieldDef> fields = cursor::fields(c, QStringLiteral("curBZ"));
+    for (const char *n : {"t1v", "t1b", "t2v", "t2b", "tvon", "tbis"})
+        fields << FieldDef{QString::fromLatin1(n), u'N', 4};
+    cursor::drop(c, QStringLiteral("curBZWT"));
+    cursor::drop(c, QStringLiteral("curBZT"));
+    if (!cursor::createEmpty(c, QStringLiteral("curBZWT"), fields))
+        return false;
+    boWeekTimes wt;
+    const int iZeiten = bz.columnIndex(QStringLiteral("zeiten"));
+    const int row = qBound(1, dow, 7);
+    c.begin();
+    for (const auto &r : bz.rows) {
+        QHash<QString, Value> out;
+        for (int i = 0; i < bz.columns.size(); ++i)
+            out.insert(bz.columns.at(i).name, r.at(i));
+        wt.strtotimes(r.at(iZeiten).toString());
+        const int t1v = timetomin(wt.celltime(row, 1)), t1b = timetomin(wt.celltime(row, 2)),
+                  t2v = timetomin(wt.celltime(row, 3)), t2b = timetomin(wt.celltime(row, 4));
+        out.insert(QStringLiteral("t1v"), t1v);
+        out.insert(QStringLiteral("t1b"), t1b);
+        out.insert(QStringLiteral("t2v"), t2v);
+        out.insert(QStringLiteral("t2b"), t2b);
+        out.insert(QStringLiteral("tvon"), t1v > 0 ? t1v : t2v);
+        out.insert(QStringLiteral("tbis"), t2b > 0 ? t2b : t1b);
+        cursor::append(c, QStringLiteral("curBZWT"), out);
+    }
+    c.commit();
+    const QString order = sorttype.isEmpty() || sorttype == u"A" ? QStringLiteral("name, vorname")
+                          : sorttype == u"B"                     ? QStringLiteral("tvon, name, vorname")
+                                                                 : QStringLiteral("tbis, name, vorname");
+    const bool ok = cursor::create(c, QStringLiteral("curBZT"),
+                                   QStringLiteral("SELECT * FROM ") + cursor::qualified(QStringLiteral("curBZWT"))
+                                       + QStringLiteral(" ORDER BY ") + order);
+    cursor::drop(c, QStringLiteral("curBZWT"));
+    return ok;
 }
 
 } // namespace kita

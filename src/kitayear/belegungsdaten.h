@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kitayear/kibudaten.h"
 #include "kitayear/kindbelegung.h"
 
 #include <QDate>
@@ -71,6 +72,39 @@ public:
     // The two tables as text: one line per column, each cell followed by a tab,
     // lines ended by a carriage return, one empty line between the tables.
     QString getarraytext() const;
+
+    // Occupancy of a reference day: curBZ gets one row per child (name, vorname,
+    // kindnr, belegungnr, zeiten, gew, zeitkat = booked hours per day) and the
+    // totals ntagesstunden, ntagesstundengew, ntagesstundenpgew are set. filter is
+    // a condition the calling screen composes from fixed choices; whatever the user
+    // typed travels in filterParams as bound values.
+    bool getbelegungsdaten(const QDate &ref = QDate(), qint64 grunr = 0, const QString &filter = QString(),
+                           const Params &filterParams = {});
+    // Children of a period with their standard and short-term bookings, newest
+    // begin first per child, into the named cursor (default "curKB") and rows.
+    bool readbelegungsdaten(const QDate &beg, const QDate &end, qint64 grunr, QueryResult &rows,
+                            const QString &cursor = QString(), const QString &filter = QString(),
+                            const Params &filterParams = {});
+    // curBZT: the rows of curBZ with the times of one weekday in minutes (t1v, t1b,
+    // t2v, t2b, tvon, tbis), sorted "A" by name, "B" by start, else by end.
+    bool getbelegungwochentag(int dow, const QString &sorttype = QString());
+    QString getgewstr(int gew) const { return obf->getgewbez(gew); }
+
+    // Municipality figures: the booking years of all children stored once, then
+    // summed for all children or for one municipality.
+    std::unique_ptr<boKiBuDaten> oKiBu;
+    std::unique_ptr<boGemeindeDaten> oGD;
+    bool getkibudaten(int year);
+    bool sumkibudaten();
+    bool sumkibudatenofgemeinde(qint64 gemnr);
+    void addkibudaten(int idx, int monat);
+
+protected:
+    // The twelve-month form reads the reference day with its own rules: under an
+    // area filter only bookings valid in the period, group assignments of every
+    // type, and the birth date in curBZ.
+    bool m_compactDay = false;
+    bool m_lbelegungsfilter = false;
 };
 
 } // namespace kita

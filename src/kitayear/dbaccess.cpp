@@ -31,4 +31,18 @@ bool readRows(const QString &dataId, const QString &from, const QString &fields,
     return ok && !rows.isEmpty();
 }
 
+bool readRows(xdatareader &dr, QueryResult &rows)
+{
+    rows = QueryResult();
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    static const QString kScratch = QStringLiteral("curkjscratch2");
+    if (!dr.read(kScratch))
+        return false;
+    const bool ok = cursor::read(s->connection(), kScratch, rows);
+    cursor::drop(s->connection(), kScratch);
+    return ok && !rows.isEmpty();
+}
+
 } // namespace kita::detail

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace kita {
+class xdatareader;
+}
+
 namespace kita::detail {
 
 // Runs a prepared data reader query (data id, from, fields, conditions set by the
@@ -11,6 +15,9 @@ namespace kita::detail {
 // no session is open, the query failed or found no rows.
 bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
               const Params &params, const QString &order, QueryResult &rows);
+// Runs a data reader the caller has prepared into a scratch cursor, copies its
+// rows and drops the cursor. False as above.
+bool readRows(xdatareader &dr, QueryResult &rows);
 // Whether a table exists in the open session (any schema).
 bool sessionHasTable(const QString &table, const QString &schema = QString());
 

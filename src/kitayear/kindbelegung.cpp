@@ -836,7 +836,7 @@ void boextkindbelegung::setbelegtenplatz(int monat, const QString &gew, bool spl
     }
     if (places == 2) {
         code = QStringLiteral("U");
-        if (engineopt::einrart() == u"S" && !engineopt::fixu3zweiplaetze())
+        if (engineopt::einrart() == u"S" && (m_compactPlaces || !engineopt::fixu3zweiplaetze()))
             places = 1;
     } else if (gew.contains(u'S')) {
         code += u'S';
@@ -862,7 +862,7 @@ void boextkindbelegung::setbelegtenplatz(int monat, const QString &gew, bool spl
         places /= 2;
         code += u'T';
     }
-    apl[monat] = Platz{places, code, share, klasse};
+    apl[monat] = m_compactPlaces ? Platz{places, code, 0, QString()} : Platz{places, code, share, klasse};
 }
 
 int boextkindbelegung::getmonatszeitkat(int monat, bool includeFerien, bool includeKurzzeit) const
@@ -914,15 +914,17 @@ QString boextkindbelegung::getstatistikpar(int monat)
     const int betrtage = int(aba[idx][16].toInt());
     if (manual) {
         if (betrstd != 0) {
-            exact = betrstd;
-            hours = int(std::lround(exact));
+            hours = int(std::lround(betrstd));
+            if (!m_realHoursFromTimes)
+                exact = betrstd;
         }
         if (betrtage != 0)
             days = betrtage;
     }
     if (hours == 0 && betrstd != 0) {
-        exact = betrstd;
-        hours = int(std::lround(exact));
+        hours = int(std::lround(betrstd));
+        if (!m_realHoursFromTimes)
+            exact = betrstd;
     }
     if (days == 0 && betrtage != 0)
         days = betrtage;

@@ -41,6 +41,7 @@ class boextkindbelegung
 {
 public:
     boextkindbelegung();
+    virtual ~boextkindbelegung() = default;
 
     // Year and modes
     int njahr = 0;
@@ -131,21 +132,21 @@ public:
     boWeekTimes owt;
 
     // Setup and reading
-    void setbuchungsjahr(int year, const QString &kitajahrmode = QString(), const QString &abrmode = QString(),
+    virtual void setbuchungsjahr(int year, const QString &kitajahrmode = QString(), const QString &abrmode = QString(),
                          const QString &fbmode = QString(), int fbbezugsmonat = 0);
     void setviewmode(const QString &mode);
     // Reads into the named cursor (default "curKB") and into rows.
-    bool readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, const QString &cursor = QString(),
+    virtual bool readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, const QString &cursor = QString(),
                            const QString &additionalFields = QString());
     void initbuchungsdaten(const KbSatz &okb);
-    void addbuchung(const KbSatz &okb);
+    virtual void addbuchung(const KbSatz &okb);
     void finishbuchungsdaten();
     bool getbuchungsdaten(int year, qint64 kindnr, const QString &kitajahrmode = QString(),
                           const QString &abrmode = QString(), const QString &fbmode = QString(), int fbbezugsmonat = 0);
     bool getbuchungsdatenfuerbeitrag(qint64 kindnr, const QDate &stichtag, bool includeFerien,
                                      int beitragsmonate = 0);
 
-    void resetbuchungsdaten();
+    virtual void resetbuchungsdaten();
     void dimensionabrechnungsarrays();
     void setkinddaten(const KbSatz &okb);
     void setfoerdermonate();
@@ -167,12 +168,12 @@ public:
     qint64 getmonatsmanbereich(int monat) const;
     qint64 getmonatsgemeinde(int monat) const;
     Value getmonatsgewichtung(int monat, bool kibig) const;
-    int getbuchungsmonate(const QString &mode) const;
+    virtual int getbuchungsmonate(const QString &mode) const;
     QString getartbez(const QString &art) const { return obf.getartbez(art); }
     int getartcolor(const QString &art) const { return obf.getartcolor(art); }
 
     // Monthly values
-    void getmonatsfaktoren();
+    virtual void getmonatsfaktoren();
     bool ismonatbetreuungsjahrwechsel(int monat) const;
     int getzeitfaktor(const QDate &ref, int idx) const;
     int getalternativzeitfaktor(const QDate &date, int stdmin, int stdzeitkat) const;
@@ -182,9 +183,9 @@ public:
     bool isschulkind(int idx) const;
     bool iskrippenkind(int idx) const;
     bool isohneebzuschuss(int idx) const;
-    void setbelegtenplatz(int monat, const QString &gew, bool splitt, const QString &einrart, const QDate &ref);
+    virtual void setbelegtenplatz(int monat, const QString &gew, bool splitt, const QString &einrart, const QDate &ref);
     int getmonatszeitkat(int monat, bool includeFerien = false, bool includeKurzzeit = false) const;
-    QString getstatistikpar(int monat);
+    virtual QString getstatistikpar(int monat);
     double getbuchungsstunden(int monat);
 
     // Calendar, holiday and short-term bookings
@@ -199,17 +200,22 @@ public:
     int getbuchungstage(int idx) const;
     int getbuchungstagepauschal(int idx) const;
     int getkurzzeitbuchungstage(int idx);
-    void getferienbuchungen();
+    virtual void getferienbuchungen();
     void getferienbuchungennachzeitkat();
-    void getkurzzeitbuchungen();
+    virtual void getkurzzeitbuchungen();
     void addkuzbuchungstage(int idx, int tage, const QDate &date);
     void setkuzbmonatsfaktoren(int idx, int monat, const QDate &ref);
-    int getkuzbmonat(int monat, int restmonate) const;
-    int getfreiemonate(int startmonat) const;
+    virtual int getkuzbmonat(int monat, int restmonate) const;
+    virtual int getfreiemonate(int startmonat) const;
     int getletztenfreienmonat() const;
     bool isbuchungofart(int day, const QString &art) const;
 
-private:
+protected:
+    // The twelve-month form takes the real hours of the statistics code from the
+    // week times only, and counts places without the option of two places for
+    // under-three children in a house for children.
+    bool m_realHoursFromTimes = false;
+    bool m_compactPlaces = false;
     const Value &col(int idx, int c) const { return aba[idx][c]; }
     QString flagsOf(int idx) const { return aba[idx][7].toString(); }
     void freeWindow(int *from, int *to) const;

@@ -23,13 +23,13 @@ QString schliesstageText(int n, int team, int allowed)
         return QStringLiteral("Keine Schließtage");
     out = n == 1 ? QStringLiteral("Ein Schließtag") : QString::number(n) + QStringLiteral(" Schließtage");
     if (team > 0)
-        out += QStringLiteral(", davon ") + QString::number(team) + QStringLiteral(" Schließtag")
-               + (team > 1 ? QStringLiteral("e") : QString()) + QStringLiteral(" für Teamfortbildung");
+        out += QStringLiteral(", davon ") + QString::number(team) + QStringLiteral(" Schließtag") +
+               (team > 1 ? QStringLiteral("e") : QString()) + QStringLiteral(" für Teamfortbildung");
     if (allowed >= 0 && n > allowed) {
         const int p = n - allowed;
-        out += u'\r' + QStringLiteral("Überschreitung um ") + QString::number(p)
-               + QStringLiteral(" Schließtage. Förderkürzung in Höhe von ") + QString::number(p)
-               + QStringLiteral("/220 der Jahresfördersumme droht.");
+        out += u'\r' + QStringLiteral("Überschreitung um ") + QString::number(p) +
+               QStringLiteral(" Schließtage. Förderkürzung in Höhe von ") + QString::number(p) +
+               QStringLiteral("/220 der Jahresfördersumme droht.");
     }
     return out;
 }
@@ -195,13 +195,12 @@ void boextkitajahr::setschliesstage()
     QueryResult rows;
     if (detail::sessionHasTable(QStringLiteral("termin"))) {
         const QDate N;
-        detail::readRows(QStringLiteral("te"), QStringLiteral("%d\\termin"),
-                         QStringLiteral("beginndat, enddat, typ"),
-                         QStringLiteral("(typ = 'Z' or typ = 'Y') and (storno is null or storno = 0) and "
-                                        "((beginndat >= ? and beginndat <= ?) or (beginndat < ? and beginndat != ? "
-                                        "and enddat >= ?))"),
-                         {dkitajahrbeg, dkitajahrend, dkitajahrbeg, N, dkitajahrbeg}, QStringLiteral("beginndat"),
-                         rows);
+        detail::readRows(
+            QStringLiteral("te"), QStringLiteral("%d\\termin"), QStringLiteral("beginndat, enddat, typ"),
+            QStringLiteral("(typ = 'Z' or typ = 'Y') and (storno is null or storno = 0) and "
+                           "((beginndat >= ? and beginndat <= ?) or (beginndat < ? and beginndat != ? "
+                           "and enddat >= ?))"),
+            {dkitajahrbeg, dkitajahrend, dkitajahrbeg, N, dkitajahrbeg}, QStringLiteral("beginndat"), rows);
     }
     for (int r = 0; r < rows.size(); ++r) {
         const QDate b = rows.value(r, QStringLiteral("beginndat")).toDate();
@@ -227,10 +226,11 @@ void boextkitajahr::setferien()
         return;
     QueryResult rows;
     const QDate N;
-    detail::readRows(QStringLiteral("ft"), QStringLiteral("fixterm"), QStringLiteral("beginndat, enddat, betreff"),
-                     QStringLiteral("typ = 'X' and ((beginndat >= ? and beginndat <= ?) or (beginndat < ? and "
-                                    "beginndat != ? and enddat >= ?))"),
-                     {dkitajahrbeg, dkitajahrend, dkitajahrbeg, N, dkitajahrbeg}, QStringLiteral("beginndat"), rows);
+    detail::readRows(
+        QStringLiteral("ft"), QStringLiteral("fixterm"), QStringLiteral("beginndat, enddat, betreff"),
+        QStringLiteral("typ = 'X' and ((beginndat >= ? and beginndat <= ?) or (beginndat < ? and "
+                       "beginndat != ? and enddat >= ?))"),
+        {dkitajahrbeg, dkitajahrend, dkitajahrbeg, N, dkitajahrbeg}, QStringLiteral("beginndat"), rows);
     for (int r = 0; r < rows.size(); ++r) {
         const QString betreff = rows.value(r, QStringLiteral("betreff")).toString().trimmed();
         if (!setzeitraumimkitajahr(rows.value(r, QStringLiteral("beginndat")).toDate(),
@@ -515,8 +515,9 @@ int boextkitajahr::countanabwesendtage(const QString &mode, qint64 kindnr, const
         return 0;
     QDate aufn, austr;
     QueryResult kind;
-    if (detail::readRows(QStringLiteral("ki"), QStringLiteral("%d\\kind"), QStringLiteral("aufndat, austrdat"),
-                         QStringLiteral("kindnr = ?"), {kindnr}, QString(), kind)) {
+    if (detail::readRows(QStringLiteral("ki"), QStringLiteral("%d\\kind"),
+                         QStringLiteral("aufndat, austrdat"), QStringLiteral("kindnr = ?"), {kindnr},
+                         QString(), kind)) {
         aufn = kind.value(0, QStringLiteral("aufndat")).toDate();
         austr = kind.value(0, QStringLiteral("austrdat")).toDate();
     }
@@ -536,7 +537,8 @@ int boextkitajahr::countanabwesendtage(const QString &mode, qint64 kindnr, const
         if (kj.isnotbetreuungstag(d))
             continue;
         const QDate date = kj.dkitajahrbeg.addDays(d - 1);
-        if (!aufn.isValid() || date < aufn || (austr.isValid() && date > austr))
+        // An empty admission date lies before every day.
+        if ((aufn.isValid() && date < aufn) || (austr.isValid() && date > austr))
             continue;
         if (found && (m == u'e' || m == u'-'))
             continue;

@@ -23,7 +23,8 @@ struct Ctx : ::testing::Test
 QString week(int minutesPerDay)
 {
     const int end = 7 * 60 + minutesPerDay;
-    const QString e = QStringLiteral("%1:%2").arg(end / 60, 2, 10, QChar(u'0')).arg(end % 60, 2, 10, QChar(u'0'));
+    const QString e =
+        QStringLiteral("%1:%2").arg(end / 60, 2, 10, QChar(u'0')).arg(end % 60, 2, 10, QChar(u'0'));
     QStringList rows;
     for (int d = 0; d < 5; ++d)
         rows << QStringLiteral("07:00|") + e + QStringLiteral("||");
@@ -44,12 +45,12 @@ TEST_F(WeekTimes, CategoryCodesAndFactorsAtEveryBoundary)
         double tf;
     };
     const Case cases[] = {
-        {0, 0, 0, "", "", 0.0},          {300, 0, 0, "", "", 0.0},        {301, 1, 1, "01", "01", 0.5},
-        {600, 1, 1, "01", "01", 0.5},    {601, 2, 2, "02", "02", 0.75},   {900, 2, 2, "02", "02", 0.75},
-        {901, 3, 3, "04", "03", 1.0},    {1200, 3, 3, "04", "03", 1.0},   {1201, 4, 4, "05", "04", 1.25},
-        {1500, 4, 4, "05", "04", 1.25},  {1501, 5, 5, "06", "05", 1.5},   {1800, 5, 5, "06", "05", 1.5},
-        {2100, 6, 6, "07", "06", 1.75},  {2400, 7, 7, "08", "07", 2.0},   {2700, 8, 8, "09", "08", 2.25},
-        {3000, 9, 9, "10", "09", 2.5},   {3001, 9, 10, "11", "10", 2.5},  {3600, 9, 11, "11", "11", 2.5},
+        {0, 0, 0, "", "", 0.0},         {300, 0, 0, "", "", 0.0},       {301, 1, 1, "01", "01", 0.5},
+        {600, 1, 1, "01", "01", 0.5},   {601, 2, 2, "02", "02", 0.75},  {900, 2, 2, "02", "02", 0.75},
+        {901, 3, 3, "04", "03", 1.0},   {1200, 3, 3, "04", "03", 1.0},  {1201, 4, 4, "05", "04", 1.25},
+        {1500, 4, 4, "05", "04", 1.25}, {1501, 5, 5, "06", "05", 1.5},  {1800, 5, 5, "06", "05", 1.5},
+        {2100, 6, 6, "07", "06", 1.75}, {2400, 7, 7, "08", "07", 2.0},  {2700, 8, 8, "09", "08", 2.25},
+        {3000, 9, 9, "10", "09", 2.5},  {3001, 9, 10, "11", "10", 2.5}, {3600, 9, 11, "11", "11", 2.5},
         {3601, 9, 12, "11", "12", 2.5},
     };
     boWeekTimes wt;
@@ -101,7 +102,8 @@ TEST_F(WeekTimes, ReadSumWriteAndStrings)
     EXPECT_DOUBLE_EQ(wt.ngeshour2, 2.5);
     EXPECT_EQ(wt.getwochentage(), QStringLiteral("123"));
     EXPECT_EQ(wt.getwochentagsnamen(true, true), QStringLiteral("Montag, Dienstag und Mittwoch"));
-    EXPECT_EQ(wt.timestostr(), QStringLiteral("07:30|12:30|13:30|16:00#0730|12:30||#7.30|12:30||#|||#|||#|||#|||"));
+    EXPECT_EQ(wt.timestostr(),
+              QStringLiteral("07:30|12:30|13:30|16:00#0730|12:30||#7.30|12:30||#|||#|||#|||#|||"));
     wt.summinutesvnm();
     EXPECT_EQ(wt.ngesminmp, 60);
     wt.strtotimes(QStringLiteral("07:15|12:00||"));
@@ -170,15 +172,22 @@ TEST_F(Factors, WeightingOnTheDayItChanges)
     EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, false, true, false, false, true, false), 3);
     EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, false, false, false, true, true, false), 4);
     // School child (entry) and integrative children.
-    EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, false, false, false), 2);
-    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, false, false, false),
-              QStringLiteral("01"));
+    EXPECT_EQ(
+        bf.getintgewfaktor(QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, false, false, false),
+        2);
+    EXPECT_EQ(
+        bf.getkibiggewfaktor(QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, false, false, false),
+        QStringLiteral("01"));
     EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, true, false, true, false, false, false), 5);
-    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, true, false, true, false, false, false), QStringLiteral("07"));
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, true, false, true, false, false, false),
+              QStringLiteral("07"));
     EXPECT_EQ(bf.getintgewfaktor(QDate(2024, 9, 30), born, false, true, true, false, false, false), 4);
-    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, false, true, true, false, false, false), QStringLiteral("04"));
-    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, true, false, false, false, false, false), QStringLiteral("08"));
-    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 10, 31), born, true, true, false, false, false, false), QStringLiteral("09"));
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, false, true, true, false, false, false),
+              QStringLiteral("04"));
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 9, 30), born, true, false, false, false, false, false),
+              QStringLiteral("08"));
+    EXPECT_EQ(bf.getkibiggewfaktor(QDate(2024, 10, 31), born, true, true, false, false, false, false),
+              QStringLiteral("09"));
     EXPECT_DOUBLE_EQ(bf.getgewfaktor(5), 4.5);
     EXPECT_DOUBLE_EQ(bf.getgewfaktor(5, 5.5), 5.5);
     EXPECT_DOUBLE_EQ(bf.getgewfaktor(5, 4.0), 4.5);
@@ -227,14 +236,145 @@ TEST_F(Factors, StaffingAndFundingRules)
     EXPECT_EQ(bf.getbasiswert(2015, 4), getBasisWert(2015));
     EXPECT_EQ(bf.getbasiswert(2015, 5), getBasisWert(2016));
     EXPECT_EQ(bf.getbasiswert(2013, 12), getBasisWert(2013));
-    // Two children-months at factor 1.0 x 1.0 in January 2025: 2 x 1458.98 / 6 ... of 2025's value.
-    EXPECT_EQ(bf.getfoerderung(2.0, 2024, 5), Money::fromDouble(1521.62 * 2 / 6).rounded(4));
+    // A factor sum of 2 in January 2025 (month 5 of 2024/25) takes the base value of 2025.
+    EXPECT_EQ(bf.getfoerderung(2.0, 2024, 5), getBasisWert(2025) / 3);
+    EXPECT_EQ(bf.getfoerderung(3.0, 2024, 4), getBasisWert(2024) / 2);
+    // Rural rule: 9 children of 45 hours average 5 h, time factor of category 4, counted as 10 children.
+    EXPECT_EQ(bf.getdsbuzeitkat(9, 45), 5);
+    EXPECT_EQ(bf.getdsbuzeitkat(12, 75), 7);
+    EXPECT_EQ(bf.getdsbuzeitkat(0, 75), 0);
+    EXPECT_EQ(bf.getfoerderungland(9, 45, 2011, 3), (getBasisWert(2011) * 12.5) / 6);
+    EXPECT_EQ(bf.getfoerderungland(25, 125, 2011, 3), Money());
+    // From 2012 the average of the regular children counts: 55 h over 10 gives 6, factor 1.5, limit 25.
+    EXPECT_EQ(bf.getfoerderungland2012(12, 90, 10, 55, 2013, 2), (getBasisWert(2013) * 37.5) / 6);
+    EXPECT_EQ(bf.getfoerderungland2012(25, 90, 10, 55, 2013, 2), Money());
+    EXPECT_DOUBLE_EQ(bf.calcbustdland(2012, 5, 55, 12, 10), 25.0 * 6);
+    EXPECT_DOUBLE_EQ(bf.calcbustdland(2012, 4, 55, 11, 10), 25.0 * 5);
+    EXPECT_DOUBLE_EQ(bf.getasland(2011, 3, 20, 45, 9), 12.5);
+    EXPECT_EQ(bf.getmaxlandkinder(), 25);
+    EXPECT_EQ(bf.getminasbeschreibung(2012),
+              QStringLiteral("Anstellungsschlüssel (muss <= 11,0 sein, empfohlen 10,0)"));
+    EXPECT_EQ(bf.getminasbeschreibung(2007), QStringLiteral("Anstellungsschlüssel (muss <= 12,5 sein)"));
+    EXPECT_FALSE(bf.islangeoeffnungszeit());
+    ctx.setOption(QStringLiteral("zeiten"),
+                  QStringLiteral("07:00|16:00||#07:00|16:00||#07:00|16:00||#07:00|16:00||#07:00|16:00||"));
+    EXPECT_TRUE(bf.islangeoeffnungszeit());
+    ctx.setOption(QStringLiteral("zeiten"),
+                  QStringLiteral("07:00|16:00||#07:00|16:00||#07:00|16:00||#07:00|16:00||#07:00|15:59||"));
+    EXPECT_FALSE(bf.islangeoeffnungszeit());
     EXPECT_EQ(bf.getzuschussberechtigtab(QDate(2016, 1, 1)), QDate(2019, 4, 1));
     EXPECT_EQ(bf.getzuschussberechtigtab(QDate(2016, 1, 2)), QDate(2019, 9, 1));
     EXPECT_EQ(bf.getzuschussberechtigtab(QDate(2020, 3, 15)), QDate(2023, 9, 1));
     ctx.setOption(QStringLiteral("einrart"), QStringLiteral("E"));
     EXPECT_DOUBLE_EQ(bf.getminfkstd(110, 2015, 3), 16.5);
+    EXPECT_DOUBLE_EQ(bf.getmindestfachkraftquote(), 33.0);
+    ctx.setOption(QStringLiteral("einrart"), QStringLiteral("N"));
+    EXPECT_EQ(bf.getmaxlandkinder(), 22);
+    EXPECT_DOUBLE_EQ(bf.calcbustdland(2011, 3, 75, 12), 22.0 * 7);
+    EXPECT_DOUBLE_EQ(bf.getmindestfachkraftquote(), 50.0);
     ctx.setOption(QStringLiteral("nsollanstellungsschluessel"), 10.0);
     EXPECT_DOUBLE_EQ(bf.getminas(2007, 1), 10.0);
     EXPECT_DOUBLE_EQ(bf.getminasofkitajahr(2020), 10.0);
+}
+
+TEST_F(WeekTimes, CategoryOfUnevenWeeksIsTheFiveDayAverage)
+{
+    struct Case
+    {
+        const char *times;
+        int weekdays, minutes, k12;
+        double tf;
+    };
+    const Case cases[] = {
+        // 10 h on Monday, 3 h on the other days: 22 h / 5 = 4.4 h
+        {"07:00|17:00||#07:00|10:00||#07:00|10:00||#07:00|10:00||#07:00|10:00||", 5, 1320, 4, 1.25},
+        // four days of 5 h: exactly 4 h a day on average
+        {"07:00|12:00||#07:00|12:00||#07:00|12:00||#07:00|12:00||", 5, 1200, 3, 1.0},
+        // a Saturday counts only in a six-day week, the divisor stays five days
+        {"08:00|12:00||#08:00|12:00||#08:00|12:00||#08:00|12:00||#08:00|12:00||#08:00|13:00||", 6, 1500, 4,
+         1.25},
+        {"08:00|12:00||#08:00|12:00||#08:00|12:00||#08:00|12:00||#08:00|12:00||#08:00|13:00||", 5, 1200, 3,
+         1.0},
+        // two periods a day, 7 h in all
+        {"07:30|12:00|13:00|15:30#07:30|12:00|13:00|15:30#07:30|12:00|13:00|15:30#07:30|12:00|13:00|15:30#"
+         "07:30|12:00|13:00|15:30",
+         5, 2100, 6, 1.75},
+        // 9.2 h on average and exactly 9 h
+        {"07:00|16:00||#07:00|16:00||#07:00|16:00||#07:00|16:30||#07:00|16:30||", 5, 2760, 9, 2.5},
+        {"07:00|16:00||#07:00|16:00||#07:00|16:00||#07:00|16:00||#07:00|16:00||", 5, 2700, 8, 2.25},
+        // exactly 3 h a day, and one minute more on one day
+        {"08:00|11:00||#08:00|11:00||#08:00|11:00||#08:00|11:00||#08:00|11:00||", 5, 900, 2, 0.75},
+        {"08:00|11:01||#08:00|11:00||#08:00|11:00||#08:00|11:00||#08:00|11:00||", 5, 901, 3, 1.0},
+    };
+    bobuchungsfaktoren bf;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.times);
+        boWeekTimes wt;
+        wt.nweekdays = c.weekdays;
+        wt.strtotimes(QString::fromLatin1(c.times));
+        const int m = wt.summinutes();
+        EXPECT_EQ(m, c.minutes);
+        EXPECT_DOUBLE_EQ(wt.navghour, c.minutes / 300.0);
+        const int k = bf.getzeitkat(m, 12);
+        EXPECT_EQ(k, c.k12);
+        EXPECT_EQ(wt.getbelzeitkat(m), qMin(c.k12, 9));
+        EXPECT_DOUBLE_EQ(bf.getzeitfaktor(k), c.tf);
+        EXPECT_EQ(bf.getzeitkatstunden(k), k + 1);
+    }
+}
+
+TEST_F(Factors, WeightingTableAroundTheThirdBirthdayAndSchoolEntry)
+{
+    struct Case
+    {
+        QDate ref, birth;
+        bool krippe, ausnahme, schule, migration, integrativ;
+        int age, gew;
+        const char *code;
+        double fk;
+    };
+    const Case cases[] = {
+        // a regular child counts as three from the month of its third birthday on
+        {QDate(2024, 10, 31), QDate(2021, 11, 1), false, false, false, false, false, 2, 4, "02", 2.0},
+        {QDate(2024, 11, 1), QDate(2021, 11, 1), false, false, false, false, false, 3, 1, "00", 1.0},
+        {QDate(2024, 10, 1), QDate(2021, 10, 31), false, false, false, false, false, 3, 1, "00", 1.0},
+        // September with the exception flag: the age on 31 August
+        {QDate(2024, 9, 10), QDate(2021, 9, 15), false, true, false, false, false, 2, 4, "02", 2.0},
+        {QDate(2024, 9, 10), QDate(2021, 9, 15), false, false, false, false, false, 3, 1, "00", 1.0},
+        {QDate(2024, 10, 10), QDate(2021, 9, 15), false, true, false, false, false, 3, 1, "00", 1.0},
+        // crèche: the age on 30 September of the Didi year, for the whole year
+        {QDate(2025, 7, 31), QDate(2021, 10, 1), true, false, false, false, false, 2, 4, "02", 2.0},
+        {QDate(2025, 7, 31), QDate(2021, 9, 30), true, false, false, false, false, 3, 1, "00", 1.0},
+        {QDate(2025, 7, 31), QDate(2021, 9, 30), true, true, false, false, false, 2, 4, "02", 2.0},
+        {QDate(2025, 9, 1), QDate(2021, 10, 1), true, false, false, false, false, 3, 1, "00", 1.0},
+        // school entry: regular 1.2; migration keeps 1.3 but the code names the school child
+        {QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, false, false, 6, 2, "01", 1.2},
+        {QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, true, false, 6, 3, "04", 1.3},
+        {QDate(2024, 9, 30), QDate(2018, 5, 1), false, false, true, false, true, 6, 5, "07", 1.2},
+        {QDate(2024, 9, 30), QDate(2019, 5, 1), false, false, false, true, false, 5, 3, "03", 1.3},
+        {QDate(2024, 9, 30), QDate(2019, 5, 1), false, false, false, true, true, 5, 5, "09", 1.3},
+        {QDate(2024, 9, 30), QDate(2019, 5, 1), false, false, false, false, true, 5, 5, "06", 1.0},
+        // before 2017 the integrative code of a crèche child takes its real age
+        {QDate(2016, 1, 31), QDate(2012, 10, 1), true, false, false, false, true, 2, 5, "06", 1.0},
+        {QDate(2017, 1, 31), QDate(2013, 10, 1), true, false, false, false, true, 2, 5, "08", 2.0},
+        {QDate(2016, 1, 31), QDate(2012, 10, 1), true, false, false, false, false, 2, 4, "02", 2.0},
+        // no birth date: three
+        {QDate(2024, 9, 30), QDate(), false, false, false, false, false, 3, 1, "00", 1.0},
+    };
+    bobuchungsfaktoren bf;
+    const double factors[] = {0, 1.0, 1.2, 1.3, 2.0, 4.5};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.birth.toString(Qt::ISODate).toStdString() + " on " +
+                     c.ref.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(bf.getgewalter(c.ref, c.birth, c.krippe, c.ausnahme), c.age);
+        const int gew = bf.getintgewfaktor(c.ref, c.birth, c.integrativ, c.migration, c.schule, c.krippe,
+                                           false, c.ausnahme);
+        EXPECT_EQ(gew, c.gew);
+        EXPECT_DOUBLE_EQ(bf.getgewfaktor(gew), factors[c.gew]);
+        const QString code = bf.getkibiggewfaktor(c.ref, c.birth, c.integrativ, c.migration, c.schule,
+                                                  c.krippe, false, c.ausnahme);
+        EXPECT_EQ(code, QString::fromLatin1(c.code));
+        EXPECT_DOUBLE_EQ(bf.getfkgewfaktor(code), c.fk);
+        EXPECT_EQ(bf.gewid2kibiggew(bf.kibiggew2gewid(code)), code);
+    }
 }

@@ -1,0 +1,593 @@
+#include "kitayear/kompaktbelegung.h"
+
+#include "data/cursors.h"
+#include "data/session.h"
+#include "kitayear/engineoptions.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/domain.h"
+
+#include <cmath>
+
+namespace kita {
+
+namespace {
+QDate laterOf(const QDate &a, const QDate &b)
+{
+    return !a.isValid() ? b : !b.isValid() ? a : (a > b ? a : b);
+}
+QDate earlierOf(const QDate &a, const QDate &b)
+{
+    return !a.isValid() ? b : !b.isValid() ? a : (a < b ? a : b);
+}
+} // namespace
+
+// ---- booking year ----
+
+bokindbelegung::bokindbelegung()
+{
+    m_realHoursFromTimes = true;
+    m_compactPlaces = true;
+    nfbbezugsmonat = 12;
+    nabrmonate = 12;
+}
+
+void bokindbelegung::setbuchungsjahr(int year, const QString &, const QString &, const QString &, int)
+{
+    njahr = year;
+    ckitajahrmode = cabrmode = cfbabrechnungsmode = QStringLiteral("B");
+    okj.initkitajahr(year, QStringLiteral("B"));
+    dkitajahrbeg = dabrjahrbeg = okj.dkitajahrbeg;
+    dkitajahrend = dabrjahrend = okj.dkitajahrend;
+    nabrmonate = 12;
+    nabrtage = okj.ntage;
+    nbegday = nbegmonth = 1;
+    nendday = nabrtage;
+    nendmonth = 12;
+    cviewmode = QStringLiteral("B");
+    dimensionabrechnungsarrays();
+    resetbuchungsdaten();
+}
+
+bool bokindbelegung::readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, const QString &cursor,
+                                       const QString &additionalFields)
+{
+    const QString keep = caktivstatus;
+    caktivstatus = QStringLiteral("+");
+    const bool ok = boextkindbelegung::readbuchungsdaten(kindnr, rows, cursor, additionalFields);
+    caktivstatus = keep;
+    for (KbSatz &r : rows)
+        r.keinebzus = false; // the twelve-month form knows no letter "E"
+    return ok;
+}
+
+void bokindbelegung::resetbuchungsdaten()
+{
+    boextkindbelegung::resetbuchungsdaten();
+    lvorkurs = false;
+}
+
+void bokindbelegung::addbuchung(const KbSatz &okb)
+{
+    if (!okb.hasBooking)
+        return;
+    if (okb.art != cbuchungsart) {
+        denddatum = dkindenddatum;
+        cbuchungsart = okb.art;
+    }
+    dbuchungbeg = dbuchungend = QDate();
+    if (denddatum < dkindbegdatum || !okb.belvon.isValid() || okb.belvon > denddatum
+        || (okb.belbis.isValid() && okb.belbis < dkindbegdatum))
+        return;
+    dbuchungbeg = laterOf(okb.belvon, dkindbegdatum);
+    dbuchungend = earlierOf(okb.belbis.isValid() ? okb.belbis : denddatum, denddatum);
+    if (dbuchungend < dbuchungbeg)
+        return;
+    incbuchungsarray();
+    auto &r = aba[nbuchungen];
+    const QString &art = okb.art;
+    r[1] = okb.idnr;
+    aba_idnr[nbuchungen] = okb.idnr;
+    if (art == u"0" || art == u"K")
+        insertinstandardbuchungskalender(dbuchungbeg, dbuchungend, art);
+    if (isAlternativBuchung(art))
+        lalternativbuchungen = true;
+    if (art == u"K" || isFerienBuchung(art)) {
+        if (okb.btmode == u"B")
+            insertinfixbuchungskalender(dbuchungbeg, dbuchungend, art);
+        r[5] = okb.buzeitkat;
+        r[9] = okb.butage;
+        if (art == u"K")
+            lkurzzeitbuchungen = true;
+        else
+            lferienbuchungen = true;
+    }
+    if (!art.isEmpty() && !cbuchungsarten.contains(art))
+        cbuchungsarten += art;
+    r[10] = art;
+    r[11] = okb.btmode;
+    r[2] = dbuchungbeg;
+    r[3] = dbuchungend;
+    const bool hasTimes = !okb.zeiten.trimmed().isEmpty();
+    if (lincludezeiten && hasTimes)
+        r[12] = okb.zeiten;
+    if (!okb.zkmanu && hasTimes) {
+        owt.strtotimes(okb.zeiten);
+        const QString err = owt.validatetimes(true);
+        if (err.isEmpty()) {
+            const int minutes = owt.summinutes();
+            r[4] = minutes;
+            r[5] = obf.getzeitkat(minutes, 12);
+        } else if (lreporterrors) {
+            QString text = err;
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\r', QStringLiteral("<br>"))
+                .replace(u'\n', QStringLiteral("<br>"));
+            cerr += QStringLiteral("Fehler in Betreuungsbuchung ab ") + fd4(okb.belvon) + QStringLiteral("<br>") + text
+                    + QStringLiteral("<br>");
+        }
+    } else {
+        r[5] = okb.buzeitkat;
+        r[13] = 1;
+    }
+    r[6] = okb.panteil;
+    r[7] = okb.faktoren();
+    r[8] = okb.gemnr;
+    if (okb.vorkurs && (njahr > 2012 || okb.migration))
+        lvorkurs = true;
+    r[14] = okb.mbnr;
+    r[18] = okb.einrart.isEmpty() ? engineopt::einrart() : okb.einrart;
+    if (lstatistikmode) {
+        r[15] = okb.betrstd;
+        r[16] = okb.betrtage;
+    }
+    if (okb.plsplitt)
+        r[17] = 1;
+    if (okb.vorschule) {
+        lvorschulkind = true;
+        r[19] = 1;
+    }
+    if (okb.vorschulk)
+        r[20] = 1;
+    denddatum = dbuchungbeg.addDays(-1);
+}
+
+void bokindbelegung::getmonatsfaktoren()
+{
+    nbumonate = nbuabrmonate = 0;
+    bool ignorekk = true;
+    if (!setkindbeginnundendmonat())
+        return;
+    for (int m = nkindbegmonat; m <= nkindendmonat; ++m) {
+        const QDate ref = okj.getletztertagimkitamonat(m);
+        const int idx = getactivebuchung(ref, QStringLiteral("0"));
+        if (idx == 0) {
+            afoerd[m] = QStringLiteral("?");
+            continue;
+        }
+        ++nbumonate;
+        ++nbuabrmonate;
+        abf[m] = lalternativbuchungen ? getalternativzeitfaktor(ref, int(col(idx, 4).toInt()), int(col(idx, 5).toInt()))
+                                      : int(col(idx, 5).toInt());
+        const QString flags = flagsOf(idx);
+        agf[m] = int(getgewichtungskat(ref, flags, ignorekk, false).toInt());
+        if (njahr < 2013 && lvorkurs && agf[m] != 3 && agf[m] != 5)
+            lvorkurs = false;
+        agfkibig[m] = getgewichtungskat(ref, flags, ignorekk, true).toString();
+        agew[m] = flags;
+        aber[m] = getbereichskat(flags);
+        if (nbumonate == 1 && (agf[m] == 4 || agfkibig[m] == u"08"))
+            ignorekk = false;
+        afoerd[m] = getfoerderungjanein(ref, abf[m], flags);
+        agem[m] = col(idx, 8).toInt();
+        aebzuschuss[m] = int(col(idx, 19).toInt());
+        avorschulkind[m] = int(col(idx, 20).toInt());
+        amb[m] = col(idx, 14).toInt();
+        setbelegtenplatz(m, flags, col(idx, 17).toInt() == 1, col(idx, 18).toString(), ref);
+    }
+    int lastU3 = 0;
+    for (int m = nkindendmonat; m >= nkindbegmonat; --m) {
+        if (agfkibig[m] == u"08" || agfkibig[m] == u"05" || agfkibig[m] == u"02") {
+            lastU3 = m;
+            break;
+        }
+    }
+    if (lastU3 > nkindbegmonat)
+        for (int m = nkindbegmonat; m <= lastU3; ++m)
+            if (agfkibig[m] == u"06" || agfkibig[m] == u"09")
+                agfkibig[m] = QStringLiteral("08");
+}
+
+void bokindbelegung::getferienbuchungen()
+{
+    nfbtage = nfbmonate = nfbzeitfaktor = 0;
+    qint64 days = 0, hours = 0;
+    for (int i = 1; i <= nbuchungen; ++i) {
+        if (!isFerienBuchung(col(i, 10).toString()))
+            continue;
+        const int t = getbuchungstage(i);
+        days += t;
+        hours += qint64(t) * obf.getzeitkatstunden(int(col(i, 5).toInt()));
+    }
+    if (days <= 0)
+        return;
+    nfbtage = int(days);
+    nfbmonate = qMin(3, int(days / 15));
+    nfbzeitfaktor = zeitkatOfRatio(hours, days, 12);
+    int placed = 0;
+    for (int m = qBound(1, nfbbezugsmonat, 12); m >= 1 && placed < nfbmonate; --m) {
+        if (afoerd[m] == u"J") {
+            abff[m] = nfbzeitfaktor;
+            ++placed;
+        }
+    }
+}
+
+int bokindbelegung::getfreiemonate(int startmonat) const
+{
+    int n = 0;
+    for (int m = qMax(1, startmonat); m <= 12; ++m)
+        if (afoerd[m] != u"J" && afoerd[m] != u"N")
+            ++n;
+    return n;
+}
+
+int bokindbelegung::getkuzbmonat(int monat, int restmonate) const
+{
+    // n never exceeds the free months of the year, so the walk stays within 1..12;
+    // the bound guards a month outside the year all the same.
+    for (int guard = 0; guard < 48 && monat >= 1 && monat <= 12; ++guard) {
+        const int f = getfreiemonate(monat);
+        if (afoerd[monat] != u"J" && afoerd[monat] != u"N") {
+            if (f >= restmonate)
+                return monat;
+            --monat;
+        } else {
+            monat += f > restmonate ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
+void bokindbelegung::getkurzzeitbuchungen()
+{
+    nkbtage = nkbmonate = nkbzeitfaktor = 0;
+    akuzb.fill(Kuzb());
+    qint64 hours = 0;
+    for (int i = 1; i <= nbuchungen; ++i) {
+        if (col(i, 10).toString() != u"K")
+            continue;
+        const QString mode = col(i, 11).toString();
+        int n = 0;
+        if (mode == u"B" || mode == u"K") {
+            const QDate first = laterOf(col(i, 2).toDate(), dkindbegdatum);
+            const int from = okj.gettagimkitajahr(first);
+            const int to = okj.gettagimkitajahr(earlierOf(col(i, 3).toDate(), dkindenddatum));
+            QDate date = first;
+            for (int d = from; from > 0 && d <= to; ++d) {
+                if (getactivebuchungsart(d) == u"K") {
+                    ++n;
+                    addkuzbuchungstage(i, 1, date);
+                    date = date.addDays(1);
+                }
+            }
+        } else {
+            n = int(col(i, 9).toInt());
+            addkuzbuchungstage(i, n, col(i, 2).toDate());
+        }
+        hours += qint64(n) * obf.getzeitkatstunden(int(col(i, 5).toInt()));
+    }
+    if (nkbtage > 0)
+        nkbzeitfaktor = zeitkatOfRatio(hours, nkbtage, 12);
+    nkbmonate = qMin(nkbmonate, 3);
+    const int n = qMin(nkbmonate, getfreiemonate(1));
+    for (int i = 1; i <= n; ++i) {
+        const int target = getkuzbmonat(akuzb[i].monat, n - i);
+        if (target < 1 || target > 12)
+            continue;
+        abff[target] = nkbzeitfaktor;
+        agf[target] = akuzb[i].gew;
+        agfkibig[target] = akuzb[i].kibig;
+        afoerd[target] = akuzb[i].foerd;
+        agem[target] = akuzb[i].gemnr;
+        aber[target] = akuzb[i].bereich;
+    }
+}
+
+// ---- occupancy figures ----
+
+bobelegungsdaten::bobelegungsdaten()
+{
+    oKB = std::make_unique<bokindbelegung>();
+    okj = &oKB->okj;
+    obf = &oKB->obf;
+    m_compactDay = true;
+    nabrmonate = 12;
+    nsummonate = 12;
+    nabrbegmon = 1;
+    nabrendmon = 12;
+    nsumidx = 13;
+    resetdata();
+}
+
+void bobelegungsdaten::resetdata()
+{
+    nabrmonate = 12;
+    nsumidx = 13;
+    boextbelegungsdaten::resetdata();
+    nwochenstundenreal = 0;
+}
+
+bool bobelegungsdaten::getkitajahrbelegungsdaten(int year)
+{
+    resetdata();
+    nabrjahr = year;
+    bokindbelegung &k = kb();
+    k.lbaykibigzeitkat = true;
+    k.lmanbereichsfilter = lmanbereichsfilter;
+    k.cbuchungsfilter = cbuchungsfilter;
+    k.nmbnr = nmbnr;
+    k.setbuchungsjahr(year);
+    QList<KbSatz> rows;
+    if (k.readbuchungsdaten(0, rows, QStringLiteral("curKB"))) {
+        qint64 current = -1;
+        for (const KbSatz &r : rows) {
+            if (r.kindnr != current) {
+                if (current >= 0) {
+                    k.finishbuchungsdaten();
+                    addkindkitajahrdaten();
+                }
+                k.initbuchungsdaten(r);
+                current = r.kindnr;
+            }
+            k.addbuchung(r);
+        }
+        if (current >= 0) {
+            k.finishbuchungsdaten();
+            addkindkitajahrdaten();
+        }
+    }
+    if (Session *s = currentSession(); s && s->isOpen())
+        cursor::drop(s->connection(), QStringLiteral("curKB"));
+    return sumkitajahrbelegungsdaten();
+}
+
+void bobelegungsdaten::addkindkitajahrdaten()
+{
+    bokindbelegung &kbel = kb();
+    ++nkindercount;
+    if (kbel.lferienbuchungen)
+        lferienbuchungen = true;
+    if (kbel.lkurzzeitbuchungen)
+        lkurzzeitbuchungen = true;
+    const bool mf = engineopt::bezirk() == u"MF";
+    for (int m = 1; m <= 12; ++m) {
+        const int g = kbel.agf[m];
+        const QString code = kbel.agfkibig[m];
+        const int kc = code.toInt();
+        const int c = kbel.getmonatszeitkat(m);
+        const bool funded = kbel.afoerd[m] == u"J";
+        const bool district = kbel.agew[m].contains(u'Z') && g == 5;
+        const double w = obf->getgewfaktor(g, nfaktor45);
+        const double wf = g == 5 ? 4.5 : w;
+        const double x = g == 5 ? nfoerderfaktor45 - 4.5 : 0;
+        double s = nabrjahr > 2009 ? obf->getfkgewfaktor(kc) : (g == 5 ? 1.0 : w);
+        if (lbezirkabrechnung && district && !mf)
+            s += 1;
+        const bool mfRule = lbezirkabrechnung && district && mf;
+        const bool u3 = !code.isEmpty() && (kc == 2 || kc == 5 || kc == 8);
+        const bool regular = !code.isEmpty() && (kc == 0 || kc == 3 || kc == 6 || kc == 9);
+        auto &K = akinder[m];
+        auto &S = astunden[m];
+        if (c > 0) {
+            const double h = c + 1, z = obf->getzeitfaktor(c);
+            if (c <= 12) {
+                K[10] += 1;
+                K[10 + c] += 1;
+                if (kbel.aebzuschuss[m] == 1)
+                    K[23] += 1;
+                if (kbel.avorschulkind[m] == 1)
+                    K[29] += 1;
+            }
+            K[1] += 1;
+            if (g >= 1 && g <= 5) {
+                K[1 + g] += 1;
+                if (c <= 12)
+                    azgki[c][size_t((m - 1) * 5 + g)] += 1;
+            }
+            S[1] += h;
+            S[2] += mfRule ? h * 4.5 + 6 : h * w;
+            S[3] += mfRule ? h * s + 6 : h * s;
+            S[10] += h * (g == 5 ? 1.0 : w);
+            if (funded) {
+                S[4] += wf * z;
+                if (g == 5) {
+                    S[11] += z;
+                    S[12] += x * z;
+                }
+                K[7] += 1;
+                if (h > 3)
+                    K[8] += 1;
+                if (kbel.lvorkurs) {
+                    if (!code.isEmpty() && (kc == 3 || kc == 4 || kc == 5 || kc == 9)) {
+                        S[15] += wf * 0.1;
+                        S[22] += wf * 0.1;
+                    } else {
+                        S[15] += wf * 0.4;
+                        S[23] += wf * 0.4;
+                    }
+                }
+                if (u3) {
+                    S[17] += wf * 0.15;
+                    S[27] += z;
+                }
+            }
+            if (regular) {
+                S[16] += h;
+                K[24] += 1;
+            }
+            // Places, with the twelve-month form's rule that an integrative
+            // under-three child goes to column 8.
+            const double p = kbel.apl[m].places;
+            QString kind = kbel.apl[m].code;
+            kind.remove(u' ');
+            auto &P = aplaetze[m];
+            P[1] += p;
+            if (kind.contains(u'T')) {
+                P[6] += 1;
+                kind.remove(u'T');
+            }
+            if (kind.contains(u'B')) {
+                P[5] += p;
+                if (kind.contains(u'U'))
+                    P[8] += p;
+                else if (kind.contains(u'S'))
+                    P[10] += p;
+                else
+                    P[9] += p;
+            }
+            if (kind.isEmpty())
+                P[2] += p;
+            else if (kind.contains(u'K'))
+                P[7] += p;
+            else if (kind.contains(u'U'))
+                P[3] += p;
+            else if (kind.contains(u'S'))
+                P[4] += p;
+            else
+                P[2] += p;
+        }
+        const int c2 = kbel.getmonatszeitkat(m, true, nabrjahr > 2009);
+        if (c2 > 0) {
+            const double h2 = c2 + 1, z2 = obf->getzeitfaktor(c2);
+            S[5] += h2;
+            S[6] += mfRule ? h2 * 4.5 + 6 : h2 * w;
+            S[7] += mfRule ? h2 * s + 6 : h2 * s;
+            if (funded) {
+                S[8] += wf * z2;
+                if (g == 5) {
+                    S[13] += z2;
+                    S[14] += x * z2;
+                }
+            }
+        }
+    }
+}
+
+int bobelegungsdaten::countbetreuungsmonate()
+{
+    nbetreuungsmonate = 0;
+    for (int m = 1; m <= 12; ++m)
+        if (akinder[m][1] > 0)
+            ++nbetreuungsmonate;
+    return nbetreuungsmonate;
+}
+
+int bobelegungsdaten::getmaxbehindertekinder() const
+{
+    double best = 0;
+    for (int m = 1; m <= 12; ++m)
+        best = qMax(best, akinder[m][6]);
+    return int(best);
+}
+
+bool bobelegungsdaten::sumkitajahrbelegungsdaten()
+{
+    auto round2 = [](double v) { return std::round(v * 100.0) / 100.0; };
+    if (countbetreuungsmonate() == 0)
+        nbetreuungsmonate = 12;
+    const double bm = nbetreuungsmonate;
+    llandkita = false;
+    for (int m = 1; m <= 12; ++m) {
+        if (akinder[m][1] < obf->getmaxlandkinder(nabrjahr, m)) {
+            llandkita = true;
+            const bool old = nabrjahr <= 2011 || (nabrjahr == 2012 && m <= 4);
+            astunden[m][9] = old ? obf->calcbustdland(nabrjahr, m, astunden[m][1], int(akinder[m][1]), int(akinder[m][1]))
+                                 : obf->calcbustdland(nabrjahr, m, astunden[m][16], int(akinder[m][1]),
+                                                      int(akinder[m][24]));
+        }
+    }
+    for (int c : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
+        double sum = 0;
+        for (int m = 1; m <= 12; ++m)
+            sum += akinder[m][c];
+        akinder[13][c] = round2(sum / bm);
+    }
+    double allHours = 0, allChildren = 0;
+    for (int m = 1; m <= 12; ++m) {
+        double hours = 0;
+        for (int i = 1; i <= 12; ++i)
+            hours += (i + 1) * akinder[m][10 + i];
+        allHours += hours;
+        allChildren += akinder[m][10];
+        if (akinder[m][10] > 0)
+            akinder[m][9] = round2(hours / akinder[m][10]);
+    }
+    if (allChildren > 0 && allHours / allChildren > 0)
+        akinder[13][9] = round2(allHours / allChildren);
+    for (int c = 1; c <= 24; ++c)
+        akinder[14][c] = akinder[13][c];
+    for (int m = 1; m <= 12; ++m)
+        akinder[m][25] = akinder[m][7] > 0 ? akinder[m][8] / akinder[m][7] * 100 : 0;
+    for (int c = 1; c <= 8; ++c) {
+        double sum = 0;
+        for (int m = 1; m <= 12; ++m)
+            sum += astunden[m][c];
+        astunden[13][c] = sum / bm;
+    }
+    for (int c : {15, 22, 23}) {
+        double sum = 0;
+        for (int m = 1; m <= 12; ++m)
+            sum += astunden[m][c];
+        astunden[13][c] = sum;
+    }
+    double sum10 = 0;
+    for (int m = 1; m <= 12; ++m)
+        sum10 += astunden[m][10];
+    astunden[13][10] = sum10 / bm;
+    double s11 = 0, s12 = 0, s13 = 0, s14 = 0;
+    for (int m = 1; m <= 12; ++m) {
+        if (akinder[m][6] > 2 || lbezirkabrechnung) {
+            s11 += astunden[m][11];
+            s12 += astunden[m][12];
+            s13 += astunden[m][13];
+            s14 += astunden[m][14];
+        } else {
+            for (int c = 11; c <= 14; ++c)
+                astunden[m][c] = 0;
+        }
+    }
+    astunden[13][11] = s11 / bm;
+    astunden[13][12] = s12;
+    astunden[13][13] = s13 / bm;
+    astunden[13][14] = s14;
+    for (int c = 1; c <= 18; ++c)
+        astunden[14][c] = astunden[13][c];
+    astunden[14][1] = astunden[13][5];
+    astunden[14][2] = astunden[13][6];
+    return nkindercount > 0;
+}
+
+bool bobelegungsdaten::getbuchungsstunden(const QDate &ref)
+{
+    const QDate d = ref.isValid() ? ref : appContext().today();
+    const int year = d.month() >= 9 ? d.year() : d.year() - 1;
+    const int m = d.month() >= 9 ? d.month() - 8 : d.month() + 4;
+    if (getkitajahrbelegungsdaten(year)) {
+        nkindercount = int(akinder[m][1]);
+        ntagesstunden = astunden[m][1];
+        ntagesstundengew = astunden[m][2];
+        ntagesstundenpgew = astunden[m][3];
+    }
+    return nkindercount > 0;
+}
+
+// ---- counting reader ----
+
+bobelegungsdatenreader::bobelegungsdatenreader()
+{
+    oKB = std::make_unique<bokindbelegung>();
+    okj = &oKB->okj;
+    obf = &oKB->obf;
+}
+
+} // namespace kita

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "data/clientschema.h"
+#include "data/session.h"
+#include "support/tempdir.h"
+#include "util/appcontext.h"
+#include "util/scriptedprompter.h"
+
+#include <QDate>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+
+// A five-day week, Monday to Friday, with one period per day.
+inline QString weekOf(const char *from, const char *to)
+{
+    QStringList rows;
+    for (int d = 0; d < 5; ++d)
+        rows << QString::fromLatin1(from) + u'|' + QString::fromLatin1(to) + QStringLiteral("||");
+    return rows.join(u'#');
+}
+
+struct BookingSpec
+{
+    QString art = QStringLiteral("0");
+    QDate von, bis;
+    QString zeiten;
+    int buzeitkat = 0;
+    bool zkmanu = false;
+    bool schulkind = false, krippenk = false, behindert = false, migration = false;
+    qint64 gemnr = 0;
+};
+
+// A client database in a temporary folder, opened as the current session, into
+// which a test puts children, bookings and group assignments.
+class FacilityDb
+{
+public:
+    FacilityDb()
+    {
+        ctx.setClient(QStringLiteral("K01"), 1);
+        ctx.setToday(QDate(2025, 3, 20));
+        setAppContext(&ctx);
+        prompter.allowMessages();
+        ok = data_create_db(dir.path() + QStringLiteral("/client"))
+             && session.open(dir.path() + QStringLiteral("/client"), dir.path() + QStringLiteral("/system"));
+        if (ok)
+            session.makeCurrent();
+    }
+    ~FacilityDb()
+    {
+        session.close();
+        setAppContext(nullptr);
+    }
+    Connection &db() { return session.connection(); }
+
+    qint64 addKind(const QString &name, const QDate &geb, const QDate &aufn, const QDate &austr = QDate(),
+                   const QString &status = QStringLiteral("+"), const QString &konfess = QString())
+    {
+        const qint64 nr = ++lastKind;
+        db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, aufndat, "
+                                 "austrdat, status, konfess, ebe2020, altid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '')"),
+                  {nr, nr, name, QStringLiteral("Kind"), name.toUpper(), geb, aufn, austr, status, konfess});
+        return nr;
+    }
+    qint64 addBuchung(qint64 kindnr, const BookingSpec &b)
+    {
+        const qint64 nr = ++lastBuchung;
+        db().exec(QStringLiteral("INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat, "
+                                 "zkmanu, schulkind, krippenk, behindert, migration, gemnr, butage, btmode, panteil, "
+                                 "betrstd, betrtage, foerdja, foerdnein, fbezirk, fixunter3, keinunter3, keinebzus, "
+                                 "mittagvpfl, vorkurs, vorschule, vorschulk, plsplitt, mbnr) VALUES (?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?, ?, ?, ?, 0, '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                  {nr, kindnr, b.art, b.von, b.bis, b.zeiten, b.buzeitkat, b.zkmanu, b.schulkind, b.krippenk,
+                   b.behindert, b.migration, b.gemnr});
+        return nr;
+    }
+    void addGruppe(qint64 grunr, const QString &bez, const QString &typ = QStringLiteral("1"))
+    {
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (?, ?, ?)"), {grunr, bez, typ});
+    }
+    void addGruki(qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis = QDate(),
+                  const QString &typ = QStringLiteral("1"))
+    {
+        const qint64 nr = ++lastGruki;
+        db().exec(QStringLiteral("INSERT INTO main.gruki (gknr, kindnr, grunr, gkvon, gkbis, typ) VALUES (?, ?, ?, "
+                                 "?, ?, ?)"),
+                  {nr, kindnr, grunr, von, bis, typ});
+    }
+
+    TempDir dir;
+    SimpleContext ctx;
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
+    Session session;
+    bool ok = false;
+    qint64 lastKind = 0, lastBuchung = 0, lastGruki = 0;
+};
+
+} // namespace kita::test
