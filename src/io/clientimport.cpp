@@ -205,6 +205,8 @@ private:
     {
         m_result.ok = false;
         m_result.failedfile = file;
+        if (const BackupTable *t = backupTableOfFile(file))
+            m_result.failedtable = t->table.toUpper();
         m_result.error = m_c.lastError();
         return false;
     }

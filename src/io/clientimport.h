@@ -26,7 +26,8 @@ QStringList importconversions(const QString &cVersion);
 struct ClientImportResult
 {
     bool ok = true;
-    QString failedfile; // the file whose table could not be written
+    QString failedfile;  // the file whose table could not be written
+    QString failedtable; // that table, in capitals
     QString error;
 };
 

@@ -169,7 +169,12 @@ xrestore::~xrestore() = default;
 
 QString xrestore::restorepassword()
 {
-    const QString v = appContext().option(QStringLiteral("restorepassword")).toString().trimmed();
+    // A setting of the installation: the program option, else [Allgemein]
+    // RestorePasswort of the system ini; the default is the password the program
+    // always had, so that older encrypted sets still open.
+    QString v = appContext().option(QStringLiteral("restorepassword")).toString().trimmed();
+    if (v.isEmpty() && goApp)
+        v = goApp->sysini.get(QStringLiteral("Allgemein"), QStringLiteral("RestorePasswort")).trimmed();
     return v.isEmpty() ? QStringLiteral("tz4ql9wmo3") : v;
 }
 
@@ -421,8 +426,10 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         } else {
             const ClientImportResult res = importxml(mannr, cTempPath, cbidappversion);
             if (!res.ok) {
-                failure = QStringLiteral("Die Tabelle der Datei '%1' konnte nicht eingelesen werden: %2")
-                              .arg(res.failedfile, res.error);
+                // The statement after the engine's text is of no use to the user.
+                const QString why = res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
+                failure = QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden: %3")
+                              .arg(res.failedtable, res.failedfile, why);
                 c.rollback();
             } else if (!c.commit()) {
                 failure = c.lastError();

@@ -109,6 +109,32 @@ QByteArray commentBytes(const QString &text)
     return enc.encode(text);
 }
 
+// The comment goes into the archive's end record after libzip has written it:
+// libzip refuses comments that are not UTF-8, and the backup ident is stored in
+// Windows-1252 as every set of the program has it.
+bool putArchiveComment(const QString &path, const QByteArray &comment, QString *error)
+{
+    if (comment.isEmpty())
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < 22 || !f.seek(f.size() - 22)) {
+        *error = f.errorString();
+        return false;
+    }
+    const QByteArray end = f.read(22);
+    if (end.size() != 22 || !end.startsWith(QByteArray("PK\x05\x06", 4)) || end.at(20) != 0 || end.at(21) != 0) {
+        *error = QStringLiteral("Das Archiv '%1' hat keinen gültigen Abschluss.").arg(path);
+        return false;
+    }
+    const QByteArray c = comment.left(65535);
+    const char len[2] = {char(c.size() & 0xff), char((c.size() >> 8) & 0xff)};
+    if (!f.seek(f.size() - 2) || f.write(len, 2) != 2 || f.write(c) != c.size()) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
 QString zipErrorText(zip_t *za)
 {
     return QString::fromLocal8Bit(zip_strerror(za));
@@ -215,10 +241,6 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
         }
         minorstatus(f.entry, 100);
     }
-    if (ok && !czipinfo.trimmed().isEmpty()) {
-        const QByteArray c = commentBytes(czipinfo.trimmed());
-        zip_set_archive_comment(za, c.constData(), zip_uint16_t(qMin<qsizetype>(c.size(), 65535)));
-    }
     bool cancelled = false;
     if (ok) {
         zip_register_progress_callback_with_state(za, 0.01, progressThunk, nullptr, this);
@@ -245,6 +267,7 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
             ok = false;
         } else {
             za = nullptr;
+            ok = putArchiveComment(target, commentBytes(czipinfo.trimmed()), &cerror);
         }
     }
     if (za)

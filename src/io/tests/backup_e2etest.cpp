@@ -1,0 +1,89 @@
+// The batch job "backup:" of the real program on a prepared installation, and the
+// restore of the set it wrote into an empty client.
+#include "backupfixture.h"
+
+#include "app/xprofile.h"
+#include "io/restore.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KITA_BUILD_DIR "/src/kita");
+
+TEST(BackupBatchJob, WritesTheSetOfEveryClientWithoutADisplayAndItRestoresEqual)
+{
+    ASSERT_TRUE(QFileInfo::exists(kProgram)) << "build the program first";
+    TempDir dir;
+    const QString home = dir.path() + QStringLiteral("/inst");
+    // The shared folder is the program folder; the clients lie directly in it.
+    Installation src(home, home);
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx(&ctx);
+    ScriptedPrompter prompter;
+    prompter.allowMessages();
+    ScopedPrompter scopedPrompter(&prompter);
+    ASSERT_TRUE(src.addClient(1, QStringLiteral("QUELLE"), QStringLiteral("Kita Sonnenschein")));
+    {
+        ctx.setClient(QStringLiteral("QUELLE"), 1);
+        Session s;
+        ASSERT_TRUE(s.open(home + QStringLiteral("/QUELLE"), src.systemDir()));
+        ASSERT_TRUE(fillClient(s.connection(), 1));
+    }
+    xprofile ws;
+    ws.cinifilename = home + QStringLiteral("/diva.ini");
+    ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
+    xprofile sys;
+    sys.cinifilename = src.systemDir() + QStringLiteral("/diva.ini");
+    ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"), dir.path() + QStringLiteral("/sich")));
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KITA_HOME", home);
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(kProgram, {QStringLiteral("backup:0")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+
+    const QStringList sets = QDir(dir.path() + QStringLiteral("/sich"))
+                                 .entryList({QStringLiteral("DIDI-QUELLE-*.zip")}, QDir::Files);
+    ASSERT_EQ(sets.size(), 1);
+    const QString set = dir.path() + QStringLiteral("/sich/") + sets.first();
+
+    Installation dst(dir.path() + QStringLiteral("/b"));
+    ASSERT_TRUE(dst.addClient(7, QStringLiteral("ZIEL"), QStringLiteral("Leer")));
+    ctx.setClient(QStringLiteral("ZIEL"), 7);
+    ctx.setFolder(u'u', dst.userDir());
+    Session target;
+    ASSERT_TRUE(target.open(dst.clientDir(QStringLiteral("ZIEL")), dst.systemDir()));
+    target.makeCurrent();
+    xrestore r;
+    r.selectbackups = [](xrestore &x) {
+        for (BackupRow &row : x.abackups) {
+            row.chosen = true;
+            row.mannr = 7;
+        }
+        return int(x.abackups.size());
+    };
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    ASSERT_TRUE(r.restore(set));
+    EXPECT_EQ(r.cbidinfo, QStringLiteral("Kita Sonnenschein"));
+
+    ctx.setClient(QStringLiteral("QUELLE"), 1);
+    Session again;
+    ASSERT_TRUE(again.open(home + QStringLiteral("/QUELLE"), src.systemDir()));
+    EXPECT_GT(expectSameClient(again.connection(), 1, target.connection(), 7), 1000);
+    setCurrentSession(nullptr);
+}
+
+} // namespace

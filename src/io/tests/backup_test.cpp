@@ -1,0 +1,295 @@
+#include "backupfixture.h"
+
+#include "data/boenv.h"
+#include "io/backup.h"
+#include "io/restore.h"
+#include "io/zip.h"
+
+#include <QFile>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <zip.h>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class BackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prompter.allowMessages();
+        ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
+        ctx.setFolder(u'u', src.userDir());
+        ctx.setFolder(u's', src.systemDir());
+        for (const char *o : {"lrechnungen", "lessen", "ldienstplan", "ltasks"})
+            ctx.setOption(QString::fromLatin1(o), Value(true));
+        setBoUser(3, QStringLiteral("Maria Musterfrau"));
+        ASSERT_TRUE(src.addClient(1, QStringLiteral("QUELLE"), QStringLiteral("Kita Sonnenschein Ähren")));
+        ctx.setClient(QStringLiteral("QUELLE"), 1);
+        ASSERT_TRUE(session.open(src.clientDir(QStringLiteral("QUELLE")), src.systemDir()));
+        session.makeCurrent();
+    }
+    void TearDown() override { setCurrentSession(nullptr); }
+
+    // A backup of the filled source client in dest; the set's full path.
+    QString backupSource(int rows = 3)
+    {
+        EXPECT_TRUE(fillClient(session.connection(), 1, rows));
+        const QString dest = dir.path() + QStringLiteral("/ziel");
+        QDir().mkpath(dest);
+        xbackup b;
+        EXPECT_TRUE(b.backupactivemandant(dest, true));
+        return dest + u'/' + b.cbackupfilename;
+    }
+
+    // A restore that assigns every listed set to the client.
+    static void assignAll(xrestore &r, qint64 mannr)
+    {
+        r.selectbackups = [mannr](xrestore &x) {
+            for (BackupRow &row : x.abackups) {
+                row.chosen = true;
+                row.mannr = mannr;
+            }
+            return int(x.abackups.size());
+        };
+    }
+
+    TempDir dir;
+    Installation src{dir.path() + QStringLiteral("/a")};
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
+    Session session;
+};
+
+TEST_F(BackupTest, IdentHasFixedFieldsCutAndTrailingBlanksDropped)
+{
+    xbackup b;
+    struct Case
+    {
+        QString user, name, expectedTail;
+    } cases[] = {
+        {QString(35, u'u'), QString(45, u'n'), QString(30, u'u') + QString(40, u'n')},
+        {QStringLiteral("Anna"), QString(), QStringLiteral("Anna")},
+    };
+    for (const Case &c : cases) {
+        b.cusername = c.user;
+        const QString ident = b.getbackupinfo(QStringLiteral("MX"), c.name);
+        EXPECT_EQ(ident.left(32), QStringLiteral("VelnarDIVA  7505MXL 202503071409"));
+        EXPECT_EQ(ident.mid(32), c.expectedTail);
+    }
+    EXPECT_EQ(b.getbackupinfo(QStringLiteral("GM"), QString(45, u'n')).size(), 102);
+    EXPECT_EQ(b.getbackupfilenamebase(), QStringLiteral("DIDI-QUELLE-"));
+    ctx.setServerMode(true);
+    EXPECT_EQ(b.getbackupfilenamebase(), QStringLiteral("DIDI-000001-"));
+    EXPECT_EQ(b.getbackupinfo(QStringLiteral("MX"), QString()).at(18), u'Z');
+}
+
+TEST_F(BackupTest, RoundTripIntoAnEmptyClientGivesEqualTables)
+{
+    ASSERT_TRUE(fillClient(session.connection(), 1));
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    xbackup b;
+    ASSERT_TRUE(b.backupactivemandant(dest, true));
+    const QString set = dest + u'/' + b.cbackupfilename;
+    ASSERT_TRUE(QFileInfo::exists(set));
+    // The progress went to the status windows of the prompter.
+    EXPECT_TRUE(prompter.statusLog().contains(QStringLiteral("open:Datensicherung:XML-Format")));
+    EXPECT_TRUE(prompter.statusLog().contains(QStringLiteral("zipclose")));
+    EXPECT_TRUE(b.cbackupfilename.startsWith(QStringLiteral("DIDI-QUELLE-202503071409")));
+    xzip z;
+    EXPECT_TRUE(z.getzipinfo(set).endsWith(QStringLiteral("Maria Musterfrau") + QString(14, u' ') +
+                                           QStringLiteral("Kita Sonnenschein Ähren")));
+
+    // Another installation with an empty client.
+    Installation dst(dir.path() + QStringLiteral("/b"));
+    ASSERT_TRUE(dst.addClient(7, QStringLiteral("ZIEL"), QStringLiteral("Leer")));
+    SimpleContext ctx2 = ctx;
+    ctx2.setClient(QStringLiteral("ZIEL"), 7);
+    ctx2.setFolder(u'u', dst.userDir());
+    ScopedAppContext c2(&ctx2);
+    Session target;
+    ASSERT_TRUE(target.open(dst.clientDir(QStringLiteral("ZIEL")), dst.systemDir()));
+    target.makeCurrent();
+
+    xrestore r;
+    assignAll(r, 7);
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    ASSERT_TRUE(r.restore(set));
+    EXPECT_TRUE(prompter.satisfied());
+
+    EXPECT_GT(expectSameClient(session.connection(), 1, target.connection(), 7), 1000);
+}
+
+TEST_F(BackupTest, AutomaticBackupKeepsSixSetsOfTheClientAndLeavesOthers)
+{
+    const QString folder = dir.path() + QStringLiteral("/auto");
+    QDir().mkpath(folder);
+    const QDateTime base(QDate(2025, 3, 1), QTime(8, 0));
+    for (int i = 0; i < 7; ++i) {
+        QFile f(folder + QStringLiteral("/DIDI-QUELLE-2025030%1.zip").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setFileTime(base.addDays(-i), QFileDevice::FileModificationTime);
+    }
+    QFile other(folder + QStringLiteral("/DIDI-ANDERE-202501010000.zip"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    xbackup b;
+    ASSERT_TRUE(b.autobackupmandant(folder));
+    const QStringList left = QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(left.size(), 6);
+    EXPECT_FALSE(left.contains(QStringLiteral("DIDI-QUELLE-20250306.zip"))); // the oldest two went
+    EXPECT_FALSE(left.contains(QStringLiteral("DIDI-QUELLE-20250305.zip")));
+    EXPECT_TRUE(QFileInfo::exists(other.fileName()));
+}
+
+TEST_F(BackupTest, DestinationIsChecked)
+{
+    xbackup b;
+    prompter.allowMessages(false);
+    prompter.expectMessage(QStringLiteral("Kein Pfad zur Speicherung des Backups angegeben!"));
+    EXPECT_FALSE(b.backupactivemandant(QStringLiteral("  "), true));
+    prompter.expectMessage(QStringLiteral("existiert nicht!"));
+    EXPECT_FALSE(b.backupactivemandant(dir.path() + QStringLiteral("/fehlt"), true));
+    EXPECT_TRUE(prompter.satisfied());
+}
+
+} // namespace
+
+namespace {
+
+// An archive with these entries and an ASCII comment, made directly with libzip.
+void rawArchive(const QString &path, const QStringList &names, const QByteArray &comment)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const QString &n : names) {
+        static const char kText[] = "<?xml version=\"1.0\" ?>\r\n<MANDANTEN>\r\n</MANDANTEN>\r\n";
+        zip_source_t *src = zip_source_buffer(za, kText, sizeof kText - 1, 0);
+        ASSERT_GE(zip_file_add(za, n.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    if (!comment.isEmpty())
+        ASSERT_EQ(zip_set_archive_comment(za, comment.constData(), zip_uint16_t(comment.size())), 0);
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+TEST_F(BackupTest, RefusedSetsGiveAClearMessageAndChangeNothing)
+{
+    ASSERT_TRUE(fillClient(session.connection(), 1, 2));
+    const auto before = snapshotOf(session.connection());
+    const QString d = dir.path() + QStringLiteral("/sets/");
+    QDir().mkpath(d);
+    {
+        QFile f(d + QStringLiteral("DIDI-QUELLE-202501010000.zip"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PK\x03\x04 abgeschnitten");
+    }
+    rawArchive(d + QStringLiteral("andere.zip"), {QStringLiteral("liesmich.txt")}, QByteArray());
+    rawArchive(d + QStringLiteral("fremd.zip"), {QStringLiteral("liesmich.txt")},
+               "AnderesProg 7505MXL 202501010000Jemand");
+    const QByteArray ident = "VelnarDIVA  7505MXL 202501010000Jemand";
+    rawArchive(d + QStringLiteral("DIDI-QUELLE-202501010001.zip"),
+               {QStringLiteral("sysman.xml"), QStringLiteral("../../../entwischt.xml")}, ident);
+
+    const struct
+    {
+        const char *file;
+        const char *message;
+        bool confirm; // the set is listed and the overwrite warning comes first
+    } cases[] = {{"DIDI-QUELLE-202501010000.zip", "Ungültige Sicherungsdaten!", false},
+                 {"andere.zip", "Ungültige Sicherungsdaten!", false},
+                 {"fremd.zip", "Ungültige Sicherungsdaten!", false},
+                 {"DIDI-QUELLE-202501010001.zip", "unzulässigen Eintrag '../../../entwischt.xml'", true}};
+    for (const auto &c : cases) {
+        prompter.allowMessages(false);
+        if (c.confirm)
+            prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+        prompter.allowMessages(true);
+        const int seen = int(prompter.messages().size());
+        xrestore r;
+    assignAll(r, 1);
+        EXPECT_FALSE(r.restore(d + QString::fromUtf8(c.file))) << c.file;
+        EXPECT_TRUE(prompter.messages().mid(seen).join(u'\n').contains(QString::fromUtf8(c.message)))
+            << c.file << ": " << prompter.messages().mid(seen).join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(before == snapshotOf(session.connection())) << c.file;
+    }
+    EXPECT_FALSE(QFileInfo::exists(src.userDir() + QStringLiteral("/temp/xml/sysman.xml")));
+    QDirIterator it(dir.path(), {QStringLiteral("entwischt.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
+}
+
+TEST_F(BackupTest, RestoreThatFailsHalfwayLeavesTheClientAsItWasAndNamesTheTable)
+{
+    const QString set = backupSource();
+    Installation dst(dir.path() + QStringLiteral("/b"));
+    ASSERT_TRUE(dst.addClient(7, QStringLiteral("ZIEL"), QStringLiteral("Bestand")));
+    SimpleContext ctx2 = ctx;
+    ctx2.setClient(QStringLiteral("ZIEL"), 7);
+    ctx2.setFolder(u'u', dst.userDir());
+    ScopedAppContext c2(&ctx2);
+    Session target;
+    ASSERT_TRUE(target.open(dst.clientDir(QStringLiteral("ZIEL")), dst.systemDir()));
+    target.makeCurrent();
+    Connection &t = target.connection();
+    ASSERT_TRUE(fillClient(t, 7, 2));
+    // The voucher positions cannot be written (as with a full disk).
+    ASSERT_TRUE(t.exec(QStringLiteral("CREATE TRIGGER main.voll BEFORE INSERT ON bpos "
+                                      "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END")));
+    const auto before = snapshotOf(t);
+
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore r;
+    assignAll(r, 7);
+    EXPECT_FALSE(r.restore(set));
+    const QString shown = prompter.messages().join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("BPOS"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Daten wurden wiederhergestellt!")));
+    ASSERT_TRUE(target.isOpen());
+    EXPECT_TRUE(before == snapshotOf(t));
+    EXPECT_FALSE(QFileInfo::exists(dst.clientDir(QStringLiteral("ZIEL")) + QStringLiteral("/restore.tmp")));
+
+    // Once the fault is gone the same set restores.
+    ASSERT_TRUE(t.exec(QStringLiteral("DROP TRIGGER main.voll")));
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore again;
+    assignAll(again, 7);
+    EXPECT_TRUE(again.restore(set));
+    EXPECT_EQ(t.selectValue(QStringLiteral("SELECT count(*) FROM bpos")).toInt(), 3);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(BackupTest, RestorePasswordIsASettingWithTheFormerDefault)
+{
+    EXPECT_EQ(xrestore::restorepassword(), QStringLiteral("tz4ql9wmo3"));
+    // An older, encrypted set without ident: known by its marker file once it opens.
+    const QString folder = dir.path() + QStringLiteral("/alt");
+    QDir().mkpath(folder);
+    {
+        QFile f(folder + QStringLiteral("/sysman.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" ?>\r\n<MANDANTEN>\r\n</MANDANTEN>\r\n");
+    }
+    xzip z;
+    z.cpassword = QStringLiteral("eigenes12");
+    const QString set = dir.path() + QStringLiteral("/DIDI-QUELLE-202401020304.zip");
+    ASSERT_TRUE(z.zip(set, folder + QStringLiteral("/sysman.xml")));
+
+    xrestore withDefault;
+    EXPECT_FALSE(withDefault.preparerestore(set));
+    ctx.setOption(QStringLiteral("restorepassword"), Value(QStringLiteral("eigenes12")));
+    EXPECT_EQ(xrestore::restorepassword(), QStringLiteral("eigenes12"));
+    xrestore withSetting;
+    ASSERT_TRUE(withSetting.preparerestore(set));
+    EXPECT_EQ(withSetting.cbackuptype, QStringLiteral("MA"));
+    EXPECT_EQ(withSetting.cbiderstellt, QStringLiteral("02.01.2024 03:04"));
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "backupfixture.h"
+
+#include "io/clientimport.h"
+#include "io/ximport.h"
+
+#include <QFile>
+#include <QStringEncoder>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+using Fields = QList<QPair<QString, QString>>;
+
+// One file of a set as the writer lays it out: declaration, root, record blocks
+// (parts separated by a bare CR), end of root.
+void writeSetFile(const QString &folder, const QString &file, const QString &root, const QString &record,
+                  const QList<Fields> &rows)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<") +
+                   root + QStringLiteral(">\r\n");
+    for (const Fields &r : rows) {
+        text += u'<' + record + u'>' + u'\r';
+        for (const auto &f : r)
+            text += QStringLiteral("  <") + f.first + u'>' + f.second + QStringLiteral("</") + f.first +
+                    QStringLiteral(">\r");
+        text += QStringLiteral("</") + record + QStringLiteral(">\r\n");
+    }
+    text += QStringLiteral("</") + root + QStringLiteral(">\r\n");
+    QFile f(folder + u'/' + file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder enc("windows-1252");
+    f.write(enc.encode(text));
+}
+
+class ImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prompter.allowMessages();
+        ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
+        ctx.setOption(QStringLiteral("ltasks"), Value(true));
+        ASSERT_TRUE(inst.addClient(7, QStringLiteral("ZIEL"), QStringLiteral("Alt")));
+        ctx.setClient(QStringLiteral("ZIEL"), 7);
+        ASSERT_TRUE(session.open(inst.clientDir(QStringLiteral("ZIEL")), inst.systemDir()));
+        session.makeCurrent();
+        QDir().mkpath(set());
+    }
+    void TearDown() override { setCurrentSession(nullptr); }
+    QString set() const { return dir.path() + QStringLiteral("/set"); }
+    Value one(const QString &sql, const Params &p = {}) { return session.connection().selectValue(sql, p); }
+
+    TempDir dir;
+    Installation inst{dir.path() + QStringLiteral("/i")};
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
+    Session session;
+};
+
+TEST_F(ImportTest, RecordsGetNewKeysAndReferencesFollowThem)
+{
+    // The client already holds an address under the key the set uses.
+    ASSERT_TRUE(session.connection().exec(
+        QStringLiteral("INSERT INTO adressen (adrnr, name, mnr) VALUES (15, 'Schon da', 7)")));
+    const QString s = set();
+    writeSetFile(s, "sysman.xml", "MANDANTEN", "MANDANT",
+                 {{{"MANNR", "1"}, {"ID", "QUELLE"}, {"EINRICHTNG", "Kita Neu &amp; Gut"}}});
+    writeSetFile(s, "sysmba.xml", "MANBANKEN", "BANKVERBINDUNG", {{{"BANKNR", "4"}, {"MANNR", "1"}, {"NAME", "Bank"}}});
+    // Müller's employer comes later in the file: resolved in the pass.
+    writeSetFile(s, "adressen.xml", "ADRESSEN", "ADRESSE",
+                 {{{"ADRNR", "15"}, {"NAME", "Müller"}, {"ARBEITGEB", "16"}, {"MNR", "1"}},
+                  {{"ADRNR", "16"}, {"NAME", "Firma"}, {"MNR", "1"}}});
+    writeSetFile(s, "kind.xml", "KINDER", "KIND",
+                 {{{"KINDNR", "57"}, {"NAME", "Anna"}, {"HAUSARZT", "15"}, {"GRUNR", "5"}}});
+    writeSetFile(s, "erzber.xml", "ERZIEHUNGSBERECHTIGTE", "ERZBER",
+                 {{{"IDNR", "1"}, {"ADRNR", "15"}, {"KINDNR", "57"}},
+                  {{"IDNR", "2"}, {"ADRNR", "15"}, {"KINDNR", "99"}},   // child not in the set
+                  {{"IDNR", "3"}, {"ADRNR", "77"}, {"KINDNR", "57"}}}); // address not in the set
+    writeSetFile(s, "beitrsma.xml", "BEITRAGSSCHEMEN", "BEITRSMA", {{{"BSMANR", "12"}, {"BANKNR", "4"}}});
+    writeSetFile(s, "smandat.xml", "SEPAMANDATE", "SEPAMANDAT",
+                 {{{"SMNR", "3"}, {"ADRNR", "15"}, {"KINDNR", "57"}}});
+    writeSetFile(s, "szahlung.xml", "SZAHLUNGEN", "SZAHLUNG",
+                 {{{"SZNR", "1"}, {"BANKNR", "4"}, {"SMNR", "3"}, {"LAUFID", "0000122401"}},
+                  {{"SZNR", "2"}, {"BANKNR", "4"}, {"SMNR", "3"}, {"LAUFID", "0000132401"}},
+                  {{"SZNR", "3"}, {"BANKNR", "4"}, {"SMNR", "8"}, {"LAUFID", "0000122401"}}});
+    writeSetFile(s, "tasks.xml", "TASKS", "TASK",
+                 {{{"TASKNR", "1"}, {"MANNR", "1"}, {"DID1", "ki57"}, {"DID2", "ki99"}, {"DID3", "mi12"}}});
+
+    const ClientImportResult res = importxml(7, s, QStringLiteral("7.5 - 5"));
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+
+    EXPECT_EQ(one("SELECT einrichtng || '|' || id FROM sys.sysman WHERE mannr = 7").toString(),
+              QStringLiteral("Kita Neu & Gut|ZIEL"));
+    const qint64 bank = one("SELECT banknr FROM sys.sysmba WHERE mannr = 7").toInt();
+    const qint64 mueller = one("SELECT adrnr FROM adressen WHERE name = 'Müller'").toInt();
+    const qint64 firma = one("SELECT adrnr FROM adressen WHERE name = 'Firma'").toInt();
+    const qint64 anna = one("SELECT kindnr FROM kind").toInt();
+    const qint64 scheme = one("SELECT bsmanr FROM beitrsma").toInt();
+    EXPECT_GT(bank, 0);
+    EXPECT_NE(mueller, 15);
+    EXPECT_EQ(one("SELECT count(*) FROM adressen").toInt(), 3);
+    EXPECT_EQ(one("SELECT arbeitgeb FROM adressen WHERE adrnr = ?", {Value(mueller)}).toInt(), firma);
+    EXPECT_EQ(one("SELECT mnr FROM adressen WHERE adrnr = ?", {Value(mueller)}).toInt(), 7);
+    EXPECT_EQ(one("SELECT hausarzt || '|' || grunr FROM kind").toString(), QStringLiteral("%1|0").arg(mueller));
+    EXPECT_EQ(one("SELECT group_concat(adrnr || '/' || kindnr) FROM erzber").toString(),
+              QStringLiteral("%1/%2").arg(mueller).arg(anna));
+    EXPECT_EQ(one("SELECT banknr FROM beitrsma").toInt(), bank);
+    // Run ids: the scheme renumbered, an unknown scheme empties it; a payment of
+    // a mandate that is not in the set is dropped.
+    EXPECT_EQ(one("SELECT group_concat(coalesce(laufid, ''), ',') FROM (SELECT laufid FROM szahlung ORDER BY sznr)")
+                  .toString(),
+              QString::number(scheme).rightJustified(6, u'0') + QStringLiteral("2401,"));
+    EXPECT_EQ(one("SELECT did1 || '|' || did2 || '|' || did3 || '|' || mannr FROM sys.tasks").toString(),
+              QStringLiteral("ki%1|ki0|mi0|7").arg(anna));
+    EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("1 Kinder eingelesen - ID:57")));
+    EXPECT_EQ(prompter.statusTexts().last(), QStringLiteral("Import beendet"));
+}
+
+TEST_F(ImportTest, SetWithOnlyTheClientRecordChangesOnlyThatRecord)
+{
+    writeSetFile(set(), "sysman.xml", "MANDANTEN", "MANDANT",
+                 {{{"MANNR", "3"}, {"ID", "ANDERS"}, {"EINRICHTNG", "Neu"}}, {{"MANNR", "4"}, {"EINRICHTNG", "Nein"}}});
+    ASSERT_TRUE(importxml(7, set(), QString()).ok);
+    EXPECT_EQ(one("SELECT mannr || id || einrichtng || coalesce(kname, '') FROM sys.sysman").toString(),
+              QStringLiteral("7ZIELNeu"));
+    EXPECT_EQ(one("SELECT count(*) FROM adressen").toInt(), 0);
+}
+
+TEST(KeyRules, TableOfCases)
+{
+    const KeyMap gr{{"5", 9}}, xm{{"2", 7}}, bs{{"12", 30}};
+    EXPECT_EQ(transformDienstZeiten("0700|1200|F|2|5", gr, xm), QStringLiteral("0700|1200|F|7|9"));
+    EXPECT_EQ(transformDienstZeiten("0700|1200|F|0|5", gr, xm), QStringLiteral("0700|1200|F||9"));
+    EXPECT_EQ(transformDienstZeiten("0700|1200|F|3|5|rest", gr, xm), QStringLiteral("0700|1200|F||9"));
+    EXPECT_EQ(transformDienstZeiten("", gr, xm), QString());
+
+    EXPECT_EQ(transformLaufId("0000122401", bs), QStringLiteral("0000302401"));
+    EXPECT_EQ(transformLaufId("0000132401", bs), QString());
+    EXPECT_EQ(transformLaufId("", bs), QString());
+
+    const KeyMaps maps{{"ki", KeyMap{{"57", 3}}}};
+    EXPECT_EQ(transformDSKey(maps, "ki57"), QStringLiteral("ki3"));
+    EXPECT_EQ(transformDSKey(maps, "ki99"), QStringLiteral("ki0"));
+    EXPECT_EQ(transformDSKey(maps, "mi12"), QStringLiteral("mi0"));
+    EXPECT_EQ(transformDSKey(maps, ""), QString());
+
+    const KeyMaps ad{{"ad", KeyMap{{"15", 42}}}};
+    EXPECT_EQ(ximport::convertrefkey(ad, "ad15"), QStringLiteral("ad0000000042"));
+    EXPECT_EQ(ximport::convertrefkey(ad, "ad16"), QString());
+    EXPECT_EQ(ximport::convertrefkey(KeyMaps{}, "ad15"), QStringLiteral("ad15"));
+    EXPECT_EQ(ximport::transformintkey(0, KeyMap{{"0", 5}}), 0);
+    EXPECT_EQ(ximport::transformintkey(8, KeyMap{{"7", 5}}), 0);
+
+    // The conversions an older set needs.
+    const QStringList all{"updateLocalVersion4", "updateDataToVersion5", "updateDataToVersion6",
+                          "updateDataToVersion619"};
+    EXPECT_EQ(importconversions(""), all);
+    EXPECT_EQ(importconversions("6.1 - 8"), (QStringList{"updateLocalVersion4", "updateDataToVersion619"}));
+    EXPECT_EQ(importconversions("6.1 - 9"), QStringList{"updateLocalVersion4"});
+    EXPECT_EQ(importconversions("6.0 - 3"), QStringList{"updateLocalVersion4"});
+    EXPECT_EQ(importconversions("5.9 - 1"), all.mid(0, 1) + all.mid(2));
+    EXPECT_EQ(importconversions("7.5 - 5"), QStringList{"updateLocalVersion4"});
+}
+
+TEST_F(ImportTest, ReaderFindsOnlyTagsOnLinesOfTheirOwn)
+{
+    QFile f(set() + QStringLiteral("/kind.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<KINDER>\r\n"
+            "<KIND>\r  <KINDNR>4</KINDNR>\r  <NAME>Gr\xfc\x6e</NAME>\r  <MNR>3</MNR>\r</KIND>\r\n"
+            "<KIND><KINDNR>5</KINDNR></KIND>\r\n"
+            "<KIND>\r  <KINDNR>6</KINDNR>\r  <ABHOLER>a\\nb \\\\ &lt;c&gt;</ABHOLER>\r</KIND>\r\n</KINDER>\r\n");
+    f.close();
+    QFile g(set() + QStringLiteral("/gruppe.xml"));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("<?xml version=\"1.0\" ?>\r\n<GRUPPEN art=\"x\">\r\n<GRUPPE>\r</GRUPPE>\r\n</GRUPPEN>\r\n");
+    g.close();
+
+    ximport imp;
+    EXPECT_FALSE(imp.open(set() + QStringLiteral("/gruppe.xml"), "boGruppe", "GRUPPEN"));
+    EXPECT_FALSE(imp.open(set() + QStringLiteral("/fehlt.xml"), "boKind", "KINDER"));
+    ASSERT_TRUE(imp.open(set() + QStringLiteral("/kind.xml"), "boKind", "KINDER"));
+    ASSERT_TRUE(imp.read());
+    EXPECT_EQ(imp.bo.intvalue("kindnr"), 4);
+    EXPECT_EQ(imp.bo.value("name").toString(), QStringLiteral("Grün"));
+    EXPECT_EQ(imp.bo.intvalue("mnr"), 3); // nmannr 0 keeps the file's client
+    ASSERT_TRUE(imp.read());              // the one-line record is passed over
+    EXPECT_EQ(imp.bo.intvalue("kindnr"), 6);
+    EXPECT_EQ(imp.bo.value("name").toString(), QString());
+    EXPECT_EQ(imp.bo.value("abholer").toString(), QStringLiteral("a\rb \\ <c>"));
+    EXPECT_FALSE(imp.read());
+    EXPECT_EQ(imp.ncount, 2);
+
+    ASSERT_TRUE(session.connection().exec(QStringLiteral("INSERT INTO kind (kindnr, name) VALUES (1, ' Grün ')")));
+    EXPECT_TRUE(imp.isdataset("name", "Grün "));
+    EXPECT_FALSE(imp.isdataset("name", ""));
+    EXPECT_FALSE(imp.isdataset("name", "x' OR '1'='1"));
+    EXPECT_FALSE(imp.isdataset("name = name OR 1", "Grün"));
+}
+
+} // namespace
