@@ -112,11 +112,13 @@ TEST_F(ServerSchema, CatalogueSchemaIsCreatedOnceAndThenNeedsNoChange)
     ASSERT_TRUE(up.beginn(true));
     for (const QString &name : catalogueTables()) {
         const TableDef *t = Catalogue::instance().table(name);
-        for (const FieldDef &fd : t->fields)
-            if (fd.name != t->keyField)
-                EXPECT_TRUE(up.iscolumn(name, fd.name, QString(fd.type), fd.width, fd.decimals))
-                    << name.toStdString() << '.' << fd.name.toStdString() << ' '
-                    << up.getfieldtype(fd.name).toStdString();
+        for (const FieldDef &fd : t->fields) {
+            if (fd.name == t->keyField)
+                continue;
+            EXPECT_TRUE(up.iscolumn(name, fd.name, QString(fd.type), fd.width, fd.decimals))
+                << name.toStdString() << '.' << fd.name.toStdString() << ' '
+                << up.getfieldtype(fd.name).toStdString();
+        }
     }
 }
 

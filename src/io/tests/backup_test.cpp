@@ -174,8 +174,9 @@ void rawArchive(const QString &path, const QStringList &names, const QByteArray 
         zip_source_t *src = zip_source_buffer(za, kText, sizeof kText - 1, 0);
         ASSERT_GE(zip_file_add(za, n.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8), 0);
     }
-    if (!comment.isEmpty())
+    if (!comment.isEmpty()) {
         ASSERT_EQ(zip_set_archive_comment(za, comment.constData(), zip_uint16_t(comment.size())), 0);
+    }
     ASSERT_EQ(zip_close(za), 0);
 }
 
