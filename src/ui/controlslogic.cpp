@@ -12,22 +12,54 @@ bool dateKeyValue(QChar c, const QDate &current, const QDate &today, QDate *resu
     const QDate base = current.isValid() ? current : today;
     QDate v;
     switch (c.unicode()) {
-    case 'h': v = today; break;
-    case 'm': v = today.addDays(1); break;
-    case 'u': v = today.addDays(2); break;
-    case 'g': v = today.addDays(-1); break;
-    case 'v': v = today.addDays(-2); break;
-    case 'j': v = QDate(today.year(), 1, 1); break;
-    case 'd': v = QDate(today.year(), 12, 31); break;
-    case 'b': v = getbeginnofkitajahr(today); break;
-    case 'e': v = getendofkitajahr(today); break;
-    case 'n': v = getbeginnofkitajahr(today).addYears(1); break;
-    case 'r': v = getendofkitajahr(today).addYears(1); break;
-    case 'x': v = QDate(9999, 12, 31); break;
-    case '+': v = base.addDays(1); break;
-    case '-': v = base.addDays(-1); break;
-    case '*': v = base.addDays(7); break;
-    case '_': v = base.addDays(-7); break;
+    case 'h':
+        v = today;
+        break;
+    case 'm':
+        v = today.addDays(1);
+        break;
+    case 'u':
+        v = today.addDays(2);
+        break;
+    case 'g':
+        v = today.addDays(-1);
+        break;
+    case 'v':
+        v = today.addDays(-2);
+        break;
+    case 'j':
+        v = QDate(today.year(), 1, 1);
+        break;
+    case 'd':
+        v = QDate(today.year(), 12, 31);
+        break;
+    case 'b':
+        v = getbeginnofkitajahr(today);
+        break;
+    case 'e':
+        v = getendofkitajahr(today);
+        break;
+    case 'n':
+        v = getbeginnofkitajahr(today).addYears(1);
+        break;
+    case 'r':
+        v = getendofkitajahr(today).addYears(1);
+        break;
+    case 'x':
+        v = QDate(9999, 12, 31);
+        break;
+    case '+':
+        v = base.addDays(1);
+        break;
+    case '-':
+        v = base.addDays(-1);
+        break;
+    case '*':
+        v = base.addDays(7);
+        break;
+    case '_':
+        v = base.addDays(-7);
+        break;
     case '<': {
         if (!current.isValid()) {
             v = QDate(today.year(), today.month(), 1);
@@ -145,11 +177,16 @@ bool isdifferent(const QString &oldPw, const QString &newPw, int minDiff)
 QString pwQualityText(int rating)
 {
     switch (rating) {
-    case 4: return QStringLiteral("sehr gut");
-    case 3: return QStringLiteral("gut");
-    case 2: return QStringLiteral("schwach");
-    case 1: return QStringLiteral("sehr schwach");
-    default: return QString();
+    case 4:
+        return QStringLiteral("sehr gut");
+    case 3:
+        return QStringLiteral("gut");
+    case 2:
+        return QStringLiteral("schwach");
+    case 1:
+        return QStringLiteral("sehr schwach");
+    default:
+        return QString();
     }
 }
 

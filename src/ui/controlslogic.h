@@ -63,6 +63,7 @@ QString textBlockInsert(const QString &old, const QStringList &blocks, const QSt
 // first blank or, without one, the first comma, point or semicolon, is looked up as a
 // block's shortcut; a found block replaces the underscore and the word. False (text
 // unchanged) when nothing was replaced.
-bool textBlockAutoText(QString &text, const std::function<QString(const QString &shortcut)> &lookup, int *caret);
+bool textBlockAutoText(QString &text, const std::function<QString(const QString &shortcut)> &lookup,
+                       int *caret);
 
 } // namespace kita

@@ -1,9 +1,9 @@
 #include "ui/forms/controls.h"
 
-#include "ui/controlslogic.h"
 #include "data/boenv.h"
 #include "data/session.h"
 #include "data/textbs.h"
+#include "ui/controlslogic.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/xform.h"
 #include "util/appcontext.h"
@@ -364,7 +364,8 @@ void xdatetextbox::keyPressEvent(QKeyEvent *e)
 
 bool xdatetextbox::validate()
 {
-    const QString err = dateRangeError(value().toDate(), appContext().today(), lnofuturedate, nplusyears, nminusyears);
+    const QString err =
+        dateRangeError(value().toDate(), appContext().today(), lnofuturedate, nplusyears, nminusyears);
     if (!err.isEmpty())
         return MsgInfo(err);
     return InputControl::validate();
@@ -510,8 +511,8 @@ QString textBlockByShortcut(const QString &group, const QString &shortcut)
     if (!s || !s->isOpen())
         return QString();
     const Value v = s->connection().selectValue(
-        QStringLiteral("SELECT \"text\" FROM ") + QString::fromLatin1(Session::kSystemSchema)
-            + QStringLiteral(".textbs WHERE upper(trim(\"group\")) = ? AND trim(shortcut) = ?"),
+        QStringLiteral("SELECT \"text\" FROM ") + QString::fromLatin1(Session::kSystemSchema) +
+            QStringLiteral(".textbs WHERE upper(trim(\"group\")) = ? AND trim(shortcut) = ?"),
         {Value(group), Value(shortcut)}, Value());
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -564,7 +565,8 @@ void xmemotextbox::mouseDoubleClickEvent(QMouseEvent *e)
     openeditor();
 }
 
-xmemoeditbox::xmemoeditbox(const QString &name, const QString &cap, QWidget *parent) : QFrame(parent), caption(cap)
+xmemoeditbox::xmemoeditbox(const QString &name, const QString &cap, QWidget *parent)
+    : QFrame(parent), caption(cap)
 {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);
@@ -587,7 +589,8 @@ xmemoeditbox::xmemoeditbox(const QString &name, const QString &cap, QWidget *par
     });
 }
 
-xedittextbs::xedittextbs(const QString &name, const QString &id, QWidget *parent) : QFrame(parent), cctrlid(id)
+xedittextbs::xedittextbs(const QString &name, const QString &id, QWidget *parent)
+    : QFrame(parent), cctrlid(id)
 {
     setObjectName(name);
     setFrameShape(QFrame::Box);
@@ -626,7 +629,8 @@ xedittextbs::xedittextbs(const QString &name, const QString &id, QWidget *parent
         QString t = Text->toPlainText();
         int caret = 0;
         const QString g = group();
-        if (textBlockAutoText(t, [g](const QString &sc) { return textBlockByShortcut(g, sc); }, &caret)) {
+        if (textBlockAutoText(
+                t, [g](const QString &sc) { return textBlockByShortcut(g, sc); }, &caret)) {
             m_expanding = true;
             Text->setPlainText(t);
             QTextCursor c = Text->textCursor();
@@ -677,7 +681,8 @@ bool xedittextbs::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Text && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        const bool altArrow = (k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down);
+        const bool altArrow =
+            (k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down);
         if (k->key() == Qt::Key_F2 || altArrow) {
             pick();
             return true;
@@ -814,8 +819,8 @@ xoptiongroup::xoptiongroup(const QString &name, const QStringList &captions, QWi
     validateenabled = false;
     lsetdefaultvalue = false;
     auto *l = new QHBoxLayout(this);
-    const QStringList caps = captions.isEmpty() ? QStringList{QStringLiteral("Option1"), QStringLiteral("Option2")}
-                                                : captions;
+    const QStringList caps =
+        captions.isEmpty() ? QStringList{QStringLiteral("Option1"), QStringLiteral("Option2")} : captions;
     for (const QString &c : caps) {
         auto *b = new QRadioButton(c, this);
         l->addWidget(b);

@@ -10,12 +10,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QMenu>
 #include <functional>
 
 namespace kita {
@@ -23,7 +23,7 @@ namespace kita {
 class xform;
 
 // Colours that carry meaning.
-QColor focusColor();    // the user's CursorFarbe, RGB 255, 250, 242
+QColor focusColor();     // the user's CursorFarbe, RGB 255, 250, 242
 QColor mustFieldColor(); // RGB 255, 255, 193
 QColor fieldColor();     // white
 
@@ -81,8 +81,8 @@ public:
     QString controlsource;
     void bind(std::function<Record *()> source);
     bool isBound() const { return !controlsource.isEmpty() && bool(m_source); }
-    void pull();       // record -> control
-    void push();       // control -> record
+    void pull();        // record -> control
+    void push();        // control -> record
     void userChanged(); // a change by the user: write through, mark the form edited
 
     // Focus protocol (called by the controls' focus events through the form).
@@ -172,7 +172,7 @@ class xpasswordtextbox : public xtextbox
 public:
     explicit xpasswordtextbox(const QString &name, QWidget *parent = nullptr);
     QString passwordhex;
-    QString pwkeyhex;      // the installation's password salt
+    QString pwkeyhex; // the installation's password salt
     int pwminlength = 4;
     qint64 nusernr = 0;
     int getpwquality(const QString &password) const;
@@ -245,7 +245,8 @@ class xedittextbs : public QFrame
 {
     Q_OBJECT
 public:
-    xedittextbs(const QString &name, const QString &cctrlid = QStringLiteral("TextBS"), QWidget *parent = nullptr);
+    xedittextbs(const QString &name, const QString &cctrlid = QStringLiteral("TextBS"),
+                QWidget *parent = nullptr);
     QString cctrlid;
     QString ccaption;
     QString cinsertmode = QStringLiteral("E");

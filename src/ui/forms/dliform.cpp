@@ -231,7 +231,8 @@ void xdliform::editEntry()
 {
     const int row = lstListe->currentIndex().row();
     if (row < 0) {
-        prompter().message(Prompter::Icon::Warning, QStringLiteral("Kein Eintrag ausgewählt!"), windowTitle());
+        prompter().message(Prompter::Icon::Warning, QStringLiteral("Kein Eintrag ausgewählt!"),
+                           windowTitle());
         return;
     }
     // The edit form takes all keys of the list and starts at the selected one.
@@ -241,9 +242,10 @@ void xdliform::editEntry()
     keys.selected = row;
     Session *s = currentSession();
     const QString name = QStringLiteral("C_DLI") + QString::number(quintptr(this), 16).right(8);
-    if (s && s->isOpen()
-        && cursor::createEmpty(s->connection(), name,
-                               {FieldDef{QStringLiteral("c_id"), u'C', 20, 0}, FieldDef{QStringLiteral("c_sel"), u'N', 1, 0}})) {
+    if (s && s->isOpen() &&
+        cursor::createEmpty(
+            s->connection(), name,
+            {FieldDef{QStringLiteral("c_id"), u'C', 20, 0}, FieldDef{QStringLiteral("c_sel"), u'N', 1, 0}})) {
         for (int i = 0; i < keys.keys.size(); ++i)
             cursor::append(s->connection(), name,
                            {{QStringLiteral("c_id"), Value(astr(keys.keys.at(i)))},
@@ -267,12 +269,14 @@ void xdliform::removeEntries()
         if (lstListe->topLevelItem(i)->isSelected())
             rows << i;
     if (rows.isEmpty()) {
-        prompter().message(Prompter::Icon::Warning, QStringLiteral("Kein Eintrag ausgewählt!"), windowTitle());
+        prompter().message(Prompter::Icon::Warning, QStringLiteral("Kein Eintrag ausgewählt!"),
+                           windowTitle());
         return;
     }
-    const QString text = QStringLiteral("Wollen Sie ")
-                         + (rows.size() == 1 ? QStringLiteral("den markierten Eintrag") : QStringLiteral("die markierten Einträge"))
-                         + QStringLiteral(" entfernen?");
+    const QString text = QStringLiteral("Wollen Sie ") +
+                         (rows.size() == 1 ? QStringLiteral("den markierten Eintrag")
+                                           : QStringLiteral("die markierten Einträge")) +
+                         QStringLiteral(" entfernen?");
     if (!prompter().question(text, windowTitle(), false))
         return;
     Session *s = currentSession();
@@ -285,8 +289,8 @@ void xdliform::removeEntries()
         if (keyisattached(key))
             continue;
         // A refused removal is shown, not passed over.
-        if (!s->connection().exec(QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE ") + field
-                                      + QStringLiteral(" = ?"),
+        if (!s->connection().exec(QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE ") +
+                                      field + QStringLiteral(" = ?"),
                                   {key}))
             MsgErr(s->connection().lastError());
     }
@@ -313,7 +317,8 @@ void xdliform::reports()
     const TableDef *t = Catalogue::instance().table(calias);
     if (t && t->field(QStringLiteral("id")) && t->field(QStringLiteral("bez"))) {
         if (listReportRunner())
-            listReportRunner()(QStringLiteral("repstammdaten"), table(), windowTitle(), QStringLiteral("Stammdaten"));
+            listReportRunner()(QStringLiteral("repstammdaten"), table(), windowTitle(),
+                               QStringLiteral("Stammdaten"));
         return;
     }
     MsgInfo(QStringLiteral("Report nicht vorhanden"));
@@ -362,11 +367,20 @@ void xdliform::showContextMenu()
     switch (Xpopupmenu1->showmenu({pre + QStringLiteral("\\<Anlegen"), pre + QStringLiteral("\\<Ändern"),
                                    pre + QStringLiteral("\\<Löschen"), QStringLiteral("\\-"),
                                    QStringLiteral("\\<Schließen")})) {
-    case 1: cmdNew->click(); break;
-    case 2: cmdEdit->click(); break;
-    case 3: cmdDelete->click(); break;
-    case 5: closeForm(); break;
-    default: break;
+    case 1:
+        cmdNew->click();
+        break;
+    case 2:
+        cmdEdit->click();
+        break;
+    case 3:
+        cmdDelete->click();
+        break;
+    case 5:
+        closeForm();
+        break;
+    default:
+        break;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/navigator.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
+#include "ui/navigator.h"
 
 #include <QTreeWidget>
 #include <functional>
@@ -13,8 +13,8 @@ namespace kita {
 // Prints a list form's entries: the layout, the cursor (or table) it runs over, the
 // title and the client line. Installed by the report module; without one printing does
 // nothing.
-using ListReportRunner =
-    std::function<void(const QString &layout, const QString &source, const QString &title, const QString &clientLine)>;
+using ListReportRunner = std::function<void(const QString &layout, const QString &source,
+                                            const QString &title, const QString &clientLine)>;
 void setListReportRunner(ListReportRunner runner);
 
 // The plain list form over one small table: two columns of all its records, sort

@@ -89,7 +89,8 @@ void xtoolbar::enableall(bool enable)
 
 void xtoolbar::restorewindowpos(QMainWindow *main)
 {
-    const ToolbarPlace p = parseToolbarPlace(formSettings().get(QStringLiteral("WindowPositions"), windowTitle()));
+    const ToolbarPlace p =
+        parseToolbarPlace(formSettings().get(QStringLiteral("WindowPositions"), windowTitle()));
     static const Qt::ToolBarArea areas[] = {Qt::TopToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea,
                                             Qt::BottomToolBarArea};
     if (main)
@@ -110,10 +111,18 @@ void xtoolbar::savewindowpos()
         p.left = std::max(0, x());
     } else if (auto *main = qobject_cast<QMainWindow *>(parentWidget())) {
         switch (main->toolBarArea(this)) {
-        case Qt::LeftToolBarArea: p.dock = 1; break;
-        case Qt::RightToolBarArea: p.dock = 2; break;
-        case Qt::BottomToolBarArea: p.dock = 3; break;
-        default: p.dock = 0; break;
+        case Qt::LeftToolBarArea:
+            p.dock = 1;
+            break;
+        case Qt::RightToolBarArea:
+            p.dock = 2;
+            break;
+        case Qt::BottomToolBarArea:
+            p.dock = 3;
+            break;
+        default:
+            p.dock = 0;
+            break;
         }
     }
     formSettings().set(QStringLiteral("WindowPositions"), windowTitle(), toolbarPlaceText(p));
@@ -246,7 +255,8 @@ void xpopupmenu::domenu()
     QMenu menu;
     QList<QAction *> entries;
     for (const Item &it : m_items)
-        entries << (it.caption.trimmed() == u"\\-" ? menu.addSeparator() : menu.addAction(menuCaption(it.caption)));
+        entries << (it.caption.trimmed() == u"\\-" ? menu.addSeparator()
+                                                   : menu.addAction(menuCaption(it.caption)));
     QAction *chosen = exec(menu);
     const int i = int(entries.indexOf(chosen));
     if (i >= 0 && m_items.at(i).command)
@@ -319,7 +329,8 @@ xsplitter::xsplitter(const QString &name, QWidget *parent) : QFrame(parent)
 
 xsplitter::~xsplitter()
 {
-    formSettings().set(QStringLiteral("WindowSize"), objectName() + QStringLiteral("Spl"), QString::number(nsplittpos));
+    formSettings().set(QStringLiteral("WindowSize"), objectName() + QStringLiteral("Spl"),
+                       QString::number(nsplittpos));
 }
 
 int xsplitter::containerHeight() const
@@ -329,7 +340,8 @@ int xsplitter::containerHeight() const
 
 int xsplitter::getsplitterpos()
 {
-    const int top = splitterTop(containerHeight(), &nsplittpos, int(nmintop * scale), int(nminbottom * scale));
+    const int top =
+        splitterTop(containerHeight(), &nsplittpos, int(nmintop * scale), int(nminbottom * scale));
     move(x(), top);
     return top;
 }

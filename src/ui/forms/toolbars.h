@@ -46,7 +46,8 @@ class xtoolbarbutton : public QToolButton
 {
     Q_OBJECT
 public:
-    explicit xtoolbarbutton(const QString &name, const QString &caption = QString(), QWidget *parent = nullptr);
+    explicit xtoolbarbutton(const QString &name, const QString &caption = QString(),
+                            QWidget *parent = nullptr);
     QString ctype = QStringLiteral("C");
     int ncaptionwidth = 24;
     QString ccaption;

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -19,7 +20,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <QCloseEvent>
 #include <QVBoxLayout>
 #include <type_traits>
 
@@ -40,10 +40,11 @@ void FormSettings::set(const QString &section, const QString &key, const QString
 
 namespace {
 FormSettings *g_settings = nullptr;
+std::function<void(qint64)> g_clientActivator;
 std::function<QString(QMenu *)> g_chooser;
 
 // The window of a form: forwards the registry's calls to the content.
-template<class Base> class Shell : public Base
+template <class Base> class Shell : public Base
 {
 public:
     Shell(xform *content) : Base(content->cname), m_content(content)
@@ -52,9 +53,8 @@ public:
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(content);
         this->setWindowTitle(content->windowTitle());
-        QObject::connect(content, &QWidget::windowTitleChanged, this, [this](const QString &t) {
-            this->setWindowTitle(t);
-        });
+        QObject::connect(content, &QWidget::windowTitleChanged, this,
+                         [this](const QString &t) { this->setWindowTitle(t); });
         this->resize(content->sizeHint());
     }
     void initdata(const QList<Value> &params) override
@@ -325,6 +325,24 @@ bool xform::previewKey(int, Qt::KeyboardModifiers)
     return false;
 }
 
+void xform::setClientActivator(std::function<void(qint64)> activator)
+{
+    g_clientActivator = std::move(activator);
+}
+
+void xform::checkactivemandant()
+{
+    if (lfixmandant && linit && g_clientActivator && nformmannr != appContext().clientNumber())
+        g_clientActivator(nformmannr);
+}
+
+void xform::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        checkactivemandant();
+}
+
 // ---------------------------------------------------------------- right-click menu
 
 void xform::setMenuChooser(std::function<QString(QMenu *)> chooser)
@@ -339,8 +357,8 @@ void xform::popup(InputControl *control)
 
 void xform::controlpopup(InputControl *control, const QString &key)
 {
-    if (!dynamic_cast<QLineEdit *>(control->widget()) && !dynamic_cast<QPlainTextEdit *>(control->widget())
-        && !dynamic_cast<QCheckBox *>(control->widget()) && !dynamic_cast<QComboBox *>(control->widget()))
+    if (!dynamic_cast<QLineEdit *>(control->widget()) && !dynamic_cast<QPlainTextEdit *>(control->widget()) &&
+        !dynamic_cast<QCheckBox *>(control->widget()) && !dynamic_cast<QComboBox *>(control->widget()))
         return;
     QMenu menu;
     menu.addAction(QStringLiteral("Ausschneiden"))->setData(QStringLiteral("Cut"));
@@ -350,7 +368,8 @@ void xform::controlpopup(InputControl *control, const QString &key)
     if (control->lsetdefaultvalue) {
         menu.addSeparator();
         menu.addAction(QStringLiteral("Eintrag als &Vorgabe setzen"))->setData(QStringLiteral("SetDefault"));
-        menu.addAction(QStringLiteral("Eintrag durch V&orgabe ersetzen"))->setData(QStringLiteral("GetDefault"));
+        menu.addAction(QStringLiteral("Eintrag durch V&orgabe ersetzen"))
+            ->setData(QStringLiteral("GetDefault"));
     }
     QString chosen;
     if (g_chooser) {
@@ -371,8 +390,10 @@ void xform::carryoutaction(InputControl *control, const QString &key, const QStr
     };
     if (action == u"SetDefault") {
         const QString text = typetostr(control->value()).left(50).trimmed();
-        MsgInfo(QStringLiteral("Eintrag '") + text + QStringLiteral("' wird als Vorgabewert für dieses Feld gesetzt"));
-        const QString name = control->enclosingBoxName().isEmpty() ? control->name() : control->enclosingBoxName();
+        MsgInfo(QStringLiteral("Eintrag '") + text +
+                QStringLiteral("' wird als Vorgabewert für dieses Feld gesetzt"));
+        const QString name =
+            control->enclosingBoxName().isEmpty() ? control->name() : control->enclosingBoxName();
         setdefaultinputvalue(name, key, control->value());
     } else if (action == u"GetDefault") {
         if (getdefaultinputvalue(*control, key)) {
@@ -399,7 +420,8 @@ void xform::onmessage(const QString &, const QString &, const Value &) {}
 
 void xform::createtask()
 {
-    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
+    formsRegistry().doform(QStringLiteral("sysdemTask"),
+                           {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
 }
 
 QString xform::gettaskref() const
@@ -442,7 +464,8 @@ FrameMetrics frameMetrics(QWidget *w)
 
 void xform::restorewindowsize(const QString &entry)
 {
-    const StoredPair p = parseStoredPair(formSettings().get(QStringLiteral("WindowSize"), entry.isEmpty() ? cname : entry));
+    const StoredPair p =
+        parseStoredPair(formSettings().get(QStringLiteral("WindowSize"), entry.isEmpty() ? cname : entry));
     if (!p.usable())
         return;
     QWidget *w = topWindow();
@@ -453,8 +476,8 @@ void xform::restorewindowsize(const QString &entry)
 
 void xform::restorewindowpos(const QString &entry)
 {
-    const StoredPair p =
-        parseStoredPair(formSettings().get(QStringLiteral("WindowPositions"), entry.isEmpty() ? cname : entry));
+    const StoredPair p = parseStoredPair(
+        formSettings().get(QStringLiteral("WindowPositions"), entry.isEmpty() ? cname : entry));
     if (!p.usable())
         return;
     QWidget *w = topWindow();

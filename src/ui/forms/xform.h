@@ -122,6 +122,12 @@ public:
     // Validates the pending control before a key of the form acts (F-keys save).
     bool validatePending();
 
+    // Client binding: when lfixmandant is on and another client is active, the form's
+    // own client (nformmannr) becomes the active one again. The client service installs
+    // how a client is made active; without it nothing is switched.
+    void checkactivemandant();
+    static void setClientActivator(std::function<void(qint64 client)> activator);
+
     // The window the form sits in (nullptr before shell()).
     QWidget *window() const { return m_window; }
 
@@ -130,6 +136,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // The form sees keys before its controls; true when the form took the key.
     virtual bool previewKey(int key, Qt::KeyboardModifiers modifiers);
 

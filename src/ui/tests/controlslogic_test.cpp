@@ -86,7 +86,8 @@ TEST(DateKeys, InvalidCharacterMessage)
 TEST(DateBox, RangeChecksOnLeaving)
 {
     const QDate today(2024, 5, 15);
-    EXPECT_EQ(dateRangeError(QDate(2024, 5, 16), today, true, 0, 0), QStringLiteral("Kein Datum in der Zukunft erlaubt!"));
+    EXPECT_EQ(dateRangeError(QDate(2024, 5, 16), today, true, 0, 0),
+              QStringLiteral("Kein Datum in der Zukunft erlaubt!"));
     EXPECT_EQ(dateRangeError(today, today, true, 0, 0), QString());
     EXPECT_EQ(dateRangeError(QDate(2029, 12, 31), today, false, 5, 0), QString());
     EXPECT_EQ(dateRangeError(QDate(2030, 1, 1), today, false, 5, 0),
@@ -114,8 +115,8 @@ TEST(PasswordBox, RatingAndDifference)
         int min;
         int rating;
     } cases[] = {
-        {"", 4, 0},          {"abcd", 4, 0},         {"abcde", 4, 1},      {"abcde1", 4, 2},
-        {"abcdefgh", 4, 2},  {"abcdeF1h", 4, 3},     {"abcdeF1!x", 4, 3},  {"abcdeF1!xy", 4, 4},
+        {"", 4, 0},          {"abcd", 4, 0},        {"abcde", 4, 1},         {"abcde1", 4, 2},
+        {"abcdefgh", 4, 2},  {"abcdeF1h", 4, 3},    {"abcdeF1!x", 4, 3},     {"abcdeF1!xy", 4, 4},
         {"äöüß#ÄÖ1Ü", 4, 3}, {"abcdeF1!xy", 10, 3}, {"abcdeF1!xyzw", 10, 4}, {"  abcdeF1!xy  ", 4, 4},
     };
     for (const auto &c : cases) {
@@ -232,7 +233,8 @@ TEST(DetailListDefinition, LinesColumnsAndBinding)
 
 TEST(DetailListDefinition, ParentKeyIsBound)
 {
-    BoundCondition text = detailListCondition(QStringLiteral("gl.grunr = ?? AND gl.x = ??"), Value(QStringLiteral("A1")));
+    BoundCondition text =
+        detailListCondition(QStringLiteral("gl.grunr = ?? AND gl.x = ??"), Value(QStringLiteral("A1")));
     EXPECT_EQ(text.text, QStringLiteral("gl.grunr = ? AND gl.x = ??"));
     ASSERT_EQ(text.params.size(), 1);
     EXPECT_EQ(text.params.at(0).toString(), QStringLiteral("A1"));
@@ -276,7 +278,8 @@ TEST(TextBlocks, InsertModes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
         int caret = -1;
-        EXPECT_EQ(textBlockInsert(QString::fromUtf8(c.old), blocks, QString::fromLatin1(c.mode), false, 0, 0, &caret),
+        EXPECT_EQ(textBlockInsert(QString::fromUtf8(c.old), blocks, QString::fromLatin1(c.mode), false, 0, 0,
+                                  &caret),
                   QString::fromUtf8(c.expected));
         EXPECT_EQ(caret, c.caret);
     }
@@ -286,12 +289,13 @@ TEST(TextBlocks, InsertAtThePromptReplacesTheSelection)
 {
     int caret = -1;
     // "Hallo XX Welt": the selection "XX" is replaced; a blank follows already.
-    EXPECT_EQ(textBlockInsert(QStringLiteral("Hallo XX Welt"), {QStringLiteral("schöne")}, QStringLiteral("C"), true, 6,
-                              2, &caret),
+    EXPECT_EQ(textBlockInsert(QStringLiteral("Hallo XX Welt"), {QStringLiteral("schöne")},
+                              QStringLiteral("C"), true, 6, 2, &caret),
               QStringLiteral("Hallo schöne Welt"));
     EXPECT_EQ(caret, 12);
     // At the end: a blank is added after the block.
-    EXPECT_EQ(textBlockInsert(QStringLiteral("Hallo"), {QStringLiteral("Welt")}, QStringLiteral("C"), true, 5, 0, &caret),
+    EXPECT_EQ(textBlockInsert(QStringLiteral("Hallo"), {QStringLiteral("Welt")}, QStringLiteral("C"), true, 5,
+                              0, &caret),
               QStringLiteral("HalloWelt "));
     EXPECT_EQ(caret, 9);
 }
@@ -309,9 +313,9 @@ TEST(TextBlocks, AutoTextByShortcut)
     } cases[] = {
         {"Für _mb bezahlt", "Für Monatsbeitrag Mai bezahlt", true, 22},
         {"_mb,Rest", "Monatsbeitrag Mai,Rest", true, 18},
-        {"_mb", "_mb", false, -1},          // the word is not ended yet
+        {"_mb", "_mb", false, -1},             // the word is not ended yet
         {"Für _ mb ", "Für _ mb ", false, -1}, // an underscore directly followed by a blank
-        {"_xy ", "_xy ", false, -1},          // no block with that shortcut
+        {"_xy ", "_xy ", false, -1},           // no block with that shortcut
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

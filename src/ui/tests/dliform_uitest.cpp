@@ -2,8 +2,8 @@
 
 #include "data/clientschema.h"
 #include "data/tests/datafixture.h"
-#include "ui/formsregistry.h"
 #include "ui/forms/dliform.h"
+#include "ui/formsregistry.h"
 
 #include <QApplication>
 #include <QTest>
@@ -56,12 +56,14 @@ protected:
 TEST_F(DliFormTest, ListsSortsAndWalks)
 {
     open();
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("Zebras"), QStringLiteral("Affen"), QStringLiteral("Bären")}));
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("Zebras"), QStringLiteral("Affen"), QStringLiteral("Bären")}));
     EXPECT_EQ(form->lstListe->currentIndex().row(), 0);
     EXPECT_FALSE(form->toolbarstate.first || form->toolbarstate.prior);
     EXPECT_TRUE(form->toolbarstate.next && form->toolbarstate.last);
     QTest::mouseClick(form->cmdSortBez, Qt::LeftButton);
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("Affen"), QStringLiteral("Bären"), QStringLiteral("Zebras")}));
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("Affen"), QStringLiteral("Bären"), QStringLiteral("Zebras")}));
     form->navigate(QStringLiteral("LAST"));
     EXPECT_EQ(form->lstListe->currentIndex().row(), 2);
     EXPECT_FALSE(form->toolbarstate.next || form->toolbarstate.last);
@@ -112,8 +114,8 @@ TEST_F(DliFormTest, EmptyTableAndPrintWithoutReport)
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.gruppe")));
     open();
     EXPECT_EQ(names().size(), 0);
-    EXPECT_FALSE(form->toolbarstate.first || form->toolbarstate.prior || form->toolbarstate.next
-                 || form->toolbarstate.last);
+    EXPECT_FALSE(form->toolbarstate.first || form->toolbarstate.prior || form->toolbarstate.next ||
+                 form->toolbarstate.last);
     prompter.expectMessage(QStringLiteral("Kein Eintrag ausgewählt!"));
     prompter.expectMessage(QStringLiteral("Kein Eintrag ausgewählt!"));
     QTest::mouseClick(form->cmdEdit, Qt::LeftButton);

@@ -89,21 +89,25 @@ public:
         txtBez = &b.text(QStringLiteral("txtBez"), QStringLiteral("Bezeichnung"), QStringLiteral("bez"));
         txtBez->maxLen(60);
         txtBez->must().check([](InputControl &c) {
-            return !c.value().toString().trimmed().isEmpty()
-                   || MsgInfo(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
+            return !c.value().toString().trimmed().isEmpty() ||
+                   MsgInfo(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
         });
         cboTyp = &b.combo(QStringLiteral("cboTyp"), QStringLiteral("Typ"), QStringLiteral("typ"),
                           {{Value(QStringLiteral("K")), QStringLiteral("Krippe")},
                            {Value(QStringLiteral("G")), QStringLiteral("Kindergarten")},
                            {Value(QStringLiteral("H")), QStringLiteral("Hort")}});
         spnFarbe = &b.spinner(QStringLiteral("spnFarbe"), QStringLiteral("Farbe"), QStringLiteral("bcolor"));
-        chkArchiv = &b.check(QStringLiteral("chkArchiv"), QStringLiteral("archiviert"), QStringLiteral("archiv"));
-        txtAktualisiert =
-            &b.date(QStringLiteral("txtAktualisiert"), QStringLiteral("Aktualisiert"), QStringLiteral("klupdated"));
+        chkArchiv =
+            &b.check(QStringLiteral("chkArchiv"), QStringLiteral("archiviert"), QStringLiteral("archiv"));
+        txtAktualisiert = &b.date(QStringLiteral("txtAktualisiert"), QStringLiteral("Aktualisiert"),
+                                  QStringLiteral("klupdated"));
         txtAktualisiert->lnofuturedate = true;
-        cmdZeiten = &b.add(new xbutton(QStringLiteral("cmdZeiten"), QStringLiteral("Zeiten ..."), emframe()));
+        cmdZeiten = &b.field(
+            QString(), new xbutton(QStringLiteral("cmdZeiten"), QStringLiteral("Zeiten ..."), emframe()));
+        cmdZeiten->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         b.header(QStringLiteral("Kinder"));
-        lmKinder = &b.add(new xlistmodul(QStringLiteral("lmKinder"), kKinderDef, std::make_unique<bogruki>(), emframe()));
+        lmKinder = &b.add(
+            new xlistmodul(QStringLiteral("lmKinder"), kKinderDef, std::make_unique<bogruki>(), emframe()));
         lmKinder->cdsidfilter = QStringLiteral("gr");
         lmKinder->cdsfield = QStringLiteral("grunr");
         em()->sethook(xeditmodul::Hook::SetDefaultValues, [](xeditmodul &m) {
@@ -149,9 +153,18 @@ protected:
             ASSERT_TRUE(bo.write());
             ASSERT_EQ(bo.getkey().toInt(), n);
         }
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.gruki (gknr, kindnr, grunr, gkvon) VALUES "
-                                             "(1, 11, 1, '2025-09-01'), (2, 12, 1, '2025-10-01'), "
-                                             "(3, 21, 2, '2025-09-01')")));
+        const struct
+        {
+            qint64 kind, gruppe;
+            QDate von;
+        } children[] = {{11, 1, QDate(2025, 9, 1)}, {12, 1, QDate(2025, 10, 1)}, {21, 2, QDate(2025, 9, 1)}};
+        bogruki gk;
+        for (const auto &c : children) {
+            ASSERT_TRUE(gk.new_(Value(c.gruppe)));
+            gk.ds.set(QStringLiteral("kindnr"), Value(c.kind));
+            gk.ds.set(QStringLiteral("gkvon"), Value(c.von));
+            ASSERT_TRUE(gk.write());
+        }
         setRightsResolver({});
         prompter.allowMessages(false);
     }
@@ -182,8 +195,9 @@ protected:
     QueryResult row(qint64 grunr)
     {
         QueryResult r;
-        EXPECT_TRUE(db().query(QStringLiteral("SELECT bez, typ, bcolor, zeiten FROM main.gruppe WHERE grunr = ?"),
-                               {Value(grunr)}, r));
+        EXPECT_TRUE(
+            db().query(QStringLiteral("SELECT bez, typ, bcolor, zeiten FROM main.gruppe WHERE grunr = ?"),
+                       {Value(grunr)}, r));
         return r;
     }
     QString bez(qint64 grunr) { return row(grunr).value(0, "bez").toString().trimmed(); }
@@ -319,7 +333,8 @@ TEST_F(EditFormTest, NewRecordTakesStoredDefaultsThenTheFormsOwn)
     retype(form->txtBez, QStringLiteral("Gelb"));
     key(Qt::Key_F6);
     QueryResult r;
-    ASSERT_TRUE(db().query(QStringLiteral("SELECT grunr, bez, typ, archiv FROM main.gruppe WHERE grunr > 3"), {}, r));
+    ASSERT_TRUE(
+        db().query(QStringLiteral("SELECT grunr, bez, typ, archiv FROM main.gruppe WHERE grunr > 3"), {}, r));
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r.value(0, "bez").toString().trimmed(), QStringLiteral("Gelb"));
     EXPECT_EQ(r.value(0, "typ").toString(), QStringLiteral("K"));
@@ -395,7 +410,8 @@ TEST_F(EditFormTest, UndoReadsTheStoredRecordAgain)
 // success, so the form stays on the record with the entries.
 TEST_F(EditFormTest, SavingWithoutTheEditRightIsRefused)
 {
-    setRightsResolver([](const QString &module, QChar letter) { return !(module == u"gr" && letter == u'e'); });
+    setRightsResolver(
+        [](const QString &module, QChar letter) { return !(module == u"gr" && letter == u'e'); });
     openOn(0);
     retype(form->txtBez, QStringLiteral("Ohne Recht"));
     prompter.expectMessage(noRightText());
@@ -437,7 +453,8 @@ TEST_F(EditFormTest, SubEditWritesIntoTheCallersRecordOnly)
     });
     QTest::mouseClick(form->cmdZeiten, Qt::LeftButton);
     ASSERT_TRUE(sawModal);
-    EXPECT_EQ(form->em()->ds().value(QStringLiteral("zeiten")).toString().trimmed(), QStringLiteral("7:30-16:00"));
+    EXPECT_EQ(form->em()->ds().value(QStringLiteral("zeiten")).toString().trimmed(),
+              QStringLiteral("7:30-16:00"));
     EXPECT_TRUE(form->nav.leditaction);
     EXPECT_TRUE(row(1).value(0, "zeiten").toString().trimmed().isEmpty());
     QApplication::setActiveWindow(form);
@@ -503,6 +520,45 @@ TEST_F(EditFormTest, DetailListFollowsTheRecordAndDeletesChildRows)
     EXPECT_EQ(l->getlistcount(), 1);
     EXPECT_EQ(count(QStringLiteral("gruki")), 2);
     EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.gruki WHERE gknr = 2")).toInt(), 0);
+}
+
+// "Hinzufügen" opens the detail table's modal edit form for a new row of this group;
+// what it saves shows in the list when it closes.
+TEST_F(EditFormTest, DetailListAddsAChildRowThroughItsEditForm)
+{
+    xemform::registerForm(
+        formFactory(), QStringLiteral("demgruki"),
+        [] {
+            auto *f = new xemform(std::make_unique<bogruki>());
+            f->ccaption = QStringLiteral("Gruppenzuordnung");
+            FormBuilder b(f->emframe());
+            b.text(QStringLiteral("txtKind"), QStringLiteral("Kind"), QStringLiteral("kindnr"));
+            b.date(QStringLiteral("txtVon"), QStringLiteral("Von"), QStringLiteral("gkvon"));
+            return f;
+        },
+        true);
+    openOn(1);
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        caption = w->windowTitle();
+        auto *kind = w->findChild<xtextbox *>(QStringLiteral("txtKind"));
+        kind->setFocus();
+        QTest::keyClicks(kind, QStringLiteral("22"));
+        auto *von = w->findChild<xdatetextbox *>(QStringLiteral("txtVon"));
+        von->setFocus();
+        QTest::keyClicks(von, QStringLiteral("01.11.2025"));
+        QTest::keyClick(von, Qt::Key_F6);
+    });
+    QTest::mouseClick(form->lmKinder->cmdNew, Qt::LeftButton);
+    EXPECT_EQ(caption, QStringLiteral("Gruppenzuordnung hinzufügen"));
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT grunr, gkvon FROM main.gruki WHERE kindnr = 22"), {}, r));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.value(0, "grunr").toInt(), 2);
+    EXPECT_EQ(r.value(0, "gkvon").toDate(), QDate(2025, 11, 1));
+    EXPECT_EQ(form->lmKinder->getlistcount(), 2);
 }
 
 // The sample form rendered offscreen, for a person to look at.

@@ -22,10 +22,11 @@ protected:
     {
         DataFixture::SetUp();
         ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.textbs (idnr, \"group\", shortcut, name, \"text\") VALUES "
-                                             "(1, 'AWM_EB', 'mb', 'Beitrag', 'Monats_beitrag'), "
-                                             "(2, 'AWM_EB', '', 'Dank', 'Vielen Dank'), "
-                                             "(3, 'ANDERE', 'mb', 'Fremd', 'Fremder Text')")));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO sys.textbs (idnr, \"group\", shortcut, name, \"text\") VALUES "
+                           "(1, 'AWM_EB', 'mb', 'Beitrag', 'Monats_beitrag'), "
+                           "(2, 'AWM_EB', '', 'Dank', 'Vielen Dank'), "
+                           "(3, 'ANDERE', 'mb', 'Fremd', 'Fremder Text')")));
         form.setWindowTitle(QStringLiteral("Test"));
         form.cname = QStringLiteral("frmTest");
         form.cmoduleid = QStringLiteral("gr");
@@ -38,7 +39,7 @@ protected:
         setMemoBoxEditor({});
         setRightsResolver({});
     }
-    template<class W> W *add(W *w)
+    template <class W> W *add(W *w)
     {
         form.layout()->addWidget(w);
         return w;
@@ -149,14 +150,40 @@ TEST_F(Boxes, ControlsNamedAlikeDoNotValidateEachOther)
         return false;
     });
     show();
-    prompter.allowMessages();
     a->setFocus();
     QApplication::processEvents();
-    b->setFocus();
+    c->setFocus(); // another name: the pending control is checked and takes the focus back
     QApplication::processEvents();
-    EXPECT_EQ(checks, 0);
+    QTest::qWait(10);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(QApplication::focusWidget(), a);
+    b->setFocus(); // the same name: no check
+    QApplication::processEvents();
+    QTest::qWait(10);
+    EXPECT_EQ(checks, 1);
     EXPECT_EQ(QApplication::focusWidget(), b);
-    (void)c;
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(Boxes, BoundFormSwitchesBackToItsClient)
+{
+    QList<qint64> switched;
+    xform::setClientActivator([&](qint64 c) { switched << c; });
+    ctx.setClient(QStringLiteral("1"), 1);
+    form.lfixmandant = true;
+    ASSERT_TRUE(form.Init());
+    form.checkactivemandant(); // same client: nothing
+    ctx.setClient(QStringLiteral("2"), 2);
+    form.checkactivemandant();
+    form.lfixmandant = false;
+    form.checkactivemandant();
+    xform::setClientActivator({});
+    EXPECT_EQ(switched, QList<qint64>{1});
 }
 
 } // namespace

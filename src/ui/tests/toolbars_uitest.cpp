@@ -19,7 +19,10 @@ namespace {
 class MemorySettings : public FormSettings
 {
 public:
-    QString get(const QString &section, const QString &key) override { return values.value(section + u'/' + key); }
+    QString get(const QString &section, const QString &key) override
+    {
+        return values.value(section + u'/' + key);
+    }
     void set(const QString &section, const QString &key, const QString &value) override
     {
         values.insert(section + u'/' + key, value);
