@@ -11,9 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -31,7 +29,11 @@ void record(const std::string &key, double s)
 
 QString week(int from, int to)
 {
-    auto t = [](int hhmm) { return QStringLiteral("%1:%2").arg(hhmm / 100, 2, 10, QChar(u'0')).arg(hhmm % 100, 2, 10, QChar(u'0')); };
+    auto t = [](int hhmm) {
+        return QStringLiteral("%1:%2")
+            .arg(hhmm / 100, 2, 10, QChar(u'0'))
+            .arg(hhmm % 100, 2, 10, QChar(u'0'));
+    };
     QStringList rows;
     for (int d = 0; d < 5; ++d)
         rows << t(from) + u'|' + t(to) + QStringLiteral("||");
@@ -50,13 +52,16 @@ bool makeFacility(const QString &folder, const QString &system, int n)
         return false;
     Connection &c = s.connection();
     c.begin(Connection::TransactionMode::Immediate);
-    auto kind = c.prepare(QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
-                                         "aufndat, austrdat, status, ebe2020, altid) VALUES (?, ?, ?, 'Kind', ?, ?, ?, "
-                                         "?, '+', '', '')"));
+    auto kind = c.prepare(
+        QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
+                       "aufndat, austrdat, status, ebe2020, altid) VALUES (?, ?, ?, 'Kind', ?, ?, ?, "
+                       "?, '+', '', '')"));
     auto bel = c.prepare(QStringLiteral(
         "INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat, zkmanu, schulkind, "
-        "krippenk, behindert, migration, gemnr, butage, btmode, panteil, betrstd, betrtage, foerdja, foerdnein, "
-        "fbezirk, fixunter3, keinunter3, keinebzus, mittagvpfl, vorkurs, vorschule, vorschulk, plsplitt, mbnr) "
+        "krippenk, behindert, migration, gemnr, butage, btmode, panteil, betrstd, betrtage, foerdja, "
+        "foerdnein, "
+        "fbezirk, fixunter3, keinunter3, keinebzus, mittagvpfl, vorkurs, vorschule, vorschulk, plsplitt, "
+        "mbnr) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
     qint64 idnr = 0;
     for (int i = 1; i <= n; ++i) {
@@ -71,20 +76,21 @@ bool makeFacility(const QString &folder, const QString &system, int n)
         kind->bindAll({i, i, name, name.toUpper(), geb, aufn, austr});
         if (!kind->exec())
             return false;
-        auto addBooking = [&](const QString &art, const QDate &von, const QDate &bis, int from, int to, int tage,
-                              const QString &mode) {
+        auto addBooking = [&](const QString &art, const QDate &von, const QDate &bis, int from, int to,
+                              int tage, const QString &mode) {
             bel->reset(true);
-            bel->bindAll({++idnr, i, art, von, bis, week(from, to), 0, school, i % 13 == 0, i % 4 == 0, 1 + i % 3,
-                          tage, mode});
+            bel->bindAll({++idnr, i, art, von, bis, week(from, to), 0, school, i % 13 == 0, i % 4 == 0,
+                          1 + i % 3, tage, mode});
             return bel->exec();
         };
         const int end = school ? 1600 : 1200 + (i % 5) * 100;
         if (!addBooking(QStringLiteral("0"), aufn, QDate(), school ? 1300 : 700, end, 0, QString()))
             return false;
-        if (i % 3 == 0 && !addBooking(QStringLiteral("0"), QDate(2025, 2, 1), QDate(), 700, end + 100, 0, QString()))
+        if (i % 3 == 0 &&
+            !addBooking(QStringLiteral("0"), QDate(2025, 2, 1), QDate(), 700, end + 100, 0, QString()))
             return false;
-        if (i % 6 == 0 && !addBooking(QStringLiteral("F"), QDate(2025, 1, 1), QDate(2025, 8, 31), 700, 1600, 20,
-                                      QStringLiteral("M")))
+        if (i % 6 == 0 && !addBooking(QStringLiteral("F"), QDate(2025, 1, 1), QDate(2025, 8, 31), 700, 1600,
+                                      20, QStringLiteral("M")))
             return false;
     }
     return c.commit();
@@ -138,7 +144,8 @@ void BM_Facility(benchmark::State &state)
         const auto t0 = std::chrono::steady_clock::now();
         if (!compute(e.facility(n)))
             state.SkipWithError("no children counted");
-        record("facility" + std::to_string(n), std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        record("facility" + std::to_string(n),
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
 }
 
@@ -149,7 +156,8 @@ void BM_ServiceCentre(benchmark::State &state)
     Env &e = env();
     static bool made = false;
     if (!made) {
-        if (!QFile::exists(e.facility(150) + QStringLiteral("/DIDI.db")) && !makeFacility(e.facility(150), e.system(), 150)) {
+        if (!QFile::exists(e.facility(150) + QStringLiteral("/DIDI.db")) &&
+            !makeFacility(e.facility(150), e.system(), 150)) {
             state.SkipWithError("fixture failed");
             return;
         }

@@ -24,8 +24,8 @@ qint64 boanstellungsreader::getmanbereichsnr() const
 }
 
 bool boanstellungsreader::readanstellungsdaten(const QString &mode, const QDate &beginn, const QDate &end,
-                                               qint64 mabnr, const QString &filter, const Params &filterParams,
-                                               const QString &cursorName)
+                                               qint64 mabnr, const QString &filter,
+                                               const Params &filterParams, const QString &cursorName)
 {
     nanstellcount = 0;
     Session *s = currentSession();
@@ -49,12 +49,14 @@ bool boanstellungsreader::readanstellungsdaten(const QString &mode, const QDate 
     if (area)
         fields += QStringLiteral(", a.mbnr2, a.mbnr3, a.mbstd2, a.mbstd3");
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("an"),
-                     QStringLiteral("%d\\anstell a join %d\\mitarb m on m.adrnr = a.adrnr join %d\\adressen ad on "
-                                    "ad.adrnr = a.adrnr"),
-                     fields);
+    dr.setfromfields(
+        QStringLiteral("an"),
+        QStringLiteral("%d\\anstell a join %d\\mitarb m on m.adrnr = a.adrnr join %d\\adressen ad on "
+                       "ad.adrnr = a.adrnr"),
+        fields);
     if (mode != u"EK")
-        dr.addwherevalidondate(QStringLiteral("m.eintrdatum"), QStringLiteral("m.austrdat"), beginn, Value(end));
+        dr.addwherevalidondate(QStringLiteral("m.eintrdatum"), QStringLiteral("m.austrdat"), beginn,
+                               Value(end));
     dr.addwherevalidondate(QStringLiteral("a.beginndat"), QStringLiteral("a.enddat"), beginn, Value(end));
     dr.addwherestr(QStringLiteral("ad.mitarb = ?"), {true});
     if (area) {
@@ -76,7 +78,9 @@ bool boanstellungsreader::readanstellungsdaten(const QString &mode, const QDate 
             p << QString(QChar::fromLatin1(*l));
         return p;
     };
-    auto inList = [](int n) { return QStringLiteral("?").repeated(1) + QStringLiteral(", ?").repeated(n - 1); };
+    auto inList = [](int n) {
+        return QStringLiteral("?").repeated(1) + QStringLiteral(", ?").repeated(n - 1);
+    };
     if (mode == u"PP") {
         const Params p = codes("AESHPKOBGZY");
         dr.addwherestr(QStringLiteral("(a.ersatzkr = ? or a.ersatzkr is null)"), {false});
@@ -97,7 +101,8 @@ bool boanstellungsreader::readanstellungsdaten(const QString &mode, const QDate 
     }
     // The creditable hours count where they are set; updating the cursor keeps the
     // column's money type.
-    c.exec(QStringLiteral("UPDATE ") + cursor::qualified(m_cursor) + QStringLiteral(" SET arbzeit = arbzeitb WHERE arbzeitb > 0"));
+    c.exec(QStringLiteral("UPDATE ") + cursor::qualified(m_cursor) +
+           QStringLiteral(" SET arbzeit = arbzeitb WHERE arbzeitb > 0"));
     if (area)
         setbereichsarbzeit();
     return true;
@@ -110,11 +115,12 @@ void boanstellungsreader::setbereichsarbzeit()
     if (a <= 0 || !s || !s->isOpen() || m_cursor.isEmpty())
         return;
     const QString t = cursor::qualified(m_cursor);
-    s->connection().exec(QStringLiteral("UPDATE ") + t
-                             + QStringLiteral(" SET arbzeit = CASE WHEN mbnr1 = ? THEN arbzeit - coalesce(mbstd2, 0) - "
-                                              "coalesce(mbstd3, 0) WHEN mbnr2 = ? THEN mbstd2 WHEN mbnr3 = ? THEN "
-                                              "mbstd3 ELSE arbzeit END"),
-                         {a, a, a});
+    s->connection().exec(
+        QStringLiteral("UPDATE ") + t +
+            QStringLiteral(" SET arbzeit = CASE WHEN mbnr1 = ? THEN arbzeit - coalesce(mbstd2, 0) - "
+                           "coalesce(mbstd3, 0) WHEN mbnr2 = ? THEN mbstd2 WHEN mbnr3 = ? THEN "
+                           "mbstd3 ELSE arbzeit END"),
+        {a, a, a});
 }
 
 } // namespace kita

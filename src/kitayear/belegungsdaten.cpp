@@ -9,7 +9,6 @@
 #include "util/times.h"
 
 #include <QSet>
-
 #include <cmath>
 
 namespace kita {
@@ -127,8 +126,8 @@ void boextbelegungsdaten::addkindkitajahrdaten()
         const bool district = kb.agew[m].contains(u'Z') && gew == 5;
         const bool funded = kb.afoerd[m] == u"J";
         const bool subsidy = kb.aebzuschuss[m] == 1;
-        addkindmonatsdaten(m, gew, kibig, k, kfull, funded, subsidy, kb.avorschulkind[m] == 1, kb.nvorkurs, district,
-                           kb.aber[m], kb.ckindname);
+        addkindmonatsdaten(m, gew, kibig, k, kfull, funded, subsidy, kb.avorschulkind[m] == 1, kb.nvorkurs,
+                           district, kb.aber[m], kb.ckindname);
         if (k > 0) {
             addkindplatz(m, kb.apl[m].places, kb.apl[m].code);
             addkindplatzeingruppierung(m, kb.apl[m].share, kb.apl[m].klasse);
@@ -139,8 +138,8 @@ void boextbelegungsdaten::addkindkitajahrdaten()
 }
 
 void boextbelegungsdaten::addkindmonatsdaten(int m, int gew, int gewkibig, int k, int kfull, bool funded,
-                                             bool subsidy, bool vorschulkind, int vorkurs, bool district, int area,
-                                             const QString &)
+                                             bool subsidy, bool vorschulkind, int vorkurs, bool district,
+                                             int area, const QString &)
 {
     if (m < 1 || m > nabrmonate)
         return;
@@ -210,8 +209,8 @@ void boextbelegungsdaten::addkindmonatsdaten(int m, int gew, int gewkibig, int k
                 const bool modeE = okj->ckalmode == u"E";
                 const int spanFrom = modeE ? 5 : 1;
                 const int spanTo = modeE ? 16 : (cdatamode == u"K" ? 8 : 12);
-                const bool counted = (vorkurs == 1 && m >= spanFrom && m <= spanTo) || (vorkurs == 2 && m > spanTo)
-                                     || vorkurs == 3;
+                const bool counted = (vorkurs == 1 && m >= spanFrom && m <= spanTo) ||
+                                     (vorkurs == 2 && m > spanTo) || vorkurs == 3;
                 if (counted) {
                     if (gewkibig == 3 || gewkibig == 4 || gewkibig == 5 || gewkibig == 9) {
                         S[15] += base * 0.1;
@@ -335,7 +334,8 @@ bool boextbelegungsdaten::sumkitajahrbelegungsdaten()
     for (int m = nabrbegmon; m <= nabrendmon; ++m) {
         if (akinder[m][1] < obf->getmaxlandkinder(nabrjahr, m)) {
             llandkita = true;
-            astunden[m][9] = obf->calcbustdland(nabrjahr, m, astunden[m][16], int(akinder[m][1]), int(akinder[m][24]));
+            astunden[m][9] =
+                obf->calcbustdland(nabrjahr, m, astunden[m][16], int(akinder[m][1]), int(akinder[m][24]));
         }
     }
     for (int c : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
@@ -437,16 +437,16 @@ QString boextbelegungsdaten::getarraytext() const
     for (int c = 1; c <= 28; ++c) {
         for (int r = 1; r <= rows; ++r)
             out += typetostr(astunden[r][c] == std::floor(astunden[r][c]) ? Value(qint64(astunden[r][c]))
-                                                                           : Value(astunden[r][c]))
-                   + u'\t';
+                                                                          : Value(astunden[r][c])) +
+                   u'\t';
         out += u'\r';
     }
     out += u'\r';
     for (int c = 1; c <= 29; ++c) {
         for (int r = 1; r <= rows; ++r)
             out += typetostr(akinder[r][c] == std::floor(akinder[r][c]) ? Value(qint64(akinder[r][c]))
-                                                                         : Value(akinder[r][c]))
-                   + u'\t';
+                                                                        : Value(akinder[r][c])) +
+                   u'\t';
         out += u'\r';
     }
     return out;
@@ -505,10 +505,11 @@ void boextbelegungsdaten::addkibudaten(int i, int m)
         return;
     const boKiBuDaten::Monat &mo = oKiBu->amonat[size_t(i)][size_t(m)];
     const int k = mo.zeitfaktor;
-    const int kfull = nabrjahr > 2009 ? oKiBu->getmonatszeitkat(i, m, true, true) : oKiBu->getmonatszeitkat(i, m, true);
+    const int kfull =
+        nabrjahr > 2009 ? oKiBu->getmonatszeitkat(i, m, true, true) : oKiBu->getmonatszeitkat(i, m, true);
     addkindmonatsdaten(m, mo.gewichtung, mo.gewichtungkibig.toInt(), k, kfull, mo.foerderung == u"J",
-                       mo.ebzuschuss == 1, mo.vorschulkind == 1, oKiBu->akind[size_t(i)].vorkurs, mo.gewichtung == 5,
-                       mo.bereich, oKiBu->akind[size_t(i)].name);
+                       mo.ebzuschuss == 1, mo.vorschulkind == 1, oKiBu->akind[size_t(i)].vorkurs,
+                       mo.gewichtung == 5, mo.bereich, oKiBu->akind[size_t(i)].name);
     if (k > 0)
         addkindplatz(m, mo.platz, mo.platzart);
 }
@@ -543,9 +544,9 @@ bool boextbelegungsdaten::sumkibudatenofgemeinde(qint64 gemnr)
 
 // ---- reference day ----
 
-bool boextbelegungsdaten::readbelegungsdaten(const QDate &beg, const QDate &end, qint64 grunr, QueryResult &rows,
-                                             const QString &cursorName, const QString &filter,
-                                             const Params &filterParams)
+bool boextbelegungsdaten::readbelegungsdaten(const QDate &beg, const QDate &end, qint64 grunr,
+                                             QueryResult &rows, const QString &cursorName,
+                                             const QString &filter, const Params &filterParams)
 {
     rows = QueryResult();
     Session *s = currentSession();
@@ -554,12 +555,13 @@ bool boextbelegungsdaten::readbelegungsdaten(const QDate &beg, const QDate &end,
     const QString name = cursorName.isEmpty() ? QStringLiteral("curKB") : cursorName;
     cursor::drop(s->connection(), name);
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),
-                     QStringLiteral("k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
-                                    "k.ebe2020, b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, "
-                                    "b.btmode, b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.fbezirk, "
-                                    "b.migration, b.schulkind, b.krippenk, b.keinebzus, b.keinunter3, b.fixunter3, "
-                                    "b.gemnr"));
+    dr.setfromfields(
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),
+        QStringLiteral("k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
+                       "k.ebe2020, b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, "
+                       "b.btmode, b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.fbezirk, "
+                       "b.migration, b.schulkind, b.krippenk, b.keinebzus, b.keinunter3, b.fixunter3, "
+                       "b.gemnr"));
     dr.addwherevalidondate(QStringLiteral("k.aufndat"), QStringLiteral("k.austrdat"), beg, Value(end));
     dr.addwherestr(QStringLiteral("k.status = ?"), {QStringLiteral("+")});
     dr.addwherestr(QStringLiteral("b.art in (?, ?)"), {QStringLiteral("0"), QStringLiteral("K")});
@@ -600,19 +602,20 @@ bool boextbelegungsdaten::getbelegungsdaten(const QDate &ref, qint64 grunr, cons
     cursor::drop(c, QStringLiteral("curKB"));
     if (!ok)
         return false;
-    QList<FieldDef> fields = {{QStringLiteral("name"), u'C', 30},      {QStringLiteral("vorname"), u'C', 30},
-                              {QStringLiteral("kindnr"), u'I'},        {QStringLiteral("belegungnr"), u'I'},
-                              {QStringLiteral("zeiten"), u'C', 250},   {QStringLiteral("gew"), u'N', 2},
+    QList<FieldDef> fields = {{QStringLiteral("name"), u'C', 30},    {QStringLiteral("vorname"), u'C', 30},
+                              {QStringLiteral("kindnr"), u'I'},      {QStringLiteral("belegungnr"), u'I'},
+                              {QStringLiteral("zeiten"), u'C', 250}, {QStringLiteral("gew"), u'N', 2},
                               {QStringLiteral("zeitkat"), u'N', 2}};
     if (m_compactDay)
         fields << FieldDef{QStringLiteral("gebdatum"), u'D'};
     if (!cursor::createEmpty(c, QStringLiteral("curBZ"), fields))
         return false;
     auto ci = [&](const char *n) { return r.columnIndex(QString::fromLatin1(n)); };
-    const int iKind = ci("kindnr"), iName = ci("name"), iVor = ci("vorname"), iGeb = ci("gebdatum"), iId = ci("idnr"),
-              iVon = ci("belvon"), iBis = ci("belbis"), iZeiten = ci("zeiten"), iBuzk = ci("buzeitkat"),
-              iZk = ci("zkmanu"), iBeh = ci("behindert"), iMig = ci("migration"), iSchul = ci("schulkind"),
-              iKrip = ci("krippenk"), iKein = ci("keinunter3"), iFix = ci("fixunter3");
+    const int iKind = ci("kindnr"), iName = ci("name"), iVor = ci("vorname"), iGeb = ci("gebdatum"),
+              iId = ci("idnr"), iVon = ci("belvon"), iBis = ci("belbis"), iZeiten = ci("zeiten"),
+              iBuzk = ci("buzeitkat"), iZk = ci("zkmanu"), iBeh = ci("behindert"), iMig = ci("migration"),
+              iSchul = ci("schulkind"), iKrip = ci("krippenk"), iKein = ci("keinunter3"),
+              iFix = ci("fixunter3");
     boWeekTimes wt;
     c.begin();
     for (int i = 0; i < int(r.size());) {
@@ -709,9 +712,10 @@ bool boextbelegungsdaten::getbelegungwochentag(int dow, const QString &sorttype)
     const QString order = sorttype.isEmpty() || sorttype == u"A" ? QStringLiteral("name, vorname")
                           : sorttype == u"B"                     ? QStringLiteral("tvon, name, vorname")
                                                                  : QStringLiteral("tbis, name, vorname");
-    const bool ok = cursor::create(c, QStringLiteral("curBZT"),
-                                   QStringLiteral("SELECT * FROM ") + cursor::qualified(QStringLiteral("curBZWT"))
-                                       + QStringLiteral(" ORDER BY ") + order);
+    const bool ok =
+        cursor::create(c, QStringLiteral("curBZT"),
+                       QStringLiteral("SELECT * FROM ") + cursor::qualified(QStringLiteral("curBZWT")) +
+                           QStringLiteral(" ORDER BY ") + order);
     cursor::drop(c, QStringLiteral("curBZWT"));
     return ok;
 }

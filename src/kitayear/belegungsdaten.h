@@ -59,8 +59,8 @@ public:
     void resetdata();
     void addkindkitajahrdaten();
     void addkindmonatsdaten(int monat, int gew, int gewkibig, int zeitkat, int zeitkatfkb, bool foerderung,
-                            bool ebzuschuss, bool vorschulkind, int vorkurs, bool bezirksfaktorkind, int bereich,
-                            const QString &kindname);
+                            bool ebzuschuss, bool vorschulkind, int vorkurs, bool bezirksfaktorkind,
+                            int bereich, const QString &kindname);
     void addkindplatz(int monat, double platz, const QString &platzart);
     void addkindplatzeingruppierung(int monat, double platz, const QString &platzart);
     void addcoronafoerderdaten(int monat, int bereich, bool ebzuschuss);

@@ -39,7 +39,8 @@ bool boextbelegungsdatenreader::walk(Count what)
 {
     QList<KbSatz> rows;
     const bool konfess = what == Count::Konfession;
-    if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"), konfess ? QStringLiteral("k.konfess") : QString())) {
+    if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"),
+                               konfess ? QStringLiteral("k.konfess") : QString())) {
         qint64 current = -1;
         QString denomination;
         auto finish = [&] {
@@ -64,7 +65,8 @@ bool boextbelegungsdatenreader::walk(Count what)
                 if (current >= 0)
                     finish();
                 oKB->initbuchungsdaten(r);
-                denomination = konfess && !r.extra.isEmpty() ? r.extra.first().toString().trimmed() : QString();
+                denomination =
+                    konfess && !r.extra.isEmpty() ? r.extra.first().toString().trimmed() : QString();
                 current = r.kindnr;
             }
             oKB->addbuchung(r);

@@ -36,7 +36,8 @@ void bokinderbelegungsuebersicht::setbelegungsuebersicht(const QDate &stichtag, 
     QueryResult bz;
     if (!s || !cursor::read(s->connection(), QStringLiteral("curBZ"), bz))
         return;
-    const int iGew = bz.columnIndex(QStringLiteral("gew")), iZeiten = bz.columnIndex(QStringLiteral("zeiten"));
+    const int iGew = bz.columnIndex(QStringLiteral("gew")),
+              iZeiten = bz.columnIndex(QStringLiteral("zeiten"));
     for (const auto &row : bz.rows) {
         const int gew = int(row.at(iGew).toInt());
         const double f = boKB->obf->getgewfaktor(gew);
@@ -55,7 +56,7 @@ void bokinderbelegungsuebersicht::setbelegungsuebersicht(const QDate &stichtag, 
 
 void bokinderbelegungsuebersicht::calcpersonalbedarf(int minAS)
 {
-    const int n = minAS > 0 ? minAS : 12;
+    const int n = minAS > 0 ? minAS : 11;
     for (int i = 1; i <= 26; ++i) {
         if (azv[7][i] > 0) {
             // A small tolerance keeps 22.0 weighted children from needing 3 staff

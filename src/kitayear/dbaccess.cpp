@@ -1,8 +1,7 @@
-#include "kitayear/dbaccess_p.h"
-
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "kitayear/dbaccess_p.h"
 
 namespace kita::detail {
 

@@ -51,7 +51,8 @@ bool bogruppenbelegung::readgruppen(const QDate &von, const QDate &bis)
         return false;
     cursor::drop(s->connection(), QStringLiteral("curGru"));
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("gk"), QStringLiteral("%d\\gruki gk join %d\\gruppe g on g.grunr = gk.grunr"),
+    dr.setfromfields(QStringLiteral("gk"),
+                     QStringLiteral("%d\\gruki gk join %d\\gruppe g on g.grunr = gk.grunr"),
                      QStringLiteral("gk.grunr, g.bez"));
     dr.addwherestr(QStringLiteral("gk.typ = ?"), {QStringLiteral("1")});
     dr.addwherevalidondate(QStringLiteral("gk.gkvon"), QStringLiteral("gk.gkbis"), von, Value(bis));
@@ -66,7 +67,8 @@ void bogruppenbelegung::fillgruppenarray(const QDate &von, const QDate &bis)
     if (readgruppen(von, bis))
         cursor::read(currentSession()->connection(), QStringLiteral("curGru"), groups);
     ngruppencount = int(groups.size());
-    agruppen.assign(size_t(ngruppencount) + 3, {Value(QString()), Value(QString()), Value(QString()), Value(QString())});
+    agruppen.assign(size_t(ngruppencount) + 3,
+                    {Value(QString()), Value(QString()), Value(QString()), Value(QString())});
     for (int i = 1; i <= ngruppencount; ++i) {
         agruppen[i][1] = groups.rows.at(i - 1).at(0).toInt();
         agruppen[i][2] = groups.rows.at(i - 1).at(1).toString().trimmed();
@@ -101,7 +103,8 @@ void bogruppenbelegung::addkind(qint64 kindnr)
                 xdatareader dr;
                 group = 0;
                 groupEnd = QDate();
-                dr.setfromfields(QStringLiteral("gk"), QStringLiteral("%d\\gruki gk"), QStringLiteral("gk.grunr, gk.gkbis"));
+                dr.setfromfields(QStringLiteral("gk"), QStringLiteral("%d\\gruki gk"),
+                                 QStringLiteral("gk.grunr, gk.gkbis"));
                 dr.addwherestr(QStringLiteral("gk.kindnr = ? and gk.typ = ?"), {kindnr, QStringLiteral("1")});
                 dr.addwherevalidonday(QStringLiteral("gk.gkvon"), QStringLiteral("gk.gkbis"), d);
                 if (detail::readRows(dr, r)) {

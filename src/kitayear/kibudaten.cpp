@@ -61,15 +61,17 @@ void boKiBuDaten::setkibudaten(int idx, const boextkindbelegung &okb)
     if (idx < 1 || idx > nkibumax)
         return;
     Kind &k = akind[size_t(idx)];
-    k = Kind{okb.nkindnr, okb.ckindname, okb.dkindbegdatum, okb.dkindenddatum, okb.cbuchungsarten, okb.nbumonate,
-             okb.nvorkurs, okb.nfbtage, okb.nfbmonate, okb.nfbzeitfaktor, okb.nkbtage, okb.nkbmonate, okb.nkbzeitfaktor};
+    k = Kind{okb.nkindnr,   okb.ckindname, okb.dkindbegdatum, okb.dkindenddatum, okb.cbuchungsarten,
+             okb.nbumonate, okb.nvorkurs,  okb.nfbtage,       okb.nfbmonate,     okb.nfbzeitfaktor,
+             okb.nkbtage,   okb.nkbmonate, okb.nkbzeitfaktor};
     auto &months = amonat[size_t(idx)];
     months.fill(Monat());
     const int n = qMin(nmonate, qMin(16, okb.nabrmonate));
     for (int m = 1; m <= n; ++m)
-        months[size_t(m)] = Monat{okb.agem[m], okb.afoerd[m], okb.amb[m], okb.aber[m], okb.abf[m], okb.abff[m],
-                                  okb.agf[m], okb.agfkibig[m], okb.aebzuschuss[m], okb.avorschulkind[m],
-                                  okb.apl[m].places, okb.apl[m].code};
+        months[size_t(m)] =
+            Monat{okb.agem[m],        okb.afoerd[m],        okb.amb[m],        okb.aber[m],
+                  okb.abf[m],         okb.abff[m],          okb.agf[m],        okb.agfkibig[m],
+                  okb.aebzuschuss[m], okb.avorschulkind[m], okb.apl[m].places, okb.apl[m].code};
 }
 
 int boKiBuDaten::getmonatszeitkat(int idx, int monat, bool includeFerien, bool includeKurzzeit) const
@@ -108,9 +110,10 @@ bool boGemeindeDaten::fill(const QList<qint64> *only)
     if (!s || !s->isOpen())
         return false;
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
-                     QStringLiteral("g.gemnr, g.bez, g.name, g.name2, g.ansprechp, g.strasse, g.plz, g.wohnort, "
-                                    "g.gemkz, g.sitzgem"));
+    dr.setfromfields(
+        QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+        QStringLiteral("g.gemnr, g.bez, g.name, g.name2, g.ansprechp, g.strasse, g.plz, g.wohnort, "
+                       "g.gemkz, g.sitzgem"));
     dr.setorder(QStringLiteral("g.sitzgem desc, g.bez"));
     static const QString kCur = QStringLiteral("curgemscratch");
     QueryResult r;
@@ -159,8 +162,9 @@ bool boGemeindeDaten::initusedgemeinden()
         return false;
     }
     QueryResult r;
-    if (!s->connection().query(QStringLiteral("SELECT gemnr FROM ") + cursor::qualified(QStringLiteral("curKB"))
-                                   + QStringLiteral(" WHERE gemnr IS NOT NULL GROUP BY gemnr"),
+    if (!s->connection().query(QStringLiteral("SELECT gemnr FROM ") +
+                                   cursor::qualified(QStringLiteral("curKB")) +
+                                   QStringLiteral(" WHERE gemnr IS NOT NULL GROUP BY gemnr"),
                                {}, r))
         return false;
     QList<qint64> numbers;

@@ -45,7 +45,7 @@ public:
         double platz = 0;
         QString platzart;
     };
-    std::vector<Kind> akind;                    // 1..nkibumax
+    std::vector<Kind> akind;                   // 1..nkibumax
     std::vector<std::array<Monat, 17>> amonat; // [child][1..16]
 
     void dimensionkibudaten(int nitems, bool reset);
@@ -76,7 +76,10 @@ public:
     bool initusedgemeinden();
     int getidxofgemeinde(qint64 gemnr) const;
     qint64 getnrofgemeindeidx(int idx) const;
-    QString getkennzeichenofgemeinde(qint64 gemnr) const { return getkennzeichenofgemeindeidx(getidxofgemeinde(gemnr)); }
+    QString getkennzeichenofgemeinde(qint64 gemnr) const
+    {
+        return getkennzeichenofgemeindeidx(getidxofgemeinde(gemnr));
+    }
     QString getkennzeichenofgemeindeidx(int idx) const;
     QString getnameofgemeinde(qint64 gemnr, bool longName = false) const
     {

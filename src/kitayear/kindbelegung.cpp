@@ -5,12 +5,12 @@
 #include "data/session.h"
 #include "kitayear/dbaccess_p.h"
 #include "kitayear/engineoptions.h"
+#include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/domain.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
 #include "util/strings.h"
-#include "util/domain.h"
-#include "util/appcontext.h"
 
 #include <cmath>
 
@@ -74,12 +74,13 @@ QList<KbSatz> KbSatz::fromResult(const QueryResult &r)
     auto ci = [&](const char *n) { return r.columnIndex(QString::fromLatin1(n)); };
     const int iKindnr = ci("kindnr"), iKindid = ci("kindid"), iAltid = ci("altid"), iName = ci("name"),
               iVorname = ci("vorname"), iAufn = ci("aufndat"), iAustr = ci("austrdat"), iGeb = ci("gebdatum"),
-              iEbe = ci("ebe2020"), iEinr = ci("einrart"), iIdnr = ci("idnr"), iMbnr = ci("mbnr"), iArt = ci("art"),
-              iVon = ci("belvon"), iBis = ci("belbis"), iZeiten = ci("zeiten"), iBuzk = ci("buzeitkat"),
-              iButage = ci("butage"), iBtmode = ci("btmode"), iBetrstd = ci("betrstd"), iBetrtage = ci("betrtage"),
-              iZkmanu = ci("zkmanu"), iPanteil = ci("panteil"), iFj = ci("foerdja"), iFn = ci("foerdnein"),
-              iBeh = ci("behindert"), iFbez = ci("fbezirk"), iMig = ci("migration"), iSchul = ci("schulkind"),
-              iKrip = ci("krippenk"), iFix = ci("fixunter3"), iKein = ci("keinunter3"), iKeinebz = ci("keinebzus"),
+              iEbe = ci("ebe2020"), iEinr = ci("einrart"), iIdnr = ci("idnr"), iMbnr = ci("mbnr"),
+              iArt = ci("art"), iVon = ci("belvon"), iBis = ci("belbis"), iZeiten = ci("zeiten"),
+              iBuzk = ci("buzeitkat"), iButage = ci("butage"), iBtmode = ci("btmode"),
+              iBetrstd = ci("betrstd"), iBetrtage = ci("betrtage"), iZkmanu = ci("zkmanu"),
+              iPanteil = ci("panteil"), iFj = ci("foerdja"), iFn = ci("foerdnein"), iBeh = ci("behindert"),
+              iFbez = ci("fbezirk"), iMig = ci("migration"), iSchul = ci("schulkind"), iKrip = ci("krippenk"),
+              iFix = ci("fixunter3"), iKein = ci("keinunter3"), iKeinebz = ci("keinebzus"),
               iGem = ci("gemnr"), iMit = ci("mittagvpfl"), iVk = ci("vorkurs"), iVs = ci("vorschule"),
               iVsk = ci("vorschulk"), iSpl = ci("plsplitt");
     const int base = 39;
@@ -163,7 +164,8 @@ void boextkindbelegung::setbuchungsjahr(int year, const QString &kitajahrmode, c
     }
     nmaxfbkbmonate = 3;
     nfbbezugsmonat = fbbezugsmonat != 0 ? fbbezugsmonat : (km == u"B" ? 12 : nabrmonate);
-    if (!fbmode.isEmpty() && (km == u"V" || km == u"E") && (fbmode == u"V" || fbmode == u"K" || fbmode == u"B"))
+    if (!fbmode.isEmpty() && (km == u"V" || km == u"E") &&
+        (fbmode == u"V" || fbmode == u"K" || fbmode == u"B"))
         cfbabrechnungsmode = km == u"E" ? QStringLiteral("B") : fbmode;
     else
         cfbabrechnungsmode = QStringLiteral("K");
@@ -262,7 +264,8 @@ bool boextkindbelegung::readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, co
         return false;
     const QString name = cursorName.isEmpty() ? QStringLiteral("curKB") : cursorName;
     cursor::drop(s->connection(), name);
-    const bool sysman = s->connection().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema));
+    const bool sysman =
+        s->connection().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema));
     QString from = QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr");
     if (sysman)
         from += QStringLiteral(" left join %s\\sysman m on m.mannr = b.mbnr");
@@ -403,7 +406,8 @@ bool boextkindbelegung::isbuchungfuerabrechnungsjahr(const QString &art, const Q
             if (dfbbuchungend.isValid() && end > dfbbuchungend)
                 dfbbuchungend = end;
         }
-        if ((njahr > engineopt::verlfbjahr() || cfbabrechnungsmode == u"K") && dfbbuchungbeg < okj.dkalenderjahrbeg)
+        if ((njahr > engineopt::verlfbjahr() || cfbabrechnungsmode == u"K") &&
+            dfbbuchungbeg < okj.dkalenderjahrbeg)
             dfbbuchungbeg = okj.dkalenderjahrbeg;
         if (end.isValid() && dbuchungend < dbuchungbeg)
             return false;
@@ -418,9 +422,9 @@ void boextkindbelegung::incbuchungsarray()
         nmaxbuchungen += 5;
         std::array<Value, 21> fresh;
         for (int c = 1; c <= 20; ++c)
-            fresh[c] = (c == 2 || c == 3) ? Value(QDate()) : (c == 7 || c == 10 || c == 11 || c == 12 || c == 18)
-                                                                 ? Value(QString())
-                                                                 : Value(0);
+            fresh[c] = (c == 2 || c == 3)                                     ? Value(QDate())
+                       : (c == 7 || c == 10 || c == 11 || c == 12 || c == 18) ? Value(QString())
+                                                                              : Value(0);
         aba.resize(size_t(nmaxbuchungen) + 1, fresh);
         aba_idnr.resize(size_t(nmaxbuchungen) + 1, 0);
     }
@@ -479,10 +483,11 @@ void boextkindbelegung::registerbuchungszeit(const KbSatz &okb)
             r[5] = obf.getzeitkat(minutes, 12);
         } else if (lreporterrors) {
             QString text = err;
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\r', QStringLiteral("<br>"))
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+                .replace(u'\r', QStringLiteral("<br>"))
                 .replace(u'\n', QStringLiteral("<br>"));
-            cerr += QStringLiteral("Fehler in Betreuungsbuchung ab ") + fd4(okb.belvon) + QStringLiteral("<br>") + text
-                    + QStringLiteral("<br>");
+            cerr += QStringLiteral("Fehler in Betreuungsbuchung ab ") + fd4(okb.belvon) +
+                    QStringLiteral("<br>") + text + QStringLiteral("<br>");
         }
     } else {
         r[5] = okb.buzeitkat;
@@ -608,9 +613,10 @@ Value boextkindbelegung::getbuchungsfeld(int idx, const QString &name) const
 {
     if (idx < 1 || idx > nbuchungen)
         return Value(false);
-    static const char *names[] = {nullptr,      nullptr,  "Von",     "Bis",   "Minuten", "ZeitKat",   "AProzent",
-                                  "Faktoren",   "GemNr",  "BuTage",  "BuArt", "BtMode",  "Zeiten",    "ZKManuell",
-                                  "MBNr",       nullptr,  nullptr,   nullptr, nullptr,   "Vorschule", "Vorschulkind"};
+    static const char *names[] = {nullptr,    nullptr,     "Von",         "Bis",    "Minuten", "ZeitKat",
+                                  "AProzent", "Faktoren",  "GemNr",       "BuTage", "BuArt",   "BtMode",
+                                  "Zeiten",   "ZKManuell", "MBNr",        nullptr,  nullptr,   nullptr,
+                                  nullptr,    "Vorschule", "Vorschulkind"};
     if (name == u"IdNr")
         return aba_idnr[idx];
     for (int c = 2; c <= 20; ++c)
@@ -662,8 +668,9 @@ int boextkindbelegung::getbuchungsmonate(const QString &mode) const
         pe = okj.dbetreuungsjahrend;
     }
     const QDate b = laterOf(pb, dkindbegdatum);
-    QDate e = dkindenddatum == DateLastDayOfMonth(dkindenddatum) ? dkindenddatum
-                                                                 : DateFirstDayOfMonth(dkindenddatum).addDays(-1);
+    QDate e = dkindenddatum == DateLastDayOfMonth(dkindenddatum)
+                  ? dkindenddatum
+                  : DateFirstDayOfMonth(dkindenddatum).addDays(-1);
     e = earlierOf(e, pe);
     int first = 0, last = 0;
     for (int n = 1; n <= nabrmonate; ++n) {
@@ -728,8 +735,8 @@ void boextkindbelegung::getmonatsfaktoren()
         agem[m] = aba[idx][8].toInt();
         avorschulkind[m] = int(aba[idx][20].toInt());
         // No subsidy date (no birth date, child-minding) means no entitlement.
-        if (!flags.contains(u'S') && !flags.contains(u'E') && dzuschussberechtigtab.isValid()
-            && ref >= dzuschussberechtigtab)
+        if (!flags.contains(u'S') && !flags.contains(u'E') && dzuschussberechtigtab.isValid() &&
+            ref >= dzuschussberechtigtab)
             aebzuschuss[m] = 1;
         amb[m] = aba[idx][14].toInt();
         setbelegtenplatz(m, flags, aba[idx][17].toInt() == 1, aba[idx][18].toString(), ref);
@@ -758,7 +765,9 @@ int boextkindbelegung::getzeitfaktor(const QDate &ref, int idx) const
 
 int boextkindbelegung::getalternativzeitfaktor(const QDate &date, int stdmin, int stdzeitkat) const
 {
-    auto minutesOf = [&](int minutes, int k) { return minutes > 0 ? qint64(minutes) : qint64(obf.getzeitkatstunden(k)) * 300; };
+    auto minutesOf = [&](int minutes, int k) {
+        return minutes > 0 ? qint64(minutes) : qint64(obf.getzeitkatstunden(k)) * 300;
+    };
     qint64 num = 0;
     int shares = 0;
     for (const QString &art : {QStringLiteral("A"), QStringLiteral("B")}) {
@@ -775,7 +784,8 @@ int boextkindbelegung::getalternativzeitfaktor(const QDate &date, int stdmin, in
     return zeitkatOfRatio(num, 300 * 100, 12);
 }
 
-Value boextkindbelegung::getgewichtungskat(const QDate &ref, const QString &f, bool ignorekk, bool kibig) const
+Value boextkindbelegung::getgewichtungskat(const QDate &ref, const QString &f, bool ignorekk,
+                                           bool kibig) const
 {
     const bool B = f.contains(u'B'), M = f.contains(u'M'), S = f.contains(u'S'),
                K = f.contains(u'K') && !ignorekk, U = f.contains(u'U'), F = f.contains(u'F');
@@ -820,7 +830,9 @@ void boextkindbelegung::setbelegtenplatz(int monat, const QString &gew, bool spl
     QString code;
     const int age = getAlter(dkindgebdatum, ref);
     const double share = splitt ? 0.5 : 1.0;
-    const QString klasse = gew.contains(u'B') ? QStringLiteral("I") : age < 3 ? QStringLiteral("U") : QStringLiteral("R");
+    const QString klasse = gew.contains(u'B') ? QStringLiteral("I")
+                           : age < 3          ? QStringLiteral("U")
+                                              : QStringLiteral("R");
     double places;
     if (einrart == u"K") {
         places = 1;
@@ -968,7 +980,8 @@ double boextkindbelegung::getbuchungsstunden(int monat)
 
 void boextkindbelegung::insertinstandardbuchungskalender(const QDate &b, const QDate &e, const QString &art)
 {
-    const int from = okj.gettagimkitajahr(laterOf(b, dkitajahrbeg)), to = okj.gettagimkitajahr(earlierOf(e, dkitajahrend));
+    const int from = okj.gettagimkitajahr(laterOf(b, dkitajahrbeg)),
+              to = okj.gettagimkitajahr(earlierOf(e, dkitajahrend));
     if (art.isEmpty() || from == 0 || to < from)
         return;
     for (int d = from; d <= to && d <= cbs.size(); ++d)
@@ -977,7 +990,8 @@ void boextkindbelegung::insertinstandardbuchungskalender(const QDate &b, const Q
 
 void boextkindbelegung::insertinfixbuchungskalender(const QDate &b, const QDate &e, const QString &art)
 {
-    const int from = okj.gettagimkitajahr(laterOf(b, dkitajahrbeg)), to = okj.gettagimkitajahr(earlierOf(e, dkitajahrend));
+    const int from = okj.gettagimkitajahr(laterOf(b, dkitajahrbeg)),
+              to = okj.gettagimkitajahr(earlierOf(e, dkitajahrend));
     if (art.isEmpty() || from == 0 || to < from)
         return;
     for (int d = from; d <= to && d <= cbf.size(); ++d)
@@ -998,14 +1012,14 @@ void boextkindbelegung::setactivebuchungsart(int day, const QString &art, bool r
     if (d == 0 || art.isEmpty() || d > cbuchungskalender.size())
         return;
     const QDate date = okj.dkitajahrbeg.addDays(d - 1);
-    cbuchungskalender[d - 1] = markedChoice(cbs.at(d - 1), cbf.at(d - 1), cbuchungskalender.at(d - 1), art, reset,
-                                            [&] { return getactivebuchung(date, art) > 0; });
+    cbuchungskalender[d - 1] = markedChoice(cbs.at(d - 1), cbf.at(d - 1), cbuchungskalender.at(d - 1), art,
+                                            reset, [&] { return getactivebuchung(date, art) > 0; });
 }
 
 bool boextkindbelegung::readbuchungskalender()
 {
-    return assembleBuchungskalender(okj, njahr, nkindnr, lreadbkfromcursor ? &curBUKAL : nullptr, cbuchungskalender,
-                                    nbuchungskalendernr, nbuchungskalender2nr);
+    return assembleBuchungskalender(okj, njahr, nkindnr, lreadbkfromcursor ? &curBUKAL : nullptr,
+                                    cbuchungskalender, nbuchungskalendernr, nbuchungskalender2nr);
 }
 
 bool boextkindbelegung::readbuchungskalendercursor()
@@ -1016,7 +1030,8 @@ bool boextkindbelegung::readbuchungskalendercursor()
 
 bool boextkindbelegung::savebuchungskalender()
 {
-    return saveBuchungskalender(okj, njahr, nkindnr, cbuchungskalender, nbuchungskalendernr, nbuchungskalender2nr);
+    return saveBuchungskalender(okj, njahr, nkindnr, cbuchungskalender, nbuchungskalendernr,
+                                nbuchungskalender2nr);
 }
 
 int boextkindbelegung::getbuchungstagepauschal(int idx) const
@@ -1221,6 +1236,74 @@ bool boextkindbelegung::isbuchungofart(int day, const QString &art) const
 {
     const int d = okj.gettagimkitajahr(day);
     return d > 0 && getactivebuchung(okj.dkitajahrbeg.addDays(d - 1), art) > 0;
+}
+
+void boextkindbelegung::setferienbuchung(const QString &ferienart, const QString &buart, bool set)
+{
+    if (ferienart.isEmpty())
+        return;
+    const QChar letter = ferienart.at(0);
+    for (int d = nbegday; d <= nendday && d <= okj.cferien.size(); ++d) {
+        if (okj.cferien.at(d - 1) != letter)
+            continue;
+        if (set) {
+            if (d <= cbuchungskalender.size() && QString(cbuchungskalender.at(d - 1)) != buart)
+                setactivebuchungsart(d, buart, false);
+        } else if (buart == u"K") {
+            if (d <= cbuchungskalender.size() && cbuchungskalender.at(d - 1) == u'K')
+                setactivebuchungsart(d, buart, true);
+        } else {
+            setactivebuchungsart(d, QStringLiteral("0"), true);
+        }
+    }
+}
+
+int boextkindbelegung::getferienbuchungsstatus(const QString &ferienart, const QString &buart,
+                                               const QString &) const
+{
+    if (ferienart.isEmpty())
+        return 0;
+    const QString kinds = buart.isEmpty() ? QStringLiteral("FGH") : buart;
+    const QChar letter = ferienart.at(0);
+    int days = 0, booked = 0;
+    for (int d = nbegday; d <= nendday && d <= okj.cferien.size(); ++d) {
+        if (okj.cferien.at(d - 1) != letter || !okj.isbetriebstag(d))
+            continue;
+        ++days;
+        const QString k = getactivebuchungsart(d);
+        if (!k.isEmpty() && kinds.contains(k))
+            ++booked;
+    }
+    return booked == 0 ? 0 : booked == days ? 2 : 1;
+}
+
+QString boextkindbelegung::getferienbuchungszeitraum() const
+{
+    auto span = [&](const QDate &b, const QDate &e) {
+        return QStringLiteral("von ") + fd4(laterOf(b, dkindbegdatum)) + QStringLiteral(" bis ") +
+               fd4(earlierOf(e, dkindenddatum));
+    };
+    if (engineopt::fbbelegoffen()) {
+        if (!dfbbuchungend.isValid())
+            return QStringLiteral("ab ") + fd4(dfbbuchungbeg);
+        return QStringLiteral("für den Zeitraum von ") + fd4(dfbbuchungbeg) + QStringLiteral(" bis ") +
+               fd4(dfbbuchungend);
+    }
+    if (cfbabrechnungsmode == u"A" || cabrmode == u"B")
+        return QStringLiteral("für das Betreuungsjahr ") +
+               span(okj.dbetreuungsjahrbeg, okj.dbetreuungsjahrend);
+    if (cfbabrechnungsmode == u"V")
+        return QStringLiteral("für den Zeitraum ") + span(dkitajahrbeg, dkitajahrend);
+    const int y = okj.dkalenderjahrbeg.year();
+    if (!dfbbuchungend.isValid())
+        return QStringLiteral("ab dem Kalenderjahr ") + QString::number(y);
+    if (dfbbuchungbeg.isValid() && dfbbuchungend.year() > dfbbuchungbeg.year() &&
+        dfbbuchungend.month() == 12 && dfbbuchungend.day() == 31 && dfbbuchungbeg.month() == 1 &&
+        dfbbuchungbeg.day() == 1)
+        return QStringLiteral("für die Kalenderjahre ") + QString::number(y) +
+               (dfbbuchungend.year() - y == 1 ? QStringLiteral(" und ") : QStringLiteral(" bis ")) +
+               QString::number(dfbbuchungend.year());
+    return QStringLiteral("für das Kalenderjahr ") + QString::number(y);
 }
 
 } // namespace kita

@@ -132,17 +132,19 @@ public:
     boWeekTimes owt;
 
     // Setup and reading
-    virtual void setbuchungsjahr(int year, const QString &kitajahrmode = QString(), const QString &abrmode = QString(),
-                         const QString &fbmode = QString(), int fbbezugsmonat = 0);
+    virtual void setbuchungsjahr(int year, const QString &kitajahrmode = QString(),
+                                 const QString &abrmode = QString(), const QString &fbmode = QString(),
+                                 int fbbezugsmonat = 0);
     void setviewmode(const QString &mode);
     // Reads into the named cursor (default "curKB") and into rows.
     virtual bool readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, const QString &cursor = QString(),
-                           const QString &additionalFields = QString());
+                                   const QString &additionalFields = QString());
     void initbuchungsdaten(const KbSatz &okb);
     virtual void addbuchung(const KbSatz &okb);
     void finishbuchungsdaten();
     bool getbuchungsdaten(int year, qint64 kindnr, const QString &kitajahrmode = QString(),
-                          const QString &abrmode = QString(), const QString &fbmode = QString(), int fbbezugsmonat = 0);
+                          const QString &abrmode = QString(), const QString &fbmode = QString(),
+                          int fbbezugsmonat = 0);
     bool getbuchungsdatenfuerbeitrag(qint64 kindnr, const QDate &stichtag, bool includeFerien,
                                      int beitragsmonate = 0);
 
@@ -183,14 +185,18 @@ public:
     bool isschulkind(int idx) const;
     bool iskrippenkind(int idx) const;
     bool isohneebzuschuss(int idx) const;
-    virtual void setbelegtenplatz(int monat, const QString &gew, bool splitt, const QString &einrart, const QDate &ref);
+    virtual void setbelegtenplatz(int monat, const QString &gew, bool splitt, const QString &einrart,
+                                  const QDate &ref);
     int getmonatszeitkat(int monat, bool includeFerien = false, bool includeKurzzeit = false) const;
     virtual QString getstatistikpar(int monat);
     double getbuchungsstunden(int monat);
 
     // Calendar, holiday and short-term bookings
     QString getactivebuchungsart(int day) const;
-    QString getactivebuchungsart(const QDate &d) const { return getactivebuchungsart(okj.gettagimkitajahr(d)); }
+    QString getactivebuchungsart(const QDate &d) const
+    {
+        return getactivebuchungsart(okj.gettagimkitajahr(d));
+    }
     void setactivebuchungsart(int day, const QString &art, bool reset);
     void insertinstandardbuchungskalender(const QDate &b, const QDate &e, const QString &art);
     void insertinfixbuchungskalender(const QDate &b, const QDate &e, const QString &art);
@@ -209,6 +215,14 @@ public:
     virtual int getfreiemonate(int startmonat) const;
     int getletztenfreienmonat() const;
     bool isbuchungofart(int day, const QString &art) const;
+    // Marks or clears the days of one school holiday (letter of okj.cferien) in the window.
+    void setferienbuchung(const QString &ferienart, const QString &buart, bool set);
+    // 0 none, 1 some, 2 all operating days of that holiday in the window booked
+    // with one of the kinds ("FGH" when empty).
+    int getferienbuchungsstatus(const QString &ferienart, const QString &buart = QString(),
+                                const QString &mode = QString()) const;
+    // The holiday-period text printed on contracts.
+    QString getferienbuchungszeitraum() const;
 
 protected:
     // The twelve-month form takes the real hours of the statistics code from the

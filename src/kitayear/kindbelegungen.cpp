@@ -66,11 +66,12 @@ bool bokindbelegungen::readbuchungsdaten(qint64 kindnr, QueryResult &rows, const
     const QString name = cursorName.isEmpty() ? QStringLiteral("curKB") : cursorName;
     cursor::drop(s->connection(), name);
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),
-                     QStringLiteral("k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
-                                    "b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, b.btmode, "
-                                    "b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.migration, "
-                                    "b.schulkind, b.krippenk, b.keinunter3, b.gemnr"));
+    dr.setfromfields(
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),
+        QStringLiteral("k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
+                       "b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, b.btmode, "
+                       "b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.migration, "
+                       "b.schulkind, b.krippenk, b.keinunter3, b.gemnr"));
     dr.addwherestr(QStringLiteral("b.kindnr = ?"), {kindnr});
     dr.setorder(QStringLiteral("b.belvon desc"));
     if (!dr.read(name) || !cursor::read(s->connection(), name, rows))
@@ -91,7 +92,9 @@ bool bokindbelegungen::getbuchungsdaten(qint64 kindnr)
     initbuchungsarray(int(r.size()));
     nbuchungen = 0;
     if (found) {
-        auto col = [&](int row, const char *n) { return r.rows.at(row).at(r.columnIndex(QString::fromLatin1(n))); };
+        auto col = [&](int row, const char *n) {
+            return r.rows.at(row).at(r.columnIndex(QString::fromLatin1(n)));
+        };
         setkinddaten(col(0, "name").toString(), col(0, "vorname").toString(), col(0, "gebdatum").toDate(),
                      col(0, "aufndat").toDate(), col(0, "austrdat").toDate());
         for (int i = 0; i < int(r.size()); ++i)
@@ -103,14 +106,16 @@ bool bokindbelegungen::getbuchungsdaten(qint64 kindnr)
     return nbuchungen > 0;
 }
 
-bool bokindbelegungen::iszeitraumkonflikt(const QDate &beginn, const QDate &end, const QString &art, qint64 idnr)
+bool bokindbelegungen::iszeitraumkonflikt(const QDate &beginn, const QDate &end, const QString &art,
+                                          qint64 idnr)
 {
     ckonflikttext.clear();
     nkonfliktbuchung = 0;
-    static const PeriodTexts texts{QStringLiteral("Beginn der Buchung mit bereits bestehender Buchung identisch"),
-                                   QStringLiteral("Buchung beginnt im Zeitraum einer anderen Buchung"),
-                                   QStringLiteral("Andere Buchung beginnt im Zeitraum dieser Buchung"),
-                                   QStringLiteral("Buchungszeitraum überschneidet sich mit einer bestehenden Buchung")};
+    static const PeriodTexts texts{
+        QStringLiteral("Beginn der Buchung mit bereits bestehender Buchung identisch"),
+        QStringLiteral("Buchung beginnt im Zeitraum einer anderen Buchung"),
+        QStringLiteral("Andere Buchung beginnt im Zeitraum dieser Buchung"),
+        QStringLiteral("Buchungszeitraum überschneidet sich mit einer bestehenden Buchung")};
     for (int i = 1; i <= nbuchungen; ++i) {
         const Row &r = aba[size_t(i)];
         if ((idnr > 0 && r.idnr == idnr) || r.art != art)
@@ -146,8 +151,10 @@ bool bokindbelegungen::isregelbuchung(const QDate &beginn, const QDate &end, qin
     if (!begOk)
         ckonflikttext = QStringLiteral("Zu Beginn der Buchung existiert keine Regelbuchung");
     if (!endOk)
-        ckonflikttext = ckonflikttext.isEmpty() ? QStringLiteral("Zum Buchungsende existiert keine Regelbuchung")
-                                                : cwcr(ckonflikttext, QStringLiteral("Zum Buchungsende existiert keine Regelbuchung"));
+        ckonflikttext =
+            ckonflikttext.isEmpty()
+                ? QStringLiteral("Zum Buchungsende existiert keine Regelbuchung")
+                : cwcr(ckonflikttext, QStringLiteral("Zum Buchungsende existiert keine Regelbuchung"));
     return begOk && endOk;
 }
 

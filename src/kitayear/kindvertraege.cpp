@@ -24,8 +24,9 @@ bool bokindvertraege::readvertragsdaten(qint64 kindnr, QueryResult &rows, const 
     const QString name = cursorName.isEmpty() ? QStringLiteral("curVD") : cursorName;
     cursor::drop(s->connection(), name);
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("vg"), QStringLiteral("%d\\vertrag v join %d\\kind k on k.kindnr = v.kindnr"),
-                     QStringLiteral("v.vgnr, v.vertragvon, v.vertragbis, v.status, v.substatus, k.aufndat, k.austrdat"));
+    dr.setfromfields(
+        QStringLiteral("vg"), QStringLiteral("%d\\vertrag v join %d\\kind k on k.kindnr = v.kindnr"),
+        QStringLiteral("v.vgnr, v.vertragvon, v.vertragbis, v.status, v.substatus, k.aufndat, k.austrdat"));
     dr.addwherestr(QStringLiteral("v.kindnr = ?"), {kindnr});
     dr.setorder(QStringLiteral("v.vertragvon desc"));
     if (!dr.read(name) || !cursor::read(s->connection(), name, rows))
@@ -63,8 +64,8 @@ bool bokindvertraege::getvertragsdaten(qint64 kindnr)
         initvertragsarray(int(r.size()));
         nvertraege = 0;
         for (const auto &row : r.rows)
-            addvertrag({row.at(0).toInt(), row.at(1).toDate(), row.at(2).toDate(), row.at(3).toString().trimmed(),
-                        row.at(4).toString().trimmed()});
+            addvertrag({row.at(0).toInt(), row.at(1).toDate(), row.at(2).toDate(),
+                        row.at(3).toString().trimmed(), row.at(4).toString().trimmed()});
     }
     if (Session *s = currentSession(); s && s->isOpen())
         cursor::drop(s->connection(), QStringLiteral("curVD"));
@@ -81,10 +82,11 @@ bool bokindvertraege::iszeitraumkonflikt(const QDate &beginn, const QDate &end, 
 {
     ckonflikttext.clear();
     nkonfliktvertrag = 0;
-    static const PeriodTexts texts{QStringLiteral("Beginn des Vertrags mit bereits bestehendem Vertrag identisch"),
-                                   QStringLiteral("Vertrag beginnt im Zeitraum eines anderen Vertrags"),
-                                   QStringLiteral("Anderer Vertrag beginnt im Zeitraum dieses Vertrags"),
-                                   QStringLiteral("Vertragszeitraum überschneidet sich mit einem bestehenden Vertrag")};
+    static const PeriodTexts texts{
+        QStringLiteral("Beginn des Vertrags mit bereits bestehendem Vertrag identisch"),
+        QStringLiteral("Vertrag beginnt im Zeitraum eines anderen Vertrags"),
+        QStringLiteral("Anderer Vertrag beginnt im Zeitraum dieses Vertrags"),
+        QStringLiteral("Vertragszeitraum überschneidet sich mit einem bestehenden Vertrag")};
     for (int i = 1; i <= nvertraege; ++i) {
         const Row &r = ava[size_t(i)];
         if (idnr > 0 && r.vgnr == idnr)

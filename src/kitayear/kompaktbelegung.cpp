@@ -76,8 +76,8 @@ void bokindbelegung::addbuchung(const KbSatz &okb)
         cbuchungsart = okb.art;
     }
     dbuchungbeg = dbuchungend = QDate();
-    if (denddatum < dkindbegdatum || !okb.belvon.isValid() || okb.belvon > denddatum
-        || (okb.belbis.isValid() && okb.belbis < dkindbegdatum))
+    if (denddatum < dkindbegdatum || !okb.belvon.isValid() || okb.belvon > denddatum ||
+        (okb.belbis.isValid() && okb.belbis < dkindbegdatum))
         return;
     dbuchungbeg = laterOf(okb.belvon, dkindbegdatum);
     dbuchungend = earlierOf(okb.belbis.isValid() ? okb.belbis : denddatum, denddatum);
@@ -120,10 +120,11 @@ void bokindbelegung::addbuchung(const KbSatz &okb)
             r[5] = obf.getzeitkat(minutes, 12);
         } else if (lreporterrors) {
             QString text = err;
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\r', QStringLiteral("<br>"))
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+                .replace(u'\r', QStringLiteral("<br>"))
                 .replace(u'\n', QStringLiteral("<br>"));
-            cerr += QStringLiteral("Fehler in Betreuungsbuchung ab ") + fd4(okb.belvon) + QStringLiteral("<br>") + text
-                    + QStringLiteral("<br>");
+            cerr += QStringLiteral("Fehler in Betreuungsbuchung ab ") + fd4(okb.belvon) +
+                    QStringLiteral("<br>") + text + QStringLiteral("<br>");
         }
     } else {
         r[5] = okb.buzeitkat;
@@ -166,8 +167,9 @@ void bokindbelegung::getmonatsfaktoren()
         }
         ++nbumonate;
         ++nbuabrmonate;
-        abf[m] = lalternativbuchungen ? getalternativzeitfaktor(ref, int(col(idx, 4).toInt()), int(col(idx, 5).toInt()))
-                                      : int(col(idx, 5).toInt());
+        abf[m] = lalternativbuchungen
+                     ? getalternativzeitfaktor(ref, int(col(idx, 4).toInt()), int(col(idx, 5).toInt()))
+                     : int(col(idx, 5).toInt());
         const QString flags = flagsOf(idx);
         agf[m] = int(getgewichtungskat(ref, flags, ignorekk, false).toInt());
         if (njahr < 2013 && lvorkurs && agf[m] != 3 && agf[m] != 5)
@@ -501,9 +503,10 @@ bool bobelegungsdaten::sumkitajahrbelegungsdaten()
         if (akinder[m][1] < obf->getmaxlandkinder(nabrjahr, m)) {
             llandkita = true;
             const bool old = nabrjahr <= 2011 || (nabrjahr == 2012 && m <= 4);
-            astunden[m][9] = old ? obf->calcbustdland(nabrjahr, m, astunden[m][1], int(akinder[m][1]), int(akinder[m][1]))
-                                 : obf->calcbustdland(nabrjahr, m, astunden[m][16], int(akinder[m][1]),
-                                                      int(akinder[m][24]));
+            astunden[m][9] =
+                old ? obf->calcbustdland(nabrjahr, m, astunden[m][1], int(akinder[m][1]), int(akinder[m][1]))
+                    : obf->calcbustdland(nabrjahr, m, astunden[m][16], int(akinder[m][1]),
+                                         int(akinder[m][24]));
         }
     }
     for (int c : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {

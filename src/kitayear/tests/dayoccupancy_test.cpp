@@ -1,8 +1,8 @@
 // Occupancy of a reference day (Monday 3 March 2025): the children's rows and
 // totals, the weekday view sorted for a day plan, and the half-hour overview with
 // the staff need of the duty roster.
-#include "facilityfixture.h"
 #include "data/cursors.h"
+#include "facilityfixture.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/belegungsuebersicht.h"
 #include "kitayear/kompaktbelegung.h"
@@ -39,7 +39,7 @@ struct Day : ::testing::Test
     {
         ASSERT_TRUE(f.ok);
         const QDate sep(2024, 9, 1);
-        BookingSpec b;
+        BookingRow b;
         b.von = sep;
         const qint64 alt = f.addKind(QStringLiteral("Alt"), QDate(2020, 1, 1), sep);
         b.bis = QDate(2025, 2, 28);
@@ -102,11 +102,12 @@ TEST_F(Day, ChildrenAndTotalsOfTheDay)
         int gew, zeitkat;
         bool hasTimes;
     };
-    const Row rows[] = {{"Alt", 0, 0, false}, {"Hand", 1, 8, true},  {"Integ", 5, 3, true},
+    const Row rows[] = {{"Alt", 0, 0, false},   {"Hand", 1, 8, true},  {"Integ", 5, 3, true},
                         {"Krippe", 4, 4, true}, {"Regel", 1, 5, true}, {"Zwei", 1, 6, true}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(bz.value(i, QStringLiteral("name")).toString().trimmed(), QString::fromLatin1(rows[i].name));
+        EXPECT_EQ(bz.value(i, QStringLiteral("name")).toString().trimmed(),
+                  QString::fromLatin1(rows[i].name));
         EXPECT_EQ(bz.value(i, QStringLiteral("gew")).toInt(), rows[i].gew);
         EXPECT_EQ(bz.value(i, QStringLiteral("zeitkat")).toInt(), rows[i].zeitkat);
         EXPECT_EQ(!bz.value(i, QStringLiteral("zeiten")).toString().isEmpty(), rows[i].hasTimes);
@@ -128,7 +129,8 @@ TEST_F(Day, ChildrenAndTotalsOfTheDay)
     EXPECT_EQ(t.value(5, QStringLiteral("t1v")).toInt(), 0);
     EXPECT_EQ(t.value(3, QStringLiteral("tbis")).toInt(), 12 * 60 + 15);
     ASSERT_TRUE(bd.getbelegungwochentag(1, QStringLiteral("C")));
-    EXPECT_EQ(cursorRows("curBZT").value(5, QStringLiteral("name")).toString().trimmed(), QStringLiteral("Integ"));
+    EXPECT_EQ(cursorRows("curBZT").value(5, QStringLiteral("name")).toString().trimmed(),
+              QStringLiteral("Integ"));
 
     // A main group: only Regel; the twelve-month form takes assignments of every
     // type (Krippe's activity group too) and carries the birth date.

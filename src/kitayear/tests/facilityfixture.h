@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
+#include "util/money.h"
 #include "util/scriptedprompter.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ inline QString weekOf(const char *from, const char *to)
     return rows.join(u'#');
 }
 
-struct BookingSpec
+struct BookingRow
 {
     QString art = QStringLiteral("0");
     QDate von, bis;
@@ -30,6 +31,11 @@ struct BookingSpec
     bool zkmanu = false;
     bool schulkind = false, krippenk = false, behindert = false, migration = false;
     qint64 gemnr = 0;
+    bool vorschule = false, vorkurs = false, fixunter3 = false;
+    int butage = 0;
+    QString btmode;
+    double betrstd = 0;
+    int betrtage = 0;
 };
 
 // A client database in a temporary folder, opened as the current session, into
@@ -43,8 +49,8 @@ public:
         ctx.setToday(QDate(2025, 3, 20));
         setAppContext(&ctx);
         prompter.allowMessages();
-        ok = data_create_db(dir.path() + QStringLiteral("/client"))
-             && session.open(dir.path() + QStringLiteral("/client"), dir.path() + QStringLiteral("/system"));
+        ok = data_create_db(dir.path() + QStringLiteral("/client")) &&
+             session.open(dir.path() + QStringLiteral("/client"), dir.path() + QStringLiteral("/system"));
         if (ok)
             session.makeCurrent();
     }
@@ -59,34 +65,42 @@ public:
                    const QString &status = QStringLiteral("+"), const QString &konfess = QString())
     {
         const qint64 nr = ++lastKind;
-        db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, aufndat, "
-                                 "austrdat, status, konfess, ebe2020, altid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '')"),
-                  {nr, nr, name, QStringLiteral("Kind"), name.toUpper(), geb, aufn, austr, status, konfess});
+        db().exec(
+            QStringLiteral(
+                "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, aufndat, "
+                "austrdat, status, konfess, ebe2020, altid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '')"),
+            {nr, nr, name, QStringLiteral("Kind"), name.toUpper(), geb, aufn, austr, status, konfess});
         return nr;
     }
-    qint64 addBuchung(qint64 kindnr, const BookingSpec &b)
+    qint64 addBuchung(qint64 kindnr, const BookingRow &b)
     {
         const qint64 nr = ++lastBuchung;
-        db().exec(QStringLiteral("INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat, "
-                                 "zkmanu, schulkind, krippenk, behindert, migration, gemnr, butage, btmode, panteil, "
-                                 "betrstd, betrtage, foerdja, foerdnein, fbezirk, fixunter3, keinunter3, keinebzus, "
-                                 "mittagvpfl, vorkurs, vorschule, vorschulk, plsplitt, mbnr) VALUES (?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?, ?, ?, 0, '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                  {nr, kindnr, b.art, b.von, b.bis, b.zeiten, b.buzeitkat, b.zkmanu, b.schulkind, b.krippenk,
-                   b.behindert, b.migration, b.gemnr});
+        db().exec(QStringLiteral(
+                      "INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat, "
+                      "zkmanu, schulkind, krippenk, behindert, migration, gemnr, butage, btmode, panteil, "
+                      "betrstd, betrtage, foerdja, foerdnein, fbezirk, fixunter3, keinunter3, keinebzus, "
+                      "mittagvpfl, vorkurs, vorschule, vorschulk, plsplitt, mbnr) VALUES (?, ?, ?, ?, ?, ?, "
+                      "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0, 0, 0, ?, 0, 0, 0, ?, ?, 0, 0, 0)"),
+                  {nr,          kindnr,      b.art,       b.von,
+                   b.bis,       b.zeiten,    b.buzeitkat, b.zkmanu,
+                   b.schulkind, b.krippenk,  b.behindert, b.migration,
+                   b.gemnr,     b.butage,    b.btmode,    Money::fromDouble(b.betrstd),
+                   b.betrtage,  b.fixunter3, b.vorkurs,   b.vorschule});
         return nr;
     }
     void addGruppe(qint64 grunr, const QString &bez, const QString &typ = QStringLiteral("1"))
     {
-        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (?, ?, ?)"), {grunr, bez, typ});
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (?, ?, ?)"),
+                  {grunr, bez, typ});
     }
     void addGruki(qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis = QDate(),
                   const QString &typ = QStringLiteral("1"))
     {
         const qint64 nr = ++lastGruki;
-        db().exec(QStringLiteral("INSERT INTO main.gruki (gknr, kindnr, grunr, gkvon, gkbis, typ) VALUES (?, ?, ?, "
-                                 "?, ?, ?)"),
-                  {nr, kindnr, grunr, von, bis, typ});
+        db().exec(
+            QStringLiteral("INSERT INTO main.gruki (gknr, kindnr, grunr, gkvon, gkbis, typ) VALUES (?, ?, ?, "
+                           "?, ?, ?)"),
+            {nr, kindnr, grunr, von, bis, typ});
     }
 
     TempDir dir;

@@ -40,7 +40,7 @@ struct Facility : ::testing::Test
         dora = f.addKind(QStringLiteral("Dora"), QDate(2017, 6, 1), QDate(2023, 9, 1));
         const qint64 emil = f.addKind(QStringLiteral("Emil"), QDate(2021, 2, 2), QDate(2024, 9, 1), QDate(),
                                       QStringLiteral("V"));
-        BookingSpec b;
+        BookingRow b;
         b.von = QDate(2024, 10, 15);
         b.zeiten = weekOf("07:00", "12:00");
         f.addBuchung(anna, b);
@@ -243,6 +243,17 @@ TEST_F(Facility, OccupancyFiguresPerMonthAndAverages)
     EXPECT_NEAR(bd.astunden[S][4], 4.4, 1e-9);
     EXPECT_NEAR(bd.astunden[S + 1][1], bd.astunden[S][5], 1e-9);
     EXPECT_DOUBLE_EQ(bd.akinder[S + 1][1], 3.42);
+
+    // The tables as text: 28 lines, an empty line, 29 lines; each line holds the 18
+    // rows as tab-terminated cells and ends with a carriage return.
+    const QStringList lines = bd.getarraytext().split(u'\r');
+    ASSERT_EQ(lines.size(), 28 + 1 + 29 + 1);
+    EXPECT_EQ(lines.at(28), QString());
+    EXPECT_EQ(lines.at(0).count(u'\t'), 18);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("14\t19\t19\t19\t19\t20\t13\t")));
+    EXPECT_EQ(lines.at(1).section(u'\t', 0, 0), QStringLiteral("       18,6000"));
+    EXPECT_EQ(lines.at(29 + 8).section(u'\t', 0, 0), QStringLiteral("        4,6700")); // akinder column 9
+    EXPECT_FALSE(bd.getarraytext().contains(u'\n'));
 
     // Places in September: Ben 1 kindergarten place, Clara 2 under-three places,
     // Dora 1 school-child place; grouping: 2 regular, 1 under three.

@@ -36,19 +36,23 @@ TEST(BookingList, ClashWithBookingOfTheSameKind)
     };
     const Case cases[] = {
         // same begin, whatever the ends
-        {d(2024, 9, 1), open, d(2024, 9, 1), d(2025, 1, 31), "0", "Beginn der Buchung mit bereits bestehender Buchung identisch"},
+        {d(2024, 9, 1), open, d(2024, 9, 1), d(2025, 1, 31), "0",
+         "Beginn der Buchung mit bereits bestehender Buchung identisch"},
         // two open periods of one kind never clash unless they begin on the same day
         {d(2024, 8, 1), open, d(2024, 9, 1), open, "0", ""},
         // a new open period beginning inside a closed one
-        {d(2024, 1, 1), d(2024, 12, 31), d(2024, 3, 1), open, "0", "Buchung beginnt im Zeitraum einer anderen Buchung"},
+        {d(2024, 1, 1), d(2024, 12, 31), d(2024, 3, 1), open, "0",
+         "Buchung beginnt im Zeitraum einer anderen Buchung"},
         {d(2024, 1, 1), d(2024, 12, 31), d(2025, 1, 1), open, "0", ""},
         // a closed period that reaches the begin of an open one
-        {d(2024, 8, 1), open, d(2024, 7, 1), d(2024, 8, 31), "0", "Andere Buchung beginnt im Zeitraum dieser Buchung"},
+        {d(2024, 8, 1), open, d(2024, 7, 1), d(2024, 8, 31), "0",
+         "Andere Buchung beginnt im Zeitraum dieser Buchung"},
         {d(2024, 8, 1), open, d(2024, 7, 1), d(2024, 7, 31), "0", ""},
         // an open period that began before a closed one does not clash with it
         {d(2024, 1, 1), open, d(2024, 3, 1), d(2024, 4, 30), "0", ""},
         // two closed periods
-        {d(2024, 1, 1), d(2024, 6, 30), d(2024, 6, 30), d(2024, 8, 31), "0", "Buchungszeitraum überschneidet sich mit einer bestehenden Buchung"},
+        {d(2024, 1, 1), d(2024, 6, 30), d(2024, 6, 30), d(2024, 8, 31), "0",
+         "Buchungszeitraum überschneidet sich mit einer bestehenden Buchung"},
         {d(2024, 1, 1), d(2024, 6, 30), d(2024, 7, 1), d(2024, 8, 31), "0", ""},
         // another kind never clashes
         {d(2024, 9, 1), open, d(2024, 9, 1), open, "A", ""},
@@ -101,7 +105,7 @@ TEST(BookingList, ReadsTheChildsBookingsLatestFirst)
     FacilityDb f;
     ASSERT_TRUE(f.ok);
     const qint64 k = f.addKind(QStringLiteral("Anna"), d(2020, 3, 10), d(2023, 9, 1));
-    BookingSpec b;
+    BookingRow b;
     b.von = d(2023, 9, 1);
     b.bis = d(2024, 8, 31);
     const qint64 first = f.addBuchung(k, b);
@@ -128,8 +132,9 @@ TEST(Contracts, ReachOpenEndAndClashes)
     f.ctx.setToday(d(2025, 3, 15));
     const qint64 k = f.addKind(QStringLiteral("Anna"), d(2020, 3, 10), d(2023, 9, 1));
     auto contract = [&](qint64 nr, const QDate &von, const QDate &bis) {
-        f.db().exec(QStringLiteral("INSERT INTO main.vertrag (vgnr, kindnr, vertragvon, vertragbis, status, substatus) "
-                                   "VALUES (?, ?, ?, ?, 'A', '')"),
+        f.db().exec(QStringLiteral(
+                        "INSERT INTO main.vertrag (vgnr, kindnr, vertragvon, vertragbis, status, substatus) "
+                        "VALUES (?, ?, ?, ?, 'A', '')"),
                     {nr, k, von, bis});
     };
     contract(1, d(2023, 9, 1), d(2024, 8, 31));
@@ -144,7 +149,8 @@ TEST(Contracts, ReachOpenEndAndClashes)
     EXPECT_EQ(v.getvertragsnr(3), 0);
 
     EXPECT_TRUE(v.iszeitraumkonflikt(d(2024, 9, 1), d(2024, 9, 30), 0));
-    EXPECT_EQ(v.ckonflikttext, QStringLiteral("Beginn des Vertrags mit bereits bestehendem Vertrag identisch"));
+    EXPECT_EQ(v.ckonflikttext,
+              QStringLiteral("Beginn des Vertrags mit bereits bestehendem Vertrag identisch"));
     EXPECT_EQ(v.nkonfliktvertrag, 1);
     EXPECT_FALSE(v.iszeitraumkonflikt(d(2024, 9, 1), d(2024, 9, 30), 2)); // its own row
     EXPECT_TRUE(v.iszeitraumkonflikt(d(2024, 3, 1), QDate(), 2));
@@ -152,7 +158,8 @@ TEST(Contracts, ReachOpenEndAndClashes)
     EXPECT_TRUE(v.iszeitraumkonflikt(d(2024, 1, 1), d(2024, 12, 31), 1));
     EXPECT_EQ(v.ckonflikttext, QStringLiteral("Anderer Vertrag beginnt im Zeitraum dieses Vertrags"));
     EXPECT_TRUE(v.iszeitraumkonflikt(d(2024, 1, 1), d(2024, 12, 31), 2));
-    EXPECT_EQ(v.ckonflikttext, QStringLiteral("Vertragszeitraum überschneidet sich mit einem bestehenden Vertrag"));
+    EXPECT_EQ(v.ckonflikttext,
+              QStringLiteral("Vertragszeitraum überschneidet sich mit einem bestehenden Vertrag"));
 
     EXPECT_TRUE(v.issamevertragszeitraum(d(2024, 9, 1), QDate())); // two empty ends are equal
     EXPECT_EQ(v.nvertragnr, 2);

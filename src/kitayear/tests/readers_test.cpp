@@ -1,7 +1,7 @@
 // Counting readers: children by denomination, weighting and state-portal code,
 // the figures per subsidising municipality, and the employment reader.
-#include "facilityfixture.h"
 #include "data/cursors.h"
+#include "facilityfixture.h"
 #include "kitayear/anstellungsreader.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/belegungsdatenreader.h"
@@ -20,14 +20,14 @@ TEST(CountingReader, ChildrenByDenomination)
 {
     FacilityDb f;
     ASSERT_TRUE(f.ok);
-    BookingSpec b;
+    BookingRow b;
     b.von = kSep;
     b.zeiten = weekOf("07:00", "12:00"); // category 4
     // Codes compared by their beginning: "rk…" column 2, "k…" column 5, a part of
     // "ev;lt;rf" column 3, empty/"oa"/"uk" column 6, anything else column 4.
     for (const char *k : {"rk", "ev", "v", "oa", "xx", "ka", ""})
-        f.addBuchung(f.addKind(QStringLiteral("K%1").arg(QString::fromLatin1(k)), QDate(2020, 1, 1), kSep, QDate(),
-                               QStringLiteral("+"), QString::fromLatin1(k)),
+        f.addBuchung(f.addKind(QStringLiteral("K%1").arg(QString::fromLatin1(k)), QDate(2020, 1, 1), kSep,
+                               QDate(), QStringLiteral("+"), QString::fromLatin1(k)),
                      b);
     // One more "rk" child booked only September to November.
     b.bis = QDate(2024, 11, 30);
@@ -61,7 +61,7 @@ TEST(CountingReader, WeightingAndStatePortalCodes)
 {
     FacilityDb f;
     ASSERT_TRUE(f.ok);
-    BookingSpec b;
+    BookingRow b;
     b.von = kSep;
     b.zeiten = weekOf("07:00", "12:00"); // category 4
     // A migrant child under three all of 2025 (code 05), a school child with 11
@@ -112,9 +112,11 @@ TEST(Municipalities, FiguresPerSubsidisingMunicipality)
     FacilityDb f;
     ASSERT_TRUE(f.ok);
     auto gemeinde = [&](qint64 nr, const char *bez, bool sitz) {
-        f.db().exec(QStringLiteral("INSERT INTO main.gemeinde (gemnr, bez, name, name2, gemkz, sitzgem) VALUES (?, ?, "
-                                   "?, 'Markt', ?, ?)"),
-                    {nr, QString::fromLatin1(bez), QString::fromLatin1(bez), QStringLiteral("0918%1").arg(nr), sitz});
+        f.db().exec(
+            QStringLiteral(
+                "INSERT INTO main.gemeinde (gemnr, bez, name, name2, gemkz, sitzgem) VALUES (?, ?, "
+                "?, 'Markt', ?, ?)"),
+            {nr, QString::fromLatin1(bez), QString::fromLatin1(bez), QStringLiteral("0918%1").arg(nr), sitz});
     };
     gemeinde(1, "Adorf", false);
     gemeinde(2, "Bestadt", true);
@@ -122,7 +124,7 @@ TEST(Municipalities, FiguresPerSubsidisingMunicipality)
     // One child: municipality 1 until December 2024, municipality 2 from January;
     // another child of municipality 2 all year; a booking naming an unknown number 9.
     const qint64 a = f.addKind(QStringLiteral("Anna"), QDate(2020, 1, 1), kSep);
-    BookingSpec b;
+    BookingRow b;
     b.von = kSep;
     b.bis = QDate(2024, 12, 31);
     b.zeiten = weekOf("07:00", "12:00");
@@ -183,20 +185,25 @@ TEST(Employments, ReadsCountedHoursAndAreaShares)
     FacilityDb f;
     ASSERT_TRUE(f.ok);
     auto staff = [&](qint64 adrnr, const char *name, const QDate &austr) {
-        f.db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, fname, mitarb) VALUES (?, ?, "
-                                   "'X', ?, 1)"),
-                    {adrnr, QString::fromLatin1(name), QString::fromLatin1(name)});
-        f.db().exec(QStringLiteral("INSERT INTO main.mitarb (adrnr, eintrdatum, austrdat, mabid) VALUES (?, ?, ?, ?)"),
+        f.db().exec(
+            QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, fname, mitarb) VALUES (?, ?, "
+                           "'X', ?, 1)"),
+            {adrnr, QString::fromLatin1(name), QString::fromLatin1(name)});
+        f.db().exec(QStringLiteral(
+                        "INSERT INTO main.mitarb (adrnr, eintrdatum, austrdat, mabid) VALUES (?, ?, ?, ?)"),
                     {adrnr, QDate(2020, 1, 1), austr, adrnr});
     };
     qint64 id = 0;
-    auto employment = [&](qint64 adrnr, const QDate &von, const QDate &bis, double h, double hb, const char *q,
-                          bool ersatz, qint64 mb1, qint64 mb2, double h2, qint64 mb3, double h3) {
-        f.db().exec(QStringLiteral("INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, arbzeit, arbzeitb, "
-                                   "qualifik, ersatzkr, mbnr1, mbnr2, mbstd2, mbnr3, mbstd3) VALUES (?, ?, ?, ?, ?, ?, "
-                                   "?, ?, ?, ?, ?, ?, ?)"),
-                    {++id, adrnr, von, bis, Money::fromDouble(h), Money::fromDouble(hb), QString::fromLatin1(q), ersatz,
-                     mb1, mb2, Money::fromDouble(h2), mb3, Money::fromDouble(h3)});
+    auto employment = [&](qint64 adrnr, const QDate &von, const QDate &bis, double h, double hb,
+                          const char *q, bool ersatz, qint64 mb1, qint64 mb2, double h2, qint64 mb3,
+                          double h3) {
+        f.db().exec(QStringLiteral(
+                        "INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, arbzeit, arbzeitb, "
+                        "qualifik, ersatzkr, mbnr1, mbnr2, mbstd2, mbnr3, mbstd3) VALUES (?, ?, ?, ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?)"),
+                    {++id, adrnr, von, bis, Money::fromDouble(h), Money::fromDouble(hb),
+                     QString::fromLatin1(q), ersatz, mb1, mb2, Money::fromDouble(h2), mb3,
+                     Money::fromDouble(h3)});
     };
     staff(1, "Berger", QDate());
     staff(2, "Adam", QDate(2024, 12, 31));
