@@ -36,6 +36,29 @@ void boextbelegungsdaten::Init()
     setabrmonate(QString());
 }
 
+void boextbelegungsdaten::logopen(const QString &file)
+{
+    oLog = std::make_unique<xlogfile>();
+    oLog->start(file, m_logtitle + QString::number(nabrjahr));
+    llog = true;
+}
+
+void boextbelegungsdaten::logclose()
+{
+    if (oLog)
+        oLog->end();
+    oLog.reset();
+    llog = false;
+}
+
+void boextbelegungsdaten::logkindmonat(const QString &kindname, int monat, double hours, double weight)
+{
+    if (!oLog)
+        return;
+    oLog->add(QStringLiteral("Kind: ") + kindname.left(40).leftJustified(41) + u':' + astr(monat) +
+              QStringLiteral(" = ") + astr(hours) + QStringLiteral(" - ") + astr(weight));
+}
+
 void boextbelegungsdaten::setabrmonate(const QString &mode)
 {
     nabrbegmon = 1;
@@ -139,7 +162,7 @@ void boextbelegungsdaten::addkindkitajahrdaten()
 
 void boextbelegungsdaten::addkindmonatsdaten(int m, int gew, int gewkibig, int k, int kfull, bool funded,
                                              bool subsidy, bool vorschulkind, int vorkurs, bool district,
-                                             int area, const QString &)
+                                             int area, const QString &kindname)
 {
     if (m < 1 || m > nabrmonate)
         return;
@@ -194,6 +217,8 @@ void boextbelegungsdaten::addkindmonatsdaten(int m, int gew, int gewkibig, int k
             S[2] += h * weight;
             S[3] += h * spec;
         }
+        if (llog)
+            logkindmonat(kindname, m, h, weight);
         S[10] += h * (gew == 5 ? 1.0 : weight);
         if (funded) {
             S[4] += base * t;

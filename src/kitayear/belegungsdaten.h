@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/logfile.h"
 #include "kitayear/kibudaten.h"
 #include "kitayear/kindbelegung.h"
 
@@ -39,6 +40,7 @@ public:
     bool lregistergemeinden = false;
     QString cdatamode;
     bool lclosecurkb = true;
+    bool llog = false; // a protocol is open in oLog
 
     // astunden(row, 1..28), akinder(row, 1..29), aplaetze(row, 1..13),
     // azgki(1..12, (month - 1) * 5 + gew), aebekinder(1..5, 1..3)
@@ -73,6 +75,13 @@ public:
     // lines ended by a carriage return, one empty line between the tables.
     QString getarraytext() const;
 
+    // Protocol of the year computation: while it is open every child-month with a
+    // category writes the child, the month row, the hours and the weighting factor.
+    // The heading carries nabrjahr as it stands when the protocol is opened.
+    std::unique_ptr<xlogfile> oLog;
+    void logopen(const QString &file);
+    void logclose(); // ends the protocol, which then offers to show itself
+
     // Occupancy of a reference day: curBZ gets one row per child (name, vorname,
     // kindnr, belegungnr, zeiten, gew, zeitkat = booked hours per day) and the
     // totals ntagesstunden, ntagesstundengew, ntagesstundenpgew are set. filter is
@@ -105,6 +114,8 @@ protected:
     // type, and the birth date in curBZ.
     bool m_compactDay = false;
     bool m_lbelegungsfilter = false;
+    QString m_logtitle = QStringLiteral("Ermittlung der Buchungsdaten ");
+    void logkindmonat(const QString &kindname, int monat, double hours, double weight);
 };
 
 } // namespace kita

@@ -303,6 +303,7 @@ bobelegungsdaten::bobelegungsdaten()
     okj = &oKB->okj;
     obf = &oKB->obf;
     m_compactDay = true;
+    m_logtitle = QStringLiteral("Ermittlung der Beitragsdaten ");
     nabrmonate = 12;
     nsummonate = 12;
     nabrbegmon = 1;
@@ -399,6 +400,8 @@ void bobelegungsdaten::addkindkitajahrdaten()
             S[1] += h;
             S[2] += mfRule ? h * 4.5 + 6 : h * w;
             S[3] += mfRule ? h * s + 6 : h * s;
+            if (llog)
+                logkindmonat(kbel.ckindname, m, h, w);
             S[10] += h * (g == 5 ? 1.0 : w);
             if (funded) {
                 S[4] += wf * z;
