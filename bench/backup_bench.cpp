@@ -23,7 +23,10 @@
 namespace kita {
 namespace {
 
-constexpr int kChildren = 2000;
+// BACKUP_BENCH_CHILDREN gives a smaller client for a profiler run.
+const int kChildren = qEnvironmentVariableIsSet("BACKUP_BENCH_CHILDREN")
+                          ? qMax(1, qEnvironmentVariableIntValue("BACKUP_BENCH_CHILDREN"))
+                          : 2000;
 constexpr int kBookings = 2;  // per child
 constexpr int kVouchers = 12; // per child, a year of monthly vouchers
 constexpr int kPositions = 2; // per voucher

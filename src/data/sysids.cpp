@@ -8,6 +8,10 @@
 #include "data/sqliteconnection.h"
 #include "util/messages.h"
 
+#include <QSet>
+
+#include <sqlite3.h>
+
 #include <limits>
 
 namespace kita {
@@ -41,6 +45,19 @@ private:
     bool m_was;
 };
 
+// A key is drawn for every new record: the schema SQLite already holds answers
+// without a statement. Only a miss is checked against the file, which another
+// workstation may have changed since it was read.
+bool keyTableExists(SqliteConnection &c, const QString &schema, const QString &name)
+{
+    if (c.handle()
+        && sqlite3_table_column_metadata(c.handle(), schema.toUtf8().constData(), name.toUtf8().constData(), nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr)
+               == SQLITE_OK)
+        return true;
+    return c.tableExists(name, schema);
+}
+
 KeyTable keyTable(bool system)
 {
     KeyTable k;
@@ -50,7 +67,7 @@ KeyTable keyTable(bool system)
     const QString schema = system ? QString::fromLatin1(Session::kSystemSchema) : QStringLiteral("main");
     const QString name = system ? QStringLiteral("sysids") : QStringLiteral("ids");
     QuietLocks quiet(s->sqlite());
-    if (!s->sqlite().tableExists(name, schema))
+    if (!keyTableExists(s->sqlite(), schema, name))
         return k;
     k.c = &s->sqlite();
     k.table = schema + u'.' + name;
@@ -401,7 +418,126 @@ bool serverRestoreId(Connection &c, const QString &nameIn, qint64 n)
     });
 }
 
+// The largest key of the table (0 when empty or missing) and which of the
+// waiting keys it holds; false on an SQL error.
+bool tableKeys(Connection &c, const QString &table, const QString &keyField, const QStringList &waiting,
+               qint64 &maxKey, QSet<qint64> &held)
+{
+    maxKey = 0;
+    held.clear();
+    if (table.isEmpty())
+        return true;
+    const QString key = QStringLiteral("CAST(\"%1\" AS INTEGER)").arg(keyField.toLower());
+    QueryResult r;
+    if (!c.query(QStringLiteral("SELECT max(%1) FROM %2").arg(key, table), {}, r))
+        return false;
+    maxKey = r.first().toInt();
+    if (waiting.isEmpty())
+        return true;
+    QString places;
+    Params p;
+    for (const QString &w : waiting) {
+        places += places.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        p.append(leadingNumber(w));
+    }
+    QueryResult h;
+    if (!c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IN (%3)").arg(key, table, places), p, h))
+        return false;
+    for (const auto &row : h.rows)
+        held.insert(row.value(0).toInt());
+    return true;
+}
+
+// The new row of a counter once a block of count keys is taken: the first key
+// of the block, the next key after it and the returned-ids list without the keys
+// the table holds.
+qint64 takeBlock(const Row &row, qint64 count, qint64 maxKey, const QSet<qint64> &held, qint64 &nextid,
+                 QString &list)
+{
+    qint64 start = row.found ? qMax<qint64>(row.nextid, 1) : 1;
+    start = qMax(start, maxKey + 1);
+    nextid = start + count;
+    list.clear();
+    for (const QString &w : row.returnids.split(u';', Qt::SkipEmptyParts))
+        if (!held.contains(leadingNumber(w)))
+            list += w + u';';
+    return start;
+}
+
+qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString &tableIn, const QString &keyField)
+{
+    const QString name = counterName(nameIn);
+    if (name.isEmpty() || count < 0)
+        return 0;
+    if (!tableIn.isEmpty() && (!Catalogue::isIdentifier(tableIn) || !Catalogue::isIdentifier(keyField)))
+        return 0;
+    if (Connection *sc = serverKeys()) {
+        const QString table = tableIn.toLower();
+        const qint64 mnr = appContext().clientNumber();
+        qint64 start = 0;
+        const bool done = serverStep(*sc, system, name, mnr, [&](const Row &row, qint64 &nextid, QString &list, bool &write) {
+            qint64 maxKey = 0;
+            QSet<qint64> held;
+            const QStringList waiting = row.returnids.split(u';', Qt::SkipEmptyParts);
+            if (!table.isEmpty() && sc->tableExists(table) &&
+                !tableKeys(*sc, table, keyField, waiting, maxKey, held))
+                return false;
+            start = takeBlock(row, count, maxKey, held, nextid, list);
+            write = true;
+            return true;
+        });
+        return done ? start : 0;
+    }
+    KeyTable k = keyTable(system);
+    if (!k.valid())
+        return 0;
+    QuietLocks quiet(*k.c);
+    if (!lockCounter(k, name))
+        return 0;
+    Row row;
+    if (!readRow(k, name, row)) {
+        k.c->rollback();
+        return 0;
+    }
+    // The table is read under the key table's write lock: it lives in the same
+    // database, so no other process can add a key between the look and the write.
+    const QString schema = system ? QString::fromLatin1(Session::kSystemSchema) : QStringLiteral("main");
+    const QString table = tableIn.isEmpty() || !k.c->tableExists(tableIn.toLower(), schema)
+                              ? QString()
+                              : schema + u'.' + tableIn.toLower();
+    qint64 maxKey = 0;
+    QSet<qint64> held;
+    if (!tableKeys(*k.c, table, keyField, row.returnids.split(u';', Qt::SkipEmptyParts), maxKey, held)) {
+        k.c->rollback();
+        return 0;
+    }
+    qint64 nextid = 0;
+    QString list;
+    const qint64 start = takeBlock(row, count, maxKey, held, nextid, list);
+    const bool ok = row.found
+                        ? k.c->exec(QStringLiteral("UPDATE %1 SET nextid = ?, returnids = ? WHERE tablename = ?").arg(k.table),
+                                    {nextid, list, name})
+                        : k.c->exec(QStringLiteral("INSERT INTO %1 (tablename, nextid, returnids) VALUES (?, ?, ?)")
+                                        .arg(k.table),
+                                    {name, nextid, list});
+    if (!ok) {
+        k.c->rollback();
+        return 0;
+    }
+    return k.c->commit() ? start : 0;
+}
+
 } // namespace
+
+qint64 NewIntIDBlock(const QString &name, qint64 count, const QString &table, const QString &keyField)
+{
+    return blockIds(false, name, count, table, keyField);
+}
+
+qint64 NewIntSysIDBlock(const QString &name, qint64 count, const QString &table, const QString &keyField)
+{
+    return blockIds(true, name, count, table, keyField);
+}
 
 qint64 GetID(const QString &name)
 {

@@ -42,6 +42,18 @@ bool ValidateID(const QString &table, const QString &keyField, const QString &co
 class Connection;
 qint64 newServerIntId(Connection &c, const QString &name, bool system, qint64 mnr);
 
+// Reserves count consecutive keys of the counter in one step and returns the
+// first of them (0 when none could be had). The block starts at the counter's
+// next key or, where table and keyField are given and the table already holds a
+// larger key, right above the largest; returned keys are never part of a block,
+// and those the table holds again are dropped from the returned-ids list, so
+// that no key the table holds is handed out. With count 0 only the counter is
+// brought in line with the table (the next key is returned).
+qint64 NewIntIDBlock(const QString &name, qint64 count, const QString &table = QString(),
+                     const QString &keyField = QString());
+qint64 NewIntSysIDBlock(const QString &name, qint64 count, const QString &table = QString(),
+                        const QString &keyField = QString());
+
 qint64 GetSysID(const QString &name);
 void SetSysID(const QString &name, const Value &value);
 qint64 NewIntSysID(const QString &name);

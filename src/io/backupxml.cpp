@@ -43,74 +43,369 @@ const QString kDecl1252 = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windo
 const QString kDeclUtf8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString commaFixed(qint64 units, int scaleDigits, int decimals)
+// The digits of a whole number appended to out.
+void appendNumber(QString &out, qint64 n)
 {
-    // units at 10^scaleDigits; written with exactly `decimals` decimals.
+    char buf[24];
+    int i = sizeof buf;
+    const bool neg = n < 0;
+    quint64 u = neg ? 0 - quint64(n) : quint64(n);
+    do {
+        buf[--i] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (neg)
+        buf[--i] = '-';
+    out.append(QLatin1StringView(buf + i, qsizetype(sizeof buf) - i));
+}
+
+// units at 10^scaleDigits, written with exactly `decimals` decimals and a decimal
+// comma, padded on the left with blanks to width.
+void appendFixed(QString &out, qint64 units, int scaleDigits, int decimals, int width)
+{
     const bool neg = units < 0;
-    quint64 u = neg ? quint64(-units) : quint64(units);
+    quint64 u = neg ? 0 - quint64(units) : quint64(units);
     quint64 scale = 1;
     for (int i = 0; i < scaleDigits; ++i)
         scale *= 10;
     quint64 whole = u / scale, frac = u % scale;
     for (int i = decimals; i < scaleDigits; ++i)
         frac /= 10;
-    QString f = QString::number(frac).rightJustified(decimals, u'0');
-    return (neg ? QStringLiteral("-") : QString()) + QString::number(whole) + u',' + f;
+    char buf[48];
+    int i = sizeof buf;
+    for (int d = 0; d < decimals || frac; ++d) {
+        buf[--i] = char('0' + frac % 10);
+        frac /= 10;
+    }
+    buf[--i] = ',';
+    do {
+        buf[--i] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (neg)
+        buf[--i] = '-';
+    const int len = int(sizeof buf) - i;
+    for (int pad = len; pad < width; ++pad)
+        out += u' ';
+    out.append(QLatin1StringView(buf + i, len));
 }
 
-QString numberText(double d)
+void appendNumberText(QString &out, double d)
 {
     if (!std::isfinite(d))
-        return QStringLiteral("");
+        return;
     if (d == std::floor(d) && std::fabs(d) < 9.0e15)
-        return QString::number(qint64(d));
-    const double r = std::round(d * 10000.0);
-    return commaFixed(qint64(r), 4, 4).rightJustified(14, u' ');
+        return appendNumber(out, qint64(d));
+    appendFixed(out, qint64(std::round(d * 10000.0)), 4, 4, 14);
 }
 
-QString boolText(const Value &v)
+void appendTwo(QString &out, int n)
 {
-    return v.toBool() ? QStringLiteral(".T.") : QString();
+    out += QChar(u'0' + n / 10);
+    out += QChar(u'0' + n % 10);
 }
 
-bool isBlankText(const QString &s)
+// dd.MM.yyyy
+void appendDate(QString &out, const QDate &d)
 {
-    for (QChar c : s)
-        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+    const int y = d.year();
+    if (y < 1 || y > 9999) {
+        out += d.toString(QStringLiteral("dd.MM.yyyy"));
+        return;
+    }
+    appendTwo(out, d.day());
+    out += u'.';
+    appendTwo(out, d.month());
+    out += u'.';
+    appendTwo(out, y / 100);
+    appendTwo(out, y % 100);
+}
+
+// A text as the set holds it. Windows-1252 sets: blanks at both ends dropped,
+// NUL characters (and, with cleaning, the other control characters but tab and
+// line breaks) left out, the five entities, "\" doubled and each line break (CR,
+// LF, CR LF or LF CR) written as "\n". UTF-8 sets: trimmed, the five entities.
+void appendText(QString &out, const QString &raw, bool utf8, bool clean)
+{
+    qsizetype b = 0, e = raw.size();
+    while (b < e && raw.at(b) == u' ')
+        ++b;
+    while (e > b && raw.at(e - 1) == u' ')
+        --e;
+    QStringView in(raw.constData() + b, e - b);
+    QString filtered;
+    if (!utf8) {
+        bool drop = false;
+        for (QChar c : in) {
+            const char16_t u = c.unicode();
+            if (u == 0 || (clean && u < 32 && u != 9 && u != 10 && u != 13)) {
+                drop = true;
+                break;
+            }
+        }
+        if (drop) {
+            filtered.reserve(in.size());
+            for (QChar c : in) {
+                const char16_t u = c.unicode();
+                if (u == 0 || (clean && u < 32 && u != 9 && u != 10 && u != 13))
+                    continue;
+                filtered += c;
+            }
+            in = QStringView(filtered);
+        }
+    }
+    const qsizetype n = in.size();
+    qsizetype run = 0; // start of the characters not yet copied
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i].unicode();
+        const char16_t *rep = nullptr;
+        switch (c) {
+        case u'&':
+            rep = u"&amp;";
+            break;
+        case u'"':
+            rep = u"&quot;";
+            break;
+        case u'\'':
+            rep = u"&apos;";
+            break;
+        case u'<':
+            rep = u"&lt;";
+            break;
+        case u'>':
+            rep = u"&gt;";
+            break;
+        case u'\\':
+            if (!utf8)
+                rep = u"\\\\";
+            break;
+        case u'\r':
+        case u'\n':
+            if (!utf8)
+                rep = u"\\n";
+            break;
+        default:
+            break;
+        }
+        if (!rep)
+            continue;
+        out.append(in.mid(run, i - run));
+        out.append(QStringView(rep));
+        if ((c == u'\r' || c == u'\n') && i + 1 < n) {
+            const char16_t nx = in[i + 1].unicode();
+            if ((nx == u'\r' || nx == u'\n') && nx != c)
+                ++i;
+        }
+        run = i + 1;
+    }
+    out.append(in.mid(run));
+}
+
+// The element text of one value appended to out; false when the element is left
+// out. See backupValueText.
+bool appendValueText(QString &out, const Value &v, QChar type, bool utf8, bool clean)
+{
+    if (v.isNull())
+        return true;
+    switch (type.unicode()) {
+    case 'C':
+    case 'M':
+    case 'X': {
+        if (v.isString()) {
+            const QString &s = std::get<QString>(v.storage());
+            if (detail::isBlankText(s))
+                return false;
+            appendText(out, s, utf8, clean);
+        } else {
+            const QString s = typetostr(v);
+            if (detail::isBlankText(s))
+                return false;
+            appendText(out, s, utf8, clean);
+        }
+        return true;
+    }
+    case 'L':
+        if (!v.toBool())
             return false;
-    return true;
+        out += QLatin1StringView(".T.");
+        return true;
+    case 'D': {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            return false;
+        appendDate(out, d);
+        return true;
+    }
+    case 'T': {
+        const QDateTime t = v.toDateTime();
+        if (!t.isValid())
+            return false;
+        out += t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        return true;
+    }
+    case 'I':
+        if (v.isInt()) {
+            const qint64 n = std::get<qint64>(v.storage());
+            if (n == 0)
+                return false;
+            appendNumber(out, n);
+            return true;
+        }
+        if (v.toDouble() == 0)
+            return false;
+        if (v.isDouble())
+            appendNumberText(out, v.toDouble());
+        else
+            appendNumber(out, v.toInt());
+        return true;
+    case 'N':
+        if (v.isInt()) {
+            const qint64 n = std::get<qint64>(v.storage());
+            if (n == 0)
+                return false;
+            appendNumber(out, n);
+            return true;
+        }
+        if (v.toDouble() == 0)
+            return false;
+        appendNumberText(out, v.toDouble());
+        return true;
+    case 'Y': {
+        const Money m = v.toMoney();
+        if (m.isZero())
+            return false;
+        if (m.units() % 100 == 0)
+            appendFixed(out, m.units(), 4, 2, 12);
+        else
+            appendFixed(out, m.units(), 4, 4, 14);
+        return true;
+    }
+    default:
+        return true;
+    }
 }
 
+// The element of a date stored as "yyyy-MM-dd..." (what the database layer
+// reads as that date): 1 written, 0 left out (no such day), -1 not of that form.
+int appendStoredDate(QString &out, const QString &t, const QString &open, const QString &close)
+{
+    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-')
+        return -1;
+    int y = 0, m = 0, d = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        const int digit = c - u'0';
+        if (i < 4)
+            y = y * 10 + digit;
+        else if (i < 7)
+            m = m * 10 + digit;
+        else
+            d = d * 10 + digit;
+    }
+    if (y < 1 || !QDate::isValid(y, m, d))
+        return 0;
+    out += open;
+    appendTwo(out, d);
+    out += u'.';
+    appendTwo(out, m);
+    out += u'.';
+    appendTwo(out, y / 100);
+    appendTwo(out, y % 100);
+    out += close;
+    return 1;
+}
+
+bool cleanXml()
+{
+    return appContext().option(QStringLiteral("cleanxml")).toBool();
+}
+
+// A file of the set written in pieces: the text is gathered in a buffer and
+// encoded and written once per piece, so a large table needs neither its whole
+// text nor its whole bytes in memory. The file appears only when commit succeeds.
 class SetFile
 {
 public:
-    SetFile(const QString &path, bool utf8) : m_path(path), m_utf8(utf8) {}
+    static constexpr qsizetype kChunk = 1 << 16;
+
+    SetFile(const QString &path, bool utf8)
+        : m_path(path), m_utf8(utf8),
+          m_enc(utf8 ? QStringEncoder(QStringEncoder::Utf8) : QStringEncoder("windows-1252"))
+    {
+        m_text.reserve(kChunk + 4096);
+    }
+    QString &text() { return m_text; }
     void add(const QString &s) { m_text += s; }
+    bool open()
+    {
+        m_file.setFileName(m_path);
+        if (!m_file.open(QIODevice::WriteOnly))
+            return failed();
+        m_open = true;
+        return true;
+    }
+    // Writes the buffer once it is full; false (after a message) on a write error.
+    bool flushIfFull() { return m_text.size() < kChunk || flush(false); }
     bool write()
     {
-        QSaveFile f(m_path);
-        if (!f.open(QIODevice::WriteOnly)) {
-            MsgErr(QStringLiteral("Datei ") + m_path + u'\r' + QStringLiteral("konnte nicht erzeugt werden!"));
+        if (!m_open && !open())
             return false;
-        }
-        QByteArray bytes;
-        if (m_utf8) {
-            bytes = m_text.toUtf8();
-        } else {
-            QStringEncoder enc("windows-1252");
-            bytes = enc.encode(m_text);
-        }
-        if (f.write(bytes) != bytes.size() || !f.commit()) {
-            MsgErr(QStringLiteral("Datei ") + m_path + u'\r' + QStringLiteral("konnte nicht erzeugt werden!"));
-            return false;
-        }
+        if (!flush(true) || !m_file.commit())
+            return failed();
         return true;
     }
 
 private:
+    bool failed()
+    {
+        if (!m_failed)
+            MsgErr(QStringLiteral("Datei ") + m_path + u'\r' + QStringLiteral("konnte nicht erzeugt werden!"));
+        m_failed = true;
+        return false;
+    }
+    bool flush(bool all)
+    {
+        if (m_failed)
+            return false;
+        if (!m_open && !open())
+            return false;
+        // A pair of surrogates is never parted between two pieces.
+        qsizetype n = m_text.size();
+        if (!all && n > 0 && m_text.at(n - 1).isHighSurrogate())
+            --n;
+        const QByteArray bytes = encode(QStringView(m_text).left(n));
+        if (m_file.write(bytes) != bytes.size())
+            return failed();
+        m_text.remove(0, n);
+        return true;
+    }
+
+    // ASCII and the Latin-1 letters from U+00A0 on are the same bytes in
+    // Windows-1252; a piece holding anything else goes through the codec.
+    QByteArray encode(QStringView text)
+    {
+        if (m_utf8)
+            return m_enc.encode(text);
+        QByteArray out(text.size(), Qt::Uninitialized);
+        char *o = out.data();
+        for (QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c > 0xFF || (c >= 0x80 && c < 0xA0))
+                return m_enc.encode(text);
+            *o++ = char(c);
+        }
+        return out;
+    }
+
     QString m_path;
     bool m_utf8;
+    QStringEncoder m_enc;
     QString m_text;
+    QSaveFile m_file;
+    bool m_open = false;
+    bool m_failed = false;
 };
 
 QString folderOf(const QString &p)
@@ -362,46 +657,10 @@ bool BackupSwitches::holds(BackupCond c) const
 
 QString backupValueText(const Value &v, QChar type, bool utf8)
 {
-    if (v.isNull())
-        return QStringLiteral("");
-    switch (type.unicode()) {
-    case 'C':
-    case 'M':
-    case 'X': {
-        const QString s = v.isString() ? v.toString() : typetostr(v);
-        if (isBlankText(s))
-            return QString();
-        return utf8 ? fsXMLUTF8(Value(s)) : fsXMLIntern(Value(s));
-    }
-    case 'L':
-        return boolText(v);
-    case 'D': {
-        const QDate d = v.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-    }
-    case 'T': {
-        const QDateTime t = v.toDateTime();
-        return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
-    }
-    case 'I':
-        if (v.toDouble() == 0)
-            return QString();
-        return v.isDouble() ? numberText(v.toDouble()) : QString::number(v.toInt());
-    case 'N':
-        if (v.toDouble() == 0)
-            return QString();
-        return v.isInt() ? QString::number(v.toInt()) : numberText(v.toDouble());
-    case 'Y': {
-        const Money m = v.toMoney();
-        if (m.isZero())
-            return QString();
-        if (m.units() % 100 == 0)
-            return commaFixed(m.units(), 4, 2).rightJustified(12, u' ');
-        return commaFixed(m.units(), 4, 4).rightJustified(14, u' ');
-    }
-    default:
-        return QStringLiteral("");
-    }
+    QString out;
+    if (!appendValueText(out, v, type, utf8, cleanXml()))
+        return QString();
+    return out.isNull() ? QStringLiteral("") : out;
 }
 
 Value backupTextValue(const QString &text, QChar type)
@@ -422,8 +681,21 @@ Value backupTextValue(const QString &text, QChar type)
     case 'L':
         return Value(t.compare(QStringLiteral(".T."), Qt::CaseInsensitive) == 0 || t == u"1" ||
                      t.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0);
-    case 'D':
+    case 'D': {
+        // "dd.MM.yyyy" read directly; any other form goes to the date parser.
+        if (t.size() >= 10 && t.at(2) == u'.' && t.at(5) == u'.') {
+            int parts[3] = {0, 0, 0};
+            bool digits = true;
+            for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+                const char16_t c = t.at(i).unicode();
+                digits = digits && c >= u'0' && c <= u'9';
+                parts[i < 3 ? 0 : i < 6 ? 1 : 2] = parts[i < 3 ? 0 : i < 6 ? 1 : 2] * 10 + (c - u'0');
+            }
+            if (digits)
+                return Value(parts[2] > 0 ? QDate(parts[2], parts[1], parts[0]) : QDate());
+        }
         return Value(QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy")));
+    }
     case 'T':
         return Value(QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     case 'I': {
@@ -462,11 +734,8 @@ bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 man
     if (cols.isEmpty())
         return true;
     QString sql = QStringLiteral("SELECT ");
-    QStringList tags;
-    for (int i = 0; i < cols.size(); ++i) {
+    for (int i = 0; i < cols.size(); ++i)
         sql += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + cols.at(i).name + u'"';
-        tags << cols.at(i).name.toUpper();
-    }
     sql += QStringLiteral(" FROM ") + schema + u'.' + t.table + rowCondition(t.rows);
     std::unique_ptr<Statement> st = c.prepare(sql);
     if (!st || !st->isValid())
@@ -477,31 +746,57 @@ bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 man
         return MsgErr(c.lastError());
 
     const QString file = folderOf(cPath) + t.file.toLower();
-    std::unique_ptr<SetFile> out;
+    // The begin and end tag of every column, made once for the table.
+    QList<QString> opens, closes;
+    QList<QChar> types;
+    for (const ColumnInfo &ci : cols) {
+        const QString tag = ci.name.toUpper();
+        opens << QStringLiteral("  <") + tag + u'>';
+        closes << QStringLiteral("</") + tag + QStringLiteral(">\r");
+        types << ci.type;
+    }
     const QString open = u'<' + t.record + u'>' + u'\r';
     const QString close = QStringLiteral("</") + t.record + u'>' + kCrLf;
-    QString block;
+    const bool clean = !utf8 && cleanXml();
+    std::unique_ptr<SetFile> out;
+    const int n = int(cols.size());
     while (st->next()) {
         if (!out) {
             prompter().statusText(QStringLiteral("Datei: ") + file);
             out = std::make_unique<SetFile>(file, utf8);
+            if (!out->open())
+                return false;
             out->add((utf8 ? kDeclUtf8 : kDecl1252) + kCrLf + u'<' + t.root + u'>' + kCrLf);
         }
-        block = open;
-        for (int i = 0; i < cols.size(); ++i) {
-            QChar type = cols.at(i).type;
+        QString &text = out->text();
+        text += open;
+        for (int i = 0; i < n; ++i) {
+            if (types.at(i) == u'D') {
+                // A stored date "yyyy-MM-dd" is rewritten as it stands; other
+                // texts go the way of every value.
+                const Value raw = st->valueAs(i, u'C');
+                if (raw.isString()) {
+                    const int r = appendStoredDate(text, std::get<QString>(raw.storage()), opens.at(i), closes.at(i));
+                    if (r >= 0)
+                        continue;
+                }
+            }
             const Value v = st->value(i);
-            if (type.isNull())
-                type = v.type();
-            const QString text = backupValueText(v, type, utf8);
-            if (text.isNull())
-                continue;
-            block += QStringLiteral("  <") + tags.at(i) + u'>' + text + QStringLiteral("</") + tags.at(i) + u'>' +
-                     u'\r';
+            const QChar type = types.at(i).isNull() ? v.type() : types.at(i);
+            const qsizetype mark = text.size();
+            text += opens.at(i);
+            if (appendValueText(text, v, type, utf8, clean))
+                text += closes.at(i);
+            else
+                text.truncate(mark);
         }
-        block += close;
-        out->add(block);
+        text += close;
+        if (!out->flushIfFull())
+            return false;
     }
+    // A read that broke off must not pass for the end of the table.
+    if (!c.lastError().isEmpty())
+        return MsgErr(c.lastError());
     if (!out)
         return true;
     out->add(QStringLiteral("</") + t.root + u'>' + kCrLf);

@@ -128,34 +128,11 @@ QString keyFieldOf(const ximportbo &bo)
     return QString();
 }
 
-// New keys from the table's counter, never below what the table already holds.
-class KeySource
+// The counter of a table's keys, as the business objects name it.
+QString counterOf(const ximportbo &bo)
 {
-public:
-    KeySource(Connection &c, const ximportbo &bo, const QString &key)
-        : m_sys(bo.cschema != u"main"), m_name(bo.ctable.toUpper())
-    {
-        m_max = c.selectValue(QStringLiteral("SELECT coalesce(max(\"") + key + QStringLiteral("\"), 0) FROM ") +
-                                  bo.cschema + u'.' + bo.ctable)
-                    .toInt();
-    }
-    qint64 next()
-    {
-        qint64 k = m_sys ? NewIntSysID(m_name) : NewIntID(m_name);
-        if (k > 0 && k <= m_max) {
-            m_sys ? SetSysID(m_name, Value(m_max + 1)) : SetID(m_name, Value(m_max + 1));
-            k = m_sys ? NewIntSysID(m_name) : NewIntID(m_name);
-        }
-        if (k > m_max)
-            m_max = k;
-        return k;
-    }
-
-private:
-    bool m_sys;
-    QString m_name;
-    qint64 m_max = 0;
-};
+    return bo.ctable.toUpper().left(8);
+}
 
 quint32 crc32(const QByteArray &data)
 {
@@ -179,7 +156,10 @@ quint32 crc32(const QByteArray &data)
 class Importer
 {
 public:
-    Importer(Connection &c, qint64 mannr, const QString &path) : m_c(c), m_mannr(mannr), m_path(path) {}
+    Importer(Connection &c, qint64 mannr, const QString &path, ClientImportKeys keys)
+        : m_c(c), m_mannr(mannr), m_path(path), m_keys(keys)
+    {
+    }
 
     ClientImportResult run()
     {
@@ -235,43 +215,94 @@ private:
         if (!ins || !ins->isValid())
             return fail(t.file);
         const bool newKey = !key.isEmpty() && r.special != Special::AsIs && bo.has(key);
-        std::unique_ptr<KeySource> keys;
-        if (newKey)
-            keys = std::make_unique<KeySource>(m_c, bo, key);
+        const bool system = bo.cschema != u"main";
+        // A restore keeps the keys of the client's own tables: they were emptied,
+        // and the data is to be exactly what was saved. Shared tables (and every
+        // table of an import) take new keys, reserved as one block per file.
+        const bool ownKeys = newKey && m_keys == ClientImportKeys::Own && !system;
+        const QString counter = counterOf(bo);
+        qint64 nextKey = 0, endKey = 0;
+        auto reserve = [&](qint64 count) {
+            nextKey = system ? NewIntSysIDBlock(counter, count, bo.ctable, key)
+                             : NewIntIDBlock(counter, count, bo.ctable, key);
+            endKey = nextKey > 0 ? nextKey + count : 0;
+            return nextKey > 0;
+        };
+        if (newKey && !ownKeys) {
+            const qint64 count = imp.recordcount();
+            if (count > 0 && !reserve(count))
+                return fail(t.file);
+        }
         KeyMap *own = *r.map ? &m_maps[QString::fromLatin1(r.map)] : nullptr;
         const QString noun = QString::fromUtf8(r.noun);
+        const int keyIndex = key.isEmpty() ? -1 : bo.indexOf(key);
 
+        // The fields of the rules, looked up once for the file.
+        static const KeyMap kNone;
+        struct RefAt
+        {
+            int index;
+            const KeyMap *map; // nullptr: the target client's number
+        };
+        QList<RefAt> refs;
+        for (const Ref &ref : r.refs) {
+            const int i = bo.indexOf(QString::fromLatin1(ref.field));
+            if (i < 0)
+                continue;
+            if (QByteArray(ref.map) == "=") {
+                refs << RefAt{i, nullptr};
+            } else {
+                const auto it = m_maps.constFind(QString::fromLatin1(ref.map));
+                refs << RefAt{i, it == m_maps.constEnd() ? &kNone : &*it};
+            }
+        }
+        QList<int> keep;
+        for (const char *k : r.keep)
+            if (const int i = bo.indexOf(QString::fromLatin1(k)); i >= 0)
+                keep << i;
+
+        QList<Value> bound;
         while (imp.read()) {
-            const Value oldKey = key.isEmpty() ? Value() : bo.value(key);
+            const Value oldKey = keyIndex < 0 ? Value() : bo.ds.at(keyIndex);
             if (!noun.isEmpty())
                 prompter().statusText(QString::number(imp.ncount) + u' ' + noun + QStringLiteral(" eingelesen - ID:") +
                                       (oldKey.isNull() ? QString() : oldKey.toString()));
-            for (const Ref &ref : r.refs) {
-                const QString f = QString::fromLatin1(ref.field);
-                if (!bo.has(f))
-                    continue;
-                if (QByteArray(ref.map) == "=")
-                    bo.set(f, Value(m_mannr));
-                else
-                    bo.set(f, Value(ximport::transformintkey(bo.intvalue(f), m_maps.value(QString::fromLatin1(ref.map)))));
-            }
+            for (const RefAt &ref : refs)
+                bo.setAt(ref.index, ref.map ? Value(ximport::transformintkey(bo.ds.at(ref.index).toInt(), *ref.map))
+                                            : Value(m_mannr));
             special(r.special, bo);
             bool keepIt = true;
-            for (const char *k : r.keep)
-                if (bo.has(QString::fromLatin1(k)) && bo.intvalue(QString::fromLatin1(k)) <= 0)
+            for (int i : keep)
+                if (bo.ds.at(i).toInt() <= 0)
                     keepIt = false;
             if (!keepIt)
                 continue;
             qint64 nk = 0;
             if (newKey) {
-                nk = keys->next();
-                if (nk <= 0)
-                    return fail(t.file);
-                bo.set(key, Value(nk));
+                nk = ownKeys ? oldKey.toInt() : 0;
+                if (nk <= 0) {
+                    // A record without a key of its own, or more records than counted.
+                    if (nextKey <= 0 || nextKey >= endKey) {
+                        if (!reserve(1))
+                            return fail(t.file);
+                    }
+                    nk = nextKey++;
+                }
+                bo.setAt(keyIndex, Value(nk));
             }
-            ins->reset(true);
-            for (int i = 0; i < bo.ds.size(); ++i)
-                ins->bind(i + 1, bo.ds.at(i));
+            // Bindings stay from the record before: only the values that differ
+            // are bound again (most fields of a table repeat their empty value).
+            ins->reset(false);
+            for (int i = 0; i < bo.ds.size(); ++i) {
+                if (i < bound.size() && bound.at(i) == bo.ds.at(i) && bound.at(i).type() == bo.ds.at(i).type())
+                    continue;
+                if (!ins->bind(i + 1, bo.ds.at(i)))
+                    return fail(t.file);
+                if (i < bound.size())
+                    bound[i] = bo.ds.at(i);
+                else
+                    bound << bo.ds.at(i);
+            }
             if (!ins->exec())
                 return fail(t.file);
             if (own && newKey) {
@@ -280,6 +311,10 @@ private:
                     own->insert(old, nk);
             }
         }
+        // The counter goes on above the kept keys, and none of them waits as a
+        // returned key.
+        if (ownKeys && NewIntIDBlock(counter, 0, bo.ctable, key) <= 0)
+            return fail(t.file);
         if (*r.passField && !pass(bo, key, QString::fromLatin1(r.passField), QString::fromLatin1(r.passMap)))
             return fail(t.file);
         return true;
@@ -339,8 +374,12 @@ private:
             return false;
         const KeyMap m = m_maps.value(map);
         for (int i = 0; i < rows.size(); ++i) {
+            const qint64 was = rows.rows.at(i).at(1).toInt();
+            const qint64 now = ximport::transformintkey(was, m);
+            if (now == was && rows.rows.at(i).at(1).isInt())
+                continue; // a kept key points where it did
             up->reset(true);
-            up->bind(1, Value(ximport::transformintkey(rows.rows.at(i).at(1).toInt(), m)));
+            up->bind(1, Value(now));
             up->bind(2, rows.rows.at(i).at(0));
             if (!up->exec())
                 return false;
@@ -385,6 +424,7 @@ private:
     Connection &m_c;
     qint64 m_mannr;
     QString m_path;
+    ClientImportKeys m_keys;
     KeyMaps m_maps;
     ClientImportResult m_result;
 };
@@ -417,7 +457,7 @@ QStringList importconversions(const QString &cVersion)
     return out;
 }
 
-ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion)
+ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion, ClientImportKeys keys)
 {
     ClientImportResult res;
     Session *s = currentSession();
@@ -430,7 +470,7 @@ ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString 
     if (!path.endsWith(u'/'))
         path += u'/';
     prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("XML-Format"));
-    Importer imp(s->connection(), nMannr, path);
+    Importer imp(s->connection(), nMannr, path, keys);
     res = imp.run();
     if (res.ok) {
         const ClientImportConversions &conv = clientImportConversions();

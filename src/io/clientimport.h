@@ -31,12 +31,18 @@ struct ClientImportResult
     QString error;
 };
 
+// How the records of the client's own tables are keyed: New gives every record a
+// new key (an import beside existing data); Own keeps the set's keys (a restore
+// into the emptied client). Shared system tables always take new keys.
+enum class ClientImportKeys { New, Own };
+
 // Fills the active client (current session) with the XML backup set in cPath:
-// parents before children, every record under a new key, every known reference
-// rewritten through the key maps. The caller holds the transaction: a failed
+// parents before children, every record under a new key (see keys), every known
+// reference rewritten through the key maps. The caller holds the transaction: a failed
 // write stops the run at once and names the file, so that the caller can roll
 // everything back.
-ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion);
+ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                             ClientImportKeys keys = ClientImportKeys::New);
 
 // The rewritten data key of a task ("ki57" -> "ki3"); see the key maps.
 QString transformDSKey(const KeyMaps &maps, const QString &cKey);

@@ -424,7 +424,7 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
             failure = c.lastError();
             c.rollback();
         } else {
-            const ClientImportResult res = importxml(mannr, cTempPath, cbidappversion);
+            const ClientImportResult res = importxml(mannr, cTempPath, cbidappversion, ClientImportKeys::Own);
             if (!res.ok) {
                 // The statement after the engine's text is of no use to the user.
                 const QString why = res.error.section(QStringLiteral(" ["), 0, 0).trimmed();

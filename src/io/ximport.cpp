@@ -37,10 +37,16 @@ bool ximportbo::set(const QString &field, const Value &v)
     const int i = indexOf(field);
     if (i < 0)
         return false;
+    setAt(i, v);
+    return true;
+}
+
+void ximportbo::setAt(int i, const Value &v)
+{
     const QChar t = afields.at(i).type;
     switch (t.unicode()) {
     case 'I':
-        ds[i] = Value(v.toInt());
+        ds[i] = v.isInt() ? v : Value(v.toInt());
         break;
     case 'N':
         ds[i] = v.isInt() ? v : Value(v.toDouble());
@@ -58,7 +64,6 @@ bool ximportbo::set(const QString &field, const Value &v)
     default:
         ds[i] = v;
     }
-    return true;
 }
 
 void ximportbo::blank()
@@ -150,7 +155,30 @@ bool ximport::open(const QString &cFileName, const QString &cBoName, const QStri
     }
     prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("Datei ") + cFileName);
     bo.blank();
+    m_upper.clear();
+    for (const ColumnInfo &ci : bo.afields)
+        m_upper << ci.name.toUpper();
+    // The client's number and the user fields, where they hold numbers.
+    auto numeric = [this](const char *f) {
+        const int i = bo.indexOf(QString::fromLatin1(f));
+        return i >= 0 && (bo.afields.at(i).type == u'I' || bo.afields.at(i).type == u'N') ? i : -1;
+    };
+    m_mnr = numeric("mnr");
+    m_aenuser = numeric("aenuser");
+    m_anluser = numeric("anluser");
     return true;
+}
+
+qint64 ximport::recordcount() const
+{
+    if (!m_open)
+        return 0;
+    const QString openTag = u'<' + cdatanode + u'>';
+    qint64 n = 0;
+    for (int i = m_pos; i < m_lines.size(); ++i)
+        if (QStringView(m_lines.at(i)).trimmed() == openTag)
+            ++n;
+    return n;
 }
 
 bool ximport::read()
@@ -159,10 +187,9 @@ bool ximport::read()
         return false;
     const QString openTag = u'<' + cdatanode + u'>';
     const QString closeTag = QStringLiteral("</") + cdatanode + u'>';
-    QString line;
     bool found = false;
-    while (nextLine(&line)) {
-        if (line.trimmed() == openTag) {
+    while (m_pos < m_lines.size()) {
+        if (QStringView(m_lines.at(m_pos++)).trimmed() == openTag) {
             found = true;
             break;
         }
@@ -171,39 +198,48 @@ bool ximport::read()
         return false;
     arawfields.clear();
     bool closed = false;
-    while (nextLine(&line)) {
-        const QString t = line.trimmed();
+    while (m_pos < m_lines.size()) {
+        const QString &line = m_lines.at(m_pos++);
+        const QStringView t = QStringView(line).trimmed();
         if (t == closeTag) {
             closed = true;
             break;
         }
-        if (!t.startsWith(u'<') || t.startsWith(QStringLiteral("</")))
+        if (!t.startsWith(u'<') || t.startsWith(u"</"))
             continue;
-        const int gt = int(t.indexOf(u'>'));
+        const qsizetype gt = t.indexOf(u'>');
         if (gt < 2)
             continue;
-        const QString tag = t.mid(1, gt - 1);
-        const int end = int(t.indexOf(QStringLiteral("</") + tag + u'>', gt + 1));
-        if (end < 0 || arawfields.contains(tag))
+        const QStringView tag = t.mid(1, gt - 1);
+        // The end tag right after the text: "</" tag ">".
+        qsizetype end = gt + 1;
+        for (;;) {
+            end = t.indexOf(u"</", end);
+            if (end < 0 || (t.mid(end + 2, tag.size()) == tag && end + 2 + tag.size() < t.size() &&
+                            t.at(end + 2 + tag.size()) == u'>'))
+                break;
+            end += 2;
+        }
+        if (end < 0)
             continue;
-        arawfields.insert(tag, line.mid(line.indexOf(u'>') + 1, end - gt - 1));
+        const QString key = tag.toString();
+        if (arawfields.contains(key))
+            continue;
+        arawfields.insert(key, line.mid(line.indexOf(u'>') + 1, end - gt - 1));
     }
     if (!closed)
         return false;
     for (int i = 0; i < bo.afields.size(); ++i) {
-        const ColumnInfo &c = bo.afields.at(i);
-        const QChar type = c.type.isNull() ? QChar(u'C') : c.type;
-        const auto it = arawfields.constFind(c.name.toUpper());
+        const QChar type = bo.afields.at(i).type.isNull() ? QChar(u'C') : bo.afields.at(i).type;
+        const auto it = arawfields.constFind(m_upper.at(i));
         bo.ds[i] = it == arawfields.constEnd() ? Value::emptyOf(type) : backupTextValue(*it, type);
     }
-    if (nmannr > 0 && (bo.type(QStringLiteral("mnr")) == u'I' || bo.type(QStringLiteral("mnr")) == u'N'))
-        bo.set(QStringLiteral("mnr"), Value(nmannr));
+    if (nmannr > 0 && m_mnr >= 0)
+        bo.setAt(m_mnr, Value(nmannr));
     if (nusernr > 0) {
-        for (const char *f : {"aenuser", "anluser"}) {
-            const QChar t = bo.type(QString::fromLatin1(f));
-            if (t == u'I' || t == u'N')
-                bo.set(QString::fromLatin1(f), Value(nusernr));
-        }
+        for (int i : {m_aenuser, m_anluser})
+            if (i >= 0)
+                bo.setAt(i, Value(nusernr));
     }
     ++ncount;
     return true;

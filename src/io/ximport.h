@@ -34,6 +34,8 @@ struct ximportbo
     QChar type(const QString &field) const;
     // Converted to the field's kind; false when the table lacks the field.
     bool set(const QString &field, const Value &v);
+    // The same for the field at index i (of afields).
+    void setAt(int i, const Value &v);
     void blank();
 };
 
@@ -61,6 +63,8 @@ public:
               const QString &cDataNode = QString());
     // The next record into bo.ds; false at the end of the file.
     bool read();
+    // The records still to come (the lines that begin one); read() gives at most as many.
+    qint64 recordcount() const;
     void close();
 
     static Value transformkey(const QString &cCollKey, const KeyMap &oColl, const Value &vDefaultValue);
@@ -73,6 +77,8 @@ public:
 private:
     bool nextLine(QString *line);
     QStringList m_lines;
+    QStringList m_upper; // the field names in capitals, as the elements name them
+    int m_mnr = -1, m_aenuser = -1, m_anluser = -1;
     int m_pos = 0;
     bool m_open = false;
 };

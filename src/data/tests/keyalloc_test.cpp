@@ -268,3 +268,36 @@ TEST_F(KeyAllocTest, TwoProcessesNeverReceiveTheSameKey)
     for (qint64 k = 100; k < next; ++k)
         EXPECT_TRUE(all.contains(k)) << k;
 }
+
+TEST_F(KeyAllocTest, BlocksStartAboveTheTableAndNeverHoldATakenKey)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE main.blk (nr INTEGER, name TEXT)")));
+    for (int k : {1, 2, 3, 9})
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.blk (nr) VALUES (?)"), {k}));
+    SetID(QStringLiteral("BLK"), 7);
+    ASSERT_TRUE(RestoreID(QStringLiteral("BLK"), 4)); // free
+    ASSERT_TRUE(RestoreID(QStringLiteral("BLK"), 2)); // taken again by a row
+    // The counter is behind the table: the block starts above its largest key.
+    EXPECT_EQ(NewIntIDBlock(QStringLiteral("blk"), 5, QStringLiteral("blk"), QStringLiteral("nr")), 10);
+    EXPECT_EQ(GetID(QStringLiteral("BLK")), 15);
+    EXPECT_EQ(returnids(QStringLiteral("BLK")), QStringLiteral("4;"));
+    EXPECT_EQ(NewIntID(QStringLiteral("BLK")), 4);
+    EXPECT_EQ(NewIntID(QStringLiteral("BLK")), 15);
+    // Ahead of the table: the block follows the counter; count 0 only aligns it.
+    EXPECT_EQ(NewIntIDBlock(QStringLiteral("BLK"), 3, QStringLiteral("blk"), QStringLiteral("nr")), 16);
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.blk (nr) VALUES (40)")));
+    EXPECT_EQ(NewIntIDBlock(QStringLiteral("BLK"), 0, QStringLiteral("blk"), QStringLiteral("nr")), 41);
+    EXPECT_EQ(NewIntID(QStringLiteral("BLK")), 41);
+
+    // Without a table, a new counter and the system counters.
+    EXPECT_EQ(NewIntIDBlock(QStringLiteral("NEU"), 3), 1);
+    EXPECT_EQ(GetID(QStringLiteral("NEU")), 4);
+    EXPECT_EQ(NewIntSysIDBlock(QStringLiteral("SNEU"), 2), 1);
+    EXPECT_EQ(NewIntSysID(QStringLiteral("SNEU")), 3);
+
+    // Names that are no identifiers, and negative counts, take nothing.
+    EXPECT_EQ(NewIntIDBlock(QStringLiteral("BLK"), 2, QStringLiteral("blk; DROP TABLE blk"), QStringLiteral("nr")), 0);
+    EXPECT_EQ(NewIntIDBlock(QStringLiteral("BLK"), -1), 0);
+    EXPECT_EQ(GetID(QStringLiteral("BLK")), 42);
+    EXPECT_EQ(rows(QStringLiteral("main.blk")), 5);
+}

@@ -1,6 +1,7 @@
 #include "backupfixture.h"
 
 #include "data/boenv.h"
+#include "data/sysids.h"
 #include "io/backup.h"
 #include "io/restore.h"
 #include "io/zip.h"
@@ -124,6 +125,35 @@ TEST_F(BackupTest, RoundTripIntoAnEmptyClientGivesEqualTables)
     EXPECT_TRUE(prompter.satisfied());
 
     EXPECT_GT(expectSameClient(session.connection(), 1, target.connection(), 7), 1000);
+}
+
+TEST_F(BackupTest, RestoreKeepsTheSavedKeysAndMovesTheCountersOn)
+{
+    const QString set = backupSource();
+    Connection &c = session.connection();
+    // Since the backup: the children replaced, one counter far ahead, one behind
+    // with a returned key that the restore brings back.
+    ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM kind")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (50, 'Neu', 1)")));
+    SetID(QStringLiteral("KIND"), 60);
+    ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM adressen WHERE adrnr > 1")));
+    SetID(QStringLiteral("ADRESSEN"), 3);
+    ASSERT_TRUE(RestoreID(QStringLiteral("ADRESSEN"), 2));
+
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore r;
+    assignAll(r, 1);
+    ASSERT_TRUE(r.restore(set));
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT group_concat(kindnr) FROM (SELECT kindnr FROM kind ORDER BY 1)"))
+                  .toString(),
+              QStringLiteral("1,2,3"));
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT group_concat(adrnr) FROM (SELECT adrnr FROM adressen ORDER BY 1)"))
+                  .toString(),
+              QStringLiteral("1,2,3"));
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM bpos WHERE parentnr BETWEEN 1 AND 3")).toInt(), 3);
+    EXPECT_EQ(GetID(QStringLiteral("KIND")), 60);
+    EXPECT_EQ(NewIntID(QStringLiteral("ADRESSEN")), 4); // not 2: that key is held again
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM sys.sysmba WHERE mannr = 1")).toInt(), 3);
 }
 
 TEST_F(BackupTest, AutomaticBackupKeepsSixSetsOfTheClientAndLeavesOthers)

@@ -1,0 +1,108 @@
+#include "backupfixture.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+TEST(BackupValueText, TableOfCases)
+{
+    const struct
+    {
+        Value v;
+        char type;
+        bool utf8;
+        QString expected; // null: the element is left out
+    } cases[] = {
+        {Value(), 'C', false, QStringLiteral("")},
+        {Value(QStringLiteral(" \t\r\n ")), 'C', false, QString()},
+        {Value(QStringLiteral("  a&b<c>\"d\"'e' \\ f\r\ng\n\rh\ri\0j  ")), 'M', false,
+         QStringLiteral("a&amp;b&lt;c&gt;&quot;d&quot;&apos;e&apos; \\\\ f\\ng\\nh\\nij")},
+        {Value(QStringLiteral("a\r\0\nb")), 'C', false, QStringLiteral("a\\nb")},
+        {Value(QStringLiteral(" Grüße & \\ \r\n ")), 'C', true, QStringLiteral("Grüße &amp; \\ \r\n")},
+        {Value(true), 'L', false, QStringLiteral(".T.")},
+        {Value(false), 'L', false, QString()},
+        {Value(QDate(2024, 2, 5)), 'D', false, QStringLiteral("05.02.2024")},
+        {Value(QDate()), 'D', false, QString()},
+        {Value(qint64(0)), 'I', false, QString()},
+        {Value(qint64(-12)), 'I', false, QStringLiteral("-12")},
+        {Value(2.5), 'I', false, QStringLiteral("        2,5000")},
+        {Value(1.0), 'N', false, QStringLiteral("1")},
+        {Value(-0.12345), 'N', false, QStringLiteral("       -0,1235")},
+        {Value(Money::fromUnits(1234567)), 'Y', false, QStringLiteral("      123,4567")},
+        {Value(Money::fromUnits(-50000)), 'Y', false, QStringLiteral("       -5,00")},
+        {Value(Money()), 'Y', false, QString()},
+    };
+    for (const auto &c : cases) {
+        const QString got = backupValueText(c.v, QChar(c.type), c.utf8);
+        EXPECT_EQ(got.isNull(), c.expected.isNull()) << c.expected.toStdString();
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+class TableXmlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prompter.allowMessages();
+        ASSERT_TRUE(inst.addClient(1, QStringLiteral("K"), QStringLiteral("Kita")));
+        ctx.setClient(QStringLiteral("K"), 1);
+        ASSERT_TRUE(session.open(inst.clientDir(QStringLiteral("K")), inst.systemDir()));
+        session.makeCurrent();
+    }
+    void TearDown() override { setCurrentSession(nullptr); }
+
+    TempDir dir;
+    Installation inst{dir.path() + QStringLiteral("/i")};
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
+    Session session;
+};
+
+// Stored dates are rewritten as they stand; impossible days and other texts are
+// left out; a set larger than one write piece keeps every byte, umlauts included.
+TEST_F(TableXmlTest, DatesAndLargeTablesAreWrittenExactly)
+{
+    Connection &c = session.connection();
+    const struct
+    {
+        const char *stored;
+        const char *element;
+    } dates[] = {{"2024-02-05", "<GEBDATUM>05.02.2024</GEBDATUM>"},
+                 {"2024-02-30", nullptr},
+                 {"2024-2-5", nullptr},
+                 {"0000-01-01", nullptr}};
+    int k = 0;
+    for (const auto &d : dates)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO kind (kindnr, name, gebdatum) VALUES (?, 'Jörg', ?)"),
+                           {Value(++k), Value(QString::fromLatin1(d.stored))}));
+    const QString memo = QStringLiteral("Zeile ä€\r\n").repeated(2000);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO kind (kindnr, name, abholer) VALUES (?, 'Grün', ?)"),
+                           {Value(100 + i), Value(memo)}));
+    const BackupTable *t = backupTableOfFile(QStringLiteral("kind.xml"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(table2xml(*t, dir.path(), false, 1));
+    QFile f(dir.path() + QStringLiteral("/kind.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QStringDecoder dec("windows-1252");
+    const QString text = dec.decode(bytes);
+    EXPECT_EQ(text.count(QStringLiteral("<GEBDATUM>")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("<GEBDATUM>05.02.2024</GEBDATUM>\r")));
+    const QString expectedMemo = QStringLiteral("  <ABHOLER>") + QStringLiteral("Zeile ä€\\n").repeated(2000).trimmed() +
+                                 QStringLiteral("</ABHOLER>\r");
+    EXPECT_EQ(text.count(expectedMemo), 40);
+    EXPECT_EQ(bytes.count("\x80"), 40 * 2000); // the euro sign in Windows-1252
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n"
+                                               "<KINDER>\r\n<KIND>\r  <KINDNR>1</KINDNR>\r")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("</KIND>\r\n</KINDER>\r\n")));
+}
+
+} // namespace
