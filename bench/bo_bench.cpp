@@ -14,14 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <map>
 
 namespace kita {
 namespace {
 
-constexpr int kWrites = 20000;
+// Rows written per run; --writes=N takes fewer (for a profiler run).
+int kWrites = 20000;
 constexpr int kReadRows = 100000;
 
 class benchbo : public xbo
@@ -217,6 +221,15 @@ BENCHMARK(BM_RawCreateTempTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--writes=", 9) != 0)
+            continue;
+        kita::kWrites = std::max(1, std::atoi(argv[i] + 9));
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -83,7 +83,50 @@ Connection *xbo::connection() const
     return &s->connection();
 }
 
-Statement *xbo::stmt(int which, const QString &sql)
+// The statement texts depend on the table and its fields only; they are built
+// when a statement is prepared, not at every use.
+QString xbo::statementSql(int which) const
+{
+    const QString key = quoteName(ckeyfield);
+    switch (which) {
+    case kSelect: {
+        QStringList cols;
+        for (const BoField &f : m_store->fields())
+            cols << quoteName(f.name);
+        return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_table
+               + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ? LIMIT 1");
+    }
+    case kInsert: {
+        // The server assigns the key of mode E itself: the key column is left out.
+        const bool serverKey = serverAssignsKey();
+        QStringList cols, places;
+        for (int i = 0; i < m_store->fieldCount(); ++i) {
+            if (serverKey && i == m_keyIndex)
+                continue;
+            cols << quoteName(m_store->field(i).name);
+            places << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+               + QStringLiteral(") VALUES (") + places.join(QStringLiteral(", ")) + u')';
+    }
+    case kUpdate: {
+        QStringList sets;
+        for (const BoField &f : m_store->fields())
+            sets << quoteName(f.name) + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+               + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+    }
+    case kExists:
+        return QStringLiteral("SELECT 1 FROM ") + m_table + QStringLiteral(" WHERE ") + key
+               + QStringLiteral(" = ? LIMIT 1");
+    case kDelete:
+        return QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+    default:
+        return QString();
+    }
+}
+
+Statement *xbo::stmt(int which)
 {
     Connection *c = connection();
     if (!c)
@@ -99,7 +142,7 @@ Statement *xbo::stmt(int which, const QString &sql)
     }
     auto &p = m_stmts->s[which];
     if (!p || !p->isValid())
-        p = c->prepare(sql);
+        p = c->prepare(statementSql(which));
     else
         p->reset(true);
     return p->isValid() ? p.get() : nullptr;
@@ -137,6 +180,9 @@ void xbo::reportError(const QString &operation, int line)
 bool xbo::init()
 {
     m_initTried = true;
+    // Statements prepared for an earlier table or field list are not used again.
+    for (auto &p : m_stmts->s)
+        p.reset();
     linitialised = false;
     ltableopened = false;
     lactive = false;
@@ -412,12 +458,7 @@ bool xbo::isKeyEmpty(const Value &key) const
 bool xbo::loadRow(const Value &key, Record &rec, bool *found)
 {
     *found = false;
-    QStringList cols;
-    for (const BoField &f : m_store->fields())
-        cols << quoteName(f.name);
-    Statement *st = stmt(kSelect, QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                                      + m_table + QStringLiteral(" WHERE ") + quoteName(ckeyfield)
-                                      + QStringLiteral(" = ? LIMIT 1"));
+    Statement *st = stmt(kSelect);
     if (!st)
         return false;
     st->bind(1, storageValue(m_store->field(m_keyIndex), key));
@@ -436,8 +477,7 @@ bool xbo::loadRow(const Value &key, Record &rec, bool *found)
 bool xbo::keyExists(const Value &key, bool *exists)
 {
     *exists = false;
-    Statement *st = stmt(kExists, QStringLiteral("SELECT 1 FROM ") + m_table + QStringLiteral(" WHERE ")
-                                      + quoteName(ckeyfield) + QStringLiteral(" = ? LIMIT 1"));
+    Statement *st = stmt(kExists);
     if (!st)
         return false;
     st->bind(1, storageValue(m_store->field(m_keyIndex), key));
@@ -460,18 +500,9 @@ bool xbo::insertRow(const Record &rec, bool reuseZero)
         if (zero)
             return updateRow(Value(qint64(0)), rec);
     }
-    // The server assigns the key of mode E itself: the key column is left out.
+    // The statement leaves out the key column the server assigns itself (mode E).
     const bool serverKey = serverAssignsKey();
-    QStringList cols, places;
-    for (int i = 0; i < m_store->fieldCount(); ++i) {
-        if (serverKey && i == m_keyIndex)
-            continue;
-        cols << quoteName(m_store->field(i).name);
-        places << QStringLiteral("?");
-    }
-    Statement *st = stmt(kInsert, QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (")
-                                      + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                                      + places.join(QStringLiteral(", ")) + u')');
+    Statement *st = stmt(kInsert);
     if (!st)
         return false;
     int place = 0;
@@ -492,12 +523,7 @@ bool xbo::insertRow(const Record &rec, bool reuseZero)
 
 bool xbo::updateRow(const Value &key, const Record &rec)
 {
-    QStringList sets;
-    for (const BoField &f : m_store->fields())
-        sets << quoteName(f.name) + QStringLiteral(" = ?");
-    Statement *st = stmt(kUpdate, QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")
-                                      + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                                      + quoteName(ckeyfield) + QStringLiteral(" = ?"));
+    Statement *st = stmt(kUpdate);
     if (!st)
         return false;
     const int n = m_store->fieldCount();
@@ -830,8 +856,7 @@ bool xbo::deleteStep(const Value &key)
         c->rollback();
         return false;
     }
-    Statement *st = stmt(kDelete, QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ")
-                                      + quoteName(ckeyfield) + QStringLiteral(" = ?"));
+    Statement *st = stmt(kDelete);
     bool ok = st != nullptr;
     if (ok) {
         st->bind(1, storageValue(m_store->field(m_keyIndex), key));

@@ -189,7 +189,8 @@ private:
     bool logEntry(const QString &kind, const QString &value);
     Value storedValue(const Value &key, const QString &field, bool *found);
     qint64 sequenceFor(const Value &parent);
-    Statement *stmt(int which, const QString &sql);
+    Statement *stmt(int which); // prepared once per connection, reset for each use
+    QString statementSql(int which) const;
     QString valueText(const BoField &f, const Value &v) const;
     QString xmlElement(const Record &rec, const QString &extra, bool utf8);
 
