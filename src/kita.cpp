@@ -2,7 +2,10 @@
 #include "app/webupdate.h"
 #include "app/xapplication.h"
 #include "data/dataservices.h"
+#include "data/forms/sqlparamsforms.h"
 #include "io/backup.h"
+#include "io/forms/backupforms.h"
+#include "ui/formsregistry.h"
 #include "ui/forms/uihost.h"
 
 #include <QApplication>
@@ -84,6 +87,9 @@ int main(int argc, char **argv)
     if (!batch) {
         host = std::make_unique<UiHost>();
         closeOnTerminate();
+        // The forms that goApp.doform opens by name.
+        registerSqlParamsForms(formFactory());
+        registerBackupForms(formFactory());
     }
 
     KvqAppSetup setup;

@@ -3,6 +3,8 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "ui/forms/areacombo.h"
+#include "ui/forms/combos.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
@@ -10,12 +12,14 @@
 #include "util/strings.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -44,6 +48,7 @@ xselectform::xselectform(const QString &name, const QString &listId, bool pick, 
 
     auto *outer = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
+    m_left = left;
     auto *area = new QFrame(this);
     area->setObjectName(QStringLiteral("sm"));
     area->setFrameShape(QFrame::StyledPanel);
@@ -74,8 +79,9 @@ xselectform::xselectform(const QString &name, const QString &listId, bool pick, 
         cmdDsDelete = button(QStringLiteral("cmdDsDelete"), QStringLiteral("&Entfernen"), QString());
     }
     panel->addStretch(1);
-    cmdClose = button(QStringLiteral("cmdClose"), pick ? QStringLiteral("Abbruch") : QStringLiteral("S&chließen"),
-                      QStringLiteral("Fenster schließen"));
+    cmdClose =
+        button(QStringLiteral("cmdClose"), pick ? QStringLiteral("Abbruch") : QStringLiteral("S&chließen"),
+               QStringLiteral("Fenster schließen"));
     outer->addLayout(panel);
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { search(); });
@@ -126,11 +132,16 @@ QLineEdit *xselectform::addText(const QString &name, const QString &caption, boo
     return edit;
 }
 
-QPair<QLineEdit *, QLineEdit *> xselectform::addPeriod(const QString &name, const QString &caption)
+QPair<QLineEdit *, QLineEdit *> xselectform::addPeriod(const QString &name, const QString &caption,
+                                                       bool kitajahre)
 {
     auto *row = new QWidget(this);
     auto *lay = new QHBoxLayout(row);
     lay->setContentsMargins(0, 0, 0, 0);
+    auto *range = new xcombodaterange(QStringLiteral("cboZeitraum"), row);
+    range->lselectkitajahre = kitajahre;
+    range->start();
+    lay->addWidget(range);
     auto *von = new QLineEdit(row);
     von->setObjectName(QStringLiteral("txtDatumVon"));
     von->setInputMask(QString());
@@ -138,6 +149,10 @@ QPair<QLineEdit *, QLineEdit *> xselectform::addPeriod(const QString &name, cons
     bis->setObjectName(QStringLiteral("txtDatumbis"));
     lay->addWidget(von);
     lay->addWidget(bis);
+    range->ondaterangechange = [von, bis](const QDate &begin, const QDate &end) {
+        von->setText(begin.isValid() ? fd4(begin) : QString());
+        bis->setText(end.isValid() ? fd4(end) : QString());
+    };
     row->setObjectName(name);
     m_criteria->addRow(caption, row);
     auto *b = new Binding;
@@ -147,7 +162,8 @@ QPair<QLineEdit *, QLineEdit *> xselectform::addPeriod(const QString &name, cons
         c->from = germanDate(von->text());
         c->to = germanDate(bis->text());
     };
-    b->clear = [von, bis] {
+    b->clear = [von, bis, range] {
+        range->setCurrentIndex(0);
         von->clear();
         bis->clear();
     };
@@ -156,42 +172,45 @@ QPair<QLineEdit *, QLineEdit *> xselectform::addPeriod(const QString &name, cons
     return {von, bis};
 }
 
-QComboBox *xselectform::addCombo(const QString &name, const QString &caption, const QString &comboName)
+QComboBox *xselectform::addCombo(const QString &name, const QString &caption, const QString &comboId)
 {
-    auto *combo = new QComboBox(this);
-    combo->setObjectName(name);
-    combo->addItem(QString(), QVariant());
-    const QString def = programDefinition(comboName, QStringLiteral("cbo"));
-    if (def.startsWith(u'=')) {
-        for (const QString &row : def.mid(1).split(u'|', Qt::SkipEmptyParts))
-            combo->addItem(row.section(u';', 1).trimmed(), row.section(u';', 0, 0).trimmed());
-    } else {
-        // data id#from#display field#key field#order: all of it program text.
-        const QStringList p = def.split(u'#');
-        if (p.size() == 5) {
-            xdatareader dr;
-            dr.setfromfields(p.at(0), p.at(1), p.at(2) + QStringLiteral(", ") + p.at(3));
-            dr.setorder(p.at(4));
-            const QString cur = QStringLiteral("cbo_") + name.toLower();
-            if (dr.read(cur)) {
-                QueryResult r;
-                if (Session *s = currentSession(); s && cursor::read(s->connection(), cur, r))
-                    for (const auto &row : r.rows)
-                        combo->addItem(row.value(0).toString().trimmed(), row.value(1).toVariant());
-                if (Session *s = currentSession())
-                    cursor::drop(s->connection(), cur);
-            }
-        }
-    }
+    // The combo id comes from the name unless one is given; its definition is data.
+    auto *combo =
+        new xuniversalcombobox(name, this, comboId.isEmpty() ? QString() : comboDefinitionText(comboId));
     m_criteria->addRow(caption, combo);
     auto *b = new Binding;
     auto *c = new xscombocriterion(name);
     b->criterion.reset(c);
-    b->pull = [c, combo] { c->value = Value::fromVariant(combo->currentData()); };
-    b->clear = [combo] { combo->setCurrentIndex(0); };
+    b->pull = [c, combo] {
+        const QString v = combo->value().toString().trimmed();
+        c->value = v.isEmpty() ? Value() : Value(v);
+    };
+    b->clear = [combo] { combo->setValue(Value()); };
     m_bindings << b;
     sm.criteria << c;
     return combo;
+}
+
+xselectareacombobox *xselectform::addArea(const QString &cid, bool tabs)
+{
+    const QString id = cid.isEmpty() ? (clistid.isEmpty() ? cname.toLower() : clistid) : cid;
+    cboSuchbereich = new xselectareacombobox(QStringLiteral("cboSuchbereich"), id, this);
+    m_criteria->addRow(QStringLiteral("Suchbereich"), cboSuchbereich);
+    sm.criteria << cboSuchbereich->criterion();
+    cboSuchbereich->onareachange = [this](const SearchArea &area) {
+        if (smTabs && smTabs->currentIndex() != cboSuchbereich->currentIndex())
+            smTabs->setCurrentIndex(cboSuchbereich->currentIndex());
+        if (!cboSuchbereich->lselectonitemchange)
+            return;
+        if (!area.view.isEmpty())
+            slm->definelist(&sm.SQL, clistid.isEmpty() ? cname : clistid, area.view);
+        search();
+    };
+    if (tabs) {
+        smTabs = new xselectareatab(cboSuchbereich, this);
+        m_left->insertWidget(m_left->indexOf(slm), smTabs);
+    }
+    return cboSuchbereich;
 }
 
 bool xselectform::Init(bool skipAfterInit)
@@ -242,6 +261,33 @@ void xselectform::pick()
         return;
     ureturnvalue = Value(key.isString() ? key.toString().trimmed() : typetostr(key).trimmed());
     closeForm();
+}
+
+void xselectform::changeEvent(QEvent *event)
+{
+    xform::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && linit)
+        refreshonactive();
+}
+
+void xselectform::refreshonactive()
+{
+    if (!lrefreshonactive || lpick)
+        return;
+    if (lignorenextrefresh) {
+        lignorenextrefresh = false;
+        return;
+    }
+    const Value key = slm->currentKey();
+    const int top = slm->lstList->rowAt(0);
+    const bool ask = sm.lmsgonnouserselection;
+    sm.lmsgonnouserselection = false;
+    search();
+    sm.lmsgonnouserselection = ask;
+    if (top >= 0 && top < slm->lstList->model()->rowCount())
+        slm->lstList->scrollTo(slm->lstList->model()->index(top, 0), QAbstractItemView::PositionAtTop);
+    if (!key.isNull())
+        slm->setCurrentKey(key);
 }
 
 bool xselectform::previewKey(int key, Qt::KeyboardModifiers modifiers)

@@ -4,7 +4,9 @@
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/session.h"
+#include "ui/forms/viewdialogs.h"
 #include "ui/forms/xform.h"
+#include "ui/listaction.h"
 #include "ui/listviews.h"
 #include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
@@ -12,9 +14,11 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -106,18 +110,22 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
         cview = view;
         text = listViewDefinition(view);
         if (text.split(u'|').size() < 3 && view != cid) {
-            MsgInfo(QStringLiteral("Die Liste mit der ID ") + view + QStringLiteral(" ist nicht definiert!\r")
-                    + QStringLiteral("Es wird nachfolgend die Standardansicht verwendet."));
+            MsgInfo(QStringLiteral("Die Liste mit der ID ") + view +
+                    QStringLiteral(" ist nicht definiert!\r") +
+                    QStringLiteral("Es wird nachfolgend die Standardansicht verwendet."));
             if (!cformname.isEmpty())
                 formSettings().set(QStringLiteral("ListViews"), cformname, QString());
             cview = cid;
             text = listViewDefinition(cid);
         }
     }
+    if (Session *s = currentSession(); s && s->isOpen() && text.contains(u'$'))
+        text = expandCatalogueColumns(s->connection(), text);
     SelectListDefinition d = parseListDefinition(text);
     if (!d.valid)
         return MsgErr(QStringLiteral("Liste ") + cid + QStringLiteral(" ist nicht definiert!"));
     def = d;
+    clistdef = text;
     if (cbo.isEmpty())
         cbo = QStringLiteral("bo") + def.subject;
     if (ceditform.isEmpty())
@@ -156,7 +164,8 @@ void xselectlistmodul::fill()
     QueryResult r;
     if (!s || !s->isOpen() || !cursor::read(s->connection(), ccursor, r))
         return;
-    const QString keyName = def.keyfields.isEmpty() ? QString() : SelectListDefinition::bareField(def.keyfields.first());
+    const QString keyName =
+        def.keyfields.isEmpty() ? QString() : SelectListDefinition::bareField(def.keyfields.first());
     const int keyCol = r.columnIndex(keyName);
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;
@@ -194,8 +203,8 @@ bool xselectlistmodul::setlist(bool showMessage, const QString &message)
         if (showMessage)
             MsgInfo(message.isEmpty() ? dataIdMessage(def.dataid, QStringLiteral("_noentryfound")) : message);
     } else {
-        lblHeader->setText(QString::number(nrecords) + u' ' + (nrecords == 1 ? def.singular : def.plural)
-                           + QStringLiteral(" gefunden. "));
+        lblHeader->setText(QString::number(nrecords) + u' ' + (nrecords == 1 ? def.singular : def.plural) +
+                           QStringLiteral(" gefunden. "));
     }
     Q_EMIT statusChanged();
     return nrecords > 0;
@@ -270,7 +279,7 @@ bool xselectlistmodul::delete_()
     if (!userAllowed(cmoduleid, u'd'))
         return MsgOk(noRightText());
     const QString q = dataIdMessage(def.dataid, keys.size() == 1 ? QStringLiteral("_DeleteEntry")
-                                                                  : QStringLiteral("_DeleteAllEntrys"));
+                                                                 : QStringLiteral("_DeleteAllEntrys"));
     if (!MsgNoYes(q))
         return false;
     std::unique_ptr<xbo> bo;
@@ -280,7 +289,8 @@ bool xselectlistmodul::delete_()
         bo = std::make_unique<xbo>();
         const DataIdDef *d = Catalogue::instance().dataId(def.dataid);
         bo->cprimarytable = d ? d->table : QString();
-        bo->ckeyfield = def.keyfields.isEmpty() ? QString() : SelectListDefinition::bareField(def.keyfields.first());
+        bo->ckeyfield =
+            def.keyfields.isEmpty() ? QString() : SelectListDefinition::bareField(def.keyfields.first());
         bo->cdsid = def.dataid;
     }
     bool ok = true;
@@ -288,6 +298,222 @@ bool xselectlistmodul::delete_()
         ok = bo->delete_(k) && ok;
     setlist();
     return ok;
+}
+
+namespace {
+
+xselectlistmodul::ReportRunner &reportRunner()
+{
+    static xselectlistmodul::ReportRunner r;
+    return r;
+}
+
+struct Exporter
+{
+    QString program;
+    xselectlistmodul::ListExporter fn;
+};
+QHash<QString, Exporter> &exporters()
+{
+    static QHash<QString, Exporter> e;
+    return e;
+}
+
+std::function<QString(QMenu *)> &menuChooser()
+{
+    static std::function<QString(QMenu *)> c;
+    return c;
+}
+
+QString runMenu(QMenu &menu)
+{
+    if (menuChooser())
+        return menuChooser()(&menu);
+    QAction *a = menu.exec(QCursor::pos());
+    return a ? a->data().toString() : QString();
+}
+
+void addEntry(QMenu &menu, const QString &text, const QString &action)
+{
+    menu.addAction(text)->setData(action);
+}
+
+} // namespace
+
+void xselectlistmodul::setReportRunner(ReportRunner runner)
+{
+    reportRunner() = std::move(runner);
+}
+
+void xselectlistmodul::setListExporter(const QString &kind, const QString &programName, ListExporter exporter)
+{
+    if (exporter)
+        exporters().insert(kind, {programName, std::move(exporter)});
+    else
+        exporters().remove(kind);
+}
+
+void xselectlistmodul::setMenuChooser(std::function<QString(QMenu *)> chooser)
+{
+    menuChooser() = std::move(chooser);
+}
+
+void xselectlistmodul::marklist(const QString &mode)
+{
+    const QModelIndex cur = lstList->currentIndex();
+    const auto range = markRange(mode, cur.isValid() ? cur.row() : -1, m_model->rowCount());
+    if (!range)
+        return;
+    lstList->setUpdatesEnabled(false);
+    QItemSelection sel(m_model->index(range->first, 0),
+                       m_model->index(range->second, m_model->columnCount() - 1));
+    lstList->selectionModel()->select(sel, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    lstList->setUpdatesEnabled(true);
+}
+
+QString xselectlistmodul::createkeycursor(const QString &name)
+{
+    const QList<Value> keys = markedKeys();
+    Session *s = currentSession();
+    if (keys.isEmpty() || !s || !s->isOpen())
+        return QString();
+    static int counter = 0;
+    const QString cur = name.isEmpty() ? QStringLiteral("C_%1%2").arg(cid).arg(++counter) : name;
+    FieldDef f;
+    f.name = QStringLiteral("c_id");
+    f.type = keys.first().isInt() ? u'I' : u'C';
+    f.width = f.type == u'I' ? 4 : 40;
+    cursor::drop(s->connection(), cur);
+    if (!cursor::createEmpty(s->connection(), cur, {f}))
+        return QString();
+    for (const Value &k : keys)
+        if (!cursor::append(s->connection(), cur, {{QStringLiteral("c_id"), k}}))
+            return QString();
+    return cur;
+}
+
+bool xselectlistmodul::reports(const QString &kind)
+{
+    if (!userAllowed(cmoduleid, u'p'))
+        return MsgOk(noRightText());
+    if (nrecords == 0)
+        return MsgInfo(dataIdMessage(def.dataid, QStringLiteral("_noentryselected")));
+    const QString request = reportRequest(kind, creportopt, creportid.isEmpty() ? def.dataid : creportid);
+    if (request.isEmpty() || !reportRunner())
+        return false;
+    const bool ok = reportRunner()(request, ccursor, markedKeys());
+    setlist();
+    return ok;
+}
+
+bool xselectlistmodul::selectview()
+{
+    if (!lmultipleviews)
+        return false;
+    const QString view = chooseListView(cid);
+    if (view.isEmpty())
+        return false;
+    return setview(view);
+}
+
+bool xselectlistmodul::editview()
+{
+    const QString inForce = clistdef;
+    const QString returned = chooseViewColumns(def.dataid, cid, inForce, cformname);
+    if (returned.isEmpty() || !osql)
+        return false;
+    return definelist(osql, cid, QString(), mergeViewColumns(inForce, returned)) && (setlist(), true);
+}
+
+QString xselectlistmodul::selectmenu()
+{
+    const bool rows = m_model->rowCount() > 0;
+    if (!lmultipleviews && !rows) {
+        MsgInfo(QStringLiteral("Ergebnisliste enthält keine Einträge!"));
+        return QString();
+    }
+    QMenu menu(this);
+    if (lmultipleviews) {
+        addEntry(menu, QStringLiteral("&Ansicht auswählen"), QStringLiteral("SelectView"));
+        addEntry(menu, QStringLiteral("&Ansicht als Standard festlegen"), QStringLiteral("SetDefaultView"));
+        if (cview != cid)
+            addEntry(menu, QStringLiteral("Standardansicht &zurücksetzen"), QStringLiteral("ResetView"));
+        if (rows)
+            menu.addSeparator();
+    }
+    if (lvarlists) {
+        addEntry(menu, QStringLiteral("&Felder der Ansicht ändern"), QStringLiteral("EditView"));
+        if (rows)
+            menu.addSeparator();
+    }
+    if (rows) {
+        bool any = false;
+        for (const QString &kind : {QStringLiteral("Calc"), QStringLiteral("RTF")})
+            if (exporters().contains(kind)) {
+                addEntry(menu,
+                         QStringLiteral("Liste nach ") + exporters().value(kind).program +
+                             QStringLiteral(" exportieren"),
+                         QStringLiteral("Export") + kind);
+                any = true;
+            }
+        if (any)
+            menu.addSeparator();
+        addEntry(menu, QStringLiteral("Alle Einträge markieren"), QStringLiteral("MarkAll"));
+        addEntry(menu, QStringLiteral("Markieren bis zum Listenanfang"), QStringLiteral("MarkBeg"));
+        addEntry(menu, QStringLiteral("Markieren bis zum Listenende"), QStringLiteral("MarkEnd"));
+    }
+    const QString chosen = runMenu(menu);
+    doaction(chosen);
+    return chosen;
+}
+
+QString xselectlistmodul::popup()
+{
+    QMenu menu(this);
+    if (action)
+        action(QStringLiteral("Menu"), &menu);
+    if (userAllowed(cmoduleid, u'n'))
+        addEntry(menu, QStringLiteral("&Neuer Eintrag"), QStringLiteral("NewEntry"));
+    addEntry(menu, QStringLiteral("Eintrag &bearbeiten"), QStringLiteral("EditEntry"));
+    if (userAllowed(cmoduleid, u'd'))
+        addEntry(menu, QStringLiteral("Eintrag &entfernen"), QStringLiteral("DeleteEntry"));
+    QString chosen = runMenu(menu);
+    if (action && !chosen.isEmpty())
+        chosen = action(chosen, nullptr);
+    doaction(chosen);
+    return chosen;
+}
+
+void xselectlistmodul::doaction(const QString &a)
+{
+    if (a == u"SelectView")
+        selectview();
+    else if (a == u"SetDefaultView") {
+        if (cview.contains(QStringLiteral("xx")))
+            MsgInfo(QStringLiteral("Diese Ansicht kann nicht als Standardansicht festgelegt werden!"));
+        else if (!cformname.isEmpty())
+            formSettings().set(QStringLiteral("ListViews"), cformname, cview);
+    } else if (a == u"ResetView") {
+        setview(cid);
+        if (!cformname.isEmpty())
+            formSettings().set(QStringLiteral("ListViews"), cformname, cid);
+        setlist();
+    } else if (a == u"EditView")
+        editview();
+    else if (a.startsWith(QStringLiteral("Export")) && exporters().contains(a.mid(6)))
+        exporters().value(a.mid(6)).fn(*this);
+    else if (a == u"MarkAll")
+        marklist(QString());
+    else if (a == u"MarkBeg")
+        marklist(QStringLiteral("Beg"));
+    else if (a == u"MarkEnd")
+        marklist(QStringLiteral("End"));
+    else if (a == u"NewEntry")
+        new_();
+    else if (a == u"EditEntry")
+        edit();
+    else if (a == u"DeleteEntry")
+        delete_();
 }
 
 } // namespace kita

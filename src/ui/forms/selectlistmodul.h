@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QStandardItemModel;
 class QTableView;
 
@@ -29,12 +30,13 @@ public:
 
     QString cid;
     QString cview;
-    QString cformname;  // the form's name: its stored view in "ListViews"
-    QString cmoduleid;  // rights module (the data id by default)
+    QString cformname; // the form's name: its stored view in "ListViews"
+    QString cmoduleid; // rights module (the data id by default)
     QString ceditform;
     QString cbo;
     QString ccursor;
     SelectListDefinition def;
+    QString clistdef; // the definition text in force
     bool lselectedentry = false;
     int nrecords = 0;
     xdatareader *osql = nullptr;
@@ -58,6 +60,38 @@ public:
     bool edit(bool isNew = false);
     bool new_() { return edit(true); }
     bool delete_();
+
+    // Actions on the result.
+    bool lmultipleviews = false; // the form offers several views
+    bool lvarlists = false;      // the form allows views of the users' own
+    QString creportid;
+    QString creportopt;
+    // Marks "Beg" (first row to the current), "End" (current to the last) or all rows.
+    void marklist(const QString &mode);
+    // A cursor of the marked rows' keys (column c_id); its name, "" when nothing is marked.
+    QString createkeycursor(const QString &name = QString());
+    // Prints over the result through the report engine (kind "", "S", "E", "M", "F").
+    bool reports(const QString &kind = QString());
+    // The view chooser, the column chooser, and the view and shortcut menus.
+    bool selectview();
+    bool editview();
+    QString selectmenu();
+    QString popup();
+    // Carries out a menu action ("SelectView", "MarkAll", "NewEntry" ...).
+    void doaction(const QString &action);
+
+    // Installed by the report engine: the request text, the result cursor, the marked keys.
+    using ReportRunner =
+        std::function<bool(const QString &request, const QString &cursor, const QList<Value> &marked)>;
+    static void setReportRunner(ReportRunner runner);
+    // Installed by the office layer: the export of the list to a program ("Calc" or "RTF");
+    // the entry is offered only when one is installed (its program name is given).
+    using ListExporter = std::function<bool(xselectlistmodul &list)>;
+    static void setListExporter(const QString &kind, const QString &programName, ListExporter exporter);
+    // How a menu is shown; tests answer with an entry's action.
+    static void setMenuChooser(std::function<QString(QMenu *)> chooser);
+    // The form's own entries of the shortcut menu ("Menu" while building) and actions.
+    std::function<QString(const QString &action, QMenu *menu)> action;
 
     QTableView *lstList = nullptr;
     QLabel *lblHeader = nullptr;

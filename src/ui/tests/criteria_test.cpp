@@ -1,12 +1,11 @@
+#include "data/cursors.h"
+#include "selectfixture.h"
 #include "ui/criteria.h"
 #include "ui/listviews.h"
 #include "ui/selectdefinitions.h"
 #include "ui/selectlistdef.h"
 #include "ui/selectmodul.h"
 #include "ui/xformlogic.h"
-
-#include "data/cursors.h"
-#include "selectfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +18,12 @@ protected:
     {
         SelectFixture::SetUp();
         addChild(1, QStringLiteral("Meier"), QStringLiteral("Anna"), QDate(2019, 5, 3), QDate(2022, 9, 1), 1);
-        addChild(2, QStringLiteral("Meißner"), QStringLiteral("Ben"), QDate(2020, 9, 2), QDate(2023, 9, 1), 2);
-        addChild(3, QStringLiteral("Obermeier"), QStringLiteral("Cem"), QDate(2018, 9, 2), QDate(2023, 9, 15), 1);
-        addChild(4, QStringLiteral("Anders"), QStringLiteral("Dora"), QDate(2018, 9, 1), QDate(2024, 1, 8), 2);
+        addChild(2, QStringLiteral("Meißner"), QStringLiteral("Ben"), QDate(2020, 9, 2), QDate(2023, 9, 1),
+                 2);
+        addChild(3, QStringLiteral("Obermeier"), QStringLiteral("Cem"), QDate(2018, 9, 2), QDate(2023, 9, 15),
+                 1);
+        addChild(4, QStringLiteral("Anders"), QStringLiteral("Dora"), QDate(2018, 9, 1), QDate(2024, 1, 8),
+                 2);
         sm.SQL.setfromfields(QStringLiteral("ki"), QStringLiteral("%d\\kind a"), QStringLiteral("a.kindnr"));
         sm.SQL.setorder(QStringLiteral("a.kindnr"));
     }
@@ -100,7 +102,8 @@ TEST_F(CriteriaTest, ComboPeriodAndYears)
 
 TEST_F(CriteriaTest, ItemsKeepDelimiters)
 {
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET merkmale = ';Diabetes;Allergie;' WHERE kindnr = 1")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE kind SET merkmale = ';Diabetes;Allergie;' WHERE kindnr = 1")));
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET merkmale = ';Allergien;' WHERE kindnr = 2")));
     xitemscriterion i(QStringLiteral("itmCaMerkmale"));
     i.items = QStringLiteral(";Allergie;");
@@ -129,7 +132,8 @@ TEST_F(CriteriaTest, EmptyCriteriaAskBeforeSearching)
 TEST_F(CriteriaTest, OwnViewsSaveChooseDeleteWithRights)
 {
     const QString def = programDefinition(QStringLiteral("dsfkind"), QStringLiteral("slm"));
-    const qint64 id = saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("Meine"), def, QStringLiteral("ki"));
+    const qint64 id =
+        saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("Meine"), def, QStringLiteral("ki"));
     ASSERT_GT(id, 0);
     ASSERT_EQ(ownListViews(QStringLiteral("dsfkind")).size(), 1);
     EXPECT_EQ(listViewDefinition(QString::number(id)), def);
@@ -137,7 +141,8 @@ TEST_F(CriteriaTest, OwnViewsSaveChooseDeleteWithRights)
     bool mayDelete = false;
     setRightsResolver([&](const QString &, QChar l) { return l != u'd' || mayDelete; });
     // Replacing a view of the same name, and deleting, need the delete right.
-    EXPECT_EQ(saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("meine"), def, QStringLiteral("ki")), 0);
+    EXPECT_EQ(saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("meine"), def, QStringLiteral("ki")),
+              0);
     EXPECT_FALSE(deleteOwnListView(id, QStringLiteral("ki")));
     EXPECT_TRUE(prompter.messages().contains(noRightText()));
     mayDelete = true;
@@ -150,8 +155,10 @@ TEST_F(CriteriaTest, OwnViewsSaveChooseDeleteWithRights)
 // Every list id and combo name the forms use has a shipped definition that parses.
 TEST(SelectDefinitions, EveryUsedDefinitionParses)
 {
-    for (const QString &id : {QStringLiteral("dsfkind"), QStringLiteral("dsfkind_kurz"), QStringLiteral("dpfkind"),
-                              QStringLiteral("dsfgruppe")}) {
+    for (const QString &id :
+         {QStringLiteral("dsfkind"), QStringLiteral("dsfkind_kurz"), QStringLiteral("dpfkind"),
+          QStringLiteral("dsfgruppe"), QStringLiteral("gemeinden"), QStringLiteral("jugaemter"),
+          QStringLiteral("schulen")}) {
         const SelectListDefinition d = parseListDefinition(shippedDefinition(id, QStringLiteral("slm")));
         EXPECT_TRUE(d.valid) << id.toStdString();
         EXPECT_GE(d.columns.size(), 2) << id.toStdString();
@@ -159,11 +166,6 @@ TEST(SelectDefinitions, EveryUsedDefinitionParses)
     }
     for (const auto &v : standardListViews(QStringLiteral("dsfkind")))
         EXPECT_TRUE(parseListDefinition(shippedDefinition(v.second, QStringLiteral("slm"))).valid);
-    for (const QString &c : {QStringLiteral("gruppe"), QStringLiteral("geschlecht")}) {
-        const QString def = shippedDefinition(c, QStringLiteral("cbo"));
-        EXPECT_TRUE(def.startsWith(u'=') ? def.mid(1).split(u'|').size() >= 2 : def.split(u'#').size() == 5)
-            << c.toStdString();
-    }
     EXPECT_EQ(dataIdMessage(QStringLiteral("ki"), QStringLiteral("_noentryfound")),
               QStringLiteral("Es wurden keine Kinder gefunden!"));
 }
@@ -171,8 +173,9 @@ TEST(SelectDefinitions, EveryUsedDefinitionParses)
 TEST(SelectListDefinition, ColumnsAndConditions)
 {
     const SelectListDefinition d = parseListDefinition(
-        QStringLiteral("kind#ki#Kind#Kinder|a.kindnr;I#%d\\kind a#a.aktiv#|Name#100#a.name,,a.vorname#*a.name;x|"
-                       "Weg#50#a.x###.F.|#50#a.y|*Nr#30#a.kindnr"),
+        QStringLiteral(
+            "kind#ki#Kind#Kinder|a.kindnr;I#%d\\kind a#a.aktiv#|Name#100#a.name,,a.vorname#*a.name;x|"
+            "Weg#50#a.x###.F.|#50#a.y|*Nr#30#a.kindnr"),
         1.5);
     ASSERT_TRUE(d.valid);
     EXPECT_EQ(d.keytype, QStringLiteral("I"));

@@ -1,11 +1,15 @@
+#include "selectfixture.h"
+#include "ui/forms/areacombo.h"
+#include "ui/forms/combos.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/listviews.h"
+#include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
 
-#include "selectfixture.h"
-
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -34,9 +38,12 @@ protected:
         SelectFixture::SetUp();
         setFormSettings(&settings);
         addChild(1, QStringLiteral("Meier"), QStringLiteral("Anna"), QDate(2019, 5, 3), QDate(2022, 9, 1), 1);
-        addChild(2, QStringLiteral("Meißner"), QStringLiteral("Ben"), QDate(2020, 9, 2), QDate(2023, 9, 1), 2);
-        addChild(3, QStringLiteral("O'Neil 100%_x"), QStringLiteral("Cem"), QDate(2018, 9, 2), QDate(2023, 9, 15), 1);
-        addChild(4, QStringLiteral("100x_Kind"), QStringLiteral("Dora"), QDate(2018, 9, 1), QDate(2024, 1, 8), 2);
+        addChild(2, QStringLiteral("Meißner"), QStringLiteral("Ben"), QDate(2020, 9, 2), QDate(2023, 9, 1),
+                 2);
+        addChild(3, QStringLiteral("O'Neil 100%_x"), QStringLiteral("Cem"), QDate(2018, 9, 2),
+                 QDate(2023, 9, 15), 1);
+        addChild(4, QStringLiteral("100x_Kind"), QStringLiteral("Dora"), QDate(2018, 9, 1), QDate(2024, 1, 8),
+                 2);
         addChild(5, QStringLiteral("Drop; DELETE FROM kind"), QStringLiteral("Eva"), QDate(2018, 9, 1),
                  QDate(2024, 1, 8), 2);
     }
@@ -44,11 +51,12 @@ protected:
 
     std::unique_ptr<xselectform> makeForm(bool pick = false)
     {
-        auto f = std::make_unique<xselectform>(pick ? QStringLiteral("dpfKind") : QStringLiteral("dsfKind"),
-                                               pick ? QStringLiteral("dpfkind") : QStringLiteral("dsfkind"), pick);
+        auto f =
+            std::make_unique<xselectform>(pick ? QStringLiteral("dpfKind") : QStringLiteral("dsfKind"),
+                                          pick ? QStringLiteral("dpfkind") : QStringLiteral("dsfkind"), pick);
         name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), false, true);
         period = f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
-        group = f->addCombo(QStringLiteral("cboNaGrunr_gr"), QStringLiteral("Gruppe"), QStringLiteral("gruppe"));
+        group = f->addCombo(QStringLiteral("cboNaGrunr_gr"), QStringLiteral("Gruppe"));
         EXPECT_TRUE(f->Init());
         f->resize(760, 420);
         f->show();
@@ -87,6 +95,23 @@ TEST_F(SelectFormTest, CriteriaFindTheRightRows)
     group->setCurrentIndex(group->findText(QStringLiteral("Mäuse")));
     QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
     EXPECT_EQ(names(*f), (QStringList{"Meier", "O'Neil 100%_x"}));
+
+    // A preset period fills from and to; the group combo takes typed letters.
+    f->reset();
+    auto *range = f->findChild<xcombodaterange *>(QStringLiteral("cboZeitraum"));
+    ASSERT_NE(range, nullptr);
+    const int lastYear = range->findText(QStringLiteral("Letztes Jahr"));
+    range->setCurrentIndex(lastYear);
+    Q_EMIT range->activated(lastYear);
+    EXPECT_EQ(period.first->text(), QStringLiteral("01.01.2023"));
+    EXPECT_EQ(period.second->text(), QStringLiteral("31.12.2023"));
+    group->setFocus();
+    QTest::keyClicks(group, QStringLiteral("b"));
+    QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Adiaeresis, Qt::NoModifier, QStringLiteral("ä"));
+    QApplication::sendEvent(group, &umlaut);
+    EXPECT_EQ(group->currentText(), QStringLiteral("Bären"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Meißner"}));
 
     // Quotes, "%", "_" and SQL words are searched literally.
     const QList<QPair<QString, QStringList>> literal = {
@@ -163,8 +188,10 @@ TEST_F(SelectFormTest, PickReturnsKeyAndViewsSwitch)
     EXPECT_EQ(p->ureturnvalue, Value(QStringLiteral("2")));
 
     auto f = makeForm();
-    const QString def = QStringLiteral("kind#ki#Kind#Kinder|a.kindnr#%d\\kind a####|Rufname#90#a.vorname#a.vorname");
-    const qint64 id = saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("Nur Vorname"), def, QStringLiteral("ki"));
+    const QString def =
+        QStringLiteral("kind#ki#Kind#Kinder|a.kindnr#%d\\kind a####|Rufname#90#a.vorname#a.vorname");
+    const qint64 id =
+        saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("Nur Vorname"), def, QStringLiteral("ki"));
     ASSERT_GT(id, 0);
     ASSERT_TRUE(f->slm->setview(QString::number(id)));
     EXPECT_EQ(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")), QString::number(id));
@@ -177,4 +204,61 @@ TEST_F(SelectFormTest, PickReturnsKeyAndViewsSwitch)
     EXPECT_EQ(g->slm->lstList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
     EXPECT_TRUE(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")).isEmpty());
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST(SearchAreas, DefinitionLines)
+{
+    const QList<SearchArea> a = parseAreaDefinition(QStringLiteral(
+        "Aktuelle#a.aktiv = .T.#dsfkind_kurz| |_\"Jahr \" + \"2024\"##|Nie###.F.|Kaputt#a.x = = 1"));
+    ASSERT_EQ(a.size(), 2); // a false offer condition and a broken condition drop their lines
+    EXPECT_EQ(a.at(0).where, QStringLiteral("a.aktiv = .T."));
+    EXPECT_EQ(a.at(0).view, QStringLiteral("dsfkind_kurz"));
+    EXPECT_EQ(a.at(1).label, QStringLiteral("Jahr 2024"));
+    // Every shipped area definition parses completely.
+    for (const QString &key : shippedDefinitionKeys(QStringLiteral("sbc"))) {
+        const QString text = shippedDefinition(key, QStringLiteral("sbc"));
+        EXPECT_EQ(parseAreaDefinition(text).size(), text.split(u'|', Qt::SkipEmptyParts).size())
+            << key.toStdString();
+    }
+    EXPECT_FALSE(shippedDefinition(QStringLiteral("dsfkind"), QStringLiteral("sbc")).isEmpty());
+}
+
+TEST_F(SelectFormTest, SearchAreasNarrowTheSearch)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET aktiv = (kindnr <= 2)")));
+    auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), false, true);
+    xselectareacombobox *areas = f->addArea(QString(), true);
+    ASSERT_TRUE(f->Init());
+    f->show();
+    ASSERT_EQ(areas->nitems, 3);
+    ASSERT_NE(f->smTabs, nullptr);
+    EXPECT_EQ(f->smTabs->count(), 3);
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true); // an area is no criterion
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Meier", "Meißner"}));
+    areas->lselectonitemchange = true;
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+    f->smTabs->setCurrentIndex(1); // the tab switches the area, which searches at once
+    EXPECT_EQ(areas->currentText(), QStringLiteral("Ehemalige Kinder"));
+    EXPECT_EQ(names(*f).size(), 3);
+    f->reset();
+    EXPECT_EQ(areas->currentIndex(), 1); // an area always chosen stays on reset
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(SelectFormTest, RefreshOnActivationKeepsTheCurrentKey)
+{
+    auto f = makeForm();
+    f->lrefreshonactive = true;
+    QTest::keyClicks(name, QStringLiteral("Mei"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    f->slm->setCurrentKey(Value(qint64(2)));
+    addChild(6, QStringLiteral("Meinhardt"), QStringLiteral("Finn"), QDate(2019, 1, 1), QDate(2024, 1, 1), 1);
+    f->lignorenextrefresh = true;
+    f->refreshonactive(); // skipped once
+    EXPECT_EQ(f->slm->nrecords, 2);
+    f->refreshonactive();
+    EXPECT_EQ(names(*f), (QStringList{"Meier", "Meinhardt", "Meißner"}));
+    EXPECT_EQ(f->slm->currentKey().toInt(), 2);
 }

@@ -1,0 +1,448 @@
+#include "data/forms/sqlparamsforms.h"
+
+#include "app/xapplication.h"
+#include "app/xprofile.h"
+#include "data/migration.h"
+#include "data/odbc.h"
+#include "data/tablecopy.h"
+#include "ui/forms/combos.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+// The stored secret shows as this many "*" whatever its length.
+constexpr int kMaskLength = 8;
+
+const xprofile *g_profile = nullptr;
+
+std::function<void()> &localDateTest()
+{
+    static std::function<void()> f;
+    return f;
+}
+std::function<void()> &badReferenceRepair()
+{
+    static std::function<void()> f;
+    return f;
+}
+std::function<void(const QString &)> &protocolViewer()
+{
+    static std::function<void(const QString &)> f;
+    return f;
+}
+
+const xprofile &sysini()
+{
+    static xprofile none;
+    if (const xprofile *p = frmsqlparams::profile())
+        return *p;
+    return none;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- secret box
+
+xsecrettextbox::xsecrettextbox(const QString &name, QWidget *parent) : xtextbox(name, parent)
+{
+    setEchoMode(QLineEdit::Password);
+    lsetdefaultvalue = false;
+    setAcceptDrops(false);
+    // An entry other than by the keys below (input methods) counts as new as well.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_changed = true; });
+}
+
+void xsecrettextbox::setStored(const QString &secret)
+{
+    m_stored = secret;
+    m_changed = false;
+    reveal(false);
+    const bool was = m_loading;
+    m_loading = true;
+    setText(secret.isEmpty() ? QString() : QString(kMaskLength, u'*'));
+    m_loading = was;
+}
+
+QString xsecrettextbox::secret() const
+{
+    return m_changed ? text() : m_stored;
+}
+
+void xsecrettextbox::reveal(bool on)
+{
+    m_reveal = on;
+    setEchoMode(on && m_changed ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void xsecrettextbox::beginEntry()
+{
+    // The first key replaces the mask as a whole: the mask is never part of an entry.
+    if (!m_changed) {
+        clear();
+        m_changed = true;
+        if (m_reveal)
+            reveal(true);
+    }
+}
+
+void xsecrettextbox::keyPressEvent(QKeyEvent *e)
+{
+    if (!m_changed) {
+        const bool erase = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete;
+        const bool typed = !e->text().isEmpty() && e->text().at(0).isPrint() &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (erase || typed || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)) {
+            beginEntry();
+            if (erase) {
+                if (xform *f = form())
+                    f->editaction();
+                e->accept();
+                return;
+            }
+        }
+    }
+    xtextbox::keyPressEvent(e);
+    if (m_changed)
+        if (xform *f = form())
+            f->editaction();
+}
+
+void xsecrettextbox::contextMenuEvent(QContextMenuEvent *e)
+{
+    e->accept();
+}
+
+// ---------------------------------------------------------------- generic form
+
+frmsqlparams::frmsqlparams(const QString &iniSection, QWidget *parent)
+    : frmsqlparams(iniSection, false, parent)
+{
+}
+
+frmsqlparams::frmsqlparams(const QString &iniSection, bool mssql, QWidget *parent)
+    : xform(parent), lmssql(mssql)
+{
+    const QString section = iniSection.trimmed();
+    cinisect = !section.isEmpty() ? section
+               : mssql            ? QStringLiteral("MSSQL-ODBC-Connection")
+                                  : QStringLiteral("ODBC-Connection");
+    cname = mssql ? QStringLiteral("frmmssqlparams") : QStringLiteral("frmodbcparams");
+    setObjectName(cname);
+    setWindowTitle(mssql ? QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC")
+                         : QStringLiteral("Optionen zur Anbindung einer SQL-Datenbank per ODBC"));
+    lmodal = true;
+    lautocenter = true;
+    lsizable = false;
+    build();
+}
+
+void frmsqlparams::build()
+{
+    auto *lay = new QVBoxLayout(this);
+    m_block = new QWidget(this);
+    lay->addWidget(m_block);
+    m_builder = std::make_unique<FormBuilder>(m_block);
+    FormBuilder &b = *m_builder;
+    b.header(QStringLiteral("ODBC-Parameter"));
+    txtServer = &b.field(QStringLiteral("SQL-Server"), new xtextbox(QStringLiteral("txtServer"), m_block));
+    txtServer->maxLen(100);
+    cboODBCDriver = &b.field(QStringLiteral("ODBC-Treibername"),
+                             new xvarcombobox(QStringLiteral("cboODBCDriver"), m_block));
+    txtUser = &b.field(QStringLiteral("Benutzername"), new xtextbox(QStringLiteral("txtUser"), m_block));
+    txtUser->maxLen(100);
+    txtPassword =
+        &b.field(QStringLiteral("Passwort"), new xsecrettextbox(QStringLiteral("txtPassword"), m_block));
+    txtPassword->maxLen(100);
+    for (QLabel *l : m_block->findChildren<QLabel *>())
+        if (l->buddy() == txtPassword)
+            lblPassword = l;
+    txtDatabase =
+        &b.field(QStringLiteral("Datenbankname"), new xtextbox(QStringLiteral("txtDatabase"), m_block));
+    txtDatabase->maxLen(100);
+    txtOptions = &b.field(lmssql ? QStringLiteral("Optionen") : QStringLiteral("Oprionen"),
+                          new xtextbox(QStringLiteral("txtOptions"), m_block));
+    txtOptions->maxLen(10);
+    // The generic form shows a new entry in plain text on a click on its label.
+    if (!lmssql && lblPassword)
+        lblPassword->installEventFilter(this);
+
+    m_buttons = new QWidget(this);
+    auto *row = new QHBoxLayout(m_buttons);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->addStretch(1);
+    cmdOK = new xbutton(QStringLiteral("cmdOK"), QStringLiteral("OK"), m_buttons);
+    cmdOK->setDefault(true);
+    cmdCancel = new xbutton(QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), m_buttons);
+    cmdCancel->validateenabled = false;
+    row->addWidget(cmdOK);
+    row->addWidget(cmdCancel);
+    lay->addWidget(m_buttons);
+    lay->addStretch(1);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cancel(); });
+    setMinimumWidth(460);
+}
+
+frmsqlparams::~frmsqlparams() = default;
+
+void frmsqlparams::setProfile(const xprofile *ini)
+{
+    g_profile = ini;
+}
+
+const xprofile *frmsqlparams::profile()
+{
+    if (g_profile)
+        return g_profile;
+    return goApp ? &goApp->sysini : nullptr;
+}
+
+bool frmsqlparams::Init(bool skipAfterInit)
+{
+    if (!xform::Init(skipAfterInit))
+        return false;
+    initoptionen();
+    return true;
+}
+
+void frmsqlparams::initoptionen()
+{
+    xsqlparams p(cinisect, lmssql);
+    p.initoptionen(sysini());
+    txtServer->setValue(Value(p.cserver));
+    cboODBCDriver->setValue(Value(p.cdriver));
+    txtUser->setValue(Value(p.cuser));
+    txtPassword->setStored(p.cpassword);
+    txtDatabase->setValue(Value(p.cdatabase));
+    txtOptions->setValue(Value(p.coptions));
+    leditaction = false;
+}
+
+bool frmsqlparams::saveoptionen()
+{
+    xsqlparams p(cinisect, lmssql);
+    p.cserver = txtServer->text();
+    p.cdriver = cboODBCDriver->currentText();
+    p.cuser = txtUser->text();
+    p.cpassword = txtPassword->secret();
+    p.cdatabase = txtDatabase->text();
+    p.coptions = txtOptions->text();
+    const bool ok = p.saveoptionen(sysini());
+    // Once stored, the password is the stored one again and shows only as the mask.
+    txtPassword->setStored(p.cpassword.trimmed());
+    return ok;
+}
+
+void frmsqlparams::ok()
+{
+    // The result tells the connection that asked for new settings that they were stored.
+    ureturnvalue = Value(saveoptionen());
+    closeForm();
+}
+
+void frmsqlparams::cancel()
+{
+    closeForm();
+}
+
+bool frmsqlparams::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every child reaches this filter (the form watches them all): only the generic
+    // form's label shows the entry.
+    if (!lmssql && watched == lblPassword && event->type() == QEvent::MouseButtonPress)
+        txtPassword->reveal(true);
+    return xform::eventFilter(watched, event);
+}
+
+bool frmsqlparams::previewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        cancel();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !qobject_cast<QPushButton *>(focusWidget())) {
+        ok();
+        return true;
+    }
+    return xform::previewKey(key, modifiers);
+}
+
+// ---------------------------------------------------------------- MS SQL form
+
+frmmssqlparams::frmmssqlparams(const QString &iniSection, QWidget *parent)
+    : frmsqlparams(iniSection, true, parent), lfullform(iniSection.trimmed().isEmpty())
+{
+    FormBuilder &b = *m_builder;
+    txtDBPath = &b.field(QStringLiteral("Datenbankpfad"), new xtextbox(QStringLiteral("txtDBPath"), m_block));
+    txtDBPath->maxLen(200);
+    for (QLabel *l : m_block->findChildren<QLabel *>())
+        if (l->buddy() == txtDBPath)
+            lblDBPath = l;
+    b.header(QStringLiteral("Falls Skript für Qarn-Outsourcing erzeugt werden soll:"));
+    txtOSID = &b.field(QStringLiteral("Outsourcing-ID"), new xtextbox(QStringLiteral("txtOSID"), m_block));
+    txtOSID->maxLen(10);
+    txtLunNr = &b.field(QStringLiteral("Lun-Nr"), new xtextbox(QStringLiteral("txtLunNr"), m_block));
+    txtLunNr->maxLen(10);
+    // The script fields are no settings: the right-click menu offers no stored values.
+    for (xtextbox *t : {txtDBPath, txtOSID, txtLunNr})
+        t->lsetdefaultvalue = false;
+
+    auto *row = static_cast<QHBoxLayout *>(m_buttons->layout());
+    cmdScript =
+        new xbutton(QStringLiteral("cmdScript"), QStringLiteral("Migrationsskript erstellen"), m_buttons);
+    cmdTest = new xbutton(QStringLiteral("cmdTest"), QStringLiteral("Datentest"), m_buttons);
+    row->insertWidget(0, cmdScript);
+    row->insertWidget(1, cmdTest);
+    for (xbutton *btn : {cmdScript, cmdTest}) {
+        btn->setAutoDefault(false);
+        btn->setContextMenuPolicy(Qt::CustomContextMenu);
+    }
+    connect(cmdScript, &QPushButton::clicked, this, [this] { scriptClicked(false); });
+    connect(cmdScript, &QWidget::customContextMenuRequested, this, [this] { scriptClicked(true); });
+    connect(cmdTest, &QPushButton::clicked, this, [this] { testClicked(false); });
+    connect(cmdTest, &QWidget::customContextMenuRequested, this, [this] { testClicked(true); });
+    if (!lfullform) {
+        cmdScript->hide();
+        cmdTest->hide();
+        txtDBPath->hide();
+        if (lblDBPath)
+            lblDBPath->hide();
+    }
+    const xprofile &ini = sysini();
+    lsinglebasedata =
+        ini.get(QStringLiteral("Allgemein"), QStringLiteral("SingleDB")).trimmed().toUpper() == u"ON" &&
+        ini.get(QStringLiteral("Allgemein"), QStringLiteral("SingleSD")).trimmed().toUpper() == u"ON";
+}
+
+void frmmssqlparams::initoptionen()
+{
+    frmsqlparams::initoptionen();
+    txtOSID->setValue(Value(QString()));
+    txtLunNr->setValue(Value(QString()));
+    leditaction = false;
+}
+
+namespace {
+MigrationScriptInput scriptInput(const frmmssqlparams &f)
+{
+    MigrationScriptInput in;
+    in.database = f.txtDatabase->text();
+    in.user = f.txtUser->text();
+    in.dbpath = f.txtDBPath->text();
+    in.outsourcingId = f.txtOSID->text();
+    in.lunNr = f.txtLunNr->text();
+    in.singleBaseData = f.lsinglebasedata;
+    in.systemFolder = f.csystemfolder;
+    in.targetFolder = f.ctargetfolder;
+    return in;
+}
+} // namespace
+
+bool frmmssqlparams::createsqlfile()
+{
+    return kita::createsqlfile(scriptInput(*this));
+}
+
+bool frmmssqlparams::createmysqlfile()
+{
+    MigrationScriptInput in = scriptInput(*this);
+    in.dbpath.clear();
+    in.outsourcingId.clear();
+    in.lunNr.clear();
+    return kita::createmysqlfile(in);
+}
+
+void frmmssqlparams::scriptClicked(bool mysql)
+{
+    if (mysql)
+        createmysqlfile();
+    else
+        createsqlfile();
+    // The parameters are stored whether the script could be written or not.
+    saveoptionen();
+}
+
+void frmmssqlparams::testClicked(bool rightClick)
+{
+    if (rightClick) {
+        if (badReferenceRepair())
+            badReferenceRepair()();
+        return;
+    }
+    if (appContext().serverMode()) {
+        if (xodbc *odbc = serverOdbc()) {
+            const auto viewer = [](const QString &file) {
+                if (protocolViewer())
+                    protocolViewer()(file);
+                else
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            };
+            pdcTestDateFields(*odbc, generatePdcRows(), QString(), viewer);
+        }
+        return;
+    }
+    if (localDateTest())
+        localDateTest()();
+}
+
+void frmmssqlparams::setLocalDateTest(std::function<void()> test)
+{
+    localDateTest() = std::move(test);
+}
+
+void frmmssqlparams::setBadReferenceRepair(std::function<void()> repair)
+{
+    badReferenceRepair() = std::move(repair);
+}
+
+void frmmssqlparams::setProtocolViewer(std::function<void(const QString &)> viewer)
+{
+    protocolViewer() = std::move(viewer);
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerSqlParamsForms(FormFactory &factory)
+{
+    const auto open = [](xform *f) -> ManagedForm * {
+        if (!f->Init()) {
+            delete f;
+            return nullptr;
+        }
+        return f->shell();
+    };
+    factory.add(QStringLiteral("frmsqlparams"), [open](const QList<Value> &params) {
+        return open(new frmsqlparams(params.isEmpty() ? QString() : params.first().toString()));
+    });
+    factory.add(QStringLiteral("frmmssqlparams"), [open](const QList<Value> &params) {
+        return open(new frmmssqlparams(params.isEmpty() ? QString() : params.first().toString()));
+    });
+}
+
+bool editsqlparams()
+{
+    return formsRegistry().doform(QStringLiteral("frmsqlparams")).toBool();
+}
+
+void setmssqlparams(const QString &cIniSect)
+{
+    if (cIniSect.trimmed().isEmpty())
+        formsRegistry().doform(QStringLiteral("frmmssqlparams"));
+    else
+        formsRegistry().doform(QStringLiteral("frmmssqlparams"), {Value(cIniSect)});
+}
+
+} // namespace kita

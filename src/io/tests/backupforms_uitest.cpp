@@ -1,0 +1,373 @@
+// The backup and restore dialogs driven like a user: folder and file choices
+// answered by a scripted chooser, messages and questions by the scripted
+// prompter, the client-set dialog clicked while the restore waits for it.
+
+#include "backupfixture.h"
+
+#include "io/forms/backupforms.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class MapSettings : public FormSettings
+{
+public:
+    QString get(const QString &section, const QString &key) override { return values.value(section + u'.' + key); }
+    void set(const QString &section, const QString &key, const QString &value) override
+    {
+        values.insert(section + u'.' + key, value);
+    }
+    QHash<QString, QString> values;
+};
+
+class ScriptChooser : public BackupChooser
+{
+public:
+    QString folder(const QString &title, const QString &start) override
+    {
+        asked << title + u'|' + start;
+        return answer;
+    }
+    QString file(const QString &startFolder, const QString &description, const QString &pattern) override
+    {
+        asked << startFolder + u'|' + description + u'|' + pattern;
+        return answer;
+    }
+    QString answer;
+    QStringList asked;
+};
+
+// Runs act on the next modal window once it is up; closes everything after a
+// bounded wait so that a broken dialog fails the test instead of hanging it.
+void whenModal(std::function<void(QWidget *)> act, int tries = 300)
+{
+    QTimer::singleShot(10, [act, tries] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            act(w);
+            return;
+        }
+        if (tries > 0)
+            return whenModal(act, tries - 1);
+        ADD_FAILURE() << "no modal window came up";
+        QApplication::closeAllWindows();
+    });
+}
+
+void shoot(QWidget *w, const char *name)
+{
+    w->grab().save(QStringLiteral(KITA_BUILD_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+class BackupForms : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prompter.allowMessages();
+        ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
+        ctx.setFolder(u'u', inst.userDir());
+        ctx.setFolder(u's', inst.systemDir());
+        for (const char *o : {"lrechnungen", "lessen", "ldienstplan", "ltasks"})
+            ctx.setOption(QString::fromLatin1(o), Value(true));
+        ASSERT_TRUE(inst.addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein")));
+        // The second client shares the system tables made with the first.
+        ASSERT_TRUE(data_create_db(inst.clientDir(QStringLiteral("REGEN"))));
+        {
+            Session s;
+            ASSERT_TRUE(s.open(inst.clientDir(QStringLiteral("REGEN")), inst.systemDir()));
+            ASSERT_TRUE(s.connection().exec(
+                QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, kname) VALUES (2, 'REGEN', ?, 'Kurz')"),
+                {Value(QStringLiteral("Kita Regenbogen"))}));
+        }
+        ASSERT_TRUE(clients.activate(2));
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (7, 'Regenkind', 2)")));
+        ASSERT_TRUE(clients.activate(1));
+        ASSERT_TRUE(fillClient(db(), 1));
+        QDir().mkpath(target());
+    }
+    void TearDown() override { setCurrentSession(nullptr); }
+
+    Connection &db() { return clients.session()->connection(); }
+    QString target() const { return dir.path() + QStringLiteral("/ziel"); }
+    QString kinder(qint64 mannr)
+    {
+        clients.activate(mannr);
+        return db().selectValue(QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM kind ORDER BY 1)"))
+            .toString();
+    }
+    // A set of both clients in the target folder; its path.
+    QString backupAll()
+    {
+        frmxmlbackup f(&clients);
+        f.fldVerzeichnis->txt->setText(target());
+        f.sichern();
+        const QStringList sets = QDir(target()).entryList({QStringLiteral("DIDI-2*.zip")}, QDir::Files);
+        EXPECT_EQ(sets.size(), 1);
+        return sets.isEmpty() ? QString() : target() + u'/' + sets.first();
+    }
+
+    TempDir dir;
+    Installation inst{dir.path() + QStringLiteral("/inst")};
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
+    MapSettings settings;
+    ScriptChooser chooser;
+    LocalClientDirectory clients{inst.systemDir(), inst.dataDir(),
+                                 [this](const BackupClient &c) { ctx.setClient(c.id, c.mannr); }};
+    struct Guard
+    {
+        Guard(MapSettings *s, ScriptChooser *c)
+        {
+            setFormSettings(s);
+            setBackupChooser(c);
+        }
+        ~Guard()
+        {
+            setFormSettings(nullptr);
+            setBackupChooser(nullptr);
+        }
+    } guard{&settings, &chooser};
+};
+
+TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
+{
+    const struct
+    {
+        QString stored, shown;
+    } cases[] = {{QString(), QStringLiteral("A:\\")},
+                 {dir.path() + QStringLiteral("/weg"), QStringLiteral("A:\\")},
+                 {target(), target()}};
+    for (const auto &c : cases) {
+        settings.values.insert(QStringLiteral("Allgemein.Sicherungsverzeichnis"), c.stored);
+        frmxmlbackup f(&clients);
+        EXPECT_EQ(f.fldVerzeichnis->txt->text(), c.shown) << c.stored.toStdString();
+        EXPECT_FALSE(f.chkAktiv->isChecked());
+        // "..." opens the dialog at the box's folder when it exists.
+        chooser.asked.clear();
+        f.fldVerzeichnis->cmd->click();
+        EXPECT_EQ(chooser.asked, QStringList{QStringLiteral("Sicherungsverzeichnis auswählen|") + c.shown});
+    }
+}
+
+TEST_F(BackupForms, BackupOfTheActiveClientGoesIntoTheChosenFolderAndTheFormCloses)
+{
+    frmxmlbackup f(&clients);
+    f.show();
+    shoot(f.window() ? f.window() : &f, "frmxmlbackup");
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Sicherungsdatei erstellen"));
+    // A double click on the label switches the UTF-8 form on for the rest of the run.
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(f.lblVerzeichnis, &dbl);
+    EXPECT_EQ(f.lblVerzeichnis->text(), QStringLiteral("Sichern in Verzeichnis (in UTF-8)"));
+    EXPECT_TRUE(ctx.option(QStringLiteral("lutf8backup")).toBool());
+    ctx.setOption(QStringLiteral("lutf8backup"), Value(false));
+
+    chooser.answer = target();
+    f.fldVerzeichnis->cmd->click();
+    f.chkAktiv->setChecked(true);
+    f.cmdSichern->click();
+    const QStringList sets = QDir(target()).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    ASSERT_EQ(sets, QStringList{QStringLiteral("DIDI-SONNE-202503071409.zip")});
+    EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein.Sicherungsverzeichnis")),
+              QDir::toNativeSeparators(target()));
+    EXPECT_TRUE(prompter.messages().constLast().startsWith(QStringLiteral("Backupdatei '")));
+    EXPECT_TRUE(prompter.messages().constLast().endsWith(QStringLiteral("DIDI-SONNE-202503071409.zip' wurde erstellt.")));
+    EXPECT_TRUE(f.ureturnvalue.toBool());
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(BackupForms, FileBackupFormHidesTheCheckBoxOnOneSharedDatabaseAndReportsItsMode)
+{
+    for (int separate : {0, 1}) {
+        sysfrmbackup f(&clients, separate);
+        f.show();
+        EXPECT_EQ(f.chkAktiv->isVisible(), separate == 1);
+        if (separate == 0)
+            shoot(&f, "sysfrmbackup");
+    }
+    sysfrmbackup f(&clients, 0);
+    f.show();
+    f.fldVerzeichnis->txt->setText(target());
+    f.cmdSichern->click();
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Die Dateisicherung ist in dieser Version nicht verfügbar.")));
+    EXPECT_FALSE(f.ureturnvalue.toBool());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(QDir(target()).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+}
+
+TEST_F(BackupForms, RestoreFormRefusesMissingNamesAndStaysOpen)
+{
+    settings.values.insert(QStringLiteral("Allgemein.Restoreverzeichnis"), QStringLiteral("vorbelegt.zip"));
+    frmxmlrestore f(&clients);
+    f.show();
+    shoot(&f, "frmxmlrestore");
+    EXPECT_EQ(f.txtDatei->text(), QStringLiteral("vorbelegt.zip"));
+    // The dialog starts in the user folder, then in the stored one.
+    chooser.answer = target() + QStringLiteral("/x.zip");
+    f.cmdDatei->click();
+    settings.values.insert(QStringLiteral("Allgemein.Restorepfad"), target());
+    f.cmdDatei->click();
+    EXPECT_EQ(chooser.asked, (QStringList{ctx.folder(u'u') + QStringLiteral("|komprimierte Sicherungsdateien|*.zip"),
+                                          target() + QStringLiteral("|komprimierte Sicherungsdateien|*.zip")}));
+    EXPECT_EQ(f.txtDatei->text(), QDir::toNativeSeparators(target() + QStringLiteral("/x.zip")));
+
+    prompter.allowMessages(false);
+    for (const auto &[name, text] : {std::pair{QStringLiteral("  "), QStringLiteral("Bitte geben Sie eine Sicherungsdatei an!")},
+                                     std::pair{target() + QStringLiteral("/fehlt.zip"),
+                                               QStringLiteral("Die angegebene Sicherungsdatei ist nicht vorhanden!")}}) {
+        f.txtDatei->setText(name);
+        prompter.expectMessage(text);
+        f.cmdEinlesen->click();
+        EXPECT_TRUE(f.isVisible());
+    }
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(BackupForms, RestoreReadsBackOnlyTheClientConfirmedInTheSetDialog)
+{
+    const QString set = backupAll();
+    ASSERT_FALSE(set.isEmpty());
+    for (qint64 m : {1, 2}) {
+        clients.activate(m);
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET name = 'geändert'")));
+    }
+    clients.activate(1);
+
+    frmxmlrestore f(&clients);
+    f.txtDatei->setText(set);
+    prompter.expectQuestion(QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\rKita Regenbogen\r\r"
+                                           "wiederherstellen?"),
+                            false);
+    prompter.expectQuestion(QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\rKita Sonnenschein\r"), true);
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    QStringList shown;
+    whenModal([&](QWidget *w) {
+        auto *dlg = w->findChild<sysfrmselectbackup *>();
+        ASSERT_NE(dlg, nullptr);
+        shoot(w, "sysfrmselectbackup");
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Datenwiederherstellung"));
+        QTreeWidget *l = dlg->lstBackups;
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            shown << l->topLevelItem(i)->text(0) + u'>' + l->topLevelItem(i)->text(1) +
+                         (l->topLevelItem(i)->checkState(0) == Qt::Checked ? QStringLiteral("+") : QString());
+        // Nothing ticked: refused. All ticked by the head box, then only the first.
+        dlg->cmdWiederherstellen->click();
+        dlg->chkAlle->setChecked(true);
+        dlg->chkAlle->setChecked(false);
+        l->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        dlg->cmdWiederherstellen->click(); // No
+        EXPECT_TRUE(dlg->isVisible());
+        l->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        l->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        dlg->cmdWiederherstellen->click(); // Yes
+    });
+    f.cmdEinlesen->click();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
+                                      << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Kita Regenbogen>Kita Regenbogen"),
+                                  QStringLiteral("Kita Sonnenschein>Kita Sonnenschein")}));
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Sie haben keine Sicherung zur Wiederherstellung ausgewählt!")));
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Daten wurden wiederhergestellt!")));
+    EXPECT_EQ(kinder(2), QStringLiteral("geändert"));
+    EXPECT_EQ(kinder(1), QStringLiteral("Müller-Lüdenscheidt & Söhne <1>|Müller-Lüdenscheidt & Söhne <2>|"
+                                        "Müller-Lüdenscheidt & Söhne <3>"));
+    EXPECT_TRUE(f.ureturnvalue.toBool());
+    EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein.Restorepfad")),
+              QDir::toNativeSeparators(target() + u'/'));
+}
+
+TEST_F(BackupForms, ClosedSetDialogOrDamagedFileLeavesTheClientAsItWas)
+{
+    const QString set = backupAll();
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET name = 'geändert'")));
+    const auto before = snapshotOf(db());
+
+    frmxmlrestore f(&clients);
+    f.show();
+    f.txtDatei->setText(set);
+    whenModal([](QWidget *w) {
+        auto *dlg = w->findChild<sysfrmselectbackup *>();
+        ASSERT_NE(dlg, nullptr);
+        dlg->lstBackups->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        dlg->cmdSchliessen->click();
+    });
+    f.cmdEinlesen->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.ureturnvalue.toBool());
+
+    QFile bad(target() + QStringLiteral("/kaputt.zip"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("PK\x03\x04 kein Archiv");
+    bad.close();
+    f.txtDatei->setText(bad.fileName());
+    prompter.allowMessages(false);
+    prompter.expectMessage(QStringLiteral("ist beschädigt oder keine Zip-Datei."));
+    prompter.expectMessage(QStringLiteral("Ungültige Sicherungsdaten!\rWiederherstellungsvorgang wird abgebrochen."));
+    f.cmdEinlesen->click();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(f.isVisible());
+    clients.activate(1);
+    EXPECT_EQ(snapshotOf(db()), before);
+}
+
+TEST_F(BackupForms, FormsOpenByNameAndTheZipFormWithAllParametersWorksAlone)
+{
+    FormFactory factory;
+    registerBackupForms(factory);
+    for (const char *n : {"frmxmlbackup", "sysfrmbackup", "frmxmlrestore", "frmzip"})
+        EXPECT_TRUE(factory.contains(QString::fromLatin1(n))) << n;
+
+    const QString src = dir.path() + QStringLiteral("/quelle");
+    QDir().mkpath(src);
+    QFile a(src + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("Inhalt");
+    a.close();
+    const QString zipFile = target() + QStringLiteral("/daten.zip");
+    {
+        frmzip quiet(QStringLiteral("Z"), src + QStringLiteral("/*.*"), zipFile);
+        EXPECT_TRUE(quiet.txtZip->isHidden() && quiet.txtDateien->isHidden() && quiet.lblZip->isHidden() &&
+                    quiet.cmdZip->isHidden());
+    }
+    EXPECT_TRUE(frmzip::run(QStringLiteral("Z"), src + QStringLiteral("/*.*"), zipFile));
+    EXPECT_EQ(xzip::entrynames(zipFile), QStringList{QStringLiteral("a.txt")});
+
+    // Unpacking: the second parameter is the target folder.
+    const QString out = dir.path() + QStringLiteral("/aus");
+    QDir().mkpath(out);
+    EXPECT_TRUE(frmzip::run(QStringLiteral("U"), out, zipFile));
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/a.txt")));
+
+    // With fewer parameters the boxes are there and empty; the held zip file name
+    // stands in for an empty box.
+    frmzip z;
+    z.show();
+    shoot(&z, "frmzip");
+    EXPECT_TRUE(z.txtZip->isVisible() && z.txtZip->text().isEmpty());
+    EXPECT_FALSE(z.barMajor->isVisible());
+    prompter.allowMessages(false);
+    prompter.expectMessage(QStringLiteral("Keine Zip-Datei angegeben!"));
+    z.cmdZip->click();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(z.isVisible());
+}
+
+} // namespace

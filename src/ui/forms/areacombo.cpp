@@ -1,0 +1,132 @@
+#include "ui/forms/areacombo.h"
+
+#include "data/datareader.h"
+#include "ui/selectdefinitions.h"
+#include "util/expr.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+class AreaCriterion : public xcriterion
+{
+public:
+    explicit AreaCriterion(const xselectareacombobox *box) : xcriterion(box->objectName()), m_box(box) {}
+    // The area narrows every search but is no criterion of the user's.
+    bool setwhere(xdatareader &sql) override
+    {
+        const QString w = m_box->getwherestr();
+        if (!w.isEmpty())
+            sql.addwherestr(w);
+        return false;
+    }
+    void reset() override {}
+    bool isEmpty() const override { return m_box->getwherestr().isEmpty(); }
+
+private:
+    const xselectareacombobox *m_box;
+};
+
+} // namespace
+
+QList<SearchArea> parseAreaDefinition(const QString &text)
+{
+    QList<SearchArea> out;
+    for (const QString &raw : text.split(u'|')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList items = line.split(u'#');
+        const QString cond = items.value(3).trimmed();
+        if (!cond.isEmpty()) {
+            const ExprResult r = evaluate(cond);
+            if (!r.ok || !r.value.toBool())
+                continue;
+        }
+        SearchArea a;
+        a.label = items.value(0).trimmed();
+        if (a.label.startsWith(u'_')) {
+            const ExprResult r = evaluate(a.label.mid(1));
+            a.label =
+                r.ok ? (r.value.isString() ? r.value.toString().trimmed() : typetostr(r.value)) : QString();
+        }
+        a.where = items.value(1).trimmed();
+        if (!a.where.isEmpty() && !Expression::parse(a.where).isValid())
+            continue;
+        a.view = items.value(2).trimmed();
+        out << a;
+    }
+    return out;
+}
+
+xselectareacombobox::xselectareacombobox(const QString &name, const QString &id, QWidget *parent, int mode,
+                                         bool addEmpty)
+    : xcombobox(name, parent), cid(id), selectmode(mode), laddemptyelement(addEmpty)
+{
+    m_criterion = std::make_unique<AreaCriterion>(this);
+    const QList<SearchArea> areas =
+        parseAreaDefinition(programDefinition(cid.toLower(), QStringLiteral("sbc")));
+    if (areas.isEmpty()) {
+        aitems << SearchArea{QStringLiteral("Alle"), QString(), QString()};
+    } else {
+        if (laddemptyelement)
+            aitems << SearchArea{};
+        aitems << areas;
+    }
+    nitems = int(aitems.size());
+    QList<QPair<Value, QString>> rows;
+    for (int i = 0; i < aitems.size(); ++i)
+        rows.append({Value(QString::number(i + 1)), aitems.at(i).label});
+    setRows(rows);
+    setEditable(selectmode == 2);
+    setCurrentIndex(selectmode == 2 ? -1 : 0);
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        if (onareachange && i >= 0 && i < aitems.size())
+            onareachange(aitems.at(i));
+    });
+}
+
+QString xselectareacombobox::getwherestr() const
+{
+    const int i = currentIndex();
+    return i >= 0 && i < aitems.size() ? aitems.at(i).where : QString();
+}
+
+QString xselectareacombobox::getviewid() const
+{
+    const int i = currentIndex();
+    return i >= 0 && i < aitems.size() ? aitems.at(i).view : QString();
+}
+
+void xselectareacombobox::reset()
+{
+    if (selectmode == 2)
+        setCurrentIndex(-1);
+}
+
+xselectareatab::xselectareatab(xselectareacombobox *areas, QWidget *parent) : QTabBar(parent), m_areas(areas)
+{
+    setObjectName(QStringLiteral("smTabs"));
+    for (const SearchArea &a : areas->aitems)
+        addTab(a.label);
+    connect(this, &QTabBar::currentChanged, this, [this] { setarea(); });
+}
+
+void xselectareatab::setarea()
+{
+    const int area = currentIndex() + 1;
+    if (area < 1 || area == nlastactivepage)
+        return;
+    if (beforeareachanged)
+        beforeareachanged(area);
+    const QString last = clastview;
+    m_areas->setCurrentIndex(area - 1);
+    nlastactivepage = area;
+    if (m_areas->onareachange)
+        m_areas->onareachange(m_areas->aitems.at(area - 1));
+    if (afterareachanged)
+        afterareachanged(area, last);
+}
+
+} // namespace kita

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/criteria.h"
+#include "ui/forms/controls.h"
+
+#include <QTabBar>
+#include <functional>
+#include <memory>
+
+namespace kita {
+
+// One search area of a form's area definition (group "sbc"): label, the condition it
+// adds to the query (an expression of the program's evaluator, translated by the data
+// reader; values never come from input) and the list view it shows.
+struct SearchArea
+{
+    QString label;
+    QString where;
+    QString view;
+};
+// The offered areas: lines "label#where#view#condition" joined by "|"; a label "_expr"
+// shows the expression's value; a line is offered when its condition is empty or true.
+// A where text that is no valid expression is dropped with the line.
+QList<SearchArea> parseAreaDefinition(const QString &text);
+
+// The "Suchbereich" box of a search form.
+class xselectareacombobox : public xcombobox
+{
+    Q_OBJECT
+public:
+    xselectareacombobox(const QString &name, const QString &cid, QWidget *parent = nullptr,
+                        int selectmode = 1, bool addEmpty = false);
+
+    QString cid;
+    int selectmode = 1;
+    bool laddemptyelement = false;
+    bool lselectonitemchange = false;
+    int nitems = 0;
+    QList<SearchArea> aitems;
+
+    QString getwherestr() const;
+    QString getviewid() const;
+    void reset();
+    // The criterion the select module asks for the area's condition.
+    xcriterion *criterion() const { return m_criterion.get(); }
+    // Called after the user changed the area (with lselectonitemchange: view and search).
+    std::function<void(const SearchArea &area)> onareachange;
+
+private:
+    std::unique_ptr<xcriterion> m_criterion;
+};
+
+// Tabs, one per search area, that switch the form's area box.
+class xselectareatab : public QTabBar
+{
+    Q_OBJECT
+public:
+    xselectareatab(xselectareacombobox *areas, QWidget *parent = nullptr);
+    int nlastactivepage = 1;
+    QString clastview;
+    void setarea();
+    std::function<void(int area)> beforeareachanged;
+    std::function<void(int area, const QString &lastView)> afterareachanged;
+
+private:
+    xselectareacombobox *m_areas;
+};
+
+} // namespace kita

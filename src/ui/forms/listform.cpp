@@ -1,0 +1,112 @@
+#include "ui/forms/listform.h"
+
+#include "ui/forms/commandpanel.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/xformlogic.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+namespace kita {
+
+xlistform::xlistform(const QString &name, const QString &listName, QWidget *parent) : xform(parent)
+{
+    lfixmandant = true;
+    const QString list = listName.trimmed();
+    cname = list.isEmpty() ? name : name + list;
+    clistid = list.isEmpty() ? name.toLower() : list.toLower();
+    setObjectName(cname);
+    auto *lay = new QHBoxLayout(this);
+    slm = new xselectlistmodul(this);
+    slm->cformname = cname;
+    cmp = new xlistcommandpanel(slm, this);
+    lay->addWidget(slm, 1);
+    lay->addWidget(cmp);
+    cmp->rightFor = [this](const QString &b) {
+        if (b == u"cmdNew")
+            return allowed(u'n');
+        if (b == u"cmdDsEdit")
+            return allowed(u'v');
+        if (b == u"cmdDsDelete")
+            return allowed(u'd');
+        if (b == u"cmdDsPrint")
+            return allowed(u'p');
+        return true;
+    };
+    connect(cmp->cmdClose, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(slm, &xselectlistmodul::rowSelected, slm, [this] { slm->edit(); });
+    connect(slm, &xselectlistmodul::statusChanged, this, [this] { cmp->setbuttons(slm->lselectedentry); });
+    setMinimumHeight(cmp->sizeHint().height());
+}
+
+bool xlistform::Init(bool skipAfterInit)
+{
+    if (!cmoduleid.isEmpty())
+        slm->cmoduleid = cmoduleid;
+    if (!slm->definelist(&SQL, clistid))
+        return false;
+    QList<int> widths;
+    for (int c = 0; c < slm->lstList->horizontalHeader()->count(); ++c)
+        widths << slm->lstList->columnWidth(c);
+    const QString caption = QStringLiteral("Liste der ") + slm->def.plural;
+    setWindowTitle(caption);
+    if (cmoduleid.isEmpty())
+        cmoduleid = slm->cmoduleid;
+    if (!xform::Init(skipAfterInit))
+        return false;
+    cmp->setbuttons(false);
+    search();
+    for (int c = 0; c < widths.size(); ++c)
+        slm->lstList->setColumnWidth(c, widths.at(c));
+    return true;
+}
+
+bool xlistform::search()
+{
+    return slm->setlist();
+}
+
+void xlistform::initdata(const QList<Value> &)
+{
+    search();
+}
+
+bool xlistform::previewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers == Qt::NoModifier) {
+        if (key == Qt::Key_F5) {
+            search();
+            return true;
+        }
+        if (key == Qt::Key_F7 && allowed(u'n')) {
+            slm->new_();
+            return true;
+        }
+        if (key == Qt::Key_F8 && allowed(u'p')) {
+            slm->reports();
+            return true;
+        }
+    }
+    return xform::previewKey(key, modifiers);
+}
+
+void xlistform::changeEvent(QEvent *event)
+{
+    xform::changeEvent(event);
+    // The list is read again whenever the form becomes active.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && linit)
+        search();
+}
+
+sysList::sysList(const QString &listId, QWidget *parent)
+    : xlistform(QStringLiteral("sysList"), listId, parent)
+{
+    setWindowTitle(QStringLiteral("Stammdaten"));
+    cmoduleid = QStringLiteral("sd");
+    setMinimumWidth(300);
+}
+
+} // namespace kita

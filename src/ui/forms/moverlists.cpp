@@ -1,0 +1,216 @@
+#include "ui/forms/moverlists.h"
+
+#include "ui/forms/xform.h"
+
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace kita {
+
+namespace {
+
+int indexIn(const QListWidget *l, const QString &item)
+{
+    const QString t = item.trimmed();
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->text().trimmed() == t)
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+MoverList::MoverList(xmoverlists *owner, bool chosen, QWidget *parent)
+    : QListWidget(parent), m_owner(owner), m_chosen(chosen)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(chosen ? QAbstractItemView::DragDrop : QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void MoverList::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->source() == this && !m_chosen)
+        e->ignore(); // the source list has no order of its own
+    else
+        QListWidget::dragEnterEvent(e);
+}
+
+void MoverList::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (e->source() == this && !m_chosen)
+        e->ignore();
+    else
+        QListWidget::dragMoveEvent(e);
+}
+
+void MoverList::dropEvent(QDropEvent *e)
+{
+    if (e->source() == this) {
+        if (m_chosen) {
+            QListWidget::dropEvent(e); // the user re-orders the chosen entries
+            m_owner->editaction();
+        } else {
+            e->ignore();
+        }
+        return;
+    }
+    e->setDropAction(Qt::IgnoreAction);
+    e->accept();
+    if (m_chosen)
+        m_owner->add();
+    else
+        m_owner->remove();
+}
+
+void MoverList::keyPressEvent(QKeyEvent *e)
+{
+    if (e->text() == u"?" && (e->modifiers() & Qt::ShiftModifier)) {
+        m_owner->selectall(this);
+        return;
+    }
+    QListWidget::keyPressEvent(e);
+}
+
+xmoverlists::xmoverlists(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("mover"));
+    setFrameShape(QFrame::NoFrame);
+    auto *g = new QGridLayout(this);
+    g->setContentsMargins(0, 0, 0, 0);
+    lstSource = new MoverList(this, false, this);
+    lstSource->setObjectName(QStringLiteral("lstSource"));
+    lstSelected = new MoverList(this, true, this);
+    lstSelected->setObjectName(QStringLiteral("lstSelected"));
+    auto button = [this](const char *name, const QString &glyph, const QString &tip) {
+        auto *b = new QPushButton(glyph, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        return b;
+    };
+    cmdAdd = button("cmdAdd", QStringLiteral(">"), QStringLiteral("Markierte Einträge hinzufügen."));
+    cmdAddAll = button("cmdAddAll", QStringLiteral(">>"), QStringLiteral("Alle Einträge hinzufügen."));
+    cmdRemove = button("cmdRemove", QStringLiteral("<"), QStringLiteral("Markierte Einträge löschen."));
+    cmdRemoveAll = button("cmdRemoveAll", QStringLiteral("<<"), QStringLiteral("Alle Einträge löschen."));
+    g->addWidget(lstSource, 0, 0, 6, 1);
+    g->addWidget(cmdAdd, 1, 1);
+    g->addWidget(cmdAddAll, 2, 1);
+    g->addWidget(cmdRemove, 3, 1);
+    g->addWidget(cmdRemoveAll, 4, 1);
+    g->addWidget(lstSelected, 0, 2, 6, 1);
+    connect(cmdAdd, &QPushButton::clicked, this, &xmoverlists::add);
+    connect(cmdAddAll, &QPushButton::clicked, this, &xmoverlists::addall);
+    connect(cmdRemove, &QPushButton::clicked, this, &xmoverlists::remove);
+    connect(cmdRemoveAll, &QPushButton::clicked, this, &xmoverlists::removeall);
+    connect(lstSource, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *i) {
+        lstSelected->addItem(i->text());
+        delete i;
+        editaction();
+    });
+    connect(lstSelected, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *i) {
+        lstSource->addItem(formatsourceitem(i->text()));
+        delete i;
+        editaction();
+    });
+    // Marking chosen rows is a change of the choice; marking available rows is not.
+    connect(lstSelected, &QListWidget::itemPressed, this, [this] { editaction(); });
+}
+
+void xmoverlists::editaction()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *f = qobject_cast<xform *>(w)) {
+            f->editaction();
+            return;
+        }
+}
+
+void xmoverlists::selectall(QListWidget *list)
+{
+    list->selectAll();
+}
+
+int xmoverlists::getsourceindex(const QString &item) const
+{
+    return indexIn(lstSource, item);
+}
+
+int xmoverlists::getselectedindex(const QString &item) const
+{
+    return indexIn(lstSelected, item);
+}
+
+void xmoverlists::removesourceitem(const QString &item)
+{
+    if (const int i = getsourceindex(item))
+        delete lstSource->takeItem(i - 1);
+}
+
+void xmoverlists::removeselecteditem(const QString &item)
+{
+    if (const int i = getselectedindex(item))
+        delete lstSelected->takeItem(i - 1);
+}
+
+QStringList xmoverlists::selecteditems() const
+{
+    QStringList out;
+    for (int i = 0; i < lstSelected->count(); ++i)
+        out << lstSelected->item(i)->text();
+    return out;
+}
+
+void xmoverlists::add()
+{
+    setUpdatesEnabled(false);
+    for (int i = 0; i < lstSource->count();) {
+        QListWidgetItem *it = lstSource->item(i);
+        if (it->isSelected()) {
+            lstSelected->addItem(it->text());
+            delete lstSource->takeItem(i);
+        } else {
+            ++i;
+        }
+    }
+    setUpdatesEnabled(true);
+    editaction();
+}
+
+void xmoverlists::addall()
+{
+    for (int i = 0; i < lstSource->count(); ++i)
+        lstSelected->addItem(lstSource->item(i)->text());
+    lstSource->clear();
+    editaction();
+}
+
+void xmoverlists::remove()
+{
+    setUpdatesEnabled(false);
+    for (int i = 0; i < lstSelected->count();) {
+        QListWidgetItem *it = lstSelected->item(i);
+        if (it->isSelected()) {
+            lstSource->addItem(formatsourceitem(it->text()));
+            delete lstSelected->takeItem(i);
+        } else {
+            ++i;
+        }
+    }
+    setUpdatesEnabled(true);
+    editaction();
+}
+
+void xmoverlists::removeall()
+{
+    for (int i = 0; i < lstSelected->count(); ++i)
+        lstSource->addItem(formatsourceitem(lstSelected->item(i)->text()));
+    lstSelected->clear();
+    editaction();
+}
+
+} // namespace kita

@@ -1,0 +1,261 @@
+#include "data/cursors.h"
+#include "data/pdc.h"
+#include "selectfixture.h"
+#include "ui/forms/commandpanel.h"
+#include "ui/forms/listform.h"
+#include "ui/forms/moverlists.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/forms/viewdialogs.h"
+#include "ui/listviews.h"
+#include "ui/xformlogic.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+
+class MemorySettings : public FormSettings
+{
+public:
+    QString get(const QString &s, const QString &k) override { return m.value(s + u'/' + k); }
+    void set(const QString &s, const QString &k, const QString &v) override { m.insert(s + u'/' + k, v); }
+    QHash<QString, QString> m;
+};
+
+QStringList menuTexts(QMenu *m)
+{
+    QStringList out;
+    for (QAction *a : m->actions())
+        if (!a->isSeparator())
+            out << a->text().remove(u'&');
+    return out;
+}
+
+} // namespace
+
+class ListFormTest : public kita::test::SelectFixture
+{
+protected:
+    void SetUp() override
+    {
+        SelectFixture::SetUp();
+        setFormSettings(&settings);
+        for (int i = 1; i <= 4; ++i)
+            ASSERT_TRUE(db().exec(
+                QStringLiteral("INSERT INTO schule (sunr, bez, name, wohnort, mnr) VALUES (?, ?, ?, ?, 1)"),
+                {Value(qint64(i)), Value(QStringLiteral("Schule %1").arg(i)),
+                 Value(QStringLiteral("Grundschule %1").arg(i)), Value(QStringLiteral("Ort"))}));
+    }
+    void TearDown() override
+    {
+        setFormSettings(nullptr);
+        setRightsResolver({});
+        xselectlistmodul::setMenuChooser({});
+        xselectlistmodul::setReportRunner({});
+        setViewDialogs({}, {});
+    }
+    QStringList rows(xselectlistmodul &slm)
+    {
+        QStringList out;
+        for (int r = 0; r < slm.lstList->model()->rowCount(); ++r)
+            out << slm.lstList->model()->index(r, 0).data().toString();
+        return out;
+    }
+    MemorySettings settings;
+};
+
+TEST_F(ListFormTest, GenericListShowsAllRowsWithRightsOnButtons)
+{
+    setRightsResolver([](const QString &m, QChar l) { return m == u"sd" && l != u'd'; });
+    sysList f(QStringLiteral("Schulen"));
+    ASSERT_TRUE(f.Init());
+    f.resize(700, 360);
+    f.show();
+    EXPECT_EQ(f.cname, QStringLiteral("sysListSchulen"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Liste der Schulen"));
+    EXPECT_EQ(rows(*f.slm), (QStringList{"Schule 1", "Schule 2", "Schule 3", "Schule 4"}));
+    EXPECT_TRUE(f.cmp->cmdDsEdit->isEnabled());
+    EXPECT_FALSE(f.cmp->cmdDsDelete->isEnabled()); // no delete right: the button stays off
+    EXPECT_TRUE(needsSelectedEntry(QStringLiteral("cmdDsPick")));
+    EXPECT_FALSE(needsSelectedEntry(QStringLiteral("cmdds")));
+
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO schule (sunr, bez, mnr) VALUES (5, 'Schule 0', 1)")));
+    QTest::keyClick(f.slm->lstList, Qt::Key_F5);
+    EXPECT_EQ(f.slm->nrecords, 5);
+    EXPECT_EQ(rows(*f.slm).first(), QStringLiteral("Schule 0"));
+}
+
+TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
+{
+    sysList f(QStringLiteral("Schulen"));
+    ASSERT_TRUE(f.Init());
+    xselectlistmodul &slm = *f.slm;
+    slm.lstList->setCurrentIndex(slm.lstList->model()->index(1, 0));
+    slm.lstList->clearSelection();
+    slm.marklist(QStringLiteral("End"));
+    EXPECT_EQ(slm.markedKeys().size(), 3);
+    slm.lstList->clearSelection();
+    slm.lstList->setCurrentIndex(slm.lstList->model()->index(0, 0));
+    slm.lstList->clearSelection();
+    slm.marklist(QStringLiteral("Beg")); // the first row alone: nothing new
+    EXPECT_TRUE(slm.markedKeys().isEmpty());
+    EXPECT_TRUE(slm.createkeycursor().isEmpty());
+
+    QStringList shown;
+    xselectlistmodul::setMenuChooser([&](QMenu *m) {
+        shown = menuTexts(m);
+        return QStringLiteral("MarkAll");
+    });
+    EXPECT_EQ(slm.selectmenu(), QStringLiteral("MarkAll"));
+    EXPECT_EQ(shown, (QStringList{"Alle Einträge markieren", "Markieren bis zum Listenanfang",
+                                  "Markieren bis zum Listenende"}));
+    EXPECT_EQ(slm.markedKeys().size(), 4);
+    const QString cur = slm.createkeycursor();
+    ASSERT_TRUE(cur.startsWith(QStringLiteral("C_")));
+    EXPECT_EQ(cursor::count(db(), cur), 4);
+
+    xselectlistmodul::setMenuChooser([&](QMenu *m) {
+        shown = menuTexts(m);
+        return QString();
+    });
+    slm.popup();
+    EXPECT_EQ(shown, (QStringList{"Neuer Eintrag", "Eintrag bearbeiten", "Eintrag entfernen"}));
+
+    QStringList requests;
+    xselectlistmodul::setReportRunner([&](const QString &r, const QString &, const QList<Value> &marked) {
+        requests << r + QStringLiteral("/%1").arg(marked.size());
+        return true;
+    });
+    slm.creportopt = QStringLiteral("SEM;;;0162");
+    EXPECT_TRUE(slm.reports(QStringLiteral("M")));
+    EXPECT_TRUE(slm.reports(QStringLiteral("S")));
+    EXPECT_EQ(requests, (QStringList{"su;;0162/4", "su;;0083/1"})); // the list is read again after printing
+}
+
+TEST_F(ListFormTest, ViewChooserAndColumnChooser)
+{
+    prompter.allowMessages();
+    sysSelectAnsicht dlg(QStringLiteral("dsfkind"));
+    ASSERT_EQ(dlg.pgf->count(), 2);
+    EXPECT_EQ(dlg.lstStandard->count(), 2);
+    EXPECT_EQ(dlg.lstOwn->count(), 0);
+    dlg.pgf->setCurrentIndex(1);
+    EXPECT_FALSE(dlg.choose());
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Bitte wählen Sie eine Ansicht aus!")));
+    dlg.pgf->setCurrentIndex(0);
+    dlg.lstStandard->setCurrentRow(1);
+    EXPECT_TRUE(dlg.choose());
+    EXPECT_EQ(dlg.ureturnvalue.toString(), QStringLiteral("dsfkind_kurz"));
+
+    // Own views: stored for the group, renamed through the input box, deleted with the right.
+    const QString def = listViewDefinition(QStringLiteral("dsfkind_kurz"));
+    const qint64 id =
+        saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("Meine"), def, QStringLiteral("ki"));
+    ASSERT_GT(id, 0);
+    dlg.fillown();
+    ASSERT_EQ(dlg.lstOwn->count(), 1);
+    prompter.expectInput(QStringLiteral("neuen Bezeichnung"), QStringLiteral(" Kurz "));
+    dlg.ownaction(QStringLiteral("Rename"));
+    EXPECT_EQ(dlg.lstOwn->item(0)->text(), QStringLiteral("Kurz"));
+    setRightsResolver([](const QString &, QChar l) { return l != u'd'; });
+    dlg.ownaction(QStringLiteral("Delete"));
+    EXPECT_EQ(dlg.lstOwn->count(), 1); // refused without the delete right
+    setRightsResolver({});
+    prompter.expectQuestion(QStringLiteral("wirklich löschen"), true);
+    dlg.ownaction(QStringLiteral("Delete"));
+    EXPECT_EQ(dlg.lstOwn->count(), 0);
+
+    sysSelectAnsicht::lvarlists = false;
+    sysSelectAnsicht plain(QStringLiteral("dsfkind"));
+    EXPECT_EQ(plain.pgf->count(), 1);
+    sysSelectAnsicht::lvarlists = true;
+
+    // The column chooser over the catalogue of the children.
+    ASSERT_TRUE(refreshProjectDirectory(db()));
+    sysfrmDefineList cols(QStringLiteral("ki"), QStringLiteral("dsfkind"), def, QStringLiteral("dsfKind"));
+    ASSERT_GT(cols.lstSource->count(), 0);
+    EXPECT_EQ(cols.lstDest->topLevelItemCount(), 2); // the two own columns of the view
+    cols.lstDest->topLevelItem(0)->setSelected(true);
+    cols.removemarked();
+    EXPECT_EQ(cols.columns.size(), 1);
+    int field = -1;
+    for (int i = 0; i < cols.lstSource->count() && field < 0; ++i)
+        if (cols.lstSource->item(i)->flags() & Qt::ItemIsSelectable)
+            field = i;
+    ASSERT_GE(field, 0);
+    cols.lstSource->item(field)->setSelected(true);
+    cols.addmarked();
+    ASSERT_EQ(cols.columns.size(), 2);
+    const QString built = cols.build();
+    EXPECT_TRUE(built.startsWith(QStringLiteral("#ki||Vorname#120#a.vorname#a.vorname#|$")))
+        << built.toStdString();
+    prompter.expectInput(QStringLiteral("neue Ansicht"), QStringLiteral("Mit Feld"), true);
+    const qint64 key = cols.newview();
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")), QString::number(key));
+    // The stored view has the subject and query lines of the view in force and shows.
+    const QString stored = listViewDefinition(QString::number(key));
+    EXPECT_TRUE(stored.startsWith(def.section(u'|', 0, 1) + u'|'));
+    xdatareader reader;
+    xselectlistmodul slm;
+    ASSERT_TRUE(slm.definelist(&reader, QStringLiteral("dsfkind"), QString::number(key)));
+    EXPECT_EQ(slm.def.columns.size(), 2); // the catalogue column is read from the catalogue
+}
+
+TEST_F(ListFormTest, ListModuleChoosesAndEditsViews)
+{
+    auto slmForm = std::make_unique<xform>();
+    auto *slm = new xselectlistmodul(slmForm.get());
+    xdatareader reader;
+    slm->lmultipleviews = true;
+    slm->lvarlists = true;
+    ASSERT_TRUE(slm->definelist(&reader, QStringLiteral("dsfkind")));
+    addChild(1, QStringLiteral("Meier"), QStringLiteral("Anna"), QDate(2019, 5, 3), QDate(2022, 9, 1), 1);
+    slm->setlist();
+    setViewDialogs([](const QString &) { return QStringLiteral("dsfkind_kurz"); },
+                   [](const QString &, const QString &, const QString &, const QString &) {
+                       return QStringLiteral("#ki||Nachname#90#a.name#a.name");
+                   });
+    EXPECT_TRUE(slm->selectview());
+    EXPECT_EQ(slm->def.columns.size(), 2);
+    EXPECT_TRUE(slm->editview());
+    ASSERT_EQ(slm->def.columns.size(), 1);
+    EXPECT_EQ(slm->def.columns.first().caption, QStringLiteral("Nachname"));
+    EXPECT_EQ(slm->lstList->model()->index(0, 0).data().toString(), QStringLiteral("Meier"));
+}
+
+TEST_F(ListFormTest, MoverListsMoveMarkedAndAllEntries)
+{
+    xform f;
+    auto *m = new xmoverlists(&f);
+    for (const char *s : {"eins", "zwei", "drei", "vier"})
+        m->lstSource->addItem(QString::fromUtf8(s));
+    m->lstSelected->addItem(QStringLiteral("null"));
+    m->lstSource->item(1)->setSelected(true);
+    m->lstSource->item(2)->setSelected(true);
+    QTest::mouseClick(m->cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(m->selecteditems(), (QStringList{"null", "zwei", "drei"}));
+    EXPECT_EQ(m->getsourceindex(QStringLiteral("vier")), 2);
+    EXPECT_TRUE(f.leditaction);
+    EXPECT_EQ(m->getselectedindex(QStringLiteral(" zwei ")), 2);
+    EXPECT_EQ(m->getselectedindex(QStringLiteral("Zwei")), 0);
+    m->lstSelected->item(0)->setSelected(true);
+    m->remove();
+    EXPECT_EQ(m->lstSource->item(m->lstSource->count() - 1)->text(), QStringLiteral("null")); // at the end
+    m->addall();
+    EXPECT_EQ(m->lstSource->count(), 0);
+    EXPECT_EQ(m->selecteditems().size(), 5);
+    m->removeselecteditem(QStringLiteral("eins"));
+    EXPECT_EQ(m->selecteditems().size(), 4);
+    m->removeall();
+    EXPECT_EQ(m->lstSource->count(), 4);
+    EXPECT_TRUE(m->selecteditems().isEmpty());
+}
