@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "kitayear/dbaccess_p.h"
 #include "kitayear/engineoptions.h"
 #include "util/appcontext.h"
 #include "util/strings.h"
@@ -108,24 +109,8 @@ bool boextbelegungsdaten::getkitajahrbelegungsdaten(int year, const QString &mod
 {
     initkitajahrbelegungsdaten(year, mode);
     QList<KbSatz> rows;
-    if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"))) {
-        qint64 current = -1;
-        for (const KbSatz &r : rows) {
-            if (r.kindnr != current) {
-                if (current >= 0) {
-                    oKB->finishbuchungsdaten();
-                    addkindkitajahrdaten();
-                }
-                oKB->initbuchungsdaten(r);
-                current = r.kindnr;
-            }
-            oKB->addbuchung(r);
-        }
-        if (current >= 0) {
-            oKB->finishbuchungsdaten();
-            addkindkitajahrdaten();
-        }
-    }
+    if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB")))
+        oKB->scanbuchungsdaten(rows, [this](qint64) { addkindkitajahrdaten(); });
     if (lclosecurkb)
         if (Session *s = currentSession(); s && s->isOpen())
             cursor::drop(s->connection(), QStringLiteral("curKB"));
@@ -278,6 +263,11 @@ void boextbelegungsdaten::addkindmonatsdaten(int m, int gew, int gewkibig, int k
 
 void boextbelegungsdaten::addkindplatz(int m, double p, const QString &platzart)
 {
+    addkindplatz(m, p, platzart, u'K');
+}
+
+void boextbelegungsdaten::addkindplatz(int m, double p, const QString &platzart, QChar integrativeCreche)
+{
     if (m < 1 || m > nabrmonate)
         return;
     auto &P = aplaetze[m];
@@ -290,7 +280,7 @@ void boextbelegungsdaten::addkindplatz(int m, double p, const QString &platzart)
     }
     if (kind.contains(u'B')) {
         P[5] += p;
-        if (kind.contains(u'K'))
+        if (kind.contains(integrativeCreche))
             P[8] += p;
         else if (kind.contains(u'S'))
             P[10] += p;
@@ -498,22 +488,7 @@ bool boextbelegungsdaten::getkibudaten(int year)
         for (const KbSatz &r : rows)
             children.insert(r.kindnr);
         oKiBu->dimensionkibudaten(int(children.size()), true);
-        qint64 current = -1;
-        for (const KbSatz &r : rows) {
-            if (r.kindnr != current) {
-                if (current >= 0) {
-                    oKB->finishbuchungsdaten();
-                    oKiBu->addkind(*oKB);
-                }
-                oKB->initbuchungsdaten(r);
-                current = r.kindnr;
-            }
-            oKB->addbuchung(r);
-        }
-        if (current >= 0) {
-            oKB->finishbuchungsdaten();
-            oKiBu->addkind(*oKB);
-        }
+        oKB->scanbuchungsdaten(rows, [this](qint64) { oKiBu->addkind(*oKB); });
     } else {
         oKiBu->dimensionkibudaten(0, true);
         if (lregistergemeinden)
@@ -574,11 +549,10 @@ bool boextbelegungsdaten::readbelegungsdaten(const QDate &beg, const QDate &end,
                                              const QString &filter, const Params &filterParams)
 {
     rows = QueryResult();
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
+    QString name;
+    Session *s = detail::openReadCursor(cursorName, name);
+    if (!s)
         return false;
-    const QString name = cursorName.isEmpty() ? QStringLiteral("curKB") : cursorName;
-    cursor::drop(s->connection(), name);
     xdatareader dr;
     dr.setfromfields(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),

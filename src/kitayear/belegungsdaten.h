@@ -116,6 +116,9 @@ protected:
     bool m_lbelegungsfilter = false;
     QString m_logtitle = QStringLiteral("Ermittlung der Buchungsdaten ");
     void logkindmonat(const QString &kindname, int monat, double hours, double weight);
+    // A place counted as above; an integrative place (B) goes to column 8 when
+    // its kind holds the letter integrativeCreche.
+    void addkindplatz(int monat, double platz, const QString &platzart, QChar integrativeCreche);
 };
 
 } // namespace kita

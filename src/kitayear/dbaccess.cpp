@@ -11,6 +11,16 @@ bool sessionHasTable(const QString &table, const QString &schema)
     return s && s->isOpen() && s->connection().tableExists(table, schema);
 }
 
+Session *openReadCursor(const QString &cursorName, QString &name)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return nullptr;
+    name = cursorName.isEmpty() ? QStringLiteral("curKB") : cursorName;
+    cursor::drop(s->connection(), name);
+    return s;
+}
+
 bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
               const Params &params, const QString &order, QueryResult &rows)
 {

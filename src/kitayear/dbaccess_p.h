@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace kita {
+class Session;
 class xdatareader;
 }
 
@@ -18,6 +19,9 @@ bool readRows(const QString &dataId, const QString &from, const QString &fields,
 // Runs a data reader the caller has prepared into a scratch cursor, copies its
 // rows and drops the cursor. False as above.
 bool readRows(xdatareader &dr, QueryResult &rows);
+// The open session for a read into the named cursor (default "curKB"), whose
+// former rows are dropped; name gets the cursor's name. Null when no session is open.
+Session *openReadCursor(const QString &cursorName, QString &name);
 // Whether a table exists in the open session (any schema).
 bool sessionHasTable(const QString &table, const QString &schema = QString());
 

@@ -20,22 +20,7 @@ bool bogruppenbelegung::getgruppenbelegung(int year, const QString &mode)
     fillgruppenarray(oKB->dkitajahrbeg, oKB->dkitajahrend);
     QList<KbSatz> rows;
     if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"))) {
-        qint64 current = -1;
-        for (const KbSatz &r : rows) {
-            if (r.kindnr != current) {
-                if (current >= 0) {
-                    oKB->finishbuchungsdaten();
-                    addkind(current);
-                }
-                oKB->initbuchungsdaten(r);
-                current = r.kindnr;
-            }
-            oKB->addbuchung(r);
-        }
-        if (current >= 0) {
-            oKB->finishbuchungsdaten();
-            addkind(current);
-        }
+        oKB->scanbuchungsdaten(rows, [this](qint64 kindnr) { addkind(kindnr); });
     } else {
         MsgInfo(QStringLiteral("Keine Buchungen für den Auswertungszeitraum vorhanden."));
     }

@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "kitayear/dateorder_p.h"
 #include "kitayear/dbaccess_p.h"
 #include "kitayear/engineoptions.h"
 #include "util/appcontext.h"
@@ -21,22 +22,8 @@ bool validMode(const QString &m)
 {
     return m == u"B" || m == u"K" || m == u"V" || m == u"E";
 }
-QDate laterOf(const QDate &a, const QDate &b)
-{
-    if (!a.isValid())
-        return b;
-    if (!b.isValid())
-        return a;
-    return a > b ? a : b;
-}
-QDate earlierOf(const QDate &a, const QDate &b)
-{
-    if (!a.isValid())
-        return b;
-    if (!b.isValid())
-        return a;
-    return a < b ? a : b;
-}
+using detail::earlierOf;
+using detail::laterOf;
 } // namespace
 
 QString KbSatz::faktoren() const
@@ -259,11 +246,10 @@ bool boextkindbelegung::readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, co
                                           const QString &additionalFields)
 {
     rows.clear();
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
+    QString name;
+    Session *s = detail::openReadCursor(cursorName, name);
+    if (!s)
         return false;
-    const QString name = cursorName.isEmpty() ? QStringLiteral("curKB") : cursorName;
-    cursor::drop(s->connection(), name);
     const bool sysman =
         s->connection().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema));
     QString from = QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr");
@@ -471,6 +457,14 @@ void boextkindbelegung::registerbuchungszeit(const KbSatz &okb)
         r[9] = okb.butage;
     }
     r[11] = okb.btmode;
+    registerwochenzeiten(okb);
+    r[15] = okb.betrstd;
+    r[16] = okb.betrtage;
+}
+
+void boextkindbelegung::registerwochenzeiten(const KbSatz &okb)
+{
+    auto &r = aba[nbuchungen];
     const bool hasTimes = !okb.zeiten.trimmed().isEmpty();
     if (lincludezeiten && hasTimes)
         r[12] = okb.zeiten;
@@ -493,8 +487,6 @@ void boextkindbelegung::registerbuchungszeit(const KbSatz &okb)
         r[5] = okb.buzeitkat;
         r[13] = 1;
     }
-    r[15] = okb.betrstd;
-    r[16] = okb.betrtage;
 }
 
 void boextkindbelegung::registergewichtung(const KbSatz &okb)
@@ -532,6 +524,27 @@ void boextkindbelegung::finishbuchungsdaten()
         getferienbuchungen();
     if (lkurzzeitbuchungen)
         getkurzzeitbuchungen();
+}
+
+void boextkindbelegung::scanbuchungsdaten(const QList<KbSatz> &rows,
+                                          const std::function<void(qint64 kindnr)> &addKind)
+{
+    qint64 current = -1;
+    for (const KbSatz &r : rows) {
+        if (r.kindnr != current) {
+            if (current >= 0) {
+                finishbuchungsdaten();
+                addKind(current);
+            }
+            initbuchungsdaten(r);
+            current = r.kindnr;
+        }
+        addbuchung(r);
+    }
+    if (current >= 0) {
+        finishbuchungsdaten();
+        addKind(current);
+    }
 }
 
 bool boextkindbelegung::getbuchungsdaten(int year, qint64 kindnr, const QString &kitajahrmode,
@@ -741,6 +754,11 @@ void boextkindbelegung::getmonatsfaktoren()
         amb[m] = aba[idx][14].toInt();
         setbelegtenplatz(m, flags, aba[idx][17].toInt() == 1, aba[idx][18].toString(), ref);
     }
+    carryunter3kibig();
+}
+
+void boextkindbelegung::carryunter3kibig()
+{
     int lastU3 = 0;
     for (int m = nkindendmonat; m >= nkindbegmonat; --m) {
         if (agfkibig[m] == u"08" || agfkibig[m] == u"05" || agfkibig[m] == u"02") {
@@ -1056,7 +1074,7 @@ int boextkindbelegung::getbuchungstage(int idx) const
     return n;
 }
 
-void boextkindbelegung::getferienbuchungen()
+bool boextkindbelegung::countferienbuchungen(int maxmonate)
 {
     nfbtage = nfbmonate = nfbzeitfaktor = 0;
     qint64 days = 0, hours = 0;
@@ -1068,11 +1086,16 @@ void boextkindbelegung::getferienbuchungen()
         hours += qint64(t) * obf.getzeitkatstunden(int(aba[i][5].toInt()));
     }
     if (days <= 0)
-        return;
+        return false;
     nfbtage = int(days);
-    nfbmonate = qMin(nmaxfbkbmonate, int(days / 15));
+    nfbmonate = qMin(maxmonate, int(days / 15));
     nfbzeitfaktor = zeitkatOfRatio(hours, days, 12);
-    if (nfbmonate <= 0)
+    return true;
+}
+
+void boextkindbelegung::getferienbuchungen()
+{
+    if (!countferienbuchungen(nmaxfbkbmonate) || nfbmonate <= 0)
         return;
     const int start = qBound(1, nfbbezugsmonat, nabrmonate);
     const int real = okj.getrealmonat(start);
@@ -1102,19 +1125,7 @@ int boextkindbelegung::getkurzzeitbuchungstage(int idx)
         return 0;
     const QString mode = aba[idx][11].toString();
     if (mode == u"B" || mode == u"K" || mode == u"P") {
-        const QString art = aba[idx][10].toString();
-        const QDate first = laterOf(aba[idx][2].toDate(), dkindbegdatum);
-        const int from = okj.gettagimkitajahr(first);
-        const int to = okj.gettagimkitajahr(earlierOf(aba[idx][3].toDate(), dkindenddatum));
-        int n = 0;
-        QDate date = first;
-        for (int d = from; from > 0 && d <= to; ++d) {
-            if (getactivebuchungsart(d) == art) {
-                ++n;
-                addkuzbuchungstage(idx, 1, date);
-                date = date.addDays(1);
-            }
-        }
+        int n = addkalenderbuchungstage(idx);
         if (mode == u"P")
             n = n / 5 + (n % 5 > 2 ? 1 : 0);
         return n;
@@ -1122,6 +1133,24 @@ int boextkindbelegung::getkurzzeitbuchungstage(int idx)
     const int flat = getbuchungstagepauschal(idx);
     addkuzbuchungstage(idx, flat, aba[idx][2].toDate());
     return flat;
+}
+
+int boextkindbelegung::addkalenderbuchungstage(int idx)
+{
+    const QString art = aba[idx][10].toString();
+    const QDate first = laterOf(aba[idx][2].toDate(), dkindbegdatum);
+    const int from = okj.gettagimkitajahr(first);
+    const int to = okj.gettagimkitajahr(earlierOf(aba[idx][3].toDate(), dkindenddatum));
+    int n = 0;
+    QDate date = first;
+    for (int d = from; from > 0 && d <= to; ++d) {
+        if (getactivebuchungsart(d) == art) {
+            ++n;
+            addkuzbuchungstage(idx, 1, date);
+            date = date.addDays(1);
+        }
+    }
+    return n;
 }
 
 void boextkindbelegung::addkuzbuchungstage(int idx, int tage, const QDate &date)
@@ -1215,13 +1244,18 @@ void boextkindbelegung::getkurzzeitbuchungen()
             continue;
         hours += qint64(getkurzzeitbuchungstage(i)) * obf.getzeitkatstunden(int(aba[i][5].toInt()));
     }
+    placekurzzeitbuchungen(hours, nmaxfbkbmonate, nabrmonate);
+}
+
+void boextkindbelegung::placekurzzeitbuchungen(qint64 hours, int maxmonate, int lastmonat)
+{
     if (nkbtage > 0)
         nkbzeitfaktor = zeitkatOfRatio(hours, nkbtage, 12);
-    nkbmonate = qMin(nkbmonate, nmaxfbkbmonate);
+    nkbmonate = qMin(nkbmonate, maxmonate);
     const int n = qMin(nkbmonate, getfreiemonate(1));
     for (int i = 1; i <= n; ++i) {
         const int target = getkuzbmonat(akuzb[i].monat, n - i);
-        if (target > 0 && target <= nabrmonate) {
+        if (target > 0 && target <= lastmonat) {
             abff[target] = nkbzeitfaktor;
             agf[target] = akuzb[i].gew;
             agfkibig[target] = akuzb[i].kibig;

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace kita {
@@ -142,6 +143,9 @@ public:
     void initbuchungsdaten(const KbSatz &okb);
     virtual void addbuchung(const KbSatz &okb);
     void finishbuchungsdaten();
+    // Works through rows read for many children (ordered by child): each child's
+    // bookings are added and finished, then addKind is called with its number.
+    void scanbuchungsdaten(const QList<KbSatz> &rows, const std::function<void(qint64 kindnr)> &addKind);
     bool getbuchungsdaten(int year, qint64 kindnr, const QString &kitajahrmode = QString(),
                           const QString &abrmode = QString(), const QString &fbmode = QString(),
                           int fbbezugsmonat = 0);
@@ -230,6 +234,21 @@ protected:
     // under-three children in a house for children.
     bool m_realHoursFromTimes = false;
     bool m_compactPlaces = false;
+    // The week times of the booking just added: its minutes and time category, or
+    // the stored category when the times are entered by hand or missing.
+    void registerwochenzeiten(const KbSatz &okb);
+    // Counts the holiday bookings' days and hours into nfbtage, nfbmonate (at most
+    // maxmonate) and nfbzeitfaktor; false when there are none.
+    bool countferienbuchungen(int maxmonate);
+    // Days of booking idx that the calendar shows with the booking's kind, within
+    // the child's stay; each is added as a short-term day.
+    int addkalenderbuchungstage(int idx);
+    // Sets the short-term time factor from the hours and places the short-term
+    // months (at most maxmonate, none after month lastmonat).
+    void placekurzzeitbuchungen(qint64 hours, int maxmonate, int lastmonat);
+    // Up to the child's last under-three month, an over-three code (06, 09) becomes
+    // the under-three code 08.
+    void carryunter3kibig();
     const Value &col(int idx, int c) const { return aba[idx][c]; }
     QString flagsOf(int idx) const { return aba[idx][7].toString(); }
     void freeWindow(int *from, int *to) const;

@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "kitayear/dbaccess_p.h"
 #include "util/appcontext.h"
 #include "util/strings.h"
 
@@ -60,11 +61,10 @@ bool bokindbelegungen::readbuchungsdaten(qint64 kindnr, QueryResult &rows, const
 {
     rows = QueryResult();
     nbuchungen = 0;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
+    QString name;
+    Session *s = detail::openReadCursor(cursorName, name);
+    if (!s)
         return false;
-    const QString name = cursorName.isEmpty() ? QStringLiteral("curKB") : cursorName;
-    cursor::drop(s->connection(), name);
     xdatareader dr;
     dr.setfromfields(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),

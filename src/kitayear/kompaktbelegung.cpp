@@ -2,6 +2,7 @@
 
 #include "data/cursors.h"
 #include "data/session.h"
+#include "kitayear/dateorder_p.h"
 #include "kitayear/engineoptions.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -11,16 +12,8 @@
 
 namespace kita {
 
-namespace {
-QDate laterOf(const QDate &a, const QDate &b)
-{
-    return !a.isValid() ? b : !b.isValid() ? a : (a > b ? a : b);
-}
-QDate earlierOf(const QDate &a, const QDate &b)
-{
-    return !a.isValid() ? b : !b.isValid() ? a : (a < b ? a : b);
-}
-} // namespace
+using detail::earlierOf;
+using detail::laterOf;
 
 // ---- booking year ----
 
@@ -108,28 +101,7 @@ void bokindbelegung::addbuchung(const KbSatz &okb)
     r[11] = okb.btmode;
     r[2] = dbuchungbeg;
     r[3] = dbuchungend;
-    const bool hasTimes = !okb.zeiten.trimmed().isEmpty();
-    if (lincludezeiten && hasTimes)
-        r[12] = okb.zeiten;
-    if (!okb.zkmanu && hasTimes) {
-        owt.strtotimes(okb.zeiten);
-        const QString err = owt.validatetimes(true);
-        if (err.isEmpty()) {
-            const int minutes = owt.summinutes();
-            r[4] = minutes;
-            r[5] = obf.getzeitkat(minutes, 12);
-        } else if (lreporterrors) {
-            QString text = err;
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
-                .replace(u'\r', QStringLiteral("<br>"))
-                .replace(u'\n', QStringLiteral("<br>"));
-            cerr += QStringLiteral("Fehler in Betreuungsbuchung ab ") + fd4(okb.belvon) +
-                    QStringLiteral("<br>") + text + QStringLiteral("<br>");
-        }
-    } else {
-        r[5] = okb.buzeitkat;
-        r[13] = 1;
-    }
+    registerwochenzeiten(okb);
     r[6] = okb.panteil;
     r[7] = okb.faktoren();
     r[8] = okb.gemnr;
@@ -186,35 +158,13 @@ void bokindbelegung::getmonatsfaktoren()
         amb[m] = col(idx, 14).toInt();
         setbelegtenplatz(m, flags, col(idx, 17).toInt() == 1, col(idx, 18).toString(), ref);
     }
-    int lastU3 = 0;
-    for (int m = nkindendmonat; m >= nkindbegmonat; --m) {
-        if (agfkibig[m] == u"08" || agfkibig[m] == u"05" || agfkibig[m] == u"02") {
-            lastU3 = m;
-            break;
-        }
-    }
-    if (lastU3 > nkindbegmonat)
-        for (int m = nkindbegmonat; m <= lastU3; ++m)
-            if (agfkibig[m] == u"06" || agfkibig[m] == u"09")
-                agfkibig[m] = QStringLiteral("08");
+    carryunter3kibig();
 }
 
 void bokindbelegung::getferienbuchungen()
 {
-    nfbtage = nfbmonate = nfbzeitfaktor = 0;
-    qint64 days = 0, hours = 0;
-    for (int i = 1; i <= nbuchungen; ++i) {
-        if (!isFerienBuchung(col(i, 10).toString()))
-            continue;
-        const int t = getbuchungstage(i);
-        days += t;
-        hours += qint64(t) * obf.getzeitkatstunden(int(col(i, 5).toInt()));
-    }
-    if (days <= 0)
+    if (!countferienbuchungen(3))
         return;
-    nfbtage = int(days);
-    nfbmonate = qMin(3, int(days / 15));
-    nfbzeitfaktor = zeitkatOfRatio(hours, days, 12);
     int placed = 0;
     for (int m = qBound(1, nfbbezugsmonat, 12); m >= 1 && placed < nfbmonate; --m) {
         if (afoerd[m] == u"J") {
@@ -261,38 +211,14 @@ void bokindbelegung::getkurzzeitbuchungen()
         const QString mode = col(i, 11).toString();
         int n = 0;
         if (mode == u"B" || mode == u"K") {
-            const QDate first = laterOf(col(i, 2).toDate(), dkindbegdatum);
-            const int from = okj.gettagimkitajahr(first);
-            const int to = okj.gettagimkitajahr(earlierOf(col(i, 3).toDate(), dkindenddatum));
-            QDate date = first;
-            for (int d = from; from > 0 && d <= to; ++d) {
-                if (getactivebuchungsart(d) == u"K") {
-                    ++n;
-                    addkuzbuchungstage(i, 1, date);
-                    date = date.addDays(1);
-                }
-            }
+            n = addkalenderbuchungstage(i); // the kind is "K"
         } else {
             n = int(col(i, 9).toInt());
             addkuzbuchungstage(i, n, col(i, 2).toDate());
         }
         hours += qint64(n) * obf.getzeitkatstunden(int(col(i, 5).toInt()));
     }
-    if (nkbtage > 0)
-        nkbzeitfaktor = zeitkatOfRatio(hours, nkbtage, 12);
-    nkbmonate = qMin(nkbmonate, 3);
-    const int n = qMin(nkbmonate, getfreiemonate(1));
-    for (int i = 1; i <= n; ++i) {
-        const int target = getkuzbmonat(akuzb[i].monat, n - i);
-        if (target < 1 || target > 12)
-            continue;
-        abff[target] = nkbzeitfaktor;
-        agf[target] = akuzb[i].gew;
-        agfkibig[target] = akuzb[i].kibig;
-        afoerd[target] = akuzb[i].foerd;
-        agem[target] = akuzb[i].gemnr;
-        aber[target] = akuzb[i].bereich;
-    }
+    placekurzzeitbuchungen(hours, 3, 12);
 }
 
 // ---- occupancy figures ----
@@ -331,24 +257,8 @@ bool bobelegungsdaten::getkitajahrbelegungsdaten(int year)
     k.nmbnr = nmbnr;
     k.setbuchungsjahr(year);
     QList<KbSatz> rows;
-    if (k.readbuchungsdaten(0, rows, QStringLiteral("curKB"))) {
-        qint64 current = -1;
-        for (const KbSatz &r : rows) {
-            if (r.kindnr != current) {
-                if (current >= 0) {
-                    k.finishbuchungsdaten();
-                    addkindkitajahrdaten();
-                }
-                k.initbuchungsdaten(r);
-                current = r.kindnr;
-            }
-            k.addbuchung(r);
-        }
-        if (current >= 0) {
-            k.finishbuchungsdaten();
-            addkindkitajahrdaten();
-        }
-    }
+    if (k.readbuchungsdaten(0, rows, QStringLiteral("curKB")))
+        k.scanbuchungsdaten(rows, [this](qint64) { addkindkitajahrdaten(); });
     if (Session *s = currentSession(); s && s->isOpen())
         cursor::drop(s->connection(), QStringLiteral("curKB"));
     return sumkitajahrbelegungsdaten();
@@ -432,34 +342,7 @@ void bobelegungsdaten::addkindkitajahrdaten()
             }
             // Places, with the twelve-month form's rule that an integrative
             // under-three child goes to column 8.
-            const double p = kbel.apl[m].places;
-            QString kind = kbel.apl[m].code;
-            kind.remove(u' ');
-            auto &P = aplaetze[m];
-            P[1] += p;
-            if (kind.contains(u'T')) {
-                P[6] += 1;
-                kind.remove(u'T');
-            }
-            if (kind.contains(u'B')) {
-                P[5] += p;
-                if (kind.contains(u'U'))
-                    P[8] += p;
-                else if (kind.contains(u'S'))
-                    P[10] += p;
-                else
-                    P[9] += p;
-            }
-            if (kind.isEmpty())
-                P[2] += p;
-            else if (kind.contains(u'K'))
-                P[7] += p;
-            else if (kind.contains(u'U'))
-                P[3] += p;
-            else if (kind.contains(u'S'))
-                P[4] += p;
-            else
-                P[2] += p;
+            addkindplatz(m, kbel.apl[m].places, kbel.apl[m].code, u'U');
         }
         const int c2 = kbel.getmonatszeitkat(m, true, nabrjahr > 2009);
         if (c2 > 0) {

@@ -88,6 +88,27 @@ public:
                    b.betrtage,  b.fixunter3, b.vorkurs,   b.vorschule});
         return nr;
     }
+    // The standard bookings of the Didi year 2024/25 worked through by hand: the
+    // first child 07:00-12:00 from 15.10.2024 and 07:00-13:00 from 1.2.2025, the
+    // second 07:00-14:00 from 1.9.2023, the third and fourth 07:00-11:00 from
+    // 1.9.2024 (Monday to Friday).
+    void addYearBookings(qint64 first, qint64 second, qint64 third, qint64 fourth)
+    {
+        BookingRow b;
+        b.von = QDate(2024, 10, 15);
+        b.zeiten = weekOf("07:00", "12:00");
+        addBuchung(first, b);
+        b.von = QDate(2025, 2, 1);
+        b.zeiten = weekOf("07:00", "13:00");
+        addBuchung(first, b);
+        b.von = QDate(2023, 9, 1);
+        b.zeiten = weekOf("07:00", "14:00");
+        addBuchung(second, b);
+        b.von = QDate(2024, 9, 1);
+        b.zeiten = weekOf("07:00", "11:00");
+        addBuchung(third, b);
+        addBuchung(fourth, b);
+    }
     void addGruppe(qint64 grunr, const QString &bez, const QString &typ = QStringLiteral("1"))
     {
         db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (?, ?, ?)"),

@@ -40,20 +40,8 @@ struct Facility : ::testing::Test
         dora = f.addKind(QStringLiteral("Dora"), QDate(2017, 6, 1), QDate(2023, 9, 1));
         const qint64 emil = f.addKind(QStringLiteral("Emil"), QDate(2021, 2, 2), QDate(2024, 9, 1), QDate(),
                                       QStringLiteral("V"));
+        f.addYearBookings(anna, ben, clara, emil);
         BookingRow b;
-        b.von = QDate(2024, 10, 15);
-        b.zeiten = weekOf("07:00", "12:00");
-        f.addBuchung(anna, b);
-        b.von = QDate(2025, 2, 1);
-        b.zeiten = weekOf("07:00", "13:00");
-        f.addBuchung(anna, b);
-        b.von = QDate(2023, 9, 1);
-        b.zeiten = weekOf("07:00", "14:00");
-        f.addBuchung(ben, b);
-        b.von = QDate(2024, 9, 1);
-        b.zeiten = weekOf("07:00", "11:00");
-        f.addBuchung(clara, b);
-        f.addBuchung(emil, b);
         b.von = QDate(2023, 9, 1);
         b.zeiten = weekOf("13:00", "16:00");
         b.schulkind = true;

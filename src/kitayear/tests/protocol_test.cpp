@@ -33,20 +33,7 @@ struct Protocol : ::testing::Test
         const qint64 clara = f.addKind(QStringLiteral("Clara"), QDate(2022, 1, 20), QDate(2024, 9, 1));
         const qint64 emil = f.addKind(QStringLiteral("Emil"), QDate(2021, 2, 2), QDate(2024, 9, 1), QDate(),
                                       QStringLiteral("V"));
-        BookingRow b;
-        b.von = QDate(2024, 10, 15);
-        b.zeiten = weekOf("07:00", "12:00");
-        f.addBuchung(anna, b);
-        b.von = QDate(2025, 2, 1);
-        b.zeiten = weekOf("07:00", "13:00");
-        f.addBuchung(anna, b);
-        b.von = QDate(2023, 9, 1);
-        b.zeiten = weekOf("07:00", "14:00");
-        f.addBuchung(baerbel, b);
-        b.von = QDate(2024, 9, 1);
-        b.zeiten = weekOf("07:00", "11:00");
-        f.addBuchung(clara, b);
-        f.addBuchung(emil, b);
+        f.addYearBookings(anna, baerbel, clara, emil);
     }
 
     QByteArray content() const
