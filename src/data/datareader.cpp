@@ -207,28 +207,14 @@ QString xdatareader::preparewhere(const QString &condition, Params *params) cons
     const QString text = condition.trimmed();
     Params given = params ? *params : Params();
     Params out;
-    QString result;
-    result.reserve(text.size());
     int next = 0;
-    QChar quote;
-    for (int i = 0; i < text.size(); ++i) {
+    const QString prepared = mapOutsideQuotes(text, [&](int i, QString &result) {
         const QChar ch = text.at(i);
-        if (!quote.isNull()) {
-            result += ch;
-            if (ch == quote)
-                quote = QChar();
-            continue;
-        }
-        if (ch == u'\'' || ch == u'"') {
-            quote = ch;
-            result += ch;
-            continue;
-        }
         if (ch == u'?') {
             out.append(next < given.size() ? given.at(next) : Value());
             ++next;
             result += ch;
-            continue;
+            return i;
         }
         if (ch == u'{') {
             const int close = int(text.indexOf(u'}', i));
@@ -252,15 +238,15 @@ QString xdatareader::preparewhere(const QString &condition, Params *params) cons
             if (known) {
                 out.append(v);
                 result += u'?';
-                i = close;
-                continue;
+                return close;
             }
         }
         result += ch;
-    }
+        return i;
+    });
     if (params)
         *params = out;
-    return result;
+    return prepared;
 }
 
 QString xdatareader::buildwhereitem(const QString &fieldsIn, const QString &typeIn, const Value &value,
@@ -469,6 +455,21 @@ QString xdatareader::getwherestr() const
     return w;
 }
 
+void xdatareader::finishsql(QString sql, const QString &where, const Params &params)
+{
+    if (!cjoin.trimmed().isEmpty())
+        sql += u' ' + translate(connection(), cjoin.trimmed());
+    sql += caddjoin;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    if (!cgroupby.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + cgroupby;
+    if (!corder.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + corder;
+    csql = sql;
+    m_params = params;
+}
+
 bool xdatareader::buildsql()
 {
     Params p = m_fromParams;
@@ -487,17 +488,7 @@ bool xdatareader::buildsql()
     if (ldistinct)
         sql += QStringLiteral("DISTINCT ");
     sql += cfields + QStringLiteral(" FROM ") + cfrom;
-    if (!cjoin.trimmed().isEmpty())
-        sql += u' ' + translate(connection(), cjoin.trimmed());
-    sql += caddjoin;
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    if (!cgroupby.isEmpty())
-        sql += QStringLiteral(" GROUP BY ") + cgroupby;
-    if (!corder.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + corder;
-    csql = sql;
-    m_params = p;
+    finishsql(sql, where, p);
     return true;
 }
 
@@ -523,17 +514,7 @@ bool xdatareader::buildsqlwithkeycursor(const QString &keyCursor)
                   + QStringLiteral(" ON x.n_id = ") + ckeyalias + u'.' + ckeyfield;
     if (!rest.isEmpty())
         sql += u' ' + rest;
-    if (!cjoin.trimmed().isEmpty())
-        sql += u' ' + translate(connection(), cjoin.trimmed());
-    sql += caddjoin;
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    if (!cgroupby.isEmpty())
-        sql += QStringLiteral(" GROUP BY ") + cgroupby;
-    if (!corder.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + corder;
-    csql = sql;
-    m_params = p;
+    finishsql(sql, where, p);
     return true;
 }
 

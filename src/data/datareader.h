@@ -94,6 +94,8 @@ public:
 private:
     void addItem(const QString &text, const Params &params);
     QString whereText(Params *params) const;
+    // Adds the joins, where, group and order parts to the select and keeps it with its values.
+    void finishsql(QString sql, const QString &where, const Params &params);
     Connection *connection() const;
 
     Params m_whereParams; // of cwhere

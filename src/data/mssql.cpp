@@ -93,12 +93,7 @@ QString xodbcmssql::kvqtosql(const Value &value, QChar type, int length) const
 
 Value xodbcmssql::sqltokvq(const Value &value, QChar type) const
 {
-    const QChar t = type.toUpper();
-    if (t == u'L' && value.isNumeric())
-        return Value(value.toDouble() != 0);
-    if (t == u'D' && value.isDateTime())
-        return Value(value.toDateTime().date());
-    return value;
+    return serverFieldValue(value, type);
 }
 
 QString xodbcmssql::preparecmd(const QString &text) const

@@ -510,12 +510,7 @@ QString xodbcreader::kvqtosql(const Value &value, QChar type, int) const
 
 Value xodbcreader::sqltokvq(const Value &value, QChar type) const
 {
-    const QChar t = type.toUpper();
-    if (t == u'L' && value.isNumeric())
-        return Value(value.toDouble() != 0);
-    if (t == u'D' && value.isDateTime())
-        return Value(value.toDateTime().date());
-    return value;
+    return serverFieldValue(value, type);
 }
 
 QString xodbcreader::preparecmd(const QString &text) const

@@ -225,6 +225,16 @@ QString translateReduced(const QString &text)
     });
 }
 
+Value serverFieldValue(const Value &value, QChar type)
+{
+    const QChar t = type.toUpper();
+    if (t == u'L' && value.isNumeric())
+        return Value(value.toDouble() != 0);
+    if (t == u'D' && value.isDateTime())
+        return Value(value.toDateTime().date());
+    return value;
+}
+
 QString numberLiteral(const Value &value, QChar type)
 {
     if (value.isNull())

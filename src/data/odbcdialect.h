@@ -35,6 +35,10 @@ QString mysqlLiteral(const Value &value, QChar type, int length = 0);
 QString mssqlLiteral(const Value &value, QChar type, int length = 0);
 // Literal of the read-only reader: empty dates '', dates 'dd.mm.yyyy', texts not cut.
 QString readerLiteral(const Value &value, QChar type);
+// A value read from a Microsoft SQL Server or through the plain reader, in the
+// kind the field type asks for: logicals from their numbers, dates from the
+// date-time the driver reports for a date column.
+Value serverFieldValue(const Value &value, QChar type);
 
 // The numeric text of a literal for N (decimals kept), I (whole, halves away from
 // zero) and Y (four decimals).

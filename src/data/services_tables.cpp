@@ -2,6 +2,7 @@
 
 #include "data/catalogue.h"
 #include "data/session.h"
+#include "data/systabledefs_p.h"
 
 #include <mutex>
 
@@ -9,26 +10,7 @@ namespace kita {
 
 namespace {
 
-FieldDef f(const char *name, char type, int width = 0, int decimals = 0)
-{
-    return FieldDef{QString::fromLatin1(name), QChar(type), width, decimals};
-}
-
-TableDef sys(const char *name, QList<FieldDef> fields, QList<IndexTag> tags = {})
-{
-    TableDef t;
-    t.name = QString::fromLatin1(name);
-    t.keyField = QStringLiteral("idnr");
-    t.fields = std::move(fields);
-    t.scope = TableScope::System;
-    t.tags = std::move(tags);
-    return t;
-}
-
-IndexTag tag(const char *name, const char *expr)
-{
-    return IndexTag{QString::fromLatin1(name), QString::fromLatin1(expr), false};
-}
+using namespace systabledefs;
 
 const char *const kTables[] = {"sysdef", "sysprof", "profile", "textbs", "mailtmpl", "sysmtmpl"};
 
@@ -62,12 +44,7 @@ void doRegister()
                      {tag("tmplid", "tmplid")}));
 
     const auto id = [&cat](const char *dataId, const char *table, bool server) {
-        DataIdDef d;
-        d.id = QString::fromLatin1(dataId);
-        d.table = QString::fromLatin1(table);
-        d.pathMacro = QStringLiteral("%s\\");
-        d.server = server;
-        cat.addDataId(d);
+        addSystemDataId(cat, dataId, table, server);
     };
     id("xs", "mailtmpl", true);
     id("ym", "sysmtmpl", false);
@@ -84,12 +61,10 @@ void registerServiceTables()
 bool createServiceTables(Connection &c)
 {
     registerServiceTables();
-    for (const char *name : kTables) {
-        const TableDef *t = Catalogue::instance().table(QString::fromLatin1(name));
-        if (!t || !Catalogue::createTable(c, *t, QString::fromLatin1(Session::kSystemSchema)))
-            return false;
-    }
-    return true;
+    QStringList names;
+    for (const char *name : kTables)
+        names << QString::fromLatin1(name);
+    return createSystemSchemaTables(c, names);
 }
 
 } // namespace kita

@@ -2,6 +2,7 @@
 
 #include "data/catalogue.h"
 #include "data/session.h"
+#include "data/systabledefs_p.h"
 
 #include <mutex>
 
@@ -9,26 +10,7 @@ namespace kita {
 
 namespace {
 
-FieldDef f(const char *name, char type, int width = 0, int decimals = 0)
-{
-    return FieldDef{QString::fromLatin1(name), QChar(type), width, decimals};
-}
-
-TableDef sys(const char *name, const char *key, QList<FieldDef> fields, QList<IndexTag> tags = {})
-{
-    TableDef t;
-    t.name = QString::fromLatin1(name);
-    t.keyField = QString::fromLatin1(key);
-    t.fields = std::move(fields);
-    t.scope = TableScope::System;
-    t.tags = std::move(tags);
-    return t;
-}
-
-IndexTag tag(const char *name, const char *expr, bool unique = false)
-{
-    return IndexTag{QString::fromLatin1(name), QString::fromLatin1(expr), unique};
-}
+using namespace systabledefs;
 
 QStringList ourTables()
 {
@@ -92,12 +74,7 @@ void doRegister()
                       f("f1", 'M'), f("foot", 'M'), f("opt", 'M')}));
 
     const auto id = [&cat](const char *dataId, const char *table, bool server) {
-        DataIdDef d;
-        d.id = QString::fromLatin1(dataId);
-        d.table = QString::fromLatin1(table);
-        d.pathMacro = QStringLiteral("%s\\");
-        d.server = server;
-        cat.addDataId(d);
+        addSystemDataId(cat, dataId, table, server);
     };
     id("cl", "chlog", true);
     id("xr", "sysmgm", true);
@@ -119,12 +96,7 @@ void registerSystemTables()
 bool createSystemTables(Connection &c)
 {
     registerSystemTables();
-    for (const QString &name : ourTables()) {
-        const TableDef *t = Catalogue::instance().table(name);
-        if (!t || !Catalogue::createTable(c, *t, QString::fromLatin1(Session::kSystemSchema)))
-            return false;
-    }
-    return true;
+    return createSystemSchemaTables(c, ourTables());
 }
 
 } // namespace kita

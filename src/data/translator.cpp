@@ -87,6 +87,29 @@ bool bracketStartsLiteral(const QString &out)
 
 } // namespace
 
+QString mapOutsideQuotes(const QString &text, const std::function<int(int i, QString &out)> &step)
+{
+    QString out;
+    out.reserve(text.size());
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (!quote.isNull()) {
+            out += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+            out += ch;
+            continue;
+        }
+        i = step(i, out);
+    }
+    return out;
+}
+
 QString translateToSqlite(const QString &text)
 {
     QString out;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace kita {
@@ -13,6 +15,12 @@ namespace kita {
 // places pass through untouched; a double-quoted literal becomes a single-quoted
 // one, since SQLite reads double quotes as names.
 QString translateToSqlite(const QString &text);
+
+// Rewrites text outside its quoted literals: a literal in '...' or "..." is copied
+// unchanged (no doubling of quotes inside), every other character is handed to
+// step with its index. step appends what becomes of it to out and returns the
+// index of the last character it used (i for this one alone).
+QString mapOutsideQuotes(const QString &text, const std::function<int(int i, QString &out)> &step);
 
 // Registers the functions of the local expression language that SQLite lacks:
 // allt, alltrim, empty, dtos, dtoc, deleted, date() (the program's clock), padr, padl, str, val, year,

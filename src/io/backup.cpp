@@ -6,6 +6,7 @@
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "io/backupfolders_p.h"
 #include "io/backupxml.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -23,21 +24,8 @@ namespace {
 
 const QString kAllgemein = QStringLiteral("Allgemein");
 
-QString withSlash(QString p)
-{
-    p = QDir::fromNativeSeparators(p.trimmed());
-    if (!p.isEmpty() && !p.endsWith(u'/'))
-        p += u'/';
-    return p;
-}
-
-QString userFolder()
-{
-    QString u = appContext().folder(u'u');
-    if (u.isEmpty())
-        u = appContext().folder(u't');
-    return withSlash(u);
-}
+using backupfolders::userFolder;
+using backupfolders::withSlash;
 
 QString appId()
 {

@@ -4,6 +4,7 @@
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/session.h"
+#include "io/backupfolders_p.h"
 #include "io/backupxml.h"
 #include "io/clientimport.h"
 #include "util/appcontext.h"
@@ -19,20 +20,22 @@ namespace {
 
 const QString kMarker = QStringLiteral("sysman.xml");
 
-QString withSlash(QString p)
-{
-    p = QDir::fromNativeSeparators(p.trimmed());
-    if (!p.isEmpty() && !p.endsWith(u'/'))
-        p += u'/';
-    return p;
-}
+using backupfolders::userFolder;
+using backupfolders::withSlash;
 
-QString userFolder()
+// After the warning that the current data is overwritten, the chosen backups
+// are restored; true when at least one was.
+bool confirmAndRestore(xrestore &r)
 {
-    QString u = appContext().folder(u'u');
-    if (u.isEmpty())
-        u = appContext().folder(u't');
-    return withSlash(u);
+    if (!MsgConfirm(QStringLiteral("ACHTUNG! - Wichtiger Hinweis:\r\rDurch eine Datenrücksicherung wird der aktuelle "
+                                   "Datenbestand überschrieben. Führen Sie diese Funktion also nur im äußersten Notfall "
+                                   "aus, damit Ihnen keine Daten verloren gehen.\r\rWollen Sie die Datenrücksicherung "
+                                   "fortsetzen?")))
+        return false;
+    const bool any = r.restoreselectedmandanten();
+    if (any)
+        MsgInfo(QStringLiteral("Daten wurden wiederhergestellt!"));
+    return any;
 }
 
 QString marker()
@@ -268,15 +271,7 @@ bool xrestore::restoremandantalt()
     nbackupcount = 1;
     if (!selectbackups || selectbackups(*this) <= 0)
         return false;
-    if (!MsgConfirm(QStringLiteral("ACHTUNG! - Wichtiger Hinweis:\r\rDurch eine Datenrücksicherung wird der aktuelle "
-                                   "Datenbestand überschrieben. Führen Sie diese Funktion also nur im äußersten Notfall "
-                                   "aus, damit Ihnen keine Daten verloren gehen.\r\rWollen Sie die Datenrücksicherung "
-                                   "fortsetzen?")))
-        return false;
-    const bool any = restoreselectedmandanten();
-    if (any)
-        MsgInfo(QStringLiteral("Daten wurden wiederhergestellt!"));
-    return any;
+    return confirmAndRestore(*this);
 }
 
 bool xrestore::restoresinglemandant()
@@ -339,15 +334,7 @@ bool xrestore::restorebackups()
     getgesamtbackupinfo();
     if (abackups.isEmpty() || !selectbackups || selectbackups(*this) <= 0)
         return false;
-    if (!MsgConfirm(QStringLiteral("ACHTUNG! - Wichtiger Hinweis:\r\rDurch eine Datenrücksicherung wird der aktuelle "
-                                   "Datenbestand überschrieben. Führen Sie diese Funktion also nur im äußersten Notfall "
-                                   "aus, damit Ihnen keine Daten verloren gehen.\r\rWollen Sie die Datenrücksicherung "
-                                   "fortsetzen?")))
-        return false;
-    const bool any = restoreselectedmandanten();
-    if (any)
-        MsgInfo(QStringLiteral("Daten wurden wiederhergestellt!"));
-    return any;
+    return confirmAndRestore(*this);
 }
 
 bool xrestore::restoreselectedmandanten()

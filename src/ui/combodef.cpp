@@ -2,6 +2,7 @@
 
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/rowscope.h"
 #include "data/session.h"
 #include "ui/querybuilder.h"
 #include "ui/selectdefinitions.h"
@@ -84,24 +85,6 @@ QString checkSource(ComboReaderSource &s)
         return QStringLiteral("Gruppierung ungültig: ") + s.groupBy;
     return QString();
 }
-
-class ResultRowScope : public ExprScope
-{
-public:
-    ResultRowScope(const QueryResult &r, int row) : m_r(r), m_row(row) {}
-    bool field(const QString &, const QString &name, Value &out) const override
-    {
-        const int c = m_r.columnIndex(name);
-        if (c < 0)
-            return false;
-        out = m_r.rows.at(m_row).at(c);
-        return true;
-    }
-
-private:
-    const QueryResult &m_r;
-    int m_row;
-};
 
 QString cellText(const Value &v, bool charFields)
 {
@@ -264,7 +247,7 @@ bool comboReaderRows(const ComboReaderSource &src, ComboRows *rows, QString *err
             for (const Value &v : r.rows.at(i))
                 row << cellText(v, charFields);
         } else {
-            const ResultRowScope scope(r, i);
+            const QueryRowScope scope(r, i);
             for (const Expression &e : exprs) {
                 const ExprResult er = e.evaluate(scope);
                 row << (er.ok ? cellText(er.value, false) : QString());

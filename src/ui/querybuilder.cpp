@@ -39,37 +39,22 @@ QString escapeLiteral(const QString &text, const QString &dialect)
 // Rewrites the local logical literals and "==" outside quoted literals.
 QString rewriteOutsideLiterals(const QString &text)
 {
-    QString out;
-    QChar quote;
-    for (int i = 0; i < text.size(); ++i) {
+    return mapOutsideQuotes(text, [&text](int i, QString &out) {
         const QChar ch = text.at(i);
-        if (!quote.isNull()) {
-            out += ch;
-            if (ch == quote)
-                quote = QChar();
-            continue;
-        }
-        if (ch == u'\'' || ch == u'"') {
-            quote = ch;
-            out += ch;
-            continue;
-        }
         if (ch == u'=' && i + 1 < text.size() && text.at(i + 1) == u'=') {
             out += u'=';
-            ++i;
-            continue;
+            return i + 1;
         }
         if (ch == u'.' && i + 2 < text.size() && text.at(i + 2) == u'.') {
             const QChar l = text.at(i + 1).toUpper();
             if (l == u'T' || l == u'F') {
                 out += l == u'T' ? u'1' : u'0';
-                i += 2;
-                continue;
+                return i + 2;
             }
         }
         out += ch;
-    }
-    return out;
+        return i;
+    });
 }
 
 // A whole number, rounded half away from zero.

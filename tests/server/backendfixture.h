@@ -74,19 +74,7 @@ protected:
     // A business object of a server class works on the server in server mode.
     template <typename Bo> void serverClass(Bo &bo) { bo.cmode = QStringLiteral("o"); }
 
-    QStringList storedRows(const QString &sql, const Params &params = {})
-    {
-        QueryResult r;
-        EXPECT_TRUE(store().query(sql, params, r)) << store().lastError().toStdString();
-        QStringList out;
-        for (const auto &row : r.rows) {
-            QStringList cells;
-            for (const Value &v : row)
-                cells << v.toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList storedRows(const QString &sql, const Params &params = {}) { return queryRows(store(), sql, params); }
     qint64 storedCount(const QString &name)
     {
         return store().selectValue(QStringLiteral("SELECT count(*) FROM ") + table(name)).toInt();

@@ -158,19 +158,7 @@ protected:
     }
 
     // Rows of a query as "a|b|c" texts.
-    QStringList rows(const QString &sql, const Params &params = {})
-    {
-        QueryResult r;
-        EXPECT_TRUE(db().query(sql, params, r)) << db().lastError().toStdString();
-        QStringList out;
-        for (const auto &row : r.rows) {
-            QStringList cells;
-            for (const Value &v : row)
-                cells << v.toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql, const Params &params = {}) { return queryRows(db(), sql, params); }
     qint64 count(const QString &table) { return db().selectValue(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 };
 

@@ -6,6 +6,7 @@
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -32,6 +33,20 @@ protected:
     QString clientDir() const { return dir.path() + QStringLiteral("/client"); }
     QString systemDir() const { return dir.path() + QStringLiteral("/system"); }
     Connection &db() { return session.connection(); }
+    // Rows of a query on c as "a|b|c" texts.
+    static QStringList queryRows(Connection &c, const QString &sql, const Params &params = {})
+    {
+        QueryResult r;
+        EXPECT_TRUE(c.query(sql, params, r)) << c.lastError().toStdString();
+        QStringList out;
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (const Value &v : row)
+                cells << v.toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
 
     TempDir dir;
     SimpleContext ctx;

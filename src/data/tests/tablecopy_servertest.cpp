@@ -34,19 +34,7 @@ protected:
         ASSERT_TRUE(server.open(scratch.connectionString())) << server.lastError().toStdString();
     }
 
-    QStringList serverRows(const QString &sql)
-    {
-        QueryResult r;
-        EXPECT_TRUE(server.query(sql, {}, r)) << server.lastError().toStdString();
-        QStringList out;
-        for (const auto &row : r.rows) {
-            QStringList cells;
-            for (const Value &v : row)
-                cells << v.toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList serverRows(const QString &sql) { return queryRows(server, sql); }
 
     // A local database of two tables: fees with every kind of value, and a table
     // with a text key that holds one key twice.

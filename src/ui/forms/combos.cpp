@@ -303,13 +303,13 @@ bool xuniversalcombobox::fillRows(const ComboRows &rows, bool sorted)
     return true;
 }
 
-bool xuniversalcombobox::fillwithcursor(const QString &select)
+bool xuniversalcombobox::fillFromReader(const ComboReaderSource &src)
 {
     ComboRows rows;
     QString err;
     const bool was = updatesEnabled();
     setUpdatesEnabled(false);
-    const bool ok = comboReaderRows(parseComboSelect(select), &rows, &err, lcharfields);
+    const bool ok = comboReaderRows(src, &rows, &err, lcharfields);
     if (ok)
         fillRows(rows, !lnosort);
     else
@@ -318,19 +318,14 @@ bool xuniversalcombobox::fillwithcursor(const QString &select)
     return ok;
 }
 
+bool xuniversalcombobox::fillwithcursor(const QString &select)
+{
+    return fillFromReader(parseComboSelect(select));
+}
+
 bool xuniversalcombobox::fillwithdatareader(const QString &source)
 {
-    ComboRows rows;
-    QString err;
-    const bool was = updatesEnabled();
-    setUpdatesEnabled(false);
-    const bool ok = comboReaderRows(parseComboReaderSource(source), &rows, &err, lcharfields);
-    if (ok)
-        fillRows(rows, !lnosort);
-    else
-        MsgErr(err);
-    setUpdatesEnabled(was);
-    return ok;
+    return fillFromReader(parseComboReaderSource(source));
 }
 
 void xuniversalcombobox::setds(const QString &, Record &record)

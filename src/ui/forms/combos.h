@@ -100,6 +100,8 @@ public:
 
 private:
     bool fillRows(const ComboRows &rows, bool sorted);
+    // Fills the list from a reader source without repainting in between; an error is shown.
+    bool fillFromReader(const ComboReaderSource &src);
 };
 
 // A free-text field with suggestions: a text the user types that is not in the list is

@@ -1,6 +1,7 @@
 #include "ui/forms/detaillist.h"
 
 #include "data/cursors.h"
+#include "data/rowscope.h"
 #include "data/session.h"
 #include "ui/forms/xform.h"
 #include "ui/xformlogic.h"
@@ -15,24 +16,6 @@
 namespace kita {
 
 namespace {
-// A row of a result as the scope of column expressions.
-class RowScope : public ExprScope
-{
-public:
-    RowScope(const QueryResult &r, int row) : m_r(r), m_row(row) {}
-    bool field(const QString &, const QString &name, Value &out) const override
-    {
-        const int c = m_r.columnIndex(name);
-        if (c < 0)
-            return false;
-        out = m_r.rows.at(m_row).at(c);
-        return true;
-    }
-
-private:
-    const QueryResult &m_r;
-    int m_row;
-};
 int g_cursorCounter = 0;
 } // namespace
 
@@ -153,7 +136,7 @@ void xlistmodul::requery()
             for (int i = 0; i < r.size(); ++i) {
                 QStringList texts;
                 for (const DetailColumn &col : def.columns) {
-                    Value v = col.expression.isEmpty() ? r.value(i, col.name) : evalValue(col.expression, RowScope(r, i));
+                    Value v = col.expression.isEmpty() ? r.value(i, col.name) : evalValue(col.expression, QueryRowScope(r, i));
                     texts << typetostr(v);
                 }
                 m_rows << texts;

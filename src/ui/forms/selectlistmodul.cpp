@@ -3,6 +3,7 @@
 #include "data/bo.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
+#include "data/rowscope.h"
 #include "data/session.h"
 #include "ui/forms/viewdialogs.h"
 #include "ui/forms/xform.h"
@@ -26,25 +27,6 @@
 namespace kita {
 
 namespace {
-
-// The row of the result cursor as an expression scope: display expressions see its fields.
-class RowScope : public ExprScope
-{
-public:
-    RowScope(const QueryResult &r, int row) : m_r(r), m_row(row) {}
-    bool field(const QString &, const QString &name, Value &out) const override
-    {
-        const int c = m_r.columnIndex(name);
-        if (c < 0)
-            return false;
-        out = m_r.rows.at(m_row).at(c);
-        return true;
-    }
-
-private:
-    const QueryResult &m_r;
-    int m_row;
-};
 
 QString cellText(const Value &v)
 {
@@ -169,7 +151,7 @@ void xselectlistmodul::fill()
     const int keyCol = r.columnIndex(keyName);
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;
-        const RowScope scope(r, row);
+        const QueryRowScope scope(r, row);
         for (const SelectListColumn &c : def.columns) {
             Value v;
             if (!c.display.isEmpty())
