@@ -1519,36 +1519,40 @@ private:
         return true;
     }
 
+    bool isAnyOp(std::initializer_list<const char *> ops) const
+    {
+        for (const char *op : ops)
+            if (isOp(op))
+                return true;
+        return false;
+    }
+
+    // One left-associative level: operands from `next`, joined while one of `ops` follows.
+    NodePtr leftAssoc(std::initializer_list<const char *> ops, Node::Kind kind, NodePtr (Parser::*next)())
+    {
+        NodePtr l = (this->*next)();
+        while (l && isAnyOp(ops)) {
+            // Logical joins carry their kind alone; the other levels keep the operator text.
+            const QString op = kind == Node::Binary ? m_tok.text : QString();
+            if (!advance())
+                return nullptr;
+            NodePtr r = (this->*next)();
+            if (!r)
+                return nullptr;
+            l = binary(kind, op, std::move(l), std::move(r));
+        }
+        return l;
+    }
+
     NodePtr orExpr()
     {
         DepthGuard g(m_depth);
         if (tooDeep())
             return nullptr;
-        NodePtr l = andExpr();
-        while (l && isOp("OR")) {
-            if (!advance())
-                return nullptr;
-            NodePtr r = andExpr();
-            if (!r)
-                return nullptr;
-            l = binary(Node::Or, QString(), std::move(l), std::move(r));
-        }
-        return l;
+        return leftAssoc({"OR"}, Node::Or, &Parser::andExpr);
     }
 
-    NodePtr andExpr()
-    {
-        NodePtr l = notExpr();
-        while (l && isOp("AND")) {
-            if (!advance())
-                return nullptr;
-            NodePtr r = notExpr();
-            if (!r)
-                return nullptr;
-            l = binary(Node::And, QString(), std::move(l), std::move(r));
-        }
-        return l;
-    }
+    NodePtr andExpr() { return leftAssoc({"AND"}, Node::And, &Parser::notExpr); }
 
     NodePtr notExpr()
     {
@@ -1570,54 +1574,12 @@ private:
 
     NodePtr comparison()
     {
-        NodePtr l = additive();
-        static const char *const ops[] = {"=", "==", "!=", "<>", "#", "<", "<=", ">", ">=", "$"};
-        while (l && m_tok.kind == Tok::Op) {
-            bool found = false;
-            for (const char *op : ops)
-                found = found || isOp(op);
-            if (!found)
-                break;
-            const QString op = m_tok.text;
-            if (!advance())
-                return nullptr;
-            NodePtr r = additive();
-            if (!r)
-                return nullptr;
-            l = binary(Node::Binary, op, std::move(l), std::move(r));
-        }
-        return l;
+        return leftAssoc({"=", "==", "!=", "<>", "#", "<", "<=", ">", ">=", "$"}, Node::Binary, &Parser::additive);
     }
 
-    NodePtr additive()
-    {
-        NodePtr l = multiplicative();
-        while (l && (isOp("+") || isOp("-"))) {
-            const QString op = m_tok.text;
-            if (!advance())
-                return nullptr;
-            NodePtr r = multiplicative();
-            if (!r)
-                return nullptr;
-            l = binary(Node::Binary, op, std::move(l), std::move(r));
-        }
-        return l;
-    }
+    NodePtr additive() { return leftAssoc({"+", "-"}, Node::Binary, &Parser::multiplicative); }
 
-    NodePtr multiplicative()
-    {
-        NodePtr l = unary();
-        while (l && (isOp("*") || isOp("/") || isOp("%"))) {
-            const QString op = m_tok.text;
-            if (!advance())
-                return nullptr;
-            NodePtr r = unary();
-            if (!r)
-                return nullptr;
-            l = binary(Node::Binary, op, std::move(l), std::move(r));
-        }
-        return l;
-    }
+    NodePtr multiplicative() { return leftAssoc({"*", "/", "%"}, Node::Binary, &Parser::unary); }
 
     NodePtr unary()
     {
