@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/forms/controls.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace kita {
+
+class xprofile;
+
+// The printers of the workstation: their names in the order the system reports them,
+// and the default printer's name ("" when there is none).
+struct PrinterList
+{
+    QStringList names;
+    QString defaultName;
+};
+// The installed printers; a replaced source (tests, a print server) is asked instead.
+PrinterList installedPrinters();
+void setPrinterSource(std::function<PrinterList()> source);
+
+// The printer the program prints on next; "" is the workstation's default printer.
+QString currentPrinter();
+void setCurrentPrinter(const QString &name);
+
+// The choice of a printer. Row 1 stands for the default printer: a blank row followed
+// by "Standarddrucker", or with lstandardprinter the default printer's name followed by
+// " (Standard)". With cinikey the choice is remembered in the system ini file
+// (section StdDrucker).
+class xcomboprinters : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit xcomboprinters(const QString &name, bool standardPrinter = false,
+                            const QString &iniKey = QString(), QWidget *parent = nullptr);
+
+    QString cinikey;
+    bool lstandardprinter = false;
+    QString cstdprinter;
+    QString ciniprinter;
+    // The system ini file; the application's by default.
+    xprofile *ini = nullptr;
+
+    // Builds the rows and takes the remembered printer (run again after changing the
+    // properties above).
+    void start();
+    bool setvalue(const QString &printer) override;
+    // "" for the default printer's row, else the chosen name.
+    QString getvalue() const;
+    Value value() const override { return Value(currentText().trimmed()); }
+    void setValue(const Value &v) override { setvalue(v.isNull() ? QString() : v.toString()); }
+    void setprinter();
+    void setstdprinter();
+    void setiniprinter();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+};
+
+} // namespace kita
