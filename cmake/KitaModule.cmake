@@ -5,7 +5,8 @@
 #   kita_module(<name> [LIBS <targets...>] [FORMS_LIBS <targets...>])
 #
 # Test files ending in _uitest.cpp get a QApplication (label "ui"), files ending in
-# _servertest.cpp the label "server", _e2etest.cpp "e2e", all others "unit".
+# _servertest.cpp the label "server", _e2etest.cpp "e2e", all others "unit". Widget
+# tests on the MariaDB server end in _server_uitest.cpp: a QApplication and "server".
 function(kita_module name)
   cmake_parse_arguments(KM "" "" "LIBS;FORMS_LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -48,6 +49,9 @@ function(kita_tests name dir)
     if(_base MATCHES "_uitest$")
       target_link_libraries(${_exe} PRIVATE kita_testmain_gui)
       set(_label ui)
+      if(_base MATCHES "_server_uitest$")
+        set(_label server)
+      endif()
     else()
       target_link_libraries(${_exe} PRIVATE kita_testmain)
       if(_base MATCHES "_servertest$")

@@ -6,6 +6,7 @@
 #include "io/backup.h"
 #include "io/forms/backupforms.h"
 #include "ui/formsregistry.h"
+#include "ui/forms/editlistformat.h"
 #include "ui/forms/uihost.h"
 
 #include <QApplication>
@@ -90,6 +91,7 @@ int main(int argc, char **argv)
         // The forms that goApp.doform opens by name.
         registerSqlParamsForms(formFactory());
         registerBackupForms(formFactory());
+        registerListForms(formFactory());
     }
 
     KvqAppSetup setup;

@@ -116,17 +116,28 @@ xselectareatab::xselectareatab(xselectareacombobox *areas, QWidget *parent) : QT
 void xselectareatab::setarea()
 {
     const int area = currentIndex() + 1;
-    if (area < 1 || area == nlastactivepage)
+    if (area < 1 || area == nlastactivepage || area > m_areas->aitems.size())
         return;
     if (beforeareachanged)
         beforeareachanged(area);
-    const QString last = clastview;
     m_areas->setCurrentIndex(area - 1);
     nlastactivepage = area;
-    if (m_areas->onareachange)
-        m_areas->onareachange(m_areas->aitems.at(area - 1));
+    const QString view = m_areas->aitems.at(area - 1).view;
+    if (!view.isEmpty()) {
+        if (clastview.isEmpty() && currentview)
+            clastview = currentview();
+        if (setview)
+            setview(view);
+    } else if (!clastview.isEmpty()) {
+        const QString back = clastview;
+        clastview.clear();
+        if (setview)
+            setview(back);
+    } else if (search) {
+        search();
+    }
     if (afterareachanged)
-        afterareachanged(area, last);
+        afterareachanged(area, clastview);
 }
 
 } // namespace kita

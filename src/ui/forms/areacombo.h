@@ -50,7 +50,9 @@ private:
     std::unique_ptr<xcriterion> m_criterion;
 };
 
-// Tabs, one per search area, that switch the form's area box.
+// Tabs, one per search area, that switch the form's area box. A tab whose area names a
+// view shows it (the view before the first such switch is remembered and comes back
+// on a tab without a view); otherwise the form searches again.
 class xselectareatab : public QTabBar
 {
     Q_OBJECT
@@ -61,6 +63,11 @@ public:
     void setarea();
     std::function<void(int area)> beforeareachanged;
     std::function<void(int area, const QString &lastView)> afterareachanged;
+    // Installed by the form: the list's view in force, a view switch (which searches
+    // again), and the search.
+    std::function<QString()> currentview;
+    std::function<void(const QString &view)> setview;
+    std::function<void()> search;
 
 private:
     xselectareacombobox *m_areas;

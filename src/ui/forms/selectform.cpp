@@ -1,40 +1,28 @@
 #include "ui/forms/selectform.h"
 
+#include "data/catalogue.h"
 #include "data/cursors.h"
-#include "data/datareader.h"
 #include "data/session.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
+#include "ui/forms/commandpanel.h"
+#include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/selectdefinitions.h"
-#include "ui/xformlogic.h"
-#include "util/dates.h"
 #include "util/strings.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace kita {
-
-namespace {
-
-QDate germanDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QDate();
-    return QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-}
-
-} // namespace
 
 xselectform::xselectform(const QString &name, const QString &listId, bool pick, QWidget *parent)
     : xform(parent), clistid(listId), lpick(pick)
@@ -49,61 +37,53 @@ xselectform::xselectform(const QString &name, const QString &listId, bool pick, 
     auto *outer = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     m_left = left;
-    auto *area = new QFrame(this);
-    area->setObjectName(QStringLiteral("sm"));
-    area->setFrameShape(QFrame::StyledPanel);
-    m_criteria = new QFormLayout(area);
-    left->addWidget(area);
+    m_area = new QFrame(this);
+    m_area->setObjectName(QStringLiteral("sm"));
+    m_area->setFrameShape(QFrame::StyledPanel);
+    m_criteria = new QFormLayout(m_area);
+    left->addWidget(m_area);
     slm = new xselectlistmodul(this);
     slm->cformname = name;
     left->addWidget(slm, 1);
     outer->addLayout(left, 1);
 
-    auto *panel = new QVBoxLayout;
-    auto button = [&](const QString &objName, const QString &caption, const QString &tip) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(objName);
-        b->setToolTip(tip);
-        panel->addWidget(b);
-        return b;
-    };
-    cmdSearch = button(QStringLiteral("cmdSearch"), QStringLiteral("&Suchen"),
-                       QStringLiteral("Datenbestand nach angegebenen Kriterien durchsuchen"));
-    cmdSearch->setDefault(true);
-    cmdNewSearch = button(QStringLiteral("cmdNewSearch"), QStringLiteral("Ne&ue Suche"), QString());
     if (pick) {
-        cmdDsPick = button(QStringLiteral("cmdDsPick"), QStringLiteral("Ü&bernehmen"), QString());
-    } else {
-        cmdNew = button(QStringLiteral("cmdNew"), QStringLiteral("&Neu"), QString());
-        cmdDsEdit = button(QStringLiteral("cmdDsEdit"), QStringLiteral("Ä&ndern"), QString());
-        cmdDsDelete = button(QStringLiteral("cmdDsDelete"), QStringLiteral("&Entfernen"), QString());
-    }
-    panel->addStretch(1);
-    cmdClose =
-        button(QStringLiteral("cmdClose"), pick ? QStringLiteral("Abbruch") : QStringLiteral("S&chließen"),
-               QStringLiteral("Fenster schließen"));
-    outer->addLayout(panel);
-
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { search(); });
-    connect(cmdNewSearch, &QPushButton::clicked, this, [this] { reset(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        ureturnvalue = Value(QString());
-        closeForm();
-    });
-    if (pick) {
-        connect(cmdDsPick, &QPushButton::clicked, this, [this] { this->pick(); });
+        auto *p = new xpickcommandpanel(this);
+        cmp = p;
+        cmdDsPick = p->cmdDsPick;
+        cmdSearch = p->cmdSearch;
+        cmdNewSearch = p->cmdNewSearch;
+        cmdDsPrint = p->cmdDsPrint;
+        cmdClose = p->cmdClose;
+        // Enter in a criterion searches; a pick is a click or a double click.
+        cmdDsPick->setDefault(false);
+        // In a pick list one row is chosen.
+        slm->lstList->setSelectionMode(QAbstractItemView::SingleSelection);
+        slm->layout()->setContentsMargins(8, 8, 8, 8);
         connect(slm, &xselectlistmodul::rowSelected, this, [this] { this->pick(); });
     } else {
-        connect(cmdNew, &QPushButton::clicked, this, [this] { slm->new_(); });
-        connect(cmdDsEdit, &QPushButton::clicked, this, [this] { slm->edit(); });
-        connect(cmdDsDelete, &QPushButton::clicked, this, [this] { slm->delete_(); });
+        auto *p = new xcommandpanel(this);
+        cmp = p;
+        cmdSearch = p->cmdSearch;
+        cmdNewSearch = p->cmdNewSearch;
+        cmdAll = p->cmdAll;
+        cmdDsEdit = p->cmdDsEdit;
+        cmdNew = p->cmdNew;
+        cmdDsDelete = p->cmdDsDelete;
+        cmdDsPrint = p->cmdDsPrint;
+        cmdClose = p->cmdClose;
         connect(slm, &xselectlistmodul::rowSelected, this, [this] { slm->edit(); });
     }
+    cmdSearch->setDefault(true);
+    outer->addWidget(cmp);
+
     connect(slm, &xselectlistmodul::statusChanged, this, [this] { setbuttons(slm->lselectedentry); });
+    slm->research = [this] { search(); };
 
     sm.beforesetwhere = [this] {
         for (Binding *b : m_bindings)
-            b->pull();
+            if (b->pull)
+                b->pull();
     };
     // Searches by criteria show a count; searches for all show the message of an empty result.
     sm.afterselect = [this] { slm->setlist(!sm.lselect); };
@@ -115,60 +95,74 @@ xselectform::~xselectform()
     qDeleteAll(m_bindings);
 }
 
-QLineEdit *xselectform::addText(const QString &name, const QString &caption, bool beginsWith, bool contains)
+xcriterion *xselectform::addCriterion(QWidget *widget, const QString &caption,
+                                      std::unique_ptr<xcriterion> criterion, std::function<void()> pull,
+                                      std::function<void()> clear)
 {
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    m_criteria->addRow(caption, edit);
+    if (!widget || !criterion)
+        return nullptr;
+    if (widget->parent() != m_area)
+        widget->setParent(m_area);
+    if (caption.isEmpty())
+        m_criteria->addRow(widget);
+    else
+        m_criteria->addRow(caption, widget);
     auto *b = new Binding;
-    auto *c = new xstextcriterion(name);
+    b->criterion = std::move(criterion);
+    b->pull = std::move(pull);
+    b->clear = std::move(clear);
+    b->widget = widget;
+    m_bindings << b;
+    sm.criteria << b->criterion.get();
+    return b->criterion.get();
+}
+
+xtextbox *xselectform::addText(const QString &name, const QString &caption, bool beginsWith, bool contains)
+{
+    auto *edit = new xtextbox(name, m_area);
+    auto c = std::make_unique<xstextcriterion>(name);
     c->lcompareendlike = beginsWith;
     c->lcomparelike = contains;
-    b->criterion.reset(c);
-    b->pull = [c, edit] { c->text = edit->text(); };
-    b->clear = [edit] { edit->clear(); };
-    m_bindings << b;
-    sm.criteria << c;
+    xstextcriterion *crit = c.get();
+    addCriterion(
+        edit, caption, std::move(c), [crit, edit] { crit->text = edit->text(); }, [edit] { edit->clear(); });
     return edit;
 }
 
-QPair<QLineEdit *, QLineEdit *> xselectform::addPeriod(const QString &name, const QString &caption,
-                                                       bool kitajahre)
+QPair<xdatetextbox *, xdatetextbox *> xselectform::addPeriod(const QString &name, const QString &caption,
+                                                             bool kitajahre)
 {
-    auto *row = new QWidget(this);
+    auto *row = new QWidget(m_area);
+    row->setObjectName(name);
     auto *lay = new QHBoxLayout(row);
     lay->setContentsMargins(0, 0, 0, 0);
     auto *range = new xcombodaterange(QStringLiteral("cboZeitraum"), row);
     range->lselectkitajahre = kitajahre;
     range->start();
     lay->addWidget(range);
-    auto *von = new QLineEdit(row);
-    von->setObjectName(QStringLiteral("txtDatumVon"));
-    von->setInputMask(QString());
-    auto *bis = new QLineEdit(row);
-    bis->setObjectName(QStringLiteral("txtDatumbis"));
+    auto *von = new xdatetextbox(QStringLiteral("txtDatumVon"), row);
+    auto *bis = new xdatetextbox(QStringLiteral("txtDatumbis"), row);
     lay->addWidget(von);
     lay->addWidget(bis);
+    row->setFocusProxy(range);
     range->ondaterangechange = [von, bis](const QDate &begin, const QDate &end) {
-        von->setText(begin.isValid() ? fd4(begin) : QString());
-        bis->setText(end.isValid() ? fd4(end) : QString());
+        von->setValue(Value(begin));
+        bis->setValue(Value(end));
     };
-    row->setObjectName(name);
-    m_criteria->addRow(caption, row);
-    auto *b = new Binding;
-    auto *c = new xperiodcriterion(name);
-    b->criterion.reset(c);
-    b->pull = [c, von, bis] {
-        c->from = germanDate(von->text());
-        c->to = germanDate(bis->text());
-    };
-    b->clear = [von, bis, range] {
-        range->setCurrentIndex(0);
-        von->clear();
-        bis->clear();
-    };
-    m_bindings << b;
-    sm.criteria << c;
+    auto c = std::make_unique<xperiodcriterion>(name);
+    xperiodcriterion *crit = c.get();
+    // A date that is not complete yet selects nothing; the box's own check reports it.
+    addCriterion(
+        row, caption, std::move(c),
+        [crit, von, bis] {
+            crit->from = von->value().toDate();
+            crit->to = bis->value().toDate();
+        },
+        [von, bis, range] {
+            range->setCurrentIndex(0);
+            von->clear();
+            bis->clear();
+        });
     return {von, bis};
 }
 
@@ -176,38 +170,42 @@ QComboBox *xselectform::addCombo(const QString &name, const QString &caption, co
 {
     // The combo id comes from the name unless one is given; its definition is data.
     auto *combo =
-        new xuniversalcombobox(name, this, comboId.isEmpty() ? QString() : comboDefinitionText(comboId));
-    m_criteria->addRow(caption, combo);
-    auto *b = new Binding;
-    auto *c = new xscombocriterion(name);
-    b->criterion.reset(c);
-    b->pull = [c, combo] {
-        const QString v = combo->value().toString().trimmed();
-        c->value = v.isEmpty() ? Value() : Value(v);
-    };
-    b->clear = [combo] { combo->setValue(Value()); };
-    m_bindings << b;
-    sm.criteria << c;
+        new xuniversalcombobox(name, m_area, comboId.isEmpty() ? QString() : comboDefinitionText(comboId));
+    auto c = std::make_unique<xscombocriterion>(name);
+    xscombocriterion *crit = c.get();
+    addCriterion(
+        combo, caption, std::move(c),
+        [crit, combo] {
+            const QString v = combo->value().toString().trimmed();
+            crit->value = v.isEmpty() ? Value() : Value(v);
+        },
+        [combo] { combo->setValue(Value()); });
     return combo;
 }
 
 xselectareacombobox *xselectform::addArea(const QString &cid, bool tabs)
 {
     const QString id = cid.isEmpty() ? (clistid.isEmpty() ? cname.toLower() : clistid) : cid;
-    cboSuchbereich = new xselectareacombobox(QStringLiteral("cboSuchbereich"), id, this);
+    cboSuchbereich = new xselectareacombobox(QStringLiteral("cboSuchbereich"), id, m_area);
     m_criteria->addRow(QStringLiteral("Suchbereich"), cboSuchbereich);
     sm.criteria << cboSuchbereich->criterion();
     cboSuchbereich->onareachange = [this](const SearchArea &area) {
-        if (smTabs && smTabs->currentIndex() != cboSuchbereich->currentIndex())
+        if (smTabs && smTabs->currentIndex() != cboSuchbereich->currentIndex()) {
+            // The tabs follow the box without running their own switch.
+            const QSignalBlocker block(smTabs);
             smTabs->setCurrentIndex(cboSuchbereich->currentIndex());
+            smTabs->nlastactivepage = cboSuchbereich->currentIndex() + 1;
+        }
         if (!cboSuchbereich->lselectonitemchange)
             return;
-        if (!area.view.isEmpty())
-            slm->definelist(&sm.SQL, clistid.isEmpty() ? cname : clistid, area.view);
+        slm->setalternateview(area.view);
         search();
     };
     if (tabs) {
         smTabs = new xselectareatab(cboSuchbereich, this);
+        smTabs->currentview = [this] { return slm->cview; };
+        smTabs->setview = [this](const QString &view) { slm->setview(view); };
+        smTabs->search = [this] { search(); };
         m_left->insertWidget(m_left->indexOf(slm), smTabs);
     }
     return cboSuchbereich;
@@ -217,12 +215,17 @@ bool xselectform::Init(bool skipAfterInit)
 {
     if (!xform::Init(skipAfterInit))
         return false;
+    setMinimumHeight(cmp->sizeHint().height() + 11);
     setbuttons(false);
     if (!slm->definelist(&sm.SQL, clistid.isEmpty() ? cname : clistid))
         return false;
     if (cmoduleid.isEmpty())
         cmoduleid = slm->cmoduleid;
+    if (lpick)
+        slm->lstList->setSelectionMode(lmultiselect ? QAbstractItemView::ExtendedSelection
+                                                    : QAbstractItemView::SingleSelection);
     reset();
+    ureturnvalue = Value(QString());
     if (linitialselect) {
         const bool ask = sm.lmsgonnouserselection;
         sm.lmsgonnouserselection = false;
@@ -237,29 +240,70 @@ bool xselectform::search()
     return sm.select() == xselectmodul::Result::Built;
 }
 
+bool xselectform::selectall()
+{
+    reset();
+    return sm.select(QStringLiteral("ALL")) == xselectmodul::Result::Built;
+}
+
 void xselectform::reset()
 {
     for (Binding *b : m_bindings)
-        b->clear();
+        if (b->clear)
+            b->clear();
     sm.reset();
-    if (!m_bindings.isEmpty())
-        if (QLayoutItem *i = m_criteria->itemAt(0, QFormLayout::FieldRole); i && i->widget())
-            i->widget()->setFocus();
+    for (Binding *b : m_bindings) {
+        QWidget *w = b->widget;
+        if (w && w->isEnabled() && (w->focusPolicy() != Qt::NoFocus || w->focusProxy())) {
+            w->setFocus();
+            break;
+        }
+    }
 }
 
 void xselectform::setbuttons(bool selected)
 {
+    cmp->setbuttons(selected);
+    // Buttons a form put elsewhere follow the same rule.
     for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->objectName().mid(3, 2) == u"Ds")
+        if (b->parent() != cmp && b->objectName().mid(3, 2) == u"Ds")
             b->setEnabled(selected);
 }
+
+namespace {
+
+QString keyText(const Value &key)
+{
+    return key.isString() ? key.toString().trimmed() : typetostr(key).trimmed();
+}
+
+// The marked keys as a cursor of their texts; the name, "" when nothing is marked.
+QString markedKeyCursor(const QList<Value> &keys)
+{
+    Session *s = currentSession();
+    if (keys.isEmpty() || !s || !s->isOpen())
+        return QString();
+    static int counter = 0;
+    const QString name = QStringLiteral("C_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    const QList<FieldDef> fields{{QStringLiteral("c_id"), u'C', 20}, {QStringLiteral("c_sel"), u'N', 1}};
+    if (!cursor::createEmpty(s->connection(), name, fields))
+        return QString();
+    for (const Value &k : keys)
+        if (!cursor::append(
+                s->connection(), name,
+                {{QStringLiteral("c_id"), Value(keyText(k))}, {QStringLiteral("c_sel"), Value(qint64(0))}}))
+            return QString();
+    return name;
+}
+
+} // namespace
 
 void xselectform::pick()
 {
     const Value key = slm->currentKey();
     if (key.isNull())
         return;
-    ureturnvalue = Value(key.isString() ? key.toString().trimmed() : typetostr(key).trimmed());
+    ureturnvalue = Value(lmultiselect ? markedKeyCursor(slm->markedKeys()) : keyText(key));
     closeForm();
 }
 
@@ -300,6 +344,23 @@ bool xselectform::previewKey(int key, Qt::KeyboardModifiers modifiers)
         if (allowed(u'n'))
             slm->new_();
         return true;
+    }
+    if (key == Qt::Key_F8) {
+        if (lpick || allowed(u'p'))
+            slm->reports();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        cmdClose->click();
+        return true;
+    }
+    // Enter in a criterion presses the default button (the search).
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & ~Qt::KeypadModifier)) {
+        QWidget *focus = focusWidget() ? focusWidget() : QApplication::focusWidget();
+        if (focus && m_area->isAncestorOf(focus) && cmdSearch->isDefault() && cmdSearch->isEnabled()) {
+            cmdSearch->click();
+            return true;
+        }
     }
     return xform::previewKey(key, modifiers);
 }

@@ -10,15 +10,18 @@
 
 class QComboBox;
 class QFormLayout;
+class QFrame;
 class QVBoxLayout;
-class QLineEdit;
 class QPushButton;
 
 namespace kita {
 
+class xcommandpanelbase;
+class xdatetextbox;
 class xselectlistmodul;
 class xselectareacombobox;
 class xselectareatab;
+class xtextbox;
 
 // A search form: the criteria area (select module), the result list and the command
 // panel at the right. As a pick form (lpick) it is modal and hands back the key of the
@@ -33,20 +36,32 @@ public:
 
     xselectmodul sm;
     xselectlistmodul *slm = nullptr;
+    // The search panel (xcommandpanel), or the pick panel (xpickcommandpanel).
+    xcommandpanelbase *cmp = nullptr;
     QString clistid;
     bool lpick = false;
+    // Pick form: hand back the name of a cursor of all marked keys ("C_"..., fields c_id
+    // and c_sel; empty text when nothing is marked) instead of one key.
+    bool lmultiselect = false;
     bool linitialselect = false;
     bool lrefreshonactive = false;   // search again whenever the form is activated
     bool lignorenextrefresh = false; // skip that once
     // The refresh on activation: search again, keep the top row and the current key.
     void refreshonactive();
 
+    // Places a criterion widget in the select area, in tab order, with its criterion:
+    // pull copies the widget's entry into the criterion before each search, clear empties
+    // the widget on a reset (the criterion is reset by the select module). An empty
+    // caption lets the widget take the whole row. Returns the criterion.
+    xcriterion *addCriterion(QWidget *widget, const QString &caption, std::unique_ptr<xcriterion> criterion,
+                             std::function<void()> pull, std::function<void()> clear);
+
     // Criteria placed in the select area, in tab order; the field comes from the name.
-    QLineEdit *addText(const QString &name, const QString &caption, bool beginsWith = false,
-                       bool contains = false);
+    xtextbox *addText(const QString &name, const QString &caption, bool beginsWith = false,
+                      bool contains = false);
     // From and to date, with the preset periods before them (Didi years on request).
-    QPair<QLineEdit *, QLineEdit *> addPeriod(const QString &name, const QString &caption,
-                                              bool kitajahre = false);
+    QPair<xdatetextbox *, xdatetextbox *> addPeriod(const QString &name, const QString &caption,
+                                                    bool kitajahre = false);
     // A universal combo: rows from the combo definition of its id (from the name, or given).
     QComboBox *addCombo(const QString &name, const QString &caption, const QString &comboId = QString());
     // The "Suchbereich" box (areas of the definition cid, default the list id), with tabs
@@ -60,16 +75,21 @@ public:
     // the user lacks the right or the list is undefined.
     bool Init(bool skipAfterInit = false) override;
     bool search();
+    // Clears the criteria (their widgets too), then shows all the search area allows.
+    bool selectall();
     void reset();
     void setbuttons(bool selected);
-    // Pick form: the key of the current row as text; closes the form.
-    void pick();
+    // Pick form: the key of the current row as text (or the key cursor); closes the form.
+    virtual void pick();
 
+    // The panel's buttons (those the form's kind has; the others stay null).
     QPushButton *cmdSearch = nullptr;
     QPushButton *cmdNewSearch = nullptr;
+    QPushButton *cmdAll = nullptr;
     QPushButton *cmdNew = nullptr;
     QPushButton *cmdDsEdit = nullptr;
     QPushButton *cmdDsDelete = nullptr;
+    QPushButton *cmdDsPrint = nullptr;
     QPushButton *cmdDsPick = nullptr;
     QPushButton *cmdClose = nullptr;
 
@@ -83,8 +103,10 @@ private:
         std::unique_ptr<xcriterion> criterion;
         std::function<void()> pull; // widget -> criterion
         std::function<void()> clear;
+        QWidget *widget = nullptr;
     };
     QList<Binding *> m_bindings;
+    QFrame *m_area = nullptr;
     QFormLayout *m_criteria = nullptr;
     QVBoxLayout *m_left = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -194,10 +195,41 @@ bool xselectlistmodul::setlist(bool showMessage, const QString &message)
 
 bool xselectlistmodul::setview(const QString &viewId)
 {
+    // The source goes first, so that nothing of the old view's rows is shown meanwhile.
+    m_model->removeRows(0, m_model->rowCount());
     if (!definelist(osql, cid, viewId))
         return false;
-    if (!cformname.isEmpty())
-        formSettings().set(QStringLiteral("ListViews"), cformname, viewId == cid ? QString() : viewId);
+    searchagain();
+    return true;
+}
+
+void xselectlistmodul::searchagain()
+{
+    if (research)
+        research();
+    else
+        setlist();
+}
+
+bool xselectlistmodul::setalternateview(const QString &viewId)
+{
+    const QString view = viewId.trimmed();
+    if (!view.isEmpty()) {
+        if (clistdefbuffer.isEmpty()) {
+            clistdefbuffer = clistdef;
+            m_bufferview = cview;
+        }
+        return definelist(osql, cid, view);
+    }
+    if (clistdefbuffer.isEmpty())
+        return true;
+    const QString kept = clistdefbuffer;
+    const QString keptView = m_bufferview;
+    clistdefbuffer.clear();
+    m_bufferview.clear();
+    if (!definelist(osql, cid, QString(), kept))
+        return false;
+    cview = keptView; // the kept definition is that view again
     return true;
 }
 
@@ -353,25 +385,35 @@ void xselectlistmodul::marklist(const QString &mode)
     lstList->setUpdatesEnabled(true);
 }
 
-QString xselectlistmodul::createkeycursor(const QString &name)
+int xselectlistmodul::createkeycursor(const QString &name, bool markedOnly)
 {
-    const QList<Value> keys = markedKeys();
     Session *s = currentSession();
-    if (keys.isEmpty() || !s || !s->isOpen())
-        return QString();
-    static int counter = 0;
-    const QString cur = name.isEmpty() ? QStringLiteral("C_%1%2").arg(cid).arg(++counter) : name;
-    FieldDef f;
-    f.name = QStringLiteral("c_id");
-    f.type = keys.first().isInt() ? u'I' : u'C';
-    f.width = f.type == u'I' ? 4 : 40;
-    cursor::drop(s->connection(), cur);
-    if (!cursor::createEmpty(s->connection(), cur, {f}))
-        return QString();
-    for (const Value &k : keys)
-        if (!cursor::append(s->connection(), cur, {{QStringLiteral("c_id"), k}}))
-            return QString();
-    return cur;
+    if (name.trimmed().isEmpty() || !s || !s->isOpen())
+        return 0;
+    Connection &c = s->connection();
+    const QString keyColumn = lstringkey ? QStringLiteral("c_id") : QStringLiteral("n_id");
+    if (!cursor::exists(c, name)) {
+        const FieldDef key = lstringkey ? FieldDef{keyColumn, u'C', 20} : FieldDef{keyColumn, u'I', 4};
+        if (!cursor::createEmpty(c, name, {key, FieldDef{QStringLiteral("c_sel"), u'N', 1}}))
+            return 0;
+    }
+    QSet<int> marked;
+    for (const QModelIndex &i : lstList->selectionModel()->selectedRows())
+        marked.insert(i.row());
+    const int current = lstList->currentIndex().isValid() ? lstList->currentIndex().row() : -1;
+    int written = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const bool isMarked = marked.contains(row);
+        if (markedOnly && !isMarked)
+            continue;
+        const QString text = cellText(Value::fromVariant(m_model->index(row, 0).data(Qt::UserRole)));
+        const Value key = lstringkey ? Value(text.left(20)) : Value(text.toLongLong());
+        const qint64 sel = markedOnly ? 0 : row == current ? 2 : isMarked ? 1 : 0;
+        if (!cursor::append(c, name, {{keyColumn, key}, {QStringLiteral("c_sel"), Value(sel)}}))
+            break;
+        ++written;
+    }
+    return written;
 }
 
 bool xselectlistmodul::reports(const QString &kind)
@@ -404,7 +446,10 @@ bool xselectlistmodul::editview()
     const QString returned = chooseViewColumns(def.dataid, cid, inForce, cformname);
     if (returned.isEmpty() || !osql)
         return false;
-    return definelist(osql, cid, QString(), mergeViewColumns(inForce, returned)) && (setlist(), true);
+    if (!definelist(osql, cid, QString(), mergeViewColumns(inForce, returned)))
+        return false;
+    searchagain();
+    return true;
 }
 
 QString xselectlistmodul::selectmenu()
@@ -476,10 +521,9 @@ void xselectlistmodul::doaction(const QString &a)
         else if (!cformname.isEmpty())
             formSettings().set(QStringLiteral("ListViews"), cformname, cview);
     } else if (a == u"ResetView") {
-        setview(cid);
         if (!cformname.isEmpty())
             formSettings().set(QStringLiteral("ListViews"), cformname, cid);
-        setlist();
+        setview(cid);
     } else if (a == u"EditView")
         editview();
     else if (a.startsWith(QStringLiteral("Export")) && exporters().contains(a.mid(6)))

@@ -37,6 +37,8 @@ public:
     QString ccursor;
     SelectListDefinition def;
     QString clistdef; // the definition text in force
+    // The definition kept while an alternate view of the area box is shown.
+    QString clistdefbuffer;
     bool lselectedentry = false;
     int nrecords = 0;
     xdatareader *osql = nullptr;
@@ -46,7 +48,13 @@ public:
     bool definelist(xdatareader *reader, const QString &listId, const QString &viewId = QString(),
                     const QString &definition = QString());
     bool setlist(bool showMessage = false, const QString &message = QString());
+    // Loads the view and searches again through the form (research).
     bool setview(const QString &viewId);
+    // With an id: keeps the definition in force (the first time only) and loads that view;
+    // with an empty id: back to the kept definition. The caller searches.
+    bool setalternateview(const QString &viewId);
+    // The form's search, run after a view change (without one the list is re-read).
+    std::function<void()> research;
 
     Value currentKey() const;
     QList<Value> markedKeys() const;
@@ -68,8 +76,13 @@ public:
     QString creportopt;
     // Marks "Beg" (first row to the current), "End" (current to the last) or all rows.
     void marklist(const QString &mode);
-    // A cursor of the marked rows' keys (column c_id); its name, "" when nothing is marked.
-    QString createkeycursor(const QString &name = QString());
+    // Writes the keys of the rows (only the marked ones with markedOnly) into the cursor
+    // of that name, made when it is not open, appended to otherwise: n_id (the key as a
+    // number; c_id, its text of at most 20 characters, with lstringkey) and c_sel (2 the
+    // current row, 1 another marked row, 0 the rest; always 0 with markedOnly). Returns
+    // the number of rows written.
+    int createkeycursor(const QString &name, bool markedOnly = false);
+    bool lstringkey = false;
     // Prints over the result through the report engine (kind "", "S", "E", "M", "F").
     bool reports(const QString &kind = QString());
     // The view chooser, the column chooser, and the view and shortcut menus.
@@ -102,6 +115,8 @@ Q_SIGNALS:
 
 private:
     void fill();
+    void searchagain();
+    QString m_bufferview; // the view id of the kept definition
     QStandardItemModel *m_model = nullptr;
 };
 

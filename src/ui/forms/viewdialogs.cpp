@@ -102,7 +102,7 @@ sysSelectAnsicht::sysSelectAnsicht(const QString &listId, QWidget *parent) : xfo
     lay->addWidget(pgf);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("Ü&bernehmen"), this);
+    cmdOk = new QPushButton(QStringLiteral("&Übernehmen"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Abbre&chen"), this);

@@ -2,16 +2,22 @@
 #include "data/pdc.h"
 #include "selectfixture.h"
 #include "ui/forms/commandpanel.h"
+#include "ui/forms/editlistformat.h"
+#include "ui/forms/grids.h"
 #include "ui/forms/listform.h"
 #include "ui/forms/moverlists.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/viewdialogs.h"
+#include "ui/formsregistry.h"
 #include "ui/listviews.h"
+#include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -107,7 +113,8 @@ TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
     slm.lstList->clearSelection();
     slm.marklist(QStringLiteral("Beg")); // the first row alone: nothing new
     EXPECT_TRUE(slm.markedKeys().isEmpty());
-    EXPECT_TRUE(slm.createkeycursor().isEmpty());
+    EXPECT_EQ(slm.createkeycursor(QStringLiteral("curATK"), true), 0); // nothing marked: nothing written
+    EXPECT_EQ(cursor::count(db(), QStringLiteral("curATK")), 0);
 
     QStringList shown;
     xselectlistmodul::setMenuChooser([&](QMenu *m) {
@@ -118,9 +125,20 @@ TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
     EXPECT_EQ(shown, (QStringList{"Alle Einträge markieren", "Markieren bis zum Listenanfang",
                                   "Markieren bis zum Listenende"}));
     EXPECT_EQ(slm.markedKeys().size(), 4);
-    const QString cur = slm.createkeycursor();
-    ASSERT_TRUE(cur.startsWith(QStringLiteral("C_")));
-    EXPECT_EQ(cursor::count(db(), cur), 4);
+    slm.lstList->selectionModel()->select(slm.lstList->model()->index(2, 0),
+                                          QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(slm.createkeycursor(QStringLiteral("curATK"), true), 3);
+    EXPECT_EQ(slm.createkeycursor(QStringLiteral("curATK")), 4); // appended to the open cursor
+    QueryResult keys;
+    ASSERT_TRUE(cursor::read(db(), QStringLiteral("curATK"), keys));
+    QStringList got;
+    for (const auto &row : keys.rows)
+        got << QStringLiteral("%1:%2")
+                   .arg(row.at(keys.columnIndex(QStringLiteral("n_id"))).toInt())
+                   .arg(row.at(keys.columnIndex(QStringLiteral("c_sel"))).toInt());
+    // Marked only: all 0; all rows: 2 the current (first) row, 1 marked, 0 the unmarked third.
+    EXPECT_EQ(got, (QStringList{"1:0", "2:0", "4:0", "1:2", "2:1", "3:0", "4:1"}));
+    cursor::drop(db(), QStringLiteral("curATK"));
 
     xselectlistmodul::setMenuChooser([&](QMenu *m) {
         shown = menuTexts(m);
@@ -137,7 +155,7 @@ TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
     slm.creportopt = QStringLiteral("SEM;;;0162");
     EXPECT_TRUE(slm.reports(QStringLiteral("M")));
     EXPECT_TRUE(slm.reports(QStringLiteral("S")));
-    EXPECT_EQ(requests, (QStringList{"su;;0162/4", "su;;0083/1"})); // the list is read again after printing
+    EXPECT_EQ(requests, (QStringList{"su;;0162/3", "su;;0083/1"})); // the list is read again after printing
 }
 
 TEST_F(ListFormTest, ViewChooserAndColumnChooser)
@@ -258,4 +276,64 @@ TEST_F(ListFormTest, MoverListsMoveMarkedAndAllEntries)
     m->removeall();
     EXPECT_EQ(m->lstSource->count(), 4);
     EXPECT_TRUE(m->selecteditems().isEmpty());
+}
+
+TEST_F(ListFormTest, ColumnDefinitionEditorEditsTheAddressColumnsAndStoresNothing)
+{
+    // The address list's program definition is a working list definition.
+    xdatareader reader;
+    xselectlistmodul slm;
+    ASSERT_TRUE(slm.definelist(&reader, QStringLiteral("dsfadressen")));
+    ASSERT_EQ(slm.def.columns.size(), 7);
+    const QString stored = programDefinition(QStringLiteral("dsfadressen"), QStringLiteral("slm"));
+
+    sysfrmeditlistformat dlg;
+    ASSERT_TRUE(dlg.Init());
+    dlg.show();
+    QStandardItemModel *m = dlg.grdColumns->model();
+    QStringList headers;
+    for (int c = 0; c < m->columnCount(); ++c)
+        headers << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers,
+              (QStringList{"Bezeichnung", "Breite", "Feld(er)", "Sortierfeld(er)", "Feldaufbereitung"}));
+    ASSERT_EQ(dlg.grdColumns->listcount(), 7);
+    const QString shown = dlg.save();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("*Name#180#a.name,,a.vorname#*a.name;a.vorname#allt(name)")))
+        << shown.toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("|Straße#150#a.strasse#a.strasse#|PLZ#50#a.plz#a.plz,a.name#|")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("|E-Mail#160#a.email#a.email#|")));
+
+    // "Einfügen" before the current row, typed into its open editor and taken by "Speichern".
+    dlg.grdColumns->setlistindex(2); // 1-based: the second row
+    QTest::mouseClick(dlg.cmdInsert, Qt::LeftButton);
+    ASSERT_EQ(dlg.grdColumns->listcount(), 8);
+    EXPECT_EQ(dlg.grdColumns->cell(2, 0), QStringLiteral("Straße"));
+    auto *editor = dlg.grdColumns->ctGrid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Vorname"));
+    prompter.allowMessages();
+    QTest::mouseClick(dlg.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(dlg.grdColumns->cell(1, 0), QStringLiteral("Vorname"));
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(
+        QStringLiteral("a.vorname#allt(name)") + QStringLiteral(" + iif(empty(vorname), \"\", \", \" + "
+                                                                "allt(vorname))|Vorname####|Straße")))
+        << prompter.messages().join(u'\n').toStdString();
+
+    // "Löschen" takes the current row out; "Neu" appends one at the end.
+    dlg.grdColumns->setlistindex(2);
+    QTest::mouseClick(dlg.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(dlg.grdColumns->listcount(), 7);
+    EXPECT_EQ(dlg.grdColumns->cell(1, 0), QStringLiteral("Straße"));
+    QTest::mouseClick(dlg.cmdNew, Qt::LeftButton);
+    EXPECT_EQ(dlg.grdColumns->listcount(), 8);
+    EXPECT_EQ(dlg.grdColumns->listindex(), 8);
+    EXPECT_TRUE(dlg.save().endsWith(QStringLiteral("|E-Mail#160#a.email#a.email#|####|")));
+    // Nothing was stored.
+    EXPECT_EQ(programDefinition(QStringLiteral("dsfadressen"), QStringLiteral("slm")), stored);
+
+    FormFactory factory;
+    registerListForms(factory);
+    EXPECT_TRUE(factory.contains(QStringLiteral("sysfrmeditlistformat")));
+    EXPECT_TRUE(factory.contains(QStringLiteral("sysList")));
 }

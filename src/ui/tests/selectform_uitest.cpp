@@ -1,6 +1,11 @@
+#include "data/cursors.h"
+#include "data/pdef.h"
+#include "data/services_tables.h"
 #include "selectfixture.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
+#include "ui/forms/commandpanel.h"
+#include "ui/forms/controls.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/listviews.h"
@@ -8,7 +13,9 @@
 #include "ui/xformlogic.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,7 +54,11 @@ protected:
         addChild(5, QStringLiteral("Drop; DELETE FROM kind"), QStringLiteral("Eva"), QDate(2018, 9, 1),
                  QDate(2024, 1, 8), 2);
     }
-    void TearDown() override { setFormSettings(nullptr); }
+    void TearDown() override
+    {
+        setFormSettings(nullptr);
+        setRightsResolver({});
+    }
 
     std::unique_ptr<xselectform> makeForm(bool pick = false)
     {
@@ -193,7 +204,12 @@ TEST_F(SelectFormTest, PickReturnsKeyAndViewsSwitch)
     const qint64 id =
         saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("Nur Vorname"), def, QStringLiteral("ki"));
     ASSERT_GT(id, 0);
+    // Switching the view searches again; only "Ansicht als Standard festlegen" stores it.
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
     ASSERT_TRUE(f->slm->setview(QString::number(id)));
+    EXPECT_EQ(f->slm->nrecords, 5);
+    EXPECT_TRUE(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")).isEmpty());
+    f->slm->doaction(QStringLiteral("SetDefaultView"));
     EXPECT_EQ(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")), QString::number(id));
     EXPECT_EQ(f->slm->lstList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Rufname"));
     prompter.expectQuestion(QStringLiteral("wirklich löschen"), true);
@@ -261,4 +277,244 @@ TEST_F(SelectFormTest, RefreshOnActivationKeepsTheCurrentKey)
     f->refreshonactive();
     EXPECT_EQ(names(*f), (QStringList{"Meier", "Meinhardt", "Meißner"}));
     EXPECT_EQ(f->slm->currentKey().toInt(), 2);
+}
+
+namespace {
+
+QStringList panelButtons(QWidget *panel)
+{
+    QStringList out;
+    for (QPushButton *b : panel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        out << b->objectName() + u'=' + b->text();
+    return out;
+}
+
+void rightClick(QWidget *w)
+{
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST_F(SelectFormTest, PickPanelSearchesOnEnterShowsStatementAndCancelsEmpty)
+{
+    auto p = makeForm(true);
+    auto *cmp = qobject_cast<xpickcommandpanel *>(p->cmp);
+    ASSERT_NE(cmp, nullptr);
+    EXPECT_EQ(panelButtons(cmp),
+              (QStringList{"cmdDsPick=&Übernehmen", "cmdSearch=&Suchen", "cmdNewSearch=Ne&ue Suche",
+                           "cmdDsPrint=&Drucken", "cmdClose=Abbruch"}));
+    EXPECT_TRUE(p->cmdSearch->isDefault());
+    EXPECT_FALSE(p->cmdDsPick->isDefault());
+    EXPECT_FALSE(p->cmdDsPick->isEnabled());
+    EXPECT_FALSE(p->cmdDsPrint->isEnabled());
+    EXPECT_EQ(p->slm->lstList->selectionMode(), QAbstractItemView::SingleSelection);
+
+    // Enter in a criterion searches.
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Mei"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(p->slm->nrecords, 2);
+    EXPECT_TRUE(p->cmdDsPick->isEnabled());
+    EXPECT_TRUE(p->cmdDsPrint->isEnabled());
+
+    // A right click on "Suchen" shows the statement and leaves the list as it is.
+    QString shown;
+    p->sm.showsql = [&](const QString &sql) { shown = sql; };
+    QTest::keyClicks(name, QStringLiteral("ß"));
+    rightClick(p->cmdSearch);
+    EXPECT_TRUE(shown.contains(QStringLiteral("LIKE"))) << shown.toStdString();
+    EXPECT_EQ(p->slm->nrecords, 2);
+
+    // Escape after a search hands back an empty text.
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_TRUE(p->ureturnvalue.isString());
+    EXPECT_TRUE(p->ureturnvalue.toString().isEmpty());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(SelectFormTest, MultiplePickHandsBackACursorOfTheMarkedKeys)
+{
+    auto open = [&] {
+        auto p = std::make_unique<xselectform>(QStringLiteral("dpfKind"), QStringLiteral("dpfkind"), true);
+        p->lmultiselect = true;
+        EXPECT_TRUE(p->Init());
+        EXPECT_EQ(p->sm.select(QStringLiteral("ALL"), true), xselectmodul::Result::Built);
+        return p;
+    };
+    auto p = open();
+    ASSERT_EQ(p->slm->lstList->selectionMode(), QAbstractItemView::ExtendedSelection);
+    p->slm->setCurrentKey(Value(qint64(3)));
+    p->slm->lstList->selectionModel()->select(p->slm->lstList->model()->index(0, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(p->cmdDsPick, Qt::LeftButton);
+    const QString cur = p->ureturnvalue.toString();
+    ASSERT_TRUE(cur.startsWith(QStringLiteral("C_"))) << cur.toStdString();
+    QueryResult r;
+    ASSERT_TRUE(cursor::read(db(), cur, r));
+    QStringList keys;
+    for (int i = 0; i < r.size(); ++i) {
+        keys << r.rows.at(i).at(r.columnIndex(QStringLiteral("c_id"))).toString().trimmed();
+        EXPECT_EQ(r.rows.at(i).at(r.columnIndex(QStringLiteral("c_sel"))).toInt(), 0);
+    }
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"3", "4"})); // "100x_Kind" (4) is the first row
+    cursor::drop(db(), cur);
+
+    auto q = open();
+    q->slm->lstList->clearSelection(); // a current row, nothing marked
+    q->pick();
+    EXPECT_TRUE(q->ureturnvalue.isString());
+    EXPECT_TRUE(q->ureturnvalue.toString().isEmpty());
+}
+
+TEST_F(SelectFormTest, SearchPanelEnablesRowButtonsByEntryAndRights)
+{
+    auto f = makeForm();
+    auto *cmp = qobject_cast<xcommandpanel *>(f->cmp);
+    ASSERT_NE(cmp, nullptr);
+    EXPECT_EQ(panelButtons(cmp),
+              (QStringList{"cmdSearch=&Suchen", "cmdNewSearch=Ne&ue Suche", "cmdAll=&Alle",
+                           "cmdDsEdit=&Ändern", "cmdNew=&Neu", "cmdDsDelete=&Entfernen",
+                           "cmdDsPrint=&Drucken", "cmdDsPrintFavorit=▾", "cmdClose=S&chließen"}));
+    EXPECT_TRUE(cmp->cmdAll->isHidden());
+    EXPECT_FALSE(cmp->cmdDsPrintFavorit->isHidden()); // print version 2
+    QPushButton *added = cmp->addbutton(QStringLiteral("cmdDsDuplikat"), QStringLiteral("Duplizieren"));
+    f->setbuttons(false);
+    for (QPushButton *b : {cmp->cmdDsEdit, cmp->cmdDsDelete, cmp->cmdDsPrint, cmp->cmdDsPrintFavorit, added})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton *b : {cmp->cmdSearch, cmp->cmdNewSearch, cmp->cmdNew, cmp->cmdClose})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    setRightsResolver([](const QString &, QChar l) { return l != u'd' && l != u'p'; });
+    QTest::keyClicks(name, QStringLiteral("Mei"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(f->slm->nrecords, 2);
+    EXPECT_TRUE(cmp->cmdDsEdit->isEnabled());
+    EXPECT_TRUE(added->isEnabled());
+    EXPECT_FALSE(cmp->cmdDsDelete->isEnabled());
+    EXPECT_FALSE(cmp->cmdDsPrint->isEnabled());
+    EXPECT_FALSE(cmp->cmdDsPrintFavorit->isEnabled());
+
+    // F7 does nothing without the right "n".
+    setRightsResolver([](const QString &, QChar l) { return l != u'n'; });
+    bool opened = false;
+    f->slm->editor = [&](const QString &, const Value &, bool) { opened = true; };
+    QTest::keyClick(name, Qt::Key_F7);
+    EXPECT_FALSE(opened);
+    setRightsResolver({});
+    QTest::keyClick(name, Qt::Key_F7);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(SelectFormTest, AnyWidgetCanCarryACriterionAndDatesAreStrict)
+{
+    auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    auto *mice = new QCheckBox(QStringLiteral("Nur Mäuse"));
+    mice->setObjectName(QStringLiteral("chkMaeuse"));
+    auto crit = std::make_unique<xscombocriterion>(QStringLiteral("cboNaGrunr_gr"));
+    xscombocriterion *c = crit.get();
+    EXPECT_EQ(f->addCriterion(
+                  mice, QString(), std::move(crit),
+                  [c, mice] { c->value = mice->isChecked() ? Value(QStringLiteral("1")) : Value(); },
+                  [mice] { mice->setChecked(false); }),
+              c);
+    const auto dates = f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
+    ASSERT_TRUE(f->Init());
+    f->show();
+    EXPECT_EQ(mice->parentWidget()->objectName(), QStringLiteral("sm"));
+    mice->setChecked(true);
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Meier", "O'Neil 100%_x"}));
+    EXPECT_TRUE(f->sm.luserselection);
+
+    // The date boxes take digits and points only; an incomplete date selects nothing (a
+    // from date alone is that day).
+    QTest::keyClicks(dates.first, QStringLiteral("1a5.09.2023"));
+    EXPECT_EQ(dates.first->text(), QStringLiteral("15.09.2023"));
+    QTest::keyClicks(dates.second, QStringLiteral("31.12."));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"O'Neil 100%_x"}));
+
+    // "Alle" clears the criteria first.
+    f->sm.lmsgonnouserselection = false;
+    EXPECT_TRUE(f->selectall());
+    EXPECT_FALSE(mice->isChecked());
+    EXPECT_TRUE(dates.first->text().isEmpty());
+    EXPECT_TRUE(c->isEmpty());
+    EXPECT_EQ(f->slm->nrecords, 5);
+}
+
+TEST_F(SelectFormTest, AreaViewsAreShownAlternatelyAndTabsRememberTheView)
+{
+    ASSERT_TRUE(createServiceTables(db()));
+    SetPDef(QStringLiteral("dsfkind"), QStringLiteral("sbc"),
+            QStringLiteral("Aktuelle Kinder#a.aktiv = .T.|Kurz#a.aktiv = .F.#dsfkind_kurz|Alle Kinder###"));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET aktiv = (kindnr <= 2)")));
+    auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    xselectareacombobox *areas = f->addArea(QString(), true);
+    ASSERT_TRUE(f->Init());
+    f->sm.lmsgonnouserselection = false;
+    const QString standard = f->slm->clistdef;
+    auto columns = [&] { return f->slm->lstList->model()->columnCount(); };
+    ASSERT_EQ(columns(), 5);
+
+    // The box with lselectonitemchange: the area's view is shown, the other view kept.
+    areas->lselectonitemchange = true;
+    areas->setCurrentIndex(1);
+    Q_EMIT areas->activated(1);
+    EXPECT_EQ(columns(), 2);
+    EXPECT_EQ(f->slm->clistdefbuffer, standard);
+    EXPECT_EQ(f->slm->nrecords, 3);
+    EXPECT_EQ(f->smTabs->currentIndex(), 1); // the tabs follow the box
+    ASSERT_TRUE(f->slm->setalternateview(QStringLiteral("dpfkind")));
+    EXPECT_EQ(f->slm->clistdefbuffer, standard); // kept the first time only
+    areas->setCurrentIndex(2);
+    Q_EMIT areas->activated(2);
+    EXPECT_EQ(columns(), 5);
+    EXPECT_TRUE(f->slm->clistdefbuffer.isEmpty());
+    EXPECT_EQ(f->slm->cview, QStringLiteral("dsfkind"));
+    EXPECT_EQ(f->slm->nrecords, 5);
+
+    // The tabs: a tab with a view remembers the view before it; a tab without brings it back.
+    areas->lselectonitemchange = false;
+    f->smTabs->setCurrentIndex(0);
+    EXPECT_EQ(f->slm->nrecords, 2); // no view of its own: searched again
+    f->smTabs->setCurrentIndex(1);
+    EXPECT_EQ(f->slm->cview, QStringLiteral("dsfkind_kurz"));
+    EXPECT_EQ(f->smTabs->clastview, QStringLiteral("dsfkind"));
+    EXPECT_EQ(f->slm->nrecords, 3);
+    f->smTabs->setCurrentIndex(2);
+    EXPECT_EQ(f->slm->cview, QStringLiteral("dsfkind"));
+    EXPECT_TRUE(f->smTabs->clastview.isEmpty());
+    EXPECT_EQ(f->slm->nrecords, 5);
+}
+
+TEST_F(SelectFormTest, DefaultViewIsStoredResetAndRefusedForTemporaryViews)
+{
+    ASSERT_TRUE(createServiceTables(db()));
+    SetPDef(QStringLiteral("dsfkindxx"), QStringLiteral("slm"),
+            listViewDefinition(QStringLiteral("dsfkind_kurz")));
+    auto f = makeForm();
+    f->sm.lmsgonnouserselection = false;
+    f->slm->lmultipleviews = true;
+    ASSERT_TRUE(f->slm->setview(QStringLiteral("dsfkind_kurz")));
+    f->slm->doaction(QStringLiteral("SetDefaultView"));
+    EXPECT_EQ(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")),
+              QStringLiteral("dsfkind_kurz"));
+
+    ASSERT_TRUE(f->slm->setview(QStringLiteral("dsfkindxx")));
+    prompter.expectMessage(QStringLiteral("Diese Ansicht kann nicht als Standardansicht festgelegt werden!"));
+    f->slm->doaction(QStringLiteral("SetDefaultView"));
+    EXPECT_EQ(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")),
+              QStringLiteral("dsfkind_kurz"));
+
+    f->slm->doaction(QStringLiteral("ResetView"));
+    EXPECT_EQ(f->slm->cview, QStringLiteral("dsfkind"));
+    EXPECT_EQ(f->slm->lstList->model()->columnCount(), 5);
+    EXPECT_EQ(f->slm->nrecords, 5);
+    EXPECT_EQ(settings.get(QStringLiteral("ListViews"), QStringLiteral("dsfKind")),
+              QStringLiteral("dsfkind"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
