@@ -1,10 +1,12 @@
 #include "ui/criteria.h"
 
+#include "data/conditionsql.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "ui/querybuilder.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -288,6 +290,97 @@ bool xitemscriterion::setwhere(xdatareader &sql)
         return false;
     addJoin(sql);
     addLike(sql, cwherefield, patterns);
+    return true;
+}
+
+namespace {
+
+// Compiles a condition for the query and adds it; false with the reason when refused.
+bool addCompiled(xdatareader &sql, const QString &condition, const QString &join, QString &error)
+{
+    error.clear();
+    // The condition may name the tables of the criterion's join.
+    xdatareader probe = sql;
+    if (!join.trimmed().isEmpty())
+        probe.addjoinstr(join);
+    const CompiledCondition c = compileCondition(condition, probe);
+    if (!c.ok) {
+        error = c.error;
+        MsgOk(error);
+        return false;
+    }
+    if (!join.trimmed().isEmpty())
+        sql.addjoinstr(join);
+    sql.addwherestr(c.sql, c.params);
+    return true;
+}
+
+} // namespace
+
+xselectvarcriterion::xselectvarcriterion(const QString &n) : xcriterion(n) {}
+
+bool xselectvarcriterion::setwhere(xdatareader &sql)
+{
+    lasterror.clear();
+    if (isEmpty())
+        return false;
+    return addCompiled(sql, cwhere, cwherejoin, lasterror);
+}
+
+xsstrcriterion::xsstrcriterion(const QString &n) : xcriterion(n) {}
+
+bool xsstrcriterion::setwhere(xdatareader &sql)
+{
+    lasterror.clear();
+    if (isEmpty())
+        return false;
+    return addCompiled(sql, text, cwherejoin, lasterror);
+}
+
+xmultivaluecriterion::xmultivaluecriterion(const QString &n, const QString &field) : xcriterion(n)
+{
+    cwherefield = field;
+    derive(true, false, QStringLiteral("C"));
+}
+
+QStringList xmultivaluecriterion::idlist() const
+{
+    QStringList out;
+    for (const QString &id : ids.split(u';'))
+        if (!id.trimmed().isEmpty())
+            out << id.trimmed();
+    return out;
+}
+
+bool xmultivaluecriterion::isEmpty() const
+{
+    return textmode ? idlist().isEmpty() : isempty(value);
+}
+
+bool xmultivaluecriterion::setwhere(xdatareader &sql)
+{
+    if (isEmpty() || !isSqlFieldExpr(cwherefield))
+        return false;
+    const QString field = cwherefield.trimmed();
+    if (textmode) {
+        // Each id an exact equality, as bound values; several are alternatives.
+        QStringList items;
+        Params p;
+        for (const QString &id : idlist()) {
+            items << field + QStringLiteral(" = ?");
+            p << Value(id);
+        }
+        addJoin(sql);
+        sql.addwherestr(items.size() == 1 ? items.first() : u'(' + items.join(QStringLiteral(" OR ")) + u')',
+                        p);
+        return true;
+    }
+    if (!combojoin.trimmed().isEmpty())
+        sql.addjoinstr(combojoin);
+    if (combolike)
+        addLike(sql, field, {containsPattern(valueText(value), dialectOf(sql))});
+    else
+        sql.addwhere(field, QStringLiteral("C"), value, QStringLiteral("="));
     return true;
 }
 

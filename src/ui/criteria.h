@@ -39,6 +39,9 @@ public:
     virtual bool setwhere(xdatareader &sql) = 0;
     virtual void reset() = 0;
     virtual bool isEmpty() const = 0;
+    // True when the last setwhere refused the entry (and said why): the search must not
+    // run without it.
+    virtual bool refused() const { return false; }
 
 protected:
     // Derives field and type unless the form set the field.
@@ -139,6 +142,70 @@ public:
 
     bool setwhere(xdatareader &sql) override;
     void reset() override { items.clear(); }
+    bool isEmpty() const override;
+};
+
+// A stored search pattern (xselectvar): a text block whose text is a condition on the
+// searched tables. The text is compiled before it reaches the query: a pattern naming
+// anything but the query's columns, or more than a condition, is refused.
+class xselectvarcriterion : public xcriterion
+{
+public:
+    explicit xselectvarcriterion(const QString &name = QString());
+    QString cwhere;    // the pattern's condition
+    QString shown;     // the pattern's name as the box shows it
+    QString lasterror; // why the last search could not use the pattern ("" when it could)
+
+    bool setwhere(xdatareader &sql) override;
+    void reset() override
+    {
+        cwhere.clear();
+        shown.clear();
+        lasterror.clear();
+    }
+    bool isEmpty() const override { return shown.trimmed().isEmpty() || cwhere.trimmed().isEmpty(); }
+    bool refused() const override { return !lasterror.isEmpty(); }
+};
+
+// A complete condition typed by the user (xsstrtextbox), compiled like a stored pattern;
+// a refused one is shown through the prompter and keeps the search from running.
+class xsstrcriterion : public xcriterion
+{
+public:
+    explicit xsstrcriterion(const QString &name = QString());
+    QString text;
+    QString lasterror;
+
+    bool setwhere(xdatareader &sql) override;
+    void reset() override
+    {
+        text.clear();
+        lasterror.clear();
+    }
+    bool isEmpty() const override { return text.trimmed().isEmpty(); }
+    bool refused() const override { return !lasterror.isEmpty(); }
+};
+
+// One value from a combo box, or several ids picked in a dialog (xmultiplevalueselector).
+// Text mode (ids set): the field equals one of the ids; combo mode: the combo's value,
+// after the combo's own join, compared for equality or containment.
+class xmultivaluecriterion : public xcriterion
+{
+public:
+    explicit xmultivaluecriterion(const QString &name = QString(), const QString &field = QString());
+    QString ids; // text mode: the picked ids, separated by ";"
+    bool textmode = false;
+    Value value;       // combo mode: the combo's value
+    QString combojoin; // combo mode: the combo's own join
+    bool combolike = false;
+
+    QStringList idlist() const;
+    bool setwhere(xdatareader &sql) override;
+    void reset() override
+    {
+        ids.clear();
+        value = Value();
+    }
     bool isEmpty() const override;
 };
 

@@ -25,6 +25,11 @@ xselectmodul::Result xselectmodul::select(const QString &conditionIn, bool noQue
     for (xcriterion *c : criteria)
         if (c && c->setwhere(SQL))
             luserselection = true;
+    // A criterion whose entry was refused has said why; searching without it would
+    // find more than the user asked for.
+    for (xcriterion *c : criteria)
+        if (c && c->refused())
+            return Result::Failed;
     SQL.addwherestr(extra);
     if (lselectman)
         SQL.addwherestr(QStringLiteral("mnr = ?"), {Value(appContext().clientNumber())});

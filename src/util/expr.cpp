@@ -3,6 +3,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/escape.h"
+#include "util/expr_p.h"
 #include "util/globals.h"
 #include "util/moneytext.h"
 #include "util/params.h"
@@ -1878,6 +1879,43 @@ bool eval(const Node &n, const ExprScope &scope, Value &out, QString &err)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- tree access
+
+namespace detail {
+
+static_assert(int(ExprTreeNode::Iif) == int(Expression::Node::Iif), "the two trees name the same kinds");
+
+static ExprTreeNode copyTree(const Expression::Node &n)
+{
+    ExprTreeNode t;
+    t.kind = ExprTreeNode::Kind(int(n.kind));
+    t.value = n.value;
+    t.alias = n.alias;
+    t.name = n.name;
+    t.op = n.op;
+    t.kids.reserve(n.kids.size());
+    for (const auto &k : n.kids)
+        t.kids.push_back(copyTree(*k));
+    return t;
+}
+
+bool parseExprTree(const QString &text, ExprTreeNode &root, QString &err)
+{
+    // The same steps as Expression::parse.
+    if (text.trimmed().isEmpty()) {
+        err = tr("Leerer Ausdruck");
+        return false;
+    }
+    Parser p(text);
+    const NodePtr tree = p.parseAll(err);
+    if (!tree)
+        return false;
+    root = copyTree(*tree);
+    return true;
+}
+
+} // namespace detail
 
 // ---------------------------------------------------------------- public
 
