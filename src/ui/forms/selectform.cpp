@@ -101,6 +101,18 @@ xcriterion *xselectform::addCriterion(QWidget *widget, const QString &caption,
 {
     if (!widget || !criterion)
         return nullptr;
+    xcriterion *c = addCriterion(widget, caption, criterion.get());
+    Binding *b = m_bindings.last();
+    b->owned = std::move(criterion);
+    b->pull = std::move(pull);
+    b->clear = std::move(clear);
+    return c;
+}
+
+xcriterion *xselectform::addCriterion(QWidget *widget, const QString &caption, xcriterion *criterion)
+{
+    if (!widget || !criterion)
+        return nullptr;
     if (widget->parent() != m_area)
         widget->setParent(m_area);
     if (caption.isEmpty())
@@ -108,13 +120,11 @@ xcriterion *xselectform::addCriterion(QWidget *widget, const QString &caption,
     else
         m_criteria->addRow(caption, widget);
     auto *b = new Binding;
-    b->criterion = std::move(criterion);
-    b->pull = std::move(pull);
-    b->clear = std::move(clear);
+    b->criterion = criterion;
     b->widget = widget;
     m_bindings << b;
-    sm.criteria << b->criterion.get();
-    return b->criterion.get();
+    sm.criteria << criterion;
+    return criterion;
 }
 
 xtextbox *xselectform::addText(const QString &name, const QString &caption, bool beginsWith, bool contains)

@@ -55,6 +55,9 @@ public:
     // caption lets the widget take the whole row. Returns the criterion.
     xcriterion *addCriterion(QWidget *widget, const QString &caption, std::unique_ptr<xcriterion> criterion,
                              std::function<void()> pull, std::function<void()> clear);
+    // A criterion widget that keeps its own criterion and reads itself at each search
+    // (quick combos, search patterns, the condition box, the multi-value selector).
+    xcriterion *addCriterion(QWidget *widget, const QString &caption, xcriterion *criterion);
 
     // Criteria placed in the select area, in tab order; the field comes from the name.
     xtextbox *addText(const QString &name, const QString &caption, bool beginsWith = false,
@@ -100,7 +103,8 @@ protected:
 private:
     struct Binding
     {
-        std::unique_ptr<xcriterion> criterion;
+        std::unique_ptr<xcriterion> owned;
+        xcriterion *criterion = nullptr;
         std::function<void()> pull; // widget -> criterion
         std::function<void()> clear;
         QWidget *widget = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/criteriawidgets.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/listviews.h"
@@ -443,6 +444,31 @@ TEST_F(SelectFormTest, AnyWidgetCanCarryACriterionAndDatesAreStrict)
     EXPECT_FALSE(mice->isChecked());
     EXPECT_TRUE(dates.first->text().isEmpty());
     EXPECT_TRUE(c->isEmpty());
+    EXPECT_EQ(f->slm->nrecords, 5);
+}
+
+TEST_F(SelectFormTest, WidgetsWithTheirOwnCriterionSearchAndRefuseForeignConditions)
+{
+    auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    auto *cond = new xsstrtextbox(QStringLiteral("strBedingung"));
+    EXPECT_EQ(f->addCriterion(cond, QStringLiteral("Bedingung"), cond->criterion()), cond->criterion());
+    ASSERT_TRUE(f->Init());
+    f->show();
+    cond->setText(QStringLiteral("a.name == 'Meier' .or. a.vorname = 'Eva'"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Drop; DELETE FROM kind", "Meier"}));
+    EXPECT_TRUE(f->sm.luserselection);
+
+    // Not a condition of the program's language: refused with its message, the list
+    // keeps what it showed and the table keeps every row.
+    const int before = prompter.messages().size();
+    cond->setText(QStringLiteral("a.name = 'x'; DELETE FROM kind"));
+    EXPECT_FALSE(f->search());
+    EXPECT_GT(prompter.messages().size(), before);
+    EXPECT_EQ(names(*f), (QStringList{"Drop; DELETE FROM kind", "Meier"}));
+    f->sm.lmsgonnouserselection = false;
+    EXPECT_TRUE(f->selectall());
+    EXPECT_TRUE(cond->text().isEmpty());
     EXPECT_EQ(f->slm->nrecords, 5);
 }
 
