@@ -158,7 +158,9 @@ TEST(SelectDefinitions, EveryUsedDefinitionParses)
     for (const QString &id :
          {QStringLiteral("dsfkind"), QStringLiteral("dsfkind_kurz"), QStringLiteral("dpfkind"),
           QStringLiteral("dsfgruppe"), QStringLiteral("gemeinden"), QStringLiteral("jugaemter"),
-          QStringLiteral("schulen")}) {
+          QStringLiteral("schulen"), QStringLiteral("dsfadressen")})
+        EXPECT_FALSE(shippedDefinition(id, QStringLiteral("slm")).isEmpty()) << id.toStdString();
+    for (const QString &id : shippedDefinitionKeys(QStringLiteral("slm"))) {
         const SelectListDefinition d = parseListDefinition(shippedDefinition(id, QStringLiteral("slm")));
         EXPECT_TRUE(d.valid) << id.toStdString();
         EXPECT_GE(d.columns.size(), 2) << id.toStdString();
