@@ -290,6 +290,11 @@ QString quoteIdent(const QString &name)
 
 } // namespace
 
+Value sqliteColumnValue(sqlite3_stmt *st, int column, QChar type)
+{
+    return readValue(st, column, type);
+}
+
 SqliteConnection::SqliteConnection() = default;
 
 SqliteConnection::~SqliteConnection()

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kita {
 
@@ -84,5 +85,10 @@ private:
 
 // The German message shown when the database stays locked by another workstation.
 QString sqliteLockMessage();
+
+// A column of a statement's current row read as the field type says (type '\0':
+// by storage class), exactly as the statements of the connection read it; for
+// callers that step a statement of handle() themselves.
+Value sqliteColumnValue(sqlite3_stmt *st, int column, QChar type);
 
 } // namespace kita

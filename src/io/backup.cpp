@@ -180,7 +180,7 @@ bool xbackup::backupmandant()
     const QString temp = userFolder() + QStringLiteral("temp/xml/");
     if (!preparetemppath(temp, QStringLiteral("*.*")))
         return false;
-    if (!all2xml(temp, cstatusheader))
+    if (!all2xml(temp, cstatusheader, &oZip))
         return false;
     cbackupfilename = getbackupfilenamebase() + getbackuptimestamp() + QStringLiteral(".zip");
     oZip.lshowstatus = true;

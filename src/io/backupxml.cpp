@@ -3,6 +3,9 @@
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
+#include "io/zip.h"
+#include "io/zipdeflate_p.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
@@ -11,11 +14,24 @@
 #include "util/strings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <limits>
+#include <mutex>
 #include <cmath>
+#include <thread>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace kita {
 
@@ -43,26 +59,35 @@ const QString kDecl1252 = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windo
 const QString kDeclUtf8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The digits of a whole number appended to out.
-void appendNumber(QString &out, qint64 n)
+// The characters of a number, built from the right end of a small buffer.
+struct Digits
 {
-    char buf[24];
-    int i = sizeof buf;
+    char buf[48];
+    int start = sizeof buf;
+    void put(char c) { buf[--start] = c; }
+    const char *data() const { return buf + start; }
+    int size() const { return int(sizeof buf) - start; }
+};
+
+// The digits of a whole number, with a leading minus sign when negative.
+Digits wholeDigits(qint64 n)
+{
+    Digits d;
     const bool neg = n < 0;
     quint64 u = neg ? 0 - quint64(n) : quint64(n);
     do {
-        buf[--i] = char('0' + u % 10);
+        d.put(char('0' + u % 10));
         u /= 10;
     } while (u);
     if (neg)
-        buf[--i] = '-';
-    out.append(QLatin1StringView(buf + i, qsizetype(sizeof buf) - i));
+        d.put('-');
+    return d;
 }
 
-// units at 10^scaleDigits, written with exactly `decimals` decimals and a decimal
-// comma, padded on the left with blanks to width.
-void appendFixed(QString &out, qint64 units, int scaleDigits, int decimals, int width)
+// units at 10^scaleDigits with exactly `decimals` decimals and a decimal comma.
+Digits fixedDigits(qint64 units, int scaleDigits, int decimals)
 {
+    Digits d;
     const bool neg = units < 0;
     quint64 u = neg ? 0 - quint64(units) : quint64(units);
     quint64 scale = 1;
@@ -71,32 +96,63 @@ void appendFixed(QString &out, qint64 units, int scaleDigits, int decimals, int 
     quint64 whole = u / scale, frac = u % scale;
     for (int i = decimals; i < scaleDigits; ++i)
         frac /= 10;
-    char buf[48];
-    int i = sizeof buf;
-    for (int d = 0; d < decimals || frac; ++d) {
-        buf[--i] = char('0' + frac % 10);
+    for (int k = 0; k < decimals || frac; ++k) {
+        d.put(char('0' + frac % 10));
         frac /= 10;
     }
-    buf[--i] = ',';
+    d.put(',');
     do {
-        buf[--i] = char('0' + whole % 10);
+        d.put(char('0' + whole % 10));
         whole /= 10;
     } while (whole);
     if (neg)
-        buf[--i] = '-';
-    const int len = int(sizeof buf) - i;
-    for (int pad = len; pad < width; ++pad)
-        out += u' ';
-    out.append(QLatin1StringView(buf + i, len));
+        d.put('-');
+    return d;
 }
 
-void appendNumberText(QString &out, double d)
+// A number of type N or I as the set writes it: whole values as digits, others
+// with four decimals right-aligned to 14 characters (width). False for
+// infinities and NaN, which give an element without content.
+bool numberDigits(double v, Digits &out, int &width)
 {
-    if (!std::isfinite(d))
+    if (!std::isfinite(v))
+        return false;
+    if (v == std::floor(v) && std::fabs(v) < 9.0e15) {
+        out = wholeDigits(qint64(v));
+        width = 0;
+    } else {
+        out = fixedDigits(qint64(std::round(v * 10000.0)), 4, 4);
+        width = 14;
+    }
+    return true;
+}
+
+// The digits of a whole number appended to out.
+void appendNumber(QString &out, qint64 n)
+{
+    const Digits d = wholeDigits(n);
+    out.append(QLatin1StringView(d.data(), d.size()));
+}
+
+// units at 10^scaleDigits, written with exactly `decimals` decimals and a decimal
+// comma, padded on the left with blanks to width.
+void appendFixed(QString &out, qint64 units, int scaleDigits, int decimals, int width)
+{
+    const Digits d = fixedDigits(units, scaleDigits, decimals);
+    for (int pad = d.size(); pad < width; ++pad)
+        out += u' ';
+    out.append(QLatin1StringView(d.data(), d.size()));
+}
+
+void appendNumberText(QString &out, double v)
+{
+    Digits d;
+    int width = 0;
+    if (!numberDigits(v, d, width))
         return;
-    if (d == std::floor(d) && std::fabs(d) < 9.0e15)
-        return appendNumber(out, qint64(d));
-    appendFixed(out, qint64(std::round(d * 10000.0)), 4, 4, 14);
+    for (int pad = d.size(); pad < width; ++pad)
+        out += u' ';
+    out.append(QLatin1StringView(d.data(), d.size()));
 }
 
 void appendTwo(QString &out, int n)
@@ -435,10 +491,800 @@ QString rowCondition(R rows)
     return QString();
 }
 
-bool writeTables(const QList<BackupTable> &tables, const QString &path, bool utf8, qint64 mannr)
+// Read connections that help the session's connection with a local set.
+constexpr int kBackupReaders = 3;
+
+// The local tables are read straight from SQLite and written as bytes: each
+// cell goes from the column's storage into the output buffer in the file's
+// encoding, with no value object or text conversion in between. Cells whose
+// storage or text the byte path does not cover (texts with characters beyond
+// Latin-1 in Windows-1252 sets, control characters, dates stored in another
+// form, numbers stored as text, ...) take the way of every value, so both ways
+// write the same bytes.
+//
+// A file of a set written from such bytes, in pieces; it appears only when
+// write succeeds.
+class ByteSetFile
 {
+public:
+    static constexpr size_t kChunk = size_t(1) << 20;
+
+    explicit ByteSetFile(const QString &path) : m_path(path) { m_buf.reserve(kChunk + 65536); }
+    // The text of the failure ("" while none).
+    const QString &error() const { return m_error; }
+    std::string &buf() { return m_buf; }
+    bool open()
+    {
+        m_file.setFileName(m_path);
+        if (!m_file.open(QIODevice::WriteOnly))
+            return failed();
+        return true;
+    }
+    bool flushIfFull() { return m_buf.size() < kChunk || flush(); }
+    // The file appears only when this succeeds.
+    bool write()
+    {
+        if (!flush() || !m_file.commit())
+            return failed();
+        return true;
+    }
+
+private:
+    bool failed()
+    {
+        if (!m_failed)
+            m_error = QStringLiteral("Datei ") + m_path + u'\r' + QStringLiteral("konnte nicht erzeugt werden!");
+        m_failed = true;
+        return false;
+    }
+    bool flush()
+    {
+        if (m_failed)
+            return false;
+        if (!m_buf.empty() && m_file.write(m_buf.data(), qint64(m_buf.size())) != qint64(m_buf.size()))
+            return failed();
+        m_buf.clear();
+        return true;
+    }
+
+    QString m_path;
+    std::string m_buf;
+    QSaveFile m_file;
+    bool m_failed = false;
+    QString m_error;
+};
+
+// Length of a UTF-8 sequence at p (at most n bytes) that the byte path copies
+// unchanged into a UTF-8 set, 0 for anything it leaves to the general way
+// (malformed sequences, the block of U+F000 upwards with the byte-order mark and
+// the non-characters, four-byte sequences).
+inline size_t plainUtf8(const unsigned char *p, size_t n)
+{
+    const unsigned char c = p[0];
+    auto cont = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEE) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))
+            return 0;
+        return 3;
+    }
+    return 0;
+}
+
+// A text cell: 1 written, 0 left out (only blanks, tabs and line breaks), -1
+// left to the general way (out unchanged then).
+int appendTextBytes(std::string &out, const unsigned char *p, size_t n, bool utf8, bool clean)
+{
+    size_t k = 0;
+    while (k < n && (p[k] == ' ' || p[k] == '\t' || p[k] == '\r' || p[k] == '\n'))
+        ++k;
+    if (k == n)
+        return 0;
+    size_t b = 0, e = n;
+    while (b < e && p[b] == ' ')
+        ++b;
+    while (e > b && p[e - 1] == ' ')
+        --e;
+    const size_t mark = out.size();
+    size_t run = b; // start of the bytes not yet copied
+    auto copyRun = [&](size_t to) {
+        if (to > run)
+            out.append(reinterpret_cast<const char *>(p) + run, to - run);
+    };
+    for (size_t i = b; i < e; ++i) {
+        const unsigned char c = p[i];
+        if (c >= 0x80) {
+            if (utf8) {
+                const size_t len = plainUtf8(p + i, e - i);
+                if (!len) {
+                    out.resize(mark);
+                    return -1;
+                }
+                i += len - 1;
+                continue;
+            }
+            // U+00A0..U+00FF are the same byte in Windows-1252.
+            if (i + 1 < e && ((c == 0xC2 && p[i + 1] >= 0xA0 && p[i + 1] <= 0xBF) ||
+                              (c == 0xC3 && p[i + 1] >= 0x80 && p[i + 1] <= 0xBF))) {
+                copyRun(i);
+                out += char(c == 0xC2 ? p[i + 1] : p[i + 1] + 0x40);
+                ++i;
+                run = i + 1;
+                continue;
+            }
+            out.resize(mark);
+            return -1;
+        }
+        const char *rep = nullptr;
+        switch (c) {
+        case '&':
+            rep = "&amp;";
+            break;
+        case '"':
+            rep = "&quot;";
+            break;
+        case '\'':
+            rep = "&apos;";
+            break;
+        case '<':
+            rep = "&lt;";
+            break;
+        case '>':
+            rep = "&gt;";
+            break;
+        case '\\':
+            if (!utf8)
+                rep = "\\\\";
+            break;
+        case '\r':
+        case '\n':
+            if (!utf8)
+                rep = "\\n";
+            break;
+        case '\t':
+            break;
+        default:
+            if (!utf8 && (c == 0 || (clean && c < 32))) {
+                out.resize(mark);
+                return -1;
+            }
+            break;
+        }
+        if (!rep)
+            continue;
+        copyRun(i);
+        out += rep;
+        if ((c == '\r' || c == '\n') && i + 1 < e) {
+            const unsigned char nx = p[i + 1];
+            if ((nx == '\r' || nx == '\n') && nx != c)
+                ++i;
+        }
+        run = i + 1;
+    }
+    copyRun(e);
+    return 1;
+}
+
+inline void appendTwoBytes(std::string &out, int n)
+{
+    out += char('0' + n / 10);
+    out += char('0' + n % 10);
+}
+
+inline void appendDateBytes(std::string &out, int y, int m, int d)
+{
+    appendTwoBytes(out, d);
+    out += '.';
+    appendTwoBytes(out, m);
+    out += '.';
+    appendTwoBytes(out, y / 100);
+    appendTwoBytes(out, y % 100);
+}
+
+// Digits at p[i] for each i, as a number; -1 when one is not a digit.
+inline int digitsAt(const unsigned char *p, std::initializer_list<int> at)
+{
+    int v = 0;
+    for (int i : at) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// A date stored as "yyyy-MM-dd...": 1 written, 0 left out (no such day), -1
+// not of that form.
+int appendStoredDateBytes(std::string &out, const unsigned char *p, size_t n)
+{
+    if (!p || n < 10 || p[4] != '-' || p[7] != '-')
+        return -1;
+    const int y = digitsAt(p, {0, 1, 2, 3}), m = digitsAt(p, {5, 6}), d = digitsAt(p, {8, 9});
+    if (y < 0 || m < 0 || d < 0)
+        return -1;
+    if (y < 1 || !QDate::isValid(y, m, d))
+        return 0;
+    appendDateBytes(out, y, m, d);
+    return 1;
+}
+
+// A date and time stored as "yyyy-MM-dd hh:mm:ss...": 1 written, 0 left out
+// (the empty text), -1 left to the general way (other forms, and times the local
+// clock does not have as written).
+int appendStoredDateTimeBytes(std::string &out, const unsigned char *p, size_t n)
+{
+    if (n == 0)
+        return 0;
+    if (n < 19 || p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':')
+        return -1;
+    const int y = digitsAt(p, {0, 1, 2, 3}), mo = digitsAt(p, {5, 6}), d = digitsAt(p, {8, 9});
+    const int h = digitsAt(p, {11, 12}), mi = digitsAt(p, {14, 15}), sec = digitsAt(p, {17, 18});
+    if (y < 1 || mo < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || !QDate::isValid(y, mo, d) ||
+        !QTime::isValid(h, mi, sec))
+        return -1;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec);
+    const QDateTime dt(date, time);
+    if (!dt.isValid() || dt.date() != date || dt.time() != time)
+        return -1;
+    appendDateBytes(out, y, mo, d);
+    out += ' ';
+    appendTwoBytes(out, h);
+    out += ':';
+    appendTwoBytes(out, mi);
+    out += ':';
+    appendTwoBytes(out, sec);
+    return 1;
+}
+
+inline void appendDigits(std::string &out, const Digits &d, int width = 0)
+{
+    if (d.size() < width)
+        out.append(size_t(width - d.size()), ' ');
+    out.append(d.data(), size_t(d.size()));
+}
+
+// One cell by the byte path: 1 written (with its tags), 0 left out, -1 left
+// to the general way (out unchanged then).
+int appendCellBytes(std::string &out, sqlite3_value *v, int storage, char type, const std::string &open,
+                    const std::string &close, bool utf8, bool clean)
+{
+    switch (type) {
+    case 'C':
+    case 'M':
+    case 'X': {
+        const auto *p = sqlite3_value_text(v);
+        const size_t n = size_t(sqlite3_value_bytes(v));
+        if (!p)
+            return -1;
+        const size_t mark = out.size();
+        out += open;
+        const int r = appendTextBytes(out, p, n, utf8, clean);
+        if (r > 0)
+            out += close;
+        else
+            out.resize(mark);
+        return r;
+    }
+    case 'L':
+        if (storage == SQLITE_INTEGER) {
+            if (sqlite3_value_int64(v) == 0)
+                return 0;
+        } else if (storage == SQLITE_FLOAT) {
+            if (!(sqlite3_value_double(v) != 0.0))
+                return 0;
+        } else {
+            return -1;
+        }
+        out += open;
+        out += ".T.";
+        out += close;
+        return 1;
+    case 'I':
+    case 'N': {
+        if (storage == SQLITE_INTEGER || (type == 'I' && storage == SQLITE_FLOAT)) {
+            const qint64 n = storage == SQLITE_INTEGER ? qint64(sqlite3_value_int64(v))
+                                                       : qint64(std::llround(sqlite3_value_double(v)));
+            if (n == 0)
+                return 0;
+            out += open;
+            appendDigits(out, wholeDigits(n));
+            out += close;
+            return 1;
+        }
+        if (storage != SQLITE_FLOAT)
+            return -1;
+        const double x = sqlite3_value_double(v);
+        if (x == 0)
+            return 0;
+        out += open;
+        Digits d;
+        int width = 0;
+        if (numberDigits(x, d, width))
+            appendDigits(out, d, width);
+        out += close;
+        return 1;
+    }
+    case 'Y': {
+        if (storage != SQLITE_INTEGER)
+            return -1;
+        const qint64 units = sqlite3_value_int64(v);
+        if (units == 0)
+            return 0;
+        out += open;
+        if (units % 100 == 0)
+            appendDigits(out, fixedDigits(units, 4, 2), 12);
+        else
+            appendDigits(out, fixedDigits(units, 4, 4), 14);
+        out += close;
+        return 1;
+    }
+    case 'D': {
+        const auto *p = sqlite3_value_text(v);
+        const size_t n = size_t(sqlite3_value_bytes(v));
+        if (n == 0 && p)
+            return storage == SQLITE_TEXT ? 0 : -1;
+        const size_t mark = out.size();
+        out += open;
+        const int r = appendStoredDateBytes(out, p, n);
+        if (r > 0)
+            out += close;
+        else
+            out.resize(mark);
+        return r;
+    }
+    case 'T': {
+        if (storage != SQLITE_TEXT)
+            return 0;
+        const auto *p = sqlite3_value_text(v);
+        const size_t n = size_t(sqlite3_value_bytes(v));
+        if (n == 0)
+            return 0;
+        const size_t mark = out.size();
+        out += open;
+        const int r = appendStoredDateTimeBytes(out, p, n);
+        if (r > 0)
+            out += close;
+        else
+            out.resize(mark);
+        return r;
+    }
+    default:
+        return -1;
+    }
+}
+
+// Texts of the program and values written the general way, in a set's encoding.
+struct SetEncoder
+{
+    explicit SetEncoder(bool utf8)
+        : utf8(utf8), enc(utf8 ? QStringEncoder(QStringEncoder::Utf8) : QStringEncoder("windows-1252"))
+    {
+    }
+    // ASCII and the Latin-1 letters from U+00A0 on are the same bytes in
+    // Windows-1252; a text holding anything else goes through the codec.
+    void append(std::string &dst, QStringView text)
+    {
+        if (!utf8) {
+            bool single = true;
+            for (QChar ch : text) {
+                const char16_t c = ch.unicode();
+                if (c > 0xFF || (c >= 0x80 && c < 0xA0)) {
+                    single = false;
+                    break;
+                }
+            }
+            if (single) {
+                const size_t at = dst.size();
+                dst.resize(at + size_t(text.size()));
+                char *o = dst.data() + at;
+                for (QChar ch : text)
+                    *o++ = char(ch.unicode());
+                return;
+            }
+        }
+        const QByteArray b = enc.encode(text);
+        dst.append(b.constData(), size_t(b.size()));
+    }
+    std::string bytes(const QString &text)
+    {
+        std::string out;
+        append(out, text);
+        return out;
+    }
+    bool utf8;
+    QStringEncoder enc;
+};
+
+// One table of a set: its query and file (made on the session's connection),
+// the parts it is read in, and what writing it gave. The parts cover ranges of
+// row ids in their order, so that together they give the rows of the table in
+// the order of one scan; their bytes reach the file in that order, each part's
+// as soon as all parts before it are written. Nothing here touches the prompter
+// or the zip object, so that parts may run on connections and threads of their
+// own.
+struct TableJob
+{
+    struct Part
+    {
+        qint64 from = 0, to = -1; // row ids; to < from: the whole table
+        std::deque<std::string> pieces;
+        bool done = false;
+        zipdeflate::Deflated deflated; // this part's entry data
+    };
+
+    const BackupTable *table = nullptr;
+    QString sql; // empty: the table is missing here and gives no file
+    QList<ColumnInfo> cols;
+    QString file;
+    std::vector<Part> parts;
+
+    std::mutex mutex;
+    size_t current = 0; // the part whose bytes go to the file now
+    std::unique_ptr<ByteSetFile> out;
+    std::atomic<bool> done{false};
+    bool ok = true;
+    bool wrote = false;
+    QString error;
+    zipdeflate::Deflated deflated;
+};
+
+// The query of a table on the session's connection.
+void planTable(Connection &c, const BackupTable &t, const QString &cPath, TableJob &job)
+{
+    job.table = &t;
+    job.parts.resize(1);
+    const QString schema = t.system() ? QString::fromLatin1(Session::kSystemSchema) : QStringLiteral("main");
+    if (!c.tableExists(t.table, schema))
+        return; // a table this installation does not have holds no rows
+    job.cols = c.tableColumns(t.table, schema);
+    if (job.cols.isEmpty())
+        return;
+    QString sql = QStringLiteral("SELECT ");
+    for (int i = 0; i < job.cols.size(); ++i)
+        sql += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + job.cols.at(i).name + u'"';
+    job.sql = sql + QStringLiteral(" FROM ") + schema + u'.' + t.table + rowCondition(t.rows);
+    job.file = folderOf(cPath) + t.file.toLower();
+}
+
+// Rows per part below which a client table is not shared out.
+constexpr qint64 kPartRows = 4000;
+
+// Shares a client table out into ranges of row ids, when its query is a plain
+// scan of the table in row-id order (no index) and it is large enough.
+void splitTable(SqliteConnection &c, TableJob &job, int ways)
+{
+    if (ways < 2 || job.table->system())
+        return;
+    sqlite3 *db = c.handle();
+    const QByteArray plan = ("EXPLAIN QUERY PLAN " + job.sql).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, plan.constData(), int(plan.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return;
+    }
+    int steps = 0;
+    bool scan = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto *d = reinterpret_cast<const char *>(sqlite3_column_text(st, 3));
+        const QByteArray detail(d ? d : "");
+        scan = ++steps == 1 && detail.startsWith("SCAN ") && !detail.contains("INDEX");
+    }
+    sqlite3_finalize(st);
+    if (!scan || steps != 1)
+        return;
+    const QByteArray range = ("SELECT min(rowid), max(rowid) FROM main.\"" + job.table->table + "\"").toUtf8();
+    if (sqlite3_prepare_v2(db, range.constData(), int(range.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return;
+    }
+    qint64 lo = 0, hi = -1;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER) {
+        lo = sqlite3_column_int64(st, 0);
+        hi = sqlite3_column_int64(st, 1);
+    }
+    sqlite3_finalize(st);
+    if (hi < lo || hi - lo < 2 * kPartRows || hi - lo > (qint64(1) << 60))
+        return;
+    const qint64 n = std::min<qint64>(ways, (hi - lo + 1) / kPartRows);
+    const qint64 step = (hi - lo + 1) / n + 1;
+    job.parts.clear();
+    for (qint64 from = lo; from <= hi; from += step)
+        job.parts.push_back({from, std::min(hi, from + step - 1), {}, false, {}});
+    job.parts.front().from = std::numeric_limits<qint64>::min();
+    job.parts.back().to = std::numeric_limits<qint64>::max();
+    job.sql += QStringLiteral(" WHERE rowid BETWEEN ? AND ?");
+}
+
+// The lines before and after the records of a table's file.
+QString headText(const BackupTable &t, bool utf8)
+{
+    return (utf8 ? kDeclUtf8 : kDecl1252) + kCrLf + u'<' + t.root + u'>' + kCrLf;
+}
+QString tailText(const BackupTable &t)
+{
+    return QStringLiteral("</") + t.root + u'>' + kCrLf;
+}
+
+void failJob(TableJob &job, const QString &error)
+{
+    if (job.ok)
+        job.error = error;
+    job.ok = false;
+}
+
+// Hands a piece of part p to the table (done: the part's last); writes what is
+// due in order. The job's mutex is held.
+void deliverPiece(TableJob &job, size_t p, std::string piece, bool done, bool utf8, bool compress)
+{
+    if (!piece.empty())
+        job.parts[p].pieces.push_back(std::move(piece));
+    job.parts[p].done = done;
+    while (job.current < job.parts.size()) {
+        TableJob::Part &cur = job.parts[job.current];
+        while (!cur.pieces.empty()) {
+            if (job.ok && !job.out) {
+                job.out = std::make_unique<ByteSetFile>(job.file);
+                if (!job.out->open())
+                    failJob(job, job.out->error());
+                SetEncoder enc(utf8);
+                enc.append(job.out->buf(), headText(*job.table, utf8));
+            }
+            if (job.ok) {
+                job.out->buf() += cur.pieces.front();
+                if (!job.out->flushIfFull())
+                    failJob(job, job.out->error());
+            }
+            cur.pieces.pop_front();
+        }
+        if (!cur.done)
+            return;
+        ++job.current;
+    }
+    // Every part is in: the file is closed (or, after a failure, left unwritten).
+    if (job.ok && job.out) {
+        SetEncoder enc(utf8);
+        enc.append(job.out->buf(), tailText(*job.table));
+        if (job.out->write()) {
+            job.wrote = true;
+            if (compress) {
+                // Every part was compressed by its own thread, header and end included.
+                for (TableJob::Part &part : job.parts)
+                    zipdeflate::append(job.deflated, part.deflated);
+                if (job.deflated.size != quint64(QFileInfo(job.file).size()))
+                    job.deflated = zipdeflate::Deflated();
+            }
+        } else {
+            failJob(job, job.out->error());
+        }
+    }
+    job.out.reset();
+    job.done = true;
+}
+
+// The rows of one part of a local table.
+void runSqlitePart(SqliteConnection &c, TableJob &job, size_t p, bool utf8, qint64 mannr, bool clean, bool compress)
+{
+    const BackupTable &t = *job.table;
+    const QList<ColumnInfo> &cols = job.cols;
+    const qint64 from = job.parts[p].from, to = job.parts[p].to;
+    QString error;
+    std::string buf;
+    // This part's entry data, compressed beside the reading; the first part's
+    // begins with the lines before the records, the last part's ends with the
+    // closing line.
+    const bool lastPart = p + 1 == job.parts.size();
+    std::unique_ptr<zipdeflate::StreamDeflater> deflater;
+    if (compress) {
+        deflater = std::make_unique<zipdeflate::StreamDeflater>(xzip::kCompressionLevel, lastPart);
+        if (p == 0)
+            deflater->feed(SetEncoder(utf8).bytes(headText(t, utf8)));
+    }
+    auto deliver = [&](bool last) {
+        if (deflater) {
+            deflater->feed(buf);
+            if (last) {
+                if (lastPart)
+                    deflater->feed(SetEncoder(utf8).bytes(tailText(t)));
+                const zipdeflate::Deflated d = deflater->finish();
+                std::lock_guard<std::mutex> lock(job.mutex);
+                job.parts[p].deflated = d;
+            }
+        }
+        std::lock_guard<std::mutex> lock(job.mutex);
+        if (!error.isEmpty())
+            failJob(job, error);
+        deliverPiece(job, p, std::move(buf), last, utf8, compress);
+        buf = std::string();
+    };
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sqlBytes = job.sql.toUtf8();
+    int rc = sqlite3_prepare_v2(c.handle(), sqlBytes.constData(), int(sqlBytes.size()), &st, nullptr);
+    if (rc != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        c.noteResult(rc != SQLITE_OK ? rc : SQLITE_ERROR, job.sql);
+        error = c.lastError();
+        return deliver(true);
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(st, sqlite3_finalize);
+    if (t.rows != R::Client)
+        sqlite3_bind_int64(st, 1, mannr);
+    else if (to >= from) {
+        sqlite3_bind_int64(st, 1, from);
+        sqlite3_bind_int64(st, 2, to);
+    }
+
+    SetEncoder enc(utf8);
+    const int n = int(cols.size());
+    std::vector<std::string> opens, closes;
+    std::vector<char> types;
+    for (const ColumnInfo &ci : cols) {
+        const QString tag = ci.name.toUpper();
+        opens.push_back(enc.bytes(QStringLiteral("  <") + tag + u'>'));
+        closes.push_back(enc.bytes(QStringLiteral("</") + tag + QStringLiteral(">\r")));
+        const char16_t u = ci.type.unicode();
+        types.push_back(u > 0 && u < 128 ? char(u) : '\0');
+    }
+    const std::string recOpen = enc.bytes(u'<' + t.record + u'>' + u'\r');
+    const std::string recClose = enc.bytes(QStringLiteral("</") + t.record + u'>' + kCrLf);
+    QString scratch;
+    buf.reserve(ByteSetFile::kChunk + 65536);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        buf += recOpen;
+        for (int i = 0; i < n; ++i) {
+            const size_t k = size_t(i);
+            sqlite3_value *v = sqlite3_column_value(st, i);
+            const int storage = sqlite3_value_type(v);
+            if (storage == SQLITE_NULL) {
+                // A null gives an element without content.
+                buf += opens[k];
+                buf += closes[k];
+                continue;
+            }
+            if (types[k] && appendCellBytes(buf, v, storage, types[k], opens[k], closes[k], utf8, clean) >= 0)
+                continue;
+            // The general way, as every other source goes.
+            const QChar declared = cols.at(i).type;
+            const Value value = sqliteColumnValue(st, i, declared);
+            const QChar type = declared.isNull() ? value.type() : declared;
+            scratch.clear();
+            if (!appendValueText(scratch, value, type, utf8, clean))
+                continue;
+            buf += opens[k];
+            enc.append(buf, scratch);
+            buf += closes[k];
+        }
+        buf += recClose;
+        if (buf.size() >= ByteSetFile::kChunk) {
+            deliver(false);
+            buf.reserve(ByteSetFile::kChunk + 65536);
+        }
+    }
+    // A read that broke off must not pass for the end of the table.
+    if (rc != SQLITE_DONE) {
+        const int rc2 = sqlite3_reset(st);
+        c.noteResult(rc2 != SQLITE_OK ? rc2 : rc, job.sql);
+        error = c.lastError();
+    }
+    deliver(true);
+}
+
+// What a finished table means for the user and the zip object: its file in the
+// status window, its compressed data handed on; false after the message of a
+// failure.
+bool finishJob(TableJob &job, xzip *zipAhead)
+{
+    if (job.wrote)
+        prompter().statusText(QStringLiteral("Datei: ") + job.file);
+    if (!job.ok)
+        return MsgErr(job.error);
+    if (zipAhead && job.deflated.ok)
+        zipAhead->setprecompressed(job.file, job.deflated.data, job.deflated.crc, job.deflated.size);
+    job.deflated = zipdeflate::Deflated();
+    return true;
+}
+
+// The tables of a local set. The client tables (large ones in parts) are shared
+// out between the session's connection and a few more read connections to the
+// client's database, each in a thread of its own; the system tables stay with
+// the session's connection. The session's read transaction holds the shared
+// lock of the database for the whole run, and under the rollback journal no
+// other connection can commit while it is held, so every connection reads the
+// same state. A connection that cannot get its shared lock at once takes no part.
+bool writeLocalTables(SqliteConnection &c, const QList<BackupTable> &tables, const QString &path, bool utf8,
+                      qint64 mannr, xzip *zipAhead, bool helpers)
+{
+    const bool clean = !utf8 && cleanXml();
+    const bool compress = zipAhead != nullptr;
+
+    std::vector<std::unique_ptr<SqliteConnection>> readers;
+    if (helpers && !c.fileName().isEmpty()) {
+        const int want = std::min<int>(kBackupReaders, std::max(0, QThread::idealThreadCount() - 1));
+        for (int k = 0; k < want; ++k) {
+            auto r = std::make_unique<SqliteConnection>();
+            r->setShowLockMessage(false);
+            if (!r->open(c.fileName()))
+                break;
+            sqlite3_busy_timeout(r->handle(), 0);
+            if (sqlite3_exec(r->handle(), "BEGIN DEFERRED; SELECT count(*) FROM main.sqlite_master", nullptr,
+                             nullptr, nullptr) != SQLITE_OK)
+                break;
+            sqlite3_busy_timeout(r->handle(), r->busyTimeout());
+            readers.push_back(std::move(r));
+        }
+    }
+
+    std::vector<std::unique_ptr<TableJob>> jobs;
+    for (const BackupTable &t : tables) {
+        auto j = std::make_unique<TableJob>();
+        planTable(c, t, path, *j);
+        if (j->sql.isEmpty())
+            continue;
+        if (!readers.empty())
+            splitTable(c, *j, int(readers.size()) + 1);
+        jobs.push_back(std::move(j));
+    }
+    std::vector<std::pair<TableJob *, size_t>> work; // parts of the client tables
+    std::vector<TableJob *> client, system;
+    for (const auto &j : jobs) {
+        (j->table->system() ? system : client).push_back(j.get());
+        if (!j->table->system())
+            for (size_t p = 0; p < j->parts.size(); ++p)
+                work.emplace_back(j.get(), p);
+    }
+
+    std::atomic<size_t> next{0};
+    auto pull = [&](SqliteConnection &conn) {
+        for (size_t i; (i = next.fetch_add(1)) < work.size();)
+            runSqlitePart(conn, *work[i].first, work[i].second, utf8, mannr, clean, compress);
+    };
+    std::vector<std::thread> threads;
+    if (readers.size() > 0 && work.size() > 1) {
+        for (auto &r : readers) {
+            try {
+                threads.emplace_back([&pull, conn = r.get()] { pull(*conn); });
+            } catch (...) {
+                break; // the others do its share
+            }
+        }
+    }
+    // The session's connection works along, and tells the files done so far.
+    bool ok = true;
+    size_t told = 0;
+    auto tell = [&](bool all) {
+        while (told < client.size() && (all || client[told]->done))
+            ok = finishJob(*client[told++], zipAhead) && ok;
+    };
+    for (size_t i; (i = next.fetch_add(1)) < work.size();) {
+        runSqlitePart(c, *work[i].first, work[i].second, utf8, mannr, clean, compress);
+        tell(false);
+    }
+    for (std::thread &th : threads)
+        th.join();
+    for (auto &r : readers)
+        sqlite3_exec(r->handle(), "COMMIT", nullptr, nullptr, nullptr);
+    readers.clear();
+    tell(true);
+    for (TableJob *j : system) {
+        if (!ok)
+            break;
+        runSqlitePart(c, *j, 0, utf8, mannr, clean, compress);
+        ok = finishJob(*j, zipAhead);
+    }
+    return ok;
+}
+
+bool writeTables(const QList<BackupTable> &tables, const QString &path, bool utf8, qint64 mannr, xzip *zipAhead,
+                 bool helpers = false)
+{
+    Session *s = currentSession();
+    if (auto *local = s && s->isOpen() ? dynamic_cast<SqliteConnection *>(&s->connection()) : nullptr)
+        return writeLocalTables(*local, tables, path, utf8, mannr, zipAhead, helpers);
     for (const BackupTable &t : tables)
-        if (!table2xml(t, path, utf8, mannr))
+        if (!table2xml(t, path, utf8, mannr, zipAhead))
             return false;
     return true;
 }
@@ -494,7 +1340,7 @@ QString fiveEntities(const QString &s)
     return fsXMLUTF8(Value(s));
 }
 
-bool runSet(const QString &cPath, const QString &caption, bool migrate)
+bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zipAhead)
 {
     Session *s = currentSession();
     if (!s || !s->isOpen())
@@ -506,6 +1352,9 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate)
 
     // One read transaction over the client's and the system database: the shared
     // locks of both are taken at once, so every table shows the same moment.
+    // Other connections may only help when this one has no changes of its own
+    // pending, which they would not see.
+    const bool ownTransaction = c.transactionDepth() == 0;
     if (!c.begin(Connection::TransactionMode::Deferred))
         return MsgErr(c.lastError());
     bool ok = c.selectValue(QStringLiteral("SELECT count(*) FROM main.sqlite_master")).isNull() == false &&
@@ -527,12 +1376,12 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate)
         return l;
     };
     if (!migrate) {
-        ok = writeTables(part(1, 55), cPath, utf8, mannr);
+        ok = writeTables(part(1, 55), cPath, utf8, mannr, zipAhead, ownTransaction);
     } else {
-        ok = writeTables(part(1, 21), cPath, true, mannr) && vertrag2xml(c, cPath) &&
-             writeTables(part(22, 34), cPath, true, mannr) && writeTables(part(38, 44), cPath, true, mannr) &&
-             writeTables(part(45, 46), cPath, true, mannr) && writeTables(part(35, 37), cPath, true, mannr) &&
-             writeTables(part(47, 55), cPath, true, mannr) &&
+        ok = writeTables(part(1, 21), cPath, true, mannr, zipAhead) && vertrag2xml(c, cPath) &&
+             writeTables(part(22, 34), cPath, true, mannr, zipAhead) && writeTables(part(38, 44), cPath, true, mannr, zipAhead) &&
+             writeTables(part(45, 46), cPath, true, mannr, zipAhead) && writeTables(part(35, 37), cPath, true, mannr, zipAhead) &&
+             writeTables(part(47, 55), cPath, true, mannr, zipAhead) &&
              settings2xml(QStringLiteral("SETTINGS"), appContext().folder(u's'), cPath);
     }
     prompter().statusClose();
@@ -721,12 +1570,20 @@ Value backupTextValue(const QString &text, QChar type)
     }
 }
 
-bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr)
+bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr, xzip *zipAhead)
 {
     Session *s = currentSession();
     if (!s || !s->isOpen())
         return false;
     Connection &c = s->connection();
+    if (auto *local = dynamic_cast<SqliteConnection *>(&c)) {
+        TableJob job;
+        planTable(c, t, cPath, job);
+        if (job.sql.isEmpty())
+            return true;
+        runSqlitePart(*local, job, 0, utf8, mannr, !utf8 && cleanXml(), zipAhead != nullptr);
+        return finishJob(job, zipAhead);
+    }
     const QString schema = t.system() ? QString::fromLatin1(Session::kSystemSchema) : QStringLiteral("main");
     if (!c.tableExists(t.table, schema))
         return true; // a table this installation does not have holds no rows
@@ -737,6 +1594,8 @@ bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 man
     for (int i = 0; i < cols.size(); ++i)
         sql += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + cols.at(i).name + u'"';
     sql += QStringLiteral(" FROM ") + schema + u'.' + t.table + rowCondition(t.rows);
+    const QString file = folderOf(cPath) + t.file.toLower();
+
     std::unique_ptr<Statement> st = c.prepare(sql);
     if (!st || !st->isValid())
         return MsgErr(c.lastError());
@@ -745,7 +1604,6 @@ bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 man
     if (!st->exec())
         return MsgErr(c.lastError());
 
-    const QString file = folderOf(cPath) + t.file.toLower();
     // The begin and end tag of every column, made once for the table.
     QList<QString> opens, closes;
     QList<QChar> types;
@@ -803,16 +1661,16 @@ bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 man
     return out->write();
 }
 
-bool all2xml(const QString &cPath, const QString &cMsg)
+bool all2xml(const QString &cPath, const QString &cMsg, xzip *zipAhead)
 {
     if (BackupSwitches::current().lutf8backup)
-        return migrate2xml(cPath, cMsg);
-    return runSet(cPath, cMsg.isEmpty() ? QStringLiteral("Daten exportieren") : cMsg, false);
+        return migrate2xml(cPath, cMsg, zipAhead);
+    return runSet(cPath, cMsg.isEmpty() ? QStringLiteral("Daten exportieren") : cMsg, false, zipAhead);
 }
 
-bool migrate2xml(const QString &cPath, const QString &)
+bool migrate2xml(const QString &cPath, const QString &, xzip *zipAhead)
 {
-    return runSet(cPath, QStringLiteral("Daten migrieren"), true);
+    return runSet(cPath, QStringLiteral("Daten migrieren"), true, zipAhead);
 }
 
 bool settings2xml(const QString &cMainNode, const QString &cIniPath, const QString &cPath)

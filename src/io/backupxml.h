@@ -8,6 +8,7 @@
 namespace kita {
 
 class Connection;
+class xzip;
 
 // The XML backup set of one client: a folder with one XML file per table. The
 // same table list serves the writer here and the client import.
@@ -63,13 +64,16 @@ Value backupTextValue(const QString &text, QChar type);
 // Every table is read inside one read transaction, so the set is one consistent
 // state of the data even while other workstations write. cMsg is the caption of
 // the status window ("Daten exportieren" when empty). Returns false when the
-// data could not be read or a file not written (after a message).
-bool all2xml(const QString &cPath, const QString &cMsg = QString());
+// data could not be read or a file not written (after a message). With
+// zipAhead, the files of local tables are compressed while they are written and
+// handed to that zip object for its next zip (xzip::setprecompressed).
+bool all2xml(const QString &cPath, const QString &cMsg = QString(), xzip *zipAhead = nullptr);
 // The migration set: UTF-8, with vertrag.xml and settings.xml.
-bool migrate2xml(const QString &cPath, const QString &cMsg = QString());
-// One table into cPath (a file is only made when the table has rows); cFilter is
-// a condition with "?" places and its values. False on a read or write error.
-bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr);
+bool migrate2xml(const QString &cPath, const QString &cMsg = QString(), xzip *zipAhead = nullptr);
+// One table into cPath (a file is only made when the table has rows); the rows
+// of the shared system tables are those of client mannr. False on a read or
+// write error.
+bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr, xzip *zipAhead = nullptr);
 // settings.xml from the ini file diva.ini of the folder; nothing when it is missing.
 bool settings2xml(const QString &cMainNode, const QString &cIniPath, const QString &cPath);
 

@@ -1,5 +1,7 @@
 #include "io/zip.h"
 
+#include "io/zipdeflate_p.h"
+
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -12,6 +14,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <zip.h>
 
 namespace kita {
@@ -140,6 +143,64 @@ QString zipErrorText(zip_t *za)
     return QString::fromLocal8Bit(zip_strerror(za));
 }
 
+// A source that hands libzip an entry's data already deflated, with its CRC and
+// sizes, so that libzip stores it as it is.
+struct DeflatedSource
+{
+    QByteArray data;
+    quint32 crc = 0;
+    quint64 size = 0;
+    time_t mtime = 0;
+    qsizetype pos = 0;
+    zip_error_t error;
+};
+
+zip_int64_t deflatedSourceCallback(void *ud, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto *s = static_cast<DeflatedSource *>(ud);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        s->pos = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t left = zip_uint64_t(s->data.size() - s->pos);
+        const zip_uint64_t n = len < left ? len : left;
+        memcpy(data, s->data.constData() + s->pos, size_t(n));
+        s->pos += qsizetype(n);
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &s->error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
+                    ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = s->size;
+        st->comp_size = zip_uint64_t(s->data.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->crc = s->crc;
+        st->mtime = s->mtime;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 void progressThunk(zip_t *, double progress, void *ud)
 {
     auto *z = static_cast<xzip *>(ud);
@@ -155,6 +216,11 @@ int cancelThunk(zip_t *, void *ud)
 } // namespace
 
 xzip::xzip() = default;
+
+void xzip::setprecompressed(const QString &path, const QByteArray &deflated, quint32 crc, quint64 size)
+{
+    m_precompressed.insert(QFileInfo(slashes(path)).absoluteFilePath(), Precompressed{deflated, crc, size});
+}
 
 xzip::~xzip()
 {
@@ -196,6 +262,8 @@ QStringList xzip::entrynames(const QString &cZipFile, bool *ok)
 
 bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
 {
+    const QHash<QString, Precompressed> precompressed = std::move(m_precompressed);
+    m_precompressed.clear();
     cerror.clear();
     if (!cZipFile.isEmpty())
         czipfile = cZipFile;
@@ -224,7 +292,25 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
     const QByteArray pw = cpassword.toUtf8();
     for (int i = 0; ok && i < files.size(); ++i) {
         const SourceFile &f = files.at(i);
-        zip_source_t *src = zip_source_file(za, QFile::encodeName(f.path).constData(), 0, -1);
+        zip_source_t *src = nullptr;
+        const auto pre = pw.isEmpty() ? precompressed.constFind(f.path) : precompressed.constEnd();
+        quint32 crc = 0;
+        quint64 size = 0;
+        // Data compressed ahead is only taken for the very bytes of the file.
+        const bool ahead = pre != precompressed.constEnd() && zipdeflate::fileCrc(f.path, &crc, &size) &&
+                           crc == pre->crc && size == pre->size;
+        if (ahead) {
+            auto *ds = new DeflatedSource{pre->data, pre->crc, pre->size,
+                                          time_t(QFileInfo(f.path).lastModified().toSecsSinceEpoch()), 0, {}};
+            zip_error_init(&ds->error);
+            src = zip_source_function(za, deflatedSourceCallback, ds);
+            if (!src) {
+                zip_error_fini(&ds->error);
+                delete ds;
+            }
+        } else {
+            src = zip_source_file(za, QFile::encodeName(f.path).constData(), 0, -1);
+        }
         zip_int64_t idx = src ? zip_file_add(za, f.entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
                               : -1;
         if (idx < 0) {
@@ -234,7 +320,8 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
             ok = false;
             break;
         }
-        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 5);
+        if (!ahead)
+            zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, kCompressionLevel);
         if (!pw.isEmpty() && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, pw.constData()) < 0) {
             cerror = zipErrorText(za);
             ok = false;

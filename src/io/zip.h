@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,9 @@ namespace kita {
 class xzip
 {
 public:
+    // Deflate level of every entry.
+    static constexpr int kCompressionLevel = 5;
+
     xzip();
     virtual ~xzip();
     xzip(const xzip &) = delete;
@@ -45,6 +50,13 @@ public:
     QString getzipinfo(const QString &cZipFile = QString());
     void setzipinfo(const QString &cZipInfo) { czipinfo = cZipInfo.trimmed(); }
 
+    // The entry data of a file compressed ahead, while it was written: raw
+    // deflate at kCompressionLevel, with the CRC-32 and the size of the file's
+    // bytes. The next zip takes it for that file instead of compressing the file
+    // again, when the file on disk still has exactly that size and CRC and no
+    // password is set; every zip forgets them afterwards.
+    void setprecompressed(const QString &path, const QByteArray &deflated, quint32 crc, quint64 size);
+
     void openstatus(const QString &cCaption = QString(), const QString &cLabel = QString());
     void closestatus();
     // Progress of the whole operation and of the current file; false cancels.
@@ -58,7 +70,14 @@ public:
     static bool issafeentryname(const QString &name);
 
 private:
+    struct Precompressed
+    {
+        QByteArray data;
+        quint32 crc = 0;
+        quint64 size = 0;
+    };
     bool m_statusOpen = false;
+    QHash<QString, Precompressed> m_precompressed; // by absolute path
 };
 
 } // namespace kita

@@ -1,0 +1,208 @@
+#include "backupfixture.h"
+#include "io/zip.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QStringEncoder>
+#include <zip.h>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class BackupBytesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prompter.allowMessages();
+        ASSERT_TRUE(inst.addClient(1, QStringLiteral("K"), QStringLiteral("Kita")));
+        ctx.setClient(QStringLiteral("K"), 1);
+        ASSERT_TRUE(session.open(inst.clientDir(QStringLiteral("K")), inst.systemDir()));
+        session.makeCurrent();
+    }
+    void TearDown() override { setCurrentSession(nullptr); }
+
+    // The file of a table as every value is written: read through the data
+    // layer's statements into values, each turned into its element text.
+    QByteArray generalWay(const BackupTable &t, bool utf8)
+    {
+        Connection &c = session.connection();
+        const QList<ColumnInfo> cols = c.tableColumns(t.table, QStringLiteral("main"));
+        QString sql = QStringLiteral("SELECT ");
+        for (int i = 0; i < cols.size(); ++i)
+            sql += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + cols.at(i).name + u'"';
+        auto st = c.prepare(sql + QStringLiteral(" FROM main.") + t.table);
+        EXPECT_TRUE(st->exec());
+        QString text =
+            (utf8 ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>")
+                  : QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>")) +
+            QStringLiteral("\r\n<") + t.root + QStringLiteral(">\r\n");
+        while (st->next()) {
+            text += u'<' + t.record + QStringLiteral(">\r");
+            for (int i = 0; i < cols.size(); ++i) {
+                const Value v = st->value(i);
+                const QChar type = cols.at(i).type.isNull() ? v.type() : cols.at(i).type;
+                const QString e = backupValueText(v, type, utf8);
+                if (e.isNull())
+                    continue;
+                const QString tag = cols.at(i).name.toUpper();
+                text += QStringLiteral("  <") + tag + u'>' + e + QStringLiteral("</") + tag +
+                        QStringLiteral(">\r");
+            }
+            text += QStringLiteral("</") + t.record + QStringLiteral(">\r\n");
+        }
+        text += QStringLiteral("</") + t.root + QStringLiteral(">\r\n");
+        QStringEncoder enc = utf8 ? QStringEncoder(QStringEncoder::Utf8) : QStringEncoder("windows-1252");
+        return enc.encode(text);
+    }
+
+    TempDir dir;
+    Installation inst{dir.path() + QStringLiteral("/i")};
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
+    Session session;
+};
+
+// Cells of every field type in every storage they can have, the odd ones
+// included (numbers stored as text, texts that are no UTF-8, characters beyond
+// Latin-1, control characters, impossible dates, nulls): the local tables are
+// written exactly as the general way writes them, in both encodings and with
+// the cleaning of control characters.
+TEST_F(BackupBytesTest, LocalTablesAreWrittenAsEveryValueIs)
+{
+    Connection &c = session.connection();
+    ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE main.portalm")));
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("CREATE TABLE main.portalm (c CHAR(40), m MEMO, x TEXT, i INTEGER, "
+                              "n NUMERIC(12,4), y CURRENCY, d DATE, t DATETIME, l LOGICAL, q, b BLOB)")));
+    const char *rows[] = {
+        "'  Müller & Söhne <\"x\"> ''y''  ', 'a' || char(13,10) || 'b\\c' || char(10,13) || 'd' || char(13) "
+        "|| 'e', "
+        "' x ', 5, 2.5, 1234567, '2024-02-05', '2024-02-05 07:05:09', 1, 'frei', X'41'",
+        "'  ', ' ' || char(9) || char(13,10), '', 0, 0.0, 0, '', '', 0, NULL, NULL",
+        "'Euro €', 'Zeile ä€' || char(13) || 'x', 'Gesicht 😀 ' || char(65279) || ' Ende', 'abc', '1,5', "
+        "12.5, "
+        "'2024-02-30', '2024-03-31 02:30:00', 'T', 3.75, 'zz'",
+        "'a' || char(0) || 'b', 'c' || char(1) || 'd' || char(31), char(0), 3.6, 7, -50000, 20240205, "
+        "'2024-02-05T07:05:09', 0.5, 42, 1.5",
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "CAST(X'FF41C3' AS TEXT), CAST(X'EDA080' AS TEXT), CAST(X'C2A0C3BF' AS TEXT), -12, 9.99e15, 100, "
+        "'0000-01-01', '2024-02-05 25:00:00', -1, -0.12345, X''",
+        "'µ·¿ÿ', 'Ä' || char(13) || char(13) || 'B', 'Zeichen ' || char(128) || char(159), '12', -0.12345, "
+        "123.45678, '2024-2-5', '2024-02-05', 2, 1e300, 'Ü'",
+    };
+    for (const char *r : rows)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO main.portalm VALUES (") + QString::fromUtf8(r) + u')'))
+            << r;
+    const BackupTable *t = backupTableOfFile(QStringLiteral("portalm.xml"));
+    ASSERT_NE(t, nullptr);
+    const QString file = dir.path() + QStringLiteral("/portalm.xml");
+    for (const bool utf8 : {false, true})
+        for (const bool clean : {false, true}) {
+            ctx.setOption(QStringLiteral("cleanxml"), Value(clean));
+            QFile::remove(file);
+            ASSERT_TRUE(table2xml(*t, dir.path(), utf8, 1));
+            const QByteArray want = generalWay(*t, utf8);
+            EXPECT_TRUE(fileBytes(file) == want) << "utf8 " << utf8 << " clean " << clean;
+            EXPECT_GT(want.count("<PORTALM>"), 6);
+        }
+}
+
+// A set written with the zip object at hand: the large table read in parts by
+// several connections gives the same file as one scan does, and the entries
+// compressed while the files were written unpack to exactly those files; a file
+// changed after its compression is zipped from the disk.
+TEST_F(BackupBytesTest, SetsReadInPartsAndCompressedAheadKeepEveryByte)
+{
+    Connection &c = session.connection();
+    ASSERT_TRUE(c.begin(Connection::TransactionMode::Immediate));
+    auto ins = c.prepare(QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gebdatum, abholer, mnr) "
+                                        "VALUES (?, ?, ?, ?, ?, 1)"));
+    for (int k = 1; k <= 12000; ++k) {
+        ins->reset(true);
+        ins->bindAll({k, QStringLiteral("Müller € %1").arg(k), k % 7 ? QStringLiteral("Jörg") : QString(),
+                      QDate(2020, 1, 1).addDays(k % 900), QStringLiteral("Oma\r\nOpa & <%1>").arg(k % 13)});
+        ASSERT_TRUE(ins->exec());
+    }
+    ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM kind WHERE kindnr BETWEEN 3000 AND 5200")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO adressen (adrnr, name, mnr) VALUES (1, 'Huber', 1)")));
+    ASSERT_TRUE(c.commit());
+
+    const QString set = dir.path() + QStringLiteral("/set");
+    const QString single = dir.path() + QStringLiteral("/single");
+    QDir().mkpath(set);
+    QDir().mkpath(single);
+    xzip z;
+    ASSERT_TRUE(all2xml(set, QString(), &z));
+    ASSERT_TRUE(table2xml(*backupTableOfFile(QStringLiteral("kind.xml")), single, false, 1));
+    const QByteArray kind = fileBytes(set + QStringLiteral("/kind.xml"));
+    EXPECT_TRUE(kind == fileBytes(single + QStringLiteral("/kind.xml")));
+    EXPECT_EQ(kind.count("<KIND>"), 12000 - 2201);
+    EXPECT_TRUE(
+        prompter.statusTexts().contains(QStringLiteral("Datei: ") + set + QStringLiteral("/kind.xml")));
+
+    // adressen.xml is changed after it was compressed, with its size kept.
+    const QString adr = set + QStringLiteral("/adressen.xml");
+    QByteArray changed = fileBytes(adr);
+    ASSERT_GT(changed.indexOf("Huber"), 0);
+    changed.replace("Huber", "Maier");
+    {
+        QFile f(adr);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(changed);
+    }
+    const QString archive = dir.path() + QStringLiteral("/set.zip");
+    z.lincludesubdirs = false;
+    ASSERT_TRUE(z.zip(archive, u'"' + set + QStringLiteral("/*.xml\"")));
+
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(za, nullptr);
+    int entries = 0;
+    for (QDirIterator it(set, {QStringLiteral("*.xml")}, QDir::Files); it.hasNext();) {
+        const QString path = it.next();
+        const QByteArray want = fileBytes(path);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(za, QFileInfo(path).fileName().toUtf8().constData(), 0, &st), 0)
+            << path.toStdString();
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+        zip_file_t *zf = zip_fopen_index(za, st.index, 0);
+        ASSERT_NE(zf, nullptr);
+        QByteArray got(qsizetype(st.size), Qt::Uninitialized);
+        EXPECT_EQ(zip_fread(zf, got.data(), st.size), zip_int64_t(st.size));
+        EXPECT_EQ(zip_fclose(zf), 0); // the CRC of the entry matches its data
+        EXPECT_TRUE(got == want) << path.toStdString();
+        ++entries;
+    }
+    zip_discard(za);
+    EXPECT_EQ(entries, 3); // adressen, kind, sysman
+
+    // The entry of the large table holds the data compressed in parts (which
+    // differ from one compression of the whole file), the changed file's entry
+    // is compressed from the disk.
+    const QString plain = dir.path() + QStringLiteral("/plain.zip");
+    ASSERT_TRUE(z.zip(plain, u'"' + set + QStringLiteral("/*.xml\"")));
+    auto compressedSize = [](const QString &archive, const char *entry) {
+        int e = 0;
+        zip_t *a = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &e);
+        zip_stat_t st;
+        const bool found = a && zip_stat(a, entry, 0, &st) == 0;
+        if (a)
+            zip_discard(a);
+        return found ? qint64(st.comp_size) : qint64(-1);
+    };
+    EXPECT_NE(compressedSize(archive, "kind.xml"), compressedSize(plain, "kind.xml"));
+    EXPECT_EQ(compressedSize(archive, "adressen.xml"), compressedSize(plain, "adressen.xml"));
+}
+
+} // namespace
