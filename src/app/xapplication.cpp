@@ -241,6 +241,18 @@ void xapplication::setoptions()
         userini.get(kAllgemein, QStringLiteral("Skalierung"), QStringLiteral("100")).split(u',');
     nscale = scaleOf(parts.value(0));
     nwinscale = parts.size() > 1 ? scaleOf(parts.value(1)) : 1.0;
+    // The feature flags decide which optional tables a backup set holds: invoices are
+    // on unless switched off, meals only when switched on; duty roster and tasks stay off
+    // until their modules set them.
+    const QString daten = QStringLiteral("Daten");
+    optvalues.insert(QStringLiteral("lrechnungen"),
+                     Value(sysini.get(daten, QStringLiteral("Rechnungen")).trimmed().toUpper() != u"OFF"));
+    optvalues.insert(QStringLiteral("lessen"),
+                     Value(sysini.get(daten, QStringLiteral("Essen")).trimmed().toUpper() == u"ON"));
+    if (!optvalues.contains(QStringLiteral("ldienstplan")))
+        optvalues.insert(QStringLiteral("ldienstplan"), Value(false));
+    if (!optvalues.contains(QStringLiteral("ltasks")))
+        optvalues.insert(QStringLiteral("ltasks"), Value(false));
     if (steps.readoptions)
         steps.readoptions();
     if (steps.setcolors)

@@ -410,6 +410,28 @@ TEST_F(AppTest, ScaleSetting)
     }
 }
 
+TEST_F(AppTest, FeatureFlagsOfTheBackupComeFromTheSystemIni)
+{
+    struct Case
+    {
+        const char *daten;
+        bool rechnungen, essen;
+    } cases[] = {{"", true, false},
+                 {"Rechnungen=OFF\r\nEssen=ON\r\n", false, true},
+                 {"Rechnungen=off\r\nEssen=on\r\n", false, true},
+                 {"Rechnungen=ON\r\nEssen=OFF\r\n", true, false}};
+    for (const auto &c : cases) {
+        writeIni(path("app/system/diva.ini"), QByteArray("[Daten]\r\n") + c.daten);
+        xapplication app;
+        ASSERT_TRUE(app.prepair());
+        app.setoptions();
+        EXPECT_EQ(app.option("lrechnungen").toBool(), c.rechnungen) << c.daten;
+        EXPECT_EQ(app.option("lessen").toBool(), c.essen) << c.daten;
+        EXPECT_FALSE(app.option("ldienstplan").toBool());
+        EXPECT_FALSE(app.option("ltasks").toBool());
+    }
+}
+
 TEST_F(AppTest, SilentRunWritesItsLogInsteadOfBoxes)
 {
     xapplication app("/s");
