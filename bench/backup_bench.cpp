@@ -124,6 +124,15 @@ double since(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The best of the iterations, so that a first run warming the file cache and a
+// passing load on the machine weigh alike on both sides of the comparison.
+void record(const char *key, double seconds)
+{
+    auto it = g_seconds.find(key);
+    if (it == g_seconds.end() || seconds < it->second)
+        g_seconds[key] = seconds;
+}
+
 void BM_Backup(benchmark::State &state)
 {
     Env &e = env();
@@ -132,7 +141,7 @@ void BM_Backup(benchmark::State &state)
         xbackup b;
         if (!b.backupactivemandant(e.dest, true))
             state.SkipWithError("backup failed");
-        g_seconds["backup"] = since(t0);
+        record("backup", since(t0));
         g_set = e.dest + u'/' + b.cbackupfilename;
     }
 }
@@ -148,7 +157,7 @@ void BM_PlainZipOfTheXmlFiles(benchmark::State &state)
         z.lincludesubdirs = false;
         if (!z.zip(e.dir.path() + QStringLiteral("/plain.zip"), u'"' + xml + QStringLiteral("*.xml\"")))
             state.SkipWithError("zip failed");
-        g_seconds["zip"] = since(t0);
+        record("zip", since(t0));
     }
 }
 
@@ -168,7 +177,7 @@ void BM_Restore(benchmark::State &state)
         const auto t0 = std::chrono::steady_clock::now();
         if (g_set.isEmpty() || !r.restore(g_set))
             state.SkipWithError("restore failed");
-        g_seconds["restore"] = since(t0);
+        record("restore", since(t0));
     }
 }
 
@@ -187,7 +196,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     const auto &m = kita::g_seconds;
     auto get = [&m](const char *k) { return m.count(k) ? m.at(k) : 0.0; };
-    std::printf("backup %.3f s, restore %.3f s, plain zip of the same XML files %.3f s\n", get("backup"),
+    std::printf("best of the runs: backup %.3f s, restore %.3f s, plain zip of the same XML files %.3f s\n", get("backup"),
                 get("restore"), get("zip"));
     if (get("zip") > 0) {
         std::printf("backup / plain zip: %.2f (aim <= 2)\n", get("backup") / get("zip"));
