@@ -1,9 +1,11 @@
 #include "backupfixture.h"
+#include "data/translator.h"
 #include "io/zip.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QStringEncoder>
+#include <sqlite3.h>
 #include <zip.h>
 
 using namespace kita;
@@ -203,6 +205,74 @@ TEST_F(BackupBytesTest, SetsReadInPartsAndCompressedAheadKeepEveryByte)
     };
     EXPECT_NE(compressedSize(archive, "kind.xml"), compressedSize(plain, "kind.xml"));
     EXPECT_EQ(compressedSize(archive, "adressen.xml"), compressedSize(plain, "adressen.xml"));
+}
+
+// Tells of each status text while the set is written, so a test can act in the middle
+// of the run.
+class ProbingPrompter : public ScriptedPrompter
+{
+public:
+    std::function<void(const QString &)> onText;
+    void statusText(const QString &text) override
+    {
+        ScriptedPrompter::statusText(text);
+        if (onText)
+            onText(text);
+    }
+};
+
+// The set is one snapshot although several connections read it: while it is written
+// no other connection can commit (its write waits until the set is read), and the set
+// holds none of that write.
+TEST_F(BackupBytesTest, NoWriteCommitsWhileTheSetIsRead)
+{
+    Connection &c = session.connection();
+    ASSERT_TRUE(c.begin(Connection::TransactionMode::Immediate));
+    auto ins = c.prepare(QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (?, ?, 1)"));
+    for (int k = 1; k <= 10000; ++k) {
+        ins->reset(true);
+        ins->bindAll({k, QStringLiteral("Kind %1").arg(k)});
+        ASSERT_TRUE(ins->exec());
+    }
+    ASSERT_TRUE(c.commit());
+    auto *local = dynamic_cast<SqliteConnection *>(&c);
+    ASSERT_NE(local, nullptr);
+
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(local->fileName()).constData(), &writer), SQLITE_OK);
+    ASSERT_TRUE(registerSqliteFunctions(writer)); // the index tags use them
+    sqlite3_busy_timeout(writer, 0);
+    auto exec = [writer](const char *sql) { return sqlite3_exec(writer, sql, nullptr, nullptr, nullptr); };
+
+    ProbingPrompter probe;
+    probe.allowMessages();
+    int commitDuringRun = -1;
+    probe.onText = [&](const QString &text) {
+        if (commitDuringRun != -1 || !text.startsWith(QStringLiteral("Datei: ")))
+            return;
+        if (exec("BEGIN IMMEDIATE; INSERT INTO kind (kindnr, name, mnr) VALUES (20001, 'Mitten', 1)") !=
+            SQLITE_OK) {
+            commitDuringRun = -2;
+            return;
+        }
+        commitDuringRun = exec("COMMIT");
+        if (commitDuringRun != SQLITE_OK)
+            exec("ROLLBACK");
+    };
+    const QString set = dir.path() + QStringLiteral("/set");
+    QDir().mkpath(set);
+    {
+        ScopedPrompter scoped(&probe);
+        xzip z;
+        ASSERT_TRUE(all2xml(set, QString(), &z));
+    }
+    EXPECT_EQ(commitDuringRun, SQLITE_BUSY);
+    const QByteArray kind = fileBytes(set + QStringLiteral("/kind.xml"));
+    EXPECT_EQ(kind.count("<KIND>"), 10000);
+    EXPECT_FALSE(kind.contains("Mitten"));
+    // Once the set is read the same write goes through.
+    EXPECT_EQ(exec("INSERT INTO kind (kindnr, name, mnr) VALUES (20001, 'Danach', 1)"), SQLITE_OK);
+    sqlite3_close(writer);
 }
 
 } // namespace
