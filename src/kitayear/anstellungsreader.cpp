@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "data/tables.h"
 #include "kitayear/engineoptions.h"
 
 namespace kita {
@@ -72,23 +73,16 @@ bool boanstellungsreader::readanstellungsdaten(const QString &mode, const QDate 
         dr.addwherestr(QStringLiteral("a.adrnr = ?"), {mabnr});
     if (!filter.trimmed().isEmpty())
         dr.addwherestr(filter, filterParams);
-    auto codes = [](const char *letters) {
-        Params p;
-        for (const char *l = letters; *l; ++l)
-            p << QString(QChar::fromLatin1(*l));
-        return p;
-    };
-    auto inList = [](int n) {
-        return QStringLiteral("?").repeated(1) + QStringLiteral(", ?").repeated(n - 1);
-    };
     if (mode == u"PP") {
-        const Params p = codes("AESHPKOBGZY");
+        const SqlCondition q =
+            BuildWhereIn(QStringLiteral("A,E,S,H,P,K,O,B,G,Z,Y"), QStringLiteral("a.qualifik"));
         dr.addwherestr(QStringLiteral("(a.ersatzkr = ? or a.ersatzkr is null)"), {false});
-        dr.addwherestr(QStringLiteral("a.qualifik in (") + inList(int(p.size())) + u')', p);
+        dr.addwherestr(q.text, q.params);
     } else if (mode == u"EK") {
-        const Params p = codes("AESHPKOBG");
+        const SqlCondition q =
+            BuildWhereIn(QStringLiteral("A,E,S,H,P,K,O,B,G"), QStringLiteral("a.qualifik"));
         dr.addwherestr(QStringLiteral("a.ersatzkr = ?"), {true});
-        dr.addwherestr(QStringLiteral("a.qualifik in (") + inList(int(p.size())) + u')', p);
+        dr.addwherestr(q.text, q.params);
     }
     dr.setorder(QStringLiteral("ad.fname, m.adrnr, a.beginndat desc"));
     if (!dr.read(m_cursor, true))

@@ -97,12 +97,17 @@ void boextbelegungsdaten::initkitajahrbelegungsdaten(int year, const QString &mo
     nabrmonate = year > 2012 ? 16 : 12;
     setabrmonate(mode);
     resetdata();
+    setkindbelegungsfilter();
+    oKB->setbuchungsjahr(year, QString(), mode);
+    oKB->nfbbezugsmonat = mode == u"B" ? 12 : oKB->nabrmonate;
+}
+
+void boextbelegungsdaten::setkindbelegungsfilter()
+{
     oKB->lbaykibigzeitkat = true;
     oKB->lmanbereichsfilter = lmanbereichsfilter;
     oKB->cbuchungsfilter = cbuchungsfilter;
     oKB->nmbnr = nmbnr;
-    oKB->setbuchungsjahr(year, QString(), mode);
-    oKB->nfbbezugsmonat = mode == u"B" ? 12 : oKB->nabrmonate;
 }
 
 bool boextbelegungsdaten::getkitajahrbelegungsdaten(int year, const QString &mode)
@@ -110,7 +115,7 @@ bool boextbelegungsdaten::getkitajahrbelegungsdaten(int year, const QString &mod
     initkitajahrbelegungsdaten(year, mode);
     QList<KbSatz> rows;
     if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB")))
-        oKB->scanbuchungsdaten(rows, [this](qint64) { addkindkitajahrdaten(); });
+        oKB->scanbuchungsdaten(rows, [this](const KbSatz &) { addkindkitajahrdaten(); });
     if (lclosecurkb)
         if (Session *s = currentSession(); s && s->isOpen())
             cursor::drop(s->connection(), QStringLiteral("curKB"));
@@ -472,10 +477,7 @@ QString boextbelegungsdaten::getarraytext() const
 bool boextbelegungsdaten::getkibudaten(int year)
 {
     nabrjahr = year;
-    oKB->lbaykibigzeitkat = true;
-    oKB->lmanbereichsfilter = lmanbereichsfilter;
-    oKB->cbuchungsfilter = cbuchungsfilter;
-    oKB->nmbnr = nmbnr;
+    setkindbelegungsfilter();
     oKB->setbuchungsjahr(year);
     oKiBu->lexcludeferienbuchungen = oKB->lexcludeferienbuchungen;
     oKiBu->lexcludekurzzeitbuchungen = oKB->lexcludekurzzeitbuchungen;
@@ -488,7 +490,7 @@ bool boextbelegungsdaten::getkibudaten(int year)
         for (const KbSatz &r : rows)
             children.insert(r.kindnr);
         oKiBu->dimensionkibudaten(int(children.size()), true);
-        oKB->scanbuchungsdaten(rows, [this](qint64) { oKiBu->addkind(*oKB); });
+        oKB->scanbuchungsdaten(rows, [this](const KbSatz &) { oKiBu->addkind(*oKB); });
     } else {
         oKiBu->dimensionkibudaten(0, true);
         if (lregistergemeinden)

@@ -115,6 +115,9 @@ protected:
     bool m_compactDay = false;
     bool m_lbelegungsfilter = false;
     QString m_logtitle = QStringLiteral("Ermittlung der Buchungsdaten ");
+    // The child reader oKB reads with the time categories capped at 9 and with this
+    // object's area and booking filters.
+    void setkindbelegungsfilter();
     void logkindmonat(const QString &kindname, int monat, double hours, double weight);
     // A place counted as above; an integrative place (B) goes to column 8 when
     // its kind holds the letter integrativeCreche.

@@ -41,13 +41,11 @@ bool boextbelegungsdatenreader::walk(Count what)
     const bool konfess = what == Count::Konfession;
     if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"),
                                konfess ? QStringLiteral("k.konfess") : QString())) {
-        qint64 current = -1;
-        QString denomination;
-        auto finish = [&] {
-            oKB->finishbuchungsdaten();
+        oKB->scanbuchungsdaten(rows, [&](const KbSatz &first) {
             switch (what) {
             case Count::Konfession:
-                addkindnachkonfession(denomination);
+                addkindnachkonfession(!first.extra.isEmpty() ? first.extra.first().toString().trimmed()
+                                                             : QString());
                 break;
             case Count::Gewichtung:
                 addkindnachgewichtung();
@@ -59,20 +57,7 @@ bool boextbelegungsdatenreader::walk(Count what)
                 addkindkitajahrdaten();
                 break;
             }
-        };
-        for (const KbSatz &r : rows) {
-            if (r.kindnr != current) {
-                if (current >= 0)
-                    finish();
-                oKB->initbuchungsdaten(r);
-                denomination =
-                    konfess && !r.extra.isEmpty() ? r.extra.first().toString().trimmed() : QString();
-                current = r.kindnr;
-            }
-            oKB->addbuchung(r);
-        }
-        if (current >= 0)
-            finish();
+        });
     }
     if (Session *s = currentSession(); s && s->isOpen())
         cursor::drop(s->connection(), QStringLiteral("curKB"));

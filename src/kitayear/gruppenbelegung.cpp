@@ -20,7 +20,7 @@ bool bogruppenbelegung::getgruppenbelegung(int year, const QString &mode)
     fillgruppenarray(oKB->dkitajahrbeg, oKB->dkitajahrend);
     QList<KbSatz> rows;
     if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"))) {
-        oKB->scanbuchungsdaten(rows, [this](qint64 kindnr) { addkind(kindnr); });
+        oKB->scanbuchungsdaten(rows, [this](const KbSatz &first) { addkind(first.kindnr); });
     } else {
         MsgInfo(QStringLiteral("Keine Buchungen für den Auswertungszeitraum vorhanden."));
     }

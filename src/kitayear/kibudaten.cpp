@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "kitayear/dbaccess_p.h"
 #include "kitayear/kindbelegung.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -106,20 +107,14 @@ void boGemeindeDaten::reset()
 
 bool boGemeindeDaten::fill(const QList<qint64> *only)
 {
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
-        return false;
     xdatareader dr;
     dr.setfromfields(
         QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
         QStringLiteral("g.gemnr, g.bez, g.name, g.name2, g.ansprechp, g.strasse, g.plz, g.wohnort, "
                        "g.gemkz, g.sitzgem"));
     dr.setorder(QStringLiteral("g.sitzgem desc, g.bez"));
-    static const QString kCur = QStringLiteral("curgemscratch");
     QueryResult r;
-    const bool ok = dr.read(kCur) && cursor::read(s->connection(), kCur, r);
-    cursor::drop(s->connection(), kCur);
-    if (!ok)
+    if (!detail::readRows(dr, r))
         return false;
     const QSet<qint64> wanted = only ? QSet<qint64>(only->begin(), only->end()) : QSet<qint64>();
     for (const auto &row : r.rows) {

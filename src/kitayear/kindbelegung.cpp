@@ -527,23 +527,23 @@ void boextkindbelegung::finishbuchungsdaten()
 }
 
 void boextkindbelegung::scanbuchungsdaten(const QList<KbSatz> &rows,
-                                          const std::function<void(qint64 kindnr)> &addKind)
+                                          const std::function<void(const KbSatz &first)> &addKind)
 {
-    qint64 current = -1;
+    const KbSatz *first = nullptr;
     for (const KbSatz &r : rows) {
-        if (r.kindnr != current) {
-            if (current >= 0) {
+        if (!first || r.kindnr != first->kindnr) {
+            if (first) {
                 finishbuchungsdaten();
-                addKind(current);
+                addKind(*first);
             }
             initbuchungsdaten(r);
-            current = r.kindnr;
+            first = &r;
         }
         addbuchung(r);
     }
-    if (current >= 0) {
+    if (first) {
         finishbuchungsdaten();
-        addKind(current);
+        addKind(*first);
     }
 }
 

@@ -144,8 +144,9 @@ public:
     virtual void addbuchung(const KbSatz &okb);
     void finishbuchungsdaten();
     // Works through rows read for many children (ordered by child): each child's
-    // bookings are added and finished, then addKind is called with its number.
-    void scanbuchungsdaten(const QList<KbSatz> &rows, const std::function<void(qint64 kindnr)> &addKind);
+    // bookings are added and finished, then addKind is called with its first row.
+    void scanbuchungsdaten(const QList<KbSatz> &rows,
+                           const std::function<void(const KbSatz &first)> &addKind);
     bool getbuchungsdaten(int year, qint64 kindnr, const QString &kitajahrmode = QString(),
                           const QString &abrmode = QString(), const QString &fbmode = QString(),
                           int fbbezugsmonat = 0);

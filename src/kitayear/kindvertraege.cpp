@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "kitayear/dbaccess_p.h"
 #include "kitayear/kindbelegungen.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -18,11 +19,10 @@ bool bokindvertraege::readvertragsdaten(qint64 kindnr, QueryResult &rows, const 
 {
     rows = QueryResult();
     nvertraege = 0;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
+    QString name;
+    Session *s = detail::openReadCursor(cursorName.isEmpty() ? QStringLiteral("curVD") : cursorName, name);
+    if (!s)
         return false;
-    const QString name = cursorName.isEmpty() ? QStringLiteral("curVD") : cursorName;
-    cursor::drop(s->connection(), name);
     xdatareader dr;
     dr.setfromfields(
         QStringLiteral("vg"), QStringLiteral("%d\\vertrag v join %d\\kind k on k.kindnr = v.kindnr"),

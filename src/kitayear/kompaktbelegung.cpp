@@ -251,14 +251,11 @@ bool bobelegungsdaten::getkitajahrbelegungsdaten(int year)
     resetdata();
     nabrjahr = year;
     bokindbelegung &k = kb();
-    k.lbaykibigzeitkat = true;
-    k.lmanbereichsfilter = lmanbereichsfilter;
-    k.cbuchungsfilter = cbuchungsfilter;
-    k.nmbnr = nmbnr;
+    setkindbelegungsfilter();
     k.setbuchungsjahr(year);
     QList<KbSatz> rows;
     if (k.readbuchungsdaten(0, rows, QStringLiteral("curKB")))
-        k.scanbuchungsdaten(rows, [this](qint64) { addkindkitajahrdaten(); });
+        k.scanbuchungsdaten(rows, [this](const KbSatz &) { addkindkitajahrdaten(); });
     if (Session *s = currentSession(); s && s->isOpen())
         cursor::drop(s->connection(), QStringLiteral("curKB"));
     return sumkitajahrbelegungsdaten();
