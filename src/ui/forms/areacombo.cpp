@@ -65,14 +65,19 @@ xselectareacombobox::xselectareacombobox(const QString &name, const QString &id,
     : xcombobox(name, parent), cid(id), selectmode(mode), laddemptyelement(addEmpty)
 {
     m_criterion = std::make_unique<AreaCriterion>(this);
-    const QList<SearchArea> areas =
-        parseAreaDefinition(programDefinition(cid.toLower(), QStringLiteral("sbc")));
-    if (areas.isEmpty()) {
+    const QString definition = programDefinition(cid.toLower(), QStringLiteral("sbc"));
+    // Without any line the box offers "Alle"; a definition whose every line fails its
+    // condition offers nothing (and searching adds no condition).
+    lnodefinition = true;
+    for (const QString &line : definition.split(u'|'))
+        if (!line.trimmed().isEmpty())
+            lnodefinition = false;
+    if (lnodefinition) {
         aitems << SearchArea{QStringLiteral("Alle"), QString(), QString()};
     } else {
         if (laddemptyelement)
             aitems << SearchArea{};
-        aitems << areas;
+        aitems << parseAreaDefinition(definition);
     }
     nitems = int(aitems.size());
     QList<QPair<Value, QString>> rows;
@@ -108,8 +113,9 @@ void xselectareacombobox::reset()
 xselectareatab::xselectareatab(xselectareacombobox *areas, QWidget *parent) : QTabBar(parent), m_areas(areas)
 {
     setObjectName(QStringLiteral("smTabs"));
+    // Without a definition the one area is the page "Standard".
     for (const SearchArea &a : areas->aitems)
-        addTab(a.label);
+        addTab(areas->lnodefinition ? QStringLiteral("Standard") : a.label);
     connect(this, &QTabBar::currentChanged, this, [this] { setarea(); });
 }
 

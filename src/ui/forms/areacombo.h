@@ -37,6 +37,8 @@ public:
     bool lselectonitemchange = false;
     int nitems = 0;
     QList<SearchArea> aitems;
+    // The definition has no line: the box holds the single area "Alle".
+    bool lnodefinition = false;
 
     QString getwherestr() const;
     QString getviewid() const;

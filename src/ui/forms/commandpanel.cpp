@@ -43,6 +43,21 @@ void xcommandpanelbase::setbuttons(bool selected)
     afterbuttons();
 }
 
+void xcommandpanelbase::userightsof(xform *form)
+{
+    rightFor = [form](const QString &b) {
+        if (b == u"cmdNew")
+            return form->allowed(u'n');
+        if (b == u"cmdDsEdit")
+            return form->allowed(u'v');
+        if (b == u"cmdDsDelete")
+            return form->allowed(u'd');
+        if (b == u"cmdDsPrint" || b == u"cmdDsPrintFavorit")
+            return form->allowed(u'p');
+        return true;
+    };
+}
+
 int xcommandpanelbase::getbuttonheight() const
 {
     int bottom = 0;
@@ -121,17 +136,7 @@ xcommandpanel::xcommandpanel(xselectform *form) : xcommandpanelbase(form)
             [slm] { slm->reports(QStringLiteral("F")); });
     connect(cmdDsPrintFavorit, &QPushButton::clicked, slm, [slm] { slm->reports(QStringLiteral("F")); });
     connect(cmdClose, &QPushButton::clicked, form, [form] { form->closeForm(); });
-    rightFor = [form](const QString &b) {
-        if (b == u"cmdNew")
-            return form->allowed(u'n');
-        if (b == u"cmdDsEdit")
-            return form->allowed(u'v');
-        if (b == u"cmdDsDelete")
-            return form->allowed(u'd');
-        if (b == u"cmdDsPrint" || b == u"cmdDsPrintFavorit")
-            return form->allowed(u'p');
-        return true;
-    };
+    userightsof(form);
 }
 
 void xcommandpanel::afterbuttons()

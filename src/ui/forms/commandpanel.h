@@ -8,6 +8,7 @@ class QVBoxLayout;
 
 namespace kita {
 
+class xform;
 class xselectlistmodul;
 class xselectform;
 
@@ -23,6 +24,9 @@ public:
     // disable (the rights check answers per button name).
     void setbuttons(bool selected);
     std::function<bool(const QString &buttonName)> rightFor;
+    // The panels' rights: cmdNew needs the form's right "n", cmdDsEdit "v", cmdDsDelete
+    // "d", the print buttons "p" (asked without a message).
+    void userightsof(xform *form);
     // The lowest bottom edge of the buttons (the form's minimal height follows it).
     int getbuttonheight() const;
 

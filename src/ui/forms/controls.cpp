@@ -716,9 +716,8 @@ QString xlogindicator::onshowlog()
         return QStringLiteral("log:") + ctypekey;
     }
     for (QObject *p = parent(); p; p = p->parent())
-        if (auto *host = dynamic_cast<EditModuleHost *>(p))
-            if (auto *frame = dynamic_cast<xeditmodulframe *>(host))
-                return frame->em()->bo()->showdatalog();
+        if (auto *frame = qobject_cast<xeditmodulframe *>(p))
+            return frame->em()->bo()->showdatalog();
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/forms/ctwrappers.h"
 
+#include "ui/forms/grids.h"
 #include "ui/forms/schedule.h"
 #include "util/strings.h"
 
@@ -109,12 +110,7 @@ int xctlist::addcolumn(const QString &header, int width, const QString &type, co
     ctList->headerItem()->setText(col, header);
     ctList->setColumnWidth(col, int(width * scale));
     const bool numeric = type.trimmed().toUpper() == u"Y";
-    const QString al = align.trimmed().toUpper();
-    Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter;
-    if (al == u"R" || (al.isEmpty() && numeric))
-        a = Qt::AlignRight | Qt::AlignVCenter;
-    else if (al == u"C")
-        a = Qt::AlignHCenter | Qt::AlignVCenter;
+    const Qt::Alignment a = gridColumnAlignment(type, align);
     ctList->headerItem()->setTextAlignment(col, a);
     m_numeric << numeric;
     m_align << a;

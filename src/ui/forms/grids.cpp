@@ -72,6 +72,16 @@ QList<int> gridBorderKinds(const QString &code)
     return out;
 }
 
+Qt::Alignment gridColumnAlignment(const QString &type, const QString &align)
+{
+    const QString al = align.trimmed().toUpper();
+    if (al == u"R" || (al.isEmpty() && type.trimmed().toUpper() == u"Y"))
+        return Qt::AlignRight | Qt::AlignVCenter;
+    if (al == u"C")
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 xctgrid::xctgrid(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
@@ -117,13 +127,7 @@ int xctgrid::addcolumn(const QString &header, const QString &width, const QStrin
         w.weight = qMax(0, width.section(u'/', 1).trimmed().toInt());
     awidth << w;
     ctGrid->setColumnWidth(col, w.width);
-    Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter;
-    const QString al = align.trimmed().toUpper();
-    if (al == u"R" || (al.isEmpty() && type.trimmed().toUpper() == u"Y"))
-        a = Qt::AlignRight | Qt::AlignVCenter;
-    else if (al == u"C")
-        a = Qt::AlignHCenter | Qt::AlignVCenter;
-    m_model->setHeaderData(col, Qt::Horizontal, int(a), Qt::UserRole + 41);
+    m_model->setHeaderData(col, Qt::Horizontal, int(gridColumnAlignment(type, align)), Qt::UserRole + 41);
     m_model->setHeaderData(col, Qt::Horizontal, maxChars, Qt::UserRole + 42);
     m_columnReadonly << readonly;
     m_columnStyles << (readonly ? 1 : style);

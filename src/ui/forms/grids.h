@@ -43,6 +43,9 @@ struct GridStyle
 };
 // "-PSLDZ": a letter's position minus one per line of the code.
 QList<int> gridBorderKinds(const QString &code);
+// The alignment of a grid or list column: "R" right, "C" centred, otherwise left; a
+// column of type "Y" without an alignment stands right.
+Qt::Alignment gridColumnAlignment(const QString &type, const QString &align);
 
 // The grid wrapper: a table view over a model with named cell styles, proportional
 // column widths, German display and exports to a spreadsheet and to JSON.

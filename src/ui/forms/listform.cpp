@@ -25,17 +25,7 @@ xlistform::xlistform(const QString &name, const QString &listName, QWidget *pare
     cmp = new xlistcommandpanel(slm, this);
     lay->addWidget(slm, 1);
     lay->addWidget(cmp);
-    cmp->rightFor = [this](const QString &b) {
-        if (b == u"cmdNew")
-            return allowed(u'n');
-        if (b == u"cmdDsEdit")
-            return allowed(u'v');
-        if (b == u"cmdDsDelete")
-            return allowed(u'd');
-        if (b == u"cmdDsPrint")
-            return allowed(u'p');
-        return true;
-    };
+    cmp->userightsof(this);
     connect(cmp->cmdClose, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(slm, &xselectlistmodul::rowSelected, slm, [this] { slm->edit(); });
     connect(slm, &xselectlistmodul::statusChanged, this, [this] { cmp->setbuttons(slm->lselectedentry); });

@@ -24,12 +24,9 @@ namespace kita {
 
 namespace {
 
+// The list text of a value: dates dd.mm.yyyy, texts trimmed, null and empty dates "".
 QString cellText(const Value &v)
 {
-    if (v.isNull())
-        return QString();
-    if (v.isDate())
-        return v.toDate().isValid() ? v.toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString();
     return typetostr(v).trimmed();
 }
 

@@ -20,6 +20,20 @@ int indexIn(const QListWidget *l, const QString &item)
     return 0;
 }
 
+// Appends the marked rows (every row with all) of one list, in order and through the
+// text conversion, to the end of the other and removes them from the first.
+template <class Text> void moveRows(QListWidget *from, QListWidget *to, bool all, Text text)
+{
+    for (int i = 0; i < from->count();) {
+        if (all || from->item(i)->isSelected()) {
+            to->addItem(text(from->item(i)->text()));
+            delete from->takeItem(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
 } // namespace
 
 MoverList::MoverList(xmoverlists *owner, bool chosen, QWidget *parent)
@@ -29,7 +43,7 @@ MoverList::MoverList(xmoverlists *owner, bool chosen, QWidget *parent)
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
-    setDragDropMode(chosen ? QAbstractItemView::DragDrop : QAbstractItemView::DragDrop);
+    setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
 }
 
@@ -168,48 +182,28 @@ QStringList xmoverlists::selecteditems() const
 void xmoverlists::add()
 {
     setUpdatesEnabled(false);
-    for (int i = 0; i < lstSource->count();) {
-        QListWidgetItem *it = lstSource->item(i);
-        if (it->isSelected()) {
-            lstSelected->addItem(it->text());
-            delete lstSource->takeItem(i);
-        } else {
-            ++i;
-        }
-    }
+    moveRows(lstSource, lstSelected, false, [](const QString &t) { return t; });
     setUpdatesEnabled(true);
     editaction();
 }
 
 void xmoverlists::addall()
 {
-    for (int i = 0; i < lstSource->count(); ++i)
-        lstSelected->addItem(lstSource->item(i)->text());
-    lstSource->clear();
+    moveRows(lstSource, lstSelected, true, [](const QString &t) { return t; });
     editaction();
 }
 
 void xmoverlists::remove()
 {
     setUpdatesEnabled(false);
-    for (int i = 0; i < lstSelected->count();) {
-        QListWidgetItem *it = lstSelected->item(i);
-        if (it->isSelected()) {
-            lstSource->addItem(formatsourceitem(it->text()));
-            delete lstSelected->takeItem(i);
-        } else {
-            ++i;
-        }
-    }
+    moveRows(lstSelected, lstSource, false, [this](const QString &t) { return formatsourceitem(t); });
     setUpdatesEnabled(true);
     editaction();
 }
 
 void xmoverlists::removeall()
 {
-    for (int i = 0; i < lstSelected->count(); ++i)
-        lstSource->addItem(formatsourceitem(lstSelected->item(i)->text()));
-    lstSelected->clear();
+    moveRows(lstSelected, lstSource, true, [this](const QString &t) { return formatsourceitem(t); });
     editaction();
 }
 

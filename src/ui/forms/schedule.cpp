@@ -1,5 +1,7 @@
 #include "ui/forms/schedule.h"
 
+#include "util/appcontext.h"
+
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,7 +43,7 @@ ScheduleControl::ScheduleControl(QWidget *parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
-    const QDate today = QDate::currentDate();
+    const QDate today = appContext().today();
     m_first = QDate(today.year(), today.month(), 1);
     m_last = m_first.addMonths(1).addDays(-1);
     updateScrollBars();

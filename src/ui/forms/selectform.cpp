@@ -236,18 +236,22 @@ bool xselectform::Init(bool skipAfterInit)
                                                     : QAbstractItemView::SingleSelection);
     reset();
     ureturnvalue = Value(QString());
-    if (linitialselect) {
-        const bool ask = sm.lmsgonnouserselection;
-        sm.lmsgonnouserselection = false;
-        search();
-        sm.lmsgonnouserselection = ask;
-    }
+    if (linitialselect)
+        searchwithoutquestion();
     return true;
 }
 
 bool xselectform::search()
 {
     return sm.select() == xselectmodul::Result::Built;
+}
+
+void xselectform::searchwithoutquestion()
+{
+    const bool ask = sm.lmsgonnouserselection;
+    sm.lmsgonnouserselection = false;
+    search();
+    sm.lmsgonnouserselection = ask;
 }
 
 bool xselectform::selectall()
@@ -276,7 +280,7 @@ void xselectform::setbuttons(bool selected)
     cmp->setbuttons(selected);
     // Buttons a form put elsewhere follow the same rule.
     for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->parent() != cmp && b->objectName().mid(3, 2) == u"Ds")
+        if (b->parent() != cmp && needsSelectedEntry(b->objectName()))
             b->setEnabled(selected);
 }
 
@@ -334,10 +338,7 @@ void xselectform::refreshonactive()
     }
     const Value key = slm->currentKey();
     const int top = slm->lstList->rowAt(0);
-    const bool ask = sm.lmsgonnouserselection;
-    sm.lmsgonnouserselection = false;
-    search();
-    sm.lmsgonnouserselection = ask;
+    searchwithoutquestion();
     if (top >= 0 && top < slm->lstList->model()->rowCount())
         slm->lstList->scrollTo(slm->lstList->model()->index(top, 0), QAbstractItemView::PositionAtTop);
     if (!key.isNull())

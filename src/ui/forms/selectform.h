@@ -113,6 +113,8 @@ private:
     QFrame *m_area = nullptr;
     QFormLayout *m_criteria = nullptr;
     QVBoxLayout *m_left = nullptr;
+    // A search that does not ask about missing criteria (the opening and refresh searches).
+    void searchwithoutquestion();
 };
 
 } // namespace kita

@@ -517,6 +517,31 @@ TEST_F(SelectFormTest, AreaViewsAreShownAlternatelyAndTabsRememberTheView)
     EXPECT_EQ(f->slm->nrecords, 5);
 }
 
+TEST_F(SelectFormTest, AreaDefinitionWithoutOfferedLinesOffersNoArea)
+{
+    ASSERT_TRUE(createServiceTables(db()));
+    SetPDef(QStringLiteral("dsfkind"), QStringLiteral("sbc"),
+            QStringLiteral("Nie#a.aktiv = .T.##.F.|Auch nie#a.aktiv = .F.##.F."));
+    auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    xselectareacombobox *areas = f->addArea(QString(), true);
+    ASSERT_TRUE(f->Init());
+    EXPECT_EQ(areas->nitems, 0);
+    EXPECT_EQ(areas->count(), 0);
+    EXPECT_EQ(f->smTabs->count(), 0);
+    EXPECT_TRUE(areas->getwherestr().isEmpty());
+    f->sm.lmsgonnouserselection = false;
+    f->search(); // no area narrows the search
+    EXPECT_EQ(f->slm->nrecords, 5);
+
+    // A missing definition: the box offers "Alle", the tabs the single page "Standard".
+    auto g = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    xselectareacombobox *none = g->addArea(QStringLiteral("keinbereich"), true);
+    EXPECT_EQ(none->nitems, 1);
+    EXPECT_EQ(none->currentText(), QStringLiteral("Alle"));
+    ASSERT_EQ(g->smTabs->count(), 1);
+    EXPECT_EQ(g->smTabs->tabText(0), QStringLiteral("Standard"));
+}
+
 TEST_F(SelectFormTest, DefaultViewIsStoredResetAndRefusedForTemporaryViews)
 {
     ASSERT_TRUE(createServiceTables(db()));
