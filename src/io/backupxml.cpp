@@ -161,6 +161,17 @@ void appendTwo(QString &out, int n)
     out += QChar(u'0' + n % 10);
 }
 
+// dd.MM.yyyy of a year from 1 to 9999
+void appendDayMonthYear(QString &out, int y, int m, int d)
+{
+    appendTwo(out, d);
+    out += u'.';
+    appendTwo(out, m);
+    out += u'.';
+    appendTwo(out, y / 100);
+    appendTwo(out, y % 100);
+}
+
 // dd.MM.yyyy
 void appendDate(QString &out, const QDate &d)
 {
@@ -169,12 +180,33 @@ void appendDate(QString &out, const QDate &d)
         out += d.toString(QStringLiteral("dd.MM.yyyy"));
         return;
     }
-    appendTwo(out, d.day());
-    out += u'.';
-    appendTwo(out, d.month());
-    out += u'.';
-    appendTwo(out, y / 100);
-    appendTwo(out, y % 100);
+    appendDayMonthYear(out, y, d.month(), d.day());
+}
+
+// What a character of a text stands as in a set (the five entities; in
+// Windows-1252 sets also "\\" for "\" and "\n" for a line break); nullptr when it
+// stands as it is.
+inline const char *replacementOf(char16_t c, bool utf8)
+{
+    switch (c) {
+    case u'&':
+        return "&amp;";
+    case u'"':
+        return "&quot;";
+    case u'\'':
+        return "&apos;";
+    case u'<':
+        return "&lt;";
+    case u'>':
+        return "&gt;";
+    case u'\\':
+        return utf8 ? nullptr : "\\\\";
+    case u'\r':
+    case u'\n':
+        return utf8 ? nullptr : "\\n";
+    default:
+        return nullptr;
+    }
 }
 
 // A text as the set holds it. Windows-1252 sets: blanks at both ends dropped,
@@ -214,39 +246,11 @@ void appendText(QString &out, const QString &raw, bool utf8, bool clean)
     qsizetype run = 0; // start of the characters not yet copied
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i].unicode();
-        const char16_t *rep = nullptr;
-        switch (c) {
-        case u'&':
-            rep = u"&amp;";
-            break;
-        case u'"':
-            rep = u"&quot;";
-            break;
-        case u'\'':
-            rep = u"&apos;";
-            break;
-        case u'<':
-            rep = u"&lt;";
-            break;
-        case u'>':
-            rep = u"&gt;";
-            break;
-        case u'\\':
-            if (!utf8)
-                rep = u"\\\\";
-            break;
-        case u'\r':
-        case u'\n':
-            if (!utf8)
-                rep = u"\\n";
-            break;
-        default:
-            break;
-        }
+        const char *rep = replacementOf(c, utf8);
         if (!rep)
             continue;
         out.append(in.mid(run, i - run));
-        out.append(QStringView(rep));
+        out.append(QLatin1StringView(rep));
         if ((c == u'\r' || c == u'\n') && i + 1 < n) {
             const char16_t nx = in[i + 1].unicode();
             if ((nx == u'\r' || nx == u'\n') && nx != c)
@@ -300,20 +304,6 @@ bool appendValueText(QString &out, const Value &v, QChar type, bool utf8, bool c
         return true;
     }
     case 'I':
-        if (v.isInt()) {
-            const qint64 n = std::get<qint64>(v.storage());
-            if (n == 0)
-                return false;
-            appendNumber(out, n);
-            return true;
-        }
-        if (v.toDouble() == 0)
-            return false;
-        if (v.isDouble())
-            appendNumberText(out, v.toDouble());
-        else
-            appendNumber(out, v.toInt());
-        return true;
     case 'N':
         if (v.isInt()) {
             const qint64 n = std::get<qint64>(v.storage());
@@ -324,7 +314,11 @@ bool appendValueText(QString &out, const Value &v, QChar type, bool utf8, bool c
         }
         if (v.toDouble() == 0)
             return false;
-        appendNumberText(out, v.toDouble());
+        // Other values of a field of type I count as whole numbers.
+        if (type == u'N' || v.isDouble())
+            appendNumberText(out, v.toDouble());
+        else
+            appendNumber(out, v.toInt());
         return true;
     case 'Y': {
         const Money m = v.toMoney();
@@ -363,12 +357,7 @@ int appendStoredDate(QString &out, const QString &t, const QString &open, const 
     if (y < 1 || !QDate::isValid(y, m, d))
         return 0;
     out += open;
-    appendTwo(out, d);
-    out += u'.';
-    appendTwo(out, m);
-    out += u'.';
-    appendTwo(out, y / 100);
-    appendTwo(out, y % 100);
+    appendDayMonthYear(out, y, m, d);
     out += close;
     return 1;
 }
@@ -618,41 +607,12 @@ int appendTextBytes(std::string &out, const unsigned char *p, size_t n, bool utf
             out.resize(mark);
             return -1;
         }
-        const char *rep = nullptr;
-        switch (c) {
-        case '&':
-            rep = "&amp;";
-            break;
-        case '"':
-            rep = "&quot;";
-            break;
-        case '\'':
-            rep = "&apos;";
-            break;
-        case '<':
-            rep = "&lt;";
-            break;
-        case '>':
-            rep = "&gt;";
-            break;
-        case '\\':
-            if (!utf8)
-                rep = "\\\\";
-            break;
-        case '\r':
-        case '\n':
-            if (!utf8)
-                rep = "\\n";
-            break;
-        case '\t':
-            break;
-        default:
-            if (!utf8 && (c == 0 || (clean && c < 32))) {
-                out.resize(mark);
-                return -1;
-            }
-            break;
+        // Control characters but tab and line breaks are left to the general way.
+        if (!utf8 && (c == 0 || (clean && c < 32 && c != '\t' && c != '\r' && c != '\n'))) {
+            out.resize(mark);
+            return -1;
         }
+        const char *rep = replacementOf(c, utf8);
         if (!rep)
             continue;
         copyRun(i);

@@ -47,6 +47,19 @@ Value runModal(std::unique_ptr<xform> f)
     return result;
 }
 
+// What the dialogs of the backup and the restore share: modal, centred, of a
+// fixed size, with their name, caption and result before any choice.
+void setUpDialog(xform &f, const QString &name, const QString &caption, const Value &result)
+{
+    f.cname = name;
+    f.setObjectName(name);
+    f.setWindowTitle(caption);
+    f.lmodal = true;
+    f.lautocenter = true;
+    f.lsizable = false;
+    f.ureturnvalue = result;
+}
+
 QLabel *textLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -182,13 +195,7 @@ bool xfolderbox::eventFilter(QObject *watched, QEvent *event)
 
 frmxmlbackup::frmxmlbackup(ClientDirectory *clients, QWidget *parent) : xform(parent), m_clients(clients)
 {
-    cname = QStringLiteral("frmxmlbackup");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Sicherungsdatei erstellen"));
-    lmodal = true;
-    lautocenter = true;
-    lsizable = false;
-    ureturnvalue = Value(false);
+    setUpDialog(*this, QStringLiteral("frmxmlbackup"), QStringLiteral("Sicherungsdatei erstellen"), Value(false));
     setMinimumWidth(460);
 
     auto *lay = new QVBoxLayout(this);
@@ -259,13 +266,7 @@ sysfrmbackup::sysfrmbackup(ClientDirectory *clients, int separateDatabases, QWid
 
 frmxmlrestore::frmxmlrestore(ClientDirectory *clients, QWidget *parent) : xform(parent), m_clients(clients)
 {
-    cname = QStringLiteral("frmxmlrestore");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Sicherungsdatei einlesen"));
-    lmodal = true;
-    lautocenter = true;
-    lsizable = false;
-    ureturnvalue = Value(false);
+    setUpDialog(*this, QStringLiteral("frmxmlrestore"), QStringLiteral("Sicherungsdatei einlesen"), Value(false));
     setMinimumWidth(460);
 
     auto *lay = new QVBoxLayout(this);
@@ -331,13 +332,7 @@ bool frmxmlrestore::einlesen()
 sysfrmselectbackup::sysfrmselectbackup(xrestore &restore, ClientDirectory *clients, QWidget *parent)
     : xform(parent), m_restore(restore), m_clients(clients)
 {
-    cname = QStringLiteral("sysfrmselectbackup");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Datenwiederherstellung"));
-    lmodal = true;
-    lautocenter = true;
-    lsizable = false;
-    ureturnvalue = Value(0);
+    setUpDialog(*this, QStringLiteral("sysfrmselectbackup"), QStringLiteral("Datenwiederherstellung"), Value(0));
     setMinimumSize(520, 340);
 
     auto *lay = new QVBoxLayout(this);

@@ -19,18 +19,14 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class BackupBytesTest : public ::testing::Test
+class BackupBytesTest : public ClientTest
 {
 protected:
     void SetUp() override
     {
         prompter.allowMessages();
-        ASSERT_TRUE(inst.addClient(1, QStringLiteral("K"), QStringLiteral("Kita")));
-        ctx.setClient(QStringLiteral("K"), 1);
-        ASSERT_TRUE(session.open(inst.clientDir(QStringLiteral("K")), inst.systemDir()));
-        session.makeCurrent();
+        ASSERT_TRUE(openClient(1, QStringLiteral("K"), QStringLiteral("Kita")));
     }
-    void TearDown() override { setCurrentSession(nullptr); }
 
     // The file of a table as every value is written: read through the data
     // layer's statements into values, each turned into its element text.
@@ -65,14 +61,6 @@ protected:
         QStringEncoder enc = utf8 ? QStringEncoder(QStringEncoder::Utf8) : QStringEncoder("windows-1252");
         return enc.encode(text);
     }
-
-    TempDir dir;
-    Installation inst{dir.path() + QStringLiteral("/i")};
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
-    ScriptedPrompter prompter;
-    ScopedPrompter scopedPrompter{&prompter};
-    Session session;
 };
 
 // Cells of every field type in every storage they can have, the odd ones

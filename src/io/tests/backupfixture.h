@@ -59,6 +59,34 @@ private:
     QString m_root, m_data;
 };
 
+// A test over an installation in a temporary folder whose session on one client
+// is the current session while the test runs.
+class ClientTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { setCurrentSession(nullptr); }
+
+    // Adds the client, makes it the context's client and opens the session on it.
+    bool openClient(qint64 mannr, const QString &id, const QString &name)
+    {
+        if (!inst.addClient(mannr, id, name))
+            return false;
+        ctx.setClient(id, mannr);
+        if (!session.open(inst.clientDir(id), inst.systemDir()))
+            return false;
+        session.makeCurrent();
+        return true;
+    }
+
+    TempDir dir;
+    Installation inst{dir.path() + QStringLiteral("/i")};
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
+    Session session;
+};
+
 // A value of the field's type for row i (1-based): every whole number is i, so
 // that each reference names an existing record of rows 1..n.
 inline Value sampleValue(const ColumnInfo &col, int i, const QString &table)

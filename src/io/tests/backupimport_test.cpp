@@ -34,7 +34,7 @@ void writeSetFile(const QString &folder, const QString &file, const QString &roo
     f.write(enc.encode(text));
 }
 
-class ImportTest : public ::testing::Test
+class ImportTest : public ClientTest
 {
 protected:
     void SetUp() override
@@ -42,23 +42,11 @@ protected:
         prompter.allowMessages();
         ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
         ctx.setOption(QStringLiteral("ltasks"), Value(true));
-        ASSERT_TRUE(inst.addClient(7, QStringLiteral("ZIEL"), QStringLiteral("Alt")));
-        ctx.setClient(QStringLiteral("ZIEL"), 7);
-        ASSERT_TRUE(session.open(inst.clientDir(QStringLiteral("ZIEL")), inst.systemDir()));
-        session.makeCurrent();
+        ASSERT_TRUE(openClient(7, QStringLiteral("ZIEL"), QStringLiteral("Alt")));
         QDir().mkpath(set());
     }
-    void TearDown() override { setCurrentSession(nullptr); }
     QString set() const { return dir.path() + QStringLiteral("/set"); }
     Value one(const QString &sql, const Params &p = {}) { return session.connection().selectValue(sql, p); }
-
-    TempDir dir;
-    Installation inst{dir.path() + QStringLiteral("/i")};
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
-    ScriptedPrompter prompter;
-    ScopedPrompter scopedPrompter{&prompter};
-    Session session;
 };
 
 TEST_F(ImportTest, RecordsGetNewKeysAndReferencesFollowThem)

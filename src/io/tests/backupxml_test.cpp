@@ -43,26 +43,14 @@ TEST(BackupValueText, TableOfCases)
     }
 }
 
-class TableXmlTest : public ::testing::Test
+class TableXmlTest : public ClientTest
 {
 protected:
     void SetUp() override
     {
         prompter.allowMessages();
-        ASSERT_TRUE(inst.addClient(1, QStringLiteral("K"), QStringLiteral("Kita")));
-        ctx.setClient(QStringLiteral("K"), 1);
-        ASSERT_TRUE(session.open(inst.clientDir(QStringLiteral("K")), inst.systemDir()));
-        session.makeCurrent();
+        ASSERT_TRUE(openClient(1, QStringLiteral("K"), QStringLiteral("Kita")));
     }
-    void TearDown() override { setCurrentSession(nullptr); }
-
-    TempDir dir;
-    Installation inst{dir.path() + QStringLiteral("/i")};
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
-    ScriptedPrompter prompter;
-    ScopedPrompter scopedPrompter{&prompter};
-    Session session;
 };
 
 // Stored dates are rewritten as they stand; impossible days and other texts are
