@@ -122,14 +122,8 @@ QString defaultMigrationTemplate(const QString &name)
              QStringLiteral("CREATE USER [kta_XXX_p001] FOR LOGIN [kta_XXX_p001];"),
              QStringLiteral("ALTER ROLE db_owner ADD MEMBER [kta_XXX_p001];"), QStringLiteral("GO"),
              QString()});
-    if (name == u"MYSQL-CT.sql" || name == u"MSSQL-CT.sql") {
-        registerSystemTables();
-        registerClientSchema();
-        QList<const TableDef *> tables;
-        for (const QString &t : Catalogue::instance().tableNames())
-            tables << Catalogue::instance().table(t);
-        return serverTableScript(name.startsWith(u"MYSQL") ? SqlDialect::MySql : SqlDialect::MsSql, tables);
-    }
+    if (name == u"MYSQL-CT.sql" || name == u"MSSQL-CT.sql")
+        return catalogueTableScript(name.startsWith(u"MYSQL") ? SqlDialect::MySql : SqlDialect::MsSql);
     return QString();
 }
 

@@ -222,14 +222,20 @@ QString serverTableScript(SqlDialect d, const QList<const TableDef *> &tables, b
     return out;
 }
 
-bool writeServerTableScript(SqlDialect d, const QString &folder, const QString &appId, QString *pathOut)
+QString catalogueTableScript(SqlDialect d)
 {
     registerSystemTables();
     registerClientSchema();
     QList<const TableDef *> tables;
     for (const QString &name : Catalogue::instance().tableNames())
         tables << Catalogue::instance().table(name);
-    if (tables.isEmpty())
+    return serverTableScript(d, tables);
+}
+
+bool writeServerTableScript(SqlDialect d, const QString &folder, const QString &appId, QString *pathOut)
+{
+    const QString script = catalogueTableScript(d);
+    if (script.isEmpty())
         return false;
     const QString path = QDir(folder).filePath((isMySql(d) ? QStringLiteral("mySQL-") : QStringLiteral("msSQL-")) + appId
                                                + QStringLiteral("-create.sql"));
@@ -241,7 +247,7 @@ bool writeServerTableScript(SqlDialect d, const QString &folder, const QString &
         return false;
     }
     QStringEncoder enc("windows-1252");
-    const QByteArray bytes = enc.encode(serverTableScript(d, tables));
+    const QByteArray bytes = enc.encode(script);
     return f.write(bytes) == bytes.size() && f.flush();
 }
 

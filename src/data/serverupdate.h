@@ -43,6 +43,8 @@ bool createServerSchema(OdbcConnection &c, QStringList *failed = nullptr, bool l
 // / "-- Tabelle " and the name), its statements each ending in ";", and an empty
 // line; lines end with CR LF. The same statements as createServerSchema.
 QString serverTableScript(SqlDialect dialect, const QList<const TableDef *> &tables, bool lowerCase = false);
+// The script of every table of the catalogue (system tables and client schema).
+QString catalogueTableScript(SqlDialect dialect);
 // Writes the script of every catalogue table into folder as
 // "mySQL-<appId>-create.sql" or "msSQL-<appId>-create.sql" (Windows-1252);
 // false when the file cannot be written.

@@ -183,45 +183,55 @@ TableCopyResult copyTableToSQL(Connection &source, const QString &table, OdbcCon
     const QList<ColumnInfo> cols = source.tableColumns(table, schema);
     if (cols.isEmpty())
         return res;
-    QStringList names, places;
+    // The statements name the columns quoted: some are reserved words (group,
+    // else) of SQLite and of the server. The server connection turns "name" into
+    // its own quoting.
+    QStringList names, quotedNames, places;
     for (const ColumnInfo &c : cols) {
         names << c.name;
+        quotedNames << u'"' + QString(c.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
         places << QStringLiteral("?");
     }
     QueryResult rows;
-    if (!source.query(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+    if (!source.query(QStringLiteral("SELECT ") + quotedNames.join(QStringLiteral(", ")) +
                           QStringLiteral(" FROM ") + schema + u'.' + table +
                           QStringLiteral(" ORDER BY rowid"),
                       {}, rows))
         return res;
     const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
                          names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
-    const QString bound = head + places.join(QStringLiteral(", ")) + u')';
+    const QString bound = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                          quotedNames.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                          places.join(QStringLiteral(", ")) + u')';
     const int total = rows.size();
     for (int r = 0; r < total; ++r) {
         ++res.records;
         prompter().statusText(QStringLiteral("Loading record %1/%2").arg(r + 1).arg(total));
         const QList<Value> &row = rows.rows[r];
-        QStringList literals;
-        Params params;
-        for (int i = 0; i < cols.size(); ++i) {
-            literals << copyLiteral(row.value(i), cols[i].type, cols[i].decimals);
-            params << boundValue(row.value(i), cols[i].type);
-        }
-        const QString statement = head + literals.join(QStringLiteral(", ")) + u')';
+        // The statement with literals: the line of the dump, or what the developer
+        // reads when the server refuses the row.
+        const auto statement = [&] {
+            QStringList literals;
+            for (int i = 0; i < cols.size(); ++i)
+                literals << copyLiteral(row.value(i), cols[i].type, cols[i].decimals);
+            return head + literals.join(QStringLiteral(", ")) + u')';
+        };
         if (file) {
-            if (writeLine(file, statement + u';'))
+            const QString line = statement();
+            if (writeLine(file, line + u';'))
                 ++res.written;
             else
-                res.errors << QStringLiteral("Error: ") + statement;
+                res.errors << QStringLiteral("Error: ") + line;
             continue;
         }
-        // The server gets the values bound; the statement with literals is only
-        // what the developer reads when the row is refused.
+        // The server gets the values bound.
+        Params params;
+        for (int i = 0; i < cols.size(); ++i)
+            params << boundValue(row.value(i), cols[i].type);
         if (target->exec(bound, params))
             ++res.written;
         else
-            res.errors << QStringLiteral("Error: ") + statement;
+            res.errors << QStringLiteral("Error: ") + statement();
     }
     return res;
 }

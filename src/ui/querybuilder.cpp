@@ -72,6 +72,19 @@ qint64 wholeNumber(const Value &v)
 
 } // namespace
 
+QString localValueText(const Value &value, QChar declaredType)
+{
+    if (value.isString())
+        return declaredType == u'X' ? value.toString() : value.toString().trimmed();
+    if (value.isDate())
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    if (value.isNumeric())
+        return QString::number(wholeNumber(value));
+    return typetostr(value).trimmed();
+}
+
 QString likePattern(const QString &typed, const QString &dialect)
 {
     QString out = escapeLiteral(typed, dialect);
@@ -217,16 +230,7 @@ QString xsqlbuilder::buildwhereitem(const QString &field, const QString &typeIn,
         break;
     default:
         textual = true;
-        if (value.isString())
-            bound = Value(t == u'X' ? value.toString() : value.toString().trimmed());
-        else if (value.isDate())
-            bound = Value(value.toDate().toString(QStringLiteral("dd.MM.yyyy")));
-        else if (value.isBool())
-            bound = Value(value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F."));
-        else if (value.isNumeric())
-            bound = Value(QString::number(wholeNumber(value)));
-        else
-            bound = Value(typetostr(value).trimmed());
+        bound = Value(localValueText(value, t));
         break;
     }
 
@@ -318,24 +322,25 @@ void xsqlbuilder::setintocursor(const QString &cursorName)
         cinto = QStringLiteral("CURSOR ") + cursorName.trimmed();
 }
 
-bool xsqlbuilder::buildsql()
+QString xsqlbuilder::conditionPart(bool cutOnly, Params &params) const
 {
-    if (cfrom.isEmpty() || cfields.isEmpty())
-        return false;
-    Params p = m_addParams;
-    QString where;
-    if (!cwhere.isEmpty() || !caddwhere.isEmpty()) {
-        where = QStringLiteral(" WHERE ") + caddwhere;
-        if (!cwhere.isEmpty()) {
-            where += cwhere + QStringLiteral(" AND ");
-            p += m_whereParams;
-        }
-        if (cmode == u"o" || where.contains(QStringLiteral("DELETED"), Qt::CaseInsensitive))
-            where.chop(5);
-        else
-            where += QStringLiteral("NOT DELETED()");
+    params = m_addParams;
+    QString where = QStringLiteral(" WHERE ") + caddwhere;
+    if (!cwhere.isEmpty()) {
+        where += cwhere + QStringLiteral(" AND ");
+        params += m_whereParams;
     }
-    QString sql = QStringLiteral("SELECT ") + cfields + QStringLiteral(" FROM ") + cfrom;
+    // Records marked deleted are left out unless the condition speaks of them itself.
+    if (cutOnly || where.contains(QStringLiteral("DELETED"), Qt::CaseInsensitive))
+        where.chop(5);
+    else
+        where += QStringLiteral("NOT DELETED()");
+    return where;
+}
+
+QString xsqlbuilder::statementTail(const QString &where) const
+{
+    QString sql;
     if (!cjoin.isEmpty())
         sql += u' ' + cjoin;
     sql += caddjoin + where;
@@ -343,7 +348,18 @@ bool xsqlbuilder::buildsql()
         sql += QStringLiteral(" GROUP BY ") + cgroupby;
     if (!corder.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + corder;
-    csql = sql;
+    return sql;
+}
+
+bool xsqlbuilder::buildsql()
+{
+    if (cfrom.isEmpty() || cfields.isEmpty())
+        return false;
+    Params p;
+    QString where;
+    if (!cwhere.isEmpty() || !caddwhere.isEmpty())
+        where = conditionPart(cmode == u"o", p);
+    csql = QStringLiteral("SELECT ") + cfields + QStringLiteral(" FROM ") + cfrom + statementTail(where);
     m_params = p;
     return true;
 }
@@ -353,16 +369,8 @@ bool xsqlbuilder::buildsqlwithkeycursor(const QString &keyCursor)
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (cfrom.isEmpty() || cinto.isEmpty() || !ident.match(keyCursor.trimmed()).hasMatch())
         return false;
-    Params p = m_addParams;
-    QString where = QStringLiteral(" WHERE ") + caddwhere;
-    if (!cwhere.isEmpty()) {
-        where += cwhere + QStringLiteral(" AND ");
-        p += m_whereParams;
-    }
-    if (where.contains(QStringLiteral("DELETED"), Qt::CaseInsensitive))
-        where.chop(5);
-    else
-        where += QStringLiteral("NOT DELETED()");
+    Params p;
+    const QString where = conditionPart(false, p);
     // The main table and its alias end at the second blank; its joins follow.
     const int first = int(cfrom.indexOf(u' '));
     const int second = first < 0 ? -1 : int(cfrom.indexOf(u' ', first + 1));
@@ -373,14 +381,7 @@ bool xsqlbuilder::buildsqlwithkeycursor(const QString &keyCursor)
                   + QStringLiteral(" ON x.n_id = ") + ckeyalias + u'.' + ckeyfield;
     if (!rest.isEmpty())
         sql += u' ' + rest;
-    if (!cjoin.isEmpty())
-        sql += u' ' + cjoin;
-    sql += caddjoin + where;
-    if (!cgroupby.isEmpty())
-        sql += QStringLiteral(" GROUP BY ") + cgroupby;
-    if (!corder.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + corder;
-    sql += QStringLiteral(" INTO ") + cinto;
+    sql += statementTail(where) + QStringLiteral(" INTO ") + cinto;
     csql = sql;
     m_params = p;
     return true;

@@ -23,6 +23,10 @@ QString likeEscapeClause();
 // (upper(a.name)). Everything else is refused, so that no text from outside can become
 // part of a statement through a field name.
 bool isSqlFieldExpr(const QString &field);
+// A condition value as text of the local engine, by the value's own kind: a text trimmed
+// (as it is for the declared type "X"), a date as dd.MM.yyyy, a number as the whole
+// number it rounds to, a logical value as ".T." or ".F.".
+QString localValueText(const Value &value, QChar declaredType);
 
 // The query builder: one SELECT composed from a table part, a field list, a fixed
 // condition, per-search joins and items, grouping and order; run into a cursor.
@@ -89,6 +93,11 @@ public:
 
 private:
     QString serverText(const QString &text) const;
+    // " WHERE ", the collected items and the fixed condition, each followed by " AND ",
+    // closed by the rule of deleted records; their values go into params.
+    QString conditionPart(bool cutOnly, Params &params) const;
+    // The fixed and collected joins, the condition part, grouping and order.
+    QString statementTail(const QString &where) const;
     Connection *connection() const;
 
     Params m_whereParams;

@@ -61,25 +61,11 @@ void xsql::addwhere(const QString &fieldName, const QString &fieldType, const Va
     if (fieldName.trimmed().isEmpty() || type.isEmpty() || isempty(value) || !isSqlFieldExpr(fieldName))
         return;
     // The value as text by its own kind, then bound as the field type wants it.
-    QString text;
-    if (value.isString())
-        text = type == u"X" ? value.toString() : value.toString().trimmed();
-    else if (value.isDate())
-        text = value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    else if (value.isBool())
-        text = value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
-    else if (value.isMoney())
-        text = QString::number(value.toMoney().rounded(0).units() / 10000);
-    else if (value.isDouble())
-        text = QString::number(qint64(std::llround(value.toDouble())));
-    else if (value.isNumeric())
-        text = QString::number(value.toInt());
-    else
-        text = typetostr(value).trimmed();
+    const QChar t = type.at(0);
+    const QString text = localValueText(value, t);
 
     Value bound;
     bool textual = false;
-    const QChar t = type.at(0);
     if (t == u'D') {
         bound = value.isDate() ? value : Value(strtotype(Value(text), u'D').toDate());
     } else if (t == u'N' || t == u'Y') {

@@ -358,11 +358,8 @@ bool frmmssqlparams::createsqlfile()
 
 bool frmmssqlparams::createmysqlfile()
 {
-    MigrationScriptInput in = scriptInput(*this);
-    in.dbpath.clear();
-    in.outsourcingId.clear();
-    in.lunNr.clear();
-    return kita::createmysqlfile(in);
+    // The MS SQL items are left out by the writer itself.
+    return kita::createmysqlfile(scriptInput(*this));
 }
 
 void frmmssqlparams::scriptClicked(bool mysql)

@@ -138,5 +138,28 @@ TEST_F(DevConnectionTest, DumpWritesOneInsertPerRowInStoredOrder)
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("none.db"))));
 }
 
+TEST_F(DevConnectionTest, DumpReadsColumnsNamedLikeReservedWords)
+{
+    const QString file = dir.file(QStringLiteral("reserved.db"));
+    {
+        SqliteConnection c;
+        ASSERT_TRUE(c.open(file));
+        TableDef t;
+        t.name = QStringLiteral("bandcopy");
+        t.keyField = QStringLiteral("id");
+        t.fields = {FieldDef{QStringLiteral("id"), u'I', 4}, FieldDef{QStringLiteral("group"), u'C', 20},
+                    FieldDef{QStringLiteral("else"), u'M', 4}};
+        for (const QString &sql : Catalogue::sqliteDdl(t, QStringLiteral("main")))
+            ASSERT_TRUE(c.exec(sql)) << c.lastError().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO bandcopy VALUES (1, 'Kopf', 'sonst')")));
+    }
+    QString path;
+    ASSERT_TRUE(dumpqortomySQL(file, QStringLiteral("bandcopy"), dir.path(), &path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // The row is read (the statement names the columns as the table reports them).
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).endsWith(QStringLiteral(" VALUES (1, 'Kopf', 'sonst');\r\n")));
+}
+
 } // namespace
 } // namespace kita::test

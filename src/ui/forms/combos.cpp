@@ -37,6 +37,14 @@ bool isNumericField(const Record &r, const QString &field)
 
 bool sundayToSundayOption = false;
 
+// A time option hhmm; the default when the option is unset or not above 0.
+int optionTime(const char *name, int def)
+{
+    const Value v = appContext().option(QString::fromLatin1(name));
+    const int n = v.isNull() ? 0 : v.isString() ? v.toString().trimmed().toInt() : int(v.toInt());
+    return n > 0 ? n : def;
+}
+
 } // namespace
 
 bool comboHandleF2(QComboBox *combo, QKeyEvent *e)
@@ -234,10 +242,13 @@ void xcomboboxext::focusOutEvent(QFocusEvent *e)
 
 // ---------------------------------------------------------------- universal combo
 
-xuniversalcombobox::xuniversalcombobox(const QString &name, QWidget *parent, const QString &cboParams)
+xuniversalcombobox::xuniversalcombobox(const QString &name, QWidget *parent, const QString &cboParams,
+                                       bool sorted)
     : xcomboboxext(name, parent)
 {
     storedcolumn = 1;
+    lsorted = sorted;
+    lnosort = !sorted;
     const ComboNameBinding b = comboNameBinding(name);
     m_cdsid = b.dsid;
     cdsfield = b.field;
@@ -295,9 +306,10 @@ bool xuniversalcombobox::fillRows(const ComboRows &rows, bool sorted)
 {
     const Value keep = value();
     const bool held = m_held || currentIndex() >= 0;
+    const bool controlSorted = lsorted;
     lsorted = sorted;
     setComboRows(rows);
-    lsorted = true;
+    lsorted = controlSorted;
     if (held)
         setValue(keep);
     return true;
@@ -497,18 +509,13 @@ xlookupcombobox::xlookupcombobox(const QString &name, const QString &dataId, con
     : FreeTextCombo(name, parent), cdataid(dataId), cdatatable(table), cdatafield(field)
 {
     QStringList rows{QStringLiteral(" ")};
-    ComboReaderSource src;
-    src.dataId = cdataid;
-    src.from = cdatatable;
-    src.fields = cdatafield + QStringLiteral(" AS bezeich");
-    src.order = QStringLiteral("bezeich");
-    src.groupBy = cdatafield;
+    // The distinct values under the name bezeich, checked like any data-reader row source.
+    const ComboReaderSource src =
+        parseComboReaderSource(cdataid + u'|' + cdatatable + u'|' + cdatafield +
+                               QStringLiteral(" AS bezeich||bezeich||") + cdatafield);
     ComboRows found;
     QString err;
-    ComboReaderSource checked =
-        parseComboReaderSource(src.dataId + u'|' + src.from + u'|' + src.fields + QStringLiteral("||") +
-                               src.order + QStringLiteral("||") + src.groupBy);
-    if (comboReaderRows(checked, &found, &err, true)) {
+    if (comboReaderRows(src, &found, &err, true)) {
         for (const QStringList &r : found)
             if (!r.value(0).trimmed().isEmpty())
                 rows << r.value(0).trimmed();
@@ -534,10 +541,11 @@ xvarcombobox::xvarcombobox(const QString &name, QWidget *parent, const QString &
 xtimecombobox::xtimecombobox(const QString &name, int startTime, int endTime, QWidget *parent)
     : FreeTextCombo(name, parent), nstarttime(startTime), nendtime(endTime)
 {
+    // The opening hours of the options nmintime and nmaxtime, 06:00 and 20:00 when unset.
     if (nstarttime == 0)
-        nstarttime = 600;
+        nstarttime = optionTime("nmintime", 600);
     if (nendtime == 0)
-        nendtime = 2000;
+        nendtime = optionTime("nmaxtime", 2000);
     setInitialRows(timeComboRows(nstarttime, nendtime));
 }
 

@@ -75,9 +75,10 @@ class xuniversalcombobox : public xcomboboxext, public RecordAware
 {
     Q_OBJECT
 public:
-    // Fills at once from the combo id of the name, or from the definition text given.
+    // Fills at once from the combo id of the name, or from the definition text given;
+    // sorted false keeps the rows in the order the definition delivers them.
     explicit xuniversalcombobox(const QString &name, QWidget *parent = nullptr,
-                                const QString &cboParams = QString());
+                                const QString &cboParams = QString(), bool sorted = true);
 
     QString ccboparams;
     QString ccursor;

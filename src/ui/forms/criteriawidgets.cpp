@@ -157,8 +157,7 @@ xmultiplevalueselector::xmultiplevalueselector(const QString &name, const QStrin
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
-    cboItems = new xuniversalcombobox(QStringLiteral("cboItems"), this, comboDefinitionText(comboId));
-    cboItems->lnosort = true;
+    cboItems = new xuniversalcombobox(QStringLiteral("cboItems"), this, comboDefinitionText(comboId), false);
     cboItems->setMaxVisibleItems(15);
     txtItems = new xtextbox(QStringLiteral("txtItems"), this);
     txtItems->setVisible(false);

@@ -146,6 +146,17 @@ TEST_F(CombosTest, UniversalComboOverTableNumericFieldAndMissingDefinition)
     EXPECT_EQ(missing->count(), 0);
 }
 
+TEST_F(CombosTest, UnsortedUniversalComboKeepsTheDefinitionsOrder)
+{
+    const QString def = comboDefinitionText(QStringLiteral("fs"));
+    auto *c = add(new xuniversalcombobox(QStringLiteral("cboItems"), nullptr, def, false));
+    ASSERT_EQ(c->count(), 6);
+    EXPECT_EQ(c->itemText(0), QStringLiteral("ledig"));
+    EXPECT_TRUE(c->fill(QStringLiteral("fs"))); // the refill keeps the order too
+    EXPECT_EQ(c->itemText(0), QStringLiteral("ledig"));
+    EXPECT_EQ(c->itemText(5), QStringLiteral("eingetragene Lebenspartnerschaft"));
+}
+
 TEST_F(CombosTest, FreeTextCombosKeepTypedTextsExactly)
 {
     auto *t = add(new xvarcombobox(QStringLiteral("cboTitel")));
@@ -176,6 +187,18 @@ TEST_F(CombosTest, FreeTextCombosKeepTypedTextsExactly)
                                       QStringLiteral("%d\\gruppe"), QStringLiteral("bez")));
     EXPECT_EQ(l->count(), 3);
     EXPECT_EQ(l->itemText(1), QStringLiteral("Bären"));
+}
+
+TEST_F(CombosTest, TimeComboWithoutTimesTakesTheOpeningHours)
+{
+    auto *d = add(new xtimecombobox(QStringLiteral("cboZeitBis")));
+    EXPECT_EQ(d->itemText(1), QStringLiteral("06:00"));
+    EXPECT_EQ(d->itemText(d->count() - 1), QStringLiteral("20:00"));
+    ctx.setOption(QStringLiteral("nmintime"), Value(qint64(700)));
+    ctx.setOption(QStringLiteral("nmaxtime"), Value(qint64(1800)));
+    auto *c = add(new xtimecombobox(QStringLiteral("cboZeitAb")));
+    EXPECT_EQ(c->itemText(1), QStringLiteral("07:00"));
+    EXPECT_EQ(c->itemText(c->count() - 1), QStringLiteral("18:00"));
 }
 
 TEST_F(CombosTest, TimeComboNormalisesAndAddsEntries)
