@@ -55,4 +55,26 @@ StatusControl &statusControl()
     return s;
 }
 
+namespace {
+QString g_statusBarText;
+std::function<void(const QString &)> g_statusBarSink;
+} // namespace
+
+void setStatusBarText(const QString &text)
+{
+    g_statusBarText = text;
+    if (g_statusBarSink)
+        g_statusBarSink(text);
+}
+
+QString statusBarText()
+{
+    return g_statusBarText;
+}
+
+void setStatusBarSink(std::function<void(const QString &)> sink)
+{
+    g_statusBarSink = std::move(sink);
+}
+
 } // namespace kita

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kita {
 
 // The one status window of a long job, as counting rules; the window itself is the
@@ -35,5 +37,11 @@ private:
 
 // The program's status window (the application keeps one, as "gostatus").
 StatusControl &statusControl();
+
+// The text of the main window's status bar. The main window shows it while it exists;
+// without one the text is only kept (batch runs, tests).
+void setStatusBarText(const QString &text);
+QString statusBarText();
+void setStatusBarSink(std::function<void(const QString &)> sink);
 
 } // namespace kita

@@ -21,6 +21,7 @@ xlistform::xlistform(const QString &name, const QString &listName, QWidget *pare
     setObjectName(cname);
     auto *lay = new QHBoxLayout(this);
     slm = new xselectlistmodul(this);
+    slm->lstatusmessage = true;
     slm->cformname = cname;
     cmp = new xlistcommandpanel(slm, this);
     lay->addWidget(slm, 1);

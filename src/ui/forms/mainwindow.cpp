@@ -1,6 +1,7 @@
 #include "ui/forms/mainwindow.h"
 
 #include "ui/formsregistry.h"
+#include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QPointer>
 
 namespace kita {
@@ -29,6 +31,8 @@ MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::refreshWindowMenu);
     connect(m_registry, &FormsRegistry::changed, this, &MainWindow::refreshWindowMenu);
     refreshWindowMenu();
+    statusBar()->showMessage(statusBarText());
+    setStatusBarSink([this](const QString &text) { statusBar()->showMessage(text); });
     g_main = this;
 }
 
@@ -37,8 +41,10 @@ MainWindow::~MainWindow()
     // The forms closing with the window unregister themselves; the menu must not
     // be rebuilt on a window that is half destroyed.
     disconnect(m_registry, nullptr, this, nullptr);
-    if (g_main == this)
+    if (g_main == this) {
+        setStatusBarSink({});
         g_main = nullptr;
+    }
 }
 
 MainWindow *MainWindow::instance()

@@ -43,6 +43,7 @@ xselectform::xselectform(const QString &name, const QString &listId, bool pick, 
     m_criteria = new QFormLayout(m_area);
     left->addWidget(m_area);
     slm = new xselectlistmodul(this);
+    slm->lstatusmessage = true;
     slm->cformname = name;
     left->addWidget(slm, 1);
     outer->addLayout(left, 1);

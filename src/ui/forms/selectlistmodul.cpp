@@ -10,15 +10,18 @@
 #include "ui/listaction.h"
 #include "ui/listviews.h"
 #include "ui/selectdefinitions.h"
+#include "ui/statuscontrol.h"
 #include "ui/xformlogic.h"
 #include "util/expr.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QSet>
 #include <QStandardItemModel>
@@ -58,8 +61,12 @@ xselectlistmodul::xselectlistmodul(QWidget *parent) : QWidget(parent)
     connect(lstList->horizontalHeader(), &QHeaderView::sectionClicked, this, &xselectlistmodul::sortByColumn);
     connect(lstList, &QTableView::doubleClicked, this, [this] { Q_EMIT rowSelected(); });
     connect(lstList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        lselectedentry = !currentKey().isNull();
+        selectedstatuschanged();
         Q_EMIT statusChanged();
+    });
+    connect(lstList, &QTableView::clicked, this, [this] {
+        if (afteractiverowchanged)
+            afteractiverowchanged();
     });
 }
 
@@ -87,6 +94,7 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
             view = formSettings().get(QStringLiteral("ListViews"), cformname).trimmed();
         if (view.isEmpty())
             view = cid;
+        view = viewIdOf(view);
         cview = view;
         text = listViewDefinition(view);
         if (text.split(u'|').size() < 3 && view != cid) {
@@ -95,8 +103,8 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
                     QStringLiteral("Es wird nachfolgend die Standardansicht verwendet."));
             if (!cformname.isEmpty())
                 formSettings().set(QStringLiteral("ListViews"), cformname, QString());
-            cview = cid;
-            text = listViewDefinition(cid);
+            cview = viewIdOf(cid);
+            text = listViewDefinition(cview);
         }
     }
     if (Session *s = currentSession(); s && s->isOpen() && text.contains(u'$'))
@@ -169,25 +177,57 @@ bool xselectlistmodul::setlist(bool showMessage, const QString &message)
 {
     if (!osql)
         return false;
+    if (lstatusmessage)
+        setStatusBarText(def.plural + QStringLiteral(" suchen..."));
+    QElapsedTimer timer;
+    timer.start();
     const bool ok = osql->read(ccursor);
-    if (!ok)
+    if (!ok) {
         if (Session *s = currentSession(); s && s->isOpen())
             cursor::drop(s->connection(), ccursor);
+    } else if (afterreaddata) {
+        afterreaddata(ccursor);
+    }
     fill();
-    nrecords = m_model->rowCount();
-    if (nrecords > 0)
+    nselectseconds = timer.elapsed() / 1000.0;
+    if (m_model->rowCount() > 0)
         lstList->setCurrentIndex(m_model->index(0, 0));
-    lselectedentry = nrecords > 0;
+    selectedstatuschanged();
     if (nrecords == 0) {
-        lblHeader->setText(QStringLiteral("Keine ") + def.plural + QStringLiteral(" gefunden."));
+        const QString none = QStringLiteral("Keine ") + def.plural + QStringLiteral(" gefunden.");
+        lblHeader->setText(none);
+        if (lstatusmessage)
+            setStatusBarText(none);
         if (showMessage)
             MsgInfo(message.isEmpty() ? dataIdMessage(def.dataid, QStringLiteral("_noentryfound")) : message);
     } else {
-        lblHeader->setText(QString::number(nrecords) + u' ' + (nrecords == 1 ? def.singular : def.plural) +
-                           QStringLiteral(" gefunden. "));
+        const QString found = QString::number(nrecords) + u' ' + (nrecords == 1 ? def.singular : def.plural) +
+                              QStringLiteral(" gefunden. ");
+        lblHeader->setText(found);
+        if (lstatusmessage) {
+            setStatusBarText(found + u'(' + QLocale(QLocale::German).toString(nselectseconds, 'f', 1) +
+                             QStringLiteral(" sek.)"));
+            if (lautofocus)
+                lstList->setFocus();
+        }
     }
     Q_EMIT statusChanged();
+    if (afterrequery)
+        afterrequery();
     return nrecords > 0;
+}
+
+void xselectlistmodul::selectedstatuschanged()
+{
+    nrecords = m_model->rowCount();
+    lselectedentry = nrecords > 0 && !currentKey().isNull();
+    nselected = lselectedentry ? int(lstList->selectionModel()->selectedRows().size()) : 0;
+    if (!lselectedentry || nselected == 0)
+        setStatusBarText(QString());
+    else if (nselected == 1)
+        setStatusBarText(QStringLiteral("Ein Eintrag ausgewählt"));
+    else
+        setStatusBarText(QString::number(nselected) + QStringLiteral(" Einträge ausgewählt"));
 }
 
 bool xselectlistmodul::setview(const QString &viewId)
@@ -306,7 +346,7 @@ bool xselectlistmodul::delete_()
     }
     bool ok = true;
     for (const Value &k : keys)
-        ok = bo->delete_(k) && ok;
+        ok = bo->delete_(bo->transformkey(k)) && ok;
     setlist();
     return ok;
 }
@@ -419,6 +459,12 @@ bool xselectlistmodul::reports(const QString &kind)
         return MsgOk(noRightText());
     if (nrecords == 0)
         return MsgInfo(dataIdMessage(def.dataid, QStringLiteral("_noentryselected")));
+    const QDate entered = getstichtagaktuell ? getstichtagaktuell() : QDate();
+    if (dstichtag != entered &&
+        !MsgNoYes(QStringLiteral("Der angegebene Stichtag entspricht nicht dem Stichtag der letzten Suche. "
+                                 "Aktualisieren Sie ggf. vor dem Druck das Suchergebnis, indem Sie auf "
+                                 "'Suchen' klicken.\r\n\r\nMöchten Sie den Vorgang jetzt trotzdem fortsetzen?")))
+        return false;
     const QString request = reportRequest(kind, creportopt, creportid.isEmpty() ? def.dataid : creportid);
     if (request.isEmpty() || !reportRunner())
         return false;

@@ -5,6 +5,7 @@
 #include "util/value.h"
 
 #include <QWidget>
+#include <QDate>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,12 @@ public:
     QString clistdefbuffer;
     bool lselectedentry = false;
     int nrecords = 0;
+    int nselected = 0;         // marked rows after the last status change
+    double nselectseconds = 0; // duration of the last query
+    // Progress and result texts go to the status bar and the header (the select, pick
+    // and list forms switch it on); with lautofocus a found list takes the focus.
+    bool lstatusmessage = false;
+    bool lautofocus = false;
     xdatareader *osql = nullptr;
 
     // Loads the definition (given text, else view, else the form's stored view, else the
@@ -55,6 +62,17 @@ public:
     bool setalternateview(const QString &viewId);
     // The form's search, run after a view change (without one the list is re-read).
     std::function<void()> research;
+    // Hooks of the forms: the id a view id stands for; after each successful read (the
+    // result cursor, before the rows are shown); at the end of a search; after a click
+    // on a row.
+    std::function<QString(const QString &viewId)> getviewid;
+    std::function<void(const QString &cursor)> afterreaddata;
+    std::function<void()> afterrequery;
+    std::function<void()> afteractiverowchanged;
+    // The key date of the last search (forms with a key date set it before each search)
+    // and the key date now entered on the form, asked before printing.
+    QDate dstichtag;
+    std::function<QDate()> getstichtagaktuell;
 
     Value currentKey() const;
     QList<Value> markedKeys() const;
@@ -116,6 +134,9 @@ Q_SIGNALS:
 private:
     void fill();
     void searchagain();
+    // nrecords, lselectedentry, nselected and the status bar text of the marks.
+    void selectedstatuschanged();
+    QString viewIdOf(const QString &viewId) const { return getviewid ? getviewid(viewId) : viewId; }
     QString m_bufferview; // the view id of the kept definition
     QStandardItemModel *m_model = nullptr;
 };

@@ -156,6 +156,16 @@ TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
     EXPECT_TRUE(slm.reports(QStringLiteral("M")));
     EXPECT_TRUE(slm.reports(QStringLiteral("S")));
     EXPECT_EQ(requests, (QStringList{"su;;0162/3", "su;;0083/1"})); // the list is read again after printing
+
+    // A key date entered since the last search: asked first, No prints nothing.
+    slm.dstichtag = QDate(2024, 9, 1);
+    slm.getstichtagaktuell = [] { return QDate(2024, 10, 1); };
+    prompter.expectQuestion(QStringLiteral("Stichtag der letzten Suche"), false);
+    EXPECT_FALSE(slm.reports(QStringLiteral("M")));
+    prompter.expectQuestion(QStringLiteral("trotzdem fortsetzen"), true);
+    EXPECT_TRUE(slm.reports(QStringLiteral("M")));
+    EXPECT_EQ(requests.size(), 3);
+    EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
 TEST_F(ListFormTest, ViewChooserAndColumnChooser)

@@ -11,6 +11,7 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/listviews.h"
 #include "ui/selectdefinitions.h"
+#include "ui/statuscontrol.h"
 #include "ui/xformlogic.h"
 
 #include <QApplication>
@@ -470,6 +471,34 @@ TEST_F(SelectFormTest, WidgetsWithTheirOwnCriterionSearchAndRefuseForeignConditi
     EXPECT_TRUE(f->selectall());
     EXPECT_TRUE(cond->text().isEmpty());
     EXPECT_EQ(f->slm->nrecords, 5);
+}
+
+TEST_F(SelectFormTest, StatusBarTellsTheResultAndTheMarks)
+{
+    auto f = makeForm();
+    int requeries = 0;
+    QString readCursor;
+    f->slm->afterrequery = [&requeries] { ++requeries; };
+    f->slm->afterreaddata = [&readCursor](const QString &cursor) { readCursor = cursor; };
+    QTest::keyClicks(name, QStringLiteral("Mei"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    const QString text = statusBarText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("2 Kinder gefunden. ("))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" sek.)"))) << text.toStdString();
+    EXPECT_EQ(requeries, 1);
+    EXPECT_EQ(readCursor, f->slm->ccursor);
+
+    f->slm->lstList->selectAll();
+    EXPECT_EQ(f->slm->nselected, 2);
+    EXPECT_EQ(statusBarText(), QStringLiteral("2 Einträge ausgewählt"));
+    f->slm->lstList->selectRow(0);
+    EXPECT_EQ(statusBarText(), QStringLiteral("Ein Eintrag ausgewählt"));
+
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Niemand"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(statusBarText(), QStringLiteral("Keine Kinder gefunden."));
+    EXPECT_EQ(f->slm->nselected, 0);
 }
 
 TEST_F(SelectFormTest, AreaViewsAreShownAlternatelyAndTabsRememberTheView)
