@@ -1,10 +1,10 @@
 // Backup and restore of a client of 2,000 children with their bookings and
 // vouchers, against plain zipping of the same XML files.
+#include "admin/backup.h"
+#include "admin/restore.h"
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "data/systables.h"
-#include "io/backup.h"
-#include "io/restore.h"
 #include "io/zip.h"
 #include "util/appcontext.h"
 #include "util/money.h"

@@ -1,13 +1,13 @@
+#include "admin/backup.h"
+#include "admin/forms/backupforms.h"
 #include "app/guardedapplication.h"
 #include "app/webupdate.h"
 #include "app/xapplication.h"
 #include "data/dataservices.h"
 #include "data/forms/sqlparamsforms.h"
-#include "io/backup.h"
-#include "io/forms/backupforms.h"
-#include "ui/formsregistry.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/uihost.h"
+#include "ui/formsregistry.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "backupfixture.h"
 #include "data/translator.h"
 #include "io/zip.h"
+#include "support/backupfixture.h"
 
 #include <QDirIterator>
 #include <QFile>

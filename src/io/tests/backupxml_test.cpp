@@ -1,4 +1,4 @@
-#include "backupfixture.h"
+#include "support/backupfixture.h"
 
 #include <QFile>
 #include <QStringDecoder>

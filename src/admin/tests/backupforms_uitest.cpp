@@ -2,9 +2,9 @@
 // answered by a scripted chooser, messages and questions by the scripted
 // prompter, the client-set dialog clicked while the restore waits for it.
 
-#include "backupfixture.h"
+#include "support/backupfixture.h"
 
-#include "io/forms/backupforms.h"
+#include "admin/forms/backupforms.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "io/clientimport.h"
+#include "imports/clientimport.h"
 
 #include "data/session.h"
 #include "data/sysids.h"

@@ -1,12 +1,12 @@
-#include "io/restore.h"
+#include "admin/restore.h"
 
+#include "admin/backupfolders_p.h"
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/session.h"
-#include "io/backupfolders_p.h"
+#include "imports/clientimport.h"
 #include "io/backupxml.h"
-#include "io/clientimport.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 

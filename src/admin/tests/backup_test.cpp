@@ -1,9 +1,9 @@
-#include "backupfixture.h"
+#include "support/backupfixture.h"
 
+#include "admin/backup.h"
+#include "admin/restore.h"
 #include "data/boenv.h"
 #include "data/sysids.h"
-#include "io/backup.h"
-#include "io/restore.h"
 #include "io/zip.h"
 
 #include <QFile>

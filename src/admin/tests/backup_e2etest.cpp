@@ -1,9 +1,9 @@
 // The batch job "backup:" of the real program on a prepared installation, and the
 // restore of the set it wrote into an empty client.
-#include "backupfixture.h"
+#include "support/backupfixture.h"
 
+#include "admin/restore.h"
 #include "app/xprofile.h"
-#include "io/restore.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/backup.h"
+#include "admin/backup.h"
 #include "io/zip.h"
 
 #include <QList>

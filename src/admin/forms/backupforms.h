@@ -1,7 +1,7 @@
 #pragma once
 
-#include "io/backup.h"
-#include "io/restore.h"
+#include "admin/backup.h"
+#include "admin/restore.h"
 #include "io/zip.h"
 #include "ui/forms/xform.h"
 

@@ -1,4 +1,4 @@
-#include "io/forms/backupforms.h"
+#include "admin/forms/backupforms.h"
 
 #include "app/xapplication.h"
 #include "ui/formsregistry.h"
