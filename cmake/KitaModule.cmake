@@ -1,17 +1,50 @@
-# One static library per module, built from every source in its folder, and one
-# test program per file in its tests/ folder. Globbing keeps the module lists out
-# of the way when several people add files side by side.
+# The modules in dependency order: each may use only those before it. The program's
+# top layer comes last. A folder joins the build once it has a CMakeLists.txt.
+set(KITA_MODULES
+    util app data io ui reports users kitayear children sepa fees funding occupancy staff
+    analysis exports correspondence portals imports admin program)
+
+# kita_module_libraries(<var>): every module library that exists, lowest first.
+function(kita_module_libraries var)
+  set(_libs)
+  foreach(_m ${KITA_MODULES})
+    foreach(_t kita_${_m} kita_${_m}_forms)
+      if(TARGET ${_t})
+        list(APPEND _libs ${_t})
+      endif()
+    endforeach()
+  endforeach()
+  set(${var} ${_libs} PARENT_SCOPE)
+endfunction()
+
+# kita_qt_codegen(<target> <sources...>): moc only for targets with a class that needs it,
+# rcc only for targets with a resource file. The sources are scanned when CMake runs.
+function(kita_qt_codegen target)
+  set(_moc OFF)
+  set(_rcc OFF)
+  foreach(_f ${ARGN})
+    if(_f MATCHES "\\.qrc$")
+      set(_rcc ON)
+    elseif(NOT _moc)
+      file(STRINGS ${_f} _hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(_hits)
+        set(_moc ON)
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${_moc} AUTORCC ${_rcc})
+endfunction()
+
+# One static library per module, built from every source in its folder, and its tests.
+# Globbing keeps the module lists out of the way when several people add files side by side.
 #
 #   kita_module(<name> [LIBS <targets...>] [FORMS_LIBS <targets...>])
-#
-# Test files ending in _uitest.cpp get a QApplication (label "ui"), files ending in
-# _servertest.cpp the label "server", _e2etest.cpp "e2e", all others "unit". Widget
-# tests on the MariaDB server end in _server_uitest.cpp: a QApplication and "server".
 function(kita_module name)
   cmake_parse_arguments(KM "" "" "LIBS;FORMS_LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(kita_${name} STATIC ${_src})
+  kita_qt_codegen(kita_${name} ${_src})
   target_include_directories(kita_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(kita_${name} PUBLIC Qt6::Core ${KM_LIBS})
   target_compile_definitions(kita_${name} PUBLIC QT_NO_KEYWORDS)
@@ -19,54 +52,152 @@ function(kita_module name)
   set(_libs kita_${name})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/forms)
     file(GLOB _fsrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.cpp
-         ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.h)
+         ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.h ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.qrc)
     if(_fsrc)
       add_library(kita_${name}_forms STATIC ${_fsrc})
+      kita_qt_codegen(kita_${name}_forms ${_fsrc})
       target_link_libraries(kita_${name}_forms PUBLIC kita_${name} Qt6::Widgets ${KM_FORMS_LIBS})
       list(APPEND _libs kita_${name}_forms)
     endif()
   endif()
 
   if(KITA_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    kita_tests(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests ${_libs})
+    kita_tests(${name} kita_${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests ${_libs})
   endif()
 endfunction()
 
-# kita_tests(<name> <dir> <libs...>): one test program per test file in <dir>; the
-# files in <dir>/support/ are compiled into each of them.
-function(kita_tests name dir)
-  file(GLOB _tests CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_uitest.cpp ${dir}/*_servertest.cpp
+# kita_test_filter(<file> <shared-suites> <var>): the gtest filter that selects the tests
+# of one file: whole suites, or single tests of a suite that other files share.
+function(kita_test_filter file shared var)
+  file(READ ${file} _text)
+  set(_ws "[ \t\r\n]*")
+  set(_id "[A-Za-z_][A-Za-z0-9_]*")
+  string(REGEX MATCHALL "\n[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)${_ws}\\(${_ws}${_id}${_ws},${_ws}${_id}"
+         _defs "${_text}")
+  set(_patterns)
+  foreach(_d ${_defs})
+    string(REGEX REPLACE "[ \t\r\n]" "" _d "${_d}")
+    string(REGEX MATCH "^([A-Z_]+)\\(([A-Za-z0-9_]+),([A-Za-z0-9_]+)$" _ok "${_d}")
+    set(_kind ${CMAKE_MATCH_1})
+    set(_suite ${CMAKE_MATCH_2})
+    set(_sel "*")
+    if(_suite IN_LIST shared)
+      set(_sel ${CMAKE_MATCH_3})
+    endif()
+    if(_kind STREQUAL "TEST_P")
+      list(APPEND _patterns "*/${_suite}.${_sel}")
+    elseif(_kind MATCHES "^TYPED_TEST")
+      list(APPEND _patterns "${_suite}/*.${_sel}" "*/${_suite}/*.${_sel}")
+    else()
+      list(APPEND _patterns "${_suite}.${_sel}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _patterns)
+  set(${var} ${_patterns} PARENT_SCOPE)
+endfunction()
+
+# kita_test_suites(<file> <var>): the suite names a test file defines.
+function(kita_test_suites file var)
+  file(READ ${file} _text)
+  string(REGEX MATCHALL
+         "\n[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t\r\n]*\\([ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*"
+         _defs "${_text}")
+  set(_suites)
+  foreach(_d ${_defs})
+    string(REGEX REPLACE ".*\\([ \t\r\n]*" "" _d "${_d}")
+    list(APPEND _suites ${_d})
+  endforeach()
+  list(REMOVE_DUPLICATES _suites)
+  set(${var} ${_suites} PARENT_SCOPE)
+endfunction()
+
+# kita_tests(<name> <stem> <dir> <libs...>): one test program <stem>_<label> per label for
+# the test files in <dir>, with the files of <dir>/support/ compiled into each of them.
+# A file picks its label by its name: _uitest.cpp "ui" (with a QApplication), _servertest.cpp
+# "server", _e2etest.cpp "e2e", other _test.cpp "unit"; widget tests on the MariaDB server
+# end in _server_uitest.cpp. CTest runs each file's tests as one test named <name>_<file>,
+# so that the files still run in parallel, and a last one runs whatever no file claimed.
+function(kita_tests name stem dir)
+  file(GLOB _files CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_uitest.cpp ${dir}/*_servertest.cpp
        ${dir}/*_e2etest.cpp)
-  file(GLOB _support CONFIGURE_DEPENDS ${dir}/support/*.cpp)
-  foreach(_t ${_tests})
+  file(GLOB _support CONFIGURE_DEPENDS ${dir}/support/*.cpp ${dir}/support/*.h)
+  foreach(_label unit ui server e2e)
+    set(_tests_${_label})
+  endforeach()
+  foreach(_t ${_files})
     get_filename_component(_base ${_t} NAME_WE)
-    set(_exe ${name}_${_base})
-    add_executable(${_exe} ${_t} ${_support})
+    if(_base MATCHES "_server_uitest$" OR _base MATCHES "_servertest$")
+      list(APPEND _tests_server ${_t})
+    elseif(_base MATCHES "_uitest$")
+      list(APPEND _tests_ui ${_t})
+    elseif(_base MATCHES "_e2etest$")
+      list(APPEND _tests_e2e ${_t})
+    else()
+      list(APPEND _tests_unit ${_t})
+    endif()
+  endforeach()
+
+  foreach(_label unit ui server e2e)
+    if(NOT _tests_${_label})
+      continue()
+    endif()
+    set(_exe ${stem}_${_label})
+    add_executable(${_exe} ${_tests_${_label}} ${_support})
+    kita_qt_codegen(${_exe} ${_tests_${_label}} ${_support})
     target_link_libraries(${_exe} PRIVATE ${ARGN} kita_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${_exe} PRIVATE
       KITA_TEST_DATA="${dir}/data"
       KITA_BUILD_DIR="${PROJECT_BINARY_DIR}")
-    if(_base MATCHES "_uitest$")
-      target_link_libraries(${_exe} PRIVATE kita_testmain_gui)
-      set(_label ui)
-      if(_base MATCHES "_server_uitest$")
-        set(_label server)
+    set(_gui OFF)
+    foreach(_t ${_tests_${_label}})
+      if(_t MATCHES "_uitest\\.cpp$")
+        set(_gui ON)
       endif()
+    endforeach()
+    if(_gui)
+      target_link_libraries(${_exe} PRIVATE kita_testmain_gui Qt6::Widgets Qt6::Test)
     else()
       target_link_libraries(${_exe} PRIVATE kita_testmain)
-      if(_base MATCHES "_servertest$")
-        set(_label server)
-      elseif(_base MATCHES "_e2etest$")
-        set(_label e2e)
-      else()
-        set(_label unit)
-      endif()
     endif()
-    add_test(NAME ${_exe} COMMAND ${_exe})
-    set_tests_properties(${_exe} PROPERTIES LABELS ${_label}
+    if(_label STREQUAL "e2e")
+      # The end-to-end tests start the program itself.
+      add_dependencies(${_exe} kita)
+    endif()
+
+    # Suites that more than one file defines are selected test by test.
+    set(_seen)
+    set(_shared)
+    foreach(_t ${_tests_${_label}})
+      kita_test_suites(${_t} _suites)
+      foreach(_s ${_suites})
+        if(_s IN_LIST _seen)
+          list(APPEND _shared ${_s})
+        endif()
+      endforeach()
+      list(APPEND _seen ${_suites})
+    endforeach()
+
+    set(_claimed)
+    set(_names)
+    foreach(_t ${_tests_${_label}})
+      get_filename_component(_base ${_t} NAME_WE)
+      kita_test_filter(${_t} "${_shared}" _patterns)
+      if(NOT _patterns)
+        continue()
+      endif()
+      list(JOIN _patterns ":" _filter)
+      list(APPEND _claimed ${_patterns})
+      add_test(NAME ${name}_${_base} COMMAND ${_exe} --gtest_filter=${_filter})
+      list(APPEND _names ${name}_${_base})
+    endforeach()
+    list(JOIN _claimed ":" _filter)
+    add_test(NAME ${_exe}_unclaimed COMMAND ${_exe} --gtest_filter=-${_filter})
+    list(APPEND _names ${_exe}_unclaimed)
+
+    set_tests_properties(${_names} PROPERTIES LABELS ${_label}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
     if(_label STREQUAL "server")
-      set_tests_properties(${_exe} PROPERTIES FIXTURES_REQUIRED mariadb)
+      set_tests_properties(${_names} PROPERTIES FIXTURES_REQUIRED mariadb)
     endif()
   endforeach()
 endfunction()
