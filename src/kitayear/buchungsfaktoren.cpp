@@ -2,9 +2,9 @@
 
 #include "data/mandef.h"
 #include "kitayear/engineoptions.h"
+#include "kitayear/foerderwerte.h"
 #include "kitayear/weektimes.h"
 #include "util/dates.h"
-#include "util/domain.h"
 
 #include <cmath>
 

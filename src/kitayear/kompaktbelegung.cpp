@@ -2,11 +2,11 @@
 
 #include "data/cursors.h"
 #include "data/session.h"
+#include "kitayear/buchungsarten.h"
 #include "kitayear/dateorder_p.h"
 #include "kitayear/engineoptions.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
-#include "util/domain.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "kitayear/buchungsfaktoren.h"
+#include "kitayear/foerderwerte.h"
 #include "kitayear/weektimes.h"
 #include "util/appcontext.h"
-#include "util/domain.h"
 #include "util/scriptedprompter.h"
 
 #include <gtest/gtest.h>

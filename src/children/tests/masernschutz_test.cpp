@@ -1,100 +1,16 @@
+#include "children/masernschutz.h"
 #include "util/appcontext.h"
-#include "util/domain.h"
 
 #include <gtest/gtest.h>
 
 using namespace kita;
 
 namespace {
-Money euro(qint64 cents)
-{
-    return Money::fromCents(cents);
-}
+
 QDate D(int y, int m, int d)
 {
     return QDate(y, m, d);
 }
-} // namespace
-
-TEST(Funding, TablesAtTheirEdges)
-{
-    SimpleContext ctx;
-    ScopedAppContext scope(&ctx);
-    struct Case
-    {
-        int year;
-        qint64 basis;
-        qint64 bonus;
-        double ausbau;
-    } cases[] = {
-        {1990, 76871, 0, 0.0},       {2006, 76871, 0, 0.0},        {2007, 78726, 0, 0.0},
-        {2010, 87917, 0, 0.0},       {2011, 90292, 0, 0.54},       {2012, 91922, 1208, 0.737},
-        {2014, 94926, 5300, 0.737},  {2015, 105908, 5564, 0.539},  {2024, 145898, 7665, 0.368},
-        {2025, 152162, 7994, 0.288}, {2026, 156388, 26801, 0.303}, {2040, 156388, 26801, 0.303},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(getBasisWert(c.year), euro(c.basis)) << c.year;
-        EXPECT_EQ(getQualitaetsBonus(c.year), euro(c.bonus)) << c.year;
-        EXPECT_DOUBLE_EQ(getAusbaufaktor(c.year), c.ausbau) << c.year;
-    }
-}
-
-TEST(Funding, WhatIfValuesOverrideTheTables)
-{
-    SimpleContext ctx;
-    ScopedAppContext scope(&ctx);
-    ctx.setOption("nsollbasiswert", Money::fromCents(160000));
-    ctx.setOption("nsollqualitaetsbonus", 80.5);
-    EXPECT_EQ(getBasisWert(2007), euro(160000));
-    EXPECT_EQ(getBasisWert(2030), euro(160000));
-    EXPECT_EQ(getQualitaetsBonus(2011), euro(8050));
-    EXPECT_DOUBLE_EQ(getAusbaufaktor(2011), 0.54); // no what-if value for this one
-    // 0 means "no what-if value".
-    ctx.setOption("nsollbasiswert", 0);
-    ctx.setOption("nsollqualitaetsbonus", Money());
-    EXPECT_EQ(getBasisWert(2007), euro(78726));
-    EXPECT_EQ(getQualitaetsBonus(2012), euro(1208));
-}
-
-TEST(BookingKinds, Predicates)
-{
-    struct Case
-    {
-        const char *art;
-        bool standard, alternativ, kurzzeit, ferien, kurzOrFerien, basis;
-    } cases[] = {
-        {"0", true, false, false, false, false, true},   {"A", false, true, false, false, false, false},
-        {"B", false, true, false, false, false, false},  {"K", false, false, true, false, true, true},
-        {"P", false, false, true, false, true, true},    {"F", false, false, false, true, true, false},
-        {"G", false, false, false, true, true, false},   {"H", false, false, false, true, true, false},
-        {"X", false, false, false, false, false, false}, {"", false, false, false, false, false, false},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(isStandardBuchung(c.art), c.standard) << c.art;
-        EXPECT_EQ(isAlternativBuchung(c.art), c.alternativ) << c.art;
-        EXPECT_EQ(isKurzzeitBuchung(c.art), c.kurzzeit) << c.art;
-        EXPECT_EQ(isFerienBuchung(c.art), c.ferien) << c.art;
-        EXPECT_EQ(isKurzzeitOrFerienBuchung(c.art), c.kurzOrFerien) << c.art;
-        EXPECT_EQ(isBasisBuchung(c.art), c.basis) << c.art;
-    }
-}
-
-TEST(Colours, ByName)
-{
-    auto rgb = [](int r, int g, int b) { return r + 256 * g + 65536 * b; };
-    EXPECT_EQ(getColorByName("ROT"), rgb(255, 0, 0));
-    EXPECT_EQ(getColorByName("GELB"), rgb(255, 255, 0));
-    EXPECT_EQ(getColorByName("GRUEN"), rgb(153, 255, 153));
-    EXPECT_EQ(getColorByName("PLUS"), rgb(153, 255, 153));
-    EXPECT_EQ(getColorByName("MINUS"), rgb(255, 102, 102));
-    EXPECT_EQ(getColorByName("ORANGE"), rgb(255, 128, 0));
-    EXPECT_EQ(getColorByName("SUM"), rgb(255, 255, 204));
-    EXPECT_EQ(getColorByName("LAND"), rgb(211, 255, 211));
-    EXPECT_EQ(getColorByName("BLAU"), rgb(255, 255, 255));
-    EXPECT_EQ(getColorByName(""), rgb(255, 255, 255));
-}
-
-namespace {
 
 // Today is 15.03.2026 in every measles case.
 class Measles : public ::testing::Test
