@@ -2,11 +2,18 @@
 
 #include "app/xapplication.h"
 #include "data/boenv.h"
+#include "data/bofactory.h"
+#include "data/changelog.h"
 #include "data/lock.h"
+#include "data/mailtmpl.h"
 #include "data/mandef.h"
+#include "data/pdc.h"
 #include "data/pdef.h"
+#include "data/registry.h"
 #include "data/services_tables.h"
 #include "data/session.h"
+#include "data/sysbo.h"
+#include "data/textbs.h"
 #include "util/messages.h"
 #include "util/tags.h"
 
@@ -54,6 +61,28 @@ std::function<bool()> after(std::function<bool()> first, std::function<bool()> t
     return [first = std::move(first), then = std::move(then)] { return first() && then(); };
 }
 
+// The data layer's own business objects, for creation by class name or data id.
+void registerDataBos(BoFactory &f)
+{
+    registerBo<bochangelog>(f, QStringLiteral("bochangelog"));
+    registerBo<bomailtmpl>(f, QStringLiteral("bomailtmpl"));
+    registerBo<bosysmtmpl>(f, QStringLiteral("bosysmtmpl"));
+    registerBo<bosyspdc>(f, QStringLiteral("bosyspdc"));
+    registerBo<bosyslfd>(f, QStringLiteral("bosyslfd"));
+    registerBo<xregistry>(f, QStringLiteral("xregistry"));
+    registerBo<bosysmgm>(f, QStringLiteral("bosysmgm"));
+    registerBo<bosysusr>(f, QStringLiteral("bosysusr"));
+    registerBo<bosysmpr>(f, QStringLiteral("bosysmpr"));
+    registerBo<boparams>(f, QStringLiteral("boparams"));
+    registerBo<bosysterm>(f, QStringLiteral("bosysterm"));
+    registerBo<botask>(f, QStringLiteral("botask"));
+    registerBo<bobands>(f, QStringLiteral("bobands"));
+    registerBo<bopbands>(f, QStringLiteral("bopbands"));
+    registerBo<boformat>(f, QStringLiteral("boformat"));
+    registerBo<bouser>(f, QStringLiteral("bouser"));
+    registerBo<botextbs>(f, QStringLiteral("botextbs"));
+}
+
 } // namespace
 
 xlock &applicationLock()
@@ -84,6 +113,7 @@ void closeDataServices()
 void installDataServices(xapplication &app)
 {
     registerServiceTables();
+    registerDataBos(boFactory());
     app.mandefstore = &services().manDefs;
     setMessageTextResolver(resolveMessageText);
     // No input defaults until a client's data are open.

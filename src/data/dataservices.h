@@ -11,6 +11,7 @@ class xlock;
 // `goApp.lock` (created by the start's lock-manager step) and, once the client
 // login has opened the client's data, the service tables and the users' input
 // defaults. Steps already plugged in keep running first, so call this after them.
+// The data layer's business objects are registered in the business-object factory.
 void installDataServices(xapplication &app);
 
 // What follows the opening of a client's data (the current session): the service

@@ -1,7 +1,7 @@
 #include "data/migration.h"
 
 #include "app/xprofile.h"
-#include "data/bo.h"
+#include "data/bofactory.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
@@ -157,17 +157,7 @@ std::unique_ptr<xbo> migrationBo(const QString &dataId)
         return std::make_unique<bouser>();
     if (dataId == u"xy")
         return std::make_unique<xregistry>();
-    const DataIdDef *d = Catalogue::instance().dataId(dataId);
-    const TableDef *t = d ? Catalogue::instance().table(d->table) : nullptr;
-    if (!t)
-        return nullptr;
-    auto bo = std::make_unique<xbo>();
-    bo->cprimarytable = t->name;
-    bo->ckeyfield = t->keyField;
-    bo->cpath = d->pathMacro;
-    bo->cdsid = d->id;
-    bo->cmode = d->server ? QStringLiteral("o") : QStringLiteral("f");
-    return bo;
+    return BoFactory::catalogueBo(dataId);
 }
 
 const char *const kSystemIds[] = {"xg", "xm", "xr", "xu", "xy"};

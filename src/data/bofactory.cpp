@@ -1,0 +1,62 @@
+#include "data/bofactory.h"
+
+#include "data/catalogue.h"
+
+namespace kita {
+
+void BoFactory::add(const QString &className, const QString &dataId, Maker make)
+{
+    const QString name = className.trimmed().toLower();
+    m_byName.insert(name, std::move(make));
+    if (!dataId.trimmed().isEmpty())
+        m_nameOfId.insert(dataId.trimmed().toLower(), name);
+}
+
+bool BoFactory::contains(const QString &className) const
+{
+    return m_byName.contains(className.trimmed().toLower());
+}
+
+std::unique_ptr<xbo> BoFactory::create(const QString &nameOrId) const
+{
+    const QString key = nameOrId.trimmed().toLower();
+    if (auto it = m_byName.constFind(key); it != m_byName.cend())
+        return (*it)();
+    if (auto it = m_nameOfId.constFind(key); it != m_nameOfId.cend())
+        return m_byName.value(*it)();
+    if (key.size() == 2)
+        return catalogueBo(key);
+    // "bo" + table name: the catalogue's object of the table's data id.
+    if (key.startsWith(u"bo")) {
+        const QString table = key.mid(2);
+        const Catalogue &cat = Catalogue::instance();
+        for (const QString &id : cat.dataIds())
+            if (const DataIdDef *d = cat.dataId(id); d && d->table == table)
+                return catalogueBo(d->id);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<xbo> BoFactory::catalogueBo(const QString &dataId)
+{
+    const Catalogue &cat = Catalogue::instance();
+    const DataIdDef *d = cat.dataId(dataId);
+    const TableDef *t = d ? cat.table(d->table) : nullptr;
+    if (!t)
+        return nullptr;
+    auto bo = std::make_unique<xbo>();
+    bo->cprimarytable = t->name;
+    bo->ckeyfield = t->keyField;
+    bo->cpath = d->pathMacro;
+    bo->cdsid = d->id;
+    bo->cmode = d->server ? QStringLiteral("o") : QStringLiteral("f");
+    return bo;
+}
+
+BoFactory &boFactory()
+{
+    static BoFactory f;
+    return f;
+}
+
+} // namespace kita
