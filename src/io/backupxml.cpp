@@ -1,371 +1,45 @@
 #include "io/backupxml.h"
 
-#include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "io/backupxml_p.h"
 #include "io/zip.h"
 #include "io/zipdeflate_p.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
-#include "util/money.h"
 #include "util/prompter.h"
-#include "util/strings.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
-
 #include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <deque>
 #include <limits>
-#include <mutex>
-#include <cmath>
-#include <thread>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kita {
+
+using namespace backupxmldetail;
 
 namespace {
 
 using C = BackupCond;
 using R = BackupRows;
 
-BackupTable row(const char *id, const char *table, const char *bo, const char *root, const char *record,
-                C cond = C::Always, R rows = R::Client, const char *file = nullptr)
-{
-    BackupTable t;
-    t.dataid = QString::fromLatin1(id);
-    t.table = QString::fromLatin1(table);
-    t.bo = QString::fromLatin1(bo);
-    t.root = QString::fromLatin1(root);
-    t.record = QString::fromLatin1(record);
-    t.file = QString::fromLatin1(file ? file : table) + QStringLiteral(".xml");
-    t.cond = cond;
-    t.rows = rows;
-    return t;
-}
-
-const QString kDecl1252 = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>");
+const QString kDecl1252 =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>");
 const QString kDeclUtf8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The characters of a number, built from the right end of a small buffer.
-struct Digits
-{
-    char buf[48];
-    int start = sizeof buf;
-    void put(char c) { buf[--start] = c; }
-    const char *data() const { return buf + start; }
-    int size() const { return int(sizeof buf) - start; }
-};
-
-// The digits of a whole number, with a leading minus sign when negative.
-Digits wholeDigits(qint64 n)
-{
-    Digits d;
-    const bool neg = n < 0;
-    quint64 u = neg ? 0 - quint64(n) : quint64(n);
-    do {
-        d.put(char('0' + u % 10));
-        u /= 10;
-    } while (u);
-    if (neg)
-        d.put('-');
-    return d;
-}
-
-// units at 10^scaleDigits with exactly `decimals` decimals and a decimal comma.
-Digits fixedDigits(qint64 units, int scaleDigits, int decimals)
-{
-    Digits d;
-    const bool neg = units < 0;
-    quint64 u = neg ? 0 - quint64(units) : quint64(units);
-    quint64 scale = 1;
-    for (int i = 0; i < scaleDigits; ++i)
-        scale *= 10;
-    quint64 whole = u / scale, frac = u % scale;
-    for (int i = decimals; i < scaleDigits; ++i)
-        frac /= 10;
-    for (int k = 0; k < decimals || frac; ++k) {
-        d.put(char('0' + frac % 10));
-        frac /= 10;
-    }
-    d.put(',');
-    do {
-        d.put(char('0' + whole % 10));
-        whole /= 10;
-    } while (whole);
-    if (neg)
-        d.put('-');
-    return d;
-}
-
-// A number of type N or I as the set writes it: whole values as digits, others
-// with four decimals right-aligned to 14 characters (width). False for
-// infinities and NaN, which give an element without content.
-bool numberDigits(double v, Digits &out, int &width)
-{
-    if (!std::isfinite(v))
-        return false;
-    if (v == std::floor(v) && std::fabs(v) < 9.0e15) {
-        out = wholeDigits(qint64(v));
-        width = 0;
-    } else {
-        out = fixedDigits(qint64(std::round(v * 10000.0)), 4, 4);
-        width = 14;
-    }
-    return true;
-}
-
-// The digits of a whole number appended to out.
-void appendNumber(QString &out, qint64 n)
-{
-    const Digits d = wholeDigits(n);
-    out.append(QLatin1StringView(d.data(), d.size()));
-}
-
-// units at 10^scaleDigits, written with exactly `decimals` decimals and a decimal
-// comma, padded on the left with blanks to width.
-void appendFixed(QString &out, qint64 units, int scaleDigits, int decimals, int width)
-{
-    const Digits d = fixedDigits(units, scaleDigits, decimals);
-    for (int pad = d.size(); pad < width; ++pad)
-        out += u' ';
-    out.append(QLatin1StringView(d.data(), d.size()));
-}
-
-void appendNumberText(QString &out, double v)
-{
-    Digits d;
-    int width = 0;
-    if (!numberDigits(v, d, width))
-        return;
-    for (int pad = d.size(); pad < width; ++pad)
-        out += u' ';
-    out.append(QLatin1StringView(d.data(), d.size()));
-}
-
-void appendTwo(QString &out, int n)
-{
-    out += QChar(u'0' + n / 10);
-    out += QChar(u'0' + n % 10);
-}
-
-// dd.MM.yyyy of a year from 1 to 9999
-void appendDayMonthYear(QString &out, int y, int m, int d)
-{
-    appendTwo(out, d);
-    out += u'.';
-    appendTwo(out, m);
-    out += u'.';
-    appendTwo(out, y / 100);
-    appendTwo(out, y % 100);
-}
-
-// dd.MM.yyyy
-void appendDate(QString &out, const QDate &d)
-{
-    const int y = d.year();
-    if (y < 1 || y > 9999) {
-        out += d.toString(QStringLiteral("dd.MM.yyyy"));
-        return;
-    }
-    appendDayMonthYear(out, y, d.month(), d.day());
-}
-
-// What a character of a text stands as in a set (the five entities; in
-// Windows-1252 sets also "\\" for "\" and "\n" for a line break); nullptr when it
-// stands as it is.
-inline const char *replacementOf(char16_t c, bool utf8)
-{
-    switch (c) {
-    case u'&':
-        return "&amp;";
-    case u'"':
-        return "&quot;";
-    case u'\'':
-        return "&apos;";
-    case u'<':
-        return "&lt;";
-    case u'>':
-        return "&gt;";
-    case u'\\':
-        return utf8 ? nullptr : "\\\\";
-    case u'\r':
-    case u'\n':
-        return utf8 ? nullptr : "\\n";
-    default:
-        return nullptr;
-    }
-}
-
-// A text as the set holds it. Windows-1252 sets: blanks at both ends dropped,
-// NUL characters (and, with cleaning, the other control characters but tab and
-// line breaks) left out, the five entities, "\" doubled and each line break (CR,
-// LF, CR LF or LF CR) written as "\n". UTF-8 sets: trimmed, the five entities.
-void appendText(QString &out, const QString &raw, bool utf8, bool clean)
-{
-    qsizetype b = 0, e = raw.size();
-    while (b < e && raw.at(b) == u' ')
-        ++b;
-    while (e > b && raw.at(e - 1) == u' ')
-        --e;
-    QStringView in(raw.constData() + b, e - b);
-    QString filtered;
-    if (!utf8) {
-        bool drop = false;
-        for (QChar c : in) {
-            const char16_t u = c.unicode();
-            if (u == 0 || (clean && u < 32 && u != 9 && u != 10 && u != 13)) {
-                drop = true;
-                break;
-            }
-        }
-        if (drop) {
-            filtered.reserve(in.size());
-            for (QChar c : in) {
-                const char16_t u = c.unicode();
-                if (u == 0 || (clean && u < 32 && u != 9 && u != 10 && u != 13))
-                    continue;
-                filtered += c;
-            }
-            in = QStringView(filtered);
-        }
-    }
-    const qsizetype n = in.size();
-    qsizetype run = 0; // start of the characters not yet copied
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = in[i].unicode();
-        const char *rep = replacementOf(c, utf8);
-        if (!rep)
-            continue;
-        out.append(in.mid(run, i - run));
-        out.append(QLatin1StringView(rep));
-        if ((c == u'\r' || c == u'\n') && i + 1 < n) {
-            const char16_t nx = in[i + 1].unicode();
-            if ((nx == u'\r' || nx == u'\n') && nx != c)
-                ++i;
-        }
-        run = i + 1;
-    }
-    out.append(in.mid(run));
-}
-
-// The element text of one value appended to out; false when the element is left
-// out. See backupValueText.
-bool appendValueText(QString &out, const Value &v, QChar type, bool utf8, bool clean)
-{
-    if (v.isNull())
-        return true;
-    switch (type.unicode()) {
-    case 'C':
-    case 'M':
-    case 'X': {
-        if (v.isString()) {
-            const QString &s = std::get<QString>(v.storage());
-            if (detail::isBlankText(s))
-                return false;
-            appendText(out, s, utf8, clean);
-        } else {
-            const QString s = typetostr(v);
-            if (detail::isBlankText(s))
-                return false;
-            appendText(out, s, utf8, clean);
-        }
-        return true;
-    }
-    case 'L':
-        if (!v.toBool())
-            return false;
-        out += QLatin1StringView(".T.");
-        return true;
-    case 'D': {
-        const QDate d = v.toDate();
-        if (!d.isValid())
-            return false;
-        appendDate(out, d);
-        return true;
-    }
-    case 'T': {
-        const QDateTime t = v.toDateTime();
-        if (!t.isValid())
-            return false;
-        out += t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        return true;
-    }
-    case 'I':
-    case 'N':
-        if (v.isInt()) {
-            const qint64 n = std::get<qint64>(v.storage());
-            if (n == 0)
-                return false;
-            appendNumber(out, n);
-            return true;
-        }
-        if (v.toDouble() == 0)
-            return false;
-        // Other values of a field of type I count as whole numbers.
-        if (type == u'N' || v.isDouble())
-            appendNumberText(out, v.toDouble());
-        else
-            appendNumber(out, v.toInt());
-        return true;
-    case 'Y': {
-        const Money m = v.toMoney();
-        if (m.isZero())
-            return false;
-        if (m.units() % 100 == 0)
-            appendFixed(out, m.units(), 4, 2, 12);
-        else
-            appendFixed(out, m.units(), 4, 4, 14);
-        return true;
-    }
-    default:
-        return true;
-    }
-}
-
-// The element of a date stored as "yyyy-MM-dd..." (what the database layer
-// reads as that date): 1 written, 0 left out (no such day), -1 not of that form.
-int appendStoredDate(QString &out, const QString &t, const QString &open, const QString &close)
-{
-    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-')
-        return -1;
-    int y = 0, m = 0, d = 0;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char16_t c = t.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        const int digit = c - u'0';
-        if (i < 4)
-            y = y * 10 + digit;
-        else if (i < 7)
-            m = m * 10 + digit;
-        else
-            d = d * 10 + digit;
-    }
-    if (y < 1 || !QDate::isValid(y, m, d))
-        return 0;
-    out += open;
-    appendDayMonthYear(out, y, m, d);
-    out += close;
-    return 1;
-}
-
-bool cleanXml()
-{
-    return appContext().option(QStringLiteral("cleanxml")).toBool();
-}
 
 // A file of the set written in pieces: the text is gathered in a buffer and
 // encoded and written once per piece, so a large table needs neither its whole
@@ -406,7 +80,8 @@ private:
     bool failed()
     {
         if (!m_failed)
-            MsgErr(QStringLiteral("Datei ") + m_path + u'\r' + QStringLiteral("konnte nicht erzeugt werden!"));
+            MsgErr(QStringLiteral("Datei ") + m_path + u'\r' +
+                   QStringLiteral("konnte nicht erzeugt werden!"));
         m_failed = true;
         return false;
     }
@@ -522,7 +197,8 @@ private:
     bool failed()
     {
         if (!m_failed)
-            m_error = QStringLiteral("Datei ") + m_path + u'\r' + QStringLiteral("konnte nicht erzeugt werden!");
+            m_error =
+                QStringLiteral("Datei ") + m_path + u'\r' + QStringLiteral("konnte nicht erzeugt werden!");
         m_failed = true;
         return false;
     }
@@ -542,280 +218,6 @@ private:
     bool m_failed = false;
     QString m_error;
 };
-
-// Length of a UTF-8 sequence at p (at most n bytes) that the byte path copies
-// unchanged into a UTF-8 set, 0 for anything it leaves to the general way
-// (malformed sequences, the block of U+F000 upwards with the byte-order mark and
-// the non-characters, four-byte sequences).
-inline size_t plainUtf8(const unsigned char *p, size_t n)
-{
-    const unsigned char c = p[0];
-    auto cont = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF)
-        return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEE) {
-        if (!cont(1) || !cont(2))
-            return 0;
-        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))
-            return 0;
-        return 3;
-    }
-    return 0;
-}
-
-// A text cell: 1 written, 0 left out (only blanks, tabs and line breaks), -1
-// left to the general way (out unchanged then).
-int appendTextBytes(std::string &out, const unsigned char *p, size_t n, bool utf8, bool clean)
-{
-    size_t k = 0;
-    while (k < n && (p[k] == ' ' || p[k] == '\t' || p[k] == '\r' || p[k] == '\n'))
-        ++k;
-    if (k == n)
-        return 0;
-    size_t b = 0, e = n;
-    while (b < e && p[b] == ' ')
-        ++b;
-    while (e > b && p[e - 1] == ' ')
-        --e;
-    const size_t mark = out.size();
-    size_t run = b; // start of the bytes not yet copied
-    auto copyRun = [&](size_t to) {
-        if (to > run)
-            out.append(reinterpret_cast<const char *>(p) + run, to - run);
-    };
-    for (size_t i = b; i < e; ++i) {
-        const unsigned char c = p[i];
-        if (c >= 0x80) {
-            if (utf8) {
-                const size_t len = plainUtf8(p + i, e - i);
-                if (!len) {
-                    out.resize(mark);
-                    return -1;
-                }
-                i += len - 1;
-                continue;
-            }
-            // U+00A0..U+00FF are the same byte in Windows-1252.
-            if (i + 1 < e && ((c == 0xC2 && p[i + 1] >= 0xA0 && p[i + 1] <= 0xBF) ||
-                              (c == 0xC3 && p[i + 1] >= 0x80 && p[i + 1] <= 0xBF))) {
-                copyRun(i);
-                out += char(c == 0xC2 ? p[i + 1] : p[i + 1] + 0x40);
-                ++i;
-                run = i + 1;
-                continue;
-            }
-            out.resize(mark);
-            return -1;
-        }
-        // Control characters but tab and line breaks are left to the general way.
-        if (!utf8 && (c == 0 || (clean && c < 32 && c != '\t' && c != '\r' && c != '\n'))) {
-            out.resize(mark);
-            return -1;
-        }
-        const char *rep = replacementOf(c, utf8);
-        if (!rep)
-            continue;
-        copyRun(i);
-        out += rep;
-        if ((c == '\r' || c == '\n') && i + 1 < e) {
-            const unsigned char nx = p[i + 1];
-            if ((nx == '\r' || nx == '\n') && nx != c)
-                ++i;
-        }
-        run = i + 1;
-    }
-    copyRun(e);
-    return 1;
-}
-
-inline void appendTwoBytes(std::string &out, int n)
-{
-    out += char('0' + n / 10);
-    out += char('0' + n % 10);
-}
-
-inline void appendDateBytes(std::string &out, int y, int m, int d)
-{
-    appendTwoBytes(out, d);
-    out += '.';
-    appendTwoBytes(out, m);
-    out += '.';
-    appendTwoBytes(out, y / 100);
-    appendTwoBytes(out, y % 100);
-}
-
-// Digits at p[i] for each i, as a number; -1 when one is not a digit.
-inline int digitsAt(const unsigned char *p, std::initializer_list<int> at)
-{
-    int v = 0;
-    for (int i : at) {
-        if (p[i] < '0' || p[i] > '9')
-            return -1;
-        v = v * 10 + (p[i] - '0');
-    }
-    return v;
-}
-
-// A date stored as "yyyy-MM-dd...": 1 written, 0 left out (no such day), -1
-// not of that form.
-int appendStoredDateBytes(std::string &out, const unsigned char *p, size_t n)
-{
-    if (!p || n < 10 || p[4] != '-' || p[7] != '-')
-        return -1;
-    const int y = digitsAt(p, {0, 1, 2, 3}), m = digitsAt(p, {5, 6}), d = digitsAt(p, {8, 9});
-    if (y < 0 || m < 0 || d < 0)
-        return -1;
-    if (y < 1 || !QDate::isValid(y, m, d))
-        return 0;
-    appendDateBytes(out, y, m, d);
-    return 1;
-}
-
-// A date and time stored as "yyyy-MM-dd hh:mm:ss...": 1 written, 0 left out
-// (the empty text), -1 left to the general way (other forms, and times the local
-// clock does not have as written).
-int appendStoredDateTimeBytes(std::string &out, const unsigned char *p, size_t n)
-{
-    if (n == 0)
-        return 0;
-    if (n < 19 || p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':')
-        return -1;
-    const int y = digitsAt(p, {0, 1, 2, 3}), mo = digitsAt(p, {5, 6}), d = digitsAt(p, {8, 9});
-    const int h = digitsAt(p, {11, 12}), mi = digitsAt(p, {14, 15}), sec = digitsAt(p, {17, 18});
-    if (y < 1 || mo < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || !QDate::isValid(y, mo, d) ||
-        !QTime::isValid(h, mi, sec))
-        return -1;
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, sec);
-    const QDateTime dt(date, time);
-    if (!dt.isValid() || dt.date() != date || dt.time() != time)
-        return -1;
-    appendDateBytes(out, y, mo, d);
-    out += ' ';
-    appendTwoBytes(out, h);
-    out += ':';
-    appendTwoBytes(out, mi);
-    out += ':';
-    appendTwoBytes(out, sec);
-    return 1;
-}
-
-inline void appendDigits(std::string &out, const Digits &d, int width = 0)
-{
-    if (d.size() < width)
-        out.append(size_t(width - d.size()), ' ');
-    out.append(d.data(), size_t(d.size()));
-}
-
-// One cell by the byte path: 1 written (with its tags), 0 left out, -1 left
-// to the general way (out unchanged then).
-int appendCellBytes(std::string &out, sqlite3_value *v, int storage, char type, const std::string &open,
-                    const std::string &close, bool utf8, bool clean)
-{
-    switch (type) {
-    case 'C':
-    case 'M':
-    case 'X': {
-        const auto *p = sqlite3_value_text(v);
-        const size_t n = size_t(sqlite3_value_bytes(v));
-        if (!p)
-            return -1;
-        const size_t mark = out.size();
-        out += open;
-        const int r = appendTextBytes(out, p, n, utf8, clean);
-        if (r > 0)
-            out += close;
-        else
-            out.resize(mark);
-        return r;
-    }
-    case 'L':
-        if (storage == SQLITE_INTEGER) {
-            if (sqlite3_value_int64(v) == 0)
-                return 0;
-        } else if (storage == SQLITE_FLOAT) {
-            if (!(sqlite3_value_double(v) != 0.0))
-                return 0;
-        } else {
-            return -1;
-        }
-        out += open;
-        out += ".T.";
-        out += close;
-        return 1;
-    case 'I':
-    case 'N': {
-        if (storage == SQLITE_INTEGER || (type == 'I' && storage == SQLITE_FLOAT)) {
-            const qint64 n = storage == SQLITE_INTEGER ? qint64(sqlite3_value_int64(v))
-                                                       : qint64(std::llround(sqlite3_value_double(v)));
-            if (n == 0)
-                return 0;
-            out += open;
-            appendDigits(out, wholeDigits(n));
-            out += close;
-            return 1;
-        }
-        if (storage != SQLITE_FLOAT)
-            return -1;
-        const double x = sqlite3_value_double(v);
-        if (x == 0)
-            return 0;
-        out += open;
-        Digits d;
-        int width = 0;
-        if (numberDigits(x, d, width))
-            appendDigits(out, d, width);
-        out += close;
-        return 1;
-    }
-    case 'Y': {
-        if (storage != SQLITE_INTEGER)
-            return -1;
-        const qint64 units = sqlite3_value_int64(v);
-        if (units == 0)
-            return 0;
-        out += open;
-        if (units % 100 == 0)
-            appendDigits(out, fixedDigits(units, 4, 2), 12);
-        else
-            appendDigits(out, fixedDigits(units, 4, 4), 14);
-        out += close;
-        return 1;
-    }
-    case 'D': {
-        const auto *p = sqlite3_value_text(v);
-        const size_t n = size_t(sqlite3_value_bytes(v));
-        if (n == 0 && p)
-            return storage == SQLITE_TEXT ? 0 : -1;
-        const size_t mark = out.size();
-        out += open;
-        const int r = appendStoredDateBytes(out, p, n);
-        if (r > 0)
-            out += close;
-        else
-            out.resize(mark);
-        return r;
-    }
-    case 'T': {
-        if (storage != SQLITE_TEXT)
-            return 0;
-        const auto *p = sqlite3_value_text(v);
-        const size_t n = size_t(sqlite3_value_bytes(v));
-        if (n == 0)
-            return 0;
-        const size_t mark = out.size();
-        out += open;
-        const int r = appendStoredDateTimeBytes(out, p, n);
-        if (r > 0)
-            out += close;
-        else
-            out.resize(mark);
-        return r;
-    }
-    default:
-        return -1;
-    }
-}
 
 // Texts of the program and values written the general way, in a set's encoding.
 struct SetEncoder
@@ -936,7 +338,8 @@ void splitTable(SqliteConnection &c, TableJob &job, int ways)
     sqlite3_finalize(st);
     if (!scan || steps != 1)
         return;
-    const QByteArray range = ("SELECT min(rowid), max(rowid) FROM main.\"" + job.table->table + "\"").toUtf8();
+    const QByteArray range =
+        ("SELECT min(rowid), max(rowid) FROM main.\"" + job.table->table + "\"").toUtf8();
     if (sqlite3_prepare_v2(db, range.constData(), int(range.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return;
@@ -1026,7 +429,8 @@ void deliverPiece(TableJob &job, size_t p, std::string piece, bool done, bool ut
 }
 
 // The rows of one part of a local table.
-void runSqlitePart(SqliteConnection &c, TableJob &job, size_t p, bool utf8, qint64 mannr, bool clean, bool compress)
+void runSqlitePart(SqliteConnection &c, TableJob &job, size_t p, bool utf8, qint64 mannr, bool clean,
+                   bool compress)
 {
     const BackupTable &t = *job.table;
     const QList<ColumnInfo> &cols = job.cols;
@@ -1237,8 +641,8 @@ bool writeLocalTables(SqliteConnection &c, const QList<BackupTable> &tables, con
     return ok;
 }
 
-bool writeTables(const QList<BackupTable> &tables, const QString &path, bool utf8, qint64 mannr, xzip *zipAhead,
-                 bool helpers = false)
+bool writeTables(const QList<BackupTable> &tables, const QString &path, bool utf8, qint64 mannr,
+                 xzip *zipAhead, bool helpers = false)
 {
     Session *s = currentSession();
     if (auto *local = s && s->isOpen() ? dynamic_cast<SqliteConnection *>(&s->connection()) : nullptr)
@@ -1255,9 +659,10 @@ bool vertrag2xml(Connection &c, const QString &path)
     if (!c.tableExists(QStringLiteral("kind"), QStringLiteral("main")))
         return true;
     QueryResult kids;
-    if (!c.query(QStringLiteral("SELECT kindnr, anmdat, aufndat, austrdat, aufnvdat, aufnvrueck, status, wlnotiz, "
-                                "austrgrund, mnr FROM main.kind"),
-                 {}, kids))
+    if (!c.query(
+            QStringLiteral("SELECT kindnr, anmdat, aufndat, austrdat, aufnvdat, aufnvrueck, status, wlnotiz, "
+                           "austrgrund, mnr FROM main.kind"),
+            {}, kids))
         return MsgErr(c.lastError());
     if (kids.isEmpty())
         return true;
@@ -1269,15 +674,16 @@ bool vertrag2xml(Connection &c, const QString &path)
         const char *from;
         QChar type;
     };
-    static const Map kMap[] = {{"kindnr", "kindnr", u'I'},       {"anmeldung", "anmdat", u'D'},
-                               {"vertragvon", "aufndat", u'D'},  {"vertragbis", "austrdat", u'D'},
-                               {"gedruckt", "aufnvdat", u'D'},   {"rueckgabe", "aufnvrueck", u'D'},
-                               {"status", "status", u'C'},       {"bemerk", "wlnotiz", u'M'},
+    static const Map kMap[] = {{"kindnr", "kindnr", u'I'},         {"anmeldung", "anmdat", u'D'},
+                               {"vertragvon", "aufndat", u'D'},    {"vertragbis", "austrdat", u'D'},
+                               {"gedruckt", "aufnvdat", u'D'},     {"rueckgabe", "aufnvrueck", u'D'},
+                               {"status", "status", u'C'},         {"bemerk", "wlnotiz", u'M'},
                                {"austrgrund", "austrgrund", u'C'}, {"mnr", "mnr", u'I'}};
     SetFile out(file, true);
     out.add(kDeclUtf8 + kCrLf + QStringLiteral("<VERTRAEGE>") + kCrLf);
     for (int r = 0; r < kids.size(); ++r) {
-        QString block = QStringLiteral("<VERTRAG>\r  <VGNR>") + QString::number(r + 1) + QStringLiteral("</VGNR>\r");
+        QString block =
+            QStringLiteral("<VERTRAG>\r  <VGNR>") + QString::number(r + 1) + QStringLiteral("</VGNR>\r");
         for (const Map &m : kMap) {
             Value v = kids.value(r, QString::fromLatin1(m.from));
             if (QLatin1String(m.field) == QLatin1String("status") && v.toString().trimmed().isEmpty())
@@ -1286,7 +692,8 @@ bool vertrag2xml(Connection &c, const QString &path)
             if (text.isNull())
                 continue;
             const QString tag = QString::fromLatin1(m.field).toUpper();
-            block += QStringLiteral("  <") + tag + u'>' + text + QStringLiteral("</") + tag + QStringLiteral(">\r");
+            block += QStringLiteral("  <") + tag + u'>' + text + QStringLiteral("</") + tag +
+                     QStringLiteral(">\r");
         }
         block += QStringLiteral("</VERTRAG>");
         out.add(block + kCrLf);
@@ -1318,8 +725,8 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
     if (!c.begin(Connection::TransactionMode::Deferred))
         return MsgErr(c.lastError());
     bool ok = c.selectValue(QStringLiteral("SELECT count(*) FROM main.sqlite_master")).isNull() == false &&
-              c.selectValue(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(Session::kSystemSchema) +
-                            QStringLiteral(".sqlite_master"))
+              c.selectValue(QStringLiteral("SELECT count(*) FROM ") +
+                            QString::fromLatin1(Session::kSystemSchema) + QStringLiteral(".sqlite_master"))
                       .isNull() == false;
     if (!ok) {
         const QString e = c.lastError();
@@ -1339,8 +746,10 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
         ok = writeTables(part(1, 55), cPath, utf8, mannr, zipAhead, ownTransaction);
     } else {
         ok = writeTables(part(1, 21), cPath, true, mannr, zipAhead) && vertrag2xml(c, cPath) &&
-             writeTables(part(22, 34), cPath, true, mannr, zipAhead) && writeTables(part(38, 44), cPath, true, mannr, zipAhead) &&
-             writeTables(part(45, 46), cPath, true, mannr, zipAhead) && writeTables(part(35, 37), cPath, true, mannr, zipAhead) &&
+             writeTables(part(22, 34), cPath, true, mannr, zipAhead) &&
+             writeTables(part(38, 44), cPath, true, mannr, zipAhead) &&
+             writeTables(part(45, 46), cPath, true, mannr, zipAhead) &&
+             writeTables(part(35, 37), cPath, true, mannr, zipAhead) &&
              writeTables(part(47, 55), cPath, true, mannr, zipAhead) &&
              settings2xml(QStringLiteral("SETTINGS"), appContext().folder(u's'), cPath);
     }
@@ -1350,185 +759,6 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
 }
 
 } // namespace
-
-const QList<BackupTable> &backupTables()
-{
-    static const QList<BackupTable> kTables = {
-        row("ad", "adressen", "boAdresse", "ADRESSEN", "ADRESSE"),
-        row("ag", "aktgru", "boAktgru", "AKTIONSGRUPPEN", "AKTGRU"),
-        row("an", "anstell", "boAnstell", "ANSTELLUNGEN", "ANSTELL"),
-        row("av", "archiv", "boArchiv", "ARCHIVDATEN", "ARCHIV"),
-        row("bb", "bartbetr", "boBartbetr", "BARTBETRAEGE", "BARTBETR"),
-        row("bg", "bbeleg", "boBBeleg", "BEITRAGSBELEGE", "BBELEG"),
-        row("ba", "beitrart", "boBeitrart", "BEITRAGSARTEN", "BEITRART"),
-        row("bs", "beitrsma", "boBeitrsma", "BEITRAGSSCHEMEN", "BEITRSMA"),
-        row("be", "belegung", "boBelegung", "BELEGUNGEN", "BELEGUNG"),
-        row("bl", "blauf", "boBLauf", "BEITRAGSLAEUFE", "BLAUF"),
-        row("bp", "bpos", "boBPos", "BEITRAGSPOSITIONEN", "BPOS"),
-        row("bv", "bvorlage", "boBVorlage", "BEITRAGSVORLAGEN", "BVORLAGE"),
-        row("dt", "dta", "boDta", "DTA", "DTASATZ"),
-        row("eb", "erzber", "boErzber", "ERZIEHUNGSBERECHTIGTE", "ERZBER"),
-        row("ge", "gemeinde", "boGemeinde", "GEMEINDEN", "GEMEINDE"),
-        row("ja", "jugamt", "boJugamt", "JUGAEMTER", "JUGAMT"),
-        row("gk", "gruki", "boGruki", "GRUPPENZUORDNUNGEN", "GRUKI"),
-        row("gl", "grultg", "boGrultg", "GRUPPENLEITUNGEN", "GRULTG"),
-        row("gr", "gruppe", "boGruppe", "GRUPPEN", "GRUPPE"),
-        row("kg", "kategori", "boKategori", "KATEGORIEN", "KATEGORI"),
-        row("ki", "kind", "boKind", "KINDER", "KIND"),
-        row("kj", "kijas", "boKijas", "KIJAS", "KIJA"),
-        row("mm", "merkmal", "boMerkmal", "MERKMALE", "MERKMAL"),
-        row("su", "schule", "boSchule", "SCHULEN", "SCHULE"),
-        row("se", "sepa", "boSepa", "SEPA", "SEPA"),
-        row("sm", "smandat", "boSmandat", "SEPAMANDATE", "SEPAMANDAT"),
-        row("sz", "szahlung", "boSZahlung", "SZAHLUNGEN", "SZAHLUNG"),
-        row("sp", "sprache", "boSprache", "SPRACHEN", "SPRACHE"),
-        row("mi", "mitarb", "boMitarb", "MITARBEITER", "MITARB"),
-        row("te", "termin", "boTermin", "TERMINE", "TERMIN"),
-        row("fu", "funktion", "boFunktion", "FUNKTIONEN", "FUNKTION"),
-        row("mf", "mabfun", "boMabfun", "MABFUNKTIONEN", "MABFUN"),
-        row("za", "zahlung", "boZahlung", "ZAHLUNGEN", "ZAHLUNG"),
-        row("ze", "zahleing", "boZahleing", "ZAHLUNGSEINGAENGE", "ZAHLEING"),
-        row("re", "rechnung", "boRechnung", "RECHNUNGEN", "RECHNUNG", C::Invoices),
-        row("rb", "rechnblk", "boRechnBlk", "RECHNUNGSBLOECKE", "RECHNBLK", C::Invoices),
-        row("rp", "rechnpos", "boRechnPos", "RECHNUNGSPOSITIONEN", "RECHNPOS", C::Invoices),
-        row("na", "analyse", "boAnalyse", "ANALYSEN", "ANALYSE"),
-        row("ng", "angb", "boAngb", "ANBEITRAEGE", "ANGB"),
-        row("ny", "anjy", "boAnjy", "ANJAHRESWERTE", "ANJY"),
-        row("nk", "anki", "boAnki", "ANKINDER", "ANKI"),
-        row("np", "anpe", "boAnpe", "ANPERSONAL", "ANPE"),
-        row("po", "portal", "boPortal", "PORTALDATEN", "PORTAL"),
-        row("pm", "portalm", "boPortalm", "PORTALMESS", "PORTALM"),
-        row("ea", "essenart", "boEssenart", "ESSENSARTEN", "ESSENART", C::Meals),
-        row("es", "essenbuc", "boEssenbuc", "ESSENSBUCHUNGEN", "ESSENBUC", C::Meals),
-        row("da", "diensta", "boDienstA", "DIENSTARTEN", "DIENSTARTEN", C::Roster),
-        row("dp", "dienstp", "boDienstP", "DIENSTPLAENE", "DIENSTP", C::Roster),
-        row("dz", "dienstz", "boDienstZ", "DIENSTZEITEN", "DIENSTZ", C::Roster),
-        row("dw", "dienstwt", "boDienstWT", "DIENSTWOCHENTAGE", "DIENSTWT", C::Roster),
-        row("xt", "tasks", "boTask", "TASKS", "TASK", C::Tasks, R::ManTasks),
-        row("xm", "sysman", "boSysman", "MANDANTEN", "MANDANT", C::Always, R::ManRow),
-        row("xm", "sysman", "boSysman", "MANBER", "MANDANT", C::Always, R::ManAreas, "sysmanber"),
-        row("xb", "sysmba", "boSysmba", "MANBANKEN", "BANKVERBINDUNG", C::Always, R::ManBanks),
-        row("xn", "sysmpr", "boSysmpr", "MANPROFIL", "SYSMPR", C::Always, R::ManProfile),
-    };
-    return kTables;
-}
-
-const BackupTable *backupTableOfBo(const QString &bo)
-{
-    static const BackupTable kKindbetr = row("kb", "kindbetr", "boKindbetr", "KINDBETRAEGE", "KINDBETR");
-    if (bo.compare(kKindbetr.bo, Qt::CaseInsensitive) == 0)
-        return &kKindbetr;
-    for (const BackupTable &t : backupTables())
-        if (t.bo.compare(bo, Qt::CaseInsensitive) == 0)
-            return &t;
-    return nullptr;
-}
-
-const BackupTable *backupTableOfFile(const QString &file)
-{
-    for (const BackupTable &t : backupTables())
-        if (t.file.compare(file, Qt::CaseInsensitive) == 0)
-            return &t;
-    return nullptr;
-}
-
-BackupSwitches BackupSwitches::current()
-{
-    const AppContext &a = appContext();
-    BackupSwitches s;
-    s.lrechnungen = a.option(QStringLiteral("lrechnungen")).toBool();
-    s.lessen = a.option(QStringLiteral("lessen")).toBool();
-    s.ldienstplan = a.option(QStringLiteral("ldienstplan")).toBool();
-    s.ltasks = a.option(QStringLiteral("ltasks")).toBool();
-    s.llumo = a.option(QStringLiteral("llumo")).toBool();
-    s.lutf8backup = a.option(QStringLiteral("lutf8backup")).toBool();
-    return s;
-}
-
-bool BackupSwitches::holds(BackupCond c) const
-{
-    switch (c) {
-    case C::Always:
-        return true;
-    case C::Invoices:
-        return lrechnungen;
-    case C::Meals:
-        return lessen;
-    case C::Roster:
-        return ldienstplan;
-    case C::Tasks:
-        return ltasks;
-    case C::NotLumo:
-        return !llumo;
-    }
-    return true;
-}
-
-QString backupValueText(const Value &v, QChar type, bool utf8)
-{
-    QString out;
-    if (!appendValueText(out, v, type, utf8, cleanXml()))
-        return QString();
-    return out.isNull() ? QStringLiteral("") : out;
-}
-
-Value backupTextValue(const QString &text, QChar type)
-{
-    switch (type.unicode()) {
-    case 'C':
-    case 'X':
-        return Value(fsReXMLIntern(text));
-    case 'M':
-        return Value::memo(fsReXMLIntern(text));
-    default:
-        break;
-    }
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Value::emptyOf(type);
-    switch (type.unicode()) {
-    case 'L':
-        return Value(t.compare(QStringLiteral(".T."), Qt::CaseInsensitive) == 0 || t == u"1" ||
-                     t.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0);
-    case 'D': {
-        // "dd.MM.yyyy" read directly; any other form goes to the date parser.
-        if (t.size() >= 10 && t.at(2) == u'.' && t.at(5) == u'.') {
-            int parts[3] = {0, 0, 0};
-            bool digits = true;
-            for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-                const char16_t c = t.at(i).unicode();
-                digits = digits && c >= u'0' && c <= u'9';
-                parts[i < 3 ? 0 : i < 6 ? 1 : 2] = parts[i < 3 ? 0 : i < 6 ? 1 : 2] * 10 + (c - u'0');
-            }
-            if (digits)
-                return Value(parts[2] > 0 ? QDate(parts[2], parts[1], parts[0]) : QDate());
-        }
-        return Value(QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy")));
-    }
-    case 'T':
-        return Value(QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-    case 'I': {
-        bool ok = false;
-        const qint64 n = t.toLongLong(&ok);
-        if (ok)
-            return Value(n);
-        QString d = t;
-        d.replace(u',', u'.');
-        return Value(qint64(std::llround(d.toDouble())));
-    }
-    case 'N': {
-        QString d = t;
-        d.replace(u',', u'.');
-        return Value(d.toDouble());
-    }
-    case 'Y': {
-        const auto m = Money::parse(t);
-        return Value(m ? *m : Money());
-    }
-    default:
-        return Value(fsReXMLIntern(text));
-    }
-}
 
 bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr, xzip *zipAhead)
 {
@@ -1594,7 +824,8 @@ bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 man
                 // texts go the way of every value.
                 const Value raw = st->valueAs(i, u'C');
                 if (raw.isString()) {
-                    const int r = appendStoredDate(text, std::get<QString>(raw.storage()), opens.at(i), closes.at(i));
+                    const int r =
+                        appendStoredDate(text, std::get<QString>(raw.storage()), opens.at(i), closes.at(i));
                     if (r >= 0)
                         continue;
                 }
@@ -1663,8 +894,8 @@ bool settings2xml(const QString &cMainNode, const QString &cIniPath, const QStri
         if (key.isEmpty() || value.isEmpty())
             continue;
         out.add((section.isEmpty() ? QStringLiteral("  ") : QStringLiteral("    ")) +
-                QStringLiteral("<PARAM KEY=\"") + fiveEntities(key) + QStringLiteral("\">") + fiveEntities(value) +
-                QStringLiteral("</PARAM>") + kCrLf);
+                QStringLiteral("<PARAM KEY=\"") + fiveEntities(key) + QStringLiteral("\">") +
+                fiveEntities(value) + QStringLiteral("</PARAM>") + kCrLf);
     }
     if (!section.isEmpty())
         out.add(QStringLiteral("  </") + section + u'>' + kCrLf);
