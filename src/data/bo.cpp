@@ -1,13 +1,11 @@
 #include "data/bo.h"
 
+#include "data/bo_p.h"
 #include "data/boenv.h"
-#include "data/changelog.h"
-#include "data/connection.h"
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
-#include "data/sysids.h"
 #include "data/systables.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -21,6 +19,10 @@ namespace kita {
 namespace {
 
 std::atomic<int> g_aliasCounter{0};
+
+} // namespace
+
+namespace bodetail {
 
 QString quoteName(const QString &name)
 {
@@ -53,9 +55,9 @@ bool isNumericType(QChar t)
     return t == u'N' || t == u'I' || t == u'Y';
 }
 
-} // namespace
+} // namespace bodetail
 
-enum StmtId { kSelect, kInsert, kUpdate, kExists, kDelete, kStmtCount };
+using namespace bodetail;
 
 struct xbo::Statements
 {
@@ -291,336 +293,6 @@ void xbo::close()
     ltableopened = false;
     for (auto &p : m_stmts->s)
         p.reset();
-}
-
-// ---------------------------------------------------------------- field table
-
-void xbo::settabledefdimension(int count)
-{
-    if (count > 0)
-        m_def->resize(count);
-}
-
-void xbo::settabledef(int row, const QString &name, QChar type, int width, const QString &status,
-                      const QString &label)
-{
-    if (row < 1 || row > m_def->fieldCount())
-        return;
-    BoField f = m_def->field(row - 1);
-    f.name = name.trimmed().toLower();
-    f.type = type.toUpper();
-    f.width = width;
-    const int si = m_store->indexOf(f.name);
-    if (si >= 0)
-        f.decimals = m_store->field(si).decimals;
-    if (!status.isNull())
-        f.status = status;
-    const QString n = name.trimmed();
-    f.label = label.isEmpty() ? (n.isEmpty() ? n : n.left(1).toUpper() + n.mid(1)) : label;
-    m_def->set(row - 1, f);
-}
-
-void xbo::finalizetabledef()
-{
-    if (m_def->columns() != 5)
-        return;
-    static const QStringList audit = {QStringLiteral("aendat"), QStringLiteral("aenuser"), QStringLiteral("anldat"),
-                                      QStringLiteral("anluser"), QStringLiteral("mnr")};
-    for (int i = 0; i < m_def->fieldCount(); ++i) {
-        BoField f = m_def->field(i);
-        if (i == 0 || audit.contains(f.name)) {
-            f.status = QStringLiteral("-");
-            m_def->set(i, f);
-        }
-    }
-}
-
-QString xbo::getfieldname(const QString &field) const
-{
-    const int i = m_def->indexOf(field);
-    if (i < 0)
-        return field.trimmed();
-    const BoField &f = m_def->field(i);
-    return (m_def->columns() == 5 && !f.label.isEmpty()) ? f.label : f.name;
-}
-
-QString xbo::getfieldname(int position) const
-{
-    if (position < 1 || position > m_def->fieldCount())
-        return QString();
-    const BoField &f = m_def->field(position - 1);
-    return (m_def->columns() == 5 && !f.label.isEmpty()) ? f.label : f.name;
-}
-
-Record xbo::createdsobject() const
-{
-    // On local tables the record carries every stored field, declared or not.
-    return Record(m_store->fieldCount() > 0 ? QSharedPointer<const BoTableDef>(m_store)
-                                            : QSharedPointer<const BoTableDef>(m_def));
-}
-
-void xbo::emptyds(Record &record) const
-{
-    for (const BoField &f : m_def->fields())
-        record.set(f.name, Value::emptyOf(f.type));
-}
-
-void xbo::copyds(const Record &source, Record &target, int mode) const
-{
-    for (const BoField &f : m_def->fields()) {
-        if (!source.has(f.name) || !target.has(f.name))
-            continue;
-        const Value v = source.value(f.name);
-        if (mode == 1 && isEmptyFieldValue(v))
-            continue;
-        if (mode == 2 && isEmptyFieldValue(target.value(f.name)))
-            continue;
-        target.set(f.name, v);
-    }
-}
-
-QChar xbo::getkeytype() const
-{
-    return ckeytype.isEmpty() ? QChar(u'U') : ckeytype.at(0);
-}
-
-QChar xbo::getfieldtype(const QString &field) const
-{
-    int i = m_def->indexOf(field);
-    if (i >= 0)
-        return m_def->field(i).type;
-    i = m_store->indexOf(field);
-    return i >= 0 ? m_store->field(i).type : QChar(u'U');
-}
-
-int xbo::getfieldlen(const QString &field) const
-{
-    int i = m_def->indexOf(field);
-    if (i >= 0)
-        return m_def->field(i).width;
-    i = m_store->indexOf(field);
-    return i >= 0 ? m_store->field(i).width : 0;
-}
-
-Value xbo::transformkey(const Value &key) const
-{
-    const QChar t = getkeytype();
-    if ((t == u'N' || t == u'I') && key.isString())
-        return Value(qint64(strtotype(key, u'I').toInt()));
-    return key;
-}
-
-bool xbo::keyiscompatible(const Value &value, const QString &field) const
-{
-    if (cmode == u"o")
-        return true;
-    const QChar t = field.isEmpty() ? getkeytype() : getfieldtype(field);
-    switch (t.unicode()) {
-    case 'C':
-    case 'M':
-        return value.isString();
-    case 'N':
-    case 'I':
-    case 'Y':
-        return value.isNumeric();
-    case 'D':
-        return value.isDate();
-    case 'T':
-        return value.isDateTime();
-    case 'L':
-        return value.isBool();
-    default:
-        return false;
-    }
-}
-
-bool xbo::isactiverecord(const Value &key) const
-{
-    if (!lactive)
-        return false;
-    if (vkey.isNumeric() && key.isNumeric())
-        return vkey.toDouble() == key.toDouble();
-    return vkey == key;
-}
-
-bool xbo::serverAssignsKey() const
-{
-    return cmode == u"o" && cautokeymode.startsWith(u'E');
-}
-
-bool xbo::isKeyEmpty(const Value &key) const
-{
-    return key.isNull() || (key.isString() && key.toString().trimmed().isEmpty());
-}
-
-// ---------------------------------------------------------------- storage steps
-
-bool xbo::loadRow(const Value &key, Record &rec, bool *found)
-{
-    *found = false;
-    Statement *st = stmt(kSelect);
-    if (!st)
-        return false;
-    st->bind(1, storageValue(m_store->field(m_keyIndex), key));
-    if (!st->exec())
-        return false;
-    if (st->next()) {
-        rec = createdsobject();
-        for (int i = 0; i < m_store->fieldCount(); ++i)
-            rec.setAt(i, st->value(i));
-        *found = true;
-    }
-    st->reset(true);
-    return true;
-}
-
-bool xbo::keyExists(const Value &key, bool *exists)
-{
-    *exists = false;
-    Statement *st = stmt(kExists);
-    if (!st)
-        return false;
-    st->bind(1, storageValue(m_store->field(m_keyIndex), key));
-    if (!st->exec())
-        return false;
-    *exists = st->next();
-    st->reset(true);
-    return true;
-}
-
-bool xbo::insertRow(const Record &rec, bool reuseZero)
-{
-    Connection *c = connection();
-    if (!c)
-        return false;
-    if (reuseZero && lrecallzerosets && isNumericType(m_store->field(m_keyIndex).type)) {
-        bool zero = false;
-        if (!keyExists(Value(qint64(0)), &zero))
-            return false;
-        if (zero)
-            return updateRow(Value(qint64(0)), rec);
-    }
-    // The statement leaves out the key column the server assigns itself (mode E).
-    const bool serverKey = serverAssignsKey();
-    Statement *st = stmt(kInsert);
-    if (!st)
-        return false;
-    int place = 0;
-    for (int i = 0; i < m_store->fieldCount(); ++i)
-        if (!(serverKey && i == m_keyIndex))
-            st->bind(++place, storageValue(m_store->field(i), rec.at(i)));
-    const bool ok = st->exec();
-    st->reset(true);
-    if (ok && serverKey) {
-        // The key the server gave the row; 0 (reported) when it gave none.
-        const qint64 key = c->lastInsertId();
-        if (key <= 0)
-            MsgErr(QStringLiteral("ODBC-Fehler\rKeine gültige Datensatznummer generiert"));
-        ds.setAt(m_keyIndex, Value(qint64(qMax<qint64>(0, key))));
-    }
-    return ok;
-}
-
-bool xbo::updateRow(const Value &key, const Record &rec)
-{
-    Statement *st = stmt(kUpdate);
-    if (!st)
-        return false;
-    const int n = m_store->fieldCount();
-    for (int i = 0; i < n; ++i)
-        st->bind(i + 1, storageValue(m_store->field(i), rec.at(i)));
-    st->bind(n + 1, storageValue(m_store->field(m_keyIndex), key));
-    const bool ok = st->exec() && st->changes() > 0;
-    st->reset(true);
-    return ok;
-}
-
-Value xbo::storedValue(const Value &key, const QString &field, bool *found)
-{
-    *found = false;
-    Record rec;
-    if (!loadRow(key, rec, found) || !*found)
-        return Value();
-    return rec.value(field);
-}
-
-qint64 xbo::sequenceFor(const Value &parent)
-{
-    Connection *c = connection();
-    const int fi = m_store->indexOf(cforeignkeyfield);
-    if (!c || fi < 0 || !m_store->contains(csequencefield))
-        return 1;
-    const Value max = c->selectValue(QStringLiteral("SELECT max(") + quoteName(csequencefield.toLower())
-                                         + QStringLiteral(") FROM ") + m_table + QStringLiteral(" WHERE ")
-                                         + quoteName(cforeignkeyfield.toLower()) + QStringLiteral(" = ?"),
-                                     {storageValue(m_store->field(fi), parent)}, Value(qint64(0)));
-    return max.toInt() + 1;
-}
-
-qint64 xbo::getsequencenumber()
-{
-    ensure();
-    if (!linitialised)
-        return 1;
-    return sequenceFor(vforeignkey);
-}
-
-bool xbo::setautokey()
-{
-    if (!cautokeymode.contains(u'I') || cautokeymode.contains(u'x'))
-        return true;
-    const bool sys = cautokeymode.contains(u's');
-    const BoField &kf = m_store->field(m_keyIndex);
-    Value key;
-    if (kf.type == u'C' || kf.type == u'M')
-        key = sys ? NewSysID(cautokeyname, kf.width > 0 ? kf.width : 6)
-                  : NewID(cautokeyname, kf.width > 0 ? kf.width : 6);
-    else
-        key = sys ? NewIntSysID(cautokeyname) : NewIntID(cautokeyname);
-    // A counter that could not be had gives no key: a record must not be stored under 0.
-    if (isEmptyFieldValue(key))
-        return alert(QStringLiteral("Es konnte kein neuer Schlüssel vergeben werden!"));
-    ds.setAt(m_keyIndex, key);
-    vkey = ds.at(m_keyIndex);
-    return true;
-}
-
-void xbo::setautofields(QChar mode)
-{
-    const auto stamp = [this](const QString &name, bool user) {
-        const int i = m_store->indexOf(name);
-        if (i < 0)
-            return;
-        const QChar t = m_store->field(i).type;
-        if (user) {
-            if (isNumericType(t))
-                ds.setAt(i, Value(boUserNumber()));
-        } else if (t == u'T') {
-            ds.setAt(i, Value(appContext().now()));
-        } else if (t == u'D') {
-            ds.setAt(i, Value(appContext().today()));
-        }
-    };
-    if (!lnotimestamp) {
-        if (mode == u'N') {
-            stamp(QStringLiteral("anldat"), false);
-            stamp(QStringLiteral("anluser"), true);
-        }
-        stamp(QStringLiteral("aendat"), false);
-        stamp(QStringLiteral("aenuser"), true);
-    }
-    const int m = m_store->indexOf(QStringLiteral("mnr"));
-    if (m >= 0 && isNumericType(m_store->field(m).type))
-        ds.setAt(m, Value(appContext().clientNumber()));
-}
-
-bool xbo::logEntry(const QString &kind, const QString &value)
-{
-    QString key = getkeyid().trimmed();
-    const QString parent = getforeignkeyid().trimmed();
-    if (!key.isEmpty() && !parent.isEmpty())
-        key += u';' + parent;
-    return changeLog().addkeyvalue(key, kind, value);
 }
 
 // ---------------------------------------------------------------- lifecycle

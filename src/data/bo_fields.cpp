@@ -1,0 +1,167 @@
+#include "data/bo.h"
+#include "util/strings.h"
+
+// The field table of a business object and what it tells about fields and keys.
+
+namespace kita {
+
+void xbo::settabledefdimension(int count)
+{
+    if (count > 0)
+        m_def->resize(count);
+}
+
+void xbo::settabledef(int row, const QString &name, QChar type, int width, const QString &status,
+                      const QString &label)
+{
+    if (row < 1 || row > m_def->fieldCount())
+        return;
+    BoField f = m_def->field(row - 1);
+    f.name = name.trimmed().toLower();
+    f.type = type.toUpper();
+    f.width = width;
+    const int si = m_store->indexOf(f.name);
+    if (si >= 0)
+        f.decimals = m_store->field(si).decimals;
+    if (!status.isNull())
+        f.status = status;
+    const QString n = name.trimmed();
+    f.label = label.isEmpty() ? (n.isEmpty() ? n : n.left(1).toUpper() + n.mid(1)) : label;
+    m_def->set(row - 1, f);
+}
+
+void xbo::finalizetabledef()
+{
+    if (m_def->columns() != 5)
+        return;
+    static const QStringList audit = {QStringLiteral("aendat"), QStringLiteral("aenuser"),
+                                      QStringLiteral("anldat"), QStringLiteral("anluser"),
+                                      QStringLiteral("mnr")};
+    for (int i = 0; i < m_def->fieldCount(); ++i) {
+        BoField f = m_def->field(i);
+        if (i == 0 || audit.contains(f.name)) {
+            f.status = QStringLiteral("-");
+            m_def->set(i, f);
+        }
+    }
+}
+
+QString xbo::getfieldname(const QString &field) const
+{
+    const int i = m_def->indexOf(field);
+    if (i < 0)
+        return field.trimmed();
+    const BoField &f = m_def->field(i);
+    return (m_def->columns() == 5 && !f.label.isEmpty()) ? f.label : f.name;
+}
+
+QString xbo::getfieldname(int position) const
+{
+    if (position < 1 || position > m_def->fieldCount())
+        return QString();
+    const BoField &f = m_def->field(position - 1);
+    return (m_def->columns() == 5 && !f.label.isEmpty()) ? f.label : f.name;
+}
+
+Record xbo::createdsobject() const
+{
+    // On local tables the record carries every stored field, declared or not.
+    return Record(m_store->fieldCount() > 0 ? QSharedPointer<const BoTableDef>(m_store)
+                                            : QSharedPointer<const BoTableDef>(m_def));
+}
+
+void xbo::emptyds(Record &record) const
+{
+    for (const BoField &f : m_def->fields())
+        record.set(f.name, Value::emptyOf(f.type));
+}
+
+void xbo::copyds(const Record &source, Record &target, int mode) const
+{
+    for (const BoField &f : m_def->fields()) {
+        if (!source.has(f.name) || !target.has(f.name))
+            continue;
+        const Value v = source.value(f.name);
+        if (mode == 1 && isEmptyFieldValue(v))
+            continue;
+        if (mode == 2 && isEmptyFieldValue(target.value(f.name)))
+            continue;
+        target.set(f.name, v);
+    }
+}
+
+QChar xbo::getkeytype() const
+{
+    return ckeytype.isEmpty() ? QChar(u'U') : ckeytype.at(0);
+}
+
+QChar xbo::getfieldtype(const QString &field) const
+{
+    int i = m_def->indexOf(field);
+    if (i >= 0)
+        return m_def->field(i).type;
+    i = m_store->indexOf(field);
+    return i >= 0 ? m_store->field(i).type : QChar(u'U');
+}
+
+int xbo::getfieldlen(const QString &field) const
+{
+    int i = m_def->indexOf(field);
+    if (i >= 0)
+        return m_def->field(i).width;
+    i = m_store->indexOf(field);
+    return i >= 0 ? m_store->field(i).width : 0;
+}
+
+Value xbo::transformkey(const Value &key) const
+{
+    const QChar t = getkeytype();
+    if ((t == u'N' || t == u'I') && key.isString())
+        return Value(qint64(strtotype(key, u'I').toInt()));
+    return key;
+}
+
+bool xbo::keyiscompatible(const Value &value, const QString &field) const
+{
+    if (cmode == u"o")
+        return true;
+    const QChar t = field.isEmpty() ? getkeytype() : getfieldtype(field);
+    switch (t.unicode()) {
+    case 'C':
+    case 'M':
+        return value.isString();
+    case 'N':
+    case 'I':
+    case 'Y':
+        return value.isNumeric();
+    case 'D':
+        return value.isDate();
+    case 'T':
+        return value.isDateTime();
+    case 'L':
+        return value.isBool();
+    default:
+        return false;
+    }
+}
+
+bool xbo::isactiverecord(const Value &key) const
+{
+    if (!lactive)
+        return false;
+    if (vkey.isNumeric() && key.isNumeric())
+        return vkey.toDouble() == key.toDouble();
+    return vkey == key;
+}
+
+bool xbo::serverAssignsKey() const
+{
+    return cmode == u"o" && cautokeymode.startsWith(u'E');
+}
+
+bool xbo::isKeyEmpty(const Value &key) const
+{
+    return key.isNull() || (key.isString() && key.toString().trimmed().isEmpty());
+}
+
+} // namespace kita

@@ -1,0 +1,25 @@
+#pragma once
+
+// What the parts of xbo share; nothing outside data/bo*.cpp includes this.
+
+#include "data/bo.h"
+#include "util/value.h"
+
+#include <QChar>
+#include <QString>
+
+namespace kita {
+
+enum StmtId { kSelect, kInsert, kUpdate, kExists, kDelete, kStmtCount };
+
+namespace bodetail {
+
+QString quoteName(const QString &name);
+// Texts of fixed width are stored without trailing blanks and cut to their width,
+// as the table engine keeps them; memos travel unchanged.
+Value storageValue(const BoField &f, const Value &v);
+bool isNumericType(QChar t);
+
+} // namespace bodetail
+
+} // namespace kita

@@ -1,0 +1,185 @@
+#include "data/bo.h"
+#include "data/bo_p.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "data/sqliteconnection.h"
+#include "data/sysids.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+// The single storage steps of a business object: rows, keys, sequence numbers,
+// automatic fields and change-log entries.
+
+namespace kita {
+
+using namespace bodetail;
+
+bool xbo::loadRow(const Value &key, Record &rec, bool *found)
+{
+    *found = false;
+    Statement *st = stmt(kSelect);
+    if (!st)
+        return false;
+    st->bind(1, storageValue(m_store->field(m_keyIndex), key));
+    if (!st->exec())
+        return false;
+    if (st->next()) {
+        rec = createdsobject();
+        for (int i = 0; i < m_store->fieldCount(); ++i)
+            rec.setAt(i, st->value(i));
+        *found = true;
+    }
+    st->reset(true);
+    return true;
+}
+
+bool xbo::keyExists(const Value &key, bool *exists)
+{
+    *exists = false;
+    Statement *st = stmt(kExists);
+    if (!st)
+        return false;
+    st->bind(1, storageValue(m_store->field(m_keyIndex), key));
+    if (!st->exec())
+        return false;
+    *exists = st->next();
+    st->reset(true);
+    return true;
+}
+
+bool xbo::insertRow(const Record &rec, bool reuseZero)
+{
+    Connection *c = connection();
+    if (!c)
+        return false;
+    if (reuseZero && lrecallzerosets && isNumericType(m_store->field(m_keyIndex).type)) {
+        bool zero = false;
+        if (!keyExists(Value(qint64(0)), &zero))
+            return false;
+        if (zero)
+            return updateRow(Value(qint64(0)), rec);
+    }
+    // The statement leaves out the key column the server assigns itself (mode E).
+    const bool serverKey = serverAssignsKey();
+    Statement *st = stmt(kInsert);
+    if (!st)
+        return false;
+    int place = 0;
+    for (int i = 0; i < m_store->fieldCount(); ++i)
+        if (!(serverKey && i == m_keyIndex))
+            st->bind(++place, storageValue(m_store->field(i), rec.at(i)));
+    const bool ok = st->exec();
+    st->reset(true);
+    if (ok && serverKey) {
+        // The key the server gave the row; 0 (reported) when it gave none.
+        const qint64 key = c->lastInsertId();
+        if (key <= 0)
+            MsgErr(QStringLiteral("ODBC-Fehler\rKeine gültige Datensatznummer generiert"));
+        ds.setAt(m_keyIndex, Value(qint64(qMax<qint64>(0, key))));
+    }
+    return ok;
+}
+
+bool xbo::updateRow(const Value &key, const Record &rec)
+{
+    Statement *st = stmt(kUpdate);
+    if (!st)
+        return false;
+    const int n = m_store->fieldCount();
+    for (int i = 0; i < n; ++i)
+        st->bind(i + 1, storageValue(m_store->field(i), rec.at(i)));
+    st->bind(n + 1, storageValue(m_store->field(m_keyIndex), key));
+    const bool ok = st->exec() && st->changes() > 0;
+    st->reset(true);
+    return ok;
+}
+
+Value xbo::storedValue(const Value &key, const QString &field, bool *found)
+{
+    *found = false;
+    Record rec;
+    if (!loadRow(key, rec, found) || !*found)
+        return Value();
+    return rec.value(field);
+}
+
+qint64 xbo::sequenceFor(const Value &parent)
+{
+    Connection *c = connection();
+    const int fi = m_store->indexOf(cforeignkeyfield);
+    if (!c || fi < 0 || !m_store->contains(csequencefield))
+        return 1;
+    const Value max = c->selectValue(QStringLiteral("SELECT max(") + quoteName(csequencefield.toLower()) +
+                                         QStringLiteral(") FROM ") + m_table + QStringLiteral(" WHERE ") +
+                                         quoteName(cforeignkeyfield.toLower()) + QStringLiteral(" = ?"),
+                                     {storageValue(m_store->field(fi), parent)}, Value(qint64(0)));
+    return max.toInt() + 1;
+}
+
+qint64 xbo::getsequencenumber()
+{
+    ensure();
+    if (!linitialised)
+        return 1;
+    return sequenceFor(vforeignkey);
+}
+
+bool xbo::setautokey()
+{
+    if (!cautokeymode.contains(u'I') || cautokeymode.contains(u'x'))
+        return true;
+    const bool sys = cautokeymode.contains(u's');
+    const BoField &kf = m_store->field(m_keyIndex);
+    Value key;
+    if (kf.type == u'C' || kf.type == u'M')
+        key = sys ? NewSysID(cautokeyname, kf.width > 0 ? kf.width : 6)
+                  : NewID(cautokeyname, kf.width > 0 ? kf.width : 6);
+    else
+        key = sys ? NewIntSysID(cautokeyname) : NewIntID(cautokeyname);
+    // A counter that could not be had gives no key: a record must not be stored under 0.
+    if (isEmptyFieldValue(key))
+        return alert(QStringLiteral("Es konnte kein neuer Schlüssel vergeben werden!"));
+    ds.setAt(m_keyIndex, key);
+    vkey = ds.at(m_keyIndex);
+    return true;
+}
+
+void xbo::setautofields(QChar mode)
+{
+    const auto stamp = [this](const QString &name, bool user) {
+        const int i = m_store->indexOf(name);
+        if (i < 0)
+            return;
+        const QChar t = m_store->field(i).type;
+        if (user) {
+            if (isNumericType(t))
+                ds.setAt(i, Value(boUserNumber()));
+        } else if (t == u'T') {
+            ds.setAt(i, Value(appContext().now()));
+        } else if (t == u'D') {
+            ds.setAt(i, Value(appContext().today()));
+        }
+    };
+    if (!lnotimestamp) {
+        if (mode == u'N') {
+            stamp(QStringLiteral("anldat"), false);
+            stamp(QStringLiteral("anluser"), true);
+        }
+        stamp(QStringLiteral("aendat"), false);
+        stamp(QStringLiteral("aenuser"), true);
+    }
+    const int m = m_store->indexOf(QStringLiteral("mnr"));
+    if (m >= 0 && isNumericType(m_store->field(m).type))
+        ds.setAt(m, Value(appContext().clientNumber()));
+}
+
+bool xbo::logEntry(const QString &kind, const QString &value)
+{
+    QString key = getkeyid().trimmed();
+    const QString parent = getforeignkeyid().trimmed();
+    if (!key.isEmpty() && !parent.isEmpty())
+        key += u';' + parent;
+    return changeLog().addkeyvalue(key, kind, value);
+}
+
+} // namespace kita
