@@ -181,13 +181,13 @@ public:
     }
 
 private:
-    bool fail(const QString &file)
+    bool fail(const QString &file, const QString &why = QString())
     {
         m_result.ok = false;
         m_result.failedfile = file;
         if (const BackupTable *t = backupTableOfFile(file))
             m_result.failedtable = t->table.toUpper();
-        m_result.error = m_c.lastError();
+        m_result.error = why.isEmpty() ? m_c.lastError() : why;
         return false;
     }
 
@@ -197,7 +197,7 @@ private:
         imp.nmannr = m_mannr;
         const QString fname = m_path + t.file;
         if (!imp.open(fname, t.bo, t.root, t.record))
-            return true; // a missing file or table is passed over
+            return imp.cerror.isEmpty() ? true : fail(t.file, imp.cerror); // a missing file or table is passed over
         prompter().statusText(QStringLiteral("Datei ") + fname);
         ximportbo &bo = imp.bo;
         const QString key = keyFieldOf(bo);
@@ -311,6 +311,9 @@ private:
                     own->insert(old, nk);
             }
         }
+        // A damaged file fails the whole import: what was read of it is not the table.
+        if (!imp.cerror.isEmpty())
+            return fail(t.file, imp.cerror);
         // The counter goes on above the kept keys, and none of them waits as a
         // returned key.
         if (ownKeys && NewIntIDBlock(counter, 0, bo.ctable, key) <= 0)
@@ -400,7 +403,7 @@ private:
                                                  QStringLiteral(".sysman WHERE mannr = ?"),
                                              {Value(m_mannr)});
         if (exists.isNull() || !imp.read())
-            return true;
+            return imp.cerror.isEmpty() ? true : fail(file, imp.cerror);
         QString set;
         Params params;
         for (int i = 0; i < bo.afields.size(); ++i) {

@@ -73,28 +73,85 @@ void ximportbo::blank()
         ds << Value::emptyOf(c.type.isNull() ? QChar(u'C') : c.type);
 }
 
+// The lines of a transfer file, decoded as its declaration says (UTF-8, else
+// Windows-1252), read in blocks so that a large table never sits in memory whole.
+// A line ends at CR, at LF or at CR LF.
+class ximport::LineReader
+{
+public:
+    bool open(const QString &file)
+    {
+        m_file.setFileName(file);
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray head = m_file.peek(kBlock);
+        const qsizetype declEnd = head.indexOf("?>");
+        const bool utf8 = declEnd > 0 && head.left(declEnd).toLower().contains("utf-8");
+        m_dec = utf8 ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder("windows-1252");
+        return true;
+    }
+    bool next(QString *line)
+    {
+        for (;;) {
+            for (qsizetype i = m_pos; i < m_buf.size(); ++i) {
+                const QChar ch = m_buf.at(i);
+                if (ch != u'\r' && ch != u'\n')
+                    continue;
+                // A CR at the end of a block may be the first half of CR LF.
+                if (ch == u'\r' && i + 1 == m_buf.size() && !m_eof)
+                    break;
+                *line = m_buf.mid(m_pos, i - m_pos);
+                m_pos = i + 1;
+                if (ch == u'\r' && m_pos < m_buf.size() && m_buf.at(m_pos) == u'\n')
+                    ++m_pos;
+                return true;
+            }
+            if (m_eof) {
+                if (m_pos >= m_buf.size())
+                    return false;
+                *line = m_buf.mid(m_pos);
+                m_pos = m_buf.size();
+                return true;
+            }
+            m_buf.remove(0, m_pos);
+            m_pos = 0;
+            const QByteArray block = m_file.read(kBlock);
+            m_eof = block.isEmpty();
+            m_buf += m_dec.decode(block);
+        }
+    }
+
+private:
+    static constexpr qint64 kBlock = 1 << 16;
+    QFile m_file;
+    QStringDecoder m_dec;
+    QString m_buf;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+};
+
 ximport::ximport() = default;
 ximport::~ximport() = default;
 
 void ximport::close()
 {
-    m_lines.clear();
-    m_pos = 0;
+    m_in.reset();
+    m_passed = 0;
     m_open = false;
 }
 
-bool ximport::nextLine(QString *line)
+bool ximport::damaged(const QString &why)
 {
-    if (m_pos >= m_lines.size())
-        return false;
-    *line = m_lines.at(m_pos++);
-    return true;
+    cerror = why.arg(QFileInfo(m_file).fileName());
+    m_open = false;
+    return false;
 }
 
 bool ximport::open(const QString &cFileName, const QString &cBoName, const QString &cRoot,
                    const QString &cDataNode)
 {
     ncount = 0;
+    cerror.clear();
     close();
     bo = ximportbo();
     const BackupTable *t = backupTableOfBo(cBoName);
@@ -113,37 +170,16 @@ bool ximport::open(const QString &cFileName, const QString &cBoName, const QStri
         bo.ckeyfield = def->keyField;
     cdatanode = cDataNode.isEmpty() ? bo.cname.toUpper() : cDataNode.toUpper();
 
-    QFile f(cFileName);
-    if (!f.open(QIODevice::ReadOnly))
+    m_in = std::make_unique<LineReader>();
+    if (!m_in->open(cFileName)) {
+        m_in.reset();
         return false;
-    const QByteArray bytes = f.readAll();
-    const int declEnd = int(bytes.indexOf("?>"));
-    const QByteArray decl = declEnd > 0 ? bytes.left(declEnd).toLower() : QByteArray();
-    QString text;
-    if (decl.contains("utf-8")) {
-        text = QString::fromUtf8(bytes);
-    } else {
-        QStringDecoder dec("windows-1252");
-        text = dec.decode(bytes);
     }
-    // A line ends at CR, at LF or at CR LF.
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (ch == u'\r' || ch == u'\n') {
-            m_lines << text.mid(start, i - start);
-            if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        m_lines << text.mid(start);
-
+    m_file = cFileName;
     const QString rootTag = u'<' + cRoot.toUpper() + u'>';
+    m_rootEnd = QStringLiteral("</") + cRoot.toUpper() + u'>';
     QString line;
-    while (nextLine(&line)) {
+    while (m_in->next(&line)) {
         if (line.trimmed() == rootTag) {
             m_open = true;
             break;
@@ -151,7 +187,7 @@ bool ximport::open(const QString &cFileName, const QString &cBoName, const QStri
     }
     if (!m_open) {
         close();
-        return false;
+        return damaged(QStringLiteral("Die Datei '%1' enthält nicht das Element ") + rootTag + u'.');
     }
     prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("Datei ") + cFileName);
     bo.blank();
@@ -173,12 +209,17 @@ qint64 ximport::recordcount() const
 {
     if (!m_open)
         return 0;
+    // A pass of its own over the file: the reader stays where it is.
+    LineReader in;
+    if (!in.open(m_file))
+        return 0;
     const QString openTag = u'<' + cdatanode + u'>';
     qint64 n = 0;
-    for (int i = m_pos; i < m_lines.size(); ++i)
-        if (QStringView(m_lines.at(i)).trimmed() == openTag)
+    QString line;
+    while (in.next(&line))
+        if (QStringView(line).trimmed() == openTag)
             ++n;
-    return n;
+    return qMax<qint64>(0, n - m_passed);
 }
 
 bool ximport::read()
@@ -187,19 +228,29 @@ bool ximport::read()
         return false;
     const QString openTag = u'<' + cdatanode + u'>';
     const QString closeTag = QStringLiteral("</") + cdatanode + u'>';
-    bool found = false;
-    while (m_pos < m_lines.size()) {
-        if (QStringView(m_lines.at(m_pos++)).trimmed() == openTag) {
+    QString line;
+    bool found = false, ended = false;
+    while (m_in->next(&line)) {
+        const QStringView t = QStringView(line).trimmed();
+        if (t == openTag) {
             found = true;
             break;
         }
+        if (t == m_rootEnd)
+            ended = true;
     }
-    if (!found)
+    if (!found) {
+        // A file cut between two records lacks the root's end.
+        if (!ended)
+            return damaged(QStringLiteral("Die Datei '%1' ist unvollständig: das Element ") + m_rootEnd +
+                           QStringLiteral(" fehlt."));
+        m_open = false;
         return false;
+    }
+    ++m_passed;
     arawfields.clear();
     bool closed = false;
-    while (m_pos < m_lines.size()) {
-        const QString &line = m_lines.at(m_pos++);
+    while (m_in->next(&line)) {
         const QStringView t = QStringView(line).trimmed();
         if (t == closeTag) {
             closed = true;
@@ -228,7 +279,7 @@ bool ximport::read()
         arawfields.insert(key, line.mid(line.indexOf(u'>') + 1, end - gt - 1));
     }
     if (!closed)
-        return false;
+        return damaged(QStringLiteral("Die Datei '%1' endet mitten im Datensatz ") + openTag + u'.');
     for (int i = 0; i < bo.afields.size(); ++i) {
         const QChar type = bo.afields.at(i).type.isNull() ? QChar(u'C') : bo.afields.at(i).type;
         const auto it = arawfields.constFind(m_upper.at(i));

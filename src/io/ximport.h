@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <memory>
 #include <QString>
 #include <QStringList>
 
@@ -55,13 +56,18 @@ public:
     // The raw element texts of the record read last, by field name in capitals.
     QHash<QString, QString> arawfields;
 
+    // Why the file is damaged: it lacks the root's begin tag, ends inside a record
+    // or ends without the root's end tag. Empty while the file is sound.
+    QString cerror;
+
     // Opens the file for the business object's table (see backupTableOfBo) and
     // positions after the line that is exactly the root's begin tag. A missing
-    // file, an unknown class, a table the database lacks or a file without that
-    // line give false, without a message.
+    // file, an unknown class or a table the database lacks give false, without a
+    // message; a file without that line gives false with cerror set.
     bool open(const QString &cFileName, const QString &cBoName, const QString &cRoot,
               const QString &cDataNode = QString());
-    // The next record into bo.ds; false at the end of the file.
+    // The next record into bo.ds; false at the end of the file, and false with
+    // cerror set when the file breaks off.
     bool read();
     // The records still to come (the lines that begin one); read() gives at most as many.
     qint64 recordcount() const;
@@ -74,12 +80,15 @@ public:
     // True when the table holds a record whose field, trimmed, equals the trimmed value.
     bool isdataset(const QString &cSearchField, const QString &cSearchValue);
 
+    class LineReader;
+
 private:
-    bool nextLine(QString *line);
-    QStringList m_lines;
+    bool damaged(const QString &why);
+    std::unique_ptr<LineReader> m_in; // the file is read line by line, never whole
+    QString m_file, m_rootEnd;
     QStringList m_upper; // the field names in capitals, as the elements name them
     int m_mnr = -1, m_aenuser = -1, m_anluser = -1;
-    int m_pos = 0;
+    qint64 m_passed = 0; // records begun so far
     bool m_open = false;
 };
 

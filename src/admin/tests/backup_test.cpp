@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <functional>
 #include <zip.h>
 
 using namespace kita;
@@ -294,6 +295,63 @@ TEST_F(BackupTest, RestoreThatFailsHalfwayLeavesTheClientAsItWasAndNamesTheTable
     assignAll(again, 7);
     EXPECT_TRUE(again.restore(set));
     EXPECT_EQ(t.selectValue(QStringLiteral("SELECT count(*) FROM bpos")).toInt(), 3);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// The set unpacked, one of its files changed by edit, and packed again under
+// its ident; the new set's path.
+QString damagedCopy(const QString &set, const QString &folder, const QString &file,
+                    const std::function<QByteArray(QByteArray)> &edit)
+{
+    xzip z;
+    const QString x = folder + QStringLiteral("/x");
+    EXPECT_TRUE(z.unzip(set, x));
+    QFile f(x + u'/' + file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray changed = edit(f.readAll());
+    f.close();
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(changed);
+    f.close();
+    z.setzipinfo(z.getzipinfo(set));
+    const QString out = folder + u'/' + QFileInfo(set).fileName();
+    EXPECT_TRUE(z.zip(out, u'"' + x + QStringLiteral("/*.xml\"")));
+    return out;
+}
+
+TEST_F(BackupTest, DamagedTableFileFailsTheWholeRestoreNamesTheTableAndChangesNothing)
+{
+    const QString set = backupSource();
+    const auto before = snapshotOf(session.connection());
+    const struct
+    {
+        const char *file, *table;
+        std::function<QByteArray(QByteArray)> edit;
+    } cases[] = {
+        // Cut inside the second child's record.
+        {"kind.xml", "KIND", [](QByteArray b) { return b.left(b.indexOf("<KIND>", b.indexOf("<KIND>") + 1) + 40); }},
+        // Cut between two records: the root's end is missing.
+        {"kind.xml", "KIND", [](QByteArray b) { return b.left(b.indexOf("<KIND>", b.indexOf("<KIND>") + 1)); }},
+        // Another table's root element.
+        {"gruppe.xml", "GRUPPE", [](QByteArray b) { return b.replace("GRUPPEN>", "KINDER>"); }},
+    };
+    int i = 0;
+    for (const auto &c : cases) {
+        const QString folder = dir.path() + QStringLiteral("/kaputt%1").arg(i++);
+        const QString bad = damagedCopy(set, folder, QString::fromLatin1(c.file), c.edit);
+        prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+        const int seen = int(prompter.messages().size());
+        xrestore r;
+        assignAll(r, 1);
+        EXPECT_FALSE(r.restore(bad)) << c.file;
+        const QString shown = prompter.messages().mid(seen).join(u'\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("Die Tabelle %1 (Datei '%2')").arg(QString::fromLatin1(c.table),
+                                                                                      QString::fromLatin1(c.file))))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Daten wurden wiederhergestellt!"))) << shown.toStdString();
+        EXPECT_TRUE(before == snapshotOf(session.connection())) << c.file;
+    }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 

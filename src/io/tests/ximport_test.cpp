@@ -67,4 +67,75 @@ TEST_F(XimportTest, ReaderFindsOnlyTagsOnLinesOfTheirOwn)
     EXPECT_FALSE(imp.isdataset("name = name OR 1", "Grün"));
 }
 
+TEST_F(XimportTest, LargeFileIsReadInBlocksWithLineEndsAndUmlautsAcrossTheirBorders)
+{
+    QByteArray records;
+    const int n = 3000;
+    for (int i = 1; i <= n; ++i)
+        records += "<KIND>\r\n  <KINDNR>" + QByteArray::number(i) + "</KINDNR>\r\n  <NAME>Gr\xc3\xbcn</NAME>\r\n</KIND>\r\n";
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    // Padding puts a CR as the last byte of the first block, so that its LF
+    // comes with the next block.
+    const qsizetype border = 65535 - head.size() - 10; // where the records begin
+    const qsizetype cr = records.lastIndexOf('\r', border - 20);
+    const QByteArray pad = "<!--" + QByteArray(border - cr - 9, 'x') + "-->\r\n";
+    const QByteArray bytes = head + pad + "<KINDER>\r\n" + records + "</KINDER>\r\n";
+    ASSERT_EQ(bytes.at(65535), '\r');
+    ASSERT_EQ(bytes.at(65536), '\n');
+    QFile f(set() + QStringLiteral("/kind.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    ximport imp;
+    ASSERT_TRUE(imp.open(f.fileName(), "boKind", "KINDER"));
+    EXPECT_EQ(imp.recordcount(), n);
+    int i = 0;
+    while (imp.read()) {
+        ++i;
+        ASSERT_EQ(imp.bo.intvalue("kindnr"), i);
+        ASSERT_EQ(imp.bo.value("name").toString(), QStringLiteral("Grün")) << i;
+        if (i == 10) {
+            EXPECT_EQ(imp.recordcount(), n - 10);
+        }
+    }
+    EXPECT_EQ(i, n);
+    EXPECT_TRUE(imp.cerror.isEmpty()) << imp.cerror.toStdString();
+}
+
+TEST_F(XimportTest, FileThatBreaksOffTellsWhy)
+{
+    const QByteArray head = "<?xml version=\"1.0\" ?>\r\n<KINDER>\r\n<KIND>\r\n  <KINDNR>1</KINDNR>\r\n</KIND>\r\n";
+    const struct
+    {
+        QByteArray bytes;
+        int records;
+        const char *why; // empty: sound
+    } cases[] = {
+        {head + "</KINDER>\r\n", 1, ""},
+        {head + "<KIND>\r\n  <KINDNR>2</KINDNR>\r\n", 1, "endet mitten im Datensatz <KIND>"},
+        {head, 1, "das Element </KINDER> fehlt"},
+        {"<?xml version=\"1.0\" ?>\r\n<GRUPPEN>\r\n</GRUPPEN>\r\n", 0, "enthält nicht das Element <KINDER>"},
+    };
+    for (const auto &c : cases) {
+        QFile f(set() + QStringLiteral("/kind.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        ximport imp;
+        int read = 0;
+        if (imp.open(f.fileName(), "boKind", "KINDER")) {
+            while (imp.read())
+                ++read;
+        }
+        EXPECT_EQ(read, c.records) << c.why;
+        if (*c.why) {
+            EXPECT_TRUE(imp.cerror.contains(QString::fromUtf8(c.why)) && imp.cerror.contains(u"'kind.xml'"))
+                << imp.cerror.toStdString();
+        } else {
+            EXPECT_TRUE(imp.cerror.isEmpty()) << imp.cerror.toStdString();
+        }
+    }
+}
+
 } // namespace
