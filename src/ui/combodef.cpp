@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/rowscope.h"
 #include "data/session.h"
+#include "ui/displaytext.h"
 #include "ui/querybuilder.h"
 #include "ui/selectdefinitions.h"
 #include "util/expr.h"
@@ -84,15 +85,6 @@ QString checkSource(ComboReaderSource &s)
     if (!s.groupBy.trimmed().isEmpty() && !isOrderList(s.groupBy))
         return QStringLiteral("Gruppierung ungültig: ") + s.groupBy;
     return QString();
-}
-
-QString cellText(const Value &v, bool charFields)
-{
-    if (v.isNull())
-        return QString();
-    if (charFields && v.isString())
-        return v.toString();
-    return typetostr(v);
 }
 
 } // namespace
@@ -245,12 +237,12 @@ bool comboReaderRows(const ComboReaderSource &src, ComboRows *rows, QString *err
         QStringList row;
         if (exprs.isEmpty()) {
             for (const Value &v : r.rows.at(i))
-                row << cellText(v, charFields);
+                row << displayText(v, charFields ? TextStyle::Raw : TextStyle::Stored);
         } else {
             const QueryRowScope scope(r, i);
             for (const Expression &e : exprs) {
                 const ExprResult er = e.evaluate(scope);
-                row << (er.ok ? cellText(er.value, false) : QString());
+                row << (er.ok ? displayText(er.value, TextStyle::Stored) : QString());
             }
         }
         *rows << row;

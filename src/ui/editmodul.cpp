@@ -10,6 +10,10 @@ namespace kita {
 EditModuleHost::~EditModuleHost() = default;
 void EditModuleHost::setallds(const QString &, Record &, bool) {}
 void EditModuleHost::getallds(const QString &, Record &, bool) {}
+bool EditModuleHost::requiredfilled(bool)
+{
+    return true;
+}
 void EditModuleHost::refreshactivecontrol() {}
 void EditModuleHost::getdefaultinputvalues(const QString &) {}
 bool EditModuleHost::formallowed(QChar, bool)
@@ -152,6 +156,8 @@ bool xeditmodul::savedataset()
     if (m_host) {
         m_host->refreshactivecontrol();
         m_host->getallds(m_bo->cdsid, m_bo->ds, lallcontrolsinmodul);
+        if (!m_host->requiredfilled(lallcontrolsinmodul))
+            return false;
     }
     if (!beforesavedataset())
         return false;

@@ -21,6 +21,8 @@ public:
     virtual void setallds(const QString &dataId, Record &ds, bool moduleOnly);
     // Takes the values of the composite controls back into the record (getds).
     virtual void getallds(const QString &dataId, Record &ds, bool moduleOnly);
+    // False, after telling the user, when a mandatory control is empty: nothing is saved.
+    virtual bool requiredfilled(bool moduleOnly);
     // Writes the focused control's pending value into its field.
     virtual void refreshactivecontrol();
     // Puts the stored default input values under the key into the module's controls

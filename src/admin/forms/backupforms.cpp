@@ -94,22 +94,6 @@ void switchOnUtf8Backup()
         s->setOption(QStringLiteral("lutf8backup"), Value(true));
 }
 
-template<class F, class... A> FormFactory::Creator creator(A... fixed)
-{
-    return [fixed...](const QList<Value> &params) -> ManagedForm * {
-        F *f = nullptr;
-        if constexpr (std::is_same_v<F, frmzip>)
-            f = new frmzip(params.value(0).toString(), params.value(1).toString(), params.value(2).toString());
-        else
-            f = new F(fixed...);
-        if (!f->Init()) {
-            delete f;
-            return nullptr;
-        }
-        return f->shell();
-    };
-}
-
 } // namespace
 
 // --- choices -------------------------------------------------------------------
@@ -150,10 +134,10 @@ void setBackupClientDirectory(ClientDirectory *d)
 
 void registerBackupForms(FormFactory &factory)
 {
-    factory.add(QStringLiteral("frmxmlbackup"), creator<frmxmlbackup>());
-    factory.add(QStringLiteral("sysfrmbackup"), creator<sysfrmbackup>());
-    factory.add(QStringLiteral("frmxmlrestore"), creator<frmxmlrestore>());
-    factory.add(QStringLiteral("frmzip"), creator<frmzip>());
+    registerForm<frmxmlbackup>(factory, QStringLiteral("frmxmlbackup"));
+    registerForm<sysfrmbackup>(factory, QStringLiteral("sysfrmbackup"));
+    registerForm<frmxmlrestore>(factory, QStringLiteral("frmxmlrestore"));
+    registerForm<frmzip, QString, QString, QString>(factory, QStringLiteral("frmzip"));
 }
 
 // --- folder box ----------------------------------------------------------------

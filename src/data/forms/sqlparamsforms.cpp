@@ -414,19 +414,8 @@ void frmmssqlparams::setProtocolViewer(std::function<void(const QString &)> view
 
 void registerSqlParamsForms(FormFactory &factory)
 {
-    const auto open = [](xform *f) -> ManagedForm * {
-        if (!f->Init()) {
-            delete f;
-            return nullptr;
-        }
-        return f->shell();
-    };
-    factory.add(QStringLiteral("frmsqlparams"), [open](const QList<Value> &params) {
-        return open(new frmsqlparams(params.isEmpty() ? QString() : params.first().toString()));
-    });
-    factory.add(QStringLiteral("frmmssqlparams"), [open](const QList<Value> &params) {
-        return open(new frmmssqlparams(params.isEmpty() ? QString() : params.first().toString()));
-    });
+    registerForm<frmsqlparams, QString>(factory, QStringLiteral("frmsqlparams"));
+    registerForm<frmmssqlparams, QString>(factory, QStringLiteral("frmmssqlparams"));
 }
 
 bool editsqlparams()

@@ -153,18 +153,8 @@ QString sysfrmeditlistformat::save()
 
 void registerListForms(FormFactory &factory)
 {
-    const auto open = [](xform *f) -> ManagedForm * {
-        if (!f->Init()) {
-            delete f;
-            return nullptr;
-        }
-        return f->shell();
-    };
-    factory.add(QStringLiteral("sysList"), [open](const QList<Value> &params) {
-        return open(new sysList(params.isEmpty() ? QString() : params.first().toString()));
-    });
-    factory.add(QStringLiteral("sysfrmeditlistformat"),
-                [open](const QList<Value> &) { return open(new sysfrmeditlistformat); });
+    registerForm<sysList, QString>(factory, QStringLiteral("sysList"));
+    registerForm<sysfrmeditlistformat>(factory, QStringLiteral("sysfrmeditlistformat"));
 }
 
 } // namespace kita

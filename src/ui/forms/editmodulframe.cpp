@@ -1,5 +1,6 @@
 #include "ui/forms/editmodulframe.h"
 
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 
 #include <QApplication>
@@ -59,6 +60,11 @@ void xeditmodulframe::getallds(const QString &dataId, Record &ds, bool moduleOnl
     for (QWidget *w : scope(moduleOnly)->findChildren<QWidget *>())
         if (auto *r = dynamic_cast<RecordAware *>(w); r && (r->cdsid().isEmpty() || r->cdsid() == dataId))
             r->getds(dataId, ds);
+}
+
+bool xeditmodulframe::requiredfilled(bool moduleOnly)
+{
+    return requiredFilled(scope(moduleOnly));
 }
 
 void xeditmodulframe::refreshactivecontrol()

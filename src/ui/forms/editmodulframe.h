@@ -26,6 +26,7 @@ public:
 
     void setallds(const QString &dataId, Record &ds, bool moduleOnly) override;
     void getallds(const QString &dataId, Record &ds, bool moduleOnly) override;
+    bool requiredfilled(bool moduleOnly) override;
     void refreshactivecontrol() override;
     void getdefaultinputvalues(const QString &key) override;
     bool formallowed(QChar letter, bool message) override;

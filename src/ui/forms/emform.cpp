@@ -188,18 +188,17 @@ bool xemform::alert(const QString &message, const QString &title)
     return false;
 }
 
+bool xemform::openWith(const QList<Value> &params)
+{
+    return open(params.value(0), params.size() > 1 ? params.at(1) : Value());
+}
+
 void xemform::registerForm(FormFactory &factory, const QString &name, std::function<xemform *()> make, bool modal)
 {
-    factory.add(name, [make, modal, name](const QList<Value> &params) -> ManagedForm * {
+    kita::registerForm(factory, name, [make = std::move(make), modal](const QList<Value> &) -> xform * {
         xemform *f = make();
-        if (f->cname.isEmpty())
-            f->cname = name;
         f->lmodal = modal;
-        if (!f->open(params.value(0), params.size() > 1 ? params.at(1) : Value())) {
-            delete f;
-            return nullptr;
-        }
-        return f->shell();
+        return f;
     });
 }
 

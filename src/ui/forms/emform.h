@@ -44,6 +44,8 @@ public:
     bool open(const Value &key, const Value &parentKey = Value());
     bool open(const KeyList &list, const Value &parentKey = Value());
     void initdata(const QList<Value> &params) override;
+    // doform's parameters: key, parent key.
+    bool openWith(const QList<Value> &params) override;
     bool navigate(const QString &action, const QString &prompt = QString()) { return nav.navigate(action, prompt); }
 
     // Hooks of declared forms.

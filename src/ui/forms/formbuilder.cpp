@@ -1,15 +1,123 @@
 #include "ui/forms/formbuilder.h"
 
+#include "data/catalogue.h"
+#include "ui/forms/xform.h"
+#include "util/messages.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+
 namespace kita {
 
-FormBuilder::FormBuilder(QWidget *container) : m_container(container)
+namespace {
+
+const char *const kRight = "kitaRight";
+const char *const kHideWithoutRight = "kitaHideWithoutRight";
+const char *const kRequired = "kitaRequired";
+
+// The width of a box for n characters of the form's font.
+int boxWidth(const QWidget *w, int chars)
 {
-    m_grid = qobject_cast<QGridLayout *>(container->layout());
-    if (!m_grid) {
-        m_grid = new QGridLayout(container);
-        m_grid->setColumnStretch(1, 1);
-        m_grid->setHorizontalSpacing(8);
+    return w->fontMetrics().horizontalAdvance(QLatin1Char('x')) * (chars + 2) + 12;
+}
+
+} // namespace
+
+QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &defs)
+{
+    auto *row = new QHBoxLayout;
+    QList<xbutton *> made;
+    bool gap = false;
+    for (const ButtonDef &d : defs) {
+        if (!d.left && !gap) {
+            row->addStretch(1);
+            gap = true;
+        }
+        auto *b = new xbutton(d.name, d.caption, parent);
+        b->validateenabled = !d.cancel;
+        if (!d.tip.isEmpty())
+            b->setToolTip(d.tip);
+        if (!d.right.isNull()) {
+            b->setProperty(kRight, QVariant::fromValue(d.right));
+            b->setProperty(kHideWithoutRight, d.hideWithoutRight);
+        }
+        row->addWidget(b);
+        made << b;
     }
+    layout->addLayout(row);
+    return made;
+}
+
+void applyButtonRights(xform &form)
+{
+    for (xbutton *b : form.findChildren<xbutton *>()) {
+        const QVariant right = b->property(kRight);
+        if (!right.isValid())
+            continue;
+        const bool granted = form.allowed(right.value<QChar>(), false);
+        if (b->property(kHideWithoutRight).toBool())
+            b->setHidden(!granted);
+        else
+            b->setEnabled(granted);
+    }
+}
+
+void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result, bool sizable)
+{
+    form.cname = name;
+    form.setObjectName(name);
+    form.setWindowTitle(caption);
+    form.lmodal = true;
+    form.lautocenter = true;
+    form.lsizable = sizable;
+    form.ureturnvalue = result;
+}
+
+OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk)
+{
+    const QList<xbutton *> b =
+        addButtonRow(layout, &form,
+                     {{QStringLiteral("cmdOK"), QStringLiteral("OK")},
+                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
+    b[0]->setDefault(true);
+    QObject::connect(b[0], &QPushButton::clicked, &form, std::move(onOk));
+    QObject::connect(b[1], &QPushButton::clicked, &form, &xform::closeForm);
+    return {b[0], b[1]};
+}
+
+bool requiredFilled(QWidget *scope)
+{
+    for (QWidget *w : scope->findChildren<QWidget *>()) {
+        const QString message = w->property(kRequired).toString();
+        InputControl *c = message.isEmpty() ? nullptr : inputControlOf(w);
+        if (!c || !isEmptyFieldValue(c->value()))
+            continue;
+        MsgInfo(message);
+        w->setFocus();
+        return false;
+    }
+    return true;
+}
+
+FormBuilder::FormBuilder(QWidget *container, const QString &table) : m_table(table)
+{
+    auto *grid = qobject_cast<QGridLayout *>(container->layout());
+    if (!grid) {
+        // Under a box layout the rows go into a grid of their own at its end.
+        auto *box = qobject_cast<QBoxLayout *>(container->layout());
+        grid = box ? new QGridLayout : new QGridLayout(container);
+        if (box)
+            box->addLayout(grid);
+        grid->setColumnStretch(1, 1);
+        grid->setHorizontalSpacing(8);
+    }
+    useGrid(container, grid);
+}
+
+void FormBuilder::useGrid(QWidget *container, QGridLayout *grid)
+{
+    m_container = container;
+    m_grid = grid;
 }
 
 void FormBuilder::place(const QString &caption, QWidget *w)
@@ -17,14 +125,14 @@ void FormBuilder::place(const QString &caption, QWidget *w)
     if (!caption.isEmpty()) {
         auto *l = new xfieldlabel(caption, m_container);
         l->setBuddy(w);
-        m_grid->addWidget(l, m_row, 0);
+        m_grid->addWidget(l, m_row, m_col);
     }
-    m_grid->addWidget(w, m_row++, 1);
+    m_grid->addWidget(w, m_row++, m_col + 1);
 }
 
 FormBuilder &FormBuilder::header(const QString &caption)
 {
-    m_grid->addWidget(new xinputheader(caption, m_container), m_row++, 0, 1, 2);
+    m_grid->addWidget(new xinputheader(caption, m_container), m_row++, m_col, 1, 2);
     return *this;
 }
 
@@ -32,6 +140,66 @@ template<class C> static C &bound(C *c, const QString &field)
 {
     c->controlsource = field;
     return *c;
+}
+
+const FieldDef *FormBuilder::fieldDef(const QString &field) const
+{
+    const TableDef *t = Catalogue::instance().table(m_table);
+    return t ? t->field(field) : nullptr;
+}
+
+InputControl &FormBuilder::field(const QString &name, const QString &caption, const QString &f)
+{
+    const FieldDef *def = fieldDef(f);
+    const QChar type = def ? def->type.toUpper() : QChar(u'C');
+    const int width = def ? def->width : 0;
+    switch (type.unicode()) {
+    case 'D': {
+        xdatetextbox &c = date(name, caption, f);
+        c.setMaximumWidth(boxWidth(&c, 10));
+        return c;
+    }
+    case 'Y': {
+        xmoneytextbox &c = money(name, caption, f);
+        c.setMaximumWidth(boxWidth(&c, 12));
+        return c;
+    }
+    case 'I':
+        return spinner(name, caption, f);
+    case 'L':
+        return check(name, caption, f);
+    case 'M':
+        return memo(name, caption, f);
+    case 'T': {
+        xtextbox &c = text(name, caption, f);
+        c.setReadOnly(true);
+        c.setMaximumWidth(boxWidth(&c, 19));
+        return c;
+    }
+    case 'N': {
+        xtextbox &c = text(name, caption, f);
+        c.setAlignment(Qt::AlignRight);
+        if (width > 0)
+            c.setMaximumWidth(boxWidth(&c, width + 1));
+        return c;
+    }
+    default: {
+        xtextbox &c = text(name, caption, f);
+        if (type == u'C' && width > 0) {
+            c.maxLen(width);
+            c.setMaximumWidth(boxWidth(&c, qMin(width, 40)));
+        }
+        return c;
+    }
+    }
+}
+
+InputControl &FormBuilder::required(InputControl &control, const QString &message)
+{
+    control.widget()->setProperty(kRequired, message);
+    control.must().check(
+        [message](InputControl &c) { return !isEmptyFieldValue(c.value()) || MsgInfo(message); });
+    return control;
 }
 
 xtextbox &FormBuilder::text(const QString &name, const QString &caption, const QString &f)
@@ -83,9 +251,62 @@ xoptiongroup &FormBuilder::options(const QString &name, const QString &caption, 
     return field(caption, &bound(new xoptiongroup(name, captions, m_container), f));
 }
 
+QList<xbutton *> FormBuilder::buttons(const QList<ButtonDef> &defs)
+{
+    auto *box = new QHBoxLayout;
+    box->setContentsMargins(0, 0, 0, 0);
+    const QList<xbutton *> made = addButtonRow(box, m_container, defs);
+    m_grid->addLayout(box, m_row++, m_col, 1, 2);
+    return made;
+}
+
+FormBuilder &FormBuilder::column()
+{
+    m_rows = qMax(m_rows, m_row);
+    m_row = 0;
+    m_col += 2;
+    m_grid->setColumnStretch(m_col + 1, 1);
+    return *this;
+}
+
+FormBuilder &FormBuilder::page(const QString &caption, const QString &name)
+{
+    if (!m_pages) {
+        m_pages = new xpageframe(m_container);
+        m_grid->addWidget(m_pages, m_row++, m_col, 1, 2);
+        m_outerContainer = m_container;
+        m_outerGrid = m_grid;
+        m_outerRow = m_row;
+        m_outerCol = m_col;
+    }
+    auto *p = new QWidget(m_pages);
+    p->setObjectName(name);
+    auto *grid = new QGridLayout(p);
+    grid->setColumnStretch(1, 1);
+    grid->setHorizontalSpacing(8);
+    m_pages->addTab(p, caption);
+    useGrid(p, grid);
+    m_row = 0;
+    m_col = 0;
+    m_rows = 0;
+    return *this;
+}
+
+FormBuilder &FormBuilder::endPages()
+{
+    if (m_pages) {
+        stretch();
+        useGrid(m_outerContainer, m_outerGrid);
+        m_row = m_outerRow;
+        m_col = m_outerCol;
+        m_pages = nullptr;
+    }
+    return *this;
+}
+
 void FormBuilder::stretch()
 {
-    m_grid->setRowStretch(m_row, 1);
+    m_grid->setRowStretch(qMax(m_rows, m_row), 1);
 }
 
 } // namespace kita

@@ -3,22 +3,74 @@
 #include "ui/forms/controls.h"
 
 #include <QGridLayout>
+#include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QWidget>
+
+class QBoxLayout;
+class QHBoxLayout;
 
 namespace kita {
 
+class xform;
 class xlistmodul;
+class xpageframe;
+struct FieldDef;
+
+// A command button of a button row. The caption carries its access key
+// ("&Speichern"); with a right letter the button is disabled (or hidden) when the
+// form opens and the user lacks that right of the form's module; a cancel button
+// takes no part in the deferred validation; a button at the left stands before the
+// row's gap.
+struct ButtonDef
+{
+    QString name;
+    QString caption;
+    QChar right = QChar();
+    bool cancel = false;
+    bool left = false;
+    bool hideWithoutRight = false;
+    QString tip = QString();
+};
+
+// Lays a row of buttons into a box layout; the buttons in the order given.
+QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &buttons);
+
+// The buttons of a row whose right letter the user lacks are disabled or hidden;
+// the form's opening (xform::Init) calls this.
+void applyButtonRights(xform &form);
+
+// What every modal dialog shares: its name (also the object name), caption, modal,
+// centred, of a fixed size unless sizable, and its result before any choice.
+void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result = Value(),
+                  bool sizable = false);
+
+// The usual row under a dialog: "OK" (the default button: Enter) runs onOk,
+// "Abbrechen" and Escape close the dialog with its preset result.
+struct OkCancel
+{
+    xbutton *ok;
+    xbutton *cancel;
+};
+OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk);
 
 // Declares a form's fields row by row: a caption in front of each field, headers
-// between groups. Every field control takes its name and the field it is bound to;
-// the edit module binds them to its record when the form opens.
+// between groups, columns side by side and pages (tabs). Every control takes its
+// name as object name and the field it is bound to; the edit module binds them to
+// its record when the form opens. Given a catalogue table, field() chooses the
+// control and its width from the field's letter and width. The rows go into the
+// container's grid, or a new grid at the end of its box layout.
 class FormBuilder
 {
 public:
-    explicit FormBuilder(QWidget *container);
+    explicit FormBuilder(QWidget *container, const QString &table = QString());
 
     FormBuilder &header(const QString &caption);
+    // The control of the table's field: C text box of the field's length, X text
+    // box, M memo, N number box, I spinner, Y money box, D date box, T date-time
+    // (read-only: the system stamps those), L check box.
+    InputControl &field(const QString &name, const QString &caption, const QString &field);
     xtextbox &text(const QString &name, const QString &caption, const QString &field);
     xdatetextbox &date(const QString &name, const QString &caption, const QString &field);
     xtimetextbox &time(const QString &name, const QString &caption, const QString &field);
@@ -30,10 +82,13 @@ public:
                      const QList<QPair<Value, QString>> &rows);
     xoptiongroup &options(const QString &name, const QString &caption, const QString &field,
                           const QStringList &captions);
+    // A mandatory field: the mandatory colour, and an empty value is refused with
+    // the message when the control is left and when the record is saved.
+    InputControl &required(InputControl &control, const QString &message);
     // Any widget over the full width (detail lists, buttons).
     template<class W> W &add(W *w)
     {
-        m_grid->addWidget(w, m_row++, 0, 1, 2);
+        m_grid->addWidget(w, m_row++, m_col, 1, 2);
         return *w;
     }
     // A widget with a caption in front.
@@ -42,14 +97,38 @@ public:
         place(caption, w);
         return *w;
     }
+    // A row of buttons over the full width.
+    QList<xbutton *> buttons(const QList<ButtonDef> &buttons);
+    // The rows that follow start a new column at the right, at the top.
+    FormBuilder &column();
+    // The rows that follow go on a new page (tab) of the page frame at this place;
+    // endPages() goes on below the page frame.
+    FormBuilder &page(const QString &caption, const QString &name = QString());
+    FormBuilder &endPages();
+    xpageframe *pages() const { return m_pages; }
     // Fills the rest of the space, so the rows stay at the top.
     void stretch();
 
 private:
     void place(const QString &caption, QWidget *w);
+    void useGrid(QWidget *container, QGridLayout *grid);
+    const FieldDef *fieldDef(const QString &field) const;
+    QString m_table;
     QWidget *m_container;
     QGridLayout *m_grid;
     int m_row = 0;
+    int m_col = 0;
+    int m_rows = 0; // rows of the columns so far
+    // The place the page frame stands in.
+    QWidget *m_outerContainer = nullptr;
+    QGridLayout *m_outerGrid = nullptr;
+    int m_outerRow = 0;
+    int m_outerCol = 0;
+    xpageframe *m_pages = nullptr;
 };
+
+// True when every mandatory control inside the widget has a value; else the first
+// empty one's message is shown, it takes the focus and the result is false.
+bool requiredFilled(QWidget *scope);
 
 } // namespace kita

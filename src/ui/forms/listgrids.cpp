@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "ui/displaytext.h"
 #include "ui/forms/dliform.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
@@ -23,12 +24,6 @@
 namespace kita {
 
 namespace {
-
-// The list text of a value: dates dd.mm.yyyy, texts trimmed, null and empty dates "".
-QString cellText(const Value &v)
-{
-    return typetostr(v).trimmed();
-}
 
 QString editorSheet(const QColor &back, const QColor &fore, bool bold)
 {
@@ -155,7 +150,7 @@ bool xgrid::requery()
     for (const QList<Value> &row : r.rows) {
         QList<QStandardItem *> items;
         for (const Value &v : row)
-            items << new QStandardItem(cellText(v));
+            items << new QStandardItem(displayText(v));
         m_model->appendRow(items);
     }
     return true;
@@ -318,7 +313,7 @@ bool xlist::requery()
     for (const QList<Value> &row : r.rows) {
         QStringList texts;
         for (const Value &v : row)
-            texts << cellText(v);
+            texts << displayText(v);
         auto *item = new QListWidgetItem(texts.join(u' '), this);
         if (!row.isEmpty())
             item->setData(Qt::UserRole, row.first().toVariant());
@@ -380,7 +375,7 @@ bool xdlisortlistbuttons::applyorder(const QString &order)
     for (const QList<Value> &row : r.rows) {
         QStringList texts;
         for (int c = 0; c < 2 && c < row.size(); ++c)
-            texts << cellText(row.at(c));
+            texts << displayText(row.at(c));
         list->addTopLevelItem(new QTreeWidgetItem(texts));
     }
     if (!keep.isNull())

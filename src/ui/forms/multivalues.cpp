@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "ui/displaytext.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
@@ -20,11 +21,6 @@ MultipleValuesAnswer &answerHook()
 {
     static MultipleValuesAnswer hook;
     return hook;
-}
-
-QString cellText(const Value &v)
-{
-    return v.isNull() ? QString() : v.isString() ? v.toString().trimmed() : typetostr(v).trimmed();
 }
 
 } // namespace
@@ -97,8 +93,8 @@ bool frmSelectMultipleValues::load()
             for (const auto &row : r.rows) {
                 if (bez < 0 || id < 0)
                     break;
-                auto *item = new QListWidgetItem(cellText(row.value(bez)), lstItems);
-                item->setData(Qt::UserRole, cellText(row.value(id)));
+                auto *item = new QListWidgetItem(displayText(row.value(bez)), lstItems);
+                item->setData(Qt::UserRole, displayText(row.value(id)));
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
                 item->setCheckState(Qt::Unchecked);
             }

@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "ui/displaytext.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/xform.h"
 #include "ui/querybuilder.h"
@@ -69,11 +70,6 @@ QString aliasOf(const QString &from)
         from.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).section(u',', 0, 0);
     const int slash = int(qMax(w.lastIndexOf(u'\\'), w.lastIndexOf(u'/')));
     return slash >= 0 ? w.mid(slash + 1) : w;
-}
-
-QString cellText(const Value &v)
-{
-    return v.isNull() ? QString() : typetodispstr(v);
 }
 
 Connection *sessionConnection()
@@ -237,7 +233,7 @@ bool QuickComboBase::start()
         const QList<Value> &row = r.rows.at(i);
         QStringList texts;
         for (int col = 1; col < row.size(); ++col)
-            texts << cellText(row.at(col));
+            texts << kita::displayText(row.at(col), TextStyle::Display);
         m_rowOfRowid.insert(row.at(0).toInt(), i);
         m_rows << texts;
         addItem(texts.value(m_displayColumn), texts.value(storedcolumn - 1));

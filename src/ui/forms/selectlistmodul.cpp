@@ -3,12 +3,13 @@
 #include "data/bo.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
-#include "data/rowscope.h"
 #include "data/session.h"
+#include "ui/displaytext.h"
 #include "ui/forms/viewdialogs.h"
 #include "ui/forms/xform.h"
 #include "ui/listaction.h"
 #include "ui/listviews.h"
+#include "ui/resultmodel.h"
 #include "ui/selectdefinitions.h"
 #include "ui/statuscontrol.h"
 #include "ui/xformlogic.h"
@@ -24,19 +25,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSet>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace kita {
 
 namespace {
-
-// The list text of a value: dates dd.mm.yyyy, texts trimmed, null and empty dates "".
-QString cellText(const Value &v)
-{
-    return typetostr(v).trimmed();
-}
 
 } // namespace
 
@@ -49,7 +43,7 @@ xselectlistmodul::xselectlistmodul(QWidget *parent) : QWidget(parent)
     lblHeader->setObjectName(QStringLiteral("lblHeader"));
     lstList = new QTableView(this);
     lstList->setObjectName(QStringLiteral("lstList"));
-    m_model = new QStandardItemModel(this);
+    m_model = new ResultTableModel(TextStyle::List, this);
     lstList->setModel(m_model);
     lstList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -135,11 +129,12 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
     if (!def.initialorder.isEmpty())
         osql->setorder(def.initialorder);
     ccursor = QStringLiteral("c") + def.subject + cid.left(3);
-    QStringList headers;
+    QList<ResultColumn> columns;
     for (const SelectListColumn &c : def.columns)
-        headers << c.caption;
-    m_model->clear();
-    m_model->setHorizontalHeaderLabels(headers);
+        columns.append({c.caption,
+                        c.fields.isEmpty() ? QString() : SelectListDefinition::bareField(c.fields.first()),
+                        c.display});
+    m_model->setColumns(columns);
     for (int i = 0; i < def.columns.size(); ++i)
         lstList->setColumnWidth(i, def.columns.at(i).width);
     return true;
@@ -147,30 +142,13 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
 
 void xselectlistmodul::fill()
 {
-    m_model->removeRows(0, m_model->rowCount());
+    m_model->clearRows();
     Session *s = currentSession();
     QueryResult r;
     if (!s || !s->isOpen() || !cursor::read(s->connection(), ccursor, r))
         return;
-    const QString keyName =
-        def.keyfields.isEmpty() ? QString() : SelectListDefinition::bareField(def.keyfields.first());
-    const int keyCol = r.columnIndex(keyName);
-    for (int row = 0; row < r.size(); ++row) {
-        QList<QStandardItem *> items;
-        const QueryRowScope scope(r, row);
-        for (const SelectListColumn &c : def.columns) {
-            Value v;
-            if (!c.display.isEmpty())
-                v = evalValue(c.display, scope);
-            else if (const int i = r.columnIndex(SelectListDefinition::bareField(c.fields.first())); i >= 0)
-                v = r.rows.at(row).at(i);
-            auto *item = new QStandardItem(cellText(v));
-            items << item;
-        }
-        if (!items.isEmpty() && keyCol >= 0)
-            items.first()->setData(r.rows.at(row).at(keyCol).toVariant(), Qt::UserRole);
-        m_model->appendRow(items);
-    }
+    m_model->setRows(r, def.keyfields.isEmpty() ? QString()
+                                                : SelectListDefinition::bareField(def.keyfields.first()));
 }
 
 bool xselectlistmodul::setlist(bool showMessage, const QString &message)
@@ -233,7 +211,7 @@ void xselectlistmodul::selectedstatuschanged()
 bool xselectlistmodul::setview(const QString &viewId)
 {
     // The source goes first, so that nothing of the old view's rows is shown meanwhile.
-    m_model->removeRows(0, m_model->rowCount());
+    m_model->clearRows();
     if (!definelist(osql, cid, viewId))
         return false;
     searchagain();
@@ -443,7 +421,7 @@ int xselectlistmodul::createkeycursor(const QString &name, bool markedOnly)
         const bool isMarked = marked.contains(row);
         if (markedOnly && !isMarked)
             continue;
-        const QString text = cellText(Value::fromVariant(m_model->index(row, 0).data(Qt::UserRole)));
+        const QString text = displayText(m_model->key(row));
         const Value key = lstringkey ? Value(text.left(20)) : Value(text.toLongLong());
         const qint64 sel = markedOnly ? 0 : row == current ? 2 : isMarked ? 1 : 0;
         if (!cursor::append(c, name, {{keyColumn, key}, {QStringLiteral("c_sel"), Value(sel)}}))

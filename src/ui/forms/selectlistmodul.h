@@ -11,11 +11,11 @@
 
 class QLabel;
 class QMenu;
-class QStandardItemModel;
 class QTableView;
 
 namespace kita {
 
+class ResultTableModel;
 class xbo;
 
 // The result list of a select, pick or list form: a table view over the rows the
@@ -138,7 +138,7 @@ private:
     void selectedstatuschanged();
     QString viewIdOf(const QString &viewId) const { return getviewid ? getviewid(viewId) : viewId; }
     QString m_bufferview; // the view id of the kept definition
-    QStandardItemModel *m_model = nullptr;
+    ResultTableModel *m_model = nullptr;
 };
 
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/pdef.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/formwidgets.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/xformlogic.h"
@@ -144,6 +145,7 @@ bool xform::Init(bool skipAfterInit)
         return false;
     }
     linit = true;
+    applyButtonRights(*this);
     if (lsizable)
         restorewindowsize();
     if (!lautocenter)
@@ -153,6 +155,27 @@ bool xform::Init(bool skipAfterInit)
     if (!skipAfterInit)
         afterforminit();
     return true;
+}
+
+bool xform::openWith(const QList<Value> &)
+{
+    return Init();
+}
+
+void registerForm(FormFactory &factory, const QString &name, FormMaker make)
+{
+    factory.add(name, [name, make = std::move(make)](const QList<Value> &params) -> ManagedForm * {
+        xform *f = make(params);
+        if (!f)
+            return nullptr;
+        if (f->cname.isEmpty())
+            f->cname = name;
+        if (!f->openWith(params)) {
+            delete f;
+            return nullptr;
+        }
+        return f->shell();
+    });
 }
 
 ManagedForm *xform::shell()

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 class QMenu;
 
@@ -67,6 +69,9 @@ public:
     // the form ("Sie haben keine Berechtigung für diesen Programmteil"). Unless
     // skipAfterInit, the after-init walk runs.
     virtual bool Init(bool skipAfterInit = false);
+    // The opening of a form made by name with doform's parameters; the base runs
+    // Init, forms over records open their keys.
+    virtual bool openWith(const QList<Value> &params);
     // Makes the window around the form (modal or not, from lmodal); nullptr when the
     // form is already in one.
     ManagedForm *shell();
@@ -152,5 +157,39 @@ private:
 
 // The form that holds content: ManagedForm for the registry; both kinds forward to it.
 ManagedForm *formShell(xform *content, bool modal);
+
+// Makes a form from doform's parameters.
+using FormMaker = std::function<xform *(const QList<Value> &params)>;
+// Registers a form by name: made by make, named by the registered name unless it
+// names itself, opened with the parameters (openWith) and put in its window; a
+// form that refuses to open is deleted.
+void registerForm(FormFactory &factory, const QString &name, FormMaker make);
+
+// One doform parameter as a constructor argument (missing ones are empty).
+template <class T> T formParam(const QList<Value> &params, qsizetype i)
+{
+    const Value v = params.value(i);
+    if constexpr (std::is_same_v<T, Value>)
+        return v;
+    else if constexpr (std::is_same_v<T, QString>)
+        return v.toString();
+    else if constexpr (std::is_same_v<T, bool>)
+        return v.toBool();
+    else
+        return T(v.toInt());
+}
+
+// Registers form class F by name; its constructor takes Args, filled from doform's
+// parameters in order: registerForm<frmzip, QString, QString, QString>(factory, "frmzip").
+template <class F, class... Args> void registerForm(FormFactory &factory, const QString &name)
+{
+    registerForm(factory, name, [](const QList<Value> &params) -> xform * {
+        return [&params]<std::size_t... I>(std::index_sequence<I...>)
+        {
+            return new F(formParam<Args>(params, qsizetype(I))...);
+        }
+        (std::index_sequence_for<Args...>{});
+    });
+}
 
 } // namespace kita

@@ -2,6 +2,7 @@
 // builder, walked over three keys, with a sub-edit form and a detail list of the
 // group's children, driven by keys and clicks and checked against the database.
 
+#include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "data/pdef.h"
 #include "data/services_tables.h"
@@ -22,35 +23,18 @@ namespace {
 
 const QString kSave = QStringLiteral("Möchten Sie die Änderungen speichern?");
 
-class bogruppe : public xbo
+// The catalogue's business object of a data id, keyed by the table's counter; a
+// detail table names its parent key field and the parent's data id.
+std::unique_ptr<xbo> catalogueBo(const char *dataId, const char *name, const char *parentKey = "",
+                                 const char *parentId = "")
 {
-public:
-    bogruppe()
-    {
-        cprimarytable = QStringLiteral("gruppe");
-        ckeyfield = QStringLiteral("grunr");
-        cpath = QStringLiteral("%d\\");
-        cdsid = QStringLiteral("gr");
-        cname = QStringLiteral("Gruppe");
-        cautokeymode = QStringLiteral("Md");
-    }
-};
-
-class bogruki : public xbo
-{
-public:
-    bogruki()
-    {
-        cprimarytable = QStringLiteral("gruki");
-        ckeyfield = QStringLiteral("gknr");
-        cpath = QStringLiteral("%d\\");
-        cdsid = QStringLiteral("gk");
-        cname = QStringLiteral("Gruppenzuordnung");
-        cforeignkeyfield = QStringLiteral("grunr");
-        cforeigndsid = QStringLiteral("gr");
-        cautokeymode = QStringLiteral("Md");
-    }
-};
+    auto bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
+    bo->cname = QString::fromUtf8(name);
+    bo->cautokeymode = QStringLiteral("Md");
+    bo->cforeignkeyfield = QString::fromLatin1(parentKey);
+    bo->cforeigndsid = QString::fromLatin1(parentId);
+    return bo;
+}
 
 // The children of a group, as every detail list is declared.
 const QString kKinderDef = QStringLiteral("gruki#gk|gk.gknr;I#%d\\gruki gk#gk.grunr = ??#gk.gkvon"
@@ -68,66 +52,52 @@ private:
     {
         setWindowTitle(QStringLiteral("Gruppenzeiten"));
         cname = QStringLiteral("sdemGruppeZeiten");
-        FormBuilder b(c1);
-        b.text(QStringLiteral("txtZeiten"), QStringLiteral("Zeiten"), QStringLiteral("zeiten"));
-        b.check(QStringLiteral("chkKlexport"), QStringLiteral("Export"), QStringLiteral("klexport"));
+        FormBuilder b(c1, QStringLiteral("gruppe"));
+        b.field(QStringLiteral("txtZeiten"), QStringLiteral("Zeiten"), QStringLiteral("zeiten"));
+        b.field(QStringLiteral("chkKlexport"), QStringLiteral("Export"), QStringLiteral("klexport"));
     }
 };
 
-class demgruppe : public xemform
+// The sample edit form of the groups: a declaration on the catalogue's groups.
+xemform *demgruppe()
 {
-public:
-    demgruppe() : xemform(std::make_unique<bogruppe>())
-    {
-        ccaption = QStringLiteral("Gruppe");
-        cname = QStringLiteral("demGruppe");
-        cmoduleid = QStringLiteral("gr");
-        cmoduleperm = QStringLiteral("v");
-        creportid = QStringLiteral("gr");
-        FormBuilder b(emframe());
-        b.header(QStringLiteral("Gruppe"));
-        txtBez = &b.text(QStringLiteral("txtBez"), QStringLiteral("Bezeichnung"), QStringLiteral("bez"));
-        txtBez->maxLen(60);
-        txtBez->must().check([](InputControl &c) {
-            return !c.value().toString().trimmed().isEmpty() ||
-                   MsgInfo(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
-        });
-        cboTyp = &b.combo(QStringLiteral("cboTyp"), QStringLiteral("Typ"), QStringLiteral("typ"),
-                          {{Value(QStringLiteral("K")), QStringLiteral("Krippe")},
-                           {Value(QStringLiteral("G")), QStringLiteral("Kindergarten")},
-                           {Value(QStringLiteral("H")), QStringLiteral("Hort")}});
-        spnFarbe = &b.spinner(QStringLiteral("spnFarbe"), QStringLiteral("Farbe"), QStringLiteral("bcolor"));
-        chkArchiv =
-            &b.check(QStringLiteral("chkArchiv"), QStringLiteral("archiviert"), QStringLiteral("archiv"));
-        txtAktualisiert = &b.date(QStringLiteral("txtAktualisiert"), QStringLiteral("Aktualisiert"),
-                                  QStringLiteral("klupdated"));
-        txtAktualisiert->lnofuturedate = true;
-        cmdZeiten = &b.field(
-            QString(), new xbutton(QStringLiteral("cmdZeiten"), QStringLiteral("Zeiten ..."), emframe()));
-        cmdZeiten->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        b.header(QStringLiteral("Kinder"));
-        lmKinder = &b.add(
-            new xlistmodul(QStringLiteral("lmKinder"), kKinderDef, std::make_unique<bogruki>(), emframe()));
-        lmKinder->cdsidfilter = QStringLiteral("gr");
-        lmKinder->cdsfield = QStringLiteral("grunr");
-        em()->sethook(xeditmodul::Hook::SetDefaultValues, [](xeditmodul &m) {
-            m.ds().set(QStringLiteral("typ"), Value(QStringLiteral("K")));
-            return true;
-        });
-        connect(cmdZeiten, &QPushButton::clicked, this, [this] {
-            auto *sub = new sdemgruppezeiten(&em()->ds());
-            if (sub->edit())
-                editaction();
-        });
-    }
-    xtextbox *txtBez;
-    xcombobox *cboTyp;
-    xspinner *spnFarbe;
-    xcheckbox *chkArchiv;
-    xdatetextbox *txtAktualisiert;
-    xbutton *cmdZeiten;
-    xlistmodul *lmKinder;
-};
+    auto *f = new xemform(catalogueBo("gr", "Gruppe"));
+    f->ccaption = QStringLiteral("Gruppe");
+    f->cname = QStringLiteral("demGruppe");
+    f->cmoduleid = QStringLiteral("gr");
+    f->cmoduleperm = QStringLiteral("v");
+    f->creportid = QStringLiteral("gr");
+    xeditmodulframe *em = f->emframe();
+    FormBuilder b(em, QStringLiteral("gruppe"));
+    b.header(QStringLiteral("Gruppe"));
+    b.required(b.field(QStringLiteral("txtBez"), QStringLiteral("Bezeichnung"), QStringLiteral("bez")),
+               QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
+    b.combo(QStringLiteral("cboTyp"), QStringLiteral("Typ"), QStringLiteral("typ"),
+            {{Value(QStringLiteral("K")), QStringLiteral("Krippe")},
+             {Value(QStringLiteral("G")), QStringLiteral("Kindergarten")},
+             {Value(QStringLiteral("H")), QStringLiteral("Hort")}});
+    b.field(QStringLiteral("spnFarbe"), QStringLiteral("Farbe"), QStringLiteral("bcolor"));
+    b.field(QStringLiteral("chkArchiv"), QStringLiteral("archiviert"), QStringLiteral("archiv"));
+    b.date(QStringLiteral("txtAktualisiert"), QStringLiteral("Aktualisiert"), QStringLiteral("klupdated"))
+        .lnofuturedate = true;
+    auto *zeiten =
+        &b.field(QString(), new xbutton(QStringLiteral("cmdZeiten"), QStringLiteral("Zeiten ..."), em));
+    zeiten->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    b.header(QStringLiteral("Kinder"));
+    auto *kinder = &b.add(new xlistmodul(QStringLiteral("lmKinder"), kKinderDef,
+                                         catalogueBo("gk", "Gruppenzuordnung", "grunr", "gr"), em));
+    kinder->cdsidfilter = QStringLiteral("gr");
+    kinder->cdsfield = QStringLiteral("grunr");
+    f->em()->sethook(xeditmodul::Hook::SetDefaultValues, [](xeditmodul &m) {
+        m.ds().set(QStringLiteral("typ"), Value(QStringLiteral("K")));
+        return true;
+    });
+    QObject::connect(zeiten, &QPushButton::clicked, f, [f] {
+        if ((new sdemgruppezeiten(&f->em()->ds()))->edit())
+            f->editaction();
+    });
+    return f;
+}
 
 class EditFormTest : public DataFixture
 {
@@ -143,7 +113,8 @@ protected:
         {
             const char *bez, *typ;
         } groups[] = {{"Rot", "K"}, {"Grün", "G"}, {"Blau", "X"}};
-        bogruppe bo;
+        auto groupBo = catalogueBo("gr", "Gruppe");
+        xbo &bo = *groupBo;
         qint64 n = 0;
         for (const auto &g : groups) {
             ASSERT_TRUE(bo.new_());
@@ -158,7 +129,8 @@ protected:
             qint64 kind, gruppe;
             QDate von;
         } children[] = {{11, 1, QDate(2025, 9, 1)}, {12, 1, QDate(2025, 10, 1)}, {21, 2, QDate(2025, 9, 1)}};
-        bogruki gk;
+        auto childBo = catalogueBo("gk", "Gruppenzuordnung", "grunr", "gr");
+        xbo &gk = *childBo;
         for (const auto &c : children) {
             ASSERT_TRUE(gk.new_(Value(c.gruppe)));
             gk.ds.set(QStringLiteral("kindnr"), Value(c.kind));
@@ -179,7 +151,7 @@ protected:
     // Opens the sample form on the three groups, on the given slot (0-based), shown.
     void openOn(int selected)
     {
-        form = new demgruppe;
+        form = demgruppe();
         KeyList list;
         list.keys = {Value(qint64(1)), Value(qint64(2)), Value(qint64(3))};
         list.selected = selected;
@@ -188,7 +160,7 @@ protected:
         form->show();
         QApplication::setActiveWindow(form);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        form->txtBez->setFocus();
+        ctl<xtextbox>("txtBez")->setFocus();
         QApplication::processEvents();
     }
 
@@ -221,7 +193,13 @@ protected:
         QApplication::processEvents();
     }
 
-    QPointer<demgruppe> form;
+    // A control of the form by its name.
+    template <class W> W *ctl(const char *name) const
+    {
+        return form->findChild<W *>(QString::fromLatin1(name));
+    }
+
+    QPointer<xemform> form;
 };
 
 TEST_F(EditFormTest, OpensOnTheSelectedKeyOfThree)
@@ -230,8 +208,8 @@ TEST_F(EditFormTest, OpensOnTheSelectedKeyOfThree)
     EXPECT_EQ(form->nav.nidcount(), 3);
     EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gruppe bearbeiten"));
-    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Grün"));
-    EXPECT_EQ(form->cboTyp->currentText(), QStringLiteral("Kindergarten"));
+    EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Grün"));
+    EXPECT_EQ(ctl<xcombobox>("cboTyp")->currentText(), QStringLiteral("Kindergarten"));
     const NavToolbarState &t = form->toolbarstate;
     EXPECT_TRUE(t.first && t.prior && t.next && t.last && t.print);
     EXPECT_FALSE(t.find);
@@ -240,27 +218,27 @@ TEST_F(EditFormTest, OpensOnTheSelectedKeyOfThree)
 TEST_F(EditFormTest, SteppingWithTheQuestionAsksAndFollowsTheAnswer)
 {
     openOn(0);
-    retype(form->txtBez, QStringLiteral("Rotkehlchen"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Rotkehlchen"));
     EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#EDIT#BOF#"));
 
     // Abbrechen stays on the record with the entries.
     prompter.expectChoice(kSave, QStringLiteral("C"));
     EXPECT_FALSE(form->navigate(QStringLiteral("NEXT")));
     EXPECT_EQ(form->nav.nactiveidindex, 1);
-    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Rotkehlchen"));
+    EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Rotkehlchen"));
 
     // Nein discards: the database keeps its name, the next record shows.
     prompter.expectChoice(kSave, QStringLiteral("N"));
     EXPECT_TRUE(form->navigate(QStringLiteral("NEXT")));
-    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Grün"));
+    EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Grün"));
     EXPECT_EQ(bez(1), QStringLiteral("Rot"));
 
     // Ja saves.
-    retype(form->txtBez, QStringLiteral("Gruenfink"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Gruenfink"));
     prompter.expectChoice(kSave, QStringLiteral("J"));
     EXPECT_TRUE(form->navigate(QStringLiteral("PRIOR")));
     EXPECT_EQ(bez(2), QStringLiteral("Gruenfink"));
-    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Rot"));
+    EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Rot"));
 
     // An unchanged record never asks.
     EXPECT_TRUE(form->navigate(QStringLiteral("LAST")));
@@ -270,20 +248,20 @@ TEST_F(EditFormTest, SteppingWithTheQuestionAsksAndFollowsTheAnswer)
 TEST_F(EditFormTest, FKeysSaveWithoutAskingAndShiftAsks)
 {
     openOn(0);
-    retype(form->txtBez, QStringLiteral("Rotbart"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Rotbart"));
     key(Qt::Key_F12);
     EXPECT_EQ(bez(1), QStringLiteral("Rotbart"));
     EXPECT_EQ(form->nav.nactiveidindex, 2);
 
-    retype(form->txtBez, QStringLiteral("Grau"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Grau"));
     prompter.expectChoice(kSave, QStringLiteral("J"));
     key(Qt::Key_F11, Qt::ShiftModifier); // first: asks even so
     EXPECT_EQ(bez(2), QStringLiteral("Grau"));
     EXPECT_EQ(form->nav.nactiveidindex, 1);
 
     // OK (F6) saves and closes.
-    form->spnFarbe->setFocus();
-    QTest::keyClick(form->spnFarbe, Qt::Key_Up);
+    ctl<xspinner>("spnFarbe")->setFocus();
+    QTest::keyClick(ctl<xspinner>("spnFarbe"), Qt::Key_Up);
     key(Qt::Key_F6);
     EXPECT_EQ(row(1).value(0, "bcolor").toInt(), 2);
     EXPECT_TRUE(form.isNull() || form->isHidden());
@@ -292,7 +270,7 @@ TEST_F(EditFormTest, FKeysSaveWithoutAskingAndShiftAsks)
 TEST_F(EditFormTest, CancelDiscardsAfterTheQuestion)
 {
     openOn(2);
-    retype(form->txtBez, QStringLiteral("Blaumeise"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Blaumeise"));
     prompter.expectChoice(kSave, QStringLiteral("N"));
     QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
     EXPECT_TRUE(form.isNull() || form->isHidden());
@@ -311,7 +289,7 @@ TEST_F(EditFormTest, DeleteRemovesTheRecordAndItsSlot)
     EXPECT_EQ(count(QStringLiteral("gruppe")), 2);
     EXPECT_TRUE(row(2).rows.isEmpty());
     EXPECT_EQ(form->nav.nidcount(), 2);
-    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Blau"));
+    EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Blau"));
     EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#EOF#"));
 }
 
@@ -325,12 +303,12 @@ TEST_F(EditFormTest, NewRecordTakesStoredDefaultsThenTheFormsOwn)
     EXPECT_EQ(form->nav.nidcount(), 4);
     EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#NEW#EOF#"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gruppe hinzufügen"));
-    EXPECT_TRUE(form->chkArchiv->isChecked());
-    EXPECT_EQ(form->cboTyp->currentText(), QStringLiteral("Krippe")); // the form's default wins
-    EXPECT_EQ(form->lmKinder->getlistcount(), 0);
-    EXPECT_FALSE(form->lmKinder->cmdEdit->isEnabled());
+    EXPECT_TRUE(ctl<xcheckbox>("chkArchiv")->isChecked());
+    EXPECT_EQ(ctl<xcombobox>("cboTyp")->currentText(), QStringLiteral("Krippe")); // the form's default wins
+    EXPECT_EQ(ctl<xlistmodul>("lmKinder")->getlistcount(), 0);
+    EXPECT_FALSE(ctl<xlistmodul>("lmKinder")->cmdEdit->isEnabled());
 
-    retype(form->txtBez, QStringLiteral("Gelb"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Gelb"));
     key(Qt::Key_F6);
     QueryResult r;
     ASSERT_TRUE(
@@ -342,6 +320,26 @@ TEST_F(EditFormTest, NewRecordTakesStoredDefaultsThenTheFormsOwn)
     EXPECT_EQ(count(QStringLiteral("gruppe")), 4);
 }
 
+// A mandatory field the user never entered refuses the save as well.
+TEST_F(EditFormTest, SavingANewRecordWithoutItsMandatoryNameIsRefused)
+{
+    openOn(2);
+    ctl<xspinner>("spnFarbe")->setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_F7);
+    ASSERT_EQ(form->nav.cnavstatus, QStringLiteral("#NEW#EOF#"));
+    EXPECT_TRUE(ctl<xtextbox>("txtBez")->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), ctl<xspinner>("spnFarbe"));
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
+    key(Qt::Key_F6);
+    EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#NEW#EOF#")); // still the unsaved new record
+    EXPECT_EQ(QApplication::focusWidget(), ctl<xtextbox>("txtBez"));
+
+    QTest::keyClicks(ctl<xtextbox>("txtBez"), QStringLiteral("Lila"));
+    key(Qt::Key_F6);
+    EXPECT_EQ(bez(4), QStringLiteral("Lila"));
+}
+
 TEST_F(EditFormTest, ANewRecordLeftWithNeinIsDroppedAndTheLastShows)
 {
     openOn(2);
@@ -349,18 +347,18 @@ TEST_F(EditFormTest, ANewRecordLeftWithNeinIsDroppedAndTheLastShows)
     prompter.expectChoice(kSave, QStringLiteral("N"));
     EXPECT_TRUE(form->navigate(QStringLiteral("PRIOR")));
     EXPECT_EQ(form->nav.nidcount(), 3);
-    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Blau"));
+    EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Blau"));
     EXPECT_EQ(count(QStringLiteral("gruppe")), 3);
 }
 
 TEST_F(EditFormTest, DeferredValidationRefusesAndKeepsTheFocus)
 {
     openOn(0);
-    retype(form->txtBez, QString());
+    retype(ctl<xtextbox>("txtBez"), QString());
     prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
     key(Qt::Key_Tab);
     QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), form->txtBez);
+    EXPECT_EQ(QApplication::focusWidget(), ctl<xtextbox>("txtBez"));
 
     // A saving key checks the field first and saves nothing.
     prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
@@ -379,13 +377,13 @@ TEST_F(EditFormTest, InvalidDateIsRefusedWhenTheFocusMovesOn)
 {
     ctx.setToday(QDate(2025, 12, 24));
     openOn(0);
-    form->txtAktualisiert->setFocus();
-    QTest::keyClicks(form->txtAktualisiert, QStringLiteral("01.01.2026"));
+    ctl<xdatetextbox>("txtAktualisiert")->setFocus();
+    QTest::keyClicks(ctl<xdatetextbox>("txtAktualisiert"), QStringLiteral("01.01.2026"));
     prompter.expectMessage(QStringLiteral("Kein Datum in der Zukunft erlaubt!"));
-    form->spnFarbe->setFocus();
+    ctl<xspinner>("spnFarbe")->setFocus();
     QApplication::processEvents();
     QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), form->txtAktualisiert);
+    EXPECT_EQ(QApplication::focusWidget(), ctl<xdatetextbox>("txtAktualisiert"));
 }
 
 // Discarding reads the record again, so that the entries thrown away are not saved
@@ -393,14 +391,14 @@ TEST_F(EditFormTest, InvalidDateIsRefusedWhenTheFocusMovesOn)
 TEST_F(EditFormTest, UndoReadsTheStoredRecordAgain)
 {
     openOn(0);
-    retype(form->txtBez, QStringLiteral("Verworfen"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Verworfen"));
     EXPECT_TRUE(form->navigate(QStringLiteral("UNDO")));
-    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Rot"));
+    EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Rot"));
     EXPECT_EQ(form->em()->ds().value(QStringLiteral("bez")).toString().trimmed(), QStringLiteral("Rot"));
     EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#BOF#"));
 
-    form->spnFarbe->setFocus();
-    QTest::keyClick(form->spnFarbe, Qt::Key_Up);
+    ctl<xspinner>("spnFarbe")->setFocus();
+    QTest::keyClick(ctl<xspinner>("spnFarbe"), Qt::Key_Up);
     key(Qt::Key_F12);
     EXPECT_EQ(bez(1), QStringLiteral("Rot"));
     EXPECT_EQ(row(1).value(0, "bcolor").toInt(), 2);
@@ -413,12 +411,12 @@ TEST_F(EditFormTest, SavingWithoutTheEditRightIsRefused)
     setRightsResolver(
         [](const QString &module, QChar letter) { return !(module == u"gr" && letter == u'e'); });
     openOn(0);
-    retype(form->txtBez, QStringLiteral("Ohne Recht"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Ohne Recht"));
     prompter.expectMessage(noRightText());
     key(Qt::Key_F6);
     EXPECT_FALSE(form->isHidden());
     EXPECT_EQ(form->nav.nactiveidindex, 1);
-    EXPECT_EQ(form->txtBez->text(), QStringLiteral("Ohne Recht"));
+    EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Ohne Recht"));
     EXPECT_EQ(bez(1), QStringLiteral("Rot"));
     // Discarding still works.
     prompter.expectChoice(kSave, QStringLiteral("N"));
@@ -429,12 +427,12 @@ TEST_F(EditFormTest, SavingWithoutTheEditRightIsRefused)
 TEST_F(EditFormTest, UnlistedComboValueIsKept)
 {
     openOn(2);
-    EXPECT_EQ(form->cboTyp->currentText(), QStringLiteral("X"));
-    retype(form->txtBez, QStringLiteral("Blau 2"));
+    EXPECT_EQ(ctl<xcombobox>("cboTyp")->currentText(), QStringLiteral("X"));
+    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Blau 2"));
     key(Qt::Key_F11);
     EXPECT_EQ(row(3).value(0, "typ").toString(), QStringLiteral("X"));
     EXPECT_EQ(bez(3), QStringLiteral("Blau 2"));
-    EXPECT_EQ(form->cboTyp->currentText(), QStringLiteral("Kindergarten"));
+    EXPECT_EQ(ctl<xcombobox>("cboTyp")->currentText(), QStringLiteral("Kindergarten"));
 }
 
 TEST_F(EditFormTest, SubEditWritesIntoTheCallersRecordOnly)
@@ -451,14 +449,14 @@ TEST_F(EditFormTest, SubEditWritesIntoTheCallersRecordOnly)
         QTest::keyClicks(box, QStringLiteral("7:30-16:00"));
         QTest::mouseClick(w->findChild<xbutton *>(QStringLiteral("cmdClose")), Qt::LeftButton);
     });
-    QTest::mouseClick(form->cmdZeiten, Qt::LeftButton);
+    QTest::mouseClick(ctl<xbutton>("cmdZeiten"), Qt::LeftButton);
     ASSERT_TRUE(sawModal);
     EXPECT_EQ(form->em()->ds().value(QStringLiteral("zeiten")).toString().trimmed(),
               QStringLiteral("7:30-16:00"));
     EXPECT_TRUE(form->nav.leditaction);
     EXPECT_TRUE(row(1).value(0, "zeiten").toString().trimmed().isEmpty());
     QApplication::setActiveWindow(form);
-    form->txtBez->setFocus();
+    ctl<xtextbox>("txtBez")->setFocus();
     QApplication::processEvents();
     key(Qt::Key_F12);
     EXPECT_EQ(row(1).value(0, "zeiten").toString().trimmed(), QStringLiteral("7:30-16:00"));
@@ -468,17 +466,17 @@ TEST_F(EditFormTest, SubEditWritesIntoTheCallersRecordOnly)
         if (QWidget *w = QApplication::activeModalWidget())
             QTest::keyClick(w, Qt::Key_Escape);
     });
-    QTest::mouseClick(form->cmdZeiten, Qt::LeftButton);
+    QTest::mouseClick(ctl<xbutton>("cmdZeiten"), Qt::LeftButton);
     EXPECT_FALSE(form->nav.leditaction);
 }
 
 TEST_F(EditFormTest, SubEditStoredataRefusalHoldsOnlyTheCloseButton)
 {
-    bogruppe bo;
-    ASSERT_TRUE(bo.read(Value(qint64(1))));
+    auto bo = catalogueBo("gr", "Gruppe");
+    ASSERT_TRUE(bo->read(Value(qint64(1))));
     int calls = 0;
     auto run = [&] {
-        auto *sub = new sdemgruppezeiten(&bo);
+        auto *sub = new sdemgruppezeiten(bo.get());
         sub->onstoredata = [&](xsubemform &) {
             ++calls;
             return false;
@@ -501,7 +499,7 @@ TEST_F(EditFormTest, SubEditStoredataRefusalHoldsOnlyTheCloseButton)
 TEST_F(EditFormTest, DetailListFollowsTheRecordAndDeletesChildRows)
 {
     openOn(0);
-    xlistmodul *l = form->lmKinder;
+    xlistmodul *l = ctl<xlistmodul>("lmKinder");
     ASSERT_EQ(l->getlistcount(), 2);
     EXPECT_EQ(l->rows().at(0).at(0), QStringLiteral("11"));
     EXPECT_EQ(l->rows().at(1).at(1), QStringLiteral("01.10.2025"));
@@ -529,7 +527,7 @@ TEST_F(EditFormTest, DetailListAddsAChildRowThroughItsEditForm)
     xemform::registerForm(
         formFactory(), QStringLiteral("demgruki"),
         [] {
-            auto *f = new xemform(std::make_unique<bogruki>());
+            auto *f = new xemform(catalogueBo("gk", "Gruppenzuordnung", "grunr", "gr"));
             f->ccaption = QStringLiteral("Gruppenzuordnung");
             FormBuilder b(f->emframe());
             b.text(QStringLiteral("txtKind"), QStringLiteral("Kind"), QStringLiteral("kindnr"));
@@ -551,14 +549,14 @@ TEST_F(EditFormTest, DetailListAddsAChildRowThroughItsEditForm)
         QTest::keyClicks(von, QStringLiteral("01.11.2025"));
         QTest::keyClick(von, Qt::Key_F6);
     });
-    QTest::mouseClick(form->lmKinder->cmdNew, Qt::LeftButton);
+    QTest::mouseClick(ctl<xlistmodul>("lmKinder")->cmdNew, Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("Gruppenzuordnung hinzufügen"));
     QueryResult r;
     ASSERT_TRUE(db().query(QStringLiteral("SELECT grunr, gkvon FROM main.gruki WHERE kindnr = 22"), {}, r));
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r.value(0, "grunr").toInt(), 2);
     EXPECT_EQ(r.value(0, "gkvon").toDate(), QDate(2025, 11, 1));
-    EXPECT_EQ(form->lmKinder->getlistcount(), 2);
+    EXPECT_EQ(ctl<xlistmodul>("lmKinder")->getlistcount(), 2);
 }
 
 // The sample form rendered offscreen, for a person to look at.

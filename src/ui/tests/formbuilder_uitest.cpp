@@ -1,0 +1,249 @@
+// The form builder: field rows chosen from the catalogue, columns, pages, button rows
+// with access keys and rights, the dialog preset and the form creator, on real
+// widgets driven by keys and clicks.
+
+#include "data/catalogue.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/scriptedprompter.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+
+struct FormBuilderUi : ::testing::Test
+{
+    FormBuilderUi()
+    {
+        auto fd = [](const char *n, char t, int w = 0, int d = 0) {
+            return FieldDef{QString::fromLatin1(n), QChar(t), w, d};
+        };
+        TableDef t;
+        t.name = QStringLiteral("fbkind");
+        t.keyField = QStringLiteral("kindnr");
+        t.fields = {fd("kindnr", 'I', 4), fd("name", 'C', 30),     fd("kurz", 'C', 5),
+                    fd("notiz", 'M', 4),  fd("faktor", 'N', 6, 2), fd("beitrag", 'Y', 8),
+                    fd("geburt", 'D', 8), fd("anldat", 'T', 8),    fd("aktiv", 'L', 1)};
+        Catalogue::instance().addTable(t);
+        prompter.allowMessages();
+    }
+    ~FormBuilderUi() override { setRightsResolver({}); }
+
+    SimpleContext context;
+    ScriptedPrompter prompter;
+    ScopedAppContext useContext{&context};
+    ScopedPrompter usePrompter{&prompter};
+};
+
+TEST_F(FormBuilderUi, FieldRowsTakeTheirControlFromTheCatalogueLetterAndWidth)
+{
+    QWidget w;
+    FormBuilder b(&w, QStringLiteral("fbkind"));
+    struct Case
+    {
+        const char *field;
+        const char *control;
+    } cases[] = {
+        {"name", "kita::xtextbox"},   {"kurz", "kita::xtextbox"},         {"notiz", "kita::xeditbox"},
+        {"faktor", "kita::xtextbox"}, {"beitrag", "kita::xmoneytextbox"}, {"geburt", "kita::xdatetextbox"},
+        {"anldat", "kita::xtextbox"}, {"kindnr", "kita::xspinner"},       {"aktiv", "kita::xcheckbox"}};
+    for (const Case &c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        InputControl &ctl = b.field(QStringLiteral("ctl") + field, field, field);
+        EXPECT_STREQ(ctl.widget()->metaObject()->className(), c.control) << c.field;
+        EXPECT_EQ(ctl.widget()->objectName(), QStringLiteral("ctl") + field);
+        EXPECT_EQ(ctl.controlsource, field);
+        EXPECT_EQ(w.findChild<QWidget *>(QStringLiteral("ctl") + field), ctl.widget());
+    }
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    // Text boxes take at most the field's length and are as wide as it needs.
+    auto *name = w.findChild<QLineEdit *>(QStringLiteral("ctlname"));
+    auto *kurz = w.findChild<QLineEdit *>(QStringLiteral("ctlkurz"));
+    QTest::keyClicks(kurz, QStringLiteral("abcdefgh"));
+    EXPECT_EQ(kurz->text(), QStringLiteral("abcde"));
+    QTest::keyClicks(name, QString(40, u'x'));
+    EXPECT_EQ(name->text().size(), 30);
+    EXPECT_LT(kurz->width(), name->width());
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("ctlfaktor"))->alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+
+    // The system stamps date-times: the box only shows them.
+    auto *stamp = w.findChild<QLineEdit *>(QStringLiteral("ctlanldat"));
+    QTest::keyClicks(stamp, QStringLiteral("12"));
+    EXPECT_TRUE(stamp->text().isEmpty());
+}
+
+TEST_F(FormBuilderUi, ColumnsStandSideBySideAndPagesSwitchByTheirTabs)
+{
+    QWidget w;
+    FormBuilder b(&w, QStringLiteral("fbkind"));
+    b.field(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
+    b.field(QStringLiteral("txtKurz"), QStringLiteral("Kurz"), QStringLiteral("kurz"));
+    b.column();
+    b.field(QStringLiteral("txtBeitrag"), QStringLiteral("Beitrag"), QStringLiteral("beitrag"));
+    b.page(QStringLiteral("Allgemein"), QStringLiteral("pgAllgemein"));
+    b.field(QStringLiteral("txtGeburt"), QStringLiteral("Geburt"), QStringLiteral("geburt"));
+    b.page(QStringLiteral("Notizen"), QStringLiteral("pgNotizen"));
+    b.field(QStringLiteral("edtNotiz"), QStringLiteral("Notiz"), QStringLiteral("notiz"));
+    QTabWidget *pages = b.pages();
+    b.endPages();
+    b.field(QStringLiteral("chkAktiv"), QStringLiteral("aktiv"), QStringLiteral("aktiv"));
+    b.stretch();
+    w.resize(700, 420);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    auto *name = w.findChild<QWidget *>(QStringLiteral("txtName"));
+    auto *beitrag = w.findChild<QWidget *>(QStringLiteral("txtBeitrag"));
+    auto *notiz = w.findChild<QWidget *>(QStringLiteral("edtNotiz"));
+    auto *aktiv = w.findChild<QWidget *>(QStringLiteral("chkAktiv"));
+    EXPECT_GT(beitrag->mapTo(&w, QPoint()).x(), name->mapTo(&w, QPoint()).x() + name->width());
+    EXPECT_EQ(beitrag->mapTo(&w, QPoint()).y(), name->mapTo(&w, QPoint()).y());
+
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Notizen"));
+    EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("pgNotizen"))->isAncestorOf(notiz));
+    EXPECT_FALSE(notiz->isVisible());
+    QTabBar *tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_TRUE(notiz->isVisible());
+    EXPECT_FALSE(w.findChild<QWidget *>(QStringLiteral("txtGeburt"))->isVisible());
+    // The rows after the pages go on below them.
+    EXPECT_GE(aktiv->mapTo(&w, QPoint()).y(), pages->mapTo(&w, QPoint()).y() + pages->height());
+}
+
+TEST_F(FormBuilderUi, ButtonRowHasAccessKeysAndFollowsTheFormsRights)
+{
+    setRightsResolver([](const QString &module, QChar letter) { return module != u"gr" || letter == u'e'; });
+    xform f;
+    f.cmoduleid = QStringLiteral("gr");
+    f.lsizable = false;
+    f.lautocenter = true;
+    FormBuilder b(&f);
+    int saved = 0;
+    const QList<xbutton *> row = b.buttons({
+        {QStringLiteral("cmdHilfe"), QStringLiteral("&Hilfe"), QChar(), false, true},
+        {QStringLiteral("cmdSpeichern"), QStringLiteral("&Speichern"), u'e'},
+        {QStringLiteral("cmdNeu"), QStringLiteral("&Neu"), u'n'},
+        {QStringLiteral("cmdLoeschen"), QStringLiteral("&Löschen"), u'l', false, false, true},
+        {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true},
+    });
+    ASSERT_EQ(row.size(), 5);
+    QObject::connect(row[1], &QPushButton::clicked, [&] { ++saved; });
+    ASSERT_TRUE(f.Init());
+    f.resize(600, 80);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+
+    EXPECT_TRUE(row[1]->isEnabled());
+    EXPECT_FALSE(row[2]->isEnabled()); // no right "n": disabled
+    EXPECT_TRUE(row[2]->isVisible());
+    EXPECT_FALSE(row[3]->isVisible()); // no right "l": hidden
+    EXPECT_FALSE(row[4]->validateenabled);
+    EXPECT_TRUE(row[1]->validateenabled);
+    // The left button stands before the gap, the others at the right.
+    EXPECT_LT(row[0]->x() + row[0]->width() + 40, row[1]->x());
+
+    row[4]->setFocus();
+    QTest::keyClick(row[4], Qt::Key_S, Qt::AltModifier);
+    // An access key clicks the button after its short press animation.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved == 1; }, 2000));
+}
+
+// A modal dialog declared with the preset and the usual OK/Abbrechen row.
+class PresetDialog : public xform
+{
+public:
+    PresetDialog(const QString &caption, qint64 count)
+    {
+        presetDialog(*this, QStringLiteral("testdlg"), caption, Value(QStringLiteral("abgebrochen")));
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        b.text(QStringLiteral("txtAnzahl"), QStringLiteral("Anzahl"), QString())
+            .setText(QString::number(count));
+        addOkCancel(lay, *this, [this] {
+            ureturnvalue = Value(QStringLiteral("ok"));
+            closeForm();
+        });
+    }
+};
+
+void whenModal(std::function<void(QWidget *)> act, int tries = 200)
+{
+    QTimer::singleShot(10, [act, tries] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            act(w);
+            return;
+        }
+        if (tries > 0) {
+            whenModal(act, tries - 1);
+            return;
+        }
+        ADD_FAILURE() << "no modal window came up";
+        QApplication::closeAllWindows();
+    });
+}
+
+TEST_F(FormBuilderUi, CreatorFillsTheConstructorFromDoformAndThePresetDialogAnswersEnterAndEscape)
+{
+    FormFactory factory;
+    registerForm<PresetDialog, QString, qint64>(factory, QStringLiteral("TESTDLG"));
+    FormsRegistry registry(&factory);
+
+    struct Case
+    {
+        Qt::Key key;
+        const char *result;
+    } cases[] = {{Qt::Key_Return, "ok"}, {Qt::Key_Escape, "abgebrochen"}};
+    for (const Case &c : cases) {
+        QString caption, count;
+        whenModal([&](QWidget *dlg) {
+            caption = dlg->windowTitle();
+            count = dlg->findChild<QLineEdit *>(QStringLiteral("txtAnzahl"))->text();
+            QTest::keyClick(dlg->findChild<QLineEdit *>(QStringLiteral("txtAnzahl")), c.key);
+        });
+        const Value result = registry.doform(QStringLiteral("testdlg"),
+                                             {Value(QStringLiteral("Kinder zählen")), Value(qint64(12))});
+        EXPECT_EQ(result.toString(), QString::fromLatin1(c.result));
+        EXPECT_EQ(caption, QStringLiteral("Kinder zählen"));
+        EXPECT_EQ(count, QStringLiteral("12"));
+    }
+}
+
+class GuardedForm : public xform
+{
+public:
+    GuardedForm()
+    {
+        cmoduleid = QStringLiteral("ki");
+        cmoduleperm = QStringLiteral("v");
+    }
+};
+
+TEST_F(FormBuilderUi, CreatedFormThatRefusesToOpenGivesNothing)
+{
+    setRightsResolver([](const QString &, QChar) { return false; });
+    FormFactory factory;
+    registerForm<GuardedForm>(factory, QStringLiteral("guarded"));
+    prompter.allowMessages(false);
+    prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diesen Programmteil"));
+    EXPECT_EQ(factory.create(QStringLiteral("GUARDED"), {}), nullptr);
+    EXPECT_TRUE(prompter.unexpected().isEmpty());
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+} // namespace
