@@ -5,7 +5,7 @@
 #include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "io/backupxml.h"
-#include "support/tempdir.h"
+#include "support/clientfixture.h"
 #include "util/appcontext.h"
 #include "util/money.h"
 #include "util/scriptedprompter.h"
@@ -60,11 +60,11 @@ private:
 };
 
 // A test over an installation in a temporary folder whose session on one client
-// is the current session while the test runs.
-class ClientTest : public ::testing::Test
+// is the current session while the test runs; every message must be expected.
+class ClientTest : public ClientFixture
 {
 protected:
-    void TearDown() override { setCurrentSession(nullptr); }
+    ClientTest() : ClientFixture(ClientSetup().unopened().strictMessages()) {}
 
     // Adds the client, makes it the context's client and opens the session on it.
     bool openClient(qint64 mannr, const QString &id, const QString &name)
@@ -72,19 +72,10 @@ protected:
         if (!inst.addClient(mannr, id, name))
             return false;
         ctx.setClient(id, mannr);
-        if (!session.open(inst.clientDir(id), inst.systemDir()))
-            return false;
-        session.makeCurrent();
-        return true;
+        return session.open(inst.clientDir(id), inst.systemDir());
     }
 
-    TempDir dir;
     Installation inst{dir.path() + QStringLiteral("/i")};
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
-    ScriptedPrompter prompter;
-    ScopedPrompter scopedPrompter{&prompter};
-    Session session;
 };
 
 // A value of the field's type for row i (1-based): every whole number is i, so

@@ -17,12 +17,14 @@ using namespace kita::test;
 
 namespace {
 
-class BackupTest : public ::testing::Test
+class BackupTest : public ClientFixture
 {
 protected:
+    BackupTest() : ClientFixture(ClientSetup().unopened()) {}
+
     void SetUp() override
     {
-        prompter.allowMessages();
+        ClientFixture::SetUp();
         ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
         ctx.setFolder(u'u', src.userDir());
         ctx.setFolder(u's', src.systemDir());
@@ -32,9 +34,7 @@ protected:
         ASSERT_TRUE(src.addClient(1, QStringLiteral("QUELLE"), QStringLiteral("Kita Sonnenschein Ähren")));
         ctx.setClient(QStringLiteral("QUELLE"), 1);
         ASSERT_TRUE(session.open(src.clientDir(QStringLiteral("QUELLE")), src.systemDir()));
-        session.makeCurrent();
     }
-    void TearDown() override { setCurrentSession(nullptr); }
 
     // A backup of the filled source client in dest; the set's full path.
     QString backupSource(int rows = 3)
@@ -59,13 +59,7 @@ protected:
         };
     }
 
-    TempDir dir;
     Installation src{dir.path() + QStringLiteral("/a")};
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
-    ScriptedPrompter prompter;
-    ScopedPrompter scopedPrompter{&prompter};
-    Session session;
 };
 
 TEST_F(BackupTest, IdentHasFixedFieldsCutAndTrailingBlanksDropped)

@@ -4,7 +4,7 @@
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/systables.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 #include <QStringList>
 
@@ -129,12 +129,12 @@ public:
     }
 };
 
-class BoFixture : public DataFixture
+class BoFixture : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ctx.setNow(QDateTime(QDate(2025, 12, 24), QTime(10, 30, 0)));
         ctx.setClient(QStringLiteral("K05"), 5);
         ctx.setFolder(u'd', clientDir());

@@ -1,18 +1,18 @@
 #include "data/catalogue.h"
 #include "data/clientschema.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 using namespace kita;
 using namespace kita::test;
 
 namespace {
 
-class CollationTest : public DataFixture
+class CollationTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         for (const char *t : {"ids", "kind", "belegung", "gruki", "zahlung", "termin"})
             ASSERT_TRUE(createClientTable(db(), QString::fromLatin1(t))) << db().lastError().toStdString();
     }

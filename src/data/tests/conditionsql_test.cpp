@@ -4,7 +4,7 @@
 #include "data/datareader.h"
 #include "data/odbcdialect.h"
 #include "data/translator.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -155,12 +155,12 @@ TEST(ConditionCompiler, RefusedConditionsNameTheOffendingPart)
     }
 }
 
-class ConditionRunTest : public DataFixture
+class ConditionRunTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         registerTables();
         for (const char *t : {"cndkind", "cndgruppe"})
             ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),

@@ -1,19 +1,19 @@
 #include "data/clientschema.h"
 #include "data/conversion.h"
 #include "data/systables.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 using namespace kita;
 using namespace kita::test;
 
 namespace {
 
-class ConversionTest : public DataFixture
+class ConversionTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(createSystemTables(db()));
         for (const QString &t : clientTableNames())

@@ -1,19 +1,19 @@
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/tables.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 using namespace kita;
 using namespace kita::test;
 
 namespace {
 
-class CursorFacadeTest : public DataFixture
+class CursorFacadeTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         TableDef kind;
         kind.name = QStringLiteral("kind");
         kind.fields = {{QStringLiteral("kindnr"), u'I', 4, 0},

@@ -6,7 +6,7 @@
 #include "data/pdef.h"
 #include "data/session.h"
 #include "data/systables.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 #include "util/messages.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "data/catalogue.h"
 #include "data/sysids.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,12 +12,12 @@ using namespace kita::test;
 
 namespace {
 
-class KeyAllocTest : public DataFixture
+class KeyAllocTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("ids")),
                                            QStringLiteral("main")));
         ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysids")),

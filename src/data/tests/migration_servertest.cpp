@@ -5,8 +5,8 @@
 #include "data/clientschema.h"
 #include "data/migration.h"
 #include "data/systables.h"
-#include "datafixture.h"
 #include "server/mariadbenv.h"
+#include "support/clientfixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,12 +18,12 @@
 namespace kita::test {
 namespace {
 
-class MigrationServerTest : public DataFixture
+class MigrationServerTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         QString reason;
         if (!kita::testing::mariadbReachable(&reason))
             GTEST_SKIP() << reason.toStdString();

@@ -7,7 +7,7 @@
 #include "data/migration.h"
 #include "data/odbc.h"
 #include "data/systables.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +32,12 @@ bool writeFile(const QString &path, const QString &text)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toLatin1()) == text.size();
 }
 
-class MigrationTest : public DataFixture
+class MigrationTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("installation.key")));
         registerSystemTables();
         ASSERT_TRUE(registerClientSchema());
@@ -246,12 +246,12 @@ TEST_F(MigrationTest, FileThatCannotBeCreatedIsReportedWithoutTheInfoBox)
                                  "werden!"));
 }
 
-class SqlParamsTest : public DataFixture
+class SqlParamsTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("installation.key")));
         ini.cinifilename = dir.file(QStringLiteral("diva.ini"));
     }

@@ -3,19 +3,19 @@
 #include "data/pdc.h"
 #include "data/systables.h"
 #include "data/upgrade.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 using namespace kita;
 using namespace kita::test;
 
 namespace {
 
-class PdcTest : public DataFixture
+class PdcTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(createSystemTables(db()));
         registerPdcTables();

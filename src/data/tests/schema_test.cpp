@@ -2,7 +2,7 @@
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -505,14 +505,14 @@ TEST_F(SchemaTest, Captions)
 }
 
 // The default master data, on a session over a new client database.
-class DefaultDataTest : public DataFixture
+class DefaultDataTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(data_create_db(clientDir()));
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ctx.setClient(QStringLiteral("3"), 3);
     }
     QueryResult rows(const QString &sql)

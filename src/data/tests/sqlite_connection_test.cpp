@@ -1,5 +1,5 @@
 #include "data/catalogue.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 #include <QFile>
 
@@ -20,12 +20,12 @@ TableDef allTypesTable()
     return t;
 }
 
-class ConnectionTest : public DataFixture
+class ConnectionTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(Catalogue::createTable(db(), allTypesTable(), QStringLiteral("main")))
             << db().lastError().toStdString();
     }

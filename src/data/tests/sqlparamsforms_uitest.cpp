@@ -7,7 +7,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "data/migration.h"
 #include "data/systables.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 #include "ui/forms/combos.h"
 #include "ui/formsregistry.h"
 
@@ -32,12 +32,12 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class SqlParamsFormsTest : public DataFixture
+class SqlParamsFormsTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("installation.key")));
         registerSystemTables();
         ASSERT_TRUE(registerClientSchema());

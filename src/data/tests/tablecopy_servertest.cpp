@@ -5,8 +5,8 @@
 #include "data/odbc.h"
 #include "data/sqliteconnection.h"
 #include "data/tablecopy.h"
-#include "datafixture.h"
 #include "server/mariadbenv.h"
+#include "support/clientfixture.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -17,12 +17,12 @@ namespace {
 using kita::testing::ScratchDatabase;
 using kita::testing::sharedScratch;
 
-class ServerToolsTest : public DataFixture
+class ServerToolsTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ScratchDatabase &scratch = sharedScratch();
         KITA_REQUIRE_MARIADB(scratch);
         dev.driver = QStringLiteral("{MariaDB Test}");

@@ -5,7 +5,7 @@
 #include "data/catalogue.h"
 #include "data/sqliteconnection.h"
 #include "data/tablecopy.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 #include "util/money.h"
 
 #include <QFile>
@@ -66,12 +66,12 @@ TEST(DateCorrection, YearRules)
         EXPECT_EQ(correctedDate(c.first), c.second) << c.first.toString(Qt::ISODate).toStdString();
 }
 
-class DevConnectionTest : public DataFixture
+class DevConnectionTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("installation.key")));
     }
 };

@@ -1,6 +1,6 @@
 #include "data/catalogue.h"
 #include "data/translator.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -45,12 +45,12 @@ TEST(Translator, LocalExpressionsBecomeSqlite)
 
 namespace {
 
-class TranslatedConditionTest : public DataFixture
+class TranslatedConditionTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         TableDef t;
         t.name = QStringLiteral("kind");
         t.fields = {{QStringLiteral("kindnr"), u'I', 4, 0}, {QStringLiteral("name"), u'C', 30, 0},

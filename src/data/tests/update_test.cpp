@@ -3,19 +3,19 @@
 #include "data/systables.h"
 #include "data/tables.h"
 #include "data/update.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 using namespace kita;
 using namespace kita::test;
 
 namespace {
 
-class UpdateTest : public DataFixture
+class UpdateTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(db().exec("CREATE TABLE main.probe (k INTEGER PRIMARY KEY NOT NULL DEFAULT 0, "
                               "c CHAR(10) NOT NULL DEFAULT '', n NUMERIC(4,0) NOT NULL DEFAULT 0, "
                               "d DATE NOT NULL DEFAULT '')"));

@@ -4,7 +4,7 @@
 #include "data/tables.h"
 #include "data/update.h"
 #include "data/upgrade.h"
-#include "datafixture.h"
+#include "support/clientfixture.h"
 
 #include <QDir>
 #include <QHash>
@@ -73,12 +73,12 @@ QStringList diff(const Layout &a, const Layout &b)
     return out;
 }
 
-class UpgradeTest : public DataFixture
+class UpgradeTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(createSystemTables(db()));
         ctx.setClient("M1", 7);

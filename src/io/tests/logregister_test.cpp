@@ -4,7 +4,7 @@
 #include "data/sysids.h"
 #include "io/logfile.h"
 #include "io/logfiles.h"
-#include "support/tempdir.h"
+#include "support/clientfixture.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
@@ -15,17 +15,19 @@ using namespace kita;
 
 namespace {
 
-class LogRegisterTest : public ::testing::Test
+class LogRegisterTest : public test::ClientFixture
 {
 protected:
+    LogRegisterTest() : ClientFixture(test::ClientSetup().client(QStringLiteral("M012"), 12).strictMessages())
+    {
+    }
+
     void SetUp() override
     {
+        ClientFixture::SetUp();
         ctx.setNow(QDateTime(QDate(2025, 1, 31), QTime(14, 25, 1)));
         ctx.setFolder(u't', dir.path());
-        ctx.setClient(QStringLiteral("M012"), 12);
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("logs")));
-        ASSERT_TRUE(
-            session.open(dir.path() + QStringLiteral("/client"), dir.path() + QStringLiteral("/system")));
         ASSERT_TRUE(Catalogue::createTable(session.connection(),
                                            *Catalogue::instance().table(QStringLiteral("sysids")),
                                            QString::fromLatin1(Session::kSystemSchema)));
@@ -34,7 +36,7 @@ protected:
     void TearDown() override
     {
         setBoUser(0);
-        EXPECT_TRUE(prompts.satisfied()) << prompts.unexpected().join("\n").toStdString();
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join("\n").toStdString();
     }
 
     QueryResult rows()
@@ -44,14 +46,6 @@ protected:
             session.connection().query(QStringLiteral("SELECT * FROM sys.logfiles ORDER BY lognr"), {}, r));
         return r;
     }
-
-    test::TempDir dir;
-    SimpleContext ctx;
-    ScopedAppContext ctxGuard{&ctx};
-    ScriptedPrompter prompts;
-    ScopedPrompter guard{&prompts};
-    Session session;
-    ScopedSession current{&session};
 };
 
 } // namespace

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "data/clientschema.h"
-#include "data/session.h"
-#include "support/tempdir.h"
-#include "util/appcontext.h"
+#include "support/clientfixture.h"
 #include "util/money.h"
-#include "util/scriptedprompter.h"
 
 #include <QDate>
 #include <QStringList>
@@ -40,26 +36,13 @@ struct BookingRow
 
 // A client database in a temporary folder, opened as the current session, into
 // which a test puts children, bookings and group assignments.
-class FacilityDb
+class FacilityDb : public TestClient
 {
 public:
     FacilityDb()
+        : TestClient(ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
     {
-        ctx.setClient(QStringLiteral("K01"), 1);
-        ctx.setToday(QDate(2025, 3, 20));
-        setAppContext(&ctx);
-        prompter.allowMessages();
-        ok = data_create_db(dir.path() + QStringLiteral("/client")) &&
-             session.open(dir.path() + QStringLiteral("/client"), dir.path() + QStringLiteral("/system"));
-        if (ok)
-            session.makeCurrent();
     }
-    ~FacilityDb()
-    {
-        session.close();
-        setAppContext(nullptr);
-    }
-    Connection &db() { return session.connection(); }
 
     qint64 addKind(const QString &name, const QDate &geb, const QDate &aufn, const QDate &austr = QDate(),
                    const QString &status = QStringLiteral("+"), const QString &konfess = QString())
@@ -124,12 +107,6 @@ public:
             {nr, kindnr, grunr, von, bis, typ});
     }
 
-    TempDir dir;
-    SimpleContext ctx;
-    ScriptedPrompter prompter;
-    ScopedPrompter scopedPrompter{&prompter};
-    Session session;
-    bool ok = false;
     qint64 lastKind = 0, lastBuchung = 0, lastGruki = 0;
 };
 

@@ -1,7 +1,7 @@
 // The simple list form over a real table: list, sort buttons, change, remove, print.
 
 #include "data/clientschema.h"
-#include "data/tests/datafixture.h"
+#include "support/clientfixture.h"
 #include "ui/forms/dliform.h"
 #include "ui/formsregistry.h"
 
@@ -11,14 +11,14 @@
 namespace kita::test {
 namespace {
 
-class DliFormTest : public DataFixture
+class DliFormTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(data_create_db(clientDir()));
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez) VALUES "
                                              "(1, 'Zebras'), (2, 'Affen'), (3, 'Bären')")));
         prompter.allowMessages(false);

@@ -6,7 +6,7 @@
 #include "data/clientschema.h"
 #include "data/pdef.h"
 #include "data/services_tables.h"
-#include "data/tests/datafixture.h"
+#include "support/clientfixture.h"
 #include "ui/forms/detaillist.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
@@ -99,14 +99,14 @@ xemform *demgruppe()
     return f;
 }
 
-class EditFormTest : public DataFixture
+class EditFormTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(data_create_db(clientDir()));
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
         // Through the business object, so that the key counter knows them.
         const struct

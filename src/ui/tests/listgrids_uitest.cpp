@@ -4,8 +4,8 @@
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
-#include "data/tests/datafixture.h"
 #include "selectfixture.h"
+#include "support/clientfixture.h"
 #include "ui/forms/dliform.h"
 #include "ui/forms/listgrids.h"
 #include "ui/forms/selectform.h"
@@ -113,14 +113,14 @@ TEST(ListGrids, GridSettingsAndActiveRows)
 namespace kita::test {
 namespace {
 
-class ListDataTest : public DataFixture
+class ListDataTest : public ClientFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(data_create_db(clientDir()));
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez) VALUES "
                                              "(1, 'Zebras'), (2, 'Affen'), (3, 'Bären')")));
     }

@@ -1,38 +1,30 @@
 #pragma once
 
-#include "data/clientschema.h"
-#include "data/session.h"
-#include "data/systables.h"
-#include "support/tempdir.h"
-#include "util/appcontext.h"
-#include "util/scriptedprompter.h"
+#include "support/clientfixture.h"
 
-#include <QDir>
-#include <gtest/gtest.h>
+#include <QDate>
 
 namespace kita::test {
 
-// A client database made by the program's own creation, with the system tables, a
-// few groups and children, and a scripted prompter.
-class SelectFixture : public ::testing::Test
+// A client database made by the program's own creation, with the system tables and
+// a few groups, into which a test puts children.
+class SelectFixture : public ClientFixture
 {
 protected:
+    SelectFixture()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2024, 9, 1))
+                            .client(QStringLiteral("K1"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
     void SetUp() override
     {
-        prompter.allowMessages();
-        ctx.setToday(QDate(2024, 9, 1));
-        ctx.setClient(QStringLiteral("K1"), 1);
-        const QString client = dir.path() + QStringLiteral("/client");
-        const QString system = dir.path() + QStringLiteral("/system");
-        QDir().mkpath(system);
-        ASSERT_TRUE(data_create_db(client));
-        ASSERT_TRUE(session.open(client, system)) << session.lastError().toStdString();
-        ASSERT_TRUE(createSystemTables(db()));
+        ClientFixture::SetUp();
         addGroup(1, QStringLiteral("Mäuse"));
         addGroup(2, QStringLiteral("Bären"));
     }
-
-    Connection &db() { return session.connection(); }
 
     void addGroup(qint64 nr, const QString &bez)
     {
@@ -49,14 +41,6 @@ protected:
                                Value(mnr)}))
             << db().lastError().toStdString();
     }
-
-    TempDir dir;
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
-    ScriptedPrompter prompter;
-    ScopedPrompter scopedPrompter{&prompter};
-    Session session;
-    ScopedSession scopedSession{&session};
 };
 
 } // namespace kita::test

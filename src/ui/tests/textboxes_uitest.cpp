@@ -2,7 +2,7 @@
 // that compare exactly, and validation by name.
 
 #include "data/services_tables.h"
-#include "data/tests/datafixture.h"
+#include "support/clientfixture.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/xform.h"
 #include "ui/xformlogic.h"
@@ -15,12 +15,12 @@
 namespace kita::test {
 namespace {
 
-class Boxes : public DataFixture
+class Boxes : public ClientFixture
 {
 protected:
     void SetUp() override
     {
-        DataFixture::SetUp();
+        ClientFixture::SetUp();
         ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
         ASSERT_TRUE(db().exec(
             QStringLiteral("INSERT INTO sys.textbs (idnr, \"group\", shortcut, name, \"text\") VALUES "
