@@ -1,6 +1,10 @@
 #include "admin/forms/backupforms.h"
 
+#include "admin/restore.h"
 #include "app/xapplication.h"
+#include "io/zip.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -10,7 +14,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -47,42 +49,12 @@ Value runModal(std::unique_ptr<xform> f)
     return result;
 }
 
-// What the dialogs of the backup and the restore share: modal, centred, of a
-// fixed size, with their name, caption and result before any choice.
-void setUpDialog(xform &f, const QString &name, const QString &caption, const Value &result)
-{
-    f.cname = name;
-    f.setObjectName(name);
-    f.setWindowTitle(caption);
-    f.lmodal = true;
-    f.lautocenter = true;
-    f.lsizable = false;
-    f.ureturnvalue = result;
-}
-
-QLabel *textLabel(const QString &text, QWidget *parent)
+QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
     l->setWordWrap(true);
     return l;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// A row of buttons at the right.
-QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
-    return row;
 }
 
 // Switches the UTF-8 migration form of every backup of this program run on.
@@ -94,9 +66,440 @@ void switchOnUtf8Backup()
         s->setOption(QStringLiteral("lutf8backup"), Value(true));
 }
 
+// A file or folder name with a narrow "..." button; F3 in the box presses it.
+class xfilebox : public QWidget
+{
+public:
+    xfilebox(const QString &boxName, const QString &buttonName, QWidget *parent) : QWidget(parent)
+    {
+        auto *lay = new QHBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        txt = new QLineEdit(this);
+        txt->setObjectName(boxName);
+        cmd = addButtonRow(lay, this, {{buttonName, QStringLiteral("..."), QChar(), false, true}}).first();
+        cmd->setFixedWidth(28);
+        lay->insertWidget(0, txt, 1);
+        txt->installEventFilter(this);
+    }
+    QLineEdit *txt;
+    xbutton *cmd;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == txt && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+            cmd->click();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+};
+
+// --- backup ----------------------------------------------------------------------
+
+// Writes a backup set of the active client or of all clients into a folder.
+class frmxmlbackup : public xform
+{
+public:
+    explicit frmxmlbackup(ClientDirectory *clients = backupClientDirectory()) : m_clients(clients)
+    {
+        presetDialog(*this, QStringLiteral("frmxmlbackup"), QStringLiteral("Sicherungsdatei erstellen"), Value(false));
+        setMinimumWidth(460);
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        b.add(textLabel(QStringLiteral("lblText"),
+                        QStringLiteral("Geben Sie das Verzeichnis an, indem die Sicherungsdatei abgelegt werden soll."),
+                        this));
+        lblVerzeichnis = &b.add(textLabel(QStringLiteral("lblVerzeichnis"), QStringLiteral("Sichern in Verzeichnis"), this));
+        lblVerzeichnis->installEventFilter(this);
+        folder = &b.add(new xfilebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), this));
+        const QString stored = formSettings().get(kSection, QStringLiteral("Sicherungsverzeichnis")).trimmed();
+        folder->txt->setText(!stored.isEmpty() && QDir(stored).exists() ? stored : kNoFolder);
+        chkAktiv = &b.add(new QCheckBox(QStringLiteral("Nur den aktiven Mandanten sichern"), this));
+        chkAktiv->setObjectName(QStringLiteral("chkAktiv"));
+        const QList<xbutton *> row = addButtonRow(lay, this,
+                                                  {{QStringLiteral("cmdSichern"), QStringLiteral("&Sichern")},
+                                                   {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), QChar(), true}});
+        connect(folder->cmd, &QPushButton::clicked, this, [this] { choosefolder(); });
+        connect(row[0], &QPushButton::clicked, this, [this] { sichern(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == lblVerzeichnis && event->type() == QEvent::MouseButtonDblClick && lutf8label) {
+            lblVerzeichnis->setText(QStringLiteral("Sichern in Verzeichnis (in UTF-8)"));
+            switchOnUtf8Backup();
+            return true;
+        }
+        return xform::eventFilter(watched, event);
+    }
+
+    // Opens the dialog at the box's folder when it exists, else at "A:\".
+    void choosefolder()
+    {
+        const QString current = folder->txt->text().trimmed();
+        const QString start = !current.isEmpty() && QDir(current).exists() ? current : kNoFolder;
+        const QString chosen = backupChooser().folder(QStringLiteral("Sicherungsverzeichnis auswählen"), start);
+        if (!chosen.isEmpty())
+            folder->txt->setText(QDir::toNativeSeparators(chosen));
+    }
+
+    // "Sichern": stores the folder, writes the set, closes; the result tells
+    // whether a set was written.
+    void sichern()
+    {
+        const QString target = folder->txt->text().trimmed();
+        if (!target.isEmpty())
+            formSettings().set(kSection, QStringLiteral("Sicherungsverzeichnis"), target);
+        xbackup b;
+        b.cbackupmode = cbackupmode;
+        b.clients = m_clients;
+        const bool ok = chkAktiv->isChecked() && !chkAktiv->isHidden() ? b.backupactivemandant(target)
+                                                                        : b.backupallmandanten(target);
+        // The backup object has told the user how it went, success or not.
+        ureturnvalue = Value(ok);
+        closeForm();
+    }
+
+    // Backup mode of the object ("XML"; "FILE" for the data folders as they lie).
+    QString cbackupmode = QStringLiteral("XML");
+    bool lutf8label = true;
+    QLabel *lblVerzeichnis;
+    xfilebox *folder;
+    QCheckBox *chkAktiv;
+
+private:
+    ClientDirectory *m_clients;
+};
+
+// The same form over the clients' data folders as they are. The check box is
+// there only with several clients in databases of their own.
+class sysfrmbackup : public frmxmlbackup
+{
+public:
+    // separateDatabases: -1 reads the application's switches.
+    explicit sysfrmbackup(ClientDirectory *clients = backupClientDirectory(), int separateDatabases = -1)
+        : frmxmlbackup(clients)
+    {
+        cname = QStringLiteral("sysfrmbackup");
+        setObjectName(cname);
+        cbackupmode = QStringLiteral("FILE");
+        lutf8label = false;
+        const bool separate = separateDatabases >= 0
+                                  ? separateDatabases > 0
+                                  : (!goApp || (goApp->lmultiplemandant && goApp->lmultipledatabases));
+        chkAktiv->setHidden(!separate);
+    }
+};
+
+// --- choice of the client sets ---------------------------------------------------
+
+// Lets the user tick the client sets of a backup file and assign target clients;
+// writes into the restore object's rows. Result: the number of ticked rows, 0
+// when closed otherwise.
+class sysfrmselectbackup : public xform
+{
+public:
+    sysfrmselectbackup(xrestore &restore, ClientDirectory *clients) : m_restore(restore), m_clients(clients)
+    {
+        presetDialog(*this, QStringLiteral("sysfrmselectbackup"), QStringLiteral("Datenwiederherstellung"), Value(0));
+        setMinimumSize(520, 340);
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        b.add(textLabel(QStringLiteral("lblText1"),
+                        QStringLiteral("Die gewählte Sicherungsdatei enthält folgende Teilsicherungen:"), this));
+        b.add(textLabel(QStringLiteral("lblText2"),
+                        QStringLiteral("Wählen Sie die Sicherungen aus, die wiederhergestellt werden sollen und "
+                                       "ordnen Sie ggf. die zugehörigen Mandanten zu."),
+                        this));
+        auto *chkAlle = &b.add(new QCheckBox(this));
+        chkAlle->setObjectName(QStringLiteral("chkAlle"));
+        lstBackups = new QTreeWidget(this);
+        lstBackups->setObjectName(QStringLiteral("lstBackups"));
+        lstBackups->setHeaderLabels({QStringLiteral("Mandant in Sicherungsdatei"), QStringLiteral("Übernehmen in Mandant")});
+        lstBackups->setRootIsDecorated(false);
+        lstBackups->header()->setSectionResizeMode(QHeaderView::Stretch);
+        for (int i = 0; i < m_restore.abackups.size(); ++i) {
+            const BackupRow &row = m_restore.abackups.at(i);
+            auto *item = new QTreeWidgetItem(lstBackups, {row.name, targetname(row.mannr)});
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Unchecked);
+            item->setData(0, Qt::UserRole, i);
+        }
+        lstBackups->setEnabled(!m_restore.abackups.isEmpty());
+        lay->addWidget(lstBackups, 1);
+        const QList<xbutton *> row = addButtonRow(
+            lay, this,
+            {{QStringLiteral("cmdZuordnen"), QStringLiteral("&Mandant zuordnen"), QChar(), false, true},
+             {QStringLiteral("cmdWiederherstellen"), QStringLiteral("Daten &wiederherstellen")},
+             {QStringLiteral("cmdSchliessen"), QStringLiteral("&Schließen"), QChar(), true}});
+        connect(chkAlle, &QCheckBox::toggled, this, [this](bool on) {
+            for (int i = 0; i < lstBackups->topLevelItemCount(); ++i)
+                lstBackups->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        });
+        connect(row[0], &QPushButton::clicked, this, [this] { zuordnen(); });
+        connect(row[1], &QPushButton::clicked, this, [this] { wiederherstellen(); });
+        connect(row[2], &QPushButton::clicked, this, [this] {
+            ureturnvalue = Value(0);
+            closeForm();
+        });
+    }
+
+    // Runs the dialog over the restore object; the restore object's selection hook.
+    static int select(xrestore &restore, ClientDirectory *clients)
+    {
+        const int n = runModal(std::make_unique<sysfrmselectbackup>(restore, clients)).toInt();
+        if (n <= 0)
+            for (BackupRow &r : restore.abackups)
+                r.chosen = false;
+        return n;
+    }
+
+private:
+    QString targetname(qint64 mannr) const
+    {
+        if (mannr > 0 && m_clients)
+            for (const BackupClient &c : m_clients->clients(0))
+                if (c.mannr == mannr)
+                    return c.einrichtng;
+        return QStringLiteral("?");
+    }
+
+    void zuordnen()
+    {
+        QTreeWidgetItem *item = lstBackups->currentItem();
+        if (!item) {
+            MsgInfo(QStringLiteral("Wählen Sie die Teilsicherung, die Sie einem Mandanten zuordnen wollen."));
+            return;
+        }
+        if (!m_clients)
+            return;
+        BackupRow &row = m_restore.abackups[item->data(0, Qt::UserRole).toInt()];
+        const qint64 chosen = m_clients->choose(
+            QStringLiteral("Wählen Sie den Mandanten aus, der dem Mandaten '%1' aus der Sicherung zugeordnet werden soll.")
+                .arg(row.name));
+        if (chosen > 0) {
+            row.mannr = chosen;
+            item->setText(1, targetname(chosen));
+        }
+    }
+
+    void wiederherstellen()
+    {
+        int count = 0;
+        QString names;
+        for (int i = 0; i < lstBackups->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = lstBackups->topLevelItem(i);
+            BackupRow &row = m_restore.abackups[item->data(0, Qt::UserRole).toInt()];
+            row.chosen = item->checkState(0) == Qt::Checked;
+            if (row.chosen) {
+                ++count;
+                names += row.name + u'\r';
+            }
+        }
+        if (count == 0) {
+            MsgInfo(QStringLiteral("Sie haben keine Sicherung zur Wiederherstellung ausgewählt!"));
+            return;
+        }
+        const QString question =
+            count == 1 ? QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\r") + names +
+                             QStringLiteral("\rwiederherstellen?")
+                       : QStringLiteral("Wollen Sie die markierten Sicherungen folgender Mandanten wiederherstellen?\r\r") +
+                             names;
+        if (!MsgYesNo(question))
+            return;
+        ureturnvalue = Value(count);
+        closeForm();
+    }
+
+    QTreeWidget *lstBackups;
+    xrestore &m_restore;
+    ClientDirectory *m_clients;
+};
+
+// --- restore ---------------------------------------------------------------------
+
+// Reads a backup file back.
+class frmxmlrestore : public xform
+{
+public:
+    explicit frmxmlrestore(ClientDirectory *clients = backupClientDirectory()) : m_clients(clients)
+    {
+        presetDialog(*this, QStringLiteral("frmxmlrestore"), QStringLiteral("Sicherungsdatei einlesen"), Value(false));
+        setMinimumWidth(460);
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        b.add(textLabel(QStringLiteral("lblText"),
+                        QStringLiteral("Geben Sie den Dateinamen der Sicherung an, die Sie wiederherstellen möchten."),
+                        this));
+        b.add(textLabel(QStringLiteral("lblDatei"), QStringLiteral("Name der Sicherungsdatei"), this));
+        file = &b.add(new xfilebox(QStringLiteral("txtDatei"), QStringLiteral("cmdDatei"), this));
+        file->txt->setText(formSettings().get(kSection, QStringLiteral("Restoreverzeichnis")));
+        const QList<xbutton *> row = addButtonRow(lay, this,
+                                                  {{QStringLiteral("cmdEinlesen"), QStringLiteral("&Einlesen")},
+                                                   {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), QChar(), true}});
+        connect(file->cmd, &QPushButton::clicked, this, [this] { choosefile(); });
+        connect(row[0], &QPushButton::clicked, this, [this] { einlesen(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+private:
+    void choosefile()
+    {
+        QString start = formSettings().get(kSection, QStringLiteral("Restorepfad")).trimmed();
+        if (start.isEmpty())
+            start = appContext().folder(u'u');
+        const QString chosen =
+            backupChooser().file(start, QStringLiteral("komprimierte Sicherungsdateien"), QStringLiteral("*.zip"));
+        if (!chosen.isEmpty())
+            file->txt->setText(QDir::toNativeSeparators(chosen));
+    }
+
+    // "Einlesen": checks the name, stores its folder, restores; closes on success.
+    bool einlesen()
+    {
+        const QString name = file->txt->text().trimmed();
+        if (name.isEmpty())
+            return MsgInfo(QStringLiteral("Bitte geben Sie eine Sicherungsdatei an!"));
+        const QFileInfo fi(QDir::fromNativeSeparators(name));
+        if (!fi.isFile())
+            return MsgInfo(QStringLiteral("Die angegebene Sicherungsdatei ist nicht vorhanden!"));
+        formSettings().set(kSection, QStringLiteral("Restorepfad"), QDir::toNativeSeparators(fi.absolutePath() + u'/'));
+        xrestore r;
+        r.clients = m_clients;
+        ClientDirectory *clients = m_clients;
+        r.selectbackups = [clients](xrestore &x) { return sysfrmselectbackup::select(x, clients); };
+        if (!r.restore(fi.absoluteFilePath()))
+            return false;
+        ureturnvalue = Value(true);
+        closeForm();
+        return true;
+    }
+
+    xfilebox *file;
+    ClientDirectory *m_clients;
+};
+
+// --- zip -------------------------------------------------------------------------
+
+// Packs files into a zip file or unpacks one. With all three parameters it works
+// at once without showing its inputs and closes itself.
+class frmzip : public xform
+{
+public:
+    frmzip(const QString &mode = QString(), const QString &sourceFiles = QString(), const QString &zipFile = QString())
+        : m_zip(this), cmode(mode)
+    {
+        presetDialog(*this, QStringLiteral("frmzip"), QStringLiteral("Daten zippen"), Value(false));
+        lautocenter = false;
+        setMinimumWidth(440);
+        lauto = !mode.isEmpty() && !sourceFiles.isEmpty() && !zipFile.isEmpty();
+        m_zip.czipfile = zipFile;
+        m_zip.csourcefiles = sourceFiles;
+        m_zip.cdestpath = sourceFiles;
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        const auto box = [this](const QString &name) {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(name);
+            return e;
+        };
+        txtZip = &b.field(QStringLiteral("Zip-Datei"), box(QStringLiteral("txtZip")));
+        txtDateien = &b.field(QStringLiteral("Dateien"), box(QStringLiteral("txtDateien")));
+        for (QProgressBar **bar : {&barMajor, &barMinor}) {
+            auto *label = &b.add(new QLabel(this));
+            *bar = &b.add(new QProgressBar(this));
+            m_bars << label << *bar;
+        }
+        lblMajor = static_cast<QLabel *>(m_bars[0]);
+        lblMinor = static_cast<QLabel *>(m_bars[2]);
+        const QList<xbutton *> row = addButtonRow(lay, this,
+                                                  {{QStringLiteral("cmdZip"), QStringLiteral("&Zip")},
+                                                   {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
+        showbars(false);
+        for (QWidget *w : findChildren<QWidget *>())
+            if (w == txtZip || w == txtDateien || w == row[0] || (qobject_cast<QLabel *>(w) && !m_bars.contains(w)))
+                w->setHidden(lauto);
+        connect(row[0], &QPushButton::clicked, this, [this] { zip(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        xform::showEvent(event);
+        if (!lauto || m_started)
+            return;
+        m_started = true;
+        // Works once the window is up, then closes by itself.
+        QTimer::singleShot(0, this, [this] {
+            showbars(true);
+            const bool ok =
+                cmode.compare(QStringLiteral("Z"), Qt::CaseInsensitive) == 0 ? m_zip.zip() : m_zip.unzip();
+            ureturnvalue = Value(ok);
+            closeForm();
+        });
+    }
+
+private:
+    class FormZip : public xzip
+    {
+    public:
+        explicit FormZip(frmzip *form) : m_form(form) {}
+        bool majorstatus(const QString &name, int percent) override
+        {
+            return show(m_form->barMajor, m_form->lblMajor, name, percent);
+        }
+        bool minorstatus(const QString &name, int percent) override
+        {
+            return show(m_form->barMinor, m_form->lblMinor, name, percent);
+        }
+
+    private:
+        static bool show(QProgressBar *bar, QLabel *label, const QString &name, int percent)
+        {
+            if (percent <= 100)
+                bar->setValue(percent);
+            label->setText(name);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        }
+        frmzip *m_form;
+    };
+
+    // "Zip": packs the files of the second box (or the parameter) into the first.
+    void zip()
+    {
+        showbars(true);
+        const bool ok = m_zip.zip(txtZip->text().trimmed(), txtDateien->text().trimmed());
+        showbars(false);
+        ureturnvalue = Value(ok);
+    }
+    void showbars(bool on)
+    {
+        for (QWidget *w : m_bars)
+            w->setVisible(on);
+    }
+
+    FormZip m_zip;
+    QString cmode;
+    bool lauto = false;
+    bool m_started = false;
+    QLineEdit *txtZip;
+    QLineEdit *txtDateien;
+    QProgressBar *barMajor = nullptr;
+    QProgressBar *barMinor = nullptr;
+    QLabel *lblMajor = nullptr;
+    QLabel *lblMinor = nullptr;
+    QList<QWidget *> m_bars;
+};
+
 } // namespace
 
-// --- choices -------------------------------------------------------------------
+// --- choices ---------------------------------------------------------------------
 
 BackupChooser::~BackupChooser() = default;
 
@@ -140,409 +543,9 @@ void registerBackupForms(FormFactory &factory)
     registerForm<frmzip, QString, QString, QString>(factory, QStringLiteral("frmzip"));
 }
 
-// --- folder box ----------------------------------------------------------------
-
-xfolderbox::xfolderbox(const QString &dialogTitle, QWidget *parent) : QWidget(parent), ctitle(dialogTitle)
-{
-    auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    txt = new QLineEdit(this);
-    txt->setObjectName(QStringLiteral("txtVerzeichnis"));
-    cmd = button(QStringLiteral("cmdVerzeichnis"), QStringLiteral("..."), this);
-    cmd->setFixedWidth(28);
-    lay->addWidget(txt, 1);
-    lay->addWidget(cmd);
-    txt->installEventFilter(this);
-    connect(cmd, &QPushButton::clicked, this, &xfolderbox::choose);
-}
-
-void xfolderbox::choose()
-{
-    const QString current = txt->text().trimmed();
-    const QString start = !current.isEmpty() && QDir(current).exists() ? current : kNoFolder;
-    const QString chosen = backupChooser().folder(ctitle, start);
-    if (!chosen.isEmpty())
-        txt->setText(QDir::toNativeSeparators(chosen));
-}
-
-bool xfolderbox::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txt && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
-        choose();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// --- backup --------------------------------------------------------------------
-
-frmxmlbackup::frmxmlbackup(ClientDirectory *clients, QWidget *parent) : xform(parent), m_clients(clients)
-{
-    setUpDialog(*this, QStringLiteral("frmxmlbackup"), QStringLiteral("Sicherungsdatei erstellen"), Value(false));
-    setMinimumWidth(460);
-
-    auto *lay = new QVBoxLayout(this);
-    lblText = textLabel(QStringLiteral("Geben Sie das Verzeichnis an, indem die Sicherungsdatei abgelegt werden soll."),
-                        this);
-    lblVerzeichnis = new QLabel(QStringLiteral("Sichern in Verzeichnis"), this);
-    lblVerzeichnis->setObjectName(QStringLiteral("lblVerzeichnis"));
-    lblVerzeichnis->installEventFilter(this);
-    fldVerzeichnis = new xfolderbox(QStringLiteral("Sicherungsverzeichnis auswählen"), this);
-    const QString stored = formSettings().get(kSection, QStringLiteral("Sicherungsverzeichnis")).trimmed();
-    fldVerzeichnis->txt->setText(!stored.isEmpty() && QDir(stored).exists() ? stored : kNoFolder);
-    chkAktiv = new QCheckBox(QStringLiteral("Nur den aktiven Mandanten sichern"), this);
-    chkAktiv->setObjectName(QStringLiteral("chkAktiv"));
-    chkAktiv->setChecked(false);
-    cmdSichern = button(QStringLiteral("cmdSichern"), QStringLiteral("&Sichern"), this);
-    cmdAbbruch = button(QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), this);
-
-    lay->addWidget(lblText);
-    lay->addSpacing(6);
-    lay->addWidget(lblVerzeichnis);
-    lay->addWidget(fldVerzeichnis);
-    lay->addWidget(chkAktiv);
-    lay->addSpacing(6);
-    lay->addLayout(buttonRow({cmdSichern, cmdAbbruch}));
-
-    connect(cmdSichern, &QPushButton::clicked, this, &frmxmlbackup::sichern);
-    connect(cmdAbbruch, &QPushButton::clicked, this, &xform::closeForm);
-}
-
-bool frmxmlbackup::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lblVerzeichnis && event->type() == QEvent::MouseButtonDblClick && lutf8label) {
-        lblVerzeichnis->setText(QStringLiteral("Sichern in Verzeichnis (in UTF-8)"));
-        switchOnUtf8Backup();
-        return true;
-    }
-    return xform::eventFilter(watched, event);
-}
-
-void frmxmlbackup::sichern()
-{
-    const QString folder = fldVerzeichnis->txt->text().trimmed();
-    if (!folder.isEmpty())
-        formSettings().set(kSection, QStringLiteral("Sicherungsverzeichnis"), folder);
-    xbackup b;
-    b.cbackupmode = cbackupmode;
-    b.clients = m_clients;
-    const bool ok = chkAktiv->isChecked() && !chkAktiv->isHidden() ? b.backupactivemandant(folder)
-                                                                    : b.backupallmandanten(folder);
-    // The backup object has told the user how it went, success or not.
-    ureturnvalue = Value(ok);
-    closeForm();
-}
-
-sysfrmbackup::sysfrmbackup(ClientDirectory *clients, int separateDatabases, QWidget *parent)
-    : frmxmlbackup(clients, parent)
-{
-    cname = QStringLiteral("sysfrmbackup");
-    setObjectName(cname);
-    cbackupmode = QStringLiteral("FILE");
-    lutf8label = false;
-    const bool separate =
-        separateDatabases >= 0 ? separateDatabases > 0 : (!goApp || (goApp->lmultiplemandant && goApp->lmultipledatabases));
-    chkAktiv->setHidden(!separate);
-}
-
-// --- restore -------------------------------------------------------------------
-
-frmxmlrestore::frmxmlrestore(ClientDirectory *clients, QWidget *parent) : xform(parent), m_clients(clients)
-{
-    setUpDialog(*this, QStringLiteral("frmxmlrestore"), QStringLiteral("Sicherungsdatei einlesen"), Value(false));
-    setMinimumWidth(460);
-
-    auto *lay = new QVBoxLayout(this);
-    lblText = textLabel(QStringLiteral("Geben Sie den Dateinamen der Sicherung an, die Sie wiederherstellen möchten."),
-                        this);
-    lblDatei = new QLabel(QStringLiteral("Name der Sicherungsdatei"), this);
-    txtDatei = new QLineEdit(formSettings().get(kSection, QStringLiteral("Restoreverzeichnis")), this);
-    txtDatei->setObjectName(QStringLiteral("txtDatei"));
-    cmdDatei = button(QStringLiteral("cmdDatei"), QStringLiteral("..."), this);
-    cmdDatei->setFixedWidth(28);
-    cmdEinlesen = button(QStringLiteral("cmdEinlesen"), QStringLiteral("&Einlesen"), this);
-    cmdAbbruch = button(QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), this);
-
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(txtDatei, 1);
-    fileRow->addWidget(cmdDatei);
-    lay->addWidget(lblText);
-    lay->addSpacing(6);
-    lay->addWidget(lblDatei);
-    lay->addLayout(fileRow);
-    lay->addSpacing(6);
-    lay->addLayout(buttonRow({cmdEinlesen, cmdAbbruch}));
-
-    connect(cmdDatei, &QPushButton::clicked, this, &frmxmlrestore::choosefile);
-    connect(cmdEinlesen, &QPushButton::clicked, this, &frmxmlrestore::einlesen);
-    connect(cmdAbbruch, &QPushButton::clicked, this, &xform::closeForm);
-}
-
-void frmxmlrestore::choosefile()
-{
-    QString start = formSettings().get(kSection, QStringLiteral("Restorepfad")).trimmed();
-    if (start.isEmpty())
-        start = appContext().folder(u'u');
-    const QString chosen =
-        backupChooser().file(start, QStringLiteral("komprimierte Sicherungsdateien"), QStringLiteral("*.zip"));
-    if (!chosen.isEmpty())
-        txtDatei->setText(QDir::toNativeSeparators(chosen));
-}
-
-bool frmxmlrestore::einlesen()
-{
-    const QString file = txtDatei->text().trimmed();
-    if (file.isEmpty())
-        return MsgInfo(QStringLiteral("Bitte geben Sie eine Sicherungsdatei an!"));
-    const QFileInfo fi(QDir::fromNativeSeparators(file));
-    if (!fi.isFile())
-        return MsgInfo(QStringLiteral("Die angegebene Sicherungsdatei ist nicht vorhanden!"));
-    formSettings().set(kSection, QStringLiteral("Restorepfad"),
-                       QDir::toNativeSeparators(fi.absolutePath() + u'/'));
-    xrestore r;
-    r.clients = m_clients;
-    ClientDirectory *clients = m_clients;
-    r.selectbackups = [clients](xrestore &x) { return sysfrmselectbackup::select(x, clients); };
-    if (!r.restore(fi.absoluteFilePath()))
-        return false;
-    ureturnvalue = Value(true);
-    closeForm();
-    return true;
-}
-
-// --- choice of the client sets -------------------------------------------------
-
-sysfrmselectbackup::sysfrmselectbackup(xrestore &restore, ClientDirectory *clients, QWidget *parent)
-    : xform(parent), m_restore(restore), m_clients(clients)
-{
-    setUpDialog(*this, QStringLiteral("sysfrmselectbackup"), QStringLiteral("Datenwiederherstellung"), Value(0));
-    setMinimumSize(520, 340);
-
-    auto *lay = new QVBoxLayout(this);
-    lblText1 = textLabel(QStringLiteral("Die gewählte Sicherungsdatei enthält folgende Teilsicherungen:"), this);
-    lblText2 = textLabel(QStringLiteral("Wählen Sie die Sicherungen aus, die wiederhergestellt werden sollen und "
-                                        "ordnen Sie ggf. die zugehörigen Mandanten zu."),
-                         this);
-    chkAlle = new QCheckBox(this);
-    chkAlle->setObjectName(QStringLiteral("chkAlle"));
-    lstBackups = new QTreeWidget(this);
-    lstBackups->setObjectName(QStringLiteral("lstBackups"));
-    lstBackups->setColumnCount(2);
-    lstBackups->setHeaderLabels({QStringLiteral("Mandant in Sicherungsdatei"), QStringLiteral("Übernehmen in Mandant")});
-    lstBackups->setRootIsDecorated(false);
-    lstBackups->header()->setSectionResizeMode(QHeaderView::Stretch);
-    for (int i = 0; i < m_restore.abackups.size(); ++i) {
-        const BackupRow &row = m_restore.abackups.at(i);
-        auto *item = new QTreeWidgetItem(lstBackups, {row.name, targetname(row.mannr)});
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Unchecked);
-        item->setData(0, Qt::UserRole, i);
-    }
-    lstBackups->setEnabled(!m_restore.abackups.isEmpty());
-    cmdZuordnen = button(QStringLiteral("cmdZuordnen"), QStringLiteral("&Mandant zuordnen"), this);
-    cmdWiederherstellen =
-        button(QStringLiteral("cmdWiederherstellen"), QStringLiteral("Daten &wiederherstellen"), this);
-    cmdSchliessen = button(QStringLiteral("cmdSchliessen"), QStringLiteral("&Schließen"), this);
-
-    lay->addWidget(lblText1);
-    lay->addWidget(lblText2);
-    lay->addSpacing(6);
-    lay->addWidget(chkAlle);
-    lay->addWidget(lstBackups, 1);
-    auto *row = new QHBoxLayout;
-    row->addWidget(cmdZuordnen);
-    row->addStretch(1);
-    row->addWidget(cmdWiederherstellen);
-    row->addWidget(cmdSchliessen);
-    lay->addLayout(row);
-
-    connect(chkAlle, &QCheckBox::toggled, this, [this](bool on) {
-        for (int i = 0; i < lstBackups->topLevelItemCount(); ++i)
-            lstBackups->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-    });
-    connect(cmdZuordnen, &QPushButton::clicked, this, &sysfrmselectbackup::zuordnen);
-    connect(cmdWiederherstellen, &QPushButton::clicked, this, &sysfrmselectbackup::wiederherstellen);
-    connect(cmdSchliessen, &QPushButton::clicked, this, [this] {
-        ureturnvalue = Value(0);
-        closeForm();
-    });
-}
-
-QString sysfrmselectbackup::targetname(qint64 mannr) const
-{
-    if (mannr > 0 && m_clients)
-        for (const BackupClient &c : m_clients->clients(0))
-            if (c.mannr == mannr)
-                return c.einrichtng;
-    return QStringLiteral("?");
-}
-
-void sysfrmselectbackup::zuordnen()
-{
-    QTreeWidgetItem *item = lstBackups->currentItem();
-    if (!item) {
-        MsgInfo(QStringLiteral("Wählen Sie die Teilsicherung, die Sie einem Mandanten zuordnen wollen."));
-        return;
-    }
-    if (!m_clients)
-        return;
-    BackupRow &row = m_restore.abackups[item->data(0, Qt::UserRole).toInt()];
-    const qint64 chosen = m_clients->choose(
-        QStringLiteral("Wählen Sie den Mandanten aus, der dem Mandaten '%1' aus der Sicherung zugeordnet werden soll.")
-            .arg(row.name));
-    if (chosen > 0) {
-        row.mannr = chosen;
-        item->setText(1, targetname(chosen));
-    }
-}
-
-void sysfrmselectbackup::wiederherstellen()
-{
-    int count = 0;
-    QString names;
-    for (int i = 0; i < lstBackups->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = lstBackups->topLevelItem(i);
-        BackupRow &row = m_restore.abackups[item->data(0, Qt::UserRole).toInt()];
-        row.chosen = item->checkState(0) == Qt::Checked;
-        if (row.chosen) {
-            ++count;
-            names += row.name + u'\r';
-        }
-    }
-    if (count == 0) {
-        MsgInfo(QStringLiteral("Sie haben keine Sicherung zur Wiederherstellung ausgewählt!"));
-        return;
-    }
-    const QString question =
-        count == 1 ? QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\r") + names +
-                         QStringLiteral("\rwiederherstellen?")
-                   : QStringLiteral("Wollen Sie die markierten Sicherungen folgender Mandanten wiederherstellen?\r\r") +
-                         names;
-    if (!MsgYesNo(question))
-        return;
-    ureturnvalue = Value(count);
-    closeForm();
-}
-
-int sysfrmselectbackup::select(xrestore &restore, ClientDirectory *clients)
-{
-    const int n = runModal(std::make_unique<sysfrmselectbackup>(restore, clients)).toInt();
-    if (n <= 0)
-        for (BackupRow &r : restore.abackups)
-            r.chosen = false;
-    return n;
-}
-
-// --- zip -----------------------------------------------------------------------
-
-class frmzip::FormZip : public xzip
-{
-public:
-    explicit FormZip(frmzip *form) : m_form(form) {}
-    bool majorstatus(const QString &name, int percent) override { return show(m_form->barMajor, m_form->lblMajor, name, percent); }
-    bool minorstatus(const QString &name, int percent) override { return show(m_form->barMinor, m_form->lblMinor, name, percent); }
-
-private:
-    static bool show(QProgressBar *bar, QLabel *label, const QString &name, int percent)
-    {
-        if (percent <= 100)
-            bar->setValue(percent);
-        label->setText(name);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
-    }
-    frmzip *m_form;
-};
-
-frmzip::frmzip(const QString &mode, const QString &sourceFiles, const QString &zipFile, QWidget *parent)
-    : xform(parent), cmode(mode), m_zip(new FormZip(this))
-{
-    cname = QStringLiteral("frmzip");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Daten zippen"));
-    lmodal = true;
-    lsizable = false;
-    ureturnvalue = Value(false);
-    setMinimumWidth(440);
-    lauto = !mode.isEmpty() && !sourceFiles.isEmpty() && !zipFile.isEmpty();
-    m_zip->czipfile = zipFile;
-    m_zip->csourcefiles = sourceFiles;
-    m_zip->cdestpath = sourceFiles;
-
-    auto *lay = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    lblZip = new QLabel(QStringLiteral("Zip-Datei"), this);
-    txtZip = new QLineEdit(this);
-    txtZip->setObjectName(QStringLiteral("txtZip"));
-    lblDateien = new QLabel(QStringLiteral("Dateien"), this);
-    txtDateien = new QLineEdit(this);
-    txtDateien->setObjectName(QStringLiteral("txtDateien"));
-    grid->addWidget(lblZip, 0, 0);
-    grid->addWidget(txtZip, 0, 1);
-    grid->addWidget(lblDateien, 1, 0);
-    grid->addWidget(txtDateien, 1, 1);
-    lay->addLayout(grid);
-    barMajor = new QProgressBar(this);
-    lblMajor = new QLabel(this);
-    barMinor = new QProgressBar(this);
-    lblMinor = new QLabel(this);
-    for (QWidget *w : {static_cast<QWidget *>(lblMajor), static_cast<QWidget *>(barMajor),
-                       static_cast<QWidget *>(lblMinor), static_cast<QWidget *>(barMinor)})
-        lay->addWidget(w);
-    cmdZip = button(QStringLiteral("cmdZip"), QStringLiteral("&Zip"), this);
-    cmdAbbruch = button(QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), this);
-    lay->addLayout(buttonRow({cmdZip, cmdAbbruch}));
-    showbars(false);
-    for (QWidget *w : {static_cast<QWidget *>(lblZip), static_cast<QWidget *>(txtZip),
-                       static_cast<QWidget *>(lblDateien), static_cast<QWidget *>(txtDateien),
-                       static_cast<QWidget *>(cmdZip)})
-        w->setHidden(lauto);
-
-    connect(cmdZip, &QPushButton::clicked, this, &frmzip::zip);
-    connect(cmdAbbruch, &QPushButton::clicked, this, &xform::closeForm);
-}
-
-bool frmzip::run(const QString &mode, const QString &sourceFiles, const QString &zipFile)
+bool runZipForm(const QString &mode, const QString &sourceFiles, const QString &zipFile)
 {
     return runModal(std::make_unique<frmzip>(mode, sourceFiles, zipFile)).toBool();
-}
-
-frmzip::~frmzip()
-{
-    delete m_zip;
-}
-
-void frmzip::showbars(bool on)
-{
-    for (QWidget *w : {static_cast<QWidget *>(lblMajor), static_cast<QWidget *>(barMajor),
-                       static_cast<QWidget *>(lblMinor), static_cast<QWidget *>(barMinor)})
-        w->setVisible(on);
-}
-
-bool frmzip::zip()
-{
-    showbars(true);
-    const bool ok = m_zip->zip(txtZip->text().trimmed(), txtDateien->text().trimmed());
-    showbars(false);
-    ureturnvalue = Value(ok);
-    return ok;
-}
-
-void frmzip::showEvent(QShowEvent *event)
-{
-    xform::showEvent(event);
-    if (!lauto || m_started)
-        return;
-    m_started = true;
-    // Works once the window is up, then closes by itself.
-    QTimer::singleShot(0, this, [this] {
-        showbars(true);
-        const bool ok = cmode.compare(QStringLiteral("Z"), Qt::CaseInsensitive) == 0 ? m_zip->zip()
-                                                                                       : m_zip->unzip();
-        ureturnvalue = Value(ok);
-        closeForm();
-    });
 }
 
 } // namespace kita

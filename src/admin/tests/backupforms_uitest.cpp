@@ -5,6 +5,9 @@
 #include "support/backupfixture.h"
 
 #include "admin/forms/backupforms.h"
+#include "app/xapplication.h"
+#include "io/zip.h"
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -73,6 +77,19 @@ void shoot(QWidget *w, const char *name)
     w->grab().save(QStringLiteral(KITA_BUILD_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
+// A backup form opened by name as doform makes it, shown without running; its
+// result is kept when it closes.
+struct Opened
+{
+    QPointer<QWidget> window;
+    QPointer<xform> form;
+    bool closed = false;
+    Value result;
+    template<class W> W *ctl(const char *name) const { return window->findChild<W *>(QString::fromLatin1(name)); }
+    void click(const char *button) const { ctl<QPushButton>(button)->click(); }
+    ~Opened() { delete window.data(); }
+};
+
 class BackupForms : public ::testing::Test
 {
 protected:
@@ -102,6 +119,25 @@ protected:
     }
     void TearDown() override { setCurrentSession(nullptr); }
 
+    std::unique_ptr<Opened> open(const char *name, const QList<Value> &params = {}, bool show = true)
+    {
+        auto o = std::make_unique<Opened>();
+        ManagedForm *m = factory.create(QString::fromLatin1(name), params);
+        EXPECT_NE(m, nullptr) << name;
+        if (!m)
+            return o;
+        o->window = dynamic_cast<QWidget *>(m->object());
+        o->form = o->window->findChild<xform *>(QString::fromLatin1(name));
+        Opened *p = o.get();
+        QObject::connect(o->form, &xform::closed, [p] {
+            p->closed = true;
+            p->result = p->form->ureturnvalue;
+        });
+        if (show)
+            o->window->show();
+        return o;
+    }
+
     Connection &db() { return clients.session()->connection(); }
     QString target() const { return dir.path() + QStringLiteral("/ziel"); }
     QString kinder(qint64 mannr)
@@ -113,14 +149,15 @@ protected:
     // A set of both clients in the target folder; its path.
     QString backupAll()
     {
-        frmxmlbackup f(&clients);
-        f.fldVerzeichnis->txt->setText(target());
-        f.sichern();
+        auto f = open("frmxmlbackup");
+        f->ctl<QLineEdit>("txtVerzeichnis")->setText(target());
+        f->click("cmdSichern");
         const QStringList sets = QDir(target()).entryList({QStringLiteral("DIDI-2*.zip")}, QDir::Files);
         EXPECT_EQ(sets.size(), 1);
         return sets.isEmpty() ? QString() : target() + u'/' + sets.first();
     }
 
+    FormFactory factory;
     TempDir dir;
     Installation inst{dir.path() + QStringLiteral("/inst")};
     SimpleContext ctx;
@@ -133,17 +170,20 @@ protected:
                                  [this](const BackupClient &c) { ctx.setClient(c.id, c.mannr); }};
     struct Guard
     {
-        Guard(MapSettings *s, ScriptChooser *c)
+        Guard(MapSettings *s, ScriptChooser *c, ClientDirectory *d, FormFactory *f)
         {
             setFormSettings(s);
             setBackupChooser(c);
+            setBackupClientDirectory(d);
+            registerBackupForms(*f);
         }
         ~Guard()
         {
             setFormSettings(nullptr);
             setBackupChooser(nullptr);
+            setBackupClientDirectory(nullptr);
         }
-    } guard{&settings, &chooser};
+    } guard{&settings, &chooser, &clients, &factory};
 };
 
 TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
@@ -156,87 +196,91 @@ TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
                  {target(), target()}};
     for (const auto &c : cases) {
         settings.values.insert(QStringLiteral("Allgemein.Sicherungsverzeichnis"), c.stored);
-        frmxmlbackup f(&clients);
-        EXPECT_EQ(f.fldVerzeichnis->txt->text(), c.shown) << c.stored.toStdString();
-        EXPECT_FALSE(f.chkAktiv->isChecked());
+        auto f = open("frmxmlbackup");
+        EXPECT_EQ(f->ctl<QLineEdit>("txtVerzeichnis")->text(), c.shown) << c.stored.toStdString();
+        EXPECT_FALSE(f->ctl<QCheckBox>("chkAktiv")->isChecked());
         // "..." opens the dialog at the box's folder when it exists.
         chooser.asked.clear();
-        f.fldVerzeichnis->cmd->click();
+        f->click("cmdVerzeichnis");
         EXPECT_EQ(chooser.asked, QStringList{QStringLiteral("Sicherungsverzeichnis auswählen|") + c.shown});
     }
 }
 
 TEST_F(BackupForms, BackupOfTheActiveClientGoesIntoTheChosenFolderAndTheFormCloses)
 {
-    frmxmlbackup f(&clients);
-    f.show();
-    shoot(f.window() ? f.window() : &f, "frmxmlbackup");
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Sicherungsdatei erstellen"));
+    auto f = open("frmxmlbackup");
+    shoot(f->window, "frmxmlbackup");
+    EXPECT_EQ(f->window->windowTitle(), QStringLiteral("Sicherungsdatei erstellen"));
+    auto *label = f->ctl<QLabel>("lblVerzeichnis");
     // A double click on the label switches the UTF-8 form on for the rest of the run.
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-    QApplication::sendEvent(f.lblVerzeichnis, &dbl);
-    EXPECT_EQ(f.lblVerzeichnis->text(), QStringLiteral("Sichern in Verzeichnis (in UTF-8)"));
+    QApplication::sendEvent(label, &dbl);
+    EXPECT_EQ(label->text(), QStringLiteral("Sichern in Verzeichnis (in UTF-8)"));
     EXPECT_TRUE(ctx.option(QStringLiteral("lutf8backup")).toBool());
     ctx.setOption(QStringLiteral("lutf8backup"), Value(false));
 
     chooser.answer = target();
-    f.fldVerzeichnis->cmd->click();
-    f.chkAktiv->setChecked(true);
-    f.cmdSichern->click();
+    f->click("cmdVerzeichnis");
+    f->ctl<QCheckBox>("chkAktiv")->setChecked(true);
+    f->click("cmdSichern");
     const QStringList sets = QDir(target()).entryList({QStringLiteral("*.zip")}, QDir::Files);
     ASSERT_EQ(sets, QStringList{QStringLiteral("DIDI-SONNE-202503071409.zip")});
     EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein.Sicherungsverzeichnis")),
               QDir::toNativeSeparators(target()));
     EXPECT_TRUE(prompter.messages().constLast().startsWith(QStringLiteral("Backupdatei '")));
     EXPECT_TRUE(prompter.messages().constLast().endsWith(QStringLiteral("DIDI-SONNE-202503071409.zip' wurde erstellt.")));
-    EXPECT_TRUE(f.ureturnvalue.toBool());
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f->closed);
+    EXPECT_TRUE(f->result.toBool());
 }
 
 TEST_F(BackupForms, FileBackupFormHidesTheCheckBoxOnOneSharedDatabaseAndReportsItsMode)
 {
-    for (int separate : {0, 1}) {
-        sysfrmbackup f(&clients, separate);
-        f.show();
-        EXPECT_EQ(f.chkAktiv->isVisible(), separate == 1);
-        if (separate == 0)
-            shoot(&f, "sysfrmbackup");
+    for (bool separate : {false, true}) {
+        // The check box follows the application's switches when the form is made.
+        xapplication app{QString(), QString()};
+        app.lmultiplemandant = true;
+        app.lmultipledatabases = separate;
+        goApp = &app;
+        auto f = open("sysfrmbackup");
+        goApp = nullptr;
+        EXPECT_EQ(f->ctl<QCheckBox>("chkAktiv")->isVisible(), separate);
+        if (!separate)
+            shoot(f->window, "sysfrmbackup");
     }
-    sysfrmbackup f(&clients, 0);
-    f.show();
-    f.fldVerzeichnis->txt->setText(target());
-    f.cmdSichern->click();
+    auto f = open("sysfrmbackup");
+    f->ctl<QLineEdit>("txtVerzeichnis")->setText(target());
+    f->click("cmdSichern");
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Die Dateisicherung ist in dieser Version nicht verfügbar.")));
-    EXPECT_FALSE(f.ureturnvalue.toBool());
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f->closed);
+    EXPECT_FALSE(f->result.toBool());
     EXPECT_TRUE(QDir(target()).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
 }
 
 TEST_F(BackupForms, RestoreFormRefusesMissingNamesAndStaysOpen)
 {
     settings.values.insert(QStringLiteral("Allgemein.Restoreverzeichnis"), QStringLiteral("vorbelegt.zip"));
-    frmxmlrestore f(&clients);
-    f.show();
-    shoot(&f, "frmxmlrestore");
-    EXPECT_EQ(f.txtDatei->text(), QStringLiteral("vorbelegt.zip"));
+    auto f = open("frmxmlrestore");
+    shoot(f->window, "frmxmlrestore");
+    auto *name = f->ctl<QLineEdit>("txtDatei");
+    EXPECT_EQ(name->text(), QStringLiteral("vorbelegt.zip"));
     // The dialog starts in the user folder, then in the stored one.
     chooser.answer = target() + QStringLiteral("/x.zip");
-    f.cmdDatei->click();
+    f->click("cmdDatei");
     settings.values.insert(QStringLiteral("Allgemein.Restorepfad"), target());
-    f.cmdDatei->click();
+    f->click("cmdDatei");
     EXPECT_EQ(chooser.asked, (QStringList{ctx.folder(u'u') + QStringLiteral("|komprimierte Sicherungsdateien|*.zip"),
                                           target() + QStringLiteral("|komprimierte Sicherungsdateien|*.zip")}));
-    EXPECT_EQ(f.txtDatei->text(), QDir::toNativeSeparators(target() + QStringLiteral("/x.zip")));
+    EXPECT_EQ(name->text(), QDir::toNativeSeparators(target() + QStringLiteral("/x.zip")));
 
     prompter.allowMessages(false);
     for (const auto &[name, text] : {std::pair{QStringLiteral("  "), QStringLiteral("Bitte geben Sie eine Sicherungsdatei an!")},
                                      std::pair{target() + QStringLiteral("/fehlt.zip"),
                                                QStringLiteral("Die angegebene Sicherungsdatei ist nicht vorhanden!")}}) {
-        f.txtDatei->setText(name);
+        f->ctl<QLineEdit>("txtDatei")->setText(name);
         prompter.expectMessage(text);
-        f.cmdEinlesen->click();
-        EXPECT_TRUE(f.isVisible());
+        f->click("cmdEinlesen");
+        EXPECT_FALSE(f->closed);
     }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
@@ -251,8 +295,8 @@ TEST_F(BackupForms, RestoreReadsBackOnlyTheClientConfirmedInTheSetDialog)
     }
     clients.activate(1);
 
-    frmxmlrestore f(&clients);
-    f.txtDatei->setText(set);
+    auto f = open("frmxmlrestore", {}, false);
+    f->ctl<QLineEdit>("txtDatei")->setText(set);
     prompter.expectQuestion(QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\rKita Regenbogen\r\r"
                                            "wiederherstellen?"),
                             false);
@@ -260,26 +304,28 @@ TEST_F(BackupForms, RestoreReadsBackOnlyTheClientConfirmedInTheSetDialog)
     prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
     QStringList shown;
     whenModal([&](QWidget *w) {
-        auto *dlg = w->findChild<sysfrmselectbackup *>();
+        auto *dlg = w->findChild<QWidget *>(QStringLiteral("sysfrmselectbackup"));
         ASSERT_NE(dlg, nullptr);
         shoot(w, "sysfrmselectbackup");
+        auto *restore = dlg->findChild<QPushButton *>(QStringLiteral("cmdWiederherstellen"));
+        auto *all = dlg->findChild<QCheckBox *>(QStringLiteral("chkAlle"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Datenwiederherstellung"));
-        QTreeWidget *l = dlg->lstBackups;
+        auto *l = dlg->findChild<QTreeWidget *>(QStringLiteral("lstBackups"));
         for (int i = 0; i < l->topLevelItemCount(); ++i)
             shown << l->topLevelItem(i)->text(0) + u'>' + l->topLevelItem(i)->text(1) +
                          (l->topLevelItem(i)->checkState(0) == Qt::Checked ? QStringLiteral("+") : QString());
         // Nothing ticked: refused. All ticked by the head box, then only the first.
-        dlg->cmdWiederherstellen->click();
-        dlg->chkAlle->setChecked(true);
-        dlg->chkAlle->setChecked(false);
+        restore->click();
+        all->setChecked(true);
+        all->setChecked(false);
         l->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        dlg->cmdWiederherstellen->click(); // No
+        restore->click(); // No
         EXPECT_TRUE(dlg->isVisible());
         l->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
         l->topLevelItem(1)->setCheckState(0, Qt::Checked);
-        dlg->cmdWiederherstellen->click(); // Yes
+        restore->click(); // Yes
     });
-    f.cmdEinlesen->click();
+    f->click("cmdEinlesen");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
                                       << prompter.pending().join(u'\n').toStdString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Kita Regenbogen>Kita Regenbogen"),
@@ -289,7 +335,8 @@ TEST_F(BackupForms, RestoreReadsBackOnlyTheClientConfirmedInTheSetDialog)
     EXPECT_EQ(kinder(2), QStringLiteral("geändert"));
     EXPECT_EQ(kinder(1), QStringLiteral("Müller-Lüdenscheidt & Söhne <1>|Müller-Lüdenscheidt & Söhne <2>|"
                                         "Müller-Lüdenscheidt & Söhne <3>"));
-    EXPECT_TRUE(f.ureturnvalue.toBool());
+    EXPECT_TRUE(f->closed);
+    EXPECT_TRUE(f->result.toBool());
     EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein.Restorepfad")),
               QDir::toNativeSeparators(target() + u'/'));
 }
@@ -300,38 +347,35 @@ TEST_F(BackupForms, ClosedSetDialogOrDamagedFileLeavesTheClientAsItWas)
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET name = 'geändert'")));
     const auto before = snapshotOf(db());
 
-    frmxmlrestore f(&clients);
-    f.show();
-    f.txtDatei->setText(set);
+    auto f = open("frmxmlrestore");
+    f->ctl<QLineEdit>("txtDatei")->setText(set);
     whenModal([](QWidget *w) {
-        auto *dlg = w->findChild<sysfrmselectbackup *>();
+        auto *dlg = w->findChild<QWidget *>(QStringLiteral("sysfrmselectbackup"));
         ASSERT_NE(dlg, nullptr);
-        dlg->lstBackups->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        dlg->cmdSchliessen->click();
+        dlg->findChild<QTreeWidget *>(QStringLiteral("lstBackups"))->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        dlg->findChild<QPushButton *>(QStringLiteral("cmdSchliessen"))->click();
     });
-    f.cmdEinlesen->click();
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_FALSE(f.ureturnvalue.toBool());
+    f->click("cmdEinlesen");
+    EXPECT_FALSE(f->closed);
+    EXPECT_FALSE(f->form->ureturnvalue.toBool());
 
     QFile bad(target() + QStringLiteral("/kaputt.zip"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("PK\x03\x04 kein Archiv");
     bad.close();
-    f.txtDatei->setText(bad.fileName());
+    f->ctl<QLineEdit>("txtDatei")->setText(bad.fileName());
     prompter.allowMessages(false);
     prompter.expectMessage(QStringLiteral("ist beschädigt oder keine Zip-Datei."));
     prompter.expectMessage(QStringLiteral("Ungültige Sicherungsdaten!\rWiederherstellungsvorgang wird abgebrochen."));
-    f.cmdEinlesen->click();
+    f->click("cmdEinlesen");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f->closed);
     clients.activate(1);
     EXPECT_EQ(snapshotOf(db()), before);
 }
 
 TEST_F(BackupForms, FormsOpenByNameAndTheZipFormWithAllParametersWorksAlone)
 {
-    FormFactory factory;
-    registerBackupForms(factory);
     for (const char *n : {"frmxmlbackup", "sysfrmbackup", "frmxmlrestore", "frmzip"})
         EXPECT_TRUE(factory.contains(QString::fromLatin1(n))) << n;
 
@@ -343,31 +387,31 @@ TEST_F(BackupForms, FormsOpenByNameAndTheZipFormWithAllParametersWorksAlone)
     a.close();
     const QString zipFile = target() + QStringLiteral("/daten.zip");
     {
-        frmzip quiet(QStringLiteral("Z"), src + QStringLiteral("/*.*"), zipFile);
-        EXPECT_TRUE(quiet.txtZip->isHidden() && quiet.txtDateien->isHidden() && quiet.lblZip->isHidden() &&
-                    quiet.cmdZip->isHidden());
+        auto quiet = open("frmzip", {Value(QStringLiteral("Z")), Value(src + QStringLiteral("/*.*")), Value(zipFile)}, false);
+        EXPECT_TRUE(quiet->ctl<QLineEdit>("txtZip")->isHidden() && quiet->ctl<QLineEdit>("txtDateien")->isHidden() &&
+                    quiet->ctl<QLabel>("lblZip")->isHidden() && quiet->ctl<QPushButton>("cmdZip")->isHidden());
     }
-    EXPECT_TRUE(frmzip::run(QStringLiteral("Z"), src + QStringLiteral("/*.*"), zipFile));
+    EXPECT_TRUE(runZipForm(QStringLiteral("Z"), src + QStringLiteral("/*.*"), zipFile));
     EXPECT_EQ(xzip::entrynames(zipFile), QStringList{QStringLiteral("a.txt")});
 
     // Unpacking: the second parameter is the target folder.
     const QString out = dir.path() + QStringLiteral("/aus");
     QDir().mkpath(out);
-    EXPECT_TRUE(frmzip::run(QStringLiteral("U"), out, zipFile));
+    EXPECT_TRUE(runZipForm(QStringLiteral("U"), out, zipFile));
     EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/a.txt")));
 
     // With fewer parameters the boxes are there and empty; the held zip file name
     // stands in for an empty box.
-    frmzip z;
-    z.show();
-    shoot(&z, "frmzip");
-    EXPECT_TRUE(z.txtZip->isVisible() && z.txtZip->text().isEmpty());
-    EXPECT_FALSE(z.barMajor->isVisible());
+    auto z = open("frmzip");
+    shoot(z->window, "frmzip");
+    EXPECT_TRUE(z->ctl<QLineEdit>("txtZip")->isVisible() && z->ctl<QLineEdit>("txtZip")->text().isEmpty());
+    for (QProgressBar *bar : z->window->findChildren<QProgressBar *>())
+        EXPECT_FALSE(bar->isVisible());
     prompter.allowMessages(false);
     prompter.expectMessage(QStringLiteral("Keine Zip-Datei angegeben!"));
-    z.cmdZip->click();
+    z->click("cmdZip");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_TRUE(z.isVisible());
+    EXPECT_TRUE(z->window->isVisible());
 }
 
 } // namespace

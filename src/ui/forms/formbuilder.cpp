@@ -21,6 +21,14 @@ int boxWidth(const QWidget *w, int chars)
     return w->fontMetrics().horizontalAdvance(QLatin1Char('x')) * (chars + 2) + 12;
 }
 
+// The caption's name: "txtName" -> "lblName", "name" -> "lblname".
+QString labelName(const QString &control)
+{
+    const bool prefixed = control.size() > 3 && control.at(0).isLower() && control.at(1).isLower() &&
+                          control.at(2).isLower() && control.at(3).isUpper();
+    return QStringLiteral("lbl") + (prefixed ? control.mid(3) : control);
+}
+
 } // namespace
 
 QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &defs)
@@ -124,6 +132,7 @@ void FormBuilder::place(const QString &caption, QWidget *w)
 {
     if (!caption.isEmpty()) {
         auto *l = new xfieldlabel(caption, m_container);
+        l->setObjectName(labelName(w->objectName()));
         l->setBuddy(w);
         m_grid->addWidget(l, m_row, m_col);
     }

@@ -57,7 +57,8 @@ OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk
 
 // Declares a form's fields row by row: a caption in front of each field, headers
 // between groups, columns side by side and pages (tabs). Every control takes its
-// name as object name and the field it is bound to; the edit module binds them to
+// name as object name (its caption "lbl" for the prefix: txtName, lblName) and the
+// field it is bound to; the edit module binds them to
 // its record when the form opens. Given a catalogue table, field() chooses the
 // control and its width from the field's letter and width. The rows go into the
 // container's grid, or a new grid at the end of its box layout.
