@@ -12,7 +12,6 @@
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -139,13 +138,9 @@ frmsqlparams::frmsqlparams(const QString &iniSection, bool mssql, QWidget *paren
     cinisect = !section.isEmpty() ? section
                : mssql            ? QStringLiteral("MSSQL-ODBC-Connection")
                                   : QStringLiteral("ODBC-Connection");
-    cname = mssql ? QStringLiteral("frmmssqlparams") : QStringLiteral("frmodbcparams");
-    setObjectName(cname);
-    setWindowTitle(mssql ? QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC")
-                         : QStringLiteral("Optionen zur Anbindung einer SQL-Datenbank per ODBC"));
-    lmodal = true;
-    lautocenter = true;
-    lsizable = false;
+    presetDialog(*this, mssql ? QStringLiteral("frmmssqlparams") : QStringLiteral("frmodbcparams"),
+                 mssql ? QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC")
+                       : QStringLiteral("Optionen zur Anbindung einer SQL-Datenbank per ODBC"));
     build();
 }
 
@@ -179,16 +174,20 @@ void frmsqlparams::build()
     if (!lmssql && lblPassword)
         lblPassword->installEventFilter(this);
 
+    // The MS SQL form has its script and test buttons at the left of the row.
     m_buttons = new QWidget(this);
-    auto *row = new QHBoxLayout(m_buttons);
-    row->setContentsMargins(0, 8, 0, 0);
-    row->addStretch(1);
-    cmdOK = new xbutton(QStringLiteral("cmdOK"), QStringLiteral("OK"), m_buttons);
+    auto *rows = new QVBoxLayout(m_buttons);
+    rows->setContentsMargins(0, 8, 0, 0);
+    QList<ButtonDef> defs;
+    if (lmssql)
+        defs << ButtonDef{QStringLiteral("cmdScript"), QStringLiteral("Migrationsskript erstellen"), QChar(), false, true}
+             << ButtonDef{QStringLiteral("cmdTest"), QStringLiteral("Datentest"), QChar(), false, true};
+    defs << ButtonDef{QStringLiteral("cmdOK"), QStringLiteral("OK")}
+         << ButtonDef{QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true};
+    const QList<xbutton *> row = addButtonRow(rows, m_buttons, defs);
+    cmdOK = row.at(row.size() - 2);
     cmdOK->setDefault(true);
-    cmdCancel = new xbutton(QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), m_buttons);
-    cmdCancel->validateenabled = false;
-    row->addWidget(cmdOK);
-    row->addWidget(cmdCancel);
+    cmdCancel = row.last();
     lay->addWidget(m_buttons);
     lay->addStretch(1);
     connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
@@ -300,16 +299,10 @@ frmmssqlparams::frmmssqlparams(const QString &iniSection, QWidget *parent)
     for (xtextbox *t : {txtDBPath, txtOSID, txtLunNr})
         t->lsetdefaultvalue = false;
 
-    auto *row = static_cast<QHBoxLayout *>(m_buttons->layout());
-    cmdScript =
-        new xbutton(QStringLiteral("cmdScript"), QStringLiteral("Migrationsskript erstellen"), m_buttons);
-    cmdTest = new xbutton(QStringLiteral("cmdTest"), QStringLiteral("Datentest"), m_buttons);
-    row->insertWidget(0, cmdScript);
-    row->insertWidget(1, cmdTest);
-    for (xbutton *btn : {cmdScript, cmdTest}) {
-        btn->setAutoDefault(false);
+    cmdScript = m_buttons->findChild<xbutton *>(QStringLiteral("cmdScript"));
+    cmdTest = m_buttons->findChild<xbutton *>(QStringLiteral("cmdTest"));
+    for (xbutton *btn : {cmdScript, cmdTest})
         btn->setContextMenuPolicy(Qt::CustomContextMenu);
-    }
     connect(cmdScript, &QPushButton::clicked, this, [this] { scriptClicked(false); });
     connect(cmdScript, &QWidget::customContextMenuRequested, this, [this] { scriptClicked(true); });
     connect(cmdTest, &QPushButton::clicked, this, [this] { testClicked(false); });

@@ -1,5 +1,6 @@
 #include "ui/forms/editlistformat.h"
 
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/listform.h"
 #include "ui/formsregistry.h"
@@ -7,8 +8,6 @@
 #include "util/messages.h"
 
 #include <QAbstractItemDelegate>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -16,18 +15,33 @@
 namespace kita {
 
 namespace {
+
 constexpr int kItems = 5;
-}
 
-sysfrmeditlistformat::sysfrmeditlistformat(QWidget *parent) : xform(parent)
+class sysfrmeditlistformat : public xform
 {
-    cname = QStringLiteral("sysfrmeditlistformat");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Spaltendefinition bearbeiten"));
-    lmodal = true;
-    lautocenter = true;
-    ureturnvalue = Value();
+public:
+    sysfrmeditlistformat();
 
+    // One grid row per non-empty column line (third line on) of the definition text.
+    void filllist(const QString &definition);
+    // An empty row before the current one (appended without one), being edited.
+    void insertrow();
+    void deleterow();
+    void newrow();
+    // Ends the editing; the rows' five items joined by "#", each row followed by "|".
+    QString save();
+
+private:
+    void editrow(int row);
+    void endedit();
+    xctgrid *grdColumns;
+};
+
+sysfrmeditlistformat::sysfrmeditlistformat()
+{
+    presetDialog(*this, QStringLiteral("sysfrmeditlistformat"), QStringLiteral("Spaltendefinition bearbeiten"),
+                 Value(), true);
     auto *lay = new QVBoxLayout(this);
     grdColumns = new xctgrid(QStringLiteral("grdColumns"), this);
     grdColumns->settitle(QStringLiteral("Spaltendefinition"));
@@ -40,29 +54,19 @@ sysfrmeditlistformat::sysfrmeditlistformat(QWidget *parent) : xform(parent)
     grdColumns->ctGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                         QAbstractItemView::AnyKeyPressed);
     lay->addWidget(grdColumns, 1);
-
-    auto *buttons = new QHBoxLayout;
-    auto button = [&](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    cmdInsert = button(QStringLiteral("cmdInsert"), QStringLiteral("&Einfügen"));
-    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Löschen"));
-    cmdNew = button(QStringLiteral("cmdNew"), QStringLiteral("&Neu"));
-    buttons->addStretch();
-    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Speichern"));
-    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("S&chließen"));
-    lay->addLayout(buttons);
+    const QList<xbutton *> b = addButtonRow(lay, this,
+                                            {{QStringLiteral("cmdInsert"), QStringLiteral("&Einfügen"), QChar(), false, true},
+                                             {QStringLiteral("cmdDelete"), QStringLiteral("&Löschen"), QChar(), false, true},
+                                             {QStringLiteral("cmdNew"), QStringLiteral("&Neu"), QChar(), false, true},
+                                             {QStringLiteral("cmdSave"), QStringLiteral("&Speichern")},
+                                             {QStringLiteral("cmdClose"), QStringLiteral("S&chließen")}});
     resize(800, 420);
 
-    connect(cmdInsert, &QPushButton::clicked, this, [this] { insertrow(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleterow(); });
-    connect(cmdNew, &QPushButton::clicked, this, [this] { newrow(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { MsgInfo(save()); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(b[0], &QPushButton::clicked, this, [this] { insertrow(); });
+    connect(b[1], &QPushButton::clicked, this, [this] { deleterow(); });
+    connect(b[2], &QPushButton::clicked, this, [this] { newrow(); });
+    connect(b[3], &QPushButton::clicked, this, [this] { MsgInfo(save()); });
+    connect(b[4], &QPushButton::clicked, this, [this] { closeForm(); });
 
     filllist(programDefinition(QStringLiteral("dsfadressen"), QStringLiteral("slm")));
 }
@@ -150,6 +154,8 @@ QString sysfrmeditlistformat::save()
     }
     return out;
 }
+
+} // namespace
 
 void registerListForms(FormFactory &factory)
 {

@@ -297,17 +297,31 @@ TEST_F(ListFormTest, ColumnDefinitionEditorEditsTheAddressColumnsAndStoresNothin
     ASSERT_EQ(slm.def.columns.size(), 7);
     const QString stored = programDefinition(QStringLiteral("dsfadressen"), QStringLiteral("slm"));
 
-    sysfrmeditlistformat dlg;
-    ASSERT_TRUE(dlg.Init());
-    dlg.show();
-    QStandardItemModel *m = dlg.grdColumns->model();
+    FormFactory factory;
+    registerListForms(factory);
+    ManagedForm *opened = factory.create(QStringLiteral("sysfrmeditlistformat"), {});
+    ASSERT_NE(opened, nullptr);
+    std::unique_ptr<QWidget> dlg(dynamic_cast<QWidget *>(opened->object()));
+    dlg->show();
+    auto *grid = dlg->findChild<xctgrid *>(QStringLiteral("grdColumns"));
+    ASSERT_NE(grid, nullptr);
+    const auto click = [&](const char *button) {
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    };
+    // "Speichern" shows the definition text of the rows.
+    prompter.allowMessages();
+    const auto save = [&] {
+        click("cmdSave");
+        return prompter.messages().value(prompter.messages().size() - 1);
+    };
+    QStandardItemModel *m = grid->model();
     QStringList headers;
     for (int c = 0; c < m->columnCount(); ++c)
         headers << m->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers,
               (QStringList{"Bezeichnung", "Breite", "Feld(er)", "Sortierfeld(er)", "Feldaufbereitung"}));
-    ASSERT_EQ(dlg.grdColumns->listcount(), 7);
-    const QString shown = dlg.save();
+    ASSERT_EQ(grid->listcount(), 7);
+    const QString shown = save();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("*Name#180#a.name,,a.vorname#*a.name;a.vorname#allt(name)")))
         << shown.toStdString();
     EXPECT_TRUE(
@@ -315,35 +329,32 @@ TEST_F(ListFormTest, ColumnDefinitionEditorEditsTheAddressColumnsAndStoresNothin
     EXPECT_TRUE(shown.endsWith(QStringLiteral("|E-Mail#160#a.email#a.email#|")));
 
     // "Einfügen" before the current row, typed into its open editor and taken by "Speichern".
-    dlg.grdColumns->setlistindex(2); // 1-based: the second row
-    QTest::mouseClick(dlg.cmdInsert, Qt::LeftButton);
-    ASSERT_EQ(dlg.grdColumns->listcount(), 8);
-    EXPECT_EQ(dlg.grdColumns->cell(2, 0), QStringLiteral("Straße"));
-    auto *editor = dlg.grdColumns->ctGrid->viewport()->findChild<QLineEdit *>();
+    grid->setlistindex(2); // 1-based: the second row
+    click("cmdInsert");
+    ASSERT_EQ(grid->listcount(), 8);
+    EXPECT_EQ(grid->cell(2, 0), QStringLiteral("Straße"));
+    auto *editor = grid->ctGrid->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Vorname"));
-    prompter.allowMessages();
-    QTest::mouseClick(dlg.cmdSave, Qt::LeftButton);
-    EXPECT_EQ(dlg.grdColumns->cell(1, 0), QStringLiteral("Vorname"));
-    EXPECT_TRUE(prompter.messages().join(u'\n').contains(
-        QStringLiteral("a.vorname#allt(name)") + QStringLiteral(" + iif(empty(vorname), \"\", \", \" + "
-                                                                "allt(vorname))|Vorname####|Straße")))
-        << prompter.messages().join(u'\n').toStdString();
+    const QString saved = save();
+    EXPECT_EQ(grid->cell(1, 0), QStringLiteral("Vorname"));
+    EXPECT_TRUE(saved.contains(QStringLiteral("a.vorname#allt(name)") +
+                               QStringLiteral(" + iif(empty(vorname), \"\", \", \" + "
+                                              "allt(vorname))|Vorname####|Straße")))
+        << saved.toStdString();
 
     // "Löschen" takes the current row out; "Neu" appends one at the end.
-    dlg.grdColumns->setlistindex(2);
-    QTest::mouseClick(dlg.cmdDelete, Qt::LeftButton);
-    EXPECT_EQ(dlg.grdColumns->listcount(), 7);
-    EXPECT_EQ(dlg.grdColumns->cell(1, 0), QStringLiteral("Straße"));
-    QTest::mouseClick(dlg.cmdNew, Qt::LeftButton);
-    EXPECT_EQ(dlg.grdColumns->listcount(), 8);
-    EXPECT_EQ(dlg.grdColumns->listindex(), 8);
-    EXPECT_TRUE(dlg.save().endsWith(QStringLiteral("|E-Mail#160#a.email#a.email#|####|")));
+    grid->setlistindex(2);
+    click("cmdDelete");
+    EXPECT_EQ(grid->listcount(), 7);
+    EXPECT_EQ(grid->cell(1, 0), QStringLiteral("Straße"));
+    click("cmdNew");
+    EXPECT_EQ(grid->listcount(), 8);
+    EXPECT_EQ(grid->listindex(), 8);
+    EXPECT_TRUE(save().endsWith(QStringLiteral("|E-Mail#160#a.email#a.email#|####|")));
     // Nothing was stored.
     EXPECT_EQ(programDefinition(QStringLiteral("dsfadressen"), QStringLiteral("slm")), stored);
 
-    FormFactory factory;
-    registerListForms(factory);
     EXPECT_TRUE(factory.contains(QStringLiteral("sysfrmeditlistformat")));
     EXPECT_TRUE(factory.contains(QStringLiteral("sysList")));
 }
