@@ -104,23 +104,29 @@ class frmxmlbackup : public xform
 public:
     explicit frmxmlbackup(ClientDirectory *clients = backupClientDirectory()) : m_clients(clients)
     {
-        presetDialog(*this, QStringLiteral("frmxmlbackup"), QStringLiteral("Sicherungsdatei erstellen"), Value(false));
+        presetDialog(*this, QStringLiteral("frmxmlbackup"), QStringLiteral("Sicherungsdatei erstellen"),
+                     Value(false));
         setMinimumWidth(460);
         auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
-        b.add(textLabel(QStringLiteral("lblText"),
-                        QStringLiteral("Geben Sie das Verzeichnis an, indem die Sicherungsdatei abgelegt werden soll."),
-                        this));
-        lblVerzeichnis = &b.add(textLabel(QStringLiteral("lblVerzeichnis"), QStringLiteral("Sichern in Verzeichnis"), this));
+        b.add(textLabel(
+            QStringLiteral("lblText"),
+            QStringLiteral("Geben Sie das Verzeichnis an, indem die Sicherungsdatei abgelegt werden soll."),
+            this));
+        lblVerzeichnis = &b.add(
+            textLabel(QStringLiteral("lblVerzeichnis"), QStringLiteral("Sichern in Verzeichnis"), this));
         lblVerzeichnis->installEventFilter(this);
-        folder = &b.add(new xfilebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), this));
-        const QString stored = formSettings().get(kSection, QStringLiteral("Sicherungsverzeichnis")).trimmed();
+        folder =
+            &b.add(new xfilebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), this));
+        const QString stored =
+            formSettings().get(kSection, QStringLiteral("Sicherungsverzeichnis")).trimmed();
         folder->txt->setText(!stored.isEmpty() && QDir(stored).exists() ? stored : kNoFolder);
         chkAktiv = &b.add(new QCheckBox(QStringLiteral("Nur den aktiven Mandanten sichern"), this));
         chkAktiv->setObjectName(QStringLiteral("chkAktiv"));
-        const QList<xbutton *> row = addButtonRow(lay, this,
-                                                  {{QStringLiteral("cmdSichern"), QStringLiteral("&Sichern")},
-                                                   {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), QChar(), true}});
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdSichern"), QStringLiteral("&Sichern")},
+                          {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), QChar(), true}});
         connect(folder->cmd, &QPushButton::clicked, this, [this] { choosefolder(); });
         connect(row[0], &QPushButton::clicked, this, [this] { sichern(); });
         connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
@@ -142,7 +148,8 @@ protected:
     {
         const QString current = folder->txt->text().trimmed();
         const QString start = !current.isEmpty() && QDir(current).exists() ? current : kNoFolder;
-        const QString chosen = backupChooser().folder(QStringLiteral("Sicherungsverzeichnis auswählen"), start);
+        const QString chosen =
+            backupChooser().folder(QStringLiteral("Sicherungsverzeichnis auswählen"), start);
         if (!chosen.isEmpty())
             folder->txt->setText(QDir::toNativeSeparators(chosen));
     }
@@ -158,7 +165,7 @@ protected:
         b.cbackupmode = cbackupmode;
         b.clients = m_clients;
         const bool ok = chkAktiv->isChecked() && !chkAktiv->isHidden() ? b.backupactivemandant(target)
-                                                                        : b.backupallmandanten(target);
+                                                                       : b.backupallmandanten(target);
         // The backup object has told the user how it went, success or not.
         ureturnvalue = Value(ok);
         closeForm();
@@ -205,21 +212,25 @@ class sysfrmselectbackup : public xform
 public:
     sysfrmselectbackup(xrestore &restore, ClientDirectory *clients) : m_restore(restore), m_clients(clients)
     {
-        presetDialog(*this, QStringLiteral("sysfrmselectbackup"), QStringLiteral("Datenwiederherstellung"), Value(0));
+        presetDialog(*this, QStringLiteral("sysfrmselectbackup"), QStringLiteral("Datenwiederherstellung"),
+                     Value(0));
         setMinimumSize(520, 340);
         auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
         b.add(textLabel(QStringLiteral("lblText1"),
-                        QStringLiteral("Die gewählte Sicherungsdatei enthält folgende Teilsicherungen:"), this));
-        b.add(textLabel(QStringLiteral("lblText2"),
-                        QStringLiteral("Wählen Sie die Sicherungen aus, die wiederhergestellt werden sollen und "
-                                       "ordnen Sie ggf. die zugehörigen Mandanten zu."),
+                        QStringLiteral("Die gewählte Sicherungsdatei enthält folgende Teilsicherungen:"),
                         this));
+        b.add(textLabel(
+            QStringLiteral("lblText2"),
+            QStringLiteral("Wählen Sie die Sicherungen aus, die wiederhergestellt werden sollen und "
+                           "ordnen Sie ggf. die zugehörigen Mandanten zu."),
+            this));
         auto *chkAlle = &b.add(new QCheckBox(this));
         chkAlle->setObjectName(QStringLiteral("chkAlle"));
         lstBackups = new QTreeWidget(this);
         lstBackups->setObjectName(QStringLiteral("lstBackups"));
-        lstBackups->setHeaderLabels({QStringLiteral("Mandant in Sicherungsdatei"), QStringLiteral("Übernehmen in Mandant")});
+        lstBackups->setHeaderLabels(
+            {QStringLiteral("Mandant in Sicherungsdatei"), QStringLiteral("Übernehmen in Mandant")});
         lstBackups->setRootIsDecorated(false);
         lstBackups->header()->setSectionResizeMode(QHeaderView::Stretch);
         for (int i = 0; i < m_restore.abackups.size(); ++i) {
@@ -278,9 +289,10 @@ private:
         if (!m_clients)
             return;
         BackupRow &row = m_restore.abackups[item->data(0, Qt::UserRole).toInt()];
-        const qint64 chosen = m_clients->choose(
-            QStringLiteral("Wählen Sie den Mandanten aus, der dem Mandaten '%1' aus der Sicherung zugeordnet werden soll.")
-                .arg(row.name));
+        const qint64 chosen =
+            m_clients->choose(QStringLiteral("Wählen Sie den Mandanten aus, der dem Mandaten '%1' aus der "
+                                             "Sicherung zugeordnet werden soll.")
+                                  .arg(row.name));
         if (chosen > 0) {
             row.mannr = chosen;
             item->setText(1, targetname(chosen));
@@ -305,10 +317,12 @@ private:
             return;
         }
         const QString question =
-            count == 1 ? QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\r") + names +
-                             QStringLiteral("\rwiederherstellen?")
-                       : QStringLiteral("Wollen Sie die markierten Sicherungen folgender Mandanten wiederherstellen?\r\r") +
-                             names;
+            count == 1
+                ? QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\r") + names +
+                      QStringLiteral("\rwiederherstellen?")
+                : QStringLiteral(
+                      "Wollen Sie die markierten Sicherungen folgender Mandanten wiederherstellen?\r\r") +
+                      names;
         if (!MsgYesNo(question))
             return;
         ureturnvalue = Value(count);
@@ -328,19 +342,22 @@ class frmxmlrestore : public xform
 public:
     explicit frmxmlrestore(ClientDirectory *clients = backupClientDirectory()) : m_clients(clients)
     {
-        presetDialog(*this, QStringLiteral("frmxmlrestore"), QStringLiteral("Sicherungsdatei einlesen"), Value(false));
+        presetDialog(*this, QStringLiteral("frmxmlrestore"), QStringLiteral("Sicherungsdatei einlesen"),
+                     Value(false));
         setMinimumWidth(460);
         auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
-        b.add(textLabel(QStringLiteral("lblText"),
-                        QStringLiteral("Geben Sie den Dateinamen der Sicherung an, die Sie wiederherstellen möchten."),
-                        this));
+        b.add(textLabel(
+            QStringLiteral("lblText"),
+            QStringLiteral("Geben Sie den Dateinamen der Sicherung an, die Sie wiederherstellen möchten."),
+            this));
         b.add(textLabel(QStringLiteral("lblDatei"), QStringLiteral("Name der Sicherungsdatei"), this));
         file = &b.add(new xfilebox(QStringLiteral("txtDatei"), QStringLiteral("cmdDatei"), this));
         file->txt->setText(formSettings().get(kSection, QStringLiteral("Restoreverzeichnis")));
-        const QList<xbutton *> row = addButtonRow(lay, this,
-                                                  {{QStringLiteral("cmdEinlesen"), QStringLiteral("&Einlesen")},
-                                                   {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), QChar(), true}});
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdEinlesen"), QStringLiteral("&Einlesen")},
+                          {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), QChar(), true}});
         connect(file->cmd, &QPushButton::clicked, this, [this] { choosefile(); });
         connect(row[0], &QPushButton::clicked, this, [this] { einlesen(); });
         connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
@@ -352,8 +369,8 @@ private:
         QString start = formSettings().get(kSection, QStringLiteral("Restorepfad")).trimmed();
         if (start.isEmpty())
             start = appContext().folder(u'u');
-        const QString chosen =
-            backupChooser().file(start, QStringLiteral("komprimierte Sicherungsdateien"), QStringLiteral("*.zip"));
+        const QString chosen = backupChooser().file(start, QStringLiteral("komprimierte Sicherungsdateien"),
+                                                    QStringLiteral("*.zip"));
         if (!chosen.isEmpty())
             file->txt->setText(QDir::toNativeSeparators(chosen));
     }
@@ -367,7 +384,8 @@ private:
         const QFileInfo fi(QDir::fromNativeSeparators(name));
         if (!fi.isFile())
             return MsgInfo(QStringLiteral("Die angegebene Sicherungsdatei ist nicht vorhanden!"));
-        formSettings().set(kSection, QStringLiteral("Restorepfad"), QDir::toNativeSeparators(fi.absolutePath() + u'/'));
+        formSettings().set(kSection, QStringLiteral("Restorepfad"),
+                           QDir::toNativeSeparators(fi.absolutePath() + u'/'));
         xrestore r;
         r.clients = m_clients;
         ClientDirectory *clients = m_clients;
@@ -390,7 +408,8 @@ private:
 class frmzip : public xform
 {
 public:
-    frmzip(const QString &mode = QString(), const QString &sourceFiles = QString(), const QString &zipFile = QString())
+    frmzip(const QString &mode = QString(), const QString &sourceFiles = QString(),
+           const QString &zipFile = QString())
         : m_zip(this), cmode(mode)
     {
         presetDialog(*this, QStringLiteral("frmzip"), QStringLiteral("Daten zippen"), Value(false));
@@ -416,12 +435,14 @@ public:
         }
         lblMajor = static_cast<QLabel *>(m_bars[0]);
         lblMinor = static_cast<QLabel *>(m_bars[2]);
-        const QList<xbutton *> row = addButtonRow(lay, this,
-                                                  {{QStringLiteral("cmdZip"), QStringLiteral("&Zip")},
-                                                   {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdZip"), QStringLiteral("&Zip")},
+                          {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
         showbars(false);
         for (QWidget *w : findChildren<QWidget *>())
-            if (w == txtZip || w == txtDateien || w == row[0] || (qobject_cast<QLabel *>(w) && !m_bars.contains(w)))
+            if (w == txtZip || w == txtDateien || w == row[0] ||
+                (qobject_cast<QLabel *>(w) && !m_bars.contains(w)))
                 w->setHidden(lauto);
         connect(row[0], &QPushButton::clicked, this, [this] { zip(); });
         connect(row[1], &QPushButton::clicked, this, &xform::closeForm);

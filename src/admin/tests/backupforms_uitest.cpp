@@ -2,11 +2,10 @@
 // answered by a scripted chooser, messages and questions by the scripted
 // prompter, the client-set dialog clicked while the restore waits for it.
 
-#include "support/backupfixture.h"
-
 #include "admin/forms/backupforms.h"
 #include "app/xapplication.h"
 #include "io/zip.h"
+#include "support/backupfixture.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 
@@ -85,7 +84,10 @@ struct Opened
     QPointer<xform> form;
     bool closed = false;
     Value result;
-    template<class W> W *ctl(const char *name) const { return window->findChild<W *>(QString::fromLatin1(name)); }
+    template <class W> W *ctl(const char *name) const
+    {
+        return window->findChild<W *>(QString::fromLatin1(name));
+    }
     void click(const char *button) const { ctl<QPushButton>(button)->click(); }
     ~Opened() { delete window.data(); }
 };
@@ -352,7 +354,9 @@ TEST_F(BackupForms, ClosedSetDialogOrDamagedFileLeavesTheClientAsItWas)
     whenModal([](QWidget *w) {
         auto *dlg = w->findChild<QWidget *>(QStringLiteral("sysfrmselectbackup"));
         ASSERT_NE(dlg, nullptr);
-        dlg->findChild<QTreeWidget *>(QStringLiteral("lstBackups"))->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        dlg->findChild<QTreeWidget *>(QStringLiteral("lstBackups"))
+            ->topLevelItem(0)
+            ->setCheckState(0, Qt::Checked);
         dlg->findChild<QPushButton *>(QStringLiteral("cmdSchliessen"))->click();
     });
     f->click("cmdEinlesen");
@@ -387,9 +391,12 @@ TEST_F(BackupForms, FormsOpenByNameAndTheZipFormWithAllParametersWorksAlone)
     a.close();
     const QString zipFile = target() + QStringLiteral("/daten.zip");
     {
-        auto quiet = open("frmzip", {Value(QStringLiteral("Z")), Value(src + QStringLiteral("/*.*")), Value(zipFile)}, false);
-        EXPECT_TRUE(quiet->ctl<QLineEdit>("txtZip")->isHidden() && quiet->ctl<QLineEdit>("txtDateien")->isHidden() &&
-                    quiet->ctl<QLabel>("lblZip")->isHidden() && quiet->ctl<QPushButton>("cmdZip")->isHidden());
+        auto quiet =
+            open("frmzip", {Value(QStringLiteral("Z")), Value(src + QStringLiteral("/*.*")), Value(zipFile)},
+                 false);
+        EXPECT_TRUE(
+            quiet->ctl<QLineEdit>("txtZip")->isHidden() && quiet->ctl<QLineEdit>("txtDateien")->isHidden() &&
+            quiet->ctl<QLabel>("lblZip")->isHidden() && quiet->ctl<QPushButton>("cmdZip")->isHidden());
     }
     EXPECT_TRUE(runZipForm(QStringLiteral("Z"), src + QStringLiteral("/*.*"), zipFile));
     EXPECT_EQ(xzip::entrynames(zipFile), QStringList{QStringLiteral("a.txt")});

@@ -180,7 +180,8 @@ void frmsqlparams::build()
     rows->setContentsMargins(0, 8, 0, 0);
     QList<ButtonDef> defs;
     if (lmssql)
-        defs << ButtonDef{QStringLiteral("cmdScript"), QStringLiteral("Migrationsskript erstellen"), QChar(), false, true}
+        defs << ButtonDef{QStringLiteral("cmdScript"), QStringLiteral("Migrationsskript erstellen"), QChar(),
+                          false, true}
              << ButtonDef{QStringLiteral("cmdTest"), QStringLiteral("Datentest"), QChar(), false, true};
     defs << ButtonDef{QStringLiteral("cmdOK"), QStringLiteral("OK")}
          << ButtonDef{QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true};

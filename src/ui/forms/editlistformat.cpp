@@ -40,8 +40,8 @@ private:
 
 sysfrmeditlistformat::sysfrmeditlistformat()
 {
-    presetDialog(*this, QStringLiteral("sysfrmeditlistformat"), QStringLiteral("Spaltendefinition bearbeiten"),
-                 Value(), true);
+    presetDialog(*this, QStringLiteral("sysfrmeditlistformat"),
+                 QStringLiteral("Spaltendefinition bearbeiten"), Value(), true);
     auto *lay = new QVBoxLayout(this);
     grdColumns = new xctgrid(QStringLiteral("grdColumns"), this);
     grdColumns->settitle(QStringLiteral("Spaltendefinition"));
@@ -54,12 +54,13 @@ sysfrmeditlistformat::sysfrmeditlistformat()
     grdColumns->ctGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                         QAbstractItemView::AnyKeyPressed);
     lay->addWidget(grdColumns, 1);
-    const QList<xbutton *> b = addButtonRow(lay, this,
-                                            {{QStringLiteral("cmdInsert"), QStringLiteral("&Einfügen"), QChar(), false, true},
-                                             {QStringLiteral("cmdDelete"), QStringLiteral("&Löschen"), QChar(), false, true},
-                                             {QStringLiteral("cmdNew"), QStringLiteral("&Neu"), QChar(), false, true},
-                                             {QStringLiteral("cmdSave"), QStringLiteral("&Speichern")},
-                                             {QStringLiteral("cmdClose"), QStringLiteral("S&chließen")}});
+    const QList<xbutton *> b =
+        addButtonRow(lay, this,
+                     {{QStringLiteral("cmdInsert"), QStringLiteral("&Einfügen"), QChar(), false, true},
+                      {QStringLiteral("cmdDelete"), QStringLiteral("&Löschen"), QChar(), false, true},
+                      {QStringLiteral("cmdNew"), QStringLiteral("&Neu"), QChar(), false, true},
+                      {QStringLiteral("cmdSave"), QStringLiteral("&Speichern")},
+                      {QStringLiteral("cmdClose"), QStringLiteral("S&chließen")}});
     resize(800, 420);
 
     connect(b[0], &QPushButton::clicked, this, [this] { insertrow(); });
