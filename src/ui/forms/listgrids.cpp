@@ -9,6 +9,7 @@
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/querybuilder.h"
+#include "ui/resultmodel.h"
 #include "util/strings.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ xgrid::xgrid(const QString &name, QWidget *parent) : QTableView(parent)
 {
     setObjectName(name);
     m_model = new QStandardItemModel(this);
+    m_result = new ResultTableModel(TextStyle::List, this);
     setModel(m_model);
     setItemDelegate(new GridRowDelegate(this));
     verticalHeader()->hide(); // no record or delete mark
@@ -138,22 +140,14 @@ xgrid::xgrid(const QString &name, QWidget *parent) : QTableView(parent)
 
 bool xgrid::requery()
 {
-    m_model->clear();
+    // The grid shows the result from now on, not rows filled one by one.
+    if (model() != m_result)
+        setModel(m_result);
     Session *s = currentSession();
     QueryResult r;
-    if (!s || !s->isOpen() || !cursor::read(s->connection(), recordsource, r))
-        return false;
-    QStringList headers;
-    for (const ColumnInfo &c : r.columns)
-        headers << c.name;
-    m_model->setHorizontalHeaderLabels(headers);
-    for (const QList<Value> &row : r.rows) {
-        QList<QStandardItem *> items;
-        for (const Value &v : row)
-            items << new QStandardItem(displayText(v));
-        m_model->appendRow(items);
-    }
-    return true;
+    const bool ok = s && s->isOpen() && cursor::read(s->connection(), recordsource, r);
+    m_result->setResult(ok ? r : QueryResult());
+    return ok;
 }
 
 int xgrid::recno() const

@@ -13,6 +13,7 @@ class QStandardItemModel;
 
 namespace kita {
 
+class ResultTableModel;
 class xdatareader;
 class xdliform;
 class xselectform;
@@ -35,8 +36,10 @@ public:
     static constexpr int HeaderHeight = 17;
 
     QString recordsource = QStringLiteral("pk");
+    // The rows of a grid filled one by one.
     QStandardItemModel *gridmodel() const { return m_model; }
-    // Reads the cursor of recordsource from the current session; false when it cannot.
+    // Shows the cursor of recordsource of the current session (model()); false, and
+    // no rows, when it cannot be read.
     bool requery();
     int recno() const; // of the current row; 0 when none
 
@@ -47,6 +50,7 @@ public:
 
 private:
     QStandardItemModel *m_model = nullptr;
+    ResultTableModel *m_result = nullptr;
 };
 
 // A one-column read-only list grid whose active row (nactiverecno) is drawn in

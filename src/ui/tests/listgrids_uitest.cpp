@@ -158,11 +158,11 @@ TEST_F(ListDataTest, GridAndListReadTheirSources)
                                QStringLiteral("SELECT grunr, bez FROM main.gruppe ORDER BY grunr")));
     xgrid g(QStringLiteral("grdTest"));
     ASSERT_TRUE(g.requery());
-    EXPECT_EQ(g.gridmodel()->rowCount(), 3);
-    EXPECT_EQ(g.gridmodel()->index(2, 1).data().toString(), QStringLiteral("Bären"));
+    EXPECT_EQ(g.model()->rowCount(), 3);
+    EXPECT_EQ(g.model()->index(2, 1).data().toString(), QStringLiteral("Bären"));
     g.recordsource = QStringLiteral("nichtda");
     EXPECT_FALSE(g.requery());
-    EXPECT_EQ(g.gridmodel()->rowCount(), 0);
+    EXPECT_EQ(g.model()->rowCount(), 0);
 
     xlist l(QStringLiteral("lstGruppen"));
     l.rowsource = QStringLiteral("SELECT bez, grunr FROM main.gruppe WHERE grunr >= ? ORDER BY bez");
