@@ -2,10 +2,39 @@
 
 #include "util/dates.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
 namespace kita {
+
+bool parseDateEntry(const QString &text, const QDate &today, QDate *result)
+{
+    const QString s = text.trimmed();
+    *result = QDate();
+    if (s.isEmpty() || s == u"..")
+        return true;
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})$"));
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) {
+        year += today.year() / 100 * 100;
+        if (year > today.year() + 20)
+            year -= 100;
+    }
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return false;
+    *result = d;
+    return true;
+}
+
+QString dateInvalidValueText()
+{
+    return QStringLiteral("Sie haben einen ungültigen Datumswert angegeben!");
+}
 
 bool dateKeyValue(QChar c, const QDate &current, const QDate &today, QDate *result)
 {

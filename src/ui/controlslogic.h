@@ -16,6 +16,13 @@ bool dateKeyValue(QChar c, const QDate &current, const QDate &today, QDate *resu
 bool dateBoxHandlesChar(QChar c, bool shortcutsOn);
 // The message for a handled character that is no date key.
 QString dateInvalidCharText(QChar c, bool capsLock, const QString &modifiers);
+// A typed date: day and month of one or two digits, a year of four or two digits (a
+// two-digit year is taken in the century that puts it at most 20 years after today),
+// separated by points: "1.9.2024", "01.09.24". An empty text (or the bare points) is
+// the empty date. False when the text holds no existing date ("31.02.2024", "1.9.").
+bool parseDateEntry(const QString &text, const QDate &today, QDate *result);
+// "Sie haben einen ungültigen Datumswert angegeben!"
+QString dateInvalidValueText();
 // The leaving check of a date box; "" when the date passes.
 QString dateRangeError(const QDate &d, const QDate &today, bool noFuture, int plusYears, int minusYears);
 

@@ -432,6 +432,28 @@ TEST_F(AppTest, FeatureFlagsOfTheBackupComeFromTheSystemIni)
     }
 }
 
+TEST_F(AppTest, OptionsOfTheInputBoxesAndListReports)
+{
+    struct Case
+    {
+        const char *allgemein;
+        bool shortcuts, atprompt;
+    } cases[] = {{"", true, false},
+                 {"DateShortcuts=0\r\nInsertTextBSAtPrompt=1\r\n", false, true},
+                 {"DateShortcuts=1\r\nInsertTextBSAtPrompt=0\r\n", true, false}};
+    for (const auto &c : cases) {
+        writeIni(path("app/diva.ini"), QByteArray("[Allgemein]\r\n") + c.allgemein);
+        xapplication app;
+        ASSERT_TRUE(app.prepair());
+        app.setoptions();
+        EXPECT_EQ(app.option("usedateshortcuts"), Value(c.shortcuts)) << c.allgemein;
+        EXPECT_EQ(app.option("inserttextbsatprompt"), Value(c.atprompt)) << c.allgemein;
+        EXPECT_EQ(app.option("repstdserbrief"), Value(QStringLiteral("0083")));
+        EXPECT_EQ(app.option("repstdetiketten"), Value(QStringLiteral("0002")));
+        EXPECT_EQ(app.option("repstdmail2clip"), Value(QStringLiteral("0142")));
+    }
+}
+
 TEST_F(AppTest, SilentRunWritesItsLogInsteadOfBoxes)
 {
     xapplication app("/s");

@@ -7,6 +7,8 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/xform.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/expr.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
 #include "util/scramble.h"
@@ -130,7 +132,8 @@ void InputControl::pull()
         return;
     if (Record *r = m_source(); r && r->has(controlsource)) {
         m_loading = true;
-        setValue(r->value(controlsource));
+        m_pulled = r->value(controlsource);
+        setValue(m_pulled);
         m_loading = false;
     }
 }
@@ -139,8 +142,9 @@ void InputControl::push()
 {
     if (!isBound())
         return;
+    // An entry that cannot be read leaves the field at the value it was shown with.
     if (Record *r = m_source(); r && r->has(controlsource))
-        r->set(controlsource, value());
+        r->set(controlsource, readable() ? value() : m_pulled);
 }
 
 void InputControl::userChanged()
@@ -251,6 +255,13 @@ Value xtextbox::value() const
     return ok ? v : Value();
 }
 
+bool xtextbox::readable() const
+{
+    bool ok = false;
+    parse(text(), &ok);
+    return ok;
+}
+
 void xtextbox::setValue(const Value &v)
 {
     setText(display(v));
@@ -327,14 +338,54 @@ QString xdatetextbox::display(const Value &v) const
 
 Value xdatetextbox::parse(const QString &t, bool *ok) const
 {
-    const QString s = t.trimmed();
-    if (s.isEmpty() || s == u"..") {
-        *ok = true;
-        return Value(QDate());
-    }
-    const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
-    *ok = d.isValid();
+    QDate d;
+    *ok = parseDateEntry(t, appContext().today(), &d);
     return Value(d);
+}
+
+void xdatetextbox::focusOutEvent(QFocusEvent *e)
+{
+    // A short form is shown as the full date once the box is left.
+    if (readable()) {
+        const QString full = display(value());
+        if (full != text().trimmed())
+            setText(full);
+    }
+    xtextbox::focusOutEvent(e);
+    refreshage();
+}
+
+void xdatetextbox::setValue(const Value &v)
+{
+    xtextbox::setValue(v);
+    refreshage();
+}
+
+void xdatetextbox::changeEvent(QEvent *e)
+{
+    xtextbox::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange && isEnabled())
+        refreshage();
+}
+
+void xdatetextbox::refreshage()
+{
+    if (ccomparedate.trimmed().isEmpty() || !parentWidget() || objectName().size() <= 3)
+        return;
+    QWidget *target = parentWidget()->findChild<QWidget *>(QStringLiteral("lbl") + objectName().mid(3));
+    if (!target)
+        return;
+    // The date of the data field; an unbound box counts its own.
+    Value date = value();
+    if (isBound())
+        if (Record *r = boundRecord(); r && r->has(controlsource))
+            date = r->value(controlsource);
+    const int age = getAlter(date.toDate(), evalValue(ccomparedate, ExprScope()).toDate());
+    const QString text = age == 0 ? QString() : u'(' + QString::number(age) + u')';
+    if (auto *label = qobject_cast<QLabel *>(target))
+        label->setText(text);
+    else if (auto *box = qobject_cast<QLineEdit *>(target))
+        box->setText(text);
 }
 
 void xdatetextbox::keyPressEvent(QKeyEvent *e)
@@ -364,6 +415,8 @@ void xdatetextbox::keyPressEvent(QKeyEvent *e)
 
 bool xdatetextbox::validate()
 {
+    if (!readable())
+        return MsgInfo(dateInvalidValueText());
     const QString err =
         dateRangeError(value().toDate(), appContext().today(), lnofuturedate, nplusyears, nminusyears);
     if (!err.isEmpty())
@@ -415,7 +468,7 @@ Value xmoneytextbox::parse(const QString &t, bool *ok) const
         return Value(Money());
     }
     const std::optional<Money> m = Money::parse(t);
-    *ok = m.has_value() && m->abs().units() < Money::fromWhole(1000000).units();
+    *ok = m.has_value();
     return *ok ? Value(m->rounded(2)) : Value();
 }
 
@@ -434,9 +487,9 @@ xpasswordtextbox::xpasswordtextbox(const QString &name, QWidget *parent) : xtext
 {
     setEchoMode(QLineEdit::Password);
     lsetdefaultvalue = false;
+    // The logged-in user's minimum; without a login the least a user object allows.
     const Value min = appContext().option(QStringLiteral("nminpasswordlength"));
-    if (!min.isNull())
-        pwminlength = int(min.toInt());
+    pwminlength = min.isNull() ? 5 : int(min.toInt());
 }
 
 int xpasswordtextbox::getpwquality(const QString &password) const
@@ -593,6 +646,7 @@ xedittextbs::xedittextbs(const QString &name, const QString &id, QWidget *parent
     : QFrame(parent), cctrlid(id)
 {
     setObjectName(name);
+    inserttextbsatprompt = appContext().option(QStringLiteral("inserttextbsatprompt")).toBool();
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     auto *l = new QHBoxLayout(this);

@@ -63,6 +63,9 @@ public:
     virtual bool validate();
     bool valuechanged() const;
     virtual Value value() const = 0;
+    // False while the entry cannot be read as a value of the control's kind (a date
+    // such as "31.02.2024"): the record then keeps the value the control was shown with.
+    virtual bool readable() const { return true; }
     void setValue(const Value &v) override = 0;
     QChar valueType() const override;
     // The right-click hook: "Menu" while the menu is built (entries may be added to
@@ -81,6 +84,7 @@ public:
     QString controlsource;
     void bind(std::function<Record *()> source);
     bool isBound() const { return !controlsource.isEmpty() && bool(m_source); }
+    Record *boundRecord() const { return isBound() ? m_source() : nullptr; }
     void pull();        // record -> control
     void push();        // control -> record
     void userChanged(); // a change by the user: write through, mark the form edited
@@ -99,6 +103,7 @@ private:
     QWidget *m_self;
     std::function<Record *()> m_source;
     std::function<bool(InputControl &)> m_check;
+    Value m_pulled; // the field's value when it was last shown
 };
 
 // Text box and its kinds.
@@ -108,6 +113,7 @@ class xtextbox : public QLineEdit, public InputControl
 public:
     explicit xtextbox(const QString &name, QWidget *parent = nullptr);
     Value value() const override;
+    bool readable() const override;
     void setValue(const Value &v) override;
     void settext(const QString &t) { setValue(Value(t.trimmed())); }
     QString gettext() const { return text().trimmed(); }
@@ -133,10 +139,19 @@ public:
     bool lnofuturedate = false;
     int nplusyears = 0;
     int nminusyears = 0;
+    // An expression giving the date the age is counted to ("date()" for today). When set,
+    // the control "lbl" + the name after its first three letters in the box's container
+    // shows the whole years from the box's date, in parentheses ("" for 0), at every
+    // refresh: a new value, leaving the box, becoming enabled.
+    QString ccomparedate;
     bool validate() override;
+    void setValue(const Value &v) override;
+    void refreshage();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void changeEvent(QEvent *e) override;
     QString display(const Value &v) const override;
     Value parse(const QString &text, bool *ok) const override;
 };
@@ -254,7 +269,7 @@ public:
     bool ljustpick = false;
     bool ljustedit = false;
     bool lautotext = false;
-    // Insert at the place the box was left (the program option).
+    // Insert at the place the box was left (the program option, read at creation).
     bool inserttextbsatprompt = false;
     xmemotextbox *Text;
     QPushButton *cmdEdit;

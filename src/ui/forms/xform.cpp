@@ -290,15 +290,15 @@ void xform::buttonLeaves(xbutton *b)
 
 bool xform::validatePending()
 {
-    if (!m_pending)
-        return true;
-    if (InputControl *c = inputControlOf(QApplication::focusWidget()); c == m_pending)
-        return m_pending->validate();
-    if (!m_pending->validate()) {
+    InputControl *focused = inputControlOf(QApplication::focusWidget());
+    if (focused && focused->form() != this)
+        focused = nullptr;
+    if (m_pending && m_pending != focused && !m_pending->validate()) {
         m_pending->widget()->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return true;
+    // A key acts as if the focused control had been left: its entry is checked too.
+    return !focused || !focused->validateenabled || focused->validate();
 }
 
 bool xform::eventFilter(QObject *watched, QEvent *event)

@@ -124,7 +124,8 @@ public:
     void controlLeaves(InputControl *control);
     void buttonArrives(xbutton *button);
     void buttonLeaves(xbutton *button);
-    // Validates the pending control before a key of the form acts (F-keys save).
+    // Validates the pending control and the focused one before a key of the form acts
+    // (F-keys save).
     bool validatePending();
 
     // Client binding: when lfixmandant is on and another client is active, the form's

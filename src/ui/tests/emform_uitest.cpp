@@ -386,6 +386,66 @@ TEST_F(EditFormTest, InvalidDateIsRefusedWhenTheFocusMovesOn)
     EXPECT_EQ(QApplication::focusWidget(), ctl<xdatetextbox>("txtAktualisiert"));
 }
 
+const QString kInvalidDate = QStringLiteral("Sie haben einen ungültigen Datumswert angegeben!");
+
+QDate storedDate(Connection &db, qint64 grunr)
+{
+    return db.selectValue(QStringLiteral("SELECT klupdated FROM main.gruppe WHERE grunr = ?"), {Value(grunr)})
+        .toDate();
+}
+
+// Days and months of one digit and two-digit years are read as the dates they stand
+// for, shown in full once the box is left, and saved by F12 without leaving the box.
+TEST_F(EditFormTest, ShortDateFormsAreSavedAsTheirDates)
+{
+    const struct
+    {
+        const char *typed;
+        QDate date;
+    } cases[] = {{"1.9.2024", QDate(2024, 9, 1)},
+                 {"01.09.24", QDate(2024, 9, 1)},
+                 {"5.3.65", QDate(1965, 3, 5)},
+                 {"29.2.2024", QDate(2024, 2, 29)}};
+    openOn(0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        retype(ctl<xdatetextbox>("txtAktualisiert"), QString::fromLatin1(c.typed));
+        key(Qt::Key_F12);
+        EXPECT_EQ(storedDate(db(), 1), c.date);
+        EXPECT_EQ(form->nav.nactiveidindex, 2);
+        form->navigate(QStringLiteral("FIRST"));
+    }
+    retype(ctl<xdatetextbox>("txtAktualisiert"), QStringLiteral("1.9.24"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(ctl<xdatetextbox>("txtAktualisiert")->text(), QStringLiteral("01.09.2024"));
+}
+
+// An entry that is no date is refused with the date message, keeps the focus, and
+// neither F12 nor leaving the box overwrites the stored date.
+TEST_F(EditFormTest, ImpossibleDatesAreRefusedAndNeverStored)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.gruppe SET klupdated = ? WHERE grunr = 1"),
+                          {Value(QDate(2025, 1, 15))}));
+    openOn(0);
+    for (const char *typed : {"31.02.2024", "1.9.", "1.9.202", "32.1.2024"}) {
+        SCOPED_TRACE(typed);
+        retype(ctl<xdatetextbox>("txtAktualisiert"), QString::fromLatin1(typed));
+        prompter.expectMessage(kInvalidDate);
+        key(Qt::Key_Tab);
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::focusWidget(), ctl<xdatetextbox>("txtAktualisiert"));
+        prompter.expectMessage(kInvalidDate);
+        key(Qt::Key_F12);
+        EXPECT_EQ(form->nav.nactiveidindex, 1);
+        EXPECT_EQ(form->em()->ds().value(QStringLiteral("klupdated")).toDate(), QDate(2025, 1, 15));
+        EXPECT_EQ(storedDate(db(), 1), QDate(2025, 1, 15));
+    }
+    // Emptied on purpose, the date is cleared.
+    retype(ctl<xdatetextbox>("txtAktualisiert"), QString());
+    key(Qt::Key_F12);
+    EXPECT_FALSE(storedDate(db(), 1).isValid());
+}
+
 // Discarding reads the record again, so that the entries thrown away are not saved
 // with the next change.
 TEST_F(EditFormTest, UndoReadsTheStoredRecordAgain)

@@ -1,6 +1,7 @@
 // The input controls on a form: text-block and memo boxes, money conversion, combos
 // that compare exactly, and validation by name.
 
+#include "data/record.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
 #include "ui/forms/controls.h"
@@ -9,6 +10,7 @@
 #include "util/messages.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -91,6 +93,72 @@ TEST_F(Boxes, TextBlockShorthandIsExpandedWhenTheWordEnds)
     EXPECT_EQ(tb->Text->toPlainText(), QStringLiteral("Zahlung Monats beitrag Mai"));
 }
 
+// With the program's option the picked blocks go where the caret stood when the box
+// was left; without it they are appended.
+TEST_F(Boxes, TextBlocksGoToTheCaretWithTheProgramsOption)
+{
+    const struct
+    {
+        bool atPrompt;
+        const char *result;
+    } cases[] = {{true, "Hallo Vielen Dank Welt"}, {false, "Hallo Welt Vielen Dank"}};
+    setTextBlockPicker([](const QString &, bool) { return QStringLiteral("2"); });
+    auto *other = add(new xtextbox(QStringLiteral("txtOrt")));
+    QList<xedittextbs *> boxes;
+    for (const auto &c : cases) {
+        ctx.setOption(QStringLiteral("inserttextbsatprompt"), Value(c.atPrompt));
+        boxes << add(
+            new xedittextbs(QStringLiteral("edtText%1").arg(int(c.atPrompt)), QStringLiteral("AWM_EB")));
+        boxes.last()->cinsertmode = QStringLiteral("C");
+    }
+    show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.atPrompt);
+        xedittextbs *tb = boxes.takeFirst();
+        tb->Text->setFocus();
+        QTest::keyClicks(tb->Text, QStringLiteral("Hallo Welt"));
+        QTest::keyClick(tb->Text, Qt::Key_Home);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(tb->Text, Qt::Key_Right);
+        other->setFocus();
+        QTest::mouseClick(tb->cmdPick, Qt::LeftButton);
+        EXPECT_EQ(tb->Text->toPlainText(), QString::fromLatin1(c.result));
+    }
+}
+
+// A password shorter than the minimum keeps no hash: the logged-in user's minimum, or
+// 5 while nobody is logged in.
+TEST_F(Boxes, PasswordBelowTheMinimumLengthKeepsNoHash)
+{
+    const struct
+    {
+        int userMinimum; // 0: nobody logged in
+        const char *typed;
+        bool kept;
+    } cases[] = {{0, "abcd", false},
+                 {0, "abcde", true},
+                 {0, "  abcd  ", false},
+                 {8, "abcdefg", false},
+                 {8, "abcdefgh", true}};
+    auto *other = add(new xtextbox(QStringLiteral("txtOrt")));
+    QList<xpasswordtextbox *> boxes;
+    for (const auto &c : cases) {
+        ctx.setOption(QStringLiteral("nminpasswordlength"),
+                      c.userMinimum ? Value(qint64(c.userMinimum)) : Value());
+        boxes << add(new xpasswordtextbox(QStringLiteral("txtPasswort%1").arg(boxes.size())));
+        boxes.last()->pwkeyhex = QStringLiteral("Salz-der-Installation");
+    }
+    show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        xpasswordtextbox *pw = boxes.takeFirst();
+        pw->setFocus();
+        QTest::keyClicks(pw, QString::fromLatin1(c.typed));
+        other->setFocus();
+        EXPECT_EQ(!pw->passwordhex.isEmpty(), c.kept);
+    }
+}
+
 TEST_F(Boxes, MemoEditorTakesAConfirmedChange)
 {
     auto *memo = add(new xmemoeditbox(QStringLiteral("edtNotiz"), QStringLiteral("Notiz")));
@@ -119,6 +187,85 @@ TEST_F(Boxes, MoneyConversionBothWays)
     form.carryoutaction(money, form.cname, QStringLiteral("ToDM"));
     EXPECT_EQ(money->text(), QStringLiteral("100,00"));
     EXPECT_TRUE(form.leditaction);
+}
+
+// Amounts of a million and more are written into the record as typed, and a stored
+// one is shown and read back unchanged.
+TEST_F(Boxes, MoneyAmountsOfAMillionAndMoreAreKept)
+{
+    auto def = QSharedPointer<BoTableDef>::create();
+    BoField betrag;
+    betrag.name = QStringLiteral("betrag");
+    betrag.type = u'Y';
+    def->append(betrag);
+    Record rec(def);
+    auto *money = add(new xmoneytextbox(QStringLiteral("txtBetrag")));
+    auto *other = add(new xtextbox(QStringLiteral("txtOrt")));
+    money->controlsource = QStringLiteral("betrag");
+    money->bind([&rec] { return &rec; });
+    show();
+    const struct
+    {
+        const char *typed;
+        qint64 cents;
+    } cases[] = {{"1.250.000,00", 125000000},
+                 {"2500000", 250000000},
+                 {"999.999,99", 99999999},
+                 {"12.345.678,9", 1234567890}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        money->setFocus();
+        money->selectAll();
+        QTest::keyClick(money, Qt::Key_Delete);
+        QTest::keyClicks(money, QString::fromLatin1(c.typed));
+        other->setFocus();
+        EXPECT_EQ(rec.value(QStringLiteral("betrag")).toMoney(), Money::fromCents(c.cents));
+    }
+    rec.set(QStringLiteral("betrag"), Value(Money::fromWhole(3000000)));
+    money->pull();
+    EXPECT_EQ(money->text(), QStringLiteral("3.000.000,00"));
+    EXPECT_EQ(money->value().toMoney(), Money::fromWhole(3000000));
+}
+
+// A date box with a comparison date shows the age in whole years beside it, in the
+// label named after it, when it is left, gets a new value or becomes enabled.
+TEST_F(Boxes, BirthDateShowsTheAgeInItsLabel)
+{
+    ctx.setToday(QDate(2025, 12, 24));
+    auto *geb = add(new xdatetextbox(QStringLiteral("txtGebDatum")));
+    auto *lbl = add(new QLabel);
+    lbl->setObjectName(QStringLiteral("lblGebDatum"));
+    auto *other = add(new xtextbox(QStringLiteral("txtOrt")));
+    geb->ccomparedate = QStringLiteral("date()");
+    show();
+    const struct
+    {
+        const char *typed;
+        const char *age;
+    } cases[] = {
+        {"24.12.2020", "(5)"}, {"25.12.2020", "(4)"}, {"1.1.25", ""}, {"", ""}, {"29.2.1964", "(61)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        geb->setFocus();
+        geb->selectAll();
+        QTest::keyClick(geb, Qt::Key_Delete);
+        QTest::keyClicks(geb, QString::fromLatin1(c.typed));
+        other->setFocus();
+        EXPECT_EQ(lbl->text(), QString::fromLatin1(c.age));
+    }
+    geb->setValue(Value(QDate(2015, 6, 1)));
+    EXPECT_EQ(lbl->text(), QStringLiteral("(10)"));
+    geb->setEnabled(false);
+    ctx.setToday(QDate(2026, 6, 1));
+    geb->setEnabled(true);
+    EXPECT_EQ(lbl->text(), QStringLiteral("(11)"));
+
+    // Without a comparison date the label is left alone.
+    auto *plain = add(new xdatetextbox(QStringLiteral("txtAufnahme")));
+    auto *plainLbl = add(new QLabel(QStringLiteral("frei")));
+    plainLbl->setObjectName(QStringLiteral("lblAufnahme"));
+    plain->setValue(Value(QDate(2020, 1, 1)));
+    EXPECT_EQ(plainLbl->text(), QStringLiteral("frei"));
 }
 
 // Values are found by exact comparison: a bound "Dr" next to a row "Dr. med." stays "Dr".
