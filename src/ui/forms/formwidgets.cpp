@@ -15,7 +15,8 @@ ModelessForm::ModelessForm(const QString &name, QWidget *parent) : QWidget(paren
 
 Value ModelessForm::run()
 {
-    if (MainWindow *w = MainWindow::instance(); w && !m_sub) {
+    MainWindow *w = MainWindow::instance();
+    if (w && !m_sub) {
         // A size the form set for itself is kept inside the MDI frame.
         const bool sized = testAttribute(Qt::WA_Resized);
         const QSize wanted = size();
@@ -25,6 +26,9 @@ Value ModelessForm::run()
         m_sub->show();
         if (sized)
             m_sub->resize(m_sub->size() - size() + wanted);
+        placewindow();
+    } else if (!w && !m_sub && !isVisible()) {
+        placewindow(); // a window of its own
     }
     if (m_sub)
         m_sub->show();
@@ -76,6 +80,7 @@ ModalForm::ModalForm(const QString &name, QWidget *parent) : QDialog(parent), m_
 
 Value ModalForm::run()
 {
+    placewindow();
     exec();
     return m_result;
 }

@@ -31,6 +31,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Called once the window the form shows in exists, before it is shown: the place to
+    // give it its stored size and position.
+    virtual void placewindow() {}
 
 private:
     QString m_name;
@@ -56,6 +59,10 @@ public:
 
     void setResultValue(const Value &v) { m_result = v; }
     Value resultValue() const { return m_result; }
+
+protected:
+    // Called before the dialog runs.
+    virtual void placewindow() {}
 
 private:
     QString m_name;

@@ -63,6 +63,11 @@ public:
         if (m_content)
             m_content->initdata(params);
     }
+    void release() override
+    {
+        saveplace();
+        Base::release();
+    }
     void onmessage(const QString &subject, const QString &action, const Value &params) override
     {
         if (m_content)
@@ -88,13 +93,29 @@ protected:
             }
         }
         Base::closeEvent(e);
+        if (e->isAccepted())
+            saveplace();
+    }
+    void placewindow() override
+    {
+        if (m_content)
+            m_content->restorewindowplace();
     }
 
 public:
     bool m_releasing = false;
 
 private:
+    // The window's place is stored once, by whichever way it closes.
+    void saveplace()
+    {
+        if (m_saved || !m_content)
+            return;
+        m_saved = true;
+        m_content->savewindowplace();
+    }
     QPointer<xform> m_content;
+    bool m_saved = false;
 };
 } // namespace
 
@@ -146,10 +167,9 @@ bool xform::Init(bool skipAfterInit)
     }
     linit = true;
     applyButtonRights(*this);
-    if (lsizable)
-        restorewindowsize();
-    if (!lautocenter)
-        restorewindowpos();
+    // The stored size and place are given to the window once it exists (placewindow).
+    if (m_window)
+        restorewindowplace();
     nformmannr = appContext().clientNumber();
     m_pending = nullptr;
     if (!skipAfterInit)
@@ -197,16 +217,14 @@ Value xform::openWindow(FormsRegistry *registry)
 
 void xform::closeForm()
 {
-    if (lsizable)
-        savewindowsize();
-    if (!lautocenter)
-        savewindowpos();
     m_pending = nullptr;
     Q_EMIT closed();
     if (!m_managed) {
+        savewindowplace();
         close();
         return;
     }
+    // The window stores its place as it is released.
     if (auto *d = dynamic_cast<Shell<ModalForm> *>(m_managed))
         d->m_releasing = true;
     m_managed->release();
@@ -461,7 +479,26 @@ QString xform::getformcmddesc() const
 
 QWidget *xform::topWindow() const
 {
+    // The outer window: the MDI frame of a form in the main window.
+    if (auto *m = qobject_cast<ModelessForm *>(m_window.data()); m && m->subWindow())
+        return m->subWindow();
     return m_window ? m_window.data() : const_cast<xform *>(this);
+}
+
+void xform::restorewindowplace()
+{
+    if (lsizable)
+        restorewindowsize();
+    if (!lautocenter)
+        restorewindowpos();
+}
+
+void xform::savewindowplace()
+{
+    if (lsizable)
+        savewindowsize();
+    if (!lautocenter)
+        savewindowpos();
 }
 
 namespace {

@@ -117,6 +117,10 @@ public:
     void restorewindowpos(const QString &entry = QString());
     void savewindowsize(const QString &entry = QString());
     void savewindowpos(const QString &entry = QString());
+    // Both, as the border and auto-centring allow: restored when the window exists,
+    // saved however it closes.
+    void restorewindowplace();
+    void savewindowplace();
 
     // The deferred validation, called by the controls' focus events.
     // Returns false when the pending control refused (the focus goes back to it).

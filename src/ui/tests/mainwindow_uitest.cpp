@@ -1,6 +1,7 @@
 #include "ui/forms/formwidgets.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
@@ -164,6 +165,79 @@ TEST_F(Main, ClosingAsksTheFormAndRefusalKeepsItOpen)
     EXPECT_EQ(registry.count(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+}
+
+namespace {
+class MemorySettings : public FormSettings
+{
+public:
+    QString get(const QString &s, const QString &k) override { return m.value(s + u'/' + k); }
+    void set(const QString &s, const QString &k, const QString &v) override { m.insert(s + u'/' + k, v); }
+    QHash<QString, QString> m;
+};
+} // namespace
+
+// A form comes back where and as large as it was, however it was closed: the close
+// box, "Alle Schließen" or its own closing. The outer frame is what is stored.
+TEST_F(Main, FormsComeBackAtTheirPlaceAndSize)
+{
+    MemorySettings settings;
+    setFormSettings(&settings);
+    factory.add("frmPlatz", [](const QList<Value> &) -> ManagedForm * {
+        auto *f = new xform;
+        f->cname = QStringLiteral("frmPlatz");
+        f->setWindowTitle(QStringLiteral("Platz"));
+        (new QVBoxLayout(f))->addWidget(new QLabel(QStringLiteral("Inhalt"), f));
+        if (!f->Init()) {
+            delete f;
+            return nullptr;
+        }
+        return f->shell();
+    });
+    MainWindow w(&registry);
+    w.resize(1000, 700);
+    w.show();
+    QMdiArea *area = w.mdiArea();
+    const auto open = [&]() -> QMdiSubWindow * {
+        registry.doform("frmPlatz");
+        return area->subWindowList().isEmpty() ? nullptr : area->subWindowList().last();
+    };
+    const struct
+    {
+        QRect place;
+        const char *how;
+    } cases[] = {{QRect(120, 80, 420, 300), "close box"},
+                 {QRect(60, 40, 380, 260), "Alle Schließen"},
+                 {QRect(200, 100, 300, 220), "own close"}};
+    QRect before;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        QMdiSubWindow *sub = open();
+        ASSERT_NE(sub, nullptr);
+        if (before.isValid()) {
+            EXPECT_EQ(sub->geometry(), before);
+        }
+        sub->setGeometry(c.place);
+        if (c.how == std::string("close box")) {
+            sub->close();
+        } else if (c.how == std::string("Alle Schließen")) {
+            menuTexts(w.windowMenu());
+            w.windowMenu()->actions().at(0)->trigger();
+        } else {
+            sub->widget()->findChild<xform *>()->closeForm();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(area->subWindowList().isEmpty());
+        EXPECT_EQ(settings.m.value("WindowPositions/frmPlatz"),
+                  QStringLiteral("%1,%2").arg(c.place.top()).arg(c.place.left()));
+        EXPECT_EQ(settings.m.value("WindowSize/frmPlatz"),
+                  QStringLiteral("%1,%2").arg(c.place.width()).arg(c.place.height()));
+        before = c.place;
+    }
+    QMdiSubWindow *sub = open();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->geometry(), before);
+    setFormSettings(nullptr);
 }
 
 TEST_F(Main, HostShowsTheMainWindowAndAsksThroughTheQtPrompter)
