@@ -9,6 +9,8 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <functional>
+
 namespace kita {
 
 static QString valueText(const Value &v)
@@ -26,19 +28,55 @@ QString dialectOf(const xdatareader &sql)
     return QStringLiteral("sqlite");
 }
 
-// One or more LIKE tests of a field, joined by OR, as one item with bound patterns.
-void addLike(xdatareader &sql, const QString &field, const QStringList &patterns)
+// The fields of a field expression: several separated by ";" stand for alternatives.
+QStringList fieldList(const QString &field)
 {
-    if (patterns.isEmpty() || !isSqlFieldExpr(field))
+    QStringList out;
+    for (const QString &f : field.split(u';', Qt::SkipEmptyParts))
+        if (!f.trimmed().isEmpty())
+            out << f.trimmed();
+    return out;
+}
+
+bool isSqlFieldList(const QString &field)
+{
+    const QStringList fields = fieldList(field);
+    if (fields.isEmpty())
+        return false;
+    for (const QString &f : fields)
+        if (!isSqlFieldExpr(f))
+            return false;
+    return true;
+}
+
+// The tests of every field of the expression, all joined by OR, as one item; tests
+// gives the alternatives for one field and appends their bound values.
+void addAnyField(xdatareader &sql, const QString &field,
+                 const std::function<QStringList(const QString &field, Params &p)> &tests)
+{
+    if (!isSqlFieldList(field))
         return;
     QStringList items;
     Params p;
-    for (const QString &pattern : patterns) {
-        items << field.trimmed() + QStringLiteral(" LIKE ?") + likeEscapeClause();
-        p << Value(pattern);
-    }
-    const QString text = items.size() == 1 ? items.first() : u'(' + items.join(QStringLiteral(" OR ")) + u')';
-    sql.addwherestr(text, p);
+    for (const QString &f : fieldList(field))
+        items << tests(f, p);
+    sql.addwherestr(items.size() == 1 ? items.first() : u'(' + items.join(QStringLiteral(" OR ")) + u')', p);
+}
+
+// One or more LIKE tests of a field (of each field of several), joined by OR, as one
+// item with bound patterns.
+void addLike(xdatareader &sql, const QString &field, const QStringList &patterns)
+{
+    if (patterns.isEmpty())
+        return;
+    addAnyField(sql, field, [&patterns](const QString &f, Params &p) {
+        QStringList items;
+        for (const QString &pattern : patterns) {
+            items << f + QStringLiteral(" LIKE ?") + likeEscapeClause();
+            p << Value(pattern);
+        }
+        return items;
+    });
 }
 
 bool hasWildcard(const QString &s)
@@ -98,7 +136,7 @@ bool xstextcriterion::setwhere(xdatareader &sql)
 {
     const QString value = getwherevalue().trimmed();
     const QString field = getwherefield();
-    if (value.isEmpty() || field.isEmpty() || !isSqlFieldExpr(field))
+    if (value.isEmpty() || !isSqlFieldList(field))
         return false;
     addJoin(sql);
     const QString dialect = dialectOf(sql);
@@ -114,16 +152,17 @@ bool xstextcriterion::setwhere(xdatareader &sql)
             for (const QString &v : values)
                 patterns << containsPattern(v, dialect);
             addLike(sql, field, patterns);
-        } else if (values.size() == 1) {
-            sql.addwherestr(field + QStringLiteral(" = ?"), {Value(values.first())});
         } else {
-            Params p;
-            QStringList places;
-            for (const QString &v : values) {
-                p << Value(v);
-                places << QStringLiteral("?");
-            }
-            sql.addwherestr(field + QStringLiteral(" IN (") + places.join(QStringLiteral(", ")) + u')', p);
+            addAnyField(sql, field, [&values](const QString &f, Params &p) {
+                QStringList places;
+                for (const QString &v : values) {
+                    p << Value(v);
+                    places << QStringLiteral("?");
+                }
+                return QStringList{values.size() == 1 ? f + QStringLiteral(" = ?")
+                                                      : f + QStringLiteral(" IN (") +
+                                                            places.join(QStringLiteral(", ")) + u')'};
+            });
         }
     } else if (lcompareendlike) {
         addLike(sql, field, {likePattern(value, dialect) + u'%'});
@@ -151,7 +190,7 @@ bool xscombocriterion::isEmpty() const
 bool xscombocriterion::setwhere(xdatareader &sql)
 {
     const Value v = getwherevalue();
-    if (isempty(v) || cwherefield.isEmpty() || !isSqlFieldExpr(cwherefield))
+    if (isempty(v) || !isSqlFieldList(cwherefield))
         return false;
     addJoin(sql);
     if (lcomparelike)
@@ -170,7 +209,7 @@ xperiodcriterion::xperiodcriterion(const QString &n, const QString &field) : xcr
 
 bool xperiodcriterion::setwhere(xdatareader &sql)
 {
-    if (isEmpty() || !isSqlFieldExpr(cwherefield))
+    if (lunreadable || isEmpty() || !isSqlFieldExpr(cwherefield))
         return false;
     addJoin(sql);
     if (!cwherefieldend.isEmpty()) {
@@ -219,7 +258,7 @@ bool xyearscriterion::range(QDate *first, QDate *last)
 bool xyearscriterion::setwhere(xdatareader &sql)
 {
     QDate first, last;
-    if (!isSqlFieldExpr(cwherefield) || !range(&first, &last))
+    if (!isSqlFieldList(cwherefield) || !range(&first, &last))
         return false;
     addJoin(sql);
     sql.addwhere(cwherefield, QStringLiteral("D"), Value(first), QStringLiteral(">="));
@@ -237,7 +276,7 @@ bool xvonbiscriterion::setwhere(xdatareader &sql)
 {
     const QString v = getwherevonvalue();
     const QString b = getwherebisvalue();
-    if ((v.isEmpty() && b.isEmpty()) || !isSqlFieldExpr(cwherefield))
+    if ((v.isEmpty() && b.isEmpty()) || !isSqlFieldList(cwherefield))
         return false;
     addJoin(sql);
     if (!b.isEmpty()) {
@@ -265,7 +304,7 @@ bool xitemscriterion::isEmpty() const
 
 bool xitemscriterion::setwhere(xdatareader &sql)
 {
-    if (!isSqlFieldExpr(cwherefield))
+    if (!isSqlFieldList(cwherefield))
         return false;
     const QString dialect = dialectOf(sql);
     QStringList patterns;
@@ -359,20 +398,21 @@ bool xmultivaluecriterion::isEmpty() const
 
 bool xmultivaluecriterion::setwhere(xdatareader &sql)
 {
-    if (isEmpty() || !isSqlFieldExpr(cwherefield))
+    if (isEmpty() || !isSqlFieldList(cwherefield))
         return false;
     const QString field = cwherefield.trimmed();
     if (textmode) {
         // Each id an exact equality, as bound values; several are alternatives.
-        QStringList items;
-        Params p;
-        for (const QString &id : idlist()) {
-            items << field + QStringLiteral(" = ?");
-            p << Value(id);
-        }
+        const QStringList ids = idlist();
         addJoin(sql);
-        sql.addwherestr(items.size() == 1 ? items.first() : u'(' + items.join(QStringLiteral(" OR ")) + u')',
-                        p);
+        addAnyField(sql, field, [&ids](const QString &f, Params &p) {
+            QStringList items;
+            for (const QString &id : ids) {
+                items << f + QStringLiteral(" = ?");
+                p << Value(id);
+            }
+            return items;
+        });
         return true;
     }
     if (!combojoin.trimmed().isEmpty())

@@ -87,14 +87,19 @@ public:
     QDate to;
     QString cwherefieldend;
     bool lopenend = false;
+    // An entered date could not be read (its box has said so): the search must not run
+    // on the other date alone.
+    bool lunreadable = false;
 
     bool setwhere(xdatareader &sql) override;
     void reset() override
     {
         from = QDate();
         to = QDate();
+        lunreadable = false;
     }
     bool isEmpty() const override { return !from.isValid() && !to.isValid(); }
+    bool refused() const override { return lunreadable; }
 };
 
 // An age span in years at a key date over a birth-date field (xselectyears).

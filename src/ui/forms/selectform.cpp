@@ -3,12 +3,14 @@
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/session.h"
+#include "ui/controlslogic.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/selectdefinitions.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 #include <QApplication>
@@ -162,10 +164,21 @@ QPair<xdatetextbox *, xdatetextbox *> xselectform::addPeriod(const QString &name
     };
     auto c = std::make_unique<xperiodcriterion>(name);
     xperiodcriterion *crit = c.get();
-    // A date that is not complete yet selects nothing; the box's own check reports it.
+    // A date that cannot be read stops the search, which would otherwise be wider or
+    // narrower than asked; the box takes the focus to be corrected.
     addCriterion(
         row, caption, std::move(c),
         [crit, von, bis] {
+            crit->lunreadable = false;
+            for (xdatetextbox *box : {von, bis}) {
+                if (!box->readable()) {
+                    crit->lunreadable = true;
+                    MsgInfo(dateInvalidValueText());
+                    box->setFocus();
+                    box->selectAll();
+                    return;
+                }
+            }
             crit->from = von->value().toDate();
             crit->to = bis->value().toDate();
         },
@@ -230,8 +243,14 @@ bool xselectform::Init(bool skipAfterInit)
     setbuttons(false);
     if (!slm->definelist(&sm.SQL, clistid.isEmpty() ? cname : clistid))
         return false;
-    if (cmoduleid.isEmpty())
+    if (cmoduleid.isEmpty()) {
+        // The right is asked again now that the list has named the module.
         cmoduleid = slm->cmoduleid;
+        if (!allowed()) {
+            MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diesen Programmteil"));
+            return false;
+        }
+    }
     if (lpick)
         slm->lstList->setSelectionMode(lmultiselect ? QAbstractItemView::ExtendedSelection
                                                     : QAbstractItemView::SingleSelection);

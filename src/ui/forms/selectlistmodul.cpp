@@ -7,6 +7,7 @@
 #include "ui/displaytext.h"
 #include "ui/forms/viewdialogs.h"
 #include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
 #include "ui/listaction.h"
 #include "ui/listviews.h"
 #include "ui/resultmodel.h"
@@ -27,6 +28,7 @@
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kita {
 
@@ -157,6 +159,11 @@ bool xselectlistmodul::setlist(bool showMessage, const QString &message)
         return false;
     if (lstatusmessage)
         setStatusBarText(def.plural + QStringLiteral(" suchen..."));
+    // The row number in force and the marked records stay over a new read.
+    const int keepRow = lstList->currentIndex().isValid() ? lstList->currentIndex().row() : 0;
+    QSet<QString> marked;
+    for (const Value &k : markedKeys())
+        marked.insert(displayText(k));
     QElapsedTimer timer;
     timer.start();
     const bool ok = osql->read(ccursor);
@@ -168,8 +175,20 @@ bool xselectlistmodul::setlist(bool showMessage, const QString &message)
     }
     fill();
     nselectseconds = timer.elapsed() / 1000.0;
-    if (m_model->rowCount() > 0)
-        lstList->setCurrentIndex(m_model->index(0, 0));
+    if (const int rows = m_model->rowCount(); rows > 0) {
+        QItemSelection still;
+        for (int row = 0; row < rows; ++row)
+            if (marked.contains(displayText(m_model->key(row))))
+                still.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+        const QModelIndex current = m_model->index(std::min(keepRow, rows - 1), 0);
+        if (still.isEmpty()) {
+            lstList->setCurrentIndex(current);
+        } else {
+            lstList->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            lstList->selectionModel()->select(still, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+        }
+    }
     selectedstatuschanged();
     if (nrecords == 0) {
         const QString none = QStringLiteral("Keine ") + def.plural + QStringLiteral(" gefunden.");
@@ -295,8 +314,41 @@ bool xselectlistmodul::edit(bool isNew)
     const Value key = isNew ? Value() : currentKey();
     if (!isNew && key.isNull())
         return MsgInfo(dataIdMessage(def.dataid, QStringLiteral("_noentryselected")));
-    if (editor)
+    if (editor) {
         editor(ceditform, key, isNew);
+        return true;
+    }
+    return openeditform(isNew);
+}
+
+bool xselectlistmodul::openeditform(bool isNew)
+{
+    // The edit form takes the list's keys as its navigation list, starting at the
+    // current row, or at a new record after them.
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    static int counter = 0;
+    const QString name = QStringLiteral("C_SLM%1").arg(++counter);
+    Connection &c = s->connection();
+    if (!cursor::createEmpty(
+            c, name,
+            {FieldDef{QStringLiteral("c_id"), u'C', 20, 0}, FieldDef{QStringLiteral("c_sel"), u'N', 1, 0}}))
+        return false;
+    const int current = lstList->currentIndex().isValid() ? lstList->currentIndex().row() : -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QString key = displayText(m_model->key(row));
+        cursor::append(c, name,
+                       {{QStringLiteral("c_id"), Value(key)},
+                        {QStringLiteral("c_sel"), Value(qint64(!isNew && row == current ? 2 : 0))}});
+    }
+    if (isNew)
+        cursor::append(c, name,
+                       {{QStringLiteral("c_id"), Value(QStringLiteral("~NEW~"))},
+                        {QStringLiteral("c_sel"), Value(qint64(0))}});
+    formsRegistry().doform(ceditform, {Value(name)});
+    if (cursor::exists(c, name))
+        cursor::drop(c, name);
     return true;
 }
 
@@ -447,7 +499,14 @@ bool xselectlistmodul::reports(const QString &kind)
     if (request.isEmpty() || !reportRunner())
         return false;
     const bool ok = reportRunner()(request, ccursor, markedKeys());
-    setlist();
+    // The result is still there: the list stays as it is, with its place and marks.
+    Session *s = currentSession();
+    if (s && s->isOpen() && cursor::exists(s->connection(), ccursor)) {
+        selectedstatuschanged();
+        Q_EMIT statusChanged();
+    } else {
+        setlist();
+    }
     return ok;
 }
 

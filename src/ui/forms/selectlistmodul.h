@@ -79,7 +79,8 @@ public:
     void setCurrentKey(const Value &key);
     void sortByColumn(int column);
 
-    // Opens the edit form of the current row (or a new record): the form installs how.
+    // Opens the edit form of the current row (or a new record): by default ceditform
+    // through the forms registry with the list's keys; a form may install its own way.
     std::function<void(const QString &form, const Value &key, bool isNew)> editor;
     // Makes the business object that deletes rows (default: a plain one over the table).
     std::function<std::unique_ptr<xbo>()> bofactory;
@@ -134,6 +135,7 @@ Q_SIGNALS:
 private:
     void fill();
     void searchagain();
+    bool openeditform(bool isNew);
     // nrecords, lselectedentry, nselected and the status bar text of the marks.
     void selectedstatuschanged();
     QString viewIdOf(const QString &viewId) const { return getviewid ? getviewid(viewId) : viewId; }

@@ -1,8 +1,11 @@
+#include "data/bo.h"
 #include "data/cursors.h"
 #include "data/pdc.h"
 #include "selectfixture.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/editlistformat.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/listform.h"
 #include "ui/forms/moverlists.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -43,6 +47,37 @@ QStringList menuTexts(QMenu *m)
         if (!a->isSeparator())
             out << a->text().remove(u'&');
     return out;
+}
+
+class boschule : public xbo
+{
+public:
+    boschule()
+    {
+        cprimarytable = QStringLiteral("schule");
+        ckeyfield = QStringLiteral("sunr");
+        cpath = QStringLiteral("%d\\");
+        cdsid = QStringLiteral("su");
+        cname = QStringLiteral("Schule");
+    }
+};
+
+// The schools' edit form, registered by name; the last one opened is kept.
+QPointer<xemform> g_schuleForm;
+void registerSchuleForm()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    xemform::registerForm(formFactory(), QStringLiteral("demschule"), [] {
+        auto *f = new xemform(std::make_unique<boschule>());
+        f->ccaption = QStringLiteral("Schule");
+        FormBuilder b(f->emframe());
+        b.text(QStringLiteral("txtBez"), QStringLiteral("Bezeichnung"), QStringLiteral("bez"));
+        g_schuleForm = f;
+        return f;
+    });
 }
 
 } // namespace
@@ -97,6 +132,34 @@ TEST_F(ListFormTest, GenericListShowsAllRowsWithRightsOnButtons)
     QTest::keyClick(f.slm->lstList, Qt::Key_F5);
     EXPECT_EQ(f.slm->nrecords, 5);
     EXPECT_EQ(rows(*f.slm).first(), QStringLiteral("Schule 0"));
+}
+
+// A double click and F7 in the generic list open the list's edit form by its name.
+TEST_F(ListFormTest, GenericListOpensItsEditForm)
+{
+    registerSchuleForm();
+    sysList f(QStringLiteral("Schulen"));
+    ASSERT_TRUE(f.Init());
+    f.resize(700, 360);
+    f.show();
+    QTableView *list = f.slm->lstList;
+    const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    ASSERT_FALSE(g_schuleForm.isNull());
+    EXPECT_EQ(g_schuleForm->findChild<xtextbox *>(QStringLiteral("txtBez"))->text(),
+              QStringLiteral("Schule 3"));
+    EXPECT_EQ(g_schuleForm->nav.nidcount(), 4);
+    EXPECT_EQ(g_schuleForm->nav.nactiveidindex, 3);
+    g_schuleForm->closeForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_schuleForm.clear();
+
+    QTest::keyClick(list, Qt::Key_F7);
+    ASSERT_FALSE(g_schuleForm.isNull());
+    EXPECT_TRUE(g_schuleForm->em()->lnew);
+    g_schuleForm->closeForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
@@ -155,7 +218,7 @@ TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
     slm.creportopt = QStringLiteral("SEM;;;0162");
     EXPECT_TRUE(slm.reports(QStringLiteral("M")));
     EXPECT_TRUE(slm.reports(QStringLiteral("S")));
-    EXPECT_EQ(requests, (QStringList{"su;;0162/3", "su;;0083/1"})); // the list is read again after printing
+    EXPECT_EQ(requests, (QStringList{"su;;0162/3", "su;;0083/3"})); // the marks stay after printing
 
     // A key date entered since the last search: asked first, No prints nothing.
     slm.dstichtag = QDate(2024, 9, 1);

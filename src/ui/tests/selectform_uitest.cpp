@@ -1,3 +1,4 @@
+#include "data/bo.h"
 #include "data/cursors.h"
 #include "data/pdef.h"
 #include "data/services_tables.h"
@@ -7,6 +8,8 @@
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/criteriawidgets.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/listviews.h"
@@ -20,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -36,6 +40,38 @@ public:
     void set(const QString &s, const QString &k, const QString &v) override { m.insert(s + u'/' + k, v); }
     QHash<QString, QString> m;
 };
+
+class bokind : public xbo
+{
+public:
+    bokind()
+    {
+        cprimarytable = QStringLiteral("kind");
+        ckeyfield = QStringLiteral("kindnr");
+        cpath = QStringLiteral("%d\\");
+        cdsid = QStringLiteral("ki");
+        cname = QStringLiteral("Kind");
+    }
+};
+
+// The children's edit form, registered by name as the program registers its forms; the
+// last one opened is kept.
+QPointer<xemform> g_kindForm;
+void registerKindForm()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    xemform::registerForm(formFactory(), QStringLiteral("demkind"), [] {
+        auto *f = new xemform(std::make_unique<bokind>());
+        f->ccaption = QStringLiteral("Kind");
+        FormBuilder b(f->emframe());
+        b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
+        g_kindForm = f;
+        return f;
+    });
+}
 
 } // namespace
 
@@ -189,6 +225,147 @@ TEST_F(SelectFormTest, MarksSortEditNewDelete)
     EXPECT_EQ(f->slm->nrecords, 3);
     EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM kind")).toInt(), 3);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// Double click, "Ändern", "Neu" and F7 open the list's edit form by its name, over the
+// keys of the list: at the row chosen, or at a new record after them.
+TEST_F(SelectFormTest, EditAndNewOpenTheListsEditForm)
+{
+    registerKindForm();
+    auto f = makeForm();
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Mei"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(names(*f), (QStringList{"Meier", "Meißner"}));
+    QTableView *list = f->slm->lstList;
+    const auto rowCenter = [list](int row) {
+        return list->visualRect(list->model()->index(row, 0)).center();
+    };
+    const auto opened = [](const char *what) -> xemform * {
+        EXPECT_FALSE(g_kindForm.isNull()) << what;
+        return g_kindForm.data();
+    };
+    const auto nameShown = [](xemform *e) {
+        return e->findChild<xtextbox *>(QStringLiteral("txtName"))->text();
+    };
+    const auto close = [] {
+        if (g_kindForm)
+            g_kindForm->closeForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        g_kindForm.clear();
+    };
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rowCenter(1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rowCenter(1));
+    if (xemform *e = opened("double click")) {
+        EXPECT_EQ(nameShown(e), QStringLiteral("Meißner"));
+        EXPECT_EQ(e->nav.nidcount(), 2);
+        EXPECT_EQ(e->nav.nactiveidindex, 2);
+    }
+    close();
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rowCenter(0));
+    QTest::mouseClick(f->cmdDsEdit, Qt::LeftButton);
+    if (xemform *e = opened("Ändern")) {
+        EXPECT_EQ(nameShown(e), QStringLiteral("Meier"));
+        EXPECT_EQ(e->nav.nactiveidindex, 1);
+    }
+    close();
+
+    QTest::mouseClick(f->cmdNew, Qt::LeftButton);
+    if (xemform *e = opened("Neu")) {
+        EXPECT_TRUE(e->em()->lnew);
+        EXPECT_EQ(e->nav.nidcount(), 3);
+        EXPECT_TRUE(nameShown(e).isEmpty());
+    }
+    close();
+
+    QTest::keyClick(name, Qt::Key_F7);
+    if (xemform *e = opened("F7")) {
+        EXPECT_TRUE(e->em()->lnew);
+    }
+    close();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// A search again and a print keep the row the user stands on and the marks; a smaller
+// result keeps the row number within the list.
+TEST_F(SelectFormTest, SearchAndPrintKeepThePlaceAndTheMarks)
+{
+    auto f = makeForm();
+    QList<int> printedMarks;
+    xselectlistmodul::setReportRunner([&](const QString &, const QString &, const QList<Value> &marked) {
+        printedMarks << int(marked.size());
+        return true;
+    });
+    QTableView *list = f->slm->lstList;
+    const auto click = [list](int row, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, m,
+                          list->visualRect(list->model()->index(row, 0)).center());
+    };
+    const auto marks = [&f] {
+        QStringList keys;
+        for (const Value &k : f->slm->markedKeys())
+            keys << k.toString();
+        keys.sort();
+        return keys;
+    };
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(f->slm->nrecords, 5);
+    click(3);                      // Meißner
+    click(1, Qt::ControlModifier); // and "Drop ...", which becomes the current row
+    ASSERT_EQ(marks(), (QStringList{"2", "5"}));
+
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(marks(), (QStringList{"2", "5"}));
+
+    QTest::mouseClick(f->cmdDsPrint, Qt::LeftButton);
+    EXPECT_EQ(printedMarks, QList<int>{2});
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(marks(), (QStringList{"2", "5"}));
+
+    click(4); // O'Neil alone
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Mei"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(names(*f), (QStringList{"Meier", "Meißner"}));
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(marks(), QStringList{"2"});
+    xselectlistmodul::setReportRunner({});
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// The list names the module whose right the search form needs: a user without it gets
+// the refusal, and no window opens; with the right the same call opens the form.
+TEST_F(SelectFormTest, FormWithoutItsListRightDoesNotOpen)
+{
+    FormFactory factory;
+    FormsRegistry registry(&factory);
+    factory.add(QStringLiteral("dsfKind"), [](const QList<Value> &) -> ManagedForm * {
+        auto *f = new xselectform(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+        f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name"));
+        if (!f->Init()) {
+            delete f;
+            return nullptr;
+        }
+        return f->shell();
+    });
+    setRightsResolver(
+        [](const QString &module, QChar letter) { return !(module == u"ki" && letter == u'l'); });
+    prompter.allowMessages(false);
+    prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diesen Programmteil"));
+    registry.doform(QStringLiteral("dsfKind"));
+    EXPECT_EQ(registry.count(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+
+    setRightsResolver({});
+    registry.doform(QStringLiteral("dsfKind"));
+    EXPECT_EQ(registry.count(), 1);
+    EXPECT_TRUE(registry.closeallforms());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(SelectFormTest, PickReturnsKeyAndViewsSwitch)
@@ -425,19 +602,40 @@ TEST_F(SelectFormTest, AnyWidgetCanCarryACriterionAndDatesAreStrict)
     const auto dates = f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
     ASSERT_TRUE(f->Init());
     f->show();
+    QApplication::setActiveWindow(f.get());
     EXPECT_EQ(mice->parentWidget()->objectName(), QStringLiteral("sm"));
     mice->setChecked(true);
     QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
     EXPECT_EQ(names(*f), (QStringList{"Meier", "O'Neil 100%_x"}));
     EXPECT_TRUE(f->sm.luserselection);
 
-    // The date boxes take digits and points only; an incomplete date selects nothing (a
-    // from date alone is that day).
+    // The date boxes take digits and points only.
+    dates.first->setFocus();
     QTest::keyClicks(dates.first, QStringLiteral("1a5.09.2023"));
     EXPECT_EQ(dates.first->text(), QStringLiteral("15.09.2023"));
-    QTest::keyClicks(dates.second, QStringLiteral("31.12."));
+    // A date that cannot be read stops the search with the date message and takes the
+    // focus; the list keeps what it showed.
+    for (const char *typed : {"31.12.", "31.02.2024", "1.13.2024", "1.9.202"}) {
+        SCOPED_TRACE(typed);
+        dates.second->clear();
+        QTest::keyClicks(dates.second, QString::fromLatin1(typed));
+        const qsizetype before = prompter.messages().size();
+        QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+        ASSERT_EQ(prompter.messages().size(), before + 1);
+        EXPECT_EQ(prompter.messages().last(),
+                  QStringLiteral("Sie haben einen ungültigen Datumswert angegeben!"));
+        EXPECT_EQ(QApplication::focusWidget(), dates.second);
+        EXPECT_EQ(names(*f), (QStringList{"Meier", "O'Neil 100%_x"}));
+    }
+    // A from date alone is that day; a short to date is read in full.
+    dates.second->clear();
     QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
     EXPECT_EQ(names(*f), (QStringList{"O'Neil 100%_x"}));
+    dates.first->clear();
+    QTest::keyClicks(dates.first, QStringLiteral("1.9.2022"));
+    QTest::keyClicks(dates.second, QStringLiteral("1.9.23"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Meier"}));
 
     // "Alle" clears the criteria first.
     f->sm.lmsgonnouserselection = false;
@@ -446,6 +644,52 @@ TEST_F(SelectFormTest, AnyWidgetCanCarryACriterionAndDatesAreStrict)
     EXPECT_TRUE(dates.first->text().isEmpty());
     EXPECT_TRUE(c->isEmpty());
     EXPECT_EQ(f->slm->nrecords, 5);
+}
+
+// A criterion on several fields finds a row when any of them matches, in every way of
+// comparing, with the typed text only as a bound value.
+TEST_F(SelectFormTest, CriterionOnSeveralFieldsMatchesAnyOfThem)
+{
+    auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    xtextbox *box = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name oder Vorname"));
+    auto *crit = static_cast<xstextcriterion *>(f->sm.criteria.last());
+    crit->cwherefield = QStringLiteral("a.name;a.vorname");
+    ASSERT_TRUE(f->Init());
+    f->show();
+    enum Mode { Equal, Begins, Contains, Several };
+    const struct
+    {
+        const char *typed;
+        Mode mode;
+        QStringList found;
+    } cases[] = {
+        {"Ben", Equal, {"Meißner"}},
+        {"Meier", Equal, {"Meier"}},
+        {"C*", Equal, {"O'Neil 100%_x"}},
+        {"D", Begins, {"100x_Kind", "Drop; DELETE FROM kind"}},
+        {"nn", Contains, {"Meier"}},
+        {"Anna,Eva", Several, {"Drop; DELETE FROM kind", "Meier"}},
+        {"Keiner", Equal, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        crit->lcompareendlike = c.mode == Begins;
+        crit->lcomparelike = c.mode == Contains;
+        crit->lmultiplevalues = c.mode == Several;
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+        QStringList got = names(*f);
+        got.sort();
+        EXPECT_EQ(got, c.found);
+        EXPECT_TRUE(f->sm.luserselection);
+        if (qstrlen(c.typed) >= 3) {
+            EXPECT_FALSE(f->sm.SQL.csql.contains(QString::fromLatin1(c.typed).section(u',', 0, 0)))
+                << f->sm.SQL.csql.toStdString();
+        }
+    }
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(SelectFormTest, WidgetsWithTheirOwnCriterionSearchAndRefuseForeignConditions)
