@@ -1,14 +1,18 @@
 #include "ui/forms/dliform.h"
 
+#include "app/xapplication.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/formsregistry.h"
 #include "ui/xformlogic.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -156,15 +160,17 @@ void xdliform::refreshform()
         if (isPlainName(m_sortField) && t->field(m_sortField))
             sql += QStringLiteral(" ORDER BY ") + m_sortField;
         QueryResult r;
-        if (s->connection().query(sql, {}, r)) {
-            for (int i = 0; i < r.size(); ++i) {
-                QStringList texts;
-                for (int c = 0; c < 2 && c < r.columns.size(); ++c)
-                    texts << typetostr(r.rows.at(i).at(c)).trimmed();
-                lstListe->addTopLevelItem(new QTreeWidgetItem(texts));
-            }
-        } else {
-            MsgErr(s->connection().lastError());
+        runstep([&](FormError &e) {
+            if (s->connection().query(sql, {}, r))
+                return true;
+            e.message = s->connection().lastError();
+            return false;
+        });
+        for (int i = 0; i < r.size(); ++i) {
+            QStringList texts;
+            for (int c = 0; c < 2 && c < r.columns.size(); ++c)
+                texts << typetostr(r.rows.at(i).at(c)).trimmed();
+            lstListe->addTopLevelItem(new QTreeWidgetItem(texts));
         }
     }
     for (int i = 0; i < lstListe->topLevelItemCount(); ++i)
@@ -286,15 +292,73 @@ void xdliform::removeEntries()
         return;
     for (int row : rows) {
         const Value key = keyOf(row);
-        if (keyisattached(key))
-            continue;
         // A refused removal is shown, not passed over.
-        if (!s->connection().exec(QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE ") +
-                                      field + QStringLiteral(" = ?"),
-                                  {key}))
-            MsgErr(s->connection().lastError());
+        runstep([&](FormError &e) {
+            if (keyisattached(key))
+                return true;
+            Connection &c = s->connection();
+            if (c.exec(QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE ") + field +
+                           QStringLiteral(" = ?"),
+                       {key}))
+                return true;
+            e.message = c.lastError();
+            e.fieldrule = c.lastErrorKind() == Connection::ErrorKind::Constraint;
+            // The rule's own text, without the statement the connection adds.
+            if (const qsizetype at = e.message.lastIndexOf(QStringLiteral(" [")); e.fieldrule && at > 0)
+                e.message.truncate(at);
+            return false;
+        });
     }
     refreshform();
+}
+
+bool xdliform::runstep(const std::function<bool(FormError &)> &step)
+{
+    for (;;) {
+        FormError e;
+        bool ok = false;
+        try {
+            ok = step(e);
+        } catch (const ProgramError &p) {
+            e.number = p.number;
+            e.message = p.message;
+        } catch (const std::exception &x) {
+            e.message = QString::fromLocal8Bit(x.what());
+        }
+        if (ok || !error(e))
+            return ok;
+    }
+}
+
+bool xdliform::error(const FormError &e)
+{
+    if (lseterroroff) {
+        lhaderror = true;
+        return false;
+    }
+    QApplication::beep();
+    if (e.fieldrule) {
+        prompter().message(Prompter::Icon::Warning, QString(e.message).remove(u'"'), windowTitle());
+        return false;
+    }
+    const QString choice = prompter().choice(
+        QStringLiteral("[ Fehler Nr ") + QString::number(e.number) + QStringLiteral(" ]\n") + e.message,
+        QStringLiteral("Fataler Fehler"),
+        {VarButton{QStringLiteral("Abbrechen"), QStringLiteral("A"), 75, QChar()},
+         VarButton{QStringLiteral("Wiederholen"), QStringLiteral("W"), 75, QChar()},
+         VarButton{QStringLiteral("Ignorieren"), QStringLiteral("I"), 75, QChar()}});
+    if (choice == u"W")
+        return true;
+    if (choice == u"A") {
+        // Abbrechen ends the program: every form closes, then the main window.
+        formsRegistry().closeallforms();
+        closeForm();
+        if (MainWindow *m = MainWindow::instance())
+            m->close();
+        else
+            QCoreApplication::quit();
+    }
+    return false;
 }
 
 void xdliform::reports()

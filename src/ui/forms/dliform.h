@@ -17,6 +17,14 @@ using ListReportRunner = std::function<void(const QString &layout, const QString
                                             const QString &title, const QString &clientLine)>;
 void setListReportRunner(ListReportRunner runner);
 
+// What failed in one of a list form's own steps.
+struct FormError
+{
+    int number = 0;
+    QString message;
+    bool fieldrule = false; // a rule of the table refused the change; message is its text
+};
+
 // The plain list form over one small table: two columns of all its records, sort
 // buttons above, and buttons to add, change, remove and print. Adding and changing open
 // the table's edit form; the list reads the table directly.
@@ -39,6 +47,10 @@ public:
     QString creportsql;
     QString creportname;
     QString creportcursor;
+
+    // The error handler: while lseterroroff is on a failed step only sets lhaderror.
+    bool lseterroroff = false;
+    bool lhaderror = false;
 
     QTreeWidget *lstListe;
     QWidget *dslButtons;
@@ -75,6 +87,13 @@ protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void changeEvent(QEvent *e) override;
+    // A failed step of the form: a refused rule is shown after a beep; any other fault
+    // asks "Fataler Fehler" with Abbrechen (all forms close and the program ends),
+    // Wiederholen and Ignorieren. True when the step is to run again.
+    virtual bool error(const FormError &e);
+    // Runs a step of the form (faults it raises included) until it succeeds or the error
+    // handler lets it go; true when it succeeded.
+    bool runstep(const std::function<bool(FormError &)> &step);
 
 private:
     QString table() const;

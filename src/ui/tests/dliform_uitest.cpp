@@ -109,6 +109,54 @@ TEST_F(DliFormTest, RemoveAsksAndSkipsAttachedEntries)
     EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.gruppe")).toInt(), 2);
 }
 
+// A fault of the form's own reading asks "Fataler Fehler": Wiederholen reads again,
+// Ignorieren goes on with an empty list, Abbrechen closes the form.
+TEST_F(DliFormTest, FaultsOfTheFormsStepsGoToItsErrorHandler)
+{
+    form = new xdliform;
+    form->setWindowTitle(QStringLiteral("Gruppen"));
+    form->calias = QStringLiteral("gruppe");
+    form->cpath = QStringLiteral("%d\\");
+    form->cselect = QStringLiteral("grunr, gibtesnicht");
+    form->setSortButtons(QStringLiteral("Nr"), QStringLiteral("grunr"), QStringLiteral("Bezeichnung"),
+                         QStringLiteral("bez"));
+    form->show(); // shown first: its activation re-reads the list once it is open
+    QApplication::processEvents();
+    prompter.expectChoice(QStringLiteral("[ Fehler Nr 0 ]"), QStringLiteral("W"));
+    prompter.expectChoice(QStringLiteral("gibtesnicht"), QStringLiteral("I"));
+    ASSERT_TRUE(form->Init());
+    EXPECT_EQ(names().size(), 0);
+    EXPECT_EQ(prompter.prompts().last().caption, QStringLiteral("Fataler Fehler"));
+
+    // While errors are off only the flag is set.
+    form->lseterroroff = true;
+    QTest::mouseClick(form->cmdSortBez, Qt::LeftButton);
+    EXPECT_TRUE(form->lhaderror);
+    form->lseterroroff = false;
+
+    prompter.expectChoice(QStringLiteral("[ Fehler Nr 0 ]"), QStringLiteral("A"));
+    QTest::mouseClick(form->cmdSortNr, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+}
+
+// A rule of the table that refuses a removal shows its text, without double quotes, and
+// the entry stays.
+TEST_F(DliFormTest, RefusedRuleShowsItsText)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.gruppe_belegt BEFORE DELETE ON gruppe "
+                                         "WHEN old.grunr = 2 BEGIN "
+                                         "SELECT RAISE(ABORT, 'Die Gruppe \"Affen\" ist noch belegt'); END")))
+        << db().lastError().toStdString();
+    open();
+    form->lstListe->setCurrentItem(form->lstListe->topLevelItem(1));
+    prompter.expectQuestion(QStringLiteral("Wollen Sie den markierten Eintrag entfernen?"), true);
+    prompter.expectMessage(QStringLiteral("Die Gruppe Affen ist noch belegt"));
+    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("Die Gruppe Affen ist noch belegt"));
+    EXPECT_EQ(names().size(), 3);
+}
+
 TEST_F(DliFormTest, EmptyTableAndPrintWithoutReport)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.gruppe")));
