@@ -1,6 +1,7 @@
 #include "ui/forms/selectlistmodul.h"
 
 #include "data/bo.h"
+#include "data/bofactory.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/session.h"
@@ -363,17 +364,13 @@ bool xselectlistmodul::delete_()
                                                                  : QStringLiteral("_DeleteAllEntrys"));
     if (!MsgNoYes(q))
         return false;
-    std::unique_ptr<xbo> bo;
-    if (bofactory) {
-        bo = bofactory();
-    } else {
-        bo = std::make_unique<xbo>();
-        const DataIdDef *d = Catalogue::instance().dataId(def.dataid);
-        bo->cprimarytable = d ? d->table : QString();
-        bo->ckeyfield =
-            def.keyfields.isEmpty() ? QString() : SelectListDefinition::bareField(def.keyfields.first());
-        bo->cdsid = def.dataid;
-    }
+    // The subject's own business object, with its checks and hooks; a subject without a
+    // class of its own is deleted through the catalogue's one.
+    std::unique_ptr<xbo> bo = boFactory().create(cbo);
+    if (!bo)
+        bo = BoFactory::catalogueBo(def.dataid);
+    if (!bo)
+        return false;
     bool ok = true;
     for (const Value &k : keys)
         ok = bo->delete_(bo->transformkey(k)) && ok;

@@ -16,7 +16,6 @@ class QTableView;
 namespace kita {
 
 class ResultTableModel;
-class xbo;
 
 // The result list of a select, pick or list form: a table view over the rows the
 // form's data reader returns, columns from a list definition or view, sort by a
@@ -82,8 +81,6 @@ public:
     // Opens the edit form of the current row (or a new record): by default ceditform
     // through the forms registry with the list's keys; a form may install its own way.
     std::function<void(const QString &form, const Value &key, bool isNew)> editor;
-    // Makes the business object that deletes rows (default: a plain one over the table).
-    std::function<std::unique_ptr<xbo>()> bofactory;
     bool edit(bool isNew = false);
     bool new_() { return edit(true); }
     bool delete_();

@@ -1,4 +1,5 @@
 #include "data/bo.h"
+#include "data/bofactory.h"
 #include "data/cursors.h"
 #include "data/pdef.h"
 #include "data/services_tables.h"
@@ -16,6 +17,7 @@
 #include "ui/selectdefinitions.h"
 #include "ui/statuscontrol.h"
 #include "ui/xformlogic.h"
+#include "util/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,6 +53,18 @@ public:
         cpath = QStringLiteral("%d\\");
         cdsid = QStringLiteral("ki");
         cname = QStringLiteral("Kind");
+    }
+};
+
+// The children's own business object: it refuses to remove Meier.
+class bokindgeprueft : public bokind
+{
+public:
+    bool beforedeletedataset() override
+    {
+        if (ds.value(QStringLiteral("name")).toString().trimmed() == u"Meier")
+            return MsgInfo(QStringLiteral("Dieses Kind kann nicht entfernt werden."));
+        return true;
     }
 };
 
@@ -366,6 +380,31 @@ TEST_F(SelectFormTest, FormWithoutItsListRightDoesNotOpen)
     EXPECT_EQ(registry.count(), 1);
     EXPECT_TRUE(registry.closeallforms());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Removing marked rows goes through the subject's business object, made by its class
+// name: its own check keeps a record, the others go.
+TEST_F(SelectFormTest, DeleteGoesThroughTheSubjectsBusinessObject)
+{
+    static const bool registered = [] {
+        registerBo<bokindgeprueft>(boFactory(), QStringLiteral("bokind"));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    auto f = makeForm();
+    f->sm.select(QStringLiteral("ALL"), true);
+    ASSERT_EQ(names(*f).mid(0, 3), (QStringList{"100x_Kind", "Drop; DELETE FROM kind", "Meier"}));
+    QTableView *list = f->slm->lstList;
+    const auto at = [list](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(2));
+    ASSERT_EQ(f->slm->markedKeys().size(), 3);
+    prompter.expectQuestion(QStringLiteral("markierten Kinder wirklich löschen"), true);
+    prompter.expectMessage(QStringLiteral("Dieses Kind kann nicht entfernt werden."));
+    QTest::mouseClick(f->cmdDsDelete, Qt::LeftButton);
+    EXPECT_EQ(names(*f), (QStringList{"Meier", "Meißner", "O'Neil 100%_x"}));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM kind")).toInt(), 3);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(SelectFormTest, PickReturnsKeyAndViewsSwitch)
