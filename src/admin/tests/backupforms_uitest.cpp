@@ -6,6 +6,7 @@
 #include "app/xapplication.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 
@@ -55,27 +56,6 @@ public:
     QStringList asked;
 };
 
-// Runs act on the next modal window once it is up; closes everything after a
-// bounded wait so that a broken dialog fails the test instead of hanging it.
-void whenModal(std::function<void(QWidget *)> act, int tries = 300)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0)
-            return whenModal(act, tries - 1);
-        ADD_FAILURE() << "no modal window came up";
-        QApplication::closeAllWindows();
-    });
-}
-
-void shoot(QWidget *w, const char *name)
-{
-    w->grab().save(QStringLiteral(KITA_BUILD_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
-
 // A backup form opened by name as doform makes it, shown without running; its
 // result is kept when it closes.
 struct Opened
@@ -86,18 +66,20 @@ struct Opened
     Value result;
     template <class W> W *ctl(const char *name) const
     {
-        return window->findChild<W *>(QString::fromLatin1(name));
+        return control<W>(window.data(), QString::fromLatin1(name));
     }
     void click(const char *button) const { ctl<QPushButton>(button)->click(); }
     ~Opened() { delete window.data(); }
 };
 
-class BackupForms : public ::testing::Test
+class BackupForms : public ClientFixture
 {
 protected:
+    BackupForms() : ClientFixture(ClientSetup().unopened()) {}
+
     void SetUp() override
     {
-        prompter.allowMessages();
+        ClientFixture::SetUp();
         ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
         ctx.setFolder(u'u', inst.userDir());
         ctx.setFolder(u's', inst.systemDir());
@@ -160,12 +142,7 @@ protected:
     }
 
     FormFactory factory;
-    TempDir dir;
     Installation inst{dir.path() + QStringLiteral("/inst")};
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
-    ScriptedPrompter prompter;
-    ScopedPrompter scopedPrompter{&prompter};
     MapSettings settings;
     ScriptChooser chooser;
     LocalClientDirectory clients{inst.systemDir(), inst.dataDir(),
@@ -211,7 +188,7 @@ TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
 TEST_F(BackupForms, BackupOfTheActiveClientGoesIntoTheChosenFolderAndTheFormCloses)
 {
     auto f = open("frmxmlbackup");
-    shoot(f->window, "frmxmlbackup");
+    renderPng(f->window, QStringLiteral("frmxmlbackup"));
     EXPECT_EQ(f->window->windowTitle(), QStringLiteral("Sicherungsdatei erstellen"));
     auto *label = f->ctl<QLabel>("lblVerzeichnis");
     // A double click on the label switches the UTF-8 form on for the rest of the run.
@@ -248,7 +225,7 @@ TEST_F(BackupForms, FileBackupFormHidesTheCheckBoxOnOneSharedDatabaseAndReportsI
         goApp = nullptr;
         EXPECT_EQ(f->ctl<QCheckBox>("chkAktiv")->isVisible(), separate);
         if (!separate)
-            shoot(f->window, "sysfrmbackup");
+            renderPng(f->window, QStringLiteral("sysfrmbackup"));
     }
     auto f = open("sysfrmbackup");
     f->ctl<QLineEdit>("txtVerzeichnis")->setText(target());
@@ -263,7 +240,7 @@ TEST_F(BackupForms, RestoreFormRefusesMissingNamesAndStaysOpen)
 {
     settings.values.insert(QStringLiteral("Allgemein.Restoreverzeichnis"), QStringLiteral("vorbelegt.zip"));
     auto f = open("frmxmlrestore");
-    shoot(f->window, "frmxmlrestore");
+    renderPng(f->window, QStringLiteral("frmxmlrestore"));
     auto *name = f->ctl<QLineEdit>("txtDatei");
     EXPECT_EQ(name->text(), QStringLiteral("vorbelegt.zip"));
     // The dialog starts in the user folder, then in the stored one.
@@ -306,13 +283,13 @@ TEST_F(BackupForms, RestoreReadsBackOnlyTheClientConfirmedInTheSetDialog)
     prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
     QStringList shown;
     whenModal([&](QWidget *w) {
-        auto *dlg = w->findChild<QWidget *>(QStringLiteral("sysfrmselectbackup"));
+        auto *dlg = control<QWidget>(w, QStringLiteral("sysfrmselectbackup"));
         ASSERT_NE(dlg, nullptr);
-        shoot(w, "sysfrmselectbackup");
-        auto *restore = dlg->findChild<QPushButton *>(QStringLiteral("cmdWiederherstellen"));
-        auto *all = dlg->findChild<QCheckBox *>(QStringLiteral("chkAlle"));
+        renderPng(w, QStringLiteral("sysfrmselectbackup"));
+        auto *restore = control<QPushButton>(dlg, QStringLiteral("cmdWiederherstellen"));
+        auto *all = control<QCheckBox>(dlg, QStringLiteral("chkAlle"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Datenwiederherstellung"));
-        auto *l = dlg->findChild<QTreeWidget *>(QStringLiteral("lstBackups"));
+        auto *l = control<QTreeWidget>(dlg, QStringLiteral("lstBackups"));
         for (int i = 0; i < l->topLevelItemCount(); ++i)
             shown << l->topLevelItem(i)->text(0) + u'>' + l->topLevelItem(i)->text(1) +
                          (l->topLevelItem(i)->checkState(0) == Qt::Checked ? QStringLiteral("+") : QString());
@@ -352,12 +329,12 @@ TEST_F(BackupForms, ClosedSetDialogOrDamagedFileLeavesTheClientAsItWas)
     auto f = open("frmxmlrestore");
     f->ctl<QLineEdit>("txtDatei")->setText(set);
     whenModal([](QWidget *w) {
-        auto *dlg = w->findChild<QWidget *>(QStringLiteral("sysfrmselectbackup"));
+        auto *dlg = control<QWidget>(w, QStringLiteral("sysfrmselectbackup"));
         ASSERT_NE(dlg, nullptr);
-        dlg->findChild<QTreeWidget *>(QStringLiteral("lstBackups"))
+        control<QTreeWidget>(dlg, QStringLiteral("lstBackups"))
             ->topLevelItem(0)
             ->setCheckState(0, Qt::Checked);
-        dlg->findChild<QPushButton *>(QStringLiteral("cmdSchliessen"))->click();
+        control<QPushButton>(dlg, QStringLiteral("cmdSchliessen"))->click();
     });
     f->click("cmdEinlesen");
     EXPECT_FALSE(f->closed);
@@ -410,7 +387,7 @@ TEST_F(BackupForms, FormsOpenByNameAndTheZipFormWithAllParametersWorksAlone)
     // With fewer parameters the boxes are there and empty; the held zip file name
     // stands in for an empty box.
     auto z = open("frmzip");
-    shoot(z->window, "frmzip");
+    renderPng(z->window, QStringLiteral("frmzip"));
     EXPECT_TRUE(z->ctl<QLineEdit>("txtZip")->isVisible() && z->ctl<QLineEdit>("txtZip")->text().isEmpty());
     for (QProgressBar *bar : z->window->findChildren<QProgressBar *>())
         EXPECT_FALSE(bar->isVisible());

@@ -8,6 +8,7 @@
 #include "data/migration.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/combos.h"
 #include "ui/formsregistry.h"
 
@@ -69,32 +70,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
         return f;
     }
-    void type(QWidget *box, const QString &text)
-    {
-        box->setFocus();
-        QTest::keyClicks(box, text);
-    }
-    void retype(xtextbox *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
     // Fills every box as a user does.
     void fill(frmsqlparams *f)
     {
-        type(f->txtServer, QStringLiteral("srv01\\SQLEXPRESS"));
-        type(f->cboODBCDriver->lineEdit(), QStringLiteral("FreeTDS"));
-        type(f->txtUser, QStringLiteral("verwaltung"));
-        type(f->txtPassword, kPassword);
-        type(f->txtDatabase, QStringLiteral("kitadb"));
-        retype(f->txtOptions, QStringLiteral("3"));
-    }
-    void render(QWidget *w, const QString &name)
-    {
-        QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(QStringLiteral(KITA_BUILD_DIR) + u'/' + name + QStringLiteral(".png")));
+        typeInto(f->txtServer, QStringLiteral("srv01\\SQLEXPRESS"), After::Stay);
+        typeInto(f->cboODBCDriver->lineEdit(), QStringLiteral("FreeTDS"), After::Stay);
+        typeInto(f->txtUser, QStringLiteral("verwaltung"), After::Stay);
+        typeInto(f->txtPassword, kPassword, After::Stay);
+        typeInto(f->txtDatabase, QStringLiteral("kitadb"), After::Stay);
+        typeInto(f->txtOptions, QStringLiteral("3"), After::Stay);
     }
     xsqlparams stored(const QString &section, bool mssql = false)
     {
@@ -116,7 +100,7 @@ TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAga
     EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
     EXPECT_GT(f->cboODBCDriver->count(), 1); // the shipped driver list after the empty row
     fill(f);
-    render(f, QStringLiteral("frmsqlparams"));
+    EXPECT_TRUE(renderPng(f, QStringLiteral("frmsqlparams")));
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     EXPECT_TRUE(form.isNull() || f->isHidden());
 
@@ -144,8 +128,8 @@ TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAga
     QTest::mouseClick(f->lblPassword, Qt::LeftButton);
     EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(f->txtPassword->text(), kMask);
-    render(f, QStringLiteral("frmsqlparams-reopened"));
-    retype(f->txtServer, QStringLiteral("srv02"));
+    EXPECT_TRUE(renderPng(f, QStringLiteral("frmsqlparams-reopened")));
+    typeInto(f->txtServer, QStringLiteral("srv02"), After::Stay);
     QTest::keyClick(f->txtServer, Qt::Key_Return); // the default button
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cserver, QStringLiteral("srv02"));
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cpassword, kPassword);
@@ -153,7 +137,7 @@ TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAga
     // A new entry replaces the mask at the first key; the label shows what was typed.
     delete form;
     f = open(new frmsqlparams);
-    type(f->txtPassword, QStringLiteral("neu1"));
+    typeInto(f->txtPassword, QStringLiteral("neu1"), After::Stay);
     EXPECT_EQ(f->txtPassword->text(), QStringLiteral("neu1"));
     QTest::mouseClick(f->lblPassword, Qt::LeftButton);
     EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Normal);
@@ -201,8 +185,8 @@ TEST_F(SqlParamsFormsTest, MsSqlScriptIsWrittenWithoutThePasswordAndTheSettingsS
     fill(f);
     QTest::mouseClick(f->lblPassword, Qt::LeftButton); // only the generic form shows an entry
     EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
-    type(f->txtDBPath, QStringLiteral("D:\\Daten"));
-    render(f, QStringLiteral("frmmssqlparams"));
+    typeInto(f->txtDBPath, QStringLiteral("D:\\Daten"), After::Stay);
+    EXPECT_TRUE(renderPng(f, QStringLiteral("frmmssqlparams")));
 
     const QString msPath = group + QStringLiteral("/velnarkita-mssql-migration.sql");
     prompter.expectMessage(QStringLiteral("Das Migrations-Skript für MS-SQL wurde in die Datei\r\r") +
@@ -238,7 +222,7 @@ TEST_F(SqlParamsFormsTest, ParametersAreStoredEvenWhenTheScriptCannotBeCreated)
 {
     auto *f = open(new frmmssqlparams);
     f->ctargetfolder = dir.path() + QStringLiteral("/missing/folder");
-    type(f->txtServer, QStringLiteral("srv03"));
+    typeInto(f->txtServer, QStringLiteral("srv03"), After::Stay);
     prompter.expectMessage(QStringLiteral("konnte nicht erzeugt werden!"));
     QTest::mouseClick(f->cmdScript, Qt::LeftButton);
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
@@ -255,8 +239,8 @@ TEST_F(SqlParamsFormsTest, MsSqlFormOnAGivenSectionHidesTheScriptAndMarksTheSect
     EXPECT_FALSE(f->txtDBPath->isVisibleTo(f));
     EXPECT_FALSE(f->lblDBPath->isVisibleTo(f));
     EXPECT_TRUE(f->txtOSID->isVisibleTo(f));
-    render(f, QStringLiteral("frmmssqlparams-section"));
-    type(f->txtServer, QStringLiteral("live"));
+    EXPECT_TRUE(renderPng(f, QStringLiteral("frmmssqlparams-section")));
+    typeInto(f->txtServer, QStringLiteral("live"), After::Stay);
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     EXPECT_EQ(ini.get(QStringLiteral("ODBC-Connection"), QStringLiteral("SQLDBMS")), QStringLiteral("MSSQL"));
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cserver, QStringLiteral("live"));
@@ -293,7 +277,7 @@ TEST_F(SqlParamsFormsTest, FormsOpenByNameAsModalDialogs)
             auto *f = dlg->findChild<frmsqlparams *>();
             ASSERT_NE(f, nullptr);
             seen << f->cinisect;
-            QTest::mouseClick(dlg->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+            clickButton(dlg, QString::fromLatin1(button));
         });
     };
     closeWith("cmdCancel");

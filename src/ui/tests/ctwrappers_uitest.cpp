@@ -1,5 +1,6 @@
 // The list, schedule, chart and HTML-edit wrappers.
 
+#include "support/widgets.h"
 #include "ui/forms/ctwrappers.h"
 #include "ui/forms/schedule.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace kita;
+using namespace kita::test;
 
 namespace {
 
@@ -44,7 +46,7 @@ TEST(CtList, ColumnsTitleAndHeaders)
     EXPECT_TRUE(l.isNumericColumn(1));
     EXPECT_EQ(l.ctList->columnWidth(0), 100);
 
-    auto *title = l.findChild<QLabel *>(QStringLiteral("lblTitle"));
+    auto *title = control<QLabel>(&l, QStringLiteral("lblTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(l.ctList->isHeaderHidden());
     EXPECT_TRUE(title->isHidden());

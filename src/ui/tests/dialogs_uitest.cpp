@@ -1,3 +1,4 @@
+#include "support/widgets.h"
 #include "ui/forms/dialogs.h"
 #include "ui/forms/qtprompter.h"
 #include "ui/forms/statusforms.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace kita;
+using namespace kita::test;
 
 namespace {
 struct Dialogs : ::testing::Test
@@ -30,32 +32,6 @@ struct Dialogs : ::testing::Test
     ScopedPrompter usePrompter{&script};
 };
 
-// Runs `act` on the next modal window once it is up (a modal exec only returns when
-// something inside its loop closes it). Gives up after a bounded number of tries and
-// closes whatever is open, so that a broken dialog fails the test instead of hanging it.
-void whenModal(std::function<void(QWidget *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0) {
-            whenModal(act, tries - 1);
-            return;
-        }
-        ADD_FAILURE() << "no modal window came up";
-        QApplication::closeAllWindows();
-    });
-}
-
-QPushButton *buttonWithText(QWidget *w, const QString &text)
-{
-    for (QPushButton *b : w->findChildren<QPushButton *>())
-        if (b->text() == text && b->isVisible())
-            return b;
-    return nullptr;
-}
 } // namespace
 
 TEST_F(Dialogs, ConfirmBoxAcceptsOnlyJa)
@@ -241,12 +217,10 @@ TEST_F(Dialogs, MsgVarThroughTheQtPrompter)
     ScopedPrompter use(&qt);
     whenModal([](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), appContext().caption());
-        QPushButton *b = buttonWithText(w, "Zwei");
-        ASSERT_NE(b, nullptr);
-        b->click();
+        clickButton(w, "Zwei");
     });
     EXPECT_EQ(MsgVar("Welche?", "", "Eins|Zwei|Drei"), "2");
-    whenModal([](QWidget *w) { buttonWithText(w, "Abbruch")->click(); });
+    whenModal([](QWidget *w) { clickButton(w, "Abbruch"); });
     EXPECT_EQ(MsgVar("Welche?", "Titel", "Eins;E|Zwei;Z"), "");
 }
 
@@ -266,8 +240,8 @@ TEST_F(Dialogs, MessageBoxesHaveGermanButtonsIconsAndCaptions)
             seen.append(box->windowTitle() + "|" + QString::number(box->icon()) + "|" + texts.join(',') +
                         "|" + (box->defaultButton() ? box->defaultButton()->text() : QString()));
             QAbstractButton *press = box->buttons().size() == 1 ? box->buttons().first()
-                                     : pressYes                 ? buttonWithText(box, "Ja")
-                                                                : buttonWithText(box, "Nein");
+                                     : pressYes                 ? button(box, "Ja")
+                                                                : button(box, "Nein");
             press->click();
         });
     };

@@ -7,6 +7,7 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/detaillist.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
@@ -177,14 +178,6 @@ protected:
     {
         return db().selectValue(QStringLiteral("SELECT count(*) FROM main.") + table).toInt();
     }
-    // Replaces the name by typing, as a user does.
-    void retype(xtextbox *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         // After a modal form the offscreen platform may leave no focus widget.
@@ -196,7 +189,7 @@ protected:
     // A control of the form by its name.
     template <class W> W *ctl(const char *name) const
     {
-        return form->findChild<W *>(QString::fromLatin1(name));
+        return control<W>(form.data(), QString::fromLatin1(name));
     }
 
     QPointer<xemform> form;
@@ -218,7 +211,7 @@ TEST_F(EditFormTest, OpensOnTheSelectedKeyOfThree)
 TEST_F(EditFormTest, SteppingWithTheQuestionAsksAndFollowsTheAnswer)
 {
     openOn(0);
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Rotkehlchen"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Rotkehlchen"), After::Stay);
     EXPECT_EQ(form->nav.cnavstatus, QStringLiteral("#EDIT#BOF#"));
 
     // Abbrechen stays on the record with the entries.
@@ -234,7 +227,7 @@ TEST_F(EditFormTest, SteppingWithTheQuestionAsksAndFollowsTheAnswer)
     EXPECT_EQ(bez(1), QStringLiteral("Rot"));
 
     // Ja saves.
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Gruenfink"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Gruenfink"), After::Stay);
     prompter.expectChoice(kSave, QStringLiteral("J"));
     EXPECT_TRUE(form->navigate(QStringLiteral("PRIOR")));
     EXPECT_EQ(bez(2), QStringLiteral("Gruenfink"));
@@ -248,12 +241,12 @@ TEST_F(EditFormTest, SteppingWithTheQuestionAsksAndFollowsTheAnswer)
 TEST_F(EditFormTest, FKeysSaveWithoutAskingAndShiftAsks)
 {
     openOn(0);
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Rotbart"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Rotbart"), After::Stay);
     key(Qt::Key_F12);
     EXPECT_EQ(bez(1), QStringLiteral("Rotbart"));
     EXPECT_EQ(form->nav.nactiveidindex, 2);
 
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Grau"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Grau"), After::Stay);
     prompter.expectChoice(kSave, QStringLiteral("J"));
     key(Qt::Key_F11, Qt::ShiftModifier); // first: asks even so
     EXPECT_EQ(bez(2), QStringLiteral("Grau"));
@@ -270,7 +263,7 @@ TEST_F(EditFormTest, FKeysSaveWithoutAskingAndShiftAsks)
 TEST_F(EditFormTest, CancelDiscardsAfterTheQuestion)
 {
     openOn(2);
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Blaumeise"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Blaumeise"), After::Stay);
     prompter.expectChoice(kSave, QStringLiteral("N"));
     QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
     EXPECT_TRUE(form.isNull() || form->isHidden());
@@ -308,7 +301,7 @@ TEST_F(EditFormTest, NewRecordTakesStoredDefaultsThenTheFormsOwn)
     EXPECT_EQ(ctl<xlistmodul>("lmKinder")->getlistcount(), 0);
     EXPECT_FALSE(ctl<xlistmodul>("lmKinder")->cmdEdit->isEnabled());
 
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Gelb"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Gelb"), After::Stay);
     key(Qt::Key_F6);
     QueryResult r;
     ASSERT_TRUE(
@@ -354,7 +347,7 @@ TEST_F(EditFormTest, ANewRecordLeftWithNeinIsDroppedAndTheLastShows)
 TEST_F(EditFormTest, DeferredValidationRefusesAndKeepsTheFocus)
 {
     openOn(0);
-    retype(ctl<xtextbox>("txtBez"), QString());
+    typeInto(ctl<xtextbox>("txtBez"), QString(), After::Stay);
     prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung ein!"));
     key(Qt::Key_Tab);
     QTest::qWait(20);
@@ -451,7 +444,7 @@ TEST_F(EditFormTest, ImpossibleDatesAreRefusedAndNeverStored)
 TEST_F(EditFormTest, UndoReadsTheStoredRecordAgain)
 {
     openOn(0);
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Verworfen"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Verworfen"), After::Stay);
     EXPECT_TRUE(form->navigate(QStringLiteral("UNDO")));
     EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Rot"));
     EXPECT_EQ(form->em()->ds().value(QStringLiteral("bez")).toString().trimmed(), QStringLiteral("Rot"));
@@ -471,7 +464,7 @@ TEST_F(EditFormTest, SavingWithoutTheEditRightIsRefused)
     setRightsResolver(
         [](const QString &module, QChar letter) { return !(module == u"gr" && letter == u'e'); });
     openOn(0);
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Ohne Recht"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Ohne Recht"), After::Stay);
     prompter.expectMessage(noRightText());
     key(Qt::Key_F6);
     EXPECT_FALSE(form->isHidden());
@@ -488,7 +481,7 @@ TEST_F(EditFormTest, UnlistedComboValueIsKept)
 {
     openOn(2);
     EXPECT_EQ(ctl<xcombobox>("cboTyp")->currentText(), QStringLiteral("X"));
-    retype(ctl<xtextbox>("txtBez"), QStringLiteral("Blau 2"));
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Blau 2"), After::Stay);
     key(Qt::Key_F11);
     EXPECT_EQ(row(3).value(0, "typ").toString(), QStringLiteral("X"));
     EXPECT_EQ(bez(3), QStringLiteral("Blau 2"));
@@ -504,10 +497,8 @@ TEST_F(EditFormTest, SubEditWritesIntoTheCallersRecordOnly)
         sawModal = w != nullptr;
         if (!w)
             return;
-        auto *box = w->findChild<xtextbox *>(QStringLiteral("txtZeiten"));
-        box->setFocus();
-        QTest::keyClicks(box, QStringLiteral("7:30-16:00"));
-        QTest::mouseClick(w->findChild<xbutton *>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        typeInto(w, QStringLiteral("txtZeiten"), QStringLiteral("7:30-16:00"), After::Stay);
+        clickButton(w, QStringLiteral("cmdClose"));
     });
     QTest::mouseClick(ctl<xbutton>("cmdZeiten"), Qt::LeftButton);
     ASSERT_TRUE(sawModal);
@@ -544,8 +535,7 @@ TEST_F(EditFormTest, SubEditStoredataRefusalHoldsOnlyTheCloseButton)
         QTimer::singleShot(0, [&] {
             QWidget *w = QApplication::activeModalWidget();
             ASSERT_NE(w, nullptr);
-            auto *close = w->findChild<xbutton *>(QStringLiteral("cmdClose"));
-            QTest::mouseClick(close, Qt::LeftButton); // refused: stays open
+            clickButton(w, QStringLiteral("cmdClose")); // refused: stays open
             EXPECT_TRUE(w->isVisible());
             w->close(); // the close box closes whatever storedata says
         });
@@ -601,13 +591,10 @@ TEST_F(EditFormTest, DetailListAddsAChildRowThroughItsEditForm)
         QWidget *w = QApplication::activeModalWidget();
         ASSERT_NE(w, nullptr);
         caption = w->windowTitle();
-        auto *kind = w->findChild<xtextbox *>(QStringLiteral("txtKind"));
-        kind->setFocus();
-        QTest::keyClicks(kind, QStringLiteral("22"));
-        auto *von = w->findChild<xdatetextbox *>(QStringLiteral("txtVon"));
-        von->setFocus();
-        QTest::keyClicks(von, QStringLiteral("01.11.2025"));
-        QTest::keyClick(von, Qt::Key_F6);
+        typeInto(w, QStringLiteral("txtKind"), QStringLiteral("22"), After::Stay);
+        auto *von = control<xdatetextbox>(w, QStringLiteral("txtVon"));
+        typeInto(von, QStringLiteral("01.11.2025"), After::Stay);
+        press(von, Qt::Key_F6);
     });
     QTest::mouseClick(ctl<xlistmodul>("lmKinder")->cmdNew, Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("Gruppenzuordnung hinzufügen"));

@@ -3,6 +3,7 @@
 // widgets driven by keys and clicks.
 
 #include "data/catalogue.h"
+#include "support/widgets.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace kita;
+using namespace kita::test;
 
 namespace {
 
@@ -63,24 +65,24 @@ TEST_F(FormBuilderUi, FieldRowsTakeTheirControlFromTheCatalogueLetterAndWidth)
         EXPECT_STREQ(ctl.widget()->metaObject()->className(), c.control) << c.field;
         EXPECT_EQ(ctl.widget()->objectName(), QStringLiteral("ctl") + field);
         EXPECT_EQ(ctl.controlsource, field);
-        EXPECT_EQ(w.findChild<QWidget *>(QStringLiteral("ctl") + field), ctl.widget());
+        EXPECT_EQ(control<QWidget>(&w, QStringLiteral("ctl") + field), ctl.widget());
     }
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
     // Text boxes take at most the field's length and are as wide as it needs.
-    auto *name = w.findChild<QLineEdit *>(QStringLiteral("ctlname"));
-    auto *kurz = w.findChild<QLineEdit *>(QStringLiteral("ctlkurz"));
+    auto *name = control<QLineEdit>(&w, QStringLiteral("ctlname"));
+    auto *kurz = control<QLineEdit>(&w, QStringLiteral("ctlkurz"));
     QTest::keyClicks(kurz, QStringLiteral("abcdefgh"));
     EXPECT_EQ(kurz->text(), QStringLiteral("abcde"));
     QTest::keyClicks(name, QString(40, u'x'));
     EXPECT_EQ(name->text().size(), 30);
     EXPECT_LT(kurz->width(), name->width());
-    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("ctlfaktor"))->alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(control<QLineEdit>(&w, QStringLiteral("ctlfaktor"))->alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
 
     // The system stamps date-times: the box only shows them.
-    auto *stamp = w.findChild<QLineEdit *>(QStringLiteral("ctlanldat"));
+    auto *stamp = control<QLineEdit>(&w, QStringLiteral("ctlanldat"));
     QTest::keyClicks(stamp, QStringLiteral("12"));
     EXPECT_TRUE(stamp->text().isEmpty());
 }
@@ -105,22 +107,22 @@ TEST_F(FormBuilderUi, ColumnsStandSideBySideAndPagesSwitchByTheirTabs)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    auto *name = w.findChild<QWidget *>(QStringLiteral("txtName"));
-    auto *beitrag = w.findChild<QWidget *>(QStringLiteral("txtBeitrag"));
-    auto *notiz = w.findChild<QWidget *>(QStringLiteral("edtNotiz"));
-    auto *aktiv = w.findChild<QWidget *>(QStringLiteral("chkAktiv"));
+    auto *name = control<QWidget>(&w, QStringLiteral("txtName"));
+    auto *beitrag = control<QWidget>(&w, QStringLiteral("txtBeitrag"));
+    auto *notiz = control<QWidget>(&w, QStringLiteral("edtNotiz"));
+    auto *aktiv = control<QWidget>(&w, QStringLiteral("chkAktiv"));
     EXPECT_GT(beitrag->mapTo(&w, QPoint()).x(), name->mapTo(&w, QPoint()).x() + name->width());
     EXPECT_EQ(beitrag->mapTo(&w, QPoint()).y(), name->mapTo(&w, QPoint()).y());
 
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->count(), 2);
     EXPECT_EQ(pages->tabText(1), QStringLiteral("Notizen"));
-    EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("pgNotizen"))->isAncestorOf(notiz));
+    EXPECT_TRUE(control<QWidget>(&w, QStringLiteral("pgNotizen"))->isAncestorOf(notiz));
     EXPECT_FALSE(notiz->isVisible());
     QTabBar *tabs = pages->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_TRUE(notiz->isVisible());
-    EXPECT_FALSE(w.findChild<QWidget *>(QStringLiteral("txtGeburt"))->isVisible());
+    EXPECT_FALSE(control<QWidget>(&w, QStringLiteral("txtGeburt"))->isVisible());
     // The rows after the pages go on below them.
     EXPECT_GE(aktiv->mapTo(&w, QPoint()).y(), pages->mapTo(&w, QPoint()).y() + pages->height());
 }
@@ -182,22 +184,6 @@ public:
     }
 };
 
-void whenModal(std::function<void(QWidget *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0) {
-            whenModal(act, tries - 1);
-            return;
-        }
-        ADD_FAILURE() << "no modal window came up";
-        QApplication::closeAllWindows();
-    });
-}
-
 TEST_F(FormBuilderUi, CreatorFillsTheConstructorFromDoformAndThePresetDialogAnswersEnterAndEscape)
 {
     FormFactory factory;
@@ -213,8 +199,8 @@ TEST_F(FormBuilderUi, CreatorFillsTheConstructorFromDoformAndThePresetDialogAnsw
         QString caption, count;
         whenModal([&](QWidget *dlg) {
             caption = dlg->windowTitle();
-            count = dlg->findChild<QLineEdit *>(QStringLiteral("txtAnzahl"))->text();
-            QTest::keyClick(dlg->findChild<QLineEdit *>(QStringLiteral("txtAnzahl")), c.key);
+            count = control<QLineEdit>(dlg, QStringLiteral("txtAnzahl"))->text();
+            QTest::keyClick(control<QLineEdit>(dlg, QStringLiteral("txtAnzahl")), c.key);
         });
         const Value result = registry.doform(QStringLiteral("testdlg"),
                                              {Value(QStringLiteral("Kinder zählen")), Value(qint64(12))});

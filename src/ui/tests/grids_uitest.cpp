@@ -1,4 +1,5 @@
 #include "support/tempdir.h"
+#include "support/widgets.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/xform.h"
 #include "util/scriptedprompter.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace kita;
+using namespace kita::test;
 
 namespace {
 
@@ -79,7 +81,7 @@ TEST(Grid, StylesWidthsAndCurrentRow)
     g.showheaders();
     g.addrow(QStringLiteral("Cem\n1.234,00"));
     g.show();
-    g.grab().save(QStringLiteral(KITA_BUILD_DIR "/grid.png")); // looked at by hand
+    renderPng(&g, QStringLiteral("grid")); // looked at by hand
 
     g.reset(true);
     EXPECT_EQ(g.model()->columnCount(), 0);

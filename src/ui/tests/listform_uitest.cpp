@@ -2,6 +2,7 @@
 #include "data/cursors.h"
 #include "data/pdc.h"
 #include "selectfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/emform.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 using namespace kita;
+using namespace kita::test;
 
 namespace {
 
@@ -366,11 +368,9 @@ TEST_F(ListFormTest, ColumnDefinitionEditorEditsTheAddressColumnsAndStoresNothin
     ASSERT_NE(opened, nullptr);
     std::unique_ptr<QWidget> dlg(dynamic_cast<QWidget *>(opened->object()));
     dlg->show();
-    auto *grid = dlg->findChild<xctgrid *>(QStringLiteral("grdColumns"));
+    auto *grid = control<xctgrid>(dlg.get(), QStringLiteral("grdColumns"));
     ASSERT_NE(grid, nullptr);
-    const auto click = [&](const char *button) {
-        QTest::mouseClick(dlg->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
-    };
+    const auto click = [&](const char *button) { clickButton(dlg.get(), QString::fromLatin1(button)); };
     // "Speichern" shows the definition text of the rows.
     prompter.allowMessages();
     const auto save = [&] {

@@ -4,6 +4,7 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "selectfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/printercombo.h"
 #include "ui/forms/quickcombos.h"
 #include "ui/forms/xform.h"
@@ -17,26 +18,12 @@
 #include <gtest/gtest.h>
 
 using namespace kita;
+using namespace kita::test;
 
 namespace {
 
 // Ordered by number, so that the search's own order (the upper-cased name) shows.
 const QString kByNumber = QStringLiteral("select k.name, k.kindnr from %d\\kind k order by k.kindnr");
-
-// Types text key by key; Qt Test's own key clicks know only ASCII.
-void type(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128) {
-            QTest::keyClick(w, char(ch.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 } // namespace
 
@@ -94,19 +81,19 @@ TEST_F(QuickCombosTest, QuickComboSearchesTheUpperCasedNameAsTyped)
     ASSERT_TRUE(cursor::exists(db(), c->ccursor));
 
     enter(c);
-    type(c, QStringLiteral("m"));
+    typeKeys(c, QStringLiteral("m"));
     EXPECT_EQ(c->currentText(), QStringLiteral("Maier")); // first in the name's order
-    type(c, QStringLiteral("ü"));
+    typeKeys(c, QStringLiteral("ü"));
     EXPECT_EQ(c->currentText(), QStringLiteral("Müller"));
     EXPECT_EQ(c->lineEdit()->cursorPosition(), 2);
     EXPECT_TRUE(form->leditaction);
     // A character that leads to no row is dropped; "_" and "%" match only themselves.
     for (const QString &key : {QStringLiteral("x"), QStringLiteral("_"), QStringLiteral("%")}) {
-        type(c, key);
+        typeKeys(c, key);
         EXPECT_EQ(c->csearchstring, QStringLiteral("mü")) << key.toStdString();
         EXPECT_EQ(c->currentText(), QStringLiteral("Müller"));
     }
-    type(c, QStringLiteral("T"));
+    typeKeys(c, QStringLiteral("T"));
     EXPECT_EQ(c->currentText(), QStringLiteral("Mütze"));
     EXPECT_EQ(c->value().toString(), QStringLiteral("Mütze")); // stored column 1
     leave();
@@ -120,7 +107,7 @@ TEST_F(QuickCombosTest, QuickComboSearchesTheUpperCasedNameAsTyped)
     c->llimittolist = false;
     enter(c);
     c->lineEdit()->clear();
-    type(c, QStringLiteral("mx"));
+    typeKeys(c, QStringLiteral("mx"));
     EXPECT_EQ(c->lineEdit()->text(), QStringLiteral("mx"));
     EXPECT_EQ(c->currentIndex(), -1);
     EXPECT_EQ(c->value().toString(), QString());
@@ -149,7 +136,7 @@ TEST_F(QuickCombosTest, NumberComboFindsByNumberOrByName)
     ASSERT_EQ(c->count(), 5);
 
     enter(c);
-    type(c, QStringLiteral("12"));
+    typeKeys(c, QStringLiteral("12"));
     EXPECT_EQ(c->lineEdit()->text(), QStringLiteral("12"));
     EXPECT_EQ(c->csearchnum, QStringLiteral("12"));
     EXPECT_TRUE(form->leditaction);
@@ -161,9 +148,9 @@ TEST_F(QuickCombosTest, NumberComboFindsByNumberOrByName)
     // A letter first means a name; a further digit then continues the name.
     enter(c);
     c->lineEdit()->clear();
-    type(c, QStringLiteral("mü"));
+    typeKeys(c, QStringLiteral("mü"));
     EXPECT_EQ(c->currentText(), QStringLiteral("Müller"));
-    type(c, QStringLiteral("q"));
+    typeKeys(c, QStringLiteral("q"));
     EXPECT_EQ(c->csearchstring, QStringLiteral("mü"));
     EXPECT_TRUE(c->csearchnum.isEmpty());
     leave();
@@ -182,7 +169,7 @@ TEST_F(QuickCombosTest, NumberComboFindsByNumberOrByName)
     // A number no row has empties the display.
     enter(c);
     c->lineEdit()->clear();
-    type(c, QStringLiteral("99"));
+    typeKeys(c, QStringLiteral("99"));
     leave();
     EXPECT_EQ(c->lineEdit()->text(), QString());
     EXPECT_EQ(c->value().toString(), QString());
@@ -246,7 +233,7 @@ TEST_F(QuickCombosTest, CriterionWidgetsFilterTheirFieldWhenSet)
     auto *q = add(new xsquickcombobox(QStringLiteral("cboCkName"), kByNumber));
     EXPECT_EQ(q->criterion()->cwherefield, QStringLiteral("k.Name"));
     enter(q);
-    type(q, QStringLiteral("mü"));
+    typeKeys(q, QStringLiteral("mü"));
     leave();
     xdatareader sql2;
     sql2.setfromfields(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name"));

@@ -4,6 +4,7 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "selectfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 using namespace kita;
+using namespace kita::test;
 
 namespace {
 
@@ -161,7 +163,7 @@ TEST_F(SelectFormTest, CriteriaFindTheRightRows)
 
     // A preset period fills from and to; the group combo takes typed letters.
     f->reset();
-    auto *range = f->findChild<xcombodaterange *>(QStringLiteral("cboZeitraum"));
+    auto *range = control<xcombodaterange>(f.get(), QStringLiteral("cboZeitraum"));
     ASSERT_NE(range, nullptr);
     const int lastYear = range->findText(QStringLiteral("Letztes Jahr"));
     range->setCurrentIndex(lastYear);
@@ -198,7 +200,7 @@ TEST_F(SelectFormTest, CriteriaFindTheRightRows)
     f->reset();
     prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
     QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
-    f->grab().save(QStringLiteral(KITA_BUILD_DIR "/selectform.png"));
+    renderPng(f.get(), QStringLiteral("selectform"));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
@@ -415,6 +417,13 @@ TEST_F(SelectFormTest, PickReturnsKeyAndViewsSwitch)
     ASSERT_EQ(p->slm->nrecords, 1);
     QTest::mouseClick(p->cmdDsPick, Qt::LeftButton);
     EXPECT_EQ(p->ureturnvalue, Value(QStringLiteral("2")));
+    // A double click on a row picks it as well.
+    auto q = makeForm(true);
+    QTest::keyClicks(name, QStringLiteral("Meiß"));
+    QTest::mouseClick(q->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(q->slm->nrecords, 1);
+    doubleClickRow(q->slm->lstList, 0);
+    EXPECT_EQ(q->ureturnvalue, Value(QStringLiteral("2")));
 
     auto f = makeForm();
     const QString def =
