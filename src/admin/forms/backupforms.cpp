@@ -76,9 +76,10 @@ public:
         lay->setContentsMargins(0, 0, 0, 0);
         txt = new QLineEdit(this);
         txt->setObjectName(boxName);
-        cmd = addButtonRow(lay, this, {{buttonName, QStringLiteral("..."), QChar(), false, true}}).first();
+        cmd = new xbutton(buttonName, QStringLiteral("..."), this);
         cmd->setFixedWidth(28);
-        lay->insertWidget(0, txt, 1);
+        lay->addWidget(txt, 1);
+        lay->addWidget(cmd);
         txt->installEventFilter(this);
     }
     QLineEdit *txt;

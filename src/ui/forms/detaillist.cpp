@@ -3,13 +3,13 @@
 #include "data/cursors.h"
 #include "data/rowscope.h"
 #include "data/session.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "ui/xformlogic.h"
 #include "util/expr.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
@@ -30,18 +30,17 @@ xlistmodul::xlistmodul(const QString &name, const QString &definition, std::uniq
     lstList->setRootIsDecorated(false);
     lstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     l->addWidget(lstList, 1);
-    auto *buttons = new QHBoxLayout;
-    cmdNew = new xbutton(QStringLiteral("cmdNew"), QStringLiteral("Hinzufügen"), this);
+    const QList<xbutton *> row =
+        addButtonRow(l, this,
+                     {{QStringLiteral("cmdNew"), QStringLiteral("Hinzufügen"), QChar(), false, true},
+                      {QStringLiteral("cmdEdit"), QStringLiteral("Bearbeiten"), QChar(), false, true},
+                      {QStringLiteral("cmdDelete"), QStringLiteral("Entfernen"), QChar(), false, true}});
+    cmdNew = row[0];
     cmdNew->setStatusTip(QStringLiteral("Neue Mitgliedschaft hinzufügen"));
-    cmdEdit = new xbutton(QStringLiteral("cmdEdit"), QStringLiteral("Bearbeiten"), this);
+    cmdEdit = row[1];
     cmdEdit->setStatusTip(QStringLiteral("Gewählte Mitgliedschaft bearbeiten"));
-    cmdDelete = new xbutton(QStringLiteral("cmdDelete"), QStringLiteral("Entfernen"), this);
+    cmdDelete = row[2];
     cmdDelete->setStatusTip(QStringLiteral("Mitgliedschaft entfernen"));
-    buttons->addWidget(cmdNew);
-    buttons->addWidget(cmdEdit);
-    buttons->addWidget(cmdDelete);
-    buttons->addStretch(1);
-    l->addLayout(buttons);
     connect(cmdNew, &QPushButton::clicked, this, [this] { edit(QStringLiteral("~NEW~")); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { edit(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteRows(); });

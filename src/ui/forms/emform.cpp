@@ -1,9 +1,9 @@
 #include "ui/forms/emform.h"
 
+#include "ui/forms/formbuilder.h"
 #include "util/appcontext.h"
 #include "util/prompter.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -39,19 +39,17 @@ void xemform::build()
     setWindowTitle(QStringLiteral("EditModulForm"));
     auto *l = new QVBoxLayout(this);
     l->addWidget(m_frame, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = new xbutton(QStringLiteral("cmdOK"), QStringLiteral("&OK"), this);
-    cmdOK->setToolTip(QStringLiteral("Speichern und Schließen"));
-    cmdNew = new xbutton(QStringLiteral("cmdNew"), QStringLiteral("Speich.& Neu"), this);
-    cmdNew->setText(QStringLiteral("Speich.&& &Neu"));
-    cmdNew->setToolTip(QStringLiteral("Speichern und neuen Eintrag anlegen"));
-    cmdCancel = new xbutton(QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), this);
-    cmdCancel->validateenabled = false;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdNew);
-    buttons->addWidget(cmdCancel);
-    l->addLayout(buttons);
+    // "Speich.& Neu" needs the right to add records.
+    const QList<xbutton *> b =
+        addButtonRow(l, this,
+                     {{QStringLiteral("cmdOK"), QStringLiteral("&OK"), QChar(), false, false, false,
+                       QStringLiteral("Speichern und Schließen")},
+                      {QStringLiteral("cmdNew"), QStringLiteral("Speich.&& &Neu"), u'n', false, false, false,
+                       QStringLiteral("Speichern und neuen Eintrag anlegen")},
+                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
+    cmdOK = b[0];
+    cmdNew = b[1];
+    cmdCancel = b[2];
     connect(cmdOK, &QPushButton::clicked, this, [this] { clickOk(); });
     connect(cmdNew, &QPushButton::clicked, this, [this] { clickSaveAndNew(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { navigate(QStringLiteral("QUIT")); });
@@ -62,7 +60,6 @@ bool xemform::open(const Value &key, const Value &parentKey)
     KeyList list;
     if (!xform::Init(true))
         return false;
-    cmdNew->setEnabled(xform::allowed(u'n', false));
     m_frame->bindControls();
     nav.cnavaction = QStringLiteral("INIT");
     if (!nav.initdata(key, parentKey))
@@ -76,7 +73,6 @@ bool xemform::open(const KeyList &list, const Value &parentKey)
 {
     if (!xform::Init(true))
         return false;
-    cmdNew->setEnabled(xform::allowed(u'n', false));
     m_frame->bindControls();
     nav.cnavaction = QStringLiteral("INIT");
     if (!nav.initdata(list, parentKey))

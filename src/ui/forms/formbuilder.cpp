@@ -52,6 +52,8 @@ QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<B
         row->addWidget(b);
         made << b;
     }
+    if (!gap)
+        row->addStretch(1);
     layout->addLayout(row);
     return made;
 }

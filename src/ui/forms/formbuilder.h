@@ -34,7 +34,8 @@ struct ButtonDef
     QString tip = QString();
 };
 
-// Lays a row of buttons into a box layout; the buttons in the order given.
+// Lays a row of buttons into a box layout; the buttons in the order given, the
+// gap before the first that is not at the left (at the end when all are).
 QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &buttons);
 
 // The buttons of a row whose right letter the user lacks are disabled or hidden;

@@ -1,6 +1,7 @@
 #include "ui/forms/sdemform.h"
 
-#include <QHBoxLayout>
+#include "ui/forms/formbuilder.h"
+
 #include <QVBoxLayout>
 
 namespace kita {
@@ -24,12 +25,9 @@ void xsubemform::build()
     c1 = new xinputcontainer(this);
     c1->setObjectName(QStringLiteral("c1"));
     l->addWidget(c1, 1);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    cmdClose = new xbutton(QStringLiteral("cmdClose"), QStringLiteral("S&chließen"), this);
-    cmdClose->validateenabled = false;
-    row->addWidget(cmdClose);
-    l->addLayout(row);
+    cmdClose =
+        addButtonRow(l, this, {{QStringLiteral("cmdClose"), QStringLiteral("S&chließen"), QChar(), true}})
+            .first();
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         if (storedata())
             finish();
