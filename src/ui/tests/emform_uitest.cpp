@@ -402,13 +402,13 @@ TEST_F(EditFormTest, ShortDateFormsAreSavedAsTheirDates)
     openOn(0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        retype(ctl<xdatetextbox>("txtAktualisiert"), QString::fromLatin1(c.typed));
+        typeInto(ctl<xdatetextbox>("txtAktualisiert"), QString::fromLatin1(c.typed), After::Stay);
         key(Qt::Key_F12);
         EXPECT_EQ(storedDate(db(), 1), c.date);
         EXPECT_EQ(form->nav.nactiveidindex, 2);
         form->navigate(QStringLiteral("FIRST"));
     }
-    retype(ctl<xdatetextbox>("txtAktualisiert"), QStringLiteral("1.9.24"));
+    typeInto(ctl<xdatetextbox>("txtAktualisiert"), QStringLiteral("1.9.24"), After::Stay);
     key(Qt::Key_Tab);
     EXPECT_EQ(ctl<xdatetextbox>("txtAktualisiert")->text(), QStringLiteral("01.09.2024"));
 }
@@ -422,7 +422,7 @@ TEST_F(EditFormTest, ImpossibleDatesAreRefusedAndNeverStored)
     openOn(0);
     for (const char *typed : {"31.02.2024", "1.9.", "1.9.202", "32.1.2024"}) {
         SCOPED_TRACE(typed);
-        retype(ctl<xdatetextbox>("txtAktualisiert"), QString::fromLatin1(typed));
+        typeInto(ctl<xdatetextbox>("txtAktualisiert"), QString::fromLatin1(typed), After::Stay);
         prompter.expectMessage(kInvalidDate);
         key(Qt::Key_Tab);
         QTest::qWait(20);
@@ -434,7 +434,7 @@ TEST_F(EditFormTest, ImpossibleDatesAreRefusedAndNeverStored)
         EXPECT_EQ(storedDate(db(), 1), QDate(2025, 1, 15));
     }
     // Emptied on purpose, the date is cleared.
-    retype(ctl<xdatetextbox>("txtAktualisiert"), QString());
+    typeInto(ctl<xdatetextbox>("txtAktualisiert"), QString(), After::Stay);
     key(Qt::Key_F12);
     EXPECT_FALSE(storedDate(db(), 1).isValid());
 }
