@@ -106,7 +106,7 @@ bool LocalClientDirectory::activate(qint64 mannr)
     if (it == all.end() || it->id.isEmpty())
         return false;
     auto s = std::make_unique<Session>();
-    if (!s->open(it->folder, m_sys))
+    if (!s->openExisting(it->folder, m_sys))
         return MsgErr(s->lastError());
     if (m_session && currentSession() == m_session.get())
         setCurrentSession(nullptr);
@@ -229,10 +229,15 @@ bool xbackup::copytodestination()
     const QString src = withSlash(cbackuptemppath) + cbackupfilename;
     if (!QFileInfo::exists(src))
         return MsgErr(QStringLiteral("Backupdatei '%1' nicht gefunden!").arg(src));
+    // Copied under a name of its own and renamed when complete: the folder never
+    // holds a half-copied set under a set's name.
     const QString dst = cdestpath + cbackupfilename;
-    QFile::remove(dst);
-    if (!QFile::copy(src, dst))
+    const QString part = dst + QString::fromLatin1(xzip::kPartSuffix);
+    QFile::remove(part);
+    if (!QFile::copy(src, part) || !moveFile(part, dst)) {
+        QFile::remove(part);
         return MsgErr(QStringLiteral("Die Backupdatei kann in dem gewählten Verzeichnis nicht gespeichert werden!"));
+    }
     return true;
 }
 
@@ -285,6 +290,11 @@ bool xbackup::autobackupmandant(const QString &cBackupPath)
     if (!QDir().mkpath(path))
         return MsgInfo(QStringLiteral("Verzeichnis für automatische Datensicherung konnte nicht erstellt werden."));
     QDir d(path);
+    // What a run that was cut off left behind never became a set.
+    for (const QString &f : d.entryList({getbackupfilenamebase() + QStringLiteral("*.zip") +
+                                         QString::fromLatin1(xzip::kPartSuffix) + u'*'},
+                                        QDir::Files | QDir::Hidden))
+        d.remove(f);
     QFileInfoList sets = d.entryInfoList({getbackupfilenamebase() + QStringLiteral("*.zip")}, QDir::Files);
     if (sets.size() > 5) {
         std::stable_sort(sets.begin(), sets.end(), [](const QFileInfo &a, const QFileInfo &b) {

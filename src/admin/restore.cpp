@@ -440,7 +440,7 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         QFile::rename(oldFile, liveFile);
         swapped = false;
     }
-    const bool reopened = live->open(clientFolder, systemFolder);
+    const bool reopened = live->openExisting(clientFolder, systemFolder);
     if (!swapped) {
         if (reopened)
             snapshot.putBack(live->connection(), mannr);

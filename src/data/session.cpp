@@ -76,6 +76,20 @@ bool Session::open(const QString &clientFolder, const QString &systemFolder)
     return true;
 }
 
+bool Session::openExisting(const QString &clientFolder, const QString &systemFolder)
+{
+    const QString db = QDir::cleanPath(QDir::fromNativeSeparators(clientFolder)) + u'/' +
+                       QString::fromLatin1(kDatabaseFile);
+    if (!QFileInfo(db).isFile()) {
+        close();
+        m_error = QStringLiteral("Die Datenbank '%1' des Mandanten existiert nicht!\r"
+                                 "Der Mandant kann nicht geöffnet werden.")
+                      .arg(QDir::toNativeSeparators(db));
+        return false;
+    }
+    return open(clientFolder, systemFolder);
+}
+
 void Session::close()
 {
     m_holds->aliases.clear(); // releases the table holds

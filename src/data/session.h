@@ -28,6 +28,9 @@ public:
     // Opens (and creates when missing) both databases; folders are created when
     // missing. False with lastError() on failure. An open session is closed first.
     bool open(const QString &clientFolder, const QString &systemFolder);
+    // Opens an existing client: a client whose database file is missing is
+    // refused (false with lastError()) instead of being given an empty one.
+    bool openExisting(const QString &clientFolder, const QString &systemFolder);
     void close(); // drops its cursors, releases its table holds, closes the connection
     bool isOpen() const;
 

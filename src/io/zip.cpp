@@ -3,7 +3,9 @@
 #include "io/zipdeflate_p.h"
 
 #include "util/appcontext.h"
+#include "util/crashpoint.h"
 #include "util/messages.h"
+#include "util/paths.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -276,12 +278,15 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
     resetstatus();
 
     const QString target = QFileInfo(slashes(czipfile.trimmed())).absoluteFilePath();
+    // The archive is written whole, comment included, under a name of its own and
+    // takes the target's name last: a target that exists is always complete.
+    const QString part = target + QString::fromLatin1(kPartSuffix);
     const QList<SourceFile> files = collectSources(csourcefiles.trimmed(), lincludesubdirs, cfilter, target);
     if (lshowstatus)
         openstatus(QString(), QString());
 
     int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(target).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t *za = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     bool ok = za != nullptr;
     if (!ok) {
         zip_error_t ze;
@@ -337,7 +342,7 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
         if (files.isEmpty()) {
             zip_discard(za);
             za = nullptr;
-            QFile out(target);
+            QFile out(part);
             static const char kEmpty[22] = {'P', 'K', 5, 6};
             QByteArray bytes(kEmpty, 22);
             const QByteArray c = commentBytes(czipinfo.trimmed()).left(65535);
@@ -354,11 +359,21 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
             ok = false;
         } else {
             za = nullptr;
-            ok = putArchiveComment(target, commentBytes(czipinfo.trimmed()), &cerror);
+            crashpoint("zip-written");
+            ok = putArchiveComment(part, commentBytes(czipinfo.trimmed()), &cerror);
         }
     }
     if (za)
         zip_discard(za);
+    if (ok) {
+        crashpoint("zip-complete");
+        // Replaces an existing target in one step, never removing it first.
+        ok = moveFile(part, target);
+        if (!ok)
+            cerror = QStringLiteral("Die Zip-Datei '%1' kann nicht geschrieben werden.").arg(target);
+    }
+    if (!ok)
+        QFile::remove(part);
     if (lshowstatus)
         closestatus();
     return ok;

@@ -16,6 +16,9 @@ class xzip
 public:
     // Deflate level of every entry.
     static constexpr int kCompressionLevel = 5;
+    // An archive is written as "<name>.part" (libzip's own scratch files add a
+    // further suffix to it) and renamed to its name when complete.
+    static constexpr const char *kPartSuffix = ".part";
 
     xzip();
     virtual ~xzip();
@@ -35,7 +38,8 @@ public:
     // Text of the last failure ("" after a success).
     QString cerror;
 
-    // Zips into the archive (an existing archive is replaced, never extended);
+    // Zips into the archive (an existing archive is replaced, never extended, and
+    // only by a complete one);
     // non-empty arguments replace czipfile and csourcefiles. False after a message
     // when the arguments are missing, and false when the archive could not be
     // written (cerror tells why).

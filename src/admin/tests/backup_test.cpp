@@ -6,8 +6,11 @@
 #include "data/sysids.h"
 #include "io/zip.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QFileInfo>
 #include <functional>
 #include <zip.h>
@@ -17,6 +20,31 @@ using namespace kita::test;
 
 namespace {
 
+// The context of the source installation: its folders, the time, every optional
+// table on, the user and the client QUELLE (number 1).
+void prepareContext(SimpleContext &ctx, const Installation &src)
+{
+    ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
+    ctx.setFolder(u'u', src.userDir());
+    ctx.setFolder(u's', src.systemDir());
+    for (const char *o : {"lrechnungen", "lessen", "ldienstplan", "ltasks"})
+        ctx.setOption(QString::fromLatin1(o), Value(true));
+    setBoUser(3, QStringLiteral("Maria Musterfrau"));
+    ctx.setClient(QStringLiteral("QUELLE"), 1);
+}
+
+// A restore that assigns every listed set to the client.
+void assignAll(xrestore &r, qint64 mannr)
+{
+    r.selectbackups = [mannr](xrestore &x) {
+        for (BackupRow &row : x.abackups) {
+            row.chosen = true;
+            row.mannr = mannr;
+        }
+        return int(x.abackups.size());
+    };
+}
+
 class BackupTest : public ClientFixture
 {
 protected:
@@ -25,14 +53,8 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
-        ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
-        ctx.setFolder(u'u', src.userDir());
-        ctx.setFolder(u's', src.systemDir());
-        for (const char *o : {"lrechnungen", "lessen", "ldienstplan", "ltasks"})
-            ctx.setOption(QString::fromLatin1(o), Value(true));
-        setBoUser(3, QStringLiteral("Maria Musterfrau"));
+        prepareContext(ctx, src);
         ASSERT_TRUE(src.addClient(1, QStringLiteral("QUELLE"), QStringLiteral("Kita Sonnenschein Ähren")));
-        ctx.setClient(QStringLiteral("QUELLE"), 1);
         ASSERT_TRUE(session.open(src.clientDir(QStringLiteral("QUELLE")), src.systemDir()));
     }
 
@@ -47,16 +69,28 @@ protected:
         return dest + u'/' + b.cbackupfilename;
     }
 
-    // A restore that assigns every listed set to the client.
-    static void assignAll(xrestore &r, qint64 mannr)
+    // This test program run again as a child on the installation: the job of
+    // BackupChild, ended at the crash point when one is given. Its exit code.
+    int runChild(const QString &job, const char *crashAt = nullptr)
     {
-        r.selectbackups = [mannr](xrestore &x) {
-            for (BackupRow &row : x.abackups) {
-                row.chosen = true;
-                row.mannr = mannr;
-            }
-            return int(x.abackups.size());
-        };
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_CHILD_ROOT"), dir.path());
+        env.insert(QStringLiteral("KITA_CHILD_JOB"), job);
+        if (crashAt)
+            env.insert(QStringLiteral("KITA_CRASH_AT"), QString::fromLatin1(crashAt));
+        else
+            env.remove(QStringLiteral("KITA_CRASH_AT"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=BackupChild.DISABLED_Job")});
+        if (!p.waitForFinished(120000))
+            return -1;
+        const int rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        if (rc != 0 && rc != 86)
+            ADD_FAILURE() << p.readAll().toStdString();
+        return rc;
     }
 
     Installation src{dir.path() + QStringLiteral("/a")};
@@ -173,6 +207,54 @@ TEST_F(BackupTest, AutomaticBackupKeepsSixSetsOfTheClientAndLeavesOthers)
     EXPECT_TRUE(QFileInfo::exists(other.fileName()));
 }
 
+// The child of the crash tests: one job over the parent's installation.
+TEST(BackupChild, DISABLED_Job)
+{
+    const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
+    ASSERT_FALSE(root.isEmpty());
+    const Installation src(root + QStringLiteral("/a"));
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx(&ctx);
+    ScriptedPrompter prompter;
+    prompter.allowMessages();
+    ScopedPrompter scopedPrompter(&prompter);
+    prepareContext(ctx, src);
+    Session session;
+    ASSERT_TRUE(session.openExisting(src.clientDir(QStringLiteral("QUELLE")), src.systemDir()));
+    session.makeCurrent();
+    const QString job = qEnvironmentVariable("KITA_CHILD_JOB");
+    if (job == u"backup") {
+        xbackup b;
+        EXPECT_TRUE(b.autobackupmandant(root + QStringLiteral("/auto")));
+    } else if (job.startsWith(QStringLiteral("restore:"))) {
+        prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+        xrestore r;
+        assignAll(r, 1);
+        EXPECT_TRUE(r.restore(job.mid(8)));
+    } else {
+        ADD_FAILURE() << "unknown job " << job.toStdString();
+    }
+    setCurrentSession(nullptr);
+}
+
+TEST_F(BackupTest, SetCutOffWhileWrittenNeverCountsAsASetAndIsRemovedByTheNextRun)
+{
+    ASSERT_TRUE(fillClient(session.connection(), 1, 2));
+    const QString folder = dir.path() + QStringLiteral("/auto");
+    for (const char *step : {"zip-written", "zip-complete"}) {
+        ASSERT_EQ(runChild(QStringLiteral("backup"), step), 86) << step;
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip")}, QDir::Files).isEmpty()) << step;
+        EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip.*")}, QDir::Files).isEmpty()) << step;
+    }
+    ASSERT_EQ(runChild(QStringLiteral("backup")), 0);
+    // One complete set with its ident, and nothing else.
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.first().endsWith(QStringLiteral(".zip")));
+    xzip z;
+    EXPECT_TRUE(z.getzipinfo(folder + u'/' + left.first()).startsWith(QStringLiteral("VelnarDIVA  7505MXL")));
+}
+
 TEST_F(BackupTest, DestinationIsChecked)
 {
     xbackup b;
@@ -182,6 +264,34 @@ TEST_F(BackupTest, DestinationIsChecked)
     prompter.expectMessage(QStringLiteral("existiert nicht!"));
     EXPECT_FALSE(b.backupactivemandant(dir.path() + QStringLiteral("/fehlt"), true));
     EXPECT_TRUE(prompter.satisfied());
+}
+
+TEST_F(BackupTest, ClientWithoutItsDatabaseIsRefusedAndNoSetIsWrittenForIt)
+{
+    // A second client whose folder lost its database.
+    ASSERT_TRUE(session.connection().exec(
+        QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng) VALUES (2, 'ZWEI', 'Kita Zwei')")));
+    ASSERT_TRUE(QDir().mkpath(src.clientDir(QStringLiteral("ZWEI"))));
+    const QString lost = src.clientDir(QStringLiteral("ZWEI")) + QStringLiteral("/DIDI.db");
+    LocalClientDirectory clients(src.systemDir(), src.dataDir(),
+                                 [this](const BackupClient &c) { ctx.setClient(c.id, c.mannr); });
+
+    const QString daily = dir.path() + QStringLiteral("/auto");
+    int seen = int(prompter.messages().size());
+    EXPECT_EQ(autobackupclients(clients, 0, daily), 1);
+    EXPECT_TRUE(prompter.messages().mid(seen).join(u'\n').contains(QStringLiteral("existiert nicht!")));
+    EXPECT_EQ(QDir(daily).entryList({QStringLiteral("DIDI-QUELLE-*.zip")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(daily).entryList({QStringLiteral("DIDI-ZWEI-*")}, QDir::Files).isEmpty());
+
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    seen = int(prompter.messages().size());
+    xbackup all;
+    all.clients = &clients;
+    EXPECT_FALSE(all.backupallmandanten(dest, true));
+    EXPECT_TRUE(prompter.messages().mid(seen).join(u'\n').contains(QStringLiteral("existiert nicht!")));
+    EXPECT_TRUE(QDir(dest).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(lost)); // no empty database took its place
 }
 
 } // namespace
