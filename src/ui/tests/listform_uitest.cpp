@@ -145,11 +145,9 @@ TEST_F(ListFormTest, GenericListOpensItsEditForm)
     f.resize(700, 360);
     f.show();
     QTableView *list = f.slm->lstList;
-    const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    doubleClickRow(list, 2);
     ASSERT_FALSE(g_schuleForm.isNull());
-    EXPECT_EQ(g_schuleForm->findChild<xtextbox *>(QStringLiteral("txtBez"))->text(),
+    EXPECT_EQ(control<xtextbox>(g_schuleForm.data(), QStringLiteral("txtBez"))->text(),
               QStringLiteral("Schule 3"));
     EXPECT_EQ(g_schuleForm->nav.nidcount(), 4);
     EXPECT_EQ(g_schuleForm->nav.nactiveidindex, 3);

@@ -261,9 +261,7 @@ TEST_F(SelectFormTest, EditAndNewOpenTheListsEditForm)
         EXPECT_FALSE(g_kindForm.isNull()) << what;
         return g_kindForm.data();
     };
-    const auto nameShown = [](xemform *e) {
-        return e->findChild<xtextbox *>(QStringLiteral("txtName"))->text();
-    };
+    const auto nameShown = [](xemform *e) { return control<xtextbox>(e, QStringLiteral("txtName"))->text(); };
     const auto close = [] {
         if (g_kindForm)
             g_kindForm->closeForm();
