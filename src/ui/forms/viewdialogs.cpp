@@ -1,6 +1,7 @@
 #include "ui/forms/viewdialogs.h"
 
 #include "data/session.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/listviews.h"
 #include "util/messages.h"
 
@@ -54,20 +55,25 @@ QString runModal(std::unique_ptr<xform> f)
     return result;
 }
 
+// These dialogs press the focused button on Enter, the default button (OK)
+// otherwise.
+void pressOnEnter(const QList<xbutton *> &row)
+{
+    for (xbutton *b : row)
+        b->setAutoDefault(true);
+    row[row.size() - 2]->setDefault(true);
+}
+
 } // namespace
 
 bool sysSelectAnsicht::lvarlists = true;
 
 sysSelectAnsicht::sysSelectAnsicht(const QString &listId, QWidget *parent) : xform(parent), clistid(listId)
 {
-    cname = QStringLiteral("sysSelectAnsicht");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Ansicht auswählen"));
-    lmodal = true;
-    lautocenter = true;
+    presetDialog(*this, QStringLiteral("sysSelectAnsicht"), QStringLiteral("Ansicht auswählen"),
+                 Value(QString()), true);
     setMinimumHeight(180);
     setFixedWidth(420);
-    ureturnvalue = Value(QString());
     auto *lay = new QVBoxLayout(this);
     pgf = new QTabWidget(this);
     lstStandard = new QListWidget(pgf);
@@ -100,16 +106,13 @@ sysSelectAnsicht::sysSelectAnsicht(const QString &listId, QWidget *parent) : xfo
         });
     }
     lay->addWidget(pgf);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("&Übernehmen"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Abbre&chen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    lay->addLayout(buttons);
+    const QList<xbutton *> row =
+        addButtonRow(lay, this,
+                     {{QStringLiteral("cmdOk"), QStringLiteral("&Übernehmen")},
+                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbre&chen"), QChar(), true}});
+    cmdOk = row[0];
+    cmdCancel = row[1];
+    pressOnEnter(row);
     connect(lstStandard, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { choose(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
@@ -172,13 +175,11 @@ sysfrmDefineList::sysfrmDefineList(const QString &dataId, const QString &listId,
                                    const QString &formName, QWidget *parent)
     : xform(parent), cdataid(dataId), clistid(listId), cinforce(inForce), cformname(formName)
 {
-    cname = QStringLiteral("sysfrmDefineList");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Felder auswählen"));
-    lmodal = true;
+    presetDialog(*this, QStringLiteral("sysfrmDefineList"), QStringLiteral("Felder auswählen"),
+                 Value(QString()), true);
+    lautocenter = false;
     setMinimumSize(600, 280);
     setFixedWidth(600);
-    ureturnvalue = Value(QString());
     if (Session *s = currentSession(); s && s->isOpen())
         catalogue = catalogueFields(s->connection(), dataId);
     columns = viewColumns(inForce, catalogue);
@@ -223,15 +224,16 @@ sysfrmDefineList::sysfrmDefineList(const QString &dataId, const QString &listId,
     cmdSave->setEnabled(false);
     edit->addWidget(cmdSave);
     g->addLayout(edit, 5, 0, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    cmdNewView = new QPushButton(QStringLiteral("Neue Ansicht"), this);
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    buttons->addWidget(cmdNewView);
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
+    auto *buttons = new QVBoxLayout;
+    const QList<xbutton *> row =
+        addButtonRow(buttons, this,
+                     {{QStringLiteral("cmdNewView"), QStringLiteral("Neue Ansicht"), QChar(), false, true},
+                      {QStringLiteral("cmdOk"), QStringLiteral("OK")},
+                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
+    cmdNewView = row[0];
+    cmdOk = row[1];
+    cmdCancel = row[2];
+    pressOnEnter(row);
     g->addLayout(buttons, 6, 0, 1, 3);
     showcolumns();
 
