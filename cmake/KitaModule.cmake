@@ -17,6 +17,31 @@ function(kita_module_libraries var)
   set(${var} ${_libs} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers of the libraries: the standard library and Qt, never our own headers,
+# which change too often. The lowest logic library and the form framework's library build
+# them, all others reuse them (so macros that these headers test must be the same in every
+# library). Called once all modules exist, since a library reuses only from one it builds on.
+set(KITA_PCH_LOGIC <algorithm> <functional> <memory> <vector> <QByteArray> <QDate> <QDateTime> <QDir>
+    <QFile> <QFileInfo> <QHash> <QList> <QMap> <QRegularExpression> <QSet> <QString> <QStringList>
+    <QVariant>)
+set(KITA_PCH_FORMS ${KITA_PCH_LOGIC} <QApplication> <QFrame> <QHBoxLayout> <QHeaderView> <QKeyEvent>
+    <QLabel> <QLineEdit> <QMenu> <QPointer> <QPushButton> <QTableView> <QTreeWidget> <QVBoxLayout>
+    <QWidget>)
+function(kita_module_precompiled_headers)
+  target_precompile_headers(kita_util PRIVATE ${KITA_PCH_LOGIC})
+  if(TARGET kita_ui_forms)
+    target_precompile_headers(kita_ui_forms PRIVATE ${KITA_PCH_FORMS})
+  endif()
+  foreach(_m ${KITA_MODULES})
+    if(TARGET kita_${_m} AND NOT _m STREQUAL "util")
+      target_precompile_headers(kita_${_m} REUSE_FROM kita_util)
+    endif()
+    if(TARGET kita_${_m}_forms AND NOT _m STREQUAL "ui")
+      target_precompile_headers(kita_${_m}_forms REUSE_FROM kita_ui_forms)
+    endif()
+  endforeach()
+endfunction()
+
 # kita_qt_codegen(<target> <sources...>): moc only for targets with a class that needs it,
 # rcc only for targets with a resource file. The sources are scanned when CMake runs.
 function(kita_qt_codegen target)
