@@ -9,6 +9,7 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
+#include "util/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -497,7 +498,7 @@ void convertFADandOBJNR()
         if (!kb.read(r.value(i, QStringLiteral("idnr"))))
             continue;
         kb.ds.set(QStringLiteral("fadnr"), Value(fad));
-        kb.ds.set(QStringLiteral("objnr"), Value(qint64(par.toLongLong())));
+        kb.ds.set(QStringLiteral("objnr"), strtotype(Value(par), u'I'));
         kb.write();
     }
 }

@@ -241,8 +241,17 @@ QString numberLiteral(const Value &value, QChar type)
         return type == u'Y' ? QStringLiteral("0.0000") : QStringLiteral("0");
     if (type == u'Y')
         return moneyText(value.toMoney().units());
-    if (type == u'I' || value.isInt())
+    if (value.isInt())
         return QString::number(value.toInt());
+    if (type == u'I') {
+        // Whole numbers round halves away from zero: 2.5 is 3, -2.5 is -3.
+        if (value.isMoney())
+            return QString::number(value.toMoney().rounded(0).units() / Money::kScale);
+        const double r = roundHalfAway(value.toDouble(), 0);
+        if (!std::isfinite(r) || std::fabs(r) >= 9.2e18)
+            return QStringLiteral("0");
+        return QString::number(qint64(r));
+    }
     if (value.isMoney()) {
         // An amount keeps its four decimals, without trailing zeros.
         QString t = moneyText(value.toMoney().units());

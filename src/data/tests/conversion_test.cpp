@@ -146,12 +146,16 @@ TEST_F(ConversionTest, LegalFormByEdition)
 
 TEST_F(ConversionTest, DebtorNumbersOfPayingGuardians)
 {
-    run("INSERT INTO main.adressen (adrnr, extadrnr, extadrpar) VALUES (10, 4711, '12'), (11, 0, '7'), (12, 0, '')");
-    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 11, 1), (3, 3, 12, 1)");
-    run("INSERT INTO main.kindbetr (idnr, kindnr, fadnr, objnr) VALUES (1, 1, 0, 0), (2, 2, 5, 5), (3, 3, 9, 9)");
+    run("INSERT INTO main.adressen (adrnr, extadrnr, extadrpar) VALUES (10, 4711, '12'), (11, 0, '7'), (12, 0, ''), "
+        "(13, 5, '12a'), (14, 6, ' 3-B'), (15, 8, 'abc')");
+    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 11, 1), (3, 3, 12, 1), "
+        "(4, 4, 13, 1), (5, 5, 14, 1), (6, 6, 15, 1)");
+    run("INSERT INTO main.kindbetr (idnr, kindnr, fadnr, objnr) VALUES (1, 1, 0, 0), (2, 2, 5, 5), (3, 3, 9, 9), "
+        "(4, 4, 0, 0), (5, 5, 0, 0), (6, 6, 0, 9)");
     convertFADandOBJNR();
+    // The object number is the numeric value of the text's leading number, 0 when it has none.
     EXPECT_EQ(text("SELECT group_concat(fadnr || '/' || objnr, ',') FROM (SELECT * FROM main.kindbetr ORDER BY idnr)"),
-              "4711/12,0/7,9/9");
+              "4711/12,0/7,9/9,5/12,6/3,8/0");
 }
 
 TEST_F(ConversionTest, RegionCodeForUsersAndGroups)

@@ -111,5 +111,28 @@ TEST(MsSqlText, ScriptLiteralsTranslationsAndStatementsMatchTheGoldenText)
         EXPECT_EQ(got.value(i).toStdString(), want.value(i).toStdString()) << "line " << i + 1;
 }
 
+TEST(ServerLiterals, WholeNumbersRoundHalvesAwayFromZeroOnBothServers)
+{
+    const struct
+    {
+        Value value;
+        const char *want;
+    } cases[] = {
+        {2.5, "3"},
+        {-2.5, "-3"},
+        {2.49, "2"},
+        {Money::fromUnits(-25000), "-3"},
+        {QStringLiteral("2.5"), "3"},
+        {qint64(7), "7"},
+        {Value(), "0"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(mysqlLiteral(c.value, u'I').toStdString(), c.want) << c.value.toString().toStdString();
+        EXPECT_EQ(mssqlLiteral(c.value, u'I').toStdString(), c.want) << c.value.toString().toStdString();
+    }
+    // Numbers of type N keep their decimals: the column is decimal, rounding would lose data.
+    EXPECT_EQ(mysqlLiteral(2.5, u'N'), QStringLiteral("2.5"));
+}
+
 } // namespace
 } // namespace kita
