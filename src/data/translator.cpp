@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sqlite3.h>
 
 namespace kita {
@@ -350,6 +351,10 @@ void fnToday(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, appContext().today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+// Longest text a padding or number function makes, as space() caps its blanks:
+// a length from data or a typo must not take the process's memory.
+constexpr qint64 kMaxMadeText = 100000;
+
 QString padText(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
@@ -368,7 +373,7 @@ void fnPad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const bool left = *static_cast<int *>(sqlite3_user_data(ctx)) == 1;
     const QString t = padText(argv[0]);
-    const qint64 len = std::max<qint64>(0, sqlite3_value_int64(argv[1]));
+    const qint64 len = std::clamp<qint64>(sqlite3_value_int64(argv[1]), 0, kMaxMadeText);
     QChar fill = u' ';
     if (argc > 2) {
         const QString f = argText(argv[2]);
@@ -398,15 +403,18 @@ void fnLeftRight(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const double x = sqlite3_value_double(argv[0]);
-    const int len = argc > 1 ? int(sqlite3_value_int64(argv[1])) : 10;
-    const int dec = argc > 2 ? qMax(0, int(sqlite3_value_int64(argv[2]))) : 0;
-    const double scale = std::pow(10.0, dec);
-    const double r = (x < 0 ? -std::floor(-x * scale + 0.5) : std::floor(x * scale + 0.5)) / scale;
-    QString t = QString::number(r, 'f', dec);
+    const qint64 len = argc > 1 ? std::clamp<qint64>(sqlite3_value_int64(argv[1]), 0, kMaxMadeText) : 10;
     if (len <= 0) {
         resultText(ctx, QString());
         return;
     }
+    // More decimals than the width holds would be cut to stars anyway.
+    const int dec = argc > 2 ? int(std::clamp<qint64>(sqlite3_value_int64(argv[2]), 0, len)) : 0;
+    const double scale = std::pow(10.0, dec);
+    double r = (x < 0 ? -std::floor(-x * scale + 0.5) : std::floor(x * scale + 0.5)) / scale;
+    if (!std::isfinite(r))
+        r = x;
+    QString t = QString::number(r, 'f', dec);
     if (t.size() > len)
         t = QString(len, u'*');
     resultText(ctx, t.rightJustified(len, u' '));
@@ -441,7 +449,7 @@ void fnAt(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const qint64 n = std::clamp<qint64>(sqlite3_value_int64(argv[0]), 0, 100000);
+    const qint64 n = std::clamp<qint64>(sqlite3_value_int64(argv[0]), 0, kMaxMadeText);
     resultText(ctx, QString(qsizetype(n), u' '));
 }
 
@@ -505,11 +513,15 @@ void fnCase(sqlite3_context *ctx, int, sqlite3_value **argv)
 int germanCompare(void *arg, int n1, const void *p1, int n2, const void *p2)
 {
     const auto *collator = static_cast<const QCollator *>(arg);
-    const QString a = QString::fromUtf8(static_cast<const char *>(p1), n1);
-    const QString b = QString::fromUtf8(static_cast<const char *>(p2), n2);
-    const int c = collator->compare(a, b);
-    if (c != 0)
-        return c < 0 ? -1 : 1;
+    try {
+        const QString a = QString::fromUtf8(static_cast<const char *>(p1), n1);
+        const QString b = QString::fromUtf8(static_cast<const char *>(p2), n2);
+        const int c = collator->compare(a, b);
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    } catch (...) {
+        // Out of memory: the byte order below still gives a total order.
+    }
     const int m = std::memcmp(p1, p2, size_t(std::min(n1, n2)));
     if (m != 0)
         return m < 0 ? -1 : 1;
@@ -519,6 +531,20 @@ int germanCompare(void *arg, int n1, const void *p1, int n2, const void *p2)
 void deleteCollator(void *arg)
 {
     delete static_cast<QCollator *>(arg);
+}
+
+// No C++ exception may unwind through SQLite's C frames: a function that fails
+// reports the failure as the statement's error.
+template <void (*F)(sqlite3_context *, int, sqlite3_value **)>
+void guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    try {
+        F(ctx, argc, argv);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (...) {
+        sqlite3_result_error(ctx, "internal error in an SQL function", -1);
+    }
 }
 
 struct Fn
@@ -537,44 +563,44 @@ int g_data[4] = {0, 1, 2, 3};
 bool registerSqliteFunctions(sqlite3 *db)
 {
     static const Fn fns[] = {
-        {"allt", 1, fnAllt, 0, true},
-        {"alltrim", 1, fnAllt, 0, true},
-        {"empty", 1, fnEmpty, 0, true},
-        {"isnull", 1, fnIsNull, 0, true},
-        {"dtos", 1, fnDtos, 0, true},
-        {"dtoc", 1, fnDtoc, 0, true},
-        {"year", 1, fnDatePart, 0, true},
-        {"month", 1, fnDatePart, 1, true},
-        {"day", 1, fnDatePart, 2, true},
-        {"dow", 1, fnDatePart, 3, true},
-        {"deleted", 0, fnDeleted, 0, true},
-        {"deleted", 1, fnDeleted, 0, true},
-        {"date", 0, fnToday, 0, false},
-        {"padr", 2, fnPad, 0, true},
-        {"padr", 3, fnPad, 0, true},
-        {"rpad", 2, fnPad, 0, true},
-        {"rpad", 3, fnPad, 0, true},
-        {"padl", 2, fnPad, 1, true},
-        {"padl", 3, fnPad, 1, true},
-        {"left", 2, fnLeftRight, 0, true},
-        {"right", 2, fnLeftRight, 1, true},
-        {"str", 1, fnStr, 0, true},
-        {"str", 2, fnStr, 0, true},
-        {"str", 3, fnStr, 0, true},
-        {"val", 1, fnVal, 0, true},
-        {"isfindstr", 2, fnIsFindStr, 0, true},
-        {"at", 2, fnAt, 0, true},
-        {"space", 1, fnSpace, 0, true},
-        {"nvl", 2, fnNvl, 0, true},
-        {"evl", 2, fnEvl, 0, true},
-        {"isbetween", 3, fnBetween, 0, true},
-        {"inlist", -1, fnInlist, 0, true},
-        {"upper_de", 1, fnCase, 0, true},
-        {"lower_de", 1, fnCase, 1, true},
+        {"allt", 1, guarded<fnAllt>, 0, true},
+        {"alltrim", 1, guarded<fnAllt>, 0, true},
+        {"empty", 1, guarded<fnEmpty>, 0, true},
+        {"isnull", 1, guarded<fnIsNull>, 0, true},
+        {"dtos", 1, guarded<fnDtos>, 0, true},
+        {"dtoc", 1, guarded<fnDtoc>, 0, true},
+        {"year", 1, guarded<fnDatePart>, 0, true},
+        {"month", 1, guarded<fnDatePart>, 1, true},
+        {"day", 1, guarded<fnDatePart>, 2, true},
+        {"dow", 1, guarded<fnDatePart>, 3, true},
+        {"deleted", 0, guarded<fnDeleted>, 0, true},
+        {"deleted", 1, guarded<fnDeleted>, 0, true},
+        {"date", 0, guarded<fnToday>, 0, false},
+        {"padr", 2, guarded<fnPad>, 0, true},
+        {"padr", 3, guarded<fnPad>, 0, true},
+        {"rpad", 2, guarded<fnPad>, 0, true},
+        {"rpad", 3, guarded<fnPad>, 0, true},
+        {"padl", 2, guarded<fnPad>, 1, true},
+        {"padl", 3, guarded<fnPad>, 1, true},
+        {"left", 2, guarded<fnLeftRight>, 0, true},
+        {"right", 2, guarded<fnLeftRight>, 1, true},
+        {"str", 1, guarded<fnStr>, 0, true},
+        {"str", 2, guarded<fnStr>, 0, true},
+        {"str", 3, guarded<fnStr>, 0, true},
+        {"val", 1, guarded<fnVal>, 0, true},
+        {"isfindstr", 2, guarded<fnIsFindStr>, 0, true},
+        {"at", 2, guarded<fnAt>, 0, true},
+        {"space", 1, guarded<fnSpace>, 0, true},
+        {"nvl", 2, guarded<fnNvl>, 0, true},
+        {"evl", 2, guarded<fnEvl>, 0, true},
+        {"isbetween", 3, guarded<fnBetween>, 0, true},
+        {"inlist", -1, guarded<fnInlist>, 0, true},
+        {"upper_de", 1, guarded<fnCase>, 0, true},
+        {"lower_de", 1, guarded<fnCase>, 1, true},
         // SQLite's own upper and lower only know ASCII; SQL of the program's own
         // code means the local ones too.
-        {"upper", 1, fnCase, 0, true},
-        {"lower", 1, fnCase, 1, true},
+        {"upper", 1, guarded<fnCase>, 0, true},
+        {"lower", 1, guarded<fnCase>, 1, true},
     };
     bool ok = true;
     for (const Fn &f : fns) {

@@ -147,3 +147,26 @@ TEST_F(TranslatedConditionTest, ConditionsSelectTheRowsTheLocalEngineWould)
     ASSERT_FALSE(plan.isEmpty());
     EXPECT_TRUE(plan.value(0, QStringLiteral("detail")).toString().startsWith(QStringLiteral("SEARCH")));
 }
+
+TEST_F(TranslatedConditionTest, MadeTextsAreCappedAtTheLengthOfSpace)
+{
+    const struct
+    {
+        const char *expr;
+        qint64 length;
+    } cases[] = {
+        {"padr('x', 9223372036854775807)", 100000},
+        {"padl('x', 999999999)", 100000},
+        {"rpad('x', 100001, '-')", 100000},
+        {"str(1, 999999999)", 100000},
+        {"str(1.5, 9223372036854775807, 9223372036854775807)", 100000},
+        {"space(999999999)", 100000},
+        {"padr('x', -5)", 0},
+        {"padl('abc', 2)", 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(db().selectValue(QStringLiteral("SELECT length(%1)").arg(QString::fromLatin1(c.expr))),
+                  Value(c.length))
+            << c.expr;
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT str(1.5, 5, 999999999)")), Value(QStringLiteral("*****")));
+}
