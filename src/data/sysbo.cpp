@@ -1,5 +1,6 @@
 #include "data/sysbo.h"
 
+#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/connection.h"
 #include "data/session.h"
@@ -287,8 +288,7 @@ bool bouser::createtabledef()
         {"kibigwkey", 'C', 32, "", "KiBiG.web-Key"},
     };
     // The state-portal key exists only in the edition that has it.
-    const Value appId = appContext().option(QStringLiteral("cappid"));
-    const bool withKey = appId.isNull() || appId.toString() == u"DgwtshSOLD";
+    const bool withKey = goApp && goApp->cappid == u"DgwtshSOLD";
     const int count = withKey ? 24 : 23;
     settabledefdimension(count);
     for (int i = 0; i < count; ++i)

@@ -1,5 +1,7 @@
 #include "bofixture.h"
 
+#include "app/xapplication.h"
+
 #include "data/changelog.h"
 #include "data/sysbo.h"
 #include "data/sysids.h"
@@ -146,14 +148,17 @@ TEST_F(ChangeLogTest, SmallSystemObjects)
     setClientGroupNameResolver([](qint64 n) { return n == 3 ? QStringLiteral("Nord") : QString(); });
     bouser user;
     ASSERT_TRUE(user.init());
-    EXPECT_EQ(user.nfieldcount(), 24);
+    EXPECT_EQ(user.nfieldcount(), 23); // this program's id has no state-portal key
     EXPECT_EQ(user.formatfieldvalue(QStringLiteral("mangrpnr"), 3), QStringLiteral("Nord"));
     EXPECT_EQ(user.formatfieldvalue(QStringLiteral("pwtochange"), false), QStringLiteral("nein"));
     EXPECT_EQ(user.afields().field(3).status, QStringLiteral("-")); // pw
-    ctx.setOption(QStringLiteral("cappid"), QStringLiteral("VelnarDIVA"));
+    xapplication app;
+    app.cappid = QStringLiteral("DgwtshSOLD");
+    goApp = &app;
     bouser other;
     ASSERT_TRUE(other.init());
-    EXPECT_EQ(other.nfieldcount(), 23);
+    EXPECT_EQ(other.nfieldcount(), 24);
+    EXPECT_EQ(other.afields().field(23).name, QStringLiteral("kibigwkey"));
     setClientGroupNameResolver(nullptr);
 }
 
