@@ -71,13 +71,10 @@ qint64 xbo::findlike(const QString &field, const QString &pattern)
     ensure();
     if (!linitialised)
         return 0;
-    QString p = pattern.trimmed();
-    p.replace(u'*', u'%');
-    p.replace(u'?', u'_');
     xdatareader dr;
     dr.setfromfields(cdsid, m_table, ckeyfield);
-    // The pattern is a bound value: its quote characters cannot end a literal.
-    dr.addwhere(field.trimmed(), QStringLiteral("C"), Value(p), QStringLiteral("LIKE"));
+    // A typed pattern: "*" and "?" are its wildcards, "%" and "_" match themselves.
+    dr.addwhere(field.trimmed(), QStringLiteral("C"), Value(pattern.trimmed()), QStringLiteral("LIKE"));
     Value key;
     const qint64 n = runFind(dr, &key);
     if (n == 0)

@@ -2,6 +2,7 @@
 
 #include "data/catalogue.h"
 #include "data/datareader.h"
+#include "data/likepattern.h"
 #include "data/odbc.h"
 #include "util/appcontext.h"
 #include "util/expr.h"
@@ -333,8 +334,8 @@ private:
             Fragment r;
             if (!node(rn, r) || !asValue(r, rn))
                 return false;
-            out.sql = r.sql + QStringLiteral(" LIKE ") + bind(Value(likeContains(ln.value.toString()))) +
-                      QStringLiteral(" ESCAPE '!'");
+            out.sql = r.sql + QStringLiteral(" LIKE ") + bind(Value(containsPattern(ln.value.toString(), m_dialect))) +
+                      likeEscapeClause();
             out.predicate = true;
             return true;
         }
@@ -353,17 +354,6 @@ private:
         }
         out.predicate = true;
         return true;
-    }
-
-    QString likeContains(const QString &text) const
-    {
-        QString esc;
-        for (const QChar ch : text) {
-            if (ch == u'!' || ch == u'%' || ch == u'_' || (ch == u'[' && m_dialect == u"mssql"))
-                esc += u'!';
-            esc += ch;
-        }
-        return u'%' + esc + u'%';
     }
 
     bool args(const ExprTreeNode &n, QList<Fragment> &parts)

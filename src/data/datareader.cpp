@@ -1,4 +1,5 @@
 #include "data/datareader.h"
+#include "data/likepattern.h"
 
 #include "data/odbc.h"
 
@@ -301,30 +302,25 @@ QString xdatareader::buildwhereitem(const QString &fieldsIn, const QString &type
     }
 
     QString op = opIn.trimmed();
-    bool like = false;
-    if (!op.isEmpty()) {
+    const QString typed = bound.toString();
+    // The operator LIKE, or none with a wildcard typed: a typed pattern.
+    const bool like = textType && (op.compare(QStringLiteral("LIKE"), Qt::CaseInsensitive) == 0 ||
+                                   (op.isEmpty() && (typed.contains(u'*') || typed.contains(u'?'))));
+    if (!op.isEmpty())
         op = u' ' + op + u' ';
-    } else if (!textType) {
-        op = QStringLiteral(" = ");
-    } else {
-        QString s = bound.toString();
-        if (s.contains(u'*') || s.contains(u'?')) {
-            s.replace(u'*', u'%');
-            s.replace(u'?', u'_');
-            bound = Value(s);
-            op = QStringLiteral(" LIKE ");
-            like = true;
-        } else {
-            // Exact equality ("==" of the local engine).
-            op = QStringLiteral(" = ");
-        }
-    }
-    Q_UNUSED(like);
+    else
+        op = QStringLiteral(" = "); // exact equality ("==" of the local engine)
     const bool upper = lignorecase && t == u'C' && cmode == u"f";
+    const Connection *c = like ? connection() : nullptr;
+    const QString dialect = c ? c->dialect() : QStringLiteral("sqlite");
     QStringList items;
     for (const QString &raw : fields) {
-        const QString f = raw.trimmed();
-        items << (upper ? QStringLiteral("upper(") + f + u')' + op + QStringLiteral("upper(?)") : f + op + u'?');
+        const QString f = upper ? QStringLiteral("upper(") + raw.trimmed() + u')' : raw.trimmed();
+        if (like) {
+            items << likeCondition(f, upper ? typed.toUpper() : typed, dialect, params);
+            continue;
+        }
+        items << (upper ? f + op + QStringLiteral("upper(?)") : f + op + u'?');
         if (params)
             params->append(bound);
     }

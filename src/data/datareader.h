@@ -83,7 +83,9 @@ public:
     // The condition trimmed, its placeholders ({date}, {refdate}, {refdatebis},
     // {mannr}, {mangrunr}, {mandioezese}) turned into "?" places with their values.
     QString preparewhere(const QString &condition, Params *params) const;
-    // One item as text with "?" places; its values are appended to params.
+    // One item as text with "?" places; its values are appended to params. A text
+    // with "*" or "?" and no operator, or any text with the operator LIKE, is a typed
+    // pattern (likeCondition()).
     QString buildwhereitem(const QString &fields, const QString &type, const Value &value, const QString &op,
                            Params *params) const;
     void adddescription(const QString &alias, const QString &field, const QString &op, const Value &value);

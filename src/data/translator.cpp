@@ -1,5 +1,7 @@
 #include "data/translator.h"
 
+#include "data/likepattern.h"
+
 #include "util/appcontext.h"
 #include "util/strings.h"
 
@@ -507,6 +509,27 @@ void fnCase(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, up ? t.toUpper() : t.toLower());
 }
 
+// like(pattern, text[, escape]) behind every LIKE: letters fold as upper() and lower()
+// do, so "MÜLLER%" finds "Müller" (SQLite's own LIKE folds ASCII only).
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    QChar escape;
+    if (argc > 2) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeMatches(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
 // The German collation: the German locale's order (umlauts with their base letter,
 // "ß" as "ss"), and where it finds two different texts equal, their byte order, so
 // that the order is total and "=" under it means the same as under BINARY.
@@ -599,6 +622,8 @@ bool registerSqliteFunctions(sqlite3 *db)
         {"lower_de", 1, guarded<fnCase>, 1, true},
         // SQLite's own upper and lower only know ASCII; SQL of the program's own
         // code means the local ones too.
+        {"like", 2, guarded<fnLike>, 0, true},
+        {"like", 3, guarded<fnLike>, 0, true},
         {"upper", 1, guarded<fnCase>, 0, true},
         {"lower", 1, guarded<fnCase>, 1, true},
     };

@@ -24,18 +24,6 @@ std::function<void(const QString &)> &sqlViewer()
     return v;
 }
 
-QString escapeLiteral(const QString &text, const QString &dialect)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar ch : text) {
-        if (ch == u'!' || ch == u'%' || ch == u'_' || (ch == u'[' && dialect == u"mssql"))
-            out += u'!';
-        out += ch;
-    }
-    return out;
-}
-
 // Rewrites the local logical literals and "==" outside quoted literals.
 QString rewriteOutsideLiterals(const QString &text)
 {
@@ -83,29 +71,6 @@ QString localValueText(const Value &value, QChar declaredType)
     if (value.isNumeric())
         return QString::number(wholeNumber(value));
     return typetostr(value).trimmed();
-}
-
-QString likePattern(const QString &typed, const QString &dialect)
-{
-    QString out = escapeLiteral(typed, dialect);
-    out.replace(u'*', u'%');
-    out.replace(u'?', u'_');
-    return out;
-}
-
-QString containsPattern(const QString &text, const QString &dialect)
-{
-    return u'%' + escapeLiteral(text, dialect) + u'%';
-}
-
-QString beginsPattern(const QString &text, const QString &dialect)
-{
-    return escapeLiteral(text, dialect) + u'%';
-}
-
-QString likeEscapeClause()
-{
-    return QStringLiteral(" ESCAPE '!'");
 }
 
 bool isSqlFieldExpr(const QString &field)
@@ -235,32 +200,26 @@ QString xsqlbuilder::buildwhereitem(const QString &field, const QString &typeIn,
     }
 
     QString op = opIn.trimmed();
-    bool like = false;
-    if (!op.isEmpty()) {
-        op = u' ' + op + u' ';
-    } else if (!textual) {
-        op = QStringLiteral(" = ");
-    } else {
-        const QString s = bound.toString();
-        if (s.contains(u'*') || s.contains(u'?')) {
-            bound = Value(likePattern(s, local ? QStringLiteral("sqlite") : cdialect));
-            op = QStringLiteral(" LIKE ");
-            like = true;
-        } else {
-            op = local ? QStringLiteral(" == ") : QStringLiteral(" = ");
-        }
-    }
-    QString place = QStringLiteral("?");
     QString f = field.trimmed();
-    if (lignorecase && t == u'C' && local) {
+    const bool upper = lignorecase && t == u'C' && local;
+    if (upper) {
         f = QStringLiteral("UPPER(") + f + u')';
         bound = Value(bound.toString().toUpper());
     }
-    if (like)
-        place += likeEscapeClause();
+    if (op.isEmpty() && textual) {
+        const QString s = bound.toString();
+        if (s.contains(u'*') || s.contains(u'?'))
+            return likeCondition(f, s, local ? QStringLiteral("sqlite") : cdialect, params);
+    }
+    if (!op.isEmpty())
+        op = u' ' + op + u' ';
+    else if (!textual)
+        op = QStringLiteral(" = ");
+    else
+        op = local ? QStringLiteral(" == ") : QStringLiteral(" = ");
     if (params)
         params->append(bound);
-    return f + op + place;
+    return f + op + QStringLiteral("?");
 }
 
 void xsqlbuilder::addwhere(const QString &field, const QString &type, const Value &value, const QString &op)

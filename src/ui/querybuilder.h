@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/likepattern.h"
 #include "util/value.h"
 
 #include <QString>
@@ -8,17 +9,6 @@
 
 namespace kita {
 
-// LIKE patterns built from typed text. The typed "*" and "?" are the user's wildcards;
-// everything else matches literally: "%", "_", the escape character "!" (and "[" on MS
-// SQL, where it opens a character class) are escaped, and the item carries
-// likeEscapeClause(). Dialect: "sqlite", "mysql" or "mssql".
-QString likePattern(const QString &typed, const QString &dialect = QStringLiteral("sqlite"));
-// "%" + the text matched literally + "%": a containment test of the text as typed.
-QString containsPattern(const QString &text, const QString &dialect = QStringLiteral("sqlite"));
-// The text matched literally, followed by "%": a test of the beginning.
-QString beginsPattern(const QString &text, const QString &dialect = QStringLiteral("sqlite"));
-// " ESCAPE '!'", the same for every dialect (MySQL reads a backslash in a literal).
-QString likeEscapeClause();
 // A field expression the program writes: name, alias.name, or one function around it
 // (upper(a.name)). Everything else is refused, so that no text from outside can become
 // part of a statement through a field name.

@@ -291,7 +291,7 @@ TEST_F(BoTest, TextsThatLookLikeSyntaxAreStoredAndFoundUnchanged)
 TEST_F(BoTest, FindFindLikeAndNewIfNotExists)
 {
     bokindtest bo;
-    for (const char *n : {"Müller", "Mayer", "Müller", "Möller", "Müller"}) {
+    for (const char *n : {"Müller", "Mayer", "Müller", "Möller", "Müller", "50% Rabatt", "500 Euro", "a_b", "axb"}) {
         ASSERT_TRUE(bo.new_());
         bo.ds.set(QStringLiteral("name"), QString::fromUtf8(n));
         ASSERT_TRUE(bo.write());
@@ -302,6 +302,14 @@ TEST_F(BoTest, FindFindLikeAndNewIfNotExists)
     EXPECT_EQ(bo.ds.value(QStringLiteral("name")).toString(), QStringLiteral("Müller"));
     EXPECT_EQ(bo.findlike(QStringLiteral("name"), QStringLiteral("Mü*")), 3);
     EXPECT_EQ(bo.findlike(QStringLiteral("name"), QStringLiteral("M?ller")), 4);
+    // Umlauts fold like ASCII letters; a typed "%" or "_" is no wildcard.
+    const struct
+    {
+        const char *pattern;
+        qint64 found;
+    } patterns[] = {{"MÜLLER", 3}, {"mü*", 3}, {"MÖ*", 1}, {"50%*", 1}, {"50*", 2}, {"a_b", 1}, {"a?b", 2}};
+    for (const auto &c : patterns)
+        EXPECT_EQ(bo.findlike(QStringLiteral("name"), QString::fromUtf8(c.pattern)), c.found) << c.pattern;
     const Value active = bo.getkey();
     EXPECT_EQ(bo.find(QStringLiteral("name == 'Niemand'")), 0);
     EXPECT_EQ(bo.getkey(), active); // no match leaves the active record alone

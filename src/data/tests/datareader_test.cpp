@@ -66,9 +66,11 @@ TEST_F(DataReaderTest, WhereItemsBindTheirValues)
         Params params;
     };
     const QList<Case> cases = {
-        {"k.name", "C", QStringLiteral("Mü*"), "", "k.name LIKE ?", {QStringLiteral("Mü%")}},
+        {"k.name", "C", QStringLiteral("Mü*"), "", "k.name LIKE ? ESCAPE '!'", {QStringLiteral("Mü%")}},
+        {"k.name", "C", QStringLiteral("50%_!*"), "", "k.name LIKE ? ESCAPE '!'", {QStringLiteral("50!%!_!!%")}},
+        {"k.name", "C", QStringLiteral("50%"), "like", "k.name LIKE ? ESCAPE '!'", {QStringLiteral("50!%")}},
         {"k.name", "C", QStringLiteral(" Weg "), "", "k.name = ?", {QStringLiteral("Weg")}},
-        {"name;vorname", "C", QStringLiteral("*ab*"), "", "(name LIKE ? OR vorname LIKE ?)",
+        {"name;vorname", "C", QStringLiteral("*ab*"), "", "(name LIKE ? ESCAPE '!' OR vorname LIKE ? ESCAPE '!')",
          {QStringLiteral("%ab%"), QStringLiteral("%ab%")}},
         {"k.geburt", "D", QDate(2025, 3, 1), ">=", "k.geburt >= ?", {QDate(2025, 3, 1)}},
         {"k.name", "C", QStringLiteral("A*"), "=", "k.name = ?", {QStringLiteral("A*")}},
@@ -108,7 +110,7 @@ TEST_F(DataReaderTest, QueryWithItemsOrderAndClientFilter)
 
     setBoMultipleDatabases(false); // all clients in one database
     ASSERT_TRUE(dr.read(QStringLiteral("curKi")));
-    EXPECT_TRUE(dr.csql.endsWith(QStringLiteral("WHERE k.name LIKE ? AND k.geburt = '' AND k.aktiv = 0 AND k.mnr = ? ORDER BY k.kindnr")))
+    EXPECT_TRUE(dr.csql.endsWith(QStringLiteral("WHERE k.name LIKE ? ESCAPE '!' AND k.geburt = '' AND k.aktiv = 0 AND k.mnr = ? ORDER BY k.kindnr")))
         << dr.csql.toStdString();
     EXPECT_EQ(dr.params().last(), Value(qint64(5)));
     EXPECT_EQ(column(QStringLiteral("curKi")), (QStringList{"1", "2", "6"}));
@@ -117,7 +119,7 @@ TEST_F(DataReaderTest, QueryWithItemsOrderAndClientFilter)
     EXPECT_EQ(dr.nrecordsfound, 4);
     ASSERT_TRUE(dr.read(QStringLiteral("curKi"))); // the filter is back
     EXPECT_EQ(dr.nrecordsfound, 3);
-    EXPECT_EQ(dr.getwherestr(), QStringLiteral("k.name LIKE ? AND k.geburt = '' AND k.aktiv = 0"));
+    EXPECT_EQ(dr.getwherestr(), QStringLiteral("k.name LIKE ? ESCAPE '!' AND k.geburt = '' AND k.aktiv = 0"));
 
     // The cursor is a table: it can be queried and joined.
     EXPECT_EQ(rows(QStringLiteral("SELECT c.name, z.idnr FROM temp.curKi c JOIN main.bozeit z ON z.kindnr = c.kindnr "
