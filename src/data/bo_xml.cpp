@@ -2,11 +2,15 @@
 // locks of a business object.
 #include "data/bo.h"
 
+#include "app/xapplication.h"
+
 #include "data/boenv.h"
 #include "data/chloghtml.h"
 #include "data/connection.h"
 #include "data/cursors.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
 #include "util/escape.h"
 #include "util/strings.h"
 
@@ -266,6 +270,7 @@ bool xbo::xmltods(const QString &element)
         ++end;
     if (element.mid(lt + 1, end - lt - 1) != cname.trimmed().toUpper())
         return false;
+    const bool mssql = goApp && goApp->cdbms.trimmed().compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0;
     for (const BoField &f : afields().fields()) {
         if (!ds.has(f.name))
             continue;
@@ -275,7 +280,15 @@ bool xbo::xmltods(const QString &element)
         } else if (raw.trimmed().isEmpty()) {
             ds.set(f.name, Value::emptyOf(f.type));
         } else {
-            ds.set(f.name, strtotype(Value(fsReXMLIntern(raw)), f.type));
+            Value v = strtotype(Value(fsReXMLIntern(raw)), f.type);
+            if (v.isNull())
+                return MsgErr(QStringLiteral("Der Wert des Feldes ") + f.name.toUpper() +
+                              QStringLiteral(" liegt außerhalb des zulässigen Bereichs: ") + raw.trimmed().left(40));
+            // MS SQL Server takes no date before 1900 or after 2099.
+            if (f.type == u'D' && mssql && v.toDate().isValid() &&
+                (v.toDate() < QDate(1900, 1, 1) || v.toDate() > QDate(2099, 12, 31)))
+                v = Value(correctDate(v.toDate()));
+            ds.set(f.name, v);
         }
     }
     return true;

@@ -57,7 +57,8 @@ struct BackupSwitches
 // element is left out (empty text, false, 0, empty date). Amounts keep their
 // third and fourth decimal when they have them, so that no amount is rounded.
 QString backupValueText(const Value &v, QChar type, bool utf8);
-// The reverse: the element text of a field of that type as a value.
+// The reverse: the element text of a field of that type as a value; a null value
+// for a number that is no number or lies beyond its type's range.
 Value backupTextValue(const QString &text, QChar type);
 
 // Writes the set of the active client (current session) into the folder.

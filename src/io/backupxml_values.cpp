@@ -345,16 +345,20 @@ Value backupTextValue(const QString &text, QChar type)
             return Value(n);
         QString d = t;
         d.replace(u',', u'.');
-        return Value(qint64(std::llround(d.toDouble())));
+        const double r = std::round(d.toDouble());
+        if (!std::isfinite(r) || r >= 9223372036854775807.0 || r < -9223372036854775807.0)
+            return Value();
+        return Value(qint64(r));
     }
     case 'N': {
         QString d = t;
         d.replace(u',', u'.');
-        return Value(d.toDouble());
+        const double r = d.toDouble();
+        return std::isfinite(r) ? Value(r) : Value();
     }
     case 'Y': {
         const auto m = Money::parse(t);
-        return Value(m ? *m : Money());
+        return m ? Value(*m) : Value();
     }
     default:
         return Value(fsReXMLIntern(text));

@@ -284,6 +284,13 @@ bool ximport::read()
         const QChar type = bo.afields.at(i).type.isNull() ? QChar(u'C') : bo.afields.at(i).type;
         const auto it = arawfields.constFind(m_upper.at(i));
         bo.ds[i] = it == arawfields.constEnd() ? Value::emptyOf(type) : backupTextValue(*it, type);
+        if (bo.ds[i].isNull() && (type == u'I' || type == u'N' || type == u'Y')) {
+            damaged(QStringLiteral("Die Datei '%1' enthält im Feld ") + m_upper.at(i) +
+                    QStringLiteral(" des Datensatzes ") + openTag +
+                    QStringLiteral(" einen Wert außerhalb des zulässigen Bereichs."));
+            cerror += QStringLiteral(": ") + it->trimmed().left(40);
+            return false;
+        }
     }
     if (nmannr > 0 && m_mnr >= 0)
         bo.setAt(m_mnr, Value(nmannr));

@@ -50,7 +50,10 @@ void boWeekTimes::setcell(int row, int col, const QString &text)
 
 int boWeekTimes::celltime(int row, int col) const
 {
-    return timetonum(cell(row, col));
+    // A cell that holds no time of day (a long run of digits, 25:00, 10:75) counts
+    // as empty, so that the sums of the week stay times of a week.
+    const int t = timetonum(cell(row, col));
+    return t > 2400 || t % 100 > 59 ? 0 : t;
 }
 
 QString boWeekTimes::timestostr() const

@@ -22,9 +22,15 @@ double roundHalfAway(double value, int decimals)
     return r / p;
 }
 
+bool Money::inRange(double value)
+{
+    // The currency range: +-922,337,203,685,477.5807.
+    return std::isfinite(value) && std::fabs(value) < 922337203685477.0;
+}
+
 Money Money::fromDouble(double value)
 {
-    if (!std::isfinite(value))
+    if (!inRange(value))
         return Money();
     return fromUnits(qint64(roundHalfAway(value, 4) * kScale + (value >= 0 ? 0.5 : -0.5)) );
 }
@@ -68,10 +74,13 @@ std::optional<Money> Money::parse(QStringView text)
     if (intPart.isEmpty() && fracPart.isEmpty())
         return std::nullopt;
     qint64 whole = 0;
+    bool overflow = false;
     for (QChar c : intPart) {
         if (!c.isDigit())
             return std::nullopt;
-        whole = whole * 10 + c.digitValue();
+        // Digits beyond the currency range are read to the end, then refused.
+        overflow = overflow || __builtin_mul_overflow(whole, 10, &whole) ||
+                   __builtin_add_overflow(whole, c.digitValue(), &whole);
     }
     qint64 frac = 0;
     int digits = 0;
@@ -89,7 +98,10 @@ std::optional<Money> Money::parse(QStringView text)
     }
     for (int i = qMin(digits, 4); i < 4; ++i)
         frac *= 10;
-    qint64 units = whole * kScale + frac + (roundUp ? 1 : 0);
+    qint64 units = 0;
+    if (overflow || __builtin_mul_overflow(whole, kScale, &units) ||
+        __builtin_add_overflow(units, frac + (roundUp ? 1 : 0), &units))
+        return std::nullopt;
     return fromUnits(negative ? -units : units);
 }
 

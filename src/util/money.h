@@ -25,10 +25,13 @@ public:
     }
     static constexpr Money fromCents(qint64 cents) { return fromUnits(cents * 100); }
     static constexpr Money fromWhole(qint64 euros) { return fromUnits(euros * kScale); }
-    // Rounded half away from zero to 1/10000.
+    // Rounded half away from zero to 1/10000; 0 outside the currency range.
     static Money fromDouble(double value);
+    // Whether the number lies within the currency range (about +-9.2e14).
+    static bool inRange(double value);
     // Reads "1.234,56", "-12,5", "1234.56", "12" (blanks ignored); a text holding
-    // both separators takes the last one as the decimal separator. nullopt when no number.
+    // both separators takes the last one as the decimal separator. nullopt when no number
+    // and for an amount beyond the currency range.
     static std::optional<Money> parse(QStringView text);
 
     constexpr qint64 units() const { return m_units; }

@@ -280,6 +280,15 @@ static QDateTime parseDateTimeText(const QString &raw)
     return QDateTime(d, time);
 }
 
+// A whole number rounded half away from zero; null beyond the 64-bit range.
+static Value wholeValue(double d)
+{
+    const double r = roundHalfAway(d, 0);
+    if (!std::isfinite(r) || r >= 9223372036854775807.0 || r < -9223372036854775807.0)
+        return Value();
+    return Value(qint64(r));
+}
+
 Value strtotype(const Value &v, QChar type)
 {
     const QChar want = type.toUpper();
@@ -291,9 +300,10 @@ Value strtotype(const Value &v, QChar type)
         if (want == u'N')
             return Value(v.toDouble());
         if (want == u'Y')
-            return Value(v.toMoney());
-        return Value(v.isMoney() ? qint64(v.toMoney().rounded(0).units() / Money::kScale)
-                                 : qint64(roundHalfAway(v.toDouble(), 0)));
+            return v.isInt() || v.isBool() || Money::inRange(v.toDouble()) ? Value(v.toMoney()) : Value();
+        if (v.isMoney())
+            return Value(qint64(v.toMoney().rounded(0).units() / Money::kScale));
+        return wholeValue(v.toDouble());
     }
     const QString text = v.isString() ? v.toString() : typetostr(v);
     const QString t = trimBlanks(text);
@@ -307,9 +317,11 @@ Value strtotype(const Value &v, QChar type)
     case 'N':
         return Value(leadingNumber(t, nullptr));
     case 'I':
-        return Value(qint64(roundHalfAway(leadingNumber(t, nullptr), 0)));
-    case 'Y':
-        return Value(Money::fromDouble(leadingNumber(t, nullptr)));
+        return wholeValue(leadingNumber(t, nullptr));
+    case 'Y': {
+        const double d = leadingNumber(t, nullptr);
+        return Money::inRange(d) ? Value(Money::fromDouble(d)) : Value();
+    }
     case 'M':
         return Value::memo(text);
     default:

@@ -33,7 +33,9 @@ QString typetostr(const Value &v);
 QString typetodispstr(const Value &v);
 // As typetostr, but a date as yyyy-mm-dd ("" when empty).
 QString typetoJSONstr(const Value &v);
-// Converts a value to the field type letter (C M N I Y D T L); see strings.cpp.
+// Converts a value to the field type letter (C M N I Y D T L); see strings.cpp. A
+// number beyond the range of I (64 bits) or Y (the currency range) gives a null
+// value, which callers refuse rather than store a wrong number.
 Value strtotype(const Value &v, QChar type);
 
 // True for null, empty or blank text, 0, false, an empty date, 01.01.0001.

@@ -116,6 +116,9 @@ TEST_F(XimportTest, FileThatBreaksOffTellsWhy)
         {head + "<KIND>\r\n  <KINDNR>2</KINDNR>\r\n", 1, "endet mitten im Datensatz <KIND>"},
         {head, 1, "das Element </KINDER> fehlt"},
         {"<?xml version=\"1.0\" ?>\r\n<GRUPPEN>\r\n</GRUPPEN>\r\n", 0, "enthält nicht das Element <KINDER>"},
+        {"<?xml version=\"1.0\" ?>\r\n<KINDER>\r\n<KIND>\r\n  <KINDNR>100000000000000000000000</KINDNR>\r\n</KIND>\r\n"
+         "</KINDER>\r\n",
+         0, "im Feld KINDNR des Datensatzes <KIND> einen Wert außerhalb des zulässigen Bereichs"},
     };
     for (const auto &c : cases) {
         QFile f(set() + QStringLiteral("/kind.xml"));

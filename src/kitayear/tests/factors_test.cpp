@@ -96,6 +96,14 @@ TEST_F(WeekTimes, ReadSumWriteAndStrings)
     wt.strtotimes(QString());
     EXPECT_EQ(wt.summinutes(), 0);
     EXPECT_EQ(wt.cbelstr, QStringLiteral("00000"));
+    // A cell that holds no time of day counts as empty, whatever its digits.
+    QStringList days;
+    for (int d = 0; d < 7; ++d)
+        days << QStringLiteral("07:30|12:30|99999999999|0001");
+    wt.strtotimes(days.join(u'#'));
+    EXPECT_EQ(wt.summinutes(), 5 * 300);
+    wt.strtotimes(QStringLiteral("07:30|25:00|10:75|12:00"));
+    EXPECT_EQ(wt.summinutes(), 0);
     wt.strtotimes(QStringLiteral("07:30|12:30|13:30|16:00#0730|12:30||#7.30|12:30"));
     EXPECT_EQ(wt.summinutes(), 300 + 150 + 300 + 300);
     EXPECT_EQ(wt.cbelstr, QStringLiteral("11100"));

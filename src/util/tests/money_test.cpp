@@ -30,6 +30,12 @@ TEST(Money, FromDoubleAndParse)
     EXPECT_EQ(Money::fromDouble(-0.125).rounded(2), Money::fromCents(-13));
     EXPECT_EQ(Money::parse(u"1.234,56"), Money::fromCents(123456));
     EXPECT_EQ(Money::parse(u"-12,5"), Money::fromCents(-1250));
+    // Beyond the currency range there is no amount, never a wrapped one.
+    for (const char16_t *t : {u"9999999999999999,99", u"12345678901234567890", u"-922337203685478",
+                              u"99999999999999999999999999999999999999999"})
+        EXPECT_EQ(Money::parse(t), std::nullopt) << QString::fromUtf16(t).toStdString();
+    EXPECT_EQ(Money::parse(u"922337203685477,5807"), Money::fromUnits(9223372036854775807LL));
+    EXPECT_EQ(Money::parse(u"-922.337.203.685.477,58"), Money::fromUnits(-9223372036854775800LL));
     EXPECT_EQ(Money::parse(u"1234.56"), Money::fromCents(123456));
     EXPECT_EQ(Money::parse(u"1.234.567"), Money::fromWhole(1234567));
     EXPECT_EQ(Money::parse(u"12,34567"), Money::fromUnits(123457));
