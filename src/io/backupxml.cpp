@@ -1,5 +1,6 @@
 #include "io/backupxml.h"
 
+#include "app/xprofile.h"
 #include "data/connection.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
@@ -866,17 +867,14 @@ bool migrate2xml(const QString &cPath, const QString &, xzip *zipAhead)
 
 bool settings2xml(const QString &cMainNode, const QString &cIniPath, const QString &cPath)
 {
-    QFile ini(folderOf(cIniPath) + QStringLiteral("diva.ini"));
-    if (!ini.exists())
+    // UTF-8 as the profile writes it, the Windows code page of older installations.
+    QStringList lines;
+    if (!ini::readLines(folderOf(cIniPath) + QStringLiteral("diva.ini"), lines))
         return true;
-    if (!ini.open(QIODevice::ReadOnly))
-        return true;
-    QStringDecoder dec("windows-1252");
-    const QString text = dec.decode(ini.readAll());
     SetFile out(folderOf(cPath) + QStringLiteral("settings.xml"), true);
     out.add(kDeclUtf8 + kCrLf + u'<' + cMainNode + u'>' + kCrLf);
     QString section;
-    for (QString line : text.split(u'\n')) {
+    for (QString line : lines) {
         line = line.trimmed();
         if (line.startsWith(u'[')) {
             if (!section.isEmpty())

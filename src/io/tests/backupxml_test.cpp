@@ -43,6 +43,36 @@ TEST(BackupValueText, TableOfCases)
     }
 }
 
+TEST(SettingsXml, IniLinesBecomeParamsInUtf8)
+{
+    TempDir dir;
+    QFile ini(dir.path() + QStringLiteral("/diva.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Allgemein]\r\nEinrichtung = Kita Mühle & Söhne\r\n# Kommentar=x\r\n* Stern=y\r\n"
+                             "Leer=\r\n=ohne Schlüssel\r\n[ODBC-Connection]\r\nSQLDBMS=MSSQL\r\n")
+                  .toUtf8());
+    ini.close();
+    ASSERT_TRUE(settings2xml(QStringLiteral("SETTINGS"), dir.path(), dir.path()));
+    QFile out(dir.path() + QStringLiteral("/settings.xml"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(out.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<PARAM KEY=\"Einrichtung\">Kita Mühle &amp; Söhne</PARAM>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ODBC-CONNECTION>\r\n    <PARAM KEY=\"SQLDBMS\">MSSQL</PARAM>\r\n  "
+                                            "</ODBC-CONNECTION>")))
+        << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<PARAM ")), 2); // comments, empty values and keys give none
+    out.close();
+
+    // An ini of an older installation in the Windows code page reads as well.
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Allgemein]\r\nOrt=M\xfchlheim\r\n");
+    ini.close();
+    ASSERT_TRUE(settings2xml(QStringLiteral("SETTINGS"), dir.path(), dir.path()));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(out.readAll()).contains(QStringLiteral(">Mühlheim</PARAM>")));
+}
+
 class TableXmlTest : public ClientTest
 {
 protected:
