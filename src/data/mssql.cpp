@@ -116,14 +116,23 @@ bool xodbcmssql::getfieldsdef(const QString &table)
 
 QString xodbcmssql::constraintsOfColumnSql()
 {
-    // Every default and check constraint that belongs to exactly this column, found
-    // through the catalogue's links rather than by the pattern of its name.
-    return QStringLiteral(
-        "SELECT o.name AS name FROM sys.objects o JOIN sys.columns c ON c.object_id = o.parent_object_id "
-        "LEFT JOIN sys.default_constraints d ON d.object_id = o.object_id "
-        "LEFT JOIN sys.check_constraints k ON k.object_id = o.object_id "
-        "WHERE o.type_desc LIKE '%CONSTRAINT' AND o.parent_object_id = OBJECT_ID(?) AND c.name = ? "
-        "AND (d.parent_column_id = c.column_id OR k.parent_column_id = c.column_id)");
+    // Constraints of every kind (default, check, foreign key, unique, primary key) by
+    // their name, which holds table and column between underscores.
+    return QStringLiteral("SELECT name FROM sys.objects WHERE type_desc LIKE '%CONSTRAINT' AND name LIKE ?");
+}
+
+QStringList xodbcmssql::constraintNamePatterns(const QString &table, const QString &field)
+{
+    // The server cuts long column names in the names it makes up: the search tries
+    // the name, then its first 8, then its first 6 characters.
+    const QString f = field.trimmed();
+    QStringList out;
+    for (const QString &part : {f, f.left(8), f.left(6)}) {
+        const QString p = QStringLiteral("%[_]") + table.trimmed() + QStringLiteral("[_]%[_]") + part + QStringLiteral("[_]%");
+        if (!out.contains(p))
+            out << p;
+    }
+    return out;
 }
 
 QString xodbcmssql::dropConstraintSql(const QString &table, const QString &name)
@@ -148,16 +157,19 @@ QString xodbcmssql::dropIndexSql(const QString &table, const QString &index)
 
 void xodbcmssql::dropconstraints(const QString &table, const QString &field)
 {
-    if (!sqlselect(constraintsOfColumnSql(), QStringLiteral("curCN"), {table.trimmed(), field.trimmed()}))
+    for (const QString &pattern : constraintNamePatterns(table, field)) {
+        if (!sqlselect(constraintsOfColumnSql(), QStringLiteral("curCN"), {pattern}))
+            continue;
+        Session *s = currentSession();
+        QueryResult r;
+        if (s && s->isOpen()) {
+            cursor::read(s->connection(), QStringLiteral("curCN"), r);
+            cursor::drop(s->connection(), QStringLiteral("curCN"));
+        }
+        for (const auto &row : r.rows)
+            dropconstraint(table, row.value(0).toString().trimmed());
         return;
-    Session *s = currentSession();
-    QueryResult r;
-    if (s && s->isOpen())
-        cursor::read(s->connection(), QStringLiteral("curCN"), r);
-    if (s && s->isOpen())
-        cursor::drop(s->connection(), QStringLiteral("curCN"));
-    for (const auto &row : r.rows)
-        dropconstraint(table, row.value(0).toString().trimmed());
+    }
 }
 
 bool xodbcmssql::dropconstraint(const QString &table, const QString &name)

@@ -35,6 +35,8 @@ public:
     // The statements behind the schema operations (names from the server's own
     // catalogue are quoted; values are bound).
     static QString constraintsOfColumnSql();
+    // The name patterns of a column's constraints, in the order they are tried.
+    static QStringList constraintNamePatterns(const QString &table, const QString &field);
     static QString dropConstraintSql(const QString &table, const QString &name);
     static QString isConstraintSql();
     static QString indexSql();

@@ -4,6 +4,7 @@
 #include "data/mssql.h"
 #include "data/odbc.h"
 #include "data/systables.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <limits>
 
 namespace kita {
 
@@ -420,6 +422,58 @@ bool xupdatesql::addcolumn(const QString &tableIn, const QString &columnIn, cons
     return false;
 }
 
+namespace {
+
+struct ReportedType
+{
+    QString kind;
+    qint64 size = 0;  // text length, integer rank or whole digits
+    qint64 scale = 0; // decimals
+};
+
+// A server type as a kind with a size to compare. Texts of every kind are one kind
+// (the MS SQL catalogue reports char and varchar by their length alone).
+ReportedType reportedType(const QString &typeIn)
+{
+    const QString type = typeIn.trimmed().toLower();
+    const qsizetype open = type.indexOf(u'(');
+    const QString name = (open < 0 ? type : type.left(open)).section(u' ', 0, 0);
+    const QStringList args = open < 0 ? QStringList() : type.mid(open + 1).section(u')', 0, 0).split(u',');
+    const auto arg = [&args](int i) {
+        const QString a = args.value(i).trimmed();
+        return a == u"max" || a == u"-1" ? std::numeric_limits<qint64>::max() : a.toLongLong();
+    };
+    static const QStringList ints = {QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
+                                     QStringLiteral("int"), QStringLiteral("bigint")};
+    if (ints.contains(name))
+        return {QStringLiteral("integer"), ints.indexOf(name), 0};
+    if (name == u"char" || name == u"varchar")
+        return {QStringLiteral("text"), arg(0), 0};
+    if (name == u"text")
+        return {QStringLiteral("text"), 65535, 0};
+    if (name == u"mediumtext")
+        return {QStringLiteral("text"), 16777215, 0};
+    if (name == u"longtext")
+        return {QStringLiteral("text"), std::numeric_limits<qint64>::max(), 0};
+    if (name == u"decimal" || name == u"numeric")
+        return {QStringLiteral("decimal"), arg(0) - arg(1), arg(1)};
+    if (name == u"money")
+        return {QStringLiteral("decimal"), 15, 4};
+    return {type, 0, 0};
+}
+
+} // namespace
+
+bool serverColumnNeedsChange(const QString &reported, const QString &rendered)
+{
+    if (reported.trimmed().compare(rendered.trimmed(), Qt::CaseInsensitive) == 0)
+        return false;
+    const ReportedType r = reportedType(reported), want = reportedType(rendered);
+    if (r.kind != want.kind)
+        return true;
+    return r.size < want.size || r.scale < want.scale;
+}
+
 bool xupdatesql::altercolumn(const QString &tableIn, const QString &columnIn, const QString &type, int width,
                              int decimals)
 {
@@ -431,7 +485,9 @@ bool xupdatesql::altercolumn(const QString &tableIn, const QString &columnIn, co
         addcolumn(table, column, type, width, decimals);
         return false;
     }
-    if (getfieldtype(column) == expected)
+    // A column that holds at least what the catalogue asks for is left as it is: a
+    // database of the original program keeps its wider columns.
+    if (!serverColumnNeedsChange(getfieldtype(column), expected))
         return false;
     if (m_c.sqlDialect() == SqlDialect::MySql) {
         send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) + QStringLiteral(" MODIFY COLUMN ")
@@ -578,9 +634,18 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
         {QStringLiteral("termin"), QStringLiteral("extguid")}, {QStringLiteral("portal"), QStringLiteral("vgnr")},
         {QStringLiteral("dienstwt"), QStringLiteral("dpnr")},  {QStringLiteral("rechnblk"), QStringLiteral("mnr")},
         {QStringLiteral("rechnpos"), QStringLiteral("mnr")},   {QStringLiteral("chlog"), QStringLiteral("ref2key")}};
+    // The tables of the duty roster and of invoices belong to their modules.
+    static const QStringList roster = {QStringLiteral("diensta"), QStringLiteral("dienstp"),
+                                       QStringLiteral("dienstwt"), QStringLiteral("dienstz")};
+    static const QStringList invoices = {QStringLiteral("rechnung"), QStringLiteral("rechnblk"),
+                                         QStringLiteral("rechnpos")};
+    const bool rosterOn = appContext().option(QStringLiteral("ldienstplan")).toBool();
+    const bool invoicesOn = appContext().option(QStringLiteral("lrechnungen")).toBool();
     for (const QString &name : Catalogue::instance().tableNames()) {
         const TableDef *t = Catalogue::instance().table(name);
         const QString table = serverTableName(t->name);
+        if ((!rosterOn && roster.contains(table)) || (!invoicesOn && invoices.contains(table)))
+            continue;
         if (!up.istable(table)) {
             up.addtable(table, serverCreateTableSql(d, *t, odbc.lfieldslowercase));
             continue;

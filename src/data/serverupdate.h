@@ -25,6 +25,10 @@ QString serverColumnType(SqlDialect dialect, QChar type, int width, int decimals
 // The column clause: NOT NULL with the empty value as default (MS SQL: dates
 // NULL by default, an empty date is NULL there).
 QString serverColumnDefault(SqlDialect dialect, QChar type);
+// Whether a column of the reported type must be changed to hold the rendered one:
+// when it is of another kind (a number for a text, a date for a number) or narrower
+// (fewer characters, a smaller integer, fewer whole digits or decimals).
+bool serverColumnNeedsChange(const QString &reported, const QString &rendered);
 // Column name as the server keeps it: upper case, or lower case with lowerCase.
 QString serverColumnName(const QString &name, bool lowerCase = false);
 // Table name: without folder, path macro and extension, trimmed, lower case.

@@ -82,6 +82,11 @@ QString goldenText()
 
     out += QStringLiteral("== schema operations\r\n");
     out += xodbcmssql::constraintsOfColumnSql() + QStringLiteral("\r\n");
+    out += xodbcmssql::constraintNamePatterns(QStringLiteral("beitrart"), QStringLiteral("BERFORMEL"))
+               .join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n");
+    out += xodbcmssql::constraintNamePatterns(QStringLiteral("kind"), QStringLiteral("NAME")).join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n");
     out += xodbcmssql::dropConstraintSql(QStringLiteral("portalm"), QStringLiteral("FK_portalm_kind")) + QStringLiteral("\r\n");
     out += xodbcmssql::isConstraintSql() + QStringLiteral("\r\n");
     out += xodbcmssql::indexSql() + QStringLiteral("\r\n");
@@ -109,6 +114,41 @@ TEST(MsSqlText, ScriptLiteralsTranslationsAndStatementsMatchTheGoldenText)
     const QStringList want = golden.split(QStringLiteral("\r\n")), got = actual.split(QStringLiteral("\r\n"));
     for (qsizetype i = 0; i < qMax(want.size(), got.size()); ++i)
         EXPECT_EQ(got.value(i).toStdString(), want.value(i).toStdString()) << "line " << i + 1;
+}
+
+TEST(ServerColumns, OnlyNarrowerColumnsOrOtherKindsAreChanged)
+{
+    const struct
+    {
+        const char *reported, *rendered;
+        bool change;
+    } cases[] = {
+        {"varchar(30)", "varchar(30)", false},
+        {"varchar(60)", "varchar(30)", false},
+        {"varchar(20)", "varchar(30)", true},
+        {"char(8)", "varchar(12)", true},
+        {"varchar(12)", "char(8)", false},
+        {"varchar(max)", "varchar(2000)", false},
+        {"char(-1)", "varchar(2000)", false},
+        {"text", "mediumtext", true},
+        {"longtext", "mediumtext", false},
+        {"int(11)", "int(4)", false},
+        {"bigint(20)", "int(11)", false},
+        {"tinyint(3)", "int(11)", true},
+        {"int", "tinyint", false},
+        {"decimal(12,4)", "decimal(6,2)", false},
+        {"decimal(6,1)", "decimal(6,2)", true},
+        {"decimal(5,2)", "decimal(6,2)", true},
+        {"money", "money", false},
+        {"int(11)", "varchar(10)", true},
+        {"varchar(10)", "int(11)", true},
+        {"date", "datetime", true},
+        {"datetime", "date", true},
+        {"tinyint(1)", "tinyint(1)", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(serverColumnNeedsChange(QString::fromLatin1(c.reported), QString::fromLatin1(c.rendered)), c.change)
+            << c.reported << " for " << c.rendered;
 }
 
 TEST(ServerLiterals, WholeNumbersRoundHalvesAwayFromZeroOnBothServers)

@@ -8,6 +8,7 @@
 #include "data/systables.h"
 #include "server/mariadbenv.h"
 #include "support/tempdir.h"
+#include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
 #include <QFile>
@@ -136,6 +137,41 @@ TEST_F(ServerSchema, UpdateAddsMissingColumnsAndReportsAStepThatFailed)
     ASSERT_TRUE(c().exec(QStringLiteral("DELETE FROM reg")));
     EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
     EXPECT_EQ(columnType(QStringLiteral("reg"), QStringLiteral("refnr")), QStringLiteral("int(11)"));
+}
+
+TEST_F(ServerSchema, UpdateHonoursTheModulesAndKeepsWiderColumns)
+{
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx(&ctx);
+    ASSERT_TRUE(createServerSchema(c()));
+    const QStringList gated = {"diensta", "dienstp", "dienstwt", "dienstz", "rechnung", "rechnblk", "rechnpos"};
+    for (const QString &t : gated)
+        ASSERT_TRUE(c().exec(QStringLiteral("DROP TABLE ") + t));
+    // A database of the original program: wider columns, one narrower, one of another kind.
+    for (const char *sql : {"ALTER TABLE reg MODIFY GRUP varchar(60) NOT NULL default ''",
+                            "ALTER TABLE reg MODIFY REFNR bigint NOT NULL default 0",
+                            "ALTER TABLE reg MODIFY NAME varchar(20) NOT NULL default ''",
+                            "ALTER TABLE reg MODIFY SECT date NULL"})
+        ASSERT_TRUE(c().exec(QString::fromLatin1(sql))) << sql;
+
+    ctx.setOption(QStringLiteral("ldienstplan"), Value(false));
+    ctx.setOption(QStringLiteral("lrechnungen"), Value(false));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    for (const QString &t : gated)
+        EXPECT_FALSE(c().tableExists(t)) << t.toStdString();
+    EXPECT_EQ(columnType(QStringLiteral("reg"), QStringLiteral("grup")), QStringLiteral("varchar(60)"));
+    EXPECT_EQ(columnType(QStringLiteral("reg"), QStringLiteral("refnr")), QStringLiteral("bigint(20)"));
+    EXPECT_EQ(columnType(QStringLiteral("reg"), QStringLiteral("name")), QStringLiteral("varchar(80)"));
+    EXPECT_EQ(columnType(QStringLiteral("reg"), QStringLiteral("sect")), QStringLiteral("char(8)"));
+
+    ctx.setOption(QStringLiteral("ldienstplan"), Value(true));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    for (const QString &t : gated)
+        EXPECT_EQ(c().tableExists(t), t.startsWith(u'd')) << t.toStdString();
+    ctx.setOption(QStringLiteral("lrechnungen"), Value(true));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    for (const QString &t : gated)
+        EXPECT_TRUE(c().tableExists(t)) << t.toStdString();
 }
 
 TEST_F(ServerSchema, GeneratedTableScriptRunsOnTheServer)
