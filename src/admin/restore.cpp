@@ -9,6 +9,7 @@
 #include "io/backupxml.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,60 +112,91 @@ bool removeTree(const QString &path)
 
 } // namespace
 
-bool deleteallmansets(bool)
+bool tabledeletemansets(const QString &cDataBO, const QString &cRefField)
+{
+    Session *s = currentSession();
+    const BackupTable *bt = backupTableOfBo(cDataBO);
+    if (!s || !s->isOpen() || !bt)
+        return false;
+    const qint64 mannr = appContext().clientNumber();
+    if (mannr <= 0)
+        return true;
+    Connection &c = s->connection();
+    const QString schema = bt->system() ? sysSchema() : QStringLiteral("main");
+    if (!c.tableExists(bt->table, schema))
+        return true;
+    // In a client's own database every row of its tables is the client's.
+    if (!bt->system() && boMultipleDatabases())
+        return c.exec(QStringLiteral("DELETE FROM main.") + bt->table);
+    const QList<ColumnInfo> cols = c.tableColumns(bt->table, schema);
+    const auto numeric = [&cols](const QString &name) {
+        for (const ColumnInfo &ci : cols)
+            if (ci.name.compare(name, Qt::CaseInsensitive) == 0)
+                return ci.type == u'I' || ci.type == u'N';
+        return false;
+    };
+    QString column = cRefField.trimmed();
+    if (column.isEmpty())
+        column = numeric(QStringLiteral("mnr")) ? QStringLiteral("mnr")
+                 : numeric(QStringLiteral("mannr")) ? QStringLiteral("mannr")
+                                                    : QString();
+    if (column.isEmpty())
+        return true; // no client column: not the client's table
+    bool known = false;
+    for (const ColumnInfo &ci : cols)
+        known = known || ci.name.compare(column, Qt::CaseInsensitive) == 0;
+    if (!known)
+        return true;
+    return c.exec(QStringLiteral("DELETE FROM ") + schema + u'.' + bt->table + QStringLiteral(" WHERE \"") + column +
+                      QStringLiteral("\" = ?"),
+                  {Value(mannr)});
+}
+
+bool deleteallmansets(bool lDeleteAll)
 {
     Session *s = currentSession();
     if (!s || !s->isOpen())
         return false;
-    Connection &c = s->connection();
-    const qint64 mannr = appContext().clientNumber();
     const BackupSwitches sw = BackupSwitches::current();
-    QStringList tables = {"aktgru",  "anstell",  "archiv",   "bbeleg",   "belegung", "blauf",   "bpos",    "dta",
-                          "erzber",  "gruki",    "grultg",   "gruppe",   "kategori", "kijas",   "portalm", "portal",
-                          "kind",    "adressen", "kindbetr", "mabfun",   "funktion", "merkmal", "mitarb",  "schule",
-                          "szahlung", "smandat", "sepa",     "termin",   "zahlung",  "zahleing", "bartbetr", "beitrart",
-                          "bvorlage", "beitrsma", "gemeinde", "jugamt",  "sprache",  "analyse", "angb",    "anjy",
-                          "anki",    "anpe"};
+    prompter().statusOpen(QStringLiteral("VelnarDIVA"), QStringLiteral("Daten des Mandanten löschen"));
+    QStringList bos = {"boAktgru",  "boAnstell", "boArchiv",   "boBBeleg",  "boBelegung", "boBLauf",
+                       "boBPos",    "boDta",     "boErzber",   "boGruki",   "boGrultg",   "boGruppe",
+                       "boKategori", "boKijas",  "boPortalm",  "boPortal",  "boKind",     "boAdresse",
+                       "boKindbetr", "boMabfun", "boFunktion", "boMerkmal", "boMitarb",   "boSchule",
+                       "boSZahlung", "boSMandat", "boSEPA",    "boTermin",  "boZahlung",  "boZahleing"};
     if (sw.lessen)
-        tables << QStringLiteral("essenart") << QStringLiteral("essenbuc");
+        bos << QStringLiteral("boEssenart") << QStringLiteral("boEssenbuc");
     if (sw.ldienstplan)
-        tables << QStringLiteral("diensta") << QStringLiteral("dienstp") << QStringLiteral("dienstwt")
-               << QStringLiteral("dienstz");
+        bos << QStringLiteral("boDienstA") << QStringLiteral("boDienstP") << QStringLiteral("boDienstWT")
+            << QStringLiteral("boDienstZ");
+    // Fee types, amounts, templates, schemes, municipalities, youth offices, schools
+    // and languages may be common to all clients; schools went above in any case.
+    if (!appContext().option(QStringLiteral("lsinglebasedata")).toBool())
+        bos << QStringLiteral("boBartbetr") << QStringLiteral("boBeitrart") << QStringLiteral("boBVorlage")
+            << QStringLiteral("boBeitrsma") << QStringLiteral("boGemeinde") << QStringLiteral("boJugamt")
+            << QStringLiteral("boSchule") << QStringLiteral("boSprache");
+    if (!sw.llumo) {
+        bos << QStringLiteral("boAnalyse") << QStringLiteral("boAngb") << QStringLiteral("boAnjy")
+            << QStringLiteral("boAnki") << QStringLiteral("boAnpe");
+    } else if (lDeleteAll) {
+        for (const char *b : {"boAnalyse", "boAngb", "boAnjy", "boAnki", "boAnpe", "boEinrdv", "boEinricht",
+                              "boEinrjour", "boEinrzus", "boHaushalt", "boPerski", "boPersma", "boPersonal",
+                              "boPersub", "boPersvt"})
+            bos << QString::fromLatin1(b);
+    }
+    // A restore imports the invoices of the set again: the old ones go with the rest.
     if (sw.lrechnungen)
-        tables << QStringLiteral("rechnung") << QStringLiteral("rechnblk") << QStringLiteral("rechnpos");
-    for (const QString &t : tables) {
-        if (!c.tableExists(t, QStringLiteral("main")))
-            continue;
-        // In a client's own database every row is the client's.
-        const bool own = boMultipleDatabases();
-        const bool hasMnr = !own && [&] {
-            for (const ColumnInfo &ci : c.tableColumns(t, QStringLiteral("main")))
-                if (ci.name == u"mnr")
-                    return true;
-            return false;
-        }();
-        if (!own && !hasMnr)
-            continue;
-        if (!c.exec(QStringLiteral("DELETE FROM main.") + t + (own ? QString() : QStringLiteral(" WHERE mnr = ?")),
-                    own ? Params{} : Params{Value(mannr)}))
-            return false;
-    }
-    if (mannr <= 0)
-        return true;
-    QList<QPair<QString, QString>> sys = {{QStringLiteral("sysman"), QStringLiteral("parentnr")},
-                                          {QStringLiteral("sysmba"), QStringLiteral("mannr")},
-                                          {QStringLiteral("sysmpr"), QStringLiteral("mnr")}};
+        bos << QStringLiteral("boRechnung") << QStringLiteral("boRechnblk") << QStringLiteral("boRechnpos");
     if (sw.ltasks)
-        sys << qMakePair(QStringLiteral("tasks"), QStringLiteral("mannr"));
-    for (const auto &p : sys) {
-        if (!c.tableExists(p.first, sysSchema()))
-            continue;
-        if (!c.exec(QStringLiteral("DELETE FROM ") + sysSchema() + u'.' + p.first + QStringLiteral(" WHERE ") + p.second +
-                        QStringLiteral(" = ?"),
-                    {Value(mannr)}))
-            return false;
-    }
-    return true;
+        bos << QStringLiteral("boTask");
+    bool ok = true;
+    for (const QString &bo : bos)
+        ok = ok && (!backupTableOfBo(bo) || tabledeletemansets(bo));
+    // The client's areas, its bank accounts and its profiles.
+    ok = ok && tabledeletemansets(QStringLiteral("boSysman"), QStringLiteral("parentnr")) &&
+         tabledeletemansets(QStringLiteral("boSysmba")) && tabledeletemansets(QStringLiteral("boSysmpr"));
+    prompter().statusClose();
+    return ok;
 }
 
 xrestore::xrestore() = default;

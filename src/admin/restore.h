@@ -71,7 +71,14 @@ public:
 };
 
 // Empties the active client's tables and its rows of the shared system tables
-// (inside the caller's transaction); false on an SQL error.
+// (inside the caller's transaction); false on an SQL error. The base data shared
+// by all clients (option "lsinglebasedata") stay; the staff tables of the sibling
+// edition go only with lDeleteAll.
 bool deleteallmansets(bool lDeleteAll = false);
+// Deletes the active client's rows of the table of the business object cDataBO
+// ("boKind"): those whose client column (cRefField, else a numeric mnr, else a
+// numeric mannr) holds the client's number; in a client's own database every
+// row. A table without a client column is left alone. False on an SQL error.
+bool tabledeletemansets(const QString &cDataBO, const QString &cRefField = QString());
 
 } // namespace kita

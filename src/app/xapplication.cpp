@@ -249,6 +249,11 @@ void xapplication::setoptions()
                      Value(sysini.get(daten, QStringLiteral("Rechnungen")).trimmed().toUpper() != u"OFF"));
     optvalues.insert(QStringLiteral("lessen"),
                      Value(sysini.get(daten, QStringLiteral("Essen")).trimmed().toUpper() == u"ON"));
+    // With one database for all clients, SingleSD shares their base data of fees,
+    // municipalities, youth offices, languages and schools.
+    optvalues.insert(QStringLiteral("lsinglebasedata"),
+                     Value(sysini.get(kAllgemein, QStringLiteral("SingleDB")).trimmed().toUpper() == u"ON" &&
+                           sysini.get(kAllgemein, QStringLiteral("SingleSD")).trimmed().toUpper() == u"ON"));
     if (!optvalues.contains(QStringLiteral("ldienstplan")))
         optvalues.insert(QStringLiteral("ldienstplan"), Value(false));
     if (!optvalues.contains(QStringLiteral("ltasks")))

@@ -78,6 +78,19 @@ public:
     // Creation; false (after an alert) when the class or its table is not usable.
     bool init();
 
+    // Statements on the object's table in either mode, past hooks, audit fields and
+    // change log (to change or delete many rows by a condition). Conditions and lists
+    // are the program's own text in the local expression language; values are bound
+    // to its "?" places. True when at least one row was touched (an INSERT counts as
+    // touching); nsqlcount holds the number. A local failure gives false silently, a
+    // server error is shown.
+    bool sqlexec(const QString &statement, const QList<Value> &params = {});
+    bool sqldelete(const QString &condition, const QList<Value> &params = {});
+    bool sqlupdate(const QString &assignments, const QString &condition, const QList<Value> &params = {});
+    bool sqlinsert(const QString &fields, const QString &values, const QList<Value> &params = {});
+    // True when the object works on local tables.
+    bool isqormode() const { return cmode != u"o"; }
+
     // Record lifecycle.
     bool new_(const Value &arg = Value());
     bool read(const Value &key, bool reread = false);

@@ -459,6 +459,51 @@ TEST_F(BackupTest, DamagedTableFileFailsTheWholeRestoreNamesTheTableAndChangesNo
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+TEST_F(BackupTest, ClearingAClientInOneDatabaseKeepsOtherClientsAndSharedBaseData)
+{
+    Connection &c = session.connection();
+    setBoMultipleDatabases(false);
+    const QStringList probes = {"kind", "beitrart", "gemeinde", "schule", "sprache", "analyse"};
+    // Three rows in every table, the third of them another client's.
+    const auto fill = [&] {
+        for (const BackupTable &t : backupTables())
+            if (!t.system() || t.table == u"tasks" || t.table == u"sysmba" || t.table == u"sysmpr") {
+                const QString schema = t.system() ? QStringLiteral("sys.") : QStringLiteral("main.");
+                ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM ") + schema + t.table));
+            }
+        ASSERT_TRUE(fillClient(c, 1, 3));
+        for (const QString &t : probes)
+            ASSERT_TRUE(c.exec(QStringLiteral("UPDATE main.") + t + QStringLiteral(" SET mnr = 2 WHERE rowid = 3")));
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE sys.sysmba SET mannr = 2 WHERE rowid = 3")));
+    };
+    const auto counts = [&] {
+        QStringList out;
+        for (const QString &t : probes)
+            out << QString::number(c.selectValue(QStringLiteral("SELECT count(*) FROM main.") + t).toInt());
+        out << QString::number(c.selectValue(QStringLiteral("SELECT count(*) FROM sys.sysmba")).toInt());
+        return out.join(u',');
+    };
+    const struct
+    {
+        bool shared, lumo, deleteAll;
+        const char *left; // rows of kind, beitrart, gemeinde, schule, sprache, analyse, sysmba
+    } cases[] = {
+        {true, false, false, "1,3,3,1,3,1,1"},  // base data common to all clients stay
+        {true, true, false, "1,3,3,1,3,3,1"},   // the sibling edition keeps its analyses
+        {false, true, true, "1,1,1,1,1,1,1"},
+    };
+    for (const auto &k : cases) {
+        fill();
+        ctx.setOption(QStringLiteral("lsinglebasedata"), Value(k.shared));
+        ctx.setOption(QStringLiteral("llumo"), Value(k.lumo));
+        EXPECT_TRUE(deleteallmansets(k.deleteAll));
+        EXPECT_EQ(counts().toStdString(), k.left);
+    }
+    // The other client's rows are all still there.
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM main.kind WHERE mnr = 2")), Value(qint64(1)));
+    setBoMultipleDatabases(true);
+}
+
 TEST_F(BackupTest, RestorePasswordIsASettingWithTheFormerDefault)
 {
     EXPECT_EQ(xrestore::restorepassword(), QStringLiteral("tz4ql9wmo3"));

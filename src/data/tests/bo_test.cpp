@@ -1,4 +1,5 @@
 #include "bofixture.h"
+#include "app/xapplication.h"
 
 #include "data/changelog.h"
 #include "data/cursors.h"
@@ -288,6 +289,32 @@ TEST_F(BoTest, TextsThatLookLikeSyntaxAreStoredAndFoundUnchanged)
     EXPECT_EQ(bo.find(QStringLiteral("name"), QStringLiteral("x' OR '1'='1")), 0);
 }
 
+TEST_F(BoTest, StatementsChangeManyRowsByACondition)
+{
+    bokindtest bo;
+    for (const char *n : {"Anna", "Ben", "Cem"}) {
+        ASSERT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("name"), QString::fromUtf8(n));
+        ASSERT_TRUE(bo.write());
+    }
+    EXPECT_TRUE(bo.isqormode());
+    EXPECT_TRUE(bo.sqlupdate(QStringLiteral("vorname = ?"), QStringLiteral("name <> ?"), {QStringLiteral("x"), QStringLiteral("Cem")}));
+    EXPECT_EQ(bo.nsqlcount, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT name, vorname FROM main.bokind ORDER BY name")),
+              (QStringList{"Anna|x", "Ben|x", "Cem|"}));
+    // A condition that matches nothing touches no row and gives false.
+    EXPECT_FALSE(bo.sqldelete(QStringLiteral("name == ?"), {QStringLiteral("Niemand")}));
+    EXPECT_EQ(bo.nsqlcount, 0);
+    EXPECT_TRUE(bo.sqldelete(QStringLiteral("vorname == 'x' .and. name # 'Ben'")));
+    EXPECT_EQ(bo.nsqlcount, 1);
+    EXPECT_TRUE(bo.sqlinsert(QStringLiteral("kindnr, name"), QStringLiteral("?, ?"), {qint64(90), QStringLiteral("Dora")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name FROM main.bokind WHERE kindnr = 90")), QStringList{"90|Dora"});
+    // A statement that fails gives false without a message.
+    const qsizetype shown = prompter.messages().size();
+    EXPECT_FALSE(bo.sqlexec(QStringLiteral("UPDATE main.bokind SET nichtda = 1")));
+    EXPECT_EQ(prompter.messages().size(), shown);
+}
+
 TEST_F(BoTest, FindFindLikeAndNewIfNotExists)
 {
     bokindtest bo;
@@ -412,6 +439,26 @@ TEST_F(BoTest, RecordXmlRoundTripAndHtml)
     EXPECT_EQ(back.ds.value(QStringLiteral("betrag")).toMoney(), Money::fromCents(-5));
     EXPECT_EQ(back.ds.value(QStringLiteral("geburt")).toDate(), QDate(2021, 2, 3));
     EXPECT_EQ(back.ds.value(QStringLiteral("vorname")).toString(), QString());
+    // An amount beyond the currency range is refused with the field's name.
+    EXPECT_FALSE(back.xmltods(QStringLiteral("<KIND>\r  <BETRAG>9999999999999999,99</BETRAG>\r</KIND>")));
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("BETRAG"))) << prompter.messages().last().toStdString();
+    EXPECT_EQ(back.ds.value(QStringLiteral("betrag")).toMoney(), Money::fromCents(-5));
+
+    // MS SQL Server takes dates from 1900 to 2099 only: the date repair applies there alone.
+    const QString old = QStringLiteral("<KIND>\r  <GEBURT>01.01.0208</GEBURT>\r</KIND>");
+    const QString older = QStringLiteral("<KIND>\r  <GEBURT>03.05.1850</GEBURT>\r</KIND>");
+    ASSERT_TRUE(back.xmltods(older));
+    EXPECT_EQ(back.ds.value(QStringLiteral("geburt")).toDate(), QDate(1850, 5, 3));
+    {
+        xapplication app;
+        app.cdbms = QStringLiteral("MSSQL");
+        goApp = &app;
+        ASSERT_TRUE(back.xmltods(old));
+        EXPECT_EQ(back.ds.value(QStringLiteral("geburt")).toDate(), QDate(2008, 1, 1));
+        ASSERT_TRUE(back.xmltods(older));
+        EXPECT_FALSE(back.ds.value(QStringLiteral("geburt")).toDate().isValid());
+    }
 
     bo.ds.set(QStringLiteral("vorname"), QStringLiteral("<script>alert(1)</script>"));
     EXPECT_EQ(bo.dstohtml(), QStringLiteral("<table>\r<tr><td>Name</td><td><b>Weiß &amp; &lt;Söhne&gt;</b></td></tr>\r"
