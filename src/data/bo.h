@@ -90,6 +90,17 @@ public:
     bool sqlinsert(const QString &fields, const QString &values, const QList<Value> &params = {});
     // True when the object works on local tables.
     bool isqormode() const { return cmode != u"o"; }
+    // The key condition for key (default vkey): the key field compared with the
+    // key as a literal; a character key quoted so that its quotes cannot end it,
+    // any other key as a whole number.
+    QString getwherekey(const Value &key = Value());
+    // One INSERT line of a MySQL (dstosql) or MS SQL Server (dstomssql) script for
+    // the record in ds, or for the current row of the named cursor.
+    QString dstosql(const QString &cursorName = QString());
+    QString dstomssql(const QString &cursorName = QString());
+    // Stores every field of ds but the key into the row of vkey; true when the
+    // statement ran, also when the row has meanwhile gone.
+    bool updateds();
 
     // Record lifecycle.
     bool new_(const Value &arg = Value());

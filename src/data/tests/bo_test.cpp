@@ -315,6 +315,42 @@ TEST_F(BoTest, StatementsChangeManyRowsByACondition)
     EXPECT_EQ(prompter.messages().size(), shown);
 }
 
+TEST_F(BoTest, KeyConditionScriptLinesAndStoreOfTheRecordInTheTable)
+{
+    bobanktest bank;
+    ASSERT_TRUE(bank.init());
+    EXPECT_EQ(bank.getwherekey(QStringLiteral("O'Neil")), QStringLiteral("blz = 'O''Neil'"));
+    bank.ds.set(QStringLiteral("blz"), QStringLiteral("O'Neil"));
+    bank.ds.set(QStringLiteral("bez"), QStringLiteral("Spar \\ Kasse"));
+    EXPECT_EQ(bank.dstosql(), QStringLiteral("INSERT INTO bobank (BLZ, BEZ, ORT) VALUES ('O''Neil', 'Spar \\\\ Kasse', '');"));
+    EXPECT_EQ(bank.dstomssql(), QStringLiteral("INSERT INTO bobank (BLZ, BEZ, ORT) VALUES ('O''Neil', 'Spar \\ Kasse', '');"));
+    // From the current row of a cursor instead of the record.
+    QueryResult row;
+    row.columns = {ColumnInfo{QStringLiteral("blz"), u'C'}, ColumnInfo{QStringLiteral("bez"), u'C'}};
+    row.rows = {{Value(QStringLiteral("10020030")), Value(QStringLiteral("Volksbank"))}};
+    ASSERT_TRUE(cursor::createFrom(db(), QStringLiteral("curBank"), row));
+    EXPECT_EQ(bank.dstosql(QStringLiteral("curBank")),
+              QStringLiteral("INSERT INTO bobank (BLZ, BEZ, ORT) VALUES ('10020030', 'Volksbank', '');"));
+
+    bokindtest bo;
+    ASSERT_TRUE(bo.new_());
+    bo.ds.set(QStringLiteral("name"), QStringLiteral("Anna"));
+    ASSERT_TRUE(bo.write());
+    const Value key = bo.getkey();
+    EXPECT_EQ(bo.getwherekey(), QStringLiteral("kindnr = ") + key.toString());
+    EXPECT_EQ(bo.getwherekey(QStringLiteral("12")), QStringLiteral("kindnr = 12"));
+    // An empty date is the empty literal of each server.
+    EXPECT_TRUE(bo.dstosql().contains(QStringLiteral("'0000-00-00'"))) << bo.dstosql().toStdString();
+    EXPECT_TRUE(bo.dstomssql().contains(QStringLiteral(", NULL,"))) << bo.dstomssql().toStdString();
+
+    bo.ds.set(QStringLiteral("name"), QStringLiteral("Berta"));
+    ASSERT_TRUE(bo.updateds());
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name FROM main.bokind")), QStringList{key.toString() + QStringLiteral("|Berta")});
+    bo.vkey = Value(qint64(999)); // a row that has gone: the statement still ran
+    EXPECT_TRUE(bo.updateds());
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM main.bokind")), QStringList{"Berta"});
+}
+
 TEST_F(BoTest, FindFindLikeAndNewIfNotExists)
 {
     bokindtest bo;
