@@ -1,4 +1,5 @@
-// Business-object writes and data-reader reads against raw SQLite doing the same work.
+// Business-object writes against the SQLite C API and data-reader reads against raw
+// SQLite, each doing the same work.
 #include "data/bo.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <cstdio>
 #include <map>
+#include <sqlite3.h>
 
 namespace kita {
 namespace {
@@ -92,9 +94,12 @@ Env &env()
 
 std::map<std::string, double> g_seconds;
 
+// The best run of each side: the machine's other load only ever adds time.
 void record(const std::string &name, double s)
 {
-    g_seconds[name] = s;
+    const auto it = g_seconds.find(name);
+    if (it == g_seconds.end() || s < it->second)
+        g_seconds[name] = s;
 }
 
 // All rows in one outer transaction, as an import or a run writes them.
@@ -123,37 +128,68 @@ void BM_BusinessObjectWrites(benchmark::State &state)
     }
 }
 
-// The same rows and keys by one prepared INSERT, the key taken from the same counter table.
-void BM_RawPreparedWrites(benchmark::State &state)
+// "yyyy-mm-dd" of a day counted from 1970-01-01, as a C program would write it.
+void civilDate(long days, char (&out)[48])
+{
+    days += 719468;
+    const long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long doe = days - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long d = doy - (153 * mp + 2) / 5 + 1;
+    const long m = mp < 10 ? mp + 3 : mp - 9;
+    std::snprintf(out, sizeof out, "%04ld-%02ld-%02ld", yoe + era * 400 + (m <= 2), m, d);
+}
+
+// The same rows and keys through the SQLite C API alone: one prepared INSERT and
+// one prepared key draw from the same counter table, in one transaction.
+void BM_SqliteCApiWrites(benchmark::State &state)
 {
     Env &e = env();
+    sqlite3 *db = e.session.sqlite().handle();
     for (auto _ : state) {
         state.PauseTiming();
         e.clear();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        Connection &c = e.db();
-        c.begin(Connection::TransactionMode::Immediate);
-        auto ins = c.prepare(QStringLiteral(
-            "INSERT INTO main.rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, aendat, aenuser, mnr) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        auto next = c.prepare(QStringLiteral("UPDATE main.ids SET nextid = nextid + 1 WHERE tablename = 'RAWKIND' "
-                                             "RETURNING nextid - 1"));
-        c.exec(QStringLiteral("INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')"));
-        const QDateTime now = appContext().now();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')", nullptr,
+                     nullptr, nullptr);
+        sqlite3_stmt *ins = nullptr, *next = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO main.rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
+                           "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &ins, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE main.ids SET nextid = nextid + 1 WHERE tablename = 'RAWKIND' RETURNING nextid - 1",
+                           -1, &next, nullptr);
+        const char *now = "2025-12-24 10:00:00";
+        const long base = 18262; // 2020-01-01
+        char vorname[32], geburt[48];
         for (int i = 0; i < kWrites; ++i) {
-            next->reset();
-            next->exec();
-            next->next();
-            const qint64 key = next->value(0).toInt();
-            next->reset();
-            ins->reset(true);
-            ins->bindAll({key, QStringLiteral("Müller"), QStringLiteral("Kind %1").arg(i), Money::fromCents(12345),
-                          QDate(2020, 1, 1).addDays(i % 1000), true, now, 0, now, 0, 1});
-            if (!ins->exec())
+            sqlite3_step(next);
+            const sqlite3_int64 key = sqlite3_column_int64(next, 0);
+            sqlite3_reset(next);
+            std::snprintf(vorname, sizeof vorname, "Kind %d", i);
+            civilDate(base + i % 1000, geburt);
+            sqlite3_bind_int64(ins, 1, key);
+            sqlite3_bind_text(ins, 2, "M\xc3\xbcller", -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 3, vorname, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(ins, 4, 1234500);
+            sqlite3_bind_text(ins, 5, geburt, 10, SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 6, 1);
+            sqlite3_bind_text(ins, 7, now, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(ins, 8, 0);
+            sqlite3_bind_text(ins, 9, now, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(ins, 10, 0);
+            sqlite3_bind_int64(ins, 11, 1);
+            if (sqlite3_step(ins) != SQLITE_DONE)
                 state.SkipWithError("insert failed");
+            sqlite3_reset(ins);
         }
-        c.commit();
+        sqlite3_finalize(ins);
+        sqlite3_finalize(next);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         record("raw", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
 }
@@ -211,7 +247,7 @@ void BM_RawCreateTempTable(benchmark::State &state)
 }
 
 BENCHMARK(BM_BusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawPreparedWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DataReaderIntoCursor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawCreateTempTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -237,7 +273,7 @@ int main(int argc, char **argv)
         const auto &m = kita::g_seconds;
         return (m.count(a) && m.count(b) && m.at(b) > 0) ? m.at(a) / m.at(b) : 0.0;
     };
-    std::printf("write ratio business object / raw: %.2f (aim <= 3)\n", ratio("bo", "raw"));
+    std::printf("write ratio business object / SQLite C API: %.2f (aim <= 3)\n", ratio("bo", "raw"));
     std::printf("read ratio data reader / raw temp table: %.2f (aim <= 1.5)\n", ratio("reader", "rawread"));
     return 0;
 }
