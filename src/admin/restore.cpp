@@ -4,10 +4,12 @@
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
+#include "data/clientswap.h"
 #include "data/session.h"
 #include "imports/clientimport.h"
 #include "io/backupxml.h"
 #include "util/appcontext.h"
+#include "util/crashpoint.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -49,59 +51,21 @@ QString sysSchema()
     return QString::fromLatin1(Session::kSystemSchema);
 }
 
-// The client's rows of the shared system tables, kept so that they can be put
-// back should the swap of the database files fail after the commit.
-struct SysSnapshot
+// The client held exclusively for the lifetime of the guard, shared again after.
+class ExclusiveHold
 {
-    struct Part
+public:
+    explicit ExclusiveHold(Session &s) : m_session(s), m_held(s.clientHold().change(ClientHold::Mode::Exclusive)) {}
+    ~ExclusiveHold()
     {
-        QString table, where;
-        QueryResult rows;
-    };
-    QList<Part> parts;
+        if (m_held)
+            m_session.clientHold().change(ClientHold::Mode::Shared);
+    }
+    bool held() const { return m_held; }
 
-    void take(Connection &c, qint64 mannr)
-    {
-        const QList<QPair<QString, QString>> spec = {{QStringLiteral("sysman"), QStringLiteral("mannr = ? OR parentnr = ?")},
-                                                     {QStringLiteral("sysmba"), QStringLiteral("mannr = ?")},
-                                                     {QStringLiteral("sysmpr"), QStringLiteral("mnr = ?")},
-                                                     {QStringLiteral("tasks"), QStringLiteral("mannr = ?")}};
-        for (const auto &s : spec) {
-            if (!c.tableExists(s.first, sysSchema()))
-                continue;
-            Part p{s.first, s.second, {}};
-            Params params{Value(mannr)};
-            if (s.second.count(u'?') == 2)
-                params << Value(mannr);
-            c.query(QStringLiteral("SELECT * FROM ") + sysSchema() + u'.' + s.first + QStringLiteral(" WHERE ") + s.second,
-                    params, p.rows);
-            parts << p;
-        }
-    }
-    bool putBack(Connection &c, qint64 mannr) const
-    {
-        Transaction t(c, Connection::TransactionMode::Immediate);
-        for (const Part &p : parts) {
-            Params params{Value(mannr)};
-            if (p.where.count(u'?') == 2)
-                params << Value(mannr);
-            if (!c.exec(QStringLiteral("DELETE FROM ") + sysSchema() + u'.' + p.table + QStringLiteral(" WHERE ") + p.where,
-                        params))
-                return false;
-            for (const auto &row : p.rows.rows) {
-                QString cols, places;
-                for (int i = 0; i < p.rows.columns.size(); ++i) {
-                    cols += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + p.rows.columns.at(i).name + u'"';
-                    places += i ? QStringLiteral(", ?") : QStringLiteral("?");
-                }
-                if (!c.exec(QStringLiteral("INSERT INTO ") + sysSchema() + u'.' + p.table + QStringLiteral(" (") + cols +
-                                QStringLiteral(") VALUES (") + places + u')',
-                            row))
-                    return false;
-            }
-        }
-        return t.commit();
-    }
+private:
+    Session &m_session;
+    bool m_held;
 };
 
 bool removeTree(const QString &path)
@@ -412,9 +376,13 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
     const QString clientFolder = live->clientFolder(), systemFolder = live->systemFolder();
     const qint64 mannr = appContext().clientNumber();
     const QString dbName = QString::fromLatin1(Session::kDatabaseFile);
-    const QString fresh = clientFolder + QStringLiteral("/restore.tmp");
+    const QString fresh = clientswap::copyFolder(clientFolder);
     const QString failText = QStringLiteral("Die Datenwiederherstellung wurde abgebrochen.\r%1\r"
                                             "Der Datenbestand des Mandanten ist unverändert.");
+    // No other session may have the client open while its database is replaced.
+    ExclusiveHold exclusive(*live);
+    if (!exclusive.held())
+        return MsgErr(failText.arg(live->clientHold().lastError()));
     if (!removeTree(fresh) || !QDir().mkpath(fresh))
         return MsgErr(failText.arg(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.").arg(fresh)));
 
@@ -425,9 +393,10 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         removeTree(fresh);
         return MsgErr(failText.arg(e));
     }
-    SysSnapshot snapshot;
-    snapshot.take(lc, mannr);
 
+    // The copy and the client's rows of the system tables commit together, and
+    // with them the copy's mark: from that commit on the restore is complete and
+    // only the rename is left, which the next open of the client also does.
     QString failure;
     {
         Session work;
@@ -450,9 +419,15 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
                 failure = QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden: %3")
                               .arg(res.failedtable, res.failedfile, why);
                 c.rollback();
-            } else if (!c.commit()) {
+            } else if (!clientswap::mark(c)) {
                 failure = c.lastError();
                 c.rollback();
+            } else {
+                crashpoint("restore-filled");
+                if (!c.commit()) {
+                    failure = c.lastError();
+                    c.rollback();
+                }
             }
         }
         work.close();
@@ -461,26 +436,16 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         removeTree(fresh);
         return MsgErr(failText.arg(failure));
     }
+    crashpoint("restore-committed");
 
-    // Swap the files: the old database is kept aside until the new one is in place.
-    const QString liveFile = clientFolder + u'/' + dbName;
-    const QString oldFile = clientFolder + u'/' + dbName + QStringLiteral(".old");
-    live->close();
-    QFile::remove(oldFile);
-    bool swapped = QFile::rename(liveFile, oldFile);
-    if (swapped && !QFile::rename(fresh + u'/' + dbName, liveFile)) {
-        QFile::rename(oldFile, liveFile);
-        swapped = false;
-    }
-    const bool reopened = live->openExisting(clientFolder, systemFolder);
-    if (!swapped) {
-        if (reopened)
-            snapshot.putBack(live->connection(), mannr);
-        removeTree(fresh);
-        return MsgErr(failText.arg(QStringLiteral("Die Datenbank '%1' kann nicht ersetzt werden.").arg(liveFile)));
-    }
-    QFile::remove(oldFile);
-    removeTree(fresh);
+    live->closeForReplace();
+    QString error;
+    const bool replaced = clientswap::complete(clientFolder, &error);
+    const bool reopened = replaced && live->openExisting(clientFolder, systemFolder);
+    if (!replaced)
+        return MsgErr(QStringLiteral("Die Datenwiederherstellung ist eingelesen, aber nicht abgeschlossen.\r%1\r"
+                                     "Sie wird beim nächsten Öffnen des Mandanten abgeschlossen.")
+                          .arg(error));
     if (!reopened)
         return MsgErr(live->lastError());
 

@@ -1,6 +1,7 @@
 #include "data/session.h"
 
 #include "data/catalogue.h"
+#include "data/clientswap.h"
 #include "data/sessionholds_p.h"
 #include "data/sqliteconnection.h"
 
@@ -44,10 +45,12 @@ Session::~Session()
 
 bool Session::open(const QString &clientFolder, const QString &systemFolder)
 {
-    close();
+    closeForReplace();
     m_error.clear();
     const QString client = QDir::cleanPath(QDir::fromNativeSeparators(clientFolder));
     const QString system = QDir::cleanPath(QDir::fromNativeSeparators(systemFolder));
+    if (m_hold.held() && m_hold.folder() != client)
+        m_hold.release();
     for (const QString &folder : {client, system}) {
         if (folder.isEmpty() || !QDir().mkpath(folder)) {
             m_error = QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
@@ -55,22 +58,43 @@ bool Session::open(const QString &clientFolder, const QString &systemFolder)
             return false;
         }
     }
+    // A hold of its own is let go again when the open fails; one kept over
+    // closeForReplace() stays with its owner.
+    const bool ownHold = !m_hold.held();
+    if (ownHold && !m_hold.take(client, ClientHold::Mode::Shared)) {
+        m_error = m_hold.lastError();
+        return false;
+    }
+    auto fail = [&](const QString &error) {
+        m_error = error;
+        m_conn->close();
+        if (ownHold)
+            m_hold.release();
+        return false;
+    };
+    // A replacement of the database that was cut off is settled before its data
+    // are read, by one session alone.
+    if (clientswap::pending(client)) {
+        const ClientHold::Mode was = m_hold.mode();
+        if (!m_hold.change(ClientHold::Mode::Exclusive))
+            return fail(m_hold.lastError());
+        QString error;
+        const bool settled = clientswap::complete(client, &error);
+        m_hold.change(was);
+        if (!settled)
+            return fail(QStringLiteral("Eine unterbrochene Datenwiederherstellung des Mandanten kann nicht "
+                                       "abgeschlossen werden.\r%1").arg(error));
+    }
     const QString clientDb = client + u'/' + QString::fromLatin1(kDatabaseFile);
     const QString systemDb = system + u'/' + QString::fromLatin1(kDatabaseFile);
-    if (!m_conn->open(clientDb)) {
-        m_error = m_conn->lastError();
-        return false;
-    }
-    if (QFileInfo(clientDb).absoluteFilePath() == QFileInfo(systemDb).absoluteFilePath()) {
-        m_error = QStringLiteral("Mandanten- und Systemverzeichnis dürfen nicht dieselbe Datenbank sein.");
-        m_conn->close();
-        return false;
-    }
-    if (!m_conn->attach(systemDb, QString::fromLatin1(kSystemSchema))) {
-        m_error = m_conn->lastError();
-        m_conn->close();
-        return false;
-    }
+    if (QFileInfo(clientDb).absoluteFilePath() == QFileInfo(systemDb).absoluteFilePath())
+        return fail(QStringLiteral("Mandanten- und Systemverzeichnis dürfen nicht dieselbe Datenbank sein."));
+    if (!m_conn->open(clientDb))
+        return fail(m_conn->lastError());
+    if (!m_conn->attach(systemDb, QString::fromLatin1(kSystemSchema)))
+        return fail(m_conn->lastError());
+    if (!clientswap::clearMark(*m_conn))
+        return fail(m_conn->lastError());
     m_clientFolder = client;
     m_systemFolder = system;
     return true;
@@ -91,6 +115,12 @@ bool Session::openExisting(const QString &clientFolder, const QString &systemFol
 }
 
 void Session::close()
+{
+    closeForReplace();
+    m_hold.release();
+}
+
+void Session::closeForReplace()
 {
     m_holds->aliases.clear(); // releases the table holds
     if (m_conn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/clienthold.h"
 #include "data/connection.h"
 
 #include <QString>
@@ -27,11 +28,19 @@ public:
 
     // Opens (and creates when missing) both databases; folders are created when
     // missing. False with lastError() on failure. An open session is closed first.
+    // The client is held shared while the session is open (see ClientHold): a
+    // client held exclusively elsewhere is refused. A replacement of the client's
+    // database that was cut off is settled first (see clientswap).
     bool open(const QString &clientFolder, const QString &systemFolder);
     // Opens an existing client: a client whose database file is missing is
     // refused (false with lastError()) instead of being given an empty one.
     bool openExisting(const QString &clientFolder, const QString &systemFolder);
-    void close(); // drops its cursors, releases its table holds, closes the connection
+    void close(); // drops its cursors, releases its table holds, closes the connection, ends the client hold
+    // Closes like close() but keeps the client hold as it is, so that the client's
+    // database file can be replaced; open() of the same client goes on with it.
+    void closeForReplace();
+    // The hold on the client of the open session.
+    ClientHold &clientHold() { return m_hold; }
     bool isOpen() const;
 
     // Its connection; valid only while open.
@@ -57,6 +66,7 @@ public:
 private:
     std::unique_ptr<SqliteConnection> m_conn;
     std::unique_ptr<Holds> m_holds;
+    ClientHold m_hold;
     QString m_clientFolder;
     QString m_systemFolder;
     QString m_error;

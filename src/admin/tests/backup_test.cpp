@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QFileInfo>
 #include <functional>
 #include <zip.h>
@@ -219,11 +220,21 @@ TEST(BackupChild, DISABLED_Job)
     prompter.allowMessages();
     ScopedPrompter scopedPrompter(&prompter);
     prepareContext(ctx, src);
+    // As the program does at its start.
+    registerClientSchema();
+    registerSystemTables();
     Session session;
     ASSERT_TRUE(session.openExisting(src.clientDir(QStringLiteral("QUELLE")), src.systemDir()));
     session.makeCurrent();
     const QString job = qEnvironmentVariable("KITA_CHILD_JOB");
-    if (job == u"backup") {
+    if (job == u"hold") {
+        // Has the client open until the parent lets go.
+        QFile ready(root + QStringLiteral("/bereit"));
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+        ready.close();
+        for (int i = 0; i < 1200 && !QFileInfo::exists(root + QStringLiteral("/ende")); ++i)
+            QThread::msleep(50);
+    } else if (job == u"backup") {
         xbackup b;
         EXPECT_TRUE(b.autobackupmandant(root + QStringLiteral("/auto")));
     } else if (job.startsWith(QStringLiteral("restore:"))) {
@@ -253,6 +264,120 @@ TEST_F(BackupTest, SetCutOffWhileWrittenNeverCountsAsASetAndIsRemovedByTheNextRu
     EXPECT_TRUE(left.first().endsWith(QStringLiteral(".zip")));
     xzip z;
     EXPECT_TRUE(z.getzipinfo(folder + u'/' + left.first()).startsWith(QStringLiteral("VelnarDIVA  7505MXL")));
+}
+
+TEST_F(BackupTest, RestoreIsRefusedWhileAnotherProgramHasTheClientOpen)
+{
+    const QString set = backupSource(2);
+    ASSERT_TRUE(session.connection().exec(QStringLiteral("DELETE FROM main.kind")));
+    const auto before = snapshotOf(session.connection());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KITA_CHILD_ROOT"), dir.path());
+    env.insert(QStringLiteral("KITA_CHILD_JOB"), QStringLiteral("hold"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=BackupChild.DISABLED_Job")});
+    for (int i = 0; i < 1200 && !QFileInfo::exists(dir.path() + QStringLiteral("/bereit")); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/bereit"))) << child.readAll().toStdString();
+
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    int seen = int(prompter.messages().size());
+    xrestore refused;
+    assignAll(refused, 1);
+    EXPECT_FALSE(refused.restore(set));
+    const QString shown = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("an einem anderen Arbeitsplatz oder in einem anderen Programmfenster "
+                                              "verwendet")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
+    EXPECT_TRUE(before == snapshotOf(session.connection()));
+
+    // Once the other program has closed the client, the restore goes through.
+    QFile end(dir.path() + QStringLiteral("/ende"));
+    ASSERT_TRUE(end.open(QIODevice::WriteOnly));
+    end.close();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore r;
+    assignAll(r, 1);
+    EXPECT_TRUE(r.restore(set));
+    EXPECT_EQ(session.connection().selectValue(QStringLiteral("SELECT count(*) FROM main.kind")).toInt(), 2);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// The client's own tables.
+QMap<QString, QList<QList<Value>>> clientTables(Connection &c)
+{
+    QMap<QString, QList<QList<Value>>> out;
+    const auto all = snapshotOf(c);
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it.key().startsWith(QStringLiteral("main.")))
+            out.insert(it.key(), it.value());
+    return out;
+}
+
+TEST_F(BackupTest, RestoreKilledAtEveryStepLeavesTheClientAsBeforeOrRestoredAndTheNextStartGoesOn)
+{
+    const QString set = backupSource(3);
+    Connection &c = session.connection();
+    // The client has moved on since the set was written: rows gone, its name changed.
+    auto moveOn = [&] {
+        return c.exec(QStringLiteral("DELETE FROM main.kind WHERE kindnr = 1")) &&
+               c.exec(QStringLiteral("DELETE FROM main.bpos")) &&
+               c.exec(QStringLiteral("UPDATE sys.sysman SET einrichtng = 'Geändert' WHERE mannr = 1"));
+    };
+    const QString name = QStringLiteral("SELECT einrichtng FROM sys.sysman WHERE mannr = 1");
+    const struct
+    {
+        const char *step;
+        bool restored;
+    } cases[] = {{"restore-filled", false}, {"restore-committed", true}, {"restore-replaced", true}};
+    QList<QMap<QString, QList<QList<Value>>>> restoredTables;
+    for (const auto &k : cases) {
+        ASSERT_TRUE(moveOn()) << k.step;
+        const auto before = snapshotOf(c);
+        session.close();
+        ASSERT_EQ(runChild(QStringLiteral("restore:") + set, k.step), 86) << k.step;
+        // The next start: the client opens, settled.
+        ASSERT_TRUE(session.openExisting(src.clientDir(QStringLiteral("QUELLE")), src.systemDir()))
+            << k.step << ": " << session.lastError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(src.clientDir(QStringLiteral("QUELLE")) + QStringLiteral("/restore.tmp"))) << k.step;
+        EXPECT_EQ(c.selectValue(QStringLiteral("PRAGMA main.user_version")).toInt(), 0) << k.step;
+        if (k.restored) {
+            EXPECT_EQ(c.selectValue(name).toString(), QStringLiteral("Kita Sonnenschein Ähren")) << k.step;
+            EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM main.bpos")).toInt(), 3) << k.step;
+            EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM main.kind")).toInt(), 3) << k.step;
+            restoredTables << clientTables(c);
+        } else {
+            EXPECT_TRUE(before == snapshotOf(c)) << k.step;
+        }
+        // And its backup holds the client's tables.
+        const QString dest = dir.path() + QStringLiteral("/nach-") + QString::fromLatin1(k.step);
+        QDir().mkpath(dest);
+        xbackup b;
+        ASSERT_TRUE(b.backupactivemandant(dest, true)) << k.step;
+        EXPECT_TRUE(xzip::entrynames(dest + u'/' + b.cbackupfilename).contains(QStringLiteral("kind.xml"))) << k.step;
+    }
+    // A restore that ran through gives the very tables of those that were completed.
+    ASSERT_TRUE(moveOn());
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore r;
+    assignAll(r, 1);
+    ASSERT_TRUE(r.restore(set));
+    const auto complete = clientTables(c);
+    // Each restore gives the bank accounts of the shared tables new numbers; the
+    // rest is the same row for row.
+    for (const auto &t : restoredTables) {
+        ASSERT_EQ(t.keys(), complete.keys());
+        for (auto it = t.begin(); it != t.end(); ++it)
+            EXPECT_EQ(it.value().size(), complete.value(it.key()).size()) << it.key().toStdString();
+        EXPECT_TRUE(t.value(QStringLiteral("main.kind")) == complete.value(QStringLiteral("main.kind")));
+    }
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(BackupTest, DestinationIsChecked)
