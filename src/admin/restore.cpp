@@ -41,6 +41,15 @@ bool confirmAndRestore(xrestore &r)
     return any;
 }
 
+// The files a client set may hold: one per table, the contracts and the settings.
+QStringList setfilenames()
+{
+    QStringList names = {QStringLiteral("vertrag.xml"), QStringLiteral("settings.xml")};
+    for (const BackupTable &t : backupTables())
+        names << t.file;
+    return names;
+}
+
 QString marker()
 {
     return goApp ? goApp->cbackupidentfilename : kMarker;
@@ -203,6 +212,9 @@ bool xrestore::unzipfiles(const QString &cBackupFile, const QString &cDestPath)
 {
     oZip.cpassword = restorepassword();
     oZip.lshowstatus = true;
+    // A whole-installation set holds client sets, a client set only its own files.
+    oZip.callowed = cbackuptype == u"GM" && cBackupFile == cbackupfilename ? QStringList{QStringLiteral("*.zip")}
+                                                                          : setfilenames();
     return oZip.unzip(cBackupFile, cDestPath);
 }
 

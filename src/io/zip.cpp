@@ -402,17 +402,39 @@ bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
     }
     const zip_int64_t n = zip_get_num_entries(za, 0);
     QStringList names;
+    QList<quint64> sizes;
+    quint64 total = 0;
+    const QList<QRegularExpression> allowed = patternsOf(callowed.join(u';'));
+    auto refuse = [&](const QString &why) {
+        zip_discard(za);
+        cerror = QStringLiteral("Die Zip-Datei '%1' wird nicht entpackt: %2").arg(file, why);
+        return MsgErr(cerror);
+    };
     for (zip_int64_t i = 0; i < n; ++i) {
         const char *nm = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = QString::fromUtf8(nm ? nm : "");
-        // Checked before anything is written: one bad name refuses the archive.
+        // Checked before anything is written: one bad entry refuses the archive.
         const QString full = QDir::cleanPath(dest + u'/' + slashes(name));
-        if (!issafeentryname(name) || !(full == dest || full.startsWith(dest + u'/'))) {
+        if (!issafeentryname(name) || !(full == dest || full.startsWith(dest + u'/')) ||
+            (!allowed.isEmpty() && !matchesAny(allowed, name))) {
             zip_discard(za);
             cerror = QStringLiteral("Die Zip-Datei '%1' enthält den unzulässigen Eintrag '%2'.").arg(file, name);
             return MsgErr(cerror);
         }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+            !(st.valid & ZIP_STAT_COMP_SIZE))
+            return refuse(QStringLiteral("die Größe des Eintrags '%1' ist unbekannt.").arg(name));
+        if (st.size > nmaxentrysize)
+            return refuse(QStringLiteral("der Eintrag '%1' ist entpackt größer als erlaubt.").arg(name));
+        total += st.size;
+        if (total > nmaxtotalsize)
+            return refuse(QStringLiteral("ihre Einträge sind zusammen entpackt größer als erlaubt."));
+        if (st.size > kRatioFloor && st.size / qMax<quint64>(st.comp_size, 1) > nmaxratio)
+            return refuse(QStringLiteral("der Eintrag '%1' ist ungewöhnlich stark gepackt.").arg(name));
         names << name;
+        sizes << st.size;
     }
     if (!cpassword.isEmpty())
         zip_set_default_password(za, cpassword.toUtf8().constData());
@@ -420,6 +442,7 @@ bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
         openstatus(QString(), QString());
 
     QStringList written;
+    QString oversized;
     bool ok = QDir().mkpath(dest);
     for (zip_int64_t i = 0; ok && i < n; ++i) {
         const QString &name = names.at(int(i));
@@ -445,7 +468,15 @@ bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
         written << full;
         char buf[65536];
         zip_int64_t got = 0;
+        quint64 unpacked = 0;
         while ((got = zip_fread(zf, buf, sizeof buf)) > 0) {
+            // An entry is never unpacked beyond the size it declared.
+            unpacked += quint64(got);
+            if (unpacked > sizes.at(int(i))) {
+                oversized = name;
+                got = -1;
+                break;
+            }
             if (out.write(buf, got) != got) {
                 got = -1;
                 break;
@@ -466,7 +497,11 @@ bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
         // Nothing half-unpacked stays behind.
         for (const QString &w : written)
             QFile::remove(w);
-        cerror = QStringLiteral("Die Zip-Datei '%1' ist beschädigt und kann nicht entpackt werden.").arg(file);
+        cerror = oversized.isEmpty()
+                     ? QStringLiteral("Die Zip-Datei '%1' ist beschädigt und kann nicht entpackt werden.").arg(file)
+                     : QStringLiteral("Die Zip-Datei '%1' wird nicht entpackt: der Eintrag '%2' ist entpackt größer "
+                                      "als angegeben.")
+                           .arg(file, oversized);
         return MsgErr(cerror);
     }
     return true;

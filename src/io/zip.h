@@ -34,6 +34,17 @@ public:
     QString cpassword;     // AES-256 when zipping, the key when unzipping; empty: none
     QString czipinfo;      // archive comment of the next zip
     QString cfilter;       // include-only patterns ("*.xml;*.txt"); empty: all files
+    // Unzip: the entry names an archive may hold ("*.xml", "sysman.xml", compared
+    // without case); empty: any name that stays inside the folder.
+    QStringList callowed;
+    // Unzip bounds, each checked against the sizes the archive declares before
+    // anything is written and against the bytes as they are unpacked: one entry,
+    // all entries together, and an entry's size against its packed size (for
+    // entries above kRatioFloor). An archive beyond them is refused whole.
+    quint64 nmaxentrysize = quint64(1) << 30;
+    quint64 nmaxtotalsize = quint64(4) << 30;
+    quint64 nmaxratio = 400;
+    static constexpr quint64 kRatioFloor = quint64(1) << 20;
     bool lincludesubdirs = true;
     // Text of the last failure ("" after a success).
     QString cerror;
@@ -44,10 +55,11 @@ public:
     // when the arguments are missing, and false when the archive could not be
     // written (cerror tells why).
     bool zip(const QString &cZipFile = QString(), const QString &cSourceFiles = QString());
-    // Unzips every entry into the folder. Every entry name is checked first: an
-    // absolute name, a ".." step or a name that would land outside the folder
-    // refuses the whole archive before anything is written. Existing files are not
-    // overwritten. False after a message on missing arguments or a refused or
+    // Unzips every entry into the folder. Every entry is checked first: an
+    // absolute name, a ".." step, a name that would land outside the folder or is
+    // not allowed, or sizes beyond the bounds refuse the whole archive before
+    // anything is written; an entry that unpacks to more than it declared stops
+    // the unzip and removes what it wrote. Existing files are not overwritten. False after a message on missing arguments or a refused or
     // damaged archive.
     bool unzip(const QString &cZipFile = QString(), const QString &cDestPath = QString());
     // The archive comment ("" when it has none); a null QString after an error message.

@@ -457,6 +457,8 @@ TEST_F(BackupTest, RefusedSetsGiveAClearMessageAndChangeNothing)
     const QByteArray ident = "VelnarDIVA  7505MXL 202501010000Jemand";
     rawArchive(d + QStringLiteral("DIDI-QUELLE-202501010001.zip"),
                {QStringLiteral("sysman.xml"), QStringLiteral("../../../entwischt.xml")}, ident);
+    rawArchive(d + QStringLiteral("DIDI-QUELLE-202501010002.zip"), {QStringLiteral("sysman.xml"), QStringLiteral("start.cmd")},
+               ident);
 
     const struct
     {
@@ -466,7 +468,8 @@ TEST_F(BackupTest, RefusedSetsGiveAClearMessageAndChangeNothing)
     } cases[] = {{"DIDI-QUELLE-202501010000.zip", "Ungültige Sicherungsdaten!", false},
                  {"andere.zip", "Ungültige Sicherungsdaten!", false},
                  {"fremd.zip", "Ungültige Sicherungsdaten!", false},
-                 {"DIDI-QUELLE-202501010001.zip", "unzulässigen Eintrag '../../../entwischt.xml'", true}};
+                 {"DIDI-QUELLE-202501010001.zip", "unzulässigen Eintrag '../../../entwischt.xml'", true},
+                 {"DIDI-QUELLE-202501010002.zip", "unzulässigen Eintrag 'start.cmd'", true}};
     for (const auto &c : cases) {
         prompter.allowMessages(false);
         if (c.confirm)

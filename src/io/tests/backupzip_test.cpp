@@ -125,6 +125,90 @@ TEST_F(ZipTest, EntryNamesAreCheckedBeforeAnythingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(p("a/entwischt.xml")));
 }
 
+// Bytes that deflate hardly packs.
+QByteArray noise(int n, quint32 seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        b[i] = char(seed >> 24);
+    }
+    return b;
+}
+
+// An archive of these entries, deflated.
+void archiveOf(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto &e : entries) {
+        zip_source_t *src = zip_source_buffer(za, e.second.constData(), zip_uint64_t(e.second.size()), 0);
+        const zip_int64_t i = zip_file_add(za, e.first.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0);
+        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 9);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+// The uncompressed size that the local and the central header declare, set to size.
+void declareSize(const QString &path, quint32 size)
+{
+    QByteArray b = readFile(path);
+    const char le[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+    const qsizetype local = b.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = b.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GE(local, 0);
+    ASSERT_GE(central, 0);
+    b.replace(local + 22, 4, le, 4);
+    b.replace(central + 24, 4, le, 4);
+    writeFile(path, b);
+}
+
+TEST_F(ZipTest, ArchivesBeyondTheBoundsOrWithEntriesNotAllowedAreRefusedWhole)
+{
+    const QByteArray zeros(20 << 20, '\0');
+    archiveOf(p("bombe.zip"), {{QStringLiteral("kind.xml"), zeros}});
+    archiveOf(p("gross.zip"), {{QStringLiteral("a.xml"), noise(500, 1)}, {QStringLiteral("kind.xml"), noise(5000, 2)}});
+    archiveOf(p("summe.zip"), {{QStringLiteral("a.xml"), noise(3000, 3)},
+                               {QStringLiteral("b.xml"), noise(3000, 4)},
+                               {QStringLiteral("c.xml"), noise(3000, 5)}});
+    archiveOf(p("luege.zip"), {{QStringLiteral("kind.xml"), noise(200000, 6)}});
+    declareSize(p("luege.zip"), 100);
+    archiveOf(p("fremd.zip"), {{QStringLiteral("kind.xml"), noise(50, 7)}, {QStringLiteral("autorun.cmd"), noise(50, 8)}});
+    const struct
+    {
+        const char *zip, *message;
+        quint64 entry, total;
+    } cases[] = {
+        {"bombe.zip", "der Eintrag 'kind.xml' ist ungewöhnlich stark gepackt", 0, 0},
+        {"gross.zip", "der Eintrag 'kind.xml' ist entpackt größer als erlaubt", 4000, 0},
+        {"summe.zip", "ihre Einträge sind zusammen entpackt größer als erlaubt", 0, 8000},
+        {"luege.zip", "der Eintrag 'kind.xml' ist entpackt größer als angegeben", 0, 0},
+        {"fremd.zip", "unzulässigen Eintrag 'autorun.cmd'", 0, 0},
+    };
+    for (const auto &c : cases) {
+        xzip z;
+        z.callowed = {QStringLiteral("*.xml")};
+        if (c.entry)
+            z.nmaxentrysize = c.entry;
+        if (c.total)
+            z.nmaxtotalsize = c.total;
+        const QString dest = p(QStringLiteral("ziel-") + QString::fromLatin1(c.zip));
+        prompter.allowMessages(false);
+        prompter.expectMessage(QString::fromUtf8(c.message));
+        EXPECT_FALSE(z.unzip(p(QString::fromLatin1(c.zip)), dest)) << c.zip;
+        EXPECT_TRUE(prompter.satisfied()) << c.zip << ": " << z.cerror.toStdString();
+        EXPECT_TRUE(QDir(dest).entryList(QDir::Files).isEmpty()) << c.zip;
+    }
+    // Within the bounds the same kind of archive unpacks.
+    xzip z;
+    z.callowed = {QStringLiteral("*.xml")};
+    prompter.allowMessages(true);
+    EXPECT_TRUE(z.unzip(p("summe.zip"), p("ziel-gut")));
+    EXPECT_EQ(readFile(p("ziel-gut/c.xml")), noise(3000, 5));
+}
+
 TEST_F(ZipTest, MissingArgumentsAndDamagedArchivesGiveTheirMessages)
 {
     writeFile(p("kaputt.zip"), QByteArray("PK\x03\x04 nicht mehr als ein Anfang", 32));
