@@ -4,6 +4,8 @@
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/changelog.h"
+#include "data/clienthold.h"
+#include "data/clientswap.h"
 #include "data/lock.h"
 #include "data/mailtmpl.h"
 #include "data/mandef.h"
@@ -16,6 +18,8 @@
 #include "data/textbs.h"
 #include "util/messages.h"
 #include "util/tags.h"
+
+#include <QDir>
 
 namespace kita {
 
@@ -59,6 +63,29 @@ std::function<bool()> after(std::function<bool()> first, std::function<bool()> t
     if (!first)
         return then;
     return [first = std::move(first), then = std::move(then)] { return first() && then(); };
+}
+
+// A restore cut off in a client's folder is settled at the start, before the
+// first client is opened (opening a client settles its own folder as well).
+void settleClientReplacements(const QString &dataFolder)
+{
+    if (dataFolder.trimmed().isEmpty())
+        return;
+    const QDir d(QDir::fromNativeSeparators(dataFolder));
+    for (const QString &id : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = d.absoluteFilePath(id);
+        if (!clientswap::pending(folder))
+            continue;
+        ClientHold hold;
+        QString error;
+        if (!hold.take(folder, ClientHold::Mode::Exclusive))
+            error = hold.lastError();
+        else if (clientswap::complete(folder, &error))
+            continue;
+        MsgErr(QStringLiteral("Eine unterbrochene Datenwiederherstellung im Verzeichnis '%1' kann nicht "
+                              "abgeschlossen werden.\r%2")
+                   .arg(QDir::toNativeSeparators(folder), error));
+    }
 }
 
 // The data layer's own business objects, for creation by class name or data id.
@@ -120,6 +147,10 @@ void installDataServices(xapplication &app)
     setProfileStoreOn(false);
 
     StartSteps &st = app.steps;
+    st.setdatabasemode = [&app, next = std::move(st.setdatabasemode)] {
+        settleClientReplacements(app.cdatapath);
+        return !next || next();
+    };
     st.manlogin = after(std::move(st.manlogin), openDataServices);
     st.createlockmanager = after(std::move(st.createlockmanager), [] {
         setLockService(&services().lock);

@@ -1,15 +1,18 @@
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/clientschema.h"
+#include "data/clientswap.h"
 #include "data/dataservices.h"
 #include "data/lock.h"
 #include "data/pdef.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
 #include "util/messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <optional>
 
 namespace kita::test {
@@ -176,6 +179,40 @@ TEST_F(DataServicesTest, StepsPluggedInBeforeRunFirstAndAFailingLoginEndsTheStar
     other.release();
     EXPECT_EQ(trace, (QStringList{QStringLiteral("login"), QStringLiteral("closedb")}));
     EXPECT_FALSE(profileStoreOn());
+}
+
+TEST_F(DataServicesTest, StartSettlesARestoreCutOffInAClientFolderBeforeAnyClientIsOpened)
+{
+    const struct
+    {
+        bool marked;  // the copy had committed
+        int expected; // rows of the client's table after the start
+    } cases[] = {{true, 2}, {false, 1}};
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString folder = dir.path() + QStringLiteral("/daten/K%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/restore.tmp")));
+        {
+            SqliteConnection live;
+            ASSERT_TRUE(live.open(folder + QStringLiteral("/DIDI.db")));
+            ASSERT_TRUE(live.exec(QStringLiteral("CREATE TABLE t (x INTEGER)")));
+            ASSERT_TRUE(live.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+            ASSERT_TRUE(
+                live.exec(QStringLiteral("VACUUM main INTO ?"), {Value(folder + QStringLiteral("/restore.tmp/DIDI.db"))}));
+            SqliteConnection copy;
+            ASSERT_TRUE(copy.open(folder + QStringLiteral("/restore.tmp/DIDI.db")));
+            ASSERT_TRUE(copy.exec(QStringLiteral("INSERT INTO t VALUES (2)")));
+            if (c.marked) {
+                ASSERT_TRUE(clientswap::mark(copy));
+            }
+        }
+        app->cdatapath = QDir::toNativeSeparators(dir.path() + QStringLiteral("/daten/"));
+        ASSERT_TRUE(app->steps.setdatabasemode());
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/restore.tmp"))) << c.marked;
+        SqliteConnection after;
+        ASSERT_TRUE(after.open(folder + QStringLiteral("/DIDI.db")));
+        EXPECT_EQ(after.selectValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), c.expected) << c.marked;
+    }
 }
 
 } // namespace
