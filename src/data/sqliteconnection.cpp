@@ -361,6 +361,7 @@ void SqliteConnection::close()
 {
     if (!m_db)
         return;
+    clearExecCache();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Statements the caller still holds are finalized by their owners; v2 defers
@@ -368,6 +369,13 @@ void SqliteConnection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+}
+
+void SqliteConnection::clearExecCache()
+{
+    for (sqlite3_stmt *st : std::as_const(m_execCache))
+        sqlite3_finalize(st);
+    m_execCache.clear();
 }
 
 void SqliteConnection::clearError()
@@ -413,13 +421,28 @@ bool SqliteConnection::exec(const QString &sql, const Params &params)
     const char *end = tail + utf8.size();
     int next = 0;
     m_changes = 0;
+    constexpr qsizetype kCacheSize = 64;
     while (tail < end) {
         sqlite3_stmt *st = nullptr;
         const char *rest = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &rest);
-        if (rc != SQLITE_OK) {
-            noteResult(rc, sql);
-            return false;
+        int rc = SQLITE_OK;
+        // A text that is one whole statement is kept prepared for the next call.
+        bool cacheable = false;
+        if (tail == utf8.constData()) {
+            if (auto it = m_execCache.find(utf8); it != m_execCache.end()) {
+                st = *it;
+                m_execCache.erase(it); // taken out while it runs: a nested call prepares its own
+                rest = end;
+                cacheable = true;
+            }
+        }
+        if (!st) {
+            rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &rest);
+            if (rc != SQLITE_OK) {
+                noteResult(rc, sql);
+                return false;
+            }
+            cacheable = st && tail == utf8.constData() && rest == end;
         }
         tail = rest;
         if (!st)
@@ -444,7 +467,13 @@ bool SqliteConnection::exec(const QString &sql, const Params &params)
             return false;
         }
         m_changes = sqlite3_changes64(m_db);
-        sqlite3_finalize(st);
+        if (cacheable && m_execCache.size() < kCacheSize && !m_execCache.contains(utf8)) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            m_execCache.insert(utf8, st);
+        } else {
+            sqlite3_finalize(st);
+        }
     }
     if (next < params.size()) {
         m_error = QStringLiteral("Mehr Werte als Platzhalter [") + sql.simplified().left(300) + u']';

@@ -2,6 +2,9 @@
 
 #include "data/connection.h"
 
+#include <QByteArray>
+#include <QHash>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -81,6 +84,10 @@ private:
     qint64 m_changes = 0;
     QString m_error;
     ErrorKind m_errorKind = ErrorKind::None;
+    // Single statements of exec() kept prepared by their text: the program sends the
+    // same few (key draws, savepoints) for every record it writes.
+    QHash<QByteArray, sqlite3_stmt *> m_execCache;
+    void clearExecCache();
 };
 
 // The German message shown when the database stays locked by another workstation.
