@@ -451,4 +451,98 @@ PdcQuery assemblePdcQuery(const QString &dataId, const QString &fieldList)
     return q;
 }
 
+namespace {
+
+QList<ColumnInfo> localColumns(const QString &table)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return {};
+    return s->connection().tableColumns(table.trimmed().toLower(), QStringLiteral("main"));
+}
+
+} // namespace
+
+QString buildCreateTableStatement(const QString &table, const QString &)
+{
+    const QList<ColumnInfo> cols = localColumns(table);
+    QString out = QStringLiteral("CREATE TABLE ") + table.trimmed().toUpper() + QStringLiteral(" ( ");
+    for (int i = 0; i < cols.size(); ++i) {
+        const ColumnInfo &c = cols.at(i);
+        QString type;
+        switch (c.type.toUpper().unicode()) {
+        case 'C':
+            type = QStringLiteral("CHAR(%1)  NOT NULL DEFAULT ''").arg(c.width);
+            break;
+        case 'I':
+            type = i == 0 ? QStringLiteral("INTEGER NOT NULL AUTO_INCREMENT") : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+            break;
+        case 'M':
+            type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
+            break;
+        case 'N':
+            type = QStringLiteral("NUMERIC(%1,%2) NOT NULL DEFAULT 0").arg(c.width).arg(c.decimals);
+            break;
+        case 'D':
+            type = QStringLiteral("DATE NOT NULL DEFAULT ''");
+            break;
+        case 'T':
+            type = QStringLiteral("DATETIME NOT NULL DEFAULT ''");
+            break;
+        case 'L':
+            type = QStringLiteral("BIT NOT NULL DEFAULT 0");
+            break;
+        case 'Y':
+            type = QStringLiteral("DECIMAL(12,4) DEFAULT 0");
+            break;
+        default:
+            continue; // general fields and unknown kinds
+        }
+        out += c.name.toUpper() + u' ' + type + QStringLiteral(", ");
+    }
+    out += QStringLiteral(" PRIMARY key(") + (cols.isEmpty() ? QString() : cols.first().name.toUpper()) + u')';
+    out += QStringLiteral(" ) TYPE MyISAM");
+    return out;
+}
+
+QString buildNiceCreateTableStatement(const QString &table, const QString &)
+{
+    QStringList lines;
+    for (const ColumnInfo &c : localColumns(table)) {
+        QString type;
+        switch (c.type.toUpper().unicode()) {
+        case 'C':
+            type = QStringLiteral("CHAR(%1) NOT NULL DEFAULT ''").arg(c.width);
+            break;
+        case 'I':
+            type = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+            break;
+        case 'M':
+            type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
+            break;
+        case 'N':
+            type = QStringLiteral("NUMERIC(%1,%2) NOT NULL DEFAULT 0").arg(c.width).arg(c.decimals);
+            break;
+        case 'D':
+            type = QStringLiteral("DATE NOT NULL DEFAULT '0000-00-00'");
+            break;
+        case 'T':
+            type = QStringLiteral("DATETIME NOT NULL DEFAULT ''");
+            break;
+        case 'L':
+            type = QStringLiteral("TINYINT(1) NOT NULL DEFAULT 0");
+            break;
+        case 'Y':
+            type = QStringLiteral("DECIMAL(12,4) DEFAULT '0.0000'");
+            break;
+        default:
+            continue;
+        }
+        lines << QStringLiteral("  ") + c.name.toUpper() + u' ' + type;
+    }
+    return QStringLiteral("CREATE TABLE ") + table.trimmed().toUpper() + QStringLiteral(" (\r") +
+           lines.join(QStringLiteral(",\r")) + QStringLiteral(",\r  PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r") +
+           QStringLiteral(") ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\r");
+}
+
 } // namespace kita

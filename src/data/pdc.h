@@ -102,4 +102,11 @@ struct PdcQuery
 };
 PdcQuery assemblePdcQuery(const QString &dataId, const QString &fieldList);
 
+// MySQL create statements from the structure of a table of the client database
+// (table and field names upper case, general fields and unknown types left out):
+// one line with the first field as auto-increment key, or several lines joined
+// by carriage returns with the keys IDNR and MNR. The server kind is not used.
+QString buildCreateTableStatement(const QString &table, const QString &serverKind = QString());
+QString buildNiceCreateTableStatement(const QString &table, const QString &serverKind = QString());
+
 } // namespace kita
