@@ -5,6 +5,7 @@
 #include "data/textbs.h"
 #include "ui/controlslogic.h"
 #include "ui/forms/editmodulframe.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 namespace kita {
 
@@ -653,21 +653,20 @@ xedittextbs::xedittextbs(const QString &name, const QString &id, QWidget *parent
     l->setContentsMargins(2, 2, 2, 2);
     l->setSpacing(2);
     Text = new xmemotextbox(QStringLiteral("Text"), this);
-    cmdEdit = new QPushButton(QStringLiteral("..."), this);
-    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    cmdEdit->setToolTip(QStringLiteral("Eingabefenster öffnen"));
-    cmdPick = new QPushButton(QStringLiteral("TB"), this);
-    cmdPick->setObjectName(QStringLiteral("cmdPick"));
-    cmdPick->setToolTip(QStringLiteral("Textbaustein auswählen"));
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {cmdEdit, cmdPick}) {
+    l->addWidget(Text, 1);
+    const QList<xbutton *> buttons =
+        addButtonRow(l, this,
+                     {{QStringLiteral("cmdEdit"), QStringLiteral("..."), QChar(), false, true, false,
+                       QStringLiteral("Eingabefenster öffnen")},
+                      {QStringLiteral("cmdPick"), QStringLiteral("TB"), QChar(), false, true, false,
+                       QStringLiteral("Textbaustein auswählen")}},
+                     ButtonRowShape::Column);
+    for (xbutton *b : buttons) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedWidth(24);
-        buttons->addWidget(b);
     }
-    buttons->addStretch(1);
-    l->addWidget(Text, 1);
-    l->addLayout(buttons);
+    cmdEdit = buttons[0];
+    cmdPick = buttons[1];
     Text->installEventFilter(this);
     connect(cmdEdit, &QPushButton::clicked, this, [this] {
         Text->openeditor();

@@ -1,11 +1,11 @@
 #include "ui/forms/dialogs.h"
 
+#include "ui/forms/formbuilder.h"
 #include "util/messages.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,14 +48,20 @@ QPlainTextEdit *makeTextArea(const QString &text, QWidget *parent)
     return t;
 }
 
-QHBoxLayout *buttonRow(QPushButton *ok, QPushButton *cancel)
+// OK (the default button) and "Abbrechen" centred under the box; as in any message
+// box, Enter on a focused button presses that one.
+void addAskButtons(QBoxLayout *layout, QDialog *box, QPushButton *&ok, QPushButton *&cancel)
 {
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    row->addStretch();
-    return row;
+    const QList<xbutton *> b =
+        addButtonRow(layout, box,
+                     {{QStringLiteral("cmdOK"), QStringLiteral("OK")},
+                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}},
+                     ButtonRowShape::Centred);
+    for (xbutton *button : b)
+        button->setAutoDefault(true);
+    b[0]->setDefault(true);
+    ok = b[0];
+    cancel = b[1];
 }
 } // namespace
 
@@ -94,10 +100,7 @@ sysfrminputbox::sysfrminputbox(const QString &label, const QString &caption, con
         m_check = new QCheckBox(checkLabel, this);
         layout->addWidget(m_check);
     }
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_ok->setDefault(true);
-    layout->addLayout(buttonRow(m_ok, m_cancel));
+    addAskButtons(layout, this, m_ok, m_cancel);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         m_result = m_edit->text();
         m_accepted = true;
@@ -123,10 +126,7 @@ sysfrmconfirmbox::sysfrmconfirmbox(const QString &text, const QString &caption, 
     layout->addWidget(new QLabel(QStringLiteral("(Durch Eingabe von 'JA' bestätigen)"), this));
     m_edit = new QLineEdit(this);
     layout->addWidget(m_edit);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_ok->setDefault(true);
-    layout->addLayout(buttonRow(m_ok, m_cancel));
+    addAskButtons(layout, this, m_ok, m_cancel);
     connect(m_ok, &QPushButton::clicked, this, &sysfrmconfirmbox::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_edit->setFocus();
@@ -158,11 +158,8 @@ sysfrmconfirmcheckbox::sysfrmconfirmcheckbox(const QString &text, const QString 
     layout->addWidget(line);
     m_check = new QCheckBox(checkCaption.isEmpty() ? QStringLiteral("Aktion ausführen") : checkCaption, this);
     layout->addWidget(m_check);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_ok->setDefault(true);
+    addAskButtons(layout, this, m_ok, m_cancel);
     m_ok->setEnabled(false);
-    layout->addLayout(buttonRow(m_ok, m_cancel));
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
         if (m_okFollowsBox)
             m_ok->setEnabled(on);

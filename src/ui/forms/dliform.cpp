@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/formsregistry.h"
 #include "ui/xformlogic.h"
@@ -71,20 +72,20 @@ xdliform::xdliform(QWidget *parent) : xform(parent)
     left->addWidget(lstListe, 1);
     outer->addLayout(left, 1);
 
-    auto *right = new QVBoxLayout;
-    cmdNew = new xbutton(QStringLiteral("cmdNew"), QStringLiteral("&Neu"), this);
-    cmdEdit = new xbutton(QStringLiteral("cmdEdit"), QStringLiteral("Ä&ndern"), this);
-    cmdEdit->setText(QStringLiteral("&Ändern"));
+    const QList<xbutton *> column =
+        addButtonRow(outer, this,
+                     {{QStringLiteral("cmdNew"), QStringLiteral("&Neu"), QChar(), false, true},
+                      {QStringLiteral("cmdEdit"), QStringLiteral("&Ändern"), QChar(), false, true},
+                      {QStringLiteral("cmdDelete"), QStringLiteral("&Entfernen"), QChar(), false, true},
+                      {QStringLiteral("cmdPrint"), QStringLiteral("&Drucken"), QChar(), false, true},
+                      {QStringLiteral("cmdClose"), QStringLiteral("S&chließen"), QChar(), true}},
+                     ButtonRowShape::Column);
+    cmdNew = column[0];
+    cmdEdit = column[1];
+    cmdDelete = column[2];
+    cmdPrint = column[3];
+    cmdClose = column[4];
     cmdEdit->setDefault(true);
-    cmdDelete = new xbutton(QStringLiteral("cmdDelete"), QStringLiteral("&Entfernen"), this);
-    cmdPrint = new xbutton(QStringLiteral("cmdPrint"), QStringLiteral("&Drucken"), this);
-    cmdClose = new xbutton(QStringLiteral("cmdClose"), QStringLiteral("S&chließen"), this);
-    cmdClose->validateenabled = false;
-    for (xbutton *b : {cmdNew, cmdEdit, cmdDelete, cmdPrint})
-        right->addWidget(b);
-    right->addStretch(1);
-    right->addWidget(cmdClose);
-    outer->addLayout(right);
     Xpopupmenu1 = new xpopupmenu(this);
 
     connect(cmdSortNr, &QPushButton::clicked, this, [this] {

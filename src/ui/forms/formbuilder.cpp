@@ -31,9 +31,11 @@ QString labelName(const QString &control)
 
 } // namespace
 
-QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &defs)
+QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &defs,
+                              ButtonRowShape shape)
 {
-    auto *row = new QHBoxLayout;
+    QBoxLayout *row = shape == ButtonRowShape::Column ? static_cast<QBoxLayout *>(new QVBoxLayout)
+                                                      : static_cast<QBoxLayout *>(new QHBoxLayout);
     QList<xbutton *> made;
     bool gap = false;
     for (const ButtonDef &d : defs) {
@@ -52,7 +54,7 @@ QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<B
         row->addWidget(b);
         made << b;
     }
-    if (!gap)
+    if (!gap || shape == ButtonRowShape::Centred)
         row->addStretch(1);
     layout->addLayout(row);
     return made;

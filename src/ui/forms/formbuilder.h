@@ -34,9 +34,14 @@ struct ButtonDef
     QString tip = QString();
 };
 
+// How a button row stands: across with the gap as the buttons say, across and
+// centred, or down as a column (the buttons "at the left" at the top).
+enum class ButtonRowShape { Row, Centred, Column };
+
 // Lays a row of buttons into a box layout; the buttons in the order given, the
 // gap before the first that is not at the left (at the end when all are).
-QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &buttons);
+QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &buttons,
+                              ButtonRowShape shape = ButtonRowShape::Row);
 
 // The buttons of a row whose right letter the user lacks are disabled or hidden;
 // the form's opening (xform::Init) calls this.

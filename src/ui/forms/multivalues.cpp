@@ -5,13 +5,13 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "ui/displaytext.h"
+#include "ui/forms/formbuilder.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kita {
 
@@ -40,19 +40,15 @@ frmSelectMultipleValues::frmSelectMultipleValues(const QString &preselected, con
     setModal(true);
     lstItems = new QListWidget(this);
     lstItems->setObjectName(QStringLiteral("lstItems"));
-    cmdOk = new QPushButton(QStringLiteral("Übernehmen"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdOk->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
     auto *lay = new QHBoxLayout(this);
     lay->addWidget(lstItems, 1);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch(1);
-    lay->addLayout(buttons);
+    const QList<xbutton *> buttons =
+        addButtonRow(lay, this,
+                     {{QStringLiteral("cmdOk"), QStringLiteral("Übernehmen"), QChar(), false, true},
+                      {QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), QChar(), true, true}},
+                     ButtonRowShape::Column);
+    cmdOk = buttons[0];
+    cmdCancel = buttons[1];
     connect(cmdOk, &QPushButton::clicked, this, &frmSelectMultipleValues::onok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSelectMultipleValues::oncancel);
     // A click anywhere on a row toggles it; a click on the box itself is toggled by the

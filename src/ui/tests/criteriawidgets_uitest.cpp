@@ -2,6 +2,7 @@
 #include "data/services_tables.h"
 #include "data/textbs.h"
 #include "selectfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/criteriawidgets.h"
 #include "ui/forms/multivalues.h"
@@ -83,10 +84,10 @@ TEST_F(CriteriaWidgetsTest, StoredPatternIsPickedShownAndCompiled)
     });
     xselectvar box(QStringLiteral("varAuswahl"));
     box.cctrlid = QStringLiteral("awm_ki");
-    EXPECT_TRUE(box.cmdEdit->isHidden());
+    EXPECT_TRUE(test::button(&box, QStringLiteral("cmdEdit"))->isHidden());
     EXPECT_EQ(found(box.criterion()), QStringLiteral("1,2,3,4,5")); // nothing picked
 
-    QTest::mouseClick(box.cmdPick, Qt::LeftButton);
+    test::clickButton(&box, QStringLiteral("cmdPick"));
     EXPECT_EQ(askedGroup, QStringLiteral("AWM_KI"));
     EXPECT_EQ(askedCaption, QStringLiteral("Auswahlmuster auswählen"));
     EXPECT_EQ(box.Text->toPlainText(), QStringLiteral("Mäuse mit ei"));
@@ -94,7 +95,7 @@ TEST_F(CriteriaWidgetsTest, StoredPatternIsPickedShownAndCompiled)
 
     // A pattern that is more than a condition is refused and the search does not run.
     answer = bad;
-    QTest::mouseClick(box.cmdPick, Qt::LeftButton);
+    test::clickButton(&box, QStringLiteral("cmdPick"));
     EXPECT_EQ(found(box.criterion()), QStringLiteral("-"));
     EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Die Bedingung ist ungültig: ")))
         << prompter.messages().last().toStdString();
@@ -145,11 +146,11 @@ TEST_F(CriteriaWidgetsTest, MultipleValuesFromTheDialogOrOneFromTheCombo)
         ASSERT_EQ(dlg.lstItems->count(), 2);
         EXPECT_EQ(dlg.lstItems->item(0)->text(), QStringLiteral("Bären"));
         prompter.expectMessage(QStringLiteral("Sie haben keinen Eintrag ausgewählt!"));
-        QTest::mouseClick(dlg.cmdOk, Qt::LeftButton);
+        test::clickButton(&dlg, QStringLiteral("Übernehmen"));
         EXPECT_TRUE(dlg.result().isEmpty());
         for (int i = 0; i < dlg.lstItems->count(); ++i)
             dlg.lstItems->item(i)->setCheckState(Qt::Checked);
-        QTest::mouseClick(dlg.cmdOk, Qt::LeftButton);
+        test::clickButton(&dlg, QStringLiteral("Übernehmen"));
     });
     QTest::mouseClick(sel.cmdSelect, Qt::LeftButton);
     EXPECT_EQ(title, QStringLiteral("Gruppen auswählen"));
@@ -175,8 +176,8 @@ TEST_F(CriteriaWidgetsTest, EmptyListOrCancelReturnsNothing)
     dlg.load();
     EXPECT_EQ(dlg.lstItems->count(), 0);
     EXPECT_FALSE(dlg.lstItems->isEnabled());
-    EXPECT_FALSE(dlg.cmdOk->isEnabled());
-    QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+    EXPECT_FALSE(test::button(&dlg, QStringLiteral("Übernehmen"))->isEnabled());
+    test::clickButton(&dlg, QStringLiteral("Abbrechen"));
     EXPECT_TRUE(dlg.result().isEmpty());
 
     // A condition that is no condition of the list's tables fills nothing.

@@ -2,6 +2,7 @@
 
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/dliform.h"
 #include "ui/formsregistry.h"
 
@@ -84,7 +85,7 @@ TEST_F(DliFormTest, ChangeOpensTheEditFormOnAllKeysAtTheSelectedOne)
     });
     open();
     form->lstListe->setCurrentItem(form->lstListe->topLevelItem(1));
-    QTest::mouseClick(form->cmdEdit, Qt::LeftButton);
+    clickButton(form, QStringLiteral("Ändern"));
     ASSERT_TRUE(opened);
     ASSERT_EQ(got.keys.size(), 3);
     EXPECT_EQ(got.selected, 1);
@@ -97,14 +98,14 @@ TEST_F(DliFormTest, RemoveAsksAndSkipsAttachedEntries)
     open();
     form->onkeyisattached = [](const Value &k) { return k.toInt() == 1; };
     prompter.expectQuestion(QStringLiteral("Wollen Sie den markierten Eintrag entfernen?"), true);
-    QTest::mouseClick(form->cmdDelete, Qt::LeftButton); // entry 1 is in use: stays, no message
+    clickButton(form, QStringLiteral("Entfernen")); // entry 1 is in use: stays, no message
     EXPECT_EQ(names().size(), 3);
     form->lstListe->setCurrentItem(form->lstListe->topLevelItem(2));
     prompter.expectQuestion(QStringLiteral("Wollen Sie den markierten Eintrag entfernen?"), false);
-    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    clickButton(form, QStringLiteral("Entfernen"));
     EXPECT_EQ(names().size(), 3);
     prompter.expectQuestion(QStringLiteral("Wollen Sie den markierten Eintrag entfernen?"), true);
-    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    clickButton(form, QStringLiteral("Entfernen"));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Zebras"), QStringLiteral("Affen")}));
     EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.gruppe")).toInt(), 2);
 }
@@ -152,7 +153,7 @@ TEST_F(DliFormTest, RefusedRuleShowsItsText)
     form->lstListe->setCurrentItem(form->lstListe->topLevelItem(1));
     prompter.expectQuestion(QStringLiteral("Wollen Sie den markierten Eintrag entfernen?"), true);
     prompter.expectMessage(QStringLiteral("Die Gruppe Affen ist noch belegt"));
-    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    clickButton(form, QStringLiteral("Entfernen"));
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("Die Gruppe Affen ist noch belegt"));
     EXPECT_EQ(names().size(), 3);
 }
@@ -166,11 +167,11 @@ TEST_F(DliFormTest, EmptyTableAndPrintWithoutReport)
                  form->toolbarstate.last);
     prompter.expectMessage(QStringLiteral("Kein Eintrag ausgewählt!"));
     prompter.expectMessage(QStringLiteral("Kein Eintrag ausgewählt!"));
-    QTest::mouseClick(form->cmdEdit, Qt::LeftButton);
-    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    clickButton(form, QStringLiteral("Ändern"));
+    clickButton(form, QStringLiteral("Entfernen"));
     // The groups table has no id and bez fields and the form no print query.
     prompter.expectMessage(QStringLiteral("Report nicht vorhanden"));
-    QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
+    clickButton(form, QStringLiteral("Drucken"));
 }
 
 TEST_F(DliFormTest, RightClickMenuNamesTheSubject)

@@ -166,6 +166,45 @@ TEST_F(FormBuilderUi, ButtonRowHasAccessKeysAndFollowsTheFormsRights)
     EXPECT_TRUE(QTest::qWaitFor([&] { return saved == 1; }, 2000));
 }
 
+TEST_F(FormBuilderUi, ButtonColumnAndCentredRow)
+{
+    QWidget w;
+    auto *lay = new QHBoxLayout(&w);
+    auto *below = new QVBoxLayout;
+    lay->addLayout(below, 1);
+    // A column: the buttons "at the left" at the top, the rest below the gap.
+    const QList<xbutton *> column =
+        addButtonRow(lay, &w,
+                     {{QStringLiteral("cmdNeu"), QStringLiteral("&Neu"), QChar(), false, true},
+                      {QStringLiteral("cmdAendern"), QStringLiteral("&Ändern"), QChar(), false, true},
+                      {QStringLiteral("cmdSchliessen"), QStringLiteral("S&chließen"), QChar(), true}},
+                     ButtonRowShape::Column);
+    const QList<xbutton *> centred =
+        addButtonRow(below, &w,
+                     {{QStringLiteral("cmdOK"), QStringLiteral("OK")},
+                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}},
+                     ButtonRowShape::Centred);
+    w.resize(700, 300);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    ASSERT_EQ(column.size(), 3);
+    EXPECT_EQ(column[0]->x(), column[1]->x());
+    EXPECT_LT(column[0]->y(), column[1]->y());
+    EXPECT_GT(column[2]->y(), column[1]->y() + column[1]->height() + 100);
+    EXPECT_FALSE(column[2]->validateenabled);
+
+    // Centred: as much room at the left of the pair as at its right.
+    ASSERT_EQ(centred.size(), 2);
+    EXPECT_EQ(centred[0]->y(), centred[1]->y());
+    const QRect area = below->geometry();
+    const int leftRoom = centred[0]->x() - area.left();
+    const int rightRoom = area.right() - (centred[1]->x() + centred[1]->width() - 1);
+    EXPECT_GT(leftRoom, 40);
+    EXPECT_LE(qAbs(leftRoom - rightRoom), 2);
+    EXPECT_EQ(button(&w, QStringLiteral("Abbrechen")), centred[1]);
+}
+
 // A modal dialog declared with the preset and the usual OK/Abbrechen row.
 class PresetDialog : public xform
 {

@@ -4,6 +4,7 @@
 #include "data/record.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/xform.h"
 #include "ui/xformlogic.h"
@@ -121,7 +122,7 @@ TEST_F(Boxes, TextBlocksGoToTheCaretWithTheProgramsOption)
         for (int i = 0; i < 6; ++i)
             QTest::keyClick(tb->Text, Qt::Key_Right);
         other->setFocus();
-        QTest::mouseClick(tb->cmdPick, Qt::LeftButton);
+        clickButton(tb, QStringLiteral("cmdPick"));
         EXPECT_EQ(tb->Text->toPlainText(), QString::fromLatin1(c.result));
     }
 }
