@@ -8,6 +8,7 @@
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
+#include "users/usersinstall.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -98,6 +99,7 @@ int main(int argc, char **argv)
     setup.host = host.get();
     setup.configure = [batch](xapplication &app) {
         app.updatefetcher = std::make_unique<CurlUpdateFetcher>();
+        installUsers();
         app.steps.batchbackup = [&app](int group) { batchbackupjob(app, group); };
         if (!batch)
             app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };

@@ -109,7 +109,8 @@ QByteArray installationKey()
     return key;
 }
 
-QByteArray encrypt(const QByteArray &plain)
+// aad: associated data that the tag covers but that is not stored (binds a value to its row).
+QByteArray encrypt(const QByteArray &plain, const QByteArray &aad = QByteArray())
 {
     const QByteArray key = installationKey();
     if (key.size() != kKeySize)
@@ -126,6 +127,9 @@ QByteArray encrypt(const QByteArray &plain)
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
         EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr,
                            reinterpret_cast<const unsigned char *>(key.constData()), nonce) != 1 ||
+        (!aad.isEmpty() && EVP_EncryptUpdate(ctx.get(), nullptr, &len,
+                                             reinterpret_cast<const unsigned char *>(aad.constData()),
+                                             int(aad.size())) != 1) ||
         EVP_EncryptUpdate(ctx.get(), cipher, &len, reinterpret_cast<const unsigned char *>(plain.constData()),
                           int(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), cipher + len, &fin) != 1 ||
@@ -135,7 +139,7 @@ QByteArray encrypt(const QByteArray &plain)
 }
 
 // nullopt-like: a null QByteArray when the data is not authentic.
-QByteArray decrypt(const QByteArray &data)
+QByteArray decrypt(const QByteArray &data, const QByteArray &aad = QByteArray())
 {
     if (data.size() < kNonceSize + kTagSize)
         return QByteArray();
@@ -155,6 +159,9 @@ QByteArray decrypt(const QByteArray &data)
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
         EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr,
                            reinterpret_cast<const unsigned char *>(key.constData()), nonce) != 1 ||
+        (!aad.isEmpty() && EVP_DecryptUpdate(ctx.get(), nullptr, &len,
+                                             reinterpret_cast<const unsigned char *>(aad.constData()),
+                                             int(aad.size())) != 1) ||
         EVP_DecryptUpdate(ctx.get(), out, &len, cipher, cipherLen) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), out + len, &fin) != 1)
@@ -198,19 +205,32 @@ QByteArray fromDigits(const QString &text)
     return out;
 }
 
-QString encryptToDigits(const QString &text)
+QString encryptToDigits(const QString &text, const QByteArray &aad = QByteArray())
 {
-    const QByteArray data = encrypt(text.toUtf8());
+    const QByteArray data = encrypt(text.toUtf8(), aad);
     return data.isEmpty() ? QString() : toDigits(data);
 }
 
-QString decryptDigits(const QString &digits)
+QString decryptDigits(const QString &digits, const QByteArray &aad = QByteArray())
 {
-    const QByteArray plain = decrypt(fromDigits(digits.trimmed()));
+    const QByteArray plain = decrypt(fromDigits(digits.trimmed()), aad);
     return plain.isNull() ? QString() : QString::fromUtf8(plain);
 }
 
 } // namespace
+
+QString cryptbound(const QString &text, const QString &context)
+{
+    return encryptToDigits(text, context.toUtf8());
+}
+
+std::optional<QString> decryptbound(const QString &digits, const QString &context)
+{
+    const QByteArray plain = decrypt(fromDigits(digits.trimmed()), context.toUtf8());
+    if (plain.isNull())
+        return std::nullopt;
+    return QString::fromUtf8(plain);
+}
 
 QString crypthex(const QString &text, qint64 offset, const QString &key, int length)
 {

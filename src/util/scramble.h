@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace kita {
 
 // Passwords.
@@ -46,6 +48,11 @@ QString decryptstr(const QString &text, int len = 0);
 // not tell short values apart; decryptord trims.
 QString cryptord(const QString &text, int minLen = 0);
 QString decryptord(const QString &digits);
+// The same encryption bound to a context (the row a value belongs to, such as "user:12"),
+// so that a stored value copied to another row does not decrypt. An empty text is
+// encrypted too. decryptbound gives nullopt for a value that is not authentic there.
+QString cryptbound(const QString &text, const QString &context);
+std::optional<QString> decryptbound(const QString &digits, const QString &context);
 // The same encryption for the state-portal keys; decrypt_vh gives the text back exactly.
 QString crypt_vh(const QString &text);
 QString decrypt_vh(const QString &digits);

@@ -159,3 +159,18 @@ TEST_F(KeyFileTest, DamagedKeyFileGivesEmptyText)
     EXPECT_EQ(cryptord("geheim"), QString());
     EXPECT_EQ(QFileInfo(tmp.file("short.key")).size(), 9); // not overwritten
 }
+
+TEST_F(KeyFileTest, BoundToItsContext)
+{
+    for (const QString &text : {QStringLiteral("ki:l,v;bp:-"), QString()}) {
+        const QString stored = cryptbound(text, QStringLiteral("user:11"));
+        EXPECT_EQ(decryptbound(stored, QStringLiteral("user:11")), std::optional<QString>(text));
+        EXPECT_EQ(decryptbound(stored, QStringLiteral("user:12")), std::nullopt);
+        EXPECT_EQ(decryptbound(stored, QString()), std::nullopt);
+        EXPECT_EQ(decryptord(stored), QString());
+    }
+    // A value of the unbound form does not pass as bound.
+    EXPECT_EQ(decryptbound(cryptord(QStringLiteral("ki:l")), QStringLiteral("user:11")), std::nullopt);
+    EXPECT_EQ(decryptbound(QStringLiteral("ki:l"), QStringLiteral("user:11")), std::nullopt);
+    EXPECT_EQ(decryptbound(QString(), QStringLiteral("user:11")), std::nullopt);
+}

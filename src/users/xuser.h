@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kita {
+
+// Who is working: the logged-in user with the permission string, the rights check and
+// the role operations on the user records.
+class xuser
+{
+public:
+    qint64 nusernr = 0; // 99999 is the built-in system administrator
+    QString cname;
+    QString cfullname;
+    QString czeichen;
+    QString cfunktion;
+    QString ctelefon;
+    QString ctelefax;
+    QString cemail;
+    QString cuserpath;
+    QString cperms; // the clear permission string
+    QString cdioezese;
+    QString cdefaultdioezese;
+    bool lsysadmin = true;
+    bool lglobal = false;
+    bool lpwtochange = false;
+    QDate dlastpwchange;
+    bool lextsecure = false;
+    int nminpasswordlength = 8;
+    int npwchangeinterval = 90;
+    int nminpassworddiff = 3;
+    bool lvalidatewithsqlconnection = false;
+    bool lusernamecasesensitive = false;
+    // Administrator mode: the system administrator, or a global user without rights.
+    bool ladminmode = false;
+    // The rights check is in force from version 2 on; below it every right but the
+    // lock is granted.
+    int nuserversion = 2;
+    // The stored permission string could not be read back (changed, copied from another
+    // row or made under another key): the user has no right at all.
+    bool lpermsunreadable = false;
+
+    // The role list: numbers and names, at most kMaxRoles.
+    static constexpr int kMaxRoles = 100;
+    int nrolescount = 0;
+    QList<qint64> arolenrs;
+    QStringList arolenames;
+
+    // The rights check on the user's own string.
+    bool allowed(const QString &area, const QString &right) const;
+    // The same check on another permission string.
+    bool allowed(const QString &area, const QString &right, const QString &perms) const;
+    static bool allowedIn(const QString &perms, const QString &area, const QString &right, int userVersion);
+
+    qint64 getusernr() const { return nusernr; }
+    QString getuserpath() const { return cuserpath.trimmed(); }
+    bool isreader() const;
+    bool issupervisor() const { return lsysadmin; }
+    bool isglobaluser() const { return lglobal || ladminmode; }
+
+    // The clear permission string stored for a user; "" when there is none. nullopt when
+    // the stored value cannot be read back.
+    std::optional<QString> getuserperms(qint64 usernr) const;
+    // Stores a clear permission string in the user's record.
+    bool setuserperms(qint64 usernr, const QString &perms) const;
+
+    // The stored form of permission strings: encrypted and bound to their row, so that
+    // a value copied to another user or role does not read back.
+    static QString storedUserPerm(qint64 usernr, const QString &perms);
+    static std::optional<QString> readUserPerm(qint64 usernr, const QString &stored);
+    static QString storedRolePerm(qint64 regkey, const QString &perms);
+    static std::optional<QString> readRolePerm(qint64 regkey, const QString &stored);
+
+    // Roles of the user's region version.
+    void addrole(const QString &rolename, const QString &roleperm);
+    // The clear permission string of a role number; def for 0, 1 and roles without one.
+    QString getroleperm(qint64 rolenr, const QString &def = QString()) const;
+    void transferrole(qint64 rolenr, const QString &roleperm) const;
+    qint64 getstandardrolenr(const QString &rolename) const;
+    void filluserrolesarray();
+    qint64 getrolenrbyname(const QString &rolename) const;
+
+    // The region's reference number in the settings (the letter's character code).
+    qint64 regionRef() const;
+};
+
+// One role by name, for renaming it from the user edit form.
+class xuserrole
+{
+public:
+    explicit xuserrole(const xuser &user) : m_user(user) {}
+
+    QString crolename;
+    qint64 nstdrolenr = 0;
+    QString cstdroleperm;
+    qint64 nrolekey = 0;
+    qint64 nindividualrolenr = 0;
+    qint64 nrolenr = 0;
+    QString croleperm;
+    // False when the role's stored string could not be read back: it is never copied.
+    bool lpermreadable = true;
+    int nreferencecount = 0;
+
+    bool setrole(const QString &rolename);
+    bool isrole() const { return nrolenr > 0; }
+    bool isstdrole() const { return nstdrolenr > 0; }
+    bool isindividualrole() const { return nrolekey > 0; }
+    // The new name, or "" when nothing was renamed.
+    QString rename(const QString &oldname, const QString &newname = QString());
+    void transferrolepermissions(qint64 rolenr, const QString &roleperm, qint64 newrolenr = 0) const;
+
+private:
+    const xuser &m_user;
+};
+
+// The logged-in user of the running program.
+xuser &currentUser();
+
+} // namespace kita
