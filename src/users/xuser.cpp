@@ -1,7 +1,9 @@
 #include "users/xuser.h"
 
+#include "data/boenv.h"
 #include "data/registry.h"
 #include "data/session.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/scramble.h"
 
@@ -153,6 +155,72 @@ xuser &currentUser()
 {
     static xuser user;
     return user;
+}
+
+bool xuser::setuser(qint64 usernr)
+{
+    const QString defaultRegion = cdefaultdioezese;
+    const bool extsecure = lextsecure;
+    const int changeInterval = npwchangeinterval;
+    const QString mode = cdatabasemode;
+    const int version = nuserversion;
+    *this = xuser();
+    cdefaultdioezese = defaultRegion;
+    lextsecure = extsecure;
+    npwchangeinterval = changeInterval;
+    cdatabasemode = mode;
+    nuserversion = version;
+    nusernr = usernr;
+
+    if (usernr == kSystemAdministrator) {
+        cname = QStringLiteral("ADMIN");
+        cfullname = QStringLiteral("Systemadministrator");
+        ladminmode = true;
+        cdioezese = cdefaultdioezese.trimmed().toUpper();
+        if (cdioezese.isEmpty())
+            cdioezese = inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an.")).trimmed().toUpper();
+        // The client group of an SQL server is chosen in the group selection.
+        if (cdioezese.isEmpty() || cdatabasemode != u"f")
+            return false;
+        nmangroupnr = 1;
+        setBoUser(nusernr, cname, cdioezese[0]);
+        return true;
+    }
+
+    Connection *c = db();
+    QueryResult r;
+    if (!c ||
+        !c->query(QStringLiteral("SELECT * FROM ") + table("sysuse") + QStringLiteral(" WHERE usernr = ?"),
+                  {Value(usernr)}, r) ||
+        r.isEmpty())
+        return false;
+    const auto text = [&r](const char *column) {
+        return r.value(0, QString::fromLatin1(column)).toString().trimmed();
+    };
+    cname = text("name");
+    cfullname = text("fullname");
+    lsysadmin = r.value(0, QStringLiteral("super")).toBool();
+    lpwtochange = r.value(0, QStringLiteral("pwtochange")).toBool();
+    dlastpwchange = r.value(0, QStringLiteral("lastpwch")).toDate();
+    if (lextsecure && r.columnIndex(QStringLiteral("lastpwch")) >= 0 &&
+        (!dlastpwchange.isValid() || dlastpwchange < appContext().today().addDays(-npwchangeinterval)))
+        lpwtochange = true;
+    czeichen = text("zeichen");
+    cfunktion = text("funktion");
+    cuserpath = text("userpath");
+    ctelefon = text("telefon");
+    ctelefax = text("fax");
+    cemail = text("email");
+    cdioezese = text("dioezese").toUpper();
+    const std::optional<QString> perms = readUserPerm(usernr, r.value(0, QStringLiteral("perm")).toString());
+    lpermsunreadable = !perms;
+    cperms = perms.value_or(QString());
+    nmangroupnr = r.value(0, QStringLiteral("mangrpnr")).toInt();
+    // Users not bound to a group choose theirs at the login; a group user needs rights.
+    if (nmangroupnr <= 0 || cdioezese.isEmpty() || lpermsunreadable || cperms.isEmpty())
+        return false;
+    setBoUser(nusernr, cname, cdioezese[0]);
+    return true;
 }
 
 bool xuser::allowedIn(const QString &perms, const QString &area, const QString &right, int userVersion)

@@ -44,11 +44,24 @@ public:
     // row or made under another key): the user has no right at all.
     bool lpermsunreadable = false;
 
+    // The user's client group, which the client manager takes over.
+    qint64 nmangroupnr = 0;
+    // Local tables ("f") or an SQL server ("o").
+    QString cdatabasemode = QStringLiteral("f");
+
     // The role list: numbers and names, at most kMaxRoles.
     static constexpr int kMaxRoles = 100;
     int nrolescount = 0;
     QList<qint64> arolenrs;
     QStringList arolenames;
+
+    static constexpr qint64 kSystemAdministrator = 99999;
+
+    // Makes a user the current one: the system administrator, or a user of a client
+    // group from the user table. False when the user cannot work: no record, no readable
+    // rights, no region. The data layer writes the new number into audit columns and
+    // the change log from then on.
+    bool setuser(qint64 usernr);
 
     // The rights check on the user's own string.
     bool allowed(const QString &area, const QString &right) const;

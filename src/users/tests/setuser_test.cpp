@@ -1,0 +1,125 @@
+#include "data/boenv.h"
+#include "support/clientfixture.h"
+#include "users/xuser.h"
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class SetUserTest : public ClientFixture
+{
+protected:
+    SetUserTest() : ClientFixture(ClientSetup().systemTables().strictMessages()) {}
+
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("installation.key")));
+        setBoUser(0);
+    }
+    void TearDown() override
+    {
+        setBoUser(0);
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+
+    void addUser(qint64 nr, qint64 group, const char *region, const QString &storedPerm,
+                 const QDate &lastChange = QDate(2025, 12, 1))
+    {
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysuse (usernr, name, fullname, super, mangrpnr, "
+                                     "dioezese, perm, zeichen, lastpwch, pwtochange) "
+                                     "VALUES (?, ' ulla ', 'Ulla Beispiel ', 1, ?, ?, ?, 'UB', ?, 0)"),
+                      {Value(nr), Value(group), Value(QString::fromLatin1(region)), Value(storedPerm),
+                       Value(lastChange)}));
+    }
+
+    xuser user;
+};
+
+} // namespace
+
+TEST_F(SetUserTest, GroupUserFromTheUserTable)
+{
+    addUser(21, 2, "b", xuser::storedUserPerm(21, QStringLiteral("ki:l,v")));
+    ASSERT_TRUE(user.setuser(21));
+    EXPECT_EQ(user.nusernr, 21);
+    EXPECT_EQ(user.cname, QStringLiteral("ulla"));
+    EXPECT_EQ(user.cfullname, QStringLiteral("Ulla Beispiel"));
+    EXPECT_EQ(user.czeichen, QStringLiteral("UB"));
+    EXPECT_EQ(user.cdioezese, QStringLiteral("B"));
+    EXPECT_EQ(user.nmangroupnr, 2);
+    EXPECT_TRUE(user.issupervisor());
+    EXPECT_FALSE(user.ladminmode);
+    EXPECT_FALSE(user.lpwtochange);
+    EXPECT_EQ(user.dlastpwchange, QDate(2025, 12, 1));
+    EXPECT_TRUE(user.allowed(QStringLiteral("ki"), QStringLiteral("v")));
+    EXPECT_FALSE(user.allowed(QStringLiteral("ki"), QStringLiteral("e")));
+    // The data layer writes the new user from now on.
+    EXPECT_EQ(boUserNumber(), 21);
+    EXPECT_EQ(boUserName(), QStringLiteral("ulla"));
+    EXPECT_EQ(boUserRegion(), QChar(u'B'));
+}
+
+TEST_F(SetUserTest, UsersWhoCannotWork)
+{
+    addUser(22, 2, "B", xuser::storedUserPerm(21, QStringLiteral("ki:l"))); // copied from user 21
+    addUser(23, 2, "B", xuser::storedUserPerm(23, QString()));              // a group user without rights
+    addUser(24, 2, "B", QStringLiteral("ki:l"));                            // written by hand
+    addUser(25, 2, "", xuser::storedUserPerm(25, QStringLiteral("ki:l")));  // no region
+    for (const qint64 nr : {22, 23, 24, 25, 26}) {
+        EXPECT_FALSE(user.setuser(nr)) << nr;
+        EXPECT_EQ(boUserNumber(), 0) << nr;
+    }
+    // The unreadable string grants nothing, though it reads as empty.
+    user.setuser(22);
+    EXPECT_TRUE(user.lpermsunreadable);
+    EXPECT_FALSE(user.allowed(QStringLiteral("ki"), QStringLiteral("l")));
+}
+
+TEST_F(SetUserTest, ExpiredPasswordWithExtendedSecurity)
+{
+    const struct
+    {
+        QDate lastChange;
+        bool extended;
+        bool toChange;
+    } cases[] = {
+        {QDate(2025, 12, 1), true, false},
+        {QDate(2025, 9, 25), true, false}, // 90 days before the 24th of December
+        {QDate(2025, 9, 24), true, true},
+        {QDate(), true, true},
+        {QDate(2020, 1, 1), false, false},
+    };
+    qint64 nr = 30;
+    for (const auto &c : cases) {
+        ++nr;
+        addUser(nr, 2, "B", xuser::storedUserPerm(nr, QStringLiteral("ki:l")), c.lastChange);
+        user.lextsecure = c.extended;
+        ASSERT_TRUE(user.setuser(nr));
+        EXPECT_EQ(user.lpwtochange, c.toChange) << c.lastChange.toString().toStdString();
+        EXPECT_EQ(user.lextsecure, c.extended);
+    }
+}
+
+TEST_F(SetUserTest, SystemAdministrator)
+{
+    user.cdefaultdioezese = QStringLiteral("s");
+    ASSERT_TRUE(user.setuser(xuser::kSystemAdministrator));
+    EXPECT_EQ(user.cname, QStringLiteral("ADMIN"));
+    EXPECT_EQ(user.cfullname, QStringLiteral("Systemadministrator"));
+    EXPECT_EQ(user.cdioezese, QStringLiteral("S"));
+    EXPECT_EQ(user.nmangroupnr, 1);
+    EXPECT_TRUE(user.issupervisor() && user.ladminmode);
+    EXPECT_TRUE(user.allowed(QStringLiteral("ma"), QStringLiteral("3")));
+    EXPECT_EQ(boUserNumber(), xuser::kSystemAdministrator);
+
+    // Without a preset region the administrator is asked for it.
+    xuser asked;
+    prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral(" h "));
+    ASSERT_TRUE(asked.setuser(xuser::kSystemAdministrator));
+    EXPECT_EQ(asked.cdioezese, QStringLiteral("H"));
+    prompter.expectInput(QStringLiteral("Diözesankennzeichen"), QString());
+    EXPECT_FALSE(xuser().setuser(xuser::kSystemAdministrator));
+}
