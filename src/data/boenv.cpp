@@ -3,30 +3,14 @@
 #include "data/catalogue.h"
 #include "data/changelog.h"
 #include "data/datareader.h"
+#include "data/hooks.h"
 
 namespace kita {
 
 namespace {
-struct BoEnv
+DataHooks &env()
 {
-    qint64 userNumber = 0;
-    QString userName;
-    QChar userRegion;
-    qint64 groupNumber = 0;
-    bool changeLogOn = true;
-    bool logDataChange = false;
-    bool multipleDatabases = true;
-    QDate refDate;
-    QDate refDateTo;
-    std::function<bool(const QString &)> manTables;
-    std::function<QString(qint64)> groupNames;
-    LockService *locks = nullptr;
-};
-
-BoEnv &env()
-{
-    static BoEnv e;
-    return e;
+    return dataHooks();
 }
 } // namespace
 
@@ -42,8 +26,8 @@ qint64 boUserNumber() { return env().userNumber; }
 QString boUserName() { return env().userName; }
 QChar boUserRegion() { return env().userRegion; }
 
-void setBoClientGroupNumber(qint64 number) { env().groupNumber = number; }
-qint64 boClientGroupNumber() { return env().groupNumber; }
+void setBoClientGroupNumber(qint64 number) { env().clientGroupNumber = number; }
+qint64 boClientGroupNumber() { return env().clientGroupNumber; }
 
 void setBoChangeLogOn(bool on) { env().changeLogOn = on; }
 bool boChangeLogOn() { return env().changeLogOn; }
@@ -53,15 +37,13 @@ bool boLogDataChange() { return env().logDataChange; }
 void setBoMultipleDatabases(bool on) { env().multipleDatabases = on; }
 bool boMultipleDatabases() { return env().multipleDatabases; }
 
-void setManTableResolver(std::function<bool(const QString &)> resolver) { env().manTables = std::move(resolver); }
-
 bool ismantable(const QString &dataId)
 {
     const QString id = dataId.trimmed().toLower();
     if (id.isEmpty())
         return false;
-    if (env().manTables)
-        return env().manTables(id);
+    if (env().manTableResolver)
+        return env().manTableResolver(id);
     if (id == u"xn")
         return true;
     const DataIdDef *d = Catalogue::instance().dataId(id);
@@ -73,17 +55,19 @@ bool ismantable(const QString &dataId)
 
 void setBoReferenceDates(const QDate &from, const QDate &to)
 {
-    env().refDate = from;
-    env().refDateTo = to;
+    env().referenceDate = from;
+    env().referenceEndDate = to;
 }
-QDate boReferenceDate() { return env().refDate; }
-QDate boReferenceEndDate() { return env().refDateTo; }
+QDate boReferenceDate() { return env().referenceDate; }
+QDate boReferenceEndDate() { return env().referenceEndDate; }
 
-void setClientGroupNameResolver(std::function<QString(qint64)> resolver) { env().groupNames = std::move(resolver); }
-QString clientGroupName(qint64 number) { return env().groupNames ? env().groupNames(number) : QString(); }
+QString clientGroupName(qint64 number)
+{
+    const auto &names = env().clientGroupNameResolver;
+    return names ? names(number) : QString();
+}
 
-void setLockService(LockService *service) { env().locks = service; }
-LockService *lockService() { return env().locks; }
+LockService *lockService() { return env().lockService; }
 
 xdatareader &dataReader()
 {

@@ -14,7 +14,8 @@ class xchangelog;
 // What business objects, the data reader and the change log need of the running
 // application beyond appContext(): the logged-in user, the client group, the
 // application's switches and the lock manager. The application object fills these
-// in at start and after each login or client change; tests set them directly.
+// in at start and after each login or client change; they live in dataHooks(), so
+// a ScopedHooks in a test puts them back.
 
 // The logged-in user: number (audit fields, REG type U), login name (file log) and
 // region letter (REG type D).
@@ -41,9 +42,9 @@ void setBoMultipleDatabases(bool on);
 bool boMultipleDatabases();
 
 // Whether rows of a data id belong to one client (carry `mnr`). The table registry
-// installs its answer; without one, the client tables of the catalogue that have an
-// `mnr` column and the system data id "xn" count as per-client.
-void setManTableResolver(std::function<bool(const QString &dataId)> resolver);
+// installs its answer (dataHooks().manTableResolver); without one, the client tables
+// of the catalogue that have an `mnr` column and the system data id "xn" count as
+// per-client.
 bool ismantable(const QString &dataId);
 
 // The key date and key end date of the current list ("{refdate}", "{refdatebis}").
@@ -51,8 +52,8 @@ void setBoReferenceDates(const QDate &from, const QDate &to = QDate());
 QDate boReferenceDate();
 QDate boReferenceEndDate();
 
-// Name of a client group for displays (users show their group's name).
-void setClientGroupNameResolver(std::function<QString(qint64)> resolver);
+// Name of a client group for displays (users show their group's name), through
+// dataHooks().clientGroupNameResolver; "" without one.
 QString clientGroupName(qint64 number);
 
 // The application's lock manager (`goApp.lock`): logical locks of exclusive jobs.
@@ -65,7 +66,7 @@ public:
     virtual bool set(const QString &key) = 0;
     virtual void free(const QString &key) = 0;
 };
-void setLockService(LockService *service); // not owned; nullptr: none
+// dataHooks().lockService; nullptr: none.
 LockService *lockService();
 
 // The shared data reader (`goApp.dr`) and change log (`goApp.log`).

@@ -2,6 +2,7 @@
 
 #include "data/boenv.h"
 #include "data/connection.h"
+#include "data/hooks.h"
 #include "data/lock.h"
 #include "data/session.h"
 #include "data/systables.h"
@@ -16,16 +17,14 @@ namespace kita {
 
 namespace {
 
-HtmlViewer &viewer()
+std::function<void(const QString &, const QString &)> &viewer()
 {
-    static HtmlViewer v;
-    return v;
+    return dataHooks().htmlViewer;
 }
 
-DataKeyInfoResolver &resolver()
+std::function<QString(const QString &)> &resolver()
 {
-    static DataKeyInfoResolver r;
-    return r;
+    return dataHooks().dataKeyInfoResolver;
 }
 
 QString sysTable(const char *name)
@@ -207,16 +206,6 @@ QString dateText(const QDate &d)
 }
 
 } // namespace
-
-void setHtmlViewer(HtmlViewer v)
-{
-    viewer() = std::move(v);
-}
-
-void setDataKeyInfoResolver(DataKeyInfoResolver r)
-{
-    resolver() = std::move(r);
-}
 
 QString dataKeyInfo(const QString &key)
 {

@@ -11,16 +11,12 @@ namespace kita {
 // Every value taken from the log is escaped, so a record text or message title
 // holding "<" or "&" shows as written and cannot change the page.
 
-// Shows a page file under a title; the HTML viewer form installs itself. Without
-// a viewer the pages are only written.
-using HtmlViewer = std::function<void(const QString &file, const QString &title)>;
-void setHtmlViewer(HtmlViewer viewer);
+// Pages are shown through dataHooks().htmlViewer (the HTML viewer form); without
+// it they are only written.
 
 // The description of a record named by a data key ("ki123"); the domain lookups
-// install theirs. Without one: " (" + key + ")", or the number alone when the data
-// id is missing or the number is not above 0.
-using DataKeyInfoResolver = std::function<QString(const QString &key)>;
-void setDataKeyInfoResolver(DataKeyInfoResolver resolver);
+// install theirs (dataHooks().dataKeyInfoResolver). Without one: " (" + key + ")",
+// or the number alone when the data id is missing or the number is not above 0.
 QString dataKeyInfo(const QString &key);
 
 // The change history of one record of the active client, titled

@@ -3,6 +3,7 @@
 #include "data/bo.h"
 #include "data/clientschema.h"
 #include "data/connection.h"
+#include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/upgrade.h"
@@ -21,10 +22,9 @@ namespace kita {
 
 namespace {
 
-DioezeseChooser &chooser()
+std::function<QString()> &chooser()
 {
-    static DioezeseChooser c;
-    return c;
+    return dataHooks().dioezeseChooser;
 }
 
 Connection *conn()
@@ -126,11 +126,6 @@ int convertKBToBP(xbo &bp, qint64 parent, qint64 bartnr, const QString &text, co
         bp.write();
     }
     return last + 1;
-}
-
-void setDioezeseChooser(DioezeseChooser c)
-{
-    chooser() = std::move(c);
 }
 
 int buzeitkatOfZeitkat(const QString &zeitkat)

@@ -58,11 +58,10 @@ void convertFADandOBJNR();
 // Deletes the data and index files of the obsolete tables anststat and belstat
 // from the template folder of new clients, when anststat is there; silent.
 void removeObsoleteTemplateTables();
-// The region-version code of every user and client group (asked through the
-// chooser; "S" in the Qarn edition; nothing written when the choice is empty).
+// The region-version code of every user and client group (asked through
+// dataHooks().dioezeseChooser; "S" in the Qarn edition; nothing written when the
+// choice is empty).
 void addDioezesanID();
-using DioezeseChooser = std::function<QString()>;
-void setDioezeseChooser(DioezeseChooser chooser);
 // The one-off repairs of the schema upkeep module: one standard fee scheme and at
 // most one seat municipality for the open client. They keep the module's name as
 // their namespace: the fee-data repairs have a group-wide repairBeitragsSchemen of

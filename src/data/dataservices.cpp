@@ -6,6 +6,7 @@
 #include "data/changelog.h"
 #include "data/clienthold.h"
 #include "data/clientswap.h"
+#include "data/hooks.h"
 #include "data/lock.h"
 #include "data/mailtmpl.h"
 #include "data/mandef.h"
@@ -16,6 +17,7 @@
 #include "data/session.h"
 #include "data/sysbo.h"
 #include "data/textbs.h"
+#include "util/hooks.h"
 #include "util/messages.h"
 #include "util/tags.h"
 
@@ -142,7 +144,7 @@ void installDataServices(xapplication &app)
     registerServiceTables();
     registerDataBos(boFactory());
     app.mandefstore = &services().manDefs;
-    setMessageTextResolver(resolveMessageText);
+    utilHooks().messageTextResolver = resolveMessageText;
     // No input defaults until a client's data are open.
     setProfileStoreOn(false);
 
@@ -153,7 +155,7 @@ void installDataServices(xapplication &app)
     };
     st.manlogin = after(std::move(st.manlogin), openDataServices);
     st.createlockmanager = after(std::move(st.createlockmanager), [] {
-        setLockService(&services().lock);
+        dataHooks().lockService = &services().lock;
         return true;
     });
     std::function<void()> closedb = std::move(st.closedb);

@@ -1,6 +1,7 @@
 #include "data/lock.h"
 
 #include "data/connection.h"
+#include "data/hooks.h"
 #include "data/session.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -10,10 +11,9 @@ namespace kita {
 
 namespace {
 
-LockDialog &lockDialog()
+std::function<bool(xlock &, const QString &)> &lockDialog()
 {
-    static LockDialog dialog;
-    return dialog;
+    return dataHooks().lockDialog;
 }
 
 Session *openSession()
@@ -195,11 +195,6 @@ bool sysfrmLock(xlock &lock, const QString &msg)
     if (lockDialog())
         return lockDialog()(lock, msg);
     return promptLockDialog(lock, msg);
-}
-
-void setLockDialog(LockDialog dialog)
-{
-    lockDialog() = std::move(dialog);
 }
 
 } // namespace kita

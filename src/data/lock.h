@@ -52,10 +52,8 @@ QString userFullName(qint64 userNr);
 
 // The lock dialog ("Funktion gesperrt"): names holder and time and lets the user
 // release the lock by hand (after a typed confirmation) and take it over. True
-// when the lock was taken over. The default asks through the prompter; the form
-// installs itself with setLockDialog.
+// when the lock was taken over. The form installs itself as
+// dataHooks().lockDialog; without it the prompter asks.
 bool sysfrmLock(xlock &lock, const QString &msg);
-using LockDialog = std::function<bool(xlock &lock, const QString &msg)>;
-void setLockDialog(LockDialog dialog); // empty: the prompter's dialog
 
 } // namespace kita

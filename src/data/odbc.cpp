@@ -4,6 +4,7 @@
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
+#include "data/hooks.h"
 #include "data/odbcdialect.h"
 #include "data/session.h"
 #include "util/appcontext.h"
@@ -18,8 +19,6 @@ namespace kita {
 
 namespace {
 
-xodbc *g_odbc = nullptr;
-std::function<bool()> g_settingsEditor;
 
 const QString kNoConnection = QStringLiteral("Keine Verbindung zur Datenquelle");
 const QString kCannotConnect = QStringLiteral("Verbindung zu SQL-Server kann nicht aufgebaut werden!");
@@ -59,18 +58,14 @@ bool queryIntoCursor(OdbcConnection &c, const QString &sql, const QString &curso
 
 } // namespace
 
-void setServerOdbc(xodbc *odbc)
-{
-    g_odbc = odbc;
-}
-
 xodbc *serverOdbc()
 {
-    return g_odbc;
+    return dataHooks().serverOdbc;
 }
 
 Connection *serverConnection()
 {
+    xodbc *g_odbc = serverOdbc();
     if (!g_odbc || !appContext().serverMode() || !g_odbc->isConnected())
         return nullptr;
     return &g_odbc->connection();
@@ -98,8 +93,8 @@ xodbc::xodbc(SqlDialect dialect) : m_conn(std::make_unique<OdbcConnection>(diale
 
 xodbc::~xodbc()
 {
-    if (g_odbc == this)
-        g_odbc = nullptr;
+    if (dataHooks().serverOdbc == this)
+        dataHooks().serverOdbc = nullptr;
     disconnect();
 }
 
@@ -113,10 +108,6 @@ void xodbc::disconnect()
     closelog();
 }
 
-void xodbc::setSettingsEditor(std::function<bool()> editor)
-{
-    g_settingsEditor = std::move(editor);
-}
 
 QString xodbc::setting(const QString &key) const
 {
@@ -229,11 +220,11 @@ bool xodbc::connect()
         if (cdriver.compare(QStringLiteral("EDIT"), Qt::CaseInsensitive) == 0)
             use = askEdited(cconnstring);
         connected = openWith(use, kCannotConnect);
-        if (!connected && !appContext().silent() && g_settingsEditor &&
+        if (!connected && !appContext().silent() && dataHooks().odbcSettingsEditor &&
             MsgNoYes(QStringLiteral("Als Systemadministrator können Sie die Einstellungen zur Anbindung der "
                                     "Datenbank bearbeiten.\r\rMöchten Sie die Einstellungen jetzt ändern?"))) {
             while (!connected) {
-                if (!g_settingsEditor())
+                if (!dataHooks().odbcSettingsEditor())
                     break;
                 cconnstring.clear();
                 cconnstring = getconnectionstring();

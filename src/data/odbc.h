@@ -84,9 +84,8 @@ public:
     const OdbcConnection &connection() const { return *m_conn; }
     bool isConnected() const { return m_conn->isOpen(); }
 
-    // Called when a connection attempt failed and the user agreed to change the
-    // settings (the settings form); true when the settings were saved.
-    static void setSettingsEditor(std::function<bool()> editor);
+    // After a failed attempt the user may change the settings through
+    // dataHooks().odbcSettingsEditor (the settings form).
 
 protected:
     explicit xodbc(SqlDialect dialect);
@@ -133,8 +132,7 @@ private:
     std::unique_ptr<OdbcConnection> m_conn;
 };
 
-// The application's connection (`goApp.odbc`); not owned. nullptr: none.
-void setServerOdbc(xodbc *odbc);
+// The application's connection (`goApp.odbc`, dataHooks().serverOdbc); nullptr: none.
 xodbc *serverOdbc();
 // Its open connection when the program works on the server, else nullptr.
 Connection *serverConnection();

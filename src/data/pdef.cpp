@@ -2,6 +2,7 @@
 
 #include "data/boenv.h"
 #include "data/connection.h"
+#include "data/hooks.h"
 #include "data/services_tables.h"
 #include "data/session.h"
 #include "util/appcontext.h"
@@ -12,16 +13,14 @@ namespace kita {
 
 namespace {
 
-MemoEditor &memoEditor()
+std::function<bool(const QString &, QString &)> &memoEditor()
 {
-    static MemoEditor editor;
-    return editor;
+    return dataHooks().memoEditor;
 }
 
 bool &profileOn()
 {
-    static bool on = true;
-    return on;
+    return dataHooks().profileStoreOn;
 }
 
 Connection *db()
@@ -112,11 +111,6 @@ void deletePDef(const QString &key, const QString &group, bool userDef)
 }
 
 void closePDef() {}
-
-void setMemoEditor(MemoEditor editor)
-{
-    memoEditor() = std::move(editor);
-}
 
 QString GetOrSetPDef(const QString &key, const QString &group)
 {

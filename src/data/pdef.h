@@ -28,14 +28,12 @@ QString GetAuswertDef(const QString &key);
 // The user's label of a free field (user definition of group "lbl").
 QString getVarFieldName(const QString &field);
 
-// The memo editor of GetOrSetPDef: edits text under the caption; false when
-// cancelled. The default asks through the prompter's input; forms install theirs.
-using MemoEditor = std::function<bool(const QString &caption, QString &text)>;
-void setMemoEditor(MemoEditor editor);
+// GetOrSetPDef asks for a missing text through dataHooks().memoEditor (forms
+// install theirs), else through the prompter's input.
 
 // Input defaults of the users (table PROFILE): per user, active client, control
 // name and form key. The store is on while the application has the profile
-// (`lisprofile`); while it is off nothing is stored or read.
+// (`lisprofile`, kept in dataHooks()); while it is off nothing is stored or read.
 void setProfileStoreOn(bool on);
 bool profileStoreOn();
 // Stores the value (as typetostr text) as the default of the control under the

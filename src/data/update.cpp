@@ -16,12 +16,6 @@ namespace kita {
 
 namespace {
 
-xupdate::ProtocolViewer &viewer()
-{
-    static xupdate::ProtocolViewer v;
-    return v;
-}
-
 QString quoted(const QString &name)
 {
     QString n = name;
@@ -63,11 +57,6 @@ xupdate::~xupdate()
         prompter().statusClose();
 }
 
-void xupdate::setProtocolViewer(ProtocolViewer v)
-{
-    viewer() = std::move(v);
-}
-
 int xupdate::defaultWidth(QChar type)
 {
     switch (type.toUpper().unicode()) {
@@ -107,10 +96,8 @@ void xupdate::end()
         cprotokoll += QStringLiteral("Keine Aktualisierung notwendig!\n");
         if (!lautoupdate)
             MsgInfo(QStringLiteral("Keine Aktualisierung notwendig!"));
-    } else if (viewer()) {
-        viewer()(QStringLiteral("Aktualisierungsprotokoll"), cprotokoll);
     } else {
-        prompter().message(Prompter::Icon::Information, cprotokoll, QStringLiteral("Aktualisierungsprotokoll"));
+        prompter().showProtocolText(QStringLiteral("Aktualisierungsprotokoll"), cprotokoll);
     }
     nchanges = 0;
     lautoupdate = false;

@@ -82,11 +82,6 @@ public:
     // The width the updater uses for a type letter when none is given.
     static int defaultWidth(QChar type);
 
-    // Shows a protocol with changes (title "Aktualisierungsprotokoll"); tests and
-    // the forms layer may replace the viewer.
-    using ProtocolViewer = std::function<void(const QString &title, const QString &text)>;
-    static void setProtocolViewer(ProtocolViewer viewer);
-
 private:
     struct Ref
     {

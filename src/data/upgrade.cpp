@@ -4,6 +4,7 @@
 #include "data/clientschema.h"
 #include "data/connection.h"
 #include "data/conversion.h"
+#include "data/hooks.h"
 #include "data/pdc.h"
 #include "data/session.h"
 #include "data/tables.h"
@@ -414,16 +415,10 @@ namespace {
 
 std::function<void()> &reportDefinitionUpdate()
 {
-    static std::function<void()> f;
-    return f;
+    return dataHooks().reportDefinitionUpdate;
 }
 
 } // namespace
-
-void setReportDefinitionUpdate(std::function<void()> update)
-{
-    reportDefinitionUpdate() = std::move(update);
-}
 
 bool UserUpdate(bool)
 {

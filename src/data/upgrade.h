@@ -88,9 +88,8 @@ bool GroupUpdate(bool lShowInfo = false);
 bool ServerGroupUpdate(bool lShowInfo = false);
 bool allGroupUpdate();
 bool ServerManUpdate(bool lShowInfo = false); // one server update serves every client
-// The update of the group's report definitions, which the report layer installs;
-// the group updates run it first.
-void setReportDefinitionUpdate(std::function<void()> update);
+// The group updates run the update of the group's report definitions first, which
+// the report layer installs as dataHooks().reportDefinitionUpdate.
 
 // A named conversion that steps of a plan run (one-off when guarded).
 using UpgradeHook = std::function<bool()>;

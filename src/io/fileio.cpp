@@ -1,5 +1,6 @@
 #include "io/fileio.h"
 
+#include "io/hooks.h"
 #include "util/appcontext.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -15,12 +16,6 @@
 namespace kita {
 
 namespace {
-
-BandEngine *&engineSlot()
-{
-    static BandEngine *e = nullptr;
-    return e;
-}
 
 // Reverse table of a single-byte code page, made from the code page's decoder.
 struct CodePage
@@ -86,11 +81,7 @@ const CodePage &dos()
 BandEngine::~BandEngine() = default;
 BandEngine *bandEngine()
 {
-    return engineSlot();
-}
-void setBandEngine(BandEngine *engine)
-{
-    engineSlot() = engine;
+    return ioHooks().bandEngine;
 }
 
 void fileIoMessage(const QString &text)

@@ -10,8 +10,8 @@
 namespace kita {
 
 // Runs the statements and expressions of band commands (the template language of
-// the report layer). Installed by that layer; without one, ">" does nothing and
-// ":" / "=" lines are left out.
+// the report layer). Installed by that layer as ioHooks().bandEngine; without one,
+// ">" does nothing and ":" / "=" lines are left out.
 class BandEngine
 {
 public:
@@ -20,7 +20,6 @@ public:
     virtual Value eval(const QString &expression) = 0;
 };
 BandEngine *bandEngine();
-void setBandEngine(BandEngine *engine); // not owned; nullptr removes it
 
 // Base of every file writer: text lines (CR LF), fixed-width fields, raw bytes and
 // texts collected in memory, one file at a time. Texts are handed over as QString

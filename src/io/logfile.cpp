@@ -3,6 +3,7 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
+#include "util/prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,12 +12,6 @@
 namespace kita {
 
 namespace {
-
-ProtocolViewer *&viewerSlot()
-{
-    static ProtocolViewer *v = nullptr;
-    return v;
-}
 
 // Points of the protocol's style sheet, times the screen scale.
 QString size(int points)
@@ -64,16 +59,6 @@ QString cellText(const QString &t)
 }
 
 } // namespace
-
-ProtocolViewer::~ProtocolViewer() = default;
-ProtocolViewer *protocolViewer()
-{
-    return viewerSlot();
-}
-void setProtocolViewer(ProtocolViewer *viewer)
-{
-    viewerSlot() = viewer;
-}
 
 QString logFolder()
 {
@@ -305,8 +290,7 @@ void xlogfile::end(const QString &question)
         return;
     if (MsgYesNo(question.isEmpty() ? QStringLiteral("Wollen Sie die das Protokoll anzeigen?") : question)) {
         const QString text = readfromfile(clogfilename);
-        if (ProtocolViewer *v = protocolViewer())
-            v->showText(QStringLiteral("Protokoll"), text);
+        prompter().showProtocolText(QStringLiteral("Protokoll"), text);
     }
 }
 
@@ -314,8 +298,7 @@ void xlogfile::view()
 {
     if (appContext().silent())
         return;
-    if (ProtocolViewer *v = protocolViewer())
-        v->showFile(clogfilename);
+    prompter().showProtocolFile(clogfilename);
 }
 
 void xlogfile::endview()

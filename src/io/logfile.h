@@ -6,17 +6,7 @@
 
 namespace kita {
 
-// Shows finished protocols: the HTML viewer form and the memo editor. The user
-// interface installs one; without one nothing is shown.
-class ProtocolViewer
-{
-public:
-    virtual ~ProtocolViewer();
-    virtual void showFile(const QString &file) = 0;
-    virtual void showText(const QString &title, const QString &text) = 0;
-};
-ProtocolViewer *protocolViewer();
-void setProtocolViewer(ProtocolViewer *viewer); // not owned; nullptr removes it
+// Finished protocols are shown through the prompter.
 
 // The folder of protocols opened by type: the context's folder 'l' when set, else
 // the temporary folder's "logs" subfolder. Ends with a separator.

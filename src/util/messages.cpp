@@ -1,6 +1,7 @@
 #include "util/messages.h"
 
 #include "util/appcontext.h"
+#include "util/hooks.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -9,12 +10,6 @@
 namespace kita {
 
 namespace {
-MessageTextResolver &resolver()
-{
-    static MessageTextResolver r;
-    return r;
-}
-
 bool box(Prompter::Icon icon, const QString &text, const QString &caption)
 {
     const QString t = EvalMsgText(text);
@@ -26,15 +21,11 @@ bool box(Prompter::Icon icon, const QString &text, const QString &caption)
 }
 } // namespace
 
-void setMessageTextResolver(MessageTextResolver r)
-{
-    resolver() = std::move(r);
-}
-
 QString EvalMsgText(const QString &text)
 {
-    if (text.startsWith(u'_') && resolver())
-        return resolver()(text);
+    const auto &resolve = utilHooks().messageTextResolver;
+    if (text.startsWith(u'_') && resolve)
+        return resolve(text);
     return text;
 }
 

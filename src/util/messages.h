@@ -40,10 +40,7 @@ QString inputbox(const QString &label, const QString &caption = QString(),
 // it exists, else "". The working folder is the same afterwards.
 QString getFileExt(const QString &startPath, const QString &extList, const QString &caption = QString());
 
-// Resolves "_key" message texts (and the expressions embedded in them). Until the
-// definitions store installs one, a text is shown as it is.
-using MessageTextResolver = std::function<QString(const QString &)>;
-void setMessageTextResolver(MessageTextResolver resolver);
+// A "_key" message text through utilHooks().messageTextResolver; any other text as it is.
 QString EvalMsgText(const QString &text);
 
 } // namespace kita

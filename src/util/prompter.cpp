@@ -146,4 +146,21 @@ QString SilentPrompter::openFile(const QString &, const QStringList &, const QSt
     return QString();
 }
 
+QString SilentPrompter::chooseFolder(const QString &, const QString &)
+{
+    return QString();
+}
+
+int SilentPrompter::chooseMenu(const QList<MenuEntry> &)
+{
+    return -1;
+}
+
+void SilentPrompter::showProtocolFile(const QString &) {}
+
+void SilentPrompter::showProtocolText(const QString &title, const QString &text)
+{
+    message(Icon::Information, text, title);
+}
+
 } // namespace kita

@@ -18,6 +18,16 @@ struct VarButton
     bool operator==(const VarButton &) const = default;
 };
 
+// One entry of a shortcut menu; a separator has no caption.
+struct MenuEntry
+{
+    QString caption; // with "&" before the access key
+    bool enabled = true;
+    bool separator = false;
+
+    bool operator==(const MenuEntry &) const = default;
+};
+
 // Parses a button list "caption;value;width;kind|..." into at most four buttons.
 // Counting stops at the first empty caption; a width that is not positive becomes 75,
 // an empty value the button's position ("1".."4"). Unless noCancel, "Abbruch" (empty
@@ -65,6 +75,13 @@ public:
     // chosen path, or "" when nothing was chosen.
     virtual QString openFile(const QString &startFolder, const QStringList &extensions,
                              const QString &caption) = 0;
+    // A folder dialog; the chosen folder, "" when cancelled.
+    virtual QString chooseFolder(const QString &caption, const QString &startFolder) = 0;
+    // A shortcut menu at the mouse; the chosen entry's index, -1 when dismissed.
+    virtual int chooseMenu(const QList<MenuEntry> &entries) = 0;
+    // Shows a finished protocol: a file (text or HTML page), or a text under a title.
+    virtual void showProtocolFile(const QString &file) = 0;
+    virtual void showProtocolText(const QString &title, const QString &text) = 0;
 
     // The status window while a long job runs (the counting rules are the caller's; these
     // only show). A prompter without windows shows nothing.
@@ -115,6 +132,11 @@ public:
     QString choice(const QString &text, const QString &caption, const QList<VarButton> &buttons) override;
     QString openFile(const QString &startFolder, const QStringList &extensions,
                      const QString &caption) override;
+    QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    int chooseMenu(const QList<MenuEntry> &entries) override;
+    // Nobody looks at a protocol file in a batch run; a text goes to the log.
+    void showProtocolFile(const QString &file) override;
+    void showProtocolText(const QString &title, const QString &text) override;
 };
 
 } // namespace kita

@@ -22,6 +22,12 @@ QString kindName(ScriptedPrompter::Kind k)
         return QStringLiteral("choice");
     case ScriptedPrompter::Kind::OpenFile:
         return QStringLiteral("openFile");
+    case ScriptedPrompter::Kind::Folder:
+        return QStringLiteral("folder");
+    case ScriptedPrompter::Kind::Menu:
+        return QStringLiteral("menu");
+    case ScriptedPrompter::Kind::Protocol:
+        return QStringLiteral("protocol");
     }
     return QString();
 }
@@ -72,6 +78,24 @@ ScriptedPrompter &ScriptedPrompter::expectChoice(const QString &contains, const 
 ScriptedPrompter &ScriptedPrompter::expectOpenFile(const QString &path)
 {
     m_expected.append({Kind::OpenFile, QString(), false, path, false});
+    return *this;
+}
+
+ScriptedPrompter &ScriptedPrompter::expectFolder(const QString &contains, const QString &folder)
+{
+    m_expected.append({Kind::Folder, contains, false, folder, false});
+    return *this;
+}
+
+ScriptedPrompter &ScriptedPrompter::expectMenu(const QString &contains, const QString &entry)
+{
+    m_expected.append({Kind::Menu, contains, false, entry, false});
+    return *this;
+}
+
+ScriptedPrompter &ScriptedPrompter::expectProtocol(const QString &contains)
+{
+    m_expected.append({Kind::Protocol, contains, false, QString(), false});
     return *this;
 }
 
@@ -233,6 +257,55 @@ QString ScriptedPrompter::openFile(const QString &startFolder, const QStringList
     p.extensions = extensions;
     Expectation e;
     return take(p, &e) ? e.answer : QStringLiteral("");
+}
+
+QString ScriptedPrompter::chooseFolder(const QString &caption, const QString &startFolder)
+{
+    Prompt p;
+    p.kind = Kind::Folder;
+    p.text = caption;
+    p.caption = caption;
+    p.defaultText = startFolder;
+    Expectation e;
+    return take(p, &e) ? e.answer : QString();
+}
+
+int ScriptedPrompter::chooseMenu(const QList<MenuEntry> &entries)
+{
+    Prompt p;
+    p.kind = Kind::Menu;
+    QStringList captions;
+    for (const MenuEntry &m : entries)
+        captions.append(QString(m.caption).remove(u'&'));
+    p.text = captions.join(u'|');
+    p.entries = entries;
+    Expectation e;
+    if (!take(p, &e) || e.answer.isEmpty())
+        return -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if (!entries[i].separator && entries[i].enabled && captions[i] == e.answer)
+            return i;
+    m_unexpected.append(QStringLiteral("menu: no enabled entry \"") + e.answer + QStringLiteral("\" in ") + p.text);
+    return -1;
+}
+
+void ScriptedPrompter::showProtocolFile(const QString &file)
+{
+    Prompt p;
+    p.kind = Kind::Protocol;
+    p.text = file;
+    Expectation e;
+    take(p, &e);
+}
+
+void ScriptedPrompter::showProtocolText(const QString &title, const QString &text)
+{
+    Prompt p;
+    p.kind = Kind::Protocol;
+    p.text = text;
+    p.caption = title;
+    Expectation e;
+    take(p, &e);
 }
 
 void ScriptedPrompter::statusOpen(const QString &caption, const QString &text)

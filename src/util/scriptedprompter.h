@@ -17,7 +17,19 @@ namespace kita {
 class ScriptedPrompter : public Prompter
 {
 public:
-    enum class Kind { Message, Question, Input, Confirm, ConfirmCheck, UpdateCheck, Choice, OpenFile };
+    enum class Kind {
+        Message,
+        Question,
+        Input,
+        Confirm,
+        ConfirmCheck,
+        UpdateCheck,
+        Choice,
+        OpenFile,
+        Folder,
+        Menu,
+        Protocol
+    };
 
     struct Prompt
     {
@@ -31,6 +43,7 @@ public:
         bool defaultYes = false;  // questions
         QList<VarButton> buttons; // choices
         QStringList extensions;   // file dialogs (text is the start folder)
+        QList<MenuEntry> entries; // menus (text: the captions joined by "|")
     };
 
     // Each expectation matches a prompt of its kind whose text contains `contains`
@@ -44,6 +57,12 @@ public:
     ScriptedPrompter &expectUpdateCheck(bool yes, bool autoCheck);
     ScriptedPrompter &expectChoice(const QString &contains, const QString &value);
     ScriptedPrompter &expectOpenFile(const QString &path);
+    // Folder dialogs match their caption; an empty answer cancels.
+    ScriptedPrompter &expectFolder(const QString &contains, const QString &folder);
+    // Picks the enabled entry whose caption without "&" is `entry`; "" dismisses the menu.
+    ScriptedPrompter &expectMenu(const QString &contains, const QString &entry);
+    // A protocol shown: matches its file name, or its text (the title is the caption).
+    ScriptedPrompter &expectProtocol(const QString &contains = QString());
 
     // Messages need no expectation while allowed (they are still recorded); an
     // expectMessage still consumes a matching message.
@@ -78,6 +97,10 @@ public:
     QString choice(const QString &text, const QString &caption, const QList<VarButton> &buttons) override;
     QString openFile(const QString &startFolder, const QStringList &extensions,
                      const QString &caption) override;
+    QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    int chooseMenu(const QList<MenuEntry> &entries) override;
+    void showProtocolFile(const QString &file) override;
+    void showProtocolText(const QString &title, const QString &text) override;
 
     void statusOpen(const QString &caption, const QString &text) override;
     void statusText(const QString &text) override;

@@ -7,6 +7,7 @@
 
 #include "../../src/data/tests/bofixture.h"
 
+#include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
 #include "server/mariadbenv.h"
@@ -36,14 +37,13 @@ protected:
         odbc = std::make_unique<xodbc>();
         odbc->cconnstring = scratch.connectionString();
         ASSERT_TRUE(odbc->connect()) << odbc->connection().lastError().toStdString();
-        setServerOdbc(odbc.get());
+        dataHooks().serverOdbc = odbc.get();
         ctx.setServerMode(true);
         for (const QString &t : serverTables())
             ASSERT_TRUE(recreate(t)) << t.toStdString() << ": " << server().lastError().toStdString();
     }
     void TearDown() override
     {
-        setServerOdbc(nullptr);
         ctx.setServerMode(false);
         BoFixture::TearDown();
     }

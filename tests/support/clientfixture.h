@@ -6,6 +6,7 @@
 #include "data/systables.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
+#include "util/hookregistry.h"
 #include "util/scriptedprompter.h"
 
 #include <QDate>
@@ -88,6 +89,7 @@ public:
         return out;
     }
 
+    ScopedHooks scopedHooks;
     TempDir dir;
     SimpleContext ctx;
     ScopedAppContext scopedCtx{&ctx};

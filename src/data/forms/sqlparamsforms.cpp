@@ -2,6 +2,7 @@
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
+#include "data/hooks.h"
 #include "data/migration.h"
 #include "data/odbc.h"
 #include "data/tablecopy.h"
@@ -9,13 +10,12 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
+#include "util/prompter.h"
 
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -25,22 +25,13 @@ namespace {
 // The stored secret shows as this many "*" whatever its length.
 constexpr int kMaskLength = 8;
 
-const xprofile *g_profile = nullptr;
-
 std::function<void()> &localDateTest()
 {
-    static std::function<void()> f;
-    return f;
+    return dataHooks().localDateTest;
 }
 std::function<void()> &badReferenceRepair()
 {
-    static std::function<void()> f;
-    return f;
-}
-std::function<void(const QString &)> &protocolViewer()
-{
-    static std::function<void(const QString &)> f;
-    return f;
+    return dataHooks().badReferenceRepair;
 }
 
 const xprofile &sysini()
@@ -198,15 +189,10 @@ void frmsqlparams::build()
 
 frmsqlparams::~frmsqlparams() = default;
 
-void frmsqlparams::setProfile(const xprofile *ini)
-{
-    g_profile = ini;
-}
-
 const xprofile *frmsqlparams::profile()
 {
-    if (g_profile)
-        return g_profile;
+    if (const xprofile *p = dataHooks().sqlParamsProfile)
+        return p;
     return goApp ? &goApp->sysini : nullptr;
 }
 
@@ -375,33 +361,13 @@ void frmmssqlparams::testClicked(bool rightClick)
     }
     if (appContext().serverMode()) {
         if (xodbc *odbc = serverOdbc()) {
-            const auto viewer = [](const QString &file) {
-                if (protocolViewer())
-                    protocolViewer()(file);
-                else
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-            };
+            const auto viewer = [](const QString &file) { prompter().showProtocolFile(file); };
             pdcTestDateFields(*odbc, generatePdcRows(), QString(), viewer);
         }
         return;
     }
     if (localDateTest())
         localDateTest()();
-}
-
-void frmmssqlparams::setLocalDateTest(std::function<void()> test)
-{
-    localDateTest() = std::move(test);
-}
-
-void frmmssqlparams::setBadReferenceRepair(std::function<void()> repair)
-{
-    badReferenceRepair() = std::move(repair);
-}
-
-void frmmssqlparams::setProtocolViewer(std::function<void(const QString &)> viewer)
-{
-    protocolViewer() = std::move(viewer);
 }
 
 // ---------------------------------------------------------------- registration

@@ -73,8 +73,7 @@ public:
     virtual bool saveoptionen();
     bool Init(bool skipAfterInit = false) override;
 
-    // The system ini the forms edit; nullptr: the application's.
-    static void setProfile(const xprofile *ini);
+    // The system ini the forms edit: dataHooks().sqlParamsProfile, else the application's.
     static const xprofile *profile();
 
 protected:
@@ -125,12 +124,9 @@ public:
     void testClicked(bool rightClick);
 
     // The local counterpart of the server's date test and the repair of references
-    // without their parent row, installed by the modules that own them; without one
-    // the button offers nothing on local tables / on a right click.
-    static void setLocalDateTest(std::function<void()> test);
-    static void setBadReferenceRepair(std::function<void()> repair);
-    // Opens the protocol of the date test (default: the desktop's viewer).
-    static void setProtocolViewer(std::function<void(const QString &file)> viewer);
+    // without their parent row are dataHooks().localDateTest and badReferenceRepair,
+    // installed by the modules that own them; without one the button offers nothing
+    // on local tables / on a right click. The date test's protocol goes to the prompter.
 };
 
 // Registers "frmsqlparams" and "frmmssqlparams" (first parameter: the section).

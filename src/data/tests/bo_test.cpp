@@ -3,6 +3,7 @@
 
 #include "data/changelog.h"
 #include "data/cursors.h"
+#include "data/hooks.h"
 #include "data/sysids.h"
 
 #include <QCoreApplication>
@@ -610,7 +611,7 @@ TEST_F(BoTest, ErrorsLocksAndKeyTexts)
         }
         void free(const QString &key) override { held.removeAll(key); }
     } locks;
-    setLockService(&locks);
+    dataHooks().lockService = &locks;
     EXPECT_TRUE(bo.setlock(QStringLiteral("BEITRAG-202501")));
     EXPECT_TRUE(bo.setlock(QStringLiteral("ANDERER"))); // already holding one: nothing taken
     EXPECT_EQ(locks.held, QStringList{"BEITRAG-202501"});

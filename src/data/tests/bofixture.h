@@ -149,14 +149,6 @@ protected:
             ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
                                                QStringLiteral("main")));
     }
-    void TearDown() override
-    {
-        setBoUser(0);
-        setBoClientGroupNumber(0);
-        setBoMultipleDatabases(true);
-        setLockService(nullptr);
-    }
-
     // Rows of a query as "a|b|c" texts.
     QStringList rows(const QString &sql, const Params &params = {}) { return queryRows(db(), sql, params); }
     qint64 count(const QString &table) { return db().selectValue(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }

@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 
 #include "data/changelog.h"
+#include "data/hooks.h"
 #include "data/sysbo.h"
 #include "data/sysids.h"
 
@@ -145,7 +146,7 @@ TEST_F(ChangeLogTest, SmallSystemObjects)
     format.ds.set(QStringLiteral("id"), QStringLiteral("STD1"));
     ASSERT_TRUE(format.write());
 
-    setClientGroupNameResolver([](qint64 n) { return n == 3 ? QStringLiteral("Nord") : QString(); });
+    dataHooks().clientGroupNameResolver = [](qint64 n) { return n == 3 ? QStringLiteral("Nord") : QString(); };
     bouser user;
     ASSERT_TRUE(user.init());
     EXPECT_EQ(user.nfieldcount(), 23); // this program's id has no state-portal key
@@ -159,7 +160,6 @@ TEST_F(ChangeLogTest, SmallSystemObjects)
     ASSERT_TRUE(other.init());
     EXPECT_EQ(other.nfieldcount(), 24);
     EXPECT_EQ(other.afields().field(23).name, QStringLiteral("kibigwkey"));
-    setClientGroupNameResolver(nullptr);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "data/chloghtml.h"
+#include "data/hooks.h"
 #include "pdef_fixture.h"
 
 namespace kita::test {
@@ -120,8 +121,8 @@ TEST_F(ChlogHtmlTest, DayLogSelectsByUserClientFiltersAndRange)
 TEST_F(ChlogHtmlTest, RecordHistoryAndTypeLogAreShownThroughTheViewer)
 {
     QStringList shown;
-    setHtmlViewer([&shown](const QString &file, const QString &title) { shown << title << readFile(file); });
-    setDataKeyInfoResolver([](const QString &key) { return QStringLiteral("Kind <") + key + u'>'; });
+    dataHooks().htmlViewer = [&shown](const QString &file, const QString &title) { shown << title << readFile(file); };
+    dataHooks().dataKeyInfoResolver = [](const QString &key) { return QStringLiteral("Kind <") + key + u'>'; };
     const QDateTime created(QDate(2025, 1, 2), QTime(8, 0));
     const QDateTime changed(QDate(2025, 12, 24), QTime(9, 0));
     showdatalog(QStringLiteral(" ki12 "), QStringLiteral("Müller <Anna>"), 8, created, 7, changed);
@@ -152,8 +153,6 @@ TEST_F(ChlogHtmlTest, RecordHistoryAndTypeLogAreShownThroughTheViewer)
     EXPECT_EQ(shown[0], QStringLiteral("Sicherungen"));
     EXPECT_EQ(paragraphs(shown[1]).size(), 1);
     EXPECT_TRUE(shown[1].contains(QStringLiteral("Sicherung &lt;ok&gt; &amp; fertig")));
-    setHtmlViewer(nullptr);
-    setDataKeyInfoResolver(nullptr);
 }
 
 TEST(DataKeyInfo, FallbackNamesTheKeyOrTheNumberAlone)

@@ -1,5 +1,6 @@
 #include "data/clientschema.h"
 #include "data/conversion.h"
+#include "data/hooks.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
 
@@ -163,17 +164,16 @@ TEST_F(ConversionTest, RegionCodeForUsersAndGroups)
     run("CREATE TABLE sys.sysmgr (mangrpnr INTEGER PRIMARY KEY, dioezese CHAR(1) NOT NULL DEFAULT '')");
     run("INSERT INTO sys.sysmgr (mangrpnr, dioezese) VALUES (1, 'A')");
     run("INSERT INTO sys.sysuse (usernr, dioezese) VALUES (1, 'A'), (2, '')");
-    setDioezeseChooser([] { return QString(); });
+    dataHooks().dioezeseChooser = [] { return QString(); };
     addDioezesanID();
     EXPECT_EQ(text("SELECT group_concat(dioezese, '') FROM sys.sysuse"), "A");
-    setDioezeseChooser([] { return QStringLiteral("B"); });
+    dataHooks().dioezeseChooser = [] { return QStringLiteral("B"); };
     addDioezesanID();
     EXPECT_EQ(text("SELECT group_concat(dioezese, '') FROM sys.sysuse"), "BB");
     EXPECT_EQ(text("SELECT dioezese FROM sys.sysmgr"), "B");
     ctx.setOption("lqarn", Value(true));
     addDioezesanID();
     EXPECT_EQ(text("SELECT dioezese FROM sys.sysmgr"), "S");
-    setDioezeseChooser(nullptr);
 }
 
 TEST_F(ConversionTest, RepairsLeaveOneStandardSchemeAndOneSeat)

@@ -9,6 +9,7 @@
 #include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
+#include "util/hookregistry.h"
 #include "util/messages.h"
 
 #include <QDir>
@@ -52,10 +53,6 @@ protected:
     void TearDown() override
     {
         setCurrentSession(nullptr);
-        setLockService(nullptr);
-        setMessageTextResolver(nullptr);
-        setProfileStoreOn(true);
-        setBoUser(0);
         globalsGuard.reset();
         appGuard.reset();
         app.reset();
@@ -64,6 +61,7 @@ protected:
 
     Connection &db() { return session.connection(); }
 
+    ScopedHooks hooks;
     TempDir dir;
     QString previous = QDir::currentPath();
     ScriptedPrompter prompter;

@@ -1,3 +1,4 @@
+#include "data/hooks.h"
 #include "data/lock.h"
 #include "pdef_fixture.h"
 
@@ -100,13 +101,12 @@ TEST_F(LockTest, ReleasingByHandNeedsTheTypedConfirmationAndMakesTheCurrentUserT
 
     // An installed dialog replaces the prompter's and gets the filled lock.
     QString seen;
-    setLockDialog([&seen](xlock &l, const QString &msg) {
+    dataHooks().lockDialog = [&seen](xlock &l, const QString &msg) {
         seen = l.clockkey + u'|' + l.clockuser + u'|' + msg;
         return false;
-    });
+    };
     setBoUser(7);
     EXPECT_FALSE(lock.set(QStringLiteral("BA202512"), QStringLiteral("Hinweis")));
-    setLockDialog(nullptr);
     EXPECT_EQ(seen, QStringLiteral("BA202512|Bert & <Sohn>|Hinweis"));
 }
 

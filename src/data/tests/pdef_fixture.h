@@ -25,12 +25,6 @@ protected:
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysuse (usernr, name, fullname) VALUES "
                                              "(7, 'anna', 'Anna Alt'), (8, 'bert', 'Bert & <Sohn>')")));
     }
-    void TearDown() override
-    {
-        setProfileStoreOn(true);
-        BoFixture::TearDown();
-    }
-
     static QString readFile(const QString &name)
     {
         QFile f(name);

@@ -5,6 +5,7 @@
 #include "app/xprofile.h"
 #include "data/clientschema.h"
 #include "data/forms/sqlparamsforms.h"
+#include "data/hooks.h"
 #include "data/migration.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
@@ -48,16 +49,13 @@ protected:
                                      "comment, anldat, anluser) VALUES (1, 'S', 0, 'ALLG', 'PFAD', "
                                      "'Ablage', 'C:\\Daten', '', '2025-01-02 08:15:00', 7)")));
         ini.cinifilename = dir.file(QStringLiteral("diva.ini"));
-        frmsqlparams::setProfile(&ini);
+        dataHooks().sqlParamsProfile = &ini;
         group = dir.path() + QStringLiteral("/group");
         QDir().mkpath(group);
     }
     void TearDown() override
     {
         delete form;
-        frmsqlparams::setProfile(nullptr);
-        frmmssqlparams::setLocalDateTest({});
-        frmmssqlparams::setBadReferenceRepair({});
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
     }
 
@@ -250,8 +248,8 @@ TEST_F(SqlParamsFormsTest, MsSqlFormOnAGivenSectionHidesTheScriptAndMarksTheSect
 TEST_F(SqlParamsFormsTest, DataTestRunsTheLocalCheckAndTheRepairOnARightClick)
 {
     int local = 0, repair = 0;
-    frmmssqlparams::setLocalDateTest([&] { ++local; });
-    frmmssqlparams::setBadReferenceRepair([&] { ++repair; });
+    dataHooks().localDateTest = [&] { ++local; };
+    dataHooks().badReferenceRepair = [&] { ++repair; };
     auto *f = open(new frmmssqlparams);
     QTest::mouseClick(f->cmdTest, Qt::LeftButton);
     EXPECT_EQ(local, 1);

@@ -1,5 +1,6 @@
 #include "data/catalogue.h"
 #include "data/clientschema.h"
+#include "data/hooks.h"
 #include "data/systables.h"
 #include "data/tables.h"
 #include "data/update.h"
@@ -530,7 +531,7 @@ TEST_F(UpgradeTest, UserAndGroupAreasFollowTheProgram)
     // The group's copy of the text bands: created empty with the fields and tags
     // of BANDS; one that exists is left as it is; the server never makes one.
     int reportUpdates = 0;
-    setReportDefinitionUpdate([&] { ++reportUpdates; });
+    dataHooks().reportDefinitionUpdate = [&] { ++reportUpdates; };
     ASSERT_TRUE(db().exec("DROP TABLE sys.pbands"));
     ASSERT_TRUE(db().exec("INSERT INTO sys.bands (id, bandid) VALUES (1, 'brb1')"));
     EXPECT_TRUE(ServerGroupUpdate());
@@ -546,7 +547,7 @@ TEST_F(UpgradeTest, UserAndGroupAreasFollowTheProgram)
     ASSERT_TRUE(db().exec("INSERT INTO sys.pbands (id, bandid) VALUES (7, 'eigen')"));
     EXPECT_TRUE(allGroupUpdate());
     EXPECT_EQ(count("SELECT id FROM sys.pbands"), 7);
-    setReportDefinitionUpdate({});
+    dataHooks().reportDefinitionUpdate = {};
     EXPECT_TRUE(ServerManUpdate());
 }
 

@@ -1,4 +1,5 @@
 #include "io/fileio.h"
+#include "io/hooks.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
@@ -27,6 +28,7 @@ void spit(const QString &path, const QByteArray &bytes)
 class FileIoTest : public ::testing::Test
 {
 protected:
+    ScopedHooks hooks;
     test::TempDir dir;
     ScriptedPrompter prompts;
     ScopedPrompter guard{&prompts};
@@ -273,7 +275,7 @@ public:
 TEST_F(FileIoTest, BandsWriteLinesByTheirCommands)
 {
     TestEngine engine;
-    setBandEngine(&engine);
+    ioHooks().bandEngine = &engine;
     xfileio f;
     EXPECT_EQ(f.bandtostr(QStringLiteral("  erste\r\nmitte | : leer\nletzte  \r\n")),
               QStringLiteral("erste\rletzte"));
@@ -282,5 +284,4 @@ TEST_F(FileIoTest, BandsWriteLinesByTheirCommands)
     EXPECT_EQ(engine.ran, QStringList{"x = 1"});
     EXPECT_FALSE(f.lbuffer);
     EXPECT_TRUE(f.lwritetofile);
-    setBandEngine(nullptr);
 }

@@ -23,15 +23,6 @@ QByteArray golden(const char *name)
     return slurp(QStringLiteral(KITA_TEST_DATA "/") + name);
 }
 
-class RecordingViewer : public ProtocolViewer
-{
-public:
-    QStringList files;
-    QStringList texts;
-    void showFile(const QString &file) override { files << file; }
-    void showText(const QString &title, const QString &text) override { texts << title + u'|' + text; }
-};
-
 class LogFileTest : public ::testing::Test
 {
 protected:
@@ -40,9 +31,7 @@ protected:
         ctx.setNow(QDateTime(QDate(2025, 1, 31), QTime(14, 25, 1)));
         ctx.setFolder(u't', dir.path());
         ctx.setClient(QStringLiteral("M012"), 12);
-        setProtocolViewer(&viewer);
     }
-    ~LogFileTest() override { setProtocolViewer(nullptr); }
     void TearDown() override
     {
         EXPECT_TRUE(prompts.satisfied()) << prompts.unexpected().join("\n").toStdString();
@@ -53,14 +42,24 @@ protected:
     ScopedAppContext ctxGuard{&ctx};
     ScriptedPrompter prompts;
     ScopedPrompter guard{&prompts};
-    RecordingViewer viewer;
+
+    // The protocols shown, as "caption|text" (a file has no caption).
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const auto &p : prompts.prompts())
+            if (p.kind == ScriptedPrompter::Kind::Protocol)
+                out << p.caption + u'|' + p.text;
+        return out;
+    }
 };
 
 } // namespace
 
 TEST_F(LogFileTest, TextProtocolHeadLinesAndQuestion)
 {
-    prompts.expectQuestion(QStringLiteral("Wollen Sie die das Protokoll anzeigen?"), true);
+    prompts.expectQuestion(QStringLiteral("Wollen Sie die das Protokoll anzeigen?"), true)
+        .expectProtocol(QStringLiteral("erste Zeile"));
     xlogfile log;
     log.start(dir.file("imp.txt"), QStringLiteral(" Import "));
     EXPECT_FALSE(QFile::exists(dir.file("imp.txt"))); // no file before the first text
@@ -71,14 +70,14 @@ TEST_F(LogFileTest, TextProtocolHeadLinesAndQuestion)
     EXPECT_EQ(log.ncount, 2);
     log.end();
     EXPECT_EQ(slurp(dir.file("imp.txt")), golden("log_text.txt"));
-    ASSERT_EQ(viewer.texts.size(), 1);
-    EXPECT_EQ(viewer.texts.at(0), QStringLiteral("Protokoll|Import\r\n") + QString(70, u'-') +
-                                      QStringLiteral("\r\n\r\nerste Zeile\r\nFehler: ü"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Protokoll|Import\r\n") + QString(70, u'-') +
+                                   QStringLiteral("\r\n\r\nerste Zeile\r\nFehler: ü")});
 }
 
 TEST_F(LogFileTest, HtmlProtocolWithClassesAndTables)
 {
     ctx.setOption(QStringLiteral("nscale"), 1.25);
+    prompts.expectProtocol(QStringLiteral("p.htm"));
     xlogfile log;
     log.starthtml(dir.file("p.htm"), QStringLiteral("Beitragsermittlung März"));
     log.addline(QStringLiteral("a"));
@@ -102,11 +101,12 @@ TEST_F(LogFileTest, HtmlProtocolWithClassesAndTables)
     QByteArray expected = golden("log_html.htm");
     expected.insert(expected.indexOf("</body>"), "\r\n");
     EXPECT_EQ(slurp(dir.file("p.htm")), expected);
-    EXPECT_EQ(viewer.files, QStringList{dir.file("p.htm")});
+    EXPECT_EQ(shown(), QStringList{u'|' + dir.file("p.htm")});
 }
 
 TEST_F(LogFileTest, EmptyProtocolLeavesNoFile)
 {
+    prompts.expectProtocol(QStringLiteral("leer.txt")).expectProtocol(QStringLiteral("leer.txt"));
     xlogfile log;
     log.start(dir.file("leer.txt"));
     EXPECT_EQ(log.chead, QStringLiteral("Fehlerprotokoll:"));
@@ -115,7 +115,7 @@ TEST_F(LogFileTest, EmptyProtocolLeavesNoFile)
     log.endview();
     log.closelogandview();
     EXPECT_FALSE(QFile::exists(dir.file("leer.txt")));
-    EXPECT_EQ(viewer.files, QStringList({dir.file("leer.txt"), dir.file("leer.txt")}));
+    EXPECT_EQ(shown(), QStringList({u'|' + dir.file("leer.txt"), u'|' + dir.file("leer.txt")}));
     EXPECT_EQ(log.tendtime, ctx.now());
 }
 
@@ -128,8 +128,7 @@ TEST_F(LogFileTest, SilentRunsAskAndShowNothing)
     log.endview();
     log.closelogandview();
     EXPECT_TRUE(QFile::exists(dir.file("s.txt")));
-    EXPECT_TRUE(viewer.files.isEmpty());
-    EXPECT_TRUE(viewer.texts.isEmpty());
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(LogFileTest, FileNamesWithDateTimeAndDefaults)

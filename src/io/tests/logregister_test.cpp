@@ -35,7 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        setBoUser(0);
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join("\n").toStdString();
     }
 

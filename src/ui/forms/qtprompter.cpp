@@ -5,9 +5,17 @@
 #include "util/appcontext.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace kita {
 
@@ -126,6 +134,43 @@ QString QtPrompter::openFile(const QString &startFolder, const QStringList &exte
                              const QString &caption)
 {
     return QFileDialog::getOpenFileName(parentWindow(), caption, startFolder, fileFilter(extensions));
+}
+
+QString QtPrompter::chooseFolder(const QString &caption, const QString &startFolder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, startFolder);
+}
+
+int QtPrompter::chooseMenu(const QList<MenuEntry> &entries)
+{
+    QMenu menu(parentWindow());
+    QList<QAction *> actions;
+    for (const MenuEntry &e : entries) {
+        QAction *a = e.separator ? menu.addSeparator() : menu.addAction(e.caption);
+        a->setEnabled(e.enabled);
+        actions.append(a);
+    }
+    return actions.indexOf(menu.exec(QCursor::pos()));
+}
+
+void QtPrompter::showProtocolFile(const QString &file)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void QtPrompter::showProtocolText(const QString &title, const QString &text)
+{
+    QDialog d(parentWindow());
+    d.setWindowTitle(title);
+    auto *l = new QVBoxLayout(&d);
+    auto *view = new QPlainTextEdit(text, &d);
+    view->setReadOnly(true);
+    l->addWidget(view);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &d);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    l->addWidget(buttons);
+    d.resize(640, 480);
+    d.exec();
 }
 
 void QtPrompter::statusOpen(const QString &caption, const QString &text)

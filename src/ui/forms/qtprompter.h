@@ -27,6 +27,11 @@ public:
     QString choice(const QString &text, const QString &caption, const QList<VarButton> &buttons) override;
     QString openFile(const QString &startFolder, const QStringList &extensions,
                      const QString &caption) override;
+    QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    int chooseMenu(const QList<MenuEntry> &entries) override;
+    // A file opens in the desktop's program for its type; a text in a read-only window.
+    void showProtocolFile(const QString &file) override;
+    void showProtocolText(const QString &title, const QString &text) override;
 
     void statusOpen(const QString &caption, const QString &text) override;
     void statusText(const QString &text) override;
