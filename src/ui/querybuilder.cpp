@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "data/tables.h"
 #include "data/translator.h"
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -20,8 +21,7 @@ namespace {
 
 std::function<void(const QString &)> &sqlViewer()
 {
-    static std::function<void(const QString &)> v;
-    return v;
+    return uiHooks().sqlViewer;
 }
 
 // Rewrites the local logical literals and "==" outside quoted literals.
@@ -87,11 +87,6 @@ xsqlbuilder::xsqlbuilder(const QString &dataId)
 {
     clearall();
     setmode(dataId);
-}
-
-void xsqlbuilder::setSqlViewer(std::function<void(const QString &)> viewer)
-{
-    sqlViewer() = std::move(viewer);
 }
 
 Connection *xsqlbuilder::connection() const

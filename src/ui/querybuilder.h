@@ -77,9 +77,8 @@ public:
     // The statement in the dialect it runs in (local text translated for SQLite).
     QString executableSql() const;
 
-    // Shows a statement under the title "SQL-Ausdruck"; the window side installs the
-    // memo dialog, the default is a message through the prompter.
-    static void setSqlViewer(std::function<void(const QString &sql)> viewer);
+    // Statements are shown under the title "SQL-Ausdruck" through uiHooks().sqlViewer
+    // (the window side's memo dialog), else as a message through the prompter.
 
 private:
     QString serverText(const QString &text) const;

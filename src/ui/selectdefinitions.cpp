@@ -1,6 +1,7 @@
 #include "ui/selectdefinitions.h"
 
 #include "data/pdef.h"
+#include "ui/hooks.h"
 
 #include <QFile>
 #include <QHash>
@@ -65,10 +66,9 @@ const Group &shippedGroup(const QString &group)
     return *it;
 }
 
-AdminRightResolver &adminResolver()
+std::function<bool()> &adminResolver()
 {
-    static AdminRightResolver r;
-    return r;
+    return uiHooks().adminRightResolver;
 }
 
 } // namespace
@@ -108,11 +108,6 @@ QString dataIdMessage(const QString &dataId, const QString &suffix)
     if (s == u"_deleteallentrys")
         return QStringLiteral("Möchten Sie die markierten Einträge wirklich löschen?");
     return QString();
-}
-
-void setAdminRightResolver(AdminRightResolver resolver)
-{
-    adminResolver() = std::move(resolver);
 }
 
 bool userIsAdministrator()

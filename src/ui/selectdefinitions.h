@@ -23,9 +23,8 @@ QStringList shippedDefinitionKeys(const QString &group);
 QString dataIdMessage(const QString &dataId, const QString &suffix);
 
 // The administrator right: editing generated queries or program definitions needs
-// it. The users module installs the answer after the login; until then it is refused.
-using AdminRightResolver = std::function<bool()>;
-void setAdminRightResolver(AdminRightResolver resolver);
+// it. The users module installs the answer after the login (uiHooks().adminRightResolver);
+// until then it is refused.
 bool userIsAdministrator();
 
 } // namespace kita

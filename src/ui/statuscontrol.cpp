@@ -1,5 +1,6 @@
 #include "ui/statuscontrol.h"
 
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -57,24 +58,18 @@ StatusControl &statusControl()
 
 namespace {
 QString g_statusBarText;
-std::function<void(const QString &)> g_statusBarSink;
 } // namespace
 
 void setStatusBarText(const QString &text)
 {
     g_statusBarText = text;
-    if (g_statusBarSink)
-        g_statusBarSink(text);
+    if (const auto &sink = uiHooks().statusBarSink)
+        sink(text);
 }
 
 QString statusBarText()
 {
     return g_statusBarText;
-}
-
-void setStatusBarSink(std::function<void(const QString &)> sink)
-{
-    g_statusBarSink = std::move(sink);
 }
 
 } // namespace kita

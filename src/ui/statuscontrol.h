@@ -38,10 +38,9 @@ private:
 // The program's status window (the application keeps one, as "gostatus").
 StatusControl &statusControl();
 
-// The text of the main window's status bar. The main window shows it while it exists;
-// without one the text is only kept (batch runs, tests).
+// The text of the main window's status bar. The main window shows it while it exists
+// (uiHooks().statusBarSink); without one the text is only kept (batch runs, tests).
 void setStatusBarText(const QString &text);
 QString statusBarText();
-void setStatusBarSink(std::function<void(const QString &)> sink);
 
 } // namespace kita

@@ -1,5 +1,6 @@
 #include "ui/xformlogic.h"
 
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/prompter.h"
 
@@ -10,17 +11,11 @@
 namespace kita {
 
 namespace {
-RightsResolver &resolver()
+std::function<bool(const QString &, QChar)> &resolver()
 {
-    static RightsResolver r;
-    return r;
+    return uiHooks().rightsResolver;
 }
 } // namespace
-
-void setRightsResolver(RightsResolver r)
-{
-    resolver() = std::move(r);
-}
 
 bool userAllowed(const QString &module, QChar letter)
 {

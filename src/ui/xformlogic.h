@@ -9,10 +9,8 @@
 namespace kita {
 
 // The user's rights as the forms ask them: module id and right letter (n v e d p ...).
-// The users module installs the answer after the login; until then every right is
-// granted (tests and tools without a login).
-using RightsResolver = std::function<bool(const QString &module, QChar letter)>;
-void setRightsResolver(RightsResolver resolver);
+// The users module installs the answer after the login (uiHooks().rightsResolver);
+// until then every right is granted (tests and tools without a login).
 bool userAllowed(const QString &module, QChar letter);
 
 // "Sie haben keine Berechtigung für diese Funktion!"

@@ -57,6 +57,8 @@ bool hookInstalled(const F &f)
 {
     if constexpr (std::is_pointer_v<F>)
         return f != nullptr;
+    else if constexpr (requires { f.isEmpty(); })
+        return !f.isEmpty();
     else
         return static_cast<bool>(f);
 }

@@ -275,9 +275,13 @@ int ScriptedPrompter::chooseMenu(const QList<MenuEntry> &entries)
     Prompt p;
     p.kind = Kind::Menu;
     QStringList captions;
-    for (const MenuEntry &m : entries)
+    QStringList shown;
+    for (const MenuEntry &m : entries) {
         captions.append(QString(m.caption).remove(u'&'));
-    p.text = captions.join(u'|');
+        if (!m.separator)
+            shown.append(captions.constLast());
+    }
+    p.text = shown.join(u'|');
     p.entries = entries;
     Expectation e;
     if (!take(p, &e) || e.answer.isEmpty())

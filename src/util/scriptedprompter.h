@@ -43,7 +43,7 @@ public:
         bool defaultYes = false;  // questions
         QList<VarButton> buttons; // choices
         QStringList extensions;   // file dialogs (text is the start folder)
-        QList<MenuEntry> entries; // menus (text: the captions joined by "|")
+        QList<MenuEntry> entries; // menus (text: the captions without "&" and separators, joined by "|")
     };
 
     // Each expectation matches a prompt of its kind whose text contains `contains`

@@ -1,5 +1,6 @@
 #include "admin/forms/backupforms.h"
 
+#include "admin/hooks.h"
 #include "admin/restore.h"
 #include "app/xapplication.h"
 #include "io/zip.h"
@@ -8,11 +9,11 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,8 +34,6 @@ namespace {
 const QString kSection = QStringLiteral("Allgemein");
 const QString kNoFolder = QStringLiteral("A:\\");
 
-BackupChooser *g_chooser = nullptr;
-ClientDirectory *g_clients = nullptr;
 
 // Runs a modal form and disposes of its window; the form's result.
 Value runModal(std::unique_ptr<xform> f)
@@ -149,8 +148,7 @@ protected:
     {
         const QString current = folder->txt->text().trimmed();
         const QString start = !current.isEmpty() && QDir(current).exists() ? current : kNoFolder;
-        const QString chosen =
-            backupChooser().folder(QStringLiteral("Sicherungsverzeichnis auswählen"), start);
+        const QString chosen = prompter().chooseFolder(QStringLiteral("Sicherungsverzeichnis auswählen"), start);
         if (!chosen.isEmpty())
             folder->txt->setText(QDir::toNativeSeparators(chosen));
     }
@@ -370,8 +368,7 @@ private:
         QString start = formSettings().get(kSection, QStringLiteral("Restorepfad")).trimmed();
         if (start.isEmpty())
             start = appContext().folder(u'u');
-        const QString chosen = backupChooser().file(start, QStringLiteral("komprimierte Sicherungsdateien"),
-                                                    QStringLiteral("*.zip"));
+        const QString chosen = prompter().openFile(start, {QStringLiteral("zip")}, QString());
         if (!chosen.isEmpty())
             file->txt->setText(QDir::toNativeSeparators(chosen));
     }
@@ -521,40 +518,9 @@ private:
 
 } // namespace
 
-// --- choices ---------------------------------------------------------------------
-
-BackupChooser::~BackupChooser() = default;
-
-QString BackupChooser::folder(const QString &title, const QString &start)
-{
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
-}
-
-QString BackupChooser::file(const QString &startFolder, const QString &description, const QString &pattern)
-{
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), startFolder,
-                                        description + QStringLiteral(" (") + pattern + u')');
-}
-
-BackupChooser &backupChooser()
-{
-    static BackupChooser def;
-    return g_chooser ? *g_chooser : def;
-}
-
-void setBackupChooser(BackupChooser *c)
-{
-    g_chooser = c;
-}
-
 ClientDirectory *backupClientDirectory()
 {
-    return g_clients;
-}
-
-void setBackupClientDirectory(ClientDirectory *d)
-{
-    g_clients = d;
+    return adminHooks().backupClientDirectory;
 }
 
 void registerBackupForms(FormFactory &factory)

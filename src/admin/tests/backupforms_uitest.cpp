@@ -1,14 +1,16 @@
 // The backup and restore dialogs driven like a user: folder and file choices
-// answered by a scripted chooser, messages and questions by the scripted
-// prompter, the client-set dialog clicked while the restore waits for it.
+// messages and questions answered by the scripted prompter, the client-set dialog clicked while the restore waits for it.
 
 #include "admin/forms/backupforms.h"
+#include "admin/hooks.h"
 #include "app/xapplication.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "util/hookregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,22 +41,19 @@ public:
     QHash<QString, QString> values;
 };
 
-class ScriptChooser : public BackupChooser
+// The folder and file dialogs the prompter was asked for: "caption|start folder" and
+// "start folder|extensions".
+QStringList dialogsAsked(const ScriptedPrompter &p)
 {
-public:
-    QString folder(const QString &title, const QString &start) override
-    {
-        asked << title + u'|' + start;
-        return answer;
+    QStringList out;
+    for (const auto &q : p.prompts()) {
+        if (q.kind == ScriptedPrompter::Kind::Folder)
+            out << q.caption + u'|' + q.defaultText;
+        else if (q.kind == ScriptedPrompter::Kind::OpenFile)
+            out << q.text + u'|' + q.extensions.join(u',');
     }
-    QString file(const QString &startFolder, const QString &description, const QString &pattern) override
-    {
-        asked << startFolder + u'|' + description + u'|' + pattern;
-        return answer;
-    }
-    QString answer;
-    QStringList asked;
-};
+    return out;
+}
 
 // A backup form opened by name as doform makes it, shown without running; its
 // result is kept when it closes.
@@ -144,25 +143,17 @@ protected:
     FormFactory factory;
     Installation inst{dir.path() + QStringLiteral("/inst")};
     MapSettings settings;
-    ScriptChooser chooser;
     LocalClientDirectory clients{inst.systemDir(), inst.dataDir(),
                                  [this](const BackupClient &c) { ctx.setClient(c.id, c.mannr); }};
-    struct Guard
+    struct Setup
     {
-        Guard(MapSettings *s, ScriptChooser *c, ClientDirectory *d, FormFactory *f)
+        Setup(MapSettings *s, ClientDirectory *d, FormFactory *f)
         {
-            setFormSettings(s);
-            setBackupChooser(c);
-            setBackupClientDirectory(d);
+            uiHooks().formSettings = s;
+            adminHooks().backupClientDirectory = d;
             registerBackupForms(*f);
         }
-        ~Guard()
-        {
-            setFormSettings(nullptr);
-            setBackupChooser(nullptr);
-            setBackupClientDirectory(nullptr);
-        }
-    } guard{&settings, &chooser, &clients, &factory};
+    } setup{&settings, &clients, &factory};
 };
 
 TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
@@ -179,9 +170,11 @@ TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
         EXPECT_EQ(f->ctl<QLineEdit>("txtVerzeichnis")->text(), c.shown) << c.stored.toStdString();
         EXPECT_FALSE(f->ctl<QCheckBox>("chkAktiv")->isChecked());
         // "..." opens the dialog at the box's folder when it exists.
-        chooser.asked.clear();
+        const qsizetype before = dialogsAsked(prompter).size();
+        prompter.expectFolder(QStringLiteral("Sicherungsverzeichnis auswählen"), QString());
         f->click("cmdVerzeichnis");
-        EXPECT_EQ(chooser.asked, QStringList{QStringLiteral("Sicherungsverzeichnis auswählen|") + c.shown});
+        EXPECT_EQ(dialogsAsked(prompter).mid(before),
+                  QStringList{QStringLiteral("Sicherungsverzeichnis auswählen|") + c.shown});
     }
 }
 
@@ -199,7 +192,7 @@ TEST_F(BackupForms, BackupOfTheActiveClientGoesIntoTheChosenFolderAndTheFormClos
     EXPECT_TRUE(ctx.option(QStringLiteral("lutf8backup")).toBool());
     ctx.setOption(QStringLiteral("lutf8backup"), Value(false));
 
-    chooser.answer = target();
+    prompter.expectFolder(QStringLiteral("Sicherungsverzeichnis auswählen"), target());
     f->click("cmdVerzeichnis");
     f->ctl<QCheckBox>("chkAktiv")->setChecked(true);
     f->click("cmdSichern");
@@ -244,12 +237,12 @@ TEST_F(BackupForms, RestoreFormRefusesMissingNamesAndStaysOpen)
     auto *name = f->ctl<QLineEdit>("txtDatei");
     EXPECT_EQ(name->text(), QStringLiteral("vorbelegt.zip"));
     // The dialog starts in the user folder, then in the stored one.
-    chooser.answer = target() + QStringLiteral("/x.zip");
+    prompter.expectOpenFile(target() + QStringLiteral("/x.zip")).expectOpenFile(target() + QStringLiteral("/x.zip"));
     f->click("cmdDatei");
     settings.values.insert(QStringLiteral("Allgemein.Restorepfad"), target());
     f->click("cmdDatei");
-    EXPECT_EQ(chooser.asked, (QStringList{ctx.folder(u'u') + QStringLiteral("|komprimierte Sicherungsdateien|*.zip"),
-                                          target() + QStringLiteral("|komprimierte Sicherungsdateien|*.zip")}));
+    EXPECT_EQ(dialogsAsked(prompter),
+              (QStringList{ctx.folder(u'u') + QStringLiteral("|zip"), target() + QStringLiteral("|zip")}));
     EXPECT_EQ(name->text(), QDir::toNativeSeparators(target() + QStringLiteral("/x.zip")));
 
     prompter.allowMessages(false);

@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "ui/forms/xform.h"
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -34,8 +35,6 @@ bool isNumericField(const Record &r, const QString &field)
     const Value v = r.value(field);
     return v.isInt() || v.isDouble() || v.isMoney();
 }
-
-bool sundayToSundayOption = false;
 
 // A time option hhmm; the default when the option is unset or not above 0.
 int optionTime(const char *name, int def)
@@ -551,11 +550,6 @@ xtimecombobox::xtimecombobox(const QString &name, int startTime, int endTime, QW
 
 // ---------------------------------------------------------------- preset periods
 
-void xcombodaterange::setWeekSundayToSundayOption(bool on)
-{
-    sundayToSundayOption = on;
-}
-
 xcombodaterange::xcombodaterange(const QString &name, QWidget *parent) : xcombobox(name, parent)
 {
     setMaxVisibleItems(15);
@@ -578,7 +572,7 @@ void xcombodaterange::start()
 
 void xcombodaterange::calcdaterange()
 {
-    const int w = (sundayToSundayOption && lselectsundaytosunday) ? 1 : 0;
+    const int w = (uiHooks().weekSundayToSunday && lselectsundaytosunday) ? 1 : 0;
     const auto r = calcDateRange(currentData().toString(), appContext().today(), w, lnofuture);
     beginndate = r.first;
     enddate = r.second;

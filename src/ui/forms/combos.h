@@ -191,8 +191,8 @@ public:
     bool lnofuture = false;
     QDate beginndate;
     QDate enddate;
-    // The program option to run weeks from Sunday to Sunday.
-    static void setWeekSundayToSundayOption(bool on);
+    // Weeks run from Sunday to Sunday when uiHooks().weekSundayToSunday (the program
+    // option) is on as well.
 
     // Builds the rows from the options above.
     void start();

@@ -7,6 +7,7 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/expr.h"
@@ -554,9 +555,6 @@ void xeditbox::contextMenuEvent(QContextMenuEvent *e)
 // ---------------------------------------------------------------- memo and text-block boxes
 
 namespace {
-MemoBoxEditor g_memoEditor;
-TextBlockPicker g_textBlockPicker;
-std::function<void(const QString &, const QString &)> g_typeLogViewer;
 
 QString textBlockByShortcut(const QString &group, const QString &shortcut)
 {
@@ -571,16 +569,6 @@ QString textBlockByShortcut(const QString &group, const QString &shortcut)
 }
 } // namespace
 
-void setMemoBoxEditor(MemoBoxEditor editor)
-{
-    g_memoEditor = std::move(editor);
-}
-
-void setTextBlockPicker(TextBlockPicker picker)
-{
-    g_textBlockPicker = std::move(picker);
-}
-
 xmemotextbox::xmemotextbox(const QString &name, QWidget *parent) : xeditbox(name, parent) {}
 
 QString xmemotextbox::enclosingBoxName() const
@@ -593,10 +581,10 @@ QString xmemotextbox::enclosingBoxName() const
 
 void xmemotextbox::openeditor()
 {
-    if (!g_memoEditor)
+    if (!uiHooks().memoBoxEditor)
         return;
     QString text = toPlainText();
-    if (g_memoEditor(ctitle, text)) {
+    if (uiHooks().memoBoxEditor(ctitle, text)) {
         setPlainText(text);
         userChanged();
     }
@@ -708,9 +696,9 @@ void xedittextbs::applyLayout()
 void xedittextbs::pick()
 {
     xform *f = Text->form();
-    if (ljustedit || !g_textBlockPicker || (f && !f->allowed(u'e', false)))
+    if (ljustedit || !uiHooks().textBlockPicker || (f && !f->allowed(u'e', false)))
         return;
-    const QString chosen = g_textBlockPicker(group(), lmultiselect);
+    const QString chosen = uiHooks().textBlockPicker(group(), lmultiselect);
     QStringList texts;
     for (const QString &n : chosen.split(u';', Qt::SkipEmptyParts))
         texts << GetTextBS(n.trimmed().toLongLong());
@@ -756,16 +744,11 @@ xlogindicator::xlogindicator(QWidget *parent) : QLabel(QStringLiteral("2"), pare
     setVisible(boChangeLogOn());
 }
 
-void xlogindicator::setTypeLogViewer(std::function<void(const QString &, const QString &)> viewer)
-{
-    g_typeLogViewer = std::move(viewer);
-}
-
 QString xlogindicator::onshowlog()
 {
     if (!ctypekey.isEmpty()) {
-        if (g_typeLogViewer)
-            g_typeLogViewer(ctypekey, ctitle);
+        if (uiHooks().typeLogViewer)
+            uiHooks().typeLogViewer(ctypekey, ctitle);
         return QStringLiteral("log:") + ctypekey;
     }
     for (QObject *p = parent(); p; p = p->parent())

@@ -213,15 +213,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
 };
 
-// The memo editor dialog: title and text in, true when the user changed the text and
-// confirmed (the text then holds the new one). Installed by the dialogs module; without
-// one the memo boxes open nothing.
-using MemoBoxEditor = std::function<bool(const QString &title, QString &text)>;
-void setMemoBoxEditor(MemoBoxEditor editor);
-// The text-block pick dialog: group and multiple choice in, the chosen block numbers
-// joined by ";" out ("" when cancelled).
-using TextBlockPicker = std::function<QString(const QString &group, bool multi)>;
-void setTextBlockPicker(TextBlockPicker picker);
+// The memo editor dialog and the text-block pick dialog are uiHooks().memoBoxEditor and
+// textBlockPicker, installed by the dialogs module; without them the boxes open nothing.
 
 // A memo edit box: F3 or a double click opens the memo editor with the title "Text".
 class xmemotextbox : public xeditbox
@@ -300,8 +293,7 @@ public:
     QString ctitle;
     // Shows the history; returns what was shown ("log:<type>" or the page's file).
     QString onshowlog();
-    // The change-log entries of a type for the active client (the application's log view).
-    static void setTypeLogViewer(std::function<void(const QString &type, const QString &title)> viewer);
+    // A type's entries are shown by uiHooks().typeLogViewer (the application's log view).
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;

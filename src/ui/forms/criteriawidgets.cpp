@@ -4,6 +4,7 @@
 #include "ui/combodef.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/multivalues.h"
+#include "ui/hooks.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -12,10 +13,9 @@ namespace kita {
 
 namespace {
 
-SearchPatternPicker &patternPicker()
+std::function<QString(const QString &, const QString &)> &patternPicker()
 {
-    static SearchPatternPicker picker;
-    return picker;
+    return uiHooks().searchPatternPicker;
 }
 
 // The criteria read their widgets at each search and empty them on a reset.
@@ -97,11 +97,6 @@ private:
 };
 
 } // namespace
-
-void setSearchPatternPicker(SearchPatternPicker picker)
-{
-    patternPicker() = std::move(picker);
-}
 
 xselectvar::xselectvar(const QString &name, QWidget *parent)
     : xedittextbs(name, QStringLiteral("AuswBS"), parent),

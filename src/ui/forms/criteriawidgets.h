@@ -13,11 +13,8 @@ namespace kita {
 
 class xuniversalcombobox;
 
-// The picker of stored search patterns: the text-block group and the caption in, the
-// chosen block numbers joined by ";" out ("" when cancelled). Installed by the
-// text-block dialog; without one the pick button opens nothing.
-using SearchPatternPicker = std::function<QString(const QString &group, const QString &caption)>;
-void setSearchPatternPicker(SearchPatternPicker picker);
+// The picker of stored search patterns is uiHooks().searchPatternPicker, installed by
+// the text-block dialog; without one the pick button opens nothing.
 
 // A stored search pattern: a text-block box with only its pick button. The chosen
 // block's name is shown, its text is the condition (compiled before the search).

@@ -8,6 +8,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "ui/xformlogic.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -22,10 +23,9 @@
 namespace kita {
 
 namespace {
-ListReportRunner &listReportRunner()
+auto &listReportRunner()
 {
-    static ListReportRunner r;
-    return r;
+    return uiHooks().listReportRunner;
 }
 
 // The fields of a plain select list ("blz, name"; an expression "... as name" counts
@@ -41,11 +41,6 @@ bool isPlainName(const QString &s)
     return true;
 }
 } // namespace
-
-void setListReportRunner(ListReportRunner runner)
-{
-    listReportRunner() = std::move(runner);
-}
 
 xdliform::xdliform(QWidget *parent) : xform(parent)
 {

@@ -10,12 +10,8 @@
 
 namespace kita {
 
-// Prints a list form's entries: the layout, the cursor (or table) it runs over, the
-// title and the client line. Installed by the report module; without one printing does
-// nothing.
-using ListReportRunner = std::function<void(const QString &layout, const QString &source,
-                                            const QString &title, const QString &clientLine)>;
-void setListReportRunner(ListReportRunner runner);
+// A list form's entries are printed by uiHooks().listReportRunner (the report module);
+// without one printing does nothing.
 
 // What failed in one of a list form's own steps.
 struct FormError

@@ -1,6 +1,7 @@
 #include "ui/forms/emform.h"
 
 #include "ui/forms/formbuilder.h"
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/prompter.h"
 
@@ -9,17 +10,11 @@
 namespace kita {
 
 namespace {
-RecordReportRunner &reportRunner()
+std::function<void(const QString &, const Value &)> &reportRunner()
 {
-    static RecordReportRunner r;
-    return r;
+    return uiHooks().recordReportRunner;
 }
 } // namespace
-
-void setRecordReportRunner(RecordReportRunner runner)
-{
-    reportRunner() = std::move(runner);
-}
 
 xemform::xemform(std::unique_ptr<xeditmodul> module, QWidget *parent)
     : xform(parent), m_frame(new xeditmodulframe(std::move(module), this))

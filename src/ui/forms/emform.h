@@ -10,10 +10,8 @@
 
 namespace kita {
 
-// The report engine's entry for printing one record: area ("gr", "gr;;<report>"),
-// key. Installed by the report module; without one printing does nothing.
-using RecordReportRunner = std::function<void(const QString &area, const Value &key)>;
-void setRecordReportRunner(RecordReportRunner runner);
+// Printing one record goes to the report engine (uiHooks().recordReportRunner, with
+// the area "gr" or "gr;;<report>" and the key); without one printing does nothing.
 
 // The edit form: one edit module `em` over a list of keys, walked by its navigator,
 // with the buttons OK, "Speich.& Neu" and Abbrechen and the keys F6, F7, F8, F11, F12

@@ -1,6 +1,7 @@
 #include "ui/forms/mainwindow.h"
 
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 
@@ -32,7 +33,7 @@ MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
     connect(m_registry, &FormsRegistry::changed, this, &MainWindow::refreshWindowMenu);
     refreshWindowMenu();
     statusBar()->showMessage(statusBarText());
-    setStatusBarSink([this](const QString &text) { statusBar()->showMessage(text); });
+    uiHooks().statusBarSink = [this](const QString &text) { statusBar()->showMessage(text); };
     g_main = this;
 }
 
@@ -42,7 +43,7 @@ MainWindow::~MainWindow()
     // be rebuilt on a window that is half destroyed.
     disconnect(m_registry, nullptr, this, nullptr);
     if (g_main == this) {
-        setStatusBarSink({});
+        uiHooks().statusBarSink = {};
         g_main = nullptr;
     }
 }

@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "ui/displaytext.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/hooks.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
@@ -17,18 +18,12 @@ namespace kita {
 
 namespace {
 
-MultipleValuesAnswer &answerHook()
+std::function<void(frmSelectMultipleValues &)> &answerHook()
 {
-    static MultipleValuesAnswer hook;
-    return hook;
+    return uiHooks().multipleValuesAnswer;
 }
 
 } // namespace
-
-void setMultipleValuesAnswer(MultipleValuesAnswer answer)
-{
-    answerHook() = std::move(answer);
-}
 
 frmSelectMultipleValues::frmSelectMultipleValues(const QString &preselected, const QString &dataparams,
                                                  const QString &caption, QWidget *parent)

@@ -44,9 +44,7 @@ private:
 // Opens the dialog modally and returns its result.
 QString selectMultipleValues(const QString &preselected, const QString &dataparams, const QString &caption);
 
-// Tests answer the dialog here instead of running it modally: the hook gets the
-// filled dialog and clicks or ticks as a user would.
-using MultipleValuesAnswer = std::function<void(frmSelectMultipleValues &)>;
-void setMultipleValuesAnswer(MultipleValuesAnswer answer);
+// Tests answer the dialog through uiHooks().multipleValuesAnswer instead of running it
+// modally: the hook gets the filled dialog and clicks or ticks as a user would.
 
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "ui/forms/combos.h"
+#include "ui/hooks.h"
 
 #include <QKeyEvent>
 #include <QPrinterInfo>
@@ -13,8 +14,7 @@ namespace {
 
 std::function<PrinterList()> &printerSource()
 {
-    static std::function<PrinterList()> source;
-    return source;
+    return uiHooks().printerSource;
 }
 
 QString &programPrinter()
@@ -33,11 +33,6 @@ PrinterList installedPrinters()
     if (printerSource())
         return printerSource()();
     return {QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()};
-}
-
-void setPrinterSource(std::function<PrinterList()> source)
-{
-    printerSource() = std::move(source);
 }
 
 QString currentPrinter()

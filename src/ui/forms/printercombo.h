@@ -16,9 +16,9 @@ struct PrinterList
     QStringList names;
     QString defaultName;
 };
-// The installed printers; a replaced source (tests, a print server) is asked instead.
+// The installed printers; uiHooks().printerSource (tests, a print server) is asked
+// instead when installed.
 PrinterList installedPrinters();
-void setPrinterSource(std::function<PrinterList()> source);
 
 // The printer the program prints on next; "" is the workstation's default printer.
 QString currentPrinter();

@@ -6,9 +6,11 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "ui/displaytext.h"
+#include "ui/forms/toolbars.h"
 #include "ui/forms/viewdialogs.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "ui/listaction.h"
 #include "ui/listviews.h"
 #include "ui/resultmodel.h"
@@ -19,7 +21,6 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -380,34 +381,19 @@ bool xselectlistmodul::delete_()
 
 namespace {
 
-xselectlistmodul::ReportRunner &reportRunner()
+auto &reportRunner()
 {
-    static xselectlistmodul::ReportRunner r;
-    return r;
+    return uiHooks().listResultReportRunner;
 }
 
-struct Exporter
+QHash<QString, ListExporter> &exporters()
 {
-    QString program;
-    xselectlistmodul::ListExporter fn;
-};
-QHash<QString, Exporter> &exporters()
-{
-    static QHash<QString, Exporter> e;
-    return e;
-}
-
-std::function<QString(QMenu *)> &menuChooser()
-{
-    static std::function<QString(QMenu *)> c;
-    return c;
+    return uiHooks().listExporters;
 }
 
 QString runMenu(QMenu &menu)
 {
-    if (menuChooser())
-        return menuChooser()(&menu);
-    QAction *a = menu.exec(QCursor::pos());
+    QAction *a = chooseFromMenu(menu);
     return a ? a->data().toString() : QString();
 }
 
@@ -417,24 +403,6 @@ void addEntry(QMenu &menu, const QString &text, const QString &action)
 }
 
 } // namespace
-
-void xselectlistmodul::setReportRunner(ReportRunner runner)
-{
-    reportRunner() = std::move(runner);
-}
-
-void xselectlistmodul::setListExporter(const QString &kind, const QString &programName, ListExporter exporter)
-{
-    if (exporter)
-        exporters().insert(kind, {programName, std::move(exporter)});
-    else
-        exporters().remove(kind);
-}
-
-void xselectlistmodul::setMenuChooser(std::function<QString(QMenu *)> chooser)
-{
-    menuChooser() = std::move(chooser);
-}
 
 void xselectlistmodul::marklist(const QString &mode)
 {
@@ -604,7 +572,7 @@ void xselectlistmodul::doaction(const QString &a)
     } else if (a == u"EditView")
         editview();
     else if (a.startsWith(QStringLiteral("Export")) && exporters().contains(a.mid(6)))
-        exporters().value(a.mid(6)).fn(*this);
+        exporters().value(a.mid(6)).run(*this);
     else if (a == u"MarkAll")
         marklist(QString());
     else if (a == u"MarkBeg")

@@ -109,16 +109,9 @@ public:
     // Carries out a menu action ("SelectView", "MarkAll", "NewEntry" ...).
     void doaction(const QString &action);
 
-    // Installed by the report engine: the request text, the result cursor, the marked keys.
-    using ReportRunner =
-        std::function<bool(const QString &request, const QString &cursor, const QList<Value> &marked)>;
-    static void setReportRunner(ReportRunner runner);
-    // Installed by the office layer: the export of the list to a program ("Calc" or "RTF");
-    // the entry is offered only when one is installed (its program name is given).
-    using ListExporter = std::function<bool(xselectlistmodul &list)>;
-    static void setListExporter(const QString &kind, const QString &programName, ListExporter exporter);
-    // How a menu is shown; tests answer with an entry's action.
-    static void setMenuChooser(std::function<QString(QMenu *)> chooser);
+    // Printing runs uiHooks().listResultReportRunner (the report engine); the exports
+    // to another program ("Calc", "RTF") are offered only when uiHooks().listExporters
+    // holds them.
     // The form's own entries of the shortcut menu ("Menu" while building) and actions.
     std::function<QString(const QString &action, QMenu *menu)> action;
 

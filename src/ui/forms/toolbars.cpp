@@ -4,9 +4,10 @@
 #include "ui/forms/emform.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/xform.h"
+#include "ui/hooks.h"
+#include "util/prompter.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -14,8 +15,6 @@
 namespace kita {
 
 namespace {
-std::function<xform *()> g_resolver;
-std::function<QAction *(QMenu *)> g_popupChooser;
 
 xform *formIn(QWidget *w)
 {
@@ -27,15 +26,19 @@ xform *formIn(QWidget *w)
 }
 } // namespace
 
-void setActiveFormResolver(std::function<xform *()> resolver)
+QAction *chooseFromMenu(QMenu &menu)
 {
-    g_resolver = std::move(resolver);
+    QList<MenuEntry> entries;
+    const QList<QAction *> actions = menu.actions();
+    for (const QAction *a : actions)
+        entries.append({a->isSeparator() ? QString() : a->text(), a->isEnabled(), a->isSeparator()});
+    return actions.value(prompter().chooseMenu(entries), nullptr);
 }
 
 xform *activeForm()
 {
-    if (g_resolver)
-        return g_resolver();
+    if (const auto &resolve = uiHooks().activeFormResolver)
+        return resolve();
     if (QWidget *modal = QApplication::activeModalWidget())
         return formIn(modal);
     if (MainWindow *m = MainWindow::instance())
@@ -198,15 +201,10 @@ xpopupmenu::~xpopupmenu()
     deactivatemenu();
 }
 
-void xpopupmenu::setChooser(std::function<QAction *(QMenu *)> chooser)
-{
-    g_popupChooser = std::move(chooser);
-}
-
 QAction *xpopupmenu::exec(QMenu &menu)
 {
     m_open = &menu;
-    QAction *a = g_popupChooser ? g_popupChooser(&menu) : menu.exec(QCursor::pos());
+    QAction *a = chooseFromMenu(menu);
     m_open = nullptr;
     return a;
 }

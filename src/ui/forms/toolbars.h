@@ -15,9 +15,9 @@ namespace kita {
 
 class xform;
 
-// The form the application-wide toolbars act on: by default the active window of the
-// main window's MDI area, else the active window itself; tests install their own.
-void setActiveFormResolver(std::function<xform *()> resolver);
+// The form the application-wide toolbars act on: uiHooks().activeFormResolver when
+// installed, else the active window of the main window's MDI area, else the active
+// window itself.
 xform *activeForm();
 
 // The toolbar base. Its caption is also the key of its stored place ([WindowPositions]
@@ -75,6 +75,9 @@ protected:
     bool mayPress() const override;
 };
 
+// Shows a built menu through the prompter; the chosen action, nullptr when dismissed.
+QAction *chooseFromMenu(QMenu &menu);
+
 // A shortcut menu: either captions shown at once (showmenu gives the chosen entry's
 // number, 0 when dismissed) or entries with a command each (domenu runs the command).
 class xpopupmenu : public QObject
@@ -91,9 +94,6 @@ public:
     void domenu();
     void deactivatemenu();
     int nmenuitems = 0;
-
-    // Picks the entry instead of showing the menu (tests): the chosen action or nullptr.
-    static void setChooser(std::function<QAction *(QMenu *)> chooser);
 
 private:
     QAction *exec(QMenu &menu);

@@ -2,6 +2,7 @@
 
 #include "data/session.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/hooks.h"
 #include "ui/listviews.h"
 #include "util/messages.h"
 
@@ -26,15 +27,13 @@ namespace kita {
 
 namespace {
 
-std::function<QString(const QString &)> &chooserHook()
+auto &chooserHook()
 {
-    static std::function<QString(const QString &)> h;
-    return h;
+    return uiHooks().listViewChooser;
 }
-std::function<QString(const QString &, const QString &, const QString &, const QString &)> &columnsHook()
+auto &columnsHook()
 {
-    static std::function<QString(const QString &, const QString &, const QString &, const QString &)> h;
-    return h;
+    return uiHooks().viewColumnsEditor;
 }
 
 QString valueOf(QListWidget *l)
@@ -358,14 +357,6 @@ void sysfrmDefineList::ok()
 }
 
 // ---------------------------------------------------------------- opening
-
-void setViewDialogs(
-    std::function<QString(const QString &)> chooser,
-    std::function<QString(const QString &, const QString &, const QString &, const QString &)> columns)
-{
-    chooserHook() = std::move(chooser);
-    columnsHook() = std::move(columns);
-}
 
 QString chooseListView(const QString &listId)
 {

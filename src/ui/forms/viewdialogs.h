@@ -76,12 +76,9 @@ private:
 };
 
 // Opens the dialogs modally: the chosen view id, the new definition ("" when cancelled).
-// Tests install their own answers.
+// Tests install their own answers (uiHooks().listViewChooser, viewColumnsEditor).
 QString chooseListView(const QString &listId);
 QString chooseViewColumns(const QString &dataId, const QString &listId, const QString &inForce,
                           const QString &formName);
-void setViewDialogs(
-    std::function<QString(const QString &listId)> chooser,
-    std::function<QString(const QString &, const QString &, const QString &, const QString &)> columns);
 
 } // namespace kita

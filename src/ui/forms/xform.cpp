@@ -6,6 +6,8 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/formwidgets.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/toolbars.h"
+#include "ui/hooks.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -14,7 +16,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -40,9 +41,6 @@ void FormSettings::set(const QString &section, const QString &key, const QString
 }
 
 namespace {
-FormSettings *g_settings = nullptr;
-std::function<void(qint64)> g_clientActivator;
-std::function<QString(QMenu *)> g_chooser;
 
 // The window of a form: forwards the registry's calls to the content.
 template <class Base> class Shell : public Base
@@ -122,12 +120,8 @@ private:
 FormSettings &formSettings()
 {
     static FormSettings def;
-    return g_settings ? *g_settings : def;
-}
-
-void setFormSettings(FormSettings *s)
-{
-    g_settings = s;
+    FormSettings *own = uiHooks().formSettings;
+    return own ? *own : def;
 }
 
 ManagedForm *formShell(xform *content, bool modal)
@@ -366,15 +360,11 @@ bool xform::previewKey(int, Qt::KeyboardModifiers)
     return false;
 }
 
-void xform::setClientActivator(std::function<void(qint64)> activator)
-{
-    g_clientActivator = std::move(activator);
-}
-
 void xform::checkactivemandant()
 {
-    if (lfixmandant && linit && g_clientActivator && nformmannr != appContext().clientNumber())
-        g_clientActivator(nformmannr);
+    const auto &activate = uiHooks().clientActivator;
+    if (lfixmandant && linit && activate && nformmannr != appContext().clientNumber())
+        activate(nformmannr);
 }
 
 void xform::changeEvent(QEvent *event)
@@ -385,11 +375,6 @@ void xform::changeEvent(QEvent *event)
 }
 
 // ---------------------------------------------------------------- right-click menu
-
-void xform::setMenuChooser(std::function<QString(QMenu *)> chooser)
-{
-    g_chooser = std::move(chooser);
-}
 
 void xform::popup(InputControl *control)
 {
@@ -413,11 +398,8 @@ void xform::controlpopup(InputControl *control, const QString &key)
             ->setData(QStringLiteral("GetDefault"));
     }
     QString chosen;
-    if (g_chooser) {
-        chosen = g_chooser(&menu);
-    } else if (QAction *a = menu.exec(QCursor::pos())) {
+    if (QAction *a = chooseFromMenu(menu))
         chosen = a->data().toString();
-    }
     chosen = control->action(chosen);
     carryoutaction(control, key, chosen);
 }

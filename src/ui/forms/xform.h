@@ -26,8 +26,8 @@ public:
     virtual QString get(const QString &section, const QString &key);
     virtual void set(const QString &section, const QString &key, const QString &value);
 };
+// uiHooks().formSettings when installed, else the user's ini file.
 FormSettings &formSettings();
-void setFormSettings(FormSettings *s); // not owned; nullptr: the default
 
 // The base of every form: rights when it opens, remembered size and place, the change
 // flag, the deferred validation of the control left last, the key preview, the
@@ -96,8 +96,6 @@ public:
     void controlpopup(InputControl *control, const QString &key);
     // Carries out a chosen menu action (SetDefault, GetDefault, Cut, Copy, Paste, ToEuro, ToDM).
     void carryoutaction(InputControl *control, const QString &key, const QString &action);
-    // Shows the menu and returns the chosen action ("" when dismissed); tests replace it.
-    static void setMenuChooser(std::function<QString(QMenu *)> chooser);
 
     // Broadcasts, tasks and the form command.
     virtual void onmessage(const QString &subject, const QString &action, const Value &params);
@@ -134,9 +132,9 @@ public:
 
     // Client binding: when lfixmandant is on and another client is active, the form's
     // own client (nformmannr) becomes the active one again. The client service installs
-    // how a client is made active; without it nothing is switched.
+    // how a client is made active (uiHooks().clientActivator); without it nothing is
+    // switched.
     void checkactivemandant();
-    static void setClientActivator(std::function<void(qint64 client)> activator);
 
     // The window the form sits in (nullptr before shell()).
     QWidget *window() const { return m_window; }

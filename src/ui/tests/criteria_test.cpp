@@ -1,6 +1,7 @@
 #include "data/cursors.h"
 #include "selectfixture.h"
 #include "ui/criteria.h"
+#include "ui/hooks.h"
 #include "ui/listviews.h"
 #include "ui/selectdefinitions.h"
 #include "ui/selectlistdef.h"
@@ -139,7 +140,7 @@ TEST_F(CriteriaTest, OwnViewsSaveChooseDeleteWithRights)
     EXPECT_EQ(listViewDefinition(QString::number(id)), def);
 
     bool mayDelete = false;
-    setRightsResolver([&](const QString &, QChar l) { return l != u'd' || mayDelete; });
+    uiHooks().rightsResolver = [&](const QString &, QChar l) { return l != u'd' || mayDelete; };
     // Replacing a view of the same name, and deleting, need the delete right.
     EXPECT_EQ(saveOwnListView(QStringLiteral("dsfkind"), QStringLiteral("meine"), def, QStringLiteral("ki")),
               0);
@@ -149,7 +150,6 @@ TEST_F(CriteriaTest, OwnViewsSaveChooseDeleteWithRights)
     prompter.expectQuestion(QStringLiteral("Ansicht \"Meine\" wirklich löschen"), true);
     EXPECT_TRUE(deleteOwnListView(id, QStringLiteral("ki")));
     EXPECT_TRUE(ownListViews(QStringLiteral("dsfkind")).isEmpty());
-    setRightsResolver({});
 }
 
 // Every list id and combo name the forms use has a shipped definition that parses.

@@ -6,6 +6,7 @@
 #include "ui/forms/combos.h"
 #include "ui/forms/criteriawidgets.h"
 #include "ui/forms/multivalues.h"
+#include "ui/hooks.h"
 #include "ui/selectmodul.h"
 
 #include <QListWidget>
@@ -33,12 +34,6 @@ protected:
         sm.SQL.setfromfields(QStringLiteral("ki"), QStringLiteral("%d\\kind a"), QStringLiteral("a.kindnr"));
         sm.SQL.setorder(QStringLiteral("a.kindnr"));
     }
-    void TearDown() override
-    {
-        setSearchPatternPicker({});
-        setMultipleValuesAnswer({});
-    }
-
     // The keys one search over the criterion finds; "-" when the search did not run.
     QString found(xcriterion *c)
     {
@@ -77,11 +72,11 @@ TEST_F(CriteriaWidgetsTest, StoredPatternIsPickedShownAndCompiled)
     ASSERT_GT(bad, 0);
     QString askedGroup, askedCaption;
     qint64 answer = good;
-    setSearchPatternPicker([&](const QString &group, const QString &caption) {
+    uiHooks().searchPatternPicker = [&](const QString &group, const QString &caption) {
         askedGroup = group;
         askedCaption = caption;
         return QString::number(answer);
-    });
+    };
     xselectvar box(QStringLiteral("varAuswahl"));
     box.cctrlid = QStringLiteral("awm_ki");
     EXPECT_TRUE(test::button(&box, QStringLiteral("cmdEdit"))->isHidden());
@@ -141,7 +136,7 @@ TEST_F(CriteriaWidgetsTest, MultipleValuesFromTheDialogOrOneFromTheCombo)
 
     // Nothing ticked: the message, the dialog stays; then both groups.
     QString title;
-    setMultipleValuesAnswer([&](frmSelectMultipleValues &dlg) {
+    uiHooks().multipleValuesAnswer = [&](frmSelectMultipleValues &dlg) {
         title = dlg.windowTitle();
         ASSERT_EQ(dlg.lstItems->count(), 2);
         EXPECT_EQ(dlg.lstItems->item(0)->text(), QStringLiteral("Bären"));
@@ -151,7 +146,7 @@ TEST_F(CriteriaWidgetsTest, MultipleValuesFromTheDialogOrOneFromTheCombo)
         for (int i = 0; i < dlg.lstItems->count(); ++i)
             dlg.lstItems->item(i)->setCheckState(Qt::Checked);
         test::clickButton(&dlg, QStringLiteral("Übernehmen"));
-    });
+    };
     QTest::mouseClick(sel.cmdSelect, Qt::LeftButton);
     EXPECT_EQ(title, QStringLiteral("Gruppen auswählen"));
     EXPECT_TRUE(sel.textmode());

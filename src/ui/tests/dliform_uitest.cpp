@@ -177,15 +177,13 @@ TEST_F(DliFormTest, EmptyTableAndPrintWithoutReport)
 TEST_F(DliFormTest, RightClickMenuNamesTheSubject)
 {
     open();
-    QStringList captions;
-    xpopupmenu::setChooser([&](QMenu *m) -> QAction * {
-        for (QAction *a : m->actions())
-            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        return nullptr;
-    });
+    prompter.expectMenu(QString(), QString());
     QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), form->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form, &e);
-    xpopupmenu::setChooser({});
+    ASSERT_FALSE(prompter.prompts().isEmpty());
+    QStringList captions;
+    for (const MenuEntry &m : prompter.prompts().constLast().entries)
+        captions << (m.separator ? QStringLiteral("-") : m.caption);
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Gruppe &Anlegen"), QStringLiteral("Gruppe &Ändern"),
                                      QStringLiteral("Gruppe &Löschen"), QStringLiteral("-"),
                                      QStringLiteral("&Schließen")}));

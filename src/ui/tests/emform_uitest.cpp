@@ -12,6 +12,7 @@
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/sdemform.h"
+#include "ui/hooks.h"
 #include "ui/xformlogic.h"
 #include "util/messages.h"
 
@@ -138,13 +139,11 @@ protected:
             gk.ds.set(QStringLiteral("gkvon"), Value(c.von));
             ASSERT_TRUE(gk.write());
         }
-        setRightsResolver({});
         prompter.allowMessages(false);
     }
     void TearDown() override
     {
         delete form;
-        setRightsResolver({});
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     }
@@ -461,8 +460,9 @@ TEST_F(EditFormTest, UndoReadsTheStoredRecordAgain)
 // success, so the form stays on the record with the entries.
 TEST_F(EditFormTest, SavingWithoutTheEditRightIsRefused)
 {
-    setRightsResolver(
-        [](const QString &module, QChar letter) { return !(module == u"gr" && letter == u'e'); });
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return !(module == u"gr" && letter == u'e');
+    };
     openOn(0);
     typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Ohne Recht"), After::Stay);
     prompter.expectMessage(noRightText());

@@ -13,6 +13,7 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/viewdialogs.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "ui/listviews.h"
 #include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
@@ -42,13 +43,13 @@ public:
     QHash<QString, QString> m;
 };
 
-QStringList menuTexts(QMenu *m)
+// The entries of the last menu shown, without access keys and separators.
+QStringList lastMenu(const ScriptedPrompter &p)
 {
-    QStringList out;
-    for (QAction *a : m->actions())
-        if (!a->isSeparator())
-            out << a->text().remove(u'&');
-    return out;
+    for (qsizetype i = p.prompts().size() - 1; i >= 0; --i)
+        if (p.prompts()[i].kind == ScriptedPrompter::Kind::Menu)
+            return p.prompts()[i].text.split(u'|');
+    return {};
 }
 
 class boschule : public xbo
@@ -90,20 +91,12 @@ protected:
     void SetUp() override
     {
         SelectFixture::SetUp();
-        setFormSettings(&settings);
+        uiHooks().formSettings = &settings;
         for (int i = 1; i <= 4; ++i)
             ASSERT_TRUE(db().exec(
                 QStringLiteral("INSERT INTO schule (sunr, bez, name, wohnort, mnr) VALUES (?, ?, ?, ?, 1)"),
                 {Value(qint64(i)), Value(QStringLiteral("Schule %1").arg(i)),
                  Value(QStringLiteral("Grundschule %1").arg(i)), Value(QStringLiteral("Ort"))}));
-    }
-    void TearDown() override
-    {
-        setFormSettings(nullptr);
-        setRightsResolver({});
-        xselectlistmodul::setMenuChooser({});
-        xselectlistmodul::setReportRunner({});
-        setViewDialogs({}, {});
     }
     QStringList rows(xselectlistmodul &slm)
     {
@@ -117,7 +110,7 @@ protected:
 
 TEST_F(ListFormTest, GenericListShowsAllRowsWithRightsOnButtons)
 {
-    setRightsResolver([](const QString &m, QChar l) { return m == u"sd" && l != u'd'; });
+    uiHooks().rightsResolver = [](const QString &m, QChar l) { return m == u"sd" && l != u'd'; };
     sysList f(QStringLiteral("Schulen"));
     ASSERT_TRUE(f.Init());
     f.resize(700, 360);
@@ -179,13 +172,9 @@ TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
     EXPECT_EQ(slm.createkeycursor(QStringLiteral("curATK"), true), 0); // nothing marked: nothing written
     EXPECT_EQ(cursor::count(db(), QStringLiteral("curATK")), 0);
 
-    QStringList shown;
-    xselectlistmodul::setMenuChooser([&](QMenu *m) {
-        shown = menuTexts(m);
-        return QStringLiteral("MarkAll");
-    });
+    prompter.expectMenu(QString(), QStringLiteral("Alle Einträge markieren"));
     EXPECT_EQ(slm.selectmenu(), QStringLiteral("MarkAll"));
-    EXPECT_EQ(shown, (QStringList{"Alle Einträge markieren", "Markieren bis zum Listenanfang",
+    EXPECT_EQ(lastMenu(prompter), (QStringList{"Alle Einträge markieren", "Markieren bis zum Listenanfang",
                                   "Markieren bis zum Listenende"}));
     EXPECT_EQ(slm.markedKeys().size(), 4);
     slm.lstList->selectionModel()->select(slm.lstList->model()->index(2, 0),
@@ -203,18 +192,15 @@ TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
     EXPECT_EQ(got, (QStringList{"1:0", "2:0", "4:0", "1:2", "2:1", "3:0", "4:1"}));
     cursor::drop(db(), QStringLiteral("curATK"));
 
-    xselectlistmodul::setMenuChooser([&](QMenu *m) {
-        shown = menuTexts(m);
-        return QString();
-    });
+    prompter.expectMenu(QString(), QString());
     slm.popup();
-    EXPECT_EQ(shown, (QStringList{"Neuer Eintrag", "Eintrag bearbeiten", "Eintrag entfernen"}));
+    EXPECT_EQ(lastMenu(prompter), (QStringList{"Neuer Eintrag", "Eintrag bearbeiten", "Eintrag entfernen"}));
 
     QStringList requests;
-    xselectlistmodul::setReportRunner([&](const QString &r, const QString &, const QList<Value> &marked) {
+    uiHooks().listResultReportRunner = [&](const QString &r, const QString &, const QList<Value> &marked) {
         requests << r + QStringLiteral("/%1").arg(marked.size());
         return true;
-    });
+    };
     slm.creportopt = QStringLiteral("SEM;;;0162");
     EXPECT_TRUE(slm.reports(QStringLiteral("M")));
     EXPECT_TRUE(slm.reports(QStringLiteral("S")));
@@ -256,10 +242,10 @@ TEST_F(ListFormTest, ViewChooserAndColumnChooser)
     prompter.expectInput(QStringLiteral("neuen Bezeichnung"), QStringLiteral(" Kurz "));
     dlg.ownaction(QStringLiteral("Rename"));
     EXPECT_EQ(dlg.lstOwn->item(0)->text(), QStringLiteral("Kurz"));
-    setRightsResolver([](const QString &, QChar l) { return l != u'd'; });
+    uiHooks().rightsResolver = [](const QString &, QChar l) { return l != u'd'; };
     dlg.ownaction(QStringLiteral("Delete"));
     EXPECT_EQ(dlg.lstOwn->count(), 1); // refused without the delete right
-    setRightsResolver({});
+    uiHooks().rightsResolver = {};
     prompter.expectQuestion(QStringLiteral("wirklich löschen"), true);
     dlg.ownaction(QStringLiteral("Delete"));
     EXPECT_EQ(dlg.lstOwn->count(), 0);
@@ -311,10 +297,10 @@ TEST_F(ListFormTest, ListModuleChoosesAndEditsViews)
     ASSERT_TRUE(slm->definelist(&reader, QStringLiteral("dsfkind")));
     addChild(1, QStringLiteral("Meier"), QStringLiteral("Anna"), QDate(2019, 5, 3), QDate(2022, 9, 1), 1);
     slm->setlist();
-    setViewDialogs([](const QString &) { return QStringLiteral("dsfkind_kurz"); },
-                   [](const QString &, const QString &, const QString &, const QString &) {
-                       return QStringLiteral("#ki||Nachname#90#a.name#a.name");
-                   });
+    uiHooks().listViewChooser = [](const QString &) { return QStringLiteral("dsfkind_kurz"); };
+    uiHooks().viewColumnsEditor = [](const QString &, const QString &, const QString &, const QString &) {
+        return QStringLiteral("#ki||Nachname#90#a.name#a.name");
+    };
     EXPECT_TRUE(slm->selectview());
     EXPECT_EQ(slm->def.columns.size(), 2);
     EXPECT_TRUE(slm->editview());

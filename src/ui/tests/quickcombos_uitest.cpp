@@ -8,6 +8,7 @@
 #include "ui/forms/printercombo.h"
 #include "ui/forms/quickcombos.h"
 #include "ui/forms/xform.h"
+#include "ui/hooks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -260,14 +261,13 @@ protected:
     void SetUp() override
     {
         QuickCombosTest::SetUp();
-        setPrinterSource([] {
+        uiHooks().printerSource = [] {
             return PrinterList{{QStringLiteral("HP LaserJet"), QStringLiteral("\\\\server\\Kyocera")},
                                QStringLiteral("HP LaserJet")};
-        });
+        };
         setCurrentPrinter(QString());
         sysini.cinifilename = dir.path() + QStringLiteral("/system/diva.ini");
     }
-    void TearDown() override { setPrinterSource({}); }
     xprofile sysini{QStringLiteral("sysini")};
 };
 

@@ -2,6 +2,7 @@
 // tables of the private MariaDB server, with the result cursor in the local session.
 
 #include "data/catalogue.h"
+#include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
 #include "selectfixture.h"
@@ -33,7 +34,7 @@ protected:
         odbc = std::make_unique<xodbc>();
         odbc->cconnstring = scratch.connectionString();
         ASSERT_TRUE(odbc->connect()) << odbc->connection().lastError().toStdString();
-        setServerOdbc(odbc.get());
+        dataHooks().serverOdbc = odbc.get();
         ctx.setServerMode(true);
         for (const QString &t : {QStringLiteral("kind"), QStringLiteral("gruppe")})
             ASSERT_TRUE(recreate(t)) << t.toStdString() << ": " << server().lastError().toStdString();
@@ -54,7 +55,6 @@ protected:
     }
     void TearDown() override
     {
-        setServerOdbc(nullptr);
         ctx.setServerMode(false);
     }
 

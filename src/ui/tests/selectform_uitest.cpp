@@ -14,6 +14,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/hooks.h"
 #include "ui/listviews.h"
 #include "ui/selectdefinitions.h"
 #include "ui/statuscontrol.h"
@@ -97,7 +98,7 @@ protected:
     void SetUp() override
     {
         SelectFixture::SetUp();
-        setFormSettings(&settings);
+        uiHooks().formSettings = &settings;
         addChild(1, QStringLiteral("Meier"), QStringLiteral("Anna"), QDate(2019, 5, 3), QDate(2022, 9, 1), 1);
         addChild(2, QStringLiteral("Meißner"), QStringLiteral("Ben"), QDate(2020, 9, 2), QDate(2023, 9, 1),
                  2);
@@ -107,11 +108,6 @@ protected:
                  2);
         addChild(5, QStringLiteral("Drop; DELETE FROM kind"), QStringLiteral("Eva"), QDate(2018, 9, 1),
                  QDate(2024, 1, 8), 2);
-    }
-    void TearDown() override
-    {
-        setFormSettings(nullptr);
-        setRightsResolver({});
     }
 
     std::unique_ptr<xselectform> makeForm(bool pick = false)
@@ -232,10 +228,10 @@ TEST_F(SelectFormTest, MarksSortEditNewDelete)
     f->slm->lstList->selectionModel()->select(f->slm->lstList->model()->index(1, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ASSERT_EQ(f->slm->markedKeys().size(), 2);
-    setRightsResolver([](const QString &, QChar l) { return l != u'd'; });
+    uiHooks().rightsResolver = [](const QString &, QChar l) { return l != u'd'; };
     QTest::mouseClick(f->cmdDsDelete, Qt::LeftButton);
     EXPECT_EQ(f->slm->nrecords, 5);
-    setRightsResolver({});
+    uiHooks().rightsResolver = {};
     prompter.expectQuestion(QStringLiteral("markierten Kinder wirklich löschen"), true);
     QTest::mouseClick(f->cmdDsDelete, Qt::LeftButton);
     EXPECT_EQ(f->slm->nrecords, 3);
@@ -612,7 +608,7 @@ TEST_F(SelectFormTest, SearchPanelEnablesRowButtonsByEntryAndRights)
     for (QPushButton *b : {cmp->cmdSearch, cmp->cmdNewSearch, cmp->cmdNew, cmp->cmdClose})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 
-    setRightsResolver([](const QString &, QChar l) { return l != u'd' && l != u'p'; });
+    uiHooks().rightsResolver = [](const QString &, QChar l) { return l != u'd' && l != u'p'; };
     QTest::keyClicks(name, QStringLiteral("Mei"));
     QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
     ASSERT_EQ(f->slm->nrecords, 2);
@@ -623,12 +619,12 @@ TEST_F(SelectFormTest, SearchPanelEnablesRowButtonsByEntryAndRights)
     EXPECT_FALSE(cmp->cmdDsPrintFavorit->isEnabled());
 
     // F7 does nothing without the right "n".
-    setRightsResolver([](const QString &, QChar l) { return l != u'n'; });
+    uiHooks().rightsResolver = [](const QString &, QChar l) { return l != u'n'; };
     bool opened = false;
     f->slm->editor = [&](const QString &, const Value &, bool) { opened = true; };
     QTest::keyClick(name, Qt::Key_F7);
     EXPECT_FALSE(opened);
-    setRightsResolver({});
+    uiHooks().rightsResolver = {};
     QTest::keyClick(name, Qt::Key_F7);
     EXPECT_TRUE(opened);
 }

@@ -7,6 +7,7 @@
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/xform.h"
+#include "ui/hooks.h"
 #include "ui/xformlogic.h"
 #include "util/messages.h"
 
@@ -34,13 +35,6 @@ protected:
         form.cname = QStringLiteral("frmTest");
         form.cmoduleid = QStringLiteral("gr");
         new QVBoxLayout(&form);
-        setRightsResolver({});
-    }
-    void TearDown() override
-    {
-        setTextBlockPicker({});
-        setMemoBoxEditor({});
-        setRightsResolver({});
     }
     template <class W> W *add(W *w)
     {
@@ -64,10 +58,10 @@ TEST_F(Boxes, TextBlocksArePickedFromTheBoxsGroupAndInserted)
     show();
     tb->Text->setPlainText(QStringLiteral("Alt"));
     QString askedGroup;
-    setTextBlockPicker([&](const QString &group, bool) {
+    uiHooks().textBlockPicker = [&](const QString &group, bool) {
         askedGroup = group;
         return QStringLiteral("1;2");
-    });
+    };
     tb->Text->setFocus();
     QTest::keyClick(tb->Text, Qt::Key_F2);
     EXPECT_EQ(askedGroup, QStringLiteral("AWM_EB"));
@@ -76,7 +70,7 @@ TEST_F(Boxes, TextBlocksArePickedFromTheBoxsGroupAndInserted)
     EXPECT_EQ(tb->Text->enclosingBoxName(), QStringLiteral("edtBemerkung"));
 
     // Without the edit right nothing is picked.
-    setRightsResolver([](const QString &, QChar l) { return l != u'e'; });
+    uiHooks().rightsResolver = [](const QString &, QChar l) { return l != u'e'; };
     askedGroup.clear();
     tb->pick();
     EXPECT_TRUE(askedGroup.isEmpty());
@@ -165,11 +159,11 @@ TEST_F(Boxes, MemoEditorTakesAConfirmedChange)
     auto *memo = add(new xmemoeditbox(QStringLiteral("edtNotiz"), QStringLiteral("Notiz")));
     show();
     QString title;
-    setMemoBoxEditor([&](const QString &t, QString &text) {
+    uiHooks().memoBoxEditor = [&](const QString &t, QString &text) {
         title = t;
         text += QStringLiteral(" und mehr");
         return true;
-    });
+    };
     memo->settext(QStringLiteral("Kurz"));
     memo->Text->setFocus();
     QTest::keyClick(memo->Text, Qt::Key_F3);
@@ -321,7 +315,7 @@ namespace {
 TEST_F(Boxes, BoundFormSwitchesBackToItsClient)
 {
     QList<qint64> switched;
-    xform::setClientActivator([&](qint64 c) { switched << c; });
+    uiHooks().clientActivator = [&](qint64 c) { switched << c; };
     ctx.setClient(QStringLiteral("1"), 1);
     form.lfixmandant = true;
     ASSERT_TRUE(form.Init());
@@ -330,7 +324,6 @@ TEST_F(Boxes, BoundFormSwitchesBackToItsClient)
     form.checkactivemandant();
     form.lfixmandant = false;
     form.checkactivemandant();
-    xform::setClientActivator({});
     EXPECT_EQ(switched, QList<qint64>{1});
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/forms/emform.h"
 #include "ui/forms/toolbars.h"
+#include "ui/hooks.h"
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
@@ -33,14 +34,15 @@ public:
 class Toolbars : public ::testing::Test
 {
 protected:
-    void SetUp() override { setFormSettings(&settings); }
+    void SetUp() override { uiHooks().formSettings = &settings; }
     void TearDown() override
     {
-        setFormSettings(nullptr);
-        setActiveFormResolver({});
-        xpopupmenu::setChooser({});
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     }
+    ScopedHooks hooks;
     MemorySettings settings;
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter{&prompter};
 };
 
 TEST_F(Toolbars, FormButtonsRefuseWhileAModalFormRuns)
@@ -79,9 +81,9 @@ TEST_F(Toolbars, NavigationButtonsNeedAFormThatNavigates)
     bar.show();
     QSignalSpy clicks(next, &QToolButton::clicked);
     xform plain;
-    setActiveFormResolver([] { return nullptr; });
+    uiHooks().activeFormResolver = [] { return nullptr; };
     QTest::mouseClick(next, Qt::LeftButton);
-    setActiveFormResolver([&] { return &plain; });
+    uiHooks().activeFormResolver = [&] { return &plain; };
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_FALSE(bar.navigateok());
@@ -132,11 +134,11 @@ TEST_F(Toolbars, CaptionsAndEnabling)
 TEST_F(Toolbars, PopupMenuNumbersItsEntries)
 {
     xpopupmenu menu;
-    xpopupmenu::setChooser([](QMenu *m) { return m->actions().value(3); });
+    prompter.expectMenu(QStringLiteral("Anlegen|Ändern|Schließen"), QStringLiteral("Schließen"));
     EXPECT_EQ(menu.showmenu({QStringLiteral("\\<Anlegen"), QStringLiteral("\\<Ändern"), QStringLiteral("\\-"),
                              QStringLiteral("\\<Schließen")}),
               4);
-    xpopupmenu::setChooser([](QMenu *) { return nullptr; });
+    prompter.expectMenu(QStringLiteral("A"), QString());
     EXPECT_EQ(menu.showmenu({QStringLiteral("A")}), 0);
 
     QStringList ran;
@@ -145,7 +147,7 @@ TEST_F(Toolbars, PopupMenuNumbersItsEntries)
     menu.addmenuitem(QStringLiteral("Eins"), [&] { ran << QStringLiteral("1"); });
     menu.addmenuitem(QStringLiteral("Zwei"), [&] { ran << QStringLiteral("2"); });
     EXPECT_EQ(menu.nmenuitems, 2);
-    xpopupmenu::setChooser([](QMenu *m) { return m->actions().value(1); });
+    prompter.expectMenu(QStringLiteral("Eins|Zwei"), QStringLiteral("Zwei"));
     menu.domenu();
     EXPECT_EQ(ran, QStringList{QStringLiteral("2")});
 }
