@@ -1,21 +1,11 @@
-#include "admin/backup.h"
-#include "admin/forms/backupforms.h"
 #include "app/guardedapplication.h"
-#include "app/webupdate.h"
 #include "app/xapplication.h"
-#include "data/dataservices.h"
-#include "data/forms/sqlparamsforms.h"
-#include "ui/forms/editlistformat.h"
-#include "ui/forms/uihost.h"
-#include "ui/formsregistry.h"
-#include "users/usersinstall.h"
+#include "program/programroot.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QSocketNotifier>
-#include <QUrl>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -27,7 +17,6 @@
 using namespace kita;
 
 namespace {
-const QString kInstanceId = QStringLiteral("B0D25700-67A3-4DB5-AB83-78FCB730AECC");
 
 #ifdef Q_OS_UNIX
 // A logout or a service manager ends the program with SIGTERM: it then closes its
@@ -85,32 +74,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    std::unique_ptr<UiHost> host;
-    if (!batch) {
-        host = std::make_unique<UiHost>();
+    ProgramRoot root(!batch);
+    if (!batch)
         closeOnTerminate();
-        // The forms that goApp.doform opens by name.
-        registerSqlParamsForms(formFactory());
-        registerBackupForms(formFactory());
-        registerListForms(formFactory());
-    }
-
-    KvqAppSetup setup;
-    setup.host = host.get();
-    setup.configure = [batch](xapplication &app) {
-        app.updatefetcher = std::make_unique<CurlUpdateFetcher>();
-        installUsers();
-        app.steps.batchbackup = [&app](int group) { batchbackupjob(app, group); };
-        if (!batch)
-            app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
-        // Last, so that its steps follow the client login and the others plugged in above.
-        installDataServices(app);
-    };
-    auto factory = [](const QString &p1, const QString &p2) {
-        return std::make_unique<xapplication>(p1, p2);
-    };
-    const bool quick = !cpar1.trimmed().isEmpty() || !cpar2.trimmed().isEmpty();
-    const int rc = doKvqApp(installation, factory, quick, kInstanceId, cpar1, cpar2, setup);
-    host.reset();
-    return rc;
+    return root.run(installation, cpar1, cpar2);
 }

@@ -9,6 +9,7 @@
 #include "data/sqliteconnection.h"
 #include "io/backupxml.h"
 #include "util/appcontext.h"
+#include "util/identity.h"
 #include "util/messages.h"
 #include "util/paths.h"
 
@@ -29,15 +30,15 @@ using backupfolders::withSlash;
 
 QString appId()
 {
-    return goApp ? goApp->cappid : QStringLiteral("VelnarDIVA");
+    return goApp ? goApp->cappid : identity::appId.toString();
 }
 QString versionChars()
 {
-    return (goApp ? goApp->cversionsnr : QStringLiteral("7505-040226")).left(4);
+    return (goApp ? goApp->cversionsnr : identity::versionNumber.toString()).left(4);
 }
 QString dbcName()
 {
-    return goApp ? goApp->cdbcname : QStringLiteral("DIDI");
+    return goApp ? goApp->cdbcname : identity::dbcName.toString();
 }
 
 } // namespace
@@ -383,6 +384,11 @@ int batchbackupjob(xapplication &app, int group)
     app.cmanid = cmanid;
     app.cmanpath = cmanpath;
     return written;
+}
+
+void installAdmin(xapplication &app)
+{
+    app.steps.batchbackup = [&app](int group) { batchbackupjob(app, group); };
 }
 
 } // namespace kita

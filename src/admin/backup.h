@@ -111,5 +111,7 @@ int dailybackup(xapplication &app, ClientDirectory &dir, bool readonlyuser);
 // The batch job "backup:<group>": the automatic backup of the group's clients
 // over the local installation of the application. Returns the number of sets.
 int batchbackupjob(xapplication &app, int group);
+// Plugs the batch job "backup:" into the application object.
+void installAdmin(xapplication &app);
 
 } // namespace kita

@@ -10,6 +10,7 @@
 #include "io/backupxml.h"
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
+#include "util/identity.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -21,7 +22,7 @@ namespace kita {
 
 namespace {
 
-const QString kMarker = QStringLiteral("sysman.xml");
+const QString kMarker = identity::backupIdentFileName.toString();
 
 using backupfolders::userFolder;
 using backupfolders::withSlash;
@@ -193,7 +194,7 @@ bool xrestore::readbackupinfo(const QString &cBackupFile)
         return false;
     const QString ident = comment.leftJustified(102, u' ');
     const QString app = ident.mid(0, 12).trimmed();
-    const QString own = goApp ? goApp->cappid : QStringLiteral("VelnarDIVA");
+    const QString own = goApp ? goApp->cappid : identity::appId.toString();
     const QString more = goApp ? goApp->cbackupappid : QString();
     if (app.isEmpty() || (app != own && !(!more.isEmpty() && more.contains(app))))
         return false;
@@ -268,7 +269,7 @@ bool xrestore::restore(const QString &cBackupFile)
 
 bool xrestore::restoremandantalt()
 {
-    const QString app = goApp ? goApp->cappname : QStringLiteral("Velnar-DIDI");
+    const QString app = goApp ? goApp->cappname : identity::appName.toString();
     if (!MsgYesNo(QStringLiteral("Die ausgewählte Sicherungsdatei vom %1 Uhr\rwurde mit einer alten %2-Version erstellt.\r"
                                  "Bitte achten Sie insbesondere darauf, dass Sie die Rücksicherung\r"
                                  "für den richtigen Mandaten vornehmen!\r\rWollen Sie die Daten wiederherstellen?")

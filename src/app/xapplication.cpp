@@ -15,6 +15,11 @@ namespace kita {
 
 xapplication *goApp = nullptr;
 
+void installApp(xapplication &app)
+{
+    app.updatefetcher = std::make_unique<CurlUpdateFetcher>();
+}
+
 FormsHost::~FormsHost() = default;
 
 ProgramError::ProgramError(int number_, QString message_, QString module_, int line_, QString linetext_)

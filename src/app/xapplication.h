@@ -4,6 +4,7 @@
 #include "app/xprofile.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
+#include "util/identity.h"
 #include "util/prompter.h"
 
 #include <QDateTime>
@@ -15,6 +16,8 @@
 #include <memory>
 
 namespace kita {
+
+class ProgramRoot;
 
 // What the application object needs of the windowed side: the main window with its
 // toolbars and MDI area, the event loop and the forms registry. The UI implements
@@ -66,6 +69,34 @@ struct StartSteps
     std::function<bool(const QString &url)> openurl;
     // The batch job "backup:" with its client-group number.
     std::function<void(int group)> batchbackup;
+
+    template <class V>
+    void visit(V &&v) const
+    {
+        v("setdatabasemode", setdatabasemode);
+        v("createchangelog", createchangelog);
+        v("newinstallation", newinstallation);
+        v("updatelocaldatabase", updatelocaldatabase);
+        v("updateserverdatabase", updateserverdatabase);
+        v("readoptions", readoptions);
+        v("setcolors", setcolors);
+        v("initbankingcomponent", initbankingcomponent);
+        v("userlogin", userlogin);
+        v("manlogin", manlogin);
+        v("validatereports", validatereports);
+        v("initoffice", initoffice);
+        v("createlockmanager", createlockmanager);
+        v("updateclientsonserver", updateclientsonserver);
+        v("updateuserfiles", updateuserfiles);
+        v("mainmenu", mainmenu);
+        v("changelogentry", changelogentry);
+        v("autostart", autostart);
+        v("userlogout", userlogout);
+        v("closereportengine", closereportengine);
+        v("closedb", closedb);
+        v("openurl", openurl);
+        v("batchbackup", batchbackup);
+    }
 };
 
 // A run-time fault raised by the program's own code; anything else that reaches
@@ -175,20 +206,20 @@ public:
     ManDefStore *profileManDefStore() const override { return mandefstore; }
 
     // Identity.
-    QString cappname = QStringLiteral("Velnar-DIDI");
-    QString cappid = QStringLiteral("VelnarDIVA");
-    QString cappexe = QStringLiteral("diva.exe");
-    QString cversion = QStringLiteral("7.5-5-3827 vom 04.02.2026");
-    QString cversionsnr = QStringLiteral("7505-040226");
-    QString cversionbuild = QStringLiteral("3827");
-    QString chelpfilename = QStringLiteral("diva.chm");
-    QString cinifilename = QStringLiteral("diva.ini");
-    QString cuserinifilename = QStringLiteral("diva.ini");
-    QString cdbcname = QStringLiteral("DIDI");
-    QString cbackupidentfilename = QStringLiteral("sysman.xml");
+    QString cappname = identity::appName.toString();
+    QString cappid = identity::appId.toString();
+    QString cappexe = identity::appExe.toString();
+    QString cversion = identity::version.toString();
+    QString cversionsnr = identity::versionNumber.toString();
+    QString cversionbuild = identity::versionBuild.toString();
+    QString chelpfilename = identity::helpFileName.toString();
+    QString cinifilename = identity::iniFileName.toString();
+    QString cuserinifilename = identity::iniFileName.toString();
+    QString cdbcname = identity::dbcName.toString();
+    QString cbackupidentfilename = identity::backupIdentFileName.toString();
     QString cbackupappid;
-    QString cgebietsversion = QStringLiteral("KATH");
-    QString cguid = QStringLiteral("B0D25700-67A3-4DB5-AB83-78FCB730AECC");
+    QString cgebietsversion = identity::regionVersion.toString();
+    QString cguid = identity::guid.toString();
     QString cwebupdateurl; // from the system ini [Allgemein] UpdateServer
     QString chelpfile;     // the help file, when present
     void setCaption(const QString &c) { m_caption = c; }
@@ -249,6 +280,7 @@ public:
     Globals globals;
     StartSteps steps;
     FormsHost *host = nullptr;                    // not owned; null in batch runs
+    ProgramRoot *root = nullptr;                  // not owned; the program's hooks and modules
     std::unique_ptr<UpdateFetcher> updatefetcher; // the web-update description
     std::function<QDateTime()> clock;             // tests fix "now"
 
@@ -260,8 +292,11 @@ private:
     bool checkversion();
     bool updatelocaldatabase();
     void setuserinifile();
-    QString m_caption = QStringLiteral("Velnar-DIDI");
+    QString m_caption = identity::appName.toString();
 };
+
+// What the application module plugs in: the web-update description.
+void installApp(xapplication &app);
 
 // The application object of the run (null outside doKvqApp).
 extern xapplication *goApp;

@@ -139,7 +139,7 @@ void closeDataServices()
     setProfileStoreOn(false);
 }
 
-void installDataServices(xapplication &app)
+void installData(xapplication &app)
 {
     registerServiceTables();
     registerDataBos(boFactory());

@@ -12,7 +12,7 @@ class xlock;
 // login has opened the client's data, the service tables and the users' input
 // defaults. Steps already plugged in keep running first, so call this after them.
 // The data layer's business objects are registered in the business-object factory.
-void installDataServices(xapplication &app);
+void installData(xapplication &app);
 
 // What follows the opening of a client's data (the current session): the service
 // tables are created in the system database when missing, and the users' input

@@ -1,16 +1,16 @@
 #include "users/usersinstall.h"
 
-#include "ui/selectdefinitions.h"
-#include "ui/xformlogic.h"
+#include "ui/hooks.h"
 #include "users/xuser.h"
 
 namespace kita {
 
 void installUsers()
 {
-    setRightsResolver(
-        [](const QString &module, QChar letter) { return currentUser().allowed(module, QString(letter)); });
-    setAdminRightResolver([] { return currentUser().ladminmode; });
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return currentUser().allowed(module, QString(letter));
+    };
+    uiHooks().adminRightResolver = [] { return currentUser().ladminmode; };
 }
 
 } // namespace kita

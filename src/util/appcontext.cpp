@@ -1,4 +1,5 @@
 #include "util/appcontext.h"
+#include "util/identity.h"
 
 #include <QDir>
 
@@ -9,7 +10,7 @@ AppContext::~AppContext() = default;
 QDate AppContext::today() const { return now().date(); }
 QDateTime AppContext::now() const { return QDateTime::currentDateTime(); }
 QString AppContext::folder(QChar) const { return QString(); }
-QString AppContext::caption() const { return QStringLiteral("Velnar-DIDI"); }
+QString AppContext::caption() const { return identity::appName.toString(); }
 bool AppContext::silent() const { return false; }
 void AppContext::silentLog(const QString &) {}
 Value AppContext::option(const QString &) const { return Value(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/identity.h"
 #include "util/value.h"
 
 #include <QDate>
@@ -75,7 +76,7 @@ public:
 private:
     QDateTime m_now;
     QHash<QChar, QString> m_folders;
-    QString m_caption = QStringLiteral("Velnar-DIDI");
+    QString m_caption = identity::appName.toString();
     bool m_silent = false;
     QHash<QString, Value> m_options;
     QString m_clientId;

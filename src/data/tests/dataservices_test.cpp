@@ -48,7 +48,7 @@ protected:
                    session.connection().exec(QStringLiteral(
                        "INSERT INTO sys.sysuse (usernr, name, fullname) VALUES (7, 'anna', 'Anna Alt')"));
         };
-        installDataServices(*app);
+        installData(*app);
     }
     void TearDown() override
     {
@@ -170,7 +170,7 @@ TEST_F(DataServicesTest, StepsPluggedInBeforeRunFirstAndAFailingLoginEndsTheStar
         return false;
     };
     other.steps.closedb = [&trace] { trace << QStringLiteral("closedb"); };
-    installDataServices(other);
+    installData(other);
     ASSERT_TRUE(other.prepair());
     EXPECT_FALSE(other.start());
     EXPECT_EQ(lockService(), nullptr);

@@ -2,6 +2,7 @@
 #include "ui/xformlogic.h"
 #include "users/usersinstall.h"
 #include "users/xuser.h"
+#include "util/hookregistry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,8 @@ class InstalledUsers : public ::testing::Test
 {
 protected:
     void SetUp() override { installUsers(); }
-    void TearDown() override
-    {
-        currentUser() = xuser();
-        setRightsResolver(nullptr);
-        setAdminRightResolver(nullptr);
-    }
+    void TearDown() override { currentUser() = xuser(); }
+    ScopedHooks hooks;
 };
 
 } // namespace

@@ -134,6 +134,55 @@ TEST_F(Fixture, ConfirmationsAndChoice)
     EXPECT_TRUE(script.satisfied());
 }
 
+TEST_F(Fixture, MenusPickAnEnabledEntryByCaption)
+{
+    const QList<MenuEntry> menu = {{"&Neu"}, {QString(), true, true}, {"&Löschen", false}, {"Schließen"}};
+    const struct
+    {
+        QString pick;
+        int index;
+        bool unexpected;
+    } cases[] = {{"Neu", 0, false},      {"Schließen", 3, false}, {"", -1, false},
+                 {"Löschen", -1, true}, {"Fehlt", -1, true}};
+    for (const auto &c : cases) {
+        ScriptedPrompter p;
+        p.expectMenu("Neu|Löschen|Schließen", c.pick);
+        EXPECT_EQ(p.chooseMenu(menu), c.index) << c.pick.toStdString();
+        EXPECT_EQ(p.unexpected().isEmpty(), !c.unexpected) << c.pick.toStdString();
+        EXPECT_EQ(p.prompts().at(0).entries, menu);
+    }
+    // A menu nobody expects fails the test and is dismissed.
+    EXPECT_EQ(script.chooseMenu(menu), -1);
+    EXPECT_EQ(script.unexpected(), QStringList{"menu: Neu|Löschen|Schließen"});
+}
+
+TEST_F(Fixture, FoldersAndProtocolsAreExpectedPrompts)
+{
+    script.expectFolder("Sicherungsverzeichnis", "/ziel")
+        .expectFolder("", "")
+        .expectProtocol("imp.txt")
+        .expectProtocol("3 Kinder");
+    EXPECT_EQ(script.chooseFolder("Sicherungsverzeichnis auswählen", "/start"), "/ziel");
+    EXPECT_EQ(script.prompts().at(0).defaultText, "/start");
+    EXPECT_EQ(script.chooseFolder("Ablage", "/"), "");
+    script.showProtocolFile("/tmp/imp.txt");
+    script.showProtocolText("Aktualisierungsprotokoll", "3 Kinder geändert");
+    EXPECT_EQ(script.prompts().at(3).caption, "Aktualisierungsprotokoll");
+    EXPECT_TRUE(script.satisfied()) << script.unexpected().join(u'\n').toStdString();
+    script.showProtocolText("Protokoll", "ungefragt");
+    EXPECT_EQ(script.unexpected(), QStringList{"protocol: ungefragt"});
+}
+
+TEST_F(Fixture, SilentPrompterLogsProtocolTextsAndCancelsDialogs)
+{
+    SilentPrompter silent;
+    EXPECT_EQ(silent.chooseMenu({{"Neu"}}), -1);
+    EXPECT_EQ(silent.chooseFolder("Ablage", "/"), "");
+    silent.showProtocolFile("/tmp/imp.txt");
+    silent.showProtocolText("Aktualisierungsprotokoll", "3 Kinder geändert");
+    EXPECT_EQ(context.silentLines(), QStringList{"3 Kinder geändert"});
+}
+
 TEST_F(Fixture, SilentModeWritesTheLogAndQuestionsTakeTheDefault)
 {
     SilentPrompter silent;

@@ -1,0 +1,111 @@
+#include "program/programroot.h"
+
+#include "admin/backup.h"
+#include "admin/forms/backupforms.h"
+#include "app/xapplication.h"
+#include "data/dataservices.h"
+#include "data/forms/sqlparamsforms.h"
+#include "ui/forms/editlistformat.h"
+#include "ui/forms/uihost.h"
+#include "ui/formsregistry.h"
+#include "users/usersinstall.h"
+#include "util/identity.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace kita {
+
+namespace {
+
+template <class T>
+void bindHooks(T &(*accessor)(), T *root)
+{
+    accessor(); // registers the module's set
+    findHooks<T>()->bind(root);
+}
+
+} // namespace
+
+ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
+{
+    bindHooks(utilHooks, &util);
+    bindHooks(dataHooks, &data);
+    bindHooks(ioHooks, &io);
+    bindHooks(uiHooks, &ui);
+    bindHooks(adminHooks, &admin);
+    if (!m_windowed)
+        return;
+    m_host = std::make_unique<UiHost>();
+    // The forms that goApp.doform opens by name.
+    registerSqlParamsForms(formFactory());
+    registerListForms(formFactory());
+    registerBackupForms(formFactory());
+}
+
+ProgramRoot::~ProgramRoot()
+{
+    m_host.reset();
+    bindHooks<AdminHooks>(adminHooks, nullptr);
+    bindHooks<UiHooks>(uiHooks, nullptr);
+    bindHooks<IoHooks>(ioHooks, nullptr);
+    bindHooks<DataHooks>(dataHooks, nullptr);
+    bindHooks<UtilHooks>(utilHooks, nullptr);
+}
+
+void ProgramRoot::install(xapplication &app)
+{
+    app.root = this;
+    installApp(app);
+    if (m_windowed)
+        app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+    // Its steps follow the client login the steps above may plug in.
+    installData(app);
+    installUsers();
+    installAdmin(app);
+}
+
+int ProgramRoot::run(const QString &installation, const QString &cpar1, const QString &cpar2)
+{
+    KvqAppSetup setup;
+    setup.host = m_host.get();
+    setup.configure = [this](xapplication &app) {
+        m_app = &app;
+        install(app);
+    };
+    // Tests of the started program read the slots once the main loop runs.
+    const QString report = qEnvironmentVariable("KITA_SLOT_REPORT");
+    if (m_windowed && !report.isEmpty())
+        QTimer::singleShot(0, [this, report] { writeSlotReport(report); });
+    auto factory = [](const QString &p1, const QString &p2) { return std::make_unique<xapplication>(p1, p2); };
+    const bool quick = !cpar1.trimmed().isEmpty() || !cpar2.trimmed().isEmpty();
+    const int rc = doKvqApp(installation, factory, quick, identity::guid.toString(), cpar1, cpar2, setup);
+    m_app = nullptr;
+    return rc;
+}
+
+QList<HookSlot> ProgramRoot::slotList() const
+{
+    QList<HookSlot> out;
+    for (const HookSet *s : hookSets())
+        out.append(s->slotList());
+    if (m_app)
+        m_app->steps.visit([&](const char *name, const auto &step) {
+            out.append({QStringLiteral("steps"), QString::fromLatin1(name), static_cast<bool>(step)});
+        });
+    return out;
+}
+
+void ProgramRoot::writeSlotReport(const QString &file) const
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const HookSlot &s : slotList())
+        f.write((s.module + u'.' + s.name + (s.installed ? QStringLiteral(" installed\n") : QStringLiteral(" empty\n")))
+                    .toUtf8());
+}
+
+} // namespace kita

@@ -1,0 +1,107 @@
+// Starts the real program with its window and checks that every hook slot and start
+// step has its real implementation, or is named below with the work that brings it.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(KITA_BUILD_DIR "/src/kita");
+
+// Empty on purpose: the built-in behaviour serves, tests put in their own.
+const QSet<QString> kBuiltIn = {
+    "data.memoEditor",         // the prompter's input
+    "data.lockDialog",         // the prompter's choice
+    "data.sqlParamsProfile",   // the application's system ini
+    "ui.sqlViewer",            // a message box
+    "ui.activeFormResolver",   // the active window of the main window's MDI area
+    "ui.formSettings",         // the user's ini file
+    "ui.printerSource",        // the system's printers
+    "ui.listViewChooser",      // the modal view dialogs
+    "ui.viewColumnsEditor",    //
+    "ui.multipleValuesAnswer", // the modal dialog
+};
+
+// Providers that come with later modules (the issue that builds each).
+const QSet<QString> kLater = {
+    // The program as the day-care application (21): start steps, options, table
+    // registry, the server connection and its settings form.
+    "steps.setdatabasemode", "steps.createchangelog", "steps.newinstallation", "steps.updatelocaldatabase",
+    "steps.updateserverdatabase", "steps.readoptions", "steps.updateclientsonserver", "steps.updateuserfiles",
+    "steps.mainmenu", "steps.changelogentry", "steps.autostart", "data.manTableResolver", "data.serverOdbc",
+    "data.odbcSettingsEditor", "data.localDateTest", "data.badReferenceRepair", "ui.typeLogViewer",
+    // Users, rights and login (20).
+    "steps.userlogin", "steps.userlogout", "ui.rightsResolver", "ui.adminRightResolver",
+    // Clients (22).
+    "data.clientGroupNameResolver", "ui.clientActivator", "admin.backupClientDirectory", "data.dioezeseChooser",
+    // Bank kit (23).
+    "steps.initbankingcomponent",
+    // Pick dialogs, text blocks, memo editing, HTML views (24).
+    "data.htmlViewer", "ui.memoBoxEditor", "ui.textBlockPicker", "ui.searchPatternPicker",
+    // Report engine (25) and band templates (26).
+    "steps.validatereports", "steps.closereportengine", "data.reportDefinitionUpdate", "ui.recordReportRunner",
+    "ui.listResultReportRunner", "ui.listReportRunner", "io.bandEngine",
+    // Addresses and lookups (30): record descriptions of data keys.
+    "data.dataKeyInfoResolver",
+    // Windows and colours (31).
+    "steps.setcolors",
+    // Office documents and spreadsheets (33).
+    "steps.initoffice", "ui.listExporters",
+};
+
+TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFileInfo::exists(kProgram)) << "build the program first";
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString report = dir.path() + QStringLiteral("/slots.txt");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KITA_HOME", dir.path() + QStringLiteral("/inst"));
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KITA_SLOT_REPORT", report);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(kProgram, QStringList());
+    ASSERT_TRUE(p.waitForStarted(10000));
+    for (int i = 0; i < 300 && !QFileInfo(report).size() && p.state() == QProcess::Running; ++i)
+        QThread::msleep(100);
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the program wrote no slot report";
+    QSet<QString> seen;
+    QStringList stubs;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> parts = line.split(' ');
+        ASSERT_EQ(parts.size(), 2) << line.constData();
+        const QString name = QString::fromUtf8(parts[0]);
+        seen.insert(name);
+        const bool installed = parts[1] == "installed";
+        if (!installed && !kBuiltIn.contains(name) && !kLater.contains(name))
+            stubs << name;
+        // A named slot that the program fills now is taken off its list.
+        EXPECT_FALSE(installed && (kBuiltIn.contains(name) || kLater.contains(name))) << name.toStdString();
+    }
+    EXPECT_TRUE(stubs.isEmpty()) << "installed by nothing: " << stubs.join(u' ').toStdString();
+    // The lists name only slots that exist.
+    for (const QString &name : kBuiltIn + kLater)
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+}
+
+} // namespace
