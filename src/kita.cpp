@@ -1,6 +1,6 @@
 #include "app/guardedapplication.h"
 #include "app/xapplication.h"
-#include "program/programroot.h"
+#include "program/forms/programroot.h"
 
 #include <QApplication>
 #include <QCoreApplication>

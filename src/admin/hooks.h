@@ -14,11 +14,7 @@ struct AdminHooks
     // client is backed up and restored.
     ClientDirectory *backupClientDirectory = nullptr;
 
-    template <class V>
-    void visit(V &&v) const
-    {
-        v("backupClientDirectory", backupClientDirectory);
-    }
+    template <class V> void visit(V &&v) const { v("backupClientDirectory", backupClientDirectory); }
 };
 
 AdminHooks &adminHooks();

@@ -14,11 +14,7 @@ struct IoHooks
     // left out.
     BandEngine *bandEngine = nullptr;
 
-    template <class V>
-    void visit(V &&v) const
-    {
-        v("bandEngine", bandEngine);
-    }
+    template <class V> void visit(V &&v) const { v("bandEngine", bandEngine); }
 };
 
 IoHooks &ioHooks();

@@ -78,8 +78,7 @@ struct UiHooks
     // State, not hooks: the program option to run weeks from Sunday to Sunday.
     bool weekSundayToSunday = false;
 
-    template <class V>
-    void visit(V &&v) const
+    template <class V> void visit(V &&v) const
     {
         v("statusBarSink", statusBarSink);
         v("rightsResolver", rightsResolver);

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -52,8 +51,7 @@ QList<HookSlot> hookSlots();
 namespace detail {
 void registerHookSet(HookSet *set);
 
-template <class F>
-bool hookInstalled(const F &f)
+template <class F> bool hookInstalled(const F &f)
 {
     if constexpr (std::is_pointer_v<F>)
         return f != nullptr;
@@ -70,8 +68,7 @@ bool hookInstalled(const F &f)
 // restored with the rest but is not a slot the program must fill.
 // Until the program's root binds its own copy, the module's default copy serves, so a
 // module's tests run without the root.
-template <class T>
-class ModuleHooks final : public HookSet
+template <class T> class ModuleHooks final : public HookSet
 {
 public:
     explicit ModuleHooks(QString module) : HookSet(std::move(module)) { detail::registerHookSet(this); }
@@ -114,8 +111,7 @@ private:
 };
 
 // The registered set of struct T, or nullptr when its module has not registered it.
-template <class T>
-ModuleHooks<T> *findHooks()
+template <class T> ModuleHooks<T> *findHooks()
 {
     for (HookSet *s : hookSets())
         if (auto *m = dynamic_cast<ModuleHooks<T> *>(s))

@@ -14,11 +14,7 @@ struct UtilHooks
     // definitions store installs one, a text is shown as it is.
     std::function<QString(const QString &)> messageTextResolver;
 
-    template <class V>
-    void visit(V &&v) const
-    {
-        v("messageTextResolver", messageTextResolver);
-    }
+    template <class V> void visit(V &&v) const { v("messageTextResolver", messageTextResolver); }
 };
 
 UtilHooks &utilHooks();

@@ -5,9 +5,9 @@
 // The program's identity: its names, version and instance id, in one place.
 namespace kita::identity {
 
-inline constexpr QStringView appName = u"Velnar-DIDI";  // `cappname`, the window caption
-inline constexpr QStringView appId = u"VelnarDIVA";     // `cappid`, also the backup ident's app id
-inline constexpr QStringView appExe = u"diva.exe";      // `cappexe`
+inline constexpr QStringView appName = u"Velnar-DIDI"; // `cappname`, the window caption
+inline constexpr QStringView appId = u"VelnarDIVA";    // `cappid`, also the backup ident's app id
+inline constexpr QStringView appExe = u"diva.exe";     // `cappexe`
 inline constexpr QStringView version = u"7.5-5-3827 vom 04.02.2026"; // `cversion`
 inline constexpr QStringView versionNumber = u"7505-040226";         // `cversionsnr`
 inline constexpr QStringView versionBuild = u"3827";                 // `cversionbuild`

@@ -33,27 +33,55 @@ const QSet<QString> kBuiltIn = {
 const QSet<QString> kLater = {
     // The program as the day-care application (21): start steps, options, table
     // registry, the server connection and its settings form.
-    "steps.setdatabasemode", "steps.createchangelog", "steps.newinstallation", "steps.updatelocaldatabase",
-    "steps.updateserverdatabase", "steps.readoptions", "steps.updateclientsonserver", "steps.updateuserfiles",
-    "steps.mainmenu", "steps.changelogentry", "steps.autostart", "data.manTableResolver", "data.serverOdbc",
-    "data.odbcSettingsEditor", "data.localDateTest", "data.badReferenceRepair", "ui.typeLogViewer",
+    "steps.setdatabasemode",
+    "steps.createchangelog",
+    "steps.newinstallation",
+    "steps.updatelocaldatabase",
+    "steps.updateserverdatabase",
+    "steps.readoptions",
+    "steps.updateclientsonserver",
+    "steps.updateuserfiles",
+    "steps.mainmenu",
+    "steps.changelogentry",
+    "steps.autostart",
+    "data.manTableResolver",
+    "data.serverOdbc",
+    "data.odbcSettingsEditor",
+    "data.localDateTest",
+    "data.badReferenceRepair",
+    "ui.typeLogViewer",
     // Users, rights and login (20).
-    "steps.userlogin", "steps.userlogout", "ui.rightsResolver", "ui.adminRightResolver",
+    "steps.userlogin",
+    "steps.userlogout",
+    "ui.rightsResolver",
+    "ui.adminRightResolver",
     // Clients (22).
-    "data.clientGroupNameResolver", "ui.clientActivator", "admin.backupClientDirectory", "data.dioezeseChooser",
+    "data.clientGroupNameResolver",
+    "ui.clientActivator",
+    "admin.backupClientDirectory",
+    "data.dioezeseChooser",
     // Bank kit (23).
     "steps.initbankingcomponent",
     // Pick dialogs, text blocks, memo editing, HTML views (24).
-    "data.htmlViewer", "ui.memoBoxEditor", "ui.textBlockPicker", "ui.searchPatternPicker",
+    "data.htmlViewer",
+    "ui.memoBoxEditor",
+    "ui.textBlockPicker",
+    "ui.searchPatternPicker",
     // Report engine (25) and band templates (26).
-    "steps.validatereports", "steps.closereportengine", "data.reportDefinitionUpdate", "ui.recordReportRunner",
-    "ui.listResultReportRunner", "ui.listReportRunner", "io.bandEngine",
+    "steps.validatereports",
+    "steps.closereportengine",
+    "data.reportDefinitionUpdate",
+    "ui.recordReportRunner",
+    "ui.listResultReportRunner",
+    "ui.listReportRunner",
+    "io.bandEngine",
     // Addresses and lookups (30): record descriptions of data keys.
     "data.dataKeyInfoResolver",
     // Windows and colours (31).
     "steps.setcolors",
     // Office documents and spreadsheets (33).
-    "steps.initoffice", "ui.listExporters",
+    "steps.initoffice",
+    "ui.listExporters",
 };
 
 TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)

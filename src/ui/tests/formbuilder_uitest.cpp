@@ -7,6 +7,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
@@ -39,8 +40,7 @@ struct FormBuilderUi : ::testing::Test
         Catalogue::instance().addTable(t);
         prompter.allowMessages();
     }
-    ~FormBuilderUi() override { setRightsResolver({}); }
-
+    ScopedHooks hooks;
     SimpleContext context;
     ScriptedPrompter prompter;
     ScopedAppContext useContext{&context};
@@ -129,7 +129,7 @@ TEST_F(FormBuilderUi, ColumnsStandSideBySideAndPagesSwitchByTheirTabs)
 
 TEST_F(FormBuilderUi, ButtonRowHasAccessKeysAndFollowsTheFormsRights)
 {
-    setRightsResolver([](const QString &module, QChar letter) { return module != u"gr" || letter == u'e'; });
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) { return module != u"gr" || letter == u'e'; };
     xform f;
     f.cmoduleid = QStringLiteral("gr");
     f.lsizable = false;
@@ -261,7 +261,7 @@ public:
 
 TEST_F(FormBuilderUi, CreatedFormThatRefusesToOpenGivesNothing)
 {
-    setRightsResolver([](const QString &, QChar) { return false; });
+    uiHooks().rightsResolver = [](const QString &, QChar) { return false; };
     FormFactory factory;
     registerForm<GuardedForm>(factory, QStringLiteral("guarded"));
     prompter.allowMessages(false);

@@ -22,8 +22,7 @@ struct SampleHooks
     QHash<QString, int> exporters;
     int level = 3;
 
-    template <class V>
-    void visit(V &&v) const
+    template <class V> void visit(V &&v) const
     {
         v("answer", answer);
         v("engine", engine);
@@ -59,9 +58,9 @@ protected:
 TEST_F(HookRegistryTest, SlotsTellWhatIsInstalled)
 {
     sampleHooks();
-    EXPECT_EQ(sampleSlots(), (QList<HookSlot>{{"sample", "answer", false},
-                                              {"sample", "engine", false},
-                                              {"sample", "exporters", false}}));
+    EXPECT_EQ(sampleSlots(),
+              (QList<HookSlot>{
+                  {"sample", "answer", false}, {"sample", "engine", false}, {"sample", "exporters", false}}));
     sampleHooks().answer = [] { return 42; };
     sampleHooks().engine = &engine;
     sampleHooks().exporters.insert(QStringLiteral("Calc"), 1);

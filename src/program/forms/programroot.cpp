@@ -1,10 +1,11 @@
-#include "program/programroot.h"
+#include "program/forms/programroot.h"
 
 #include "admin/backup.h"
 #include "admin/forms/backupforms.h"
 #include "app/xapplication.h"
 #include "data/dataservices.h"
 #include "data/forms/sqlparamsforms.h"
+#include "program/slotreport.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
@@ -20,8 +21,7 @@ namespace kita {
 
 namespace {
 
-template <class T>
-void bindHooks(T &(*accessor)(), T *root)
+template <class T> void bindHooks(T &(*accessor)(), T *root)
 {
     accessor(); // registers the module's set
     findHooks<T>()->bind(root);
@@ -79,7 +79,9 @@ int ProgramRoot::run(const QString &installation, const QString &cpar1, const QS
     const QString report = qEnvironmentVariable("KITA_SLOT_REPORT");
     if (m_windowed && !report.isEmpty())
         QTimer::singleShot(0, [this, report] { writeSlotReport(report); });
-    auto factory = [](const QString &p1, const QString &p2) { return std::make_unique<xapplication>(p1, p2); };
+    auto factory = [](const QString &p1, const QString &p2) {
+        return std::make_unique<xapplication>(p1, p2);
+    };
     const bool quick = !cpar1.trimmed().isEmpty() || !cpar2.trimmed().isEmpty();
     const int rc = doKvqApp(installation, factory, quick, identity::guid.toString(), cpar1, cpar2, setup);
     m_app = nullptr;
@@ -103,9 +105,7 @@ void ProgramRoot::writeSlotReport(const QString &file) const
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    for (const HookSlot &s : slotList())
-        f.write((s.module + u'.' + s.name + (s.installed ? QStringLiteral(" installed\n") : QStringLiteral(" empty\n")))
-                    .toUtf8());
+    f.write(slotReport(slotList()));
 }
 
 } // namespace kita
