@@ -60,8 +60,7 @@ struct DataHooks
     QDate referenceDate;
     QDate referenceEndDate;
 
-    template <class V>
-    void visit(V &&v) const
+    template <class V> void visit(V &&v) const
     {
         v("memoEditor", memoEditor);
         v("lockDialog", lockDialog);
