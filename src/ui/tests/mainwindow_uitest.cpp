@@ -3,6 +3,7 @@
 #include "ui/forms/uihost.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
@@ -182,7 +183,8 @@ public:
 TEST_F(Main, FormsComeBackAtTheirPlaceAndSize)
 {
     MemorySettings settings;
-    setFormSettings(&settings);
+    ScopedHooks hooks; // before the settings go
+    uiHooks().formSettings = &settings;
     factory.add("frmPlatz", [](const QList<Value> &) -> ManagedForm * {
         auto *f = new xform;
         f->cname = QStringLiteral("frmPlatz");
@@ -237,7 +239,6 @@ TEST_F(Main, FormsComeBackAtTheirPlaceAndSize)
     QMdiSubWindow *sub = open();
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->geometry(), before);
-    setFormSettings(nullptr);
 }
 
 TEST_F(Main, HostShowsTheMainWindowAndAsksThroughTheQtPrompter)

@@ -304,10 +304,10 @@ TEST_F(SelectFormTest, SearchAndPrintKeepThePlaceAndTheMarks)
 {
     auto f = makeForm();
     QList<int> printedMarks;
-    xselectlistmodul::setReportRunner([&](const QString &, const QString &, const QList<Value> &marked) {
+    uiHooks().listResultReportRunner = [&](const QString &, const QString &, const QList<Value> &marked) {
         printedMarks << int(marked.size());
         return true;
-    });
+    };
     QTableView *list = f->slm->lstList;
     const auto click = [list](int row, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, m,
@@ -344,7 +344,6 @@ TEST_F(SelectFormTest, SearchAndPrintKeepThePlaceAndTheMarks)
     ASSERT_EQ(names(*f), (QStringList{"Meier", "Meißner"}));
     EXPECT_EQ(list->currentIndex().row(), 1);
     EXPECT_EQ(marks(), QStringList{"2"});
-    xselectlistmodul::setReportRunner({});
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
@@ -363,15 +362,16 @@ TEST_F(SelectFormTest, FormWithoutItsListRightDoesNotOpen)
         }
         return f->shell();
     });
-    setRightsResolver(
-        [](const QString &module, QChar letter) { return !(module == u"ki" && letter == u'l'); });
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return !(module == u"ki" && letter == u'l');
+    };
     prompter.allowMessages(false);
     prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diesen Programmteil"));
     registry.doform(QStringLiteral("dsfKind"));
     EXPECT_EQ(registry.count(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 
-    setRightsResolver({});
+    uiHooks().rightsResolver = {};
     registry.doform(QStringLiteral("dsfKind"));
     EXPECT_EQ(registry.count(), 1);
     EXPECT_TRUE(registry.closeallforms());
