@@ -97,7 +97,7 @@ TEST_F(Boxes, TextBlocksGoToTheCaretWithTheProgramsOption)
         bool atPrompt;
         const char *result;
     } cases[] = {{true, "Hallo Vielen Dank Welt"}, {false, "Hallo Welt Vielen Dank"}};
-    setTextBlockPicker([](const QString &, bool) { return QStringLiteral("2"); });
+    uiHooks().textBlockPicker = [](const QString &, bool) { return QStringLiteral("2"); };
     auto *other = add(new xtextbox(QStringLiteral("txtOrt")));
     QList<xedittextbs *> boxes;
     for (const auto &c : cases) {
