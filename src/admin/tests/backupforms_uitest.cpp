@@ -10,7 +10,6 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
-#include "util/hookregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
