@@ -33,7 +33,6 @@ const QSet<QString> kBuiltIn = {
 const QSet<QString> kLater = {
     // The program as the day-care application (21): start steps, options, table
     // registry, the server connection and its settings form.
-    "steps.setdatabasemode",
     "steps.createchangelog",
     "steps.newinstallation",
     "steps.updatelocaldatabase",
