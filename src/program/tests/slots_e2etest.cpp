@@ -52,8 +52,6 @@ const QSet<QString> kLater = {
     // Users, rights and login (20).
     "steps.userlogin",
     "steps.userlogout",
-    "ui.rightsResolver",
-    "ui.adminRightResolver",
     // Clients (22).
     "data.clientGroupNameResolver",
     "ui.clientActivator",
