@@ -13,9 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -57,33 +55,42 @@ struct Env
         session.makeCurrent();
         Connection &c = session.connection();
         createSystemTables(c);
-        c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, id CHAR(10), "
-                              "einrichtng CHAR(80), parentnr INTEGER DEFAULT 0)"));
-        c.exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng) VALUES (1, 'K01', 'Kita Bank')"));
+        c.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, id CHAR(10), "
+                           "einrichtng CHAR(80), parentnr INTEGER DEFAULT 0)"));
+        c.exec(
+            QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng) VALUES (1, 'K01', 'Kita Bank')"));
         fill(c);
     }
 
     void fill(Connection &c)
     {
         c.begin(Connection::TransactionMode::Immediate);
-        auto kind = c.prepare(QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gebdatum, aufndat, aktiv, "
-                                             "abholer, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"));
-        auto adr = c.prepare(QStringLiteral("INSERT INTO adressen (adrnr, name, vorname, strasse, wohnort, iban, "
-                                            "bemerkung, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"));
-        auto erz = c.prepare(QStringLiteral("INSERT INTO erzber (idnr, adrnr, kindnr, erzber, mnr) VALUES (?, ?, ?, 1, 1)"));
+        auto kind =
+            c.prepare(QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gebdatum, aufndat, aktiv, "
+                                     "abholer, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"));
+        auto adr =
+            c.prepare(QStringLiteral("INSERT INTO adressen (adrnr, name, vorname, strasse, wohnort, iban, "
+                                     "bemerkung, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"));
+        auto erz = c.prepare(
+            QStringLiteral("INSERT INTO erzber (idnr, adrnr, kindnr, erzber, mnr) VALUES (?, ?, ?, 1, 1)"));
         auto bel = c.prepare(QStringLiteral("INSERT INTO belegung (idnr, kindnr, mnr) VALUES (?, ?, 1)"));
-        auto bg = c.prepare(QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, btyp, mnr) VALUES (?, ?, 'M', 1)"));
-        auto bp = c.prepare(QStringLiteral("INSERT INTO bpos (bpnr, parentnr, text, menge, ebetrag, faellig, mnr) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, 1)"));
+        auto bg =
+            c.prepare(QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, btyp, mnr) VALUES (?, ?, 'M', 1)"));
+        auto bp =
+            c.prepare(QStringLiteral("INSERT INTO bpos (bpnr, parentnr, text, menge, ebetrag, faellig, mnr) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, 1)"));
         qint64 bel_ = 0, bg_ = 0, bp_ = 0;
         for (int k = 1; k <= kChildren; ++k) {
             kind->reset(true);
-            kind->bindAll({k, QStringLiteral("Müller %1").arg(k), QStringLiteral("Jörg"), QDate(2020, 1, 1).addDays(k),
-                           QDate(2023, 9, 1), k % 2 == 0, QStringLiteral("Oma Käthe\r\nOpa Fritz")});
+            kind->bindAll({k, QStringLiteral("Müller %1").arg(k), QStringLiteral("Jörg"),
+                           QDate(2020, 1, 1).addDays(k), QDate(2023, 9, 1), k % 2 == 0,
+                           QStringLiteral("Oma Käthe\r\nOpa Fritz")});
             kind->exec();
             adr->reset(true);
-            adr->bindAll({k, QStringLiteral("Müller %1").arg(k), QStringLiteral("Anna"), QStringLiteral("Hauptstraße 1"),
-                          QStringLiteral("München"), QStringLiteral("DE02120300000000202051"),
+            adr->bindAll({k, QStringLiteral("Müller %1").arg(k), QStringLiteral("Anna"),
+                          QStringLiteral("Hauptstraße 1"), QStringLiteral("München"),
+                          QStringLiteral("DE02120300000000202051"),
                           QStringLiteral("Bemerkung & Notiz <%1>").arg(k)});
             adr->exec();
             erz->reset(true);
@@ -196,8 +203,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     const auto &m = kita::g_seconds;
     auto get = [&m](const char *k) { return m.count(k) ? m.at(k) : 0.0; };
-    std::printf("best of the runs: backup %.3f s, restore %.3f s, plain zip of the same XML files %.3f s\n", get("backup"),
-                get("restore"), get("zip"));
+    std::printf("best of the runs: backup %.3f s, restore %.3f s, plain zip of the same XML files %.3f s\n",
+                get("backup"), get("restore"), get("zip"));
     if (get("zip") > 0) {
         std::printf("backup / plain zip: %.2f (aim <= 2)\n", get("backup") / get("zip"));
         std::printf("restore / plain zip: %.2f\n", get("restore") / get("zip"));

@@ -12,14 +12,12 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <map>
 #include <sqlite3.h>
 
@@ -58,18 +56,22 @@ struct Env
         session.open(dir.path() + QStringLiteral("/client"), dir.path() + QStringLiteral("/system"));
         session.makeCurrent();
         createSystemTables(session.connection());
-        auto fd = [](const char *n, char t, int w = 0, int d = 0) { return FieldDef{QString::fromLatin1(n), QChar(t), w, d}; };
+        auto fd = [](const char *n, char t, int w = 0, int d = 0) {
+            return FieldDef{QString::fromLatin1(n), QChar(t), w, d};
+        };
         TableDef t;
         t.name = QStringLiteral("benchkind");
         t.keyField = QStringLiteral("kindnr");
-        t.fields = {fd("kindnr", 'I', 4),  fd("name", 'C', 30),  fd("vorname", 'C', 30), fd("betrag", 'Y', 8),
-                    fd("geburt", 'D', 8),  fd("aktiv", 'L', 1),  fd("anldat", 'T', 8),   fd("anluser", 'I', 4),
-                    fd("aendat", 'T', 8),  fd("aenuser", 'I', 4), fd("mnr", 'I', 4)};
+        t.fields = {fd("kindnr", 'I', 4),  fd("name", 'C', 30),   fd("vorname", 'C', 30),
+                    fd("betrag", 'Y', 8),  fd("geburt", 'D', 8),  fd("aktiv", 'L', 1),
+                    fd("anldat", 'T', 8),  fd("anluser", 'I', 4), fd("aendat", 'T', 8),
+                    fd("aenuser", 'I', 4), fd("mnr", 'I', 4)};
         Catalogue::instance().addTable(t);
         t.name = QStringLiteral("rawkind");
         Catalogue::instance().addTable(t);
         for (const char *name : {"ids", "benchkind", "rawkind"})
-            Catalogue::createTable(session.connection(), *Catalogue::instance().table(QString::fromLatin1(name)),
+            Catalogue::createTable(session.connection(),
+                                   *Catalogue::instance().table(QString::fromLatin1(name)),
                                    QStringLiteral("main"));
     }
     ~Env()
@@ -154,15 +156,17 @@ void BM_SqliteCApiWrites(benchmark::State &state)
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, "INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')",
+                     nullptr, nullptr, nullptr);
         sqlite3_stmt *ins = nullptr, *next = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO main.rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
-                           "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &ins, nullptr);
-        sqlite3_prepare_v2(db, "UPDATE main.ids SET nextid = nextid + 1 WHERE tablename = 'RAWKIND' RETURNING nextid - 1",
-                           -1, &next, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO main.rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
+            "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            -1, &ins, nullptr);
+        sqlite3_prepare_v2(
+            db, "UPDATE main.ids SET nextid = nextid + 1 WHERE tablename = 'RAWKIND' RETURNING nextid - 1",
+            -1, &next, nullptr);
         const char *now = "2025-12-24 10:00:00";
         const long base = 18262; // 2020-01-01
         char vorname[32], geburt[48];
@@ -203,8 +207,9 @@ void fillReadRows(Env &e)
     Connection &c = e.db();
     c.exec(QStringLiteral("DELETE FROM main.benchkind"));
     c.begin(Connection::TransactionMode::Immediate);
-    auto ins = c.prepare(QStringLiteral("INSERT INTO main.benchkind (kindnr, name, vorname, betrag, geburt, aktiv, mnr) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, 1)"));
+    auto ins = c.prepare(
+        QStringLiteral("INSERT INTO main.benchkind (kindnr, name, vorname, betrag, geburt, aktiv, mnr) "
+                       "VALUES (?, ?, ?, ?, ?, ?, 1)"));
     for (int i = 1; i <= kReadRows; ++i) {
         ins->reset(true);
         ins->bindAll({i, QStringLiteral("Name %1").arg(i % 500), QStringLiteral("Kind"), Money::fromCents(i),
@@ -238,8 +243,9 @@ void BM_RawCreateTempTable(benchmark::State &state)
         const auto t0 = std::chrono::steady_clock::now();
         Connection &c = e.db();
         c.exec(QStringLiteral("DROP TABLE IF EXISTS temp.rawbench"));
-        if (!c.exec(QStringLiteral("CREATE TEMP TABLE rawbench AS SELECT k.kindnr, k.name, k.betrag, k.geburt, k.aktiv "
-                                   "FROM main.benchkind k WHERE k.mnr = ?"),
+        if (!c.exec(QStringLiteral(
+                        "CREATE TEMP TABLE rawbench AS SELECT k.kindnr, k.name, k.betrag, k.geburt, k.aktiv "
+                        "FROM main.benchkind k WHERE k.mnr = ?"),
                     {1}))
             state.SkipWithError("create failed");
         record("rawread", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());

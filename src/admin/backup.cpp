@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace kita {
@@ -52,7 +51,8 @@ qint64 ClientDirectory::choose(const QString &)
 
 LocalClientDirectory::LocalClientDirectory(const QString &systemFolder, const QString &dataFolder,
                                            std::function<void(const BackupClient &)> onActivate)
-    : m_sys(QDir::fromNativeSeparators(systemFolder)), m_data(withSlash(dataFolder)), m_onActivate(std::move(onActivate))
+    : m_sys(QDir::fromNativeSeparators(systemFolder)), m_data(withSlash(dataFolder)),
+      m_onActivate(std::move(onActivate))
 {
     while (m_sys.endsWith(u'/'))
         m_sys.chop(1);
@@ -69,11 +69,13 @@ QList<BackupClient> LocalClientDirectory::clients(int group)
     QList<BackupClient> out;
     SqliteConnection c;
     if (!QFileInfo::exists(m_sys + u'/' + QString::fromLatin1(Session::kDatabaseFile)) ||
-        !c.open(m_sys + u'/' + QString::fromLatin1(Session::kDatabaseFile)) || !c.tableExists(QStringLiteral("sysman")))
+        !c.open(m_sys + u'/' + QString::fromLatin1(Session::kDatabaseFile)) ||
+        !c.tableExists(QStringLiteral("sysman")))
         return out;
     const QList<ColumnInfo> cols = c.tableColumns(QStringLiteral("sysman"));
     auto has = [&](const char *n) {
-        return std::any_of(cols.begin(), cols.end(), [n](const ColumnInfo &ci) { return ci.name == QLatin1String(n); });
+        return std::any_of(cols.begin(), cols.end(),
+                           [n](const ColumnInfo &ci) { return ci.name == QLatin1String(n); });
     };
     QString sql = QStringLiteral("SELECT mannr, id, ") +
                   (has("einrichtng") ? QStringLiteral("einrichtng") : QStringLiteral("''")) +
@@ -103,7 +105,8 @@ QList<BackupClient> LocalClientDirectory::clients(int group)
 bool LocalClientDirectory::activate(qint64 mannr)
 {
     const QList<BackupClient> all = clients(0);
-    const auto it = std::find_if(all.begin(), all.end(), [mannr](const BackupClient &b) { return b.mannr == mannr; });
+    const auto it =
+        std::find_if(all.begin(), all.end(), [mannr](const BackupClient &b) { return b.mannr == mannr; });
     if (it == all.end() || it->id.isEmpty())
         return false;
     auto s = std::make_unique<Session>();
@@ -146,7 +149,8 @@ QString xbackup::getbackupinfo(const QString &cType, const QString &cName) const
     const QString user = cusername.isEmpty() ? boUserName() : cusername;
     QString ident = appId().leftJustified(12, u' ', true) + versionChars().leftJustified(4, u' ', true) +
                     cType.leftJustified(2, u' ', true) + (appContext().serverMode() ? u'Z' : u'L') + u' ' +
-                    getbackuptimestamp() + user.leftJustified(30, u' ', true) + cName.leftJustified(40, u' ', true);
+                    getbackuptimestamp() + user.leftJustified(30, u' ', true) +
+                    cName.leftJustified(40, u' ', true);
     while (ident.endsWith(u' '))
         ident.chop(1);
     return ident;
@@ -169,7 +173,8 @@ bool xbackup::preparetemppath(const QString &cPath, const QString &cDelFilter)
         return false;
     QDir d(p);
     const QString filter = cDelFilter.isEmpty() ? QStringLiteral("*") : cDelFilter;
-    for (const QString &f : d.entryList({filter == u"*.*" ? QStringLiteral("*") : filter}, QDir::Files | QDir::Hidden))
+    for (const QString &f :
+         d.entryList({filter == u"*.*" ? QStringLiteral("*") : filter}, QDir::Files | QDir::Hidden))
         d.remove(f);
     return true;
 }
@@ -237,7 +242,8 @@ bool xbackup::copytodestination()
     QFile::remove(part);
     if (!QFile::copy(src, part) || !moveFile(part, dst)) {
         QFile::remove(part);
-        return MsgErr(QStringLiteral("Die Backupdatei kann in dem gewählten Verzeichnis nicht gespeichert werden!"));
+        return MsgErr(
+            QStringLiteral("Die Backupdatei kann in dem gewählten Verzeichnis nicht gespeichert werden!"));
     }
     return true;
 }
@@ -289,7 +295,8 @@ bool xbackup::autobackupmandant(const QString &cBackupPath)
 {
     const QString path = withSlash(cBackupPath);
     if (!QDir().mkpath(path))
-        return MsgInfo(QStringLiteral("Verzeichnis für automatische Datensicherung konnte nicht erstellt werden."));
+        return MsgInfo(
+            QStringLiteral("Verzeichnis für automatische Datensicherung konnte nicht erstellt werden."));
     QDir d(path);
     // What a run that was cut off left behind never became a set.
     for (const QString &f : d.entryList({getbackupfilenamebase() + QStringLiteral("*.zip") +
@@ -323,12 +330,14 @@ QString autobackupfolder(xapplication &app)
 bool autobackupon(xapplication &app)
 {
     for (const xprofile *ini : {&app.Ini, &app.groupini, &app.userini})
-        if (ini->get(kAllgemein, QStringLiteral("AutoBackup")).trimmed().compare(QStringLiteral("OFF"),
-                                                                                 Qt::CaseInsensitive) == 0)
+        if (ini->get(kAllgemein, QStringLiteral("AutoBackup"))
+                .trimmed()
+                .compare(QStringLiteral("OFF"), Qt::CaseInsensitive) == 0)
             return false;
     if (app.ladminmode)
-        return app.sysini.get(kAllgemein, QStringLiteral("AdminAutoBackup")).trimmed().compare(
-                   QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+        return app.sysini.get(kAllgemein, QStringLiteral("AdminAutoBackup"))
+                   .trimmed()
+                   .compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
     return true;
 }
 

@@ -31,10 +31,11 @@ using backupfolders::withSlash;
 // are restored; true when at least one was.
 bool confirmAndRestore(xrestore &r)
 {
-    if (!MsgConfirm(QStringLiteral("ACHTUNG! - Wichtiger Hinweis:\r\rDurch eine Datenrücksicherung wird der aktuelle "
-                                   "Datenbestand überschrieben. Führen Sie diese Funktion also nur im äußersten Notfall "
-                                   "aus, damit Ihnen keine Daten verloren gehen.\r\rWollen Sie die Datenrücksicherung "
-                                   "fortsetzen?")))
+    if (!MsgConfirm(QStringLiteral(
+            "ACHTUNG! - Wichtiger Hinweis:\r\rDurch eine Datenrücksicherung wird der aktuelle "
+            "Datenbestand überschrieben. Führen Sie diese Funktion also nur im äußersten Notfall "
+            "aus, damit Ihnen keine Daten verloren gehen.\r\rWollen Sie die Datenrücksicherung "
+            "fortsetzen?")))
         return false;
     const bool any = r.restoreselectedmandanten();
     if (any)
@@ -65,7 +66,10 @@ QString sysSchema()
 class ExclusiveHold
 {
 public:
-    explicit ExclusiveHold(Session &s) : m_session(s), m_held(s.clientHold().change(ClientHold::Mode::Exclusive)) {}
+    explicit ExclusiveHold(Session &s)
+        : m_session(s), m_held(s.clientHold().change(ClientHold::Mode::Exclusive))
+    {
+    }
     ~ExclusiveHold()
     {
         if (m_held)
@@ -111,7 +115,7 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField)
     };
     QString column = cRefField.trimmed();
     if (column.isEmpty())
-        column = numeric(QStringLiteral("mnr")) ? QStringLiteral("mnr")
+        column = numeric(QStringLiteral("mnr"))     ? QStringLiteral("mnr")
                  : numeric(QStringLiteral("mannr")) ? QStringLiteral("mannr")
                                                     : QString();
     if (column.isEmpty())
@@ -121,8 +125,8 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField)
         known = known || ci.name.compare(column, Qt::CaseInsensitive) == 0;
     if (!known)
         return true;
-    return c.exec(QStringLiteral("DELETE FROM ") + schema + u'.' + bt->table + QStringLiteral(" WHERE \"") + column +
-                      QStringLiteral("\" = ?"),
+    return c.exec(QStringLiteral("DELETE FROM ") + schema + u'.' + bt->table + QStringLiteral(" WHERE \"") +
+                      column + QStringLiteral("\" = ?"),
                   {Value(mannr)});
 }
 
@@ -133,11 +137,11 @@ bool deleteallmansets(bool lDeleteAll)
         return false;
     const BackupSwitches sw = BackupSwitches::current();
     prompter().statusOpen(QStringLiteral("VelnarDIVA"), QStringLiteral("Daten des Mandanten löschen"));
-    QStringList bos = {"boAktgru",  "boAnstell", "boArchiv",   "boBBeleg",  "boBelegung", "boBLauf",
-                       "boBPos",    "boDta",     "boErzber",   "boGruki",   "boGrultg",   "boGruppe",
-                       "boKategori", "boKijas",  "boPortalm",  "boPortal",  "boKind",     "boAdresse",
-                       "boKindbetr", "boMabfun", "boFunktion", "boMerkmal", "boMitarb",   "boSchule",
-                       "boSZahlung", "boSMandat", "boSEPA",    "boTermin",  "boZahlung",  "boZahleing"};
+    QStringList bos = {"boAktgru",   "boAnstell", "boArchiv",   "boBBeleg",  "boBelegung", "boBLauf",
+                       "boBPos",     "boDta",     "boErzber",   "boGruki",   "boGrultg",   "boGruppe",
+                       "boKategori", "boKijas",   "boPortalm",  "boPortal",  "boKind",     "boAdresse",
+                       "boKindbetr", "boMabfun",  "boFunktion", "boMerkmal", "boMitarb",   "boSchule",
+                       "boSZahlung", "boSMandat", "boSEPA",     "boTermin",  "boZahlung",  "boZahleing"};
     if (sw.lessen)
         bos << QStringLiteral("boEssenart") << QStringLiteral("boEssenbuc");
     if (sw.ldienstplan)
@@ -153,9 +157,9 @@ bool deleteallmansets(bool lDeleteAll)
         bos << QStringLiteral("boAnalyse") << QStringLiteral("boAngb") << QStringLiteral("boAnjy")
             << QStringLiteral("boAnki") << QStringLiteral("boAnpe");
     } else if (lDeleteAll) {
-        for (const char *b : {"boAnalyse", "boAngb", "boAnjy", "boAnki", "boAnpe", "boEinrdv", "boEinricht",
-                              "boEinrjour", "boEinrzus", "boHaushalt", "boPerski", "boPersma", "boPersonal",
-                              "boPersub", "boPersvt"})
+        for (const char *b :
+             {"boAnalyse", "boAngb", "boAnjy", "boAnki", "boAnpe", "boEinrdv", "boEinricht", "boEinrjour",
+              "boEinrzus", "boHaushalt", "boPerski", "boPersma", "boPersonal", "boPersub", "boPersvt"})
             bos << QString::fromLatin1(b);
     }
     // A restore imports the invoices of the set again: the old ones go with the rest.
@@ -203,7 +207,8 @@ bool xrestore::readbackupinfo(const QString &cBackupFile)
     cbidappversion = ident.mid(12, 1) + u'.' + ident.mid(13, 1) + QStringLiteral(" - ") +
                      QString::number(ident.mid(14, 2).toInt());
     const QString ts = ident.mid(20, 12);
-    cbiderstellt = ts.mid(6, 2) + u'.' + ts.mid(4, 2) + u'.' + ts.mid(0, 4) + u' ' + ts.mid(8, 2) + u':' + ts.mid(10, 2);
+    cbiderstellt =
+        ts.mid(6, 2) + u'.' + ts.mid(4, 2) + u'.' + ts.mid(0, 4) + u' ' + ts.mid(8, 2) + u':' + ts.mid(10, 2);
     cbiduser = ident.mid(32, 30).trimmed();
     cbidinfo = ident.mid(62, 40).trimmed();
     return true;
@@ -214,8 +219,9 @@ bool xrestore::unzipfiles(const QString &cBackupFile, const QString &cDestPath)
     oZip.cpassword = restorepassword();
     oZip.lshowstatus = true;
     // A whole-installation set holds client sets, a client set only its own files.
-    oZip.callowed = cbackuptype == u"GM" && cBackupFile == cbackupfilename ? QStringList{QStringLiteral("*.zip")}
-                                                                          : setfilenames();
+    oZip.callowed = cbackuptype == u"GM" && cBackupFile == cbackupfilename
+                        ? QStringList{QStringLiteral("*.zip")}
+                        : setfilenames();
     return oZip.unzip(cBackupFile, cDestPath);
 }
 
@@ -229,12 +235,14 @@ bool xrestore::validatebackup(const QString &cBackupFile)
     if (readbackupinfo(cBackupFile))
         return true;
     // An older set has no ident; it is known by its marker file.
-    if (!unzipfiles(cBackupFile, cbackuptemppath) || !QFileInfo::exists(withSlash(cbackuptemppath) + marker()))
+    if (!unzipfiles(cBackupFile, cbackuptemppath) ||
+        !QFileInfo::exists(withSlash(cbackuptemppath) + marker()))
         return false;
     cbackuptype = QStringLiteral("MA");
     const QString ts = QFileInfo(cBackupFile).completeBaseName().section(u'-', 2, 2);
     if (ts.size() >= 12)
-        cbiderstellt = ts.mid(6, 2) + u'.' + ts.mid(4, 2) + u'.' + ts.mid(0, 4) + u' ' + ts.mid(8, 2) + u':' + ts.mid(10, 2);
+        cbiderstellt = ts.mid(6, 2) + u'.' + ts.mid(4, 2) + u'.' + ts.mid(0, 4) + u' ' + ts.mid(8, 2) + u':' +
+                       ts.mid(10, 2);
     return true;
 }
 
@@ -248,7 +256,8 @@ bool xrestore::preparerestore(const QString &cBackupFile)
         return MsgInfo(QStringLiteral("Verzeichnis für Datenwiederherstellung nicht gefunden!"));
     cbackuptemppath = temp;
     if (!validatebackup(cBackupFile))
-        return MsgInfo(QStringLiteral("Ungültige Sicherungsdaten!\rWiederherstellungsvorgang wird abgebrochen."));
+        return MsgInfo(
+            QStringLiteral("Ungültige Sicherungsdaten!\rWiederherstellungsvorgang wird abgebrochen."));
     return true;
 }
 
@@ -270,10 +279,12 @@ bool xrestore::restore(const QString &cBackupFile)
 bool xrestore::restoremandantalt()
 {
     const QString app = goApp ? goApp->cappname : identity::appName.toString();
-    if (!MsgYesNo(QStringLiteral("Die ausgewählte Sicherungsdatei vom %1 Uhr\rwurde mit einer alten %2-Version erstellt.\r"
-                                 "Bitte achten Sie insbesondere darauf, dass Sie die Rücksicherung\r"
-                                 "für den richtigen Mandaten vornehmen!\r\rWollen Sie die Daten wiederherstellen?")
-                      .arg(cbiderstellt, app)))
+    if (!MsgYesNo(
+            QStringLiteral(
+                "Die ausgewählte Sicherungsdatei vom %1 Uhr\rwurde mit einer alten %2-Version erstellt.\r"
+                "Bitte achten Sie insbesondere darauf, dass Sie die Rücksicherung\r"
+                "für den richtigen Mandaten vornehmen!\r\rWollen Sie die Daten wiederherstellen?")
+                .arg(cbiderstellt, app)))
         return false;
     abackups = {BackupRow{cbackupfilename, QStringLiteral("unbekannt (Altes Sicherungsverfahren)"),
                           QStringLiteral("MA"), QString(), 0, false}};
@@ -355,9 +366,9 @@ bool xrestore::restoreselectedmandanten()
             continue;
         qint64 target = r.mannr;
         if (target == 0 && clients)
-            target = clients->choose(
-                QStringLiteral("Wählen Sie den Mandanten aus, der dem Mandaten '%1' aus der Sicherung zugeordnet werden soll.")
-                    .arg(r.name));
+            target = clients->choose(QStringLiteral("Wählen Sie den Mandanten aus, der dem Mandaten '%1' aus "
+                                                    "der Sicherung zugeordnet werden soll.")
+                                         .arg(r.name));
         if (target == 0)
             continue;
         if (clients && clients->active() != target && !clients->activate(target))
@@ -397,7 +408,8 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
     if (!exclusive.held())
         return MsgErr(failText.arg(live->clientHold().lastError()));
     if (!removeTree(fresh) || !QDir().mkpath(fresh))
-        return MsgErr(failText.arg(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.").arg(fresh)));
+        return MsgErr(
+            failText.arg(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.").arg(fresh)));
 
     // A consistent copy of the live database is filled; the live one stays as it is.
     Connection &lc = live->connection();
@@ -456,16 +468,18 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
     const bool replaced = clientswap::complete(clientFolder, &error);
     const bool reopened = replaced && live->openExisting(clientFolder, systemFolder);
     if (!replaced)
-        return MsgErr(QStringLiteral("Die Datenwiederherstellung ist eingelesen, aber nicht abgeschlossen.\r%1\r"
-                                     "Sie wird beim nächsten Öffnen des Mandanten abgeschlossen.")
-                          .arg(error));
+        return MsgErr(
+            QStringLiteral("Die Datenwiederherstellung ist eingelesen, aber nicht abgeschlossen.\r%1\r"
+                           "Sie wird beim nächsten Öffnen des Mandanten abgeschlossen.")
+                .arg(error));
     if (!reopened)
         return MsgErr(live->lastError());
 
-    changeLog().addmsg(QStringLiteral("RESTORE"),
-                       QStringLiteral("Datenwiederherstellung der Einrichtung '%1' ausgeführt").arg(cbidinfo),
-                       QStringLiteral("Backupdatei '%1' wurde eingelesen.<br>Erstellt mit Version %2 am %3 von %4")
-                           .arg(QFileInfo(cBackupFile).fileName(), cbidappversion, cbiderstellt, cbiduser));
+    changeLog().addmsg(
+        QStringLiteral("RESTORE"),
+        QStringLiteral("Datenwiederherstellung der Einrichtung '%1' ausgeführt").arg(cbidinfo),
+        QStringLiteral("Backupdatei '%1' wurde eingelesen.<br>Erstellt mit Version %2 am %3 von %4")
+            .arg(QFileInfo(cBackupFile).fileName(), cbidappversion, cbiderstellt, cbiduser));
     return true;
 }
 

@@ -70,8 +70,7 @@ struct StartSteps
     // The batch job "backup:" with its client-group number.
     std::function<void(int group)> batchbackup;
 
-    template <class V>
-    void visit(V &&v) const
+    template <class V> void visit(V &&v) const
     {
         v("setdatabasemode", setdatabasemode);
         v("createchangelog", createchangelog);

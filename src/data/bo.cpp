@@ -95,8 +95,8 @@ QString xbo::statementSql(int which) const
         QStringList cols;
         for (const BoField &f : m_store->fields())
             cols << quoteName(f.name);
-        return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_table
-               + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ? LIMIT 1");
+        return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+               m_table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ? LIMIT 1");
     }
     case kInsert: {
         // The server assigns the key of mode E itself: the key column is left out.
@@ -108,21 +108,23 @@ QString xbo::statementSql(int which) const
             cols << quoteName(m_store->field(i).name);
             places << QStringLiteral("?");
         }
-        return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-               + QStringLiteral(") VALUES (") + places.join(QStringLiteral(", ")) + u')';
+        return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
+               cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               places.join(QStringLiteral(", ")) + u')';
     }
     case kUpdate: {
         QStringList sets;
         for (const BoField &f : m_store->fields())
             sets << quoteName(f.name) + QStringLiteral(" = ?");
-        return QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-               + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
+               sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
     }
     case kExists:
-        return QStringLiteral("SELECT 1 FROM ") + m_table + QStringLiteral(" WHERE ") + key
-               + QStringLiteral(" = ? LIMIT 1");
+        return QStringLiteral("SELECT 1 FROM ") + m_table + QStringLiteral(" WHERE ") + key +
+               QStringLiteral(" = ? LIMIT 1");
     case kDelete:
-        return QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+        return QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") + key +
+               QStringLiteral(" = ?");
     default:
         return QString();
     }
@@ -152,9 +154,9 @@ Statement *xbo::stmt(int which)
 
 bool xbo::alert(const QString &message, const QString &title)
 {
-    const QString t = title.isEmpty()
-                          ? QStringLiteral("Fehler: BO-") + (cname.isEmpty() ? QStringLiteral("Unbekannt") : cname)
-                          : title;
+    const QString t = title.isEmpty() ? QStringLiteral("Fehler: BO-") +
+                                            (cname.isEmpty() ? QStringLiteral("Unbekannt") : cname)
+                                      : title;
     // Batch runs must not wait for a box: silent runs write the warning to the log.
     if (appContext().silent())
         appContext().silentLog(t + QStringLiteral(": ") + message);
@@ -172,9 +174,10 @@ void xbo::reportError(const QString &operation, int line)
         return;
     const int code = c ? int(c->lastErrorKind()) : 0;
     const QString cls = (cname.isEmpty() ? cprimarytable : cname).toLower();
-    MsgErr(QStringLiteral("Es ist ein Fehler aufgetreten!\n\nFehler: ") + QString::number(code).rightJustified(10)
-           + u' ' + err + QStringLiteral("\n\nIn Zeile: ") + QString::number(line).rightJustified(10)
-           + QStringLiteral(" von ") + cls + u'.' + operation + QStringLiteral("\n\nTabelle: ") + cprimarytable);
+    MsgErr(QStringLiteral("Es ist ein Fehler aufgetreten!\n\nFehler: ") +
+           QString::number(code).rightJustified(10) + u' ' + err + QStringLiteral("\n\nIn Zeile: ") +
+           QString::number(line).rightJustified(10) + QStringLiteral(" von ") + cls + u'.' + operation +
+           QStringLiteral("\n\nTabelle: ") + cprimarytable);
 }
 
 // ---------------------------------------------------------------- creation
@@ -249,8 +252,8 @@ bool xbo::init()
     }
     m_def.reset(new BoTableDef);
     if (!createtabledef() || m_def->fieldCount() == 0 || m_store->fieldCount() == 0)
-        return alert(QStringLiteral("Tabellenstruktur der Tabelle ") + cprimarytable
-                     + QStringLiteral(" ist nicht definiert!"));
+        return alert(QStringLiteral("Tabellenstruktur der Tabelle ") + cprimarytable +
+                     QStringLiteral(" ist nicht definiert!"));
     m_keyIndex = m_store->indexOf(ckeyfield);
     if (m_keyIndex < 0)
         return alert(QStringLiteral("Klasse ") + cname + QStringLiteral(" ist nicht definiert!"));
@@ -332,8 +335,8 @@ bool xbo::new_(const Value &arg)
             return false;
         }
         if (cautokeymode.startsWith(u'E') && !serverAssignsKey()) {
-            const Value next = c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield)
-                                                  + QStringLiteral("), 0) + 1 FROM ") + m_table);
+            const Value next = c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield) +
+                                              QStringLiteral("), 0) + 1 FROM ") + m_table);
             ds.setAt(m_keyIndex, next);
         }
         if (!insertRow(ds, true) || !c->commit()) {
@@ -440,8 +443,9 @@ bool xbo::write(const Value &key)
                 return fail(QString());
         } else {
             if (cautokeymode.startsWith(u'E') && !serverAssignsKey()) {
-                const Value next = c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield)
-                                                      + QStringLiteral("), 0) + 1 FROM ") + m_table);
+                const Value next =
+                    c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield) +
+                                   QStringLiteral("), 0) + 1 FROM ") + m_table);
                 ds.setAt(m_keyIndex, next);
             }
             if (!insertRow(ds, true))
@@ -475,7 +479,8 @@ bool xbo::write(const Value &key)
         restorefields();
         // A key changed in ds must not take the place of another record.
         const Value newKey = ds.at(m_keyIndex);
-        if (!(newKey == rowKey || (newKey.isNumeric() && rowKey.isNumeric() && newKey.toDouble() == rowKey.toDouble()))) {
+        if (!(newKey == rowKey ||
+              (newKey.isNumeric() && rowKey.isNumeric() && newKey.toDouble() == rowKey.toDouble()))) {
             bool taken = false;
             if (!keyExists(newKey, &taken))
                 return fail(QString());
@@ -539,12 +544,12 @@ bool xbo::deleteStep(const Value &key)
     if (ok && isforeignkey() && !csequencefield.isEmpty() && rec.has(csequencefield)) {
         const QString seq = quoteName(csequencefield.toLower());
         const int fi = m_store->indexOf(cforeignkeyfield);
-        ok = fi >= 0
-             && c->exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + seq + QStringLiteral(" = ")
-                            + seq + QStringLiteral(" - 1 WHERE ") + quoteName(cforeignkeyfield.toLower())
-                            + QStringLiteral(" = ? AND ") + seq + QStringLiteral(" > ?"),
-                        {storageValue(m_store->field(fi), rec.value(cforeignkeyfield)),
-                         rec.value(csequencefield)});
+        ok = fi >= 0 &&
+             c->exec(
+                 QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + seq + QStringLiteral(" = ") +
+                     seq + QStringLiteral(" - 1 WHERE ") + quoteName(cforeignkeyfield.toLower()) +
+                     QStringLiteral(" = ? AND ") + seq + QStringLiteral(" > ?"),
+                 {storageValue(m_store->field(fi), rec.value(cforeignkeyfield)), rec.value(csequencefield)});
     }
     if (ok && !wasNew && boChangeLogOn() && llogdatadelete) {
         const Record keep = ds;
@@ -614,8 +619,8 @@ bool xbo::insertds()
         return false;
     }
     if (cautokeymode.startsWith(u'E') && !serverAssignsKey()) {
-        const Value next = c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield)
-                                              + QStringLiteral("), 0) + 1 FROM ") + m_table);
+        const Value next = c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield) +
+                                          QStringLiteral("), 0) + 1 FROM ") + m_table);
         ds.setAt(m_keyIndex, next);
         vkey = ds.at(m_keyIndex);
     }
@@ -641,8 +646,9 @@ bool xbo::setfield(const Value &key, const QString &field, const Value &value)
         reportError(QStringLiteral("setfield"), __LINE__);
         return false;
     }
-    if (!c->exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + quoteName(m_store->field(fi).name)
-                     + QStringLiteral(" = ? WHERE ") + quoteName(ckeyfield) + QStringLiteral(" = ?"),
+    if (!c->exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
+                     quoteName(m_store->field(fi).name) + QStringLiteral(" = ? WHERE ") +
+                     quoteName(ckeyfield) + QStringLiteral(" = ?"),
                  {storageValue(m_store->field(fi), Record::coerce(m_store->field(fi), value)),
                   storageValue(m_store->field(m_keyIndex), k)})) {
         reportError(QStringLiteral("setfield"), __LINE__);

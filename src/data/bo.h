@@ -5,7 +5,6 @@
 
 #include <QSharedPointer>
 #include <QString>
-
 #include <memory>
 
 namespace kita {
@@ -132,8 +131,8 @@ public:
     int nfieldcount() const { return m_def->fieldCount(); }
     int nfieldscols() const { return m_def->columns(); }
     void settabledefdimension(int count);
-    void settabledef(int row, const QString &name, QChar type, int width,
-                     const QString &status = QString(), const QString &label = QString());
+    void settabledef(int row, const QString &name, QChar type, int width, const QString &status = QString(),
+                     const QString &label = QString());
     void finalizetabledef();
     QString getfieldname(const QString &field) const;
     QString getfieldname(int position) const; // 1-based
@@ -218,10 +217,10 @@ private:
     QString valueText(const BoField &f, const Value &v) const;
     QString xmlElement(const Record &rec, const QString &extra, bool utf8);
 
-    QSharedPointer<BoTableDef> m_def;       // field table (declared or taken)
-    QSharedPointer<BoTableDef> m_store;     // the stored table's fields
-    QString m_table;                         // schema-qualified table
-    int m_keyIndex = -1;                     // key position in m_store
+    QSharedPointer<BoTableDef> m_def;   // field table (declared or taken)
+    QSharedPointer<BoTableDef> m_store; // the stored table's fields
+    QString m_table;                    // schema-qualified table
+    int m_keyIndex = -1;                // key position in m_store
     bool m_initTried = false;
     bool m_hasDso = false;
     Value m_pendingKey; // key of a new record added at new

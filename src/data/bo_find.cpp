@@ -1,6 +1,5 @@
 // Finding records of a business object by other fields than the key.
 #include "data/bo.h"
-
 #include "data/connection.h"
 #include "data/cursors.h"
 #include "data/datareader.h"

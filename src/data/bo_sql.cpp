@@ -1,5 +1,4 @@
 #include "data/bo.h"
-
 #include "data/bo_p.h"
 #include "data/connection.h"
 #include "data/odbc.h"
@@ -44,8 +43,8 @@ bool xbo::sqlupdate(const QString &assignments, const QString &condition, const 
 bool xbo::sqlinsert(const QString &fields, const QString &values, const Params &params)
 {
     ensure();
-    return sqlexec(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + fields + QStringLiteral(") VALUES (") +
-                       values + u')',
+    return sqlexec(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + fields +
+                       QStringLiteral(") VALUES (") + values + u')',
                    params);
 }
 
@@ -81,8 +80,9 @@ QString scriptLine(const xbo &bo, const Record &rec, QString (*literal)(const Va
         names << f.name.toUpper();
         values << literal(rec.value(f.name), f.type, f.width);
     }
-    return QStringLiteral("INSERT INTO ") + bo.cprimarytable + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QStringLiteral(");");
+    return QStringLiteral("INSERT INTO ") + bo.cprimarytable + QStringLiteral(" (") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           values.join(QStringLiteral(", ")) + QStringLiteral(");");
 }
 
 QString activeLiteral(const Value &v, QChar type, int length)
@@ -132,9 +132,9 @@ bool xbo::updateds()
     if (sets.isEmpty())
         return true;
     params << bodetail::storageValue(m_store->field(m_keyIndex), vkey);
-    if (!c->exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                     QStringLiteral(" WHERE ") + bodetail::quoteName(m_store->field(m_keyIndex).name.toLower()) +
-                     QStringLiteral(" = ?"),
+    if (!c->exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
+                     sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                     bodetail::quoteName(m_store->field(m_keyIndex).name.toLower()) + QStringLiteral(" = ?"),
                  params))
         return MsgErr(c->lastError());
     return true;

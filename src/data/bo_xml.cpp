@@ -1,17 +1,15 @@
 // Change-log texts, record exchange (XML, HTML), collected errors and logical
 // locks of a business object.
-#include "data/bo.h"
-
 #include "app/xapplication.h"
-
+#include "data/bo.h"
 #include "data/boenv.h"
 #include "data/chloghtml.h"
 #include "data/connection.h"
 #include "data/cursors.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
-#include "util/messages.h"
 #include "util/escape.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 #include <QDir>
@@ -104,8 +102,9 @@ QString xbo::alltoxml(bool skipEmpty)
         const Value v = trimmedValue(ds.value(f.name));
         if (skipEmpty && isEmptyFieldValue(v))
             continue;
-        out += QStringLiteral("<fc><fn>") + (f.label.isEmpty() ? f.name : f.label) + QStringLiteral("</fn><nv>")
-               + fsXMLIntern(formatfieldvalue(f.name, v)) + QStringLiteral("</nv></fc>");
+        out += QStringLiteral("<fc><fn>") + (f.label.isEmpty() ? f.name : f.label) +
+               QStringLiteral("</fn><nv>") + fsXMLIntern(formatfieldvalue(f.name, v)) +
+               QStringLiteral("</nv></fc>");
     }
     return out;
 }
@@ -135,8 +134,9 @@ QString xbo::difftoxml()
             ov = formatfieldvalue(f.name, Value(to));
             nv = formatfieldvalue(f.name, Value(tn));
         }
-        out += QStringLiteral("<fc><fn>") + (f.label.isEmpty() ? f.name : f.label) + QStringLiteral("</fn><ov>")
-               + fsXMLIntern(ov) + QStringLiteral("</ov><nv>") + fsXMLIntern(nv) + QStringLiteral("</nv></fc>");
+        out += QStringLiteral("<fc><fn>") + (f.label.isEmpty() ? f.name : f.label) +
+               QStringLiteral("</fn><ov>") + fsXMLIntern(ov) + QStringLiteral("</ov><nv>") + fsXMLIntern(nv) +
+               QStringLiteral("</nv></fc>");
     }
     return out;
 }
@@ -157,7 +157,8 @@ QString xbo::showdatalog()
     if (!stamped)
         return kita::showdatalog(key, title, 0, QDateTime(), 0, QDateTime());
     return kita::showdatalog(key, title, ds.value(QStringLiteral("anluser")).toInt(),
-                             ds.value(QStringLiteral("anldat")).toDateTime(), ds.value(QStringLiteral("aenuser")).toInt(),
+                             ds.value(QStringLiteral("anldat")).toDateTime(),
+                             ds.value(QStringLiteral("aenuser")).toInt(),
                              ds.value(QStringLiteral("aendat")).toDateTime());
 }
 
@@ -195,14 +196,15 @@ bool xbo::logdiff()
             if (store.field(i).type != u'M')
                 continue;
             const QString field = store.field(i).name.toUpper();
-            text += QStringLiteral(" <") + field + u'>' + fsXML(ds.at(i)) + QStringLiteral("</") + field + u'>' + crlf;
+            text += QStringLiteral(" <") + field + u'>' + fsXML(ds.at(i)) + QStringLiteral("</") + field +
+                    u'>' + crlf;
         }
         text += QStringLiteral(" </") + name + u'>' + crlf + crlf;
         return appendFile(file, text);
     }
-    QString line = QStringLiteral("<LOGDIFF><DATE>") + dateTimeStamp() + QStringLiteral("</DATE><USER>")
-                   + fsXMLIntern(Value(user)) + QStringLiteral("</USER><KEY>") + fsXMLIntern(vkey)
-                   + QStringLiteral("</KEY><") + name + u'>';
+    QString line = QStringLiteral("<LOGDIFF><DATE>") + dateTimeStamp() + QStringLiteral("</DATE><USER>") +
+                   fsXMLIntern(Value(user)) + QStringLiteral("</USER><KEY>") + fsXMLIntern(vkey) +
+                   QStringLiteral("</KEY><") + name + u'>';
     for (int i : changed) {
         const QString field = store.field(i).name.toUpper();
         const QString ov = fsXMLIntern(dso.at(i)), nv = fsXMLIntern(ds.at(i));
@@ -228,8 +230,8 @@ QString xbo::xmlElement(const Record &rec, const QString &extra, bool utf8)
         if (isEmptyFieldValue(v))
             continue;
         const QString tag = f.name.toUpper();
-        out += QStringLiteral("  <") + tag + u'>' + (utf8 ? fsXMLUTF8(v) : fsXMLIntern(v)) + QStringLiteral("</")
-               + tag + u'>' + u'\r';
+        out += QStringLiteral("  <") + tag + u'>' + (utf8 ? fsXMLUTF8(v) : fsXMLIntern(v)) +
+               QStringLiteral("</") + tag + u'>' + u'\r';
     }
     if (!extra.isEmpty())
         out += extra + u'\r';
@@ -266,11 +268,13 @@ bool xbo::xmltods(const QString &element)
     if (lt < 0)
         return false;
     int end = lt + 1;
-    while (end < element.size() && element.at(end) != u'>' && !element.at(end).isSpace() && element.at(end) != u'/')
+    while (end < element.size() && element.at(end) != u'>' && !element.at(end).isSpace() &&
+           element.at(end) != u'/')
         ++end;
     if (element.mid(lt + 1, end - lt - 1) != cname.trimmed().toUpper())
         return false;
-    const bool mssql = goApp && goApp->cdbms.trimmed().compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0;
+    const bool mssql =
+        goApp && goApp->cdbms.trimmed().compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0;
     for (const BoField &f : afields().fields()) {
         if (!ds.has(f.name))
             continue;
@@ -283,7 +287,8 @@ bool xbo::xmltods(const QString &element)
             Value v = strtotype(Value(fsReXMLIntern(raw)), f.type);
             if (v.isNull())
                 return MsgErr(QStringLiteral("Der Wert des Feldes ") + f.name.toUpper() +
-                              QStringLiteral(" liegt außerhalb des zulässigen Bereichs: ") + raw.trimmed().left(40));
+                              QStringLiteral(" liegt außerhalb des zulässigen Bereichs: ") +
+                              raw.trimmed().left(40));
             // MS SQL Server takes no date before 1900 or after 2099.
             if (f.type == u'D' && mssql && v.toDate().isValid() &&
                 (v.toDate() < QDate(1900, 1, 1) || v.toDate() > QDate(2099, 12, 31)))
@@ -311,8 +316,9 @@ QString xbo::dstohtml(const Value &key)
             if (text.isEmpty())
                 continue;
             // Labels and values are both escaped: a record's text never becomes markup.
-            out += QStringLiteral("<tr><td>") + (f.label.isEmpty() ? f.name : f.label).toHtmlEscaped()
-                   + QStringLiteral("</td><td><b>") + fsXMLIntern(Value(text)) + QStringLiteral("</b></td></tr>\r");
+            out += QStringLiteral("<tr><td>") + (f.label.isEmpty() ? f.name : f.label).toHtmlEscaped() +
+                   QStringLiteral("</td><td><b>") + fsXMLIntern(Value(text)) +
+                   QStringLiteral("</b></td></tr>\r");
         }
     }
     out += QStringLiteral("</table>\r");

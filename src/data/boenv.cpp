@@ -22,20 +22,53 @@ void setBoUser(qint64 number, const QString &loginName, QChar region)
     env().userName = loginName;
     env().userRegion = region;
 }
-qint64 boUserNumber() { return env().userNumber; }
-QString boUserName() { return env().userName; }
-QChar boUserRegion() { return env().userRegion; }
+qint64 boUserNumber()
+{
+    return env().userNumber;
+}
+QString boUserName()
+{
+    return env().userName;
+}
+QChar boUserRegion()
+{
+    return env().userRegion;
+}
 
-void setBoClientGroupNumber(qint64 number) { env().clientGroupNumber = number; }
-qint64 boClientGroupNumber() { return env().clientGroupNumber; }
+void setBoClientGroupNumber(qint64 number)
+{
+    env().clientGroupNumber = number;
+}
+qint64 boClientGroupNumber()
+{
+    return env().clientGroupNumber;
+}
 
-void setBoChangeLogOn(bool on) { env().changeLogOn = on; }
-bool boChangeLogOn() { return env().changeLogOn; }
-void setBoLogDataChange(bool on) { env().logDataChange = on; }
-bool boLogDataChange() { return env().logDataChange; }
+void setBoChangeLogOn(bool on)
+{
+    env().changeLogOn = on;
+}
+bool boChangeLogOn()
+{
+    return env().changeLogOn;
+}
+void setBoLogDataChange(bool on)
+{
+    env().logDataChange = on;
+}
+bool boLogDataChange()
+{
+    return env().logDataChange;
+}
 
-void setBoMultipleDatabases(bool on) { env().multipleDatabases = on; }
-bool boMultipleDatabases() { return env().multipleDatabases; }
+void setBoMultipleDatabases(bool on)
+{
+    env().multipleDatabases = on;
+}
+bool boMultipleDatabases()
+{
+    return env().multipleDatabases;
+}
 
 bool ismantable(const QString &dataId)
 {
@@ -58,8 +91,14 @@ void setBoReferenceDates(const QDate &from, const QDate &to)
     env().referenceDate = from;
     env().referenceEndDate = to;
 }
-QDate boReferenceDate() { return env().referenceDate; }
-QDate boReferenceEndDate() { return env().referenceEndDate; }
+QDate boReferenceDate()
+{
+    return env().referenceDate;
+}
+QDate boReferenceEndDate()
+{
+    return env().referenceEndDate;
+}
 
 QString clientGroupName(qint64 number)
 {
@@ -67,7 +106,10 @@ QString clientGroupName(qint64 number)
     return names ? names(number) : QString();
 }
 
-LockService *lockService() { return env().lockService; }
+LockService *lockService()
+{
+    return env().lockService;
+}
 
 xdatareader &dataReader()
 {

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -34,12 +33,12 @@ public:
     static std::unique_ptr<xbo> catalogueBo(const QString &dataId);
 
 private:
-    QHash<QString, Maker> m_byName; // lower-cased class names
+    QHash<QString, Maker> m_byName;     // lower-cased class names
     QHash<QString, QString> m_nameOfId; // lower-cased data id -> class name
 };
 
 // Registers T under its class name; the data id is the one T's constructor sets.
-template<class T> void registerBo(BoFactory &factory, const QString &className)
+template <class T> void registerBo(BoFactory &factory, const QString &className)
 {
     const QString dataId = T().cdsid;
     factory.add(className, dataId, [] { return std::make_unique<T>(); });

@@ -86,10 +86,10 @@ bool xchangelog::add(const QString &key, const QString &type, const QString &mes
 {
     if (!boChangeLogOn())
         return false;
-    const QString value = detail.trimmed().isEmpty()
-                              ? message
-                              : QStringLiteral("<msg><title>") + message.trimmed() + QStringLiteral("</title><text>")
-                                    + detail.trimmed() + QStringLiteral("</text></msg>");
+    const QString value = detail.trimmed().isEmpty() ? message
+                                                     : QStringLiteral("<msg><title>") + message.trimmed() +
+                                                           QStringLiteral("</title><text>") +
+                                                           detail.trimmed() + QStringLiteral("</text></msg>");
     return bo().add(key, type, value);
 }
 

@@ -3,7 +3,6 @@
 #include "data/bo.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace kita {

@@ -334,8 +334,8 @@ private:
             Fragment r;
             if (!node(rn, r) || !asValue(r, rn))
                 return false;
-            out.sql = r.sql + QStringLiteral(" LIKE ") + bind(Value(containsPattern(ln.value.toString(), m_dialect))) +
-                      likeEscapeClause();
+            out.sql = r.sql + QStringLiteral(" LIKE ") +
+                      bind(Value(containsPattern(ln.value.toString(), m_dialect))) + likeEscapeClause();
             out.predicate = true;
             return true;
         }

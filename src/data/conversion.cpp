@@ -140,17 +140,18 @@ void updateLocalVersion4()
         return;
     Progress p(QStringLiteral("Daten aktualisieren"), QStringLiteral("Einträge konvertiert"));
     exec(QStringLiteral("UPDATE main.kind SET status = '+' WHERE trim(status) = ''"));
-    const QueryResult b = rows(QStringLiteral(
-        "SELECT b.idnr, b.art, b.gemnr, b.buzeitkat, b.zkmanu, b.zeitkat, k.gemnr AS kgemnr FROM main.belegung b "
-        "JOIN main.kind k ON k.kindnr = b.kindnr WHERE trim(b.art) = '' OR b.buzeitkat = 0"));
+    const QueryResult b = rows(
+        QStringLiteral("SELECT b.idnr, b.art, b.gemnr, b.buzeitkat, b.zkmanu, b.zeitkat, k.gemnr AS kgemnr "
+                       "FROM main.belegung b "
+                       "JOIN main.kind k ON k.kindnr = b.kindnr WHERE trim(b.art) = '' OR b.buzeitkat = 0"));
     xbo bel;
     setUp(bel, "belegung", "idnr", "be");
     for (int i = 0; i < b.size(); ++i) {
         const bool noArt = b.value(i, QStringLiteral("art")).toString().trimmed().isEmpty();
         const bool noGem = b.value(i, QStringLiteral("gemnr")).toInt() == 0;
         const int kat = buzeitkatOfZeitkat(b.value(i, QStringLiteral("zeitkat")).toString());
-        const bool setKat = b.value(i, QStringLiteral("buzeitkat")).toInt() == 0
-                            && !b.value(i, QStringLiteral("zkmanu")).toBool() && kat != 0;
+        const bool setKat = b.value(i, QStringLiteral("buzeitkat")).toInt() == 0 &&
+                            !b.value(i, QStringLiteral("zkmanu")).toBool() && kat != 0;
         const qint64 kgem = b.value(i, QStringLiteral("kgemnr")).toInt();
         // Only rows that still lack a value are written: a second run writes nothing.
         if (!noArt && !(noGem && kgem != 0) && !setKat)
@@ -225,13 +226,15 @@ void updateVersion4()
                             r.value(i, QStringLiteral("gemnr")), r.value(i, QStringLiteral("idnr")),
                             r.value(i, QStringLiteral("mnr"))});
                 });
-    serverStage(QStringLiteral("Beiträge aktualisieren"), QStringLiteral("Beiträge aktualisiert!"),
-                QStringLiteral("SELECT idnr, mnr, betragz11 FROM bartbetr WHERE betragz11 > 0"),
-                [](Connection &c, const QueryResult &r, int i) {
-                    const Value amount(r.value(i, QStringLiteral("betragz11")).toMoney());
-                    c.exec(QStringLiteral("UPDATE bartbetr SET betragz12 = ?, betragz13 = ? WHERE idnr = ? AND mnr = ?"),
-                           {amount, amount, r.value(i, QStringLiteral("idnr")), r.value(i, QStringLiteral("mnr"))});
-                });
+    serverStage(
+        QStringLiteral("Beiträge aktualisieren"), QStringLiteral("Beiträge aktualisiert!"),
+        QStringLiteral("SELECT idnr, mnr, betragz11 FROM bartbetr WHERE betragz11 > 0"),
+        [](Connection &c, const QueryResult &r, int i) {
+            const Value amount(r.value(i, QStringLiteral("betragz11")).toMoney());
+            c.exec(
+                QStringLiteral("UPDATE bartbetr SET betragz12 = ?, betragz13 = ? WHERE idnr = ? AND mnr = ?"),
+                {amount, amount, r.value(i, QStringLiteral("idnr")), r.value(i, QStringLiteral("mnr"))});
+        });
 }
 
 void convertKB2ToBG(qint64 var1, qint64 var2)
@@ -253,7 +256,8 @@ void convertKB2ToBG(qint64 var1, qint64 var2)
             continue;
         bg.ds.set(QStringLiteral("kindnr"), v("kindnr"));
         bg.ds.set(QStringLiteral("btyp"), Value(QStringLiteral("V")));
-        for (const char *f : {"bsmanr", "gueltigvon", "gueltigbis", "janr", "jazahlt", "jazahltvon", "jazahltbis"})
+        for (const char *f :
+             {"bsmanr", "gueltigvon", "gueltigbis", "janr", "jazahlt", "jazahltvon", "jazahltbis"})
             bg.ds.set(QString::fromLatin1(f), v(f));
         bg.ds.set(QStringLiteral("jabetrag"), v("jabeitrag"));
         bg.ds.set(QStringLiteral("bznr"), Value(v("payer").isNull() ? 0 : v("payer").toInt()));
@@ -331,8 +335,9 @@ void convertGruKi()
         if (gr.write())
             activity.append({name, gr.getkey().toInt()});
     }
-    const QueryResult kids = rows(QStringLiteral("SELECT kindnr, grunr, aktgruppen, aufndat, austrdat FROM main.kind "
-                                                 "WHERE grunr > 0 OR trim(aktgruppen) <> '' ORDER BY rowid"));
+    const QueryResult kids =
+        rows(QStringLiteral("SELECT kindnr, grunr, aktgruppen, aufndat, austrdat FROM main.kind "
+                            "WHERE grunr > 0 OR trim(aktgruppen) <> '' ORDER BY rowid"));
     xbo gk;
     setUp(gk, "gruki", "gknr", "gk");
     const auto assign = [&](int row, qint64 group, const char *typ) {
@@ -349,7 +354,8 @@ void convertGruKi()
         const qint64 grunr = kids.value(i, QStringLiteral("grunr")).toInt();
         if (grunr > 0)
             assign(i, grunr, "1");
-        for (const QString &item : kids.value(i, QStringLiteral("aktgruppen")).toString().trimmed().split(u';')) {
+        for (const QString &item :
+             kids.value(i, QStringLiteral("aktgruppen")).toString().trimmed().split(u';')) {
             const QString name = item.trimmed();
             if (name.isEmpty())
                 continue;
@@ -399,9 +405,11 @@ void convertRechtsform()
     if (isQarn()) {
         static const QHash<int, QString> map = {{1, "06"}, {2, "07"}, {3, "07"}, {4, "11"},
                                                 {5, "08"}, {8, "10"}, {11, "13"}};
-        const QString old = Value(conn()->selectValue(QStringLiteral("SELECT strechtsf FROM %1.sysman WHERE mannr = ?").arg(sys),
-                                                      {Value(appContext().clientNumber())}))
-                                .toString();
+        const QString old =
+            Value(conn()->selectValue(
+                      QStringLiteral("SELECT strechtsf FROM %1.sysman WHERE mannr = ?").arg(sys),
+                      {Value(appContext().clientNumber())}))
+                .toString();
         code = map.value(old.trimmed().toInt());
     }
     exec(QStringLiteral("UPDATE %1.sysman SET strechtsf = ? WHERE mannr = ?").arg(sys),
@@ -414,13 +422,14 @@ void convertStellungImBeruf()
         return;
     exec(QStringLiteral("UPDATE main.mitarb SET stellung = '01' WHERE stellung = '02'"));
     const Value today(appContext().today());
-    const QueryResult r = rows(
-        QStringLiteral("SELECT m.adrnr FROM main.anstell a JOIN main.mitarb m ON m.adrnr = a.adrnr "
-                       "WHERE m.eintrdatum <> '' AND m.eintrdatum <= ?1 AND (m.austrdat = '' OR m.austrdat >= ?1) "
-                       "AND a.beginndat <> '' AND a.beginndat <= ?1 AND (a.enddat = '' OR a.enddat >= ?1) "
-                       "AND m.stellung = '01' AND a.vertragart = 'b' AND a.ersatzkr = 0 "
-                       "ORDER BY m.adrnr, a.beginndat DESC"),
-        {today});
+    const QueryResult r =
+        rows(QStringLiteral(
+                 "SELECT m.adrnr FROM main.anstell a JOIN main.mitarb m ON m.adrnr = a.adrnr "
+                 "WHERE m.eintrdatum <> '' AND m.eintrdatum <= ?1 AND (m.austrdat = '' OR m.austrdat >= ?1) "
+                 "AND a.beginndat <> '' AND a.beginndat <= ?1 AND (a.enddat = '' OR a.enddat >= ?1) "
+                 "AND m.stellung = '01' AND a.vertragart = 'b' AND a.ersatzkr = 0 "
+                 "ORDER BY m.adrnr, a.beginndat DESC"),
+             {today});
     xbo ma;
     setUp(ma, "mitarb", "adrnr", "mi");
     qint64 lastStaff = -1;
@@ -447,8 +456,8 @@ void updateToVertragsEbene()
     if (!tableThere(QStringLiteral("vertrag")))
         return;
     Progress p(QStringLiteral("Vertragsebene erstellen"), QStringLiteral("Verträge angelegt"));
-    const QueryResult k = rows(QStringLiteral(
-        "SELECT kindnr, aufndat, austrdat, aufnvrueck, aufnvdat, status, substatus FROM main.kind ORDER BY rowid"));
+    const QueryResult k = rows(QStringLiteral("SELECT kindnr, aufndat, austrdat, aufnvrueck, aufnvdat, "
+                                              "status, substatus FROM main.kind ORDER BY rowid"));
     xbo vg;
     setUp(vg, "vertrag", "vgnr", "vg");
     for (int i = 0; i < k.size(); ++i) {
@@ -477,11 +486,12 @@ void updateDataToVersion721()
 
 void convertFADandOBJNR()
 {
-    if (!tableThere(QStringLiteral("kindbetr")) || !tableThere(QStringLiteral("erzber"))
-        || !tableThere(QStringLiteral("adressen")))
+    if (!tableThere(QStringLiteral("kindbetr")) || !tableThere(QStringLiteral("erzber")) ||
+        !tableThere(QStringLiteral("adressen")))
         return;
     const QueryResult r = rows(QStringLiteral(
-        "SELECT kb.idnr, a.extadrnr, a.extadrpar FROM main.kindbetr kb JOIN main.erzber e ON e.kindnr = kb.kindnr "
+        "SELECT kb.idnr, a.extadrnr, a.extadrpar FROM main.kindbetr kb JOIN main.erzber e ON e.kindnr = "
+        "kb.kindnr "
         "AND e.beitrzahl <> 0 JOIN main.adressen a ON a.adrnr = e.adrnr ORDER BY kb.rowid, e.rowid"));
     xbo kb;
     setUp(kb, "kindbetr", "idnr", "kb");
@@ -514,7 +524,8 @@ void dataupdate::repairBeitragsSchemen()
 {
     if (!tableThere(QStringLiteral("beitrsma")))
         return;
-    const QueryResult r = rows(QStringLiteral("SELECT bsmanr FROM main.beitrsma WHERE standard <> 0 ORDER BY rowid"));
+    const QueryResult r =
+        rows(QStringLiteral("SELECT bsmanr FROM main.beitrsma WHERE standard <> 0 ORDER BY rowid"));
     xbo bs;
     setUp(bs, "beitrsma", "bsmanr", "bs");
     for (int i = 0; i < r.size(); ++i) {
@@ -532,7 +543,8 @@ void dataupdate::repairSitzgemeinden()
 {
     if (!tableThere(QStringLiteral("gemeinde")))
         return;
-    const QueryResult r = rows(QStringLiteral("SELECT gemnr FROM main.gemeinde WHERE sitzgem <> 0 ORDER BY rowid"));
+    const QueryResult r =
+        rows(QStringLiteral("SELECT gemnr FROM main.gemeinde WHERE sitzgem <> 0 ORDER BY rowid"));
     xbo ge;
     setUp(ge, "gemeinde", "gemnr", "ge");
     for (int i = 1; i < r.size(); ++i) {
@@ -574,7 +586,8 @@ void registerStandardConversions()
                 return true;
             };
         };
-        registerUpgradeHook(QStringLiteral("createBeitragsvorgaben"), [] { return createBeitragsvorgaben(); });
+        registerUpgradeHook(QStringLiteral("createBeitragsvorgaben"),
+                            [] { return createBeitragsvorgaben(); });
         registerUpgradeHook(QStringLiteral("updateLocalVersion4"), plain(updateLocalVersion4));
         registerUpgradeHook(QStringLiteral("updateDataToVersion5"), plain(updateDataToVersion5));
         registerUpgradeHook(QStringLiteral("updateDataToVersion6"), plain(updateDataToVersion6));
@@ -590,7 +603,8 @@ void registerStandardConversions()
             const QString sys = QString::fromLatin1(Session::kSystemSchema);
             if (!tableThere(QStringLiteral("sysmgr"), sys))
                 return true;
-            const QueryResult r = rows(QStringLiteral("SELECT dioezese FROM %1.sysmgr ORDER BY rowid LIMIT 1").arg(sys));
+            const QueryResult r =
+                rows(QStringLiteral("SELECT dioezese FROM %1.sysmgr ORDER BY rowid LIMIT 1").arg(sys));
             if (r.isEmpty() || r.value(0, QStringLiteral("dioezese")).toString().trimmed().isEmpty())
                 addDioezesanID();
             return true;

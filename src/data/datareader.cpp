@@ -1,11 +1,10 @@
 #include "data/datareader.h"
-#include "data/likepattern.h"
-
-#include "data/odbc.h"
 
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
+#include "data/likepattern.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "data/tables.h"
@@ -23,16 +22,17 @@ namespace {
 // A field as the program writes it in where items: a name, optionally with its alias.
 bool isFieldName(const QString &f)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     return re.match(f).hasMatch();
 }
 
 bool isJoinWord(const QString &w)
 {
-    static const QStringList words = {QStringLiteral("join"),  QStringLiteral("left"),  QStringLiteral("right"),
-                                      QStringLiteral("inner"), QStringLiteral("outer"), QStringLiteral("cross"),
-                                      QStringLiteral("full"),  QStringLiteral("natural"), QStringLiteral("on"),
-                                      QStringLiteral("where"), QStringLiteral(",")};
+    static const QStringList words = {
+        QStringLiteral("join"),  QStringLiteral("left"),  QStringLiteral("right"), QStringLiteral("inner"),
+        QStringLiteral("outer"), QStringLiteral("cross"), QStringLiteral("full"),  QStringLiteral("natural"),
+        QStringLiteral("on"),    QStringLiteral("where"), QStringLiteral(",")};
     return words.contains(w.toLower());
 }
 
@@ -146,7 +146,8 @@ void xdatareader::setfields(const QString &fields)
 // after it (the client filter among them) hold for every one of its rows.
 static QString enclosed(const QString &condition)
 {
-    static const QRegularExpression orWord(QStringLiteral("\\bor\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orWord(QStringLiteral("\\bor\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
     if (!condition.contains(orWord))
         return condition;
     if (condition.startsWith(u'(') && condition.endsWith(u')')) {
@@ -273,7 +274,10 @@ QString xdatareader::buildwhereitem(const QString &fieldsIn, const QString &type
         bound = value.isDateTime() ? value : strtotype(value, u'T');
         break;
     case 'N':
-        bound = value.isNumeric() ? value : (value.isString() && value.toString().trimmed().isEmpty() ? Value(qint64(0)) : strtotype(value, u'N'));
+        bound = value.isNumeric()
+                    ? value
+                    : (value.isString() && value.toString().trimmed().isEmpty() ? Value(qint64(0))
+                                                                                : strtotype(value, u'N'));
         break;
     case 'I':
         bound = Value(strtotype(value, u'I'));
@@ -366,8 +370,8 @@ void xdatareader::addwheredaterange(const QString &field, const QDate &from, con
     }
 }
 
-void xdatareader::addwherevalidondate(const QString &b, const QString &e, const QDate &ref, const Value &refEnd,
-                                      bool noOpenEnd, bool openBegin)
+void xdatareader::addwherevalidondate(const QString &b, const QString &e, const QDate &ref,
+                                      const Value &refEnd, bool noOpenEnd, bool openBegin)
 {
     if (!isFieldName(b) || !isFieldName(e))
         return;
@@ -377,7 +381,8 @@ void xdatareader::addwherevalidondate(const QString &b, const QString &e, const 
     const bool openEnd = endGiven && !refEnd.toDate().isValid();
     const QDate E = (endGiven && !openEnd) ? refEnd.toDate() : B;
     if (noOpenEnd) {
-        addwherestr(QStringLiteral("((%1 >= ? and %1 <= ?) or (%1 < ? and %2 >= ?))").arg(b, e), {B, E, B, B});
+        addwherestr(QStringLiteral("((%1 >= ? and %1 <= ?) or (%1 < ? and %2 >= ?))").arg(b, e),
+                    {B, E, B, B});
     } else if (openEnd) {
         addwherestr(QStringLiteral("(%1 >= ? or %1 = ?)").arg(e), {B, N});
     } else if (openBegin) {
@@ -403,9 +408,11 @@ void xdatareader::addwherevalidonopendaterange(const QString &b, const QString &
         return;
     const Value N = Value(QDate());
     if (flag)
-        addwherestr(QStringLiteral("(%1 <= ? and %1 != ? and (%2 >= ? or %2 = ?))").arg(b, e), {to, N, from, N});
+        addwherestr(QStringLiteral("(%1 <= ? and %1 != ? and (%2 >= ? or %2 = ?))").arg(b, e),
+                    {to, N, from, N});
     else
-        addwherestr(QStringLiteral("((%1 <= ? or %1 = ?) and (%2 >= ? or %2 = ?))").arg(b, e), {to, N, from, N});
+        addwherestr(QStringLiteral("((%1 <= ? or %1 = ?) and (%2 >= ? or %2 = ?))").arg(b, e),
+                    {to, N, from, N});
 }
 
 void xdatareader::addjoinstr(const QString &join)
@@ -505,9 +512,9 @@ bool xdatareader::buildsqlwithkeycursor(const QString &keyCursor)
     static const QRegularExpression aliased(QStringLiteral("^\\s*\\S+\\s+(?:[Aa][Ss]\\s+)?\\S+"));
     const QRegularExpressionMatch m = (aliasWords ? aliased : plain).match(cfrom);
     const QString rest = m.hasMatch() ? cfrom.mid(m.capturedEnd()).trimmed() : QString();
-    QString sql = QStringLiteral("SELECT ") + (cfields.isEmpty() ? QStringLiteral("*") : cfields)
-                  + QStringLiteral(" FROM ") + keys + QStringLiteral(" x JOIN ") + m_mainTable
-                  + QStringLiteral(" ON x.n_id = ") + ckeyalias + u'.' + ckeyfield;
+    QString sql = QStringLiteral("SELECT ") + (cfields.isEmpty() ? QStringLiteral("*") : cfields) +
+                  QStringLiteral(" FROM ") + keys + QStringLiteral(" x JOIN ") + m_mainTable +
+                  QStringLiteral(" ON x.n_id = ") + ckeyalias + u'.' + ckeyfield;
     if (!rest.isEmpty())
         sql += u' ' + rest;
     finishsql(sql, where, p);
@@ -599,7 +606,8 @@ qint64 xdatareader::getrefcount(const QString &dataId, const QString &from, cons
     return readfield(Value(qint64(0))).toInt();
 }
 
-void xdatareader::adddescription(const QString &alias, const QString &field, const QString &op, const Value &value)
+void xdatareader::adddescription(const QString &alias, const QString &field, const QString &op,
+                                 const Value &value)
 {
     const QString label = alias.isEmpty() ? field : alias;
     const QString text = typetostr(value).trimmed();

@@ -70,8 +70,8 @@ public:
     bool read(const QString &cursorName, bool writable = false);
     bool sqlselect(const QString &cursorName, bool writable = false);
     Value readfield(const Value &def = Value());
-    Value selectvalue(const QString &dataId, const QString &field, const QString &from, const QString &condition,
-                      const Value &def = Value());
+    Value selectvalue(const QString &dataId, const QString &field, const QString &from,
+                      const QString &condition, const Value &def = Value());
     qint64 getrefcount(const QString &dataId, const QString &from, const QString &field, const Value &value);
     qint64 getcount() const { return nrecordsfound; }
     qint64 getrecordcount() const { return nrecordsfound; }

@@ -71,10 +71,10 @@ QString xodbcmssql::getconnectionstring()
     cdriver = setting(QStringLiteral("Mode")).trimmed();
     if (cserver.isEmpty())
         return QString();
-    return QStringLiteral("DRIVER={") + codbcdriver + QStringLiteral("};SERVER=") + item(cserver)
-           + QStringLiteral(";UID=") + item(user) + QStringLiteral(";PWD=") + item(password)
-           + QStringLiteral(";APP=") + item(appContext().caption()) + QStringLiteral(";SERVER=") + item(cserver)
-           + QStringLiteral(";DATABASE=") + item(cdatabase) + QStringLiteral(";Regional=No");
+    return QStringLiteral("DRIVER={") + codbcdriver + QStringLiteral("};SERVER=") + item(cserver) +
+           QStringLiteral(";UID=") + item(user) + QStringLiteral(";PWD=") + item(password) +
+           QStringLiteral(";APP=") + item(appContext().caption()) + QStringLiteral(";SERVER=") +
+           item(cserver) + QStringLiteral(";DATABASE=") + item(cdatabase) + QStringLiteral(";Regional=No");
 }
 
 bool xodbcmssql::connect()
@@ -128,7 +128,8 @@ QStringList xodbcmssql::constraintNamePatterns(const QString &table, const QStri
     const QString f = field.trimmed();
     QStringList out;
     for (const QString &part : {f, f.left(8), f.left(6)}) {
-        const QString p = QStringLiteral("%[_]") + table.trimmed() + QStringLiteral("[_]%[_]") + part + QStringLiteral("[_]%");
+        const QString p = QStringLiteral("%[_]") + table.trimmed() + QStringLiteral("[_]%[_]") + part +
+                          QStringLiteral("[_]%");
         if (!out.contains(p))
             out << p;
     }
@@ -137,7 +138,8 @@ QStringList xodbcmssql::constraintNamePatterns(const QString &table, const QStri
 
 QString xodbcmssql::dropConstraintSql(const QString &table, const QString &name)
 {
-    return QStringLiteral("ALTER TABLE ") + bracket(table) + QStringLiteral(" DROP CONSTRAINT ") + bracket(name);
+    return QStringLiteral("ALTER TABLE ") + bracket(table) + QStringLiteral(" DROP CONSTRAINT ") +
+           bracket(name);
 }
 
 QString xodbcmssql::isConstraintSql()
@@ -209,10 +211,10 @@ bool xodbcmssql::dropindex(const QString &table, const QString &index)
 
 QString xodbcmssql::userConnectionString(const QString &user, const QString &password) const
 {
-    return QStringLiteral("DRIVER={") + codbcdriver + QStringLiteral("};SERVER=") + item(cserver)
-           + QStringLiteral(";UID=") + odbcBraced(user) + QStringLiteral(";PWD=") + odbcBraced(password)
-           + QStringLiteral(";APP=") + item(appContext().caption()) + QStringLiteral(";SERVER=") + item(cserver)
-           + QStringLiteral(";DATABASE=") + item(cdatabase) + QStringLiteral(";Regional=No");
+    return QStringLiteral("DRIVER={") + codbcdriver + QStringLiteral("};SERVER=") + item(cserver) +
+           QStringLiteral(";UID=") + odbcBraced(user) + QStringLiteral(";PWD=") + odbcBraced(password) +
+           QStringLiteral(";APP=") + item(appContext().caption()) + QStringLiteral(";SERVER=") +
+           item(cserver) + QStringLiteral(";DATABASE=") + item(cdatabase) + QStringLiteral(";Regional=No");
 }
 
 bool xodbcmssql::isuserconnection(const QString &user, const QString &password)

@@ -19,7 +19,6 @@ namespace kita {
 
 namespace {
 
-
 const QString kNoConnection = QStringLiteral("Keine Verbindung zur Datenquelle");
 const QString kCannotConnect = QStringLiteral("Verbindung zu SQL-Server kann nicht aufgebaut werden!");
 
@@ -85,8 +84,8 @@ xodbc::xodbc(SqlDialect dialect) : m_conn(std::make_unique<OdbcConnection>(diale
         } else {
             nhandle = 0;
             log(QStringLiteral("Fehler: SQL-Serververbindung nicht wiederhergestellt"));
-            MsgErr(QStringLiteral("Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\r")
-                   + QString::number(m_conn->lastNativeError()) + u' ' + m_conn->lastError());
+            MsgErr(QStringLiteral("Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\r") +
+                   QString::number(m_conn->lastNativeError()) + u' ' + m_conn->lastError());
         }
     };
 }
@@ -107,7 +106,6 @@ void xodbc::disconnect()
     nhandle = 0;
     closelog();
 }
-
 
 QString xodbc::setting(const QString &key) const
 {
@@ -154,9 +152,9 @@ QString xodbc::getconnectionstring()
         csqlmode = QStringLiteral("-");
     if (server.isEmpty())
         return QString();
-    QString s = QStringLiteral("DRIVER={") + driver + QStringLiteral("};Server=") + item(server)
-                + QStringLiteral(";UID=") + item(user) + QStringLiteral(";PWD=") + item(password)
-                + QStringLiteral(";database=") + item(database);
+    QString s = QStringLiteral("DRIVER={") + driver + QStringLiteral("};Server=") + item(server) +
+                QStringLiteral(";UID=") + item(user) + QStringLiteral(";PWD=") + item(password) +
+                QStringLiteral(";database=") + item(database);
     if (!port.isEmpty())
         s += QStringLiteral(";port=") + item(port);
     s += QStringLiteral(";Option=") + item(options);
@@ -167,12 +165,13 @@ QString xodbc::askEdited(const QString &connectionString) const
 {
     // The password is not shown: the box offers the string without it, and the
     // password goes back in when the user left the item out.
-    static const QRegularExpression pwd(QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*((?:\\{(?:[^}]|\\}\\})*\\})|[^;]*)"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pwd(
+        QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*((?:\\{(?:[^}]|\\}\\})*\\})|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QString shown = connectionStringWithoutPassword(connectionString);
-    QString edited =
-        showInputBox(QStringLiteral("SQL-Connection-String"), QStringLiteral("SQL-Connection-String"), shown, 200)
-            .trimmed();
+    QString edited = showInputBox(QStringLiteral("SQL-Connection-String"),
+                                  QStringLiteral("SQL-Connection-String"), shown, 200)
+                         .trimmed();
     if (edited.isEmpty())
         return connectionString;
     const auto m = pwd.match(connectionString);
@@ -203,16 +202,17 @@ bool xodbc::connect()
         // The mode names the server's own switches; anything else is refused.
         static const QRegularExpression modeRe(QStringLiteral("^[A-Za-z0-9_, ]+$"));
         if (modeRe.match(csqlmode).hasMatch())
-            m_conn->setSessionStatement(QStringLiteral("SET SESSION sql_mode='") + csqlmode + QStringLiteral("';"));
+            m_conn->setSessionStatement(QStringLiteral("SET SESSION sql_mode='") + csqlmode +
+                                        QStringLiteral("';"));
         else
             MsgErr(QStringLiteral("Ungültiger SQLMode in den Verbindungseinstellungen: ") + csqlmode);
     }
     bool connected = false;
     if (!cdsn.isEmpty() && m_conn->sqlDialect() == SqlDialect::MySql) {
-        const QString dsn = QStringLiteral("dsn=") + item(cdsn) + QStringLiteral(";uid=") + item(cuserid)
-                            + QStringLiteral(";pwd=") + item(cpassw);
-        connected = openWith(dsn, QStringLiteral("Verbindung zu Server via DSN ") + cdsn
-                                      + QStringLiteral(" kann nicht aufgebaut werden!"));
+        const QString dsn = QStringLiteral("dsn=") + item(cdsn) + QStringLiteral(";uid=") + item(cuserid) +
+                            QStringLiteral(";pwd=") + item(cpassw);
+        connected = openWith(dsn, QStringLiteral("Verbindung zu Server via DSN ") + cdsn +
+                                      QStringLiteral(" kann nicht aufgebaut werden!"));
     } else if (!cconnstring.isEmpty()) {
         // "VAR" (the platform's data-source dialog) has no counterpart here: the
         // configured string is used.
@@ -221,15 +221,17 @@ bool xodbc::connect()
             use = askEdited(cconnstring);
         connected = openWith(use, kCannotConnect);
         if (!connected && !appContext().silent() && dataHooks().odbcSettingsEditor &&
-            MsgNoYes(QStringLiteral("Als Systemadministrator können Sie die Einstellungen zur Anbindung der "
-                                    "Datenbank bearbeiten.\r\rMöchten Sie die Einstellungen jetzt ändern?"))) {
+            MsgNoYes(
+                QStringLiteral("Als Systemadministrator können Sie die Einstellungen zur Anbindung der "
+                               "Datenbank bearbeiten.\r\rMöchten Sie die Einstellungen jetzt ändern?"))) {
             while (!connected) {
                 if (!dataHooks().odbcSettingsEditor())
                     break;
                 cconnstring.clear();
                 cconnstring = getconnectionstring();
                 connected = openWith(cconnstring, kCannotConnect);
-                if (!connected && !MsgYesNo(QStringLiteral("Möchten Sie die Einstellungen nochmal anpassen?")))
+                if (!connected &&
+                    !MsgYesNo(QStringLiteral("Möchten Sie die Einstellungen nochmal anpassen?")))
                     break;
             }
         }
@@ -276,8 +278,8 @@ bool xodbc::sqlexec(const QString &sqlIn, const Params &params)
         if (m_conn->changes() > 0)
             naffectedrows = m_conn->changes();
         if (isDelete)
-            log(QStringLiteral(",") + (done ? QStringLiteral("0") : QStringLiteral("-1")) + u','
-                + QString::number(naffectedrows) + QStringLiteral(" : ") + sql);
+            log(QStringLiteral(",") + (done ? QStringLiteral("0") : QStringLiteral("-1")) + u',' +
+                QString::number(naffectedrows) + QStringLiteral(" : ") + sql);
         return done ? true : sqlerror();
     }
     if (!odbcsqlexec(sql, QString(), params))
@@ -379,26 +381,28 @@ bool xodbc::ismantable(const QString &dataId) const
 bool xodbc::gettablesdef()
 {
     // The database's tables, column "name" as the MySQL status list has it.
-    if (!sqlselect(QStringLiteral("SELECT table_name AS name FROM information_schema.tables WHERE table_schema = "
-                                  "DATABASE()"),
-                   QStringLiteral("curTABLES")))
+    if (!sqlselect(
+            QStringLiteral("SELECT table_name AS name FROM information_schema.tables WHERE table_schema = "
+                           "DATABASE()"),
+            QStringLiteral("curTABLES")))
         return false;
     return naffectedrows > 0;
 }
 
 bool xodbc::getfieldsdef(const QString &table)
 {
-    return sqlselect(QStringLiteral("SELECT column_name AS field, column_type AS type FROM "
-                                    "information_schema.columns WHERE table_schema = DATABASE() AND table_name = ? "
-                                    "ORDER BY ordinal_position"),
-                     QStringLiteral("curFIELDS"), {table.trimmed().toLower()});
+    return sqlselect(
+        QStringLiteral("SELECT column_name AS field, column_type AS type FROM "
+                       "information_schema.columns WHERE table_schema = DATABASE() AND table_name = ? "
+                       "ORDER BY ordinal_position"),
+        QStringLiteral("curFIELDS"), {table.trimmed().toLower()});
 }
 
 QString xodbc::logFileName() const
 {
     const QDate d = appContext().today();
-    return QDir(appContext().folder(u'u')).filePath(QStringLiteral("sql") + d.toString(QStringLiteral("yyyyMM"))
-                                                    + QStringLiteral(".log"));
+    return QDir(appContext().folder(u'u'))
+        .filePath(QStringLiteral("sql") + d.toString(QStringLiteral("yyyyMM")) + QStringLiteral(".log"));
 }
 
 bool xodbc::openlog()
@@ -409,8 +413,8 @@ bool xodbc::openlog()
         return true;
     m_log.setFileName(logFileName());
     if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        MsgErr(QStringLiteral("Datei ") + QDir::toNativeSeparators(m_log.fileName())
-               + QStringLiteral("\rkonnte nicht erzeugt werden!"));
+        MsgErr(QStringLiteral("Datei ") + QDir::toNativeSeparators(m_log.fileName()) +
+               QStringLiteral("\rkonnte nicht erzeugt werden!"));
         llog = false;
         return false;
     }
@@ -428,8 +432,9 @@ void xodbc::log(const QString &text)
 {
     if (!llog || !m_log.isOpen())
         return;
-    const QString line = appContext().now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(": ")
-                         + QString::number(nhandle) + u' ' + text + QStringLiteral("\r\n");
+    const QString line = appContext().now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
+                         QStringLiteral(": ") + QString::number(nhandle) + u' ' + text +
+                         QStringLiteral("\r\n");
     m_log.write(line.toUtf8());
     m_log.flush();
 }
@@ -522,8 +527,8 @@ qint64 xodbcreader::sqlgetlastid()
 
 bool xodbcreader::sqlerror(const QString &extra)
 {
-    QString msg = QStringLiteral("ODBC-Fehler: ") + QString::number(m_conn->lastNativeError()) + u'\r'
-                  + m_conn->lastError();
+    QString msg = QStringLiteral("ODBC-Fehler: ") + QString::number(m_conn->lastNativeError()) + u'\r' +
+                  m_conn->lastError();
     if (!extra.isEmpty())
         msg += QStringLiteral("\r\r") + extra;
     MsgErr(msg);

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QString>
-
 #include <functional>
 #include <memory>
 

@@ -6,12 +6,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-
-#include <sql.h>
-#include <sqlext.h>
-
 #include <cstring>
 #include <mutex>
+#include <sql.h>
+#include <sqlext.h>
 #include <vector>
 
 namespace kita {
@@ -53,7 +51,8 @@ QString fromWide(const SQLWCHAR *w, qsizetype chars)
 bool isReading(const QString &sql)
 {
     const QString s = sql.trimmed().left(8).toUpper();
-    return s.startsWith(u"SELECT") || s.startsWith(u"SHOW") || s.startsWith(u"WITH") || s.startsWith(u"DESCRIBE");
+    return s.startsWith(u"SELECT") || s.startsWith(u"SHOW") || s.startsWith(u"WITH") ||
+           s.startsWith(u"DESCRIBE");
 }
 
 QChar letterOf(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT scale)
@@ -437,8 +436,8 @@ private:
                 bufLen = SQLLEN(b.bytes.size());
                 break;
             }
-            const SQLRETURN rc = SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, b.cType, b.sqlType,
-                                                  b.size, b.digits, ptr, bufLen, &b.ind);
+            const SQLRETURN rc = SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, b.cType,
+                                                  b.sqlType, b.size, b.digits, ptr, bufLen, &b.ind);
             if (!ok(rc)) {
                 m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
                 return false;
@@ -667,7 +666,8 @@ void OdbcConnection::noteError(short handleType, void *handle, const QString &co
         if (m_native == 0)
             m_native = 2006;
     const int n = m_native;
-    if (n == 1062 || n == 1451 || n == 1452 || n == 2627 || n == 2601 || n == 547 || m_sqlState.startsWith(u"23"))
+    if (n == 1062 || n == 1451 || n == 1452 || n == 2627 || n == 2601 || n == 547 ||
+        m_sqlState.startsWith(u"23"))
         m_errorKind = ErrorKind::Constraint;
     else if (n == 1205 || n == 1213 || n == 1222)
         m_errorKind = ErrorKind::Busy;
@@ -865,13 +865,16 @@ bool OdbcConnection::endTransaction(bool commitIt)
         const bool done = ok(rc);
         if (!done)
             noteError(SQL_HANDLE_DBC, m_shared->dbc, QString());
-        SQLSetConnectAttr(m_shared->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        SQLSetConnectAttr(m_shared->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                          0);
         return done;
     }
     --m_depth;
     const QString sp = QStringLiteral("kita_sp%1").arg(m_depth);
     if (m_dialect == SqlDialect::MySql)
-        return exec((commitIt ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT ")) + sp);
+        return exec(
+            (commitIt ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT ")) +
+            sp);
     return commitIt ? true : exec(QStringLiteral("ROLLBACK TRANSACTION ") + sp);
 }
 
@@ -889,8 +892,9 @@ qint64 OdbcConnection::lastInsertId() const
 {
     auto *self = const_cast<OdbcConnection *>(this);
     const qint64 keepChanges = m_changes;
-    const Value v = self->selectValue(m_dialect == SqlDialect::MySql ? QStringLiteral("SELECT LAST_INSERT_ID()")
-                                                                     : QStringLiteral("SELECT SCOPE_IDENTITY()"));
+    const Value v =
+        self->selectValue(m_dialect == SqlDialect::MySql ? QStringLiteral("SELECT LAST_INSERT_ID()")
+                                                         : QStringLiteral("SELECT SCOPE_IDENTITY()"));
     self->m_changes = keepChanges;
     return v.isNull() ? 0 : v.toInt();
 }
@@ -918,8 +922,8 @@ QList<ColumnInfo> OdbcConnection::tableColumns(const QString &tableIn, const QSt
     const QString where = m_dialect == SqlDialect::MySql ? QStringLiteral("table_schema = DATABASE()")
                                                          : QStringLiteral("table_catalog = DB_NAME()");
     if (!query(QStringLiteral("SELECT column_name, data_type, character_maximum_length, numeric_precision, "
-                              "numeric_scale FROM information_schema.columns WHERE ")
-                   + where + QStringLiteral(" AND table_name = ? ORDER BY ordinal_position"),
+                              "numeric_scale FROM information_schema.columns WHERE ") +
+                   where + QStringLiteral(" AND table_name = ? ORDER BY ordinal_position"),
                {table}, r))
         return out;
     // The catalogue knows the program's letters; the server's types tell the rest.
@@ -965,8 +969,9 @@ QList<ColumnInfo> OdbcConnection::tableColumns(const QString &tableIn, const QSt
 
 QString connectionStringWithoutPassword(const QString &connectionString)
 {
-    static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*(?:PWD|Password)\\s*=\\s*(?:\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("(?:^|;)\\s*(?:PWD|Password)\\s*=\\s*(?:\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     QString s = connectionString;
     s.replace(re, QString());
     if (s.startsWith(u';') && !connectionString.startsWith(u';'))

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-
 #include <cmath>
 #include <functional>
 
@@ -88,27 +87,33 @@ QString replaceWords(QString code, const QList<QPair<QString, QString>> &pairs)
 {
     for (const auto &p : pairs) {
         // Function names are replaced where they start a word, exactly as spelled.
-        const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_.])") + QRegularExpression::escape(p.first));
+        const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_.])") +
+                                    QRegularExpression::escape(p.first));
         code.replace(re, p.second);
     }
     return code;
 }
 
-QString commonCode(QString code, const QString &emptyDate, const std::function<QString(const QDate &)> &dateLit)
+QString commonCode(QString code, const QString &emptyDate,
+                   const std::function<QString(const QDate &)> &dateLit)
 {
     code.replace(QStringLiteral("=="), QStringLiteral("="));
     code.replace(QStringLiteral(".T."), QStringLiteral("1"));
     code.replace(QStringLiteral(".F."), QStringLiteral("0"));
-    static const QRegularExpression andRe(QStringLiteral("\\.and\\."), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression orRe(QStringLiteral("\\.or\\."), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression notRe(QStringLiteral("\\.not\\."), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression andRe(QStringLiteral("\\.and\\."),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orRe(QStringLiteral("\\.or\\."),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notRe(QStringLiteral("\\.not\\."),
+                                          QRegularExpression::CaseInsensitiveOption);
     code.replace(andRe, QStringLiteral(" and "));
     code.replace(orRe, QStringLiteral(" or "));
     code.replace(notRe, QStringLiteral(" not "));
     code.replace(u'#', QStringLiteral("<>"));
     static const QRegularExpression emptyRe(QStringLiteral("\\{\\s*\\}"));
     code.replace(emptyRe, emptyDate);
-    static const QRegularExpression dateRe(QStringLiteral("\\{\\^?\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s*\\}"));
+    static const QRegularExpression dateRe(
+        QStringLiteral("\\{\\^?\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s*\\}"));
     QRegularExpressionMatch m;
     while ((m = dateRe.match(code)).hasMatch()) {
         const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
@@ -174,8 +179,8 @@ QString moneyText(qint64 units)
 {
     const bool neg = units < 0;
     const quint64 u = neg ? quint64(-(units + 1)) + 1 : quint64(units);
-    return (neg ? QStringLiteral("-") : QString()) + QString::number(u / 10000) + u'.'
-           + QString::number(u % 10000).rightJustified(4, u'0');
+    return (neg ? QStringLiteral("-") : QString()) + QString::number(u / 10000) + u'.' +
+           QString::number(u % 10000).rightJustified(4, u'0');
 }
 
 } // namespace
@@ -366,7 +371,8 @@ QString readerLiteral(const Value &valueIn, QChar typeIn)
     switch (type.unicode()) {
     case 'D': {
         const QDate d = dateOf(value);
-        return isEmptyDate(d) ? QStringLiteral("''") : u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\'';
+        return isEmptyDate(d) ? QStringLiteral("''")
+                              : u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\'';
     }
     case 'T': {
         const QDateTime t = value.isDateTime() ? value.toDateTime() : QDateTime();

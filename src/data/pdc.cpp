@@ -45,9 +45,10 @@ void registerPdcTables()
         pdc.name = QStringLiteral("syspdc");
         pdc.keyField = QStringLiteral("idnr");
         pdc.scope = TableScope::System;
-        pdc.fields = {f("idnr", 'I', 4),    f("did", 'C', 3),    f("type", 'C', 1),   f("fnr", 'N', 3),
-                      f("iname", 'C', 20),  f("name", 'C', 20),  f("descr", 'M'),     f("ftype", 'C', 1),
-                      f("flength", 'N', 4), f("status", 'C', 4), f("expr", 'M'),      f("fields", 'M'),
+        pdc.fields = {f("idnr", 'I', 4),        f("did", 'C', 3),      f("type", 'C', 1),
+                      f("fnr", 'N', 3),         f("iname", 'C', 20),   f("name", 'C', 20),
+                      f("descr", 'M'),          f("ftype", 'C', 1),    f("flength", 'N', 4),
+                      f("status", 'C', 4),      f("expr", 'M'),        f("fields", 'M'),
                       f("gebversion", 'C', 20), f("version", 'C', 20), f("chversion", 'C', 20)};
         pdc.tags = {{QStringLiteral("idnr"), QStringLiteral("idnr"), false},
                     {QStringLiteral("did"), QStringLiteral("did+type"), false}};
@@ -56,9 +57,10 @@ void registerPdcTables()
         lfd.name = QStringLiteral("syslfd");
         lfd.keyField = QStringLiteral("idnr");
         lfd.scope = TableScope::System;
-        lfd.fields = {f("idnr", 'I', 4),      f("did", 'C', 3),          f("dorder", 'I', 4),   f("type", 'C', 1),
-                      f("name", 'C', 40),     f("caption", 'C', 60),     f("width", 'I', 4),    f("fields", 'M'),
-                      f("sortfields", 'C', 100), f("evalexpr", 'C', 200), f("joins", 'C', 40), f("adid", 'C', 3),
+        lfd.fields = {f("idnr", 'I', 4),       f("did", 'C', 3),        f("dorder", 'I', 4),
+                      f("type", 'C', 1),       f("name", 'C', 40),      f("caption", 'C', 60),
+                      f("width", 'I', 4),      f("fields", 'M'),        f("sortfields", 'C', 100),
+                      f("evalexpr", 'C', 200), f("joins", 'C', 40),     f("adid", 'C', 3),
                       f("condexpr", 'C', 200), f("gebversion", 'C', 20)};
         lfd.tags = {{QStringLiteral("idnr"), QStringLiteral("idnr"), false},
                     {QStringLiteral("did"), QStringLiteral("did+type"), false}};
@@ -110,8 +112,9 @@ QList<PdcRow> generatePdcRows()
             const bool single = t->fieldIndex(tag.expression) >= 0;
             ir.iname = single ? tag.expression.toLower() : tag.name.toLower();
             ir.name = id + capitalized(ir.iname);
-            ir.ftype = single && tag.expression.compare(t->keyField, Qt::CaseInsensitive) == 0 ? QStringLiteral("P")
-                                                                                               : QString();
+            ir.ftype = single && tag.expression.compare(t->keyField, Qt::CaseInsensitive) == 0
+                           ? QStringLiteral("P")
+                           : QString();
             ir.status = scope;
             ir.expr = tag.expression;
             ir.fields = tag.expression;
@@ -121,7 +124,8 @@ QList<PdcRow> generatePdcRows()
         for (const QString &other : ids) {
             const DataIdDef *od = cat.dataId(other);
             const TableDef *ot = od ? cat.table(od->table) : nullptr;
-            if (!ot || ot->name == t->name || !distinctiveKey(ot->keyField) || t->fieldIndex(ot->keyField) < 0)
+            if (!ot || ot->name == t->name || !distinctiveKey(ot->keyField) ||
+                t->fieldIndex(ot->keyField) < 0)
                 continue;
             PdcRow jr;
             jr.did = id;
@@ -174,9 +178,18 @@ QList<PdcRow> storedPdc(Connection &c)
     c.query(QStringLiteral("SELECT * FROM %1.syspdc ORDER BY idnr").arg(QString::fromLatin1(kSys)), {}, r);
     for (int i = 0; i < r.size(); ++i) {
         const auto t = [&](const char *n) { return r.value(i, QString::fromLatin1(n)).toString(); };
-        PdcRow p{t("did"), t("type"), int(r.value(i, QStringLiteral("fnr")).toInt()), t("iname"), t("name"),
-                 t("descr"), t("ftype"), int(r.value(i, QStringLiteral("flength")).toInt()), t("status"), t("expr"),
-                 t("fields"), t("gebversion")};
+        PdcRow p{t("did"),
+                 t("type"),
+                 int(r.value(i, QStringLiteral("fnr")).toInt()),
+                 t("iname"),
+                 t("name"),
+                 t("descr"),
+                 t("ftype"),
+                 int(r.value(i, QStringLiteral("flength")).toInt()),
+                 t("status"),
+                 t("expr"),
+                 t("fields"),
+                 t("gebversion")};
         out << p;
     }
     return out;
@@ -189,9 +202,12 @@ QList<LfdRow> storedLfd(Connection &c)
     c.query(QStringLiteral("SELECT * FROM %1.syslfd ORDER BY idnr").arg(QString::fromLatin1(kSys)), {}, r);
     for (int i = 0; i < r.size(); ++i) {
         const auto t = [&](const char *n) { return r.value(i, QString::fromLatin1(n)).toString(); };
-        LfdRow l{t("did"),    int(r.value(i, QStringLiteral("dorder")).toInt()), t("type"), t("name"),
-                 t("caption"), int(r.value(i, QStringLiteral("width")).toInt()), t("fields"), t("sortfields"),
-                 t("evalexpr"), t("joins"), t("condexpr"), t("gebversion")};
+        LfdRow l{t("did"),      int(r.value(i, QStringLiteral("dorder")).toInt()),
+                 t("type"),     t("name"),
+                 t("caption"),  int(r.value(i, QStringLiteral("width")).toInt()),
+                 t("fields"),   t("sortfields"),
+                 t("evalexpr"), t("joins"),
+                 t("condexpr"), t("gebversion")};
         out << l;
     }
     return out;
@@ -205,43 +221,48 @@ bool refreshProjectDirectory(Connection &c)
     const QString sys = QString::fromLatin1(kSys);
     const Catalogue &cat = Catalogue::instance();
     Transaction tr(c);
-    if (!tr.isActive() || !Catalogue::createTable(c, *cat.table(QStringLiteral("syspdc")), sys)
-        || !Catalogue::createTable(c, *cat.table(QStringLiteral("syslfd")), sys))
+    if (!tr.isActive() || !Catalogue::createTable(c, *cat.table(QStringLiteral("syspdc")), sys) ||
+        !Catalogue::createTable(c, *cat.table(QStringLiteral("syslfd")), sys))
         return false;
     const QList<PdcRow> pdc = generatePdcRows();
     if (storedPdc(c) != pdc) {
         if (!c.exec(QStringLiteral("DELETE FROM %1.syspdc").arg(sys)))
             return false;
-        auto st = c.prepare(QStringLiteral("INSERT INTO %1.syspdc (idnr, did, type, fnr, iname, name, descr, ftype, "
-                                           "flength, status, expr, fields, gebversion) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                .arg(sys));
+        auto st = c.prepare(
+            QStringLiteral("INSERT INTO %1.syspdc (idnr, did, type, fnr, iname, name, descr, ftype, "
+                           "flength, status, expr, fields, gebversion) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(sys));
         if (!st->isValid())
             return false;
         for (int i = 0; i < pdc.size(); ++i) {
             const PdcRow &p = pdc[i];
             st->reset(true);
-            if (!st->bindAll({Value(i + 1), Value(p.did), Value(p.type), Value(p.fnr), Value(p.iname), Value(p.name),
-                              Value::memo(p.descr), Value(p.ftype), Value(p.flength), Value(p.status),
-                              Value::memo(p.expr), Value::memo(p.fields), Value(p.gebversion)})
-                || !st->exec())
+            if (!st->bindAll({Value(i + 1), Value(p.did), Value(p.type), Value(p.fnr), Value(p.iname),
+                              Value(p.name), Value::memo(p.descr), Value(p.ftype), Value(p.flength),
+                              Value(p.status), Value::memo(p.expr), Value::memo(p.fields),
+                              Value(p.gebversion)}) ||
+                !st->exec())
                 return false;
         }
         st.reset();
-        if (!c.exec(QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = 'SYSPDC'").arg(sys))
-            || !c.exec(QStringLiteral("INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES ('SYSPDC', ?, '')")
-                           .arg(sys),
-                       {Value(pdc.size() + 1)}))
+        if (!c.exec(
+                QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = 'SYSPDC'").arg(sys)) ||
+            !c.exec(QStringLiteral(
+                        "INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES ('SYSPDC', ?, '')")
+                        .arg(sys),
+                    {Value(pdc.size() + 1)}))
             return false;
     }
     const QList<LfdRow> lfd = generateLfdRows();
     if (storedLfd(c) != lfd) {
         if (!c.exec(QStringLiteral("DELETE FROM %1.syslfd").arg(sys)))
             return false;
-        auto st = c.prepare(QStringLiteral("INSERT INTO %1.syslfd (idnr, did, dorder, type, name, caption, width, "
-                                           "fields, sortfields, evalexpr, joins, condexpr, gebversion) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                .arg(sys));
+        auto st =
+            c.prepare(QStringLiteral("INSERT INTO %1.syslfd (idnr, did, dorder, type, name, caption, width, "
+                                     "fields, sortfields, evalexpr, joins, condexpr, gebversion) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(sys));
         if (!st->isValid())
             return false;
         for (int i = 0; i < lfd.size(); ++i) {
@@ -249,15 +270,17 @@ bool refreshProjectDirectory(Connection &c)
             st->reset(true);
             if (!st->bindAll({Value(i + 1), Value(l.did), Value(l.dorder), Value(l.type), Value(l.name),
                               Value(l.caption), Value(l.width), Value::memo(l.fields), Value(l.sortfields),
-                              Value(l.evalexpr), Value(l.joins), Value(l.condexpr), Value(l.gebversion)})
-                || !st->exec())
+                              Value(l.evalexpr), Value(l.joins), Value(l.condexpr), Value(l.gebversion)}) ||
+                !st->exec())
                 return false;
         }
         st.reset();
-        if (!c.exec(QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = 'SYSLFD'").arg(sys))
-            || !c.exec(QStringLiteral("INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES ('SYSLFD', ?, '')")
-                           .arg(sys),
-                       {Value(lfd.size() + 1)}))
+        if (!c.exec(
+                QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = 'SYSLFD'").arg(sys)) ||
+            !c.exec(QStringLiteral(
+                        "INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES ('SYSLFD', ?, '')")
+                        .arg(sys),
+                    {Value(lfd.size() + 1)}))
             return false;
     }
     return tr.commit();
@@ -294,8 +317,9 @@ bool bosyspdc::lookup(const QString &type, const QString &column, const QString 
     Session *s = currentSession();
     if (!s || !s->isOpen())
         return false;
-    QString sql = QStringLiteral("SELECT fnr, iname, expr, fields, ftype FROM %1.syspdc WHERE type = ? AND %2 = ?")
-                      .arg(QString::fromLatin1(kSys), column);
+    QString sql =
+        QStringLiteral("SELECT fnr, iname, expr, fields, ftype FROM %1.syspdc WHERE type = ? AND %2 = ?")
+            .arg(QString::fromLatin1(kSys), column);
     Params p{Value(type), Value(value)};
     if (!did.isNull()) {
         sql += QStringLiteral(" AND trim(did) = ?");
@@ -361,8 +385,8 @@ QString bosyspdc::getjoinids(const QString &fromId, const QString &toId)
         return QString();
     Found row;
     if (!lookup(QStringLiteral("J"), QStringLiteral("trim(iname)"), toId, fromId, row)) {
-        MsgErr(QStringLiteral("Die Tabellenverknüpfung ") + fromId + QStringLiteral(" -> ") + toId
-               + QStringLiteral(" ist nicht definiert!"));
+        MsgErr(QStringLiteral("Die Tabellenverknüpfung ") + fromId + QStringLiteral(" -> ") + toId +
+               QStringLiteral(" ist nicht definiert!"));
         return QString();
     }
     if (row.fields.isEmpty() || row.iname.isEmpty())
@@ -374,8 +398,8 @@ QString bosyspdc::getjoin(const QString &fromId, const QString &toId)
 {
     Found row;
     if (!lookup(QStringLiteral("J"), QStringLiteral("trim(iname)"), toId, fromId, row)) {
-        MsgErr(QStringLiteral("Die Tabellenverknüpfung ") + fromId + QStringLiteral(" -> ") + toId
-               + QStringLiteral(" ist nicht definiert!"));
+        MsgErr(QStringLiteral("Die Tabellenverknüpfung ") + fromId + QStringLiteral(" -> ") + toId +
+               QStringLiteral(" ist nicht definiert!"));
         return QString();
     }
     return transformTableName(row.expr);
@@ -405,7 +429,8 @@ qint64 bosyspdc::copy(qint64 key)
     bosyspdc other;
     if (!other.new_())
         return 0;
-    for (const char *n : {"name", "iname", "expr", "fields", "did", "type", "status", "flength", "ftype", "gebversion"})
+    for (const char *n :
+         {"name", "iname", "expr", "fields", "did", "type", "status", "flength", "ftype", "gebversion"})
         other.ds.set(QString::fromLatin1(n), ds.value(QString::fromLatin1(n)));
     return other.write() ? other.getkey().toInt() : 0;
 }
@@ -475,7 +500,8 @@ QString buildCreateTableStatement(const QString &table, const QString &)
             type = QStringLiteral("CHAR(%1)  NOT NULL DEFAULT ''").arg(c.width);
             break;
         case 'I':
-            type = i == 0 ? QStringLiteral("INTEGER NOT NULL AUTO_INCREMENT") : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+            type = i == 0 ? QStringLiteral("INTEGER NOT NULL AUTO_INCREMENT")
+                          : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
             break;
         case 'M':
             type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
@@ -500,7 +526,8 @@ QString buildCreateTableStatement(const QString &table, const QString &)
         }
         out += c.name.toUpper() + u' ' + type + QStringLiteral(", ");
     }
-    out += QStringLiteral(" PRIMARY key(") + (cols.isEmpty() ? QString() : cols.first().name.toUpper()) + u')';
+    out +=
+        QStringLiteral(" PRIMARY key(") + (cols.isEmpty() ? QString() : cols.first().name.toUpper()) + u')';
     out += QStringLiteral(" ) TYPE MyISAM");
     return out;
 }

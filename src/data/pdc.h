@@ -77,7 +77,8 @@ protected:
 
 private:
     struct Found;
-    bool lookup(const QString &type, const QString &column, const QString &value, const QString &did, Found &out);
+    bool lookup(const QString &type, const QString &column, const QString &value, const QString &did,
+                Found &out);
 };
 
 // The business object of SYSLFD: the same lookups over SYSPDC, with the field's

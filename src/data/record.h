@@ -13,12 +13,12 @@ namespace kita {
 // One row of a business object's field table (`afields`).
 struct BoField
 {
-    QString name;     // lower case
+    QString name;      // lower case
     QChar type = u'C'; // C M N I Y D T L
     int width = 0;
     int decimals = 0;
-    QString status;   // "-": left out of change-log entries and record views
-    QString label;    // display name (five-column tables)
+    QString status; // "-": left out of change-log entries and record views
+    QString label;  // display name (five-column tables)
 };
 
 // The field table of a business object: three columns when taken from the table's

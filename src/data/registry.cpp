@@ -66,7 +66,8 @@ qint64 xregistry::getrefkey(const QString &reftype) const
 void xregistry::addRefCondition(xdatareader &dr, const QString &reftype, qint64 refnr, bool typeSOwn) const
 {
     const QString t = reftype.trimmed().toUpper();
-    static const QStringList own = {QStringLiteral("D"), QStringLiteral("U"), QStringLiteral("M"), QStringLiteral("G")};
+    static const QStringList own = {QStringLiteral("D"), QStringLiteral("U"), QStringLiteral("M"),
+                                    QStringLiteral("G")};
     if (own.contains(t) || (typeSOwn && t == u"S")) {
         dr.addwherestr(QStringLiteral("reftype = ? AND refnr = ?"), {t, refnr != 0 ? refnr : getrefkey(t)});
     } else {
@@ -172,7 +173,8 @@ QString xregistry::getsysdef(const QString &s, const QString &g, const QString &
 {
     return getdef(QStringLiteral("S"), 0, s, g, n);
 }
-void xregistry::setsysdef(const QString &s, const QString &g, const QString &n, const QString &v, const QString &c)
+void xregistry::setsysdef(const QString &s, const QString &g, const QString &n, const QString &v,
+                          const QString &c)
 {
     setdef(QStringLiteral("S"), 0, s, g, n, v, c);
 }
@@ -180,7 +182,8 @@ QString xregistry::getdioedef(const QString &s, const QString &g, const QString 
 {
     return getdef(QStringLiteral("D"), getrefkey(QStringLiteral("D")), s, g, n);
 }
-void xregistry::setdioedef(const QString &s, const QString &g, const QString &n, const QString &v, const QString &c)
+void xregistry::setdioedef(const QString &s, const QString &g, const QString &n, const QString &v,
+                           const QString &c)
 {
     setdef(QStringLiteral("D"), getrefkey(QStringLiteral("D")), s, g, n, v, c);
 }
@@ -188,7 +191,8 @@ QString xregistry::getmgrdef(const QString &s, const QString &g, const QString &
 {
     return getdef(QStringLiteral("G"), getrefkey(QStringLiteral("G")), s, g, n);
 }
-void xregistry::setmgrdef(const QString &s, const QString &g, const QString &n, const QString &v, const QString &c)
+void xregistry::setmgrdef(const QString &s, const QString &g, const QString &n, const QString &v,
+                          const QString &c)
 {
     setdef(QStringLiteral("G"), getrefkey(QStringLiteral("G")), s, g, n, v, c);
 }
@@ -196,7 +200,8 @@ QString xregistry::getmandef(const QString &s, const QString &g, const QString &
 {
     return getdef(QStringLiteral("M"), getrefkey(QStringLiteral("M")), s, g, n);
 }
-void xregistry::setmandef(const QString &s, const QString &g, const QString &n, const QString &v, const QString &c)
+void xregistry::setmandef(const QString &s, const QString &g, const QString &n, const QString &v,
+                          const QString &c)
 {
     setdef(QStringLiteral("M"), getrefkey(QStringLiteral("M")), s, g, n, v, c);
 }
@@ -204,7 +209,8 @@ QString xregistry::getuserdef(const QString &s, const QString &g, const QString 
 {
     return getdef(QStringLiteral("U"), getrefkey(QStringLiteral("U")), s, g, n);
 }
-void xregistry::setuserdef(const QString &s, const QString &g, const QString &n, const QString &v, const QString &c)
+void xregistry::setuserdef(const QString &s, const QString &g, const QString &n, const QString &v,
+                           const QString &c)
 {
     setdef(QStringLiteral("U"), getrefkey(QStringLiteral("U")), s, g, n, v, c);
 }

@@ -20,8 +20,8 @@ public:
     QString getdef(const QString &reftype, qint64 refnr, const QString &sect, const QString &grup,
                    const QString &name);
     // Creates or updates the one entry of the reference and path.
-    void setdef(const QString &reftype, qint64 refnr, const QString &sect, const QString &grup, const QString &name,
-                const QString &value, const QString &comment = QString());
+    void setdef(const QString &reftype, qint64 refnr, const QString &sect, const QString &grup,
+                const QString &name, const QString &value, const QString &comment = QString());
     bool getdefcursor(const QString &reftype, qint64 refnr, const QString &sect, const QString &grup,
                       const QString &cursorName = QStringLiteral("curREG"));
     bool isdefentry(const QString &sect, const QString &grup, const QString &name);

@@ -94,7 +94,8 @@ QString serverColumnType(SqlDialect d, QChar typeIn, int width, int decimals)
     case 'X':
         return my ? QStringLiteral("mediumtext") : QStringLiteral("varchar(max)");
     case 'C':
-        return width > 10 ? QStringLiteral("varchar(%1)").arg(width) : QStringLiteral("char(%1)").arg(qMax(width, 1));
+        return width > 10 ? QStringLiteral("varchar(%1)").arg(width)
+                          : QStringLiteral("char(%1)").arg(qMax(width, 1));
     default:
         return QString();
     }
@@ -114,7 +115,8 @@ QString serverColumnDefault(SqlDialect d, QChar typeIn)
     case 'D':
         return my ? QStringLiteral(" NOT NULL default '0000-00-00'") : QStringLiteral(" NULL default NULL");
     case 'T':
-        return my ? QStringLiteral(" NOT NULL default '0000-00-00 00:00:00'") : QStringLiteral(" NULL default NULL");
+        return my ? QStringLiteral(" NOT NULL default '0000-00-00 00:00:00'")
+                  : QStringLiteral(" NULL default NULL");
     case 'M':
     case 'X':
         return my ? QStringLiteral(" NOT NULL") : QStringLiteral(" NOT NULL default ''");
@@ -158,7 +160,8 @@ QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lower
     QStringList seen;
     for (const IndexTag &tag : def.tags) {
         const QStringList cols = tagColumns(def, tag);
-        if (cols.isEmpty() || (cols.size() == 1 && key && cols.first() == key->name) || seen.contains(cols.join(u',')))
+        if (cols.isEmpty() || (cols.size() == 1 && key && cols.first() == key->name) ||
+            seen.contains(cols.join(u',')))
             continue;
         seen << cols.join(u',');
         indexes.append({tag.name.toLower(), cols});
@@ -171,20 +174,22 @@ QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lower
             QStringList cols;
             for (const QString &c : ix.second)
                 cols << quoted(d, serverColumnName(c, lowerCase));
-            lines << QStringLiteral("KEY ") + quoted(d, serverColumnName(ix.first, lowerCase)) + QStringLiteral(" (")
-                         + cols.join(QStringLiteral(", ")) + u')';
+            lines << QStringLiteral("KEY ") + quoted(d, serverColumnName(ix.first, lowerCase)) +
+                         QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
         }
-        out << QStringLiteral("CREATE TABLE ") + quoted(d, table) + QStringLiteral(" (") + lines.join(QStringLiteral(", "))
-                   + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+        out << QStringLiteral("CREATE TABLE ") + quoted(d, table) + QStringLiteral(" (") +
+                   lines.join(QStringLiteral(", ")) +
+                   QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
     } else {
-        out << QStringLiteral("CREATE TABLE [") + table + QStringLiteral("] (") + lines.join(QStringLiteral(", "))
-                   + u')';
+        out << QStringLiteral("CREATE TABLE [") + table + QStringLiteral("] (") +
+                   lines.join(QStringLiteral(", ")) + u')';
         for (const auto &ix : indexes) {
             QStringList cols;
             for (const QString &c : ix.second)
                 cols << quoted(d, serverColumnName(c, lowerCase));
-            out << QStringLiteral("CREATE INDEX [") + serverColumnName(ix.first, lowerCase) + QStringLiteral("] ON [")
-                       + table + QStringLiteral("] (") + cols.join(QStringLiteral(", ")) + u')';
+            out << QStringLiteral("CREATE INDEX [") + serverColumnName(ix.first, lowerCase) +
+                       QStringLiteral("] ON [") + table + QStringLiteral("] (") +
+                       cols.join(QStringLiteral(", ")) + u')';
         }
     }
     return out;
@@ -215,8 +220,8 @@ QString serverTableScript(SqlDialect d, const QList<const TableDef *> &tables, b
 {
     QString out;
     for (const TableDef *t : tables) {
-        out += (isMySql(d) ? QStringLiteral("# Tabelle ") : QStringLiteral("-- Tabelle ")) + serverTableName(t->name)
-               + QStringLiteral("\r\n");
+        out += (isMySql(d) ? QStringLiteral("# Tabelle ") : QStringLiteral("-- Tabelle ")) +
+               serverTableName(t->name) + QStringLiteral("\r\n");
         for (const QString &sql : serverCreateTableSql(d, *t, lowerCase))
             out += sql + QStringLiteral(";\r\n");
         out += QStringLiteral("\r\n");
@@ -239,8 +244,9 @@ bool writeServerTableScript(SqlDialect d, const QString &folder, const QString &
     const QString script = catalogueTableScript(d);
     if (script.isEmpty())
         return false;
-    const QString path = QDir(folder).filePath((isMySql(d) ? QStringLiteral("mySQL-") : QStringLiteral("msSQL-")) + appId
-                                               + QStringLiteral("-create.sql"));
+    const QString path =
+        QDir(folder).filePath((isMySql(d) ? QStringLiteral("mySQL-") : QStringLiteral("msSQL-")) + appId +
+                              QStringLiteral("-create.sql"));
     if (pathOut)
         *pathOut = path;
     QFile f(path);
@@ -275,7 +281,8 @@ bool xupdatesql::send(const QString &sql, const Params &params)
     m_sent << sql;
     if (m_c.exec(sql, params))
         return true;
-    MsgErr(QStringLiteral("ODBC-Fehler: ") + QString::number(m_c.lastNativeError()) + u'\r' + m_c.lastError());
+    MsgErr(QStringLiteral("ODBC-Fehler: ") + QString::number(m_c.lastNativeError()) + u'\r' +
+           m_c.lastError());
     return false;
 }
 
@@ -285,9 +292,10 @@ bool xupdatesql::beginn(bool automatic)
     cprotokoll = QStringLiteral("Folgende Aktualisierungen wurden durchgeführt:\r\n\r\n");
     nchanges = 0;
     nfailures = 0;
-    prompter().statusOpen(QString(), QStringLiteral("Automatische Programmaktualisierung...\r\rDieser Vorgang kann "
-                                                    "einige Minuten dauern.\rBitte führen Sie in der Zwischenzeit "
-                                                    "keine\randeren Aktionen auf diesem Rechner aus!"));
+    prompter().statusOpen(QString(),
+                          QStringLiteral("Automatische Programmaktualisierung...\r\rDieser Vorgang kann "
+                                         "einige Minuten dauern.\rBitte führen Sie in der Zwischenzeit "
+                                         "keine\randeren Aktionen auf diesem Rechner aus!"));
     return gettables();
 }
 
@@ -299,18 +307,20 @@ void xupdatesql::end()
     if (nchanges == 0)
         MsgInfo(QStringLiteral("Keine Aktualisierung notwendig!"));
     else
-        prompter().message(Prompter::Icon::Information, cprotokoll, QStringLiteral("Aktualisierungsprotokoll"));
+        prompter().message(Prompter::Icon::Information, cprotokoll,
+                           QStringLiteral("Aktualisierungsprotokoll"));
 }
 
 bool xupdatesql::gettables()
 {
     m_tables.clear();
     QueryResult r;
-    const QString sql = m_c.sqlDialect() == SqlDialect::MySql
-                            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                                             "DATABASE()")
-                            : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_catalog = "
-                                             "DB_NAME()");
+    const QString sql =
+        m_c.sqlDialect() == SqlDialect::MySql
+            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                             "DATABASE()")
+            : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_catalog = "
+                             "DB_NAME()");
     if (!m_c.query(sql, {}, r))
         return false;
     for (const auto &row : r.rows)
@@ -326,10 +336,12 @@ bool xupdatesql::getfields(const QString &tableIn)
     QueryResult r;
     const bool my = m_c.sqlDialect() == SqlDialect::MySql;
     const QString sql =
-        my ? QStringLiteral("SELECT column_name, column_type FROM information_schema.columns WHERE table_schema = "
-                            "DATABASE() AND table_name = ?")
-           : QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
-                            "WHERE table_catalog = DB_NAME() AND table_name = ?");
+        my ? QStringLiteral(
+                 "SELECT column_name, column_type FROM information_schema.columns WHERE table_schema = "
+                 "DATABASE() AND table_name = ?")
+           : QStringLiteral(
+                 "SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
+                 "WHERE table_catalog = DB_NAME() AND table_name = ?");
     if (!m_c.query(sql, {table}, r))
         return false;
     for (const auto &row : r.rows) {
@@ -385,7 +397,8 @@ QString xupdatesql::getdefault(const QString &type) const
     return type.size() == 1 ? serverColumnDefault(m_c.sqlDialect(), type.at(0)) : QString();
 }
 
-bool xupdatesql::iscolumn(const QString &table, const QString &column, const QString &type, int width, int decimals)
+bool xupdatesql::iscolumn(const QString &table, const QString &column, const QString &type, int width,
+                          int decimals)
 {
     if (!opentable(table) || !isfield(column))
         return false;
@@ -394,7 +407,8 @@ bool xupdatesql::iscolumn(const QString &table, const QString &column, const QSt
     return getfieldtype(column) == transformfieldtype(type, width, decimals);
 }
 
-bool xupdatesql::addcolumn(const QString &tableIn, const QString &columnIn, const QString &type, int width, int decimals)
+bool xupdatesql::addcolumn(const QString &tableIn, const QString &columnIn, const QString &type, int width,
+                           int decimals)
 {
     const QString table = transformtable(tableIn);
     const QString column = transformfield(columnIn);
@@ -405,19 +419,19 @@ bool xupdatesql::addcolumn(const QString &tableIn, const QString &columnIn, cons
         return false;
     }
     const bool my = m_c.sqlDialect() == SqlDialect::MySql;
-    send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table)
-         + (my ? QStringLiteral(" ADD COLUMN ") : QStringLiteral(" ADD ")) + quoted(m_c.sqlDialect(), column) + u' '
-         + expected + getdefault(type));
+    send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) +
+         (my ? QStringLiteral(" ADD COLUMN ") : QStringLiteral(" ADD ")) + quoted(m_c.sqlDialect(), column) +
+         u' ' + expected + getdefault(type));
     gettables();
     getfields(table);
     const QString reported = getfieldtype(column);
     if (isfield(column) && !reported.isEmpty() && expected.startsWith(reported)) {
-        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Feld ") + column
-                 + QStringLiteral(" hinzugefügt!"));
+        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Feld ") + column +
+                 QStringLiteral(" hinzugefügt!"));
         return true;
     }
-    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Feld ") + column
-                 + QStringLiteral(" nicht hinzugefügt werden!"),
+    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Feld ") + column +
+                 QStringLiteral(" nicht hinzugefügt werden!"),
              true);
     return false;
 }
@@ -443,8 +457,9 @@ ReportedType reportedType(const QString &typeIn)
         const QString a = args.value(i).trimmed();
         return a == u"max" || a == u"-1" ? std::numeric_limits<qint64>::max() : a.toLongLong();
     };
-    static const QStringList ints = {QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
-                                     QStringLiteral("int"), QStringLiteral("bigint")};
+    static const QStringList ints = {QStringLiteral("tinyint"), QStringLiteral("smallint"),
+                                     QStringLiteral("mediumint"), QStringLiteral("int"),
+                                     QStringLiteral("bigint")};
     if (ints.contains(name))
         return {QStringLiteral("integer"), ints.indexOf(name), 0};
     if (name == u"char" || name == u"varchar")
@@ -490,8 +505,9 @@ bool xupdatesql::altercolumn(const QString &tableIn, const QString &columnIn, co
     if (!serverColumnNeedsChange(getfieldtype(column), expected))
         return false;
     if (m_c.sqlDialect() == SqlDialect::MySql) {
-        send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) + QStringLiteral(" MODIFY COLUMN ")
-             + quoted(m_c.sqlDialect(), column) + u' ' + expected + getdefault(type));
+        send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) +
+             QStringLiteral(" MODIFY COLUMN ") + quoted(m_c.sqlDialect(), column) + u' ' + expected +
+             getdefault(type));
     } else {
         // The column's own constraints and its index go first, and come back after.
         if (xodbcmssql *ms = dynamic_cast<xodbcmssql *>(serverOdbc()); ms && &ms->connection() == &m_c)
@@ -500,26 +516,26 @@ bool xupdatesql::altercolumn(const QString &tableIn, const QString &columnIn, co
         QueryResult r;
         if (m_c.query(xodbcmssql::indexSql(), {table, column}, r) && !r.isEmpty())
             hadIndex = send(xodbcmssql::dropIndexSql(table, column));
-        send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) + QStringLiteral(" ALTER COLUMN ")
-             + quoted(m_c.sqlDialect(), column) + u' ' + expected);
+        send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) +
+             QStringLiteral(" ALTER COLUMN ") + quoted(m_c.sqlDialect(), column) + u' ' + expected);
         const QString clause = getdefault(type);
         const qsizetype at = clause.indexOf(QStringLiteral("default"));
         if (at >= 0)
-            send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) + QStringLiteral(" ADD ")
-                 + clause.mid(at) + QStringLiteral(" FOR ") + quoted(m_c.sqlDialect(), column));
+            send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) + QStringLiteral(" ADD ") +
+                 clause.mid(at) + QStringLiteral(" FOR ") + quoted(m_c.sqlDialect(), column));
         if (hadIndex)
-            send(QStringLiteral("CREATE INDEX [") + column + QStringLiteral("] ON [") + table + QStringLiteral("] ([")
-                 + column + QStringLiteral("])"));
+            send(QStringLiteral("CREATE INDEX [") + column + QStringLiteral("] ON [") + table +
+                 QStringLiteral("] ([") + column + QStringLiteral("])"));
     }
     getfields(table);
     const QString reported = getfieldtype(column);
     if (isfield(column) && !reported.isEmpty() && expected.startsWith(reported)) {
-        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Format des Feldes ") + column
-                 + QStringLiteral(" geändert!"));
+        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Format des Feldes ") + column +
+                 QStringLiteral(" geändert!"));
         return true;
     }
-    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Format des Feldes ") + column
-                 + QStringLiteral(" nicht geändert werden!"),
+    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Format des Feldes ") +
+                 column + QStringLiteral(" nicht geändert werden!"),
              true);
     return false;
 }
@@ -531,16 +547,18 @@ bool xupdatesql::dropcolumn(const QString &tableIn, const QString &columnIn)
     if (!iscolumn(table, column))
         return false;
     const bool my = m_c.sqlDialect() == SqlDialect::MySql;
-    send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table)
-         + (my ? QStringLiteral(" DROP ") : QStringLiteral(" DROP COLUMN ")) + quoted(m_c.sqlDialect(), column));
+    send(QStringLiteral("ALTER TABLE ") + quoted(m_c.sqlDialect(), table) +
+         (my ? QStringLiteral(" DROP ") : QStringLiteral(" DROP COLUMN ")) +
+         quoted(m_c.sqlDialect(), column));
     getfields(table);
     if (isfield(column)) {
-        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Feld ") + column
-                     + QStringLiteral(" nicht entfernt werden!"),
+        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte das Feld ") + column +
+                     QStringLiteral(" nicht entfernt werden!"),
                  true);
         return false;
     }
-    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Feld ") + column + QStringLiteral(" entfernt!"));
+    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" das Feld ") + column +
+             QStringLiteral(" entfernt!"));
     return true;
 }
 
@@ -554,7 +572,8 @@ bool xupdatesql::addtable(const QString &tableIn, const QStringList &statementsI
         send(statementsIn.first());
     gettables();
     if (!istable(table)) {
-        protocol(QStringLiteral("Die Tabelle ") + table + QStringLiteral(" konnte nicht angelegt werden!"), true);
+        protocol(QStringLiteral("Die Tabelle ") + table + QStringLiteral(" konnte nicht angelegt werden!"),
+                 true);
         return false;
     }
     // Indexes created after a successful creation.
@@ -588,22 +607,25 @@ bool xupdatesql::addsdentry(const QString &tableIn, const QString &id, const QSt
         return false;
     QueryResult r;
     if (!m_c.query(QStringLiteral("SELECT bez FROM ") + table + QStringLiteral(" WHERE id = ?"), {id}, r)) {
-        MsgErr(QStringLiteral("ODBC-Fehler: ") + QString::number(m_c.lastNativeError()) + u'\r' + m_c.lastError());
+        MsgErr(QStringLiteral("ODBC-Fehler: ") + QString::number(m_c.lastNativeError()) + u'\r' +
+               m_c.lastError());
         return false;
     }
     if (!r.isEmpty()) {
         if (r.rows[0].value(0).toString().trimmed() == text)
             return false;
-        if (!send(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET bez = ? WHERE id = ?"), {text, id}))
+        if (!send(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET bez = ? WHERE id = ?"),
+                  {text, id}))
             return false;
-        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" den Eintrag '") + text
-                 + QStringLiteral("' aktualisiert."));
+        protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" den Eintrag '") + text +
+                 QStringLiteral("' aktualisiert."));
         return true;
     }
-    if (!send(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (id, bez) VALUES (?, ?)"), {id, text}))
+    if (!send(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (id, bez) VALUES (?, ?)"),
+              {id, text}))
         return false;
-    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" den Eintrag '") + text
-             + QStringLiteral("' hinzugefügt."));
+    protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" den Eintrag '") + text +
+             QStringLiteral("' hinzugefügt."));
     return true;
 }
 
@@ -613,7 +635,8 @@ void serverUpdateSD(xupdatesql &update)
 {
     update.addsdentry(QStringLiteral("konfess"), QStringLiteral("rk"), QStringLiteral("römisch-katholisch"));
     update.addsdentry(QStringLiteral("konfess"), QStringLiteral("ru"), QStringLiteral("rumänisch-orthodox"));
-    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("k"), QStringLiteral("keiner Kirche zugehörig"));
+    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("k"),
+                      QStringLiteral("keiner Kirche zugehörig"));
     update.addsdentry(QStringLiteral("konfess"), QStringLiteral("uk"), QStringLiteral("ungeklärt"));
 }
 
@@ -631,9 +654,12 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
     up.beginn(!showInfo);
     // Indexes that hang on a newly added column.
     static const QList<QPair<QString, QString>> indexedWhenAdded = {
-        {QStringLiteral("termin"), QStringLiteral("extguid")}, {QStringLiteral("portal"), QStringLiteral("vgnr")},
-        {QStringLiteral("dienstwt"), QStringLiteral("dpnr")},  {QStringLiteral("rechnblk"), QStringLiteral("mnr")},
-        {QStringLiteral("rechnpos"), QStringLiteral("mnr")},   {QStringLiteral("chlog"), QStringLiteral("ref2key")}};
+        {QStringLiteral("termin"), QStringLiteral("extguid")},
+        {QStringLiteral("portal"), QStringLiteral("vgnr")},
+        {QStringLiteral("dienstwt"), QStringLiteral("dpnr")},
+        {QStringLiteral("rechnblk"), QStringLiteral("mnr")},
+        {QStringLiteral("rechnpos"), QStringLiteral("mnr")},
+        {QStringLiteral("chlog"), QStringLiteral("ref2key")}};
     // The tables of the duty roster and of invoices belong to their modules.
     static const QStringList roster = {QStringLiteral("diensta"), QStringLiteral("dienstp"),
                                        QStringLiteral("dienstwt"), QStringLiteral("dienstz")};
@@ -660,18 +686,20 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
                 // The class number becomes its text in every client's rows.
                 const QString col = up.transformfield(QStringLiteral("klassebez"));
                 const QString klasse = up.transformfield(QStringLiteral("klasse"));
-                c.exec(QStringLiteral("UPDATE belegung SET ") + col + QStringLiteral(" = ")
-                       + (d == SqlDialect::MySql ? QStringLiteral("CAST(") + klasse + QStringLiteral(" AS CHAR)")
-                                                 : QStringLiteral("LTRIM(STR(") + klasse + QStringLiteral("))"))
-                       + QStringLiteral(" WHERE ") + klasse + QStringLiteral(" > 0"));
+                c.exec(QStringLiteral("UPDATE belegung SET ") + col + QStringLiteral(" = ") +
+                       (d == SqlDialect::MySql
+                            ? QStringLiteral("CAST(") + klasse + QStringLiteral(" AS CHAR)")
+                            : QStringLiteral("LTRIM(STR(") + klasse + QStringLiteral("))")) +
+                       QStringLiteral(" WHERE ") + klasse + QStringLiteral(" > 0"));
             }
             for (const auto &ix : indexedWhenAdded)
                 if (ix.first == table && ix.second == f.name) {
                     const QString col = up.transformfield(f.name);
-                    c.exec(d == SqlDialect::MySql ? QStringLiteral("CREATE INDEX ") + col + QStringLiteral(" ON ")
-                                                        + table + QStringLiteral(" (") + col + u')'
-                                                  : QStringLiteral("CREATE INDEX [") + col + QStringLiteral("] ON [")
-                                                        + table + QStringLiteral("] ([") + col + QStringLiteral("])"));
+                    c.exec(d == SqlDialect::MySql
+                               ? QStringLiteral("CREATE INDEX ") + col + QStringLiteral(" ON ") + table +
+                                     QStringLiteral(" (") + col + u')'
+                               : QStringLiteral("CREATE INDEX [") + col + QStringLiteral("] ON [") + table +
+                                     QStringLiteral("] ([") + col + QStringLiteral("])"));
                 }
         }
     }

@@ -52,7 +52,8 @@ QString catalogueTableScript(SqlDialect dialect);
 // Writes the script of every catalogue table into folder as
 // "mySQL-<appId>-create.sql" or "msSQL-<appId>-create.sql" (Windows-1252);
 // false when the file cannot be written.
-bool writeServerTableScript(SqlDialect dialect, const QString &folder, const QString &appId, QString *path = nullptr);
+bool writeServerTableScript(SqlDialect dialect, const QString &folder, const QString &appId,
+                            QString *path = nullptr);
 
 // The schema updater of a server database: the interface of the local updater,
 // by data-definition statements, each change checked by reading the server's
@@ -72,10 +73,15 @@ public:
     // Shows the protocol (or "Keine Aktualisierung notwendig!") unless automatic.
     void end();
     bool opentable(const QString &table);
-    void closetable() { cactivetable.clear(); m_fields.clear(); }
+    void closetable()
+    {
+        cactivetable.clear();
+        m_fields.clear();
+    }
     bool iscolumn(const QString &table, const QString &column, const QString &type = QString(), int width = 0,
                   int decimals = 0);
-    bool addcolumn(const QString &table, const QString &column, const QString &type, int width = 0, int decimals = 0);
+    bool addcolumn(const QString &table, const QString &column, const QString &type, int width = 0,
+                   int decimals = 0);
     bool altercolumn(const QString &table, const QString &column, const QString &type, int width = 0,
                      int decimals = 0);
     bool dropcolumn(const QString &table, const QString &column);

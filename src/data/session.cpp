@@ -83,7 +83,8 @@ bool Session::open(const QString &clientFolder, const QString &systemFolder)
         m_hold.change(was);
         if (!settled)
             return fail(QStringLiteral("Eine unterbrochene Datenwiederherstellung des Mandanten kann nicht "
-                                       "abgeschlossen werden.\r%1").arg(error));
+                                       "abgeschlossen werden.\r%1")
+                            .arg(error));
     }
     const QString clientDb = client + u'/' + QString::fromLatin1(kDatabaseFile);
     const QString systemDb = system + u'/' + QString::fromLatin1(kDatabaseFile);
@@ -102,8 +103,8 @@ bool Session::open(const QString &clientFolder, const QString &systemFolder)
 
 bool Session::openExisting(const QString &clientFolder, const QString &systemFolder)
 {
-    const QString db = QDir::cleanPath(QDir::fromNativeSeparators(clientFolder)) + u'/' +
-                       QString::fromLatin1(kDatabaseFile);
+    const QString db =
+        QDir::cleanPath(QDir::fromNativeSeparators(clientFolder)) + u'/' + QString::fromLatin1(kDatabaseFile);
     if (!QFileInfo(db).isFile()) {
         close();
         m_error = QStringLiteral("Die Datenbank '%1' des Mandanten existiert nicht!\r"

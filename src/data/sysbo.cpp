@@ -34,9 +34,9 @@ qint64 nextLargest(xbo &bo)
     if (!s || !s->isOpen() || bo.qualifiedTable().isEmpty())
         return 1;
     return s->connection()
-               .selectValue(QStringLiteral("SELECT coalesce(max(\"") + bo.ckeyfield + QStringLiteral("\"), 0) + 1 FROM ")
-                                + bo.qualifiedTable(),
-                            {}, Value(qint64(1)))
+        .selectValue(QStringLiteral("SELECT coalesce(max(\"") + bo.ckeyfield +
+                         QStringLiteral("\"), 0) + 1 FROM ") + bo.qualifiedTable(),
+                     {}, Value(qint64(1)))
         .toInt();
 }
 
@@ -108,10 +108,15 @@ boparams::boparams()
 bool boparams::createtabledef()
 {
     settabledefdimension(13);
-    const struct { const char *name; char type; int width; } rows[] = {
-        {"idnr", 'N', 4},    {"parentidnr", 'N', 4}, {"name", 'C', 40},  {"group", 'C', 20}, {"type", 'C', 2},
-        {"pdata", 'M', 4},   {"comment", 'M', 4},    {"mnr", 'N', 4},    {"mgrnr", 'N', 4},  {"anldat", 'T', 8},
-        {"aendat", 'T', 8},  {"anluser", 'N', 4},    {"aenuser", 'N', 4}};
+    const struct
+    {
+        const char *name;
+        char type;
+        int width;
+    } rows[] = {{"idnr", 'N', 4},   {"parentidnr", 'N', 4}, {"name", 'C', 40},   {"group", 'C', 20},
+                {"type", 'C', 2},   {"pdata", 'M', 4},      {"comment", 'M', 4}, {"mnr", 'N', 4},
+                {"mgrnr", 'N', 4},  {"anldat", 'T', 8},     {"aendat", 'T', 8},  {"anluser", 'N', 4},
+                {"aenuser", 'N', 4}};
     int i = 0;
     for (const auto &r : rows)
         settabledef(++i, QString::fromLatin1(r.name), QChar(r.type), r.width);
@@ -140,7 +145,14 @@ botask::botask()
 
 bool botask::createtabledef()
 {
-    const struct { const char *name; char type; int width; const char *status; const char *label; } rows[] = {
+    const struct
+    {
+        const char *name;
+        char type;
+        int width;
+        const char *status;
+        const char *label;
+    } rows[] = {
         {"tasknr", 'I', 4, "-", "TaskNr"},
         {"parentnr", 'I', 4, "-", "AdrNr"},
         {"tasktype", 'C', 1, "", "Aufgabentyp"},
@@ -213,8 +225,8 @@ bool bobands::findband(const QString &bandIdIn)
         if (!c.tableExists(table, sysSchema))
             continue;
         QueryResult r;
-        if (!c.query(QStringLiteral("SELECT * FROM ") + sysSchema + u'.' + table
-                         + QStringLiteral(" WHERE trim(bandid) = ? ORDER BY rowid LIMIT 1"),
+        if (!c.query(QStringLiteral("SELECT * FROM ") + sysSchema + u'.' + table +
+                         QStringLiteral(" WHERE trim(bandid) = ? ORDER BY rowid LIMIT 1"),
                      {bandId}, r))
             return false;
         if (r.isEmpty())
@@ -261,7 +273,14 @@ bouser::bouser()
 
 bool bouser::createtabledef()
 {
-    const struct { const char *name; char type; int width; const char *status; const char *label; } rows[] = {
+    const struct
+    {
+        const char *name;
+        char type;
+        int width;
+        const char *status;
+        const char *label;
+    } rows[] = {
         {"usernr", 'I', 4, "", "Usernr"},
         {"mangrpnr", 'I', 4, "", "Mandantengruppe"},
         {"name", 'C', 40, "", "Name"},

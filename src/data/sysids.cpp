@@ -3,16 +3,14 @@
 #include "data/catalogue.h"
 #include "data/odbc.h"
 #include "data/odbcconnection.h"
-#include "util/appcontext.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 
 #include <QSet>
-
-#include <sqlite3.h>
-
 #include <limits>
+#include <sqlite3.h>
 
 namespace kita {
 
@@ -50,10 +48,9 @@ private:
 // workstation may have changed since it was read.
 bool keyTableExists(SqliteConnection &c, const QString &schema, const QString &name)
 {
-    if (c.handle()
-        && sqlite3_table_column_metadata(c.handle(), schema.toUtf8().constData(), name.toUtf8().constData(), nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr)
-               == SQLITE_OK)
+    if (c.handle() &&
+        sqlite3_table_column_metadata(c.handle(), schema.toUtf8().constData(), name.toUtf8().constData(),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
     return c.tableExists(name, schema);
 }
@@ -239,7 +236,6 @@ QString padded(qint64 key, int width)
     return QString::number(key).rightJustified(qMax(0, width), u'0');
 }
 
-
 // ---- server path: the key tables of the server database, per client by mnr.
 
 QString serverTable(bool system)
@@ -253,9 +249,9 @@ QString serverTable(bool system)
 bool serverReadLocked(Connection &c, bool system, const QString &name, qint64 mnr, Row &row)
 {
     const bool mssql = c.dialect() == u"mssql";
-    QString sql = QStringLiteral("SELECT nextid, returnids FROM ") + serverTable(system)
-                  + (mssql ? QStringLiteral(" WITH (UPDLOCK, ROWLOCK)") : QString())
-                  + QStringLiteral(" WHERE tablename = ?");
+    QString sql = QStringLiteral("SELECT nextid, returnids FROM ") + serverTable(system) +
+                  (mssql ? QStringLiteral(" WITH (UPDLOCK, ROWLOCK)") : QString()) +
+                  QStringLiteral(" WHERE tablename = ?");
     Params p{name};
     if (!system) {
         sql += QStringLiteral(" AND mnr = ?");
@@ -279,13 +275,16 @@ bool serverWrite(Connection &c, bool system, const QString &name, qint64 mnr, bo
                  const QString &returnids)
 {
     if (insert)
-        return system ? c.exec(QStringLiteral("INSERT INTO sysids (tablename, nextid, returnids) VALUES (?, ?, ?)"),
+        return system ? c.exec(QStringLiteral(
+                                   "INSERT INTO sysids (tablename, nextid, returnids) VALUES (?, ?, ?)"),
                                {name, nextid, returnids})
-                      : c.exec(QStringLiteral("INSERT INTO ids (tablename, nextid, returnids, mnr) VALUES (?, ?, ?, ?)"),
+                      : c.exec(QStringLiteral(
+                                   "INSERT INTO ids (tablename, nextid, returnids, mnr) VALUES (?, ?, ?, ?)"),
                                {name, nextid, returnids, mnr});
     return system ? c.exec(QStringLiteral("UPDATE sysids SET nextid = ?, returnids = ? WHERE tablename = ?"),
                            {nextid, returnids, name})
-                  : c.exec(QStringLiteral("UPDATE ids SET nextid = ?, returnids = ? WHERE tablename = ? AND mnr = ?"),
+                  : c.exec(QStringLiteral(
+                               "UPDATE ids SET nextid = ?, returnids = ? WHERE tablename = ? AND mnr = ?"),
                            {nextid, returnids, name, mnr});
 }
 
@@ -298,8 +297,8 @@ template <typename F> bool serverStep(Connection &c, bool system, const QString 
     // deadlock of their gap locks; the loser's step runs again (a bounded number
     // of times) on the winner's row.
     const auto retryable = [&c](bool creating) {
-        return (c.lastErrorKind() == Connection::ErrorKind::Constraint && creating)
-               || c.lastErrorKind() == Connection::ErrorKind::Busy;
+        return (c.lastErrorKind() == Connection::ErrorKind::Constraint && creating) ||
+               c.lastErrorKind() == Connection::ErrorKind::Busy;
     };
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!c.begin(Connection::TransactionMode::Immediate))
@@ -344,28 +343,29 @@ qint64 newServerIntId(Connection &c, const QString &nameIn, bool system, qint64 
     if (name.isEmpty())
         return 0;
     qint64 key = 0;
-    const bool done = serverStep(c, system, name, mnr, [&](const Row &row, qint64 &nextid, QString &list, bool &write) {
-        write = true;
-        if (!row.found) {
-            key = 1;
-            nextid = 2;
-            list.clear();
+    const bool done =
+        serverStep(c, system, name, mnr, [&](const Row &row, qint64 &nextid, QString &list, bool &write) {
+            write = true;
+            if (!row.found) {
+                key = 1;
+                nextid = 2;
+                list.clear();
+                return true;
+            }
+            qint64 candidate = 0;
+            if (!list.isEmpty() && !list.startsWith(u';')) {
+                const qsizetype semi = list.indexOf(u';');
+                candidate = leadingNumber(semi < 0 ? list : list.left(semi));
+                list = semi < 0 ? QString() : list.mid(semi + 1);
+            }
+            if (candidate > 0) {
+                key = candidate;
+            } else {
+                key = row.nextid;
+                nextid = row.nextid + 1;
+            }
             return true;
-        }
-        qint64 candidate = 0;
-        if (!list.isEmpty() && !list.startsWith(u';')) {
-            const qsizetype semi = list.indexOf(u';');
-            candidate = leadingNumber(semi < 0 ? list : list.left(semi));
-            list = semi < 0 ? QString() : list.mid(semi + 1);
-        }
-        if (candidate > 0) {
-            key = candidate;
-        } else {
-            key = row.nextid;
-            nextid = row.nextid + 1;
-        }
-        return true;
-    });
+        });
     return done ? key : 0;
 }
 
@@ -373,7 +373,8 @@ namespace {
 
 qint64 serverGetId(Connection &c, bool system, const QString &name)
 {
-    QString sql = QStringLiteral("SELECT nextid FROM ") + serverTable(system) + QStringLiteral(" WHERE tablename = ?");
+    QString sql =
+        QStringLiteral("SELECT nextid FROM ") + serverTable(system) + QStringLiteral(" WHERE tablename = ?");
     Params p{counterName(name)};
     if (!system) {
         sql += QStringLiteral(" AND mnr = ?");
@@ -391,12 +392,13 @@ void serverSetId(Connection &c, bool system, const QString &nameIn, const Value 
     if (name.isEmpty())
         return;
     const qint64 n = valueToNumber(value);
-    serverStep(c, system, name, appContext().clientNumber(), [&](const Row &, qint64 &nextid, QString &list, bool &write) {
-        nextid = n;
-        list.clear();
-        write = true;
-        return true;
-    });
+    serverStep(c, system, name, appContext().clientNumber(),
+               [&](const Row &, qint64 &nextid, QString &list, bool &write) {
+                   nextid = n;
+                   list.clear();
+                   write = true;
+                   return true;
+               });
 }
 
 bool serverRestoreId(Connection &c, const QString &nameIn, qint64 n)
@@ -404,18 +406,19 @@ bool serverRestoreId(Connection &c, const QString &nameIn, qint64 n)
     const QString name = counterName(nameIn);
     if (name.isEmpty() || n <= 0)
         return false;
-    return serverStep(c, false, name, appContext().clientNumber(), [&](const Row &row, qint64 &, QString &list, bool &write) {
-        if (!row.found || n >= row.nextid)
-            return false;
-        for (const QString &w : row.returnids.split(u';', Qt::SkipEmptyParts))
-            if (leadingNumber(w) == n)
-                return false;
-        list = row.returnids + QString::number(n) + u';';
-        if (list.size() > kReturnIdsWidth)
-            return false;
-        write = true;
-        return true;
-    });
+    return serverStep(c, false, name, appContext().clientNumber(),
+                      [&](const Row &row, qint64 &, QString &list, bool &write) {
+                          if (!row.found || n >= row.nextid)
+                              return false;
+                          for (const QString &w : row.returnids.split(u';', Qt::SkipEmptyParts))
+                              if (leadingNumber(w) == n)
+                                  return false;
+                          list = row.returnids + QString::number(n) + u';';
+                          if (list.size() > kReturnIdsWidth)
+                              return false;
+                          write = true;
+                          return true;
+                      });
 }
 
 // The largest key of the table (0 when empty or missing) and which of the
@@ -464,7 +467,8 @@ qint64 takeBlock(const Row &row, qint64 count, qint64 maxKey, const QSet<qint64>
     return start;
 }
 
-qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString &tableIn, const QString &keyField)
+qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString &tableIn,
+                const QString &keyField)
 {
     const QString name = counterName(nameIn);
     if (name.isEmpty() || count < 0)
@@ -475,17 +479,18 @@ qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString 
         const QString table = tableIn.toLower();
         const qint64 mnr = appContext().clientNumber();
         qint64 start = 0;
-        const bool done = serverStep(*sc, system, name, mnr, [&](const Row &row, qint64 &nextid, QString &list, bool &write) {
-            qint64 maxKey = 0;
-            QSet<qint64> held;
-            const QStringList waiting = row.returnids.split(u';', Qt::SkipEmptyParts);
-            if (!table.isEmpty() && sc->tableExists(table) &&
-                !tableKeys(*sc, table, keyField, waiting, maxKey, held))
-                return false;
-            start = takeBlock(row, count, maxKey, held, nextid, list);
-            write = true;
-            return true;
-        });
+        const bool done = serverStep(
+            *sc, system, name, mnr, [&](const Row &row, qint64 &nextid, QString &list, bool &write) {
+                qint64 maxKey = 0;
+                QSet<qint64> held;
+                const QStringList waiting = row.returnids.split(u';', Qt::SkipEmptyParts);
+                if (!table.isEmpty() && sc->tableExists(table) &&
+                    !tableKeys(*sc, table, keyField, waiting, maxKey, held))
+                    return false;
+                start = takeBlock(row, count, maxKey, held, nextid, list);
+                write = true;
+                return true;
+            });
         return done ? start : 0;
     }
     KeyTable k = keyTable(system);
@@ -514,12 +519,14 @@ qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString 
     qint64 nextid = 0;
     QString list;
     const qint64 start = takeBlock(row, count, maxKey, held, nextid, list);
-    const bool ok = row.found
-                        ? k.c->exec(QStringLiteral("UPDATE %1 SET nextid = ?, returnids = ? WHERE tablename = ?").arg(k.table),
-                                    {nextid, list, name})
-                        : k.c->exec(QStringLiteral("INSERT INTO %1 (tablename, nextid, returnids) VALUES (?, ?, ?)")
-                                        .arg(k.table),
-                                    {name, nextid, list});
+    const bool ok =
+        row.found
+            ? k.c->exec(
+                  QStringLiteral("UPDATE %1 SET nextid = ?, returnids = ? WHERE tablename = ?").arg(k.table),
+                  {nextid, list, name})
+            : k.c->exec(QStringLiteral("INSERT INTO %1 (tablename, nextid, returnids) VALUES (?, ?, ?)")
+                            .arg(k.table),
+                        {name, nextid, list});
     if (!ok) {
         k.c->rollback();
         return 0;

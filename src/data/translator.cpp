@@ -1,7 +1,6 @@
 #include "data/translator.h"
 
 #include "data/likepattern.h"
-
 #include "util/appcontext.h"
 #include "util/strings.h"
 

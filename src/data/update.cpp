@@ -26,9 +26,9 @@ QString quoted(const QString &name)
 // Whether an index or trigger text names the column (as a word, quoted or not).
 bool mentions(const QString &sql, const QString &column)
 {
-    const QRegularExpression re(QStringLiteral("(^|[^A-Za-z0-9_])\"?%1\"?($|[^A-Za-z0-9_])")
-                                    .arg(QRegularExpression::escape(column)),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(
+        QStringLiteral("(^|[^A-Za-z0-9_])\"?%1\"?($|[^A-Za-z0-9_])").arg(QRegularExpression::escape(column)),
+        QRegularExpression::CaseInsensitiveOption);
     const qsizetype on = sql.indexOf(QStringLiteral(" ON "), 0, Qt::CaseInsensitive);
     return re.match(on >= 0 ? sql.mid(on) : sql).hasMatch();
 }
@@ -211,7 +211,8 @@ bool xupdate::opentable(const QString &table)
 {
     const Ref r = resolve(table);
     if (!r.valid())
-        return fail(QStringLiteral("Tabelle ") + table + QStringLiteral(" konnte nicht exclusiv geöffnet werden!"));
+        return fail(QStringLiteral("Tabelle ") + table +
+                    QStringLiteral(" konnte nicht exclusiv geöffnet werden!"));
     if (copenedtable == r.qualified())
         return true;
     closetable();
@@ -221,7 +222,8 @@ bool xupdate::opentable(const QString &table)
     }
     const QString path = (r.schema == u"main" ? QStringLiteral("%d\\") : QStringLiteral("%s\\")) + r.name;
     if (!m_session->connection().tableExists(r.name, r.schema) || !topenexcl(path))
-        return fail(QStringLiteral("Tabelle ") + table + QStringLiteral(" konnte nicht exclusiv geöffnet werden!"));
+        return fail(QStringLiteral("Tabelle ") + table +
+                    QStringLiteral(" konnte nicht exclusiv geöffnet werden!"));
     copenedtable = r.qualified();
     return true;
 }
@@ -266,12 +268,12 @@ bool xupdate::addcolumn(const QString &table, const FieldDef &f)
     if (!c.exec(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3 %4 NOT NULL DEFAULT %5")
                     .arg(quoted(r.schema), quoted(r.name), quoted(f.name.toLower()), f.sqliteType(),
                          f.sqliteDefault())))
-        return fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte das Feld ") + f.name
-                    + QStringLiteral(" nicht hinzugefügt werden: ") + c.lastError());
-    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + f.name
-             + QStringLiteral(" hinzugefügt!"));
-    prompter().statusText(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + f.name
-                          + QStringLiteral(" hinzugefügt!"));
+        return fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte das Feld ") + f.name +
+                    QStringLiteral(" nicht hinzugefügt werden: ") + c.lastError());
+    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + f.name +
+             QStringLiteral(" hinzugefügt!"));
+    prompter().statusText(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + f.name +
+                          QStringLiteral(" hinzugefügt!"));
     addcolumntags(table, f.name);
     return true;
 }
@@ -305,10 +307,11 @@ bool xupdate::altercolumn(const QString &table, const FieldDef &f, bool fixedtyp
     for (int k = 0; k < cols.size(); ++k)
         sources << (k == i ? copyExpression(cols[k], to) : quoted(cols[k].name));
     if (!rebuild(r, target, sources))
-        return fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte das Format des Feldes ")
-                    + f.name + QStringLiteral(" nicht geändert werden: ") + m_error);
-    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Format des Feldes ") + f.name
-             + QStringLiteral(" geändert!"));
+        return fail(QStringLiteral("In Tabelle ") + r.alias +
+                    QStringLiteral(" konnte das Format des Feldes ") + f.name +
+                    QStringLiteral(" nicht geändert werden: ") + m_error);
+    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Format des Feldes ") + f.name +
+             QStringLiteral(" geändert!"));
     return true;
 }
 
@@ -328,10 +331,10 @@ bool xupdate::dropcolumn(const QString &table, const QString &column)
     for (const Column &c : cols)
         sources << quoted(c.name);
     if (!rebuild(r, cols, sources, name))
-        return fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte das Feld ") + column
-                    + QStringLiteral(" nicht entfernt werden: ") + m_error);
-    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + column
-             + QStringLiteral(" entfernt!"));
+        return fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte das Feld ") + column +
+                    QStringLiteral(" nicht entfernt werden: ") + m_error);
+    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + column +
+             QStringLiteral(" entfernt!"));
     return true;
 }
 
@@ -345,12 +348,13 @@ bool xupdate::renamecolumn(const QString &table, const QString &oldName, const Q
     if (findColumn(cols, oldName) < 0 || findColumn(cols, newName) >= 0 || !Catalogue::isIdentifier(newName))
         return false;
     Connection &c = m_session->connection();
-    if (!c.exec(QStringLiteral("ALTER TABLE %1.%2 RENAME COLUMN %3 TO %4")
-                    .arg(quoted(r.schema), quoted(r.name), quoted(oldName.toLower()), quoted(newName.toLower()))))
-        return fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte das Feld ") + oldName
-                    + QStringLiteral(" nicht umbenannt werden: ") + c.lastError());
-    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + oldName + QStringLiteral(" in ")
-             + newName + QStringLiteral(" umbenannt"));
+    if (!c.exec(
+            QStringLiteral("ALTER TABLE %1.%2 RENAME COLUMN %3 TO %4")
+                .arg(quoted(r.schema), quoted(r.name), quoted(oldName.toLower()), quoted(newName.toLower()))))
+        return fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte das Feld ") + oldName +
+                    QStringLiteral(" nicht umbenannt werden: ") + c.lastError());
+    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + oldName +
+             QStringLiteral(" in ") + newName + QStringLiteral(" umbenannt"));
     return true;
 }
 
@@ -371,7 +375,8 @@ bool xupdate::addtable(const QString &table, const QStringList &statements)
     if (!ok || !tr.commit()) {
         const QString error = c.lastError();
         tr.rollback();
-        return fail(QStringLiteral("Tabelle ") + table + QStringLiteral(" konnte nicht angelegt werden: ") + error);
+        return fail(QStringLiteral("Tabelle ") + table + QStringLiteral(" konnte nicht angelegt werden: ") +
+                    error);
     }
     const bool withPath = table.contains(u'\\') || table.contains(u'/');
     if (!withPath) {
@@ -397,8 +402,8 @@ bool xupdate::addtable(const QString &table)
             return false;
         status(QStringLiteral("addTable"), table);
         if (!createClientTable(c, r.name, r.schema))
-            return fail(QStringLiteral("Tabelle ") + table + QStringLiteral(" konnte nicht angelegt werden: ")
-                        + c.lastError());
+            return fail(QStringLiteral("Tabelle ") + table +
+                        QStringLiteral(" konnte nicht angelegt werden: ") + c.lastError());
         if (!(table.contains(u'\\') || table.contains(u'/'))) {
             addtoprk(QStringLiteral("Neue Tabelle ") + table + QStringLiteral(" angelegt."));
             prompter().statusText(QStringLiteral("Neue Tabelle ") + table + QStringLiteral(" angelegt."));
@@ -421,8 +426,8 @@ bool xupdate::droptable(const QString &table)
     tclose(r.name);
     Connection &c = m_session->connection();
     if (!c.exec(QStringLiteral("DROP TABLE %1.%2").arg(quoted(r.schema), quoted(r.name))))
-        return fail(QStringLiteral("Tabelle ") + r.alias + QStringLiteral(" konnte nicht entfernt werden: ")
-                    + c.lastError());
+        return fail(QStringLiteral("Tabelle ") + r.alias + QStringLiteral(" konnte nicht entfernt werden: ") +
+                    c.lastError());
     addtoprk(QStringLiteral("Tabelle ") + r.alias + QStringLiteral(" entfernt!"));
     return true;
 }
@@ -458,8 +463,9 @@ bool xupdate::dropprimarykey(const QString &table)
     }
     if (key.isEmpty() || !rebuild(r, cols, sources))
         return false;
-    m_session->connection().exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2")
-                                     .arg(quoted(r.schema), quoted(r.name + QStringLiteral("_i") + key.toLower())));
+    m_session->connection().exec(
+        QStringLiteral("DROP INDEX IF EXISTS %1.%2")
+            .arg(quoted(r.schema), quoted(r.name + QStringLiteral("_i") + key.toLower())));
     addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" den Primärschlüssel entfernt!"));
     return true;
 }
@@ -476,10 +482,10 @@ bool xupdate::addprimarykey(const QString &table, const QString &key)
         return false;
     Connection &c = m_session->connection();
     const QString k = quoted(cols[i].name);
-    const qint64 duplicates =
-        c.selectValue(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %1) FROM %2.%3").arg(k, quoted(r.schema), quoted(r.name)),
-                      {}, Value(qint64(1)))
-            .toInt();
+    const qint64 duplicates = c.selectValue(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %1) FROM %2.%3")
+                                                .arg(k, quoted(r.schema), quoted(r.name)),
+                                            {}, Value(qint64(1)))
+                                  .toInt();
     if (duplicates != 0)
         return false;
     QStringList sources;
@@ -488,14 +494,14 @@ bool xupdate::addprimarykey(const QString &table, const QString &key)
         sources << quoted(cols[n].name);
     }
     Transaction tr(c);
-    if (!tr.isActive() || !rebuild(r, cols, sources)
-        || !c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
-                       .arg(quoted(r.schema), quoted(r.name + QStringLiteral("_i") + cols[i].name.toLower()),
-                            quoted(r.name), k))
-        || !tr.commit())
+    if (!tr.isActive() || !rebuild(r, cols, sources) ||
+        !c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+                    .arg(quoted(r.schema), quoted(r.name + QStringLiteral("_i") + cols[i].name.toLower()),
+                         quoted(r.name), k)) ||
+        !tr.commit())
         return false;
-    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + key
-             + QStringLiteral(" als Primärschlüssel gesetzt!"));
+    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Feld ") + key +
+             QStringLiteral(" als Primärschlüssel gesetzt!"));
     return true;
 }
 
@@ -512,7 +518,10 @@ bool xupdate::newprimarykey(const QString &table, const QString &key, const QStr
                     .arg(t, quoted(key.toLower()))))
         return fail(c.lastError());
     if (!counter.isEmpty())
-        SetID(counter, Value(c.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t), {}, Value(qint64(0))).toInt() + 1));
+        SetID(counter,
+              Value(c.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t), {}, Value(qint64(0)))
+                        .toInt() +
+                    1));
     return addprimarykey(table, key);
 }
 
@@ -522,7 +531,8 @@ bool xupdate::addmannrcolumn(const QString &table, const QString &column)
         return false;
     const Ref r = resolve(table);
     Connection &c = m_session->connection();
-    if (!c.exec(QStringLiteral("UPDATE %1.%2 SET %3 = ?").arg(quoted(r.schema), quoted(r.name), quoted(column.toLower())),
+    if (!c.exec(QStringLiteral("UPDATE %1.%2 SET %3 = ?")
+                    .arg(quoted(r.schema), quoted(r.name), quoted(column.toLower())),
                 {Value(appContext().clientNumber())}))
         return fail(c.lastError());
     return true;
@@ -567,13 +577,14 @@ bool xupdate::shiftdate(const QString &table, const QString &column, const QStri
         } else {
             continue;
         }
-        if (!c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t, col), {shifted, row.value(0)}))
+        if (!c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t, col),
+                    {shifted, row.value(0)}))
             return fail(c.lastError());
     }
     if (!tr.commit())
         return fail(c.lastError());
-    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Datumsfeld ") + column
-             + QStringLiteral(" geändert!"));
+    addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Datumsfeld ") + column +
+             QStringLiteral(" geändert!"));
     return true;
 }
 
@@ -599,19 +610,19 @@ bool xupdate::addcolumntags(const QString &table, const QString &column)
             complete = complete && findColumn(cols, w) >= 0;
         }
         const QString index = r.name + u'_' + tag.name.toLower();
-        if (!names || !complete
-            || c.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
-                                 .arg(quoted(r.schema)),
-                             {Value(index)}, Value(qint64(0)))
-                       .toInt()
-                   > 0)
+        if (!names || !complete ||
+            c.selectValue(
+                 QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
+                     .arg(quoted(r.schema)),
+                 {Value(index)}, Value(qint64(0)))
+                    .toInt() > 0)
             continue;
         TableDef one = *def;
         one.tags = {tag};
         const QStringList ddl = Catalogue::sqliteDdl(one, r.schema);
         if (ddl.size() < 2 || !c.exec(ddl.at(1))) {
-            fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte der Index ") + tag.name
-                 + QStringLiteral(" nicht angelegt werden: ") + c.lastError());
+            fail(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" konnte der Index ") + tag.name +
+                 QStringLiteral(" nicht angelegt werden: ") + c.lastError());
             continue;
         }
         created = true;
@@ -628,7 +639,9 @@ QString xupdate::copyExpression(const Column &from, const Column &to) const
     switch (to.type.unicode()) {
     case 'C':
         if (s == u'Y')
-            return QStringLiteral("substr(coalesce(printf('%.2f', %1 / 10000.0), ''), 1, %2)").arg(q).arg(to.width);
+            return QStringLiteral("substr(coalesce(printf('%.2f', %1 / 10000.0), ''), 1, %2)")
+                .arg(q)
+                .arg(to.width);
         return QStringLiteral("substr(coalesce(CAST(%1 AS TEXT), ''), 1, %2)").arg(q).arg(to.width);
     case 'M':
     case 'X':
@@ -653,11 +666,13 @@ QString xupdate::copyExpression(const Column &from, const Column &to) const
         return QStringLiteral("coalesce(CAST(round(CAST(trim(%1) AS REAL) * 10000) AS INTEGER), 0)").arg(q);
     case 'L':
         if (text)
-            return QStringLiteral("(upper(trim(coalesce(%1, ''))) IN ('T', '.T.', 'J', 'Y', '1', 'TRUE'))").arg(q);
+            return QStringLiteral("(upper(trim(coalesce(%1, ''))) IN ('T', '.T.', 'J', 'Y', '1', 'TRUE'))")
+                .arg(q);
         return QStringLiteral("(coalesce(%1, 0) <> 0)").arg(q);
     case 'D':
-        return QStringLiteral("(CASE WHEN CAST(%1 AS TEXT) GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' "
-                              "THEN substr(%1, 1, 10) ELSE '' END)")
+        return QStringLiteral(
+                   "(CASE WHEN CAST(%1 AS TEXT) GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' "
+                   "THEN substr(%1, 1, 10) ELSE '' END)")
             .arg(q);
     case 'T':
         return QStringLiteral("(CASE WHEN CAST(%1 AS TEXT) GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
@@ -697,16 +712,18 @@ bool xupdate::rebuild(const Ref &r, const QList<Column> &target, const QStringLi
     Transaction tr(c);
     if (!tr.isActive())
         return false;
-    bool ok = c.exec(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(schema, quoted(temp), defs.join(QStringLiteral(", "))))
-              && c.exec(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %4 FROM %1.%5 ORDER BY rowid")
-                            .arg(schema, quoted(temp), names.join(QStringLiteral(", ")),
-                                 sources.join(QStringLiteral(", ")), quoted(r.name)))
-              && c.exec(QStringLiteral("DROP TABLE %1.%2").arg(schema, quoted(r.name)));
+    bool ok = c.exec(QStringLiteral("CREATE TABLE %1.%2 (%3)")
+                         .arg(schema, quoted(temp), defs.join(QStringLiteral(", ")))) &&
+              c.exec(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %4 FROM %1.%5 ORDER BY rowid")
+                         .arg(schema, quoted(temp), names.join(QStringLiteral(", ")),
+                              sources.join(QStringLiteral(", ")), quoted(r.name))) &&
+              c.exec(QStringLiteral("DROP TABLE %1.%2").arg(schema, quoted(r.name)));
     if (ok) {
         // The older renaming leaves other objects alone: views of this session over
         // other tables must not stop it.
         c.exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
-        ok = c.exec(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, quoted(temp), quoted(r.name)));
+        ok = c.exec(
+            QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, quoted(temp), quoted(r.name)));
         c.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
     }
     for (int i = 0; ok && i < objects.size(); ++i) {

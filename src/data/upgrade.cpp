@@ -65,8 +65,9 @@ bool writeVersion(Connection &c, bool system, int version)
 {
     const QString schema = schemaName(system);
     if (!c.tableExists(keyTable(system), schema)) {
-        const bool ok = system ? Catalogue::createTable(c, *Catalogue::instance().table(QStringLiteral("sysids")), schema)
-                               : createClientTable(c, QStringLiteral("ids"), schema);
+        const bool ok =
+            system ? Catalogue::createTable(c, *Catalogue::instance().table(QStringLiteral("sysids")), schema)
+                   : createClientTable(c, QStringLiteral("ids"), schema);
         if (!ok)
             return false;
     }
@@ -76,8 +77,9 @@ bool writeVersion(Connection &c, bool system, int version)
         return false;
     if (c.changes() > 0)
         return true;
-    return c.exec(QStringLiteral("INSERT INTO %1 (tablename, nextid, returnids) VALUES ('VERSION', ?, '')").arg(t),
-                  {Value(version)});
+    return c.exec(
+        QStringLiteral("INSERT INTO %1 (tablename, nextid, returnids) VALUES ('VERSION', ?, '')").arg(t),
+        {Value(version)});
 }
 
 void fail(xupdate &u, const QString &text)
@@ -142,10 +144,11 @@ int storedDataVersion(bool system)
     const QString schema = schemaName(system);
     if (!c.tableExists(keyTable(system), schema))
         return 0;
-    return int(c.selectValue(QStringLiteral("SELECT nextid FROM %1.%2 WHERE upper(trim(tablename)) = 'VERSION'")
-                                 .arg(schema, keyTable(system)),
-                             {}, Value(qint64(0)))
-                   .toInt());
+    return int(
+        c.selectValue(QStringLiteral("SELECT nextid FROM %1.%2 WHERE upper(trim(tablename)) = 'VERSION'")
+                          .arg(schema, keyTable(system)),
+                      {}, Value(qint64(0)))
+            .toInt());
 }
 
 UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const UpgradeOptions &opt)
@@ -175,11 +178,11 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
     if (res.storedVersion > opt.programVersion) {
         res.refused = true;
         const QString text =
-            (system ? QStringLiteral("Die Systemdatenbank") : QStringLiteral("Die Datenbank des Mandanten"))
-            + QStringLiteral(" hat die Datenversion %1 und ist neuer als dieses Programm (Datenversion %2). "
-                             "Sie wird nicht verändert. Bitte installieren Sie die aktuelle Programmversion!")
-                  .arg(res.storedVersion)
-                  .arg(opt.programVersion);
+            (system ? QStringLiteral("Die Systemdatenbank") : QStringLiteral("Die Datenbank des Mandanten")) +
+            QStringLiteral(" hat die Datenversion %1 und ist neuer als dieses Programm (Datenversion %2). "
+                           "Sie wird nicht verändert. Bitte installieren Sie die aktuelle Programmversion!")
+                .arg(res.storedVersion)
+                .arg(opt.programVersion);
         fail(u, text);
         MsgErr(text);
         res.changes = u.nchanges;
@@ -205,7 +208,8 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             held << t;
             u.pin(schema + u'.' + t);
         } else {
-            fail(u, QStringLiteral("Tabelle ") + t + QStringLiteral(" konnte nicht exclusiv geöffnet werden!"));
+            fail(u,
+                 QStringLiteral("Tabelle ") + t + QStringLiteral(" konnte nicht exclusiv geöffnet werden!"));
             blocked = true;
         }
     }
@@ -234,13 +238,13 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             if (!label.isEmpty())
                 results.insert(label, false);
         };
-        if ((!st.with.isEmpty() && !results.value(st.with, false)) || (st.module == u"roster" && !opt.dutyRoster)
-            || (st.module == u"invoices" && !opt.invoices)) {
+        if ((!st.with.isEmpty() && !results.value(st.with, false)) ||
+            (st.module == u"roster" && !opt.dutyRoster) || (st.module == u"invoices" && !opt.invoices)) {
             skip();
             continue;
         }
-        const bool tableStep = !st.table.isEmpty() && st.op != UpgradeStep::Op::Create
-                               && st.op != UpgradeStep::Op::DropTable;
+        const bool tableStep =
+            !st.table.isEmpty() && st.op != UpgradeStep::Op::Create && st.op != UpgradeStep::Op::DropTable;
         if (tableStep && !c.tableExists(st.table, schema)) {
             // A missing table of the catalogue is a fault worth a line; others
             // (tables of older editions) have nothing to update.
@@ -249,8 +253,9 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             skip();
             continue;
         }
-        if ((st.existing && created.contains(st.table)) || (st.ifColumnExists && !u.iscolumn(st.table, st.column))
-            || (st.ifColumnMissing && u.iscolumn(st.table, st.column))) {
+        if ((st.existing && created.contains(st.table)) ||
+            (st.ifColumnExists && !u.iscolumn(st.table, st.column)) ||
+            (st.ifColumnMissing && u.iscolumn(st.table, st.column))) {
             skip();
             continue;
         }
@@ -261,8 +266,8 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             bool known = false;
             const FieldDef f = columnOf(st, &known);
             if (!known) {
-                fail(u, QStringLiteral("In Tabelle ") + st.table + QStringLiteral(" ist das Feld ") + st.column
-                            + QStringLiteral(" nicht beschrieben!"));
+                fail(u, QStringLiteral("In Tabelle ") + st.table + QStringLiteral(" ist das Feld ") +
+                            st.column + QStringLiteral(" nicht beschrieben!"));
                 break;
             }
             r = st.op == UpgradeStep::Op::Add ? u.addcolumn(st.table, f) : u.altercolumn(st.table, f);
@@ -301,9 +306,10 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             break;
         }
         case UpgradeStep::Op::Number:
-            if (!c.exec(QStringLiteral("UPDATE %1 AS t SET \"%2\" = q.n FROM (SELECT rowid AS r, row_number() "
-                                       "OVER (ORDER BY rowid) AS n FROM %1) AS q WHERE t.rowid = q.r")
-                            .arg(schema + u'.' + st.table, st.column)))
+            if (!c.exec(
+                    QStringLiteral("UPDATE %1 AS t SET \"%2\" = q.n FROM (SELECT rowid AS r, row_number() "
+                                   "OVER (ORDER BY rowid) AS n FROM %1) AS q WHERE t.rowid = q.r")
+                        .arg(schema + u'.' + st.table, st.column)))
                 fail(u, c.lastError());
             break;
         case UpgradeStep::Op::ClientNumber:
@@ -317,7 +323,8 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             if (it == hooks().constEnd())
                 fail(u, QStringLiteral("Unbekannte Umsetzung ") + st.column);
             else if (!(*it)())
-                fail(u, QStringLiteral("Die Umsetzung ") + st.column + QStringLiteral(" ist fehlgeschlagen!"));
+                fail(u,
+                     QStringLiteral("Die Umsetzung ") + st.column + QStringLiteral(" ist fehlgeschlagen!"));
             break;
         }
         case UpgradeStep::Op::Complete: {
@@ -325,8 +332,8 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             // columns that no step names are added too (modules that are off excepted).
             QSet<QString> gated;
             for (const UpgradeStep &g : plan)
-                if (g.op == UpgradeStep::Op::Create && ((g.module == u"roster" && !opt.dutyRoster)
-                                                        || (g.module == u"invoices" && !opt.invoices)))
+                if (g.op == UpgradeStep::Op::Create && ((g.module == u"roster" && !opt.dutyRoster) ||
+                                                        (g.module == u"invoices" && !opt.invoices)))
                     for (const QString &t : g.tables)
                         gated.insert(t);
             for (const QString &t : clientTableNames()) {
@@ -452,7 +459,8 @@ bool allGroupUpdate()
     } else {
         def.keyField.clear();
         for (const ColumnInfo &ci : c.tableColumns(QStringLiteral("bands"), sys))
-            def.fields << FieldDef{ci.name.toLower(), ci.type.isNull() ? QChar(u'M') : ci.type, ci.width, ci.decimals};
+            def.fields << FieldDef{ci.name.toLower(), ci.type.isNull() ? QChar(u'M') : ci.type, ci.width,
+                                   ci.decimals};
     }
     def.name = QStringLiteral("pbands");
     def.scope = TableScope::System;

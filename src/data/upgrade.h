@@ -19,20 +19,33 @@ constexpr int kProgramDataVersion = 7505;
 // catalogue does not describe carries its own.
 struct UpgradeStep
 {
-    enum class Op { Add, Fit, Drop, Rename, DropTable, Create, Exec, Number, ClientNumber, Hook, Validate, Complete };
+    enum class Op {
+        Add,
+        Fit,
+        Drop,
+        Rename,
+        DropTable,
+        Create,
+        Exec,
+        Number,
+        ClientNumber,
+        Hook,
+        Validate,
+        Complete
+    };
     Op op = Op::Add;
-    QString table;        // lower case; "" for hooks and validation
-    QString column;       // column, new name's source, or the statement/hook/file name
-    QString argument;     // rename: the new name
-    QStringList tables;   // create: the tables made when `table` is missing
-    QChar type;           // explicit type letter ('\0': from the catalogue)
+    QString table;      // lower case; "" for hooks and validation
+    QString column;     // column, new name's source, or the statement/hook/file name
+    QString argument;   // rename: the new name
+    QStringList tables; // create: the tables made when `table` is missing
+    QChar type;         // explicit type letter ('\0': from the catalogue)
     int width = 0;
-    QString with;         // label of the step whose change this step hangs on ("kind.mbnr", "+bpos")
-    bool existing = false;     // only when the table existed before the run
+    QString with;          // label of the step whose change this step hangs on ("kind.mbnr", "+bpos")
+    bool existing = false; // only when the table existed before the run
     bool ifColumnExists = false;
     bool ifColumnMissing = false;
-    QString module;       // "roster" or "invoices": only while that module is on
-    int line = 0;         // line of the plan text, for messages
+    QString module;        // "roster" or "invoices": only while that module is on
+    int line = 0;          // line of the plan text, for messages
     QString label() const; // "table.column" for column steps, "+table" for create
 };
 
@@ -44,19 +57,19 @@ QList<UpgradeStep> parseUpgradePlan(const QString &text, QString *error = nullpt
 
 struct UpgradeOptions
 {
-    bool showInfo = false;       // end the run: show the protocol or "Keine Aktualisierung notwendig!"
-    bool automatic = true;       // no message when nothing changed
-    bool dutyRoster = false;     // the duty-roster module is on
-    bool invoices = true;        // the invoice module is on
+    bool showInfo = false;   // end the run: show the protocol or "Keine Aktualisierung notwendig!"
+    bool automatic = true;   // no message when nothing changed
+    bool dutyRoster = false; // the duty-roster module is on
+    bool invoices = true;    // the invoice module is on
     int programVersion = kProgramDataVersion;
 };
 
 struct UpgradeResult
 {
-    bool ok = false;          // false: refused, tables held, or a step failed
-    bool refused = false;     // the database is newer than the program
-    int storedVersion = 0;    // the database's version before the run
-    int changes = 0;          // protocol lines
+    bool ok = false;       // false: refused, tables held, or a step failed
+    bool refused = false;  // the database is newer than the program
+    int storedVersion = 0; // the database's version before the run
+    int changes = 0;       // protocol lines
     QString protocol;
 };
 

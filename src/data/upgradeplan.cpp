@@ -305,13 +305,15 @@ QList<UpgradeStep> parseUpgradePlan(const QString &text, QString *error)
         } else if (op == u"exec" || op == u"number" || op == u"client") {
             if (!need(1))
                 return bad(base.line, QStringLiteral("Name fehlt"));
-            base.op = op == u"exec" ? UpgradeStep::Op::Exec
+            base.op = op == u"exec"     ? UpgradeStep::Op::Exec
                       : op == u"number" ? UpgradeStep::Op::Number
                                         : UpgradeStep::Op::ClientNumber;
             base.column = op == u"exec" ? words[0] : words[0].toLower();
             plan << base;
         } else if (op == u"add" || op == u"fit" || op == u"drop") {
-            base.op = op == u"add" ? UpgradeStep::Op::Add : op == u"fit" ? UpgradeStep::Op::Fit : UpgradeStep::Op::Drop;
+            base.op = op == u"add"   ? UpgradeStep::Op::Add
+                      : op == u"fit" ? UpgradeStep::Op::Fit
+                                     : UpgradeStep::Op::Drop;
             if (words.isEmpty())
                 return bad(base.line, QStringLiteral("Spalte fehlt"));
             for (int i = 0; i < words.size(); ++i) {

@@ -39,40 +39,101 @@ const Rule kRules[] = {
     {"boSysmpr", "", "", {}, {}, "", "", Special::Profile},
     {"boAdresse", "Adressen", "ad", {}, {}, "arbeitgeb", "ad"},
     {"boMitarb", "Mitarbeitersätze", "", {{"adrnr", "ad"}, {"mbnr", "xm"}}, {"adrnr"}, "", "", Special::AsIs},
-    {"boAnstell", "Anstellungen", "an", {{"adrnr", "ad"}, {"mbnr1", "xm"}, {"mbnr2", "xm"}, {"mbnr3", "xm"}}, {"adrnr"}},
+    {"boAnstell",
+     "Anstellungen",
+     "an",
+     {{"adrnr", "ad"}, {"mbnr1", "xm"}, {"mbnr2", "xm"}, {"mbnr3", "xm"}},
+     {"adrnr"}},
     {"boTermin", "Termine", "te", {{"adrnr", "ad"}}, {}},
     {"boGruppe", "Gruppen", "gr", {}, {}},
     {"boGrultg", "Gruppenleitungen", "gl", {{"adrnr", "ad"}, {"grunr", "gr"}}, {"adrnr", "grunr"}},
     {"boGemeinde", "Gemeinden", "ge", {}, {}},
     {"boSchule", "Schulen", "su", {}, {}},
     {"boJugamt", "Jugendämter", "ja", {{"adrnr", "ad"}}, {}},
-    {"boKind", "Kinder", "ki", {{"hausarzt", "ad"}, {"fdnr", "ad"}, {"grunr", "gr"}, {"gemnr", "ge"}, {"mbnr", "xm"}}, {}},
+    {"boKind",
+     "Kinder",
+     "ki",
+     {{"hausarzt", "ad"}, {"fdnr", "ad"}, {"grunr", "gr"}, {"gemnr", "ge"}, {"mbnr", "xm"}},
+     {}},
     {"boGruki", "Gruppenzuordnungen", "gk", {{"kindnr", "ki"}, {"grunr", "gr"}}, {"kindnr", "grunr"}},
-    {"boBelegung", "Belegungen", "be", {{"kindnr", "ki"}, {"gemnr", "ge"}, {"schule", "su"}, {"mbnr", "xm"}}, {"kindnr"}},
+    {"boBelegung",
+     "Belegungen",
+     "be",
+     {{"kindnr", "ki"}, {"gemnr", "ge"}, {"schule", "su"}, {"mbnr", "xm"}},
+     {"kindnr"}},
     {"boKijas", "KiJaS", "", {{"refnr", "ki"}}, {"refnr"}},
     {"boErzber", "Erziehungsberechtigte", "eb", {{"adrnr", "ad"}, {"kindnr", "ki"}}, {"adrnr", "kindnr"}},
     {"boBeitrart", "Beitragsarten", "ba", {}, {}, "refbartnr", "ba"},
     {"boBartbetr", "", "bb", {{"bartnr", "ba"}}, {"bartnr"}, "bbparent", "bb"},
-    {"boBeitrsma", "Beitragsschemen", "bs",
-     {{"bartnr1", "ba"}, {"bartnr2", "ba"}, {"bartnr3", "ba"}, {"bartnr4", "ba"}, {"bartnr5", "ba"}, {"banknr", "xb"}}, {}},
-    {"boBVorlage", "", "",
-     {{"bsmanr", "bs"}, {"bartnr1", "ba"}, {"bartnr2", "ba"}, {"bartnr3", "ba"}, {"bartnr4", "ba"}, {"bartnr5", "ba"},
-      {"bartnr6", "ba"}, {"bartnr7", "ba"}, {"bartnr8", "ba"}},
+    {"boBeitrsma",
+     "Beitragsschemen",
+     "bs",
+     {{"bartnr1", "ba"},
+      {"bartnr2", "ba"},
+      {"bartnr3", "ba"},
+      {"bartnr4", "ba"},
+      {"bartnr5", "ba"},
+      {"banknr", "xb"}},
+     {}},
+    {"boBVorlage",
+     "",
+     "",
+     {{"bsmanr", "bs"},
+      {"bartnr1", "ba"},
+      {"bartnr2", "ba"},
+      {"bartnr3", "ba"},
+      {"bartnr4", "ba"},
+      {"bartnr5", "ba"},
+      {"bartnr6", "ba"},
+      {"bartnr7", "ba"},
+      {"bartnr8", "ba"}},
      {"bsmanr"}},
     {"boBLauf", "Beitragsläufe", "bl", {{"bsmanr", "bs"}}, {}},
-    {"boKindbetr", "", "",
-     {{"kindnr", "ki"}, {"bsmanr", "bs"}, {"bartnr1", "ba"}, {"bartnr2", "ba"}, {"bartnr3", "ba"}, {"bartnr4", "ba"},
-      {"bartnr5", "ba"}, {"janr", "ja"}},
+    {"boKindbetr",
+     "",
+     "",
+     {{"kindnr", "ki"},
+      {"bsmanr", "bs"},
+      {"bartnr1", "ba"},
+      {"bartnr2", "ba"},
+      {"bartnr3", "ba"},
+      {"bartnr4", "ba"},
+      {"bartnr5", "ba"},
+      {"janr", "ja"}},
      {"kindnr"}},
     {"boSmandat", "SEPA-Mandate", "sm", {{"kindnr", "ki"}, {"adrnr", "ad"}}, {"adrnr"}, "prevsmnr", "sm"},
     {"boSepa", "SEPA-Sätze", "se", {{"banknr", "xb"}}, {"banknr"}},
-    {"boSZahlung", "SEPA-Zahlungen", "", {{"sepanr", "se"}, {"banknr", "xb"}, {"smnr", "sm"}}, {"banknr", "smnr"}, "", "",
+    {"boSZahlung",
+     "SEPA-Zahlungen",
+     "",
+     {{"sepanr", "se"}, {"banknr", "xb"}, {"smnr", "sm"}},
+     {"banknr", "smnr"},
+     "",
+     "",
      Special::Laufid},
-    {"boBBeleg", "Belege", "bg",
-     {{"kindnr", "ki"}, {"bsmanr", "bs"}, {"bznr", "ad"}, {"abznr", "ad"}, {"wbznr", "ad"}, {"janr", "ja"},
-      {"bzsmnr", "sm"}, {"abzsmnr", "sm"}, {"wbzsmnr", "sm"}, {"gemnr", "ge"}},
-     {"kindnr"}, "bvnr", "bg"},
-    {"boBPos", "Belegpositionen", "bp", {{"parentnr", "bg"}, {"bartnr", "ba"}, {"abrlaufnr", "bl"}}, {"parentnr"}, "vpnr", "bp"},
+    {"boBBeleg",
+     "Belege",
+     "bg",
+     {{"kindnr", "ki"},
+      {"bsmanr", "bs"},
+      {"bznr", "ad"},
+      {"abznr", "ad"},
+      {"wbznr", "ad"},
+      {"janr", "ja"},
+      {"bzsmnr", "sm"},
+      {"abzsmnr", "sm"},
+      {"wbzsmnr", "sm"},
+      {"gemnr", "ge"}},
+     {"kindnr"},
+     "bvnr",
+     "bg"},
+    {"boBPos",
+     "Belegpositionen",
+     "bp",
+     {{"parentnr", "bg"}, {"bartnr", "ba"}, {"abrlaufnr", "bl"}},
+     {"parentnr"},
+     "vpnr",
+     "bp"},
     {"boZahleing", "Zahlungseingänge", "", {{"kindnr", "ki"}, {"adrnr", "ad"}, {"bgnr", "bg"}}, {"kindnr"}},
     {"boDta", "DTA-Sätze", "dt", {{"banknr", "xb"}}, {"banknr"}},
     {"boZahlung", "Zahlungen", "", {{"dtanr", "dt"}, {"banknr", "xb"}}, {"banknr"}, "", "", Special::Laufid},
@@ -87,7 +148,11 @@ const Rule kRules[] = {
     {"boFunktion", "", "fu", {}, {}},
     {"boMabfun", "MAB-Funktionen", "", {{"adrnr", "ad"}, {"funr", "fu"}}, {}},
     {"boRechnung", "Rechnungen", "re", {{"adrnr", "ad"}, {"abrlaufnr", "bl"}}, {}},
-    {"boRechnBlk", "Rechnungsblöcke", "rb", {{"kindnr", "ki"}, {"renr", "re"}, {"bgnr", "bg"}, {"smnr", "sm"}}, {}},
+    {"boRechnBlk",
+     "Rechnungsblöcke",
+     "rb",
+     {{"kindnr", "ki"}, {"renr", "re"}, {"bgnr", "bg"}, {"smnr", "sm"}},
+     {}},
     {"boRechnPos", "Rechnungspositionen", "rp", {{"bartnr", "ba"}, {"rbnr", "rb"}, {"bpnr", "bp"}}, {}},
     {"boEssenart", "", "ea", {}, {}},
     {"boEssenbuc", "Essensbuchungen", "", {{"kindnr", "ki"}, {"eanr", "ea"}}, {}},
@@ -197,7 +262,8 @@ private:
         imp.nmannr = m_mannr;
         const QString fname = m_path + t.file;
         if (!imp.open(fname, t.bo, t.root, t.record))
-            return imp.cerror.isEmpty() ? true : fail(t.file, imp.cerror); // a missing file or table is passed over
+            return imp.cerror.isEmpty() ? true
+                                        : fail(t.file, imp.cerror); // a missing file or table is passed over
         prompter().statusText(QStringLiteral("Datei ") + fname);
         ximportbo &bo = imp.bo;
         const QString key = keyFieldOf(bo);
@@ -209,9 +275,9 @@ private:
             cols += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + bo.afields.at(i).name + u'"';
             places += i ? QStringLiteral(", ?") : QStringLiteral("?");
         }
-        std::unique_ptr<Statement> ins = m_c.prepare(QStringLiteral("INSERT INTO ") + bo.cschema + u'.' + bo.ctable +
-                                                     QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") +
-                                                     places + u')');
+        std::unique_ptr<Statement> ins =
+            m_c.prepare(QStringLiteral("INSERT INTO ") + bo.cschema + u'.' + bo.ctable +
+                        QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + places + u')');
         if (!ins || !ins->isValid())
             return fail(t.file);
         const bool newKey = !key.isEmpty() && r.special != Special::AsIs && bo.has(key);
@@ -265,11 +331,13 @@ private:
         while (imp.read()) {
             const Value oldKey = keyIndex < 0 ? Value() : bo.ds.at(keyIndex);
             if (!noun.isEmpty())
-                prompter().statusText(QString::number(imp.ncount) + u' ' + noun + QStringLiteral(" eingelesen - ID:") +
+                prompter().statusText(QString::number(imp.ncount) + u' ' + noun +
+                                      QStringLiteral(" eingelesen - ID:") +
                                       (oldKey.isNull() ? QString() : oldKey.toString()));
             for (const RefAt &ref : refs)
-                bo.setAt(ref.index, ref.map ? Value(ximport::transformintkey(bo.ds.at(ref.index).toInt(), *ref.map))
-                                            : Value(m_mannr));
+                bo.setAt(ref.index,
+                         ref.map ? Value(ximport::transformintkey(bo.ds.at(ref.index).toInt(), *ref.map))
+                                 : Value(m_mannr));
             special(r.special, bo);
             bool keepIt = true;
             for (int i : keep)
@@ -294,7 +362,8 @@ private:
             // are bound again (most fields of a table repeat their empty value).
             ins->reset(false);
             for (int i = 0; i < bo.ds.size(); ++i) {
-                if (i < bound.size() && bound.at(i) == bo.ds.at(i) && bound.at(i).type() == bo.ds.at(i).type())
+                if (i < bound.size() && bound.at(i) == bo.ds.at(i) &&
+                    bound.at(i).type() == bo.ds.at(i).type())
                     continue;
                 if (!ins->bind(i + 1, bo.ds.at(i)))
                     return fail(t.file);
@@ -328,11 +397,13 @@ private:
         switch (s) {
         case Special::Laufid:
             bo.set(QStringLiteral("laufid"),
-                   Value(transformLaufId(bo.value(QStringLiteral("laufid")).toString(), m_maps.value(QStringLiteral("bs")))));
+                   Value(transformLaufId(bo.value(QStringLiteral("laufid")).toString(),
+                                         m_maps.value(QStringLiteral("bs")))));
             break;
         case Special::Tasks:
             for (const char *f : {"did1", "did2", "did3"})
-                bo.set(QString::fromLatin1(f), Value(transformDSKey(m_maps, bo.value(QString::fromLatin1(f)).toString())));
+                bo.set(QString::fromLatin1(f),
+                       Value(transformDSKey(m_maps, bo.value(QString::fromLatin1(f)).toString())));
             break;
         case Special::Duty: {
             QStringList duties;
@@ -340,8 +411,9 @@ private:
                 const QString f = QStringLiteral("d%1").arg(i);
                 if (!bo.has(f))
                     continue;
-                const QString d = transformDienstZeiten(bo.value(f).toString(), m_maps.value(QStringLiteral("gr")),
-                                                        m_maps.value(QStringLiteral("xm")));
+                const QString d =
+                    transformDienstZeiten(bo.value(f).toString(), m_maps.value(QStringLiteral("gr")),
+                                          m_maps.value(QStringLiteral("xm")));
                 bo.set(f, Value(d));
                 duties << d;
             }
@@ -370,9 +442,9 @@ private:
                            QStringLiteral("\" FROM ") + table + where,
                        {}, rows))
             return false;
-        std::unique_ptr<Statement> up = m_c.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET \"") +
-                                                    field + QStringLiteral("\" = ? WHERE \"") + key +
-                                                    QStringLiteral("\" = ?"));
+        std::unique_ptr<Statement> up =
+            m_c.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET \"") + field +
+                        QStringLiteral("\" = ? WHERE \"") + key + QStringLiteral("\" = ?"));
         if (!up || !up->isValid())
             return false;
         const KeyMap m = m_maps.value(map);
@@ -388,9 +460,11 @@ private:
                 return false;
         }
         if (bo.ctable == u"bbeleg" && !rows.isEmpty())
-            prompter().statusText(QString::number(rows.size()) + QStringLiteral(" Rückbezüge der Belege aufgelöst"));
+            prompter().statusText(QString::number(rows.size()) +
+                                  QStringLiteral(" Rückbezüge der Belege aufgelöst"));
         if (bo.ctable == u"bpos" && !rows.isEmpty())
-            prompter().statusText(QString::number(rows.size()) + QStringLiteral(" Rückbezüge der Positionen aufgelöst"));
+            prompter().statusText(QString::number(rows.size()) +
+                                  QStringLiteral(" Rückbezüge der Positionen aufgelöst"));
         return true;
     }
 
@@ -411,7 +485,8 @@ private:
             if (n.compare(QStringLiteral("mannr"), Qt::CaseInsensitive) == 0 ||
                 n.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
                 continue;
-            set += (set.isEmpty() ? QStringLiteral("\"") : QStringLiteral(", \"")) + n + QStringLiteral("\" = ?");
+            set += (set.isEmpty() ? QStringLiteral("\"") : QStringLiteral(", \"")) + n +
+                   QStringLiteral("\" = ?");
             params << bo.ds.at(i);
         }
         if (set.isEmpty())
@@ -460,7 +535,8 @@ QStringList importconversions(const QString &cVersion)
     return out;
 }
 
-ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion, ClientImportKeys keys)
+ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                             ClientImportKeys keys)
 {
     ClientImportResult res;
     Session *s = currentSession();
@@ -481,7 +557,7 @@ ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString 
             const std::function<void()> &fn = name == u"updateLocalVersion4"    ? conv.updateLocalVersion4
                                               : name == u"updateDataToVersion5" ? conv.updateDataToVersion5
                                               : name == u"updateDataToVersion6" ? conv.updateDataToVersion6
-                                                                                 : conv.updateDataToVersion619;
+                                                                                : conv.updateDataToVersion619;
             if (fn)
                 fn();
         }
@@ -497,12 +573,13 @@ QString transformDSKey(const KeyMaps &maps, const QString &cKey)
     const qint64 n = cKey.trimmed().mid(2).toLongLong();
     if (id.size() < 2 || n <= 0)
         return QString();
-    static const QStringList kIds = {QStringLiteral("ad"), QStringLiteral("ki"), QStringLiteral("eb"), QStringLiteral("an"),
-                                     QStringLiteral("be"), QStringLiteral("te"), QStringLiteral("gr"), QStringLiteral("gk"),
-                                     QStringLiteral("gl"), QStringLiteral("na"), QStringLiteral("se"), QStringLiteral("sm"),
-                                     QStringLiteral("ba"), QStringLiteral("bs"), QStringLiteral("bl"), QStringLiteral("bg"),
-                                     QStringLiteral("bp"), QStringLiteral("ge"), QStringLiteral("su"), QStringLiteral("ja"),
-                                     QStringLiteral("re"), QStringLiteral("rb"), QStringLiteral("rp")};
+    static const QStringList kIds = {
+        QStringLiteral("ad"), QStringLiteral("ki"), QStringLiteral("eb"), QStringLiteral("an"),
+        QStringLiteral("be"), QStringLiteral("te"), QStringLiteral("gr"), QStringLiteral("gk"),
+        QStringLiteral("gl"), QStringLiteral("na"), QStringLiteral("se"), QStringLiteral("sm"),
+        QStringLiteral("ba"), QStringLiteral("bs"), QStringLiteral("bl"), QStringLiteral("bg"),
+        QStringLiteral("bp"), QStringLiteral("ge"), QStringLiteral("su"), QStringLiteral("ja"),
+        QStringLiteral("re"), QStringLiteral("rb"), QStringLiteral("rp")};
     const qint64 nk = kIds.contains(id) ? ximport::transformintkey(n, maps.value(id)) : 0;
     return id + QString::number(nk);
 }
@@ -515,7 +592,8 @@ QString transformDienstZeiten(const QString &cDienst, const KeyMap &oCoGr, const
     const qint64 area = ximport::transformintkey(parts.value(3).trimmed().toLongLong(), oCoMb);
     const qint64 group = ximport::transformintkey(parts.value(4).trimmed().toLongLong(), oCoGr);
     return parts.value(0) + u'|' + parts.value(1) + u'|' + parts.value(2) + u'|' +
-           (area > 0 ? QString::number(area) : QString()) + u'|' + (group > 0 ? QString::number(group) : QString());
+           (area > 0 ? QString::number(area) : QString()) + u'|' +
+           (group > 0 ? QString::number(group) : QString());
 }
 
 QString transformLaufId(const QString &cLaufId, const KeyMap &oCoBs)

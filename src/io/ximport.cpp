@@ -339,11 +339,11 @@ bool ximport::isdataset(const QString &cSearchField, const QString &cSearchValue
     if (!s || !s->isOpen() || bo.ctable.isEmpty() || !bo.has(cSearchField) ||
         !Catalogue::isIdentifier(cSearchField) || cSearchValue.trimmed().isEmpty())
         return false;
-    const Value v = s->connection().selectValue(QStringLiteral("SELECT \"") + cSearchField.toLower() +
-                                                    QStringLiteral("\" FROM ") + bo.cschema + u'.' + bo.ctable +
-                                                    QStringLiteral(" WHERE trim(\"") + cSearchField.toLower() +
-                                                    QStringLiteral("\") = ? LIMIT 1"),
-                                                {Value(cSearchValue.trimmed())});
+    const Value v = s->connection().selectValue(
+        QStringLiteral("SELECT \"") + cSearchField.toLower() + QStringLiteral("\" FROM ") + bo.cschema +
+            u'.' + bo.ctable + QStringLiteral(" WHERE trim(\"") + cSearchField.toLower() +
+            QStringLiteral("\") = ? LIMIT 1"),
+        {Value(cSearchValue.trimmed())});
     return !v.isNull() && !v.toString().trimmed().isEmpty();
 }
 

@@ -5,9 +5,9 @@
 
 #include <QHash>
 #include <QList>
-#include <memory>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kita {
 

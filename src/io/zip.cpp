@@ -1,7 +1,6 @@
 #include "io/zip.h"
 
 #include "io/zipdeflate_p.h"
-
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
 #include "util/messages.h"
@@ -15,7 +14,6 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
 #include <cstring>
 #include <zip.h>
 
@@ -127,7 +125,8 @@ bool putArchiveComment(const QString &path, const QByteArray &comment, QString *
         return false;
     }
     const QByteArray end = f.read(22);
-    if (end.size() != 22 || !end.startsWith(QByteArray("PK\x05\x06", 4)) || end.at(20) != 0 || end.at(21) != 0) {
+    if (end.size() != 22 || !end.startsWith(QByteArray("PK\x05\x06", 4)) || end.at(20) != 0 ||
+        end.at(21) != 0) {
         *error = QStringLiteral("Das Archiv '%1' hat keinen gültigen Abschluss.").arg(path);
         return false;
     }
@@ -178,8 +177,8 @@ zip_int64_t deflatedSourceCallback(void *ud, void *data, zip_uint64_t len, zip_s
         if (!st)
             return -1;
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
-                    ZIP_STAT_ENCRYPTION_METHOD;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                    ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
         st->size = s->size;
         st->comp_size = zip_uint64_t(s->data.size());
         st->comp_method = ZIP_CM_DEFLATE;
@@ -195,8 +194,8 @@ zip_int64_t deflatedSourceCallback(void *ud, void *data, zip_uint64_t len, zip_s
         delete s;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
         zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
@@ -305,8 +304,9 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
         const bool ahead = pre != precompressed.constEnd() && zipdeflate::fileCrc(f.path, &crc, &size) &&
                            crc == pre->crc && size == pre->size;
         if (ahead) {
-            auto *ds = new DeflatedSource{pre->data, pre->crc, pre->size,
-                                          time_t(QFileInfo(f.path).lastModified().toSecsSinceEpoch()), 0, {}};
+            auto *ds = new DeflatedSource{
+                pre->data, pre->crc, pre->size, time_t(QFileInfo(f.path).lastModified().toSecsSinceEpoch()),
+                0,         {}};
             zip_error_init(&ds->error);
             src = zip_source_function(za, deflatedSourceCallback, ds);
             if (!src) {
@@ -316,8 +316,9 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
         } else {
             src = zip_source_file(za, QFile::encodeName(f.path).constData(), 0, -1);
         }
-        zip_int64_t idx = src ? zip_file_add(za, f.entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                              : -1;
+        zip_int64_t idx =
+            src ? zip_file_add(za, f.entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                : -1;
         if (idx < 0) {
             if (src)
                 zip_source_free(src);
@@ -327,7 +328,8 @@ bool xzip::zip(const QString &cZipFile, const QString &cSourceFiles)
         }
         if (!ahead)
             zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, kCompressionLevel);
-        if (!pw.isEmpty() && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, pw.constData()) < 0) {
+        if (!pw.isEmpty() &&
+            zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, pw.constData()) < 0) {
             cerror = zipErrorText(za);
             ok = false;
         }
@@ -418,7 +420,8 @@ bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
         if (!issafeentryname(name) || !(full == dest || full.startsWith(dest + u'/')) ||
             (!allowed.isEmpty() && !matchesAny(allowed, name))) {
             zip_discard(za);
-            cerror = QStringLiteral("Die Zip-Datei '%1' enthält den unzulässigen Eintrag '%2'.").arg(file, name);
+            cerror =
+                QStringLiteral("Die Zip-Datei '%1' enthält den unzulässigen Eintrag '%2'.").arg(file, name);
             return MsgErr(cerror);
         }
         zip_stat_t st;
@@ -498,9 +501,11 @@ bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
         for (const QString &w : written)
             QFile::remove(w);
         cerror = oversized.isEmpty()
-                     ? QStringLiteral("Die Zip-Datei '%1' ist beschädigt und kann nicht entpackt werden.").arg(file)
-                     : QStringLiteral("Die Zip-Datei '%1' wird nicht entpackt: der Eintrag '%2' ist entpackt größer "
-                                      "als angegeben.")
+                     ? QStringLiteral("Die Zip-Datei '%1' ist beschädigt und kann nicht entpackt werden.")
+                           .arg(file)
+                     : QStringLiteral(
+                           "Die Zip-Datei '%1' wird nicht entpackt: der Eintrag '%2' ist entpackt größer "
+                           "als angegeben.")
                            .arg(file, oversized);
         return MsgErr(cerror);
     }

@@ -31,9 +31,9 @@ public:
     QString csourcefiles;
     QString cdestpath;
     bool lshowstatus = false;
-    QString cpassword;     // AES-256 when zipping, the key when unzipping; empty: none
-    QString czipinfo;      // archive comment of the next zip
-    QString cfilter;       // include-only patterns ("*.xml;*.txt"); empty: all files
+    QString cpassword; // AES-256 when zipping, the key when unzipping; empty: none
+    QString czipinfo;  // archive comment of the next zip
+    QString cfilter;   // include-only patterns ("*.xml;*.txt"); empty: all files
     // Unzip: the entry names an archive may hold ("*.xml", "sysman.xml", compared
     // without case); empty: any name that stays inside the folder.
     QStringList callowed;
@@ -59,8 +59,8 @@ public:
     // absolute name, a ".." step, a name that would land outside the folder or is
     // not allowed, or sizes beyond the bounds refuse the whole archive before
     // anything is written; an entry that unpacks to more than it declared stops
-    // the unzip and removes what it wrote. Existing files are not overwritten. False after a message on missing arguments or a refused or
-    // damaged archive.
+    // the unzip and removes what it wrote. Existing files are not overwritten. False after a message on
+    // missing arguments or a refused or damaged archive.
     bool unzip(const QString &cZipFile = QString(), const QString &cDestPath = QString());
     // The archive comment ("" when it has none); a null QString after an error message.
     QString getzipinfo(const QString &cZipFile = QString());

@@ -24,9 +24,9 @@ struct GewComb
     const char16_t *code;
     int gew;
 };
-constexpr GewComb kComb[] = {{u"A", u"R", u"00", 1},  {u"B", u"S", u"01", 2},  {u"C", u"U", u"02", 4},
-                             {u"D", u"M", u"03", 3},  {u"E", u"MS", u"04", 3}, {u"F", u"MU", u"05", 4},
-                             {u"G", u"B", u"06", 5},  {u"H", u"BS", u"07", 5}, {u"I", u"BU", u"08", 5},
+constexpr GewComb kComb[] = {{u"A", u"R", u"00", 1}, {u"B", u"S", u"01", 2},  {u"C", u"U", u"02", 4},
+                             {u"D", u"M", u"03", 3}, {u"E", u"MS", u"04", 3}, {u"F", u"MU", u"05", 4},
+                             {u"G", u"B", u"06", 5}, {u"H", u"BS", u"07", 5}, {u"I", u"BU", u"08", 5},
                              {u"J", u"BM", u"09", 5}};
 
 double round2(double v)
@@ -39,11 +39,16 @@ double round2(double v)
 double bobuchungsfaktoren::getgewfaktor(int gew, double ownFactor) const
 {
     switch (gew) {
-    case 2: return 1.2;
-    case 3: return 1.3;
-    case 4: return 2.0;
-    case 5: return ownFactor > 4.5 ? ownFactor : 4.5;
-    default: return 1.0;
+    case 2:
+        return 1.2;
+    case 3:
+        return 1.3;
+    case 4:
+        return 2.0;
+    case 5:
+        return ownFactor > 4.5 ? ownFactor : 4.5;
+    default:
+        return 1.0;
     }
 }
 
@@ -52,22 +57,32 @@ QString bobuchungsfaktoren::getgewbez(int gew) const
     if (engineopt::einrart() == u"T")
         return QStringLiteral("Kind in Tagespflege");
     switch (gew) {
-    case 2: return QStringLiteral("Schulkind");
-    case 3: return QStringLiteral("Migration");
-    case 4: return QStringLiteral("unter 3 Jahre");
-    case 5: return QStringLiteral("Integrativ");
-    default: return QStringLiteral("Regelkind");
+    case 2:
+        return QStringLiteral("Schulkind");
+    case 3:
+        return QStringLiteral("Migration");
+    case 4:
+        return QStringLiteral("unter 3 Jahre");
+    case 5:
+        return QStringLiteral("Integrativ");
+    default:
+        return QStringLiteral("Regelkind");
     }
 }
 
 int bobuchungsfaktoren::getgewcolor(int gew) const
 {
     switch (gew) {
-    case 2: return rgb(255, 102, 102);
-    case 3: return rgb(255, 51, 51);
-    case 4: return rgb(255, 0, 0);
-    case 5: return rgb(204, 0, 0);
-    default: return rgb(255, 153, 153);
+    case 2:
+        return rgb(255, 102, 102);
+    case 3:
+        return rgb(255, 51, 51);
+    case 4:
+        return rgb(255, 0, 0);
+    case 5:
+        return rgb(204, 0, 0);
+    default:
+        return rgb(255, 153, 153);
     }
 }
 
@@ -112,7 +127,8 @@ QString bobuchungsfaktoren::getkibiggewfaktor(const QDate &ref, const QDate &bir
                                               bool ausnahme) const
 {
     int age = getgewalter(ref, birth, krippe, ausnahme);
-    const int realAge = (ref.isValid() && ref.year() > 2016) || age > 3 ? age : getgewalter(ref, birth, false, false);
+    const int realAge =
+        (ref.isValid() && ref.year() > 2016) || age > 3 ? age : getgewalter(ref, birth, false, false);
     if (age < 3 && keinunter3 && !krippe)
         age = 3;
     if (integrativ) {
@@ -137,10 +153,19 @@ QString bobuchungsfaktoren::getkibiggewfaktor(const QDate &ref, const QDate &bir
 double bobuchungsfaktoren::getfkgewfaktor(int code) const
 {
     switch (code) {
-    case 2: case 5: case 8: return 2.0;
-    case 3: case 4: case 9: return 1.3;
-    case 1: case 7: return 1.2;
-    default: return 1.0;
+    case 2:
+    case 5:
+    case 8:
+        return 2.0;
+    case 3:
+    case 4:
+    case 9:
+        return 1.3;
+    case 1:
+    case 7:
+        return 1.2;
+    default:
+        return 1.0;
     }
 }
 
@@ -192,12 +217,18 @@ QString bobuchungsfaktoren::kibiggew2gewid(const QString &code) const
 QString bobuchungsfaktoren::getkibiggewichtung(int gew) const
 {
     switch (gew) {
-    case 5: return QStringLiteral("X06");
-    case 4: return QStringLiteral("X02");
-    case 3: return QStringLiteral("X03");
-    case 2: return QStringLiteral("X01");
-    case 1: return QStringLiteral("X00");
-    default: return QStringLiteral("null");
+    case 5:
+        return QStringLiteral("X06");
+    case 4:
+        return QStringLiteral("X02");
+    case 3:
+        return QStringLiteral("X03");
+    case 2:
+        return QStringLiteral("X01");
+    case 1:
+        return QStringLiteral("X00");
+    default:
+        return QStringLiteral("null");
     }
 }
 
@@ -220,8 +251,9 @@ QString bobuchungsfaktoren::getzeitkatbez(int k, const QString &format, int maxi
         if (maximum <= 0)
             maximum = 12;
         if (format == u"W") {
-            out = k >= maximum ? QStringLiteral("über ") + QString::number(maximum) + QStringLiteral(" Stunden")
-                               : QStringLiteral("bis ") + QString::number(k + 1) + QStringLiteral(" Stunden");
+            out = k >= maximum
+                      ? QStringLiteral("über ") + QString::number(maximum) + QStringLiteral(" Stunden")
+                      : QStringLiteral("bis ") + QString::number(k + 1) + QStringLiteral(" Stunden");
         } else {
             QString pre = QStringLiteral("über "), mid = QStringLiteral(" bis incl. "),
                     suf = QStringLiteral(" Stunden");
@@ -268,25 +300,39 @@ QString bobuchungsfaktoren::getkibigbuchungszeit(int k) const
 
 QString bobuchungsfaktoren::getartbez(const QString &art) const
 {
-    if (art == u"0") return QStringLiteral("Standard-/Regelbuchung");
-    if (art == u"A") return QStringLiteral("Alternativbuchung 1 (A)");
-    if (art == u"B") return QStringLiteral("Alternativbuchung 2 (B)");
-    if (art == u"K") return QStringLiteral("Kurzzeitbuchung (K)");
-    if (art == u"F") return QStringLiteral("Ferienbuchung 1 (F)");
-    if (art == u"G") return QStringLiteral("Ferienbuchung 2 (G)");
-    if (art == u"H") return QStringLiteral("Ferienbuchung 3 (H)");
+    if (art == u"0")
+        return QStringLiteral("Standard-/Regelbuchung");
+    if (art == u"A")
+        return QStringLiteral("Alternativbuchung 1 (A)");
+    if (art == u"B")
+        return QStringLiteral("Alternativbuchung 2 (B)");
+    if (art == u"K")
+        return QStringLiteral("Kurzzeitbuchung (K)");
+    if (art == u"F")
+        return QStringLiteral("Ferienbuchung 1 (F)");
+    if (art == u"G")
+        return QStringLiteral("Ferienbuchung 2 (G)");
+    if (art == u"H")
+        return QStringLiteral("Ferienbuchung 3 (H)");
     return QString();
 }
 
 int bobuchungsfaktoren::getartcolor(const QString &art) const
 {
-    if (art == u"0") return rgb(255, 255, 153);
-    if (art == u"A") return rgb(255, 204, 153);
-    if (art == u"B") return rgb(255, 204, 204);
-    if (art == u"K") return rgb(153, 204, 255);
-    if (art == u"F") return rgb(51, 204, 153);
-    if (art == u"G") return rgb(102, 204, 102);
-    if (art == u"H") return rgb(51, 204, 51);
+    if (art == u"0")
+        return rgb(255, 255, 153);
+    if (art == u"A")
+        return rgb(255, 204, 153);
+    if (art == u"B")
+        return rgb(255, 204, 204);
+    if (art == u"K")
+        return rgb(153, 204, 255);
+    if (art == u"F")
+        return rgb(51, 204, 153);
+    if (art == u"G")
+        return rgb(102, 204, 102);
+    if (art == u"H")
+        return rgb(51, 204, 51);
     return rgb(255, 153, 153);
 }
 
@@ -294,7 +340,8 @@ int bobuchungsfaktoren::getartcolor(const QString &art) const
 
 void bobuchungsfaktoren::setausnpar22()
 {
-    causnpar22 = GetManDef(QStringLiteral("AUSNPAR22"), QStringLiteral("DEF"), true).leftJustified(16, u' ', true);
+    causnpar22 =
+        GetManDef(QStringLiteral("AUSNPAR22"), QStringLiteral("DEF"), true).leftJustified(16, u' ', true);
 }
 
 void bobuchungsfaktoren::getmandaten()
@@ -366,7 +413,8 @@ double bobuchungsfaktoren::getanstellungsschluessel(double staffHours, double we
     return staffHours > 0 ? weightedHours / (staffHours / 5.0) : 0.0;
 }
 
-double bobuchungsfaktoren::getfachkraftquote(double qualifiedHours, double weightedHours, int yearOrKey, int month)
+double bobuchungsfaktoren::getfachkraftquote(double qualifiedHours, double weightedHours, int yearOrKey,
+                                             int month)
 {
     if (weightedHours <= 0)
         return 0.0;
@@ -412,7 +460,8 @@ int bobuchungsfaktoren::getdsbuzeitkat(int children, double hours) const
     return int((h + d - 1) / d);
 }
 
-double bobuchungsfaktoren::calcbustdland(int year, int month, double hours, int children, int regularChildren) const
+double bobuchungsfaktoren::calcbustdland(int year, int month, double hours, int children,
+                                         int regularChildren) const
 {
     const int limit = getmaxlandkinder(year, month);
     if (children <= 0 || children >= limit)
@@ -440,7 +489,8 @@ Money bobuchungsfaktoren::getfoerderung(double factorSum, int year, int month) c
     return (getbasiswert(year, month) * factorSum) / 6;
 }
 
-Money bobuchungsfaktoren::getfoerderungland(int children, double hours, int year, int month, int baseMonth) const
+Money bobuchungsfaktoren::getfoerderungland(int children, double hours, int year, int month,
+                                            int baseMonth) const
 {
     const int limit = getmaxlandkinder(year, month);
     if (children <= 0 || children >= limit)
@@ -453,8 +503,8 @@ Money bobuchungsfaktoren::getfoerderungland(int children, double hours, int year
     return (base * ((children < 10 ? 10.0 : double(limit)) * f)) / 6;
 }
 
-Money bobuchungsfaktoren::getfoerderungland2012(int children, double, int regularChildren, double regularHours,
-                                                int year, int month, int baseMonth) const
+Money bobuchungsfaktoren::getfoerderungland2012(int children, double, int regularChildren,
+                                                double regularHours, int year, int month, int baseMonth) const
 {
     const int limit = getmaxlandkinder(year, month);
     const int z = getdsbuzeitkat(regularChildren, regularHours);

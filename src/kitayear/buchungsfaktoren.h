@@ -41,7 +41,8 @@ public:
 
     // Booking time
     int getzeitkat(int minutes, int maximum = 9) const;
-    QString getzeitkatbez(int k, const QString &format = QStringLiteral("L"), int maximum = 12, int length = 0) const;
+    QString getzeitkatbez(int k, const QString &format = QStringLiteral("L"), int maximum = 12,
+                          int length = 0) const;
     int getzeitkatstunden(int k) const { return k > 0 ? k + 1 : 0; }
     double getzeitfaktor(int k) const;
     QString getzeitkatold(int k) const;
@@ -64,8 +65,8 @@ public:
     double getasland(int year, int month, double staffHours, double hours, int children) const;
     Money getfoerderung(double factorSum, int year, int month) const;
     Money getfoerderungland(int children, double hours, int year, int month, int baseMonth = 0) const;
-    Money getfoerderungland2012(int children, double hours, int regularChildren, double regularHours, int year,
-                                int month, int baseMonth = 0) const;
+    Money getfoerderungland2012(int children, double hours, int regularChildren, double regularHours,
+                                int year, int month, int baseMonth = 0) const;
     Money getbasiswert(int year, int month) const;
     QDate getzuschussberechtigtab(const QDate &birth) const;
     bool islangeoeffnungszeit() const;
@@ -73,7 +74,10 @@ public:
     void setausnpar22();
 
 private:
-    bool flagAt(int pos) const { return pos >= 1 && pos <= causnpar22.size() && causnpar22.at(pos - 1) == u'1'; }
+    bool flagAt(int pos) const
+    {
+        return pos >= 1 && pos <= causnpar22.size() && causnpar22.at(pos - 1) == u'1';
+    }
 };
 
 int rgb(int r, int g, int b);

@@ -7,7 +7,7 @@
 namespace kita {
 class Session;
 class xdatareader;
-}
+} // namespace kita
 
 namespace kita::detail {
 

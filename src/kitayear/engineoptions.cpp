@@ -49,11 +49,26 @@ bool flag(const char *name, bool def)
     return s == u"1" || s == u"true" || s == u".t." || s == u"ja" || s == u"on";
 }
 
-QString einrart() { return text("einrart"); }
-QString pl2mode() { return text("pl2mode", QStringLiteral("3")); }
-QString plintmode() { return text("plintmode", QStringLiteral("1")); }
-QString bezirk() { return text("bezirk"); }
-QString zeiten() { return text("zeiten"); }
+QString einrart()
+{
+    return text("einrart");
+}
+QString pl2mode()
+{
+    return text("pl2mode", QStringLiteral("3"));
+}
+QString plintmode()
+{
+    return text("plintmode", QStringLiteral("1"));
+}
+QString bezirk()
+{
+    return text("bezirk");
+}
+QString zeiten()
+{
+    return text("zeiten");
+}
 
 int nmintime()
 {
@@ -73,26 +88,54 @@ int nwochentage()
     return n < 5 || n > 7 ? 5 : n;
 }
 
-bool zeitkatklv() { return flag("zeitkatklv"); }
-bool lurbisaug2013() { return flag("lurbisaug2013", true); }
+bool zeitkatklv()
+{
+    return flag("zeitkatklv");
+}
+bool lurbisaug2013()
+{
+    return flag("lurbisaug2013", true);
+}
 
 int verlfbjahr()
 {
     return integer("verlfbjahr", 2017) == 2016 ? 2016 : 2017;
 }
 
-bool fixu3zweiplaetze() { return flag("fixu3zweiplaetze"); }
-bool fbbelegoffen() { return flag("fbbelegoffen"); }
-int ferienabrmonat() { return integer("ferienabrmonat", 0); }
-bool ferienzkbisjuli() { return flag("ferienzkbisjuli"); }
+bool fixu3zweiplaetze()
+{
+    return flag("fixu3zweiplaetze");
+}
+bool fbbelegoffen()
+{
+    return flag("fbbelegoffen");
+}
+int ferienabrmonat()
+{
+    return integer("ferienabrmonat", 0);
+}
+bool ferienzkbisjuli()
+{
+    return flag("ferienzkbisjuli");
+}
 
 QString ferienbeitragsabrechnungsmodus()
 {
-    return text("ferienbeitragsabrechnungsmodus").toUpper() == u"K" ? QStringLiteral("K") : QStringLiteral("B");
+    return text("ferienbeitragsabrechnungsmodus").toUpper() == u"K" ? QStringLiteral("K")
+                                                                    : QStringLiteral("B");
 }
 
-double nsollanstellungsschluessel() { return number("nsollanstellungsschluessel", 0.0); }
-qint64 mannr() { return appContext().clientNumber(); }
-qint64 manbernr() { return integer("nmanbernr", 0); }
+double nsollanstellungsschluessel()
+{
+    return number("nsollanstellungsschluessel", 0.0);
+}
+qint64 mannr()
+{
+    return appContext().clientNumber();
+}
+qint64 manbernr()
+{
+    return integer("nmanbernr", 0);
+}
 
 } // namespace kita::engineopt

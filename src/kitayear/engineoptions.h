@@ -14,14 +14,14 @@ int integer(const char *name, int def = 0);
 double number(const char *name, double def = 0.0);
 bool flag(const char *name, bool def = false);
 
-QString einrart();    // facility kind of the active client ("einrart")
-QString pl2mode();    // "2" or "3" (default)
-QString plintmode();  // "1" (default), "2", "3", "5"
-QString bezirk();     // administrative district code
-QString zeiten();     // opening times as a week-times text
-int nmintime();       // 600 unless 400..1200
-int nmaxtime();       // 2000 unless 1200..2200
-int nwochentage();    // 5 unless 5..7
+QString einrart();   // facility kind of the active client ("einrart")
+QString pl2mode();   // "2" or "3" (default)
+QString plintmode(); // "1" (default), "2", "3", "5"
+QString bezirk();    // administrative district code
+QString zeiten();    // opening times as a week-times text
+int nmintime();      // 600 unless 400..1200
+int nmaxtime();      // 2000 unless 1200..2200
+int nwochentage();   // 5 unless 5..7
 bool zeitkatklv();
 bool lurbisaug2013(); // default on
 int verlfbjahr();     // 2016 or 2017

@@ -149,7 +149,8 @@ QString activeBuchungsart(QChar s, QChar f, QChar c)
     return QString();
 }
 
-QChar markedChoice(QChar s, QChar f, QChar c, const QString &art, bool reset, const std::function<bool()> &bookingValid)
+QChar markedChoice(QChar s, QChar f, QChar c, const QString &art, bool reset,
+                   const std::function<bool()> &bookingValid)
 {
     if (art.isEmpty())
         return c;
@@ -167,8 +168,8 @@ QChar markedChoice(QChar s, QChar f, QChar c, const QString &art, bool reset, co
 bool KalenderRows::find(qint64 kindnr, int jahr, KijasRow &row) const
 {
     for (int r = 0; r < rows.size(); ++r) {
-        if (rows.value(r, QStringLiteral("refnr")).toInt() == kindnr
-            && rows.value(r, QStringLiteral("jahr")).toInt() == jahr) {
+        if (rows.value(r, QStringLiteral("refnr")).toInt() == kindnr &&
+            rows.value(r, QStringLiteral("jahr")).toInt() == jahr) {
             row.idnr = rows.value(r, QStringLiteral("idnr")).toInt();
             row.hj1 = rows.value(r, QStringLiteral("hj1")).toString();
             row.hj2 = rows.value(r, QStringLiteral("hj2")).toString();
@@ -181,12 +182,11 @@ bool KalenderRows::find(qint64 kindnr, int jahr, KijasRow &row) const
 bool readKalenderRows(int jahr, bool twoYears, KalenderRows &out)
 {
     out.loaded = true;
-    return detail::readRows(QStringLiteral("kj"), QStringLiteral("%d\\kijas"),
-                            QStringLiteral("refnr, jahr, idnr, hj1, hj2"),
-                            twoYears ? QStringLiteral("art = 'B' and (jahr = ? or jahr = ?)")
-                                     : QStringLiteral("art = 'B' and jahr = ?"),
-                            twoYears ? Params{jahr, jahr + 1} : Params{jahr}, QStringLiteral("refnr, jahr, idnr"),
-                            out.rows);
+    return detail::readRows(
+        QStringLiteral("kj"), QStringLiteral("%d\\kijas"), QStringLiteral("refnr, jahr, idnr, hj1, hj2"),
+        twoYears ? QStringLiteral("art = 'B' and (jahr = ? or jahr = ?)")
+                 : QStringLiteral("art = 'B' and jahr = ?"),
+        twoYears ? Params{jahr, jahr + 1} : Params{jahr}, QStringLiteral("refnr, jahr, idnr"), out.rows);
 }
 
 namespace {
@@ -294,8 +294,8 @@ bool bobuchungskalender::readbuchungskalender(int njahr, qint64 kindnr)
 {
     if (!okj)
         return false;
-    return assembleBuchungskalender(*okj, njahr, kindnr, lreadfromcursor ? &curBUKAL : nullptr, cbuchungskalender,
-                                    nbuchungskalendernr, nbuchungskalender2nr);
+    return assembleBuchungskalender(*okj, njahr, kindnr, lreadfromcursor ? &curBUKAL : nullptr,
+                                    cbuchungskalender, nbuchungskalendernr, nbuchungskalender2nr);
 }
 
 bool bobuchungskalender::readbuchungskalenderjahr(int njahr, qint64 kindnr, KijasRow &row)
@@ -319,8 +319,8 @@ bool bobuchungskalender::savebuchungskalender(int njahr, qint64 kindnr)
 
 QString bobuchungskalender::getactivebuchungsart(int day) const
 {
-    if (!okj || !okj->isbetriebstag(day) || day > cbuchungskalenderstd.size() || day > cbuchungskalenderfix.size()
-        || day > cbuchungskalender.size())
+    if (!okj || !okj->isbetriebstag(day) || day > cbuchungskalenderstd.size() ||
+        day > cbuchungskalenderfix.size() || day > cbuchungskalender.size())
         return QString();
     return activeBuchungsart(cbuchungskalenderstd.at(day - 1), cbuchungskalenderfix.at(day - 1),
                              cbuchungskalender.at(day - 1));
@@ -328,13 +328,13 @@ QString bobuchungskalender::getactivebuchungsart(int day) const
 
 void bobuchungskalender::setactivebuchungsart(int day, const QString &art, bool reset)
 {
-    if (!okj || day < 1 || day > cbuchungskalender.size() || day > cbuchungskalenderstd.size()
-        || day > cbuchungskalenderfix.size() || art.isEmpty())
+    if (!okj || day < 1 || day > cbuchungskalender.size() || day > cbuchungskalenderstd.size() ||
+        day > cbuchungskalenderfix.size() || art.isEmpty())
         return;
     const QDate date = okj->dkitajahrbeg.addDays(day - 1);
-    cbuchungskalender[day - 1] =
-        markedChoice(cbuchungskalenderstd.at(day - 1), cbuchungskalenderfix.at(day - 1), cbuchungskalender.at(day - 1),
-                     art, reset, [&] { return bookingValid && bookingValid(art, date); });
+    cbuchungskalender[day - 1] = markedChoice(
+        cbuchungskalenderstd.at(day - 1), cbuchungskalenderfix.at(day - 1), cbuchungskalender.at(day - 1),
+        art, reset, [&] { return bookingValid && bookingValid(art, date); });
 }
 
 } // namespace kita

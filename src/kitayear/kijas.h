@@ -54,7 +54,8 @@ public:
 QString activeBuchungsart(QChar s, QChar f, QChar c);
 // The new choice after marking a day with art, or the old one when nothing changes.
 // bookingValid tells whether a booking of that kind covers the day.
-QChar markedChoice(QChar s, QChar f, QChar c, const QString &art, bool reset, const std::function<bool()> &bookingValid);
+QChar markedChoice(QChar s, QChar f, QChar c, const QString &art, bool reset,
+                   const std::function<bool()> &bookingValid);
 
 // Preloaded booking-calendar rows of all children of one or two years.
 struct KalenderRows

@@ -1,8 +1,7 @@
-#include "kitayear/kindbelegung.h"
-
 #include "kitayear/buchungsarten.h"
 #include "kitayear/dateorder_p.h"
 #include "kitayear/engineoptions.h"
+#include "kitayear/kindbelegung.h"
 #include "util/dates.h"
 
 // The booking calendar of a child, its holiday and short-term bookings.

@@ -67,7 +67,10 @@ public:
     bool isbetriebstag(int day) const;
     bool isbetriebstag(const QDate &d) const { return isbetriebstag(gettagimkitajahr(d)); }
     bool isbetriebsorschliesstag(int day) const;
-    bool isbetriebsorschliesstag(const QDate &d) const { return isbetriebsorschliesstag(gettagimkitajahr(d)); }
+    bool isbetriebsorschliesstag(const QDate &d) const
+    {
+        return isbetriebsorschliesstag(gettagimkitajahr(d));
+    }
     bool isnotbetreuungstag(int day) const;
     bool isnotbetreuungstag(const QDate &d) const { return isnotbetreuungstag(gettagimkitajahr(d)); }
     bool isschliesstag(int day) const;

@@ -163,7 +163,8 @@ QString boWeekTimes::getbelzeitstr(int category, const QString &format, int maxi
 {
     if (category <= 0)
         return QString();
-    QString pre = QStringLiteral("über "), mid = QStringLiteral(" bis incl. "), suf = QStringLiteral(" Stunden");
+    QString pre = QStringLiteral("über "), mid = QStringLiteral(" bis incl. "),
+            suf = QStringLiteral(" Stunden");
     if (format == u"S") {
         pre = QStringLiteral(">");
         mid = QStringLiteral("-");
@@ -327,8 +328,14 @@ QString boWeekTimes::mainTime(bool start) const
     return TimeToCF(best);
 }
 
-QString boWeekTimes::getmainstarttime() const { return mainTime(true); }
-QString boWeekTimes::getmainendtime() const { return mainTime(false); }
+QString boWeekTimes::getmainstarttime() const
+{
+    return mainTime(true);
+}
+QString boWeekTimes::getmainendtime() const
+{
+    return mainTime(false);
+}
 
 bool boWeekTimes::isbelegungstag(int weekday) const
 {
@@ -371,7 +378,8 @@ QString boWeekTimes::gettimesdescription() const
     while (r <= nweekdays && r <= 7) {
         const QString b = m_cells[r][1], e = m_cells[r][2];
         int last = r;
-        while (last + 1 <= nweekdays && last + 1 <= 7 && m_cells[last + 1][1] == b && m_cells[last + 1][2] == e)
+        while (last + 1 <= nweekdays && last + 1 <= 7 && m_cells[last + 1][1] == b &&
+               m_cells[last + 1][2] == e)
             ++last;
         if (timetonum(b) > 0) {
             QString label = cndow(r).left(2);
@@ -380,8 +388,8 @@ QString boWeekTimes::gettimesdescription() const
             const QString pattern = b.contains(QStringLiteral(":00")) && e.contains(QStringLiteral(":00"))
                                         ? QStringLiteral("s:m")
                                         : QStringLiteral("s:mm");
-            items << label + u' ' + FormatTime(timetonum(b), pattern) + QStringLiteral(" bis ")
-                         + FormatTime(timetonum(e), pattern) + QStringLiteral(" Uhr");
+            items << label + u' ' + FormatTime(timetonum(b), pattern) + QStringLiteral(" bis ") +
+                         FormatTime(timetonum(e), pattern) + QStringLiteral(" Uhr");
         }
         r = last + 1;
     }

@@ -214,7 +214,8 @@ bool xperiodcriterion::setwhere(xdatareader &sql)
     addJoin(sql);
     if (!cwherefieldend.isEmpty()) {
         const QDate f = from.isValid() ? from : appContext().today();
-        sql.addwherevalidondate(cwherefield, cwherefieldend, f, to.isValid() ? Value(to) : Value(), !lopenend);
+        sql.addwherevalidondate(cwherefield, cwherefieldend, f, to.isValid() ? Value(to) : Value(),
+                                !lopenend);
     } else {
         sql.addwheredaterange(cwherefield, from, to);
     }

@@ -123,7 +123,8 @@ QList<QPair<int, int>> sortOrderChanges(const QList<QStringList> &rows, int sort
     QList<QPair<int, int>> out;
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList &r = rows.at(i);
-        const int shown = sortColumn >= 1 && sortColumn <= r.size() ? r.at(sortColumn - 1).trimmed().toInt() : 0;
+        const int shown =
+            sortColumn >= 1 && sortColumn <= r.size() ? r.at(sortColumn - 1).trimmed().toInt() : 0;
         if (shown != i + 1)
             out << qMakePair(i, i + 1);
     }

@@ -13,7 +13,7 @@ namespace kita {
 // one hidden column per key field.
 struct DetailColumn
 {
-    QString caption;    // "" for hidden key columns
+    QString caption; // "" for hidden key columns
     bool captionIsExpression = false;
     int width = 0;      // design pixels; 0 for hidden columns
     QString field;      // as given: "gl.funktion" or "expr as name"

@@ -86,7 +86,8 @@ bool xeditmodul::newdataset()
     if (!lnew)
         return false;
     if (lgetdefaultinputvalues && m_host)
-        m_host->getdefaultinputvalues(cdefaultinputvaluekey.isEmpty() ? m_host->formname() : cdefaultinputvaluekey);
+        m_host->getdefaultinputvalues(cdefaultinputvaluekey.isEmpty() ? m_host->formname()
+                                                                      : cdefaultinputvaluekey);
     setdefaultvalues();
     afternewdataset();
     handout();

@@ -23,8 +23,11 @@ QString ownViewName(qint64 idnr)
 {
     Connection *c = db();
     QueryResult r;
-    if (!c || !c->query(QStringLiteral("SELECT name FROM sys.reg WHERE idnr = ? AND reftype = 'G' AND sect = 'slm'"),
-                        {Value(idnr)}, r) || r.isEmpty())
+    if (!c ||
+        !c->query(
+            QStringLiteral("SELECT name FROM sys.reg WHERE idnr = ? AND reftype = 'G' AND sect = 'slm'"),
+            {Value(idnr)}, r) ||
+        r.isEmpty())
         return QString();
     return r.rows.first().first().toString().trimmed();
 }
@@ -70,13 +73,17 @@ QString listViewDefinition(const QString &viewId)
         return programDefinition(viewId, QStringLiteral("slm"));
     Connection *c = db();
     QueryResult r;
-    if (!c || !c->query(QStringLiteral("SELECT value FROM sys.reg WHERE idnr = ? AND reftype = 'G' AND sect = 'slm'"),
-                        {Value(viewId.trimmed().toLongLong())}, r) || r.isEmpty())
+    if (!c ||
+        !c->query(
+            QStringLiteral("SELECT value FROM sys.reg WHERE idnr = ? AND reftype = 'G' AND sect = 'slm'"),
+            {Value(viewId.trimmed().toLongLong())}, r) ||
+        r.isEmpty())
         return QString();
     return r.rows.first().first().toString();
 }
 
-qint64 saveOwnListView(const QString &listId, const QString &name, const QString &definition, const QString &module)
+qint64 saveOwnListView(const QString &listId, const QString &name, const QString &definition,
+                       const QString &module)
 {
     const QString n = name.trimmed().left(40);
     const QString list = listId.trimmed().toLower();
@@ -109,7 +116,8 @@ bool deleteOwnListView(qint64 idnr, const QString &module)
         return false;
     if (!userAllowed(module, u'd'))
         return MsgOk(noRightText());
-    if (!MsgNoYes(QStringLiteral("Möchten Sie die Ansicht \"") + name + QStringLiteral("\" wirklich löschen?")))
+    if (!MsgNoYes(QStringLiteral("Möchten Sie die Ansicht \"") + name +
+                  QStringLiteral("\" wirklich löschen?")))
         return false;
     xregistry reg;
     return reg.delete_(Value(idnr));

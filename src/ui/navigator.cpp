@@ -180,7 +180,8 @@ bool EditNavigator::endedit(const QString &modeIn)
         lnew = false;
         if (aids.isEmpty()) {
             nactiveidindex = 0;
-            if (!cnavaction.contains(u"QUIT") && !cnavaction.contains(u"NEW") && !cnavaction.contains(u"UNLOAD")) {
+            if (!cnavaction.contains(u"QUIT") && !cnavaction.contains(u"NEW") &&
+                !cnavaction.contains(u"UNLOAD")) {
                 MsgOk(QStringLiteral("Es sind keine Einträge mehr vorhanden!"));
                 lclosing = true;
                 t->closeForm();

@@ -72,7 +72,7 @@ public:
     bool linitsinglevalue = false;
 
     // State.
-    QList<Value> aids; // slot keys; a new record's slot holds "~NEW~"
+    QList<Value> aids;      // slot keys; a new record's slot holds "~NEW~"
     int nactiveidindex = 0; // 1-based, 0 none
     bool lnew = false;
     bool leditaction = false;

@@ -75,8 +75,9 @@ QString localValueText(const Value &value, QChar declaredType)
 
 bool isSqlFieldExpr(const QString &field)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\s*\\(\\s*)?[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?(?:\\s*\\))?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\s*\\(\\s*)?[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-"
+                       "Za-z0-9_]*)?(?:\\s*\\))?\\s*$"));
     const QString f = field.trimmed();
     if (!re.match(f).hasMatch())
         return false;
@@ -330,9 +331,9 @@ bool xsqlbuilder::buildsqlwithkeycursor(const QString &keyCursor)
     const int second = first < 0 ? -1 : int(cfrom.indexOf(u' ', first + 1));
     const QString main = second < 0 ? cfrom : cfrom.left(second);
     const QString rest = second < 0 ? QString() : cfrom.mid(second + 1).trimmed();
-    QString sql = QStringLiteral("SELECT ") + (cfields.isEmpty() ? QStringLiteral("*") : cfields)
-                  + QStringLiteral(" FROM ") + keyCursor.trimmed() + QStringLiteral(" x JOIN ") + main
-                  + QStringLiteral(" ON x.n_id = ") + ckeyalias + u'.' + ckeyfield;
+    QString sql = QStringLiteral("SELECT ") + (cfields.isEmpty() ? QStringLiteral("*") : cfields) +
+                  QStringLiteral(" FROM ") + keyCursor.trimmed() + QStringLiteral(" x JOIN ") + main +
+                  QStringLiteral(" ON x.n_id = ") + ckeyalias + u'.' + ckeyfield;
     if (!rest.isEmpty())
         sql += u' ' + rest;
     sql += statementTail(where) + QStringLiteral(" INTO ") + cinto;

@@ -53,7 +53,8 @@ public:
     void setwhere(const QString &condition, const Params &params = {});
     void addwherestr(const QString &condition, const Params &params = {});
     void addjoinstr(const QString &join);
-    void addwhere(const QString &field, const QString &type, const Value &value, const QString &op = QString());
+    void addwhere(const QString &field, const QString &type, const Value &value,
+                  const QString &op = QString());
     void addwheredaterange(const QString &field, const QDate &from, const QDate &to);
     void setorder(const QString &order);
     void setgroupby(const QString &groupBy);

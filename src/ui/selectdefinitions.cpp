@@ -89,7 +89,11 @@ QString programDefinition(const QString &key, const QString &group)
 {
     const QString stored = GetPDef(key.trimmed().toLower(), group);
     if (!stored.isEmpty())
-        return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
+        return QString(stored)
+            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+            .replace(u'\r', u' ')
+            .replace(u'\n', u' ')
+            .trimmed();
     return shippedDefinition(key, group);
 }
 

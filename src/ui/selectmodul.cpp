@@ -35,9 +35,9 @@ xselectmodul::Result xselectmodul::select(const QString &conditionIn, bool noQue
         SQL.addwherestr(QStringLiteral("mnr = ?"), {Value(appContext().clientNumber())});
     if (beforeselect)
         beforeselect();
-    if (!noQuestion && !luserselection && lmsgonnouserselection
-        && !MsgYesNo(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!\rWollen Sie die Suche trotzdem "
-                                    "durchführen?")))
+    if (!noQuestion && !luserselection && lmsgonnouserselection &&
+        !MsgYesNo(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!\rWollen Sie die Suche trotzdem "
+                                 "durchführen?")))
         return Result::Cancelled;
     const bool built = lselectwithkeycursor ? SQL.buildsqlwithkeycursor(ckeycursorname) : SQL.buildsql();
     if (statementOnly) {

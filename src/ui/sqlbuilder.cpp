@@ -37,16 +37,16 @@ void xsql::addjoin(const QString &joinTable, const QString &keyField, const QStr
 {
     if (joinTable.trimmed().isEmpty() || keyField.trimmed().isEmpty() || joinField.trimmed().isEmpty())
         return;
-    cjoin += QStringLiteral(" JOIN ") + joinTable.trimmed() + QStringLiteral(" ON ") + keyField.trimmed()
-             + QStringLiteral(" == ") + joinField.trimmed();
+    cjoin += QStringLiteral(" JOIN ") + joinTable.trimmed() + QStringLiteral(" ON ") + keyField.trimmed() +
+             QStringLiteral(" == ") + joinField.trimmed();
 }
 
 void xsql::addleftjoin(const QString &joinTable, const QString &keyField, const QString &joinField)
 {
     if (joinTable.trimmed().isEmpty() || keyField.trimmed().isEmpty() || joinField.trimmed().isEmpty())
         return;
-    cjoin += QStringLiteral(" LEFT OUTER JOIN ") + joinTable.trimmed() + QStringLiteral(" ON ")
-             + keyField.trimmed() + QStringLiteral(" == ") + joinField.trimmed();
+    cjoin += QStringLiteral(" LEFT OUTER JOIN ") + joinTable.trimmed() + QStringLiteral(" ON ") +
+             keyField.trimmed() + QStringLiteral(" == ") + joinField.trimmed();
 }
 
 void xsql::appendCondition(const QString &text)

@@ -15,7 +15,7 @@ class xtables
 public:
     struct Row
     {
-        QString id;      // lower case
+        QString id; // lower case
         QString table;
         QString stem;
         QString folder;  // path macro, "%d\"

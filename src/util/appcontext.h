@@ -34,10 +34,10 @@ public:
     // Program option by name (lower case), null when unknown.
     virtual Value option(const QString &name) const;
 
-    virtual QString clientId() const;   // the active client's id ("" when none)
+    virtual QString clientId() const;    // the active client's id ("" when none)
     virtual qint64 clientNumber() const; // the active client's number (0 when none)
-    virtual QString groupId() const;    // the client group's id
-    virtual bool serverMode() const;    // data on an SQL server
+    virtual QString groupId() const;     // the client group's id
+    virtual bool serverMode() const;     // data on an SQL server
 };
 
 // A context with settable values; the default before the application starts.

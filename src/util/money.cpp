@@ -32,7 +32,7 @@ Money Money::fromDouble(double value)
 {
     if (!inRange(value))
         return Money();
-    return fromUnits(qint64(roundHalfAway(value, 4) * kScale + (value >= 0 ? 0.5 : -0.5)) );
+    return fromUnits(qint64(roundHalfAway(value, 4) * kScale + (value >= 0 ? 0.5 : -0.5)));
 }
 
 std::optional<Money> Money::parse(QStringView text)

@@ -127,9 +127,9 @@ QByteArray encrypt(const QByteArray &plain, const QByteArray &aad = QByteArray()
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
         EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr,
                            reinterpret_cast<const unsigned char *>(key.constData()), nonce) != 1 ||
-        (!aad.isEmpty() && EVP_EncryptUpdate(ctx.get(), nullptr, &len,
-                                             reinterpret_cast<const unsigned char *>(aad.constData()),
-                                             int(aad.size())) != 1) ||
+        (!aad.isEmpty() &&
+         EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char *>(aad.constData()),
+                           int(aad.size())) != 1) ||
         EVP_EncryptUpdate(ctx.get(), cipher, &len, reinterpret_cast<const unsigned char *>(plain.constData()),
                           int(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), cipher + len, &fin) != 1 ||
@@ -159,9 +159,9 @@ QByteArray decrypt(const QByteArray &data, const QByteArray &aad = QByteArray())
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
         EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr,
                            reinterpret_cast<const unsigned char *>(key.constData()), nonce) != 1 ||
-        (!aad.isEmpty() && EVP_DecryptUpdate(ctx.get(), nullptr, &len,
-                                             reinterpret_cast<const unsigned char *>(aad.constData()),
-                                             int(aad.size())) != 1) ||
+        (!aad.isEmpty() &&
+         EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char *>(aad.constData()),
+                           int(aad.size())) != 1) ||
         EVP_DecryptUpdate(ctx.get(), out, &len, cipher, cipherLen) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), out + len, &fin) != 1)

@@ -289,7 +289,8 @@ int ScriptedPrompter::chooseMenu(const QList<MenuEntry> &entries)
     for (int i = 0; i < entries.size(); ++i)
         if (!entries[i].separator && entries[i].enabled && captions[i] == e.answer)
             return i;
-    m_unexpected.append(QStringLiteral("menu: no enabled entry \"") + e.answer + QStringLiteral("\" in ") + p.text);
+    m_unexpected.append(QStringLiteral("menu: no enabled entry \"") + e.answer + QStringLiteral("\" in ") +
+                        p.text);
     return -1;
 }
 

@@ -65,8 +65,7 @@ bool Value::toBool() const
         return !std::get<Money>(m_v).isZero();
     case 7: {
         const QString t = std::get<QString>(m_v).trimmed().toUpper();
-        return t == u".T." || t == u"T" || t == u"1" || t == u"TRUE" || t == u"J" || t == u"JA"
-            || t == u"Y";
+        return t == u".T." || t == u"T" || t == u"1" || t == u"TRUE" || t == u"J" || t == u"JA" || t == u"Y";
     }
     default:
         return false;

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <variant>
 
 namespace kita {
@@ -33,7 +32,7 @@ public:
     Value(QString &&s) : m_v(std::move(s)) {}
     Value(const char *utf8) : m_v(QString::fromUtf8(utf8)) {}
     Value(const char16_t *s) : m_v(QString::fromUtf16(s)) {}
-    template<typename T> Value(T *) = delete; // no accidental pointer-to-bool
+    template <typename T> Value(T *) = delete; // no accidental pointer-to-bool
 
     static Value null() { return Value(); }
     // A text that is stored as a memo (type 'M').
@@ -63,7 +62,7 @@ public:
 
     // Raw conversions; they never fail (a text is read as a number where it holds one).
     bool toBool() const;
-    qint64 toInt() const;        // numbers truncated toward zero after rounding half away
+    qint64 toInt() const; // numbers truncated toward zero after rounding half away
     double toDouble() const;
     Money toMoney() const;
     QDate toDate() const;

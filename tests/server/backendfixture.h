@@ -6,7 +6,6 @@
 // in the SQLite session in both cases.
 
 #include "../../src/data/tests/bofixture.h"
-
 #include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
@@ -51,8 +50,8 @@ protected:
     // The tables a test needs on the server (created empty before each test).
     virtual QStringList serverTables() const
     {
-        return {QStringLiteral("ids"),    QStringLiteral("sysids"), QStringLiteral("reg"),
-                QStringLiteral("chlog"),  QStringLiteral("bokind"), QStringLiteral("bobank"),
+        return {QStringLiteral("ids"),   QStringLiteral("sysids"), QStringLiteral("reg"),
+                QStringLiteral("chlog"), QStringLiteral("bokind"), QStringLiteral("bobank"),
                 QStringLiteral("bopos")};
     }
     bool recreate(const QString &table)
@@ -74,7 +73,10 @@ protected:
     // A business object of a server class works on the server in server mode.
     template <typename Bo> void serverClass(Bo &bo) { bo.cmode = QStringLiteral("o"); }
 
-    QStringList storedRows(const QString &sql, const Params &params = {}) { return queryRows(store(), sql, params); }
+    QStringList storedRows(const QString &sql, const Params &params = {})
+    {
+        return queryRows(store(), sql, params);
+    }
     qint64 storedCount(const QString &name)
     {
         return store().selectValue(QStringLiteral("SELECT count(*) FROM ") + table(name)).toInt();

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
-
 #include <gtest/gtest.h>
 
 namespace kita::testing {
@@ -41,8 +40,8 @@ inline bool useFixtureOdbcIni()
 // Connection string for the fixture's server, optionally for a database.
 inline QString mariadbConnectionString(const QString &database = QString())
 {
-    QString s = QStringLiteral("DRIVER={MariaDB Test};SOCKET=") + mariadbSocket()
-                + QStringLiteral(";UID=kita;PWD=kita-test;CHARSET=utf8mb4");
+    QString s = QStringLiteral("DRIVER={MariaDB Test};SOCKET=") + mariadbSocket() +
+                QStringLiteral(";UID=kita;PWD=kita-test;CHARSET=utf8mb4");
     if (!database.isEmpty())
         s += QStringLiteral(";DATABASE=") + database;
     return s;
@@ -81,8 +80,8 @@ public:
             return;
         }
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name);
-        m_ok = admin.exec(QStringLiteral("CREATE DATABASE ") + m_name
-                          + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
+        m_ok = admin.exec(QStringLiteral("CREATE DATABASE ") + m_name +
+                          QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
         if (!m_ok)
             m_reason = admin.lastError();
     }
@@ -134,9 +133,9 @@ inline ScratchDatabase &sharedScratch()
 
 // Skips a test only when the fixture's server is not reachable; any other fault
 // of the scratch database fails it.
-#define KITA_REQUIRE_MARIADB(db)                                                                                     \
-    do {                                                                                                             \
-        if (!(db).reachable())                                                                                       \
-            GTEST_SKIP() << (db).reason().toStdString();                                                             \
-        ASSERT_TRUE((db).ok()) << "scratch database: " << (db).reason().toStdString();                              \
+#define KITA_REQUIRE_MARIADB(db)                                                                             \
+    do {                                                                                                     \
+        if (!(db).reachable())                                                                               \
+            GTEST_SKIP() << (db).reason().toStdString();                                                     \
+        ASSERT_TRUE((db).ok()) << "scratch database: " << (db).reason().toStdString();                       \
     } while (false)

@@ -43,16 +43,22 @@ public:
             return false;
         Connection &c = s.connection();
         return createSystemTables(c) &&
-               c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, id CHAR(10), "
-                                     "einrichtng CHAR(80), kname CHAR(30), strasse CHAR(40), parentnr INTEGER "
-                                     "DEFAULT 0, gruendung DATE DEFAULT '', plaetze INTEGER DEFAULT 0)")) &&
-               c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysmba (banknr INTEGER PRIMARY KEY, mannr INTEGER, "
-                                     "name CHAR(40), iban CHAR(34))")) &&
-               c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysmgm (idnr INTEGER PRIMARY KEY, mannr INTEGER, "
-                                     "mangrpnr INTEGER)")) &&
-               c.exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, kname, strasse) VALUES (?, ?, ?, ?, ?)"),
-                      {Value(mannr), Value(id), Value(name), Value(QStringLiteral("Kurz")), Value(QString())}) &&
-               c.exec(QStringLiteral("INSERT INTO sys.sysmgm (mannr, mangrpnr) VALUES (?, 1)"), {Value(mannr)});
+               c.exec(QStringLiteral(
+                   "CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, id CHAR(10), "
+                   "einrichtng CHAR(80), kname CHAR(30), strasse CHAR(40), parentnr INTEGER "
+                   "DEFAULT 0, gruendung DATE DEFAULT '', plaetze INTEGER DEFAULT 0)")) &&
+               c.exec(QStringLiteral(
+                   "CREATE TABLE IF NOT EXISTS sys.sysmba (banknr INTEGER PRIMARY KEY, mannr INTEGER, "
+                   "name CHAR(40), iban CHAR(34))")) &&
+               c.exec(QStringLiteral(
+                   "CREATE TABLE IF NOT EXISTS sys.sysmgm (idnr INTEGER PRIMARY KEY, mannr INTEGER, "
+                   "mangrpnr INTEGER)")) &&
+               c.exec(
+                   QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, kname, strasse) VALUES (?, "
+                                  "?, ?, ?, ?)"),
+                   {Value(mannr), Value(id), Value(name), Value(QStringLiteral("Kurz")), Value(QString())}) &&
+               c.exec(QStringLiteral("INSERT INTO sys.sysmgm (mannr, mangrpnr) VALUES (?, 1)"),
+                      {Value(mannr)});
     }
 
 private:
@@ -105,10 +111,11 @@ inline Value sampleValue(const ColumnInfo &col, int i, const QString &table)
     case 'T':
         return Value(QDateTime(QDate(2025, 1, i), QTime(7, 5, 9)));
     case 'M':
-        return Value::memo(i == 1 ? QString()
-                                  : QStringLiteral("Erste Zeile mit Ä ö ü ß\rZweite & <dritte> \"Zeile\" 'x' C:\\Pfad\\n ")
-                                            .repeated(40)
-                                            .trimmed());
+        return Value::memo(
+            i == 1 ? QString()
+                   : QStringLiteral("Erste Zeile mit Ä ö ü ß\rZweite & <dritte> \"Zeile\" 'x' C:\\Pfad\\n ")
+                         .repeated(40)
+                         .trimmed());
     default:
         return Value(QStringLiteral("Müller-Lüdenscheidt & Söhne <%1>").arg(i));
     }
@@ -137,8 +144,8 @@ inline bool fillClient(Connection &c, qint64 mannr, int n = 3)
                 else
                     p << sampleValue(cols.at(k), i, t.table);
             }
-            if (!c.exec(QStringLiteral("INSERT INTO ") + schema + u'.' + t.table + QStringLiteral(" (") + names +
-                            QStringLiteral(") VALUES (") + places + u')',
+            if (!c.exec(QStringLiteral("INSERT INTO ") + schema + u'.' + t.table + QStringLiteral(" (") +
+                            names + QStringLiteral(") VALUES (") + places + u')',
                         p))
                 return false;
         }
@@ -147,11 +154,13 @@ inline bool fillClient(Connection &c, qint64 mannr, int n = 3)
 }
 
 // All rows of a table in key (row) order.
-inline QueryResult rowsOf(Connection &c, const QString &schema, const QString &table, const QString &where = QString(),
-                          const Params &p = {})
+inline QueryResult rowsOf(Connection &c, const QString &schema, const QString &table,
+                          const QString &where = QString(), const Params &p = {})
 {
     QueryResult r;
-    c.query(QStringLiteral("SELECT * FROM ") + schema + u'.' + table + where + QStringLiteral(" ORDER BY rowid"), p, r);
+    c.query(QStringLiteral("SELECT * FROM ") + schema + u'.' + table + where +
+                QStringLiteral(" ORDER BY rowid"),
+            p, r);
     return r;
 }
 
@@ -167,8 +176,10 @@ inline int expectSameClient(Connection &ca, qint64 a, Connection &cb, qint64 b)
         const QString where = bt.rows == BackupRows::Client       ? QString()
                               : bt.rows == BackupRows::ManProfile ? QStringLiteral(" WHERE mnr = ?")
                                                                   : QStringLiteral(" WHERE mannr = ?");
-        const QueryResult x = rowsOf(ca, schema, bt.table, where, where.isEmpty() ? Params{} : Params{Value(a)});
-        const QueryResult y = rowsOf(cb, schema, bt.table, where, where.isEmpty() ? Params{} : Params{Value(b)});
+        const QueryResult x =
+            rowsOf(ca, schema, bt.table, where, where.isEmpty() ? Params{} : Params{Value(a)});
+        const QueryResult y =
+            rowsOf(cb, schema, bt.table, where, where.isEmpty() ? Params{} : Params{Value(b)});
         EXPECT_EQ(x.size(), y.size()) << bt.table.toStdString();
         if (x.size() != y.size())
             continue;
@@ -177,7 +188,8 @@ inline int expectSameClient(Connection &ca, qint64 a, Connection &cb, qint64 b)
                 const QString col = x.columns.at(k).name;
                 if (col == u"mnr" || (bt.system() && (col == u"mannr" || col == u"id")))
                     continue;
-                EXPECT_EQ(x.rows.at(i).at(k), y.value(i, col)) << bt.table.toStdString() << "." << col.toStdString();
+                EXPECT_EQ(x.rows.at(i).at(k), y.value(i, col))
+                    << bt.table.toStdString() << "." << col.toStdString();
                 ++compared;
             }
     }

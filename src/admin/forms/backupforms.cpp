@@ -34,7 +34,6 @@ namespace {
 const QString kSection = QStringLiteral("Allgemein");
 const QString kNoFolder = QStringLiteral("A:\\");
 
-
 // Runs a modal form and disposes of its window; the form's result.
 Value runModal(std::unique_ptr<xform> f)
 {
@@ -148,7 +147,8 @@ protected:
     {
         const QString current = folder->txt->text().trimmed();
         const QString start = !current.isEmpty() && QDir(current).exists() ? current : kNoFolder;
-        const QString chosen = prompter().chooseFolder(QStringLiteral("Sicherungsverzeichnis auswählen"), start);
+        const QString chosen =
+            prompter().chooseFolder(QStringLiteral("Sicherungsverzeichnis auswählen"), start);
         if (!chosen.isEmpty())
             folder->txt->setText(QDir::toNativeSeparators(chosen));
     }

@@ -1,9 +1,8 @@
 // The batch job "backup:" of the real program on a prepared installation, and the
 // restore of the set it wrote into an empty client.
-#include "support/backupfixture.h"
-
 #include "admin/restore.h"
 #include "app/xprofile.h"
+#include "support/backupfixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -39,7 +38,8 @@ TEST(BackupBatchJob, WritesTheSetOfEveryClientWithoutADisplayAndItRestoresEqual)
     ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
     xprofile sys;
     sys.cinifilename = src.systemDir() + QStringLiteral("/diva.ini");
-    ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"), dir.path() + QStringLiteral("/sich")));
+    ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"),
+                        dir.path() + QStringLiteral("/sich")));
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

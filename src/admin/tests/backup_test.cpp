@@ -1,18 +1,17 @@
-#include "support/backupfixture.h"
-
 #include "admin/backup.h"
 #include "admin/restore.h"
 #include "data/boenv.h"
 #include "data/sysids.h"
 #include "io/zip.h"
+#include "support/backupfixture.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
-#include <QFileInfo>
 #include <functional>
 #include <zip.h>
 
@@ -85,7 +84,8 @@ protected:
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=BackupChild.DISABLED_Job")});
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=BackupChild.DISABLED_Job")});
         if (!p.waitForFinished(120000))
             return -1;
         const int rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
@@ -174,13 +174,16 @@ TEST_F(BackupTest, RestoreKeepsTheSavedKeysAndMovesTheCountersOn)
     xrestore r;
     assignAll(r, 1);
     ASSERT_TRUE(r.restore(set));
-    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT group_concat(kindnr) FROM (SELECT kindnr FROM kind ORDER BY 1)"))
+    EXPECT_EQ(
+        c.selectValue(QStringLiteral("SELECT group_concat(kindnr) FROM (SELECT kindnr FROM kind ORDER BY 1)"))
+            .toString(),
+        QStringLiteral("1,2,3"));
+    EXPECT_EQ(c.selectValue(
+                   QStringLiteral("SELECT group_concat(adrnr) FROM (SELECT adrnr FROM adressen ORDER BY 1)"))
                   .toString(),
               QStringLiteral("1,2,3"));
-    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT group_concat(adrnr) FROM (SELECT adrnr FROM adressen ORDER BY 1)"))
-                  .toString(),
-              QStringLiteral("1,2,3"));
-    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM bpos WHERE parentnr BETWEEN 1 AND 3")).toInt(), 3);
+    EXPECT_EQ(
+        c.selectValue(QStringLiteral("SELECT count(*) FROM bpos WHERE parentnr BETWEEN 1 AND 3")).toInt(), 3);
     EXPECT_EQ(GetID(QStringLiteral("KIND")), 60);
     EXPECT_EQ(NewIntID(QStringLiteral("ADRESSEN")), 4); // not 2: that key is held again
     EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM sys.sysmba WHERE mannr = 1")).toInt(), 3);
@@ -201,7 +204,8 @@ TEST_F(BackupTest, AutomaticBackupKeepsSixSetsOfTheClientAndLeavesOthers)
     other.close();
     xbackup b;
     ASSERT_TRUE(b.autobackupmandant(folder));
-    const QStringList left = QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip")}, QDir::Files, QDir::Name);
+    const QStringList left =
+        QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip")}, QDir::Files, QDir::Name);
     EXPECT_EQ(left.size(), 6);
     EXPECT_FALSE(left.contains(QStringLiteral("DIDI-QUELLE-20250306.zip"))); // the oldest two went
     EXPECT_FALSE(left.contains(QStringLiteral("DIDI-QUELLE-20250305.zip")));
@@ -254,8 +258,10 @@ TEST_F(BackupTest, SetCutOffWhileWrittenNeverCountsAsASetAndIsRemovedByTheNextRu
     const QString folder = dir.path() + QStringLiteral("/auto");
     for (const char *step : {"zip-written", "zip-complete"}) {
         ASSERT_EQ(runChild(QStringLiteral("backup"), step), 86) << step;
-        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip")}, QDir::Files).isEmpty()) << step;
-        EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip.*")}, QDir::Files).isEmpty()) << step;
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip")}, QDir::Files).isEmpty())
+            << step;
+        EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("DIDI-QUELLE-*.zip.*")}, QDir::Files).isEmpty())
+            << step;
     }
     ASSERT_EQ(runChild(QStringLiteral("backup")), 0);
     // One complete set with its ident, and nothing else.
@@ -278,7 +284,8 @@ TEST_F(BackupTest, RestoreIsRefusedWhileAnotherProgramHasTheClientOpen)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=BackupChild.DISABLED_Job")});
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=BackupChild.DISABLED_Job")});
     for (int i = 0; i < 1200 && !QFileInfo::exists(dir.path() + QStringLiteral("/bereit")); ++i)
         QThread::msleep(50);
     ASSERT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/bereit"))) << child.readAll().toStdString();
@@ -289,8 +296,9 @@ TEST_F(BackupTest, RestoreIsRefusedWhileAnotherProgramHasTheClientOpen)
     assignAll(refused, 1);
     EXPECT_FALSE(refused.restore(set));
     const QString shown = prompter.messages().mid(seen).join(u'\n');
-    EXPECT_TRUE(shown.contains(QStringLiteral("an einem anderen Arbeitsplatz oder in einem anderen Programmfenster "
-                                              "verwendet")))
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("an einem anderen Arbeitsplatz oder in einem anderen Programmfenster "
+                                      "verwendet")))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
     EXPECT_TRUE(before == snapshotOf(session.connection()));
@@ -345,7 +353,9 @@ TEST_F(BackupTest, RestoreKilledAtEveryStepLeavesTheClientAsBeforeOrRestoredAndT
         // The next start: the client opens, settled.
         ASSERT_TRUE(session.openExisting(src.clientDir(QStringLiteral("QUELLE")), src.systemDir()))
             << k.step << ": " << session.lastError().toStdString();
-        EXPECT_FALSE(QFileInfo::exists(src.clientDir(QStringLiteral("QUELLE")) + QStringLiteral("/restore.tmp"))) << k.step;
+        EXPECT_FALSE(
+            QFileInfo::exists(src.clientDir(QStringLiteral("QUELLE")) + QStringLiteral("/restore.tmp")))
+            << k.step;
         EXPECT_EQ(c.selectValue(QStringLiteral("PRAGMA main.user_version")).toInt(), 0) << k.step;
         if (k.restored) {
             EXPECT_EQ(c.selectValue(name).toString(), QStringLiteral("Kita Sonnenschein Ähren")) << k.step;
@@ -360,7 +370,8 @@ TEST_F(BackupTest, RestoreKilledAtEveryStepLeavesTheClientAsBeforeOrRestoredAndT
         QDir().mkpath(dest);
         xbackup b;
         ASSERT_TRUE(b.backupactivemandant(dest, true)) << k.step;
-        EXPECT_TRUE(xzip::entrynames(dest + u'/' + b.cbackupfilename).contains(QStringLiteral("kind.xml"))) << k.step;
+        EXPECT_TRUE(xzip::entrynames(dest + u'/' + b.cbackupfilename).contains(QStringLiteral("kind.xml")))
+            << k.step;
     }
     // A restore that ran through gives the very tables of those that were completed.
     ASSERT_TRUE(moveOn());
@@ -457,8 +468,8 @@ TEST_F(BackupTest, RefusedSetsGiveAClearMessageAndChangeNothing)
     const QByteArray ident = "VelnarDIVA  7505MXL 202501010000Jemand";
     rawArchive(d + QStringLiteral("DIDI-QUELLE-202501010001.zip"),
                {QStringLiteral("sysman.xml"), QStringLiteral("../../../entwischt.xml")}, ident);
-    rawArchive(d + QStringLiteral("DIDI-QUELLE-202501010002.zip"), {QStringLiteral("sysman.xml"), QStringLiteral("start.cmd")},
-               ident);
+    rawArchive(d + QStringLiteral("DIDI-QUELLE-202501010002.zip"),
+               {QStringLiteral("sysman.xml"), QStringLiteral("start.cmd")}, ident);
 
     const struct
     {
@@ -477,7 +488,7 @@ TEST_F(BackupTest, RefusedSetsGiveAClearMessageAndChangeNothing)
         prompter.allowMessages(true);
         const int seen = int(prompter.messages().size());
         xrestore r;
-    assignAll(r, 1);
+        assignAll(r, 1);
         EXPECT_FALSE(r.restore(d + QString::fromUtf8(c.file))) << c.file;
         EXPECT_TRUE(prompter.messages().mid(seen).join(u'\n').contains(QString::fromUtf8(c.message)))
             << c.file << ": " << prompter.messages().mid(seen).join(u'\n').toStdString();
@@ -561,9 +572,11 @@ TEST_F(BackupTest, DamagedTableFileFailsTheWholeRestoreNamesTheTableAndChangesNo
         std::function<QByteArray(QByteArray)> edit;
     } cases[] = {
         // Cut inside the second child's record.
-        {"kind.xml", "KIND", [](QByteArray b) { return b.left(b.indexOf("<KIND>", b.indexOf("<KIND>") + 1) + 40); }},
+        {"kind.xml", "KIND",
+         [](QByteArray b) { return b.left(b.indexOf("<KIND>", b.indexOf("<KIND>") + 1) + 40); }},
         // Cut between two records: the root's end is missing.
-        {"kind.xml", "KIND", [](QByteArray b) { return b.left(b.indexOf("<KIND>", b.indexOf("<KIND>") + 1)); }},
+        {"kind.xml", "KIND",
+         [](QByteArray b) { return b.left(b.indexOf("<KIND>", b.indexOf("<KIND>") + 1)); }},
         // Another table's root element.
         {"gruppe.xml", "GRUPPE", [](QByteArray b) { return b.replace("GRUPPEN>", "KINDER>"); }},
     };
@@ -577,11 +590,12 @@ TEST_F(BackupTest, DamagedTableFileFailsTheWholeRestoreNamesTheTableAndChangesNo
         assignAll(r, 1);
         EXPECT_FALSE(r.restore(bad)) << c.file;
         const QString shown = prompter.messages().mid(seen).join(u'\n');
-        EXPECT_TRUE(shown.contains(QStringLiteral("Die Tabelle %1 (Datei '%2')").arg(QString::fromLatin1(c.table),
-                                                                                      QString::fromLatin1(c.file))))
+        EXPECT_TRUE(shown.contains(QStringLiteral("Die Tabelle %1 (Datei '%2')")
+                                       .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.file))))
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
-        EXPECT_FALSE(shown.contains(QStringLiteral("Daten wurden wiederhergestellt!"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Daten wurden wiederhergestellt!")))
+            << shown.toStdString();
         EXPECT_TRUE(before == snapshotOf(session.connection())) << c.file;
     }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
@@ -601,7 +615,8 @@ TEST_F(BackupTest, ClearingAClientInOneDatabaseKeepsOtherClientsAndSharedBaseDat
             }
         ASSERT_TRUE(fillClient(c, 1, 3));
         for (const QString &t : probes)
-            ASSERT_TRUE(c.exec(QStringLiteral("UPDATE main.") + t + QStringLiteral(" SET mnr = 2 WHERE rowid = 3")));
+            ASSERT_TRUE(
+                c.exec(QStringLiteral("UPDATE main.") + t + QStringLiteral(" SET mnr = 2 WHERE rowid = 3")));
         ASSERT_TRUE(c.exec(QStringLiteral("UPDATE sys.sysmba SET mannr = 2 WHERE rowid = 3")));
     };
     const auto counts = [&] {
@@ -616,8 +631,8 @@ TEST_F(BackupTest, ClearingAClientInOneDatabaseKeepsOtherClientsAndSharedBaseDat
         bool shared, lumo, deleteAll;
         const char *left; // rows of kind, beitrart, gemeinde, schule, sprache, analyse, sysmba
     } cases[] = {
-        {true, false, false, "1,3,3,1,3,1,1"},  // base data common to all clients stay
-        {true, true, false, "1,3,3,1,3,3,1"},   // the sibling edition keeps its analyses
+        {true, false, false, "1,3,3,1,3,1,1"}, // base data common to all clients stay
+        {true, true, false, "1,3,3,1,3,3,1"},  // the sibling edition keeps its analyses
         {false, true, true, "1,1,1,1,1,1,1"},
     };
     for (const auto &k : cases) {
@@ -628,7 +643,8 @@ TEST_F(BackupTest, ClearingAClientInOneDatabaseKeepsOtherClientsAndSharedBaseDat
         EXPECT_EQ(counts().toStdString(), k.left);
     }
     // The other client's rows are all still there.
-    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM main.kind WHERE mnr = 2")), Value(qint64(1)));
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM main.kind WHERE mnr = 2")),
+              Value(qint64(1)));
     setBoMultipleDatabases(true);
 }
 

@@ -1,5 +1,6 @@
 // The backup and restore dialogs driven like a user: folder and file choices
-// messages and questions answered by the scripted prompter, the client-set dialog clicked while the restore waits for it.
+// messages and questions answered by the scripted prompter, the client-set dialog clicked while the restore
+// waits for it.
 
 #include "admin/forms/backupforms.h"
 #include "admin/hooks.h"
@@ -32,7 +33,10 @@ namespace {
 class MapSettings : public FormSettings
 {
 public:
-    QString get(const QString &section, const QString &key) override { return values.value(section + u'.' + key); }
+    QString get(const QString &section, const QString &key) override
+    {
+        return values.value(section + u'.' + key);
+    }
     void set(const QString &section, const QString &key, const QString &value) override
     {
         values.insert(section + u'.' + key, value);
@@ -90,11 +94,13 @@ protected:
             Session s;
             ASSERT_TRUE(s.open(inst.clientDir(QStringLiteral("REGEN")), inst.systemDir()));
             ASSERT_TRUE(s.connection().exec(
-                QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, kname) VALUES (2, 'REGEN', ?, 'Kurz')"),
+                QStringLiteral(
+                    "INSERT INTO sys.sysman (mannr, id, einrichtng, kname) VALUES (2, 'REGEN', ?, 'Kurz')"),
                 {Value(QStringLiteral("Kita Regenbogen"))}));
         }
         ASSERT_TRUE(clients.activate(2));
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (7, 'Regenkind', 2)")));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (7, 'Regenkind', 2)")));
         ASSERT_TRUE(clients.activate(1));
         ASSERT_TRUE(fillClient(db(), 1));
         QDir().mkpath(target());
@@ -125,7 +131,9 @@ protected:
     QString kinder(qint64 mannr)
     {
         clients.activate(mannr);
-        return db().selectValue(QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM kind ORDER BY 1)"))
+        return db()
+            .selectValue(
+                QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM kind ORDER BY 1)"))
             .toString();
     }
     // A set of both clients in the target folder; its path.
@@ -200,7 +208,8 @@ TEST_F(BackupForms, BackupOfTheActiveClientGoesIntoTheChosenFolderAndTheFormClos
     EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein.Sicherungsverzeichnis")),
               QDir::toNativeSeparators(target()));
     EXPECT_TRUE(prompter.messages().constLast().startsWith(QStringLiteral("Backupdatei '")));
-    EXPECT_TRUE(prompter.messages().constLast().endsWith(QStringLiteral("DIDI-SONNE-202503071409.zip' wurde erstellt.")));
+    EXPECT_TRUE(prompter.messages().constLast().endsWith(
+        QStringLiteral("DIDI-SONNE-202503071409.zip' wurde erstellt.")));
     EXPECT_TRUE(f->closed);
     EXPECT_TRUE(f->result.toBool());
 }
@@ -222,7 +231,8 @@ TEST_F(BackupForms, FileBackupFormHidesTheCheckBoxOnOneSharedDatabaseAndReportsI
     auto f = open("sysfrmbackup");
     f->ctl<QLineEdit>("txtVerzeichnis")->setText(target());
     f->click("cmdSichern");
-    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Die Dateisicherung ist in dieser Version nicht verfügbar.")));
+    EXPECT_TRUE(prompter.messages().contains(
+        QStringLiteral("Die Dateisicherung ist in dieser Version nicht verfügbar.")));
     EXPECT_TRUE(f->closed);
     EXPECT_FALSE(f->result.toBool());
     EXPECT_TRUE(QDir(target()).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
@@ -236,7 +246,8 @@ TEST_F(BackupForms, RestoreFormRefusesMissingNamesAndStaysOpen)
     auto *name = f->ctl<QLineEdit>("txtDatei");
     EXPECT_EQ(name->text(), QStringLiteral("vorbelegt.zip"));
     // The dialog starts in the user folder, then in the stored one.
-    prompter.expectOpenFile(target() + QStringLiteral("/x.zip")).expectOpenFile(target() + QStringLiteral("/x.zip"));
+    prompter.expectOpenFile(target() + QStringLiteral("/x.zip"))
+        .expectOpenFile(target() + QStringLiteral("/x.zip"));
     f->click("cmdDatei");
     settings.values.insert(QStringLiteral("Allgemein.Restorepfad"), target());
     f->click("cmdDatei");
@@ -245,9 +256,10 @@ TEST_F(BackupForms, RestoreFormRefusesMissingNamesAndStaysOpen)
     EXPECT_EQ(name->text(), QDir::toNativeSeparators(target() + QStringLiteral("/x.zip")));
 
     prompter.allowMessages(false);
-    for (const auto &[name, text] : {std::pair{QStringLiteral("  "), QStringLiteral("Bitte geben Sie eine Sicherungsdatei an!")},
-                                     std::pair{target() + QStringLiteral("/fehlt.zip"),
-                                               QStringLiteral("Die angegebene Sicherungsdatei ist nicht vorhanden!")}}) {
+    for (const auto &[name, text] :
+         {std::pair{QStringLiteral("  "), QStringLiteral("Bitte geben Sie eine Sicherungsdatei an!")},
+          std::pair{target() + QStringLiteral("/fehlt.zip"),
+                    QStringLiteral("Die angegebene Sicherungsdatei ist nicht vorhanden!")}}) {
         f->ctl<QLineEdit>("txtDatei")->setText(name);
         prompter.expectMessage(text);
         f->click("cmdEinlesen");
@@ -271,7 +283,8 @@ TEST_F(BackupForms, RestoreReadsBackOnlyTheClientConfirmedInTheSetDialog)
     prompter.expectQuestion(QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\rKita Regenbogen\r\r"
                                            "wiederherstellen?"),
                             false);
-    prompter.expectQuestion(QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\rKita Sonnenschein\r"), true);
+    prompter.expectQuestion(
+        QStringLiteral("Wollen Sie die Sicherung für den Mandanten\r\rKita Sonnenschein\r"), true);
     prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
     QStringList shown;
     whenModal([&](QWidget *w) {
@@ -297,11 +310,12 @@ TEST_F(BackupForms, RestoreReadsBackOnlyTheClientConfirmedInTheSetDialog)
         restore->click(); // Yes
     });
     f->click("cmdEinlesen");
-    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
-                                      << prompter.pending().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Kita Regenbogen>Kita Regenbogen"),
                                   QStringLiteral("Kita Sonnenschein>Kita Sonnenschein")}));
-    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Sie haben keine Sicherung zur Wiederherstellung ausgewählt!")));
+    EXPECT_TRUE(prompter.messages().contains(
+        QStringLiteral("Sie haben keine Sicherung zur Wiederherstellung ausgewählt!")));
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Daten wurden wiederhergestellt!")));
     EXPECT_EQ(kinder(2), QStringLiteral("geändert"));
     EXPECT_EQ(kinder(1), QStringLiteral("Müller-Lüdenscheidt & Söhne <1>|Müller-Lüdenscheidt & Söhne <2>|"
@@ -339,7 +353,8 @@ TEST_F(BackupForms, ClosedSetDialogOrDamagedFileLeavesTheClientAsItWas)
     f->ctl<QLineEdit>("txtDatei")->setText(bad.fileName());
     prompter.allowMessages(false);
     prompter.expectMessage(QStringLiteral("ist beschädigt oder keine Zip-Datei."));
-    prompter.expectMessage(QStringLiteral("Ungültige Sicherungsdaten!\rWiederherstellungsvorgang wird abgebrochen."));
+    prompter.expectMessage(
+        QStringLiteral("Ungültige Sicherungsdaten!\rWiederherstellungsvorgang wird abgebrochen."));
     f->click("cmdEinlesen");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_FALSE(f->closed);

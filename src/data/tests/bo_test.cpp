@@ -1,6 +1,5 @@
-#include "bofixture.h"
 #include "app/xapplication.h"
-
+#include "bofixture.h"
 #include "data/changelog.h"
 #include "data/cursors.h"
 #include "data/hooks.h"
@@ -32,7 +31,10 @@ protected:
         EXPECT_TRUE(bo.write());
         return bo.getkey().toInt();
     }
-    QStringList log() { return rows(QStringLiteral("SELECT type, refkey, ref2key, value FROM sys.chlog ORDER BY idnr")); }
+    QStringList log()
+    {
+        return rows(QStringLiteral("SELECT type, refkey, ref2key, value FROM sys.chlog ORDER BY idnr"));
+    }
 };
 
 TEST_F(BoTest, LifecycleRunsHooksInOrderSetsAuditFieldsAndLogsWithTheRecord)
@@ -43,7 +45,8 @@ TEST_F(BoTest, LifecycleRunsHooksInOrderSetsAuditFieldsAndLogsWithTheRecord)
     const qint64 key = storeChild(bo);
     EXPECT_EQ(key, 1);
     EXPECT_EQ(GetID(QStringLiteral("BOKIND")), 2);
-    EXPECT_EQ(bo.hooks, (QStringList{"setdefaultvalues", "afternewdataset", "beforesavedataset", "aftersavedataset"}));
+    EXPECT_EQ(bo.hooks,
+              (QStringList{"setdefaultvalues", "afternewdataset", "beforesavedataset", "aftersavedataset"}));
     EXPECT_FALSE(bo.lnew);
     EXPECT_EQ(rows(QStringLiteral("SELECT anldat, anluser, aendat, aenuser, mnr FROM main.bokind")),
               QStringList{"2025-12-24 10:30:00|7|2025-12-24 10:30:00|7|5"});
@@ -73,11 +76,13 @@ TEST_F(BoTest, LifecycleRunsHooksInOrderSetsAuditFieldsAndLogsWithTheRecord)
     EXPECT_EQ(count(QStringLiteral("main.bokind")), 0);
     EXPECT_FALSE(other.lactive);
 
-    const QString all = QStringLiteral("<fc><fn>Name</fn><nv>Müller</nv></fc><fc><fn>Vorname</fn><nv>Anna</nv></fc>"
-                                       "<fc><fn>Beitrag</fn><nv>12,50</nv></fc><fc><fn>Faktor</fn><nv>1,3000</nv></fc>"
-                                       "<fc><fn>Geburtsdatum</fn><nv>01.03.2020</nv></fc><fc><fn>Aktiv</fn><nv>ja</nv></fc>"
-                                       "<fc><fn>Notiz</fn><nv>a&lt;b</nv></fc>");
-    const QString del = QString(all).replace(QStringLiteral("Müller"), QStringLiteral("Meier"))
+    const QString all =
+        QStringLiteral("<fc><fn>Name</fn><nv>Müller</nv></fc><fc><fn>Vorname</fn><nv>Anna</nv></fc>"
+                       "<fc><fn>Beitrag</fn><nv>12,50</nv></fc><fc><fn>Faktor</fn><nv>1,3000</nv></fc>"
+                       "<fc><fn>Geburtsdatum</fn><nv>01.03.2020</nv></fc><fc><fn>Aktiv</fn><nv>ja</nv></fc>"
+                       "<fc><fn>Notiz</fn><nv>a&lt;b</nv></fc>");
+    const QString del = QString(all)
+                            .replace(QStringLiteral("Müller"), QStringLiteral("Meier"))
                             .replace(QStringLiteral("1,3000"), QStringLiteral("4,5000"));
     EXPECT_EQ(log(), (QStringList{"NEW|ki1||" + all,
                                   "FCH|ki1||<fc><fn>Name</fn><ov>Müller</ov><nv>Meier</nv></fc>"
@@ -106,8 +111,9 @@ TEST_F(BoTest, FailedStoreRollsBackItsChangeLogEntry)
 {
     bokindtest bo;
     storeChild(bo);
-    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.nofail BEFORE UPDATE ON bokind WHEN NEW.name = 'FAIL' "
-                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TRIGGER main.nofail BEFORE UPDATE ON bokind WHEN NEW.name = 'FAIL' "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     bo.ds.set(QStringLiteral("name"), QStringLiteral("FAIL"));
     EXPECT_FALSE(bo.write());
     EXPECT_EQ(log().size(), 1); // only the NEW entry; no FCH for the store that failed
@@ -177,7 +183,8 @@ TEST_F(BoTest, MessagesOfMisuse)
     broken.ckeyfield = QStringLiteral("id");
     broken.cpath = QStringLiteral("%d\\");
     EXPECT_FALSE(broken.init());
-    EXPECT_EQ(prompter.messages().last(), QStringLiteral("Tabelle %d\\nosuchtable kann nicht geöffnet werden!"));
+    EXPECT_EQ(prompter.messages().last(),
+              QStringLiteral("Tabelle %d\\nosuchtable kann nicht geöffnet werden!"));
     EXPECT_FALSE(broken.new_());
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("Objekt ist nicht eingerichtet!"));
 }
@@ -239,13 +246,15 @@ TEST_F(BoTest, RunningNumbersCloseUpAfterADelete)
     ASSERT_TRUE(pos.read(keys.at(2)));
     pos.ds.set(QStringLiteral("lfdnr"), qint64(9));
     ASSERT_TRUE(pos.write());
-    EXPECT_EQ(rows(QStringLiteral("SELECT lfdnr FROM main.bopos WHERE idnr = ?"), {keys.at(2)}), QStringList{"2"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT lfdnr FROM main.bopos WHERE idnr = ?"), {keys.at(2)}),
+              QStringList{"2"});
 }
 
 TEST_F(BoTest, CallerValuesAndRecallOfZeroKeyRecords)
 {
     bokindtest bo;
-    ASSERT_TRUE(bo.new_(QStringLiteral("_typ=Z|aktiv=.T.| name = Schließzeit |unbekannt=5||geburt=2025-08-15")));
+    ASSERT_TRUE(
+        bo.new_(QStringLiteral("_typ=Z|aktiv=.T.| name = Schließzeit |unbekannt=5||geburt=2025-08-15")));
     EXPECT_EQ(bo.ds.value(QStringLiteral("typ")).toString(), QStringLiteral("Z"));
     EXPECT_EQ(bo.ds.value(QStringLiteral("aktiv")), Value(true));
     EXPECT_EQ(bo.ds.value(QStringLiteral("name")).toString(), QStringLiteral("Schließzeit"));
@@ -257,7 +266,8 @@ TEST_F(BoTest, CallerValuesAndRecallOfZeroKeyRecords)
     bopostest pos;
     pos.lrecallzerosets = true;
     pos.lappendonsave = false;
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.bopos (idnr, parent, lfdnr, text) VALUES (0, 1, 7, 'alt')")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.bopos (idnr, parent, lfdnr, text) VALUES (0, 1, 7, 'alt')")));
     ASSERT_TRUE(pos.new_(qint64(5)));
     EXPECT_EQ(count(QStringLiteral("main.bopos")), 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT parent, text FROM main.bopos")), QStringList{"5|"});
@@ -265,9 +275,12 @@ TEST_F(BoTest, CallerValuesAndRecallOfZeroKeyRecords)
 
 TEST_F(BoTest, TextsThatLookLikeSyntaxAreStoredAndFoundUnchanged)
 {
-    const QStringList texts = {QStringLiteral("O'Brien \"Kai\""), QStringLiteral("[x] ]' or 1=1 --"),
-                               QStringLiteral(".T. == .F."), QStringLiteral("a = NULL"),
-                               QStringLiteral("'); DROP TABLE bokind; --"), QStringLiteral("{} {date} {mannr}"),
+    const QStringList texts = {QStringLiteral("O'Brien \"Kai\""),
+                               QStringLiteral("[x] ]' or 1=1 --"),
+                               QStringLiteral(".T. == .F."),
+                               QStringLiteral("a = NULL"),
+                               QStringLiteral("'); DROP TABLE bokind; --"),
+                               QStringLiteral("{} {date} {mannr}"),
                                QStringLiteral("50% _x_ ?*")};
     bokindtest bo;
     QList<qint64> keys;
@@ -282,7 +295,8 @@ TEST_F(BoTest, TextsThatLookLikeSyntaxAreStoredAndFoundUnchanged)
         bokindtest r;
         ASSERT_TRUE(r.read(keys.at(i)));
         EXPECT_EQ(r.ds.value(QStringLiteral("name")).toString(), texts.at(i));
-        EXPECT_EQ(r.ds.value(QStringLiteral("notiz")).toString(), texts.at(i) + QStringLiteral("\r\nzweite Zeile\\n"));
+        EXPECT_EQ(r.ds.value(QStringLiteral("notiz")).toString(),
+                  texts.at(i) + QStringLiteral("\r\nzweite Zeile\\n"));
         EXPECT_EQ(r.find(QStringLiteral("name"), texts.at(i)), 1) << texts.at(i).toStdString();
         EXPECT_EQ(r.getkey().toInt(), keys.at(i));
     }
@@ -299,7 +313,8 @@ TEST_F(BoTest, StatementsChangeManyRowsByACondition)
         ASSERT_TRUE(bo.write());
     }
     EXPECT_TRUE(bo.isqormode());
-    EXPECT_TRUE(bo.sqlupdate(QStringLiteral("vorname = ?"), QStringLiteral("name <> ?"), {QStringLiteral("x"), QStringLiteral("Cem")}));
+    EXPECT_TRUE(bo.sqlupdate(QStringLiteral("vorname = ?"), QStringLiteral("name <> ?"),
+                             {QStringLiteral("x"), QStringLiteral("Cem")}));
     EXPECT_EQ(bo.nsqlcount, 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT name, vorname FROM main.bokind ORDER BY name")),
               (QStringList{"Anna|x", "Ben|x", "Cem|"}));
@@ -308,8 +323,10 @@ TEST_F(BoTest, StatementsChangeManyRowsByACondition)
     EXPECT_EQ(bo.nsqlcount, 0);
     EXPECT_TRUE(bo.sqldelete(QStringLiteral("vorname == 'x' .and. name # 'Ben'")));
     EXPECT_EQ(bo.nsqlcount, 1);
-    EXPECT_TRUE(bo.sqlinsert(QStringLiteral("kindnr, name"), QStringLiteral("?, ?"), {qint64(90), QStringLiteral("Dora")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name FROM main.bokind WHERE kindnr = 90")), QStringList{"90|Dora"});
+    EXPECT_TRUE(bo.sqlinsert(QStringLiteral("kindnr, name"), QStringLiteral("?, ?"),
+                             {qint64(90), QStringLiteral("Dora")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name FROM main.bokind WHERE kindnr = 90")),
+              QStringList{"90|Dora"});
     // A statement that fails gives false without a message.
     const qsizetype shown = prompter.messages().size();
     EXPECT_FALSE(bo.sqlexec(QStringLiteral("UPDATE main.bokind SET nichtda = 1")));
@@ -323,8 +340,11 @@ TEST_F(BoTest, KeyConditionScriptLinesAndStoreOfTheRecordInTheTable)
     EXPECT_EQ(bank.getwherekey(QStringLiteral("O'Neil")), QStringLiteral("blz = 'O''Neil'"));
     bank.ds.set(QStringLiteral("blz"), QStringLiteral("O'Neil"));
     bank.ds.set(QStringLiteral("bez"), QStringLiteral("Spar \\ Kasse"));
-    EXPECT_EQ(bank.dstosql(), QStringLiteral("INSERT INTO bobank (BLZ, BEZ, ORT) VALUES ('O''Neil', 'Spar \\\\ Kasse', '');"));
-    EXPECT_EQ(bank.dstomssql(), QStringLiteral("INSERT INTO bobank (BLZ, BEZ, ORT) VALUES ('O''Neil', 'Spar \\ Kasse', '');"));
+    EXPECT_EQ(
+        bank.dstosql(),
+        QStringLiteral("INSERT INTO bobank (BLZ, BEZ, ORT) VALUES ('O''Neil', 'Spar \\\\ Kasse', '');"));
+    EXPECT_EQ(bank.dstomssql(),
+              QStringLiteral("INSERT INTO bobank (BLZ, BEZ, ORT) VALUES ('O''Neil', 'Spar \\ Kasse', '');"));
     // From the current row of a cursor instead of the record.
     QueryResult row;
     row.columns = {ColumnInfo{QStringLiteral("blz"), u'C'}, ColumnInfo{QStringLiteral("bez"), u'C'}};
@@ -346,7 +366,8 @@ TEST_F(BoTest, KeyConditionScriptLinesAndStoreOfTheRecordInTheTable)
 
     bo.ds.set(QStringLiteral("name"), QStringLiteral("Berta"));
     ASSERT_TRUE(bo.updateds());
-    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name FROM main.bokind")), QStringList{key.toString() + QStringLiteral("|Berta")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name FROM main.bokind")),
+              QStringList{key.toString() + QStringLiteral("|Berta")});
     bo.vkey = Value(qint64(999)); // a row that has gone: the statement still ran
     EXPECT_TRUE(bo.updateds());
     EXPECT_EQ(rows(QStringLiteral("SELECT name FROM main.bokind")), QStringList{"Berta"});
@@ -355,7 +376,8 @@ TEST_F(BoTest, KeyConditionScriptLinesAndStoreOfTheRecordInTheTable)
 TEST_F(BoTest, FindFindLikeAndNewIfNotExists)
 {
     bokindtest bo;
-    for (const char *n : {"Müller", "Mayer", "Müller", "Möller", "Müller", "50% Rabatt", "500 Euro", "a_b", "axb"}) {
+    for (const char *n :
+         {"Müller", "Mayer", "Müller", "Möller", "Müller", "50% Rabatt", "500 Euro", "a_b", "axb"}) {
         ASSERT_TRUE(bo.new_());
         bo.ds.set(QStringLiteral("name"), QString::fromUtf8(n));
         ASSERT_TRUE(bo.write());
@@ -426,7 +448,8 @@ TEST_F(BoTest, TableDefinitionAndRecordObjects)
     EXPECT_EQ(bo.formatfieldvalue(QStringLiteral("faktor"), 1234), QStringLiteral("1234"));
     EXPECT_EQ(bo.formatfieldvalue(QStringLiteral("faktor"), 1234.5), QStringLiteral("1234,5000"));
 
-    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curdate"), QStringLiteral("SELECT '0001-01-01' AS geburt, 'X' AS name")));
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curdate"),
+                               QStringLiteral("SELECT '0001-01-01' AS geburt, 'X' AS name")));
     Record c = bo.createdsobject();
     c.set(QStringLiteral("geburt"), QDate(2020, 1, 1));
     bo.cursortods(c, QStringLiteral("curdate"));
@@ -440,7 +463,8 @@ TEST_F(BoTest, ChangeEntriesOnlyForChangedLoggableFields)
     ASSERT_TRUE(bo.new_());
     bo.ds.set(QStringLiteral("name"), QStringLiteral("Kurz"));
     ASSERT_TRUE(bo.write());
-    EXPECT_EQ(log(), QStringList{"NEW|ki1||<fc><fn>Name</fn><nv>Kurz</nv></fc>"}); // empty, false and 0 left out
+    EXPECT_EQ(log(),
+              QStringList{"NEW|ki1||<fc><fn>Name</fn><nv>Kurz</nv></fc>"}); // empty, false and 0 left out
     ctx.setNow(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     ASSERT_TRUE(bo.write()); // only aendat/aenuser change
     bo.ds.set(QStringLiteral("faktor"), 2);
@@ -459,11 +483,13 @@ TEST_F(BoTest, RecordXmlRoundTripAndHtml)
     bo.ds.set(QStringLiteral("betrag"), Money::fromCents(-5));
     bo.ds.set(QStringLiteral("geburt"), QDate(2021, 2, 3));
     const QString xml = bo.dstoxml();
-    EXPECT_EQ(xml, QStringLiteral("<KIND>\r  <KINDNR>1</KINDNR>\r  <NAME>Weiß &amp; &lt;Söhne&gt;</NAME>\r"
-                                  "  <BETRAG>       -0,05</BETRAG>\r  <GEBURT>03.02.2021</GEBURT>\r"
-                                  "  <NOTIZ>Zeile 1\\nC:\\\\temp</NOTIZ>\r  <ANLDAT>24.12.2025 10:30:00</ANLDAT>\r"
-                                  "  <ANLUSER>7</ANLUSER>\r  <AENDAT>24.12.2025 10:30:00</AENDAT>\r  <AENUSER>7</AENUSER>\r"
-                                  "  <MNR>5</MNR>\r</KIND>"));
+    EXPECT_EQ(xml,
+              QStringLiteral(
+                  "<KIND>\r  <KINDNR>1</KINDNR>\r  <NAME>Weiß &amp; &lt;Söhne&gt;</NAME>\r"
+                  "  <BETRAG>       -0,05</BETRAG>\r  <GEBURT>03.02.2021</GEBURT>\r"
+                  "  <NOTIZ>Zeile 1\\nC:\\\\temp</NOTIZ>\r  <ANLDAT>24.12.2025 10:30:00</ANLDAT>\r"
+                  "  <ANLUSER>7</ANLUSER>\r  <AENDAT>24.12.2025 10:30:00</AENDAT>\r  <AENUSER>7</AENUSER>\r"
+                  "  <MNR>5</MNR>\r</KIND>"));
     bokindtest back;
     ASSERT_TRUE(back.new_());
     back.ds.set(QStringLiteral("aktiv"), true);
@@ -479,7 +505,8 @@ TEST_F(BoTest, RecordXmlRoundTripAndHtml)
     // An amount beyond the currency range is refused with the field's name.
     EXPECT_FALSE(back.xmltods(QStringLiteral("<KIND>\r  <BETRAG>9999999999999999,99</BETRAG>\r</KIND>")));
     ASSERT_FALSE(prompter.messages().isEmpty());
-    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("BETRAG"))) << prompter.messages().last().toStdString();
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("BETRAG")))
+        << prompter.messages().last().toStdString();
     EXPECT_EQ(back.ds.value(QStringLiteral("betrag")).toMoney(), Money::fromCents(-5));
 
     // MS SQL Server takes dates from 1900 to 2099 only: the date repair applies there alone.
@@ -498,11 +525,13 @@ TEST_F(BoTest, RecordXmlRoundTripAndHtml)
     }
 
     bo.ds.set(QStringLiteral("vorname"), QStringLiteral("<script>alert(1)</script>"));
-    EXPECT_EQ(bo.dstohtml(), QStringLiteral("<table>\r<tr><td>Name</td><td><b>Weiß &amp; &lt;Söhne&gt;</b></td></tr>\r"
-                                            "<tr><td>Vorname</td><td><b>&lt;script&gt;alert(1)&lt;/script&gt;</b></td></tr>\r"
-                                            "<tr><td>Beitrag</td><td><b>-0,05</b></td></tr>\r"
-                                            "<tr><td>Geburtsdatum</td><td><b>03.02.2021</b></td></tr>\r"
-                                            "<tr><td>Notiz</td><td><b>Zeile 1\\nC:\\\\temp</b></td></tr>\r</table>\r"));
+    EXPECT_EQ(
+        bo.dstohtml(),
+        QStringLiteral("<table>\r<tr><td>Name</td><td><b>Weiß &amp; &lt;Söhne&gt;</b></td></tr>\r"
+                       "<tr><td>Vorname</td><td><b>&lt;script&gt;alert(1)&lt;/script&gt;</b></td></tr>\r"
+                       "<tr><td>Beitrag</td><td><b>-0,05</b></td></tr>\r"
+                       "<tr><td>Geburtsdatum</td><td><b>03.02.2021</b></td></tr>\r"
+                       "<tr><td>Notiz</td><td><b>Zeile 1\\nC:\\\\temp</b></td></tr>\r</table>\r"));
     EXPECT_EQ(bo.dstohtml(qint64(77)), QString());
 }
 
@@ -533,17 +562,19 @@ TEST_F(BoTest, DirectStoresAndTheFileLog)
     ASSERT_TRUE(bo.logdiff());
     QFile f(clientDir() + QStringLiteral("/kind.xml"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray entry = " <KIND>\r\n  <DATE>24.12.2025 10:30:00</DATE>\r\n  <USER>anna</USER>\r\n  <KEY>1</KEY>\r\n"
-                             " <NOTIZ>B&#228;r &amp; Co</NOTIZ>\r\n </KIND>\r\n\r\n";
+    const QByteArray entry =
+        " <KIND>\r\n  <DATE>24.12.2025 10:30:00</DATE>\r\n  <USER>anna</USER>\r\n  <KEY>1</KEY>\r\n"
+        " <NOTIZ>B&#228;r &amp; Co</NOTIZ>\r\n </KIND>\r\n\r\n";
     EXPECT_EQ(f.readAll(), "<LOGKIND>\r\n" + entry + entry);
 
     bo.clogmode = QStringLiteral("D");
     ASSERT_TRUE(bo.logdiff());
     QFile g(clientDir() + QStringLiteral("/log.xml"));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-    EXPECT_EQ(g.readAll(), QByteArray("<LOGDIFF><DATE>24.12.2025 10:30:00</DATE><USER>anna</USER><KEY>1</KEY><KIND>"
-                                      "<NAME><OV>Direkt</OV><NV>Neu</NV></NAME><NOTIZ><NV>B\xe4r &amp; Co</NV></NOTIZ>"
-                                      " </KIND></LOGDIFF>\r\n"));
+    EXPECT_EQ(g.readAll(),
+              QByteArray("<LOGDIFF><DATE>24.12.2025 10:30:00</DATE><USER>anna</USER><KEY>1</KEY><KIND>"
+                         "<NAME><OV>Direkt</OV><NV>Neu</NV></NAME><NOTIZ><NV>B\xe4r &amp; Co</NV></NOTIZ>"
+                         " </KIND></LOGDIFF>\r\n"));
 }
 
 TEST_F(BoTest, ClassesWithoutServerModeStayLocalOnAServer)
@@ -698,8 +729,10 @@ TEST_F(BoTest, TwoProcessesWritingOneClientFolderLoseNothing)
     EXPECT_EQ(stored + refused, 200);
     EXPECT_EQ(refused, lockMessages); // every refused write told the user why
     EXPECT_EQ(count(QStringLiteral("main.bokind")), stored);
-    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(DISTINCT kindnr) FROM main.bokind")).toInt(), stored);
-    EXPECT_EQ(count(QStringLiteral("sys.chlog")), stored); // one NEW entry per stored record, none for refusals
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(DISTINCT kindnr) FROM main.bokind")).toInt(),
+              stored);
+    EXPECT_EQ(count(QStringLiteral("sys.chlog")),
+              stored); // one NEW entry per stored record, none for refusals
 }
 
 } // namespace

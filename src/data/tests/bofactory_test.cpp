@@ -1,5 +1,4 @@
 #include "bofixture.h"
-
 #include "data/bofactory.h"
 
 namespace kita::test {

@@ -14,17 +14,21 @@ namespace kita::test {
 // positions numbered per parent, for the business-object tests.
 inline void registerBoTestTables()
 {
-    auto fd = [](const char *n, char t, int w = 0, int d = 0) { return FieldDef{QString::fromLatin1(n), QChar(t), w, d}; };
+    auto fd = [](const char *n, char t, int w = 0, int d = 0) {
+        return FieldDef{QString::fromLatin1(n), QChar(t), w, d};
+    };
     TableDef kind;
     kind.name = QStringLiteral("bokind");
     kind.keyField = QStringLiteral("kindnr");
-    kind.fields = {fd("kindnr", 'I', 4), fd("name", 'C', 30),    fd("vorname", 'C', 30), fd("betrag", 'Y', 8),
-                   fd("faktor", 'N', 6, 2), fd("geburt", 'D', 8), fd("aktiv", 'L', 1),    fd("notiz", 'M', 4),
-                   fd("typ", 'C', 1),    fd("anldat", 'T', 8),  fd("anluser", 'I', 4),   fd("aendat", 'T', 8),
+    kind.fields = {fd("kindnr", 'I', 4),  fd("name", 'C', 30),     fd("vorname", 'C', 30),
+                   fd("betrag", 'Y', 8),  fd("faktor", 'N', 6, 2), fd("geburt", 'D', 8),
+                   fd("aktiv", 'L', 1),   fd("notiz", 'M', 4),     fd("typ", 'C', 1),
+                   fd("anldat", 'T', 8),  fd("anluser", 'I', 4),   fd("aendat", 'T', 8),
                    fd("aenuser", 'I', 4), fd("mnr", 'I', 4)};
     kind.tags = {{QStringLiteral("name"), QStringLiteral("name"), false}};
     Catalogue::instance().addTable(kind);
-    Catalogue::instance().addDataId({QStringLiteral("bk"), QStringLiteral("bokind"), QStringLiteral("%d\\"), true});
+    Catalogue::instance().addDataId(
+        {QStringLiteral("bk"), QStringLiteral("bokind"), QStringLiteral("%d\\"), true});
 
     TableDef bank;
     bank.name = QStringLiteral("bobank");
@@ -151,7 +155,10 @@ protected:
     }
     // Rows of a query as "a|b|c" texts.
     QStringList rows(const QString &sql, const Params &params = {}) { return queryRows(db(), sql, params); }
-    qint64 count(const QString &table) { return db().selectValue(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+    qint64 count(const QString &table)
+    {
+        return db().selectValue(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+    }
 };
 
 } // namespace kita::test

@@ -1,7 +1,5 @@
-#include "bofixture.h"
-
 #include "app/xapplication.h"
-
+#include "bofixture.h"
 #include "data/changelog.h"
 #include "data/hooks.h"
 #include "data/sysbo.h"
@@ -15,28 +13,34 @@ class ChangeLogTest : public BoFixture
 protected:
     QStringList log()
     {
-        return rows(QStringLiteral("SELECT refkey, ref2key, type, value, anluser, mnr FROM sys.chlog ORDER BY idnr"));
+        return rows(
+            QStringLiteral("SELECT refkey, ref2key, type, value, anluser, mnr FROM sys.chlog ORDER BY idnr"));
     }
 };
 
 TEST_F(ChangeLogTest, EntryFormsAndKeys)
 {
     xchangelog &cl = changeLog();
-    EXPECT_TRUE(cl.addkeyvalue(QStringLiteral("ad5;mi5"), QStringLiteral("DEL"), QStringLiteral("  Mitarbeiter gelöscht ")));
-    EXPECT_TRUE(cl.addkeyvalue(QStringLiteral("ki123"), QStringLiteral("INS"), QStringLiteral("Essen gebucht")));
+    EXPECT_TRUE(cl.addkeyvalue(QStringLiteral("ad5;mi5"), QStringLiteral("DEL"),
+                               QStringLiteral("  Mitarbeiter gelöscht ")));
+    EXPECT_TRUE(
+        cl.addkeyvalue(QStringLiteral("ki123"), QStringLiteral("INS"), QStringLiteral("Essen gebucht")));
     EXPECT_FALSE(cl.addkeyvalue(QStringLiteral("ki123"), QStringLiteral("FCH"), QStringLiteral("  ")));
     EXPECT_FALSE(cl.addkeyvalue(QString(), QStringLiteral("FCH"), QStringLiteral("x")));
     EXPECT_TRUE(cl.add(QString(), QStringLiteral("LOGIN"), QString()));
     EXPECT_FALSE(cl.addmsg(QStringLiteral("LOGIN"), QString()));
     EXPECT_FALSE(cl.add(QStringLiteral("ki1"), QString(), QStringLiteral("ohne Art")));
-    EXPECT_TRUE(cl.addmsg(QStringLiteral("BACKUP"), QStringLiteral(" Sicherung "), QStringLiteral(" 3 Mandanten ")));
+    EXPECT_TRUE(
+        cl.addmsg(QStringLiteral("BACKUP"), QStringLiteral(" Sicherung "), QStringLiteral(" 3 Mandanten ")));
     EXPECT_TRUE(cl.addmsg(QStringLiteral("PAB"), QStringLiteral("Portal abgeglichen")));
-    EXPECT_TRUE(cl.addkeyvalue(QStringLiteral("ki1234567890123;ad99"), QStringLiteral("INS"), QStringLiteral("lang")));
+    EXPECT_TRUE(cl.addkeyvalue(QStringLiteral("ki1234567890123;ad99"), QStringLiteral("INS"),
+                               QStringLiteral("lang")));
     EXPECT_EQ(log(), (QStringList{"ad5|mi5|DEL|Mitarbeiter gelöscht|7|5", "ki123||INS|Essen gebucht|7|5",
                                   "||LOGIN||7|5",
                                   "||BACKUP|<msg><title>Sicherung</title><text>3 Mandanten</text></msg>|7|5",
                                   "||PAB|Portal abgeglichen|7|5", "ki1234567890|ad99|INS|lang|7|5"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT anldat FROM sys.chlog LIMIT 1")), QStringList{"2025-12-24 10:30:00"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT anldat FROM sys.chlog LIMIT 1")),
+              QStringList{"2025-12-24 10:30:00"});
 
     setBoChangeLogOn(false);
     EXPECT_FALSE(cl.addmsg(QStringLiteral("LOGOUT"), QStringLiteral("aus")));
@@ -68,10 +72,11 @@ TEST_F(ChangeLogTest, TasksGetTheirDefaults)
     EXPECT_EQ(task.nfieldcount(), 25);
     EXPECT_EQ(task.getfieldname(QStringLiteral("faellig")), QStringLiteral("Fälligkeitsdatum"));
     EXPECT_EQ(task.afields().field(19).status, QStringLiteral("-")); // anldat, finished as every declaration
-    EXPECT_EQ(task.dstohtml(), QStringLiteral("<table>\r<tr><td>Aufgabentyp</td><td><b>T</b></td></tr>\r"
-                                              "<tr><td>Betreff</td><td><b>Anruf &lt;Eltern&gt;</b></td></tr>\r"
-                                              "<tr><td>Priorität</td><td><b>1</b></td></tr>\r"
-                                              "<tr><td>Mandanten-Nr</td><td><b>5</b></td></tr>\r</table>\r"));
+    EXPECT_EQ(task.dstohtml(),
+              QStringLiteral("<table>\r<tr><td>Aufgabentyp</td><td><b>T</b></td></tr>\r"
+                             "<tr><td>Betreff</td><td><b>Anruf &lt;Eltern&gt;</b></td></tr>\r"
+                             "<tr><td>Priorität</td><td><b>1</b></td></tr>\r"
+                             "<tr><td>Mandanten-Nr</td><td><b>5</b></td></tr>\r</table>\r"));
 }
 
 TEST_F(ChangeLogTest, BandsOfTheGroupComeFirst)
@@ -146,7 +151,9 @@ TEST_F(ChangeLogTest, SmallSystemObjects)
     format.ds.set(QStringLiteral("id"), QStringLiteral("STD1"));
     ASSERT_TRUE(format.write());
 
-    dataHooks().clientGroupNameResolver = [](qint64 n) { return n == 3 ? QStringLiteral("Nord") : QString(); };
+    dataHooks().clientGroupNameResolver = [](qint64 n) {
+        return n == 3 ? QStringLiteral("Nord") : QString();
+    };
     bouser user;
     ASSERT_TRUE(user.init());
     EXPECT_EQ(user.nfieldcount(), 23); // this program's id has no state-portal key

@@ -121,8 +121,12 @@ TEST_F(ChlogHtmlTest, DayLogSelectsByUserClientFiltersAndRange)
 TEST_F(ChlogHtmlTest, RecordHistoryAndTypeLogAreShownThroughTheViewer)
 {
     QStringList shown;
-    dataHooks().htmlViewer = [&shown](const QString &file, const QString &title) { shown << title << readFile(file); };
-    dataHooks().dataKeyInfoResolver = [](const QString &key) { return QStringLiteral("Kind <") + key + u'>'; };
+    dataHooks().htmlViewer = [&shown](const QString &file, const QString &title) {
+        shown << title << readFile(file);
+    };
+    dataHooks().dataKeyInfoResolver = [](const QString &key) {
+        return QStringLiteral("Kind <") + key + u'>';
+    };
     const QDateTime created(QDate(2025, 1, 2), QTime(8, 0));
     const QDateTime changed(QDate(2025, 12, 24), QTime(9, 0));
     showdatalog(QStringLiteral(" ki12 "), QStringLiteral("Müller <Anna>"), 8, created, 7, changed);

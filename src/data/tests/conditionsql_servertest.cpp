@@ -1,11 +1,10 @@
 // Compiled conditions run alike on the client's SQLite files and on the MariaDB
 // server: the same rows for the same condition, every literal bound.
 
-#include "server/backendfixture.h"
-
 #include "data/conditionsql.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "server/backendfixture.h"
 
 namespace kita::test {
 namespace {
@@ -80,7 +79,8 @@ TEST_P(ConditionStores, SameRowsOnEveryStore)
         EXPECT_EQ(found(QString::fromUtf8(c.condition)), QString::fromUtf8(c.names)) << c.condition;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ConditionStores, ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
+INSTANTIATE_TEST_SUITE_P(Stores, ConditionStores, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
 
 } // namespace
 } // namespace kita::test

@@ -1,10 +1,9 @@
 // The version-4 conversion of a shared server database: every client's rows at
 // once, with plain statements.
 
-#include "server/backendfixture.h"
-
 #include "data/clientschema.h"
 #include "data/conversion.h"
+#include "server/backendfixture.h"
 
 namespace kita::test {
 namespace {
@@ -24,10 +23,13 @@ protected:
         for (const char *sql :
              {"DROP TABLE IF EXISTS kind", "DROP TABLE IF EXISTS belegung", "DROP TABLE IF EXISTS bartbetr",
               "CREATE TABLE kind (kindnr int NOT NULL, mnr int NOT NULL, gemnr int NOT NULL DEFAULT 0)",
-              "CREATE TABLE belegung (idnr int NOT NULL, mnr int NOT NULL, kindnr int NOT NULL, zeitkat char(2) NOT "
-              "NULL DEFAULT '', art char(1) NOT NULL DEFAULT '', gemnr int NOT NULL DEFAULT 0, buzeitkat decimal(2,0) "
+              "CREATE TABLE belegung (idnr int NOT NULL, mnr int NOT NULL, kindnr int NOT NULL, zeitkat "
+              "char(2) NOT "
+              "NULL DEFAULT '', art char(1) NOT NULL DEFAULT '', gemnr int NOT NULL DEFAULT 0, buzeitkat "
+              "decimal(2,0) "
               "NOT NULL DEFAULT 0, zkmanu tinyint(1) NOT NULL DEFAULT 0)",
-              "CREATE TABLE bartbetr (idnr int NOT NULL, mnr int NOT NULL, betragz11 decimal(12,4) NOT NULL DEFAULT 0, "
+              "CREATE TABLE bartbetr (idnr int NOT NULL, mnr int NOT NULL, betragz11 decimal(12,4) NOT NULL "
+              "DEFAULT 0, "
               "betragz12 decimal(12,4) NOT NULL DEFAULT 0, betragz13 decimal(12,4) NOT NULL DEFAULT 0)"})
             ASSERT_TRUE(server().exec(QString::fromLatin1(sql))) << server().lastError().toStdString();
     }
@@ -39,8 +41,9 @@ TEST_P(ServerConversion, Version4OverEveryClient)
     // Child 1 exists in clients 7 and 8 with different municipalities.
     ASSERT_TRUE(server().exec("INSERT INTO kind (kindnr, mnr, gemnr) VALUES (1, 7, 5), (1, 8, 6)"))
         << server().lastError().toStdString();
-    ASSERT_TRUE(server().exec("INSERT INTO belegung (idnr, mnr, kindnr, zeitkat, art, buzeitkat, zkmanu) VALUES "
-                              "(1, 7, 1, '04', '', 0, 1), (1, 8, 1, '02', '', 0, 0), (2, 7, 1, '04', 'B', 0, 0)"));
+    ASSERT_TRUE(
+        server().exec("INSERT INTO belegung (idnr, mnr, kindnr, zeitkat, art, buzeitkat, zkmanu) VALUES "
+                      "(1, 7, 1, '04', '', 0, 1), (1, 8, 1, '02', '', 0, 0), (2, 7, 1, '04', 'B', 0, 0)"));
     ASSERT_TRUE(server().exec("INSERT INTO bartbetr (idnr, mnr, betragz11, betragz12, betragz13) VALUES "
                               "(1, 7, 50, 10, 0), (1, 8, 0, 3, 3)"));
     updateVersion4();
@@ -48,8 +51,10 @@ TEST_P(ServerConversion, Version4OverEveryClient)
     // Set by hand or not, every booking without a kind takes the category.
     EXPECT_EQ(storedRows("SELECT mnr, idnr, art, gemnr, buzeitkat FROM belegung ORDER BY mnr, idnr"),
               QStringList({"7|1|0|5|3", "7|2|B|0|0", "8|1|0|6|2"}));
-    EXPECT_EQ(storedRows("SELECT mnr, CAST(betragz12 AS SIGNED), CAST(betragz13 AS SIGNED) FROM bartbetr ORDER BY mnr"),
-              QStringList({"7|50|50", "8|3|3"}));
+    EXPECT_EQ(
+        storedRows(
+            "SELECT mnr, CAST(betragz12 AS SIGNED), CAST(betragz13 AS SIGNED) FROM bartbetr ORDER BY mnr"),
+        QStringList({"7|50|50", "8|3|3"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ServerConversion, ::testing::Values(Backend::MariaDb), backendName);

@@ -21,7 +21,10 @@ protected:
             ASSERT_TRUE(createClientTable(db(), t));
         ctx.setClient("M1", 7);
     }
-    void run(const char *sql) { ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << db().lastError().toStdString(); }
+    void run(const char *sql)
+    {
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << db().lastError().toStdString();
+    }
     Value one(const char *sql) { return db().selectValue(QString::fromUtf8(sql)); }
     qint64 num(const char *sql) { return one(sql).toInt(); }
     QString text(const char *sql) { return one(sql).toString(); }
@@ -29,7 +32,8 @@ protected:
 
 TEST_F(ConversionTest, TimeClassGivesCategory)
 {
-    const QList<QPair<QString, int>> cases = {{"01", 1}, {"02", 2}, {"04", 3}, {"10", 9}, {"11", 10}, {"", 0}};
+    const QList<QPair<QString, int>> cases = {{"01", 1}, {"02", 2},  {"04", 3},
+                                              {"10", 9}, {"11", 10}, {"", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(buzeitkatOfZeitkat(c.first), c.second) << c.first.toStdString();
 }
@@ -42,8 +46,10 @@ TEST_F(ConversionTest, Version4FillsOnlyMissingValuesAndRepeatsWithoutChange)
     run("INSERT INTO main.bartbetr (idnr, betragz11, betragz12, betragz13) VALUES (1, 500000, 100000, 0), "
         "(2, 500000, 0, 0)");
     updateLocalVersion4();
-    EXPECT_EQ(text("SELECT group_concat(status, ',') FROM (SELECT status FROM main.kind ORDER BY kindnr)"), "+,A");
-    EXPECT_EQ(text("SELECT art || '/' || gemnr || '/' || buzeitkat FROM main.belegung WHERE idnr = 1"), "0/5/3");
+    EXPECT_EQ(text("SELECT group_concat(status, ',') FROM (SELECT status FROM main.kind ORDER BY kindnr)"),
+              "+,A");
+    EXPECT_EQ(text("SELECT art || '/' || gemnr || '/' || buzeitkat FROM main.belegung WHERE idnr = 1"),
+              "0/5/3");
     EXPECT_EQ(num("SELECT buzeitkat FROM main.belegung WHERE idnr = 2"), 0); // set by hand
     EXPECT_EQ(text("SELECT art || '/' || buzeitkat FROM main.belegung WHERE idnr = 3"), "B/2");
     EXPECT_EQ(one("SELECT betragz12 FROM main.bartbetr WHERE idnr = 1").toMoney(), Money::fromWhole(10));
@@ -57,9 +63,11 @@ TEST_F(ConversionTest, Version4FillsOnlyMissingValuesAndRepeatsWithoutChange)
 TEST_F(ConversionTest, FeeRowsBecomeAgreementsWithPositions)
 {
     run("INSERT INTO main.adressen (adrnr) VALUES (10), (11)");
-    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 10, 1), (3, 2, 11, 1)");
+    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 10, 1), (3, "
+        "2, 11, 1)");
     run("INSERT INTO main.kindbetr (idnr, kindnr, bartnr1, bartnr2, bartnr3, beitrart6, beitrag6, beitrart7, "
-        "beitrag7, fadnr) VALUES (1, 1, 4, 0, 7, '', -50000, 'Ausflug', 0, 4711), (2, 2, 0, 0, 0, '', 0, '', 0, 0), "
+        "beitrag7, fadnr) VALUES (1, 1, 4, 0, 7, '', -50000, 'Ausflug', 0, 4711), (2, 2, 0, 0, 0, '', 0, '', "
+        "0, 0), "
         "(3, 3, 1, 0, 0, '', 0, '', 0, 0)");
     convertKB2ToBG(8, 9);
     EXPECT_EQ(num("SELECT COUNT(*) FROM main.bbeleg WHERE kindnr = 2"), 2); // two paying guardians
@@ -67,8 +75,9 @@ TEST_F(ConversionTest, FeeRowsBecomeAgreementsWithPositions)
     const qint64 bg = num("SELECT bgnr FROM main.bbeleg WHERE kindnr = 1");
     EXPECT_EQ(num("SELECT bzfadnr FROM main.bbeleg WHERE kindnr = 1"), 4711);
     QueryResult pos;
-    db().query("SELECT lfdnr, bartnr, text, ebetrag, menge, ptyp FROM main.bpos WHERE parentnr = ? ORDER BY lfdnr",
-               {Value(bg)}, pos);
+    db().query(
+        "SELECT lfdnr, bartnr, text, ebetrag, menge, ptyp FROM main.bpos WHERE parentnr = ? ORDER BY lfdnr",
+        {Value(bg)}, pos);
     ASSERT_EQ(pos.size(), 4);
     EXPECT_EQ(pos.value(0, "bartnr").toInt(), 4);
     EXPECT_EQ(pos.value(1, "bartnr").toInt(), 7);
@@ -83,10 +92,13 @@ TEST_F(ConversionTest, FeeRowsBecomeAgreementsWithPositions)
 
 TEST_F(ConversionTest, SchemesBecomeTemplates)
 {
-    run("INSERT INTO main.beitrsma (bsmanr, bez, bartnr1, bartnr2, beitrart6) VALUES (3, ' Monat ', 4, 5, 'frei')");
+    run("INSERT INTO main.beitrsma (bsmanr, bez, bartnr1, bartnr2, beitrart6) VALUES (3, ' Monat ', 4, 5, "
+        "'frei')");
     convertBSToBV();
-    EXPECT_EQ(text("SELECT bsmanr || '/' || bez || '/' || standard || '/' || bartnr1 || bartnr2 FROM main.bvorlage"),
-              "3/Monat/1/45");
+    EXPECT_EQ(
+        text(
+            "SELECT bsmanr || '/' || bez || '/' || standard || '/' || bartnr1 || bartnr2 FROM main.bvorlage"),
+        "3/Monat/1/45");
 }
 
 TEST_F(ConversionTest, GroupAssignmentsFromTheChildRecord)
@@ -125,8 +137,9 @@ TEST_F(ConversionTest, OccupationalStatusFollowsTodaysEmployment)
         "(1, 1, 'u', 0, '2021-01-01'), (2, 2, 'b', 0, '2021-01-01'), (3, 3, 'b', 1, '2021-01-01'), "
         "(4, 4, 'b', 0, '2025-01-01'), (5, 4, 'u', 0, '2020-01-01')");
     convertStellungImBeruf();
-    EXPECT_EQ(text("SELECT group_concat(stellung, ',') FROM (SELECT stellung FROM main.mitarb ORDER BY adrnr)"),
-              "01,03,01,02");
+    EXPECT_EQ(
+        text("SELECT group_concat(stellung, ',') FROM (SELECT stellung FROM main.mitarb ORDER BY adrnr)"),
+        "01,03,01,02");
 }
 
 TEST_F(ConversionTest, LegalFormByEdition)
@@ -147,15 +160,19 @@ TEST_F(ConversionTest, LegalFormByEdition)
 
 TEST_F(ConversionTest, DebtorNumbersOfPayingGuardians)
 {
-    run("INSERT INTO main.adressen (adrnr, extadrnr, extadrpar) VALUES (10, 4711, '12'), (11, 0, '7'), (12, 0, ''), "
+    run("INSERT INTO main.adressen (adrnr, extadrnr, extadrpar) VALUES (10, 4711, '12'), (11, 0, '7'), (12, "
+        "0, ''), "
         "(13, 5, '12a'), (14, 6, ' 3-B'), (15, 8, 'abc')");
-    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 11, 1), (3, 3, 12, 1), "
+    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 11, 1), (3, "
+        "3, 12, 1), "
         "(4, 4, 13, 1), (5, 5, 14, 1), (6, 6, 15, 1)");
-    run("INSERT INTO main.kindbetr (idnr, kindnr, fadnr, objnr) VALUES (1, 1, 0, 0), (2, 2, 5, 5), (3, 3, 9, 9), "
+    run("INSERT INTO main.kindbetr (idnr, kindnr, fadnr, objnr) VALUES (1, 1, 0, 0), (2, 2, 5, 5), (3, 3, 9, "
+        "9), "
         "(4, 4, 0, 0), (5, 5, 0, 0), (6, 6, 0, 9)");
     convertFADandOBJNR();
     // The object number is the numeric value of the text's leading number, 0 when it has none.
-    EXPECT_EQ(text("SELECT group_concat(fadnr || '/' || objnr, ',') FROM (SELECT * FROM main.kindbetr ORDER BY idnr)"),
+    EXPECT_EQ(text("SELECT group_concat(fadnr || '/' || objnr, ',') FROM (SELECT * FROM main.kindbetr ORDER "
+                   "BY idnr)"),
               "4711/12,0/7,9/9,5/12,6/3,8/0");
 }
 
@@ -178,12 +195,14 @@ TEST_F(ConversionTest, RegionCodeForUsersAndGroups)
 
 TEST_F(ConversionTest, RepairsLeaveOneStandardSchemeAndOneSeat)
 {
-    run("INSERT INTO main.beitrsma (bsmanr, bez, standard) VALUES (1, 'A', 1), (2, 'B', 0), (3, 'C', 1), (4, 'D', 1)");
+    run("INSERT INTO main.beitrsma (bsmanr, bez, standard) VALUES (1, 'A', 1), (2, 'B', 0), (3, 'C', 1), (4, "
+        "'D', 1)");
     run("INSERT INTO main.gemeinde (gemnr, sitzgem) VALUES (1, 1), (2, 1), (3, 0)");
     dataupdate::repairBeitragsSchemen();
     dataupdate::repairSitzgemeinden();
-    EXPECT_EQ(text("SELECT group_concat(bsmanr || bez, ',') FROM (SELECT * FROM main.beitrsma ORDER BY bsmanr)"),
-              "1Elternbeitrag - monatlich,2B");
+    EXPECT_EQ(
+        text("SELECT group_concat(bsmanr || bez, ',') FROM (SELECT * FROM main.beitrsma ORDER BY bsmanr)"),
+        "1Elternbeitrag - monatlich,2B");
     EXPECT_EQ(text("SELECT group_concat(gemnr, ',') FROM main.gemeinde WHERE sitzgem <> 0"), "1");
     dataupdate::repairBeitragsSchemen();
     EXPECT_EQ(num("SELECT COUNT(*) FROM main.beitrsma"), 2);
@@ -205,8 +224,9 @@ TEST_F(ConversionTest, ServerVersion4WithoutAServerChangesNothing)
     run("INSERT INTO main.kind (kindnr, gemnr) VALUES (1, 5)");
     run("INSERT INTO main.belegung (idnr, kindnr, zeitkat, art) VALUES (1, 1, '04', '')");
     updateVersion4();
-    EXPECT_EQ(prompter.messages(), QStringList({"Keine Verbindung zur Datenquelle", "0 Belegungen aktualisiert!",
-                                                "Keine Verbindung zur Datenquelle", "0 Beiträge aktualisiert!"}));
+    EXPECT_EQ(prompter.messages(),
+              QStringList({"Keine Verbindung zur Datenquelle", "0 Belegungen aktualisiert!",
+                           "Keine Verbindung zur Datenquelle", "0 Beiträge aktualisiert!"}));
     EXPECT_EQ(text("SELECT art || '/' || buzeitkat FROM main.belegung"), "/0");
 }
 

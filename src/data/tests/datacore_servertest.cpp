@@ -3,17 +3,14 @@
 // apart by mnr). Business objects, the data reader with its client filter, key
 // counters, the settings table and result cursors behave alike on both.
 
-#include "server/backendfixture.h"
-
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/registry.h"
 #include "data/sysids.h"
+#include "server/backendfixture.h"
 
 #include <QSet>
-
 #include <algorithm>
-
 #include <atomic>
 #include <thread>
 
@@ -65,7 +62,8 @@ TEST_P(DataCore, RecordLifecycleWithAuditFieldsAndChangeLog)
     const qint64 key = bo.getkey().toInt();
     EXPECT_EQ(key, 1);
     EXPECT_EQ(bo.ds.value(QStringLiteral("kindnr")).toInt(), 1);
-    EXPECT_EQ(storedRows(QStringLiteral("SELECT kindnr, name, anldat, anluser, aenuser, mnr FROM ") + table("bokind")),
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT kindnr, name, anldat, anluser, aenuser, mnr FROM ") +
+                         table("bokind")),
               QStringList{"1|Müller|2025-12-24 10:30:00|7|7|5"});
 
     ctx.setNow(QDateTime(QDate(2025, 12, 27), QTime(8, 0, 0)));
@@ -83,7 +81,8 @@ TEST_P(DataCore, RecordLifecycleWithAuditFieldsAndChangeLog)
     ASSERT_TRUE(other.delete_());
     EXPECT_EQ(storedCount(QStringLiteral("bokind")), 0);
     EXPECT_FALSE(other.read(key));
-    EXPECT_EQ(storedRows(QStringLiteral("SELECT type, refkey, mnr FROM ") + table("chlog") + QStringLiteral(" ORDER BY idnr")),
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT type, refkey, mnr FROM ") + table("chlog") +
+                         QStringLiteral(" ORDER BY idnr")),
               (QStringList{"NEW|ki1|5", "FCH|ki1|5", "DEL|ki1|5"}));
 }
 
@@ -120,7 +119,8 @@ TEST_P(DataCore, DecimalsUmlautsMemosAndDatesRoundTrip)
 
     // The text is found again by an exact where item.
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k"), QStringLiteral("k.kindnr, k.faktor"));
+    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k"),
+                     QStringLiteral("k.kindnr, k.faktor"));
     dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), name);
     ASSERT_TRUE(dr.read(QStringLiteral("curFound")));
     QueryResult cur;
@@ -136,7 +136,8 @@ TEST_P(DataCore, TwoClientsShareTheTableAndSeeOnlyTheirRows)
     storeChild(QStringLiteral("Bert"), QStringLiteral("Max"));
     ctx.setClient(QStringLiteral("K06"), 6);
     const qint64 other = storeChild(QStringLiteral("Cora"));
-    EXPECT_EQ(storedRows(QStringLiteral("SELECT name, mnr FROM ") + table("bokind") + QStringLiteral(" ORDER BY kindnr")),
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT name, mnr FROM ") + table("bokind") +
+                         QStringLiteral(" ORDER BY kindnr")),
               (QStringList{"Anna|5", "Bert|5", "Cora|6"}));
 
     const auto read = [&](const QString &condition) {
@@ -169,7 +170,8 @@ TEST_P(DataCore, TypedTextKeysAndRunningNumbers)
     ASSERT_TRUE(bank.new_());
     bank.ds.set(QStringLiteral("blz"), QStringLiteral("7'0\\1"));
     EXPECT_FALSE(bank.write());
-    EXPECT_TRUE(prompter.messages().join(u'|').contains(QStringLiteral("Bank mit diesem ID ist bereits vorhanden!")));
+    EXPECT_TRUE(
+        prompter.messages().join(u'|').contains(QStringLiteral("Bank mit diesem ID ist bereits vorhanden!")));
     bobanktest again;
     serverClass(again);
     ASSERT_TRUE(again.read(QStringLiteral("7'0\\1")));
@@ -189,8 +191,9 @@ TEST_P(DataCore, TypedTextKeysAndRunningNumbers)
         keys << pos.getkey().toInt();
     }
     EXPECT_EQ(QSet<qint64>(keys.begin(), keys.end()).size(), 3);
-    EXPECT_EQ(storedRows(QStringLiteral("SELECT lfdnr FROM ") + table("bopos") + QStringLiteral(" ORDER BY idnr")),
-              (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(
+        storedRows(QStringLiteral("SELECT lfdnr FROM ") + table("bopos") + QStringLiteral(" ORDER BY idnr")),
+        (QStringList{"1", "2", "3"}));
 }
 
 TEST_P(DataCore, KeyCountersHandOutReturnedKeysFirst)
@@ -221,11 +224,14 @@ TEST_P(DataCore, SettingsTableEntriesAndCounters)
     reg.setsysdef(QStringLiteral("SYSTEM"), QStringLiteral("PROFILE"), QStringLiteral("DATAVERSION"),
                   QStringLiteral("7506"));
     reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), role, QStringLiteral("R1"));
-    reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), QStringLiteral("Kita"), QStringLiteral("R2"));
+    reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), QStringLiteral("Kita"),
+                   QStringLiteral("R2"));
     xregistry fresh;
-    EXPECT_EQ(fresh.getsysdef(QStringLiteral("SYSTEM"), QStringLiteral("PROFILE"), QStringLiteral("DATAVERSION")),
-              QStringLiteral("7506"));
-    EXPECT_EQ(fresh.getdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), role), QStringLiteral("R1"));
+    EXPECT_EQ(
+        fresh.getsysdef(QStringLiteral("SYSTEM"), QStringLiteral("PROFILE"), QStringLiteral("DATAVERSION")),
+        QStringLiteral("7506"));
+    EXPECT_EQ(fresh.getdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), role),
+              QStringLiteral("R1"));
     EXPECT_EQ(storedCount(QStringLiteral("reg")), 3);
 
     const QString g = QStringLiteral("BELEGNR"), n = QStringLiteral("FIBU-BNR-LFD2025");
@@ -250,8 +256,8 @@ TEST_P(DataCore, ResultCursorsAreTypedAndWritable)
     dr.addwheredaterange(QStringLiteral("k.geburt"), QDate(2021, 1, 1), QDate(2021, 12, 31));
     ASSERT_TRUE(dr.read(QStringLiteral("curKind")));
     EXPECT_EQ(dr.getcount(), 1);
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE ") + cursor::qualified(QStringLiteral("curKind"))
-                          + QStringLiteral(" SET name = ?"),
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE ") + cursor::qualified(QStringLiteral("curKind")) +
+                              QStringLiteral(" SET name = ?"),
                           {QStringLiteral("Änne")}));
     QueryResult r;
     ASSERT_TRUE(cursor::read(db(), QStringLiteral("curKind"), r));
@@ -283,15 +289,18 @@ TEST_P(ServerOnly, ServerAssignedKeysAreReadBackFromTheOwnConnection)
     // Another workstation inserts in between: the key read back is still our own.
     OdbcConnection other;
     ASSERT_TRUE(other.open(odbc->connection().connectionString()));
-    ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO bokind (name, notiz, mnr) VALUES (?, '', ?)"), {QStringLiteral("X"), 5}));
+    ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO bokind (name, notiz, mnr) VALUES (?, '', ?)"),
+                           {QStringLiteral("X"), 5}));
     ASSERT_TRUE(bo.new_());
     bo.ds.set(QStringLiteral("name"), QStringLiteral("Zweites"));
-    ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO bokind (name, notiz, mnr) VALUES (?, '', ?)"), {QStringLiteral("Y"), 5}));
+    ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO bokind (name, notiz, mnr) VALUES (?, '', ?)"),
+                           {QStringLiteral("Y"), 5}));
     ASSERT_TRUE(bo.write());
     const qint64 key = bo.getkey().toInt();
     EXPECT_EQ(key, 4);
     EXPECT_EQ(bo.ds.value(QStringLiteral("kindnr")).toInt(), 4);
-    EXPECT_EQ(storedRows(QStringLiteral("SELECT name FROM bokind WHERE kindnr = ?"), {key}), QStringList{"Zweites"});
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT name FROM bokind WHERE kindnr = ?"), {key}),
+              QStringList{"Zweites"});
     // The settings table is numbered by the server as well.
     xregistry reg;
     reg.setsysdef(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("1"));

@@ -1,5 +1,4 @@
 #include "bofixture.h"
-
 #include "data/cursors.h"
 #include "data/datareader.h"
 
@@ -12,7 +11,9 @@ protected:
     void SetUp() override
     {
         BoFixture::SetUp();
-        auto fd = [](const char *n, char t, int w = 0) { return FieldDef{QString::fromLatin1(n), QChar(t), w, 0}; };
+        auto fd = [](const char *n, char t, int w = 0) {
+            return FieldDef{QString::fromLatin1(n), QChar(t), w, 0};
+        };
         TableDef zeit;
         zeit.name = QStringLiteral("bozeit");
         zeit.keyField = QStringLiteral("idnr");
@@ -20,19 +21,33 @@ protected:
                        fd("mnr", 'I', 4)};
         ASSERT_TRUE(Catalogue::instance().addTable(zeit));
         ASSERT_TRUE(Catalogue::createTable(db(), zeit, QStringLiteral("main")));
-        const struct { int nr; const char *name; int mnr; } kids[] = {
-            {1, "Müller", 5}, {2, "Mayer", 5}, {3, "Weg", 5}, {4, "O'Brien", 5}, {5, "Müller", 6}, {6, "Maier", 5}};
+        const struct
+        {
+            int nr;
+            const char *name;
+            int mnr;
+        } kids[] = {{1, "Müller", 5},  {2, "Mayer", 5},  {3, "Weg", 5},
+                    {4, "O'Brien", 5}, {5, "Müller", 6}, {6, "Maier", 5}};
         for (const auto &k : kids)
-            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.bokind (kindnr, name, vorname, mnr, faktor) VALUES (?, ?, ?, ?, ?)"),
-                                  {k.nr, QString::fromUtf8(k.name), QStringLiteral("Kai"), k.mnr, 1.3 * k.nr}));
+            ASSERT_TRUE(db().exec(
+                QStringLiteral(
+                    "INSERT INTO main.bokind (kindnr, name, vorname, mnr, faktor) VALUES (?, ?, ?, ?, ?)"),
+                {k.nr, QString::fromUtf8(k.name), QStringLiteral("Kai"), k.mnr, 1.3 * k.nr}));
         // A 01.01.-30.06.2025, B 01.03.2025 open, C no begin -31.12.2025, D 2024, E July 2025
-        const struct { int id; QDate von, bis; } periods[] = {
-            {1, QDate(2025, 1, 1), QDate(2025, 6, 30)}, {2, QDate(2025, 3, 1), QDate()},
-            {3, QDate(), QDate(2025, 12, 31)},           {4, QDate(2024, 1, 1), QDate(2024, 12, 31)},
-            {5, QDate(2025, 7, 1), QDate(2025, 7, 31)}};
+        const struct
+        {
+            int id;
+            QDate von, bis;
+        } periods[] = {{1, QDate(2025, 1, 1), QDate(2025, 6, 30)},
+                       {2, QDate(2025, 3, 1), QDate()},
+                       {3, QDate(), QDate(2025, 12, 31)},
+                       {4, QDate(2024, 1, 1), QDate(2024, 12, 31)},
+                       {5, QDate(2025, 7, 1), QDate(2025, 7, 31)}};
         for (const auto &p : periods)
-            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.bozeit (idnr, kindnr, von, bis, mnr) VALUES (?, ?, ?, ?, 5)"),
-                                  {p.id, p.id, p.von, p.bis}));
+            ASSERT_TRUE(
+                db().exec(QStringLiteral(
+                              "INSERT INTO main.bozeit (idnr, kindnr, von, bis, mnr) VALUES (?, ?, ?, ?, 5)"),
+                          {p.id, p.id, p.von, p.bis}));
     }
     // The values of the first column of a cursor.
     QStringList column(const QString &cursorName)
@@ -67,10 +82,19 @@ TEST_F(DataReaderTest, WhereItemsBindTheirValues)
     };
     const QList<Case> cases = {
         {"k.name", "C", QStringLiteral("Mü*"), "", "k.name LIKE ? ESCAPE '!'", {QStringLiteral("Mü%")}},
-        {"k.name", "C", QStringLiteral("50%_!*"), "", "k.name LIKE ? ESCAPE '!'", {QStringLiteral("50!%!_!!%")}},
+        {"k.name",
+         "C",
+         QStringLiteral("50%_!*"),
+         "",
+         "k.name LIKE ? ESCAPE '!'",
+         {QStringLiteral("50!%!_!!%")}},
         {"k.name", "C", QStringLiteral("50%"), "like", "k.name LIKE ? ESCAPE '!'", {QStringLiteral("50!%")}},
         {"k.name", "C", QStringLiteral(" Weg "), "", "k.name = ?", {QStringLiteral("Weg")}},
-        {"name;vorname", "C", QStringLiteral("*ab*"), "", "(name LIKE ? ESCAPE '!' OR vorname LIKE ? ESCAPE '!')",
+        {"name;vorname",
+         "C",
+         QStringLiteral("*ab*"),
+         "",
+         "(name LIKE ? ESCAPE '!' OR vorname LIKE ? ESCAPE '!')",
          {QStringLiteral("%ab%"), QStringLiteral("%ab%")}},
         {"k.geburt", "D", QDate(2025, 3, 1), ">=", "k.geburt >= ?", {QDate(2025, 3, 1)}},
         {"k.name", "C", QStringLiteral("A*"), "=", "k.name = ?", {QStringLiteral("A*")}},
@@ -92,14 +116,16 @@ TEST_F(DataReaderTest, WhereItemsBindTheirValues)
     }
     dr.lignorecase = true;
     Params p;
-    EXPECT_EQ(dr.buildwhereitem(QStringLiteral("k.name"), QStringLiteral("C"), QStringLiteral("weg"), QString(), &p),
+    EXPECT_EQ(dr.buildwhereitem(QStringLiteral("k.name"), QStringLiteral("C"), QStringLiteral("weg"),
+                                QString(), &p),
               QStringLiteral("upper(k.name) = upper(?)"));
 }
 
 TEST_F(DataReaderTest, QueryWithItemsOrderAndClientFilter)
 {
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k"), QStringLiteral("k.kindnr, k.name"));
+    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k"),
+                     QStringLiteral("k.kindnr, k.name"));
     EXPECT_EQ(dr.cmainas, QStringLiteral("k."));
     dr.setwhere(QStringLiteral("k.geburt = {} .and. k.aktiv = .F."));
     dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), QStringLiteral("M*"));
@@ -110,7 +136,8 @@ TEST_F(DataReaderTest, QueryWithItemsOrderAndClientFilter)
 
     setBoMultipleDatabases(false); // all clients in one database
     ASSERT_TRUE(dr.read(QStringLiteral("curKi")));
-    EXPECT_TRUE(dr.csql.endsWith(QStringLiteral("WHERE k.name LIKE ? ESCAPE '!' AND k.geburt = '' AND k.aktiv = 0 AND k.mnr = ? ORDER BY k.kindnr")))
+    EXPECT_TRUE(dr.csql.endsWith(QStringLiteral(
+        "WHERE k.name LIKE ? ESCAPE '!' AND k.geburt = '' AND k.aktiv = 0 AND k.mnr = ? ORDER BY k.kindnr")))
         << dr.csql.toStdString();
     EXPECT_EQ(dr.params().last(), Value(qint64(5)));
     EXPECT_EQ(column(QStringLiteral("curKi")), (QStringList{"1", "2", "6"}));
@@ -122,8 +149,9 @@ TEST_F(DataReaderTest, QueryWithItemsOrderAndClientFilter)
     EXPECT_EQ(dr.getwherestr(), QStringLiteral("k.name LIKE ? ESCAPE '!' AND k.geburt = '' AND k.aktiv = 0"));
 
     // The cursor is a table: it can be queried and joined.
-    EXPECT_EQ(rows(QStringLiteral("SELECT c.name, z.idnr FROM temp.curKi c JOIN main.bozeit z ON z.kindnr = c.kindnr "
-                                  "ORDER BY z.idnr")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT c.name, z.idnr FROM temp.curKi c JOIN main.bozeit z ON z.kindnr = c.kindnr "
+                  "ORDER BY z.idnr")),
               (QStringList{"Müller|1", "Mayer|2"}));
 
     // A read that finds nothing leaves no cursor of that name.
@@ -142,14 +170,16 @@ TEST_F(DataReaderTest, PlaceholdersGroupingAndSingleValues)
 {
     xdatareader dr;
     Params p;
-    EXPECT_EQ(dr.preparewhere(QStringLiteral(" mnr = {mannr} and x = ? and d <= {date} and t = '{date}' "), &p),
-              QStringLiteral("mnr = ? and x = ? and d <= ? and t = '{date}'"));
+    EXPECT_EQ(
+        dr.preparewhere(QStringLiteral(" mnr = {mannr} and x = ? and d <= {date} and t = '{date}' "), &p),
+        QStringLiteral("mnr = ? and x = ? and d <= ? and t = '{date}'"));
     ASSERT_EQ(p.size(), 3);
     EXPECT_EQ(p.at(0), Value(qint64(5)));
     EXPECT_TRUE(p.at(1).isNull());
     EXPECT_EQ(p.at(2), Value(QDate(2025, 12, 24)));
 
-    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("name, count(*) AS anz"));
+    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind"),
+                     QStringLiteral("name, count(*) AS anz"));
     EXPECT_EQ(dr.cmainas, QString());
     dr.setwhere(QStringLiteral("mnr = {mannr}"));
     dr.setgroupby(QStringLiteral("name"));
@@ -168,11 +198,15 @@ TEST_F(DataReaderTest, PlaceholdersGroupingAndSingleValues)
     EXPECT_EQ(dr.getrefcount(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("name"),
                              QStringLiteral(" Müller ")),
               2);
-    EXPECT_EQ(dr.getrefcount(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("mnr"), 6), 1);
-    EXPECT_EQ(dr.getrefcount(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("name"), QString()), 0);
+    EXPECT_EQ(dr.getrefcount(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("mnr"), 6),
+              1);
+    EXPECT_EQ(
+        dr.getrefcount(QStringLiteral("bk"), QStringLiteral("%d\\bokind"), QStringLiteral("name"), QString()),
+        0);
 
     dr.clearall();
-    dr.adddescription(QStringLiteral("Name"), QStringLiteral("k.name"), QStringLiteral("="), QStringLiteral("M*"));
+    dr.adddescription(QStringLiteral("Name"), QStringLiteral("k.name"), QStringLiteral("="),
+                      QStringLiteral("M*"));
     dr.adddescription(QString(), QStringLiteral("Gruppe"), QString(), QStringLiteral("Bären"));
     EXPECT_EQ(dr.cselectdesc, QStringLiteral("Name = 'M*', Gruppe Bären"));
     EXPECT_FALSE(dr.buildsql()); // no from clause
@@ -195,7 +229,8 @@ TEST_F(DataReaderTest, ValidityPeriods)
     EXPECT_EQ(periods([&](xdatareader &d) { d.addwherevalidonday("z.von", "z.bis", QDate(2025, 7, 10)); }),
               (QStringList{"2", "3", "5"}));
     EXPECT_EQ(periods([&](xdatareader &d) {
-                  d.addwherevalidonopendaterange("z.von", "z.bis", QDate(2025, 7, 1), QDate(2025, 7, 31), true);
+                  d.addwherevalidonopendaterange("z.von", "z.bis", QDate(2025, 7, 1), QDate(2025, 7, 31),
+                                                 true);
               }),
               (QStringList{"2", "5"}));
     EXPECT_EQ(periods([&](xdatareader &d) {
@@ -204,17 +239,20 @@ TEST_F(DataReaderTest, ValidityPeriods)
               (QStringList{"2", "3", "5"}));
     EXPECT_EQ(periods([&](xdatareader &d) { d.addwheredaterange("z.von", QDate(2025, 3, 1), QDate()); }),
               QStringList{"2"});
-    EXPECT_EQ(periods([&](xdatareader &d) { d.addwheredaterange("z.von", QDate(2025, 1, 1), QDate(2025, 3, 1)); }),
-              (QStringList{"1", "2"}));
+    EXPECT_EQ(
+        periods([&](xdatareader &d) { d.addwheredaterange("z.von", QDate(2025, 1, 1), QDate(2025, 3, 1)); }),
+        (QStringList{"1", "2"}));
 }
 
 TEST_F(DataReaderTest, KeyCursorJoin)
 {
-    ASSERT_TRUE(cursor::createEmpty(db(), QStringLiteral("curkeys"), {FieldDef{QStringLiteral("n_id"), u'I', 4, 0}}));
+    ASSERT_TRUE(
+        cursor::createEmpty(db(), QStringLiteral("curkeys"), {FieldDef{QStringLiteral("n_id"), u'I', 4, 0}}));
     for (int k : {2, 4})
         ASSERT_TRUE(cursor::append(db(), QStringLiteral("curkeys"), {{QStringLiteral("n_id"), k}}));
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k JOIN %d\\bozeit z ON z.kindnr = k.kindnr"),
+    dr.setfromfields(QStringLiteral("bk"),
+                     QStringLiteral("%d\\bokind k JOIN %d\\bozeit z ON z.kindnr = k.kindnr"),
                      QStringLiteral("k.kindnr, k.name, z.von"));
     dr.ckeyalias = QStringLiteral("k");
     dr.ckeyfield = QStringLiteral("kindnr");
@@ -222,8 +260,9 @@ TEST_F(DataReaderTest, KeyCursorJoin)
     EXPECT_FALSE(dr.buildsqlwithkeycursor(QStringLiteral("curkeys"))); // no target
     dr.cinto = QStringLiteral("cursel");
     ASSERT_TRUE(dr.buildsqlwithkeycursor(QStringLiteral("curkeys")));
-    EXPECT_EQ(dr.csql, QStringLiteral("SELECT k.kindnr, k.name, z.von FROM temp.curkeys x JOIN main.bokind k ON "
-                                      "x.n_id = k.kindnr JOIN main.bozeit z ON z.kindnr = k.kindnr ORDER BY k.kindnr"));
+    EXPECT_EQ(dr.csql, QStringLiteral(
+                           "SELECT k.kindnr, k.name, z.von FROM temp.curkeys x JOIN main.bokind k ON "
+                           "x.n_id = k.kindnr JOIN main.bozeit z ON z.kindnr = k.kindnr ORDER BY k.kindnr"));
     ASSERT_TRUE(dr.sqlselect(dr.cinto));
     EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name, von FROM temp.cursel")),
               (QStringList{"2|Mayer|2025-03-01", "4|O'Brien|2024-01-01"}));

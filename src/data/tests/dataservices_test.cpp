@@ -195,8 +195,8 @@ TEST_F(DataServicesTest, StartSettlesARestoreCutOffInAClientFolderBeforeAnyClien
             ASSERT_TRUE(live.open(folder + QStringLiteral("/DIDI.db")));
             ASSERT_TRUE(live.exec(QStringLiteral("CREATE TABLE t (x INTEGER)")));
             ASSERT_TRUE(live.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
-            ASSERT_TRUE(
-                live.exec(QStringLiteral("VACUUM main INTO ?"), {Value(folder + QStringLiteral("/restore.tmp/DIDI.db"))}));
+            ASSERT_TRUE(live.exec(QStringLiteral("VACUUM main INTO ?"),
+                                  {Value(folder + QStringLiteral("/restore.tmp/DIDI.db"))}));
             SqliteConnection copy;
             ASSERT_TRUE(copy.open(folder + QStringLiteral("/restore.tmp/DIDI.db")));
             ASSERT_TRUE(copy.exec(QStringLiteral("INSERT INTO t VALUES (2)")));
@@ -209,7 +209,8 @@ TEST_F(DataServicesTest, StartSettlesARestoreCutOffInAClientFolderBeforeAnyClien
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/restore.tmp"))) << c.marked;
         SqliteConnection after;
         ASSERT_TRUE(after.open(folder + QStringLiteral("/DIDI.db")));
-        EXPECT_EQ(after.selectValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), c.expected) << c.marked;
+        EXPECT_EQ(after.selectValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), c.expected)
+            << c.marked;
     }
 }
 

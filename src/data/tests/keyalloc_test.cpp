@@ -296,7 +296,9 @@ TEST_F(KeyAllocTest, BlocksStartAboveTheTableAndNeverHoldATakenKey)
     EXPECT_EQ(NewIntSysID(QStringLiteral("SNEU")), 3);
 
     // Names that are no identifiers, and negative counts, take nothing.
-    EXPECT_EQ(NewIntIDBlock(QStringLiteral("BLK"), 2, QStringLiteral("blk; DROP TABLE blk"), QStringLiteral("nr")), 0);
+    EXPECT_EQ(
+        NewIntIDBlock(QStringLiteral("BLK"), 2, QStringLiteral("blk; DROP TABLE blk"), QStringLiteral("nr")),
+        0);
     EXPECT_EQ(NewIntIDBlock(QStringLiteral("BLK"), -1), 0);
     EXPECT_EQ(GetID(QStringLiteral("BLK")), 42);
     EXPECT_EQ(rows(QStringLiteral("main.blk")), 5);

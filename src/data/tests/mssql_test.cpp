@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace kita {
@@ -22,7 +21,7 @@ TableDef childTable()
     TableDef t;
     t.name = QStringLiteral("%d\\srvkind.dbf");
     t.keyField = QStringLiteral("kindnr");
-    t.fields = {fd("kindnr", 'I', 4), fd("name", 'C', 30), fd("kz", 'C', 2),     fd("faktor", 'N', 6, 2),
+    t.fields = {fd("kindnr", 'I', 4), fd("name", 'C', 30),  fd("kz", 'C', 2),     fd("faktor", 'N', 6, 2),
                 fd("stufe", 'N', 2),  fd("anzahl", 'N', 5), fd("betrag", 'Y', 8), fd("geburt", 'D', 8),
                 fd("anldat", 'T', 8), fd("aktiv", 'L', 1),  fd("notiz", 'M', 4),  fd("else", 'C', 1)};
     t.tags = {{QStringLiteral("name"), QStringLiteral("name"), false},
@@ -43,7 +42,8 @@ TableDef settingsTable()
 QString goldenText()
 {
     const TableDef kind = childTable(), code = settingsTable();
-    QString out = QStringLiteral("== table script\r\n") + serverTableScript(SqlDialect::MsSql, {&kind, &code});
+    QString out =
+        QStringLiteral("== table script\r\n") + serverTableScript(SqlDialect::MsSql, {&kind, &code});
 
     out += QStringLiteral("== literals\r\n");
     const struct
@@ -70,24 +70,26 @@ QString goldenText()
         {"memo", QStringLiteral("Zeile 1\r\nZeile 'zwei'"), 'M', 0},
     };
     for (const auto &l : literals)
-        out += QString::fromLatin1(l.label) + QStringLiteral(": ")
-               + mssqlLiteral(l.value, QChar(l.type), l.length) + QStringLiteral("\r\n");
+        out += QString::fromLatin1(l.label) + QStringLiteral(": ") +
+               mssqlLiteral(l.value, QChar(l.type), l.length) + QStringLiteral("\r\n");
 
     out += QStringLiteral("== translations\r\n");
-    for (const char *t : {"datum = {}", "datum != {}", "allt(name) == 'Nord' .and. aktiv = .T.", "dow(datum) = 2",
-                          "padr(name, 10) = rpad(x, 3)", "isfindstr('a', name) = 1", "substr(name, 1, 2) # 'ab'",
-                          "name = '.T. == {}'"})
-        out += QString::fromLatin1(t) + QStringLiteral(" => ") + translateToMsSql(QString::fromLatin1(t))
-               + QStringLiteral("\r\n");
+    for (const char *t : {"datum = {}", "datum != {}", "allt(name) == 'Nord' .and. aktiv = .T.",
+                          "dow(datum) = 2", "padr(name, 10) = rpad(x, 3)", "isfindstr('a', name) = 1",
+                          "substr(name, 1, 2) # 'ab'", "name = '.T. == {}'"})
+        out += QString::fromLatin1(t) + QStringLiteral(" => ") + translateToMsSql(QString::fromLatin1(t)) +
+               QStringLiteral("\r\n");
 
     out += QStringLiteral("== schema operations\r\n");
     out += xodbcmssql::constraintsOfColumnSql() + QStringLiteral("\r\n");
     out += xodbcmssql::constraintNamePatterns(QStringLiteral("beitrart"), QStringLiteral("BERFORMEL"))
                .join(QStringLiteral("\r\n")) +
            QStringLiteral("\r\n");
-    out += xodbcmssql::constraintNamePatterns(QStringLiteral("kind"), QStringLiteral("NAME")).join(QStringLiteral("\r\n")) +
+    out += xodbcmssql::constraintNamePatterns(QStringLiteral("kind"), QStringLiteral("NAME"))
+               .join(QStringLiteral("\r\n")) +
            QStringLiteral("\r\n");
-    out += xodbcmssql::dropConstraintSql(QStringLiteral("portalm"), QStringLiteral("FK_portalm_kind")) + QStringLiteral("\r\n");
+    out += xodbcmssql::dropConstraintSql(QStringLiteral("portalm"), QStringLiteral("FK_portalm_kind")) +
+           QStringLiteral("\r\n");
     out += xodbcmssql::isConstraintSql() + QStringLiteral("\r\n");
     out += xodbcmssql::indexSql() + QStringLiteral("\r\n");
     out += xodbcmssql::dropIndexSql(QStringLiteral("kind"), QStringLiteral("NAME")) + QStringLiteral("\r\n");
@@ -147,7 +149,8 @@ TEST(ServerColumns, OnlyNarrowerColumnsOrOtherKindsAreChanged)
         {"tinyint(1)", "tinyint(1)", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(serverColumnNeedsChange(QString::fromLatin1(c.reported), QString::fromLatin1(c.rendered)), c.change)
+        EXPECT_EQ(serverColumnNeedsChange(QString::fromLatin1(c.reported), QString::fromLatin1(c.rendered)),
+                  c.change)
             << c.reported << " for " << c.rendered;
 }
 

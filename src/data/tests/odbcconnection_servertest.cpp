@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QDateTime>
-
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -30,7 +29,8 @@ TEST_F(OdbcServer, BoundValuesRoundTripWithTheirTypes)
 {
     ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE IF EXISTS \"t1\"")));
     ASSERT_TRUE(c.exec(QStringLiteral(
-        "CREATE TABLE \"t1\" (\"id\" int(11) NOT NULL auto_increment PRIMARY KEY, \"name\" varchar(40) NOT NULL "
+        "CREATE TABLE \"t1\" (\"id\" int(11) NOT NULL auto_increment PRIMARY KEY, \"name\" varchar(40) NOT "
+        "NULL "
         "default '', \"faktor\" decimal(6,2) NOT NULL default '0', \"betrag\" decimal(12,4) NOT NULL default "
         "'0.0000', \"datum\" date NOT NULL default '0000-00-00', \"zeit\" datetime NOT NULL default "
         "'0000-00-00 00:00:00', \"aktiv\" tinyint(1) NOT NULL default '0', \"notiz\" mediumtext NOT NULL) "
@@ -38,22 +38,25 @@ TEST_F(OdbcServer, BoundValuesRoundTripWithTheirTypes)
         << c.lastError().toStdString();
     const QString memo = QString(70000, u'x') + QStringLiteral("Ende");
     const QString name = QStringLiteral("Müller-Lüdenscheidt 'Ä' \\ ß");
-    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO \"t1\" (\"name\", \"faktor\", \"betrag\", \"datum\", \"zeit\", "
-                                      "\"aktiv\", \"notiz\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {name, 1.3, Money::fromUnits(125000), QDate(2025, 12, 24),
-                        QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)), true, Value::memo(memo)}))
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("INSERT INTO \"t1\" (\"name\", \"faktor\", \"betrag\", \"datum\", \"zeit\", "
+                              "\"aktiv\", \"notiz\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {name, 1.3, Money::fromUnits(125000), QDate(2025, 12, 24),
+                QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)), true, Value::memo(memo)}))
         << c.lastError().toStdString();
     const qint64 id = c.lastInsertId();
     EXPECT_GT(id, 0);
-    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO \"t1\" (\"name\", \"datum\", \"zeit\", \"notiz\") VALUES (?, ?, "
-                                      "?, ?)"),
-                       {QString(), QDate(), QDateTime(), QString()}))
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("INSERT INTO \"t1\" (\"name\", \"datum\", \"zeit\", \"notiz\") VALUES (?, ?, "
+                              "?, ?)"),
+               {QString(), QDate(), QDateTime(), QString()}))
         << c.lastError().toStdString();
 
     QueryResult r;
-    ASSERT_TRUE(c.query(QStringLiteral("SELECT \"name\", \"faktor\", \"betrag\", \"datum\", \"zeit\", \"aktiv\", "
-                                       "\"notiz\" FROM \"t1\" ORDER BY \"id\""),
-                        {}, r));
+    ASSERT_TRUE(
+        c.query(QStringLiteral("SELECT \"name\", \"faktor\", \"betrag\", \"datum\", \"zeit\", \"aktiv\", "
+                               "\"notiz\" FROM \"t1\" ORDER BY \"id\""),
+                {}, r));
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.rows[0][0].toString(), name);
     EXPECT_DOUBLE_EQ(r.rows[0][1].toDouble(), 1.3);
@@ -77,7 +80,8 @@ TEST_F(OdbcServer, BoundValuesRoundTripWithTheirTypes)
 
 TEST_F(OdbcServer, RowCountsAndErrors)
 {
-    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t2 (id int PRIMARY KEY, v int) ENGINE=InnoDB")));
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t2 (id int PRIMARY KEY, v int) ENGINE=InnoDB")));
     ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM t2")));
     ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t2 VALUES (?, ?), (?, ?)"), {1, 10, 2, 20}));
     EXPECT_EQ(c.changes(), 2);

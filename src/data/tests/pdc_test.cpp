@@ -174,20 +174,23 @@ TEST_F(PdcTest, MySqlCreateStatementsFromATableOfTheClientDatabase)
     TableDef t;
     t.name = QStringLiteral("pdcprobe");
     t.keyField = QStringLiteral("idnr");
-    t.fields = {FieldDef{QStringLiteral("idnr"), u'I', 4, 0},  FieldDef{QStringLiteral("bez"), u'C', 20, 0},
-                FieldDef{QStringLiteral("faktor"), u'N', 6, 2}, FieldDef{QStringLiteral("betrag"), u'Y', 8, 0},
-                FieldDef{QStringLiteral("datum"), u'D', 8, 0},  FieldDef{QStringLiteral("aktiv"), u'L', 1, 0},
-                FieldDef{QStringLiteral("notiz"), u'M', 4, 0},  FieldDef{QStringLiteral("mnr"), u'I', 4, 0}};
+    t.fields = {
+        FieldDef{QStringLiteral("idnr"), u'I', 4, 0},   FieldDef{QStringLiteral("bez"), u'C', 20, 0},
+        FieldDef{QStringLiteral("faktor"), u'N', 6, 2}, FieldDef{QStringLiteral("betrag"), u'Y', 8, 0},
+        FieldDef{QStringLiteral("datum"), u'D', 8, 0},  FieldDef{QStringLiteral("aktiv"), u'L', 1, 0},
+        FieldDef{QStringLiteral("notiz"), u'M', 4, 0},  FieldDef{QStringLiteral("mnr"), u'I', 4, 0}};
     ASSERT_TRUE(Catalogue::createTable(db(), t, QStringLiteral("main"))) << db().lastError().toStdString();
-    EXPECT_EQ(buildCreateTableStatement(QStringLiteral("pdcprobe")),
-              QStringLiteral("CREATE TABLE PDCPROBE ( IDNR INTEGER NOT NULL AUTO_INCREMENT, BEZ CHAR(20)  NOT NULL "
-                             "DEFAULT '', FAKTOR NUMERIC(6,2) NOT NULL DEFAULT 0, BETRAG DECIMAL(12,4) DEFAULT 0, "
-                             "DATUM DATE NOT NULL DEFAULT '', AKTIV BIT NOT NULL DEFAULT 0, NOTIZ TEXT NOT NULL "
-                             "DEFAULT '', MNR INTEGER NOT NULL DEFAULT 0,  PRIMARY key(IDNR) ) TYPE MyISAM"));
+    EXPECT_EQ(
+        buildCreateTableStatement(QStringLiteral("pdcprobe")),
+        QStringLiteral("CREATE TABLE PDCPROBE ( IDNR INTEGER NOT NULL AUTO_INCREMENT, BEZ CHAR(20)  NOT NULL "
+                       "DEFAULT '', FAKTOR NUMERIC(6,2) NOT NULL DEFAULT 0, BETRAG DECIMAL(12,4) DEFAULT 0, "
+                       "DATUM DATE NOT NULL DEFAULT '', AKTIV BIT NOT NULL DEFAULT 0, NOTIZ TEXT NOT NULL "
+                       "DEFAULT '', MNR INTEGER NOT NULL DEFAULT 0,  PRIMARY key(IDNR) ) TYPE MyISAM"));
     EXPECT_EQ(buildNiceCreateTableStatement(QStringLiteral("pdcprobe")),
-              QStringLiteral("CREATE TABLE PDCPROBE (\r  IDNR INTEGER NOT NULL DEFAULT 0,\r  BEZ CHAR(20) NOT NULL "
-                             "DEFAULT '',\r  FAKTOR NUMERIC(6,2) NOT NULL DEFAULT 0,\r  BETRAG DECIMAL(12,4) DEFAULT "
-                             "'0.0000',\r  DATUM DATE NOT NULL DEFAULT '0000-00-00',\r  AKTIV TINYINT(1) NOT NULL "
-                             "DEFAULT 0,\r  NOTIZ TEXT NOT NULL DEFAULT '',\r  MNR INTEGER NOT NULL DEFAULT 0,\r  "
-                             "PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r) ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\r"));
+              QStringLiteral(
+                  "CREATE TABLE PDCPROBE (\r  IDNR INTEGER NOT NULL DEFAULT 0,\r  BEZ CHAR(20) NOT NULL "
+                  "DEFAULT '',\r  FAKTOR NUMERIC(6,2) NOT NULL DEFAULT 0,\r  BETRAG DECIMAL(12,4) DEFAULT "
+                  "'0.0000',\r  DATUM DATE NOT NULL DEFAULT '0000-00-00',\r  AKTIV TINYINT(1) NOT NULL "
+                  "DEFAULT 0,\r  NOTIZ TEXT NOT NULL DEFAULT '',\r  MNR INTEGER NOT NULL DEFAULT 0,\r  "
+                  "PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r) ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\r"));
 }

@@ -1,5 +1,4 @@
 #include "bofixture.h"
-
 #include "data/cursors.h"
 #include "data/registry.h"
 #include "data/sysids.h"
@@ -22,14 +21,17 @@ TEST_F(RegTest, SetTwiceKeepsOneTrimmedEntry)
     reg.setsysdef(QStringLiteral(" SYSTEM"), QStringLiteral("PROFILE "), QStringLiteral("DATAVERSION"),
                   QStringLiteral("7506"), QStringLiteral(" Kommentar "));
     EXPECT_EQ(reg.getregkey(), key);
-    EXPECT_EQ(rows(QStringLiteral("SELECT idnr, reftype, refnr, sect, grup, name, value, comment, anluser FROM sys.reg")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT idnr, reftype, refnr, sect, grup, name, value, comment, anluser FROM sys.reg")),
               QStringList{"1|S|0|SYSTEM|PROFILE|DATAVERSION|7506|Kommentar|7"});
 
     xregistry fresh;
-    EXPECT_EQ(fresh.getsysdef(QStringLiteral("SYSTEM"), QStringLiteral("PROFILE"), QStringLiteral("DATAVERSION")),
-              QStringLiteral("7506"));
+    EXPECT_EQ(
+        fresh.getsysdef(QStringLiteral("SYSTEM"), QStringLiteral("PROFILE"), QStringLiteral("DATAVERSION")),
+        QStringLiteral("7506"));
     EXPECT_EQ(fresh.getregkey(), key);
-    EXPECT_EQ(fresh.getsysdef(QStringLiteral("SYSTEM"), QStringLiteral("PROFILE"), QStringLiteral("NIE")), QString());
+    EXPECT_EQ(fresh.getsysdef(QStringLiteral("SYSTEM"), QStringLiteral("PROFILE"), QStringLiteral("NIE")),
+              QString());
     EXPECT_EQ(fresh.getregkey(), 0);
 }
 
@@ -43,26 +45,36 @@ TEST_F(RegTest, ReferencesOfTheUserClientGroupAndRegion)
     EXPECT_EQ(reg.getrefkey(QStringLiteral("U")), 7);
     EXPECT_EQ(reg.getrefkey(QStringLiteral("Q")), 0);
 
-    reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), QStringLiteral("Leitung"), QStringLiteral("ABC"));
+    reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), QStringLiteral("Leitung"),
+                   QStringLiteral("ABC"));
     EXPECT_EQ(rows(QStringLiteral("SELECT reftype, refnr FROM sys.reg")), QStringList{"D|84"});
-    reg.setsysdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht"), QStringLiteral("system"));
+    reg.setsysdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht"),
+                  QStringLiteral("system"));
     EXPECT_FALSE(reg.isdefentry(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht")));
-    EXPECT_FALSE(reg.isdefentry(QStringLiteral("USER"), QStringLiteral("USERROLE"), QStringLiteral("Leitung")));
-    reg.setmgrdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht"), QStringLiteral("gruppe"));
+    EXPECT_FALSE(
+        reg.isdefentry(QStringLiteral("USER"), QStringLiteral("USERROLE"), QStringLiteral("Leitung")));
+    reg.setmgrdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht"),
+                  QStringLiteral("gruppe"));
     EXPECT_TRUE(reg.isdefentry(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht")));
-    reg.setuserdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Meine"), QStringLiteral("user"));
-    reg.setmandef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Mandant"), QStringLiteral("man"));
+    reg.setuserdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Meine"),
+                   QStringLiteral("user"));
+    reg.setmandef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Mandant"),
+                  QStringLiteral("man"));
     reg.setmandef(QStringLiteral("slm"), QStringLiteral("ad"), QStringLiteral("Andere"), QStringLiteral("x"));
-    EXPECT_EQ(reg.getuserdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Meine")), QStringLiteral("user"));
+    EXPECT_EQ(reg.getuserdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Meine")),
+              QStringLiteral("user"));
     EXPECT_EQ(reg.getmandef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Meine")), QString());
-    EXPECT_EQ(reg.getmgrdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht")), QStringLiteral("gruppe"));
-    EXPECT_EQ(reg.getsysdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht")), QStringLiteral("system"));
+    EXPECT_EQ(reg.getmgrdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht")),
+              QStringLiteral("gruppe"));
+    EXPECT_EQ(reg.getsysdef(QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("Ansicht")),
+              QStringLiteral("system"));
 
     // Type S lists the user's, the client's and the group's entries, not the system's.
     ASSERT_TRUE(reg.getdefcursor(QStringLiteral("S"), 0, QStringLiteral("slm"), QStringLiteral("ki")));
     EXPECT_EQ(rows(QStringLiteral("SELECT reftype, name, value FROM temp.curREG ORDER BY reftype")),
               (QStringList{"G|Ansicht|gruppe", "M|Mandant|man", "U|Meine|user"}));
-    ASSERT_TRUE(reg.getdefcursor(QStringLiteral("M"), 0, QStringLiteral("slm"), QStringLiteral("ki"), QStringLiteral("curman")));
+    ASSERT_TRUE(reg.getdefcursor(QStringLiteral("M"), 0, QStringLiteral("slm"), QStringLiteral("ki"),
+                                 QStringLiteral("curman")));
     EXPECT_EQ(rows(QStringLiteral("SELECT name FROM temp.curman")), QStringList{"Mandant"});
     EXPECT_FALSE(reg.getdefcursor(QStringLiteral("U"), 0, QStringLiteral("slm"), QStringLiteral("xx")));
 }
@@ -72,7 +84,8 @@ TEST_F(RegTest, NamesWithQuotesAreMatchedAsCharacters)
     xregistry reg;
     const QString role = QStringLiteral("Kita's \"Leitung\" ' OR '1'='1");
     reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), role, QStringLiteral("R1"));
-    reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), QStringLiteral("Kita"), QStringLiteral("R2"));
+    reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), QStringLiteral("Kita"),
+                   QStringLiteral("R2"));
     reg.setdioedef(QStringLiteral("USER"), QStringLiteral("USERROLE"), role, QStringLiteral("R3"));
     EXPECT_EQ(rows(QStringLiteral("SELECT name, value FROM sys.reg ORDER BY idnr")),
               (QStringList{role + QStringLiteral("|R3"), QStringLiteral("Kita|R2")}));

@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QStringDecoder>
-
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -33,7 +32,8 @@ protected:
         TableDef t;
         t.name = QStringLiteral("srvfaktor");
         t.keyField = QStringLiteral("idnr");
-        t.fields = {FieldDef{QStringLiteral("idnr"), u'I', 4, 0}, FieldDef{QStringLiteral("faktor"), u'N', 6, 2},
+        t.fields = {FieldDef{QStringLiteral("idnr"), u'I', 4, 0},
+                    FieldDef{QStringLiteral("faktor"), u'N', 6, 2},
                     FieldDef{QStringLiteral("notiz"), u'M', 4, 0}};
         Catalogue::instance().addTable(t);
         KITA_REQUIRE_MARIADB(*db);
@@ -41,24 +41,28 @@ protected:
         ASSERT_TRUE(odbc.connect());
         // Each test starts from an empty database.
         QueryResult r;
-        ASSERT_TRUE(c().query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                                             "DATABASE()"),
-                              {}, r));
+        ASSERT_TRUE(
+            c().query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                     "DATABASE()"),
+                      {}, r));
         for (const auto &row : r.rows)
             ASSERT_TRUE(c().exec(QStringLiteral("DROP TABLE `") + row.value(0).toString() + u'`'));
     }
     OdbcConnection &c() { return odbc.connection(); }
     QString columnType(const QString &table, const QString &column)
     {
-        return c().selectValue(QStringLiteral("SELECT column_type FROM information_schema.columns WHERE table_schema = "
-                                              "DATABASE() AND table_name = ? AND column_name = ?"),
-                               {table, column})
+        return c()
+            .selectValue(
+                QStringLiteral("SELECT column_type FROM information_schema.columns WHERE table_schema = "
+                               "DATABASE() AND table_name = ? AND column_name = ?"),
+                {table, column})
             .toString();
     }
     qint64 tableCount()
     {
-        return c().selectValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
-                                              "DATABASE()"))
+        return c()
+            .selectValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
+                                        "DATABASE()"))
             .toInt();
     }
     static QStringList catalogueTables() { return Catalogue::instance().tableNames(); }
@@ -90,7 +94,8 @@ QPair<QString, QString> someField(QChar type, bool withDecimals)
 TEST_F(ServerSchema, CatalogueSchemaIsCreatedOnceAndThenNeedsNoChange)
 {
     QStringList failed;
-    ASSERT_TRUE(createServerSchema(c(), &failed)) << failed.join(u',').toStdString() << c().lastError().toStdString();
+    ASSERT_TRUE(createServerSchema(c(), &failed))
+        << failed.join(u',').toStdString() << c().lastError().toStdString();
     EXPECT_EQ(tableCount(), catalogueTables().size());
     for (const QString &t : catalogueTables())
         EXPECT_TRUE(c().tableExists(serverTableName(t))) << t.toStdString();
@@ -104,7 +109,8 @@ TEST_F(ServerSchema, CatalogueSchemaIsCreatedOnceAndThenNeedsNoChange)
     const auto memo = someField(u'M', false);
     EXPECT_EQ(columnType(memo.first, memo.second), QStringLiteral("mediumtext"));
     for (const TableDef *t : Catalogue::instance().tables(TableScope::Client))
-        EXPECT_FALSE(columnType(serverTableName(t->name), QStringLiteral("mnr")).isEmpty()) << t->name.toStdString();
+        EXPECT_FALSE(columnType(serverTableName(t->name), QStringLiteral("mnr")).isEmpty())
+            << t->name.toStdString();
 
     // A second creation and the schema update find nothing to change in the layout.
     EXPECT_TRUE(createServerSchema(c()));
@@ -144,7 +150,8 @@ TEST_F(ServerSchema, UpdateHonoursTheModulesAndKeepsWiderColumns)
     SimpleContext ctx;
     ScopedAppContext scopedCtx(&ctx);
     ASSERT_TRUE(createServerSchema(c()));
-    const QStringList gated = {"diensta", "dienstp", "dienstwt", "dienstz", "rechnung", "rechnblk", "rechnpos"};
+    const QStringList gated = {"diensta",  "dienstp",  "dienstwt", "dienstz",
+                               "rechnung", "rechnblk", "rechnpos"};
     for (const QString &t : gated)
         ASSERT_TRUE(c().exec(QStringLiteral("DROP TABLE ") + t));
     // A database of the original program: wider columns, one narrower, one of another kind.
@@ -191,8 +198,8 @@ TEST_F(ServerSchema, GeneratedTableScriptRunsOnTheServer)
         if (lines.isEmpty())
             continue;
         ++statements;
-        ASSERT_TRUE(c().exec(lines.join(u' '))) << lines.join(u' ').toStdString() << ": "
-                                                << c().lastError().toStdString();
+        ASSERT_TRUE(c().exec(lines.join(u' ')))
+            << lines.join(u' ').toStdString() << ": " << c().lastError().toStdString();
     }
     EXPECT_GE(statements, catalogueTables().size());
     EXPECT_EQ(tableCount(), catalogueTables().size());

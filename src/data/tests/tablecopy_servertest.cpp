@@ -122,7 +122,8 @@ TEST_F(ServerToolsTest, ColumnsNamedLikeReservedWordsAreCopied)
     const ServerCopyResult res = qortomySQL(file, dev, dir.path());
     EXPECT_EQ(res.created, (QStringList{"bandcopy"}));
     EXPECT_TRUE(res.errors.isEmpty()) << res.errors.join(u'|').toStdString();
-    EXPECT_EQ(serverRows(QStringLiteral("SELECT ID, `GROUP`, `ELSE` FROM bandcopy")), (QStringList{"1|Kopf|sonst"}));
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT ID, `GROUP`, `ELSE` FROM bandcopy")),
+              (QStringList{"1|Kopf|sonst"}));
 }
 
 TEST_F(ServerToolsTest, FailedConnectionShowsTheStringWithoutPassword)

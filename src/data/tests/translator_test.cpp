@@ -168,5 +168,6 @@ TEST_F(TranslatedConditionTest, MadeTextsAreCappedAtTheLengthOfSpace)
         EXPECT_EQ(db().selectValue(QStringLiteral("SELECT length(%1)").arg(QString::fromLatin1(c.expr))),
                   Value(c.length))
             << c.expr;
-    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT str(1.5, 5, 999999999)")), Value(QStringLiteral("*****")));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT str(1.5, 5, 999999999)")),
+              Value(QStringLiteral("*****")));
 }

@@ -25,7 +25,9 @@ protected:
     }
     QString declared(const QString &column)
     {
-        return db().selectValue("SELECT type FROM pragma_table_info('probe') WHERE name = ?", {column}).toString();
+        return db()
+            .selectValue("SELECT type FROM pragma_table_info('probe') WHERE name = ?", {column})
+            .toString();
     }
     QStringList lines(const xupdate &u) { return u.cprotokoll.split('\n', Qt::SkipEmptyParts).mid(1); }
 };
@@ -37,7 +39,7 @@ TEST_F(UpdateTest, AddAndAlterFollowWidthAndTypeRules)
     u.beginn(true);
     EXPECT_TRUE(u.addcolumn("probe", "c", 'C', 20)); // wider: altered
     EXPECT_EQ(declared("c"), "CHAR(20)");
-    EXPECT_FALSE(u.addcolumn("probe", "c", 'N', 20)); // same width, other type: left alone
+    EXPECT_FALSE(u.addcolumn("probe", "c", 'N', 20));  // same width, other type: left alone
     EXPECT_TRUE(u.altercolumn("probe", "c", 'N', 20)); // the type counts here
     EXPECT_EQ(declared("c"), "NUMERIC(20,0)");
     EXPECT_FALSE(u.altercolumn("probe", "n", 'I', 4)); // a whole number of width 4 counts as integer
@@ -79,10 +81,12 @@ TEST_F(UpdateTest, FailedRebuildLeavesTableAsItWas)
     u.beginn(true);
     EXPECT_FALSE(u.altercolumn("probe", "c", 'C', 5));
     EXPECT_EQ(u.nerrors, 1);
-    EXPECT_TRUE(u.cprotokoll.contains("Fehler: In Tabelle probe konnte das Format des Feldes c nicht geändert werden"));
+    EXPECT_TRUE(u.cprotokoll.contains(
+        "Fehler: In Tabelle probe konnte das Format des Feldes c nicht geändert werden"));
     EXPECT_EQ(declared("c"), "CHAR(10)");
-    EXPECT_EQ(db().selectValue("SELECT group_concat(c, ',') FROM (SELECT c FROM main.probe ORDER BY k)").toString(),
-              "abcde1,abcde2");
+    EXPECT_EQ(
+        db().selectValue("SELECT group_concat(c, ',') FROM (SELECT c FROM main.probe ORDER BY k)").toString(),
+        "abcde1,abcde2");
     EXPECT_EQ(db().selectValue("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'probe_uc'").toInt(), 1);
     EXPECT_FALSE(db().tableExists("probe__neu", "main"));
 }
@@ -100,8 +104,8 @@ TEST_F(UpdateTest, DropRenameAndTables)
     EXPECT_TRUE(u.addtable("neutab", QStringList{"CREATE TABLE main.neutab (x INTEGER)"}));
     EXPECT_TRUE(u.droptable("neutab"));
     EXPECT_EQ(lines(u), QStringList({"In Tabelle probe das Feld c entfernt!",
-                                     "In Tabelle probe das Feld n in menge umbenannt", "Neue Tabelle neutab angelegt.",
-                                     "Tabelle neutab entfernt!"}));
+                                     "In Tabelle probe das Feld n in menge umbenannt",
+                                     "Neue Tabelle neutab angelegt.", "Tabelle neutab entfernt!"}));
 }
 
 TEST_F(UpdateTest, NewPrimaryKeyNumbersRowsAndSetsCounter)
@@ -114,11 +118,13 @@ TEST_F(UpdateTest, NewPrimaryKeyNumbersRowsAndSetsCounter)
     xupdate u;
     u.beginn(true);
     EXPECT_TRUE(u.newprimarykey("liste", "lnr", "LISTE"));
-    EXPECT_EQ(db().selectValue("SELECT group_concat(lnr, ',') FROM (SELECT lnr FROM main.liste ORDER BY bez)").toString(),
+    EXPECT_EQ(db().selectValue("SELECT group_concat(lnr, ',') FROM (SELECT lnr FROM main.liste ORDER BY bez)")
+                  .toString(),
               "1,2,3,4,5");
     EXPECT_EQ(GetID("LISTE"), 6);
     EXPECT_EQ(db().selectValue("SELECT pk FROM pragma_table_info('liste') WHERE name = 'lnr'").toInt(), 1);
-    EXPECT_EQ(db().selectValue("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'liste_ilnr'").toInt(), 1);
+    EXPECT_EQ(db().selectValue("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'liste_ilnr'").toInt(),
+              1);
     EXPECT_FALSE(u.newprimarykey("liste", "lnr", "LISTE"));
 }
 

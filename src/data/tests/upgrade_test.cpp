@@ -30,19 +30,22 @@ Layout layoutOf(Connection &c, const QString &schema)
 {
     Layout l;
     QueryResult t;
-    c.query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name").arg(schema), {}, t);
+    c.query(
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name").arg(schema),
+        {}, t);
     for (int i = 0; i < t.size(); ++i) {
         const QString name = t.value(i, "name").toString();
         QueryResult cols;
         c.query(QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(schema, name), {}, cols);
         for (int k = 0; k < cols.size(); ++k)
-            l.columns[name][cols.value(k, "name").toString()] = cols.value(k, "type").toString()
-                                                             + (cols.value(k, "pk").toInt() ? " PK" : "");
+            l.columns[name][cols.value(k, "name").toString()] =
+                cols.value(k, "type").toString() + (cols.value(k, "pk").toInt() ? " PK" : "");
         QueryResult objs;
-        c.query(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE tbl_name = ? AND type <> 'table' "
-                               "AND sql IS NOT NULL")
-                    .arg(schema),
-                {Value(name)}, objs);
+        c.query(
+            QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE tbl_name = ? AND type <> 'table' "
+                           "AND sql IS NOT NULL")
+                .arg(schema),
+            {Value(name)}, objs);
         for (int k = 0; k < objs.size(); ++k)
             l.objects[name][objs.value(k, "name").toString()] = objs.value(k, "sql").toString();
     }
@@ -143,7 +146,10 @@ protected:
         return upgradeClientDatabase(o);
     }
 
-    qint64 count(const QString &sql, const Params &p = {}) { return db().selectValue(sql, p, Value(-1)).toInt(); }
+    qint64 count(const QString &sql, const Params &p = {})
+    {
+        return db().selectValue(sql, p, Value(-1)).toInt();
+    }
 };
 
 TEST_F(UpgradeTest, PlansParseAndNameDescribedColumnsAndKnownHooks)
@@ -173,7 +179,8 @@ TEST_F(UpgradeTest, PlansParseAndNameDescribedColumnsAndKnownHooks)
                 continue;
             const TableDef *t = Catalogue::instance().table(s.table);
             const bool described = (t && t->field(s.column)) || !s.type.isNull();
-            EXPECT_TRUE(described) << s.table.toStdString() << "." << s.column.toStdString() << " line " << s.line;
+            EXPECT_TRUE(described) << s.table.toStdString() << "." << s.column.toStdString() << " line "
+                                   << s.line;
         }
     }
 }
@@ -273,7 +280,8 @@ TEST_P(OlderLayoutTest, UpgradesToTheFreshLayoutAndRunsEachConversionOnce)
     EXPECT_GT(guardedRuns, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, OlderLayoutTest, ::testing::Values("kindbetr.fadnr", "belegung.einschul", "+bpos", "+gruki"));
+INSTANTIATE_TEST_SUITE_P(Cuts, OlderLayoutTest,
+                         ::testing::Values("kindbetr.fadnr", "belegung.einschul", "+bpos", "+gruki"));
 
 TEST_F(UpgradeTest, ConversionsRunOnceWithTheirGuards)
 {
@@ -283,18 +291,21 @@ TEST_F(UpgradeTest, ConversionsRunOnceWithTheirGuards)
     db().exec("INSERT INTO main.gruppe (grunr, bez) VALUES (3, 'Igel')");
     db().exec("INSERT INTO main.aktgru (bez) VALUES ('Turnen'), ('')");
     db().exec("INSERT INTO main.kind (kindnr, name, grunr, aktgruppen, aufndat, mnr) "
-              "VALUES (1, 'Anna', 3, 'Turnen; Malen', '2024-09-01', 7), (2, 'Ben', 0, '', '', 7), (3, 'Cem', 0, '', '', 7)");
+              "VALUES (1, 'Anna', 3, 'Turnen; Malen', '2024-09-01', 7), (2, 'Ben', 0, '', '', 7), (3, 'Cem', "
+              "0, '', '', 7)");
     db().exec("INSERT INTO main.adressen (adrnr, name) VALUES (10, 'Mutter')");
     db().exec("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1)");
     db().exec("INSERT INTO main.kindbetr (idnr, kindnr, bartnr1, bartnr2, bartnr3, beitrart6, beitrag6) "
               "VALUES (1, 1, 4, 0, 7, '', -50000)");
     db().exec("INSERT INTO main.belegung (idnr, kindnr, zeitkat) VALUES (1, 1, '04')");
-    db().exec("INSERT INTO main.termin (termid, typ, beginndat) VALUES (1, 'F', '2015-03-15'), (2, 'C', '2015-03-15')");
+    db().exec("INSERT INTO main.termin (termid, typ, beginndat) VALUES (1, 'F', '2015-03-15'), (2, 'C', "
+              "'2015-03-15')");
 
     const UpgradeResult r = upgrade();
     ASSERT_TRUE(r.ok) << r.protocol.toStdString();
     // kindid numbered in stored order, status "+" for all.
-    EXPECT_EQ(db().selectValue("SELECT group_concat(kindid, ',') FROM (SELECT kindid FROM main.kind ORDER BY kindnr)")
+    EXPECT_EQ(db().selectValue(
+                      "SELECT group_concat(kindid, ',') FROM (SELECT kindid FROM main.kind ORDER BY kindnr)")
                   .toString(),
               "1,2,3");
     EXPECT_EQ(count("SELECT COUNT(*) FROM main.kind WHERE status = '+'"), 3);
@@ -309,7 +320,8 @@ TEST_F(UpgradeTest, ConversionsRunOnceWithTheirGuards)
                   .toString()
                   .section(',', 0, 1),
               "1:4,2:7");
-    EXPECT_EQ(db().selectValue("SELECT ebetrag FROM main.bpos WHERE lfdnr = 3").toMoney(), Money::fromWhole(-5));
+    EXPECT_EQ(db().selectValue("SELECT ebetrag FROM main.bpos WHERE lfdnr = 3").toMoney(),
+              Money::fromWhole(-5));
     EXPECT_EQ(count("SELECT COUNT(*) FROM main.beitrart WHERE bez LIKE 'Variable Gebühr %'"), 2);
     // Version 6: group 3 and the activity group "Turnen"; "Malen" has no group.
     EXPECT_EQ(count("SELECT COUNT(*) FROM main.gruki WHERE kindnr = 1"), 2);
@@ -370,8 +382,9 @@ TEST_F(UpgradeTest, AddressStepsAndCompletionFromTheCatalogue)
                   .toString(),
               "123/,0/");
     // telefon was already right, so fax keeps its width.
-    EXPECT_EQ(db().selectValue("SELECT type FROM pragma_table_info('adressen') WHERE name = 'fax'").toString(),
-              "CHAR(20)");
+    EXPECT_EQ(
+        db().selectValue("SELECT type FROM pragma_table_info('adressen') WHERE name = 'fax'").toString(),
+        "CHAR(20)");
     EXPECT_TRUE(r.protocol.contains("In Tabelle kind das Feld symbol hinzugefügt!"));
     EXPECT_TRUE(r.protocol.contains("Neue Tabelle merkmal angelegt."));
     EXPECT_TRUE(db().tableExists("merkmal", "main"));
@@ -391,7 +404,8 @@ TEST_F(UpgradeTest, NewerDatabaseIsRefusedAndLeftAsItIs)
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_EQ(prompter.messages().last(),
               "Die Datenbank des Mandanten hat die Datenversion 9999 und ist neuer als dieses Programm "
-              "(Datenversion 7505). Sie wird nicht verändert. Bitte installieren Sie die aktuelle Programmversion!");
+              "(Datenversion 7505). Sie wird nicht verändert. Bitte installieren Sie die aktuelle "
+              "Programmversion!");
     EXPECT_EQ(storedDataVersion(false), 9999);
 }
 
@@ -504,8 +518,9 @@ TEST_F(UpgradeTest, TablesOfOlderColumnListsTakeTheCurrentTypes)
 TEST_F(UpgradeTest, UserAndGroupAreasFollowTheProgram)
 {
     ASSERT_TRUE(db().exec("DROP TABLE IF EXISTS sys.profile"));
-    ASSERT_TRUE(db().exec("CREATE TABLE sys.profile (idnr INTEGER NOT NULL DEFAULT 0, usernr INTEGER NOT NULL "
-                          "DEFAULT 0)"));
+    ASSERT_TRUE(
+        db().exec("CREATE TABLE sys.profile (idnr INTEGER NOT NULL DEFAULT 0, usernr INTEGER NOT NULL "
+                  "DEFAULT 0)"));
     ASSERT_TRUE(db().exec("INSERT INTO sys.profile (idnr, usernr) VALUES (1, 5)"));
     // Held by another workstation: nothing is added, and the step still succeeds.
     Session other;

@@ -1,7 +1,6 @@
-#include "support/backupfixture.h"
-
 #include "imports/clientimport.h"
 #include "io/ximport.h"
+#include "support/backupfixture.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -18,8 +17,9 @@ using Fields = QList<QPair<QString, QString>>;
 void writeSetFile(const QString &folder, const QString &file, const QString &root, const QString &record,
                   const QList<Fields> &rows)
 {
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<") +
-                   root + QStringLiteral(">\r\n");
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<") + root +
+        QStringLiteral(">\r\n");
     for (const Fields &r : rows) {
         text += u'<' + record + u'>' + u'\r';
         for (const auto &f : r)
@@ -57,7 +57,8 @@ TEST_F(ImportTest, RecordsGetNewKeysAndReferencesFollowThem)
     const QString s = set();
     writeSetFile(s, "sysman.xml", "MANDANTEN", "MANDANT",
                  {{{"MANNR", "1"}, {"ID", "QUELLE"}, {"EINRICHTNG", "Kita Neu &amp; Gut"}}});
-    writeSetFile(s, "sysmba.xml", "MANBANKEN", "BANKVERBINDUNG", {{{"BANKNR", "4"}, {"MANNR", "1"}, {"NAME", "Bank"}}});
+    writeSetFile(s, "sysmba.xml", "MANBANKEN", "BANKVERBINDUNG",
+                 {{{"BANKNR", "4"}, {"MANNR", "1"}, {"NAME", "Bank"}}});
     // Müller's employer comes later in the file: resolved in the pass.
     writeSetFile(s, "adressen.xml", "ADRESSEN", "ADRESSE",
                  {{{"ADRNR", "15"}, {"NAME", "Müller"}, {"ARBEITGEB", "16"}, {"MNR", "1"}},
@@ -93,15 +94,17 @@ TEST_F(ImportTest, RecordsGetNewKeysAndReferencesFollowThem)
     EXPECT_EQ(one("SELECT count(*) FROM adressen").toInt(), 3);
     EXPECT_EQ(one("SELECT arbeitgeb FROM adressen WHERE adrnr = ?", {Value(mueller)}).toInt(), firma);
     EXPECT_EQ(one("SELECT mnr FROM adressen WHERE adrnr = ?", {Value(mueller)}).toInt(), 7);
-    EXPECT_EQ(one("SELECT hausarzt || '|' || grunr FROM kind").toString(), QStringLiteral("%1|0").arg(mueller));
+    EXPECT_EQ(one("SELECT hausarzt || '|' || grunr FROM kind").toString(),
+              QStringLiteral("%1|0").arg(mueller));
     EXPECT_EQ(one("SELECT group_concat(adrnr || '/' || kindnr) FROM erzber").toString(),
               QStringLiteral("%1/%2").arg(mueller).arg(anna));
     EXPECT_EQ(one("SELECT banknr FROM beitrsma").toInt(), bank);
     // Run ids: the scheme renumbered, an unknown scheme empties it; a payment of
     // a mandate that is not in the set is dropped.
-    EXPECT_EQ(one("SELECT group_concat(coalesce(laufid, ''), ',') FROM (SELECT laufid FROM szahlung ORDER BY sznr)")
-                  .toString(),
-              QString::number(scheme).rightJustified(6, u'0') + QStringLiteral("2401,"));
+    EXPECT_EQ(
+        one("SELECT group_concat(coalesce(laufid, ''), ',') FROM (SELECT laufid FROM szahlung ORDER BY sznr)")
+            .toString(),
+        QString::number(scheme).rightJustified(6, u'0') + QStringLiteral("2401,"));
     EXPECT_EQ(one("SELECT did1 || '|' || did2 || '|' || did3 || '|' || mannr FROM sys.tasks").toString(),
               QStringLiteral("ki%1|ki0|mi0|7").arg(anna));
     EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("1 Kinder eingelesen - ID:57")));
@@ -111,7 +114,8 @@ TEST_F(ImportTest, RecordsGetNewKeysAndReferencesFollowThem)
 TEST_F(ImportTest, SetWithOnlyTheClientRecordChangesOnlyThatRecord)
 {
     writeSetFile(set(), "sysman.xml", "MANDANTEN", "MANDANT",
-                 {{{"MANNR", "3"}, {"ID", "ANDERS"}, {"EINRICHTNG", "Neu"}}, {{"MANNR", "4"}, {"EINRICHTNG", "Nein"}}});
+                 {{{"MANNR", "3"}, {"ID", "ANDERS"}, {"EINRICHTNG", "Neu"}},
+                  {{"MANNR", "4"}, {"EINRICHTNG", "Nein"}}});
     ASSERT_TRUE(importxml(7, set(), QString()).ok);
     EXPECT_EQ(one("SELECT mannr || id || einrichtng || coalesce(kname, '') FROM sys.sysman").toString(),
               QStringLiteral("7ZIELNeu"));

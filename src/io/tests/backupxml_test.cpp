@@ -48,9 +48,10 @@ TEST(SettingsXml, IniLinesBecomeParamsInUtf8)
     TempDir dir;
     QFile ini(dir.path() + QStringLiteral("/diva.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[Allgemein]\r\nEinrichtung = Kita Mühle & Söhne\r\n# Kommentar=x\r\n* Stern=y\r\n"
-                             "Leer=\r\n=ohne Schlüssel\r\n[ODBC-Connection]\r\nSQLDBMS=MSSQL\r\n")
-                  .toUtf8());
+    ini.write(
+        QStringLiteral("[Allgemein]\r\nEinrichtung = Kita Mühle & Söhne\r\n# Kommentar=x\r\n* Stern=y\r\n"
+                       "Leer=\r\n=ohne Schlüssel\r\n[ODBC-Connection]\r\nSQLDBMS=MSSQL\r\n")
+            .toUtf8());
     ini.close();
     ASSERT_TRUE(settings2xml(QStringLiteral("SETTINGS"), dir.path(), dir.path()));
     QFile out(dir.path() + QStringLiteral("/settings.xml"));
@@ -58,8 +59,9 @@ TEST(SettingsXml, IniLinesBecomeParamsInUtf8)
     const QString xml = QString::fromUtf8(out.readAll());
     EXPECT_TRUE(xml.contains(QStringLiteral("<PARAM KEY=\"Einrichtung\">Kita Mühle &amp; Söhne</PARAM>")))
         << xml.toStdString();
-    EXPECT_TRUE(xml.contains(QStringLiteral("<ODBC-CONNECTION>\r\n    <PARAM KEY=\"SQLDBMS\">MSSQL</PARAM>\r\n  "
-                                            "</ODBC-CONNECTION>")))
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<ODBC-CONNECTION>\r\n    <PARAM KEY=\"SQLDBMS\">MSSQL</PARAM>\r\n  "
+                                    "</ODBC-CONNECTION>")))
         << xml.toStdString();
     EXPECT_EQ(xml.count(QStringLiteral("<PARAM ")), 2); // comments, empty values and keys give none
     out.close();
@@ -114,12 +116,14 @@ TEST_F(TableXmlTest, DatesAndLargeTablesAreWrittenExactly)
     const QString text = dec.decode(bytes);
     EXPECT_EQ(text.count(QStringLiteral("<GEBDATUM>")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("<GEBDATUM>05.02.2024</GEBDATUM>\r")));
-    const QString expectedMemo = QStringLiteral("  <ABHOLER>") + QStringLiteral("Zeile ä€\\n").repeated(2000).trimmed() +
+    const QString expectedMemo = QStringLiteral("  <ABHOLER>") +
+                                 QStringLiteral("Zeile ä€\\n").repeated(2000).trimmed() +
                                  QStringLiteral("</ABHOLER>\r");
     EXPECT_EQ(text.count(expectedMemo), 40);
     EXPECT_EQ(bytes.count("\x80"), 40 * 2000); // the euro sign in Windows-1252
-    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n"
-                                               "<KINDER>\r\n<KIND>\r  <KINDNR>1</KINDNR>\r")));
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n"
+                       "<KINDER>\r\n<KIND>\r  <KINDNR>1</KINDNR>\r")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("</KIND>\r\n</KINDER>\r\n")));
 }
 

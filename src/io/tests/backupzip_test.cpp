@@ -80,7 +80,8 @@ TEST_F(ZipTest, ZipsWithOrWithoutSubfoldersAndUnzipsWithoutOverwriting)
     z.lincludesubdirs = true;
     ASSERT_TRUE(z.zip(p("tief.zip"), p("src")));
     EXPECT_EQ(xzip::entrynames(p("tief.zip")),
-              (QStringList{QStringLiteral("drei.txt"), QStringLiteral("eins.xml"), QStringLiteral("sub/zwei.xml")}));
+              (QStringList{QStringLiteral("drei.txt"), QStringLiteral("eins.xml"),
+                           QStringLiteral("sub/zwei.xml")}));
 
     writeFile(p("ziel/eins.xml"), "schon da");
     ASSERT_TRUE(z.unzip(p("tief.zip"), p("ziel")));
@@ -108,9 +109,8 @@ TEST_F(ZipTest, EntryNamesAreCheckedBeforeAnythingIsWritten)
     {
         const char *name;
         bool safe;
-    } cases[] = {{"a.xml", true},         {"sub/b.xml", true},     {"../a.xml", false},
-                 {"sub/../../a.xml", false}, {"/etc/a.xml", false}, {"C:/a.xml", false},
-                 {"..\\a.xml", false},    {"sub\\..\\..\\a", false}};
+    } cases[] = {{"a.xml", true},       {"sub/b.xml", true}, {"../a.xml", false},  {"sub/../../a.xml", false},
+                 {"/etc/a.xml", false}, {"C:/a.xml", false}, {"..\\a.xml", false}, {"sub\\..\\..\\a", false}};
     for (const auto &c : cases)
         EXPECT_EQ(xzip::issafeentryname(QString::fromLatin1(c.name)), c.safe) << c.name;
 
@@ -169,13 +169,15 @@ TEST_F(ZipTest, ArchivesBeyondTheBoundsOrWithEntriesNotAllowedAreRefusedWhole)
 {
     const QByteArray zeros(20 << 20, '\0');
     archiveOf(p("bombe.zip"), {{QStringLiteral("kind.xml"), zeros}});
-    archiveOf(p("gross.zip"), {{QStringLiteral("a.xml"), noise(500, 1)}, {QStringLiteral("kind.xml"), noise(5000, 2)}});
+    archiveOf(p("gross.zip"),
+              {{QStringLiteral("a.xml"), noise(500, 1)}, {QStringLiteral("kind.xml"), noise(5000, 2)}});
     archiveOf(p("summe.zip"), {{QStringLiteral("a.xml"), noise(3000, 3)},
                                {QStringLiteral("b.xml"), noise(3000, 4)},
                                {QStringLiteral("c.xml"), noise(3000, 5)}});
     archiveOf(p("luege.zip"), {{QStringLiteral("kind.xml"), noise(200000, 6)}});
     declareSize(p("luege.zip"), 100);
-    archiveOf(p("fremd.zip"), {{QStringLiteral("kind.xml"), noise(50, 7)}, {QStringLiteral("autorun.cmd"), noise(50, 8)}});
+    archiveOf(p("fremd.zip"),
+              {{QStringLiteral("kind.xml"), noise(50, 7)}, {QStringLiteral("autorun.cmd"), noise(50, 8)}});
     const struct
     {
         const char *zip, *message;

@@ -1,6 +1,5 @@
-#include "support/backupfixture.h"
-
 #include "io/ximport.h"
+#include "support/backupfixture.h"
 
 #include <QFile>
 
@@ -35,10 +34,11 @@ TEST_F(XimportTest, ReaderFindsOnlyTagsOnLinesOfTheirOwn)
 {
     QFile f(set() + QStringLiteral("/kind.xml"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<KINDER>\r\n"
-            "<KIND>\r  <KINDNR>4</KINDNR>\r  <NAME>Gr\xfc\x6e</NAME>\r  <MNR>3</MNR>\r</KIND>\r\n"
-            "<KIND><KINDNR>5</KINDNR></KIND>\r\n"
-            "<KIND>\r  <KINDNR>6</KINDNR>\r  <ABHOLER>a\\nb \\\\ &lt;c&gt;</ABHOLER>\r</KIND>\r\n</KINDER>\r\n");
+    f.write(
+        "<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<KINDER>\r\n"
+        "<KIND>\r  <KINDNR>4</KINDNR>\r  <NAME>Gr\xfc\x6e</NAME>\r  <MNR>3</MNR>\r</KIND>\r\n"
+        "<KIND><KINDNR>5</KINDNR></KIND>\r\n"
+        "<KIND>\r  <KINDNR>6</KINDNR>\r  <ABHOLER>a\\nb \\\\ &lt;c&gt;</ABHOLER>\r</KIND>\r\n</KINDER>\r\n");
     f.close();
     QFile g(set() + QStringLiteral("/gruppe.xml"));
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
@@ -60,7 +60,8 @@ TEST_F(XimportTest, ReaderFindsOnlyTagsOnLinesOfTheirOwn)
     EXPECT_FALSE(imp.read());
     EXPECT_EQ(imp.ncount, 2);
 
-    ASSERT_TRUE(session.connection().exec(QStringLiteral("INSERT INTO kind (kindnr, name) VALUES (1, ' Grün ')")));
+    ASSERT_TRUE(
+        session.connection().exec(QStringLiteral("INSERT INTO kind (kindnr, name) VALUES (1, ' Grün ')")));
     EXPECT_TRUE(imp.isdataset("name", "Grün "));
     EXPECT_FALSE(imp.isdataset("name", ""));
     EXPECT_FALSE(imp.isdataset("name", "x' OR '1'='1"));
@@ -72,7 +73,8 @@ TEST_F(XimportTest, LargeFileIsReadInBlocksWithLineEndsAndUmlautsAcrossTheirBord
     QByteArray records;
     const int n = 3000;
     for (int i = 1; i <= n; ++i)
-        records += "<KIND>\r\n  <KINDNR>" + QByteArray::number(i) + "</KINDNR>\r\n  <NAME>Gr\xc3\xbcn</NAME>\r\n</KIND>\r\n";
+        records += "<KIND>\r\n  <KINDNR>" + QByteArray::number(i) +
+                   "</KINDNR>\r\n  <NAME>Gr\xc3\xbcn</NAME>\r\n</KIND>\r\n";
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
     // Padding puts a CR as the last byte of the first block, so that its LF
     // comes with the next block.
@@ -105,7 +107,8 @@ TEST_F(XimportTest, LargeFileIsReadInBlocksWithLineEndsAndUmlautsAcrossTheirBord
 
 TEST_F(XimportTest, FileThatBreaksOffTellsWhy)
 {
-    const QByteArray head = "<?xml version=\"1.0\" ?>\r\n<KINDER>\r\n<KIND>\r\n  <KINDNR>1</KINDNR>\r\n</KIND>\r\n";
+    const QByteArray head =
+        "<?xml version=\"1.0\" ?>\r\n<KINDER>\r\n<KIND>\r\n  <KINDNR>1</KINDNR>\r\n</KIND>\r\n";
     const struct
     {
         QByteArray bytes;
@@ -116,7 +119,8 @@ TEST_F(XimportTest, FileThatBreaksOffTellsWhy)
         {head + "<KIND>\r\n  <KINDNR>2</KINDNR>\r\n", 1, "endet mitten im Datensatz <KIND>"},
         {head, 1, "das Element </KINDER> fehlt"},
         {"<?xml version=\"1.0\" ?>\r\n<GRUPPEN>\r\n</GRUPPEN>\r\n", 0, "enthält nicht das Element <KINDER>"},
-        {"<?xml version=\"1.0\" ?>\r\n<KINDER>\r\n<KIND>\r\n  <KINDNR>100000000000000000000000</KINDNR>\r\n</KIND>\r\n"
+        {"<?xml version=\"1.0\" ?>\r\n<KINDER>\r\n<KIND>\r\n  "
+         "<KINDNR>100000000000000000000000</KINDNR>\r\n</KIND>\r\n"
          "</KINDER>\r\n",
          0, "im Feld KINDNR des Datensatzes <KIND> einen Wert außerhalb des zulässigen Bereichs"},
     };

@@ -95,8 +95,9 @@ TEST_F(Protocol, SixteenMonthYearWritesEveryChildMonthWithACategory)
     // A plain file named by the caller: it is not entered in the register of
     // protocols, which holds only protocols opened by type.
     QueryResult reg;
-    EXPECT_TRUE(!f.db().tableExists(QStringLiteral("logfiles"), QStringLiteral("sys")) ||
-                (f.db().query(QStringLiteral("SELECT lognr FROM sys.logfiles"), {}, reg) && reg.rows.isEmpty()));
+    EXPECT_TRUE(
+        !f.db().tableExists(QStringLiteral("logfiles"), QStringLiteral("sys")) ||
+        (f.db().query(QStringLiteral("SELECT lognr FROM sys.logfiles"), {}, reg) && reg.rows.isEmpty()));
 
     // Once closed, a further computation writes nothing.
     ASSERT_TRUE(bd.getkitajahrbelegungsdaten(2024, QStringLiteral("V")));
@@ -127,8 +128,8 @@ TEST_F(Protocol, IntegrativeFactorIsWrittenAsAWholeNumber)
 {
     // An integrative child weighs nfaktor45 = 4.5, written rounded half away from
     // zero: 5. The heading carries nabrjahr as it stands at opening.
-    const qint64 ida = f.addKind(QStringLiteral("Ida"), QDate(2020, 6, 1), QDate(2024, 9, 1),
-                                  QDate(2024, 10, 31));
+    const qint64 ida =
+        f.addKind(QStringLiteral("Ida"), QDate(2020, 6, 1), QDate(2024, 9, 1), QDate(2024, 10, 31));
     BookingRow b;
     b.von = QDate(2024, 9, 1);
     b.zeiten = weekOf("08:00", "12:00");
@@ -141,7 +142,8 @@ TEST_F(Protocol, IntegrativeFactorIsWrittenAsAWholeNumber)
     f.prompter.expectQuestion(QStringLiteral("Protokoll anzeigen"), false);
     bd.logclose();
     const QString text = QString::fromLatin1(content());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Ermittlung der Buchungsdaten 2023\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ermittlung der Buchungsdaten 2023\r\n")))
+        << text.toStdString();
     const QString idaLine = QStringLiteral("Kind: ") + QStringLiteral("Ida Kind").leftJustified(41);
     EXPECT_TRUE(text.contains(idaLine + QStringLiteral(":1 = 4 - 5\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(idaLine + QStringLiteral(":2 = 4 - 5\r\n"))) << text.toStdString();

@@ -19,7 +19,8 @@ namespace {
 int g_cursorCounter = 0;
 } // namespace
 
-xlistmodul::xlistmodul(const QString &name, const QString &definition, std::unique_ptr<xbo> b, QWidget *parent)
+xlistmodul::xlistmodul(const QString &name, const QString &definition, std::unique_ptr<xbo> b,
+                       QWidget *parent)
     : xinputcontainer(parent), cdef(definition), m_bo(std::move(b))
 {
     setObjectName(name);
@@ -106,8 +107,8 @@ void xlistmodul::setds(const QString &, Record &record)
 void xlistmodul::setlist(const Value &parentKey)
 {
     // A new parent that is not stored yet has no key.
-    vkey = (parentKey.isNull() || (parentKey.isNumeric() && parentKey.toDouble() == 0)
-            || (parentKey.isString() && parentKey.toString().trimmed().isEmpty()))
+    vkey = (parentKey.isNull() || (parentKey.isNumeric() && parentKey.toDouble() == 0) ||
+            (parentKey.isString() && parentKey.toString().trimmed().isEmpty()))
                ? Value()
                : parentKey;
     requery();
@@ -135,7 +136,8 @@ void xlistmodul::requery()
             for (int i = 0; i < r.size(); ++i) {
                 QStringList texts;
                 for (const DetailColumn &col : def.columns) {
-                    Value v = col.expression.isEmpty() ? r.value(i, col.name) : evalValue(col.expression, QueryRowScope(r, i));
+                    Value v = col.expression.isEmpty() ? r.value(i, col.name)
+                                                       : evalValue(col.expression, QueryRowScope(r, i));
                     texts << typetostr(v);
                 }
                 m_rows << texts;
@@ -166,8 +168,9 @@ bool xlistmodul::createkeycursor(const QString &name, bool withNew)
     if (!s || !s->isOpen())
         return false;
     Connection &c = s->connection();
-    if (!cursor::createEmpty(c, name, {FieldDef{QStringLiteral("c_id"), u'C', 20, 0},
-                                        FieldDef{QStringLiteral("c_sel"), u'N', 1, 0}}))
+    if (!cursor::createEmpty(
+            c, name,
+            {FieldDef{QStringLiteral("c_id"), u'C', 20, 0}, FieldDef{QStringLiteral("c_sel"), u'N', 1, 0}}))
         return false;
     const int current = lstList->currentIndex().row();
     for (int i = 0; i < getlistcount(); ++i) {
@@ -176,10 +179,14 @@ bool xlistmodul::createkeycursor(const QString &name, bool withNew)
             sel = 2;
         else if (lstList->topLevelItem(i)->isSelected())
             sel = 1;
-        cursor::append(c, name, {{QStringLiteral("c_id"), Value(astr(getlistkey(i)))}, {QStringLiteral("c_sel"), Value(qint64(sel))}});
+        cursor::append(c, name,
+                       {{QStringLiteral("c_id"), Value(astr(getlistkey(i)))},
+                        {QStringLiteral("c_sel"), Value(qint64(sel))}});
     }
     if (withNew)
-        cursor::append(c, name, {{QStringLiteral("c_id"), Value(QStringLiteral("~NEW~"))}, {QStringLiteral("c_sel"), Value(qint64(0))}});
+        cursor::append(c, name,
+                       {{QStringLiteral("c_id"), Value(QStringLiteral("~NEW~"))},
+                        {QStringLiteral("c_sel"), Value(qint64(0))}});
     return true;
 }
 

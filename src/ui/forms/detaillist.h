@@ -20,7 +20,8 @@ class xlistmodul : public xinputcontainer, public RecordAware
     Q_OBJECT
 
 public:
-    xlistmodul(const QString &name, const QString &definition, std::unique_ptr<xbo> bo, QWidget *parent = nullptr);
+    xlistmodul(const QString &name, const QString &definition, std::unique_ptr<xbo> bo,
+               QWidget *parent = nullptr);
     ~xlistmodul() override;
 
     QString cdef;

@@ -22,7 +22,8 @@ xemform::xemform(std::unique_ptr<xeditmodul> module, QWidget *parent)
     build();
 }
 
-xemform::xemform(std::unique_ptr<xbo> bo, QWidget *parent) : xemform(std::make_unique<xeditmodul>(std::move(bo)), parent)
+xemform::xemform(std::unique_ptr<xbo> bo, QWidget *parent)
+    : xemform(std::make_unique<xeditmodul>(std::move(bo)), parent)
 {
 }
 
@@ -160,12 +161,14 @@ void xemform::reports(const QString &kind)
 
 void xemform::createnote()
 {
-    formsRegistry().doform(QStringLiteral("sysdemNote"), {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
+    formsRegistry().doform(QStringLiteral("sysdemNote"),
+                           {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
 }
 
 void xemform::createtask()
 {
-    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
+    formsRegistry().doform(QStringLiteral("sysdemTask"),
+                           {Value(QStringLiteral("~NEW~")), Value(gettaskref())});
 }
 
 QString xemform::gettaskref() const
@@ -184,7 +187,8 @@ bool xemform::openWith(const QList<Value> &params)
     return open(params.value(0), params.size() > 1 ? params.at(1) : Value());
 }
 
-void xemform::registerForm(FormFactory &factory, const QString &name, std::function<xemform *()> make, bool modal)
+void xemform::registerForm(FormFactory &factory, const QString &name, std::function<xemform *()> make,
+                           bool modal)
 {
     kita::registerForm(factory, name, [make = std::move(make), modal](const QList<Value> &) -> xform * {
         xemform *f = make();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/navigator.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/xform.h"
+#include "ui/navigator.h"
 
 #include <functional>
 #include <memory>
@@ -44,7 +44,10 @@ public:
     void initdata(const QList<Value> &params) override;
     // doform's parameters: key, parent key.
     bool openWith(const QList<Value> &params) override;
-    bool navigate(const QString &action, const QString &prompt = QString()) { return nav.navigate(action, prompt); }
+    bool navigate(const QString &action, const QString &prompt = QString())
+    {
+        return nav.navigate(action, prompt);
+    }
 
     // Hooks of declared forms.
     std::function<void(xemform &)> onafterinit;

@@ -149,7 +149,7 @@ FormBuilder &FormBuilder::header(const QString &caption)
     return *this;
 }
 
-template<class C> static C &bound(C *c, const QString &field)
+template <class C> static C &bound(C *c, const QString &field)
 {
     c->controlsource = field;
     return *c;

@@ -93,13 +93,13 @@ public:
     // the message when the control is left and when the record is saved.
     InputControl &required(InputControl &control, const QString &message);
     // Any widget over the full width (detail lists, buttons).
-    template<class W> W &add(W *w)
+    template <class W> W &add(W *w)
     {
         m_grid->addWidget(w, m_row++, m_col, 1, 2);
         return *w;
     }
     // A widget with a caption in front.
-    template<class W> W &field(const QString &caption, W *w)
+    template <class W> W &field(const QString &caption, W *w)
     {
         place(caption, w);
         return *w;

@@ -10,8 +10,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QPointer>
+#include <QStatusBar>
 
 namespace kita {
 

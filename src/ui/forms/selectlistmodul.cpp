@@ -456,9 +456,10 @@ bool xselectlistmodul::reports(const QString &kind)
         return MsgInfo(dataIdMessage(def.dataid, QStringLiteral("_noentryselected")));
     const QDate entered = getstichtagaktuell ? getstichtagaktuell() : QDate();
     if (dstichtag != entered &&
-        !MsgNoYes(QStringLiteral("Der angegebene Stichtag entspricht nicht dem Stichtag der letzten Suche. "
-                                 "Aktualisieren Sie ggf. vor dem Druck das Suchergebnis, indem Sie auf "
-                                 "'Suchen' klicken.\r\n\r\nMöchten Sie den Vorgang jetzt trotzdem fortsetzen?")))
+        !MsgNoYes(
+            QStringLiteral("Der angegebene Stichtag entspricht nicht dem Stichtag der letzten Suche. "
+                           "Aktualisieren Sie ggf. vor dem Druck das Suchergebnis, indem Sie auf "
+                           "'Suchen' klicken.\r\n\r\nMöchten Sie den Vorgang jetzt trotzdem fortsetzen?")))
         return false;
     const QString request = reportRequest(kind, creportopt, creportid.isEmpty() ? def.dataid : creportid);
     if (request.isEmpty() || !reportRunner())

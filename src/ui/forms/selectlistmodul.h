@@ -4,8 +4,8 @@
 #include "ui/selectlistdef.h"
 #include "util/value.h"
 
-#include <QWidget>
 #include <QDate>
+#include <QWidget>
 #include <functional>
 #include <memory>
 

@@ -129,7 +129,9 @@ TEST_F(FormBuilderUi, ColumnsStandSideBySideAndPagesSwitchByTheirTabs)
 
 TEST_F(FormBuilderUi, ButtonRowHasAccessKeysAndFollowsTheFormsRights)
 {
-    uiHooks().rightsResolver = [](const QString &module, QChar letter) { return module != u"gr" || letter == u'e'; };
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return module != u"gr" || letter == u'e';
+    };
     xform f;
     f.cmoduleid = QStringLiteral("gr");
     f.lsizable = false;

@@ -175,7 +175,7 @@ TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
     prompter.expectMenu(QString(), QStringLiteral("Alle Einträge markieren"));
     EXPECT_EQ(slm.selectmenu(), QStringLiteral("MarkAll"));
     EXPECT_EQ(lastMenu(prompter), (QStringList{"Alle Einträge markieren", "Markieren bis zum Listenanfang",
-                                  "Markieren bis zum Listenende"}));
+                                               "Markieren bis zum Listenende"}));
     EXPECT_EQ(slm.markedKeys().size(), 4);
     slm.lstList->selectionModel()->select(slm.lstList->model()->index(2, 0),
                                           QItemSelectionModel::Deselect | QItemSelectionModel::Rows);

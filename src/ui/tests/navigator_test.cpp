@@ -51,7 +51,8 @@ struct FakeTarget : EditTarget
     Value moduleKey() const override { return key; }
     bool moduleBeginnedit(const Value &k, const Value &parent) override
     {
-        log << QStringLiteral("begin:") + k.toString() + (parent.isNull() ? QString() : u'/' + parent.toString());
+        log << QStringLiteral("begin:") + k.toString() +
+                   (parent.isNull() ? QString() : u'/' + parent.toString());
         isNew = k.toString() == u"~NEW~";
         key = isNew ? Value(qint64(0)) : k;
         return true;
@@ -202,7 +203,8 @@ TEST_F(Nav, UndoBeginsTheSameRecordAgain)
     ASSERT_TRUE(nav.initdata(three(1)));
     nav.editaction();
     ASSERT_TRUE(nav.navigate(QStringLiteral("UNDO")));
-    EXPECT_EQ(t.log.mid(t.log.size() - 2), (QStringList{QStringLiteral("end:UNDO"), QStringLiteral("begin:2")}));
+    EXPECT_EQ(t.log.mid(t.log.size() - 2),
+              (QStringList{QStringLiteral("end:UNDO"), QStringLiteral("begin:2")}));
     EXPECT_FALSE(nav.leditaction);
 }
 

@@ -1,8 +1,7 @@
-#include "ui/querybuilder.h"
-#include "ui/sqlbuilder.h"
-
 #include "data/cursors.h"
 #include "selectfixture.h"
+#include "ui/querybuilder.h"
+#include "ui/sqlbuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,9 @@ QString paramText(const Params &p)
 {
     QStringList out;
     for (const Value &v : p)
-        out << (v.isDate() ? v.toDate().toString(Qt::ISODate) : v.isBool() ? QString(v.toBool() ? "true" : "false") : v.toString());
+        out << (v.isDate()   ? v.toDate().toString(Qt::ISODate)
+                : v.isBool() ? QString(v.toBool() ? "true" : "false")
+                             : v.toString());
     return out.join(u'|');
 }
 
@@ -29,16 +30,18 @@ TEST(SqlBuilder, StatementFromParts)
     EXPECT_EQ(s.csql, QStringLiteral("SELECT * FROM kind WHERE NOT DELETED()"));
 
     s.addwhere(QStringLiteral("name"), QStringLiteral("C"), Value(QStringLiteral("Mü*")));
-    s.addwhere(QStringLiteral("aufndat"), QStringLiteral("D"), Value(QDate(2024, 3, 1)), QStringLiteral(">="));
+    s.addwhere(QStringLiteral("aufndat"), QStringLiteral("D"), Value(QDate(2024, 3, 1)),
+               QStringLiteral(">="));
     s.addwhere(QStringLiteral("anz"), QStringLiteral("N"), Value(2.5));
-    s.addwhere(QStringLiteral("aktiv"), QStringLiteral("L"), Value(false)); // adds nothing
+    s.addwhere(QStringLiteral("aktiv"), QStringLiteral("L"), Value(false));   // adds nothing
     s.addwhere(QStringLiteral("anz"), QStringLiteral("N"), Value(qint64(0))); // adds nothing
     s.addjoin(QStringLiteral("gruppe g"), QStringLiteral("a.grunr"), QStringLiteral("g.grunr"));
     s.setorder(QStringLiteral("name"));
     s.setorder(QString()); // keeps the order
     ASSERT_TRUE(s.buildsql());
-    EXPECT_EQ(s.csql, QStringLiteral("SELECT * FROM kind JOIN gruppe g ON a.grunr == g.grunr WHERE name LIKE ? "
-                                     "ESCAPE '!' AND aufndat >= ? AND anz == ? AND NOT DELETED() ORDER BY name"));
+    EXPECT_EQ(s.csql,
+              QStringLiteral("SELECT * FROM kind JOIN gruppe g ON a.grunr == g.grunr WHERE name LIKE ? "
+                             "ESCAPE '!' AND aufndat >= ? AND anz == ? AND NOT DELETED() ORDER BY name"));
     EXPECT_EQ(paramText(s.params()), QStringLiteral("Mü%|2024-03-01|3"));
 
     xsql t;
@@ -61,8 +64,10 @@ TEST(QueryBuilder, ItemsPerMode)
     const QList<Case> cases = {
         {"f", "sqlite", "a.name;a.vorname", "C", Value(QStringLiteral("Mü*")), "",
          "(a.name LIKE ? ESCAPE '!' OR a.vorname LIKE ? ESCAPE '!')", "Mü%|Mü%"},
-        {"f", "sqlite", "a.name", "C", Value(QStringLiteral("M?ller")), "", "a.name LIKE ? ESCAPE '!'", "M_ller"},
-        {"f", "sqlite", "a.name", "C", Value(QStringLiteral("50%_x*")), "", "a.name LIKE ? ESCAPE '!'", "50!%!_x%"},
+        {"f", "sqlite", "a.name", "C", Value(QStringLiteral("M?ller")), "", "a.name LIKE ? ESCAPE '!'",
+         "M_ller"},
+        {"f", "sqlite", "a.name", "C", Value(QStringLiteral("50%_x*")), "", "a.name LIKE ? ESCAPE '!'",
+         "50!%!_x%"},
         {"o", "mssql", "a.name", "C", Value(QStringLiteral("[a]*")), "", "a.name LIKE ? ESCAPE '!'", "![a]%"},
         {"f", "sqlite", "a.name", "C", Value(QStringLiteral("O'Neil\"")), "", "a.name == ?", "O'Neil\""},
         {"o", "mysql", "a.name", "C", Value(QStringLiteral("O'Neil\\")), "", "a.name = ?", "O'Neil\\"},
@@ -94,8 +99,9 @@ TEST(QueryBuilder, ItemsPerMode)
     xsqlbuilder up;
     up.lignorecase = true;
     Params p;
-    EXPECT_EQ(up.buildwhereitem(QStringLiteral("a.name"), QStringLiteral("C"), Value(QStringLiteral("mü")), {}, &p),
-              QStringLiteral("UPPER(a.name) == ?"));
+    EXPECT_EQ(
+        up.buildwhereitem(QStringLiteral("a.name"), QStringLiteral("C"), Value(QStringLiteral("mü")), {}, &p),
+        QStringLiteral("UPPER(a.name) == ?"));
     EXPECT_EQ(paramText(p), QStringLiteral("MÜ"));
 }
 
@@ -110,7 +116,8 @@ TEST(QueryBuilder, Statements)
     b.setwhere(QStringLiteral("a.aktiv == .T."));
     b.addwheredaterange(QStringLiteral("a.aufndat"), QDate(2024, 1, 1), QDate());
     ASSERT_TRUE(b.buildsql());
-    EXPECT_EQ(b.csql, QStringLiteral("SELECT * FROM kind a WHERE a.aufndat = ? AND a.aktiv == .T. AND NOT DELETED()"));
+    EXPECT_EQ(b.csql, QStringLiteral(
+                          "SELECT * FROM kind a WHERE a.aufndat = ? AND a.aktiv == .T. AND NOT DELETED()"));
     b.clear();
     b.addwherestr(QStringLiteral("NOT DELETED()"));
     ASSERT_TRUE(b.buildsql());
@@ -128,16 +135,18 @@ TEST(QueryBuilder, Statements)
     EXPECT_FALSE(k.buildsqlwithkeycursor(QStringLiteral("curkeys")));
     k.setintocursor(QStringLiteral("res"));
     ASSERT_TRUE(k.buildsqlwithkeycursor(QStringLiteral("curkeys")));
-    EXPECT_EQ(k.csql, QStringLiteral("SELECT * FROM curkeys x JOIN kind a ON x.n_id = a.kindnr JOIN gruppe g ON "
-                                     "g.grunr = a.grunr WHERE NOT DELETED() INTO CURSOR res"));
+    EXPECT_EQ(k.csql,
+              QStringLiteral("SELECT * FROM curkeys x JOIN kind a ON x.n_id = a.kindnr JOIN gruppe g ON "
+                             "g.grunr = a.grunr WHERE NOT DELETED() INTO CURSOR res"));
 }
 
 using QueryBuilderDb = kita::test::SelectFixture;
 
 TEST_F(QueryBuilderDb, TypedTextMatchesLiterally)
 {
-    const QStringList names = {QStringLiteral("O'Brien"), QStringLiteral("100% Kind"), QStringLiteral("1000 Kind"),
-                               QStringLiteral("a_b"), QStringLiteral("axb"), QStringLiteral("x' OR '1'='1"),
+    const QStringList names = {QStringLiteral("O'Brien"),   QStringLiteral("100% Kind"),
+                               QStringLiteral("1000 Kind"), QStringLiteral("a_b"),
+                               QStringLiteral("axb"),       QStringLiteral("x' OR '1'='1"),
                                QStringLiteral("Müller")};
     for (int i = 0; i < names.size(); ++i)
         addChild(i + 1, names.at(i), QString(), QDate(2020, 1, 1), QDate(2023, 9, 1), 1);
@@ -147,11 +156,8 @@ TEST_F(QueryBuilderDb, TypedTextMatchesLiterally)
         QStringList found;
     };
     const QList<Case> cases = {
-        {"*'*", {"O'Brien", "x' OR '1'='1"}},
-        {"*%*", {"100% Kind"}},
-        {"*_*", {"a_b"}},
-        {"x' OR '1'='1", {"x' OR '1'='1"}},
-        {"Mü*", {"Müller"}},
+        {"*'*", {"O'Brien", "x' OR '1'='1"}}, {"*%*", {"100% Kind"}}, {"*_*", {"a_b"}},
+        {"x' OR '1'='1", {"x' OR '1'='1"}},   {"Mü*", {"Müller"}},
     };
     for (const Case &c : cases) {
         xsqlbuilder b(QStringLiteral("ki"));

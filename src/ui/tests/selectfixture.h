@@ -35,10 +35,10 @@ protected:
     void addChild(qint64 nr, const QString &name, const QString &vorname, const QDate &geb, const QDate &aufn,
                   qint64 grunr, qint64 mnr = 1)
     {
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gebdatum, aufndat, grunr, mnr) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                              {Value(nr), Value(name), Value(vorname), Value(geb), Value(aufn), Value(grunr),
-                               Value(mnr)}))
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gebdatum, aufndat, grunr, mnr) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {Value(nr), Value(name), Value(vorname), Value(geb), Value(aufn), Value(grunr), Value(mnr)}))
             << db().lastError().toStdString();
     }
 };

@@ -53,10 +53,7 @@ protected:
         addServerChild(6, "Back\\slash", QDate(2024, 2, 1), 1);
         addServerChild(7, "Meier", QDate(2022, 9, 1), 1, 2); // another client's child
     }
-    void TearDown() override
-    {
-        ctx.setServerMode(false);
-    }
+    void TearDown() override { ctx.setServerMode(false); }
 
     OdbcConnection &server() { return odbc->connection(); }
     bool recreate(const QString &table)

@@ -33,7 +33,7 @@ TEST(TableRegistry, KeysOfOtherLengthsAreTableNames)
 {
     xtables t;
     t.settabledef(QStringLiteral("k;ab;stem;%d\\;M#abc;x;y;%d\\;O"));
-    EXPECT_EQ(t.getbo(QStringLiteral("k")), QString()); // no table "k"
+    EXPECT_EQ(t.getbo(QStringLiteral("k")), QString());  // no table "k"
     EXPECT_EQ(t.getbo(QStringLiteral("ab")), QString()); // an id, and no row has id "ab"
     EXPECT_EQ(t.getbo(QStringLiteral("x")), QStringLiteral("boy"));
 }

@@ -7,17 +7,16 @@ using namespace kita;
 
 TEST(Money, RoundsHalfAwayFromZero)
 {
-    struct Case {
+    struct Case
+    {
         qint64 units;
         qint64 cents;
     } cases[] = {
-        {12345, 123},   // 1,2345 -> 1,23
-        {12350, 124},   // 1,2350 -> 1,24
-        {-12350, -124}, // -1,2350 -> -1,24
-        {-12349, -123},
-        {50, 1},        // 0,0050 -> 0,01
-        {-50, -1},
-        {49, 0},
+        {12345, 123},            // 1,2345 -> 1,23
+        {12350, 124},            // 1,2350 -> 1,24
+        {-12350, -124},          // -1,2350 -> -1,24
+        {-12349, -123}, {50, 1}, // 0,0050 -> 0,01
+        {-50, -1},      {49, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Money::fromUnits(c.units).cents(), c.cents) << c.units;

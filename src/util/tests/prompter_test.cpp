@@ -142,8 +142,11 @@ TEST_F(Fixture, MenusPickAnEnabledEntryByCaption)
         QString pick;
         int index;
         bool unexpected;
-    } cases[] = {{"Neu", 0, false},      {"Schließen", 3, false}, {"", -1, false},
-                 {"Löschen", -1, true}, {"Fehlt", -1, true}};
+    } cases[] = {{"Neu", 0, false},
+                 {"Schließen", 3, false},
+                 {"", -1, false},
+                 {"Löschen", -1, true},
+                 {"Fehlt", -1, true}};
     for (const auto &c : cases) {
         ScriptedPrompter p;
         p.expectMenu("Neu|Löschen|Schließen", c.pick);

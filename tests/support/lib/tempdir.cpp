@@ -2,8 +2,14 @@
 
 namespace kita::test {
 
-TempDir::TempDir() { m_dir.setAutoRemove(true); }
+TempDir::TempDir()
+{
+    m_dir.setAutoRemove(true);
+}
 
-QString TempDir::file(const QString &name) const { return m_dir.filePath(name); }
+QString TempDir::file(const QString &name) const
+{
+    return m_dir.filePath(name);
+}
 
 } // namespace kita::test
