@@ -22,6 +22,26 @@ void systemObject(xbo &bo, const char *table, const char *key, const char *dsid,
     bo.lappendonsave = true;
 }
 
+// One row of a system table's field table: name, kind, width, status, caption.
+struct TableDefRow
+{
+    const char *name;
+    char type;
+    int width;
+    const char *status;
+    const char *label;
+};
+
+// Declares the first count rows as the object's field table.
+void settabledefrows(xbo &bo, const TableDefRow *rows, int count)
+{
+    bo.settabledefdimension(count);
+    for (int i = 0; i < count; ++i)
+        bo.settabledef(i + 1, QString::fromLatin1(rows[i].name), QChar(rows[i].type), rows[i].width,
+                       QString::fromUtf8(rows[i].status), QString::fromUtf8(rows[i].label));
+    bo.finalizetabledef();
+}
+
 bool serverDb()
 {
     return appContext().serverMode();
@@ -145,14 +165,7 @@ botask::botask()
 
 bool botask::createtabledef()
 {
-    const struct
-    {
-        const char *name;
-        char type;
-        int width;
-        const char *status;
-        const char *label;
-    } rows[] = {
+    const TableDefRow rows[] = {
         {"tasknr", 'I', 4, "-", "TaskNr"},
         {"parentnr", 'I', 4, "-", "AdrNr"},
         {"tasktype", 'C', 1, "", "Aufgabentyp"},
@@ -179,12 +192,7 @@ bool botask::createtabledef()
         {"mannr", 'I', 4, "", "Mandanten-Nr"},
         {"mgnr", 'I', 4, "", "Mandantengruppen-Nr"},
     };
-    settabledefdimension(int(std::size(rows)));
-    int i = 0;
-    for (const auto &r : rows)
-        settabledef(++i, QString::fromLatin1(r.name), QChar(r.type), r.width, QString::fromUtf8(r.status),
-                    QString::fromUtf8(r.label));
-    finalizetabledef();
+    settabledefrows(*this, rows, int(std::size(rows)));
     return true;
 }
 
@@ -273,14 +281,7 @@ bouser::bouser()
 
 bool bouser::createtabledef()
 {
-    const struct
-    {
-        const char *name;
-        char type;
-        int width;
-        const char *status;
-        const char *label;
-    } rows[] = {
+    const TableDefRow rows[] = {
         {"usernr", 'I', 4, "", "Usernr"},
         {"mangrpnr", 'I', 4, "", "Mandantengruppe"},
         {"name", 'C', 40, "", "Name"},
@@ -308,12 +309,7 @@ bool bouser::createtabledef()
     };
     // The state-portal key exists only in the edition that has it.
     const bool withKey = goApp && goApp->cappid == u"DgwtshSOLD";
-    const int count = withKey ? 24 : 23;
-    settabledefdimension(count);
-    for (int i = 0; i < count; ++i)
-        settabledef(i + 1, QString::fromLatin1(rows[i].name), QChar(rows[i].type), rows[i].width,
-                    QString::fromUtf8(rows[i].status), QString::fromUtf8(rows[i].label));
-    finalizetabledef();
+    settabledefrows(*this, rows, withKey ? 24 : 23);
     return true;
 }
 
