@@ -17,7 +17,9 @@ QString FieldDef::sqliteType() const
     case 'X':
         return QStringLiteral("TEXT");
     case 'M':
-        return QStringLiteral("MEMO");
+        // "CLOB" has text affinity; "MEMO" would have numeric affinity and turn a
+        // memo of digits such as "0123" or "1.50" into a number.
+        return QStringLiteral("CLOB");
     case 'N':
         return QStringLiteral("NUMERIC(%1,%2)").arg(width).arg(decimals);
     case 'I':

@@ -21,7 +21,7 @@ struct FieldDef
     bool nullable = false;
 
     // The declared SQLite column type that carries letter, width and decimals:
-    // C "CHAR(w)", X "TEXT", M "MEMO", N "NUMERIC(w,d)", I "INTEGER", Y "CURRENCY",
+    // C "CHAR(w)", X "TEXT", M "CLOB", N "NUMERIC(w,d)", I "INTEGER", Y "CURRENCY",
     // D "DATE", T "DATETIME", L "LOGICAL".
     QString sqliteType() const;
     // The column's empty value as an SQLite literal of the program's own: '' for

@@ -304,6 +304,26 @@ TEST_F(BoTest, TextsThatLookLikeSyntaxAreStoredAndFoundUnchanged)
     EXPECT_EQ(bo.find(QStringLiteral("name"), QStringLiteral("x' OR '1'='1")), 0);
 }
 
+TEST_F(BoTest, MemoTextsOfDigitsComeBackUnchanged)
+{
+    const QStringList texts = {QStringLiteral("0123"), QStringLiteral("1.50"),
+                               QStringLiteral("12345678901234567890"), QStringLiteral("1e3"),
+                               QStringLiteral(" 42")};
+    bokindtest bo;
+    QList<qint64> keys;
+    for (const QString &t : texts) {
+        ASSERT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("notiz"), Value::memo(t));
+        ASSERT_TRUE(bo.write());
+        keys << bo.getkey().toInt();
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        bokindtest r;
+        ASSERT_TRUE(r.read(keys.at(i)));
+        EXPECT_EQ(r.ds.value(QStringLiteral("notiz")).toString(), texts.at(i));
+    }
+}
+
 TEST_F(BoTest, StatementsChangeManyRowsByACondition)
 {
     bokindtest bo;

@@ -253,7 +253,7 @@ TEST(Catalogue, DeclaredTypesCarryTypeWidthAndDecimals)
         {{QStringLiteral("a"), u'C', 30, 0}, "CHAR(30)"}, {{QStringLiteral("a"), u'N', 8, 2}, "NUMERIC(8,2)"},
         {{QStringLiteral("a"), u'Y', 0, 0}, "CURRENCY"},  {{QStringLiteral("a"), u'D', 0, 0}, "DATE"},
         {{QStringLiteral("a"), u'T', 0, 0}, "DATETIME"},  {{QStringLiteral("a"), u'L', 0, 0}, "LOGICAL"},
-        {{QStringLiteral("a"), u'M', 0, 0}, "MEMO"},      {{QStringLiteral("a"), u'I', 4, 0}, "INTEGER"},
+        {{QStringLiteral("a"), u'M', 0, 0}, "CLOB"},      {{QStringLiteral("a"), u'I', 4, 0}, "INTEGER"},
         {{QStringLiteral("a"), u'X', 0, 0}, "TEXT"},
     };
     for (const Case &c : cases) {
