@@ -315,6 +315,32 @@ bool xupdate::altercolumn(const QString &table, const FieldDef &f, bool fixedtyp
     return true;
 }
 
+bool xupdate::textmemos(const QString &table)
+{
+    const Ref r = resolve(table);
+    if (!r.valid())
+        return false;
+    QList<Column> target = columns(r);
+    QStringList sources, changed;
+    for (Column &col : target) {
+        sources << quoted(col.name);
+        if (col.type == u'M' && col.declared.trimmed().compare(u"MEMO", Qt::CaseInsensitive) == 0) {
+            col.declared = FieldDef{col.name, u'M', 0, 0}.sqliteType();
+            changed << col.name;
+        }
+    }
+    if (changed.isEmpty() || !opentable(table))
+        return false;
+    if (!rebuild(r, target, sources))
+        return fail(QStringLiteral("In Tabelle ") + r.alias +
+                    QStringLiteral(" konnte das Format des Feldes ") + changed.first() +
+                    QStringLiteral(" nicht geändert werden: ") + m_error);
+    for (const QString &name : changed)
+        addtoprk(QStringLiteral("In Tabelle ") + r.alias + QStringLiteral(" das Format des Feldes ") + name +
+                 QStringLiteral(" geändert!"));
+    return true;
+}
+
 bool xupdate::dropcolumn(const QString &table, const QString &column)
 {
     if (!opentable(table))

@@ -53,6 +53,9 @@ public:
     bool addcolumn(const QString &table, const FieldDef &column);
     bool altercolumn(const QString &table, const FieldDef &column, bool fixedtype = false);
     bool dropcolumn(const QString &table, const QString &column);
+    // Redeclares memo columns of an older "MEMO" type as "CLOB": only a text
+    // affinity keeps memos of digits as they were written.
+    bool textmemos(const QString &table);
     bool renamecolumn(const QString &table, const QString &oldName, const QString &newName);
     // Creates a missing table with the statements given (the program's own DDL).
     bool addtable(const QString &table, const QStringList &statements);

@@ -348,6 +348,7 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
                 for (const FieldDef &f : def->fields)
                     if (!u.iscolumn(t, f.name))
                         u.addcolumn(t, f);
+                u.textmemos(t);
                 u.addcolumntags(t, QString());
             }
             u.closetable();

@@ -62,6 +62,25 @@ TEST_F(UpdateTest, AddAndAlterFollowWidthAndTypeRules)
     EXPECT_TRUE(prompter.messages().contains("Keine Aktualisierung notwendig!"));
 }
 
+TEST_F(UpdateTest, OlderMemoColumnsTakeTextsOfDigitsAfterwards)
+{
+    ASSERT_TRUE(db().exec("CREATE TABLE main.notes (k INTEGER PRIMARY KEY NOT NULL DEFAULT 0, "
+                          "m MEMO NOT NULL DEFAULT '', x CLOB NOT NULL DEFAULT '')"));
+    ASSERT_TRUE(db().exec("CREATE INDEX main.notes_k ON notes (k)"));
+    ASSERT_TRUE(db().exec("INSERT INTO main.notes (k, m) VALUES (1, 'Text')"));
+    xupdate u;
+    u.beginn(true);
+    EXPECT_TRUE(u.textmemos("notes"));
+    EXPECT_EQ(lines(u), QStringList({"In Tabelle notes das Format des Feldes m geändert!"}));
+    EXPECT_EQ(db().selectValue("SELECT type FROM pragma_table_info('notes') WHERE name = 'm'").toString(),
+              "CLOB");
+    EXPECT_EQ(db().selectValue("SELECT m FROM main.notes WHERE k = 1").toString(), "Text");
+    EXPECT_EQ(db().selectValue("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'notes_k'").toInt(), 1);
+    ASSERT_TRUE(db().exec("INSERT INTO main.notes (k, m) VALUES (2, '0123')"));
+    EXPECT_EQ(db().selectValue("SELECT m FROM main.notes WHERE k = 2").toString(), "0123");
+    EXPECT_FALSE(u.textmemos("notes")); // once only
+}
+
 TEST_F(UpdateTest, NarrowingCutsTextAndKeepsIndexes)
 {
     db().exec("DROP INDEX main.probe_uc");

@@ -515,6 +515,25 @@ TEST_F(UpgradeTest, TablesOfOlderColumnListsTakeTheCurrentTypes)
     EXPECT_EQ(upgrade().changes, 0);
 }
 
+TEST_F(UpgradeTest, OlderMemoColumnsAreRedeclaredOnce)
+{
+    for (const QString &t : clientTableNames())
+        ASSERT_TRUE(createClientTable(db(), t));
+    const Layout fresh = freshLayout();
+    // The table as older versions declared it.
+    ASSERT_TRUE(db().exec("DROP TABLE main.adressen"));
+    for (QString sql : Catalogue::sqliteDdl(*Catalogue::instance().table("adressen"), "main"))
+        ASSERT_TRUE(db().exec(sql.replace(" CLOB ", " MEMO ")));
+    ASSERT_TRUE(db().exec("INSERT INTO main.adressen (adrnr, telnum) VALUES (1, 'Praxis')"));
+
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.ok) << r.protocol.toStdString();
+    EXPECT_TRUE(r.protocol.contains("In Tabelle adressen das Format des Feldes telnum geändert!"));
+    EXPECT_EQ(diff(layoutOf(db(), "main"), fresh), QStringList());
+    EXPECT_EQ(db().selectValue("SELECT telnum FROM main.adressen WHERE adrnr = 1").toString(), "Praxis");
+    EXPECT_EQ(upgrade().changes, 0);
+}
+
 TEST_F(UpgradeTest, UserAndGroupAreasFollowTheProgram)
 {
     ASSERT_TRUE(db().exec("DROP TABLE IF EXISTS sys.profile"));
