@@ -1,6 +1,7 @@
 #include "data/upgrade.h"
 
 #include "data/catalogue.h"
+#include "data/clienthold.h"
 #include "data/clientschema.h"
 #include "data/connection.h"
 #include "data/conversion.h"
@@ -86,6 +87,20 @@ void fail(xupdate &u, const QString &text)
 {
     u.addtoprk(QStringLiteral("Fehler: ") + text);
     ++u.nerrors;
+}
+
+// The client as the messages name it: its facility name, else its folder.
+QString clientNameOf(Session &s)
+{
+    Connection &c = s.connection();
+    const QString sys = QString::fromLatin1(Session::kSystemSchema);
+    QString name;
+    if (c.tableExists(QStringLiteral("sysman"), sys))
+        name = c.selectValue(QStringLiteral("SELECT einrichtng FROM %1.sysman WHERE mannr = ?").arg(sys),
+                             {Value(appContext().clientNumber())}, Value(QString()))
+                   .toString()
+                   .trimmed();
+    return name.isEmpty() ? QDir(s.clientFolder()).dirName() : name;
 }
 
 // The column a step names: from the catalogue, else the step's own type.
@@ -189,6 +204,41 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
         res.protocol = u.cprotokoll;
         return res;
     }
+
+    // A client's update needs the client to itself: another session or program
+    // that has it open would go on with the old layout. Held exclusively for the
+    // run, as held before afterwards.
+    ClientHold &hold = s->clientHold();
+    const bool hadHold = hold.held();
+    const ClientHold::Mode was = hold.mode();
+    if (!system) {
+        const bool exclusive = hadHold ? hold.change(ClientHold::Mode::Exclusive)
+                                       : hold.take(s->clientFolder(), ClientHold::Mode::Exclusive);
+        if (!exclusive) {
+            const QString text = QStringLiteral("Der Mandant ") + clientNameOf(*s) +
+                                 QStringLiteral(" kann nicht exclusiv geöffnet werden!");
+            fail(u, text);
+            MsgErr(text);
+            res.changes = u.nchanges;
+            res.protocol = u.cprotokoll;
+            return res;
+        }
+    }
+    struct HoldAsBefore
+    {
+        ClientHold &hold;
+        bool active, keep;
+        ClientHold::Mode mode;
+        ~HoldAsBefore()
+        {
+            if (!active)
+                return;
+            if (keep)
+                hold.change(mode);
+            else
+                hold.release();
+        }
+    } holdAsBefore{hold, !system, hadHold, was};
 
     // Every table of the plan is taken exclusively before anything changes.
     QStringList names;

@@ -75,9 +75,12 @@ struct UpgradeResult
 
 // Brings the open client's database (the current session's main schema) to the
 // current layout, runs the one-off conversions its steps guard, and records the
-// program's data version. Every table that the plan names and that exists is
-// taken exclusively first; when one is held by another session the protocol
-// names it and nothing changes. The whole run is one transaction.
+// program's data version. The client is held exclusively for the run (see
+// ClientHold); while another session or program has it open the update is
+// refused with a message naming the client, and nothing changes. Every table
+// that the plan names and that exists is taken exclusively first; when one is
+// held by another session the protocol names it and nothing changes. The whole
+// run is one transaction.
 UpgradeResult upgradeClientDatabase(const UpgradeOptions &options = {});
 // The same for the system database (the session's system schema).
 UpgradeResult upgradeSystemDatabase(const UpgradeOptions &options = {});

@@ -1,4 +1,5 @@
 #include "data/catalogue.h"
+#include "data/clienthold.h"
 #include "data/clientschema.h"
 #include "data/hooks.h"
 #include "data/systables.h"
@@ -7,9 +8,15 @@
 #include "data/upgrade.h"
 #include "support/clientfixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 #include <memory>
 
 using namespace kita;
@@ -419,16 +426,74 @@ TEST_F(UpgradeTest, TableHeldByAnotherSessionLeavesDatabaseUnchanged)
         ScopedSession s(&other);
         ASSERT_TRUE(topen("%d\\belegung"));
     }
+    // The other session has the client open as well, so the client itself is
+    // refused before any of its tables.
     const UpgradeResult r = upgrade();
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.protocol.contains("Fehler: Tabelle belegung konnte nicht exclusiv geöffnet werden!"));
+    EXPECT_TRUE(r.protocol.contains("Fehler: Der Mandant client kann nicht exclusiv geöffnet werden!"))
+        << r.protocol.toStdString();
     EXPECT_EQ(layoutOf(db(), "main"), before);
     EXPECT_EQ(storedDataVersion(false), 0);
     {
         ScopedSession s(&other);
         tclose("belegung");
     }
+    EXPECT_FALSE(upgrade().ok);
+    other.close();
     EXPECT_TRUE(upgrade().ok);
+}
+
+TEST_F(UpgradeTest, ClientOpenInAnotherProgramIsPassedOverUnchangedAndUpdatedOnceFree)
+{
+    makeOldestLayout();
+    const Layout before = layoutOf(db(), "main");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KITA_CHILD_ROOT", dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=UpgradeChild.DISABLED_HoldsTheClient"});
+    for (int i = 0; i < 1200 && !QFileInfo::exists(dir.path() + "/bereit"); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(dir.path() + "/bereit")) << child.readAll().toStdString();
+
+    const qsizetype seen = prompter.messages().size();
+    const UpgradeResult r = upgrade();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(
+        prompter.messages().mid(seen).contains("Der Mandant client kann nicht exclusiv geöffnet werden!"))
+        << prompter.messages().mid(seen).join('\n').toStdString();
+    EXPECT_EQ(layoutOf(db(), "main"), before);
+    EXPECT_EQ(storedDataVersion(false), 0);
+    // The session keeps its client open as before.
+    EXPECT_TRUE(session.clientHold().held());
+    EXPECT_EQ(session.clientHold().mode(), ClientHold::Mode::Shared);
+
+    QFile end(dir.path() + "/ende");
+    ASSERT_TRUE(end.open(QIODevice::WriteOnly));
+    end.close();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    const UpgradeResult again = upgrade();
+    EXPECT_TRUE(again.ok) << again.protocol.toStdString();
+    EXPECT_EQ(storedDataVersion(false), kProgramDataVersion);
+    EXPECT_EQ(session.clientHold().mode(), ClientHold::Mode::Shared);
+}
+
+// The other program of the test above: has the parent's client open until the
+// parent lets go.
+TEST(UpgradeChild, DISABLED_HoldsTheClient)
+{
+    const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
+    ASSERT_FALSE(root.isEmpty());
+    Session other;
+    ASSERT_TRUE(other.open(root + "/client", root + "/system")) << other.lastError().toStdString();
+    QFile ready(root + "/bereit");
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    for (int i = 0; i < 1200 && !QFileInfo::exists(root + "/ende"); ++i)
+        QThread::msleep(50);
 }
 
 TEST_F(UpgradeTest, ShownRunEndsWithTheNoUpdateMessage)
