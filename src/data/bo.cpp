@@ -79,7 +79,7 @@ Connection *xbo::connection() const
     // A class in server mode stores through the application's SQL connection.
     if (cmode == u"o")
         return serverConnection();
-    Session *s = currentSession();
+    Session *s = dataEnv().session;
     if (!s || !s->isOpen())
         return nullptr;
     return &s->connection();
@@ -221,7 +221,7 @@ bool xbo::init()
         return alert(QStringLiteral("Klasse ") + cname + QStringLiteral(" ist nicht definiert!"));
 
     // The group folder is the system folder unless a group keeps its own tables.
-    m_session = currentSession();
+    m_session = dataEnv().session;
     Connection *c = connection();
     const QString p = cpath.trimmed().toLower();
     QString schema;
@@ -689,7 +689,7 @@ void xbo::setcallervalues(const QString &text)
 void xbo::cursortods(Record &record, const QString &cursorName) const
 {
     // Cursors are tables of the session's local connection, whatever the source.
-    Session *s = currentSession();
+    Session *s = dataEnv().session;
     Connection *c = (s && s->isOpen()) ? &s->connection() : nullptr;
     const QString q = cursor::qualified(cursorName);
     if (!c || q.isEmpty() || !cursor::exists(*c, cursorName))

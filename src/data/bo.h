@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/dataenv.h"
 #include "data/record.h"
 #include "util/value.h"
 
 #include <QSharedPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -28,6 +30,11 @@ public:
     virtual ~xbo();
     xbo(const xbo &) = delete;
     xbo &operator=(const xbo &) = delete;
+
+    // The session, client and user this object works with; without one set, the
+    // current ones at each use. Set it before init().
+    void setDataEnv(const DataEnv &env) { m_env = env; }
+    DataEnv dataEnv() const { return m_env ? *m_env : currentDataEnv(); }
 
     // Properties (set by subclasses before init()).
     QString cprimarytable;
@@ -225,6 +232,7 @@ private:
     bool m_hasDso = false;
     Value m_pendingKey; // key of a new record added at new
     Session *m_session = nullptr;
+    std::optional<DataEnv> m_env;
     std::unique_ptr<Statements> m_stmts;
 };
 

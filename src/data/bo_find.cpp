@@ -16,7 +16,7 @@ qint64 runFind(xdatareader &dr, Value *firstKey)
     if (!dr.read(QStringLiteral("curFind")))
         return 0;
     const qint64 n = dr.nrecordsfound;
-    Session *s = currentSession();
+    Session *s = dr.dataEnv().session;
     if (s && s->isOpen()) {
         QueryResult r;
         if (cursor::read(s->connection(), QStringLiteral("curFind"), r) && !r.isEmpty())
@@ -37,6 +37,7 @@ qint64 xbo::find(const QString &condition)
         return 0;
     // A reader of its own, so that a query being set up on the shared one survives.
     xdatareader dr;
+    dr.setDataEnv(dataEnv());
     dr.setfromfields(cdsid, m_table, ckeyfield);
     dr.setwhere(condition);
     Value key;
@@ -54,6 +55,7 @@ qint64 xbo::find(const QString &field, const Value &value)
     if (!linitialised)
         return 0;
     xdatareader dr;
+    dr.setDataEnv(dataEnv());
     dr.setfromfields(cdsid, m_table, ckeyfield);
     dr.addwherefield(field.trimmed(), value);
     Value key;
@@ -71,6 +73,7 @@ qint64 xbo::findlike(const QString &field, const QString &pattern)
     if (!linitialised)
         return 0;
     xdatareader dr;
+    dr.setDataEnv(dataEnv());
     dr.setfromfields(cdsid, m_table, ckeyfield);
     // A typed pattern: "*" and "?" are its wildcards, "%" and "_" match themselves.
     dr.addwhere(field.trimmed(), QStringLiteral("C"), Value(pattern.trimmed()), QStringLiteral("LIKE"));

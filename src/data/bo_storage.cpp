@@ -153,7 +153,7 @@ void xbo::setautofields(QChar mode)
         const QChar t = m_store->field(i).type;
         if (user) {
             if (isNumericType(t))
-                ds.setAt(i, Value(boUserNumber()));
+                ds.setAt(i, Value(dataEnv().userNumber));
         } else if (t == u'T') {
             ds.setAt(i, Value(appContext().now()));
         } else if (t == u'D') {
@@ -170,7 +170,7 @@ void xbo::setautofields(QChar mode)
     }
     const int m = m_store->indexOf(QStringLiteral("mnr"));
     if (m >= 0 && isNumericType(m_store->field(m).type))
-        ds.setAt(m, Value(appContext().clientNumber()));
+        ds.setAt(m, Value(dataEnv().clientNumber));
 }
 
 bool xbo::logEntry(const QString &kind, const QString &value)

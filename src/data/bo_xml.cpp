@@ -181,7 +181,8 @@ bool xbo::logdiff()
     if (folder.isEmpty())
         return false;
     const QString name = cname.trimmed().toUpper();
-    const QString user = boUserName().isEmpty() ? QString::number(boUserNumber()) : boUserName();
+    const DataEnv env = dataEnv();
+    const QString user = env.userName.isEmpty() ? QString::number(env.userNumber) : env.userName;
     const QString crlf = QStringLiteral("\r\n");
     if (clogmode == u"M") {
         const QString file = folder + cname.trimmed().toLower() + QStringLiteral(".xml");

@@ -48,7 +48,7 @@ Connection *xdatareader::connection() const
     // Tables on the server are read through the application's SQL connection.
     if (cmode == u"o")
         return serverConnection();
-    Session *s = currentSession();
+    Session *s = dataEnv().session;
     return (s && s->isOpen()) ? &s->connection() : nullptr;
 }
 
@@ -230,11 +230,11 @@ QString xdatareader::preparewhere(const QString &condition, Params *params) cons
             else if (name == u"refdatebis")
                 v = Value(boReferenceEndDate());
             else if (name == u"mannr")
-                v = Value(appContext().clientNumber());
+                v = Value(dataEnv().clientNumber);
             else if (name == u"mangrunr")
-                v = Value(boClientGroupNumber());
+                v = Value(dataEnv().clientGroupNumber);
             else if (name == u"mandioezese")
-                v = Value(boUserRegion().isNull() ? QString() : QString(boUserRegion()));
+                v = Value(dataEnv().userRegion.isNull() ? QString() : QString(dataEnv().userRegion));
             else
                 known = false;
             if (known) {
@@ -480,7 +480,7 @@ bool xdatareader::buildsql()
     const bool filter = lmanfilter && ismantable(cdataid) && (cmode == u"o" || !boMultipleDatabases());
     if (filter) {
         where += cmainas + QStringLiteral("mnr = ? AND ");
-        p.append(Value(appContext().clientNumber()));
+        p.append(Value(dataEnv().clientNumber));
     }
     lmanfilter = true;
     if (where.endsWith(QStringLiteral(" AND ")))
@@ -526,7 +526,7 @@ bool xdatareader::sqlselect(const QString &cursorName, bool writable)
     Q_UNUSED(writable); // cursors are always writable tables
     nrecordsfound = 0;
     Connection *source = connection();
-    Session *s = currentSession();
+    Session *s = dataEnv().session;
     Connection *c = (s && s->isOpen()) ? &s->connection() : nullptr;
     if (!source || !c || cursor::qualified(cursorName).isEmpty())
         return false;
@@ -557,7 +557,7 @@ bool xdatareader::read(const QString &cursorName, bool writable)
 {
     nrecordsfound = 0;
     if (!buildsql()) {
-        if (Session *s = currentSession(); s && s->isOpen())
+        if (Session *s = dataEnv().session; s && s->isOpen())
             cursor::drop(s->connection(), cursorName);
         return false;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/dataenv.h"
 #include "util/value.h"
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -16,6 +18,11 @@ namespace kita {
 class xdatareader
 {
 public:
+    // The session, client and user this reader works with; without one set, the
+    // current ones at each use.
+    void setDataEnv(const DataEnv &env) { m_env = env; }
+    DataEnv dataEnv() const { return m_env ? *m_env : currentDataEnv(); }
+
     QString cmode = QStringLiteral("f");
     QString cdataid;
     QString cfrom;
@@ -105,6 +112,7 @@ private:
     Params m_fromParams;  // placeholders of cfrom
     Params m_params;      // of csql
     QString m_mainTable;  // the main table with its alias (key-cursor variant)
+    std::optional<DataEnv> m_env;
 };
 
 } // namespace kita

@@ -1,0 +1,85 @@
+#include "bofixture.h"
+#include "data/cursors.h"
+#include "data/dataenv.h"
+#include "data/datareader.h"
+
+namespace kita::test {
+namespace {
+
+// Children keyed by hand, so that no key counter of the current client is drawn.
+class bokindtyped : public bokindtest
+{
+public:
+    bokindtyped() { cautokeymode = QStringLiteral("U"); }
+};
+
+// A second client opened beside the fixture's current one.
+class DataEnvTest : public BoFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoFixture::SetUp();
+        ASSERT_TRUE(other.open(dir.path() + QStringLiteral("/other"), systemDir()))
+            << other.lastError().toStdString();
+        ASSERT_TRUE(Catalogue::createTable(other.connection(),
+                                           *Catalogue::instance().table(QStringLiteral("bokind")),
+                                           QStringLiteral("main")));
+        ASSERT_EQ(currentSession(), &session);
+        env.session = &other;
+        env.clientNumber = 9;
+        env.clientId = QStringLiteral("K09");
+        env.clientGroupNumber = 4;
+        env.userNumber = 11;
+        env.userName = QStringLiteral("bert");
+        env.userRegion = u'X';
+    }
+    Session other;
+    DataEnv env;
+};
+
+TEST_F(DataEnvTest, BusinessObjectWritesOnlyItsClient)
+{
+    bokindtyped kind;
+    kind.setDataEnv(env);
+    ASSERT_TRUE(kind.new_());
+    kind.ds.set(QStringLiteral("kindnr"), Value(qint64(1)));
+    kind.ds.set(QStringLiteral("name"), QStringLiteral("Weber"));
+    ASSERT_TRUE(kind.write()) << kind.cmessage.toStdString();
+    EXPECT_EQ(currentSession(), &session);
+    EXPECT_EQ(count(QStringLiteral("main.bokind")), 0);
+    EXPECT_EQ(queryRows(other.connection(),
+                        QStringLiteral("SELECT kindnr, name, mnr, anluser, aenuser FROM main.bokind")),
+              (QStringList{"1|Weber|9|11|11"}));
+
+    bokindtyped again;
+    again.setDataEnv(env);
+    EXPECT_EQ(again.find(QStringLiteral("name"), Value(QStringLiteral("Weber"))), 1);
+    EXPECT_EQ(again.ds.value(QStringLiteral("kindnr")).toInt(), 1);
+    bokindtyped current; // no environment: the current client
+    EXPECT_EQ(current.find(QStringLiteral("name"), Value(QStringLiteral("Weber"))), 0);
+}
+
+TEST_F(DataEnvTest, ReaderRunsAgainstItsClient)
+{
+    ASSERT_TRUE(other.connection().exec(QStringLiteral("INSERT INTO main.bokind (kindnr, name, mnr) VALUES "
+                                                       "(1, 'Weber', 9), (2, 'Kurz', 5), (3, 'Berg', 9)")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.bokind (kindnr, name, mnr) VALUES (3, 'Lang', 9)")));
+    setBoMultipleDatabases(false); // the client filter and the placeholders take the environment's client
+    xdatareader dr;
+    dr.setDataEnv(env);
+    dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k"), QStringLiteral("k.name"));
+    dr.setwhere(QStringLiteral("k.kindnr <> {mangrunr} - 3"));
+    ASSERT_TRUE(dr.read(QStringLiteral("curEnv")));
+    EXPECT_EQ(dr.nrecordsfound, 1);
+    QueryResult r;
+    ASSERT_TRUE(cursor::read(other.connection(), QStringLiteral("curEnv"), r));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows.first().value(0).toString(), QStringLiteral("Berg"));
+    EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curEnv")));
+    EXPECT_EQ(currentSession(), &session);
+}
+
+} // namespace
+} // namespace kita::test
