@@ -122,19 +122,44 @@ bool LocalClientDirectory::activate(qint64 mannr)
     return true;
 }
 
+bool LocalClientDirectory::environment(qint64 mannr, DataEnv &env)
+{
+    const QList<BackupClient> all = clients(0);
+    const auto it =
+        std::find_if(all.begin(), all.end(), [mannr](const BackupClient &b) { return b.mannr == mannr; });
+    if (it == all.end() || it->id.isEmpty())
+        return false;
+    m_other.reset();
+    auto s = std::make_unique<Session>();
+    if (!s->openExisting(it->folder, m_sys))
+        return MsgErr(s->lastError());
+    m_other = std::move(s);
+    env = currentDataEnv();
+    env.session = m_other.get();
+    env.clientNumber = mannr;
+    env.clientId = it->id;
+    return true;
+}
+
+void LocalClientDirectory::closeenvironment()
+{
+    m_other.reset();
+}
+
 xbackup::xbackup() = default;
 xbackup::~xbackup() = default;
 
-QString xbackup::facilityname()
+QString xbackup::facilityname() const
 {
-    Session *s = currentSession();
+    const DataEnv env = dataEnv();
+    Session *s = env.session;
     if (!s || !s->isOpen() ||
         !s->connection().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema)))
         return QString();
     return s->connection()
         .selectValue(QStringLiteral("SELECT einrichtng FROM ") + QString::fromLatin1(Session::kSystemSchema) +
                          QStringLiteral(".sysman WHERE mannr = ?"),
-                     {Value(appContext().clientNumber())}, Value(QString()))
+                     {Value(env.clientNumber)}, Value(QString()))
         .toString()
         .trimmed();
 }
@@ -146,7 +171,7 @@ QString xbackup::getbackuptimestamp() const
 
 QString xbackup::getbackupinfo(const QString &cType, const QString &cName) const
 {
-    const QString user = cusername.isEmpty() ? boUserName() : cusername;
+    const QString user = cusername.isEmpty() ? dataEnv().userName : cusername;
     QString ident = appId().leftJustified(12, u' ', true) + versionChars().leftJustified(4, u' ', true) +
                     cType.leftJustified(2, u' ', true) + (appContext().serverMode() ? u'Z' : u'L') + u' ' +
                     getbackuptimestamp() + user.leftJustified(30, u' ', true) +
@@ -158,9 +183,9 @@ QString xbackup::getbackupinfo(const QString &cType, const QString &cName) const
 
 QString xbackup::getbackupfilenamebase() const
 {
-    const QString part = appContext().serverMode()
-                             ? QString::number(appContext().clientNumber()).rightJustified(6, u'0')
-                             : appContext().clientId().trimmed();
+    const DataEnv env = dataEnv();
+    const QString part = appContext().serverMode() ? QString::number(env.clientNumber).rightJustified(6, u'0')
+                                                   : env.clientId.trimmed();
     return dbcName() + u'-' + part + u'-';
 }
 
@@ -186,7 +211,8 @@ bool xbackup::backupmandant()
     const QString temp = userFolder() + QStringLiteral("temp/xml/");
     if (!preparetemppath(temp, QStringLiteral("*.*")))
         return false;
-    if (!all2xml(temp, cstatusheader, &oZip))
+    const DataEnv env = dataEnv();
+    if (!all2xml(temp, cstatusheader, &oZip, &env))
         return false;
     cbackupfilename = getbackupfilenamebase() + getbackuptimestamp() + QStringLiteral(".zip");
     oZip.lshowstatus = true;
@@ -266,17 +292,19 @@ bool xbackup::backupallmandanten(const QString &cDestPath, bool lNoMsg)
         return false;
     const QList<BackupClient> all = clients ? clients->clients(0) : QList<BackupClient>();
     if (clients && all.size() > 1) {
-        const qint64 previous = clients->active();
+        // Each client is written through its own database; the active one stays.
         bool ok = true;
         for (const BackupClient &c : all) {
-            if (!clients->activate(c.mannr)) {
+            DataEnv env;
+            if (!clients->environment(c.mannr, env)) {
                 ok = false;
                 continue;
             }
+            m_env = env;
             ok = backupmandant() && ok;
         }
-        if (previous > 0)
-            clients->activate(previous);
+        m_env.reset();
+        clients->closeenvironment();
         if (!ok || !backupgesamt())
             return false;
     } else if (!backupmandant()) {
@@ -353,16 +381,16 @@ bool isfirststart(xapplication &app)
 int autobackupclients(ClientDirectory &dir, int group, const QString &folder)
 {
     int written = 0;
-    const qint64 previous = dir.active();
     for (const BackupClient &c : dir.clients(group)) {
-        if (!dir.activate(c.mannr))
+        DataEnv env;
+        if (!dir.environment(c.mannr, env))
             continue;
         xbackup b;
+        b.setDataEnv(env);
         if (b.autobackupmandant(folder))
             ++written;
     }
-    if (previous > 0)
-        dir.activate(previous);
+    dir.closeenvironment();
     return written;
 }
 
@@ -375,24 +403,9 @@ int dailybackup(xapplication &app, ClientDirectory &dir, bool readonlyuser)
 
 int batchbackupjob(xapplication &app, int group)
 {
-    const qint64 nmannr = app.nmannr;
-    const QString cmanid = app.cmanid, cmanpath = app.cmanpath;
-    Session *previous = currentSession();
-    int written = 0;
-    {
-        registerClientSchema();
-        LocalClientDirectory dir(app.csyspath, app.cdatapath, [&app](const BackupClient &c) {
-            app.nmannr = c.mannr;
-            app.cmanid = c.id;
-            app.cmanpath = QDir::toNativeSeparators(c.folder) + QDir::separator();
-        });
-        written = autobackupclients(dir, group, autobackupfolder(app));
-        setCurrentSession(previous);
-    }
-    app.nmannr = nmannr;
-    app.cmanid = cmanid;
-    app.cmanpath = cmanpath;
-    return written;
+    registerClientSchema();
+    LocalClientDirectory dir(app.csyspath, app.cdatapath);
+    return autobackupclients(dir, group, autobackupfolder(app));
 }
 
 void installAdmin(xapplication &app)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/dataenv.h"
 #include "io/zip.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -22,7 +24,8 @@ struct BackupClient
 };
 
 // The part of the client manager that backups and restores use: the clients of
-// a group and switching the active client (its database becomes the current session).
+// a group, switching the active client (its database becomes the current session)
+// and opening a client's database beside it.
 class ClientDirectory
 {
 public:
@@ -32,6 +35,11 @@ public:
     // Makes the client active and opens its database; false when that fails.
     virtual bool activate(qint64 mannr) = 0;
     virtual qint64 active() const = 0;
+    // Opens the client's database beside the active one for work that runs against
+    // it (the logged-in user stays): the active client and the current session stay
+    // as they are. False when that fails. Open until the next call or close.
+    virtual bool environment(qint64 mannr, DataEnv &env) = 0;
+    virtual void closeenvironment() = 0;
     // Lets the user pick a client; 0 when none was chosen.
     virtual qint64 choose(const QString &label);
 };
@@ -48,12 +56,15 @@ public:
     QList<BackupClient> clients(int group) override;
     bool activate(qint64 mannr) override;
     qint64 active() const override { return m_active; }
+    bool environment(qint64 mannr, DataEnv &env) override;
+    void closeenvironment() override;
     Session *session() const { return m_session.get(); }
 
 private:
     QString m_sys, m_data;
     std::function<void(const BackupClient &)> m_onActivate;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<Session> m_other; // of environment()
     qint64 m_active = 0;
 };
 
@@ -74,6 +85,9 @@ public:
     // Full name of the user for the ident; the logged-in user when empty.
     QString cusername;
     ClientDirectory *clients = nullptr; // for the backup of all clients
+    // The client a set is written of; without one set, the active client.
+    void setDataEnv(const DataEnv &env) { m_env = env; }
+    DataEnv dataEnv() const { return m_env ? *m_env : currentDataEnv(); }
 
     bool backupactivemandant(const QString &cDestPath, bool lNoMsg = false);
     bool backupallmandanten(const QString &cDestPath, bool lNoMsg = false);
@@ -88,8 +102,11 @@ public:
     QString getbackuptimestamp() const;
     static bool preparetemppath(const QString &cPath, const QString &cDelFilter);
 
-    // The active client's facility name (einrichtng of its SYSMAN row).
-    static QString facilityname();
+    // The facility name of the client backed up (einrichtng of its SYSMAN row).
+    QString facilityname() const;
+
+private:
+    std::optional<DataEnv> m_env;
 };
 
 // The folder of the automatic backup: the client group's folder + "backup",

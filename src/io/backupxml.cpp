@@ -2,6 +2,7 @@
 
 #include "app/xprofile.h"
 #include "data/connection.h"
+#include "data/dataenv.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "io/backupxml_p.h"
@@ -642,14 +643,16 @@ bool writeLocalTables(SqliteConnection &c, const QList<BackupTable> &tables, con
     return ok;
 }
 
-bool writeTables(const QList<BackupTable> &tables, const QString &path, bool utf8, qint64 mannr,
+bool tableOn2xml(Session *s, const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr,
+                 xzip *zipAhead);
+
+bool writeTables(Session *s, const QList<BackupTable> &tables, const QString &path, bool utf8, qint64 mannr,
                  xzip *zipAhead, bool helpers = false)
 {
-    Session *s = currentSession();
     if (auto *local = s && s->isOpen() ? dynamic_cast<SqliteConnection *>(&s->connection()) : nullptr)
         return writeLocalTables(*local, tables, path, utf8, mannr, zipAhead, helpers);
     for (const BackupTable &t : tables)
-        if (!table2xml(t, path, utf8, mannr, zipAhead))
+        if (!tableOn2xml(s, t, path, utf8, mannr, zipAhead))
             return false;
     return true;
 }
@@ -708,15 +711,16 @@ QString fiveEntities(const QString &s)
     return fsXMLUTF8(Value(s));
 }
 
-bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zipAhead)
+bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zipAhead, const DataEnv *env)
 {
-    Session *s = currentSession();
+    const DataEnv e = env ? *env : currentDataEnv();
+    Session *s = e.session;
     if (!s || !s->isOpen())
         return MsgErr(QStringLiteral("Keine Datenbank geöffnet!"));
     Connection &c = s->connection();
     const BackupSwitches sw = BackupSwitches::current();
     const bool utf8 = migrate || sw.lutf8backup;
-    const qint64 mannr = appContext().clientNumber();
+    const qint64 mannr = e.clientNumber;
 
     // One read transaction over the client's and the system database: the shared
     // locks of both are taken at once, so every table shows the same moment.
@@ -744,14 +748,14 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
         return l;
     };
     if (!migrate) {
-        ok = writeTables(part(1, 55), cPath, utf8, mannr, zipAhead, ownTransaction);
+        ok = writeTables(s, part(1, 55), cPath, utf8, mannr, zipAhead, ownTransaction);
     } else {
-        ok = writeTables(part(1, 21), cPath, true, mannr, zipAhead) && vertrag2xml(c, cPath) &&
-             writeTables(part(22, 34), cPath, true, mannr, zipAhead) &&
-             writeTables(part(38, 44), cPath, true, mannr, zipAhead) &&
-             writeTables(part(45, 46), cPath, true, mannr, zipAhead) &&
-             writeTables(part(35, 37), cPath, true, mannr, zipAhead) &&
-             writeTables(part(47, 55), cPath, true, mannr, zipAhead) &&
+        ok = writeTables(s, part(1, 21), cPath, true, mannr, zipAhead) && vertrag2xml(c, cPath) &&
+             writeTables(s, part(22, 34), cPath, true, mannr, zipAhead) &&
+             writeTables(s, part(38, 44), cPath, true, mannr, zipAhead) &&
+             writeTables(s, part(45, 46), cPath, true, mannr, zipAhead) &&
+             writeTables(s, part(35, 37), cPath, true, mannr, zipAhead) &&
+             writeTables(s, part(47, 55), cPath, true, mannr, zipAhead) &&
              settings2xml(QStringLiteral("SETTINGS"), appContext().folder(u's'), cPath);
     }
     prompter().statusClose();
@@ -759,11 +763,9 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
     return ok;
 }
 
-} // namespace
-
-bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr, xzip *zipAhead)
+bool tableOn2xml(Session *s, const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr,
+                 xzip *zipAhead)
 {
-    Session *s = currentSession();
     if (!s || !s->isOpen())
         return false;
     Connection &c = s->connection();
@@ -853,16 +855,23 @@ bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 man
     return out->write();
 }
 
-bool all2xml(const QString &cPath, const QString &cMsg, xzip *zipAhead)
+} // namespace
+
+bool table2xml(const BackupTable &t, const QString &cPath, bool utf8, qint64 mannr, xzip *zipAhead)
 {
-    if (BackupSwitches::current().lutf8backup)
-        return migrate2xml(cPath, cMsg, zipAhead);
-    return runSet(cPath, cMsg.isEmpty() ? QStringLiteral("Daten exportieren") : cMsg, false, zipAhead);
+    return tableOn2xml(currentSession(), t, cPath, utf8, mannr, zipAhead);
 }
 
-bool migrate2xml(const QString &cPath, const QString &, xzip *zipAhead)
+bool all2xml(const QString &cPath, const QString &cMsg, xzip *zipAhead, const DataEnv *env)
 {
-    return runSet(cPath, QStringLiteral("Daten migrieren"), true, zipAhead);
+    if (BackupSwitches::current().lutf8backup)
+        return migrate2xml(cPath, cMsg, zipAhead, env);
+    return runSet(cPath, cMsg.isEmpty() ? QStringLiteral("Daten exportieren") : cMsg, false, zipAhead, env);
+}
+
+bool migrate2xml(const QString &cPath, const QString &, xzip *zipAhead, const DataEnv *env)
+{
+    return runSet(cPath, QStringLiteral("Daten migrieren"), true, zipAhead, env);
 }
 
 bool settings2xml(const QString &cMainNode, const QString &cIniPath, const QString &cPath)

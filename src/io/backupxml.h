@@ -7,6 +7,7 @@
 
 namespace kita {
 
+struct DataEnv;
 class Connection;
 class xzip;
 
@@ -61,16 +62,19 @@ QString backupValueText(const Value &v, QChar type, bool utf8);
 // for a number that is no number or lies beyond its type's range.
 Value backupTextValue(const QString &text, QChar type);
 
-// Writes the set of the active client (current session) into the folder.
+// Writes the set of the client of env into the folder; without env, of the active
+// client (current session).
 // Every table is read inside one read transaction, so the set is one consistent
 // state of the data even while other workstations write. cMsg is the caption of
 // the status window ("Daten exportieren" when empty). Returns false when the
 // data could not be read or a file not written (after a message). With
 // zipAhead, the files of local tables are compressed while they are written and
 // handed to that zip object for its next zip (xzip::setprecompressed).
-bool all2xml(const QString &cPath, const QString &cMsg = QString(), xzip *zipAhead = nullptr);
+bool all2xml(const QString &cPath, const QString &cMsg = QString(), xzip *zipAhead = nullptr,
+             const DataEnv *env = nullptr);
 // The migration set: UTF-8, with vertrag.xml and settings.xml.
-bool migrate2xml(const QString &cPath, const QString &cMsg = QString(), xzip *zipAhead = nullptr);
+bool migrate2xml(const QString &cPath, const QString &cMsg = QString(), xzip *zipAhead = nullptr,
+                 const DataEnv *env = nullptr);
 // One table into cPath (a file is only made when the table has rows); the rows
 // of the shared system tables are those of client mannr. False on a read or
 // write error.

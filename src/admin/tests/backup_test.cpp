@@ -430,6 +430,71 @@ TEST_F(BackupTest, ClientWithoutItsDatabaseIsRefusedAndNoSetIsWrittenForIt)
     EXPECT_FALSE(QFileInfo::exists(lost)); // no empty database took its place
 }
 
+// Tells of each status line while a set is written.
+class StepPrompter : public ScriptedPrompter
+{
+public:
+    std::function<void()> onStep;
+    void statusOpen(const QString &caption, const QString &text) override
+    {
+        onStep();
+        ScriptedPrompter::statusOpen(caption, text);
+    }
+    void statusText(const QString &text) override
+    {
+        onStep();
+        ScriptedPrompter::statusText(text);
+    }
+};
+
+TEST_F(BackupTest, BackupOfAllClientsReadsEachThroughItsOwnDatabaseAndNeverSwapsTheCurrentOne)
+{
+    ASSERT_TRUE(fillClient(session.connection(), 1, 2));
+    ASSERT_TRUE(data_create_db(src.clientDir(QStringLiteral("ZWEI"))));
+    {
+        Session s;
+        ASSERT_TRUE(s.open(src.clientDir(QStringLiteral("ZWEI")), src.systemDir()));
+        ASSERT_TRUE(s.connection().exec(QStringLiteral(
+            "INSERT INTO sys.sysman (mannr, id, einrichtng) VALUES (2, 'ZWEI', 'Kita Zwei')")));
+        ASSERT_TRUE(s.connection().exec(
+            QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (7, 'Zweikind', 2)")));
+    }
+    int activated = 0;
+    LocalClientDirectory clients(src.systemDir(), src.dataDir(), [&](const BackupClient &) { ++activated; });
+    // Every status line is a step of writing a set: the current client stays put.
+    int steps = 0, swapped = 0;
+    StepPrompter stepper;
+    stepper.allowMessages(true);
+    stepper.onStep = [&] {
+        ++steps;
+        swapped += currentSession() != &session || appContext().clientNumber() != 1;
+    };
+    ScopedPrompter guard{&stepper};
+
+    const QString daily = dir.path() + QStringLiteral("/auto");
+    EXPECT_EQ(autobackupclients(clients, 0, daily), 2);
+    const QStringList zwei = QDir(daily).entryList({QStringLiteral("DIDI-ZWEI-*.zip")}, QDir::Files);
+    ASSERT_EQ(zwei.size(), 1);
+    xzip z;
+    EXPECT_TRUE(z.getzipinfo(daily + u'/' + zwei.first()).endsWith(QStringLiteral("Kita Zwei")));
+    const QString x = dir.path() + QStringLiteral("/x");
+    ASSERT_TRUE(z.unzip(daily + u'/' + zwei.first(), x));
+    QFile kind(x + QStringLiteral("/kind.xml"));
+    ASSERT_TRUE(kind.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kind.readAll().contains("Zweikind"));
+
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    xbackup all;
+    all.clients = &clients;
+    EXPECT_TRUE(all.backupallmandanten(dest, true));
+    EXPECT_EQ(QDir(dest).entryList({QStringLiteral("DIDI-2*.zip")}, QDir::Files).size(), 1);
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(swapped, 0);
+    EXPECT_EQ(activated, 0);
+    EXPECT_EQ(currentSession(), &session);
+}
+
 } // namespace
 
 namespace {
