@@ -130,12 +130,13 @@ bool xbo::setautokey()
         return true;
     const bool sys = cautokeymode.contains(u's');
     const BoField &kf = m_store->field(m_keyIndex);
+    const DataEnv env = dataEnv();
+    const int width = kf.width > 0 ? kf.width : 6;
     Value key;
     if (kf.type == u'C' || kf.type == u'M')
-        key = sys ? NewSysID(cautokeyname, kf.width > 0 ? kf.width : 6)
-                  : NewID(cautokeyname, kf.width > 0 ? kf.width : 6);
+        key = sys ? NewSysID(cautokeyname, width, &env) : NewID(cautokeyname, width, &env);
     else
-        key = sys ? NewIntSysID(cautokeyname) : NewIntID(cautokeyname);
+        key = sys ? NewIntSysID(cautokeyname, &env) : NewIntID(cautokeyname, &env);
     // A counter that could not be had gives no key: a record must not be stored under 0.
     if (isEmptyFieldValue(key))
         return alert(QStringLiteral("Es konnte kein neuer Schlüssel vergeben werden!"));
@@ -179,7 +180,7 @@ bool xbo::logEntry(const QString &kind, const QString &value)
     const QString parent = getforeignkeyid().trimmed();
     if (!key.isEmpty() && !parent.isEmpty())
         key += u';' + parent;
-    return changeLog().addkeyvalue(key, kind, value);
+    return changeLog().addkeyvalue(key, kind, value, m_env ? &*m_env : nullptr);
 }
 
 } // namespace kita

@@ -37,8 +37,10 @@ bool bochangelog::createtabledef()
 
 bool bochangelog::setdefaultvalues()
 {
-    if (!appContext().serverMode())
-        ds.set(QStringLiteral("idnr"), NewIntSysID(QStringLiteral("CHLOG")));
+    if (!appContext().serverMode()) {
+        const DataEnv env = dataEnv();
+        ds.set(QStringLiteral("idnr"), NewIntSysID(QStringLiteral("CHLOG"), &env));
+    }
     return true;
 }
 
@@ -100,10 +102,17 @@ bool xchangelog::addmsg(const QString &type, const QString &message, const QStri
     return add(QString(), type, message, detail);
 }
 
-bool xchangelog::addkeyvalue(const QString &key, const QString &kind, const QString &value)
+bool xchangelog::addkeyvalue(const QString &key, const QString &kind, const QString &value,
+                             const DataEnv *env)
 {
     if (!boChangeLogOn() || key.trimmed().isEmpty() || value.trimmed().isEmpty())
         return false;
+    if (env) {
+        // The entry goes through the client's own connection, inside its write.
+        bochangelog log;
+        log.setDataEnv(*env);
+        return log.add(key, kind, value);
+    }
     return bo().add(key, kind, value);
 }
 

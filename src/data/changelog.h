@@ -40,8 +40,9 @@ public:
     // add() with an empty key; nothing when type or message is empty.
     bool addmsg(const QString &type, const QString &message, const QString &detail = QString());
     // One entry when the change log is on and key and value are non-empty (the
-    // field-change lists of business objects).
-    bool addkeyvalue(const QString &key, const QString &kind, const QString &value);
+    // field-change lists of business objects); with env, through that client's session.
+    bool addkeyvalue(const QString &key, const QString &kind, const QString &value,
+                     const DataEnv *env = nullptr);
 
 private:
     bochangelog &bo();

@@ -1,6 +1,7 @@
 #include "data/sysids.h"
 
 #include "data/catalogue.h"
+#include "data/dataenv.h"
 #include "data/odbc.h"
 #include "data/odbcconnection.h"
 #include "data/session.h"
@@ -55,10 +56,9 @@ bool keyTableExists(SqliteConnection &c, const QString &schema, const QString &n
     return c.tableExists(name, schema);
 }
 
-KeyTable keyTable(bool system)
+KeyTable keyTable(bool system, Session *s = currentSession())
 {
     KeyTable k;
-    Session *s = currentSession();
     if (!s || !s->isOpen())
         return k;
     const QString schema = system ? QString::fromLatin1(Session::kSystemSchema) : QStringLiteral("main");
@@ -180,11 +180,11 @@ void setId(bool system, const QString &nameIn, const Value &value)
         k.c->rollback();
 }
 
-qint64 newIntId(bool system, const QString &nameIn)
+qint64 newIntId(bool system, const QString &nameIn, const DataEnv *env)
 {
     if (Connection *sc = serverKeys())
-        return newServerIntId(*sc, nameIn, system, appContext().clientNumber());
-    KeyTable k = keyTable(system);
+        return newServerIntId(*sc, nameIn, system, env ? env->clientNumber : appContext().clientNumber());
+    KeyTable k = env ? keyTable(system, env->session) : keyTable(system);
     const QString name = counterName(nameIn);
     if (!k.valid() || name.isEmpty())
         return 0;
@@ -556,14 +556,14 @@ void SetID(const QString &name, const Value &value)
     setId(false, name, value);
 }
 
-qint64 NewIntID(const QString &name)
+qint64 NewIntID(const QString &name, const DataEnv *env)
 {
-    return newIntId(false, name);
+    return newIntId(false, name, env);
 }
 
-QString NewID(const QString &name, int width)
+QString NewID(const QString &name, int width, const DataEnv *env)
 {
-    return padded(NewIntID(name), width);
+    return padded(NewIntID(name, env), width);
 }
 
 bool RestoreID(const QString &nameIn, const Value &key)
@@ -673,14 +673,14 @@ void SetSysID(const QString &name, const Value &value)
     setId(true, name, value);
 }
 
-qint64 NewIntSysID(const QString &name)
+qint64 NewIntSysID(const QString &name, const DataEnv *env)
 {
-    return newIntId(true, name);
+    return newIntId(true, name, env);
 }
 
-QString NewSysID(const QString &name, int width)
+QString NewSysID(const QString &name, int width, const DataEnv *env)
 {
-    return padded(NewIntSysID(name), width);
+    return padded(NewIntSysID(name, env), width);
 }
 
 bool OpenSysIDDatei()

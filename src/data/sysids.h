@@ -6,6 +6,8 @@
 
 namespace kita {
 
+struct DataEnv;
+
 // Key allocation through named counters: the key table IDS of the active client
 // (main.ids of the session) and the system-wide SYSIDS (sys.sysids). Counter names
 // are used trimmed and in upper case. Every read-modify-write runs inside one
@@ -20,10 +22,10 @@ qint64 GetID(const QString &name);
 // list; creates a missing counter.
 void SetID(const QString &name, const Value &value);
 // The next key: the oldest returned key first, else the counter's next key; 0
-// when no key could be allocated.
-qint64 NewIntID(const QString &name);
+// when no key could be allocated. With env, a key of that client's counter.
+qint64 NewIntID(const QString &name, const DataEnv *env = nullptr);
 // NewIntID padded on the left with "0" to width (a longer key is never cut).
-QString NewID(const QString &name, int width = 6);
+QString NewID(const QString &name, int width = 6, const DataEnv *env = nullptr);
 // Appends a key to the returned-ids list; false for an empty key, a missing
 // counter, a key already waiting in the list, or a list that would exceed its
 // 254 characters.
@@ -56,8 +58,8 @@ qint64 NewIntSysIDBlock(const QString &name, qint64 count, const QString &table 
 
 qint64 GetSysID(const QString &name);
 void SetSysID(const QString &name, const Value &value);
-qint64 NewIntSysID(const QString &name);
-QString NewSysID(const QString &name, int width = 6);
+qint64 NewIntSysID(const QString &name, const DataEnv *env = nullptr);
+QString NewSysID(const QString &name, int width = 6, const DataEnv *env = nullptr);
 bool OpenSysIDDatei();
 void CloseSysIDDatei();
 

@@ -51,6 +51,8 @@ TEST_F(DataEnvTest, BusinessObjectWritesOnlyItsClient)
     EXPECT_EQ(queryRows(other.connection(),
                         QStringLiteral("SELECT kindnr, name, mnr, anluser, aenuser FROM main.bokind")),
               (QStringList{"1|Weber|9|11|11"}));
+    // Its change-log entry is written inside that write, as the environment's user.
+    EXPECT_EQ(rows(QStringLiteral("SELECT refkey, anluser, mnr FROM sys.chlog")), (QStringList{"ki1|11|9"}));
 
     bokindtyped again;
     again.setDataEnv(env);
@@ -58,6 +60,23 @@ TEST_F(DataEnvTest, BusinessObjectWritesOnlyItsClient)
     EXPECT_EQ(again.ds.value(QStringLiteral("kindnr")).toInt(), 1);
     bokindtyped current; // no environment: the current client
     EXPECT_EQ(current.find(QStringLiteral("name"), Value(QStringLiteral("Weber"))), 0);
+}
+
+TEST_F(DataEnvTest, NewKeysComeFromTheCountersOfItsClient)
+{
+    ASSERT_TRUE(Catalogue::createTable(
+        other.connection(), *Catalogue::instance().table(QStringLiteral("ids")), QStringLiteral("main")));
+    ASSERT_TRUE(other.connection().exec(
+        QStringLiteral("INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('BOKIND', 40, '')")));
+    bokindtest kind;
+    kind.setDataEnv(env);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(kind.new_());
+        ASSERT_TRUE(kind.write()) << kind.cmessage.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("main.ids")), 0);
+    EXPECT_EQ(queryRows(other.connection(), QStringLiteral("SELECT kindnr FROM main.bokind ORDER BY 1")),
+              (QStringList{"40", "41"}));
 }
 
 TEST_F(DataEnvTest, ReaderRunsAgainstItsClient)
