@@ -136,7 +136,7 @@ bool deleteallmansets(bool lDeleteAll)
     if (!s || !s->isOpen())
         return false;
     const BackupSwitches sw = BackupSwitches::current();
-    prompter().statusOpen(QStringLiteral("VelnarDIVA"), QStringLiteral("Daten des Mandanten löschen"));
+    prompter().statusOpen(identity::appId.toString(), QStringLiteral("Daten des Mandanten löschen"));
     QStringList bos = {"boAktgru",   "boAnstell", "boArchiv",   "boBBeleg",  "boBelegung", "boBLauf",
                        "boBPos",     "boDta",     "boErzber",   "boGruki",   "boGrultg",   "boGruppe",
                        "boKategori", "boKijas",   "boPortalm",  "boPortal",  "boKind",     "boAdresse",
@@ -147,12 +147,12 @@ bool deleteallmansets(bool lDeleteAll)
     if (sw.ldienstplan)
         bos << QStringLiteral("boDienstA") << QStringLiteral("boDienstP") << QStringLiteral("boDienstWT")
             << QStringLiteral("boDienstZ");
-    // Fee types, amounts, templates, schemes, municipalities, youth offices, schools
-    // and languages may be common to all clients; schools went above in any case.
+    // Fee types, amounts, templates, schemes, municipalities, youth offices and languages
+    // may be common to all clients; schools are in the list above in any case.
     if (!appContext().option(QStringLiteral("lsinglebasedata")).toBool())
         bos << QStringLiteral("boBartbetr") << QStringLiteral("boBeitrart") << QStringLiteral("boBVorlage")
             << QStringLiteral("boBeitrsma") << QStringLiteral("boGemeinde") << QStringLiteral("boJugamt")
-            << QStringLiteral("boSchule") << QStringLiteral("boSprache");
+            << QStringLiteral("boSprache");
     if (!sw.llumo) {
         bos << QStringLiteral("boAnalyse") << QStringLiteral("boAngb") << QStringLiteral("boAnjy")
             << QStringLiteral("boAnki") << QStringLiteral("boAnpe");

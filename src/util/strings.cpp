@@ -300,7 +300,7 @@ Value strtotype(const Value &v, QChar type)
         if (want == u'N')
             return Value(v.toDouble());
         if (want == u'Y')
-            return v.isInt() || v.isBool() || Money::inRange(v.toDouble()) ? Value(v.toMoney()) : Value();
+            return v.isBool() || Money::inRange(v.toDouble()) ? Value(v.toMoney()) : Value();
         if (v.isMoney())
             return Value(qint64(v.toMoney().rounded(0).units() / Money::kScale));
         return wholeValue(v.toDouble());

@@ -304,6 +304,8 @@ void xdliform::removeEntries()
                 e.message.truncate(at);
             return false;
         });
+        if (laborted)
+            return;
     }
     refreshform();
 }
@@ -347,6 +349,7 @@ bool xdliform::error(const FormError &e)
         return true;
     if (choice == u"A") {
         // Abbrechen ends the program: every form closes, then the main window.
+        laborted = true;
         formsRegistry().closeallforms();
         closeForm();
         if (MainWindow *m = MainWindow::instance())

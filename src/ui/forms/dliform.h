@@ -47,6 +47,8 @@ public:
     // The error handler: while lseterroroff is on a failed step only sets lhaderror.
     bool lseterroroff = false;
     bool lhaderror = false;
+    // Set once "Abbrechen" of the error handler has ended the program: no further step runs.
+    bool laborted = false;
 
     QTreeWidget *lstListe;
     QWidget *dslButtons;
