@@ -23,6 +23,12 @@ namespace kita {
 
 namespace {
 
+// A step of a program module that is switched off (duty roster, invoices) is not run.
+bool moduleOff(const UpgradeStep &st, const UpgradeOptions &opt)
+{
+    return (st.module == u"roster" && !opt.dutyRoster) || (st.module == u"invoices" && !opt.invoices);
+}
+
 QHash<QString, UpgradeHook> &hooks()
 {
     static QHash<QString, UpgradeHook> h;
@@ -288,8 +294,7 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             if (!label.isEmpty())
                 results.insert(label, false);
         };
-        if ((!st.with.isEmpty() && !results.value(st.with, false)) ||
-            (st.module == u"roster" && !opt.dutyRoster) || (st.module == u"invoices" && !opt.invoices)) {
+        if ((!st.with.isEmpty() && !results.value(st.with, false)) || moduleOff(st, opt)) {
             skip();
             continue;
         }
@@ -382,8 +387,7 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             // columns that no step names are added too (modules that are off excepted).
             QSet<QString> gated;
             for (const UpgradeStep &g : plan)
-                if (g.op == UpgradeStep::Op::Create && ((g.module == u"roster" && !opt.dutyRoster) ||
-                                                        (g.module == u"invoices" && !opt.invoices)))
+                if (g.op == UpgradeStep::Op::Create && moduleOff(g, opt))
                     for (const QString &t : g.tables)
                         gated.insert(t);
             for (const QString &t : clientTableNames()) {
