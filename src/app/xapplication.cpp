@@ -263,20 +263,10 @@ void xapplication::setoptions()
         optvalues.insert(QStringLiteral("ldienstplan"), Value(false));
     if (!optvalues.contains(QStringLiteral("ltasks")))
         optvalues.insert(QStringLiteral("ltasks"), Value(false));
-    // The input boxes' options follow the user's ini; the standard reports of result
-    // lists are the program's own unless the options object sets others.
-    optvalues.insert(QStringLiteral("usedateshortcuts"),
-                     Value(userini.getbool(kAllgemein, QStringLiteral("DateShortcuts"), true)));
-    optvalues.insert(QStringLiteral("inserttextbsatprompt"),
-                     Value(userini.getbool(kAllgemein, QStringLiteral("InsertTextBSAtPrompt"), false)));
-    const QPair<QString, QString> reports[] = {{QStringLiteral("repstdserbrief"), QStringLiteral("0083")},
-                                               {QStringLiteral("repstdetiketten"), QStringLiteral("0002")},
-                                               {QStringLiteral("repstdmail2clip"), QStringLiteral("0142")}};
-    for (const auto &r : reports)
-        if (!optvalues.contains(r.first))
-            optvalues.insert(r.first, Value(r.second));
     if (steps.readoptions)
         steps.readoptions();
+    else if (opt)
+        opt->read();
     if (steps.setcolors)
         steps.setcolors();
 }
@@ -566,6 +556,8 @@ Value xapplication::option(const QString &name) const
         return Value(nscale);
     if (key == u"nwinscale")
         return Value(nwinscale);
+    if (opt && opt->has(key))
+        return opt->value(key);
     return optvalues.value(key);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/webupdate.h"
+#include "app/xoptions.h"
 #include "app/xprofile.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
@@ -265,7 +266,10 @@ public:
     QString cgroupid;
     // Values of "%USERPATH%", "%MANNR%" ... in folder settings (name without "%").
     QHash<QString, QString> pathvariables;
-    // Program options by lower-case name, as the options object reads them.
+    // The options object (not owned): the program plugs in its own, else the base.
+    // option() answers its properties first, then the values of optvalues.
+    xoptions *opt = &m_baseopt;
+    // Switches of the program by lower-case name that are no property of the options.
     QHash<QString, Value> optvalues;
 
     // Ini objects.
@@ -292,6 +296,7 @@ private:
     bool updatelocaldatabase();
     void setuserinifile();
     QString m_caption = identity::appName.toString();
+    xoptions m_baseopt{this};
 };
 
 // What the application module plugs in: the web-update description.

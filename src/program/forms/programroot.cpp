@@ -59,6 +59,9 @@ void ProgramRoot::install(xapplication &app)
 {
     app.root = this;
     installApp(app);
+    opt.attach(&app);
+    app.opt = &opt;
+    app.steps.readoptions = [this] { opt.read(); };
     if (m_windowed)
         app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
     // Its steps follow the client login the steps above may plug in.
@@ -85,6 +88,7 @@ int ProgramRoot::run(const QString &installation, const QString &cpar1, const QS
     const bool quick = !cpar1.trimmed().isEmpty() || !cpar2.trimmed().isEmpty();
     const int rc = doKvqApp(installation, factory, quick, identity::guid.toString(), cpar1, cpar2, setup);
     m_app = nullptr;
+    opt.attach(nullptr);
     return rc;
 }
 

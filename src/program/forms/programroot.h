@@ -3,6 +3,7 @@
 #include "admin/hooks.h"
 #include "data/hooks.h"
 #include "io/hooks.h"
+#include "program/options/optkita.h"
 #include "ui/hooks.h"
 #include "util/hooks.h"
 
@@ -31,6 +32,9 @@ public:
     IoHooks io;
     UiHooks ui;
     AdminHooks admin;
+
+    // The options object of the running program (goApp.opt).
+    optkita opt;
 
     // The application's start, run and stop (exit code as doKvqApp's).
     int run(const QString &installation, const QString &cpar1, const QString &cpar2);

@@ -37,7 +37,6 @@ const QSet<QString> kLater = {
     "steps.newinstallation",
     "steps.updatelocaldatabase",
     "steps.updateserverdatabase",
-    "steps.readoptions",
     "steps.updateclientsonserver",
     "steps.updateuserfiles",
     "steps.mainmenu",
