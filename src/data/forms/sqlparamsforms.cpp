@@ -169,17 +169,15 @@ void frmsqlparams::build()
     m_buttons = new QWidget(this);
     auto *rows = new QVBoxLayout(m_buttons);
     rows->setContentsMargins(0, 8, 0, 0);
-    QList<ButtonDef> defs;
+    OkCancelRow defs;
+    defs.cancel.caption = QStringLiteral("Abbruch");
     if (lmssql)
-        defs << ButtonDef{QStringLiteral("cmdScript"), QStringLiteral("Migrationsskript erstellen"), QChar(),
-                          false, true}
-             << ButtonDef{QStringLiteral("cmdTest"), QStringLiteral("Datentest"), QChar(), false, true};
-    defs << ButtonDef{QStringLiteral("cmdOK"), QStringLiteral("OK")}
-         << ButtonDef{QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true};
-    const QList<xbutton *> row = addButtonRow(rows, m_buttons, defs);
-    cmdOK = row.at(row.size() - 2);
-    cmdOK->setDefault(true);
-    cmdCancel = row.last();
+        defs.before = {
+            {QStringLiteral("cmdScript"), QStringLiteral("Migrationsskript erstellen"), QChar(), false, true},
+            {QStringLiteral("cmdTest"), QStringLiteral("Datentest"), QChar(), false, true}};
+    const OkCancel row = addOkCancel(rows, m_buttons, defs);
+    cmdOK = row.ok;
+    cmdCancel = row.cancel;
     lay->addWidget(m_buttons);
     lay->addStretch(1);
     connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });

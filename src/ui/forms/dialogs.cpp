@@ -1,6 +1,7 @@
 #include "ui/forms/dialogs.h"
 
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/formwidgets.h"
 #include "util/messages.h"
 
 #include <QCheckBox>
@@ -17,12 +18,10 @@
 namespace kita {
 
 namespace {
-// Movable, with a close box, without maximise and minimise buttons.
 void askWindow(QDialog *d, const QString &caption)
 {
-    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setDialogWindow(d);
     d->setWindowTitle(caption);
-    d->setModal(true);
 }
 
 // A read-only text area without scroll bars that shows the whole text.
@@ -48,28 +47,18 @@ QPlainTextEdit *makeTextArea(const QString &text, QWidget *parent)
     return t;
 }
 
-// OK (the default button) and "Abbrechen" centred under the box; as in any message
-// box, Enter on a focused button presses that one.
-void addAskButtons(QBoxLayout *layout, QDialog *box, QPushButton *&ok, QPushButton *&cancel)
+// OK and "Abbrechen" centred under the box, as in any message box.
+OkCancel addAskButtons(QBoxLayout *layout, QDialog *box)
 {
-    const QList<xbutton *> b =
-        addButtonRow(layout, box,
-                     {{QStringLiteral("cmdOK"), QStringLiteral("OK")},
-                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}},
-                     ButtonRowShape::Centred);
-    for (xbutton *button : b)
-        button->setAutoDefault(true);
-    b[0]->setDefault(true);
-    ok = b[0];
-    cancel = b[1];
+    OkCancelRow row;
+    row.shape = ButtonRowShape::Centred;
+    return addOkCancel(layout, box, row);
 }
 } // namespace
 
 xdialogform::xdialogform(QWidget *parent) : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
-    setModal(true);
+    setDialogWindow(this, true);
 }
 
 void xdialogform::showEvent(QShowEvent *event)
@@ -100,7 +89,9 @@ sysfrminputbox::sysfrminputbox(const QString &label, const QString &caption, con
         m_check = new QCheckBox(checkLabel, this);
         layout->addWidget(m_check);
     }
-    addAskButtons(layout, this, m_ok, m_cancel);
+    const OkCancel buttons = addAskButtons(layout, this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, [this] {
         m_result = m_edit->text();
         m_accepted = true;
@@ -126,7 +117,9 @@ sysfrmconfirmbox::sysfrmconfirmbox(const QString &text, const QString &caption, 
     layout->addWidget(new QLabel(QStringLiteral("(Durch Eingabe von 'JA' bestätigen)"), this));
     m_edit = new QLineEdit(this);
     layout->addWidget(m_edit);
-    addAskButtons(layout, this, m_ok, m_cancel);
+    const OkCancel buttons = addAskButtons(layout, this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, &sysfrmconfirmbox::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_edit->setFocus();
@@ -158,7 +151,9 @@ sysfrmconfirmcheckbox::sysfrmconfirmcheckbox(const QString &text, const QString 
     layout->addWidget(line);
     m_check = new QCheckBox(checkCaption.isEmpty() ? QStringLiteral("Aktion ausführen") : checkCaption, this);
     layout->addWidget(m_check);
-    addAskButtons(layout, this, m_ok, m_cancel);
+    const OkCancel buttons = addAskButtons(layout, this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     m_ok->setEnabled(false);
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
         if (m_okFollowsBox)

@@ -85,16 +85,23 @@ void presetDialog(xform &form, const QString &name, const QString &caption, cons
     form.ureturnvalue = result;
 }
 
+OkCancel addOkCancel(QBoxLayout *layout, QWidget *dialog, const OkCancelRow &def)
+{
+    const QList<xbutton *> row =
+        addButtonRow(layout, dialog, def.before + QList<ButtonDef>{def.ok, def.cancel}, def.shape);
+    for (xbutton *b : row)
+        b->setAutoDefault(true);
+    xbutton *ok = row.at(row.size() - 2);
+    ok->setDefault(true);
+    return {ok, row.last(), row};
+}
+
 OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk)
 {
-    const QList<xbutton *> b =
-        addButtonRow(layout, &form,
-                     {{QStringLiteral("cmdOK"), QStringLiteral("OK")},
-                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
-    b[0]->setDefault(true);
-    QObject::connect(b[0], &QPushButton::clicked, &form, std::move(onOk));
-    QObject::connect(b[1], &QPushButton::clicked, &form, &xform::closeForm);
-    return {b[0], b[1]};
+    const OkCancel b = addOkCancel(layout, &form);
+    QObject::connect(b.ok, &QPushButton::clicked, &form, std::move(onOk));
+    QObject::connect(b.cancel, &QPushButton::clicked, &form, &xform::closeForm);
+    return b;
 }
 
 bool requiredFilled(QWidget *scope)
@@ -291,6 +298,7 @@ FormBuilder &FormBuilder::page(const QString &caption, const QString &name)
         m_outerGrid = m_grid;
         m_outerRow = m_row;
         m_outerCol = m_col;
+        m_outerRows = m_rows;
     }
     auto *p = new QWidget(m_pages);
     p->setObjectName(name);
@@ -312,6 +320,7 @@ FormBuilder &FormBuilder::endPages()
         useGrid(m_outerContainer, m_outerGrid);
         m_row = m_outerRow;
         m_col = m_outerCol;
+        m_rows = m_outerRows;
         m_pages = nullptr;
     }
     return *this;

@@ -52,13 +52,26 @@ void applyButtonRights(xform &form);
 void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result = Value(),
                   bool sizable = false);
 
-// The usual row under a dialog: "OK" (the default button: Enter) runs onOk,
-// "Abbrechen" and Escape close the dialog with its preset result.
+// The OK/Abbrechen row of a dialog, after the buttons given before it (a button
+// at the left stands before the gap). Enter presses the focused button of the row,
+// else OK, the default button; Abbrechen takes no part in the deferred validation.
+struct OkCancelRow
+{
+    ButtonDef ok = {QStringLiteral("cmdOK"), QStringLiteral("OK")};
+    ButtonDef cancel = {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true};
+    QList<ButtonDef> before = {};
+    ButtonRowShape shape = ButtonRowShape::Row;
+};
 struct OkCancel
 {
     xbutton *ok;
     xbutton *cancel;
+    // Every button of the row, in the order given.
+    QList<xbutton *> row;
 };
+OkCancel addOkCancel(QBoxLayout *layout, QWidget *dialog, const OkCancelRow &row = {});
+// The usual row under a form: OK runs onOk, "Abbrechen" and Escape close the
+// dialog with its preset result.
 OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk);
 
 // Declares a form's fields row by row: a caption in front of each field, headers
@@ -131,6 +144,7 @@ private:
     QGridLayout *m_outerGrid = nullptr;
     int m_outerRow = 0;
     int m_outerCol = 0;
+    int m_outerRows = 0;
     xpageframe *m_pages = nullptr;
 };
 

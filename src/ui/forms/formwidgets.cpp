@@ -72,10 +72,19 @@ void ModelessForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void setDialogWindow(QDialog *dialog, bool onTop)
+{
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (onTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    dialog->setWindowFlags(flags);
+    dialog->setModal(true);
+}
+
 ModalForm::ModalForm(const QString &name, QWidget *parent) : QDialog(parent), m_name(name)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    setDialogWindow(this);
 }
 
 Value ModalForm::run()

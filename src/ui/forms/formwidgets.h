@@ -41,6 +41,11 @@ private:
     bool m_releasing = false;
 };
 
+// The window of every modal dialog, the program's own forms and the ask dialogs
+// alike: modal, movable, with a close box, without maximise and minimise buttons;
+// onTop keeps it above the program's other windows.
+void setDialogWindow(QDialog *dialog, bool onTop = false);
+
 // A modal form: runs until it closes and hands back resultValue().
 class ModalForm : public QDialog, public ManagedForm
 {

@@ -54,15 +54,6 @@ QString runModal(std::unique_ptr<xform> f)
     return result;
 }
 
-// These dialogs press the focused button on Enter, the default button (OK)
-// otherwise.
-void pressOnEnter(const QList<xbutton *> &row)
-{
-    for (xbutton *b : row)
-        b->setAutoDefault(true);
-    row[row.size() - 2]->setDefault(true);
-}
-
 } // namespace
 
 bool sysSelectAnsicht::lvarlists = true;
@@ -105,13 +96,12 @@ sysSelectAnsicht::sysSelectAnsicht(const QString &listId, QWidget *parent) : xfo
         });
     }
     lay->addWidget(pgf);
-    const QList<xbutton *> row =
-        addButtonRow(lay, this,
-                     {{QStringLiteral("cmdOk"), QStringLiteral("&Übernehmen")},
-                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbre&chen"), QChar(), true}});
-    cmdOk = row[0];
-    cmdCancel = row[1];
-    pressOnEnter(row);
+    const OkCancel row =
+        addOkCancel(lay, this,
+                    {{QStringLiteral("cmdOk"), QStringLiteral("&Übernehmen")},
+                     {QStringLiteral("cmdCancel"), QStringLiteral("Abbre&chen"), QChar(), true}});
+    cmdOk = row.ok;
+    cmdCancel = row.cancel;
     connect(lstStandard, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { choose(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
@@ -224,15 +214,13 @@ sysfrmDefineList::sysfrmDefineList(const QString &dataId, const QString &listId,
     edit->addWidget(cmdSave);
     g->addLayout(edit, 5, 0, 1, 3);
     auto *buttons = new QVBoxLayout;
-    const QList<xbutton *> row =
-        addButtonRow(buttons, this,
-                     {{QStringLiteral("cmdNewView"), QStringLiteral("Neue Ansicht"), QChar(), false, true},
-                      {QStringLiteral("cmdOk"), QStringLiteral("OK")},
-                      {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
-    cmdNewView = row[0];
-    cmdOk = row[1];
-    cmdCancel = row[2];
-    pressOnEnter(row);
+    OkCancelRow def;
+    def.ok.name = QStringLiteral("cmdOk");
+    def.before = {{QStringLiteral("cmdNewView"), QStringLiteral("Neue Ansicht"), QChar(), false, true}};
+    const OkCancel row = addOkCancel(buttons, this, def);
+    cmdNewView = row.row.first();
+    cmdOk = row.ok;
+    cmdCancel = row.cancel;
     g->addLayout(buttons, 6, 0, 1, 3);
     showcolumns();
 

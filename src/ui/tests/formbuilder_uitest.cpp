@@ -127,6 +127,29 @@ TEST_F(FormBuilderUi, ColumnsStandSideBySideAndPagesSwitchByTheirTabs)
     EXPECT_GE(aktiv->mapTo(&w, QPoint()).y(), pages->mapTo(&w, QPoint()).y() + pages->height());
 }
 
+// Pages at the top of a later column end above the rows of a longer column before
+// it: the space left over goes below all rows, not between the first column's rows.
+TEST_F(FormBuilderUi, PagesInALaterColumnLeaveTheRowsOfTheColumnBeforeTogether)
+{
+    QWidget w;
+    FormBuilder b(&w, QStringLiteral("fbkind"));
+    b.field(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
+    b.field(QStringLiteral("txtKurz"), QStringLiteral("Kurz"), QStringLiteral("kurz"));
+    b.field(QStringLiteral("txtFaktor"), QStringLiteral("Faktor"), QStringLiteral("faktor"));
+    b.column();
+    b.page(QStringLiteral("Allgemein"));
+    b.field(QStringLiteral("txtBeitrag"), QStringLiteral("Beitrag"), QStringLiteral("beitrag"));
+    b.endPages();
+    b.stretch();
+    w.resize(700, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    auto *name = control<QWidget>(&w, QStringLiteral("txtName"));
+    auto *faktor = control<QWidget>(&w, QStringLiteral("txtFaktor"));
+    EXPECT_LT(faktor->mapTo(&w, QPoint()).y() - name->mapTo(&w, QPoint()).y(), 4 * name->height());
+}
+
 TEST_F(FormBuilderUi, ButtonRowHasAccessKeysAndFollowsTheFormsRights)
 {
     uiHooks().rightsResolver = [](const QString &module, QChar letter) {
@@ -231,17 +254,23 @@ TEST_F(FormBuilderUi, CreatorFillsTheConstructorFromDoformAndThePresetDialogAnsw
     registerForm<PresetDialog, QString, qint64>(factory, QStringLiteral("TESTDLG"));
     FormsRegistry registry(&factory);
 
+    // Enter presses the focused button of the row, else OK.
     struct Case
     {
+        const char *target;
         Qt::Key key;
         const char *result;
-    } cases[] = {{Qt::Key_Return, "ok"}, {Qt::Key_Escape, "abgebrochen"}};
+    } cases[] = {{"txtAnzahl", Qt::Key_Return, "ok"},
+                 {"txtAnzahl", Qt::Key_Escape, "abgebrochen"},
+                 {"cmdCancel", Qt::Key_Return, "abgebrochen"}};
     for (const Case &c : cases) {
         QString caption, count;
         whenModal([&](QWidget *dlg) {
             caption = dlg->windowTitle();
             count = control<QLineEdit>(dlg, QStringLiteral("txtAnzahl"))->text();
-            QTest::keyClick(control<QLineEdit>(dlg, QStringLiteral("txtAnzahl")), c.key);
+            auto *target = control<QWidget>(dlg, QString::fromLatin1(c.target));
+            target->setFocus();
+            QTest::keyClick(target, c.key);
         });
         const Value result = registry.doform(QStringLiteral("testdlg"),
                                              {Value(QStringLiteral("Kinder zählen")), Value(qint64(12))});
