@@ -3,6 +3,7 @@
 #include "data/conditionsql.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "ui/displaytext.h"
 #include "ui/querybuilder.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -12,11 +13,6 @@
 #include <functional>
 
 namespace kita {
-
-static QString valueText(const Value &v)
-{
-    return v.isNull() ? QString() : v.isString() ? v.toString().trimmed() : typetostr(v).trimmed();
-}
 
 namespace {
 
@@ -194,7 +190,7 @@ bool xscombocriterion::setwhere(xdatareader &sql)
         return false;
     addJoin(sql);
     if (lcomparelike)
-        addLike(sql, cwherefield, {containsPattern(valueText(v), dialectOf(sql))});
+        addLike(sql, cwherefield, {containsPattern(displayText(v), dialectOf(sql))});
     else
         sql.addwhere(cwherefield, cwherefieldtype.isEmpty() ? QStringLiteral("C") : cwherefieldtype, v,
                      QStringLiteral("="));
@@ -419,7 +415,7 @@ bool xmultivaluecriterion::setwhere(xdatareader &sql)
     if (!combojoin.trimmed().isEmpty())
         sql.addjoinstr(combojoin);
     if (combolike)
-        addLike(sql, field, {containsPattern(valueText(value), dialectOf(sql))});
+        addLike(sql, field, {containsPattern(displayText(value), dialectOf(sql))});
     else
         sql.addwhere(field, QStringLiteral("C"), value, QStringLiteral("="));
     return true;

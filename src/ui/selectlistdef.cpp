@@ -1,16 +1,12 @@
 #include "ui/selectlistdef.h"
 
+#include "ui/displaytext.h"
 #include "util/expr.h"
 #include "util/strings.h"
 
 #include <cmath>
 
 namespace kita {
-
-static QString valueText(const Value &v)
-{
-    return v.isNull() ? QString() : v.isString() ? v.toString().trimmed() : typetostr(v).trimmed();
-}
 
 QString SelectListDefinition::bareField(const QString &field)
 {
@@ -91,7 +87,7 @@ SelectListDefinition parseListDefinition(const QString &textIn, double scale)
         }
         if (caption.startsWith(u'_')) {
             const ExprResult r = evaluate(caption.mid(1));
-            caption = r.ok ? valueText(r.value) : QString();
+            caption = r.ok ? displayText(r.value) : QString();
         }
         col.caption = caption;
         col.width = int(std::lround(c.value(1).toDouble() * scale));

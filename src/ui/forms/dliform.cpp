@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "ui/displaytext.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/formsregistry.h"
@@ -165,7 +166,7 @@ void xdliform::refreshform()
         for (int i = 0; i < r.size(); ++i) {
             QStringList texts;
             for (int c = 0; c < 2 && c < r.columns.size(); ++c)
-                texts << typetostr(r.rows.at(i).at(c)).trimmed();
+                texts << displayText(r.rows.at(i).at(c));
             lstListe->addTopLevelItem(new QTreeWidgetItem(texts));
         }
     }

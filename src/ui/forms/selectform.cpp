@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "ui/controlslogic.h"
+#include "ui/displaytext.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
@@ -246,10 +247,8 @@ bool xselectform::Init(bool skipAfterInit)
     if (cmoduleid.isEmpty()) {
         // The right is asked again now that the list has named the module.
         cmoduleid = slm->cmoduleid;
-        if (!allowed()) {
-            MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diesen Programmteil"));
+        if (!allowedToOpen())
             return false;
-        }
     }
     if (lpick)
         slm->lstList->setSelectionMode(lmultiselect ? QAbstractItemView::ExtendedSelection
@@ -306,11 +305,6 @@ void xselectform::setbuttons(bool selected)
 
 namespace {
 
-QString keyText(const Value &key)
-{
-    return key.isString() ? key.toString().trimmed() : typetostr(key).trimmed();
-}
-
 // The marked keys as a cursor of their texts; the name, "" when nothing is marked.
 QString markedKeyCursor(const QList<Value> &keys)
 {
@@ -323,9 +317,9 @@ QString markedKeyCursor(const QList<Value> &keys)
     if (!cursor::createEmpty(s->connection(), name, fields))
         return QString();
     for (const Value &k : keys)
-        if (!cursor::append(
-                s->connection(), name,
-                {{QStringLiteral("c_id"), Value(keyText(k))}, {QStringLiteral("c_sel"), Value(qint64(0))}}))
+        if (!cursor::append(s->connection(), name,
+                            {{QStringLiteral("c_id"), Value(displayText(k))},
+                             {QStringLiteral("c_sel"), Value(qint64(0))}}))
             return QString();
     return name;
 }
@@ -337,7 +331,7 @@ void xselectform::pick()
     const Value key = slm->currentKey();
     if (key.isNull())
         return;
-    ureturnvalue = Value(lmultiselect ? markedKeyCursor(slm->markedKeys()) : keyText(key));
+    ureturnvalue = Value(lmultiselect ? markedKeyCursor(slm->markedKeys()) : displayText(key));
     closeForm();
 }
 

@@ -149,16 +149,22 @@ bool xform::allowed(QChar letter, bool message) const
     return false;
 }
 
+bool xform::allowedToOpen() const
+{
+    if (allowed())
+        return true;
+    MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diesen Programmteil"));
+    return false;
+}
+
 bool xform::Init(bool skipAfterInit)
 {
     if (cname.isEmpty())
         cname = windowTitle();
     else if (windowTitle().isEmpty())
         setWindowTitle(cname);
-    if (!allowed()) {
-        MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diesen Programmteil"));
+    if (!allowedToOpen())
         return false;
-    }
     linit = true;
     applyButtonRights(*this);
     // The stored size and place are given to the window once it exists (placewindow).

@@ -64,9 +64,12 @@ public:
     // True unless module id and right letter are known and the user lacks the right; with
     // message the refusal says "Sie haben keine Berechtigung für diese Funktion!".
     bool allowed(QChar letter = QChar(), bool message = false) const;
+    // True when the user may open the form; else the refusal "Sie haben keine
+    // Berechtigung für diesen Programmteil" is shown.
+    bool allowedToOpen() const;
 
     // The opening: rights, settings, size and place, registration data; false refuses
-    // the form ("Sie haben keine Berechtigung für diesen Programmteil"). Unless
+    // the form (allowedToOpen). Unless
     // skipAfterInit, the after-init walk runs.
     virtual bool Init(bool skipAfterInit = false);
     // The opening of a form made by name with doform's parameters; the base runs
