@@ -122,22 +122,19 @@ bool LocalClientDirectory::activate(qint64 mannr)
     return true;
 }
 
-bool LocalClientDirectory::environment(qint64 mannr, DataEnv &env)
+bool LocalClientDirectory::environment(const BackupClient &client, DataEnv &env)
 {
-    const QList<BackupClient> all = clients(0);
-    const auto it =
-        std::find_if(all.begin(), all.end(), [mannr](const BackupClient &b) { return b.mannr == mannr; });
-    if (it == all.end() || it->id.isEmpty())
+    if (client.id.isEmpty())
         return false;
     m_other.reset();
     auto s = std::make_unique<Session>();
-    if (!s->openExisting(it->folder, m_sys))
+    if (!s->openExisting(client.folder, m_sys))
         return MsgErr(s->lastError());
     m_other = std::move(s);
     env = currentDataEnv();
     env.session = m_other.get();
-    env.clientNumber = mannr;
-    env.clientId = it->id;
+    env.clientNumber = client.mannr;
+    env.clientId = client.id;
     return true;
 }
 
@@ -296,7 +293,7 @@ bool xbackup::backupallmandanten(const QString &cDestPath, bool lNoMsg)
         bool ok = true;
         for (const BackupClient &c : all) {
             DataEnv env;
-            if (!clients->environment(c.mannr, env)) {
+            if (!clients->environment(c, env)) {
                 ok = false;
                 continue;
             }
@@ -383,7 +380,7 @@ int autobackupclients(ClientDirectory &dir, int group, const QString &folder)
     int written = 0;
     for (const BackupClient &c : dir.clients(group)) {
         DataEnv env;
-        if (!dir.environment(c.mannr, env))
+        if (!dir.environment(c, env))
             continue;
         xbackup b;
         b.setDataEnv(env);

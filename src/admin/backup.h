@@ -35,10 +35,11 @@ public:
     // Makes the client active and opens its database; false when that fails.
     virtual bool activate(qint64 mannr) = 0;
     virtual qint64 active() const = 0;
-    // Opens the client's database beside the active one for work that runs against
-    // it (the logged-in user stays): the active client and the current session stay
-    // as they are. False when that fails. Open until the next call or close.
-    virtual bool environment(qint64 mannr, DataEnv &env) = 0;
+    // Opens the database of a client listed by clients() beside the active one for
+    // work that runs against it (the logged-in user stays): the active client and the
+    // current session stay as they are. False when that fails. Open until the next
+    // call or close.
+    virtual bool environment(const BackupClient &client, DataEnv &env) = 0;
     virtual void closeenvironment() = 0;
     // Lets the user pick a client; 0 when none was chosen.
     virtual qint64 choose(const QString &label);
@@ -56,7 +57,7 @@ public:
     QList<BackupClient> clients(int group) override;
     bool activate(qint64 mannr) override;
     qint64 active() const override { return m_active; }
-    bool environment(qint64 mannr, DataEnv &env) override;
+    bool environment(const BackupClient &client, DataEnv &env) override;
     void closeenvironment() override;
     Session *session() const { return m_session.get(); }
 
