@@ -47,6 +47,9 @@ struct DataHooks
     const xprofile *sqlParamsProfile = nullptr;
     std::function<void()> localDateTest;
     std::function<void()> badReferenceRepair;
+    // The stored permission string a user takes over with a role (role number, user
+    // number, the user's stored string, kept when the role has none).
+    std::function<QString(qint64 rolenr, qint64 usernr, const QString &stored)> rolePermResolver;
 
     // State, not hooks: saved and restored with them.
     bool profileStoreOn = true; // `lisprofile`
@@ -76,6 +79,7 @@ struct DataHooks
         v("sqlParamsProfile", sqlParamsProfile);
         v("localDateTest", localDateTest);
         v("badReferenceRepair", badReferenceRepair);
+        v("rolePermResolver", rolePermResolver);
     }
 };
 

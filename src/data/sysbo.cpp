@@ -3,9 +3,11 @@
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/connection.h"
+#include "data/hooks.h"
 #include "data/session.h"
 #include "data/sysids.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -311,6 +313,43 @@ bool bouser::createtabledef()
     const bool withKey = goApp && goApp->cappid == u"DgwtshSOLD";
     settabledefrows(*this, rows, withKey ? 24 : 23);
     return true;
+}
+
+bool bouser::setdefaultvalues()
+{
+    ds.set(QStringLiteral("super"), Value(qint64(0)));
+    qint64 group = boClientGroupNumber();
+    if (group <= 0) {
+        group = 1;
+        setBoClientGroupNumber(group);
+    }
+    ds.set(QStringLiteral("mangrpnr"), Value(group));
+    const QChar region = boUserRegion();
+    ds.set(QStringLiteral("dioezese"), Value(region.isNull() ? QString() : QString(region)));
+    return true;
+}
+
+bool bouser::beforesavedataset()
+{
+    const qint64 role = ds.value(QStringLiteral("rolenr")).toInt();
+    if (role == 0 && ds.value(QStringLiteral("mangrpnr")).toInt() > 0)
+        return MsgInfo(QStringLiteral("Bitte ordnen Sie dem Benutzer eine Rolle zu!"));
+    const auto &rolePerm = dataHooks().rolePermResolver;
+    if (role > 1 && role != dso.value(QStringLiteral("rolenr")).toInt() && rolePerm)
+        ds.set(QStringLiteral("perm"), Value(rolePerm(role, ds.value(QStringLiteral("usernr")).toInt(),
+                                                      ds.value(QStringLiteral("perm")).toString())));
+    if (ds.value(QStringLiteral("pw")).toString() != dso.value(QStringLiteral("pw")).toString())
+        ds.set(QStringLiteral("lastpwch"), Value(appContext().today()));
+    return true;
+}
+
+bool bouser::setlogin(qint64 usernr, const QString &mode)
+{
+    if (!read(Value(usernr)))
+        return false;
+    ds.set(mode == u"LOGIN" ? QStringLiteral("lastlogin") : QStringLiteral("lastlogout"),
+           Value(appContext().now()));
+    return write();
 }
 
 QString bouser::formatfieldvalue(const QString &field, const Value &value)

@@ -97,16 +97,26 @@ public:
     boformat();
 };
 
-// Users (SYSUSE): the table definition and the display of the client group; the
-// users' own operations belong to the user administration.
+// Users (SYSUSE): the table definition, the display of the client group and the
+// rules of a user record. The permission string a role brings comes through
+// dataHooks().rolePermResolver, which the users module installs.
 class bouser : public xbo
 {
 public:
     bouser();
     QString formatfieldvalue(const QString &field, const Value &value) override;
+    // Stamps the login ("LOGIN") or logout (any other mode) time of a user; a number
+    // without a record changes nothing.
+    bool setlogin(qint64 usernr, const QString &mode);
 
 protected:
     bool createtabledef() override;
+    // A new user: no supervisor, the active client group (group 1 when none is active,
+    // which then becomes the active one) and the logged-in user's region.
+    bool setdefaultvalues() override;
+    // A group user needs a role; a changed role brings its rights; a changed password
+    // dates the last change.
+    bool beforesavedataset() override;
 };
 
 } // namespace kita

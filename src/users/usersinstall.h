@@ -2,9 +2,14 @@
 
 namespace kita {
 
+class xapplication;
+
 // Lets the form framework ask the logged-in user for rights (uiHooks().rightsResolver
 // and adminRightResolver): the rights of a form's area when it opens, and the
-// administrator right.
-void installUsers();
+// administrator right. Registers the business objects of the clients, client groups
+// and bank accounts, gives a user record the rights of its role
+// (dataHooks().rolePermResolver), and creates the system tables of the module once
+// the client login has opened the data.
+void installUsers(xapplication &app);
 
 } // namespace kita

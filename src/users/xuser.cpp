@@ -3,9 +3,12 @@
 #include "data/boenv.h"
 #include "data/registry.h"
 #include "data/session.h"
+#include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/scramble.h"
+
+#include <QPointer>
 
 namespace kita {
 
@@ -536,6 +539,66 @@ QString xuserrole::rename(const QString &oldname, const QString &newname)
         return QString();
     transferrolepermissions(other.nstdrolenr, croleperm);
     return name;
+}
+
+bool xuserrole::delete_(const QString &rolename)
+{
+    const QString name = rolename.trimmed();
+    if (!setrole(name)) {
+        MsgOk(QStringLiteral("Keine Benutzerrolle mit der Bezeichnung '") + name +
+              QStringLiteral("' gefunden!"));
+        return false;
+    }
+    Connection *c = db();
+    if (!c)
+        return false;
+    const auto removeRow = [&] {
+        return c->exec(QStringLiteral("DELETE FROM ") + table("reg") + QStringLiteral(" WHERE idnr = ?"),
+                       {Value(nrolekey)});
+    };
+    if (isindividualrole() && nreferencecount == 0)
+        return removeRow();
+    if (isindividualrole() && isstdrole()) {
+        if (MsgYesNo(QStringLiteral("Wenn Sie die angepasste Version der Benutzerrolle '") + crolename +
+                     QStringLiteral("' löschen, erhalten die zugeordneten Benutzer automatisch die "
+                                    "Berechtigungen der Standard-Benutzerrolle '") +
+                     crolename + QStringLiteral("'.\n\nWollen Sie die angepasste Version jetzt löschen?")) &&
+            removeRow())
+            transferrolepermissions(nstdrolenr, cstdroleperm);
+        // The standard role stays, so the list keeps it.
+        return false;
+    }
+    if (isindividualrole()) {
+        const QString chosen = selectrole(
+            QStringLiteral("Die Benutzerrolle '") + crolename +
+            QStringLiteral("', die Sie entfernen wollen ist bei %1 Benutzern zugeordnet. Welche neue "
+                           "Benutzerrolle soll diesen Benutzern zugeordnet werden?")
+                .arg(nreferencecount));
+        xuserrole target(m_user);
+        if (chosen.isEmpty() || !target.setrole(chosen) || !target.lpermreadable)
+            return false;
+        if (!removeRow())
+            return false;
+        transferrolepermissions(nrolenr, target.croleperm, target.nrolenr);
+        return true;
+    }
+    MsgOk(QStringLiteral("Die Standard-Benutzerrolle '") + crolename +
+          QStringLiteral("' kann nicht entfernt werden!"));
+    return false;
+}
+
+QString xuserrole::selectrole(const QString &msg) const
+{
+    // The pick form takes three parameters, more than doform hands on.
+    ManagedForm *f = formFactory().create(QStringLiteral("sysselectuserrole"),
+                                          {Value(msg), Value(QString()), Value(crolename)});
+    if (!f)
+        return QString();
+    QPointer<QObject> alive = f->object();
+    const QString chosen = f->run().toString().trimmed();
+    if (alive)
+        f->release();
+    return chosen;
 }
 
 } // namespace kita

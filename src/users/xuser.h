@@ -101,7 +101,7 @@ public:
     qint64 regionRef() const;
 };
 
-// One role by name, for renaming it from the user edit form.
+// One role by name, for renaming and removing it from the user edit form.
 class xuserrole
 {
 public:
@@ -125,6 +125,12 @@ public:
     // The new name, or "" when nothing was renamed.
     QString rename(const QString &oldname, const QString &newname = QString());
     void transferrolepermissions(qint64 rolenr, const QString &roleperm, qint64 newrolenr = 0) const;
+    // Removes a role; true when it is gone and the caller should refresh its list
+    // (`delete` is a C++ keyword).
+    bool delete_(const QString &rolename);
+    // The role pick form with the message, no role preselected and the loaded role
+    // left out; the chosen name, "" when cancelled.
+    QString selectrole(const QString &msg) const;
 
 private:
     const xuser &m_user;

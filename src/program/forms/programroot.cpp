@@ -66,7 +66,7 @@ void ProgramRoot::install(xapplication &app)
         app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
     // Its steps follow the client login the steps above may plug in.
     installData(app);
-    installUsers();
+    installUsers(app);
     installAdmin(app);
 }
 

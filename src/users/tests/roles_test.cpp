@@ -297,3 +297,45 @@ TEST_F(RolesTest, RoleList)
     EXPECT_EQ(user.arolenames.size(), xuser::kMaxRoles);
     EXPECT_EQ(user.arolenames.back(), QStringLiteral("Rolle 096"));
 }
+
+TEST_F(RolesTest, RemoveRole)
+{
+    // Nothing of that name, and a standard role without an adapted version.
+    prompter.expectMessage(
+        QStringLiteral("Keine Benutzerrolle mit der Bezeichnung 'Gibt es nicht' gefunden!"));
+    EXPECT_FALSE(xuserrole(user).delete_(QStringLiteral(" Gibt es nicht ")));
+    prompter.expectMessage(
+        QStringLiteral("Die Standard-Benutzerrolle 'Leitung' kann nicht entfernt werden!"));
+    EXPECT_FALSE(xuserrole(user).delete_(QStringLiteral("Leitung")));
+
+    // A custom role without users goes at once.
+    addRegRole(QStringLiteral("Küche"), QStringLiteral("es:l"));
+    EXPECT_TRUE(xuserrole(user).delete_(QStringLiteral("Küche")));
+    EXPECT_TRUE(regRoleNames().isEmpty());
+
+    // An adapted standard role with users: asked; yes removes the adaptation and gives
+    // the users the standard string, and the result is false since the role stays.
+    addRegRole(QStringLiteral("Leitung"), QStringLiteral("ki:l,v"));
+    prompter.expectQuestion(QStringLiteral("Wollen Sie die angepasste Version jetzt löschen?"), false);
+    EXPECT_FALSE(xuserrole(user).delete_(QStringLiteral("Leitung")));
+    EXPECT_EQ(regRoleNames(), QStringList{QStringLiteral("Leitung")});
+    prompter
+        .expectQuestion(
+            QStringLiteral("Wenn Sie die angepasste Version der Benutzerrolle 'Leitung' löschen, "
+                           "erhalten die zugeordneten Benutzer automatisch die Berechtigungen der "
+                           "Standard-Benutzerrolle 'Leitung'."),
+            true)
+        .expectMessage(QStringLiteral("Berechtigungen wurden auf 2 Benutzer übertragen"));
+    EXPECT_FALSE(xuserrole(user).delete_(QStringLiteral("Leitung")));
+    EXPECT_TRUE(regRoleNames().isEmpty());
+    EXPECT_EQ(userRow(11), QStringLiteral("2|ki:l,v,e,n,d"));
+    EXPECT_EQ(userRow(13), QStringLiteral("2|ki:l")); // region "A" keeps its string
+
+    // A custom role with users asks for the role they get instead; without a choice
+    // nothing changes.
+    const qint64 key = addRegRole(QStringLiteral("Hauswirtschaft"), QStringLiteral("es:l"));
+    addUser(15, key + 1000, "B", "es:l");
+    EXPECT_FALSE(xuserrole(user).delete_(QStringLiteral("Hauswirtschaft")));
+    EXPECT_EQ(regRoleNames(), QStringList{QStringLiteral("Hauswirtschaft")});
+    EXPECT_EQ(userRow(15), QString::number(key + 1000) + QStringLiteral("|es:l"));
+}

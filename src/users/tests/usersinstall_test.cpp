@@ -1,3 +1,4 @@
+#include "app/xapplication.h"
 #include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
 #include "users/usersinstall.h"
@@ -14,9 +15,10 @@ namespace {
 class InstalledUsers : public ::testing::Test
 {
 protected:
-    void SetUp() override { installUsers(); }
+    void SetUp() override { installUsers(app); }
     void TearDown() override { currentUser() = xuser(); }
     ScopedHooks hooks;
+    xapplication app;
 };
 
 } // namespace

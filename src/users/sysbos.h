@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/bo.h"
+
+namespace kita {
+
+class BoFactory;
+
+// The clients (SYSMAN, "xm"): the client record object of every caller that reads or
+// writes SYSMAN. A new client is stored at once when it is created.
+class bomandant : public xbo
+{
+public:
+    bomandant();
+
+    // Checks a client id and puts its normalised form (capitals, "_" for blanks) into
+    // ds.id; false after a message. Always true on an SQL server.
+    bool validid(const QString &id);
+    // True when no client has that id (trimmed); false for an empty id.
+    bool uniqueid(const QString &id);
+    // Creates the client's data folder (the data folder followed by ds.id) and copies
+    // the files of the system folder's template folder "data" into it.
+    void createmandant();
+
+protected:
+    bool createtabledef() override;
+    bool beforesavedataset() override;
+    bool aftersavedataset() override;
+    bool beforedeletedataset() override;
+};
+
+// The client groups (SYSMGR, "xg"); group 1 is the standard group.
+class bosysmgr : public xbo
+{
+public:
+    bosysmgr();
+
+protected:
+    bool createtabledef() override;
+    bool setdefaultvalues() override;
+    bool beforedeletedataset() override;
+};
+
+// The bank accounts of the clients (SYSMBA, "xb"), numbered within their client.
+class bosysmba : public xbo
+{
+public:
+    bosysmba();
+
+protected:
+    bool createtabledef() override;
+};
+
+// True when client groups are in use: the installation has at least one group.
+bool clientGroupsInUse();
+
+// Registers the objects of the clients, groups and bank accounts with the factory
+// (bomandant also under the client record object's name boSysman).
+void registerUserBos(BoFactory &factory);
+
+} // namespace kita
