@@ -333,17 +333,8 @@ bool xselectlistmodul::openeditform(bool isNew)
     static int counter = 0;
     const QString name = QStringLiteral("C_SLM%1").arg(++counter);
     Connection &c = s->connection();
-    if (!cursor::createEmpty(
-            c, name,
-            {FieldDef{QStringLiteral("c_id"), u'C', 20, 0}, FieldDef{QStringLiteral("c_sel"), u'N', 1, 0}}))
+    if (writekeycursor(name, {true, false, !isNew}) < 0)
         return false;
-    const int current = lstList->currentIndex().isValid() ? lstList->currentIndex().row() : -1;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QString key = displayText(m_model->key(row));
-        cursor::append(c, name,
-                       {{QStringLiteral("c_id"), Value(key)},
-                        {QStringLiteral("c_sel"), Value(qint64(!isNew && row == current ? 2 : 0))}});
-    }
     if (isNew)
         cursor::append(c, name,
                        {{QStringLiteral("c_id"), Value(QStringLiteral("~NEW~"))},
@@ -419,28 +410,36 @@ void xselectlistmodul::marklist(const QString &mode)
 
 int xselectlistmodul::createkeycursor(const QString &name, bool markedOnly)
 {
-    Session *s = currentSession();
-    if (name.trimmed().isEmpty() || !s || !s->isOpen())
+    if (name.trimmed().isEmpty())
         return 0;
+    return qMax(0, writekeycursor(name, {lstringkey, markedOnly, !markedOnly}));
+}
+
+int xselectlistmodul::writekeycursor(const QString &name, const KeyRows &rows)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return -1;
     Connection &c = s->connection();
-    const QString keyColumn = lstringkey ? QStringLiteral("c_id") : QStringLiteral("n_id");
+    const QString keyColumn = rows.text ? QStringLiteral("c_id") : QStringLiteral("n_id");
     if (!cursor::exists(c, name)) {
-        const FieldDef key = lstringkey ? FieldDef{keyColumn, u'C', 20} : FieldDef{keyColumn, u'I', 4};
+        const FieldDef key = rows.text ? FieldDef{keyColumn, u'C', 20} : FieldDef{keyColumn, u'I', 4};
         if (!cursor::createEmpty(c, name, {key, FieldDef{QStringLiteral("c_sel"), u'N', 1}}))
-            return 0;
+            return -1;
     }
     QSet<int> marked;
     for (const QModelIndex &i : lstList->selectionModel()->selectedRows())
         marked.insert(i.row());
-    const int current = lstList->currentIndex().isValid() ? lstList->currentIndex().row() : -1;
+    const int current =
+        rows.current && lstList->currentIndex().isValid() ? lstList->currentIndex().row() : -1;
     int written = 0;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const bool isMarked = marked.contains(row);
-        if (markedOnly && !isMarked)
+        if (rows.markedOnly && !isMarked)
             continue;
         const QString text = displayText(m_model->key(row));
-        const Value key = lstringkey ? Value(text.left(20)) : Value(text.toLongLong());
-        const qint64 sel = markedOnly ? 0 : row == current ? 2 : isMarked ? 1 : 0;
+        const Value key = rows.text ? Value(text.left(20)) : Value(text.toLongLong());
+        const qint64 sel = rows.markedOnly ? 0 : row == current ? 2 : isMarked ? 1 : 0;
         if (!cursor::append(c, name, {{keyColumn, key}, {QStringLiteral("c_sel"), Value(sel)}}))
             break;
         ++written;

@@ -126,6 +126,16 @@ private:
     void fill();
     void searchagain();
     bool openeditform(bool isNew);
+    // The one way a key cursor is written (createkeycursor, the edit form's list): the
+    // keys as text (c_id) or numbers (n_id), only the marked rows or all, c_sel 2 at
+    // the current row when current. The rows written, -1 when the cursor cannot be made.
+    struct KeyRows
+    {
+        bool text;
+        bool markedOnly;
+        bool current;
+    };
+    int writekeycursor(const QString &name, const KeyRows &rows);
     // nrecords, lselectedentry, nselected and the status bar text of the marks.
     void selectedstatuschanged();
     QString viewIdOf(const QString &viewId) const { return getviewid ? getviewid(viewId) : viewId; }
