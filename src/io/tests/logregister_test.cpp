@@ -1,7 +1,9 @@
 #include "data/boenv.h"
+#include "data/bofactory.h"
 #include "data/catalogue.h"
 #include "data/session.h"
 #include "data/sysids.h"
+#include "io/ioinstall.h"
 #include "io/logfile.h"
 #include "io/logfiles.h"
 #include "support/clientfixture.h"
@@ -103,3 +105,16 @@ TEST_F(LogRegisterTest, NothingIsRegisteredWithoutFileTypeOrHeading)
     EXPECT_EQ(r.value(0, "datei"), Value(QStringLiteral("b.htm")));
     EXPECT_EQ(r.value(0, "begtime").toDateTime(), ctx.now());
 }
+
+namespace {
+
+TEST(IoInstall, FactoryMakesTheLogRegisterByClassNameAndDataId)
+{
+    installIo();
+    for (const char *name : {"bologfiles", "BoLogFiles", "lf"}) {
+        const std::unique_ptr<xbo> bo = boFactory().create(QString::fromLatin1(name));
+        EXPECT_NE(dynamic_cast<bologfiles *>(bo.get()), nullptr) << name;
+    }
+}
+
+} // namespace

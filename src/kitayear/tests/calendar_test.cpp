@@ -1,8 +1,10 @@
+#include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "kitayear/kijas.h"
 #include "kitayear/kitajahr.h"
 #include "kitayear/kitamonate.h"
+#include "kitayear/kitayearinstall.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
@@ -641,3 +643,16 @@ TEST_F(Calendar, MonthListsOfSettlementYears)
     az.cmode = QStringLiteral("K");
     EXPECT_EQ(az.getkalendermonat(5), 5);
 }
+
+namespace {
+
+TEST(KitayearInstall, FactoryMakesTheYearDataByClassNameAndDataId)
+{
+    installKitayear();
+    for (const char *name : {"boKijas", "BOKIJAS", "kj"}) {
+        const std::unique_ptr<xbo> bo = boFactory().create(QString::fromLatin1(name));
+        EXPECT_NE(dynamic_cast<boKijas *>(bo.get()), nullptr) << name;
+    }
+}
+
+} // namespace

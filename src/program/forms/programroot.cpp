@@ -5,6 +5,8 @@
 #include "app/xapplication.h"
 #include "data/dataservices.h"
 #include "data/forms/sqlparamsforms.h"
+#include "io/ioinstall.h"
+#include "kitayear/kitayearinstall.h"
 #include "program/slotreport.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/uihost.h"
@@ -66,7 +68,9 @@ void ProgramRoot::install(xapplication &app)
         app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
     // Its steps follow the client login the steps above may plug in.
     installData(app);
+    installIo();
     installUsers(app);
+    installKitayear();
     installAdmin(app);
 }
 
