@@ -28,7 +28,9 @@ QString bracket(const QString &name)
 
 } // namespace
 
-xodbcmssql::xodbcmssql() : xodbc(SqlDialect::MsSql)
+xodbcmssql::xodbcmssql() : xodbcmssql(std::make_unique<OdbcConnection>(SqlDialect::MsSql)) {}
+
+xodbcmssql::xodbcmssql(std::unique_ptr<OdbcConnection> conn) : xodbc(std::move(conn))
 {
     cdbms = QStringLiteral("MS SQL Server");
     cdatabase.clear();

@@ -12,6 +12,8 @@ class xodbcmssql : public xodbc
 {
 public:
     xodbcmssql();
+    // Over a connection of the caller's (it must speak the MS SQL dialect).
+    explicit xodbcmssql(std::unique_ptr<OdbcConnection> connection);
 
     QString cserver;
     QString codbcdriver;

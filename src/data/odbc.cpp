@@ -74,7 +74,9 @@ Connection *serverConnection()
 
 xodbc::xodbc() : xodbc(SqlDialect::MySql) {}
 
-xodbc::xodbc(SqlDialect dialect) : m_conn(std::make_unique<OdbcConnection>(dialect))
+xodbc::xodbc(SqlDialect dialect) : xodbc(std::make_unique<OdbcConnection>(dialect)) {}
+
+xodbc::xodbc(std::unique_ptr<OdbcConnection> conn) : m_conn(std::move(conn))
 {
     m_conn->onReconnect = [this](bool ok) {
         // The reconnect's own lines; a failure is shown before the statement's error.

@@ -88,6 +88,9 @@ public:
 
 protected:
     explicit xodbc(SqlDialect dialect);
+    // Works through the given connection instead of one of its own (a connection
+    // that records its statements, for the tests of what reaches a server).
+    explicit xodbc(std::unique_ptr<OdbcConnection> connection);
     QString setting(const QString &key) const;
     QString iniSection() const { return m_section; }
     // Opens the connection with the string; shows and logs a failure.

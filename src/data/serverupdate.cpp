@@ -4,7 +4,7 @@
 #include "data/mssql.h"
 #include "data/odbc.h"
 #include "data/systables.h"
-#include "util/appcontext.h"
+#include "data/upgrade.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -340,8 +340,9 @@ bool xupdatesql::getfields(const QString &tableIn)
                  "SELECT column_name, column_type FROM information_schema.columns WHERE table_schema = "
                  "DATABASE() AND table_name = ?")
            : QStringLiteral(
-                 "SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
-                 "WHERE table_catalog = DB_NAME() AND table_name = ?");
+                 "SELECT column_name, data_type, character_maximum_length, numeric_precision, "
+                 "numeric_scale FROM information_schema.columns WHERE table_catalog = DB_NAME() AND "
+                 "table_name = ?");
     if (!m_c.query(sql, {table}, r))
         return false;
     for (const auto &row : r.rows) {
@@ -352,6 +353,10 @@ bool xupdatesql::getfields(const QString &tableIn)
             type = (len > 10 ? QStringLiteral("varchar(%1)") : QStringLiteral("char(%1)")).arg(len);
             if (len == -1)
                 type = QStringLiteral("varchar(max)");
+        } else if (!my && (type == u"decimal" || type == u"numeric")) {
+            // Without precision and scale every decimal would differ from the
+            // catalogue's and be altered on every run.
+            type = QStringLiteral("decimal(%1,%2)").arg(row.value(3).toInt()).arg(row.value(4).toInt());
         }
         m_fields.insert(transformfield(row.value(0).toString()), type);
     }
@@ -660,17 +665,13 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
         {QStringLiteral("rechnblk"), QStringLiteral("mnr")},
         {QStringLiteral("rechnpos"), QStringLiteral("mnr")},
         {QStringLiteral("chlog"), QStringLiteral("ref2key")}};
-    // The tables of the duty roster and of invoices belong to their modules.
-    static const QStringList roster = {QStringLiteral("diensta"), QStringLiteral("dienstp"),
-                                       QStringLiteral("dienstwt"), QStringLiteral("dienstz")};
-    static const QStringList invoices = {QStringLiteral("rechnung"), QStringLiteral("rechnblk"),
-                                         QStringLiteral("rechnpos")};
-    const bool rosterOn = appContext().option(QStringLiteral("ldienstplan")).toBool();
-    const bool invoicesOn = appContext().option(QStringLiteral("lrechnungen")).toBool();
+    // The tables of a module that is off (duty roster, invoices) are neither created
+    // nor changed, as in the local update.
+    const UpgradeOptions switches = programUpgradeOptions(showInfo);
     for (const QString &name : Catalogue::instance().tableNames()) {
         const TableDef *t = Catalogue::instance().table(name);
         const QString table = serverTableName(t->name);
-        if ((!rosterOn && roster.contains(table)) || (!invoicesOn && invoices.contains(table)))
+        if (!upgradeModuleOn(upgradeTableModule(table), switches))
             continue;
         if (!up.istable(table)) {
             up.addtable(table, serverCreateTableSql(d, *t, odbc.lfieldslowercase));

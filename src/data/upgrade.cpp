@@ -26,7 +26,7 @@ namespace {
 // A step of a program module that is switched off (duty roster, invoices) is not run.
 bool moduleOff(const UpgradeStep &st, const UpgradeOptions &opt)
 {
-    return (st.module == u"roster" && !opt.dutyRoster) || (st.module == u"invoices" && !opt.invoices);
+    return !upgradeModuleOn(st.module, opt);
 }
 
 QHash<QString, UpgradeHook> &hooks()
@@ -448,29 +448,44 @@ UpgradeResult upgradeSystemDatabase(const UpgradeOptions &options)
     return r;
 }
 
-namespace {
-
-UpgradeOptions procedureOptions(bool lShowInfo)
+UpgradeOptions programUpgradeOptions(bool showInfo)
 {
     UpgradeOptions o;
-    o.showInfo = lShowInfo;
-    o.automatic = !lShowInfo;
+    o.showInfo = showInfo;
+    o.automatic = !showInfo;
     o.dutyRoster = appContext().option(QStringLiteral("ldienstplan")).toBool();
     const Value inv = appContext().option(QStringLiteral("lrechnungen"));
     o.invoices = inv.isNull() || inv.toBool();
     return o;
 }
 
-} // namespace
+bool upgradeModuleOn(const QString &module, const UpgradeOptions &options)
+{
+    if (module == u"roster")
+        return options.dutyRoster;
+    if (module == u"invoices")
+        return options.invoices;
+    return true;
+}
+
+QString upgradeTableModule(const QString &tableIn)
+{
+    const QString table = tableIn.trimmed().toLower();
+    for (const UpgradeStep &st : clientUpgradePlan())
+        if (st.op == UpgradeStep::Op::Create && !st.module.isEmpty() &&
+            (st.table == table || st.tables.contains(table)))
+            return st.module;
+    return QString();
+}
 
 bool ManUpdate(bool lShowInfo)
 {
-    return upgradeClientDatabase(procedureOptions(lShowInfo)).ok;
+    return upgradeClientDatabase(programUpgradeOptions(lShowInfo)).ok;
 }
 
 bool SysUpdate(bool lShowInfo)
 {
-    return upgradeSystemDatabase(procedureOptions(lShowInfo)).ok;
+    return upgradeSystemDatabase(programUpgradeOptions(lShowInfo)).ok;
 }
 
 namespace {

@@ -64,6 +64,14 @@ struct UpgradeOptions
     int programVersion = kProgramDataVersion;
 };
 
+// The options of an update from the program: its module switches, the duty roster
+// off and invoices on while the application has not set them.
+UpgradeOptions programUpgradeOptions(bool showInfo);
+// Whether a program module ("roster", "invoices"; "" is none) is on.
+bool upgradeModuleOn(const QString &module, const UpgradeOptions &options);
+// The module whose tables the client plan creates, "" for the others.
+QString upgradeTableModule(const QString &table);
+
 struct UpgradeResult
 {
     bool ok = false;       // false: refused, tables held, or a step failed
