@@ -148,17 +148,7 @@ xbackup::~xbackup() = default;
 
 QString xbackup::facilityname() const
 {
-    const DataEnv env = dataEnv();
-    Session *s = env.session;
-    if (!s || !s->isOpen() ||
-        !s->connection().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema)))
-        return QString();
-    return s->connection()
-        .selectValue(QStringLiteral("SELECT einrichtng FROM ") + QString::fromLatin1(Session::kSystemSchema) +
-                         QStringLiteral(".sysman WHERE mannr = ?"),
-                     {Value(env.clientNumber)}, Value(QString()))
-        .toString()
-        .trimmed();
+    return facilityName(dataEnv());
 }
 
 QString xbackup::getbackuptimestamp() const

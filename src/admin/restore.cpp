@@ -96,16 +96,18 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField)
     const BackupTable *bt = backupTableOfBo(cDataBO);
     if (!s || !s->isOpen() || !bt)
         return false;
-    const qint64 mannr = appContext().clientNumber();
-    if (mannr <= 0)
-        return true;
     Connection &c = s->connection();
     const QString schema = bt->system() ? sysSchema() : QStringLiteral("main");
     if (!c.tableExists(bt->table, schema))
         return true;
-    // In a client's own database every row of its tables is the client's.
+    // In a client's own database every row of its tables is the client's, whatever
+    // number the client has.
     if (!bt->system() && boMultipleDatabases())
         return c.exec(QStringLiteral("DELETE FROM main.") + bt->table);
+    // Shared tables: without a client number no row can be told to be the client's.
+    const qint64 mannr = appContext().clientNumber();
+    if (mannr <= 0)
+        return true;
     const QList<ColumnInfo> cols = c.tableColumns(bt->table, schema);
     const auto numeric = [&cols](const QString &name) {
         for (const ColumnInfo &ci : cols)

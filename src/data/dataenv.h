@@ -25,4 +25,8 @@ struct DataEnv
 // The current session, the context's client and the logged-in user, as of now.
 DataEnv currentDataEnv();
 
+// The facility name of the environment's client (einrichtng of its row in the
+// system table SYSMAN), trimmed; "" when the session has no such table or row.
+QString facilityName(const DataEnv &env);
+
 } // namespace kita

@@ -5,6 +5,7 @@
 #include "data/clientschema.h"
 #include "data/connection.h"
 #include "data/conversion.h"
+#include "data/dataenv.h"
 #include "data/hooks.h"
 #include "data/pdc.h"
 #include "data/session.h"
@@ -98,14 +99,9 @@ void fail(xupdate &u, const QString &text)
 // The client as the messages name it: its facility name, else its folder.
 QString clientNameOf(Session &s)
 {
-    Connection &c = s.connection();
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    QString name;
-    if (c.tableExists(QStringLiteral("sysman"), sys))
-        name = c.selectValue(QStringLiteral("SELECT einrichtng FROM %1.sysman WHERE mannr = ?").arg(sys),
-                             {Value(appContext().clientNumber())}, Value(QString()))
-                   .toString()
-                   .trimmed();
+    DataEnv env = currentDataEnv();
+    env.session = &s;
+    const QString name = facilityName(env);
     return name.isEmpty() ? QDir(s.clientFolder()).dirName() : name;
 }
 

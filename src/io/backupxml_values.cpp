@@ -345,7 +345,9 @@ Value backupTextValue(const QString &text, QChar type)
             return Value(n);
         QString d = t;
         d.replace(u',', u'.');
-        const double r = std::round(d.toDouble());
+        const double r = std::round(d.toDouble(&ok));
+        if (!ok)
+            break;
         if (!std::isfinite(r) || r >= 9223372036854775807.0 || r < -9223372036854775807.0)
             return Value();
         return Value(qint64(r));
@@ -353,16 +355,24 @@ Value backupTextValue(const QString &text, QChar type)
     case 'N': {
         QString d = t;
         d.replace(u',', u'.');
-        const double r = d.toDouble();
+        bool ok = false;
+        const double r = d.toDouble(&ok);
+        if (!ok)
+            break;
         return std::isfinite(r) ? Value(r) : Value();
     }
     case 'Y': {
-        const auto m = Money::parse(t);
-        return m ? Value(*m) : Value();
+        // Read exactly, so that no amount is rounded.
+        if (const auto m = Money::parse(t))
+            return Value(*m);
+        break;
     }
     default:
         return Value(fsReXMLIntern(text));
     }
+    // A number in another form counts as the number it begins with, a text without
+    // one as 0; only a number beyond the type's range gives null.
+    return strtotype(Value(t), type);
 }
 
 } // namespace kita

@@ -407,10 +407,13 @@ bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
     QList<quint64> sizes;
     quint64 total = 0;
     const QList<QRegularExpression> allowed = patternsOf(callowed.join(u';'));
-    auto refuse = [&](const QString &why) {
+    auto refuseWith = [&](const QString &message) {
         zip_discard(za);
-        cerror = QStringLiteral("Die Zip-Datei '%1' wird nicht entpackt: %2").arg(file, why);
+        cerror = message;
         return MsgErr(cerror);
+    };
+    auto refuse = [&](const QString &why) {
+        return refuseWith(QStringLiteral("Die Zip-Datei '%1' wird nicht entpackt: %2").arg(file, why));
     };
     for (zip_int64_t i = 0; i < n; ++i) {
         const char *nm = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -418,12 +421,9 @@ bool xzip::unzip(const QString &cZipFile, const QString &cDestPath)
         // Checked before anything is written: one bad entry refuses the archive.
         const QString full = QDir::cleanPath(dest + u'/' + slashes(name));
         if (!issafeentryname(name) || !(full == dest || full.startsWith(dest + u'/')) ||
-            (!allowed.isEmpty() && !matchesAny(allowed, name))) {
-            zip_discard(za);
-            cerror =
-                QStringLiteral("Die Zip-Datei '%1' enthält den unzulässigen Eintrag '%2'.").arg(file, name);
-            return MsgErr(cerror);
-        }
+            (!allowed.isEmpty() && !matchesAny(allowed, name)))
+            return refuseWith(
+                QStringLiteral("Die Zip-Datei '%1' enthält den unzulässigen Eintrag '%2'.").arg(file, name));
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||

@@ -211,9 +211,9 @@ QString encryptToDigits(const QString &text, const QByteArray &aad = QByteArray(
     return data.isEmpty() ? QString() : toDigits(data);
 }
 
-QString decryptDigits(const QString &digits, const QByteArray &aad = QByteArray())
+QString decryptDigits(const QString &digits)
 {
-    const QByteArray plain = decrypt(fromDigits(digits.trimmed()), aad);
+    const QByteArray plain = decrypt(fromDigits(digits.trimmed()), QByteArray());
     return plain.isNull() ? QString() : QString::fromUtf8(plain);
 }
 

@@ -713,6 +713,36 @@ TEST_F(BackupTest, ClearingAClientInOneDatabaseKeepsOtherClientsAndSharedBaseDat
     setBoMultipleDatabases(true);
 }
 
+TEST_F(BackupTest, ClearingATableOfTheClientsOwnDatabaseNeedsNoClientNumber)
+{
+    Connection &c = session.connection();
+    ctx.setClient(QStringLiteral("QUELLE"), 0);
+    const struct
+    {
+        bool ownDatabase;
+        int kind, sysmba; // rows left
+    } cases[] = {
+        {true, 0, 3},  // every row of the own database is the client's
+        {false, 3, 3}, // in shared tables no row can be told to be the client's
+    };
+    for (const auto &k : cases) {
+        for (const BackupTable &t : backupTables()) {
+            if (!t.system() || t.table == u"tasks" || t.table == u"sysmba" || t.table == u"sysmpr") {
+                ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM ") +
+                                   (t.system() ? QStringLiteral("sys.") : QStringLiteral("main.")) +
+                                   t.table));
+            }
+        }
+        ASSERT_TRUE(fillClient(c, 1, 3));
+        setBoMultipleDatabases(k.ownDatabase);
+        EXPECT_TRUE(tabledeletemansets(QStringLiteral("boKind")));
+        EXPECT_TRUE(tabledeletemansets(QStringLiteral("boSysmba")));
+        EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM main.kind")), Value(qint64(k.kind)));
+        EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM sys.sysmba")), Value(qint64(k.sysmba)));
+    }
+    setBoMultipleDatabases(true);
+}
+
 TEST_F(BackupTest, RestorePasswordIsASettingWithTheFormerDefault)
 {
     EXPECT_EQ(xrestore::restorepassword(), QStringLiteral("tz4ql9wmo3"));

@@ -46,6 +46,18 @@ protected:
         if (!c.ok)
             return c.error;
         dr.addwherestr(c.sql, c.params);
+        return names(dr);
+    }
+    // The names a typed search pattern finds.
+    QString foundTyped(const QString &typed)
+    {
+        xdatareader dr;
+        dr.setfromfields(QStringLiteral("bk"), QStringLiteral("%d\\bokind k"), QStringLiteral("k.name"));
+        dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), typed);
+        return names(dr);
+    }
+    QString names(xdatareader &dr)
+    {
         dr.setorder(QStringLiteral("k.kindnr"));
         if (!dr.read(QStringLiteral("curc")))
             return prompter.messages().join(u'|');
@@ -77,6 +89,20 @@ TEST_P(ConditionStores, SameRowsOnEveryStore)
     };
     for (const auto &c : cases)
         EXPECT_EQ(found(QString::fromUtf8(c.condition)), QString::fromUtf8(c.names)) << c.condition;
+}
+
+TEST_P(ConditionStores, TypedPatternsFoldUmlautsAndMatchTheRestLiterally)
+{
+    const struct
+    {
+        const char *typed;
+        const char *names;
+    } cases[] = {
+        {"MÜLLER*", "Müller"}, {"müll*", "Müller"}, {"M?LLER", "Müller"}, {"*EIER", "Meier"},
+        {"o'b*", "O'Brien"},   {"M%", ""},          {"MÜ_LER", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(foundTyped(QString::fromUtf8(c.typed)), QString::fromUtf8(c.names)) << c.typed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ConditionStores, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -100,5 +100,19 @@ TEST_F(DataEnvTest, ReaderRunsAgainstItsClient)
     EXPECT_EQ(currentSession(), &session);
 }
 
+TEST_F(DataEnvTest, FacilityNameOfTheEnvironmentsClient)
+{
+    EXPECT_EQ(facilityName(env), QString()); // no client table yet
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, "
+                                         "id CHAR(10), einrichtng CHAR(80))")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO sys.sysman (mannr, id, einrichtng) VALUES (9, 'K09', '  Kita Regenbogen  ')")));
+    EXPECT_EQ(facilityName(env), QStringLiteral("Kita Regenbogen")); // the system folder is shared
+    env.clientNumber = 10;
+    EXPECT_EQ(facilityName(env), QString());
+    env.session = nullptr;
+    EXPECT_EQ(facilityName(env), QString());
+}
+
 } // namespace
 } // namespace kita::test

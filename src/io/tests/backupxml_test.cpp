@@ -43,6 +43,36 @@ TEST(BackupValueText, TableOfCases)
     }
 }
 
+TEST(BackupTextValue, NumbersReadAsTheirTypeAndOnlyOutOfRangeGivesNull)
+{
+    const struct
+    {
+        const char *text;
+        char type;
+        Value expected; // null: refused
+    } cases[] = {
+        {"        2,5000", 'I', qint64(3)},
+        {"-12", 'I', qint64(-12)},
+        {"12 Kinder", 'I', qint64(12)},
+        {"keine", 'I', qint64(0)},
+        {"100000000000000000000000", 'I', Value()},
+        {"       -0,1235", 'N', -0.1235},
+        {"keine", 'N', 0.0},
+        {"      123,4567", 'Y', Money::fromUnits(1234567)},
+        {"12,50 EUR", 'Y', Money::fromCents(1250)},
+        {"keine", 'Y', Money()},
+        {"9999999999999999,99", 'Y', Value()},
+        {"", 'Y', Money()},
+    };
+    for (const auto &c : cases) {
+        const Value got = backupTextValue(QString::fromUtf8(c.text), QChar(c.type));
+        EXPECT_EQ(got.isNull(), c.expected.isNull()) << c.text << " as " << c.type;
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(got, c.expected) << c.text << " as " << c.type << ": " << got.toString().toStdString();
+        }
+    }
+}
+
 TEST(SettingsXml, IniLinesBecomeParamsInUtf8)
 {
     TempDir dir;
@@ -125,6 +155,75 @@ TEST_F(TableXmlTest, DatesAndLargeTablesAreWrittenExactly)
         QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n"
                        "<KINDER>\r\n<KIND>\r  <KINDNR>1</KINDNR>\r")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("</KIND>\r\n</KINDER>\r\n")));
+}
+
+} // namespace
+
+namespace {
+
+// The migration set: every file in UTF-8, the contract file right after the
+// children, the meals before the invoices, and the system folder's settings.
+TEST_F(TableXmlTest, MigrationSetAddsContractsAndSettingsInUtf8)
+{
+    Connection &c = session.connection();
+    for (const char *o : {"lrechnungen", "lessen"})
+        ctx.setOption(QString::fromLatin1(o), Value(true));
+    ctx.setFolder(u's', inst.systemDir());
+    QFile ini(inst.systemDir() + QStringLiteral("/diva.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Allgemein]\r\nEinrichtung=Kita Mühle\r\n").toUtf8());
+    ini.close();
+    ASSERT_TRUE(fillClient(c, 1, 2));
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("UPDATE main.kind SET status = '', wlnotiz = 'Wartet auf Zusage für März', "
+                              "austrgrund = 'Umzug & Wechsel' WHERE rowid = 1")));
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("UPDATE main.kind SET status = 'A', anmdat = '2024-03-01' WHERE rowid = 2")));
+    const QString out = dir.path() + QStringLiteral("/mig");
+    QDir().mkpath(out);
+
+    ASSERT_TRUE(migrate2xml(out));
+    const auto read = [&](const char *name) {
+        QFile f(out + u'/' + QString::fromLatin1(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray vertrag = read("vertrag.xml");
+    const QString v = QString::fromUtf8(vertrag);
+    EXPECT_TRUE(vertrag.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""))
+        << vertrag.left(80).toStdString();
+    EXPECT_EQ(v.count(QStringLiteral("<VERTRAG>")), 2);
+    EXPECT_TRUE(
+        v.contains(QStringLiteral("<VERTRAEGE>\r\n<VERTRAG>\r  <VGNR>1</VGNR>\r  <KINDNR>1</KINDNR>\r")))
+        << v.toStdString();
+    EXPECT_TRUE(v.contains(
+        QStringLiteral("<VGNR>2</VGNR>\r  <KINDNR>2</KINDNR>\r  <ANMELDUNG>01.03.2024</ANMELDUNG>")))
+        << v.toStdString();
+    EXPECT_TRUE(v.contains(QStringLiteral("<STATUS>+</STATUS>"))); // an empty status
+    EXPECT_TRUE(v.contains(QStringLiteral("<STATUS>A</STATUS>")));
+    EXPECT_TRUE(vertrag.contains("<BEMERK>Wartet auf Zusage f\xc3\xbcr M\xc3\xa4rz</BEMERK>"));
+    EXPECT_TRUE(v.contains(QStringLiteral("<AUSTRGRUND>Umzug &amp; Wechsel</AUSTRGRUND>")));
+    EXPECT_TRUE(v.contains(QStringLiteral("<MNR>1</MNR>")));
+    EXPECT_TRUE(v.trimmed().endsWith(QStringLiteral("</VERTRAEGE>")));
+
+    EXPECT_TRUE(read("kind.xml").contains("M\xc3\xbcller-L\xc3\xbc"));
+    EXPECT_TRUE(read("settings.xml").contains("<PARAM KEY=\"Einrichtung\">Kita M\xc3\xbchle</PARAM>"));
+
+    QStringList files;
+    for (const QString &t : prompter.statusTexts())
+        if (t.startsWith(QStringLiteral("Datei")))
+            files << QFileInfo(t.section(u' ', -1)).fileName().toLower();
+    const auto at = [&files](const char *name) { return files.indexOf(QString::fromLatin1(name)); };
+    ASSERT_GE(at("kind.xml"), 0) << files.join(u' ').toStdString();
+    EXPECT_EQ(at("vertrag.xml"), at("kind.xml") + 1) << files.join(u' ').toStdString();
+    ASSERT_GE(at("essenart.xml"), 0) << files.join(u' ').toStdString();
+    ASSERT_GE(at("rechnung.xml"), 0) << files.join(u' ').toStdString();
+    EXPECT_LT(at("essenbuc.xml"), at("rechnung.xml")) << files.join(u' ').toStdString();
+
+    // A client without children gets no contract file.
+    ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM main.kind")));
+    QFile::remove(out + QStringLiteral("/vertrag.xml"));
+    ASSERT_TRUE(migrate2xml(out));
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral("/vertrag.xml")));
 }
 
 } // namespace
