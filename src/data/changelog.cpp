@@ -84,7 +84,19 @@ bochangelog &xchangelog::bo()
     return *m_bo;
 }
 
-bool xchangelog::add(const QString &key, const QString &type, const QString &message, const QString &detail)
+bool xchangelog::write(const QString &key, const QString &type, const QString &value, const DataEnv *env)
+{
+    if (env) {
+        // The entry goes through the client's own connection, inside its write.
+        bochangelog log;
+        log.setDataEnv(*env);
+        return log.add(key, type, value);
+    }
+    return bo().add(key, type, value);
+}
+
+bool xchangelog::add(const QString &key, const QString &type, const QString &message, const QString &detail,
+                     const DataEnv *env)
 {
     if (!boChangeLogOn())
         return false;
@@ -92,14 +104,15 @@ bool xchangelog::add(const QString &key, const QString &type, const QString &mes
                                                      : QStringLiteral("<msg><title>") + message.trimmed() +
                                                            QStringLiteral("</title><text>") +
                                                            detail.trimmed() + QStringLiteral("</text></msg>");
-    return bo().add(key, type, value);
+    return write(key, type, value, env);
 }
 
-bool xchangelog::addmsg(const QString &type, const QString &message, const QString &detail)
+bool xchangelog::addmsg(const QString &type, const QString &message, const QString &detail,
+                        const DataEnv *env)
 {
     if (!boChangeLogOn() || type.isEmpty() || message.trimmed().isEmpty())
         return false;
-    return add(QString(), type, message, detail);
+    return add(QString(), type, message, detail, env);
 }
 
 bool xchangelog::addkeyvalue(const QString &key, const QString &kind, const QString &value,
@@ -107,13 +120,7 @@ bool xchangelog::addkeyvalue(const QString &key, const QString &kind, const QStr
 {
     if (!boChangeLogOn() || key.trimmed().isEmpty() || value.trimmed().isEmpty())
         return false;
-    if (env) {
-        // The entry goes through the client's own connection, inside its write.
-        bochangelog log;
-        log.setDataEnv(*env);
-        return log.add(key, kind, value);
-    }
-    return bo().add(key, kind, value);
+    return write(key, kind, value, env);
 }
 
 } // namespace kita

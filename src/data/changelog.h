@@ -34,11 +34,13 @@ public:
     ~xchangelog();
 
     // One entry with the message, or "<msg><title>message</title><text>detail</text></msg>"
-    // when a detail is given; only while the change log is on.
+    // when a detail is given; only while the change log is on. With env, the entry
+    // goes into that client's log through its session, by its user.
     bool add(const QString &key, const QString &type, const QString &message,
-             const QString &detail = QString());
+             const QString &detail = QString(), const DataEnv *env = nullptr);
     // add() with an empty key; nothing when type or message is empty.
-    bool addmsg(const QString &type, const QString &message, const QString &detail = QString());
+    bool addmsg(const QString &type, const QString &message, const QString &detail = QString(),
+                const DataEnv *env = nullptr);
     // One entry when the change log is on and key and value are non-empty (the
     // field-change lists of business objects); with env, through that client's session.
     bool addkeyvalue(const QString &key, const QString &kind, const QString &value,
@@ -46,6 +48,7 @@ public:
 
 private:
     bochangelog &bo();
+    bool write(const QString &key, const QString &type, const QString &value, const DataEnv *env);
     std::unique_ptr<bochangelog> m_bo;
     void *m_conn = nullptr;
 };

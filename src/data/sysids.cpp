@@ -71,6 +71,16 @@ KeyTable keyTable(bool system, Session *s = currentSession())
     return k;
 }
 
+Session *sessionOf(const DataEnv *env)
+{
+    return env ? env->session : currentSession();
+}
+
+qint64 clientOf(const DataEnv *env)
+{
+    return env ? env->clientNumber : appContext().clientNumber();
+}
+
 QString counterName(const QString &name)
 {
     return name.trimmed().toUpper();
@@ -127,15 +137,15 @@ qint64 leadingNumber(const QString &text)
     return n;
 }
 
-qint64 serverGetId(Connection &c, bool system, const QString &name);
-void serverSetId(Connection &c, bool system, const QString &nameIn, const Value &value);
+qint64 serverGetId(Connection &c, bool system, const QString &name, qint64 mnr);
+void serverSetId(Connection &c, bool system, const QString &nameIn, const Value &value, qint64 mnr);
 Connection *serverKeys();
 
-qint64 getId(bool system, const QString &nameIn)
+qint64 getId(bool system, const QString &nameIn, const DataEnv *env)
 {
     if (Connection *sc = serverKeys())
-        return serverGetId(*sc, system, nameIn);
-    KeyTable k = keyTable(system);
+        return serverGetId(*sc, system, nameIn, clientOf(env));
+    KeyTable k = keyTable(system, sessionOf(env));
     if (!k.valid())
         return 0;
     QuietLocks quiet(*k.c);
@@ -152,11 +162,11 @@ qint64 valueToNumber(const Value &v)
     return v.toInt();
 }
 
-void setId(bool system, const QString &nameIn, const Value &value)
+void setId(bool system, const QString &nameIn, const Value &value, const DataEnv *env)
 {
     if (Connection *sc = serverKeys())
-        return serverSetId(*sc, system, nameIn, value);
-    KeyTable k = keyTable(system);
+        return serverSetId(*sc, system, nameIn, value, clientOf(env));
+    KeyTable k = keyTable(system, sessionOf(env));
     const QString name = counterName(nameIn);
     if (!k.valid() || name.isEmpty())
         return;
@@ -183,8 +193,8 @@ void setId(bool system, const QString &nameIn, const Value &value)
 qint64 newIntId(bool system, const QString &nameIn, const DataEnv *env)
 {
     if (Connection *sc = serverKeys())
-        return newServerIntId(*sc, nameIn, system, env ? env->clientNumber : appContext().clientNumber());
-    KeyTable k = env ? keyTable(system, env->session) : keyTable(system);
+        return newServerIntId(*sc, nameIn, system, clientOf(env));
+    KeyTable k = keyTable(system, sessionOf(env));
     const QString name = counterName(nameIn);
     if (!k.valid() || name.isEmpty())
         return 0;
@@ -371,14 +381,14 @@ qint64 newServerIntId(Connection &c, const QString &nameIn, bool system, qint64 
 
 namespace {
 
-qint64 serverGetId(Connection &c, bool system, const QString &name)
+qint64 serverGetId(Connection &c, bool system, const QString &name, qint64 mnr)
 {
     QString sql =
         QStringLiteral("SELECT nextid FROM ") + serverTable(system) + QStringLiteral(" WHERE tablename = ?");
     Params p{counterName(name)};
     if (!system) {
         sql += QStringLiteral(" AND mnr = ?");
-        p.append(appContext().clientNumber());
+        p.append(mnr);
     }
     QueryResult r;
     if (!c.query(sql, p, r))
@@ -386,39 +396,37 @@ qint64 serverGetId(Connection &c, bool system, const QString &name)
     return r.isEmpty() ? 1 : r.rows[0].value(0).toInt();
 }
 
-void serverSetId(Connection &c, bool system, const QString &nameIn, const Value &value)
+void serverSetId(Connection &c, bool system, const QString &nameIn, const Value &value, qint64 mnr)
 {
     const QString name = counterName(nameIn);
     if (name.isEmpty())
         return;
     const qint64 n = valueToNumber(value);
-    serverStep(c, system, name, appContext().clientNumber(),
-               [&](const Row &, qint64 &nextid, QString &list, bool &write) {
-                   nextid = n;
-                   list.clear();
-                   write = true;
-                   return true;
-               });
+    serverStep(c, system, name, mnr, [&](const Row &, qint64 &nextid, QString &list, bool &write) {
+        nextid = n;
+        list.clear();
+        write = true;
+        return true;
+    });
 }
 
-bool serverRestoreId(Connection &c, const QString &nameIn, qint64 n)
+bool serverRestoreId(Connection &c, const QString &nameIn, qint64 n, qint64 mnr)
 {
     const QString name = counterName(nameIn);
     if (name.isEmpty() || n <= 0)
         return false;
-    return serverStep(c, false, name, appContext().clientNumber(),
-                      [&](const Row &row, qint64 &, QString &list, bool &write) {
-                          if (!row.found || n >= row.nextid)
-                              return false;
-                          for (const QString &w : row.returnids.split(u';', Qt::SkipEmptyParts))
-                              if (leadingNumber(w) == n)
-                                  return false;
-                          list = row.returnids + QString::number(n) + u';';
-                          if (list.size() > kReturnIdsWidth)
-                              return false;
-                          write = true;
-                          return true;
-                      });
+    return serverStep(c, false, name, mnr, [&](const Row &row, qint64 &, QString &list, bool &write) {
+        if (!row.found || n >= row.nextid)
+            return false;
+        for (const QString &w : row.returnids.split(u';', Qt::SkipEmptyParts))
+            if (leadingNumber(w) == n)
+                return false;
+        list = row.returnids + QString::number(n) + u';';
+        if (list.size() > kReturnIdsWidth)
+            return false;
+        write = true;
+        return true;
+    });
 }
 
 // The largest key of the table (0 when empty or missing) and which of the
@@ -468,7 +476,7 @@ qint64 takeBlock(const Row &row, qint64 count, qint64 maxKey, const QSet<qint64>
 }
 
 qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString &tableIn,
-                const QString &keyField)
+                const QString &keyField, const DataEnv *env)
 {
     const QString name = counterName(nameIn);
     if (name.isEmpty() || count < 0)
@@ -477,7 +485,7 @@ qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString 
         return 0;
     if (Connection *sc = serverKeys()) {
         const QString table = tableIn.toLower();
-        const qint64 mnr = appContext().clientNumber();
+        const qint64 mnr = clientOf(env);
         qint64 start = 0;
         const bool done = serverStep(
             *sc, system, name, mnr, [&](const Row &row, qint64 &nextid, QString &list, bool &write) {
@@ -493,7 +501,7 @@ qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString 
             });
         return done ? start : 0;
     }
-    KeyTable k = keyTable(system);
+    KeyTable k = keyTable(system, sessionOf(env));
     if (!k.valid())
         return 0;
     QuietLocks quiet(*k.c);
@@ -536,24 +544,26 @@ qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString 
 
 } // namespace
 
-qint64 NewIntIDBlock(const QString &name, qint64 count, const QString &table, const QString &keyField)
+qint64 NewIntIDBlock(const QString &name, qint64 count, const QString &table, const QString &keyField,
+                     const DataEnv *env)
 {
-    return blockIds(false, name, count, table, keyField);
+    return blockIds(false, name, count, table, keyField, env);
 }
 
-qint64 NewIntSysIDBlock(const QString &name, qint64 count, const QString &table, const QString &keyField)
+qint64 NewIntSysIDBlock(const QString &name, qint64 count, const QString &table, const QString &keyField,
+                        const DataEnv *env)
 {
-    return blockIds(true, name, count, table, keyField);
+    return blockIds(true, name, count, table, keyField, env);
 }
 
-qint64 GetID(const QString &name)
+qint64 GetID(const QString &name, const DataEnv *env)
 {
-    return getId(false, name);
+    return getId(false, name, env);
 }
 
-void SetID(const QString &name, const Value &value)
+void SetID(const QString &name, const Value &value, const DataEnv *env)
 {
-    setId(false, name, value);
+    setId(false, name, value, env);
 }
 
 qint64 NewIntID(const QString &name, const DataEnv *env)
@@ -566,7 +576,7 @@ QString NewID(const QString &name, int width, const DataEnv *env)
     return padded(NewIntID(name, env), width);
 }
 
-bool RestoreID(const QString &nameIn, const Value &key)
+bool RestoreID(const QString &nameIn, const Value &key, const DataEnv *env)
 {
     if (Connection *sc = serverKeys()) {
         if (key.isNull())
@@ -576,11 +586,11 @@ bool RestoreID(const QString &nameIn, const Value &key)
             for (const QChar ch : t)
                 if (!ch.isDigit())
                     return false;
-            return !t.isEmpty() && serverRestoreId(*sc, nameIn, leadingNumber(t));
+            return !t.isEmpty() && serverRestoreId(*sc, nameIn, leadingNumber(t), clientOf(env));
         }
-        return serverRestoreId(*sc, nameIn, key.toInt());
+        return serverRestoreId(*sc, nameIn, key.toInt(), clientOf(env));
     }
-    KeyTable k = keyTable(false);
+    KeyTable k = keyTable(false, sessionOf(env));
     const QString name = counterName(nameIn);
     if (!k.valid() || name.isEmpty() || key.isNull())
         return false;
@@ -640,9 +650,10 @@ void CloseIDDatei()
     // The key table is part of the session's connection: nothing to close.
 }
 
-bool ValidateID(const QString &table, const QString &keyField, const QString &counter, bool showMsg)
+bool ValidateID(const QString &table, const QString &keyField, const QString &counter, bool showMsg,
+                const DataEnv *env)
 {
-    Session *s = currentSession();
+    Session *s = sessionOf(env);
     if (!s || !s->isOpen() || !Catalogue::isIdentifier(table) || !Catalogue::isIdentifier(keyField))
         return true;
     SqliteConnection &c = s->sqlite();
@@ -655,22 +666,22 @@ bool ValidateID(const QString &table, const QString &keyField, const QString &co
         return true;
     const Value maxKey = r.first();
     const qint64 expected = maxKey.isNull() ? 1 : maxKey.toInt() + 1;
-    if (GetID(counter) == expected)
+    if (GetID(counter, env) == expected)
         return true;
-    SetID(counter, expected);
+    SetID(counter, expected, env);
     if (showMsg)
         MsgInfo(QStringLiteral("Nächsten Schlüsselwert der Tabelle '%1' korrigiert.").arg(table));
     return false;
 }
 
-qint64 GetSysID(const QString &name)
+qint64 GetSysID(const QString &name, const DataEnv *env)
 {
-    return getId(true, name);
+    return getId(true, name, env);
 }
 
-void SetSysID(const QString &name, const Value &value)
+void SetSysID(const QString &name, const Value &value, const DataEnv *env)
 {
-    setId(true, name, value);
+    setId(true, name, value, env);
 }
 
 qint64 NewIntSysID(const QString &name, const DataEnv *env)

@@ -1,7 +1,9 @@
 #include "bofixture.h"
+#include "data/changelog.h"
 #include "data/cursors.h"
 #include "data/dataenv.h"
 #include "data/datareader.h"
+#include "data/sysids.h"
 
 namespace kita::test {
 namespace {
@@ -77,6 +79,42 @@ TEST_F(DataEnvTest, NewKeysComeFromTheCountersOfItsClient)
     EXPECT_EQ(count(QStringLiteral("main.ids")), 0);
     EXPECT_EQ(queryRows(other.connection(), QStringLiteral("SELECT kindnr FROM main.bokind ORDER BY 1")),
               (QStringList{"40", "41"}));
+}
+
+// The key procedures and the change log outside business objects, given the
+// environment, work on its client and leave the current one alone.
+TEST_F(DataEnvTest, KeyProceduresAndLogEntriesWorkOnItsClient)
+{
+    ASSERT_TRUE(Catalogue::createTable(
+        other.connection(), *Catalogue::instance().table(QStringLiteral("ids")), QStringLiteral("main")));
+    ASSERT_TRUE(other.connection().exec(
+        QStringLiteral("INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('BOKIND', 40, '')")));
+    ASSERT_TRUE(other.connection().exec(
+        QStringLiteral("INSERT INTO main.bokind (kindnr, name, mnr) VALUES (60, 'Weber', 9)")));
+    const auto counter = [this] {
+        return queryRows(other.connection(), QStringLiteral("SELECT nextid, returnids FROM main.ids"));
+    };
+
+    EXPECT_EQ(GetID(QStringLiteral("bokind"), &env), 40);
+    EXPECT_EQ(GetID(QStringLiteral("bokind")), 1); // no counter of the current client yet
+    SetID(QStringLiteral("bokind"), Value(qint64(50)), &env);
+    EXPECT_TRUE(RestoreID(QStringLiteral("bokind"), Value(qint64(45)), &env));
+    EXPECT_EQ(counter(), (QStringList{"50|45;"}));
+    // The block starts above the client's largest key; its waiting key stays.
+    EXPECT_EQ(
+        NewIntIDBlock(QStringLiteral("bokind"), 3, QStringLiteral("bokind"), QStringLiteral("kindnr"), &env),
+        61);
+    EXPECT_EQ(counter(), (QStringList{"64|45;"}));
+    EXPECT_FALSE(ValidateID(QStringLiteral("bokind"), QStringLiteral("kindnr"), QStringLiteral("BOKIND"),
+                            false, &env));
+    EXPECT_EQ(GetID(QStringLiteral("bokind"), &env), 61);
+
+    xchangelog log;
+    EXPECT_TRUE(log.addmsg(QStringLiteral("RESTORE"), QStringLiteral("Wiederhergestellt"), QString(), &env));
+    EXPECT_EQ(rows(QStringLiteral("SELECT type, anluser, mnr FROM sys.chlog")),
+              (QStringList{"RESTORE|11|9"}));
+    EXPECT_EQ(count(QStringLiteral("main.ids")), 0);
+    EXPECT_EQ(currentSession(), &session);
 }
 
 TEST_F(DataEnvTest, ReaderRunsAgainstItsClient)
