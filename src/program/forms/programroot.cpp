@@ -7,6 +7,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
+#include "program/menu/forms/menuinstall.h"
 #include "program/slotreport.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/uihost.h"
@@ -45,6 +46,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerSqlParamsForms(formFactory());
     registerListForms(formFactory());
     registerBackupForms(formFactory());
+    registerMenuForms(formFactory());
 }
 
 ProgramRoot::~ProgramRoot()
@@ -72,6 +74,8 @@ void ProgramRoot::install(xapplication &app)
     installUsers(app);
     installKitayear();
     installAdmin(app);
+    if (m_windowed)
+        installMainMenu(app, *m_host);
 }
 
 int ProgramRoot::run(const QString &installation, const QString &cpar1, const QString &cpar2)

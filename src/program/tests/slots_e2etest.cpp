@@ -39,7 +39,6 @@ const QSet<QString> kLater = {
     "steps.updateserverdatabase",
     "steps.updateclientsonserver",
     "steps.updateuserfiles",
-    "steps.mainmenu",
     "steps.changelogentry",
     "steps.autostart",
     "data.manTableResolver",

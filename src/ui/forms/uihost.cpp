@@ -14,12 +14,18 @@ UiHost::UiHost(FormsRegistry *registry)
 
 UiHost::~UiHost() = default;
 
-void UiHost::showMainWindow(bool maximized)
+MainWindow *UiHost::ensureMainWindow()
 {
     if (!m_main) {
         m_main = std::make_unique<MainWindow>(m_registry);
         m_main->resize(1024, 700);
     }
+    return m_main.get();
+}
+
+void UiHost::showMainWindow(bool maximized)
+{
+    ensureMainWindow();
     m_main->setWindowTitle(appContext().caption());
     if (maximized)
         m_main->showMaximized();

@@ -26,6 +26,9 @@ public:
     void releaseMainWindow() override;
 
     MainWindow *mainWindow() const { return m_main.get(); }
+    // The main window, made (not shown) when there is none yet: the menu is built into
+    // it before the window shows.
+    MainWindow *ensureMainWindow();
     QtPrompter &qtPrompter() { return m_prompter; }
 
 private:

@@ -1,0 +1,330 @@
+#include "program/menu/forms/mainmenu.h"
+
+#include "app/xapplication.h"
+#include "program/menu/commands.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QUrl>
+
+namespace kita {
+
+namespace {
+
+bool openUrl(const QString &url)
+{
+    if (goApp && goApp->steps.openurl)
+        return goApp->steps.openurl(url);
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+bool openFileWithItsProgram(const QString &file)
+{
+    if (!QFileInfo::exists(file)) {
+        showNotAvailable();
+        return false;
+    }
+    return openUrl(QUrl::fromLocalFile(file).toString());
+}
+
+QString programFolder()
+{
+    return goApp ? goApp->capppath : QDir::currentPath() + QDir::separator();
+}
+
+// The edition firm's web addresses are settings of the installation ([Qarn] of the
+// system ini); without one the bar has nothing to open.
+bool openQarnAddress(const QString &key, const QString &path)
+{
+    const QString host = goApp ? goApp->sysini.get(QStringLiteral("Qarn"), key).trimmed() : QString();
+    if (host.isEmpty()) {
+        showNotAvailable();
+        return false;
+    }
+    QString url = host.contains(QStringLiteral("://")) ? host : QStringLiteral("https://") + host;
+    if (!path.isEmpty()) {
+        while (url.endsWith(u'/'))
+            url.chop(1);
+        url += path;
+    }
+    return openUrl(url);
+}
+
+void standardAction(const QString &name)
+{
+    if (name == u"quit") {
+        if (formsRegistry().closeallforms())
+            QCoreApplication::quit();
+        return;
+    }
+    if (name == u"closeall") {
+        formsRegistry().closeallforms();
+        return;
+    }
+    if (name == u"help") {
+        const QString file = goApp ? goApp->chelpfile : QString();
+        if (file.isEmpty())
+            showNotAvailable();
+        else
+            openFileWithItsProgram(file);
+        return;
+    }
+    // The edit bars act on the focused field, whichever kind of text field it is.
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        return;
+    const char *slot = name == u"undo"    ? "undo"
+                       : name == u"cut"   ? "cut"
+                       : name == u"copy"  ? "copy"
+                       : name == u"paste" ? "paste"
+                                          : "selectAll";
+    QMetaObject::invokeMethod(w, slot);
+}
+
+} // namespace
+
+Value openProgramForm(const QString &name, const QList<Value> &args, bool start)
+{
+    FormsRegistry &registry = formsRegistry();
+    if (!registry.factory() || !registry.factory()->contains(name)) {
+        showNotAvailable();
+        return Value();
+    }
+    if (!start)
+        return registry.doform(name, args);
+    // Started directly: a new instance, even when one is open already.
+    ManagedForm *f = registry.factory()->create(name, args.mid(0, 2));
+    if (!f)
+        return Value();
+    if (f->isModal()) {
+        QPointer<QObject> alive = f->object();
+        const Value result = f->run();
+        if (alive)
+            f->release();
+        return result;
+    }
+    if (!registry.addform(f)) {
+        f->release();
+        return Value();
+    }
+    f->run();
+    return Value();
+}
+
+void runMenuAction(const MenuAction &action)
+{
+    const QList<Value> args = action.argsAt ? action.argsAt() : action.args;
+    switch (action.kind) {
+    case MenuAction::OpenForm:
+        openProgramForm(action.target, args);
+        break;
+    case MenuAction::StartForm:
+        openProgramForm(action.target, args, true);
+        break;
+    case MenuAction::Command:
+        commandRegistry().run(action.target, args);
+        break;
+    case MenuAction::ImportBar:
+        for (const ImportBar &b : importBars())
+            if (QString::number(b.number) == action.target)
+                runImportCall(b.call);
+        break;
+    case MenuAction::Standard:
+        standardAction(action.target);
+        break;
+    case MenuAction::None:
+    case MenuAction::Popup:
+        break;
+    }
+}
+
+MainMenu::MainMenu(QMainWindow *window, MenuDefinition definition, QObject *parent)
+    : QObject(parent), m_window(window), m_definition(std::move(definition))
+{
+}
+
+MainMenu::~MainMenu() = default;
+
+QMenu *MainMenu::popup(const QString &name) const
+{
+    return m_popups.value(name.toLower());
+}
+
+QMenu *MainMenu::buildPopup(const QString &name, QWidget *parent)
+{
+    const MenuPopup *def = m_definition.popup(name);
+    auto *main = qobject_cast<MainWindow *>(m_window.data());
+    if (name.compare(QStringLiteral("window"), Qt::CaseInsensitive) == 0 && main) {
+        // The window menu lists the open forms; it rebuilds itself whenever it is shown.
+        m_popups.insert(name.toLower(), main->windowMenu());
+        return main->windowMenu();
+    }
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(name);
+    menu->setSeparatorsCollapsible(false);
+    menu->setToolTipsVisible(false);
+    m_popups.insert(name.toLower(), menu);
+    if (!def)
+        return menu;
+    QList<Bound> bound;
+    for (const MenuItem &item : def->items) {
+        if (item.exists && !item.exists())
+            continue;
+        if (item.isSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString caption = item.dynamicCaption ? item.dynamicCaption() : item.caption;
+        QAction *a = nullptr;
+        if (item.action.kind == MenuAction::Popup) {
+            QMenu *sub = buildPopup(item.action.target, menu);
+            sub->setTitle(menuCaption(caption));
+            a = menu->addMenu(sub);
+        } else {
+            a = menu->addAction(menuCaption(caption));
+            const MenuAction action = item.action;
+            connect(a, &QAction::triggered, this, [action] {
+                if (goApp)
+                    goApp->guarded(QStringLiteral("mainmenu"), [&action] {
+                        runMenuAction(action);
+                        return true;
+                    });
+                else
+                    runMenuAction(action);
+            });
+        }
+        if (!item.keyText.isEmpty())
+            a->setText(a->text() + u'\t' + item.keyText);
+        if (!item.key.isEmpty()) {
+            a->setShortcut(QKeySequence(item.key));
+            // Keys of the edit bars must not take the keys away from the fields.
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (!item.message.isEmpty())
+            a->setStatusTip(item.message);
+        a->setObjectName(plainCaption(caption));
+        bound << Bound{a, &item};
+    }
+    m_bound.insert(menu, bound);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { refresh(menu); });
+    refresh(menu);
+    return menu;
+}
+
+void MainMenu::refresh(QMenu *menu)
+{
+    for (const Bound &b : m_bound.value(menu)) {
+        b.action->setEnabled(!(b.item->skip && b.item->skip()));
+        if (b.item->dynamicCaption) {
+            QString c = menuCaption(b.item->dynamicCaption());
+            if (!b.item->keyText.isEmpty())
+                c += u'\t' + b.item->keyText;
+            if (b.action->menu())
+                b.action->menu()->setTitle(c);
+            b.action->setText(c);
+        }
+    }
+}
+
+void MainMenu::build()
+{
+    if (!m_window)
+        return;
+    QMenuBar *bar = m_window->menuBar();
+    bar->clear();
+    QMenu *windowMenu = popup(QStringLiteral("window"));
+    for (QMenu *m : std::as_const(m_pads))
+        if (m != windowMenu)
+            m->deleteLater();
+    m_pads.clear();
+    m_popups.clear();
+    m_bound.clear();
+    for (const MenuPad &pad : m_definition.pads) {
+        if (pad.exists && !pad.exists())
+            continue;
+        QMenu *menu = buildPopup(pad.popup, bar);
+        menu->setTitle(menuCaption(pad.caption));
+        if (!pad.message.isEmpty())
+            menu->menuAction()->setStatusTip(pad.message);
+        bar->addMenu(menu);
+        m_pads << menu;
+    }
+    bar->setVisible(true);
+}
+
+void registerMenuCommands(CommandRegistry &registry)
+{
+    registry.add(QStringLiteral("showOptionen"), [](const QList<Value> &) {
+        // A user barred from the options gets the short form; closing either re-reads them.
+        const bool simple = currentUser().allowed(QStringLiteral("opt"), QStringLiteral("-"));
+        openProgramForm(simple ? QStringLiteral("frmOptionenSimple") : QStringLiteral("frmOptionen"), {},
+                        true);
+        return true;
+    });
+    registry.add(QStringLiteral("openZusatzFun"), [&registry](const QList<Value> &) {
+        if (registry.contains(QStringLiteral("testArtenOfZusatzfunktionen")))
+            registry.run(QStringLiteral("testArtenOfZusatzfunktionen"));
+        openProgramForm(QStringLiteral("dsfFunktionen"));
+        return true;
+    });
+    registry.add(QStringLiteral("openDienstplan"), [](const QList<Value> &) {
+        openProgramForm(QStringLiteral("frmdienstplan"), {}, true);
+        return true;
+    });
+    registry.add(QStringLiteral("showappinfo"), [](const QList<Value> &) {
+        openProgramForm(QStringLiteral("XInfoDialog"), {}, true);
+        return true;
+    });
+    registry.add(QStringLiteral("showversioninfo"), [](const QList<Value> &) {
+        openProgramForm(QStringLiteral("sysfrmHTMLView"),
+                        {Value(programFolder() + QStringLiteral("version.htm"))}, true);
+        return true;
+    });
+    registry.add(QStringLiteral("showupdateinfo"), [](const QList<Value> &) {
+        openProgramForm(QStringLiteral("sysfrmHTML2View"),
+                        {Value(QDir(programFolder()).filePath(QStringLiteral("help/update.htm")))}, true);
+        return true;
+    });
+    registry.add(QStringLiteral("showhandbuch"), [](const QList<Value> &) {
+        return openFileWithItsProgram(
+            QDir(programFolder()).filePath(QStringLiteral("help/Handbuch-VelnarDIVA7.pdf")));
+    });
+    registry.add(QStringLiteral("showWebOnlineHelp"), [](const QList<Value> &) {
+        return openFileWithItsProgram(webOnlineHelpFile(programFolder()));
+    });
+    registry.add(QStringLiteral("qarnkundensupport"), [](const QList<Value> &) {
+        return openQarnAddress(QStringLiteral("Kundenportal"),
+                               QStringLiteral("/Hotlineformulare/VelnarDIVA/"));
+    });
+    registry.add(QStringLiteral("openQARNmrvk"),
+                 [](const QList<Value> &) { return openQarnAddress(QStringLiteral("MORVEK"), QString()); });
+    registry.add(QStringLiteral("checkfornewupdate"), [](const QList<Value> &) {
+        if (goApp)
+            goApp->checkfornewupdate(true);
+        return true;
+    });
+    registry.add(QStringLiteral("editDokumente"), [](const QList<Value> &args) {
+        // A document of the folder, opened with the program the desktop associates with it.
+        const QString folder = args.value(0).toString();
+        const QString kind = args.value(1).toString();
+        const QString file = prompter().openFile(folder, kind.isEmpty() ? QStringList() : QStringList{kind},
+                                                 QStringLiteral("Öffnen"));
+        if (file.isEmpty())
+            return false;
+        return openFileWithItsProgram(file);
+    });
+}
+
+} // namespace kita

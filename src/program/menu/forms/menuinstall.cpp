@@ -1,0 +1,49 @@
+#include "program/menu/forms/menuinstall.h"
+
+#include "app/xapplication.h"
+#include "program/menu/commands.h"
+#include "program/menu/forms/apptoolbar.h"
+#include "program/menu/forms/mainmenu.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/forms/uihost.h"
+
+#include <QPointer>
+
+namespace kita {
+
+namespace {
+QPointer<MainMenu> g_menu;
+QPointer<xapptoolbar> g_toolbar;
+} // namespace
+
+MainMenu *programMainMenu()
+{
+    return g_menu;
+}
+
+xapptoolbar *programToolbar()
+{
+    return g_toolbar;
+}
+
+void installMainMenu(xapplication &app, UiHost &host)
+{
+    registerMenuCommands(commandRegistry());
+    UiHost *h = &host;
+    app.steps.mainmenu = [h] {
+        MainWindow *main = h->ensureMainWindow();
+        if (g_menu)
+            return;
+        g_menu = new MainMenu(main, mainMenuDefinition(), main);
+        g_menu->build();
+        g_toolbar = new xapptoolbar(main);
+        main->addToolBar(Qt::TopToolBarArea, g_toolbar);
+    };
+}
+
+void registerMenuForms(FormFactory &factory)
+{
+    (void)factory;
+}
+
+} // namespace kita
