@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+// The tables below name only the fields a bar uses; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace kita {
 
 using namespace menuterms;
