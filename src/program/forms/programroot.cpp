@@ -7,6 +7,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
+#include "program/forms/optionsforms.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/slotreport.h"
 #include "ui/forms/editlistformat.h"
@@ -47,6 +48,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerListForms(formFactory());
     registerBackupForms(formFactory());
     registerMenuForms(formFactory());
+    registerOptionsForms(formFactory());
 }
 
 ProgramRoot::~ProgramRoot()

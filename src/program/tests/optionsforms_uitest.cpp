@@ -1,0 +1,372 @@
+#include "app/xapplication.h"
+#include "data/boenv.h"
+#include "data/mandef.h"
+#include "program/forms/optionsforms.h"
+#include "program/options/optkita.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+// The options dialog over ini files of a temporary installation and the client's
+// settings in its system tables, as the running program has them.
+class OptionsForm : public ClientFixture
+{
+protected:
+    OptionsForm() : ClientFixture(ClientSetup().client(QStringLiteral("K1"), 1).systemTables()) {}
+
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        xprofile *files[] = {&app.Ini, &app.sysini, &app.groupini, &app.userini};
+        const char *names[] = {"w.ini", "s.ini", "g.ini", "u.ini"};
+        for (int i = 0; i < 4; ++i)
+            files[i]->cinifilename = dir.file(QString::fromLatin1(names[i]));
+        app.cuserpath = dir.path() + QStringLiteral("/user/");
+        app.nmannr = 1;
+        app.mandefstore = &mandefs;
+        opt.attach(&app);
+        app.opt = &opt;
+        opt.manrecord = [this](const QString &field) { return record.value(field); };
+        previous = goApp;
+        goApp = &app;
+        region = currentUser().cdioezese;
+        currentUser().cdioezese = QStringLiteral("L");
+        setBoChangeLogOn(true);
+        registerOptionsForms(factory);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        setBoChangeLogOn(false);
+        currentUser().cdioezese = region;
+        goApp = previous;
+    }
+
+    // Opens the dialog as doform makes it, shown without running.
+    void open()
+    {
+        opt.read();
+        opt.readman();
+        ManagedForm *m = factory.create(QStringLiteral("frmOptionen"), {});
+        ASSERT_NE(m, nullptr);
+        window = dynamic_cast<QWidget *>(m->object());
+        form = window->findChild<xform *>(QStringLiteral("frmOptionen"));
+        ASSERT_NE(form, nullptr);
+        window->show();
+        QApplication::processEvents();
+    }
+    template <class W = QWidget> W *ctl(const char *name)
+    {
+        return control<W>(window.data(), QString::fromLatin1(name));
+    }
+    void page(int n) { control<QTabWidget>(window.data(), QString())->setCurrentIndex(n); }
+    // Clicks a button, or a check box on its box.
+    void click(const char *name)
+    {
+        auto *b = ctl<QAbstractButton>(name);
+        const QPoint at = qobject_cast<QCheckBox *>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // Picks a row of a list by typing the start of its text (after the pause that
+    // starts a new search), then moving down, as a user would.
+    void pick(const char *name, const QString &start, int down = 0)
+    {
+        auto *c = ctl<QComboBox>(name);
+        c->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        typeKeys(c, start);
+        for (int i = 0; i < down; ++i)
+            press(c, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    QStringList chlog()
+    {
+        return queryRows(db(), QStringLiteral("SELECT refkey, ref2key, type, value FROM sys.chlog"));
+    }
+
+    ManIniStore mandefs;
+    xapplication app;
+    optkita opt;
+    FormFactory factory;
+    QHash<QString, Value> record;
+    xapplication *previous = nullptr;
+    QString region;
+    QPointer<QWidget> window;
+    QPointer<xform> form;
+};
+
+TEST_F(OptionsForm, ChangedWordProcessorIsStoredLoggedAndAnnounced)
+{
+    open();
+    renderPng(window, QStringLiteral("frmOptionen_allgemein"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Optionen"));
+    pick("cboTextverarbeitung", QStringLiteral("Open"));
+    EXPECT_EQ(ctl<QComboBox>("cboTextverarbeitung")->currentData().toString(), QStringLiteral("OOW2"));
+    prompter.expectMessage(QStringLiteral("Bitte beachten Sie, dass die Änderung(en) an den Optionen\r"
+                                          "erst nach einem Neustart des Programmes wirksam werden!"));
+    click("cmdOK");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("OfficeWordVersion")),
+              QStringLiteral("OOW2"));
+    EXPECT_EQ(app.option(QStringLiteral("officewordversion")), Value("OOW2"));
+    const QStringList log = chlog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.first(),
+              QStringLiteral("op|op|FCH|<fc><fn>Textverarbeitung</fn><ov>MSW</ov><nv>OOW2</nv></fc>"));
+}
+
+TEST_F(OptionsForm, CancelStoresOnlyTheBoundBoxesAndReadsAgain)
+{
+    open();
+    pick("cboStart", QStringLiteral("Ana"));
+    click("chbAllgemein_ShowToolbarCaption");
+    page(2);
+    click("chbDaten_JugendamtEndeOffen");
+    click("cmdCancel");
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(app.userini.get(QStringLiteral("Daten"), QStringLiteral("BeiStartAnzeigen")), QString());
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("ShowToolbarCaption")),
+              QStringLiteral("1"));
+    EXPECT_EQ(app.groupini.get(QStringLiteral("Daten"), QStringLiteral("JugendamtEndeOffen")),
+              QStringLiteral("1"));
+    // The options object has read them again.
+    EXPECT_TRUE(opt.toolbuttoncaptions());
+    EXPECT_TRUE(opt.jugendamtendeoffen());
+    EXPECT_EQ(opt.showonstart(), QStringLiteral("N"));
+    EXPECT_TRUE(chlog().isEmpty());
+}
+
+TEST_F(OptionsForm, StoredValuesOutsideTheListsShowTheDefaults)
+{
+    app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("Farbschema"), Value(9));
+    app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("Skalierung"), Value(200));
+    app.manini.set(QStringLiteral("Beitrag"), QStringLiteral("FerienBeitragsAbrechnungsmodus"), Value("X"));
+    open();
+    EXPECT_EQ(ctl<QComboBox>("cboFarbschema")->currentText(), QStringLiteral("VelnarDIVA7-blau"));
+    EXPECT_EQ(ctl<QComboBox>("cboSkalierung")->currentText(), QStringLiteral("100 %"));
+    EXPECT_EQ(ctl<QComboBox>("cboFerienModus")->currentText(), QStringLiteral("Kalenderjahr"));
+    EXPECT_EQ(ctl<QLineEdit>("txtDokumente")->text(), app.cuserpath + QStringLiteral("docs/"));
+}
+
+TEST_F(OptionsForm, OfficeProgramsOnAServerAreOpenOfficeForMostRegions)
+{
+    app.lserverdb = true;
+    open();
+    auto *word = ctl<QComboBox>("cboTextverarbeitung");
+    EXPECT_FALSE(word->isEnabled());
+    EXPECT_EQ(word->currentData().toString(), QStringLiteral("OOW2"));
+    EXPECT_EQ(ctl<QComboBox>("cboTabellenkalkulation")->currentData().toString(), QStringLiteral("OOC2"));
+    prompter.expectMessage(QStringLiteral("Neustart"));
+    click("cmdOK");
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("OfficeCalcVersion")),
+              QStringLiteral("OOC2"));
+}
+
+TEST_F(OptionsForm, HolidaysAreHeldPerClientOutsideTheQarnEdition)
+{
+    open();
+    page(1);
+    auto *perClient = ctl<QCheckBox>("chbFeiertageJeMandant");
+    EXPECT_TRUE(perClient->isChecked());
+    EXPECT_FALSE(perClient->isEnabled());
+    EXPECT_TRUE(ctl<QCheckBox>("chbMariaeHimmelfahrt")->isChecked());
+    renderPng(window, QStringLiteral("frmOptionen_kalender"));
+    click("chbFriedensfest");
+    click("chbMariaeHimmelfahrt");
+    click("cmdOK");
+    EXPECT_EQ(GetManDef(QStringLiteral("Kalender.Friedensfest"), QStringLiteral("INI"), true),
+              QStringLiteral("1"));
+    EXPECT_EQ(GetManDef(QStringLiteral("Kalender.MariaeHimmelfahrt"), QStringLiteral("INI"), true),
+              QStringLiteral("0"));
+    EXPECT_TRUE(app.sysini.get(QStringLiteral("Kalender"), QStringLiteral("Friedensfest")).isEmpty());
+    EXPECT_TRUE(opt.tornhalerfriedensfestisfeiertag());
+    EXPECT_FALSE(opt.mariaehimmelfahrtisfeiertag());
+    ASSERT_EQ(chlog().size(), 1);
+    EXPECT_TRUE(chlog().first().contains(
+        QStringLiteral("<fn>Friedensfest (8. August)</fn><ov>nein</ov><nv>ja</nv>")));
+}
+
+TEST_F(OptionsForm, HolidayBookingsGoToTheClientOrTheFeeStore)
+{
+    for (const bool perClient : {true, false}) {
+        app.manini.set(QStringLiteral("Beitrag"), QStringLiteral("EinstellungenFerienJeMandant"),
+                       Value(perClient));
+        open();
+        page(2);
+        auto *zeitkat = ctl<QCheckBox>("chbFerienZeitKat");
+        EXPECT_TRUE(ctl<QWidget>("chbFerienZKBisJuli")->isHidden());
+        click("chbFerienZeitKat");
+        EXPECT_TRUE(zeitkat->isChecked());
+        EXPECT_FALSE(ctl<QWidget>("chbFerienZKBisJuli")->isHidden());
+        pick("cboFerienModus", QStringLiteral("Betr"));
+        if (perClient)
+            renderPng(window, QStringLiteral("frmOptionen_daten"));
+        click("cmdOK");
+        const QString store =
+            perClient ? GetManDef(QStringLiteral("Beitrag.FerienZeitKat"), QStringLiteral("INI"), true)
+                      : app.groupini.get(QStringLiteral("Beitrag"), QStringLiteral("FerienZeitKat"));
+        EXPECT_EQ(store, QStringLiteral("1")) << perClient;
+        EXPECT_TRUE(opt.beitragmitferienbuchung()) << perClient;
+        EXPECT_EQ(opt.ferienbeitragsabrechnungsmodus(), QStringLiteral("B")) << perClient;
+        delete window.data();
+        setManDef(QStringLiteral("Beitrag.FerienZeitKat"), QStringLiteral("INI"), QStringLiteral("0"), true);
+    }
+}
+
+TEST_F(OptionsForm, StandardEditionWithSepaShowsOnlyTheDisabledList)
+{
+    open();
+    page(3);
+    renderPng(window, QStringLiteral("frmOptionen_beitrag_sepa"));
+    auto *list = ctl<QComboBox>("cboVerfahren");
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(list->currentText(), QStringLiteral("SEPA-Zahlungsverkehr"));
+    EXPECT_EQ(list->count(), 30);
+    for (const char *name :
+         {"txtExportPfadBox", "txtDateinummer", "chbFortlaufendeDateinummer", "chbJABeitraegeAusgeben",
+          "chbExportUndDTA", "chbExportMitObjekt", "chbPruefePandaNr", "txtKostenstelle"})
+        EXPECT_TRUE(ctl<QWidget>(name)->isHidden()) << name;
+    click("cmdOK");
+    EXPECT_TRUE(app.groupini.get(QStringLiteral("Beitrag"), QStringLiteral("Verfahren")).isEmpty());
+}
+
+TEST_F(OptionsForm, DoubleClicksShowTheFeeStoreAndOpenTheList)
+{
+    open();
+    page(3);
+    prompter.expectMessage(QStringLiteral("Einstellungen für die Schnittstelle:\r") +
+                           app.groupini.getinifilename());
+    QTest::mouseDClick(ctl<QWidget>("hdrVerfahren"), Qt::LeftButton);
+    QTest::mouseDClick(ctl<QWidget>("lblVerfahren"), Qt::LeftButton);
+    EXPECT_TRUE(ctl<QComboBox>("cboVerfahren")->isEnabled());
+    // A procedure chosen in the opened list is stored.
+    pick("cboVerfahren", QStringLiteral("DATEV"));
+    prompter.expectMessage(QStringLiteral("Neustart"));
+    click("cmdOK");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(app.groupini.get(QStringLiteral("Beitrag"), QStringLiteral("Verfahren")),
+              QStringLiteral("DATEV"));
+    EXPECT_TRUE(opt.beitragsexport());
+}
+
+// Which export options each procedure shows (Auch Jugendamtsbeiträge exportieren
+// and Fortlaufende Dateinummer off, then switched on where they decide).
+TEST_F(OptionsForm, ExportOptionsPerProcedure)
+{
+    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
+    open();
+    page(3);
+    const QStringList all = {"txtExportPfadBox",
+                             "txtDateinummer",
+                             "lblDateinummer",
+                             "chbFortlaufendeDateinummer",
+                             "chbExportBankverbindung",
+                             "txtIntegrationsart",
+                             "chbExportMitObjekt",
+                             "chbPruefePandaNr",
+                             "chbJABeitraegeAusgeben",
+                             "txtKostenstelle",
+                             "chbJAEinzelbuchungen",
+                             "chbJAAufBZ",
+                             "chbAllAufBZ",
+                             "chbExportUndDTA"};
+    struct Case
+    {
+        const char *start; // typed into the list
+        const char *key;
+        QStringList shown;
+    } cases[] = {
+        {"Cip",
+         "CIPKOM",
+         {"txtExportPfadBox", "chbFortlaufendeDateinummer", "chbExportBankverbindung", "chbExportMitObjekt",
+          "chbJABeitraegeAusgeben", "txtKostenstelle"}},
+        {"LOGA", "LOGA", {"txtExportPfadBox", "txtDateinummer", "lblDateinummer", "chbExportUndDTA"}},
+        {"City",
+         "CITYNT",
+         {"txtExportPfadBox", "txtDateinummer", "lblDateinummer", "chbPruefePandaNr",
+          "chbJABeitraegeAusgeben", "txtKostenstelle"}},
+        {"KORVA",
+         "KORVA",
+         {"txtExportPfadBox", "txtDateinummer", "lblDateinummer", "chbExportBankverbindung",
+          "txtIntegrationsart", "chbExportMitObjekt", "chbJABeitraegeAusgeben", "txtKostenstelle"}},
+        {"ab-",
+         "ABDATA",
+         {"txtExportPfadBox", "chbFortlaufendeDateinummer", "chbExportMitObjekt", "chbJABeitraegeAusgeben"}},
+    };
+    for (const Case &c : cases) {
+        pick("cboVerfahren", QString::fromLatin1(c.start));
+        ASSERT_EQ(ctl<QComboBox>("cboVerfahren")->currentData().toString(), QString::fromLatin1(c.key));
+        for (const QString &name : all)
+            EXPECT_EQ(!ctl<QWidget>(name.toLatin1().constData())->isHidden(), c.shown.contains(name))
+                << c.key << " " << name.toStdString();
+    }
+    // CIPKOM: the running number shows the number box without its label; the youth
+    // office shows its single bookings and debtor boxes.
+    pick("cboVerfahren", QStringLiteral("Cip"));
+    click("chbFortlaufendeDateinummer");
+    click("chbJABeitraegeAusgeben");
+    EXPECT_FALSE(ctl<QWidget>("txtDateinummer")->isHidden());
+    EXPECT_TRUE(ctl<QWidget>("lblDateinummer")->isHidden());
+    for (const char *name : {"chbJAEinzelbuchungen", "chbJAAufBZ", "chbAllAufBZ"})
+        EXPECT_FALSE(ctl<QWidget>(name)->isHidden()) << name;
+    renderPng(window, QStringLiteral("frmOptionen_beitrag_cipkom"));
+}
+
+TEST_F(OptionsForm, ChangedProcedureIsStoredInTheFeeStore)
+{
+    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
+    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"), Value(0));
+    open();
+    page(3);
+    EXPECT_TRUE(ctl<QComboBox>("cboVerfahren")->isEnabled());
+    EXPECT_EQ(ctl<QLineEdit>("txtDateinummer")->text(), QStringLiteral("1"));
+    EXPECT_EQ(ctl<QLineEdit>("txtIntegrationsart")->text(), QStringLiteral("DIDI"));
+    pick("cboVerfahren", QStringLiteral("sage"), 1);
+    ASSERT_EQ(ctl<QComboBox>("cboVerfahren")->currentData().toString(), QStringLiteral("SAGE"));
+    typeInto(window.data(), QStringLiteral("txtDateinummer"), QStringLiteral("12345"));
+    prompter.expectMessage(QStringLiteral("Neustart"));
+    click("cmdOK");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    const xprofile &g = app.groupini;
+    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("Verfahren")), QStringLiteral("SAGE"));
+    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")), QStringLiteral("1234"));
+    // Bound boxes of the page are written whether shown or not.
+    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("PruefePandaNr")), QStringLiteral("1"));
+    EXPECT_EQ(opt.beitragsverfahren(), QStringLiteral("SAGE"));
+    ASSERT_EQ(chlog().size(), 1);
+    EXPECT_TRUE(
+        chlog().first().contains(QStringLiteral("<fn>Beitragsverfahren</fn><ov>DATEV</ov><nv>SAGE</nv>")));
+}
+
+TEST_F(OptionsForm, ActiveFieldColourFromTheColourDialog)
+{
+    open();
+    whenModal([](QWidget *w) {
+        auto *dlg = qobject_cast<QColorDialog *>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->setCurrentColor(QColor(1, 2, 3));
+        dlg->accept();
+    });
+    click("cmdCursorFarbe");
+    click("cmdOK");
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("CursorFarbe")),
+              QString::number(1 + 256 * 2 + 65536 * 3));
+}
+
+} // namespace
