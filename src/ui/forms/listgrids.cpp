@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -119,9 +118,8 @@ bool isSortOrder(const QString &order, const QStringList &names)
 xgrid::xgrid(const QString &name, QWidget *parent) : QTableView(parent)
 {
     setObjectName(name);
-    m_model = new QStandardItemModel(this);
     m_result = new ResultTableModel(TextStyle::List, this);
-    setModel(m_model);
+    setModel(m_result);
     setItemDelegate(new GridRowDelegate(this));
     verticalHeader()->hide(); // no record or delete mark
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -140,9 +138,6 @@ xgrid::xgrid(const QString &name, QWidget *parent) : QTableView(parent)
 
 bool xgrid::requery()
 {
-    // The grid shows the result from now on, not rows filled one by one.
-    if (model() != m_result)
-        setModel(m_result);
     Session *s = currentSession();
     QueryResult r;
     const bool ok = s && s->isOpen() && cursor::read(s->connection(), recordsource, r);
@@ -174,7 +169,7 @@ void xgrid::editorlook(QColor &back, QColor &fore, bool &bold) const
 
 xstdlistgrid::xstdlistgrid(const QString &name, QWidget *parent) : xgrid(name, parent)
 {
-    gridmodel()->setColumnCount(1);
+    gridmodel()->setColumns({ResultColumn{QString(), QStringLiteral("text")}});
     horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QAbstractItemView::clicked, this, [this] { Q_EMIT gridclicked(); });

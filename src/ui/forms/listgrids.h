@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QTableView>
 
-class QStandardItemModel;
-
 namespace kita {
 
 class ResultTableModel;
@@ -26,7 +24,8 @@ bool isSortOrder(const QString &order, const QStringList &names = QStringList())
 // The grid base of the lists: fixed header and row height of 17 pixels, no sizing by
 // the user, horizontal lines only, a vertical scroll bar only, and no highlighting of
 // the current cell or row by the view: the list grids mark their active row themselves.
-// It shows the cursor named by recordsource; a row's record number is its place from 1.
+// It shows its rows through one result model: the cursor named by recordsource
+// (requery), or rows the form sets itself; a row's record number is its place from 1.
 class xgrid : public QTableView
 {
     Q_OBJECT
@@ -36,10 +35,10 @@ public:
     static constexpr int HeaderHeight = 17;
 
     QString recordsource = QStringLiteral("pk");
-    // The rows of a grid filled one by one.
-    QStandardItemModel *gridmodel() const { return m_model; }
-    // Shows the cursor of recordsource of the current session (model()); false, and
-    // no rows, when it cannot be read.
+    // The grid's rows (model()).
+    ResultTableModel *gridmodel() const { return m_result; }
+    // Shows the cursor of recordsource of the current session; false, and no rows,
+    // when it cannot be read.
     bool requery();
     int recno() const; // of the current row; 0 when none
 
@@ -49,7 +48,6 @@ public:
     virtual void editorlook(QColor &back, QColor &fore, bool &bold) const;
 
 private:
-    QStandardItemModel *m_model = nullptr;
     ResultTableModel *m_result = nullptr;
 };
 

@@ -10,11 +10,11 @@
 #include "ui/forms/listgrids.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/resultmodel.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -85,9 +85,13 @@ TEST(ListGrids, GridSettingsAndActiveRows)
     // The standard list grid marks its active row only while it has the focus.
     auto *sg = new xstdlistgrid(QStringLiteral("grdStd"), &form);
     auto *other = new QLineEdit(&form);
+    QueryResult names;
+    names.columns = {ColumnInfo{QStringLiteral("text"), u'C'}, ColumnInfo{QStringLiteral("other"), u'C'}};
     for (const char *t : {"Anna", "Ben", "Cem"})
-        sg->gridmodel()->appendRow(new QStandardItem(QString::fromUtf8(t)));
+        names.rows.append({Value(QString::fromUtf8(t)), Value(QStringLiteral("-"))});
+    sg->gridmodel()->setRows(names, QString());
     EXPECT_EQ(sg->gridmodel()->columnCount(), 1);
+    EXPECT_EQ(sg->gridmodel()->index(1, 0).data().toString(), QStringLiteral("Ben"));
     EXPECT_EQ(sg->editTriggers(), QAbstractItemView::NoEditTriggers);
     sg->show();
     other->show();
