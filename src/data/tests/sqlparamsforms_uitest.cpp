@@ -10,14 +10,16 @@
 #include "data/systables.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
-#include "ui/forms/combos.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringDecoder>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +54,10 @@ protected:
         dataHooks().sqlParamsProfile = &ini;
         group = dir.path() + QStringLiteral("/group");
         QDir().mkpath(group);
+        // The scripts go to the client group's folder; the system folder has no templates.
+        ctx.setFolder(u'g', group);
+        ctx.setFolder(u's', dir.path() + QStringLiteral("/no-templates"));
+        registerSqlParamsForms(factory);
     }
     void TearDown() override
     {
@@ -59,24 +65,34 @@ protected:
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
     }
 
-    template <class F> F *open(F *f)
+    // The form's window as doform makes it, shown without running it.
+    QWidget *open(const QString &name, const QList<Value> &params = {})
     {
-        form = f;
-        EXPECT_TRUE(f->Init());
-        f->show();
-        QApplication::setActiveWindow(f);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
-        return f;
+        delete form;
+        ManagedForm *made = factory.create(name, params);
+        EXPECT_NE(made, nullptr);
+        form = made ? qobject_cast<QWidget *>(made->object()) : nullptr;
+        if (!form)
+            return nullptr;
+        form->show();
+        QApplication::setActiveWindow(form);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        return form;
     }
-    // Fills every box as a user does.
-    void fill(frmsqlparams *f)
+    template <class T = QWidget> T *c(const char *name)
     {
-        typeInto(f->txtServer, QStringLiteral("srv01\\SQLEXPRESS"), After::Stay);
-        typeInto(f->cboODBCDriver->lineEdit(), QStringLiteral("FreeTDS"), After::Stay);
-        typeInto(f->txtUser, QStringLiteral("verwaltung"), After::Stay);
-        typeInto(f->txtPassword, kPassword, After::Stay);
-        typeInto(f->txtDatabase, QStringLiteral("kitadb"), After::Stay);
-        typeInto(f->txtOptions, QStringLiteral("3"), After::Stay);
+        return control<T>(form, QString::fromLatin1(name));
+    }
+    bool closed() { return form.isNull() || form->isHidden(); }
+    // Fills every box as a user does.
+    void fill()
+    {
+        typeInto(c("txtServer"), QStringLiteral("srv01\\SQLEXPRESS"), After::Stay);
+        typeInto(c<QComboBox>("cboODBCDriver")->lineEdit(), QStringLiteral("FreeTDS"), After::Stay);
+        typeInto(c("txtUser"), QStringLiteral("verwaltung"), After::Stay);
+        typeInto(c("txtPassword"), kPassword, After::Stay);
+        typeInto(c("txtDatabase"), QStringLiteral("kitadb"), After::Stay);
+        typeInto(c("txtOptions"), QStringLiteral("3"), After::Stay);
     }
     xsqlparams stored(const QString &section, bool mssql = false)
     {
@@ -88,19 +104,20 @@ protected:
 
     xprofile ini;
     QString group;
-    QPointer<frmsqlparams> form;
+    FormFactory factory;
+    QPointer<QWidget> form;
 };
 
 TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAgain)
 {
-    auto *f = open(new frmsqlparams);
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Optionen zur Anbindung einer SQL-Datenbank per ODBC"));
-    EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_GT(f->cboODBCDriver->count(), 1); // the shipped driver list after the empty row
-    fill(f);
-    EXPECT_TRUE(renderPng(f, QStringLiteral("frmsqlparams")));
-    QTest::mouseClick(f->cmdOK, Qt::LeftButton);
-    EXPECT_TRUE(form.isNull() || f->isHidden());
+    open(QStringLiteral("frmsqlparams"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Optionen zur Anbindung einer SQL-Datenbank per ODBC"));
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_GT(c<QComboBox>("cboODBCDriver")->count(), 1); // the shipped driver list after the empty row
+    fill();
+    EXPECT_TRUE(renderPng(form, QStringLiteral("frmsqlparams")));
+    QTest::mouseClick(c<QPushButton>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(closed());
 
     const QString text = iniText();
     EXPECT_TRUE(text.contains(QStringLiteral("[ODBC-Connection]")));
@@ -118,37 +135,34 @@ TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAga
 
     // Reopened: the values are back, the password only as the mask, even after a click
     // on its label; an untouched password box keeps the stored password.
-    delete form;
-    f = open(new frmsqlparams);
-    EXPECT_EQ(f->txtServer->text(), QStringLiteral("srv01\\SQLEXPRESS"));
-    EXPECT_EQ(f->cboODBCDriver->currentText(), QStringLiteral("FreeTDS"));
-    EXPECT_EQ(f->txtPassword->text(), kMask);
-    QTest::mouseClick(f->lblPassword, Qt::LeftButton);
-    EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(f->txtPassword->text(), kMask);
-    EXPECT_TRUE(renderPng(f, QStringLiteral("frmsqlparams-reopened")));
-    typeInto(f->txtServer, QStringLiteral("srv02"), After::Stay);
-    QTest::keyClick(f->txtServer, Qt::Key_Return); // the default button
+    open(QStringLiteral("frmsqlparams"));
+    EXPECT_EQ(c<QLineEdit>("txtServer")->text(), QStringLiteral("srv01\\SQLEXPRESS"));
+    EXPECT_EQ(c<QComboBox>("cboODBCDriver")->currentText(), QStringLiteral("FreeTDS"));
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->text(), kMask);
+    QTest::mouseClick(c("lblPassword"), Qt::LeftButton);
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->text(), kMask);
+    EXPECT_TRUE(renderPng(form, QStringLiteral("frmsqlparams-reopened")));
+    typeInto(c("txtServer"), QStringLiteral("srv02"), After::Stay);
+    QTest::keyClick(c("txtServer"), Qt::Key_Return); // the default button
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cserver, QStringLiteral("srv02"));
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cpassword, kPassword);
 
     // A new entry replaces the mask at the first key; the label shows what was typed.
-    delete form;
-    f = open(new frmsqlparams);
-    typeInto(f->txtPassword, QStringLiteral("neu1"), After::Stay);
-    EXPECT_EQ(f->txtPassword->text(), QStringLiteral("neu1"));
-    QTest::mouseClick(f->lblPassword, Qt::LeftButton);
-    EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Normal);
-    QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    open(QStringLiteral("frmsqlparams"));
+    typeInto(c("txtPassword"), QStringLiteral("neu1"), After::Stay);
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->text(), QStringLiteral("neu1"));
+    QTest::mouseClick(c("lblPassword"), Qt::LeftButton);
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(c<QPushButton>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cpassword, QStringLiteral("neu1"));
 
     // Erasing the mask stores an empty password.
-    delete form;
-    f = open(new frmsqlparams);
-    f->txtPassword->setFocus();
-    QTest::keyClick(f->txtPassword, Qt::Key_Backspace);
-    EXPECT_EQ(f->txtPassword->text(), QString());
-    QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    open(QStringLiteral("frmsqlparams"));
+    c("txtPassword")->setFocus();
+    QTest::keyClick(c("txtPassword"), Qt::Key_Backspace);
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->text(), QString());
+    QTest::mouseClick(c<QPushButton>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cpassword, QString());
 }
 
@@ -160,44 +174,42 @@ TEST_F(SqlParamsFormsTest, CancelAndEscapeLeaveTheIniUnchanged)
     ASSERT_TRUE(before.saveoptionen(ini));
     const QByteArray bytes = fileBytes(ini.cinifilename);
 
-    auto *f = open(new frmmssqlparams);
-    fill(f);
-    QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
-    EXPECT_TRUE(f->isHidden());
-    delete form;
-    auto *g = open(new frmsqlparams);
-    fill(g);
-    QTest::keyClick(g->txtDatabase, Qt::Key_Escape);
-    EXPECT_TRUE(g->isHidden());
+    open(QStringLiteral("frmmssqlparams"));
+    fill();
+    QTest::mouseClick(c<QPushButton>("cmdCancel"), Qt::LeftButton);
+    EXPECT_TRUE(closed());
+    open(QStringLiteral("frmsqlparams"));
+    fill();
+    QTest::keyClick(c("txtDatabase"), Qt::Key_Escape);
+    EXPECT_TRUE(closed());
     EXPECT_EQ(fileBytes(ini.cinifilename), bytes);
 }
 
 TEST_F(SqlParamsFormsTest, MsSqlScriptIsWrittenWithoutThePasswordAndTheSettingsStored)
 {
-    auto *f = open(new frmmssqlparams);
-    f->csystemfolder = dir.path() + QStringLiteral("/no-templates");
-    f->ctargetfolder = group;
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC"));
-    EXPECT_EQ(f->txtOptions->text(), QStringLiteral("16387"));
-    EXPECT_TRUE(f->cmdScript->isVisibleTo(f) && f->cmdTest->isVisibleTo(f) && f->txtDBPath->isVisibleTo(f));
-    fill(f);
-    QTest::mouseClick(f->lblPassword, Qt::LeftButton); // only the generic form shows an entry
-    EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
-    typeInto(f->txtDBPath, QStringLiteral("D:\\Daten"), After::Stay);
-    EXPECT_TRUE(renderPng(f, QStringLiteral("frmmssqlparams")));
+    open(QStringLiteral("frmmssqlparams"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC"));
+    EXPECT_EQ(c<QLineEdit>("txtOptions")->text(), QStringLiteral("16387"));
+    for (const char *name : {"cmdScript", "cmdTest", "txtDBPath"})
+        EXPECT_TRUE(c(name)->isVisibleTo(form)) << name;
+    fill();
+    QTest::mouseClick(c("lblPassword"), Qt::LeftButton); // only the generic form shows an entry
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->echoMode(), QLineEdit::Password);
+    typeInto(c("txtDBPath"), QStringLiteral("D:\\Daten"), After::Stay);
+    EXPECT_TRUE(renderPng(form, QStringLiteral("frmmssqlparams")));
 
     const QString msPath = group + QStringLiteral("/velnarkita-mssql-migration.sql");
     prompter.expectMessage(QStringLiteral("Das Migrations-Skript für MS-SQL wurde in die Datei\r\r") +
                            QDir::toNativeSeparators(msPath) + QStringLiteral("\r\rausgegeben!"));
-    QTest::mouseClick(f->cmdScript, Qt::LeftButton);
+    QTest::mouseClick(c<QPushButton>("cmdScript"), Qt::LeftButton);
     const QString ms = QStringDecoder("windows-1252").decode(fileBytes(msPath));
     EXPECT_TRUE(ms.contains(QStringLiteral("kitadb")));
     EXPECT_TRUE(ms.contains(QStringLiteral("D:\\Daten\\")));
     EXPECT_TRUE(ms.contains(QStringLiteral("-- DATA: reg")));
     EXPECT_FALSE(ms.contains(kPassword));
     // Stored as OK stores, the form stays open and the password is masked again.
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->txtPassword->text(), kMask);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(c<QLineEdit>("txtPassword")->text(), kMask);
     EXPECT_TRUE(iniText().contains(QStringLiteral("SQLDBMS=MSSQL")));
     EXPECT_FALSE(iniText().contains(kPassword));
     EXPECT_EQ(stored(QString(), true).cpassword, kPassword);
@@ -208,7 +220,7 @@ TEST_F(SqlParamsFormsTest, MsSqlScriptIsWrittenWithoutThePasswordAndTheSettingsS
     prompter.expectMessage(QStringLiteral("Das Migrations-Skript für mySQL wurde in die Datei\r\r") +
                            QDir::toNativeSeparators(myPath) + QStringLiteral("\r\rausgegeben!"));
     QContextMenuEvent rc(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
-    QApplication::sendEvent(f->cmdScript, &rc);
+    QApplication::sendEvent(c("cmdScript"), &rc);
     const QString my = QString::fromLatin1(fileBytes(myPath));
     EXPECT_TRUE(my.contains(QStringLiteral("kitadb")));
     EXPECT_FALSE(my.contains(kPassword));
@@ -218,11 +230,11 @@ TEST_F(SqlParamsFormsTest, MsSqlScriptIsWrittenWithoutThePasswordAndTheSettingsS
 
 TEST_F(SqlParamsFormsTest, ParametersAreStoredEvenWhenTheScriptCannotBeCreated)
 {
-    auto *f = open(new frmmssqlparams);
-    f->ctargetfolder = dir.path() + QStringLiteral("/missing/folder");
-    typeInto(f->txtServer, QStringLiteral("srv03"), After::Stay);
+    ctx.setFolder(u'g', dir.path() + QStringLiteral("/missing/folder"));
+    open(QStringLiteral("frmmssqlparams"));
+    typeInto(c("txtServer"), QStringLiteral("srv03"), After::Stay);
     prompter.expectMessage(QStringLiteral("konnte nicht erzeugt werden!"));
-    QTest::mouseClick(f->cmdScript, Qt::LeftButton);
+    QTest::mouseClick(c<QPushButton>("cmdScript"), Qt::LeftButton);
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     EXPECT_FALSE(prompter.texts().join(u'\n').contains(QStringLiteral("ausgegeben!")));
     EXPECT_EQ(stored(QString(), true).cserver, QStringLiteral("srv03"));
@@ -230,16 +242,14 @@ TEST_F(SqlParamsFormsTest, ParametersAreStoredEvenWhenTheScriptCannotBeCreated)
 
 TEST_F(SqlParamsFormsTest, MsSqlFormOnAGivenSectionHidesTheScriptAndMarksTheSection)
 {
-    auto *f = open(new frmmssqlparams(QStringLiteral(" ODBC-Connection ")));
-    EXPECT_EQ(f->cinisect, QStringLiteral("ODBC-Connection"));
-    EXPECT_FALSE(f->cmdScript->isVisibleTo(f));
-    EXPECT_FALSE(f->cmdTest->isVisibleTo(f));
-    EXPECT_FALSE(f->txtDBPath->isVisibleTo(f));
-    EXPECT_FALSE(f->lblDBPath->isVisibleTo(f));
-    EXPECT_TRUE(f->txtOSID->isVisibleTo(f));
-    EXPECT_TRUE(renderPng(f, QStringLiteral("frmmssqlparams-section")));
-    typeInto(f->txtServer, QStringLiteral("live"), After::Stay);
-    QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    open(QStringLiteral("frmmssqlparams"), {Value(QStringLiteral(" ODBC-Connection "))});
+    for (const char *name : {"cmdScript", "cmdTest", "txtDBPath", "lblDBPath"})
+        EXPECT_FALSE(c(name)->isVisibleTo(form)) << name;
+    EXPECT_TRUE(c("txtOSID")->isVisibleTo(form));
+    EXPECT_TRUE(renderPng(form, QStringLiteral("frmmssqlparams-section")));
+    typeInto(c("txtServer"), QStringLiteral("live"), After::Stay);
+    QTest::mouseClick(c<QPushButton>("cmdOK"), Qt::LeftButton);
+    // The section is used trimmed.
     EXPECT_EQ(ini.get(QStringLiteral("ODBC-Connection"), QStringLiteral("SQLDBMS")), QStringLiteral("MSSQL"));
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cserver, QStringLiteral("live"));
     EXPECT_EQ(ini.get(QStringLiteral("MSSQL-ODBC-Connection"), QStringLiteral("PAR1")), QString());
@@ -250,21 +260,19 @@ TEST_F(SqlParamsFormsTest, DataTestRunsTheLocalCheckAndTheRepairOnARightClick)
     int local = 0, repair = 0;
     dataHooks().localDateTest = [&] { ++local; };
     dataHooks().badReferenceRepair = [&] { ++repair; };
-    auto *f = open(new frmmssqlparams);
-    QTest::mouseClick(f->cmdTest, Qt::LeftButton);
+    open(QStringLiteral("frmmssqlparams"));
+    QTest::mouseClick(c<QPushButton>("cmdTest"), Qt::LeftButton);
     EXPECT_EQ(local, 1);
     EXPECT_EQ(repair, 0);
     QContextMenuEvent rc(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
-    QApplication::sendEvent(f->cmdTest, &rc);
+    QApplication::sendEvent(c("cmdTest"), &rc);
     EXPECT_EQ(repair, 1);
     EXPECT_EQ(local, 1);
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(SqlParamsFormsTest, FormsOpenByNameAsModalDialogs)
 {
-    FormFactory factory;
-    registerSqlParamsForms(factory);
     FormsRegistry registry(&factory);
     QStringList seen;
     const auto closeWith = [&](const char *button) {
@@ -272,9 +280,6 @@ TEST_F(SqlParamsFormsTest, FormsOpenByNameAsModalDialogs)
             QWidget *dlg = QApplication::activeModalWidget();
             ASSERT_NE(dlg, nullptr);
             seen << dlg->windowTitle();
-            auto *f = dlg->findChild<frmsqlparams *>();
-            ASSERT_NE(f, nullptr);
-            seen << f->cinisect;
             clickButton(dlg, QString::fromLatin1(button));
         });
     };
@@ -284,9 +289,7 @@ TEST_F(SqlParamsFormsTest, FormsOpenByNameAsModalDialogs)
     EXPECT_TRUE(registry.doform(QStringLiteral("FRMMSSQLPARAMS"), {Value(QStringLiteral("Test-Connection"))})
                     .toBool());
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Optionen zur Anbindung einer SQL-Datenbank per ODBC"),
-                                 QStringLiteral("ODBC-Connection"),
-                                 QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC"),
-                                 QStringLiteral("Test-Connection")}));
+                                 QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC")}));
     EXPECT_EQ(ini.get(QStringLiteral("Test-Connection"), QStringLiteral("SQLDBMS")), QStringLiteral("MSSQL"));
     EXPECT_EQ(ini.get(QStringLiteral("ODBC-Connection"), QStringLiteral("PAR1")), QString());
 }
