@@ -1,0 +1,65 @@
+#pragma once
+
+#include "util/hookregistry.h"
+
+#include <QString>
+#include <functional>
+
+namespace kita {
+
+class xreport;
+struct ReportDocument;
+
+// What the report layer needs from the windowed program.
+struct ReportsHooks
+{
+    // The preview window over the pages of a print; pdfFile, when given, is where
+    // "Als PDF speichern" proposes to write. Empty: no preview can be shown.
+    std::function<void(const ReportDocument &doc, const QString &title, const QString &pdfFile)> preview;
+    // Prints the pages on the current printer (printerState()), with the printer dialog
+    // first when asked; false when it failed or was cancelled.
+    std::function<bool(const ReportDocument &doc, const QString &title, bool dialog)> printer;
+    // The system's default printer. Empty: none known.
+    std::function<QString()> defaultPrinter;
+    // The page setup over printer settings ("name=value" lines); false when cancelled.
+    std::function<bool(QString &settings)> pageSetup;
+    // The wait window of the data selection (text shown for a second); the key the
+    // user pressed meanwhile, or a null character. Empty: no wait.
+    std::function<QChar(const QString &text)> waitKey;
+    // The file dialog "Datei speichern unter" for a file of that extension; "" cancelled.
+    std::function<QString(const QString &caption, const QString &extension)> saveFile;
+    // Shows the rows of a cursor (support mode).
+    std::function<void(const QString &cursor)> browser;
+    // The print options dialog before a print; false when cancelled. Empty: no dialog.
+    std::function<bool()> printOptions;
+    // The layout designer over a layout file with the sample values of the variables
+    // and fields defined for it ("name=value" lines).
+    std::function<void(const QString &path, const QString &samples)> designer;
+    // The RTF editor; false when cancelled.
+    std::function<bool(QString &text)> rtfEditor;
+    // The dialog of a form type (print dialog, export dialogs); true when the user
+    // starts the output. Empty: the output goes on at once to the preview.
+    std::function<bool(xreport &report, QChar formType)> reportDialog;
+    // The report selection of an area: the chosen definition's id, "" when none.
+    std::function<QString(const QString &dataId, const QString &type)> reportSelector;
+
+    template <class V> void visit(V &&v) const
+    {
+        v("preview", preview);
+        v("printer", printer);
+        v("defaultPrinter", defaultPrinter);
+        v("pageSetup", pageSetup);
+        v("waitKey", waitKey);
+        v("saveFile", saveFile);
+        v("browser", browser);
+        v("printOptions", printOptions);
+        v("designer", designer);
+        v("rtfEditor", rtfEditor);
+        v("reportDialog", reportDialog);
+        v("reportSelector", reportSelector);
+    }
+};
+
+ReportsHooks &reportsHooks();
+
+} // namespace kita

@@ -1,0 +1,223 @@
+// The render layer: list pagination, labels and letters as display lists, written to PDF
+// and read back with poppler.
+
+#include "reports/engine.h"
+#include "reports/layout.h"
+#include "reports/rtfreader.h"
+#include "reports/xllreport.h"
+#include "support/reportfixture.h"
+
+#include <QTextDocument>
+
+namespace kita::test {
+namespace {
+
+const QByteArray kList = R"(<layout kind="list" page="A4" margins="20,15,15,15" size="10">
+  <header height="20">
+    <text x="0" y="0" w="120" h="8" size="14" bold="true">{rp.listtitel}</text>
+    <text x="130" y="0" w="45" h="6" align="right">Seite {page}</text>
+  </header>
+  <table>
+    <column title="Nr." width="15" field="ki.kindnr" align="right"/>
+    <column title="Name" width="60" field="ki.name"/>
+    <column title="Bemerkung" width="100" field="ki.text"/>
+  </table>
+  <footer height="10"><text x="0" y="2" w="175" h="5">{ma.name}</text></footer>
+</layout>)";
+
+class RenderTest : public ReportFixture
+{
+};
+
+// Prints n rows through the engine as the list print of the binding does.
+ReportDocument printRows(ReportEngine &e, const QString &layout, const QList<QStringList> &rows)
+{
+    const int job = e.jobOpen();
+    e.previewSetTempPath(job, QFileInfo(layout).absolutePath());
+    e.defineVariable(job, QStringLiteral("rp.listtitel"), QStringLiteral("Kinderliste"));
+    e.defineVariable(job, QStringLiteral("ma.name"), QStringLiteral("Kita Sonnenschein"));
+    EXPECT_EQ(e.printStart(job, ReportEngine::ProjectList, layout, ReportEngine::ToPreview), 0);
+    EXPECT_EQ(e.print(job), 0);
+    for (const QStringList &r : rows) {
+        e.defineField(job, QStringLiteral("ki.kindnr"), r.value(0));
+        e.defineField(job, QStringLiteral("ki.name"), r.value(1));
+        e.defineField(job, QStringLiteral("ki.text"), r.value(2));
+        while (e.printFields(job) == ReportEngine::PageFull)
+            EXPECT_EQ(e.print(job), 0);
+    }
+    EXPECT_EQ(e.printFieldsEnd(job), 0);
+    EXPECT_EQ(e.printEnd(job), 0);
+    ReportDocument doc;
+    EXPECT_TRUE(ReportDocument::load(e.previewFile(job, layout, QFileInfo(layout).absolutePath()), doc));
+    e.jobClose(job);
+    return doc;
+}
+
+TEST_F(RenderTest, ListRowsFlowOverPagesWithTheHeaderOnEach)
+{
+    ASSERT_TRUE(writeFile(prog("repll/kinder.lst"), kList));
+    auto e = makeQtReportEngine();
+    QList<QStringList> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows << QStringList{QString::number(i), QStringLiteral("Kind %1").arg(i, 3, 10, QChar(u'0')),
+                            QString()};
+    // Row 50 is so long that it does not fit on the rest of its page.
+    rows[49][2] = QStringLiteral("Lang ").repeated(600);
+    const ReportDocument doc = printRows(*e, prog("repll/kinder.lst"), rows);
+    ASSERT_GE(doc.pages.size(), 3);
+    QStringList all;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        const QStringList t = doc.pages.at(p).texts();
+        // Every page begins with its head, the column heads and ends with the footer.
+        ASSERT_GE(t.size(), 6);
+        EXPECT_EQ(t.at(0), QStringLiteral("Kinderliste"));
+        EXPECT_EQ(t.at(1), QStringLiteral("Seite %1").arg(p + 1));
+        EXPECT_EQ(t.mid(2, 3), (QStringList{"Nr.", "Name", "Bemerkung"}));
+        EXPECT_EQ(t.last(), QStringLiteral("Kita Sonnenschein"));
+        for (const QString &s : t)
+            if (s.startsWith(u"Kind "))
+                all << s;
+    }
+    // Every row once, in order.
+    ASSERT_EQ(all.size(), 120);
+    for (int i = 0; i < 120; ++i)
+        EXPECT_EQ(all.at(i), QStringLiteral("Kind %1").arg(i + 1, 3, 10, QChar(u'0')));
+    // The long row starts a page of its own.
+    int pageOf50 = -1, pageOf49 = -1;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        if (doc.pages.at(p).texts().contains(QStringLiteral("Kind 050")))
+            pageOf50 = p;
+        if (doc.pages.at(p).texts().contains(QStringLiteral("Kind 049")))
+            pageOf49 = p;
+    }
+    EXPECT_EQ(pageOf50, pageOf49 + 1);
+    const QStringList p50 = doc.pages.at(pageOf50).texts();
+    EXPECT_EQ(p50.at(5), QStringLiteral("50"));
+
+    EXPECT_TRUE(pagePng(doc, pageOf49, QStringLiteral("reports_list_page")));
+    const QString pdf = out(QStringLiteral("kinder.pdf"));
+    ASSERT_TRUE(doc.writePdf(pdf, QStringLiteral("Kinderliste")));
+    EXPECT_EQ(pdfPages(pdf), doc.pages.size());
+    const QString text = poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-layout")});
+    EXPECT_EQ(text.count(QStringLiteral("Kinderliste")), doc.pages.size());
+    EXPECT_LT(text.indexOf(QStringLiteral("Kind 001")), text.indexOf(QStringLiteral("Kind 002")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Kind 049")), text.indexOf(QStringLiteral("Kind 050")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Kind 119")), text.indexOf(QStringLiteral("Kind 120")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite %1").arg(doc.pages.size())));
+}
+
+TEST_F(RenderTest, AListWithoutRowsPrintsOnePageWithItsHeadAndAnEmptyTable)
+{
+    ASSERT_TRUE(writeFile(prog("repll/kinder.lst"), kList));
+    auto e = makeQtReportEngine();
+    const ReportDocument doc = printRows(*e, prog("repll/kinder.lst"), {});
+    ASSERT_EQ(doc.pages.size(), 1);
+    EXPECT_EQ(doc.pages.at(0).texts(),
+              (QStringList{"Kinderliste", "Seite 1", "Nr.", "Name", "Bemerkung", "Kita Sonnenschein"}));
+}
+
+TEST_F(RenderTest, PreviewFilesRoundTripAndBadLayoutsAreErrors)
+{
+    auto e = makeQtReportEngine();
+    const int job = e->jobOpen();
+    // A layout that cannot be read is an error number, not an empty print.
+    ASSERT_TRUE(
+        writeFile(prog("repll/kaputt.lst"), "<layout kind=\"list\"><table><spalte/></table></layout>"));
+    EXPECT_NE(
+        e->printStart(job, ReportEngine::ProjectList, prog("repll/kaputt.lst"), ReportEngine::ToPreview), 0);
+    EXPECT_NE(e->printStart(job, ReportEngine::ProjectList, prog("repll/fehlt.lst"), ReportEngine::ToPreview),
+              0);
+    // An export to a kind we do not write is refused at its start.
+    ASSERT_TRUE(writeFile(prog("repll/kinder.lst"), kList));
+    e->exportParameter(job, QStringLiteral("XLS"), QStringLiteral("Export.File"), out("x.xls"));
+    EXPECT_NE(e->printStart(job, ReportEngine::ProjectList, prog("repll/kinder.lst"), ReportEngine::ToExport),
+              0);
+    ReportDocument broken;
+    EXPECT_FALSE(ReportDocument::deserialize("no pages", broken));
+}
+
+const QByteArray kLetter = R"(<layout kind="letter" page="A4" size="11">
+  <page>
+    <text x="20" y="15" w="170" h="8" size="14" bold="true" pages="first">{ma.name}</text>
+    <text x="20" y="50" w="100" h="25" wrap="true" pages="first">{ad.name}</text>
+    <text x="120" y="285" w="70" h="5" align="right">Seite {letterpage} von {letterpages}</text>
+    <rich var="RTF-Field" x="20" y="90" w="170" h="180" next-y="20" next-h="250"/>
+  </page>
+</layout>)";
+
+TEST_F(RenderTest, ALetterBodyFlowsOverTwoPagesWithItsPageNumbers)
+{
+    ASSERT_TRUE(writeFile(prog("repll/brief.lbl"), kLetter));
+    xllreport ll;
+    ASSERT_TRUE(ll.open(QStringLiteral("brief.lbl")));
+    EXPECT_EQ(ll.cprojecttype, ReportEngine::ProjectLabel);
+    ll.definevar(QStringLiteral("ad.name"), QStringLiteral("Familie Mustermann"));
+    QString body = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ");
+    body += QStringLiteral("{\\b Sehr geehrte Familie M\\'fcller,}\\par ");
+    for (int i = 1; i <= 70; ++i)
+        body += QStringLiteral("Absatz %1 des Briefes mit etwas Text.\\par ").arg(i);
+    body += QStringLiteral("Mit freundlichen Gr\\'fc\\'dfen\\par }");
+    ll.resetletterpage(2);
+    ASSERT_TRUE(ll.printbeginn(true));
+    ll.printrtfpage(body);
+    ll.printend(QString(), true, true);
+    EXPECT_EQ(ll.nprintedpages, 2);
+    ReportDocument preview;
+    ASSERT_TRUE(
+        ReportDocument::load(ll.engine().previewFile(ll.lljob, ll.cformat, ll.cpreviewpath), preview));
+    EXPECT_TRUE(pagePng(preview, 0, QStringLiteral("reports_letter_page1")));
+    EXPECT_TRUE(pagePng(preview, 1, QStringLiteral("reports_letter_page2")));
+    ll.resetletterpage(2);
+    const QString pdf = out(QStringLiteral("brief.pdf"));
+    ASSERT_TRUE(ll.exportbeginn(QStringLiteral("PDF"), pdf, QString()));
+    ll.printrtfpage(body);
+    ll.exportend();
+    EXPECT_EQ(ll.letterpage, 2);
+    EXPECT_EQ(ll.nprintedpages, 2);
+    EXPECT_FALSE(ll.lprinting);
+    EXPECT_EQ(pdfPages(pdf), 2);
+    const QString text = poppler(QStringLiteral("pdftotext"), pdf);
+    const int page2 = text.indexOf(u'\f');
+    ASSERT_GT(page2, 0);
+    const QString first = text.left(page2), second = text.mid(page2);
+    EXPECT_TRUE(first.contains(QStringLiteral("Familie Mustermann")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Sehr geehrte Familie Müller,")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Seite 1 von 2")));
+    EXPECT_TRUE(second.contains(QStringLiteral("Seite 2 von 2")));
+    EXPECT_FALSE(second.contains(QStringLiteral("Familie Mustermann")));
+    EXPECT_TRUE(second.contains(QStringLiteral("Mit freundlichen Grüßen")));
+    // Each paragraph once, in order, across the break.
+    int last = -1;
+    for (int i = 1; i <= 70; ++i) {
+        const QString p = QStringLiteral("Absatz %1 des Briefes").arg(i);
+        EXPECT_EQ(text.count(p + u' '), 1) << i;
+        const int at = text.indexOf(p + u' ');
+        EXPECT_GT(at, last) << i;
+        last = at;
+    }
+}
+
+TEST_F(RenderTest, RtfSubsetReadsFormattingAndEncodings)
+{
+    const struct
+    {
+        const char *rtf;
+        const char *plain;
+    } cases[] = {
+        {"{\\rtf1\\ansi Gr\\'fc\\'dfe\\par zwei}", "Grüße\nzwei"},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\generator x;}eins\\line zwei}", "eins\nzwei"},
+        {"{\\rtf1\\uc1 \\u8364?uro \\{x\\}}", "€uro {x}"},
+        {"kein RTF {x}", "kein RTF {x}"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        doc.setHtml(rtfToHtml(QString::fromUtf8(c.rtf)));
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.plain)) << c.rtf;
+    }
+    QTextDocument bold;
+    bold.setHtml(rtfToHtml(QStringLiteral("{\\rtf1 a{\\b b}c\\qc\\par}")));
+    EXPECT_TRUE(bold.toHtml().contains(QStringLiteral("font-weight:700")));
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "data/connection.h"
+#include "data/record.h"
+#include "util/value.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace kita {
+
+class boauswert;
+class xReportPar;
+
+// The printer in force for the report layer's prints: its name ("" the system's
+// default) and its settings as "name=value" lines ("DEVICE=", "ORIENTATION=",
+// "PAPERSIZE=", "COPIES=", "DUPLEX=", "DEFAULTSOURCE=").
+struct PrinterState
+{
+    QString printer;
+    QString settings;
+};
+PrinterState &printerState();
+
+// One print run of one report definition (`xreport`): which definition, its output
+// parameters, the dialog of its form type, the report data and the output.
+class xreport
+{
+public:
+    xreport();
+    ~xreport();
+    xreport(const xreport &) = delete;
+    xreport &operator=(const xreport &) = delete;
+
+    std::unique_ptr<boauswert> boAuswert;
+    const Record &definition() const;
+
+    QString crepid, cdataid, ctype, cformat, cprinter, csort, cgroup, cfilter, ctemplatefile, coutfile;
+    int nseitevon = 1, nseitebis = 9999, nexemplare = 1, nleerexemplare = 0;
+    bool lmarked = false;
+    qint64 nmarkedkey = 0;
+    // The selected keys of the caller's list, in list order (`omarkedlist`); null: none.
+    std::optional<QList<Value>> omarkedlist;
+    QString clistorder, cjoinalias, creportwhere, creportalias;
+    bool lexternreportdata = false;
+    QString cfields, cfrom, cjoinfield, cjoinfieldtype, ctempalias;
+    int nvaropt1 = -1, nvaropt2 = -1, nvaropt3 = -1, nvaropt4 = -1;
+    QString cvaropt1caption, cvaropt2caption, cvaropt3caption, cvaropt4caption, cvaroptions;
+    bool lpreview = false, ldesign = false, leditsql = false, lexport = false;
+    QString cexpmode = QStringLiteral("PDF");
+    QString cexportfile; // where an export goes ("" asks)
+    bool lsendmails = false, laddtoarchiv = false;
+    QString cdefaultprinter;
+
+    // The caller: a list's selected keys, a single key, or nothing.
+    struct Caller
+    {
+        std::optional<QList<Value>> list;
+        Value key;
+        QString order;
+    };
+    void doreport(const QString &cBereich, const QString &cAlias = QString(), const Caller &caller = {},
+                  const QString &cReportAlias = QString(), const QString &cReportWhere = QString());
+    QString selectreport();
+    bool setreportpar();
+    void savereportpar(bool noMsg = false);
+    void setreportoptions(const QString &options);
+    QString getoptionsstr() const;
+    void setcaller(const Caller &caller);
+    static QChar getformulartype(const QString &format, const QString &definitionType);
+    QChar getformulartype(const QString &format) const;
+    void startreport();
+
+    // Data selection.
+    bool preparedata();
+    bool prepareexterndata();
+    void preparefields();
+    static QString getaswdef(const QString &item, const QString &dataId);
+    bool createmarkedcursor(const QString &joinType);
+    void closemarkedtable();
+    QString getjointoselection(const QString &joinField, const QString &joinType) const;
+    static QString getpastorder(const QString &sort);
+    bool preparedataaction(const QString &action);
+    void closereportdata();
+    // Rows of the last selection.
+    qint64 nselected = 0;
+
+    // Outputs.
+    void printreport();
+    void printetiketten();
+    void exportprint(const QString &exportFile, bool hidePreview);
+    static bool validreportfile(const QString &repType, const QString &name,
+                                const QString &repPath = QString());
+
+    // Printer settings.
+    void setreportprinter(const QString &printer, const QString &reportForm);
+    static bool setprinterparams(const QString &parFile, const QString &mode);
+    void setdefaultprinter();
+    void editprinterparams();
+    static QString printerParamsFolder();
+
+private:
+    bool runSelection(const QString &finalSql, const Params &params, const QString &destination);
+    bool afterSelection(const QString &sql);
+    void runReportForm(const QString &path, const QString &cursorName, bool label);
+    std::unique_ptr<xReportPar> m_rep;
+};
+
+// The report procedures other areas call.
+void DoReport(const QString &cBereich, const QString &cAlias = QString(), const xreport::Caller &caller = {},
+              const QString &cDataCursor = QString(), const QString &cWhere = QString());
+// A report form ("reports/<name>.frx" with its ".frt") over a cursor.
+void PrintReport(const QString &repName, int copies, bool preview, const QString &area,
+                 const QString &cursorName, const QString &title = QString());
+QString getReportFile(const QString &reportType, const QString &reportFile);
+QString getReportFileInReportPath(const QString &reportName);
+QString validateReportName(const QString &reportName);
+
+} // namespace kita
