@@ -3,18 +3,33 @@
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/session.h"
+#include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/identity.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <mutex>
 
+static void initReportResources()
+{
+    // The resources sit in a static library: they must be registered by hand.
+    Q_INIT_RESOURCE(reports);
+}
+
 namespace kita {
+
+void registerReportResources()
+{
+    static std::once_flag once;
+    std::call_once(once, initReportResources);
+}
 
 namespace {
 
@@ -428,9 +443,9 @@ bool isReportID(const QString &aswid)
 
 namespace {
 
-// The definitions shipped with the program into the system copy.
 bool installShippedDefinitions(Connection &c)
 {
+    registerReportResources();
     QFile f(QStringLiteral(":/reports/sysausw.json"));
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -480,6 +495,33 @@ bool installShippedDefinitions(Connection &c)
 
 } // namespace
 
+bool installShippedDefinitions()
+{
+    registerReportTables();
+    Connection *c = db();
+    return c && createReportTables(*c) && installShippedDefinitions(*c);
+}
+
+bool installShippedLayouts()
+{
+    registerReportResources();
+    const QString folder = appContext().folder(u'r');
+    if (folder.isEmpty())
+        return false;
+    QDir().mkpath(folder);
+    bool ok = true;
+    for (const QString &name : QDir(QStringLiteral(":/reports/layouts")).entryList(QDir::Files)) {
+        const QString target = QDir(folder).filePath(name);
+        if (QFileInfo::exists(target))
+            continue;
+        ok = QFile::copy(QStringLiteral(":/reports/layouts/") + name, target) &&
+             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther) &&
+             ok;
+    }
+    return ok;
+}
+
 bool validateReportDefinitions()
 {
     registerReportTables();
@@ -488,6 +530,7 @@ bool validateReportDefinitions()
         return true;
     if (!createReportTables(*c))
         return MsgErr(QStringLiteral("Die Tabellen der Auswertungen können nicht angelegt werden."));
+    installShippedLayouts();
     const QString program = identity::versionNumber.toString();
     if (getAuswertVersion(QStringLiteral("SYS")) != program)
         installShippedDefinitions(*c);

@@ -63,5 +63,12 @@ bool isReportID(const QString &aswid);
 // the program, then checks the versions and updates the group's table. False (after
 // the message) when the start must end.
 bool validateReportDefinitions();
+// Copies the layouts shipped with the program into the reports folder where they are
+// missing (a layout the user changed stays); false when one cannot be written.
+bool installShippedLayouts();
+// Fills the system copy from the definitions shipped with the program.
+bool installShippedDefinitions();
+// Registers the shipped content (layouts, definitions, standard query parts).
+void registerReportResources();
 
 } // namespace kita

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
+#include <tuple>
 
 namespace kita {
 
@@ -84,6 +85,7 @@ public:
                 continue;
             text(QString(c));
         }
+        flush();
         return m_doc->toHtml();
     }
 
@@ -96,11 +98,26 @@ private:
             m_fontName += t;
             return;
         }
+        const auto key = std::make_tuple(m_state.font, m_state.halfPoints, m_state.bold, m_state.italic,
+                                         m_state.underline);
+        if (!m_pending.isEmpty() && key != m_pendingKey)
+            flush();
+        m_pendingKey = key;
+        m_pending += t;
+    }
+
+    // Runs of text in one format go into the document at once.
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const auto [font, halfPoints, bold, italic, underline] = m_pendingKey;
         QTextCharFormat f;
-        f.setFont(displayFont(m_fonts.value(m_state.font, QStringLiteral("Liberation Sans")),
-                              m_state.halfPoints / 2.0, m_state.bold, m_state.italic));
-        f.setFontUnderline(m_state.underline);
-        m_cursor.insertText(t, f);
+        f.setFont(displayFont(m_fonts.value(font, QStringLiteral("Liberation Sans")), halfPoints / 2.0, bold,
+                              italic));
+        f.setFontUnderline(underline);
+        m_cursor.insertText(m_pending, f);
+        m_pending.clear();
     }
 
     void flushFontName()
@@ -116,6 +133,7 @@ private:
 
     void applyBlock()
     {
+        flush();
         QTextBlockFormat b;
         b.setAlignment(m_para.align);
         b.setLeftMargin(twipsToDots(m_para.left));
@@ -128,6 +146,7 @@ private:
 
     void newParagraph(bool pageBreak)
     {
+        flush();
         m_para.pageBefore = pageBreak;
         m_cursor.insertBlock();
         applyBlock();
@@ -260,6 +279,8 @@ private:
     int m_fontNumber = 0;
     QString m_fontName;
     QHash<int, QString> m_fonts;
+    QString m_pending;
+    std::tuple<int, int, bool, bool, bool> m_pendingKey;
 };
 
 } // namespace

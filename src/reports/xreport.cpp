@@ -14,6 +14,7 @@
 #include "reports/xllreport.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
+#include "util/escape.h"
 #include "util/expr.h"
 #include "util/globals.h"
 #include "util/messages.h"
@@ -26,6 +27,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace kita {
@@ -72,6 +76,77 @@ QString destinationName(const QString &into)
     QString name = blank < 0 ? QString() : t.mid(blank + 1).trimmed();
     name = QFileInfo(name.replace(u'\\', u'/')).completeBaseName();
     return Catalogue::isIdentifier(name) ? name : QString();
+}
+
+// The standard query parts shipped with the program, for areas whose program
+// definitions do not name them.
+QString shippedQueryPart(const QString &dataId, int part)
+{
+    static const QJsonObject parts = [] {
+        registerReportResources();
+        QFile f(QStringLiteral(":/reports/asw.json"));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }();
+    return parts.value(dataId.trimmed().toLower()).toArray().at(part + 1).toString().trimmed();
+}
+
+// Fields that the shipped layouts print for rows with an address: the name line, the
+// town line, the address in one line and the sender line of labels.
+void defineAddressFields(ReportEngine &e, int job, const CursorRows &rows)
+{
+    auto col = [&](const char *n) { return rows.column(QString::fromLatin1(n)).toString().trimmed(); };
+    const QString title = rows.hasColumn(QStringLiteral("adrtitel")) ? col("adrtitel") : col("titel");
+    const QString name = formatName(title, col("vorname"), col("name"));
+    const QString town = FormatOrt(col("lkz"), col("plz"), col("wohnort"));
+    e.defineField(job, QStringLiteral("adresse"), name);
+    e.defineField(job, QStringLiteral("ort"), town);
+    e.defineField(job, QStringLiteral("anschrift"),
+                  rows.hasColumn(QStringLiteral("strasse")) ? cwc(col("strasse"), town, QStringLiteral(", "))
+                                                            : town);
+    Value sender;
+    QString senderLine;
+    if (globals().value(QStringLiteral("llabsender"), sender) && istrue(sender)) {
+        const QueryResult m = [] {
+            QueryResult r;
+            if (Connection *c = db(); c && c->tableExists(QStringLiteral("sysman"), QStringLiteral("sys")))
+                c->query(QStringLiteral("SELECT * FROM sys.sysman WHERE mannr = ?"),
+                         {appContext().clientNumber()}, r);
+            return r;
+        }();
+        auto mc = [&](const char *n) { return m.value(0, QString::fromLatin1(n)).toString().trimmed(); };
+        senderLine = cwc(cwc(mc("name"), mc("strasse"), QStringLiteral(", ")), cwc(mc("plz"), mc("ort")),
+                         QStringLiteral(", "));
+    }
+    e.defineField(job, QStringLiteral("absender"), senderLine);
+}
+
+// Letter tags read the current report row.
+class ReportTagScope : public TagContext
+{
+public:
+    explicit ReportTagScope(const CursorRows &rows) : m_rows(rows) {}
+    const ExprScope &row(const QString &) const override { return m_rows; }
+
+private:
+    const CursorRows &m_rows;
+};
+
+// The body of a letter of a definition for the current row: subject, introduction,
+// main text and closing with their tags filled in. The filled-in values are escaped, so
+// that a name holding braces or backslashes stays text.
+QString letterBody(const Record &def, const QString &area, const TagContext &tags)
+{
+    auto part = [&](const char *name) {
+        return fsRTFPlain(getText(def.value(QString::fromLatin1(name)).toString(), area, tags));
+    };
+    QString rtf =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22");
+    if (!part("betreff").isEmpty())
+        rtf += QStringLiteral("{\\b ") + part("betreff") + QStringLiteral("}\\par\\par ");
+    for (const char *name : {"einleitung", "hauptteil", "abschluss"})
+        if (!part(name).isEmpty())
+            rtf += part(name) + QStringLiteral("\\par\\par ");
+    return rtf + u'}';
 }
 
 } // namespace
@@ -348,7 +423,10 @@ QString xreport::getaswdef(const QString &item, const QString &dataId)
     const QString def = GetPDef(QStringLiteral("asw_") + dataId.trimmed().toLower(), QStringLiteral("asw"));
     if (!def.isEmpty())
         return blanks(GetParam(def, n + 2, QStringLiteral("#"))).trimmed();
-    return GetAuswertDef(parts.at(n) + QStringLiteral("_STD_") + dataId.trimmed().toUpper());
+    const QString part = GetAuswertDef(parts.at(n) + QStringLiteral("_STD_") + dataId.trimmed().toUpper());
+    if (!part.isEmpty())
+        return part;
+    return shippedQueryPart(dataId, n);
 }
 
 bool xreport::createmarkedcursor(const QString &joinType)
@@ -697,11 +775,7 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
         return;
     }
     const int project = layout.kind == Layout::List ? ReportEngine::ProjectList : ReportEngine::ProjectLabel;
-    int rc = e.printStart(runner.lljob, project, path, ReportEngine::ToPreview);
-    if (rc != 0) {
-        runner.dollfun(rc);
-        return;
-    }
+    const ReportTagScope tags(rows);
     auto defineRow = [&] {
         for (int i = 0; i < rows.rows.columns.size(); ++i) {
             const QString col = rows.rows.columns.at(i).name.toLower();
@@ -709,20 +783,45 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
             e.defineField(runner.lljob, col, v);
             e.defineField(runner.lljob, cdataid.toLower() + u'.' + col, v);
         }
+        defineAddressFields(e, runner.lljob, rows);
+        if (layout.kind == Layout::Letter)
+            e.defineVariable(runner.lljob, QStringLiteral("RTF-Field"),
+                             letterBody(definition(), cdataid, tags), ReportEngine::VarRtf);
     };
-    if (project == ReportEngine::ProjectList) {
-        e.print(runner.lljob);
-        for (rows.current = 0; !rows.atEnd(); ++rows.current) {
-            defineRow();
-            while (e.printFields(runner.lljob) == ReportEngine::PageFull)
-                e.print(runner.lljob);
+    // Letters are printed twice: the first run counts each letter's pages.
+    QList<int> letterPages;
+    int rc = 0;
+    for (int run = layout.kind == Layout::Letter ? 0 : 1; run < 2; ++run) {
+        rc = e.printStart(runner.lljob, project, path, ReportEngine::ToPreview);
+        if (rc != 0) {
+            runner.dollfun(rc);
+            return;
         }
-    } else {
-        for (rows.current = 0; !rows.atEnd(); ++rows.current) {
-            defineRow();
-            while (e.print(runner.lljob) == ReportEngine::PageFull) {
+        if (project == ReportEngine::ProjectList) {
+            e.print(runner.lljob);
+            for (rows.current = 0; !rows.atEnd(); ++rows.current) {
+                defineRow();
+                while (e.printFields(runner.lljob) == ReportEngine::PageFull)
+                    e.print(runner.lljob);
+            }
+        } else {
+            for (rows.current = 0; !rows.atEnd(); ++rows.current) {
+                defineRow();
+                int page = 1;
+                e.defineVariable(runner.lljob, QStringLiteral("letterpage"), QStringLiteral("1"),
+                                 ReportEngine::VarNumber);
+                e.defineVariable(runner.lljob, QStringLiteral("letterpages"),
+                                 QString::number(letterPages.value(rows.current, 1)),
+                                 ReportEngine::VarNumber);
+                while (e.print(runner.lljob) == ReportEngine::PageFull)
+                    e.defineVariable(runner.lljob, QStringLiteral("letterpage"), QString::number(++page),
+                                     ReportEngine::VarNumber);
+                if (run == 0)
+                    letterPages << page;
             }
         }
+        if (run == 0)
+            e.printEnd(runner.lljob);
     }
     rc = e.printEnd(runner.lljob);
     if (rc != 0) {

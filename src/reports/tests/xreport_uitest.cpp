@@ -1,0 +1,232 @@
+// Print runs of report definitions over a fixture client: data selection (marked rows,
+// the caller's rows, text keys, the client filter), lists, labels, letters and PDF export.
+
+#include "data/boenv.h"
+#include "data/cursors.h"
+#include "data/services_tables.h"
+#include "reports/auswert.h"
+#include "reports/xreport.h"
+#include "support/reportfixture.h"
+#include "util/identity.h"
+
+namespace kita::test {
+namespace {
+
+class XReportTest : public ReportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        ASSERT_TRUE(installShippedDefinitions());
+        ASSERT_TRUE(installShippedLayouts());
+        AuswertUpdate(false);
+        const struct
+        {
+            int nr;
+            const char *name, *vorname, *fname;
+            int mnr;
+        } kids[] = {{1, "Zander", "Paul", "12", 5},
+                    {2, "Abel", "Mia", "123", 5},
+                    {3, "Meier", "Ben", "7", 5},
+                    {4, "Fremd", "Kai", "8", 6},
+                    {5, "Berg", "Lea", "9", 5}};
+        for (const auto &k : kids)
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, name, vorname, fname, gebdatum, "
+                                         "strasse, plz, wohnort, mnr) VALUES (?, ?, ?, ?, ?, 'Hauptstr. 1', "
+                                         "'12345', 'Musterstadt', ?)"),
+                          {k.nr, QString::fromUtf8(k.name), QString::fromUtf8(k.vorname),
+                           QString::fromUtf8(k.fname), QDate(2020, 1, k.nr), k.mnr}));
+    }
+    // The name column of the rows of the last preview, in order.
+    QStringList previewNames(int column = 5)
+    {
+        QStringList out;
+        if (previews.isEmpty())
+            return out;
+        for (const DisplayPage &p : previews.last().pages) {
+            const QStringList t = p.texts();
+            for (int i = 0; i + 1 < t.size(); ++i)
+                if (i > column && t.at(i + 1).size() > 1 && t.at(i).size() > 2 &&
+                    t.at(i + 1).at(0).isUpper() &&
+                    QStringList({"Zander", "Abel", "Meier", "Fremd", "Berg"}).contains(t.at(i)))
+                    out << t.at(i);
+        }
+        return out;
+    }
+};
+
+TEST_F(XReportTest, AChildListOfAllRowsSortedByItsDefinition)
+{
+    DoReport(QStringLiteral("ki;;0100"));
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previewTitles.last(), QStringLiteral("Kinderliste"));
+    // One database per client: every child of the table.
+    EXPECT_EQ(previewNames(), (QStringList{"Abel", "Berg", "Fremd", "Meier", "Zander"}));
+    // The run leaves no cursor behind.
+    EXPECT_FALSE(cursor::exists(db(), QStringLiteral("trcursor")));
+    EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curreport")));
+    EXPECT_TRUE(pagePng(previews.last(), 0, QStringLiteral("reports_kinderliste")));
+}
+
+TEST_F(XReportTest, MarkedRowsPrintInTheOrderOfTheList)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.auswert SET sqlorder = 'tmark.lsort' WHERE id = '0100'")));
+    xreport::Caller list;
+    list.list = QList<Value>{Value(qint64(3)), Value(qint64(1)), Value(qint64(5))};
+    // The print dialog's "Nur markierte Einträge drucken".
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.lmarked = r.lmarked || r.omarkedlist.has_value();
+        r.lpreview = true;
+        return true;
+    };
+    DoReport(QStringLiteral("ki;;0100"), QString(), list);
+    EXPECT_EQ(previewNames(), (QStringList{"Meier", "Zander", "Berg"}))
+        << prompter.texts().join(u'\n').toStdString();
+
+    // A single key prints that child only.
+    previews.clear();
+    xreport::Caller one;
+    one.key = Value(qint64(2));
+    DoReport(QStringLiteral("ki;;0100"), QString(), one);
+    EXPECT_EQ(previewNames(), (QStringList{"Abel"}));
+
+    // Marked printing without list and key selects nothing.
+    previews.clear();
+    prompter.expectMessage(QStringLiteral("Keine Datensätze ausgewählt"));
+    DoReport(QStringLiteral("ki;;0100"), QString(), xreport::Caller{QList<Value>{}, Value(), QString()});
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(XReportTest, TextKeysJoinInFullAndTheCallersCursorRestrictsTheRows)
+{
+    // An area keyed by a text column: "12" does not take "123".
+    ASSERT_TRUE(createServiceTables(db()));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.sysdef (defkey, defgroup, deftext) VALUES ('asw_kf', 'asw', ?)"),
+        {QStringLiteral(
+            "x#SELECT kf.fname, kf.name#FROM %d\\kind kf##kf.fname;C#kf.name##CURSOR trcursor#")}));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE sys.auswert SET bereich = 'KIKF', sqlorder = 'kf.name' WHERE id = '0100'")));
+    xreport::Caller list;
+    list.list = QList<Value>{Value(QStringLiteral("12"))};
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.lmarked = r.omarkedlist.has_value();
+        r.lpreview = true;
+        return true;
+    };
+    DoReport(QStringLiteral("kf;;0100"), QString(), list);
+    EXPECT_EQ(previewNames(), (QStringList{"Zander"})) << prompter.texts().join(u'\n').toStdString();
+
+    // The caller's cursor of the rows it shows.
+    previews.clear();
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET sqlorder = 'ki.name' WHERE id = '0100'")));
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curki"),
+                               QStringLiteral("SELECT kindnr FROM main.kind WHERE kindnr IN (2, 3)")));
+    DoReport(QStringLiteral("ki;;0100"), QStringLiteral("curki"));
+    EXPECT_EQ(previewNames(), (QStringList{"Abel", "Meier"}));
+    EXPECT_TRUE(cursor::exists(db(), QStringLiteral("curki"))) << "the caller's cursor stays";
+}
+
+TEST_F(XReportTest, AFilterWithOrCannotReachOtherClients)
+{
+    setBoMultipleDatabases(false); // all clients in one database: the client filter applies
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET sqlfilter = ? WHERE id = '0100'"),
+                          {QStringLiteral("ki.name = 'Fremd' .or. ki.name = 'Abel'")}));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_EQ(previewNames(), (QStringList{"Abel"}));
+    setBoMultipleDatabases(true);
+}
+
+TEST_F(XReportTest, LabelsLeaveBlankPlacesAndRepeatEachAddress)
+{
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, titel, vorname, name, strasse, "
+                           "plz, wohnort, lkz, mnr) VALUES (?, 'Frau', '', ?, ?, 'Weg 2', '54321', "
+                           "'Dorf', 'A', 5)"),
+            {i, QStringLiteral("Eva"), QStringLiteral("Adresse%1").arg(i)}));
+    reportsHooks().reportDialog = [](xreport &r, QChar form) {
+        EXPECT_EQ(form, u'E');
+        r.nleerexemplare = 3;
+        r.nexemplare = 2;
+        r.lpreview = true;
+        return true;
+    };
+    DoReport(QStringLiteral("ad;;0120"));
+    ASSERT_EQ(previews.size(), 1);
+    ASSERT_EQ(previews.last().pages.size(), 1);
+    // Places 1-3 blank, then each address twice, each in its cell of the 3 x 8 grid.
+    QList<QPair<QString, QPointF>> names;
+    for (const DisplayItem &i : previews.last().pages.first().items)
+        if (i.text.startsWith(u"Eva "))
+            names << qMakePair(i.text, i.rect.topLeft());
+    ASSERT_EQ(names.size(), 4);
+    EXPECT_EQ(names.at(0).first, QStringLiteral("Eva Adresse1"));
+    EXPECT_EQ(names.at(1).first, QStringLiteral("Eva Adresse1"));
+    EXPECT_EQ(names.at(2).first, QStringLiteral("Eva Adresse2"));
+    const double cellW = mmToDots(70), cellH = mmToDots(37);
+    const QPointF base = names.at(0).second - QPointF(0, cellH); // place 4 is row 2, column 1
+    const QPointF expected[] = {{0, cellH}, {cellW, cellH}, {2 * cellW, cellH}, {0, 2 * cellH}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(names.at(k).second.x() - base.x(), expected[k].x(), 1) << k;
+        EXPECT_NEAR(names.at(k).second.y() - base.y(), expected[k].y(), 1) << k;
+    }
+    // The town line carries the country code.
+    EXPECT_TRUE(previews.last().pages.first().texts().contains(QStringLiteral("A-54321 Dorf")));
+    EXPECT_FALSE(cursor::exists(db(), QStringLiteral("tmpetik")));
+}
+
+TEST_F(XReportTest, ALetterPerRowOverTwoPagesAndExportedToPdf)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET hauptteil = ? WHERE id = '0140'"),
+                          {QStringLiteral("Ein langer Absatz über das Jahr in der Kita. ").repeated(90)}));
+    const QString pdf = out(QStringLiteral("briefe.pdf"));
+    reportsHooks().reportDialog = [pdf](xreport &r, QChar form) {
+        EXPECT_EQ(form, u'R');
+        r.lexport = true;
+        r.cexportfile = pdf;
+        return true;
+    };
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.kind WHERE kindnr > 2")));
+    // A name with braces and a backslash stays text in the letter.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET vorname = '{\\b x}' WHERE kindnr = 1")));
+    DoReport(QStringLiteral("ki;;0140"));
+    EXPECT_EQ(pdfPages(pdf), 4) << prompter.texts().join(u'\n').toStdString();
+    const QString text = poppler(QStringLiteral("pdftotext"), pdf);
+    const QStringList pages = text.split(u'\f');
+    ASSERT_GE(pages.size(), 4);
+    // In the order of the keys: the definition has no sort.
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Liebe Eltern von {\\b x} Zander,")));
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Seite 1 von 2")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Seite 2 von 2")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Mit freundlichen Grüßen")));
+    EXPECT_TRUE(pages.at(2).contains(QStringLiteral("Liebe Eltern von Mia Abel,")));
+    EXPECT_TRUE(pages.at(3).contains(QStringLiteral("Seite 2 von 2")));
+}
+
+TEST_F(XReportTest, PrinterCopiesAndPageRange)
+{
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.lpreview = false;
+        r.nexemplare = 3;
+        return true;
+    };
+    ctx.setOption(QStringLiteral("reportpromptprinter"), true);
+    DoReport(QStringLiteral("ki;;0100"));
+    ASSERT_EQ(printed.size(), 3);
+    EXPECT_EQ(printerDialogs, (QList<bool>{true, true, true}));
+    // A missing companion file prints nothing and names the file.
+    printed.clear();
+    ASSERT_TRUE(QFile::remove(dir.path() + QStringLiteral("/prog/reports/kinderliste.frt")));
+    prompter.expectMessage(QStringLiteral("Fehlende Formulardatei: "));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(prompter.messages().last().endsWith(QStringLiteral("kinderliste.frt")));
+}
+
+} // namespace
+} // namespace kita::test
