@@ -1148,6 +1148,7 @@ void PrintReport(const QString &repName, int copies, bool preview, const QString
         return;
     }
     xreport report;
+    report.cformat = name;
     report.cdataid = area;
     report.creportalias = cursorName;
     report.lexternreportdata = true;

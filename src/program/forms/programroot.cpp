@@ -10,6 +10,7 @@
 #include "program/forms/optionsforms.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/slotreport.h"
+#include "reports/forms/reportsinstall.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
@@ -39,6 +40,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     bindHooks(dataHooks, &data);
     bindHooks(ioHooks, &io);
     bindHooks(uiHooks, &ui);
+    bindHooks(reportsHooks, &reports);
     bindHooks(adminHooks, &admin);
     if (!m_windowed)
         return;
@@ -55,6 +57,7 @@ ProgramRoot::~ProgramRoot()
 {
     m_host.reset();
     bindHooks<AdminHooks>(adminHooks, nullptr);
+    bindHooks<ReportsHooks>(reportsHooks, nullptr);
     bindHooks<UiHooks>(uiHooks, nullptr);
     bindHooks<IoHooks>(ioHooks, nullptr);
     bindHooks<DataHooks>(dataHooks, nullptr);
@@ -73,6 +76,7 @@ void ProgramRoot::install(xapplication &app)
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
+    installReports(app);
     installUsers(app);
     installKitayear();
     installAdmin(app);

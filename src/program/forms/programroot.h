@@ -4,6 +4,7 @@
 #include "data/hooks.h"
 #include "io/hooks.h"
 #include "program/options/optkita.h"
+#include "reports/hooks.h"
 #include "ui/hooks.h"
 #include "util/hooks.h"
 
@@ -31,6 +32,7 @@ public:
     DataHooks data;
     IoHooks io;
     UiHooks ui;
+    ReportsHooks reports;
     AdminHooks admin;
 
     // The options object of the running program (goApp.opt).

@@ -27,6 +27,7 @@ const QSet<QString> kBuiltIn = {
     "ui.listViewChooser",      // the modal view dialogs
     "ui.viewColumnsEditor",    //
     "ui.multipleValuesAnswer", // the modal dialog
+    "reports.printOptions",    // the print goes on without an options dialog
 };
 
 // Providers that come with later modules (the issue that builds each).
@@ -62,14 +63,13 @@ const QSet<QString> kLater = {
     "ui.memoBoxEditor",
     "ui.textBlockPicker",
     "ui.searchPatternPicker",
-    // Report engine (25) and band templates (26).
-    "steps.validatereports",
-    "steps.closereportengine",
-    "data.reportDefinitionUpdate",
-    "ui.recordReportRunner",
-    "ui.listResultReportRunner",
-    "ui.listReportRunner",
+    // Report engine (25): the layout designer and the RTF editor.
+    "reports.designer",
+    "reports.rtfEditor",
+    // Band templates, the print dialog and the report selection (26).
     "io.bandEngine",
+    "reports.reportDialog",
+    "reports.reportSelector",
     // Addresses and lookups (30): record descriptions of data keys.
     "data.dataKeyInfoResolver",
     // Windows and colours (31).

@@ -1,0 +1,284 @@
+#include "reports/forms/reportsinstall.h"
+
+#include "app/xapplication.h"
+#include "data/catalogue.h"
+#include "data/cursors.h"
+#include "data/hooks.h"
+#include "data/session.h"
+#include "reports/auswert.h"
+#include "reports/forms/reportpreview.h"
+#include "reports/hooks.h"
+#include "reports/xllreport.h"
+#include "reports/xreport.h"
+#include "ui/hooks.h"
+#include "util/globals.h"
+#include "util/messages.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+QWidget *activeParent()
+{
+    return QApplication::activeWindow();
+}
+
+QString setting(const QString &settings, const QString &key)
+{
+    for (const QString &line :
+         settings.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+        if (line.startsWith(key + u'=', Qt::CaseInsensitive))
+            return line.mid(key.size() + 1).trimmed();
+    return QString();
+}
+
+bool printOnPrinter(const ReportDocument &doc, const QString &title, bool dialog)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPrinterSettings(printer, printerState());
+    printer.setDocName(title);
+    if (dialog) {
+        QPrintDialog d(&printer, activeParent());
+        d.setMinMax(1, int(doc.pages.size()));
+        if (d.exec() != QDialog::Accepted)
+            return false;
+    }
+    return printDocument(doc, printer);
+}
+
+// The wait window of the data selection: shows the text for a second and hands back
+// the key pressed meanwhile.
+class WaitWindow : public QDialog
+{
+public:
+    explicit WaitWindow(const QString &text) : QDialog(activeParent(), Qt::Dialog | Qt::FramelessWindowHint)
+    {
+        auto *label = new QLabel(text);
+        label->setMargin(16);
+        (new QVBoxLayout(this))->addWidget(label);
+        QTimer::singleShot(1000, this, &QDialog::accept);
+    }
+    QChar key;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (!e->text().isEmpty())
+            key = e->text().at(0);
+        accept();
+    }
+};
+
+QChar waitForKey(const QString &text)
+{
+    if (QApplication::platformName() == u"offscreen" || !QApplication::activeWindow())
+        return QChar();
+    WaitWindow w(text);
+    w.exec();
+    return w.key;
+}
+
+void browseCursor(const QString &name)
+{
+    Session *s = currentSession();
+    QueryResult r;
+    if (!s || !s->isOpen() || !cursor::read(s->connection(), name, r))
+        return;
+    QDialog d(activeParent());
+    d.setWindowTitle(name);
+    auto *table = new QTableWidget(r.size(), int(r.columns.size()), &d);
+    QStringList heads;
+    for (const ColumnInfo &c : r.columns)
+        heads << c.name;
+    table->setHorizontalHeaderLabels(heads);
+    for (int row = 0; row < r.size(); ++row)
+        for (int col = 0; col < r.columns.size(); ++col)
+            table->setItem(row, col, new QTableWidgetItem(r.rows.at(row).at(col).toString()));
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Close);
+    QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&d);
+    layout->addWidget(table);
+    layout->addWidget(box);
+    d.resize(800, 500);
+    d.exec();
+}
+
+bool pageSetup(QString &settings)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PrinterState state;
+    state.settings = settings;
+    state.printer = setting(settings, QStringLiteral("DEVICE"));
+    applyPrinterSettings(printer, state);
+    QPageSetupDialog d(&printer, activeParent());
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    settings = printerSettingsOf(printer);
+    return true;
+}
+
+// A list form's entries (a table or a cursor of the caller) through a report form.
+void printListForm(const QString &layout, const QString &source, const QString &title,
+                   const QString &clientLine)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return;
+    Connection &c = s->connection();
+    QString cursorName = source;
+    bool own = false;
+    if (!cursor::exists(c, source)) {
+        const TableDef *t = Catalogue::instance().table(source);
+        if (!t)
+            return;
+        cursorName = QStringLiteral("curlistform");
+        own = true;
+        const QString order = t->field(QStringLiteral("id")) ? QStringLiteral(" ORDER BY id") : QString();
+        if (!cursor::create(c, cursorName,
+                            QStringLiteral("SELECT * FROM ") + s->schemaOf(t->name) + u'.' + t->name + order))
+            return;
+    }
+    globals().declare(QStringLiteral("lcclientline"), clientLine);
+    PrintReport(layout, 1, true, QString(), cursorName, title);
+    globals().release(QStringLiteral("lcclientline"));
+    if (own)
+        cursor::drop(c, cursorName);
+}
+
+} // namespace
+
+bool printDocument(const ReportDocument &doc, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    auto pageOf = [](const DisplayPage &pg) {
+        return QPageSize(pg.size / kDotsPerMm, QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyOrientationMatch);
+    };
+    if (doc.pages.isEmpty())
+        return true;
+    const DisplayPage &first = doc.pages.first();
+    printer.setPageSize(pageOf(first));
+    printer.setPageOrientation(first.size.width() > first.size.height() ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    int to = printer.toPage() > 0 ? printer.toPage() : int(doc.pages.size());
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    for (int n = from; n <= qMin(to, int(doc.pages.size())); ++n) {
+        if (n > from) {
+            const DisplayPage &pg = doc.pages.at(n - 1);
+            printer.setPageSize(pageOf(pg));
+            printer.setPageOrientation(pg.size.width() > pg.size.height() ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+            printer.newPage();
+        }
+        doc.paintPage(p, n - 1, &printer);
+    }
+    return p.end();
+}
+
+void applyPrinterSettings(QPrinter &printer, const PrinterState &state)
+{
+    const QString device = state.printer.trimmed().isEmpty()
+                               ? setting(state.settings, QStringLiteral("DEVICE"))
+                               : state.printer.trimmed();
+    if (!device.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
+        printer.setPrinterName(device);
+    const QString orientation = setting(state.settings, QStringLiteral("ORIENTATION"));
+    if (!orientation.isEmpty())
+        printer.setPageOrientation(orientation == u"1" ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const int copies = setting(state.settings, QStringLiteral("COPIES")).toInt();
+    if (copies > 0)
+        printer.setCopyCount(copies);
+    const QString duplex = setting(state.settings, QStringLiteral("DUPLEX"));
+    if (!duplex.isEmpty())
+        printer.setDuplex(duplex == u"2"   ? QPrinter::DuplexLongSide
+                          : duplex == u"3" ? QPrinter::DuplexShortSide
+                                           : QPrinter::DuplexNone);
+}
+
+QString printerSettingsOf(const QPrinter &printer)
+{
+    QStringList lines;
+    if (!printer.printerName().isEmpty())
+        lines << QStringLiteral("DEVICE=") + printer.printerName();
+    lines << QStringLiteral("ORIENTATION=") + (printer.pageLayout().orientation() == QPageLayout::Landscape
+                                                   ? QStringLiteral("1")
+                                                   : QStringLiteral("0"));
+    lines << QStringLiteral("PAPERSIZE=") + QString::number(int(printer.pageLayout().pageSize().id()));
+    lines << QStringLiteral("COPIES=") + QString::number(printer.copyCount());
+    lines << QStringLiteral("DUPLEX=") + QString::number(printer.duplex() == QPrinter::DuplexLongSide    ? 2
+                                                         : printer.duplex() == QPrinter::DuplexShortSide ? 3
+                                                                                                         : 1);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void installReports(xapplication &app)
+{
+    registerReportTables();
+    StartSteps &st = app.steps;
+    st.validatereports = [next = std::move(st.validatereports)] {
+        return (!next || next()) && validateReportDefinitions();
+    };
+    st.closereportengine = [next = std::move(st.closereportengine)] {
+        if (next)
+            next();
+        llrelease();
+    };
+    installReportHooks();
+}
+
+void installReportHooks()
+{
+    registerReportTables();
+    dataHooks().reportDefinitionUpdate = [] { AuswertUpdate(false); };
+    UiHooks &ui = uiHooks();
+    ui.recordReportRunner = [](const QString &area, const Value &key) {
+        xreport::Caller c;
+        c.key = key;
+        DoReport(area, QString(), c);
+    };
+    ui.listResultReportRunner = [](const QString &request, const QString &cursorName,
+                                   const QList<Value> &marked) {
+        xreport::Caller c;
+        c.list = marked;
+        DoReport(request, cursorName, c);
+        return true;
+    };
+    ui.listReportRunner = printListForm;
+    ReportsHooks &r = reportsHooks();
+    r.preview = [](const ReportDocument &doc, const QString &title, const QString &pdfFile) {
+        ReportPreview p(doc, title, pdfFile, activeParent());
+        p.exec();
+    };
+    r.printer = printOnPrinter;
+    r.defaultPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
+    r.pageSetup = pageSetup;
+    r.waitKey = waitForKey;
+    r.saveFile = [](const QString &caption, const QString &extension) {
+        return QFileDialog::getSaveFileName(activeParent(), caption, QString(),
+                                            extension + QStringLiteral(" (*.") + extension.toLower() + u')');
+    };
+    r.browser = browseCursor;
+}
+
+} // namespace kita

@@ -1,0 +1,126 @@
+// The report layer in the windowed program: a list form printed through the installed
+// hooks into the preview window, printing on a PDF printer, per-report printer settings.
+
+#include "data/cursors.h"
+#include "reports/auswert.h"
+#include "reports/forms/reportpreview.h"
+#include "reports/forms/reportsinstall.h"
+#include "reports/xreport.h"
+#include "support/reportfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/dliform.h"
+
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace kita::test {
+namespace {
+
+class ReportFormsTest : public ReportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        installReportHooks();
+        ASSERT_TRUE(installShippedLayouts());
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez) VALUES "
+                                             "(1, 'Zebras'), (2, 'Affen'), (3, 'Bären')")));
+    }
+};
+
+TEST_F(ReportFormsTest, AListFormPrintsIntoThePreviewWindow)
+{
+    xdliform form;
+    form.setWindowTitle(QStringLiteral("Gruppen"));
+    form.subject = QStringLiteral("Gruppe");
+    form.calias = QStringLiteral("gruppe");
+    form.cpath = QStringLiteral("%d\\");
+    form.cselect = QStringLiteral("grunr, bez");
+    form.ckey = QStringLiteral("igrunr");
+    form.creportsql = QStringLiteral("SELECT grunr AS id, bez FROM main.gruppe ORDER BY bez");
+    form.creportname = QStringLiteral("repstammdaten");
+    ASSERT_TRUE(form.Init());
+    int pages = -1;
+    QString title;
+    const QString pdf = out(QStringLiteral("gruppen.pdf"));
+    whenModal([&](QWidget *w) {
+        auto *preview = qobject_cast<ReportPreview *>(w);
+        ASSERT_NE(preview, nullptr);
+        preview->resize(700, 900);
+        preview->view()->updatePreview();
+        pages = preview->pageCount();
+        title = preview->windowTitle();
+        EXPECT_TRUE(renderPng(preview, QStringLiteral("reports_preview")));
+        EXPECT_TRUE(preview->saveAsPdf(pdf));
+        clickButton(preview, QStringLiteral("Schließen"));
+    });
+    clickButton(&form, QStringLiteral("Drucken"));
+    EXPECT_EQ(pages, 1) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(title, QStringLiteral("Druckvorschau - Gruppen"));
+    const QString text = poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-layout")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Gruppen")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Affen")), text.indexOf(QStringLiteral("Bären")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Bären")), text.indexOf(QStringLiteral("Zebras")));
+    EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curdli")));
+}
+
+TEST_F(ReportFormsTest, PrintsOnAPdfPrinter)
+{
+    ReportDocument doc;
+    for (int n = 1; n <= 2; ++n) {
+        DisplayPage pg;
+        pg.size = QSizeF(mmToDots(n == 1 ? 210 : 297), mmToDots(n == 1 ? 297 : 210));
+        DisplayItem i;
+        i.rect = QRectF(mmToDots(20), mmToDots(20), mmToDots(150), mmToDots(10));
+        i.text = QStringLiteral("Seite %1 auf dem Drucker").arg(n);
+        pg.items << i;
+        doc.pages << pg;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = out(QStringLiteral("drucker.pdf"));
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(printDocument(doc, printer));
+    EXPECT_EQ(pdfPages(pdf), 2);
+    const QString text = poppler(QStringLiteral("pdftotext"), pdf);
+    EXPECT_LT(text.indexOf(QStringLiteral("Seite 1 auf dem Drucker")),
+              text.indexOf(QStringLiteral("Seite 2 auf dem Drucker")));
+}
+
+TEST_F(ReportFormsTest, PerReportPrinterSettingsAreAppliedAndRestored)
+{
+    printerState() = PrinterState{QStringLiteral("Laser"), QStringLiteral("DEVICE=Laser\r\nORIENTATION=0")};
+    ASSERT_TRUE(writeFile(xreport::printerParamsFolder() + QStringLiteral("etiketten"),
+                          "DEVICE=Etikettendrucker\r\nORIENTATION=1\r\nCOPIES=2"));
+    xreport r;
+    r.setreportprinter(QStringLiteral("Laser"), QStringLiteral("etiketten"));
+    EXPECT_EQ(printerState().printer, QStringLiteral("Etikettendrucker"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    applyPrinterSettings(printer, printerState());
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(printer.copyCount(), 2);
+    r.setdefaultprinter();
+    EXPECT_EQ(printerState().printer, QStringLiteral("Laser"));
+    EXPECT_TRUE(printerState().settings.contains(QStringLiteral("ORIENTATION=0")));
+
+    // The page setup of a format without settings, cancelled, leaves no file behind.
+    r.cformat = QStringLiteral("kinderliste");
+    reportsHooks().pageSetup = [](QString &) { return false; };
+    r.editprinterparams();
+    EXPECT_FALSE(QFileInfo::exists(xreport::printerParamsFolder() + QStringLiteral("kinderliste")));
+    // Confirmed with a printer line: the printer of the run follows it.
+    reportsHooks().pageSetup = [](QString &s) {
+        s = QStringLiteral("DEVICE=Farbdrucker\r\nORIENTATION=1");
+        return true;
+    };
+    r.editprinterparams();
+    EXPECT_EQ(r.cprinter, QStringLiteral("Farbdrucker"));
+    EXPECT_TRUE(QFileInfo::exists(xreport::printerParamsFolder() + QStringLiteral("kinderliste")));
+    printerState() = PrinterState();
+}
+
+} // namespace
+} // namespace kita::test
