@@ -37,6 +37,10 @@ public:
 
     // Reads the options that do not depend on the open client.
     virtual void read();
+    // Reads the options of the open client; the client manager calls it whenever a
+    // client's database has been opened or a client made the active one. The base has
+    // none; the program's class reads them.
+    virtual void readman() {}
 
     // One property, registered under its name by the object that holds it.
     class Property

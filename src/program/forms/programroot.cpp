@@ -8,6 +8,7 @@
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "program/forms/optionsforms.h"
+#include "program/forms/pickerforms.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/slotreport.h"
 #include "reports/forms/reportsinstall.h"
@@ -51,6 +52,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerBackupForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
+    registerPickerForms(formFactory());
 }
 
 ProgramRoot::~ProgramRoot()

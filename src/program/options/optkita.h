@@ -19,7 +19,7 @@ public:
     explicit optkita(xapplication *app = nullptr);
 
     void read() override;
-    void readman();
+    void readman() override;
     void readbeitragsopt();
 
     // A field of the open client's record, null when the record lacks it. Unset, the
