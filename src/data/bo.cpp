@@ -93,8 +93,11 @@ QString xbo::statementSql(int which) const
     switch (which) {
     case kSelect: {
         QStringList cols;
-        for (const BoField &f : m_store->fields())
-            cols << quoteName(f.name);
+        if (ownReadFields())
+            cols << creadfields.trimmed(); // the program's own text (casts of long texts)
+        else
+            for (const BoField &f : m_store->fields())
+                cols << quoteName(f.name);
         return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                m_table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ? LIMIT 1");
     }

@@ -221,6 +221,11 @@ private:
     qint64 sequenceFor(const Value &parent);
     Statement *stmt(int which); // prepared once per connection, reset for each use
     QString statementSql(int which) const;
+    // The server read takes the select list of creadfields instead of every column.
+    bool ownReadFields() const
+    {
+        return cmode == u"o" && !creadfields.trimmed().isEmpty() && creadfields.trimmed() != u"*";
+    }
     QString valueText(const BoField &f, const Value &v) const;
     QString xmlElement(const Record &rec, const QString &extra, bool utf8);
 

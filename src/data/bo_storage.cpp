@@ -25,8 +25,17 @@ bool xbo::loadRow(const Value &key, Record &rec, bool *found)
         return false;
     if (st->next()) {
         rec = createdsobject();
-        for (int i = 0; i < m_store->fieldCount(); ++i)
-            rec.setAt(i, st->value(i));
+        if (ownReadFields()) {
+            // A select list of its own: the columns by their names, each read as its field.
+            for (int i = 0; i < st->columnCount(); ++i) {
+                const int at = m_store->indexOf(st->column(i).name.trimmed().toLower());
+                if (at >= 0)
+                    rec.setAt(at, st->valueAs(i, m_store->field(at).type));
+            }
+        } else {
+            for (int i = 0; i < m_store->fieldCount(); ++i)
+                rec.setAt(i, st->value(i));
+        }
         *found = true;
     }
     st->reset(true);

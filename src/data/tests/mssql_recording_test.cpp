@@ -301,5 +301,51 @@ TEST_F(MsSqlRecordingTest, AnImportedRecordReachesTheServerWithItsDateRepaired)
     ctx.setServerMode(false);
 }
 
+TEST_F(MsSqlRecordingTest, TheServerReadTakesTheObjectsOwnSelectListAndLocalTablesEveryColumn)
+{
+    QList<ColumnInfo> cols;
+    for (const FieldDef &f : Catalogue::instance().table(QStringLiteral("bokind"))->fields)
+        cols.append(ColumnInfo{f.name, f.type, f.width, f.decimals});
+    rec->tables.insert(QStringLiteral("bokind"), cols);
+    rec->answer = [](const QString &sql, const Params &, QueryResult &r) {
+        if (!sql.contains(QStringLiteral("FROM bokind")))
+            return true;
+        // The cast column comes without a declared type, as the server sends it.
+        r.columns = {ColumnInfo{QStringLiteral("kindnr"), u'I', 4, 0},
+                     ColumnInfo{QStringLiteral("NAME"), u'C', 30, 0},
+                     ColumnInfo{QStringLiteral("notiz"), QChar(), 0, 0}};
+        r.rows = {{qint64(7), QStringLiteral("Huber"), QStringLiteral("Zeile 1\rZeile 2")}};
+        return true;
+    };
+    dataHooks().serverOdbc = ms.get();
+    ctx.setServerMode(true);
+    const QString list = QStringLiteral("kindnr, name, CAST(notiz AS varchar(max)) AS notiz");
+    {
+        boserverkind bo;
+        bo.creadfields = list;
+        ASSERT_TRUE(bo.read(qint64(7)));
+        ASSERT_FALSE(rec->statements.isEmpty());
+        EXPECT_TRUE(rec->statements.last().sql.startsWith(QStringLiteral("SELECT ") + list +
+                                                          QStringLiteral(" FROM bokind WHERE ")))
+            << rec->statements.last().sql.toStdString();
+        EXPECT_EQ(bo.ds.value(QStringLiteral("name")).toString(), QStringLiteral("Huber"));
+        EXPECT_EQ(bo.ds.value(QStringLiteral("notiz")).toString(), QStringLiteral("Zeile 1\rZeile 2"));
+        EXPECT_EQ(bo.ds.value(QStringLiteral("notiz")).type(), u'M');
+        EXPECT_EQ(bo.ds.value(QStringLiteral("betrag")).toMoney(), Money()); // not in the list: empty
+    }
+    ctx.setServerMode(false);
+
+    bokindtest local;
+    ASSERT_TRUE(local.new_());
+    local.ds.set(QStringLiteral("name"), QStringLiteral("Weber"));
+    local.ds.set(QStringLiteral("betrag"), Money::fromCents(1250));
+    ASSERT_TRUE(local.write());
+    bokindtest again;
+    again.creadfields = list;
+    ASSERT_TRUE(again.read(local.getkey()));
+    EXPECT_EQ(again.ds.value(QStringLiteral("name")).toString(), QStringLiteral("Weber"));
+    EXPECT_EQ(again.ds.value(QStringLiteral("betrag")).toMoney(), Money::fromCents(1250));
+}
+
 } // namespace
 } // namespace kita::test

@@ -83,8 +83,8 @@ public:
     ErrorKind lastErrorKind() const override { return ErrorKind::None; }
 
 private:
-    // A prepared statement that records itself when it runs; queries through it
-    // read no rows.
+    // A prepared statement that records itself when it runs; a query through it
+    // reads the rows the answer gives.
     class Recorder : public Statement
     {
     public:
@@ -106,14 +106,19 @@ private:
             m_c.m_touched = m_c.rowsTouched;
             if (m_sql.trimmed().startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive))
                 ++m_c.m_lastId;
+            m_result = QueryResult();
+            m_row = -1;
+            if (m_sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && m_c.answer)
+                return m_c.answer(m_sql, m_params, m_result);
             return true;
         }
-        bool next() override { return false; }
-        Value value(int) const override { return Value(); }
-        int columnCount() const override { return 0; }
-        ColumnInfo column(int) const override { return ColumnInfo(); }
+        bool next() override { return ++m_row < m_result.size(); }
+        Value value(int column) const override { return m_result.rows.value(m_row).value(column); }
+        int columnCount() const override { return int(m_result.columns.size()); }
+        ColumnInfo column(int column) const override { return m_result.columns.value(column); }
         void reset(bool clearBindings = false) override
         {
+            m_row = -1;
             if (clearBindings)
                 m_params.clear();
         }
@@ -123,6 +128,8 @@ private:
         RecordingConnection &m_c;
         QString m_sql;
         Params m_params;
+        QueryResult m_result;
+        int m_row = -1;
     };
 
     qint64 m_touched = 0;
