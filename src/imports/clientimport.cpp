@@ -3,10 +3,13 @@
 #include "data/session.h"
 #include "data/sysids.h"
 #include "io/backupxml.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/prompter.h"
 
 #include <QDir>
 #include <QStringEncoder>
+#include <span>
 
 namespace kita {
 
@@ -167,10 +170,19 @@ const Rule kRules[] = {
     {"boTask", "Aufgaben", "", {{"mannr", "="}}, {}, "", "", Special::Tasks},
 };
 
+// The staff set of the staff export: addresses, staff records, employments and
+// appointments. The employer of an address and the client areas keep their values.
+const Rule kStaffRules[] = {
+    {"boAdresse", "Adressen", "ad", {}, {}},
+    {"boMitarb", "Mitarbeitersätze", "", {{"adrnr", "ad"}}, {"adrnr"}, "", "", Special::AsIs},
+    {"boAnstell", "Anstellungen", "", {{"adrnr", "ad"}}, {"adrnr"}},
+    {"boTermin", "Termine", "", {{"adrnr", "ad"}}, {}},
+};
+
 // The file of a rule: sysman.xml and sysmanber.xml share their class.
-const BackupTable *tableOfRule(int index, const Rule &r)
+const BackupTable *tableOfRule(const Rule &r)
 {
-    if (index == 1) {
+    if (&r == &kRules[1]) {
         for (const BackupTable &t : backupTables())
             if (t.file == u"sysmanber.xml")
                 return &t;
@@ -221,17 +233,17 @@ quint32 crc32(const QByteArray &data)
 class Importer
 {
 public:
-    Importer(Connection &c, qint64 mannr, const QString &path, ClientImportKeys keys)
-        : m_c(c), m_mannr(mannr), m_path(path), m_keys(keys)
+    Importer(Connection &c, qint64 mannr, const QString &path, ClientImportKeys keys,
+             std::span<const Rule> rules = kRules)
+        : m_c(c), m_mannr(mannr), m_path(path), m_keys(keys), m_rules(rules)
     {
     }
 
     ClientImportResult run()
     {
         const BackupSwitches sw = BackupSwitches::current();
-        int index = 0;
-        for (const Rule &r : kRules) {
-            const BackupTable *t = tableOfRule(index++, r);
+        for (const Rule &r : m_rules) {
+            const BackupTable *t = tableOfRule(r);
             if (!t)
                 continue;
             BackupCond cond = t->cond;
@@ -503,6 +515,7 @@ private:
     qint64 m_mannr;
     QString m_path;
     ClientImportKeys m_keys;
+    std::span<const Rule> m_rules;
     KeyMaps m_maps;
     ClientImportResult m_result;
 };
@@ -565,6 +578,45 @@ ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString 
     prompter().statusText(QStringLiteral("Import beendet"));
     prompter().statusClose();
     return res;
+}
+
+void importMABxml(qint64 nMannr, const QString &cPath)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return;
+    QString path = cPath.trimmed();
+    if (path.isEmpty()) {
+        path = prompter().chooseFolder(QString(), appContext().folder(u'd'));
+        if (path.trimmed().isEmpty())
+            return;
+    }
+    path = QDir::fromNativeSeparators(path.trimmed());
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    // One transaction: a set that cannot be read whole leaves the client as it was.
+    Connection &c = s->connection();
+    if (!c.begin(Connection::TransactionMode::Immediate)) {
+        MsgErr(c.lastError());
+        return;
+    }
+    prompter().statusOpen(QStringLiteral("Mitarbeiter importieren"), QStringLiteral("XML-Format"));
+    Importer imp(c, nMannr, path, ClientImportKeys::New, kStaffRules);
+    const ClientImportResult res = imp.run();
+    prompter().statusClose();
+    if (res.ok && c.commit())
+        return;
+    const QString why = res.ok ? c.lastError() : res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
+    c.rollback();
+    MsgErr(res.ok ? why
+                  : QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden: %3")
+                        .arg(res.failedtable, res.failedfile, why));
+}
+
+void importxmlMAB()
+{
+    // The staff set lies in the root folder of the first drive.
+    importMABxml(appContext().clientNumber(), QDir::rootPath());
 }
 
 QString transformDSKey(const KeyMaps &maps, const QString &cKey)

@@ -44,6 +44,14 @@ enum class ClientImportKeys { New, Own };
 ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
                              ClientImportKeys keys = ClientImportKeys::New);
 
+// Reads the staff set of the staff export (adressen.xml, mitarb.xml, anstell.xml,
+// termin.xml) into client nMannr of the current session: every record under a
+// new key, the staff's addresses through one key map. An empty cPath asks for the
+// folder; cancelled, nothing is read.
+void importMABxml(qint64 nMannr, const QString &cPath);
+// The staff set from the root folder into the active client.
+void importxmlMAB();
+
 // The rewritten data key of a task ("ki57" -> "ki3"); see the key maps.
 QString transformDSKey(const KeyMaps &maps, const QString &cKey);
 // The rewritten duty string (area through xm, group through gr).

@@ -157,6 +157,15 @@ QString rowCondition(R rows)
     return QString();
 }
 
+// The condition of the rows a table's file holds: its rows and its own filter.
+QString rowsWhere(const BackupTable &t)
+{
+    const QString rows = rowCondition(t.rows);
+    if (t.filter.isEmpty())
+        return rows;
+    return (rows.isEmpty() ? QStringLiteral(" WHERE (") : rows + QStringLiteral(" AND (")) + t.filter + u')';
+}
+
 // Read connections that help the session's connection with a local set.
 constexpr int kBackupReaders = 3;
 
@@ -310,7 +319,7 @@ void planTable(Connection &c, const BackupTable &t, const QString &cPath, TableJ
     QString sql = QStringLiteral("SELECT ");
     for (int i = 0; i < job.cols.size(); ++i)
         sql += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + job.cols.at(i).name + u'"';
-    job.sql = sql + QStringLiteral(" FROM ") + schema + u'.' + t.table + rowCondition(t.rows);
+    job.sql = sql + QStringLiteral(" FROM ") + schema + u'.' + t.table + rowsWhere(t);
     job.file = folderOf(cPath) + t.file.toLower();
 }
 
@@ -361,7 +370,8 @@ void splitTable(SqliteConnection &c, TableJob &job, int ways)
         job.parts.push_back({from, std::min(hi, from + step - 1), {}, false, {}});
     job.parts.front().from = std::numeric_limits<qint64>::min();
     job.parts.back().to = std::numeric_limits<qint64>::max();
-    job.sql += QStringLiteral(" WHERE rowid BETWEEN ? AND ?");
+    job.sql += (job.table->filter.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND")) +
+               QStringLiteral(" rowid BETWEEN ? AND ?");
 }
 
 // The lines before and after the records of a table's file.
@@ -786,7 +796,7 @@ bool tableOn2xml(Session *s, const BackupTable &t, const QString &cPath, bool ut
     QString sql = QStringLiteral("SELECT ");
     for (int i = 0; i < cols.size(); ++i)
         sql += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + cols.at(i).name + u'"';
-    sql += QStringLiteral(" FROM ") + schema + u'.' + t.table + rowCondition(t.rows);
+    sql += QStringLiteral(" FROM ") + schema + u'.' + t.table + rowsWhere(t);
     const QString file = folderOf(cPath) + t.file.toLower();
 
     std::unique_ptr<Statement> st = c.prepare(sql);
@@ -872,6 +882,31 @@ bool all2xml(const QString &cPath, const QString &cMsg, xzip *zipAhead, const Da
 bool migrate2xml(const QString &cPath, const QString &, xzip *zipAhead, const DataEnv *env)
 {
     return runSet(cPath, QStringLiteral("Daten migrieren"), true, zipAhead, env);
+}
+
+bool mab2xml(const QString &cPath, const DataEnv *env)
+{
+    const DataEnv e = env ? *env : currentDataEnv();
+    Session *s = e.session;
+    if (!s || !s->isOpen())
+        return MsgErr(QStringLiteral("Keine Datenbank geöffnet!"));
+    QList<BackupTable> tables;
+    for (const char *bo : {"boAdresse", "boAnstell", "boMitarb", "boTermin"})
+        if (const BackupTable *t = backupTableOfBo(QString::fromLatin1(bo)))
+            tables << *t;
+    if (tables.size() != 4 || tables.first().table != u"adressen")
+        return false;
+    tables.first().filter = QStringLiteral("mitarb <> 0"); // the staff's addresses only
+    // One read transaction: the four files show the same moment.
+    Connection &c = s->connection();
+    if (!c.begin(Connection::TransactionMode::Deferred))
+        return MsgErr(c.lastError());
+    prompter().statusOpen(QStringLiteral("Mitarbeiter exportieren"), QStringLiteral("XML-Format"));
+    const bool ok =
+        writeTables(s, tables, cPath, BackupSwitches::current().lutf8backup, e.clientNumber, nullptr);
+    prompter().statusClose();
+    c.commit();
+    return ok;
 }
 
 bool settings2xml(const QString &cMainNode, const QString &cIniPath, const QString &cPath)

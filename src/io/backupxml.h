@@ -30,6 +30,7 @@ struct BackupTable
     QString record; // record element (the business object's name in capitals)
     BackupCond cond = BackupCond::Always;
     BackupRows rows = BackupRows::Client;
+    QString filter; // a further condition of the program's own on the rows; "" none
     bool system() const { return rows != BackupRows::Client; }
 };
 
@@ -75,6 +76,9 @@ bool all2xml(const QString &cPath, const QString &cMsg = QString(), xzip *zipAhe
 // The migration set: UTF-8, with vertrag.xml and settings.xml.
 bool migrate2xml(const QString &cPath, const QString &cMsg = QString(), xzip *zipAhead = nullptr,
                  const DataEnv *env = nullptr);
+// The staff transfer set: the addresses of staff (flag mitarb) in adressen.xml,
+// and anstell.xml, mitarb.xml and termin.xml whole, in the format of the backup set.
+bool mab2xml(const QString &cPath, const DataEnv *env = nullptr);
 // One table into cPath (a file is only made when the table has rows); the rows
 // of the shared system tables are those of client mannr. False on a read or
 // write error.

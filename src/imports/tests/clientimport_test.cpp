@@ -122,6 +122,47 @@ TEST_F(ImportTest, SetWithOnlyTheClientRecordChangesOnlyThatRecord)
     EXPECT_EQ(one("SELECT count(*) FROM adressen").toInt(), 0);
 }
 
+TEST_F(ImportTest, StaffSetComesInUnderNewKeysWithTheStaffsAddresses)
+{
+    ASSERT_TRUE(session.connection().exec(
+        QStringLiteral("INSERT INTO adressen (adrnr, name, mnr) VALUES (15, 'Schon da', 7)")));
+    const QString s = set();
+    writeSetFile(s, "adressen.xml", "ADRESSEN", "ADRESSE",
+                 {{{"ADRNR", "15"}, {"NAME", "Müller"}, {"ARBEITGEB", "16"}, {"MITARB", ".T."}, {"MNR", "1"}},
+                  {{"ADRNR", "17"}, {"NAME", "Weber"}, {"MITARB", ".T."}, {"MNR", "1"}}});
+    writeSetFile(s, "mitarb.xml", "MITARBEITER", "MITARB",
+                 {{{"ADRNR", "15"}, {"MBNR", "4"}}, {{"ADRNR", "99"}}}); // 99: no address in the set
+    writeSetFile(s, "anstell.xml", "ANSTELLUNGEN", "ANSTELL",
+                 {{{"IDNR", "1"}, {"ADRNR", "15"}, {"MBNR1", "3"}}, {{"IDNR", "2"}, {"ADRNR", "99"}}});
+    writeSetFile(s, "termin.xml", "TERMINE", "TERMIN",
+                 {{{"TERMID", "5"}, {"ADRNR", "17"}}, {{"TERMID", "6"}, {"ADRNR", "99"}}});
+    writeSetFile(s, "kind.xml", "KINDER", "KIND", {{{"KINDNR", "57"}, {"NAME", "Anna"}}}); // not staff
+
+    importMABxml(7, s);
+    EXPECT_TRUE(prompter.statusLog().contains(QStringLiteral("open:Mitarbeiter importieren:XML-Format")));
+    const qint64 mueller = one("SELECT adrnr FROM adressen WHERE name = 'Müller'").toInt();
+    const qint64 weber = one("SELECT adrnr FROM adressen WHERE name = 'Weber'").toInt();
+    EXPECT_NE(mueller, 15);
+    EXPECT_EQ(one("SELECT count(*) FROM adressen").toInt(), 3);
+    EXPECT_EQ(
+        one("SELECT arbeitgeb || '|' || mnr FROM adressen WHERE adrnr = ?", {Value(mueller)}).toString(),
+        QStringLiteral("16|7")); // the employer is not rewritten
+    EXPECT_EQ(one("SELECT group_concat(adrnr || '/' || mbnr) FROM mitarb").toString(),
+              QStringLiteral("%1/4").arg(mueller));
+    EXPECT_EQ(one("SELECT group_concat(adrnr || '/' || mbnr1 || '/' || mnr) FROM anstell").toString(),
+              QStringLiteral("%1/3/7").arg(mueller));
+    EXPECT_EQ(
+        one("SELECT group_concat(adrnr, ',') FROM (SELECT adrnr FROM termin ORDER BY termid)").toString(),
+        QStringLiteral("%1,0").arg(weber));
+    EXPECT_EQ(one("SELECT count(*) FROM kind").toInt(), 0);
+
+    // Without a folder the user chooses one; cancelled, nothing is read.
+    prompter.expectFolder(QString(), QString());
+    importMABxml(7, QString());
+    EXPECT_EQ(one("SELECT count(*) FROM adressen").toInt(), 3);
+    EXPECT_TRUE(prompter.unexpected().isEmpty());
+}
+
 TEST(KeyRules, TableOfCases)
 {
     const KeyMap gr{{"5", 9}}, xm{{"2", 7}}, bs{{"12", 30}};

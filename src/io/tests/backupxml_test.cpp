@@ -227,3 +227,33 @@ TEST_F(TableXmlTest, MigrationSetAddsContractsAndSettingsInUtf8)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableXmlTest, StaffSetHoldsTheStaffsAddressesAndTheirTablesWhole)
+{
+    Connection &c = session.connection();
+    ASSERT_TRUE(fillClient(c, 1, 3)); // the second address is a staff member's
+    const QString out = dir.path() + QStringLiteral("/mab");
+    QDir().mkpath(out);
+
+    ASSERT_TRUE(mab2xml(out));
+    EXPECT_TRUE(prompter.statusLog().contains(QStringLiteral("open:Mitarbeiter exportieren:XML-Format")));
+    const auto read = [&](const char *name) {
+        QFile f(out + u'/' + QString::fromLatin1(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    const QString ad = read("adressen.xml");
+    EXPECT_EQ(ad.count(QStringLiteral("<ADRESSE>")), 1) << ad.left(300).toStdString();
+    EXPECT_TRUE(ad.contains(QStringLiteral("<ADRNR>2</ADRNR>")));
+    EXPECT_TRUE(ad.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\"")))
+        << ad.left(80).toStdString();
+    EXPECT_EQ(read("anstell.xml").count(QStringLiteral("<ANSTELL>")), 3);
+    EXPECT_EQ(read("mitarb.xml").count(QStringLiteral("<MITARB>")), 3);
+    EXPECT_EQ(read("termin.xml").count(QStringLiteral("<TERMIN>")), 3);
+    QStringList files = QDir(out).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"adressen.xml", "anstell.xml", "mitarb.xml", "termin.xml"}));
+}
+
+} // namespace
