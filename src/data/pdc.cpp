@@ -1,11 +1,17 @@
 #include "data/pdc.h"
 
+#include "app/xapplication.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "util/appcontext.h"
+#include "util/identity.h"
 #include "util/messages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
 #include <mutex>
 
 namespace kita {
@@ -570,6 +576,257 @@ QString buildNiceCreateTableStatement(const QString &table, const QString &)
     return QStringLiteral("CREATE TABLE ") + table.trimmed().toUpper() + QStringLiteral(" (\r") +
            lines.join(QStringLiteral(",\r")) + QStringLiteral(",\r  PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r") +
            QStringLiteral(") ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\r");
+}
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// One table of a script: its table row, its field rows by fnr, its index rows
+// that carry the script's mark.
+struct PdcTable
+{
+    PdcRow table;
+    QList<PdcRow> fields, indexes;
+};
+
+QList<PdcTable> pdcTables(const QList<PdcRow> &rows, QChar mark)
+{
+    QList<PdcTable> out;
+    for (const PdcRow &r : rows) {
+        if (r.type.trimmed() != u"T" || !r.status.contains(mark))
+            continue;
+        PdcTable t;
+        t.table = r;
+        for (const PdcRow &o : rows) {
+            if (o.did != r.did)
+                continue;
+            if (o.type.trimmed() == u"F")
+                t.fields << o;
+            else if (o.type.trimmed() == u"I" && o.status.contains(mark))
+                t.indexes << o;
+        }
+        const auto byNumber = [](const PdcRow &a, const PdcRow &b) { return a.fnr < b.fnr; };
+        std::stable_sort(t.fields.begin(), t.fields.end(), byNumber);
+        std::stable_sort(t.indexes.begin(), t.indexes.end(), byNumber);
+        out << t;
+    }
+    return out;
+}
+
+QString serverType(const PdcRow &f, bool my)
+{
+    const QString len = QString::number(f.flength);
+    const QString key = f.fnr == 1 ? f.fields.trimmed() : QString();
+    const QString t = f.ftype.trimmed().toUpper();
+    switch (t.isEmpty() ? 0 : t.at(0).unicode()) {
+    case 'I':
+        if (key == u"auto_increment")
+            return my ? QStringLiteral("int(11) NOT NULL auto_increment")
+                      : QStringLiteral("[int] NOT NULL identity(1,1) PRIMARY KEY");
+        if (key == u"primary_key")
+            return my ? QStringLiteral("int(11) NOT NULL default '0'")
+                      : QStringLiteral("[int] NOT NULL default '0' PRIMARY KEY");
+        return my ? QStringLiteral("int(11) NOT NULL default '0'")
+                  : QStringLiteral("[int] NOT NULL default '0'");
+    case 'T':
+        return my ? QStringLiteral("datetime NOT NULL default '0000-00-00 00:00:00'")
+                  : QStringLiteral("[datetime] NOT NULL default '0001-01-01 00:00:00'");
+    case 'D':
+        return my ? QStringLiteral("date NOT NULL default '0000-00-00'")
+                  : QStringLiteral("[date] NULL default NULL");
+    case 'Y':
+        return my ? QStringLiteral("decimal(12,4) default '0.0000'")
+                  : QStringLiteral("[money] NOT NULL default '0.0000'");
+    case 'M':
+        return my ? QStringLiteral("text NOT NULL") : QStringLiteral("[varchar](2000) NOT NULL default ''");
+    case 'L':
+        return my ? QStringLiteral("tinyint(1) NOT NULL default '0'")
+                  : QStringLiteral("[bit] NOT NULL default '0'");
+    case 'N':
+        // Whole numbers on both servers: the decimals are not carried over.
+        if (f.flength > 2)
+            return my ? QStringLiteral("int(") + len + QStringLiteral(") NOT NULL default '0'")
+                      : QStringLiteral("[int] NOT NULL default '0'");
+        return my ? QStringLiteral("tinyint(") + len + QStringLiteral(") NOT NULL default '0'")
+                  : QStringLiteral("[tinyint] NOT NULL default '0'");
+    case 'C':
+        if (f.flength > 20)
+            return my ? QStringLiteral("varchar(") + len + QStringLiteral(") NOT NULL default ''")
+                      : QStringLiteral("[varchar](") + len + QStringLiteral(") NOT NULL default ''");
+        return my ? QStringLiteral("char(") + len + QStringLiteral(") NOT NULL default ''")
+                  : QStringLiteral("[char](") + len + QStringLiteral(") NOT NULL default ''");
+    default:
+        return QStringLiteral("***UNKNOWN***");
+    }
+}
+
+// Lines joined by "," and CR LF, the last without the comma.
+QString listLines(const QStringList &lines)
+{
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        out += lines.at(i) + (i + 1 < lines.size() ? QStringLiteral(",") : QString()) + kCrLf;
+    return out;
+}
+
+bool writeScript(const QString &name, const QString &script)
+{
+    if (script.isEmpty())
+        return false;
+    const QString folder = QDir(appContext().folder(u'a')).filePath(QStringLiteral("include"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QFile f(path);
+    QStringEncoder enc("windows-1252");
+    const QByteArray bytes = enc.encode(script);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+        MsgErr(QStringLiteral("Datei ") + QDir::toNativeSeparators(path) +
+               QStringLiteral("\rkonnte nicht erzeugt werden!"));
+        return false;
+    }
+    return true;
+}
+
+QString appIdText()
+{
+    return goApp && !goApp->cappid.trimmed().isEmpty() ? goApp->cappid.trimmed() : identity::appId.toString();
+}
+
+} // namespace
+
+QString pdcMySqlScript(const QList<PdcRow> &rows)
+{
+    QString out;
+    for (const PdcTable &t : pdcTables(rows, u'o')) {
+        out += QStringLiteral("# Tabelle ") + t.table.name.trimmed() + kCrLf;
+        out += QStringLiteral("CREATE TABLE ") + t.table.iname.trimmed().toLower() + QStringLiteral(" (") +
+               kCrLf;
+        QStringList lines;
+        for (const PdcRow &f : t.fields)
+            lines << QStringLiteral("  ") + f.iname.trimmed().toUpper() + u' ' + serverType(f, true);
+        for (const PdcRow &i : t.indexes) {
+            const QString name = i.iname.trimmed().toUpper();
+            if (i.ftype.trimmed() == u"P")
+                lines << QStringLiteral("  PRIMARY KEY (") + name + u')';
+            else
+                lines << QStringLiteral("  KEY ") + name + QStringLiteral(" (") +
+                             (i.expr.trimmed().isEmpty() ? name : i.expr.trimmed()) + u')';
+        }
+        out += listLines(lines);
+        out += QStringLiteral(") ENGINE=MyISAM DEFAULT CHARSET=latin1;") + kCrLf + kCrLf;
+    }
+    return out;
+}
+
+QString pdcMsSqlScript(const QList<PdcRow> &rows)
+{
+    QString out;
+    for (const PdcTable &t : pdcTables(rows, u'o')) {
+        const QString table = t.table.iname.trimmed().toLower();
+        out += QStringLiteral("-- Tabelle ") + t.table.name.trimmed() + kCrLf;
+        out += QStringLiteral("CREATE TABLE [") + table + QStringLiteral("] (") + kCrLf;
+        QStringList lines;
+        for (const PdcRow &f : t.fields)
+            lines << QStringLiteral("  ") + f.iname.trimmed().toUpper() + u' ' + serverType(f, false);
+        out += listLines(lines) + u')' + kCrLf + kCrLf;
+        // The primary key comes from the first field's marker alone.
+        for (const PdcRow &i : t.indexes) {
+            if (i.ftype.trimmed() == u"P")
+                continue;
+            const QString name = i.iname.trimmed().toUpper();
+            out += QStringLiteral("CREATE INDEX [") + name + QStringLiteral("] ON [") + table +
+                   QStringLiteral("] ([") + name + QStringLiteral("])") + kCrLf;
+        }
+        out += kCrLf;
+    }
+    return out;
+}
+
+QString pdcLocalScript(const QList<PdcRow> &rows)
+{
+    // A script of the local engine's shell: .print shows the message, statements
+    // run over several lines; the column types are the engine's own.
+    QString out;
+    for (const PdcTable &t : pdcTables(rows, u'f')) {
+        const QString name = t.table.iname.trimmed().toUpper();
+        out +=
+            kCrLf + QStringLiteral(".print \"Tabelle ") + name + QStringLiteral(" wird erstellt\"") + kCrLf;
+        out += QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + kCrLf;
+        QStringList lines;
+        for (const PdcRow &f : t.fields) {
+            const QChar letter =
+                f.ftype.trimmed().isEmpty() ? QChar(u'?') : f.ftype.trimmed().toUpper().at(0);
+            FieldDef fd{f.iname, letter, f.flength, 0};
+            const QString type = fd.sqliteType().isEmpty() ? QString(letter) : fd.sqliteType();
+            lines << QStringLiteral("  ") + f.iname.trimmed().toUpper() + u' ' + type +
+                         QStringLiteral(" NOT NULL");
+        }
+        out += lines.join(u',' + kCrLf) + QStringLiteral(");") + kCrLf;
+        for (const PdcRow &i : t.indexes) {
+            const QString iname = i.iname.trimmed().toUpper();
+            const bool primary = i.ftype.trimmed() == u"P";
+            const QString on = primary || i.expr.trimmed().isEmpty() ? iname : i.expr.trimmed();
+            out += (primary ? QStringLiteral("CREATE UNIQUE INDEX I") : QStringLiteral("CREATE INDEX I")) +
+                   iname + QStringLiteral(" ON ") + name + QStringLiteral(" (") + on +
+                   QStringLiteral(" COLLATE de);") + kCrLf;
+        }
+    }
+    return out;
+}
+
+QList<PdcRow> storedPdcRows()
+{
+    QList<PdcRow> rows;
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return rows;
+    QueryResult r;
+    if (!s->connection().query(
+            QStringLiteral(
+                "SELECT did, type, fnr, iname, name, ftype, flength, status, expr, fields FROM %1.syspdc "
+                "ORDER BY rowid")
+                .arg(QString::fromLatin1(Session::kSystemSchema)),
+            {}, r))
+        return rows;
+    for (int i = 0; i < r.size(); ++i) {
+        PdcRow p;
+        p.did = r.value(i, QStringLiteral("did")).toString().trimmed();
+        p.type = r.value(i, QStringLiteral("type")).toString().trimmed();
+        p.fnr = int(r.value(i, QStringLiteral("fnr")).toInt());
+        p.iname = r.value(i, QStringLiteral("iname")).toString();
+        p.name = r.value(i, QStringLiteral("name")).toString();
+        p.ftype = r.value(i, QStringLiteral("ftype")).toString();
+        p.flength = int(r.value(i, QStringLiteral("flength")).toInt());
+        p.status = r.value(i, QStringLiteral("status")).toString();
+        p.expr = r.value(i, QStringLiteral("expr")).toString();
+        p.fields = r.value(i, QStringLiteral("fields")).toString();
+        rows << p;
+    }
+    return rows;
+}
+
+bool pdc2mySQL()
+{
+    return writeScript(QStringLiteral("mySQL-") + appIdText() + QStringLiteral("-create.sql"),
+                       pdcMySqlScript(storedPdcRows()));
+}
+
+bool pdc2LVModel()
+{
+    return pdc2mySQL();
+}
+
+bool pdc2msSQL()
+{
+    return writeScript(QStringLiteral("msSQL-") + appIdText() + QStringLiteral("-create.sql"),
+                       pdcMsSqlScript(storedPdcRows()));
+}
+
+bool pdc2dbf()
+{
+    return writeScript(QStringLiteral("kvq-") + appIdText() + QStringLiteral("-create.sql"),
+                       pdcLocalScript(storedPdcRows()));
 }
 
 } // namespace kita

@@ -103,6 +103,25 @@ struct PdcQuery
 };
 PdcQuery assemblePdcQuery(const QString &dataId, const QString &fieldList);
 
+// The table scripts of the data catalogue (3 kinds): MySQL and MS SQL Server
+// for the tables marked "o", the local database for those marked "f". Each table
+// takes its field rows ordered by fnr and its index rows that carry the same mark;
+// lines end with CR LF. "" when the catalogue holds no table of the kind.
+QString pdcMySqlScript(const QList<PdcRow> &rows);
+QString pdcMsSqlScript(const QList<PdcRow> &rows);
+QString pdcLocalScript(const QList<PdcRow> &rows);
+// The rows of SYSPDC of the current session in their stored order.
+QList<PdcRow> storedPdcRows();
+// The scripts of the stored catalogue in the folder include below the program
+// folder: mySQL-<app id>-create.sql, msSQL-<app id>-create.sql and
+// kvq-<app id>-create.sql, in the Windows code page. pdc2LVModel writes the MySQL
+// script again. False when there is no table of the kind or the file could not be
+// written (after the message).
+bool pdc2mySQL();
+bool pdc2LVModel();
+bool pdc2msSQL();
+bool pdc2dbf();
+
 // MySQL create statements from the structure of a table of the client database
 // (table and field names upper case, general fields and unknown types left out):
 // one line with the first field as auto-increment key, or several lines joined

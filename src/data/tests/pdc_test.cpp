@@ -5,6 +5,8 @@
 #include "data/upgrade.h"
 #include "support/clientfixture.h"
 
+#include <QFile>
+
 using namespace kita;
 using namespace kita::test;
 
@@ -194,3 +196,132 @@ TEST_F(PdcTest, MySqlCreateStatementsFromATableOfTheClientDatabase)
                   "DEFAULT 0,\r  NOTIZ TEXT NOT NULL DEFAULT '',\r  MNR INTEGER NOT NULL DEFAULT 0,\r  "
                   "PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r) ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\r"));
 }
+
+namespace {
+
+PdcRow pdc(const char *did, const char *type, int fnr, const char *iname, const char *ftype = "", int len = 0,
+           const char *status = "o", const char *expr = "", const char *fields = "", const char *name = "")
+{
+    PdcRow r;
+    r.did = QString::fromLatin1(did);
+    r.type = QString::fromLatin1(type);
+    r.fnr = fnr;
+    r.iname = QString::fromLatin1(iname);
+    r.ftype = QString::fromLatin1(ftype);
+    r.flength = len;
+    r.status = QString::fromLatin1(status);
+    r.expr = QString::fromLatin1(expr);
+    r.fields = QString::fromLatin1(fields);
+    r.name = QString::fromLatin1(name);
+    return r;
+}
+
+// A server table with a field of every kind, its indexes out of order, a local
+// table, and a server table without rows of its own.
+QList<PdcRow> scriptRows()
+{
+    return {
+        pdc("ki", "T", 0, "Kind", "N", 0, "fo", "%d\\kind", "kindnr", "Kinder"),
+        pdc("ki", "I", 2, "name", "", 0, "fo", "upper(name)"),
+        pdc("ki", "F", 2, "name", "C", 20, "foA"),
+        pdc("ki", "F", 1, "kindnr", "I", 4, "foA", "", "auto_increment"),
+        pdc("ki", "F", 3, "ort", "C", 21, "foA"),
+        pdc("ki", "F", 4, "stufe", "N", 2, "foA"),
+        pdc("ki", "F", 5, "anzahl", "N", 3, "foA"),
+        pdc("ki", "F", 6, "geburt", "D", 8, "foA"),
+        pdc("ki", "F", 7, "anldat", "T", 8, "foA"),
+        pdc("ki", "F", 8, "betrag", "Y", 8, "foA"),
+        pdc("ki", "F", 9, "notiz", "M", 4, "foA"),
+        pdc("ki", "F", 10, "aktiv", "L", 1, "foA"),
+        pdc("ki", "F", 11, "bild", "B", 4, "foA"),
+        pdc("ki", "I", 1, "kindnr", "P", 0, "fo"),
+        pdc("ki", "I", 3, "nurlokal", "", 0, "f"),
+        pdc("lo", "T", 0, "lokal", "N", 0, "f", "%s\\lokal", "idnr", "Lokal"),
+        pdc("lo", "F", 1, "idnr", "I", 4, "f", "", "primary_key"),
+        pdc("le", "T", 0, "leer", "N", 0, "o", "", "", "Leer"),
+    };
+}
+
+TEST(PdcScripts, ServerAndLocalScriptsOfTheCatalogueRows)
+{
+    const QList<PdcRow> rows = scriptRows();
+    EXPECT_EQ(pdcMySqlScript(rows).toStdString(),
+              "# Tabelle Kinder\r\n"
+              "CREATE TABLE kind (\r\n"
+              "  KINDNR int(11) NOT NULL auto_increment,\r\n"
+              "  NAME char(20) NOT NULL default '',\r\n"
+              "  ORT varchar(21) NOT NULL default '',\r\n"
+              "  STUFE tinyint(2) NOT NULL default '0',\r\n"
+              "  ANZAHL int(3) NOT NULL default '0',\r\n"
+              "  GEBURT date NOT NULL default '0000-00-00',\r\n"
+              "  ANLDAT datetime NOT NULL default '0000-00-00 00:00:00',\r\n"
+              "  BETRAG decimal(12,4) default '0.0000',\r\n"
+              "  NOTIZ text NOT NULL,\r\n"
+              "  AKTIV tinyint(1) NOT NULL default '0',\r\n"
+              "  BILD ***UNKNOWN***,\r\n"
+              "  PRIMARY KEY (KINDNR),\r\n"
+              "  KEY NAME (upper(name))\r\n"
+              ") ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\n\r\n"
+              "# Tabelle Leer\r\n"
+              "CREATE TABLE leer (\r\n"
+              ") ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\n\r\n");
+    EXPECT_EQ(pdcMsSqlScript(rows).toStdString(),
+              "-- Tabelle Kinder\r\n"
+              "CREATE TABLE [kind] (\r\n"
+              "  KINDNR [int] NOT NULL identity(1,1) PRIMARY KEY,\r\n"
+              "  NAME [char](20) NOT NULL default '',\r\n"
+              "  ORT [varchar](21) NOT NULL default '',\r\n"
+              "  STUFE [tinyint] NOT NULL default '0',\r\n"
+              "  ANZAHL [int] NOT NULL default '0',\r\n"
+              "  GEBURT [date] NULL default NULL,\r\n"
+              "  ANLDAT [datetime] NOT NULL default '0001-01-01 00:00:00',\r\n"
+              "  BETRAG [money] NOT NULL default '0.0000',\r\n"
+              "  NOTIZ [varchar](2000) NOT NULL default '',\r\n"
+              "  AKTIV [bit] NOT NULL default '0',\r\n"
+              "  BILD ***UNKNOWN***\r\n"
+              ")\r\n\r\n"
+              "CREATE INDEX [NAME] ON [kind] ([NAME])\r\n"
+              "\r\n"
+              "-- Tabelle Leer\r\n"
+              "CREATE TABLE [leer] (\r\n"
+              ")\r\n\r\n\r\n");
+    const QString local = pdcLocalScript(rows);
+    EXPECT_TRUE(
+        local.startsWith(QStringLiteral("\r\n.print \"Tabelle KIND wird erstellt\"\r\nCREATE TABLE KIND (\r\n"
+                                        "  KINDNR INTEGER NOT NULL,\r\n  NAME CHAR(20) NOT NULL,\r\n")))
+        << local.toStdString();
+    EXPECT_TRUE(local.contains(QStringLiteral("  STUFE NUMERIC(2,0) NOT NULL,\r\n")));
+    EXPECT_TRUE(local.contains(QStringLiteral("  BILD B NOT NULL);\r\n"))) << local.toStdString();
+    EXPECT_TRUE(local.contains(QStringLiteral("CREATE UNIQUE INDEX IKINDNR ON KIND (KINDNR COLLATE de);\r\n"
+                                              "CREATE INDEX INAME ON KIND (upper(name) COLLATE de);\r\n"
+                                              "CREATE INDEX INURLOKAL ON KIND (NURLOKAL COLLATE de);\r\n")))
+        << local.toStdString();
+    EXPECT_TRUE(local.contains(QStringLiteral("CREATE TABLE LOKAL (\r\n  IDNR INTEGER NOT NULL);\r\n")));
+    EXPECT_FALSE(local.contains(QStringLiteral("LEER")));
+    EXPECT_EQ(pdcMySqlScript({rows[15], rows[16]}), QString()); // a local table only
+}
+
+TEST_F(PdcTest, ScriptFilesOfTheStoredCatalogue)
+{
+    ctx.setFolder(u'a', dir.path() + QStringLiteral("/prog"));
+    ASSERT_TRUE(refreshProjectDirectory(db()));
+    ASSERT_FALSE(storedPdcRows().isEmpty());
+    ASSERT_TRUE(pdc2mySQL() && pdc2msSQL() && pdc2dbf());
+    const auto read = [&](const QString &name) {
+        QFile f(dir.path() + QStringLiteral("/prog/include/") + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray my = read(QStringLiteral("mySQL-VelnarDIVA-create.sql"));
+    EXPECT_TRUE(my.contains("CREATE TABLE kind (\r\n")) << my.left(200).toStdString();
+    EXPECT_TRUE(read(QStringLiteral("msSQL-VelnarDIVA-create.sql")).contains("CREATE TABLE [kind] (\r\n"));
+    EXPECT_TRUE(read(QStringLiteral("kvq-VelnarDIVA-create.sql")).contains("CREATE TABLE KIND (\r\n"));
+    QFile::remove(dir.path() + QStringLiteral("/prog/include/mySQL-VelnarDIVA-create.sql"));
+    ASSERT_TRUE(pdc2LVModel());
+    EXPECT_EQ(read(QStringLiteral("mySQL-VelnarDIVA-create.sql")), my);
+
+    // Without tables of the kind no file is written.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.syspdc")));
+    EXPECT_FALSE(pdc2msSQL());
+}
+
+} // namespace
