@@ -6,6 +6,7 @@
 #include "program/options/optkita.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/inicheckbox.h"
+#include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
@@ -13,6 +14,7 @@
 #include "util/messages.h"
 #include "util/prompter.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -212,9 +214,10 @@ private:
         pathDokumente = &b.field(
             QStringLiteral("Dokumente in Ordner"),
             new PathBox(QStringLiteral("txtDokumente"), QStringLiteral("Serienbriefe suchen in..."), this));
-        m_bound << &b.add(new xinicheckbox(QStringLiteral("chbAllgemein_ShowToolbarCaption"),
-                                           QStringLiteral("Bezeichnung neben Symbol anzeigen"), user(),
-                                           this));
+        chbToolbarCaption =
+            &b.add(new xinicheckbox(QStringLiteral("chbAllgemein_ShowToolbarCaption"),
+                                    QStringLiteral("Bezeichnung neben Symbol anzeigen"), user(), this));
+        m_bound << chbToolbarCaption;
         b.header(QStringLiteral("Drucken"));
         chbDruckerdialog =
             &b.add(new xinicheckbox(QStringLiteral("chbDrucken_DruckerdialogAnzeigen"),
@@ -653,6 +656,11 @@ private:
         U.set(kAllgemein, QStringLiteral("CursorFarbe"), Value(cmdCursorFarbe->number()));
         if (goApp->steps.setcolors)
             goApp->steps.setcolors();
+        // The toolbars show their captions as the box now says.
+        const bool captions = chbToolbarCaption->isChecked();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (xtoolbar *bar : top->findChildren<xtoolbar *>())
+                bar->showcaptions(captions);
         U.set(kAllgemein, QStringLiteral("OfficeWordVersion"), Value(chosen(cboWord)));
         U.set(kAllgemein, QStringLiteral("OfficeCalcVersion"), Value(chosen(cboCalc)));
         if (!pathDokumente->txt->text().trimmed().isEmpty())
@@ -745,7 +753,7 @@ private:
     QComboBox *cboFarbschema, *cboSkalierung, *cboWord, *cboCalc;
     ColorField *cmdCursorFarbe;
     PathBox *pathDokumente, *pathExport;
-    xinicheckbox *chbDruckerdialog;
+    xinicheckbox *chbDruckerdialog, *chbToolbarCaption;
     xinicheckbox *chbFeiertageJeMandant, *chbFriedensfest, *chbMariae;
     QComboBox *cboErsterStart, *cboStart, *cboManWechsel;
     xinputheader *hdrErz, *hdrVertrag, *m_hdrVerfahren;

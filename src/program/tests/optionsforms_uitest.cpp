@@ -5,6 +5,7 @@
 #include "program/options/optkita.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
@@ -13,6 +14,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -129,6 +131,21 @@ TEST_F(OptionsForm, ChangedWordProcessorIsStoredLoggedAndAnnounced)
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log.first(),
               QStringLiteral("op|op|FCH|<fc><fn>Textverarbeitung</fn><ov>MSW</ov><nv>OOW2</nv></fc>"));
+}
+
+TEST_F(OptionsForm, ToolbarsShowTheirCaptionsAtOk)
+{
+    QMainWindow main;
+    auto *bar = new xtoolbar(QStringLiteral("Programm"), &main);
+    auto *button = new xtoolbarbutton(QStringLiteral("cmdKinder"), QStringLiteral("Kinder"), bar);
+    bar->addWidget(button);
+    main.addToolBar(bar);
+    main.show();
+    open();
+    click("chbAllgemein_ShowToolbarCaption");
+    click("cmdOK");
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_TRUE(opt.toolbuttoncaptions());
 }
 
 TEST_F(OptionsForm, CancelStoresOnlyTheBoundBoxesAndReadsAgain)
