@@ -15,6 +15,7 @@
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
+#include "users/forms/userforms.h"
 #include "users/usersinstall.h"
 #include "util/identity.h"
 
@@ -53,6 +54,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());
+    registerUsersForms(formFactory());
 }
 
 ProgramRoot::~ProgramRoot()
