@@ -14,6 +14,13 @@
 namespace kita {
 namespace {
 
+// An option as the options object holds it, or as the application keeps it beside.
+void setOption(xapplication &app, const QString &name, const Value &v)
+{
+    if (!app.opt->setvalue(name, v))
+        app.optvalues.insert(name.toLower(), v);
+}
+
 // The user, options and modes of one case; restored afterwards.
 class MenuCase
 {
@@ -28,7 +35,7 @@ public:
         currentUser().lglobal = false;
         currentUser().cdioezese = QStringLiteral("T");
         for (auto it = options.begin(); it != options.end(); ++it)
-            app.optvalues.insert(it.key().toLower(), it.value());
+            setOption(app, it.key(), it.value());
         menuServices() = MenuServices();
         menuServices().clientCount = [this] { return clients; };
     }
