@@ -92,6 +92,8 @@ int ProgramRoot::run(const QString &installation, const QString &cpar1, const QS
 {
     KvqAppSetup setup;
     setup.host = m_host.get();
+    if (m_windowed)
+        setup.startscreen = showStartScreen;
     setup.configure = [this](xapplication &app) {
         m_app = &app;
         install(app);

@@ -3,6 +3,9 @@
 #include "app/xapplication.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
+#include "program/menu/forms/frmcreatedocumentation.h"
+#include "program/menu/forms/frmprompt.h"
+#include "program/menu/forms/frmstart.h"
 #include "program/menu/forms/mainmenu.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
@@ -43,7 +46,14 @@ void installMainMenu(xapplication &app, UiHost &host)
 
 void registerMenuForms(FormFactory &factory)
 {
-    (void)factory;
+    registerForm<frmPrompt>(factory, QStringLiteral("frmPrompt"));
+    registerForm<frmcreatedocumentation>(factory, QStringLiteral("frmcreatedocumentation"));
+}
+
+void showStartScreen()
+{
+    frmStart screen(goApp ? goApp->capppath : QString());
+    screen.run();
 }
 
 } // namespace kita

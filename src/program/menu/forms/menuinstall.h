@@ -16,6 +16,9 @@ void installMainMenu(xapplication &app, UiHost &host);
 MainMenu *programMainMenu();
 xapptoolbar *programToolbar();
 
+// The start screen, until it has closed itself.
+void showStartScreen();
+
 // The forms of this layer that goApp.doform opens by name.
 void registerMenuForms(FormFactory &factory);
 
