@@ -13,6 +13,7 @@
 #include "program/slotreport.h"
 #include "reports/forms/reportsinstall.h"
 #include "ui/forms/editlistformat.h"
+#include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
 #include "users/forms/userforms.h"
@@ -98,10 +99,11 @@ int ProgramRoot::run(const QString &installation, const QString &cpar1, const QS
         m_app = &app;
         install(app);
     };
-    // Tests of the started program read the slots once the main loop runs.
+    // Tests of the started program read the slots once the main loop runs: the start
+    // screen runs events before it, so the report waits for the main window.
     const QString report = qEnvironmentVariable("KITA_SLOT_REPORT");
     if (m_windowed && !report.isEmpty())
-        QTimer::singleShot(0, [this, report] { writeSlotReport(report); });
+        reportWhenShown(report);
     auto factory = [](const QString &p1, const QString &p2) {
         return std::make_unique<xapplication>(p1, p2);
     };
@@ -122,6 +124,16 @@ QList<HookSlot> ProgramRoot::slotList() const
             out.append({QStringLiteral("steps"), QString::fromLatin1(name), static_cast<bool>(step)});
         });
     return out;
+}
+
+void ProgramRoot::reportWhenShown(const QString &file)
+{
+    QTimer::singleShot(50, [this, file] {
+        if (m_host && m_host->mainWindow() && m_host->mainWindow()->isVisible())
+            writeSlotReport(file);
+        else
+            reportWhenShown(file);
+    });
 }
 
 void ProgramRoot::writeSlotReport(const QString &file) const

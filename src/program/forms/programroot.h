@@ -49,6 +49,7 @@ private:
     // Plugs every module into the application object, in module order.
     void install(xapplication &app);
     void writeSlotReport(const QString &file) const;
+    void reportWhenShown(const QString &file);
 
     bool m_windowed;
     std::unique_ptr<UiHost> m_host;

@@ -113,6 +113,13 @@ void frmStart::tick()
     m_done = true;
 }
 
+void frmStart::closeEvent(QCloseEvent *e)
+{
+    // Closed from outside (the program is ending): the start goes on at once.
+    m_done = true;
+    QWidget::closeEvent(e);
+}
+
 void frmStart::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F4) {
