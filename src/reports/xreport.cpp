@@ -216,9 +216,73 @@ void xreport::doreport(const QString &cBereich, const QString &cAlias, const Cal
 
 QString xreport::selectreport()
 {
-    if (!reportsHooks().reportSelector)
+    if (ctype.trimmed().toUpper() == u"F") {
+        const QString chosen = getreportfavorit(cdataid, ctype);
+        if (chosen != u"ALL")
+            return chosen;
+    }
+    if (reportsHooks().reportSelector)
+        return reportsHooks().reportSelector(cdataid, ctype);
+    // Without the selection form the area's reports are offered in a menu.
+    const auto defs = areaDefinitions(cdataid, ctype.trimmed().toUpper() == u"F" ? QString() : ctype, false);
+    if (defs.isEmpty()) {
+        MsgInfo(QStringLiteral("Für diesen Bereich sind keine Berichte vorhanden."));
         return QString();
-    return reportsHooks().reportSelector(cdataid, ctype);
+    }
+    QList<MenuEntry> entries;
+    for (const auto &d : defs)
+        entries << MenuEntry{d.second};
+    const int n = prompter().chooseMenu(entries);
+    return n >= 0 && n < defs.size() ? defs.at(n).first : QString();
+}
+
+QList<QPair<QString, QString>> xreport::areaDefinitions(const QString &area, const QString &type,
+                                                        bool favouritesOnly)
+{
+    QList<QPair<QString, QString>> out;
+    Connection *c = db();
+    registerReportTables();
+    if (!c || !c->tableExists(QStringLiteral("auswert"), QStringLiteral("sys")))
+        return out;
+    QString sql = QStringLiteral(
+        "SELECT id, name, type, gebversion FROM sys.auswert WHERE status <> 'H' AND active <> 0 "
+        "AND instr(upper(bereich), ?) > 0");
+    Params params{area.trimmed().toUpper()};
+    if (favouritesOnly)
+        sql += QStringLiteral(" AND status = 'F'");
+    sql += QStringLiteral(" ORDER BY upper(name)");
+    QueryResult r;
+    if (area.trimmed().isEmpty() || !c->query(sql, params, r))
+        return out;
+    const QString region = appContext().option(QStringLiteral("cgebietsversion")).toString().trimmed();
+    const QString facility = appContext().option(QStringLiteral("einrichtnr")).toString().trimmed();
+    const QString letters = favouritesOnly ? QString() : type.trimmed().toUpper();
+    for (const auto &row : r.rows) {
+        const QString t = row.at(2).toString().trimmed().toUpper();
+        if (!letters.isEmpty() && (t.isEmpty() || !letters.contains(t)))
+            continue;
+        const QString geb = row.at(3).toString();
+        if (!region.isEmpty() && !geb.trimmed().isEmpty() && !geb.contains(region) &&
+            (facility.isEmpty() || !geb.contains(facility)))
+            continue;
+        out << qMakePair(row.at(0).toString().trimmed(), row.at(1).toString().trimmed());
+    }
+    return out;
+}
+
+QString xreport::getreportfavorit(const QString &area, const QString &type)
+{
+    const auto favourites = areaDefinitions(area, type, true);
+    if (favourites.isEmpty())
+        return QStringLiteral("ALL");
+    QList<MenuEntry> entries{MenuEntry{QStringLiteral("Bericht &auswählen")},
+                             MenuEntry{QString(), true, true}};
+    for (const auto &f : favourites)
+        entries << MenuEntry{f.second};
+    const int n = prompter().chooseMenu(entries);
+    if (n == 0)
+        return QStringLiteral("ALL");
+    return n >= 2 && n - 2 < favourites.size() ? favourites.at(n - 2).first : QString();
 }
 
 bool xreport::setreportpar()

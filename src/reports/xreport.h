@@ -64,6 +64,12 @@ public:
     void doreport(const QString &cBereich, const QString &cAlias = QString(), const Caller &caller = {},
                   const QString &cReportAlias = QString(), const QString &cReportWhere = QString());
     QString selectreport();
+    // The favourites menu of an area: an id, "ALL" (the full selection) or "" (dismissed).
+    QString getreportfavorit(const QString &area, const QString &type);
+    // The active definitions of an area offered in its report lists (id, name), by name;
+    // favouritesOnly: those marked as favourites.
+    static QList<QPair<QString, QString>> areaDefinitions(const QString &area, const QString &type,
+                                                          bool favouritesOnly);
     bool setreportpar();
     void savereportpar(bool noMsg = false);
     void setreportoptions(const QString &options);

@@ -9,6 +9,7 @@
 #include "support/reportfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/dliform.h"
+#include "ui/hooks.h"
 
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -64,6 +65,34 @@ TEST_F(ReportFormsTest, AListFormPrintsIntoThePreviewWindow)
     EXPECT_LT(text.indexOf(QStringLiteral("Affen")), text.indexOf(QStringLiteral("Bären")));
     EXPECT_LT(text.indexOf(QStringLiteral("Bären")), text.indexOf(QStringLiteral("Zebras")));
     EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curdli")));
+}
+
+TEST_F(ReportFormsTest, AResultListPrintsItsRowsThroughTheInstalledRunner)
+{
+    ASSERT_TRUE(installShippedDefinitions());
+    AuswertUpdate(false);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, name, vorname) VALUES (?, ?, 'Kim')"),
+                      {i, QStringLiteral("Kind%1").arg(i)}));
+    // The rows the result list shows.
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curkind"),
+                               QStringLiteral("SELECT kindnr FROM main.kind WHERE kindnr <> 2")));
+    prompter.expectMenu(QString(), QStringLiteral("Kinderliste"));
+    QStringList texts;
+    whenModal([&](QWidget *w) {
+        auto *preview = qobject_cast<ReportPreview *>(w);
+        ASSERT_NE(preview, nullptr);
+        const QString pdf = out(QStringLiteral("ergebnis.pdf"));
+        EXPECT_TRUE(preview->saveAsPdf(pdf));
+        texts = poppler(QStringLiteral("pdftotext"), pdf).split(u'\n', Qt::SkipEmptyParts);
+        clickButton(preview, QStringLiteral("Schließen"));
+    });
+    ASSERT_TRUE(uiHooks().listResultReportRunner(QStringLiteral("ki"), QStringLiteral("curkind"), {}));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kind1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kind3")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Kind2")));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(ReportFormsTest, PrintsOnAPdfPrinter)
