@@ -593,9 +593,14 @@ struct PdcTable
 QList<PdcTable> pdcTables(const QList<PdcRow> &rows, QChar mark)
 {
     QList<PdcTable> out;
+    QStringList seen;
     for (const PdcRow &r : rows) {
         if (r.type.trimmed() != u"T" || !r.status.contains(mark))
             continue;
+        // A table behind several data ids is created once, by its first.
+        if (seen.contains(r.iname.trimmed().toLower()))
+            continue;
+        seen << r.iname.trimmed().toLower();
         PdcTable t;
         t.table = r;
         for (const PdcRow &o : rows) {
@@ -745,31 +750,37 @@ QString pdcMsSqlScript(const QList<PdcRow> &rows)
 
 QString pdcLocalScript(const QList<PdcRow> &rows)
 {
-    // A script of the local engine's shell: .print shows the message, statements
-    // run over several lines; the column types are the engine's own.
+    // A script the local engine runs statement by statement: a SELECT of the
+    // message shows it, names are quoted (fields such as ELSE are keywords), the
+    // column types are the engine's own and index expressions are translated as the
+    // catalogue's tags are, in the German collation.
     QString out;
     for (const PdcTable &t : pdcTables(rows, u'f')) {
         const QString name = t.table.iname.trimmed().toUpper();
-        out +=
-            kCrLf + QStringLiteral(".print \"Tabelle ") + name + QStringLiteral(" wird erstellt\"") + kCrLf;
-        out += QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + kCrLf;
+        out += kCrLf + QStringLiteral("SELECT 'Tabelle ") + name + QStringLiteral(" wird erstellt';") + kCrLf;
+        out += QStringLiteral("CREATE TABLE \"") + name + QStringLiteral("\" (") + kCrLf;
+        TableDef def;
         QStringList lines;
         for (const PdcRow &f : t.fields) {
             const QChar letter =
                 f.ftype.trimmed().isEmpty() ? QChar(u'?') : f.ftype.trimmed().toUpper().at(0);
-            FieldDef fd{f.iname, letter, f.flength, 0};
+            const FieldDef fd{f.iname.trimmed().toLower(), letter, f.flength, 0};
+            def.fields << fd;
             const QString type = fd.sqliteType().isEmpty() ? QString(letter) : fd.sqliteType();
-            lines << QStringLiteral("  ") + f.iname.trimmed().toUpper() + u' ' + type +
+            lines << QStringLiteral("  \"") + f.iname.trimmed().toUpper() + QStringLiteral("\" ") + type +
                          QStringLiteral(" NOT NULL");
         }
         out += lines.join(u',' + kCrLf) + QStringLiteral(");") + kCrLf;
         for (const PdcRow &i : t.indexes) {
             const QString iname = i.iname.trimmed().toUpper();
             const bool primary = i.ftype.trimmed() == u"P";
-            const QString on = primary || i.expr.trimmed().isEmpty() ? iname : i.expr.trimmed();
-            out += (primary ? QStringLiteral("CREATE UNIQUE INDEX I") : QStringLiteral("CREATE INDEX I")) +
-                   iname + QStringLiteral(" ON ") + name + QStringLiteral(" (") + on +
-                   QStringLiteral(" COLLATE de);") + kCrLf;
+            const IndexTag tag{iname, primary || i.expr.trimmed().isEmpty() ? iname : i.expr.trimmed(),
+                               primary};
+            // Index names hold for the whole database: the table's name goes before the tag.
+            out += (primary ? QStringLiteral("CREATE UNIQUE INDEX \"") : QStringLiteral("CREATE INDEX \"")) +
+                   name + QStringLiteral("_I") + iname + QStringLiteral("\" ON \"") + name +
+                   QStringLiteral("\" (") + Catalogue::sqliteTagTerms(def, tag) + QStringLiteral(");") +
+                   kCrLf;
         }
     }
     return out;

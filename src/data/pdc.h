@@ -106,7 +106,9 @@ PdcQuery assemblePdcQuery(const QString &dataId, const QString &fieldList);
 // The table scripts of the data catalogue (3 kinds): MySQL and MS SQL Server
 // for the tables marked "o", the local database for those marked "f". Each table
 // takes its field rows ordered by fnr and its index rows that carry the same mark;
-// lines end with CR LF. "" when the catalogue holds no table of the kind.
+// a table behind several data ids comes once; lines end with CR LF. "" when the
+// catalogue holds no table of the kind. The local script runs statement by
+// statement on the program's own connection.
 QString pdcMySqlScript(const QList<PdcRow> &rows);
 QString pdcMsSqlScript(const QList<PdcRow> &rows);
 QString pdcLocalScript(const QList<PdcRow> &rows);

@@ -1,6 +1,7 @@
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/pdc.h"
+#include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "data/upgrade.h"
 #include "support/clientfixture.h"
@@ -286,17 +287,18 @@ TEST(PdcScripts, ServerAndLocalScriptsOfTheCatalogueRows)
               "CREATE TABLE [leer] (\r\n"
               ")\r\n\r\n\r\n");
     const QString local = pdcLocalScript(rows);
+    EXPECT_TRUE(local.startsWith(
+        QStringLiteral("\r\nSELECT 'Tabelle KIND wird erstellt';\r\nCREATE TABLE \"KIND\" (\r\n"
+                       "  \"KINDNR\" INTEGER NOT NULL,\r\n  \"NAME\" CHAR(20) NOT NULL,\r\n")))
+        << local.toStdString();
+    EXPECT_TRUE(local.contains(QStringLiteral("  \"STUFE\" NUMERIC(2,0) NOT NULL,\r\n")));
+    EXPECT_TRUE(local.contains(QStringLiteral("  \"BILD\" B NOT NULL);\r\n"))) << local.toStdString();
+    EXPECT_TRUE(local.contains(
+        QStringLiteral("CREATE UNIQUE INDEX \"KIND_IKINDNR\" ON \"KIND\" (\"kindnr\");\r\n"
+                       "CREATE INDEX \"KIND_INAME\" ON \"KIND\" ((upper_de(name)) COLLATE de);\r\n")))
+        << local.toStdString();
     EXPECT_TRUE(
-        local.startsWith(QStringLiteral("\r\n.print \"Tabelle KIND wird erstellt\"\r\nCREATE TABLE KIND (\r\n"
-                                        "  KINDNR INTEGER NOT NULL,\r\n  NAME CHAR(20) NOT NULL,\r\n")))
-        << local.toStdString();
-    EXPECT_TRUE(local.contains(QStringLiteral("  STUFE NUMERIC(2,0) NOT NULL,\r\n")));
-    EXPECT_TRUE(local.contains(QStringLiteral("  BILD B NOT NULL);\r\n"))) << local.toStdString();
-    EXPECT_TRUE(local.contains(QStringLiteral("CREATE UNIQUE INDEX IKINDNR ON KIND (KINDNR COLLATE de);\r\n"
-                                              "CREATE INDEX INAME ON KIND (upper(name) COLLATE de);\r\n"
-                                              "CREATE INDEX INURLOKAL ON KIND (NURLOKAL COLLATE de);\r\n")))
-        << local.toStdString();
-    EXPECT_TRUE(local.contains(QStringLiteral("CREATE TABLE LOKAL (\r\n  IDNR INTEGER NOT NULL);\r\n")));
+        local.contains(QStringLiteral("CREATE TABLE \"LOKAL\" (\r\n  \"IDNR\" INTEGER NOT NULL);\r\n")));
     EXPECT_FALSE(local.contains(QStringLiteral("LEER")));
     EXPECT_EQ(pdcMySqlScript({rows[15], rows[16]}), QString()); // a local table only
 }
@@ -314,10 +316,25 @@ TEST_F(PdcTest, ScriptFilesOfTheStoredCatalogue)
     const QByteArray my = read(QStringLiteral("mySQL-VelnarDIVA-create.sql"));
     EXPECT_TRUE(my.contains("CREATE TABLE kind (\r\n")) << my.left(200).toStdString();
     EXPECT_TRUE(read(QStringLiteral("msSQL-VelnarDIVA-create.sql")).contains("CREATE TABLE [kind] (\r\n"));
-    EXPECT_TRUE(read(QStringLiteral("kvq-VelnarDIVA-create.sql")).contains("CREATE TABLE KIND (\r\n"));
+    EXPECT_TRUE(read(QStringLiteral("kvq-VelnarDIVA-create.sql")).contains("CREATE TABLE \"KIND\" (\r\n"));
     QFile::remove(dir.path() + QStringLiteral("/prog/include/mySQL-VelnarDIVA-create.sql"));
     ASSERT_TRUE(pdc2LVModel());
     EXPECT_EQ(read(QStringLiteral("mySQL-VelnarDIVA-create.sql")), my);
+
+    // The local script builds the catalogue's tables in an empty database.
+    SqliteConnection fresh;
+    ASSERT_TRUE(fresh.open(dir.path() + QStringLiteral("/fresh.db")));
+    const QString script = pdcLocalScript(storedPdcRows());
+    int tables = 0;
+    for (const QString &statement : script.split(QStringLiteral(";\r\n"), Qt::SkipEmptyParts)) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        ASSERT_TRUE(fresh.exec(statement))
+            << statement.toStdString() << ": " << fresh.lastError().toStdString();
+        tables += statement.trimmed().startsWith(QStringLiteral("CREATE TABLE")) ? 1 : 0;
+    }
+    EXPECT_GT(tables, 50);
+    EXPECT_TRUE(fresh.tableExists(QStringLiteral("kind")));
 
     // Without tables of the kind no file is written.
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.syspdc")));
