@@ -332,7 +332,7 @@ int xapplication::Do()
         steps.changelogentry(QStringLiteral("LOGIN"));
     if (lbatchmode) {
         dobatch();
-        return 0;
+        return nexitcode;
     }
     if (!host)
         return 0;
@@ -671,7 +671,9 @@ int doKvqApp(const QString &capppath, const AppFactory &cappobj, bool lstartquic
             rc = 3;
         } else {
             app->guarded(QStringLiteral("do"), [&] {
-                app->Do();
+                const int done = app->Do();
+                if (app->lbatchmode)
+                    rc = done;
                 return true;
             });
             app->guarded(QStringLiteral("quit"), [&] { return app->quit(); });

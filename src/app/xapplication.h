@@ -58,7 +58,7 @@ struct StartSteps
     std::function<bool()> initoffice;        // goApp.office.initapplobjects()
     std::function<bool()> createlockmanager; // goApp.lock
     std::function<bool()> updateclientsonserver;
-    std::function<bool()> updateuserfiles; // true when the user's or group's files were updated
+    std::function<bool()> updateuserfiles; // the user's and group's files; sets lupdateran when it updated
     // Run and stop.
     std::function<void()> mainmenu;                      // the menu program, once
     std::function<void(const QString &)> changelogentry; // "LOGIN" / "LOGOUT"
@@ -248,6 +248,7 @@ public:
     bool lseparateuserinifiles = false;
     bool loffline = false;
     bool lupdateran = false; // this start updated the database or the user's files
+    int nexitcode = 0;       // of a batch job: 0 done, else the job could not run
     double nscale = 1.0;
     double nwinscale = 1.0;
 
@@ -318,7 +319,7 @@ struct KvqAppSetup
 // The start procedure: single instance, German settings, the application object's
 // prepair, start, do and quit. Returns the process exit code: 0 after a normal run,
 // 1 when another instance runs, 2 when the shared folder cannot be reached, 3 when
-// the start failed.
+// the start failed, else the batch job's nexitcode.
 int doKvqApp(const QString &capppath, const AppFactory &cappobj, bool lstartquick, const QString &cguid,
              const QString &cpar1, const QString &cpar2, const KvqAppSetup &setup = KvqAppSetup());
 

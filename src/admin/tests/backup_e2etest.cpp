@@ -3,6 +3,7 @@
 #include "admin/restore.h"
 #include "app/xprofile.h"
 #include "support/backupfixture.h"
+#include "util/identity.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -32,12 +33,22 @@ TEST(BackupBatchJob, WritesTheSetOfEveryClientWithoutADisplayAndItRestoresEqual)
         Session s;
         ASSERT_TRUE(s.open(home + QStringLiteral("/QUELLE"), src.systemDir()));
         ASSERT_TRUE(fillClient(s.connection(), 1));
+        // The job's daily upkeep sets the active flags by the dates after the set is
+        // written: here they follow the dates already, so that source and restore match.
+        ASSERT_TRUE(s.connection().exec(
+            "UPDATE kind SET aktiv = CASE WHEN aufndat IS NOT NULL AND aufndat <= date('now') AND "
+            "(austrdat IS NULL OR austrdat > date('now')) THEN 1 WHEN austrdat IS NOT NULL AND "
+            "austrdat <= date('now') THEN 0 ELSE aktiv END"));
     }
     xprofile ws;
     ws.cinifilename = home + QStringLiteral("/diva.ini");
     ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
     xprofile sys;
     sys.cinifilename = src.systemDir() + QStringLiteral("/diva.ini");
+    // An installation of this version: the start updates nothing.
+    for (xprofile *ini : {&ws, &sys})
+        ASSERT_TRUE(ini->set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
+                             identity::versionNumber.toString()));
     ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"),
                         dir.path() + QStringLiteral("/sich")));
 

@@ -67,7 +67,9 @@ TEST_F(KitaRun, BatchJobOnAFreshMachineSetsUpAnInstallationAndEnds)
     EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData();
     xprofile ws;
     ws.cinifilename = home() + "/diva.ini";
-    EXPECT_EQ(ws.get("Allgemein", "VersionsNr"), "NEUINSTALLATION");
+    // The first start has set up the system tables and marked the installation current.
+    EXPECT_EQ(ws.get("Allgemein", "VersionsNr"), "7505-040226");
+    EXPECT_TRUE(QFileInfo::exists(home() + "/system/DIDI.db"));
     EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(ws.get("Allgemein", "NetzwerkPfad"))),
               QDir::cleanPath(home()));
     EXPECT_TRUE(QFileInfo::exists(home() + "/system/diva.ini"));

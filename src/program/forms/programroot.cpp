@@ -11,6 +11,8 @@
 #include "program/forms/pickerforms.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/slotreport.h"
+#include "program/startsteps.h"
+#include "program/xapplkita.h"
 #include "reports/forms/reportsinstall.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/mainwindow.h"
@@ -78,6 +80,8 @@ void ProgramRoot::install(xapplication &app)
     app.steps.readoptions = [this] { opt.read(); };
     if (m_windowed)
         app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+    auto &kita = static_cast<xapplkita &>(app);
+    installProgramSteps(kita);
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
@@ -85,6 +89,7 @@ void ProgramRoot::install(xapplication &app)
     installUsers(app);
     installKitayear();
     installAdmin(app);
+    installProgramJobs(kita);
     if (m_windowed)
         installMainMenu(app, *m_host);
 }
@@ -105,7 +110,7 @@ int ProgramRoot::run(const QString &installation, const QString &cpar1, const QS
     if (m_windowed && !report.isEmpty())
         reportWhenShown(report);
     auto factory = [](const QString &p1, const QString &p2) {
-        return std::make_unique<xapplication>(p1, p2);
+        return std::unique_ptr<xapplication>(std::make_unique<xapplkita>(p1, p2));
     };
     const bool quick = !cpar1.trimmed().isEmpty() || !cpar2.trimmed().isEmpty();
     const int rc = doKvqApp(installation, factory, quick, identity::guid.toString(), cpar1, cpar2, setup);

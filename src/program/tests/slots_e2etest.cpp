@@ -28,27 +28,19 @@ const QSet<QString> kBuiltIn = {
     "ui.viewColumnsEditor",    //
     "ui.multipleValuesAnswer", // the modal dialog
     "reports.printOptions",    // the print goes on without an options dialog
+    "data.serverOdbc",         // set only when the data live on an SQL server
 };
 
 // Providers that come with later modules (the issue that builds each).
 const QSet<QString> kLater = {
-    // The program as the day-care application (21): start steps, options, table
-    // registry, the server connection and its settings form.
-    "steps.createchangelog",
-    "steps.newinstallation",
-    "steps.updatelocaldatabase",
-    "steps.updateserverdatabase",
-    "steps.updateclientsonserver",
-    "steps.updateuserfiles",
-    "steps.changelogentry",
-    "steps.autostart",
-    "data.manTableResolver",
-    "data.serverOdbc",
-    "data.odbcSettingsEditor",
+    // The program as the day-care application (21): the checks of the SQL settings
+    // form and the change-log view.
     "data.localDateTest",
     "data.badReferenceRepair",
     "ui.typeLogViewer",
-    // Users, rights and login (20).
+    // Users, rights and login (20), with the administrator's confirmation before the
+    // SQL settings may be changed after a failed connection.
+    "data.odbcSettingsEditor",
     "steps.userlogin",
     "steps.userlogout",
     // Clients (22).

@@ -1,0 +1,203 @@
+#include "program/startsteps.h"
+
+#include "admin/backup.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "data/clientschema.h"
+#include "data/conversion.h"
+#include "data/hooks.h"
+#include "data/mssql.h"
+#include "data/odbc.h"
+#include "data/registry.h"
+#include "data/serverupdate.h"
+#include "data/services_tables.h"
+#include "data/session.h"
+#include "data/systables.h"
+#include "data/upgrade.h"
+#include "imports/clientimport.h"
+#include "program/xapplkita.h"
+#include "util/messages.h"
+#include "util/scramble.h"
+
+#include <QDir>
+
+namespace kita {
+
+namespace {
+
+const QString kAllgemein = QStringLiteral("Allgemein");
+const QString kVersionsNr = QStringLiteral("VersionsNr");
+const QString kOdbcSection = QStringLiteral("ODBC-Connection");
+
+// The SQL server is configured when the settings name a server.
+bool serverConfigured(const xprofile &sysini)
+{
+    return !sysini.get(kOdbcSection, QStringLiteral("Server")).trimmed().isEmpty() ||
+           !decryptord(sysini.get(kOdbcSection, QStringLiteral("Par1"))).isEmpty();
+}
+
+bool setdatabasemode(xapplkita &app)
+{
+    if (!serverConfigured(app.sysini))
+        return true;
+    const bool mssql = app.sysini.get(kOdbcSection, QStringLiteral("SQLDBMS"))
+                           .trimmed()
+                           .compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0;
+    if (mssql)
+        app.odbc = std::make_unique<xodbcmssql>();
+    else
+        app.odbc = std::make_unique<xodbc>();
+    app.odbc->sysini = &app.sysini;
+    app.odbc->ini = &app.Ini;
+    app.cdatabasemode = QStringLiteral("o");
+    app.lserverdb = true;
+    app.Tables.cdatabasemode = app.cdatabasemode;
+    app.cdbms = app.odbc->cdbms;
+    dataHooks().serverOdbc = app.odbc.get();
+    return app.odbc->connect();
+}
+
+void writeVersion(xprofile &ini, const QString &version)
+{
+    ini.set(kAllgemein, kVersionsNr, version);
+}
+
+// A new installation: the system tables are made and brought to this version; the
+// user's, the group's and the system's ini then carry it, so that no later step of
+// this start counts anything as outdated.
+bool newinstallation(xapplkita &app)
+{
+    if (!app.lserverdb && !withSystemDatabase(app, [] {
+            Connection &c = currentSession()->connection();
+            if (!createSystemTables(c) || !createServiceTables(c))
+                return MsgErr(c.lastError());
+            SysUpdate();
+            return true;
+        }))
+        return false;
+    writeVersion(app.userini, app.cversionsnr);
+    writeVersion(app.groupini, app.cversionsnr);
+    writeVersion(app.sysini, app.cversionsnr);
+    return true;
+}
+
+// The system tables, then every client of the installation, each held exclusively
+// while its schema is brought up to date. A table that could not be updated is named
+// in the update's protocol and does not end the start.
+bool updatelocaldatabase(xapplkita &app)
+{
+    if (!withSystemDatabase(app, [] {
+            SysUpdate();
+            return true;
+        }))
+        return false;
+    registerClientSchema();
+    LocalClientDirectory dir(app.csyspath, app.cdatapath);
+    for (const BackupClient &c : dir.clients(0)) {
+        Session s;
+        if (!s.openExisting(c.folder, app.csyspath)) {
+            MsgErr(s.lastError());
+            continue;
+        }
+        ScopedSession current(&s);
+        ManUpdate();
+    }
+    return true;
+}
+
+// The server database follows the program when the data version stored in the
+// settings is older.
+bool updateserverdatabase(xapplkita &app)
+{
+    if (!app.odbc)
+        return true;
+    xregistry reg;
+    const QString sect = QStringLiteral("SYSTEM"), grup = QStringLiteral("PROFILE"),
+                  name = QStringLiteral("DATAVERSION");
+    if (reg.getsysdef(sect, grup, name).trimmed().toInt() >= app.versionnumber())
+        return true;
+    if (!ServerDataBaseUpdate(*app.odbc, false))
+        return true; // tried again at the next start
+    reg.setsysdef(sect, grup, name, QString::number(app.versionnumber()));
+    writeVersion(app.sysini, app.cversionsnr);
+    app.lupdateran = true;
+    return true;
+}
+
+// The user's and the group's files follow the program version, and always after a
+// database update of this start.
+bool updateuserfiles(xapplkita &app)
+{
+    const auto due = [&app](const xprofile &ini) {
+        return app.lupdateran || ini.get(kAllgemein, kVersionsNr) != app.cversionsnr;
+    };
+    if (due(app.userini)) {
+        app.lserverdb ? ServerUserUpdate() : UserUpdate();
+        app.lupdateran = true;
+        writeVersion(app.userini, app.cversionsnr);
+    }
+    if (due(app.groupini)) {
+        app.lserverdb ? ServerGroupUpdate() : GroupUpdate();
+        app.lupdateran = true;
+        writeVersion(app.groupini, app.cversionsnr);
+    }
+    return true;
+}
+
+} // namespace
+
+bool withSystemDatabase(xapplkita &app, const std::function<bool()> &fn)
+{
+    const QString scratch = app.ctmppath + QStringLiteral("systemdb");
+    bool ok = false;
+    {
+        Session s;
+        if (!s.open(scratch, app.csyspath)) {
+            MsgErr(s.lastError());
+            return false;
+        }
+        ScopedSession current(&s);
+        ok = fn();
+    }
+    QDir(scratch).removeRecursively();
+    return ok;
+}
+
+void installProgramSteps(xapplkita &app)
+{
+    dataHooks().manTableResolver = [&app](const QString &id) { return app.Tables.ismantable(id); };
+    StartSteps &st = app.steps;
+    st.setdatabasemode = [&app] { return setdatabasemode(app); };
+    st.createchangelog = [&app] {
+        setBoChangeLogOn(app.lchangelog);
+        changeLog();
+        return true;
+    };
+    st.newinstallation = [&app] { return newinstallation(app); };
+    st.updatelocaldatabase = [&app] { return updatelocaldatabase(app); };
+    st.updateserverdatabase = [&app] { return updateserverdatabase(app); };
+    // One run of the server update serves every client: the per-client step has
+    // nothing left to do.
+    st.updateclientsonserver = [&app] { return !app.lupdateran || ServerManUpdate(); };
+    st.updateuserfiles = [&app] { return updateuserfiles(app); };
+    st.changelogentry = [](const QString &type) {
+        // The change log lies beside the client's data: before a client is open there is
+        // nowhere to write it.
+        const Session *s = currentSession();
+        if (s && s->isOpen())
+            changeLog().add(QString(), type, QString());
+    };
+    st.autostart = [&app] { app.showonstart(app.lfirststart); };
+}
+
+void installProgramJobs(xapplkita &app)
+{
+    app.steps.batchbackup = [&app](int group) { app.backupjob(group); };
+    ClientImportConversions &conv = clientImportConversions();
+    conv.updateLocalVersion4 = updateLocalVersion4;
+    conv.updateDataToVersion5 = updateDataToVersion5;
+    conv.updateDataToVersion6 = updateDataToVersion6;
+    conv.updateDataToVersion619 = updateDataToVersion619;
+}
+
+} // namespace kita

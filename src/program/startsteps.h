@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace kita {
+
+class xapplkita;
+
+// The start steps of the program that belong to the application itself: the database
+// mode with the SQL-server connection, the change log, a new installation, the schema
+// updates of the system tables, the clients, the user's and the group's files, the
+// change-log entries of the main loop, the start forms and the batch backup with the
+// daily upkeep. Installed before the data services wrap their own around them.
+void installProgramSteps(xapplkita &app);
+// What must follow the modules' own installation: the batch backup with the upkeep of
+// every client, and the conversions of imported older sets.
+void installProgramJobs(xapplkita &app);
+
+// Runs fn with the system database of the installation open (beside a scratch
+// database in the temp folder) as the current session; false when it cannot be opened.
+bool withSystemDatabase(xapplkita &app, const std::function<bool()> &fn);
+
+} // namespace kita

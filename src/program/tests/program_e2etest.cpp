@@ -1,0 +1,205 @@
+// The real program without a display: its batch jobs and the schema update of its start.
+
+#include "app/xprofile.h"
+#include "data/sqliteconnection.h"
+#include "support/backupfixture.h"
+#include "util/identity.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KITA_BUILD_DIR "/src/kita");
+
+// An installation whose shared folder is the program folder, the clients directly in it.
+class ProgramRun : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    QString home = dir.path() + QStringLiteral("/inst");
+    Installation inst{home, home};
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    QByteArray output;
+
+    xprofile ini(const QString &folder) const
+    {
+        xprofile p;
+        p.cinifilename = folder + QStringLiteral("/diva.ini");
+        return p;
+    }
+    // Workstation (and user) ini and system (and group) ini at the version given.
+    void setVersion(const QString &version)
+    {
+        xprofile ws = ini(home);
+        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
+        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        xprofile sys = ini(inst.systemDir());
+        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+    }
+    int run(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KITA_HOME", home);
+        const QString runtime = dir.path() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.remove("DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        p.setProcessEnvironment(env);
+        p.start(kProgram, args);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return -1;
+        }
+        output = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QString silentLog() const
+    {
+        QFile f(home + QStringLiteral("/silent.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QStringList columns(const QString &db, const QString &table) const
+    {
+        SqliteConnection c;
+        QStringList out;
+        if (!c.open(db))
+            return out;
+        for (const ColumnInfo &ci : c.tableColumns(table))
+            out << ci.name.toLower();
+        return out;
+    }
+};
+
+TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
+{
+    setVersion(identity::versionNumber.toString());
+    struct Case
+    {
+        const char *job;
+        int exitCode;
+        bool unavailable;
+    } cases[] = {
+        {"export:kinder:KIEXP:2:B1", 4, true},
+        {"export:sap:FIBU:0:B2", 4, true},
+        {"import:fehlzeiten:ABW:3:B3", 4, true},
+        {"import:sap:PERSONAL:2", 4, true},
+        // Areas are compared in lower case as written; an area not listed does nothing.
+        {"import:SAP:PERSONAL:2", 0, false},
+        {"export:fibu:X:1:B4", 0, false},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(home + QStringLiteral("/silent.log"));
+        EXPECT_EQ(run({QStringLiteral("/s"), QString::fromLatin1(c.job)}), c.exitCode)
+            << c.job << output.constData();
+        const QString area = QString::fromLatin1(c.job).section(u':', 0, 1);
+        EXPECT_EQ(silentLog().contains(QStringLiteral("Der Auftrag \"") + area +
+                                       QStringLiteral("\" ist in dieser Version nicht verfügbar.")),
+                  c.unavailable)
+            << c.job << " " << silentLog().toStdString();
+    }
+}
+
+TEST_F(ProgramRun, UpdateJobBringsOlderSystemAndClientTablesToThisVersion)
+{
+    ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
+    const QString clientDb = inst.clientDir(QStringLiteral("KITA1")) + QStringLiteral("/DIDI.db");
+    const QString systemDb = inst.systemDir() + QStringLiteral("/DIDI.db");
+    {
+        // A client of an older version: its children without the notice date, its
+        // settings with the column group under its old name.
+        SqliteConnection c;
+        ASSERT_TRUE(c.open(clientDb));
+        ASSERT_TRUE(c.exec("ALTER TABLE kind DROP COLUMN kuendigung"));
+        SqliteConnection s;
+        ASSERT_TRUE(s.open(systemDb));
+        ASSERT_TRUE(s.exec("ALTER TABLE reg RENAME COLUMN grup TO \"group\""));
+    }
+    ASSERT_FALSE(columns(systemDb, "sysman").contains("plschueler"));
+    setVersion(QStringLiteral("7400-010120"));
+
+    EXPECT_EQ(run({QStringLiteral("/s"), QStringLiteral("/update")}), 0) << output.constData();
+    EXPECT_TRUE(columns(systemDb, "sysman").contains("plschueler"));
+    EXPECT_TRUE(columns(systemDb, "sysman").contains("klprofil"));
+    EXPECT_TRUE(columns(systemDb, "reg").contains("grup"));
+    EXPECT_FALSE(columns(systemDb, "reg").contains("group"));
+    EXPECT_TRUE(columns(clientDb, "kind").contains("kuendigung"));
+    EXPECT_EQ(ini(inst.systemDir()).get(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr")),
+              identity::versionNumber.toString());
+}
+
+TEST_F(ProgramRun, BackupJobBacksUpEveryClientAndKeepsItsChildrenAndAnalysesUpToDate)
+{
+    ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
+    // A second client beside it (the fixture's memberships number from one).
+    ASSERT_TRUE(data_create_db(inst.clientDir(QStringLiteral("KITA2"))));
+    {
+        SqliteConnection s;
+        ASSERT_TRUE(s.open(inst.systemDir() + QStringLiteral("/DIDI.db")));
+        ASSERT_TRUE(
+            s.exec("INSERT INTO sysman (mannr, id, einrichtng) VALUES (2, 'KITA2', 'Kita Regenbogen')"));
+        ASSERT_TRUE(s.exec("INSERT INTO sysmgm (idnr, mannr, mangrpnr) VALUES (2, 2, 1)"));
+    }
+    const QString clientDb = inst.clientDir(QStringLiteral("KITA1")) + QStringLiteral("/DIDI.db");
+    const QDate today = QDate::currentDate();
+    {
+        SqliteConnection c;
+        ASSERT_TRUE(c.open(clientDb));
+        const QDate n;
+        // kindnr, aufndat, austrdat, aktiv
+        const struct
+        {
+            int nr;
+            QDate in, out;
+            bool aktiv;
+        } children[] = {{1, today.addDays(-30), n, false},
+                        {2, today, today.addDays(1), false},
+                        {3, today.addDays(1), n, false},
+                        {4, n, n, false},
+                        {5, today.addYears(-2), today, true},
+                        {6, today.addYears(-2), today.addDays(3), true},
+                        {7, today.addYears(-2), today.addDays(-1), false}};
+        for (const auto &k : children)
+            ASSERT_TRUE(
+                c.exec("INSERT INTO kind (kindnr, aufndat, austrdat, aktiv, mnr) VALUES (?, ?, ?, ?, 1)",
+                       {Value(qint64(k.nr)), Value(k.in), Value(k.out), Value(k.aktiv)}));
+        // Analysis 10 (actual state) is named by model 11; 12 is named by none.
+        ASSERT_TRUE(c.exec("INSERT INTO analyse (annr, anart, istnr, mnr) VALUES (10, 'I', 0, 1), "
+                           "(11, 'A', 10, 1), (12, 'I', 0, 1)"));
+        ASSERT_TRUE(c.exec("INSERT INTO anki (idnr, annr, mnr) VALUES (1, 10, 1), (2, 12, 1)"));
+        ASSERT_TRUE(c.exec("INSERT INTO anjy (idnr, annr, mnr) VALUES (1, 12, 1)"));
+    }
+    setVersion(identity::versionNumber.toString());
+    xprofile sys = ini(inst.systemDir());
+    ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"),
+                        dir.path() + QStringLiteral("/sich")));
+
+    EXPECT_EQ(run({QStringLiteral("backup:")}), 0) << output.constData();
+    const QDir sets(dir.path() + QStringLiteral("/sich"));
+    EXPECT_EQ(sets.entryList({QStringLiteral("DIDI-KITA1-*.zip")}, QDir::Files).size(), 1);
+    EXPECT_EQ(sets.entryList({QStringLiteral("DIDI-KITA2-*.zip")}, QDir::Files).size(), 1);
+
+    SqliteConnection c;
+    ASSERT_TRUE(c.open(clientDb));
+    QueryResult r;
+    ASSERT_TRUE(c.query("SELECT kindnr FROM kind WHERE aktiv = 1 ORDER BY kindnr", {}, r));
+    QList<qint64> active;
+    for (const auto &row : r.rows)
+        active << row.value(0).toInt();
+    EXPECT_EQ(active, (QList<qint64>{1, 2, 6}));
+    EXPECT_EQ(c.selectValue("SELECT group_concat(annr) FROM analyse", {}, Value()).toString(),
+              QStringLiteral("10,11"));
+    EXPECT_EQ(c.selectValue("SELECT count(*) FROM anki WHERE annr = 12", {}, Value()).toInt(), 0);
+    EXPECT_EQ(c.selectValue("SELECT count(*) FROM anjy", {}, Value()).toInt(), 0);
+    EXPECT_EQ(c.selectValue("SELECT count(*) FROM anki WHERE annr = 10", {}, Value()).toInt(), 1);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "program/xapplkita.h"
+
+#include "admin/backup.h"
+#include "data/boenv.h"
+#include "data/clientschema.h"
+#include "data/dataenv.h"
+#include "data/hooks.h"
+#include "program/batchjobs.h"
+#include "program/mandantenpflege.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/paths.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace kita {
+
+namespace {
+
+const QString kAllgemein = QStringLiteral("Allgemein");
+
+bool isOn(const QString &value)
+{
+    return value.trimmed().compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+}
+
+bool isOff(const QString &value)
+{
+    return value.trimmed().compare(QStringLiteral("OFF"), Qt::CaseInsensitive) == 0;
+}
+
+QString withSeparator(const QString &folder)
+{
+    QString f = QDir::toNativeSeparators(folder);
+    if (!f.isEmpty() && !f.endsWith(QDir::separator()))
+        f += QDir::separator();
+    return f;
+}
+
+// Opens a form of the program by name when this build has it.
+void openIfBuilt(const QString &form, const QList<Value> &params = {})
+{
+    if (formFactory().contains(form))
+        formsRegistry().doform(form, params);
+}
+
+} // namespace
+
+xapplkita *goAppKita()
+{
+    return dynamic_cast<xapplkita *>(goApp);
+}
+
+xapplkita::xapplkita(const QString &cpar1, const QString &cpar2) : xapplication(cpar1, cpar2)
+{
+    lmultiplemandant = true;
+    lmultipledatabases = true;
+    lsepa = true;
+    lblzktotest = true;
+    lwebupdate = true;
+    lseparateuserinifiles = true;
+    lchangelog = true;
+}
+
+xapplkita::~xapplkita()
+{
+    // The data layer must not reach this object's registry or connection once it is gone.
+    if (dataHooks().serverOdbc == odbc.get())
+        dataHooks().serverOdbc = nullptr;
+    dataHooks().manTableResolver = nullptr;
+}
+
+bool xapplkita::iniOff(const QString &section, const QString &key) const
+{
+    return isOff(sysini.get(section, key)) || isOff(groupini.get(section, key));
+}
+
+void xapplkita::setmoduleswitches()
+{
+    lchangelog = true;
+    ldienstplan = !iniOff(kAllgemein, QStringLiteral("DienstPlan"));
+    ltasks = !iniOff(kAllgemein, QStringLiteral("Aufgaben"));
+    const QString daten = QStringLiteral("Daten");
+    lessen = isOn(sysini.get(daten, QStringLiteral("Essen")));
+    lrechnungen = !isOff(sysini.get(daten, QStringLiteral("Rechnungen")));
+    lmaileractive = !sysini.get(QStringLiteral("EMail"), QStringLiteral("MailServer")).trimmed().isEmpty();
+}
+
+void xapplkita::beforestart()
+{
+    if (isOn(sysini.get(kAllgemein, QStringLiteral("SingleDB")))) {
+        if (!lserverdb)
+            lmultipledatabases = false;
+        lverbundversion = true;
+        lsinglebasedata = isOn(sysini.get(kAllgemein, QStringLiteral("SingleSD")));
+    }
+    setBoMultipleDatabases(lmultipledatabases);
+    Tables.lsinglebasedata = lsinglebasedata;
+    Tables.cdatabasemode = cdatabasemode;
+    // Without an update server there is nothing to look for.
+    lwebupdate = !lserverdb && !lqarn && sysini.getbool(kAllgemein, QStringLiteral("WebUpdate"), true) &&
+                 !cwebupdateurl.isEmpty();
+    // The schema update of this start already asks which modules are on.
+    setmoduleswitches();
+}
+
+QString xapplkita::defaultexportpath() const
+{
+    QString path = withSeparator(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (path.isEmpty())
+        path = cuserpath;
+    const QString key = QStringLiteral("StandardExportPfad");
+    for (const xprofile *ini : {&sysini, &groupini}) {
+        const QString p = ini->get(kAllgemein, key).trimmed();
+        if (!p.isEmpty())
+            path = normalizeFolder(expandpathvariables(p), capppath);
+    }
+    return path;
+}
+
+void xapplkita::afterstart()
+{
+    WT = std::make_unique<boWeekTimes>();
+    oBF = std::make_unique<bobuchungsfaktoren>();
+    oKJ = std::make_unique<bokitajahr>();
+    cdefaultexportpath = defaultexportpath();
+    setmoduleswitches();
+    if (lbatchmode)
+        return;
+    // The day's upkeep falls to the first user who may write: a read-only user
+    // leaves the day open, so that the next start does it.
+    const QString today_ = today().toString(QStringLiteral("dd.MM.yyyy"));
+    lfirststart = groupini.get(kAllgemein, QStringLiteral("LetzterAufruf")).trimmed() != today_;
+    if (lfirststart && !currentUser().isreader() && isfirststart(*this))
+        aktualisieremandanten();
+}
+
+void xapplkita::aktualisieremandanten()
+{
+    LocalClientDirectory dir(csyspath, cdatapath);
+    const bool backup = autobackupon(*this);
+    kita::aktualisieremandanten(dir, int(nmangroupnr), backup, autobackupfolder(*this),
+                                [this](const DataEnv &env) { aktualisieremandant(env); });
+}
+
+void xapplkita::backupjob(int group)
+{
+    registerClientSchema();
+    LocalClientDirectory dir(csyspath, cdatapath);
+    kita::aktualisieremandanten(dir, group, true, autobackupfolder(*this),
+                                [this](const DataEnv &env) { aktualisieremandant(env); });
+}
+
+void xapplkita::aktualisieremandant()
+{
+    aktualisieremandant(currentDataEnv());
+}
+
+void xapplkita::aktualisieremandant(const DataEnv &env)
+{
+    updateAktiveKinder(env, today());
+    removeUnreferencedIstAnalysen(false, env);
+}
+
+void xapplkita::dobatch()
+{
+    const BatchJob job = batchjob();
+    if (job.kind == u"backup") {
+        batchbackup(job.group);
+        return;
+    }
+    if (job.kind != u"export" && job.kind != u"import")
+        return;
+    switch (batchJobs().run(job.kind, job.area, job.id, job.group, job.batchid)) {
+    case BatchJobs::Outcome::Done:
+    case BatchJobs::Outcome::Unknown:
+        break;
+    case BatchJobs::Outcome::Failed:
+        nexitcode = 4;
+        break;
+    case BatchJobs::Outcome::Unavailable:
+        silentlog(QStringLiteral("Der Auftrag \"%1:%2\" ist in dieser Version nicht verfügbar.")
+                      .arg(job.kind, job.area));
+        nexitcode = 4;
+        break;
+    }
+}
+
+void xapplkita::quithook()
+{
+    prompter().statusOpen(caption(), QStringLiteral("Anwendung wird beendet!"));
+    prompter().statusClose();
+}
+
+void xapplkita::showonstart(bool first)
+{
+    const QString key = first ? QStringLiteral("showonfirststart") : QStringLiteral("showonstart");
+    Value v = option(key);
+    QString mode = v.isNull() ? QString() : v.toString().trimmed().toUpper();
+    if (mode.isEmpty())
+        mode = first ? QStringLiteral("I") : QStringLiteral("N");
+    const xuser &user = currentUser();
+    if (mode == u"I") {
+        if (!user.allowed(QStringLiteral("opt"), QStringLiteral("1")))
+            openIfBuilt(QStringLiteral("frmDashboard"));
+    } else if (mode == u"A" || mode == u"F") {
+        // "F" adds the list of due tasks once the tasks module has it.
+        if (first && !user.allowed(QStringLiteral("analyse"), QStringLiteral("-")))
+            openIfBuilt(QStringLiteral("frmAsAnalyse"), {Value(true)});
+    }
+}
+
+void xapplkita::validatefiles()
+{
+    const QString userdocs = withSeparator(cuserpath + QStringLiteral("docs"));
+    const QString appdocs = withSeparator(capppath + QStringLiteral("docs"));
+    if (QDir::cleanPath(userdocs) == QDir::cleanPath(appdocs))
+        return;
+    QDir().mkpath(userdocs);
+    QStringList missing;
+    for (const char *name :
+         {"Beitraege.xlsx", "Kinderadressliste-jjjjmmtt.xlsx", "Kinderkontaktliste-jjjjmmtt.xlsx",
+          "Belegungsliste-jjjjmmtt.xlsx", "Belegungsliste2-jjjjmmtt.xlsx", "Rechnung.doc",
+          "SEPA-Mitteilung.doc", "list.dot"}) {
+        const QString failed =
+            testorrestorefile(QString::fromLatin1(name), userdocs, appdocs, QString(), true);
+        if (!failed.isEmpty())
+            missing << failed;
+    }
+    const QDir templates(cstandarddoctemplatepath);
+    if (!cstandarddoctemplatepath.isEmpty() && templates.exists()) {
+        bool ok = true;
+        for (const QFileInfo &fi : templates.entryInfoList(QDir::Files)) {
+            const QString dest = userdocs + fi.fileName();
+            QFile::remove(dest);
+            ok = QFile::copy(fi.absoluteFilePath(), dest) && ok;
+        }
+        if (!ok)
+            missing << QStringLiteral("Basisdokumente");
+    }
+    if (!missing.isEmpty())
+        showbox(Prompter::Icon::Information,
+                QStringLiteral("Folgende Dateien konnten nicht ermittelt werden:\n") + missing.join(u'\n'),
+                caption());
+}
+
+void xapplkita::showupdateinfo()
+{
+    const QString page = capppath + QStringLiteral("help") + QDir::separator() + QStringLiteral("update.htm");
+    if (QFileInfo::exists(page) && dataHooks().htmlViewer)
+        dataHooks().htmlViewer(page, cappname);
+}
+
+Value xapplkita::option(const QString &name) const
+{
+    const QString key = name.toLower();
+    const std::pair<const char *, bool> switches[] = {{"ldienstplan", ldienstplan},
+                                                      {"ltasks", ltasks},
+                                                      {"lessen", lessen},
+                                                      {"lrechnungen", lrechnungen},
+                                                      {"lmaileractive", lmaileractive},
+                                                      {"lsinglebasedata", lsinglebasedata},
+                                                      {"lchangelog", lchangelog},
+                                                      {"lqarn", lqarn},
+                                                      {"lsepazv", lsepazv}};
+    for (const auto &s : switches)
+        if (key == QLatin1String(s.first))
+            return Value(s.second);
+    return xapplication::option(name);
+}
+
+} // namespace kita
