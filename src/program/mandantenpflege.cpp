@@ -96,7 +96,7 @@ int aktualisieremandanten(ClientDirectory &dir, int group, bool backup, const QS
     int served = 0;
     for (const BackupClient &client : dir.clients(group)) {
         DataEnv env;
-        if (!dir.environment(client.mannr, env))
+        if (!dir.environment(client, env))
             continue;
         if (backup) {
             xbackup b;

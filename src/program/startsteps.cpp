@@ -2,6 +2,7 @@
 
 #include "admin/backup.h"
 #include "data/boenv.h"
+#include "data/bofactory.h"
 #include "data/changelog.h"
 #include "data/clientschema.h"
 #include "data/conversion.h"
@@ -15,6 +16,7 @@
 #include "data/systables.h"
 #include "data/upgrade.h"
 #include "imports/clientimport.h"
+#include "program/bodiensta.h"
 #include "program/xapplkita.h"
 #include "util/messages.h"
 #include "util/scramble.h"
@@ -192,6 +194,7 @@ void installProgramSteps(xapplkita &app)
 
 void installProgramJobs(xapplkita &app)
 {
+    registerBo<bodiensta>(boFactory(), QStringLiteral("bodiensta"));
     app.steps.batchbackup = [&app](int group) { app.backupjob(group); };
     ClientImportConversions &conv = clientImportConversions();
     conv.updateLocalVersion4 = updateLocalVersion4;

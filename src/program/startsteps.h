@@ -13,7 +13,8 @@ class xapplkita;
 // daily upkeep. Installed before the data services wrap their own around them.
 void installProgramSteps(xapplkita &app);
 // What must follow the modules' own installation: the batch backup with the upkeep of
-// every client, and the conversions of imported older sets.
+// every client, the conversions of imported older sets and the program's business
+// objects.
 void installProgramJobs(xapplkita &app);
 
 // Runs fn with the system database of the installation open (beside a scratch
