@@ -120,10 +120,11 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
     EXPECT_TRUE(unexpected.isEmpty()) << "a window came up: " << unexpected.toStdString();
     EXPECT_EQ(titles, (QStringList{"Datei", "Bearbeiten", "Verwaltung", "Extras", "Fenster", "Hilfe"}));
     EXPECT_TRUE(toolbarShown);
+    // The duty roster is on unless the ini files switch it off.
     EXPECT_EQ(toolbarButtons,
               (QStringList{"cmdDashBoard", "cmdKinder", "cmdNeuesKind", "cmdGruppen", "cmdErzber",
-                           "cmdMitarbeiter", "cmdAerzte", "cmdAdressen", "cmdKalender", "cmdAnstellungen",
-                           "cmdAnalyse", "cmdBeitraege", "cmdZahlungen", "cmdDORAZEDE"}));
+                           "cmdMitarbeiter", "cmdAerzte", "cmdAdressen", "cmdDienstplan", "cmdKalender",
+                           "cmdAnstellungen", "cmdAnalyse", "cmdBeitraege", "cmdZahlungen", "cmdDORAZEDE"}));
     EXPECT_EQ(shots.size(), titles.size());
     EXPECT_EQ(disabledAfterChange, (QStringList{"Kinder", "Buchungen", "Beitragsvereinbarungen"}));
 }
