@@ -21,6 +21,7 @@
 #include "util/prompter.h"
 #include "util/scramble.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,6 +70,21 @@ QString passwordKey()
 }
 
 const QString kNew = QStringLiteral("~NEW~");
+
+// The role box: a right click opens the form's menu for it.
+class xuserrolebox : public xcombobox
+{
+public:
+    using xcombobox::xcombobox;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *e) override
+    {
+        e->accept();
+        if (xform *f = form())
+            f->popup(this);
+    }
+};
 
 } // namespace
 
@@ -360,7 +376,8 @@ private:
         });
         b.header(QStringLiteral("Benutzerrolle"));
         m_em->cboUserRoles =
-            &b.combo(QStringLiteral("cboUserRoles"), QStringLiteral("Rolle"), QStringLiteral("rolenr"), {});
+            &b.field(QStringLiteral("Rolle"), new xuserrolebox(QStringLiteral("cboUserRoles"), frame));
+        m_em->cboUserRoles->controlsource = QStringLiteral("rolenr");
         m_em->cboUserRoles->setMaxVisibleItems(12);
         m_em->cboUserRoles->lsetdefaultvalue = false;
         m_em->cmdRights = &b.field(

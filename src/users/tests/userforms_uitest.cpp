@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -541,6 +542,68 @@ TEST_F(UserFormsTest, RolePickAndRemovingARoleStillInUse)
     EXPECT_EQ(leitung.selectrole(QString()), QString());
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Erzieher"), QStringLiteral("Leitung Krippe"),
                                    QStringLiteral("Verwaltung")}));
+}
+
+// In administrator mode the role box's menu renames the role shown and exports rights.
+TEST_F(UserFormsTest, RoleMenuOfTheUserForm)
+{
+    login(10);
+    currentUser().ladminmode = true;
+    xregistry reg;
+    reg.setdef(QStringLiteral("D"), u'B', QStringLiteral("USER"), QStringLiteral("USERROLE"),
+               QStringLiteral("Küche"), QString());
+    run("UPDATE sys.reg SET value = ? WHERE idnr = ?",
+        {Value(xuser::storedRolePerm(reg.nregkey, QStringLiteral("es:l,v"))), Value(reg.nregkey)});
+    run("UPDATE sys.sysuse SET rolenr = ? WHERE usernr = 11", {Value(reg.nregkey + 1000)});
+    prompter.expectMenu(QString(), QStringLiteral("Benutzerrolle umbenennen"))
+        .expectInput(
+            QStringLiteral("Bitte geben Sie die neue Bezeichnung für die Benutzerrolle 'Küche' ein!"),
+            QStringLiteral("Hauswirtschaft"))
+        .expectMenu(QString(), QStringLiteral("Berechtigungen der Standardbenutzerrollen exportieren"))
+        .expectMessage(QStringLiteral("Die Berechtigungsübersicht wurde in die Datei"));
+    QString before, after;
+    whenModal([&](QWidget *w) {
+        auto *roles = control<QComboBox>(w, QStringLiteral("cboUserRoles"));
+        before = roles->currentText();
+        const auto rightClick = [roles] {
+            QContextMenuEvent e(QContextMenuEvent::Mouse, roles->rect().center(),
+                                roles->mapToGlobal(roles->rect().center()));
+            QApplication::sendEvent(roles, &e);
+            QApplication::processEvents();
+        };
+        rightClick();
+        after = roles->currentText();
+        rightClick();
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    formsRegistry().doform(QStringLiteral("sysdemUserExt"), {Value(qint64(11))});
+    EXPECT_EQ(before, QStringLiteral("Küche"));
+    EXPECT_EQ(after, QStringLiteral("Hauswirtschaft"));
+    EXPECT_EQ(field(11, "rolenr"), QString::number(reg.nregkey + 1000));
+    EXPECT_EQ(perms(11), QStringLiteral("ki:l,v;us:-"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Berechtigungsuebersicht_*.xlsx")}).size(), 1);
+}
+
+// "Neue Rolle" turns the rights on screen into a role of the region; Abbruch leaves
+// the user as he was.
+TEST_F(UserFormsTest, NewRoleFromTheRightsOnScreen)
+{
+    login(10);
+    currentUser().ladminmode = true;
+    prompter.expectInput(QStringLiteral("Geben Sie eine Bezeichnung für\ndie neue Benutzerrolle an:"),
+                         QStringLiteral(" Büro "));
+    whenModal([&](QWidget *w) {
+        clickButton(w, QStringLiteral("chkView"));
+        clickButton(w, QStringLiteral("Neue Rolle"));
+        clickButton(w, QStringLiteral("Abbruch"));
+    });
+    formsRegistry().doform(QStringLiteral("sysfrmUserRights"), {Value(qint64(15))});
+    xuserrole role(currentUser());
+    ASSERT_TRUE(role.setrole(QStringLiteral("Büro")));
+    EXPECT_TRUE(role.isindividualrole());
+    EXPECT_EQ(role.croleperm, QStringLiteral("ki:l,v;us:l,v"));
+    EXPECT_EQ(perms(15), QStringLiteral("ki:l;us:l,v"));
+    EXPECT_EQ(field(15, "rolenr"), QStringLiteral("5"));
 }
 
 } // namespace
