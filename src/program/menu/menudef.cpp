@@ -189,8 +189,8 @@ QString clientPortalId(qint64 mannr)
 
 MenuServices &menuServices()
 {
-    static MenuServices services;
-    return services;
+    static ModuleHooks<MenuServices> hooks(QStringLiteral("program"));
+    return hooks.get();
 }
 
 const MenuPopup *MenuDefinition::popup(const QString &name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/hookregistry.h"
 #include "util/value.h"
 
 #include <QList>
@@ -97,16 +98,27 @@ QString menuCaption(const QString &caption);
 // The caption as shown, without the access-key mark.
 QString plainCaption(const QString &caption);
 
-// What the menu asks of subsystems that keep the state: the number of clients the
-// client manager counts, the open client's portal procedure and the state of the
-// standard toolbar's print and find buttons. The program installs them; the defaults
-// count the clients of the system tables and know no portal and no toolbar buttons.
+// What the menu and the program toolbar ask of subsystems that keep the state: the
+// number of clients the client manager counts, the open client's portal procedure, the
+// state of the parent-app controller and of the standard toolbar's print and find
+// buttons. Empty ones: the clients of the system tables are counted, there is no portal,
+// the controller is inactive and printing and searching are not offered.
 struct MenuServices
 {
     std::function<int()> clientCount;
     std::function<QString()> portalProcedure;
+    std::function<bool()> dorazedeActive;
     std::function<bool()> printEnabled;
     std::function<bool()> findEnabled;
+
+    template <class V> void visit(V &&v) const
+    {
+        v("clientCount", clientCount);
+        v("portalProcedure", portalProcedure);
+        v("dorazedeActive", dorazedeActive);
+        v("printEnabled", printEnabled);
+        v("findEnabled", findEnabled);
+    }
 };
 MenuServices &menuServices();
 

@@ -44,6 +44,7 @@ const QSet<QString> kLater = {
     "steps.userlogin",
     "steps.userlogout",
     // Clients (22).
+    "program.clientCount",
     "data.clientGroupNameResolver",
     "ui.clientActivator",
     "admin.backupClientDirectory",
@@ -65,10 +66,15 @@ const QSet<QString> kLater = {
     // Addresses and lookups (30): record descriptions of data keys.
     "data.dataKeyInfoResolver",
     // Windows and colours (31).
+    "program.printEnabled", // the standard toolbar's print and find buttons
+    "program.findEnabled",
     "steps.setcolors",
     // Office documents and spreadsheets (33).
     "steps.initoffice",
     "ui.listExporters",
+    // The portal framework and its parent-app controller (not filed yet).
+    "program.portalProcedure",
+    "program.dorazedeActive",
 };
 
 TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)

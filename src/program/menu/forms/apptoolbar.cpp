@@ -1,6 +1,8 @@
 #include "program/menu/forms/apptoolbar.h"
 
 #include "app/xapplication.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/mainmenu.h"
 #include "program/menu/menudef.h"
@@ -127,8 +129,8 @@ QString portalName()
 
 bool dorazedeActive()
 {
-    return commandRegistry().contains(QStringLiteral("dorazedeactive")) &&
-           commandRegistry().run(QStringLiteral("dorazedeactive"));
+    const auto &active = menuServices().dorazedeActive;
+    return active && active();
 }
 
 void portalSync(const QString &arg)
