@@ -10,6 +10,7 @@
 #include "support/tempdir.h"
 #include "support/widgets.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/scriptedprompter.h"
 
@@ -57,6 +58,7 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
     QStringList disabledAfterChange;
     QStringList toolbarButtons;
     bool toolbarShown = false;
+    bool notAvailableSaid = false;
     QString unexpected;
     ProgramRoot root(true);
     std::function<void(int)> look = [&](int tries) {
@@ -101,6 +103,17 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
                     a->menu()->hide();
             pad->hide();
         }
+        // A bar whose form this version does not contain says so.
+        {
+            ScriptedPrompter sp;
+            ScopedPrompter use(&sp);
+            sp.allowMessages(false);
+            sp.expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.");
+            for (QAction *a : menu->popup(QStringLiteral("verwaltung"))->actions())
+                if (a->text().remove(u'&') == u"Kinder")
+                    a->trigger();
+            notAvailableSaid = sp.satisfied();
+        }
         // Skip conditions follow the rights each time the popup shows.
         const QString saved = currentUser().cperms;
         currentUser().cperms = QStringLiteral("ki:-");
@@ -126,7 +139,44 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
                            "cmdMitarbeiter", "cmdAerzte", "cmdAdressen", "cmdDienstplan", "cmdKalender",
                            "cmdAnstellungen", "cmdAnalyse", "cmdBeitraege", "cmdZahlungen", "cmdDORAZEDE"}));
     EXPECT_EQ(shots.size(), titles.size());
+    EXPECT_TRUE(notAvailableSaid);
     EXPECT_EQ(disabledAfterChange, (QStringList{"Kinder", "Buchungen", "Beitragsvereinbarungen"}));
+}
+
+TEST(ProgramWindow, AdministratorOpensTheCommandPromptFromTheMenu)
+{
+    xapplication app;
+    goApp = &app;
+    app.ladminmode = true;
+    FormFactory factory;
+    registerMenuForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    {
+        MainWindow main;
+        MainMenu menu(&main, mainMenuDefinition());
+        menu.build();
+        main.show();
+        QStringList pads;
+        for (QMenu *m : menu.pads())
+            pads << m->title().remove(u'&');
+        EXPECT_TRUE(pads.contains("Administration")) << pads.join(",").toStdString();
+        QMenu *admin = menu.popup("popadmin");
+        ASSERT_NE(admin, nullptr);
+        admin->popup(main.mapToGlobal(QPoint(60, 20)));
+        QAction *prompt = nullptr;
+        for (QAction *a : admin->actions())
+            if (a->text().remove(u'&') == u"Befehlszeile")
+                prompt = a;
+        ASSERT_NE(prompt, nullptr);
+        shoot(&main, admin, "mainmenu_Administration");
+        admin->hide();
+        prompt->trigger();
+        EXPECT_EQ(formsRegistry().getformnr("frmPrompt"), 1);
+        formsRegistry().closeallforms();
+    }
+    formsRegistry().setFactory(saved);
+    goApp = nullptr;
 }
 
 } // namespace
