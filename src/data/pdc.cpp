@@ -4,10 +4,12 @@
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/tables.h"
 #include "util/appcontext.h"
 #include "util/identity.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -538,10 +540,12 @@ QString buildCreateTableStatement(const QString &table, const QString &)
     return out;
 }
 
-QString buildNiceCreateTableStatement(const QString &table, const QString &)
+namespace {
+
+QString niceCreate(const QString &table, const QList<ColumnInfo> &cols)
 {
     QStringList lines;
-    for (const ColumnInfo &c : localColumns(table)) {
+    for (const ColumnInfo &c : cols) {
         QString type;
         switch (c.type.toUpper().unicode()) {
         case 'C':
@@ -576,6 +580,49 @@ QString buildNiceCreateTableStatement(const QString &table, const QString &)
     return QStringLiteral("CREATE TABLE ") + table.trimmed().toUpper() + QStringLiteral(" (\r") +
            lines.join(QStringLiteral(",\r")) + QStringLiteral(",\r  PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r") +
            QStringLiteral(") ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\r");
+}
+
+} // namespace
+
+QString buildNiceCreateTableStatement(const QString &table, const QString &)
+{
+    return niceCreate(table, localColumns(table));
+}
+
+bool niceqortomySQL(const QString &logFolder)
+{
+    const QString folder =
+        prompter().chooseFolder(QStringLiteral("Where are your DBFs?"), appContext().folder(u'd'));
+    if (folder.trimmed().isEmpty())
+        return false;
+    // The tables of a folder are those of the database in it.
+    const QString file = QDir(folder.trimmed()).filePath(QString::fromLatin1(Session::kDatabaseFile));
+    SqliteConnection db;
+    if (!QFile::exists(file) || !db.open(file))
+        return MsgErr(QStringLiteral("Datei ") + QDir::toNativeSeparators(file) +
+                      QStringLiteral("\rkann nicht geöffnet werden!"));
+    QueryResult names;
+    if (!db.query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                 "'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
+                  {}, names))
+        return MsgErr(db.lastError());
+    QString out;
+    for (const auto &row : names.rows) {
+        const QString alias = row.value(0).toString().toUpper();
+        prompter().statusText(QStringLiteral("Loading ") + alias);
+        out += QStringLiteral("DROP TABLE IF EXISTS ") + alias + QStringLiteral(";\r\n") +
+               niceCreate(alias, db.tableColumns(row.value(0).toString(), QStringLiteral("main"))) +
+               QStringLiteral("\r\n");
+    }
+    const QString path = QDir(logFolder.trimmed().isEmpty() ? folder.trimmed() : logFolder.trimmed())
+                             .filePath(QStringLiteral("sqlcreate.log"));
+    QFile f(path);
+    QStringEncoder enc("windows-1252");
+    const QByteArray bytes = enc.encode(out);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        return MsgErr(QStringLiteral("Datei ") + QDir::toNativeSeparators(path) +
+                      QStringLiteral("\rkonnte nicht erzeugt werden!"));
+    return true;
 }
 
 namespace {

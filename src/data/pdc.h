@@ -130,5 +130,10 @@ bool pdc2dbf();
 // by carriage returns with the keys IDNR and MNR. The server kind is not used.
 QString buildCreateTableStatement(const QString &table, const QString &serverKind = QString());
 QString buildNiceCreateTableStatement(const QString &table, const QString &serverKind = QString());
+// The folder the user chooses ("Where are your DBFs?"): for each table of its
+// database, sorted by name, a DROP TABLE IF EXISTS and the multi-line create
+// statement, into sqlcreate.log of logFolder (the chosen folder when empty).
+// Nothing is sent to a server. False when cancelled or nothing could be written.
+bool niceqortomySQL(const QString &logFolder = QString());
 
 } // namespace kita

@@ -198,6 +198,43 @@ TEST_F(PdcTest, MySqlCreateStatementsFromATableOfTheClientDatabase)
                   "PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r) ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\r"));
 }
 
+TEST_F(PdcTest, CreateStatementsOfEveryTableOfAChosenFolderSortedByName)
+{
+    const QString folder = dir.path() + QStringLiteral("/dbf");
+    {
+        QDir().mkpath(folder);
+        SqliteConnection other;
+        ASSERT_TRUE(other.open(folder + QStringLiteral("/DIDI.db")));
+        TableDef zweite;
+        zweite.name = QStringLiteral("zweite");
+        zweite.keyField = QStringLiteral("idnr");
+        zweite.fields = {FieldDef{QStringLiteral("idnr"), u'I', 4, 0},
+                         FieldDef{QStringLiteral("bez"), u'C', 10, 0}};
+        TableDef erste = zweite;
+        erste.name = QStringLiteral("erste");
+        erste.fields.removeLast();
+        ASSERT_TRUE(Catalogue::createTable(other, zweite, QStringLiteral("main")));
+        ASSERT_TRUE(Catalogue::createTable(other, erste, QStringLiteral("main")));
+    }
+    prompter.expectFolder(QStringLiteral("Where are your DBFs?"), folder);
+    ASSERT_TRUE(niceqortomySQL());
+    QFile f(folder + QStringLiteral("/sqlcreate.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        f.readAll().toStdString(),
+        "DROP TABLE IF EXISTS ERSTE;\r\nCREATE TABLE ERSTE (\r  IDNR INTEGER NOT NULL DEFAULT 0,\r  PRIMARY "
+        "KEY "
+        "(IDNR),\r  KEY MNR (MNR)\r) ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\r\r\n"
+        "DROP TABLE IF EXISTS ZWEITE;\r\nCREATE TABLE ZWEITE (\r  IDNR INTEGER NOT NULL DEFAULT 0,\r  BEZ "
+        "CHAR(10) NOT NULL DEFAULT '',\r  PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r) ENGINE=MyISAM DEFAULT "
+        "CHARSET=latin1;\r\r\r\n");
+    EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("Loading ZWEITE")));
+
+    prompter.expectFolder(QStringLiteral("Where are your DBFs?"), QString());
+    EXPECT_FALSE(niceqortomySQL());
+    EXPECT_TRUE(prompter.unexpected().isEmpty());
+}
+
 namespace {
 
 PdcRow pdc(const char *did, const char *type, int fnr, const char *iname, const char *ftype = "", int len = 0,
