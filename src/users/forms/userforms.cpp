@@ -447,9 +447,13 @@ private:
             const qint64 role = r.value(QStringLiteral("rolenr")).toInt();
             const auto perms = xuser::readUserPerm(r.value(QStringLiteral("usernr")).toInt(),
                                                    r.value(QStringLiteral("perm")).toString());
-            cboManGruppe->setValue(Value(role > 0                                 ? QStringLiteral("B")
-                                         : perms.value_or(QString()) == u"READER" ? QStringLiteral("R")
-                                                                                  : QStringLiteral("A")));
+            if (role == 0 && !perms)
+                // Rights that do not read back grant nothing: no choice, not administration.
+                cboManGruppe->setCurrentIndex(-1);
+            else
+                cboManGruppe->setValue(Value(role > 0              ? QStringLiteral("B")
+                                             : *perms == u"READER" ? QStringLiteral("R")
+                                                                   : QStringLiteral("A")));
         }
         chkPwToChange->setVisible(currentUser().ladminmode && clientGroupsInUse());
         chkGetTasks->setVisible(group == 0);
@@ -775,9 +779,18 @@ private:
         }
         m_loadedOnce = true;
         m_usernr = usernr;
-        m_work = m_loaded = usernr == xuser::kSystemAdministrator
-                                ? QString()
-                                : currentUser().getuserperms(usernr).value_or(QString());
+        if (usernr == xuser::kSystemAdministrator) {
+            m_work = m_loaded = QString();
+        } else if (const auto perms = currentUser().getuserperms(usernr)) {
+            m_work = m_loaded = *perms;
+        } else {
+            // Rights that do not read back grant nothing: every area shows locked.
+            QStringList locked;
+            for (const RightsArea &a : m_areas)
+                locked << a.id.toLower() + QStringLiteral(":-");
+            locked.sort();
+            m_work = m_loaded = locked.join(u';');
+        }
         showArea(m_area);
     }
 

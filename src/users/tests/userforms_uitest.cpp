@@ -606,5 +606,23 @@ TEST_F(UserFormsTest, NewRoleFromTheRightsOnScreen)
     EXPECT_EQ(field(15, "rolenr"), QStringLiteral("5"));
 }
 
+// Rights that do not read back (copied from another row) grant nothing, and the editor
+// shows them so: every area locked; OK without a change leaves the row alone.
+TEST_F(UserFormsTest, UnreadableRightsShowLocked)
+{
+    login(10);
+    run("UPDATE sys.sysuse SET perm = (SELECT perm FROM sys.sysuse WHERE usernr = 15) WHERE usernr = 11");
+    const QString stored = field(11, "perm");
+    QString shown;
+    whenModal([&](QWidget *w) {
+        shown = boxes(w);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    formsRegistry().doform(QStringLiteral("sysfrmUserRights"), {Value(qint64(11))});
+    EXPECT_EQ(shown, QStringLiteral("Lock"));
+    EXPECT_EQ(field(11, "perm"), stored);
+    EXPECT_EQ(field(11, "rolenr"), QStringLiteral("3"));
+}
+
 } // namespace
 } // namespace kita::test
