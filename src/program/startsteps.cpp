@@ -9,7 +9,6 @@
 #include "data/hooks.h"
 #include "data/mssql.h"
 #include "data/odbc.h"
-#include "data/registry.h"
 #include "data/serverupdate.h"
 #include "data/services_tables.h"
 #include "data/session.h"
@@ -107,20 +106,46 @@ bool updatelocaldatabase(xapplkita &app)
     return true;
 }
 
-// The server database follows the program when the data version stored in the
-// settings is older.
+// The data version of the server database: REG under SYSTEM / PROFILE / DATAVERSION.
+const Params kDataVersionPath = {Value(QStringLiteral("SYSTEM")), Value(QStringLiteral("PROFILE")),
+                                 Value(QStringLiteral("DATAVERSION"))};
+const QString kDataVersionWhere =
+    QStringLiteral(" WHERE reftype = 'S' AND refnr = 0 AND sect = ? AND grup = ? AND name = ?");
+
+int serverDataVersion(Connection &c)
+{
+    QueryResult r;
+    if (!c.query(QStringLiteral("SELECT value FROM reg") + kDataVersionWhere, kDataVersionPath, r) ||
+        r.isEmpty())
+        return 0;
+    return r.first().toString().trimmed().toInt();
+}
+
+bool setServerDataVersion(Connection &c, int version)
+{
+    const Value v(QString::number(version));
+    if (c.selectValue(QStringLiteral("SELECT count(*) FROM reg") + kDataVersionWhere, kDataVersionPath,
+                      Value(qint64(0)))
+            .toInt() > 0)
+        return c.exec(QStringLiteral("UPDATE reg SET value = ?") + kDataVersionWhere,
+                      Params{v} + kDataVersionPath);
+    return c.exec(QStringLiteral("INSERT INTO reg (reftype, refnr, sect, grup, name, value, comment) "
+                                 "VALUES ('S', 0, ?, ?, ?, ?, '')"),
+                  kDataVersionPath + Params{v});
+}
+
+// The server database follows the program when the data version stored in its
+// settings is older; the mark makes the user's and group's steps follow.
 bool updateserverdatabase(xapplkita &app)
 {
-    if (!app.odbc)
+    if (!app.odbc || !app.odbc->isConnected())
         return true;
-    xregistry reg;
-    const QString sect = QStringLiteral("SYSTEM"), grup = QStringLiteral("PROFILE"),
-                  name = QStringLiteral("DATAVERSION");
-    if (reg.getsysdef(sect, grup, name).trimmed().toInt() >= app.versionnumber())
+    Connection &c = app.odbc->connection();
+    if (serverDataVersion(c) >= app.versionnumber())
         return true;
-    if (!ServerDataBaseUpdate(*app.odbc, false))
-        return true; // tried again at the next start
-    reg.setsysdef(sect, grup, name, QString::number(app.versionnumber()));
+    // A failed step keeps the old version, so that the next start tries again.
+    if (!ServerDataBaseUpdate(*app.odbc, false) || !setServerDataVersion(c, app.versionnumber()))
+        return true;
     writeVersion(app.sysini, app.cversionsnr);
     app.lupdateran = true;
     return true;
