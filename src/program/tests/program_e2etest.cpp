@@ -108,32 +108,36 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
     }
 }
 
-TEST_F(ProgramRun, UpdateJobBringsOlderSystemAndClientTablesToThisVersion)
+// Starts on an installation of an older version: with "/update", and as any other
+// start (here a batch backup), the system tables and every client take this layout.
+TEST_F(ProgramRun, AStartBringsOlderSystemAndClientTablesToThisVersion)
 {
     ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
     const QString clientDb = inst.clientDir(QStringLiteral("KITA1")) + QStringLiteral("/DIDI.db");
     const QString systemDb = inst.systemDir() + QStringLiteral("/DIDI.db");
-    {
-        // A client of an older version: its children without the notice date, its
-        // settings with the column group under its old name.
-        SqliteConnection c;
-        ASSERT_TRUE(c.open(clientDb));
-        ASSERT_TRUE(c.exec("ALTER TABLE kind DROP COLUMN kuendigung"));
-        SqliteConnection s;
-        ASSERT_TRUE(s.open(systemDb));
-        ASSERT_TRUE(s.exec("ALTER TABLE reg RENAME COLUMN grup TO \"group\""));
-    }
     ASSERT_FALSE(columns(systemDb, "sysman").contains("plschueler"));
-    setVersion(QStringLiteral("7400-010120"));
+    for (const QString &job : {QStringLiteral("/update"), QStringLiteral("backup:")}) {
+        {
+            // A client of an older version: its children without the notice date, its
+            // settings with the column group under its old name.
+            SqliteConnection c;
+            ASSERT_TRUE(c.open(clientDb));
+            ASSERT_TRUE(c.exec("ALTER TABLE kind DROP COLUMN kuendigung"));
+            SqliteConnection s;
+            ASSERT_TRUE(s.open(systemDb));
+            ASSERT_TRUE(s.exec("ALTER TABLE reg RENAME COLUMN grup TO \"group\""));
+        }
+        setVersion(QStringLiteral("7400-010120"));
 
-    EXPECT_EQ(run({QStringLiteral("/s"), QStringLiteral("/update")}), 0) << output.constData();
-    EXPECT_TRUE(columns(systemDb, "sysman").contains("plschueler"));
-    EXPECT_TRUE(columns(systemDb, "sysman").contains("klprofil"));
-    EXPECT_TRUE(columns(systemDb, "reg").contains("grup"));
-    EXPECT_FALSE(columns(systemDb, "reg").contains("group"));
-    EXPECT_TRUE(columns(clientDb, "kind").contains("kuendigung"));
-    EXPECT_EQ(ini(inst.systemDir()).get(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr")),
-              identity::versionNumber.toString());
+        EXPECT_EQ(run({QStringLiteral("/s"), job}), 0) << output.constData();
+        EXPECT_TRUE(columns(systemDb, "sysman").contains("plschueler")) << job.toStdString();
+        EXPECT_TRUE(columns(systemDb, "sysman").contains("klprofil")) << job.toStdString();
+        EXPECT_TRUE(columns(systemDb, "reg").contains("grup")) << job.toStdString();
+        EXPECT_FALSE(columns(systemDb, "reg").contains("group")) << job.toStdString();
+        EXPECT_TRUE(columns(clientDb, "kind").contains("kuendigung")) << job.toStdString();
+        EXPECT_EQ(ini(inst.systemDir()).get(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr")),
+                  identity::versionNumber.toString());
+    }
 }
 
 TEST_F(ProgramRun, BackupJobBacksUpEveryClientAndKeepsItsChildrenAndAnalysesUpToDate)

@@ -120,3 +120,40 @@ TEST_F(AppKitaTest, TheDefaultExportFolderIsASetting)
 }
 
 } // namespace
+
+namespace {
+
+// The user's document folder gets the program's base documents it lacks, and the
+// standard templates of the installation replace its own.
+TEST_F(AppKitaTest, TheUsersDocumentFolderGetsTheBaseDocuments)
+{
+    const auto write = [](const QString &file, const QByteArray &text) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    const auto read = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    app.cuserpath = normalizeFolder(home + QStringLiteral("/benutzer"));
+    app.cstandarddoctemplatepath = normalizeFolder(home + QStringLiteral("/vorlagen"));
+    const QString appdocs = home + QStringLiteral("/docs/");
+    const QString userdocs = home + QStringLiteral("/benutzer/docs/");
+    ASSERT_TRUE(write(appdocs + QStringLiteral("Rechnung.doc"), "Programm"));
+    ASSERT_TRUE(write(appdocs + QStringLiteral("list.dot"), "Programm"));
+    ASSERT_TRUE(write(userdocs + QStringLiteral("list.dot"), "eigene"));
+    ASSERT_TRUE(write(home + QStringLiteral("/vorlagen/Brief.odt"), "Vorlage"));
+    ASSERT_TRUE(write(userdocs + QStringLiteral("Brief.odt"), "alt"));
+
+    ScriptedPrompter prompter; // no message: sources that are missing are not reported
+    ScopedPrompter scoped(&prompter);
+    app.validatefiles();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(read(userdocs + QStringLiteral("Rechnung.doc")), QByteArray("Programm"));
+    EXPECT_EQ(read(userdocs + QStringLiteral("list.dot")), QByteArray("eigene"));
+    EXPECT_EQ(read(userdocs + QStringLiteral("Brief.odt")), QByteArray("Vorlage"));
+    EXPECT_FALSE(QFileInfo::exists(userdocs + QStringLiteral("Beitraege.xlsx")));
+}
+
+} // namespace
