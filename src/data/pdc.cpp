@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <mutex>
 
@@ -713,6 +714,24 @@ QString serverType(const PdcRow &f, bool my)
     }
 }
 
+// The columns a server index takes: the table's fields that its expression (or,
+// without one, its name) names, in their order. The servers index no expression
+// of the local engine (upper(name), did+type), and no long text without a length.
+QStringList indexColumns(const PdcTable &t, const PdcRow &index)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    const QString expr = index.expr.trimmed().isEmpty() ? index.iname.trimmed() : index.expr.trimmed();
+    QStringList cols;
+    for (auto it = word.globalMatch(expr); it.hasNext();) {
+        const QString w = it.next().captured(0);
+        for (const PdcRow &f : t.fields)
+            if (f.iname.trimmed().compare(w, Qt::CaseInsensitive) == 0 &&
+                f.ftype.trimmed().toUpper() != u"M" && !cols.contains(w.toUpper()))
+                cols << w.toUpper();
+    }
+    return cols;
+}
+
 // Lines joined by "," and CR LF, the last without the comma.
 QString listLines(const QStringList &lines)
 {
@@ -761,9 +780,9 @@ QString pdcMySqlScript(const QList<PdcRow> &rows)
             const QString name = i.iname.trimmed().toUpper();
             if (i.ftype.trimmed() == u"P")
                 lines << QStringLiteral("  PRIMARY KEY (") + name + u')';
-            else
+            else if (const QStringList cols = indexColumns(t, i); !cols.isEmpty())
                 lines << QStringLiteral("  KEY ") + name + QStringLiteral(" (") +
-                             (i.expr.trimmed().isEmpty() ? name : i.expr.trimmed()) + u')';
+                             cols.join(QStringLiteral(", ")) + u')';
         }
         out += listLines(lines);
         out += QStringLiteral(") ENGINE=MyISAM DEFAULT CHARSET=latin1;") + kCrLf + kCrLf;
@@ -786,9 +805,12 @@ QString pdcMsSqlScript(const QList<PdcRow> &rows)
         for (const PdcRow &i : t.indexes) {
             if (i.ftype.trimmed() == u"P")
                 continue;
-            const QString name = i.iname.trimmed().toUpper();
-            out += QStringLiteral("CREATE INDEX [") + name + QStringLiteral("] ON [") + table +
-                   QStringLiteral("] ([") + name + QStringLiteral("])") + kCrLf;
+            const QStringList cols = indexColumns(t, i);
+            if (cols.isEmpty())
+                continue;
+            out += QStringLiteral("CREATE INDEX [") + i.iname.trimmed().toUpper() + QStringLiteral("] ON [") +
+                   table + QStringLiteral("] ([") + cols.join(QStringLiteral("], [")) + QStringLiteral("])") +
+                   kCrLf;
         }
         out += kCrLf;
     }

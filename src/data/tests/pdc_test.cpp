@@ -274,6 +274,8 @@ QList<PdcRow> scriptRows()
         pdc("ki", "F", 11, "bild", "B", 4, "foA"),
         pdc("ki", "I", 1, "kindnr", "P", 0, "fo"),
         pdc("ki", "I", 3, "nurlokal", "", 0, "f"),
+        pdc("ki", "I", 4, "inamort", "", 0, "o", "name+ort"),
+        pdc("ki", "I", 5, "inotiz", "", 0, "o", "upper(notiz)"), // a long text: no server index
         pdc("lo", "T", 0, "lokal", "N", 0, "f", "%s\\lokal", "idnr", "Lokal"),
         pdc("lo", "F", 1, "idnr", "I", 4, "f", "", "primary_key"),
         pdc("le", "T", 0, "leer", "N", 0, "o", "", "", "Leer"),
@@ -298,7 +300,8 @@ TEST(PdcScripts, ServerAndLocalScriptsOfTheCatalogueRows)
               "  AKTIV tinyint(1) NOT NULL default '0',\r\n"
               "  BILD ***UNKNOWN***,\r\n"
               "  PRIMARY KEY (KINDNR),\r\n"
-              "  KEY NAME (upper(name))\r\n"
+              "  KEY NAME (NAME),\r\n"
+              "  KEY INAMORT (NAME, ORT)\r\n"
               ") ENGINE=MyISAM DEFAULT CHARSET=latin1;\r\n\r\n"
               "# Tabelle Leer\r\n"
               "CREATE TABLE leer (\r\n"
@@ -319,6 +322,7 @@ TEST(PdcScripts, ServerAndLocalScriptsOfTheCatalogueRows)
               "  BILD ***UNKNOWN***\r\n"
               ")\r\n\r\n"
               "CREATE INDEX [NAME] ON [kind] ([NAME])\r\n"
+              "CREATE INDEX [INAMORT] ON [kind] ([NAME], [ORT])\r\n"
               "\r\n"
               "-- Tabelle Leer\r\n"
               "CREATE TABLE [leer] (\r\n"

@@ -4,6 +4,7 @@
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/odbc.h"
+#include "data/pdc.h"
 #include "data/serverupdate.h"
 #include "data/systables.h"
 #include "server/mariadbenv.h"
@@ -203,6 +204,25 @@ TEST_F(ServerSchema, GeneratedTableScriptRunsOnTheServer)
     }
     EXPECT_GE(statements, catalogueTables().size());
     EXPECT_EQ(tableCount(), catalogueTables().size());
+}
+
+TEST_F(ServerSchema, CatalogueScriptOfTheProjectDirectoryRunsOnTheServer)
+{
+    registerPdcTables();
+    const QString script = pdcMySqlScript(generatePdcRows());
+    ASSERT_TRUE(script.startsWith(QStringLiteral("# Tabelle ")));
+    int tables = 0;
+    for (const QString &part : script.split(QStringLiteral(";\r\n"), Qt::SkipEmptyParts)) {
+        QStringList lines = part.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &l) { return l.startsWith(u'#'); });
+        if (lines.isEmpty())
+            continue;
+        ++tables;
+        ASSERT_TRUE(c().exec(lines.join(u' ')))
+            << lines.join(u' ').toStdString() << ": " << c().lastError().toStdString();
+    }
+    EXPECT_GT(tables, 20);
+    EXPECT_EQ(tableCount(), tables);
 }
 
 } // namespace
