@@ -2,6 +2,7 @@
 
 #include "app/xapplication.h"
 #include "program/menu/commands.h"
+#include "reports/auswert.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
@@ -310,6 +311,10 @@ void registerMenuCommands(CommandRegistry &registry)
     });
     registry.add(QStringLiteral("openQARNmrvk"),
                  [](const QList<Value> &) { return openQarnAddress(QStringLiteral("MORVEK"), QString()); });
+    registry.add(QStringLiteral("AuswertUpdate"), [](const QList<Value> &) {
+        AuswertUpdate();
+        return true;
+    });
     registry.add(QStringLiteral("checkfornewupdate"), [](const QList<Value> &) {
         if (goApp)
             goApp->checkfornewupdate(true);

@@ -10,6 +10,7 @@
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace kita {
@@ -40,7 +41,12 @@ void installMainMenu(xapplication &app, UiHost &host)
         g_menu = new MainMenu(main, mainMenuDefinition(), main);
         g_menu->build();
         g_toolbar = new xapptoolbar(main);
-        main->addToolBar(Qt::TopToolBarArea, g_toolbar);
+        // Where the user left it last time, docked at the top the first time.
+        g_toolbar->restorewindowpos(main);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, g_toolbar, [] {
+            if (g_toolbar)
+                g_toolbar->savewindowpos();
+        });
     };
 }
 
