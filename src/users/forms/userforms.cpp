@@ -71,6 +71,14 @@ QString passwordKey()
 
 const QString kNew = QStringLiteral("~NEW~");
 
+// The active client group; before the client manager has set one, the logged-in
+// user's own group.
+qint64 activeGroup()
+{
+    const qint64 group = boClientGroupNumber();
+    return group > 0 ? group : currentUser().nmangroupnr;
+}
+
 // The role box: a right click opens the form's menu for it.
 class xuserrolebox : public xcombobox
 {
@@ -574,7 +582,7 @@ public:
         Params params;
         if (clientGroupsInUse()) {
             sql += QStringLiteral(" AND u.mangrpnr = ?");
-            params << Value(boClientGroupNumber());
+            params << Value(activeGroup());
         }
         // Accounts named like an administrator stay out of sight, except for themselves.
         if (!currentUser().ladminmode) {
@@ -757,7 +765,7 @@ private:
         Params params;
         if (clientGroupsInUse()) {
             sql += QStringLiteral(" WHERE mangrpnr = ?");
-            params << Value(boClientGroupNumber());
+            params << Value(activeGroup());
         }
         QList<QPair<Value, QString>> rows;
         if (c && c->query(sql + QStringLiteral(" ORDER BY fullname"), params, r))

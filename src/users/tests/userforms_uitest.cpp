@@ -136,7 +136,6 @@ protected:
     {
         currentUser().cdioezese.clear();
         ASSERT_TRUE(currentUser().setuser(nr));
-        setBoClientGroupNumber(currentUser().nmangroupnr);
     }
     QString field(qint64 nr, const char *column)
     {
