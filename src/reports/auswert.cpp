@@ -502,24 +502,37 @@ bool installShippedDefinitions()
     return c && createReportTables(*c) && installShippedDefinitions(*c);
 }
 
-bool installShippedLayouts()
+namespace {
+
+bool copyMissing(const QString &from, const QString &folder)
 {
-    registerReportResources();
-    const QString folder = appContext().folder(u'r');
     if (folder.isEmpty())
         return false;
     QDir().mkpath(folder);
     bool ok = true;
-    for (const QString &name : QDir(QStringLiteral(":/reports/layouts")).entryList(QDir::Files)) {
+    for (const QString &name : QDir(from).entryList(QDir::Files)) {
         const QString target = QDir(folder).filePath(name);
         if (QFileInfo::exists(target))
             continue;
-        ok = QFile::copy(QStringLiteral(":/reports/layouts/") + name, target) &&
+        ok = QFile::copy(from + u'/' + name, target) &&
              QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                QFile::ReadOther) &&
              ok;
     }
     return ok;
+}
+
+} // namespace
+
+bool installShippedLayouts()
+{
+    registerReportResources();
+    // Report forms in the reports folder, engine layouts in the program's layout folder.
+    const QString program = appContext().folder(u'a');
+    const bool forms = copyMissing(QStringLiteral(":/reports/layouts"), appContext().folder(u'r'));
+    const bool engine = program.isEmpty() || copyMissing(QStringLiteral(":/reports/repll"),
+                                                         QDir(program).filePath(QStringLiteral("repll")));
+    return forms && engine;
 }
 
 bool validateReportDefinitions()

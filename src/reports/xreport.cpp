@@ -1130,6 +1130,38 @@ void DoReport(const QString &cBereich, const QString &cAlias, const xreport::Cal
     report.doreport(cBereich, cAlias, caller, cDataCursor, cWhere);
 }
 
+void printHTMLReport(const QString &htmlFile, bool printHead, const QString &title)
+{
+    xReportPar par;
+    if (printHead) {
+        par.setformatopt(QString());
+        par.listtitel = title.trimmed();
+    }
+    QFile f(transformPath(htmlFile));
+    // A protocol that is not there is said so, not passed over as printed.
+    if (!f.open(QIODevice::ReadOnly)) {
+        MsgInfo(QStringLiteral("Die Datei '") + htmlFile + QStringLiteral("' ist nicht vorhanden."));
+        return;
+    }
+    const QString html = QString::fromUtf8(f.readAll());
+    if (!llstart())
+        return;
+    xllreport *ll = goLL();
+    if (ll->open(printHead ? QStringLiteral("emptyhtmext.lbl") : QStringLiteral("emptyhtm.lbl"))) {
+        ll->definertfvar(QStringLiteral("{\\rtf1\\ansi\\deff0\\par }"));
+        ll->definehtmlvar(QStringLiteral("<html></html>"));
+        if (printHead)
+            ll->definerepvars(par);
+        if (istrue(appContext().option(QStringLiteral("reportpromptprinter"))))
+            ll->lprinterdialog = true;
+        if (ll->printbeginn(false)) {
+            ll->printhtmlpage(html);
+            ll->printend();
+        }
+    }
+    llend();
+}
+
 QString validateReportName(const QString &reportName)
 {
     QString name = reportName.trimmed();

@@ -120,6 +120,8 @@ void DoReport(const QString &cBereich, const QString &cAlias = QString(), const 
 // A report form ("reports/<name>.frx" with its ".frt") over a cursor.
 void PrintReport(const QString &repName, int copies, bool preview, const QString &area,
                  const QString &cursorName, const QString &title = QString());
+// An HTML file through the engine's HTML layout, with the head line of a list when asked.
+void printHTMLReport(const QString &htmlFile, bool printHead = false, const QString &title = QString());
 QString getReportFile(const QString &reportType, const QString &reportFile);
 QString getReportFileInReportPath(const QString &reportName);
 QString validateReportName(const QString &reportName);

@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/services_tables.h"
 #include "reports/auswert.h"
+#include "reports/reportfiles.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
 #include "util/identity.h"
@@ -226,6 +227,54 @@ TEST_F(XReportTest, PrinterCopiesAndPageRange)
     DoReport(QStringLiteral("ki;;0100"));
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(prompter.messages().last().endsWith(QStringLiteral("kinderliste.frt")));
+}
+
+TEST_F(XReportTest, HtmlProtocolsPrintWithTheirHeadLine)
+{
+    QString html = QStringLiteral("<html><body><h2>Beitragsabrechnung</h2>");
+    for (int i = 1; i <= 120; ++i)
+        html += QStringLiteral("<p>Zeile %1 des Protokolls</p>").arg(i);
+    ASSERT_TRUE(
+        writeFile(out(QStringLiteral("protokoll.htm")), (html + QStringLiteral("</body></html>")).toUtf8()));
+    printHTMLReport(out(QStringLiteral("protokoll.htm")), true,
+                    QStringLiteral("Protokoll zur Datenermittlung"));
+    ASSERT_EQ(printed.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    ASSERT_GE(printed.last().pages.size(), 2);
+    const QStringList first = printed.last().pages.first().texts(),
+                      last = printed.last().pages.last().texts();
+    EXPECT_EQ(first.first(), QStringLiteral("Protokoll zur Datenermittlung"));
+    EXPECT_TRUE(first.contains(QStringLiteral("Seite 1")));
+    EXPECT_TRUE(last.join(u'\n').contains(QStringLiteral("Zeile 120 des Protokolls")));
+    EXPECT_TRUE(last.contains(QStringLiteral("Seite %1").arg(printed.last().pages.size())));
+    // Without a head the plain layout; a missing file is said so.
+    printHTMLReport(out(QStringLiteral("protokoll.htm")));
+    EXPECT_FALSE(
+        printed.last().pages.first().texts().contains(QStringLiteral("Protokoll zur Datenermittlung")));
+    prompter.expectMessage(QStringLiteral("ist nicht vorhanden"));
+    printHTMLReport(out(QStringLiteral("fehlt.htm")));
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(XReportTest, FormsLoseTheirPrinterSpecificSettings)
+{
+    const QString folder = out(QStringLiteral("formulare"));
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/a.frx"), "<layout/>"));
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/a.frt"), "ORIENTATION=0\r\nDEVICE=Laser\r\nPAPERSIZE=9"));
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/b.frx"), "<layout/>"));
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/b.frt"), "ORIENTATION=1\r\nCOLOR=2"));
+    prompter.expectFolder(QString(), folder);
+    prompter.expectQuestion(QStringLiteral("DEVICE=Laser"), true);
+    upReport(folder);
+    QFile a(folder + QStringLiteral("/a.frt")), b(folder + QStringLiteral("/b.frt"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), QByteArray("ORIENTATION=0\r\nPAPERSIZE=9"));
+    EXPECT_EQ(b.readAll(), QByteArray("ORIENTATION=1\r\nCOLOR=2"));
+    // No folder chosen: nothing happens.
+    prompter.expectFolder(QString(), QString());
+    upReport(folder);
+    EXPECT_DOUBLE_EQ(mm2rep(10), 3937.5);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 } // namespace
