@@ -451,7 +451,10 @@ void xreport::startreport()
         } else if (form == u'K') {
             if (llstart()) {
                 if (ldesign)
-                    MsgInfo(QStringLiteral("Der Designer wird aus der Berichtsdefinition aufgerufen."));
+                    goLL()->designlist(
+                        *this,
+                        prompter().openFile(withSlash(appContext().folder(u'a')) + QStringLiteral("repll"),
+                                            {QStringLiteral("LST")}, QStringLiteral("Layout")));
                 else
                     goLL()->printlist(*this);
                 llend();

@@ -56,8 +56,7 @@ const QSet<QString> kLater = {
     "ui.memoBoxEditor",
     "ui.textBlockPicker",
     "ui.searchPatternPicker",
-    // Report engine (25): the layout designer and the RTF editor.
-    "reports.designer",
+    // Report engine (25): the RTF editor.
     "reports.rtfEditor",
     // Band templates, the print dialog and the report selection (26).
     "io.bandEngine",

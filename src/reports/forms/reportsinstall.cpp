@@ -6,6 +6,7 @@
 #include "data/hooks.h"
 #include "data/session.h"
 #include "reports/auswert.h"
+#include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
 #include "reports/hooks.h"
 #include "reports/xllreport.h"
@@ -279,6 +280,10 @@ void installReportHooks()
                                             extension + QStringLiteral(" (*.") + extension.toLower() + u')');
     };
     r.browser = browseCursor;
+    r.designer = [](const QString &path, const QString &samples) {
+        ReportDesigner d(path, samples, activeParent());
+        d.exec();
+    };
 }
 
 } // namespace kita

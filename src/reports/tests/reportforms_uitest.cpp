@@ -3,14 +3,19 @@
 
 #include "data/cursors.h"
 #include "reports/auswert.h"
+#include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
 #include "reports/forms/reportsinstall.h"
+#include "reports/xllreport.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/dliform.h"
 #include "ui/hooks.h"
 
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -93,6 +98,51 @@ TEST_F(ReportFormsTest, AResultListPrintsItsRowsThroughTheInstalledRunner)
     EXPECT_TRUE(texts.contains(QStringLiteral("Kind3")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Kind2")));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(ReportFormsTest, TheDesignerShowsTheLayoutWithItsSampleValues)
+{
+    const QByteArray layout =
+        R"(<layout kind="list"><header height="10"><text x="0" y="0" w="100" h="8">{rp.listtitel}</text></header>
+<table><column title="Name" width="60" field="ki.name"/></table></layout>)";
+    ASSERT_TRUE(writeFile(prog("repll/kinder.lst"), layout));
+    xllreport ll;
+    ASSERT_TRUE(ll.open(QStringLiteral("kinder.lst")));
+    ll.definevar(QStringLiteral("rp.listtitel"), QStringLiteral("Kinderliste"));
+    ll.definefield(QStringLiteral("ki.name"), QStringLiteral("Abel"));
+    auto look = [&](bool admin) {
+        uiHooks().adminRightResolver = [admin] { return admin; };
+        whenModal([&, admin](QWidget *w) {
+            auto *d = qobject_cast<ReportDesigner *>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Designer - kinder.lst"));
+            QStringList samples;
+            for (int i = 0; i < d->samples()->count(); ++i)
+                samples << d->samples()->item(i)->text();
+            EXPECT_TRUE(samples.contains(QStringLiteral("rp.listtitel=Kinderliste")));
+            EXPECT_TRUE(samples.contains(QStringLiteral("ki.name=Abel")));
+            EXPECT_FALSE(d->preview()->pixmap().isNull());
+            EXPECT_EQ(d->status()->text(), QStringLiteral("1 Seite(n)"));
+            EXPECT_EQ(d->source()->isReadOnly(), !admin);
+            if (admin) {
+                d->source()->setPlainText(d->source()->toPlainText().replace(QStringLiteral("\"Name\""),
+                                                                             QStringLiteral("\"Kind\"")));
+                clickButton(d, QStringLiteral("Speichern"));
+                d->source()->setPlainText(QStringLiteral("<layout kind=\"rund\"/>"));
+                d->refresh();
+                EXPECT_TRUE(d->status()->text().startsWith(QStringLiteral("Fehler im Layout: ")));
+            } else {
+                EXPECT_TRUE(renderPng(d, QStringLiteral("reports_designer")));
+            }
+            clickButton(d, QStringLiteral("Schließen"));
+        });
+        ll.startdesigner();
+    };
+    look(false);
+    look(true);
+    QFile f(prog("repll/kinder.lst"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("title=\"Kind\""));
 }
 
 TEST_F(ReportFormsTest, PrintsOnAPdfPrinter)
