@@ -2,6 +2,8 @@
 
 #include "util/hookregistry.h"
 
+#include <functional>
+
 namespace kita {
 
 class ClientDirectory;
@@ -13,8 +15,15 @@ struct AdminHooks
     // the client manager of the running program (not owned). nullptr: only the active
     // client is backed up and restored.
     ClientDirectory *backupClientDirectory = nullptr;
+    // A save of the active client's record: the client manager reads the active client
+    // again, so the running program works with its new values.
+    std::function<void()> activeClientSaved;
 
-    template <class V> void visit(V &&v) const { v("backupClientDirectory", backupClientDirectory); }
+    template <class V> void visit(V &&v) const
+    {
+        v("backupClientDirectory", backupClientDirectory);
+        v("activeClientSaved", activeClientSaved);
+    }
 };
 
 AdminHooks &adminHooks();

@@ -2,6 +2,7 @@
 
 #include "admin/backup.h"
 #include "admin/forms/backupforms.h"
+#include "admin/forms/clientforms.h"
 #include "app/xapplication.h"
 #include "data/dataservices.h"
 #include "data/forms/sqlparamsforms.h"
@@ -54,6 +55,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerSqlParamsForms(formFactory());
     registerListForms(formFactory());
     registerBackupForms(formFactory());
+    registerClientForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());

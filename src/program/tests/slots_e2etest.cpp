@@ -48,6 +48,7 @@ const QSet<QString> kLater = {
     "data.clientGroupNameResolver",
     "ui.clientActivator",
     "admin.backupClientDirectory",
+    "admin.activeClientSaved",
     "data.dioezeseChooser",
     // Bank kit (23).
     "steps.initbankingcomponent",

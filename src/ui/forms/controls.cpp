@@ -20,6 +20,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
@@ -227,7 +228,8 @@ QString xtextbox::display(const Value &v) const
     case 'I':
         return QString::number(v.toInt());
     case 'N':
-        return QString::number(v.toDouble(), 'f', -1).replace(u'.', u',');
+        // The shortest text that reads back as the number ("4", "2,5"), not six decimals.
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest).replace(u'.', u',');
     default:
         return v.toString();
     }

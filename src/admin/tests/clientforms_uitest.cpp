@@ -1,0 +1,363 @@
+// The client record form, the client choice and the region choice, driven like a user:
+// typed into, clicked, saved, and checked against the system tables.
+
+#include "admin/forms/clientforms.h"
+#include "data/boenv.h"
+#include "data/hooks.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/usertables.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class ClientForms : public ClientFixture
+{
+protected:
+    ClientForms()
+        : ClientFixture(ClientSetup().client(QStringLiteral("K1"), 1).systemTables().strictMessages())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(createUserTables(db()));
+        static bool registered = false;
+        if (!registered) {
+            registerClientForms(formFactory());
+            registered = true;
+        }
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+
+    void open(const char *name, const QList<Value> &params = {})
+    {
+        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
+        ASSERT_NE(m, nullptr) << name;
+        window = dynamic_cast<QWidget *>(m->object());
+        form = window->findChild<xform *>();
+        if (!form)
+            form = qobject_cast<xform *>(window.data());
+        ASSERT_NE(form, nullptr);
+        QObject::connect(form, &xform::closed, [this] { result = form->ureturnvalue; });
+        window->resize(760, 640);
+        window->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+    }
+    template <class W = QWidget> W *ctl(const char *name) const
+    {
+        return control<W>(window.data(), QString::fromLatin1(name));
+    }
+    void addClient(qint64 mannr, const char *id, const char *name, const char *ort, qint64 group = 1,
+                   const QDate &from = QDate(), const QDate &to = QDate(), const char *status = "",
+                   qint64 parent = 0)
+    {
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, name, ort, betriebvon, "
+                                     "betriebbis, status, parentnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {Value(mannr), Value(QString::fromUtf8(id)), Value(QString::fromUtf8(name)),
+                       Value(QString::fromUtf8(name)), Value(QString::fromUtf8(ort)), Value(from), Value(to),
+                       Value(QString::fromLatin1(status)), Value(parent)}))
+            << db().lastError().toStdString();
+        if (group > 0) {
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (?, ?, ?)"),
+                          {Value(mannr * 10 + group), Value(mannr), Value(group)}));
+        }
+    }
+    QStringList clients(const char *fields)
+    {
+        return queryRows(
+            db(),
+            QStringLiteral("SELECT %1 FROM sys.sysman ORDER BY mannr").arg(QString::fromLatin1(fields)));
+    }
+    // Picks a time in a box of the week-times block (row 1 Monday, column 1..4).
+    void setTime(int row, int col, const QString &time)
+    {
+        auto *box = ctl<QComboBox>(QStringLiteral("cboZeit%1%2").arg(row).arg(col).toLatin1().constData());
+        ASSERT_NE(box, nullptr);
+        box->setCurrentText(time);
+    }
+    void showPage(const char *name)
+    {
+        auto *page = ctl(name);
+        ASSERT_NE(page, nullptr);
+        for (QWidget *p = page->parentWidget(); p; p = p->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(p)) {
+                tabs->setCurrentWidget(page);
+                break;
+            }
+        QApplication::processEvents();
+    }
+
+    QPointer<QWidget> window;
+    QPointer<xform> form;
+    Value result;
+};
+
+TEST_F(ClientForms, NewClientIsSavedWithCleanedIdWeekTimesAndMainTimes)
+{
+    open("demsysman", {Value("~NEW~")});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mandant hinzufügen"));
+    EXPECT_TRUE(ctl("cmdNew")->isHidden());
+    typeInto(window.data(), QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Sonnenschein"));
+    typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Kindergarten Sonnenschein"));
+    // An id of one character is refused when the box is left, an umlaut too.
+    prompter.expectMessage(QStringLiteral("Das ID muß mindestens zwei Zeichen umfassen!"));
+    typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("k"));
+    ctl<xtextbox>("txtId")->clear();
+    prompter.expectMessage(
+        QStringLiteral("Der Ausdruck enthält ungültige Zeichen.\nBitte geben Sie nur Zeichen von "
+                       "A-Z und 0-9 ein.\nLeerzeichen werden als '_' (Unterstrich) dargestellt."));
+    typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("kö"));
+    ctl<xtextbox>("txtId")->clear();
+    typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("kita nw"));
+    EXPECT_EQ(ctl<xtextbox>("txtId")->text(), QStringLiteral("KITA_NW"));
+    typeInto(window.data(), QStringLiteral("txtOrt"), QStringLiteral("Nürnberg"));
+    for (int day = 1; day <= 5; ++day) {
+        setTime(day, 1, day == 3 ? QStringLiteral("07:30") : QStringLiteral("07:00"));
+        setTime(day, 2, QStringLiteral("16:00"));
+    }
+    EXPECT_EQ(ctl<QLabel>("lblSumme")->text(), QStringLiteral("Summe: 44,50 Std."));
+    renderPng(window, QStringLiteral("demsysman_anschrift"));
+    showPage("pgTraeger");
+    typeInto(window.data(), QStringLiteral("txtTrname"), QStringLiteral("Pfarrei St. Martin"));
+    renderPng(window, QStringLiteral("demsysman_traeger"));
+    showPage("pgZeiten");
+    typeInto(window.data(), QStringLiteral("txtPludrei"), QStringLiteral("12"));
+    typeInto(window.data(), QStringLiteral("txtPlregel"), QStringLiteral("50"));
+    EXPECT_EQ(ctl<QLabel>("valPlaetzeGesamt")->text(), QStringLiteral("62"));
+    renderPng(window, QStringLiteral("demsysman_zeiten"));
+    showPage("pgStatistik");
+    EXPECT_EQ(ctl<QComboBox>("cboStzeitvon")->currentText(), QStringLiteral("07:00"));
+    typeInto(window.data(), QStringLiteral("txtSteinrnr"), QStringLiteral("4711"));
+    renderPng(window, QStringLiteral("demsysman_statistik"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(
+        clients("trim(id), trim(einrichtng), trim(name), trim(ort), trim(trname), pludrei, plregel, "
+                "trim(stzeitvon), trim(stzeitbis), oeffntage, steinrnr, trim(pl2mode), trim(plintmode)"),
+        QStringList({"KITA_NW|Kita Sonnenschein|Kindergarten Sonnenschein|Nürnberg|Pfarrei St. "
+                     "Martin|12|50|07:00|16:00|5|4711|3|1"}));
+    EXPECT_EQ(clients("zeiten"),
+              QStringList({"07:00|16:00||#07:00|16:00||#07:30|16:00||#07:00|16:00||#07:00|16:00||#|||#|||"}));
+}
+
+TEST_F(ClientForms, NewClientWithoutIdIsRefusedAndTakenIdIsRefused)
+{
+    addClient(11, "K1", "Kita Eins", "Augsburg");
+    open("demsysman", {Value("~NEW~")});
+    typeInto(window.data(), QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Zwei"));
+    typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Zwei"));
+    prompter.expectMessage(QStringLiteral("Das ID muß mindestens zwei Zeichen umfassen!"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_TRUE(window->isVisible());
+    prompter.expectMessage(QStringLiteral("Dieses ID ist bereits für einen anderen Mandanten vergeben!"));
+    typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("k1"));
+    EXPECT_EQ(clients("trim(einrichtng)"), QStringList({"", "Kita Eins"}));
+    ctl<xtextbox>("txtId")->clear();
+    typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("k2"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(clients("trim(id), trim(einrichtng)"), QStringList({"K2|Kita Zwei", "K1|Kita Eins"}));
+}
+
+TEST_F(ClientForms, DoubleClicksFillIdAndNameAndSwitchTheExtendedView)
+{
+    open("demsysman", {Value("~NEW~")});
+    typeInto(window.data(), QStringLiteral("txtEinrichtng"), QStringLiteral("  Haus für Kinder am See"));
+    QTest::mouseDClick(ctl("txtEinrichtng"), Qt::LeftButton);
+    // Unchecked: the check runs when the record is saved.
+    EXPECT_EQ(ctl<xtextbox>("txtId")->text(), QStringLiteral("HAUS FÜR"));
+    EXPECT_EQ(ctl<xtextbox>("txtName")->text(), QStringLiteral("Haus für Kinder am See"));
+    EXPECT_TRUE(ctl("edtFoerdnotiz")->isVisible());
+    EXPECT_FALSE(ctl("txtPortalverf")->isVisible());
+    QTest::mouseDClick(ctl("lblEinrnrkir"), Qt::LeftButton);
+    EXPECT_FALSE(ctl("edtFoerdnotiz")->isVisible());
+    EXPECT_TRUE(ctl("txtPortalverf")->isVisible());
+    EXPECT_EQ(ctl<QLabel>("lblFoerdnotiz")->text(), QStringLiteral("Portal_ID"));
+    renderPng(window, QStringLiteral("demsysman_erweitert"));
+    QTest::mouseDClick(ctl("lblEinrnrkir"), Qt::LeftButton);
+    EXPECT_TRUE(ctl("edtFoerdnotiz")->isVisible());
+    EXPECT_EQ(ctl<QLabel>("lblFoerdnotiz")->text(), QStringLiteral("Hinweise"));
+    prompter.expectMessage(
+        QStringLiteral("Der Ausdruck enthält ungültige Zeichen.\nBitte geben Sie nur Zeichen von "
+                       "A-Z und 0-9 ein.\nLeerzeichen werden als '_' (Unterstrich) dargestellt."));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ClientForms, WrongWeekTimesRefuseTheSave)
+{
+    addClient(11, "K1", "Kita Eins", "Augsburg");
+    open("demsysman", {Value(qint64(11))});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mandant bearbeiten"));
+    EXPECT_FALSE(ctl("txtId")->isEnabled());
+    setTime(2, 1, QStringLiteral("15:00"));
+    setTime(2, 2, QStringLiteral("08:00"));
+    prompter.expectMessage(QStringLiteral("Die angegebenen Zeiten sind nicht korrekt!"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(clients("coalesce(zeiten, '')"), QStringList({""}));
+}
+
+TEST_F(ClientForms, AnAreaNeedsTheClientSavedFirst)
+{
+    open("demsysman", {Value("~NEW~")});
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bezeichnung der Einrichtung an!"));
+    clickButton(window.data(), QStringLiteral("Hinzufügen"));
+    EXPECT_EQ(QApplication::activeModalWidget(), window.data());
+}
+
+TEST_F(ClientForms, RegionChoiceStartsOnTheFirstRowAndCancelGivesNothing)
+{
+    open("frmSelectDioezese");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Gebietsversion auswählen"));
+    auto *list = ctl<QListWidget>("lstDioezesen");
+    ASSERT_EQ(list->count(), 9);
+    EXPECT_EQ(list->item(6)->text(), QStringLiteral("Diözese Fennbrück"));
+    renderPng(window, QStringLiteral("frmSelectDioezese"));
+    doubleClickRow(list, 6);
+    EXPECT_EQ(result, Value("F"));
+
+    open("frmSelectDioezese");
+    clickButton(window.data(), QStringLiteral("cmdCancel"));
+    EXPECT_EQ(result, Value(QString()));
+}
+
+TEST_F(ClientForms, RegionFillOfTheSchemaUpdateAsksWithTheDialog)
+{
+    FormFactory factory;
+    registerClientForms(factory);
+    ASSERT_TRUE(bool(dataHooks().dioezeseChooser));
+    whenModal([](QWidget *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Gebietsversion auswählen"));
+        clickButton(dialog, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(dataHooks().dioezeseChooser(), QStringLiteral("T"));
+}
+
+TEST_F(ClientForms, ClientChoiceListsTheTabsClientsAndSearchesByValue)
+{
+    // Today is 24.12.2025.
+    addClient(11, "K1", "Kita Eins", "Augsburg");
+    addClient(12, "K2", "Kita Zwei", "Bamberg", 1, QDate(2026, 9, 1));
+    addClient(13, "K3", "Kita Drei", "Coburg", 1, QDate(), QDate(2025, 7, 31));
+    addClient(14, "K4", "Kita O'Brien", "Dachau", 1, QDate(), QDate(2025, 12, 24));
+    addClient(15, "K5", "Wunschkita", "Erding", 1, QDate(), QDate(), "E");
+    addClient(16, "K6", "Bereich Krippe", "Erding", 1, QDate(), QDate(), "", 11);
+    addClient(17, "K7", "Andere Gruppe", "Fürth", 2);
+    setBoClientGroupNumber(1);
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Basis'), (2, 'Zwei')")));
+    open("frmSelectDivaMandant", {Value(QString())});
+    EXPECT_EQ(ctl<QLabel>("lblHeader")->text(),
+              QStringLiteral("Wählen Sie den Mandanten aus, mit dem Sie nachfolgend arbeiten wollen."));
+    auto *list = ctl<QTreeWidget>("lstMandanten");
+    auto names = [list] {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(0);
+        return out;
+    };
+    EXPECT_EQ(names(), QStringList({"Kita Eins", "Kita O'Brien"}));
+    renderPng(window, QStringLiteral("frmSelectDivaMandant"));
+    auto *tabs = ctl<QTabBar>("tabEinrichtungen");
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(names(), QStringList({"Kita Zwei"}));
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(names(), QStringList({"Kita Drei"}));
+    tabs->setCurrentIndex(0);
+    typeInto(window.data(), QStringLiteral("txtSuche"), QStringLiteral("'"), After::Stay);
+    EXPECT_EQ(names().size(), 2) << "one character is no search";
+    typeKeys(ctl("txtSuche"), QStringLiteral("b"));
+    EXPECT_EQ(names(), QStringList({"Kita O'Brien"}));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(result, Value(qint64(14)));
+}
+
+TEST_F(ClientForms, ClientChoiceWithoutAClientAsksForOne)
+{
+    open("frmSelectDivaMandant", {Value(QStringLiteral("Mandant für die Sicherung"))});
+    EXPECT_EQ(ctl<QLabel>("lblHeader")->text(), QStringLiteral("Mandant für die Sicherung"));
+    EXPECT_FALSE(ctl<QTabBar>("tabEinrichtungen")->isTabEnabled(1));
+    EXPECT_FALSE(ctl<QTabBar>("tabEinrichtungen")->isTabEnabled(2));
+    prompter.expectMessage(QStringLiteral("Bitte wählen Sie einen Mandanten aus!"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_TRUE(window->isVisible());
+    clickButton(window.data(), QStringLiteral("cmdCancel"));
+    EXPECT_EQ(result, Value(qint64(0)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClientForms, SearchListFindsNameLinesInAnyCaseAndLeavesAreasOut)
+{
+    addClient(11, "K1", "Kita Eins", "Augsburg");
+    addClient(12, "K2", "Kita Zwei", "Bamberg");
+    addClient(13, "K3", "Bereich Krippe", "Augsburg", 1, QDate(), QDate(), "", 11);
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE sys.sysman SET name2 = 'HAUS AM SEE', region = 'Nord' WHERE mannr = 12")));
+    open("dsfsysman");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mandanten/Einrichtungen suchen"));
+    typeInto(window.data(), QStringLiteral("txtCaEinrichtng"), QStringLiteral("am see"));
+    clickButton(window.data(), QStringLiteral("cmdSearch"));
+    auto *list = control<QAbstractItemView>(window.data(), QStringLiteral("lstList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString().trimmed(), QStringLiteral("Kita Zwei"));
+    renderPng(window, QStringLiteral("dsfsysman"));
+    clickButton(window.data(), QStringLiteral("cmdNewSearch"));
+    auto *region = ctl<QComboBox>("cboCaRegion");
+    EXPECT_EQ(region->count(), 2);
+    region->setCurrentIndex(1);
+    clickButton(window.data(), QStringLiteral("cmdSearch"));
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    ctl<xtextbox>("txtCaEinrichtng")->clear();
+    region->setCurrentIndex(0);
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(window.data(), QStringLiteral("cmdSearch"));
+    EXPECT_EQ(list->model()->rowCount(), 2) << "the area is no client";
+
+    // A right click on "Ändern" opens the active client, whichever row is selected.
+    ctx.setClient(QStringLiteral("K1"), 11);
+    QString caption;
+    QString shown;
+    whenModal([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        shown = control<xtextbox>(dialog, QStringLiteral("txtEinrichtng"))->text();
+        clickButton(dialog, QStringLiteral("cmdCancel"));
+    });
+    auto *edit = ctl<QPushButton>("cmdDsEdit");
+    ASSERT_NE(edit, nullptr);
+    Q_EMIT edit->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(caption, QStringLiteral("Mandant bearbeiten"));
+    EXPECT_EQ(shown, QStringLiteral("Kita Eins"));
+}
+
+} // namespace
