@@ -4,6 +4,8 @@
 #include "admin/forms/clientforms.h"
 #include "data/boenv.h"
 #include "data/hooks.h"
+#include "data/mandef.h"
+#include "data/registry.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -12,11 +14,13 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "users/usertables.h"
+#include "util/scramble.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -358,6 +362,169 @@ TEST_F(ClientForms, SearchListFindsNameLinesInAnyCaseAndLeavesAreasOut)
     Q_EMIT edit->customContextMenuRequested(QPoint(2, 2));
     EXPECT_EQ(caption, QStringLiteral("Mandant bearbeiten"));
     EXPECT_EQ(shown, QStringLiteral("Kita Eins"));
+}
+
+} // namespace
+
+namespace {
+
+// The per-client settings, opened from the record form's button.
+class ClientSettingsForm : public ClientForms
+{
+protected:
+    void SetUp() override
+    {
+        ClientForms::SetUp();
+        addClient(11, "K1", "Kita Eins", "Augsburg");
+        addClient(12, "K2", "Kita Zwei", "Bamberg");
+    }
+    // Opens the settings of client mannr and runs act on them; the record form is
+    // closed with OK afterwards.
+    void settings(qint64 mannr, std::function<void(QWidget *)> act)
+    {
+        open("demsysman", {Value(mannr)});
+        whenModal([act](QWidget *dialog) { act(dialog); });
+        clickButton(window.data(), QStringLiteral("cmdEinstellungen"));
+    }
+    QString def(const char *key, qint64 mannr)
+    {
+        return GetManDef(QString::fromLatin1(key), QStringLiteral("DEF"), true, mannr);
+    }
+};
+
+TEST_F(ClientSettingsForm, PrioritiesKeepTheirPlacesAndAllEmptyStoresNothing)
+{
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("SEPA")));
+    settings(12, [](QWidget *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Einstellungen"));
+        auto *pages = control<QTabWidget>(d, QStringLiteral("pgfSettings"));
+        EXPECT_EQ(pages->count(), 2) << "no fee-export page under SEPA";
+        typeInto(d, QStringLiteral("txtPrio2"), QStringLiteral(" Geschwister "));
+        typeInto(d, QStringLiteral("txtPrio5"), QStringLiteral("Wohnort"));
+        pages->setCurrentIndex(1);
+        control<QPlainTextEdit>(d, QStringLiteral("edtInfo1"))->setPlainText(QStringLiteral("Notiz\t\n"));
+        renderPng(d, QStringLiteral("sdemManEinstellungen"));
+        clickButton(d, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(def("WLPRIORITAETEN", 12), QStringLiteral("|Geschwister|||Wohnort||||"));
+    EXPECT_TRUE(def("WLPRIORITAETEN", 11).isEmpty()) << "stored for the edited client";
+    // The record's fields reach the table with the record form's save.
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(clients("coalesce(info1, '')"), QStringList({"", "Notiz"}));
+
+    settings(12, [](QWidget *d) {
+        for (int i = 1; i <= 9; ++i)
+            control<QLineEdit>(d, QStringLiteral("txtPrio%1").arg(i))->clear();
+        clickButton(d, QStringLiteral("cmdOK"));
+    });
+    EXPECT_TRUE(def("WLPRIORITAETEN", 12).isEmpty());
+}
+
+TEST_F(ClientSettingsForm, AbortKeepsDefinitionsButMarksTheRecordChanged)
+{
+    settings(11, [](QWidget *d) {
+        typeInto(d, QStringLiteral("txtPrio1"), QStringLiteral("Alter"));
+        clickButton(d, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_TRUE(def("WLPRIORITAETEN", 11).isEmpty());
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+    clickButton(window.data(), QStringLiteral("cmdCancel"));
+}
+
+TEST_F(ClientSettingsForm, ExportPageStoresInterfaceFieldsAndNumberRanges)
+{
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("HMD")));
+    ctx.setToday(QDate(2026, 3, 1));
+    settings(11, [](QWidget *d) {
+        auto *pages = control<QTabWidget>(d, QStringLiteral("pgfSettings"));
+        ASSERT_EQ(pages->count(), 3);
+        pages->setCurrentIndex(2);
+        EXPECT_EQ(control<QLabel>(d, QStringLiteral("lblE1"))->text(), QStringLiteral("Einrichtungs-ID"));
+        EXPECT_EQ(control<QLabel>(d, QStringLiteral("lblE9"))->text(), QStringLiteral("Nächste Belegnummer"));
+        EXPECT_EQ(control<QLineEdit>(d, QStringLiteral("txtE4"))->text(), QStringLiteral("0"));
+        typeInto(d, QStringLiteral("txtE1"), QStringLiteral("E1"));
+        typeInto(d, QStringLiteral("txtE2"), QStringLiteral("K1"));
+        typeInto(d, QStringLiteral("txtE3"), QStringLiteral("1234567"));
+        typeInto(d, QStringLiteral("txtE4"), QStringLiteral("1000"));
+        typeInto(d, QStringLiteral("txtE5"), QStringLiteral("1999"));
+        typeInto(d, QStringLiteral("txtE6"), QStringLiteral("1200"));
+        typeInto(d, QStringLiteral("txtE7"), QStringLiteral("1"));
+        typeInto(d, QStringLiteral("txtE8"), QStringLiteral("500"));
+        typeInto(d, QStringLiteral("txtE9"), QStringLiteral("42"));
+        renderPng(d, QStringLiteral("sdemManEinstellungen_beitragsexport"));
+        clickButton(d, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    // The account takes six digits only.
+    EXPECT_EQ(clients("trim(extmanid), trim(extmanpar)"), QStringList({"E1|K1;;123456", "|"}));
+    EXPECT_EQ(def("FIBU-DEBNR-VONBIS", 11), QStringLiteral("1000;1999"));
+    EXPECT_EQ(def("FIBU-DEBNR-LFD", 11), QStringLiteral("1200"));
+    EXPECT_EQ(def("FIBU-BELNR-VONBIS", 11), QStringLiteral("1;500"));
+    // HMD counts its document numbers per year.
+    EXPECT_EQ(def("FIBU-BELNR-LFD2026", 11), QStringLiteral("42"));
+    const QStringList log =
+        queryRows(db(), QStringLiteral("SELECT trim(refkey), trim(ref2key), trim(type) FROM sys.chlog"));
+    EXPECT_EQ(log.filter(QStringLiteral("mo11|xm11|FCH")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+TEST_F(ClientSettingsForm, PortalCredentialsAreStoredEncryptedAndShownMasked)
+{
+    xregistry reg;
+    reg.setsysdef(QStringLiteral("PORTAL"), QStringLiteral("CONNECT"), QStringLiteral("KIVAN-1"),
+                  QStringLiteral("a|b|c|") + cryptord(QStringLiteral("*")) + QStringLiteral("|e|f|g|"));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalverf = 'KIVAN-1' WHERE mannr = 11")));
+    settings(11, [](QWidget *d) {
+        auto *pages = control<QTabWidget>(d, QStringLiteral("pgfSettings"));
+        pages->setCurrentIndex(pages->count() - 1);
+        EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Portalanbindung"));
+        EXPECT_FALSE(control<QWidget>(d, QStringLiteral("txtZertifikat"))->isVisible());
+        auto *key = control<QLineEdit>(d, QStringLiteral("txtPortalPasswort"));
+        EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+        typeInto(d, QStringLiteral("txtPortalid"), QStringLiteral("P-77"));
+        typeInto(d, QStringLiteral("txtPortalTraeger"), QStringLiteral("Stadt"));
+        typeInto(d, QStringLiteral("txtPortalPasswort"), QStringLiteral("geheim-123"));
+        renderPng(d, QStringLiteral("sdemManEinstellungen_portal"));
+        clickButton(d, QStringLiteral("cmdOK"));
+    });
+    const QString stored = def("PORTAL-PAR", 11);
+    EXPECT_FALSE(stored.contains(QStringLiteral("geheim"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("Stadt")));
+    const QStringList log = queryRows(db(), QStringLiteral("SELECT trim(refkey) FROM sys.chlog"));
+    EXPECT_TRUE(log.filter(QStringLiteral("mo11")).isEmpty()) << "portal values are not logged";
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(clients("trim(coalesce(portalid, ''))"), QStringList({"P-77", ""}));
+    // Read back into the masked box at the next opening.
+    settings(11, [](QWidget *d) {
+        EXPECT_EQ(control<QLineEdit>(d, QStringLiteral("txtPortalPasswort"))->text(),
+                  QStringLiteral("geheim-123"));
+        clickButton(d, QStringLiteral("cmdCancel"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+}
+
+TEST_F(ClientForms, NewAreaCarriesTheClientAndKeepsOnlyTheCostCentreUnderSimba)
+{
+    addClient(11, "K1", "Kita Eins", "Augsburg");
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("SIMBA")));
+    open("demsysman", {Value(qint64(11))});
+    whenModal([this](QWidget *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Mandantenbereich hinzufügen"));
+        EXPECT_FALSE(control<QWidget>(d, QStringLiteral("txtId"))->isVisible());
+        prompter.expectMessage(
+            QStringLiteral("Bitte geben Sie die Bezeichnung des Einrichtungsbereiches an!"));
+        clickButton(d, QStringLiteral("cmdOK"));
+        typeInto(d, QStringLiteral("txtEinrichtng"), QStringLiteral("Krippe"));
+        typeInto(d, QStringLiteral("txtPart1"), QStringLiteral("KST-4"));
+        renderPng(d, QStringLiteral("demManBereich"));
+        clickButton(d, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("Hinzufügen"));
+    EXPECT_EQ(clients("trim(einrichtng), parentnr, trim(extmanpar), bereiche"),
+              QStringList({"Krippe|11|KST-4|0", "Kita Eins|0||1"}));
+    auto *areas = control<QTreeWidget>(window.data(), QStringLiteral("lstList"));
+    ASSERT_NE(areas, nullptr);
+    EXPECT_EQ(areas->topLevelItemCount(), 1);
+    clickButton(window.data(), QStringLiteral("cmdOK"));
 }
 
 } // namespace

@@ -49,7 +49,6 @@ const QSet<QString> kLater = {
     "ui.clientActivator",
     "admin.backupClientDirectory",
     "admin.activeClientSaved",
-    "data.dioezeseChooser",
     // Bank kit (23).
     "steps.initbankingcomponent",
     // Pick dialogs, text blocks, memo editing, HTML views (24).
