@@ -83,22 +83,20 @@ void xoptions::read()
     reportpromptprinter =
         a.userini.getbool(QStringLiteral("Drucken"), QStringLiteral("DruckerdialogAnzeigen"), false);
     usedateshortcuts = a.userini.getbool(allg, QStringLiteral("DateShortcuts"), true);
-    // A fixed documents folder of the workstation or the user serves every document;
-    // else the user's own folder for letters.
-    QString fixed = a.Ini.get(allg, QStringLiteral("FesterDokumentenPfad"));
+    // A fixed documents folder of the user, else of the workstation, serves every
+    // document; else the user's own folder for letters.
+    QString fixed = a.userini.get(allg, QStringLiteral("FesterDokumentenPfad"));
     if (fixed.isEmpty())
-        fixed = a.userini.get(allg, QStringLiteral("FesterDokumentenPfad"));
-    if (!fixed.isEmpty()) {
-        fixdocpath = normalizeFolder(a.expandpathvariables(fixed), a.capppath);
-        worddocpath = fixdocpath();
-        officedocpath = fixdocpath();
+        fixed = a.Ini.get(allg, QStringLiteral("FesterDokumentenPfad"));
+    fixdocpath = !fixed.isEmpty();
+    if (fixdocpath) {
+        worddocpath = normalizeFolder(a.expandpathvariables(fixed), a.capppath);
     } else {
-        fixdocpath = QString();
         const QString own = a.userini.get(allg, QStringLiteral("WordDokumente"));
         worddocpath = own.isEmpty() ? a.cuserpath + QStringLiteral("docs") + QDir::separator()
                                     : normalizeFolder(a.expandpathvariables(own), a.capppath);
-        officedocpath = worddocpath();
     }
+    officedocpath = worddocpath();
     stichtag = a.today();
 }
 

@@ -101,7 +101,9 @@ public:
     Switch reportpromptprinter{this, "reportpromptprinter", false};
     Switch usedateshortcuts{this, "usedateshortcuts", true};
     Text worddocpath{this, "worddocpath"};
-    Text fixdocpath{this, "fixdocpath"};
+    // The documents folder is fixed by the administrator (file boxes keep names relative
+    // to it).
+    Switch fixdocpath{this, "fixdocpath", false};
     Text officedocpath{this, "officedocpath"};
     Date stichtag{this, "stichtag"};
     Number nmintime{this, "nmintime", 600};
@@ -112,6 +114,9 @@ public:
     Switch brieftextejemandant{this, "brieftextejemandant", true};
     Text emailconnectchar{this, "emailconnectchar", QStringLiteral(";_")};
     Text einrichtnr{this, "einrichtnr", QStringLiteral("0000")};
+    Switch selectweeksundaytosunday{this, "selectweeksundaytosunday", false};
+    // XML texts lose every control character but TAB, LF and CR.
+    Switch cleanxml{this, "cleanxml", false};
     // The standard reports of result lists: serial letter, labels, mail to clipboard.
     Text repstdserbrief{this, "repstdserbrief", QStringLiteral("0083")};
     Text repstdetiketten{this, "repstdetiketten", QStringLiteral("0002")};

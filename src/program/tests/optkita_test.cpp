@@ -138,6 +138,31 @@ TEST(Optkita, EmptyStoresGiveTheDefaultsOfTheTables)
     }
 }
 
+TEST(Optkita, DocumentsFolderFixedByTheUserOrTheWorkstation)
+{
+    struct Case
+    {
+        std::initializer_list<const char *> stores;
+        const char *folder; // below the temporary folder, "" for the user's docs
+        bool fixed;
+    } cases[] = {
+        {{}, "user/docs", false},
+        {{"U [Allgemein] WordDokumente=%1/briefe"}, "briefe", false},
+        {{"W [Allgemein] FesterDokumentenPfad=%1/fest", "U [Allgemein] WordDokumente=%1/briefe"}, "fest", true},
+        {{"W [Allgemein] FesterDokumentenPfad=%1/fest", "U [Allgemein] FesterDokumentenPfad=%1/eigen"}, "eigen", true},
+    };
+    for (const auto &c : cases) {
+        Options o;
+        for (const char *s : c.stores)
+            o.put(QString::fromUtf8(s).arg(o.dir.path()));
+        o.opt.read();
+        const QString expected = normalizeFolder(o.dir.path() + u'/' + QString::fromLatin1(c.folder));
+        EXPECT_EQ(o.opt.worddocpath(), expected) << c.folder;
+        EXPECT_EQ(o.opt.officedocpath(), expected) << c.folder;
+        EXPECT_EQ(o.opt.fixdocpath(), c.fixed) << c.folder;
+    }
+}
+
 TEST(Optkita, StartsWithItsClassDefaultsBeforeTheFirstRead)
 {
     optkita opt;
