@@ -127,9 +127,11 @@ private:
 class frmOptionen : public xform
 {
 public:
-    frmOptionen()
+    // Simple: only the user's own options, for users without the options right.
+    explicit frmOptionen(bool simple = false) : m_simple(simple)
     {
-        presetDialog(*this, QStringLiteral("frmOptionen"), QStringLiteral("Optionen"));
+        presetDialog(*this, simple ? QStringLiteral("frmOptionenSimple") : QStringLiteral("frmOptionen"),
+                     QStringLiteral("Optionen"));
         m_opt = goApp ? dynamic_cast<optkita *>(goApp->opt) : nullptr;
         m_qarn = goApp && goApp->option(QStringLiteral("lqarn")).toBool();
         m_region = currentUser().cdioezese.trimmed().toUpper();
@@ -137,8 +139,10 @@ public:
         FormBuilder b(this);
         buildAllgemein(b);
         buildKalender(b);
-        buildDaten(b);
-        buildBeitrag(b);
+        if (!m_simple) {
+            buildDaten(b);
+            buildBeitrag(b);
+        }
         b.endPages();
         auto *bottom = new QHBoxLayout;
         auto *log = new xlogindicator(this);
@@ -231,20 +235,8 @@ private:
     void buildKalender(FormBuilder &b)
     {
         b.page(QStringLiteral("Kalender / Aufgaben"), QStringLiteral("pgKalender"));
-        b.header(QStringLiteral("Regionale Feiertage"));
-        chbFeiertageJeMandant = &b.add(explicitBox(QStringLiteral("chbFeiertageJeMandant"),
-                                                   QStringLiteral("Festlegung je Mandant/Einrichtung")));
-        chbFriedensfest = &b.add(
-            explicitBox(QStringLiteral("chbFriedensfest"), QStringLiteral("Friedensfest (8. August)")));
-        chbMariae = &b.add(explicitBox(QStringLiteral("chbMariaeHimmelfahrt"),
-                                       QStringLiteral("Mariä Himmelfahrt (15. August)")));
-        b.header(QStringLiteral("Darstellung"));
-        xinicheckbox::Binding week;
-        week.type = QStringLiteral("G");
-        // The week calendar shows the weekend unless switched off.
-        week.def = true;
-        m_bound << &b.add(new xinicheckbox(QStringLiteral("chbKalender_Wochenende"),
-                                           QStringLiteral("Woche mit Wochenende anzeigen"), week, this));
+        if (!m_simple)
+            buildFeiertage(b);
         b.header(QStringLiteral("Aufgaben / Infos"));
         const Rows later = {{QStringLiteral("nichts"), QStringLiteral("N")},
                             {QStringLiteral("Info-Zentrale"), QStringLiteral("I")},
@@ -262,6 +254,24 @@ private:
         cboManWechsel = &b.field(QStringLiteral("Beim Wechsel des Mandanten anzeigen"),
                                  list(QStringLiteral("cboManWechsel"), later, this));
         b.stretch();
+    }
+
+    void buildFeiertage(FormBuilder &b)
+    {
+        b.header(QStringLiteral("Regionale Feiertage"));
+        chbFeiertageJeMandant = &b.add(explicitBox(QStringLiteral("chbFeiertageJeMandant"),
+                                                   QStringLiteral("Festlegung je Mandant/Einrichtung")));
+        chbFriedensfest = &b.add(
+            explicitBox(QStringLiteral("chbFriedensfest"), QStringLiteral("Friedensfest (8. August)")));
+        chbMariae = &b.add(explicitBox(QStringLiteral("chbMariaeHimmelfahrt"),
+                                       QStringLiteral("Mariä Himmelfahrt (15. August)")));
+        b.header(QStringLiteral("Darstellung"));
+        xinicheckbox::Binding week;
+        week.type = QStringLiteral("G");
+        // The week calendar shows the weekend unless switched off.
+        week.def = true;
+        m_bound << &b.add(new xinicheckbox(QStringLiteral("chbKalender_Wochenende"),
+                                           QStringLiteral("Woche mit Wochenende anzeigen"), week, this));
     }
 
     void buildDaten(FormBuilder &b)
@@ -426,7 +436,6 @@ private:
         if (!goApp)
             return;
         const xprofile &U = goApp->userini;
-        const xprofile &G = goApp->groupini;
         // Allgemein.
         const qint64 scheme = qint64(U.getnum(kAllgemein, QStringLiteral("Farbschema"), 4));
         choose(cboFarbschema, QString::number(scheme >= 1 && scheme <= 8 ? scheme : 4), QStringLiteral("4"));
@@ -453,8 +462,23 @@ private:
                                         ? goApp->cuserpath + QStringLiteral("docs") + QDir::separator()
                                         : docs);
 
-        loadBeitrag();
+        if (!m_simple)
+            loadBeitrag();
+        choose(cboErsterStart, U.get(kDaten, QStringLiteral("BeiErstemStartAnzeigen"), QStringLiteral("I")),
+               QStringLiteral("I"));
+        choose(cboStart, U.get(kDaten, QStringLiteral("BeiStartAnzeigen"), QStringLiteral("N")),
+               QStringLiteral("N"));
+        choose(cboManWechsel,
+               U.get(kDaten, QStringLiteral("BeiMandantenwechselAnzeigen"), QStringLiteral("N")),
+               QStringLiteral("N"));
+        if (!m_simple)
+            loadGroupAndClient();
+        record(1);
+    }
 
+    void loadGroupAndClient()
+    {
+        const xprofile &G = goApp->groupini;
         // Kalender / Aufgaben.
         const bool perClient =
             !m_qarn || goApp->manini.get(kKalender, QStringLiteral("FeiertageJeMandant")) == u"1";
@@ -465,13 +489,6 @@ private:
                                                      option("tornhalerfriedensfestisfeiertag")));
         chbMariae->setChecked(holidays.getbool(kKalender, QStringLiteral("MariaeHimmelfahrt"),
                                                option("mariaehimmelfahrtisfeiertag")));
-        choose(cboErsterStart, U.get(kDaten, QStringLiteral("BeiErstemStartAnzeigen"), QStringLiteral("I")),
-               QStringLiteral("I"));
-        choose(cboStart, U.get(kDaten, QStringLiteral("BeiStartAnzeigen"), QStringLiteral("N")),
-               QStringLiteral("N"));
-        choose(cboManWechsel,
-               U.get(kDaten, QStringLiteral("BeiMandantenwechselAnzeigen"), QStringLiteral("N")),
-               QStringLiteral("N"));
 
         // Daten.
         choose(cboKiBiGKey,
@@ -504,7 +521,6 @@ private:
         }
         choose(cboFerienModus, mode == u"B" ? QStringLiteral("B") : QStringLiteral("K"), QStringLiteral("K"));
         visibility();
-        record(1);
     }
 
     void loadBeitrag()
@@ -609,6 +625,8 @@ private:
         set(QStringLiteral("Tabellenkalkulation"), chosen(cboCalc));
         set(QStringLiteral("Dokumente in Ordner"), pathDokumente->txt->text());
         set(chbDruckerdialog->text(), yesno(chbDruckerdialog));
+        if (m_simple)
+            return;
         // Two boxes share a caption; the log tells them apart.
         set(QStringLiteral("Festlegung je Mandant/Einrichtung (Feiertage)"), yesno(chbFeiertageJeMandant));
         set(chbFriedensfest->text(), yesno(chbFriedensfest));
@@ -648,7 +666,6 @@ private:
         if (!goApp)
             return;
         const xprofile &U = goApp->userini;
-        const xprofile &G = goApp->groupini;
         bool restart = false;
         // Allgemein.
         U.set(kAllgemein, QStringLiteral("Farbschema"), Value(chosen(cboFarbschema).toLongLong()));
@@ -667,6 +684,28 @@ private:
             U.set(kAllgemein, QStringLiteral("WordDokumente"), Value(pathDokumente->txt->text().trimmed()));
         restart = chosen(cboWord) != m_wordAtOpen || chosen(cboCalc) != m_calcAtOpen;
 
+        U.set(kDaten, QStringLiteral("BeiErstemStartAnzeigen"), Value(chosen(cboErsterStart)));
+        U.set(kDaten, QStringLiteral("BeiStartAnzeigen"), Value(chosen(cboStart)));
+        U.set(kDaten, QStringLiteral("BeiMandantenwechselAnzeigen"), Value(chosen(cboManWechsel)));
+        if (!m_simple && storeGroupAndClient())
+            restart = true;
+
+        record(2);
+        const QString diff = m_diff.getDiff();
+        if (!diff.isEmpty())
+            changeLog().addkeyvalue(QStringLiteral("op;op"), QStringLiteral("FCH"), diff);
+        if (restart)
+            MsgInfo(QStringLiteral("Bitte beachten Sie, dass die Änderung(en) an den Optionen\r"
+                                   "erst nach einem Neustart des Programmes wirksam werden!"));
+        closeForm();
+    }
+
+    // The options of the group, the system, the fee store and the client; true when a
+    // changed procedure needs a restart.
+    bool storeGroupAndClient()
+    {
+        const xprofile &G = goApp->groupini;
+        bool restart = false;
         // Beitragsabrechnung: only where the procedure could be chosen.
         if (m_feeEditable || m_listUnlocked) {
             const xprofile &F = feestore();
@@ -677,8 +716,7 @@ private:
             F.set(sec, QStringLiteral("Dateinummer"), Value(txtDateinummer->text().toLongLong()));
             if (!pathExport->txt->text().trimmed().isEmpty())
                 F.set(sec, QStringLiteral("BVExportPfad"), Value(pathExport->txt->text().trimmed()));
-            restart =
-                restart || chosen(cboVerfahren) != (m_feeEditable ? m_procAtOpen : QStringLiteral("SEPA"));
+            restart = chosen(cboVerfahren) != (m_feeEditable ? m_procAtOpen : QStringLiteral("SEPA"));
         }
 
         // Kalender / Aufgaben.
@@ -689,9 +727,6 @@ private:
             store(chbFeiertageJeMandant->isChecked() ? QStringLiteral("M") : QStringLiteral("S"));
         holidays.set(kKalender, QStringLiteral("Friedensfest"), Value(chbFriedensfest->isChecked()));
         holidays.set(kKalender, QStringLiteral("MariaeHimmelfahrt"), Value(chbMariae->isChecked()));
-        U.set(kDaten, QStringLiteral("BeiErstemStartAnzeigen"), Value(chosen(cboErsterStart)));
-        U.set(kDaten, QStringLiteral("BeiStartAnzeigen"), Value(chosen(cboStart)));
-        U.set(kDaten, QStringLiteral("BeiMandantenwechselAnzeigen"), Value(chosen(cboManWechsel)));
 
         // Daten.
         G.set(kDaten, QStringLiteral("KiBiGwebKeyJeMandant"), Value(chosen(cboKiBiGKey) == u"M"));
@@ -712,15 +747,7 @@ private:
             F.set(feeSection(), QStringLiteral("FerienZeitKat"), Value(chbFerienZeitKat->isChecked()));
             F.set(feeSection(), QStringLiteral("FerienZKBisJuli"), Value(chbFerienZKBisJuli->isChecked()));
         }
-
-        record(2);
-        const QString diff = m_diff.getDiff();
-        if (!diff.isEmpty())
-            changeLog().addkeyvalue(QStringLiteral("op;op"), QStringLiteral("FCH"), diff);
-        if (restart)
-            MsgInfo(QStringLiteral("Bitte beachten Sie, dass die Änderung(en) an den Optionen\r"
-                                   "erst nach einem Neustart des Programmes wirksam werden!"));
-        closeForm();
+        return restart;
     }
 
     // Closing by either button: the bound boxes write, the options are read again.
@@ -739,6 +766,7 @@ private:
         }
     }
 
+    bool m_simple = false;
     optkita *m_opt = nullptr;
     bool m_qarn = false;
     QString m_region;
@@ -771,6 +799,8 @@ private:
 void registerOptionsForms(FormFactory &factory)
 {
     registerForm<frmOptionen>(factory, QStringLiteral("frmOptionen"));
+    registerForm(factory, QStringLiteral("frmOptionenSimple"),
+                 [](const QList<Value> &) -> xform * { return new frmOptionen(true); });
 }
 
 } // namespace kita

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -61,14 +62,14 @@ protected:
     }
 
     // Opens the dialog as doform makes it, shown without running.
-    void open()
+    void open(const QString &name = QStringLiteral("frmOptionen"))
     {
         opt.read();
         opt.readman();
-        ManagedForm *m = factory.create(QStringLiteral("frmOptionen"), {});
+        ManagedForm *m = factory.create(name, {});
         ASSERT_NE(m, nullptr);
         window = dynamic_cast<QWidget *>(m->object());
-        form = window->findChild<xform *>(QStringLiteral("frmOptionen"));
+        form = window->findChild<xform *>(name);
         ASSERT_NE(form, nullptr);
         window->show();
         QApplication::processEvents();
@@ -369,6 +370,27 @@ TEST_F(OptionsForm, ChangedProcedureIsStoredInTheFeeStore)
     ASSERT_EQ(chlog().size(), 1);
     EXPECT_TRUE(
         chlog().first().contains(QStringLiteral("<fn>Beitragsverfahren</fn><ov>DATEV</ov><nv>SAGE</nv>")));
+}
+
+TEST_F(OptionsForm, SimpleFormKeepsToTheUsersOwnOptions)
+{
+    open(QStringLiteral("frmOptionenSimple"));
+    auto *pages = control<QTabWidget>(window.data(), QString());
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Kalender / Aufgaben"));
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("chbFriedensfest")), nullptr);
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("cboVerfahren")), nullptr);
+    page(1);
+    pick("cboManWechsel", QStringLiteral("Info"));
+    renderPng(window, QStringLiteral("frmOptionenSimple"));
+    click("cmdOK");
+    EXPECT_EQ(app.userini.get(QStringLiteral("Daten"), QStringLiteral("BeiMandantenwechselAnzeigen")),
+              QStringLiteral("I"));
+    EXPECT_EQ(opt.showonmanchange(), QStringLiteral("I"));
+    // Nothing of the group, the system or the client is written.
+    EXPECT_FALSE(QFileInfo::exists(app.groupini.getinifilename()));
+    EXPECT_FALSE(QFileInfo::exists(app.sysini.getinifilename()));
+    EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT defkey FROM sys.sysmpr")).isEmpty());
 }
 
 TEST_F(OptionsForm, ActiveFieldColourFromTheColourDialog)

@@ -148,8 +148,12 @@ TEST(Optkita, DocumentsFolderFixedByTheUserOrTheWorkstation)
     } cases[] = {
         {{}, "user/docs", false},
         {{"U [Allgemein] WordDokumente=%1/briefe"}, "briefe", false},
-        {{"W [Allgemein] FesterDokumentenPfad=%1/fest", "U [Allgemein] WordDokumente=%1/briefe"}, "fest", true},
-        {{"W [Allgemein] FesterDokumentenPfad=%1/fest", "U [Allgemein] FesterDokumentenPfad=%1/eigen"}, "eigen", true},
+        {{"W [Allgemein] FesterDokumentenPfad=%1/fest", "U [Allgemein] WordDokumente=%1/briefe"},
+         "fest",
+         true},
+        {{"W [Allgemein] FesterDokumentenPfad=%1/fest", "U [Allgemein] FesterDokumentenPfad=%1/eigen"},
+         "eigen",
+         true},
     };
     for (const auto &c : cases) {
         Options o;
