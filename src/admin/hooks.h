@@ -18,11 +18,15 @@ struct AdminHooks
     // A save of the active client's record: the client manager reads the active client
     // again, so the running program works with its new values.
     std::function<void()> activeClientSaved;
+    // "Aktivieren" of a client group: the client manager makes it the active group and
+    // logs into one of its clients; false when it stayed with the old group.
+    std::function<bool(qint64 group)> changeClientGroup;
 
     template <class V> void visit(V &&v) const
     {
         v("backupClientDirectory", backupClientDirectory);
         v("activeClientSaved", activeClientSaved);
+        v("changeClientGroup", changeClientGroup);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "data/mandef.h"
 #include "data/registry.h"
 #include "data/session.h"
+#include "data/sysbo.h"
 #include "kitayear/weektimes.h"
 #include "ui/criteria.h"
 #include "ui/displaytext.h"
@@ -1595,6 +1596,23 @@ void editActiveClientOnRightClick(QPushButton *edit)
     });
 }
 
+// "Gruppen": the list of the client groups instead of the client list; with client
+// groups on, or in the Qarn edition on local tables inside the base group.
+void groupsButton(xform &list, xcommandpanelbase &panel)
+{
+    const bool groups =
+        goApp && goApp->sysini.getbool(QStringLiteral("Daten"), QStringLiteral("Mandantengruppen"), false);
+    const bool shown = groups || (optionOn("lqarn") && localTables() && boClientGroupNumber() <= 1);
+    if (!shown)
+        return;
+    QPushButton *b = panel.addbutton(QStringLiteral("cmdGruppen"), QStringLiteral("&Gruppen"));
+    b->setEnabled(userAllowed(QStringLiteral("ma"), u'e'));
+    QObject::connect(b, &QPushButton::clicked, &list, [&list] {
+        list.closeForm();
+        formsRegistry().doform(QStringLiteral("dlfsysmgr"), {Value(QStringLiteral("sysmgr"))});
+    });
+}
+
 // The client search list.
 class dsfsysman : public xselectform
 {
@@ -1627,6 +1645,7 @@ public:
         region->addItems(distinctValues(QStringLiteral("region")));
         textCriterion(*this, region, QStringLiteral("Region"), QStringLiteral("a.region"), false);
         editActiveClientOnRightClick(cmdDsEdit);
+        groupsButton(*this, *cmp);
     }
 };
 
@@ -1638,6 +1657,7 @@ public:
     {
         cmoduleid = QStringLiteral("xm");
         editActiveClientOnRightClick(cmp->cmdDsEdit);
+        groupsButton(*this, *cmp);
     }
 };
 
@@ -1803,6 +1823,299 @@ private:
     QString m_search;
 };
 
+// ---------------------------------------------------------------- client groups
+
+// The simple client choice: the clients of the groups of the user's region version, or
+// every client with listAll; a client number, 0 on cancel.
+class frmselectmandant : public xform
+{
+public:
+    frmselectmandant(const QString &header, bool listAll)
+    {
+        presetDialog(*this, QStringLiteral("frmselectmandant"), QStringLiteral("Mandant auswählen"),
+                     Value(qint64(0)), true);
+        resize(640, 420);
+        auto *lay = new QVBoxLayout(this);
+        lay->addWidget(
+            new QLabel(header.trimmed().isEmpty()
+                           ? QStringLiteral("Wählen Sie den Mandanten aus, mit dem Sie nachfolgend "
+                                            "arbeiten wollen.")
+                           : header.trimmed(),
+                       this));
+        auto *row = new QHBoxLayout;
+        for (const auto &[name, caption, sort] :
+             {std::tuple{"lblEinrichtung", "Einrichtung", "NAME"}, std::tuple{"lblOrt", "Ort", "ORT"},
+              std::tuple{"lblID", "ID", "ID"}, std::tuple{"lblSuche", "Suche", "NAME"}}) {
+            auto *l = new QLabel(QString::fromLatin1(caption), this);
+            l->setObjectName(QString::fromLatin1(name));
+            onClick(l, [this, s = QString::fromLatin1(sort)] { m_sort = s; });
+            row->addWidget(l);
+        }
+        auto *search = new QLineEdit(this);
+        search->setObjectName(QStringLiteral("txtSuche"));
+        row->addWidget(search, 1);
+        lay->addLayout(row);
+        lstMandanten = new QTreeWidget(this);
+        lstMandanten->setObjectName(QStringLiteral("lstMandanten"));
+        lstMandanten->setRootIsDecorated(false);
+        lstMandanten->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Ort"), QStringLiteral("Nr.")});
+        lstMandanten->setColumnWidth(0, 200);
+        lstMandanten->setColumnWidth(1, 200);
+        lay->addWidget(lstMandanten, 1);
+        addOkCancel(lay, *this, [this] { ok(); });
+        connect(lstMandanten, &QTreeWidget::itemDoubleClicked, this, [this] { ok(); });
+        if (goApp)
+            m_sort = goApp->userini.get(QStringLiteral("Daten"), QStringLiteral("ManSort"),
+                                        QStringLiteral("NAME"));
+        connect(this, &xform::closed, this, [this] {
+            if (goApp)
+                goApp->userini.set(QStringLiteral("Daten"), QStringLiteral("ManSort"), Value(m_sort));
+        });
+        fill(listAll);
+    }
+
+private:
+    void fill(bool listAll)
+    {
+        Session *s = currentSession();
+        if (!s || !s->isOpen())
+            return;
+        const QString sys = QString::fromLatin1(Session::kSystemSchema) + u'.';
+        QString sql =
+            QStringLiteral("SELECT m.mannr, m.name, m.name2, m.ort FROM ") + sys + QStringLiteral("sysman m");
+        Params params;
+        if (clientGroupsInUse() && !listAll) {
+            sql += QStringLiteral(" WHERE m.mannr IN (SELECT g.mannr FROM ") + sys +
+                   QStringLiteral("sysmgm g JOIN ") + sys +
+                   QStringLiteral("sysmgr r ON r.mangrpnr = g.mangrpnr WHERE trim(r.dioezese) = ?)");
+            params << Value(currentUser().cdioezese.trimmed());
+        }
+        sql += QStringLiteral(" ORDER BY m.name");
+        QueryResult r;
+        if (!s->connection().query(sql, params, r))
+            return;
+        for (int i = 0; i < r.size(); ++i) {
+            const QString name = (r.value(i, QStringLiteral("name")).toString().trimmed() + u' ' +
+                                  r.value(i, QStringLiteral("name2")).toString().trimmed())
+                                     .trimmed();
+            auto *it = new QTreeWidgetItem(lstMandanten,
+                                           {name, r.value(i, QStringLiteral("ort")).toString().trimmed(),
+                                            astr(r.value(i, QStringLiteral("mannr")))});
+            it->setData(0, Qt::UserRole, r.value(i, QStringLiteral("mannr")).toInt());
+        }
+        if (lstMandanten->topLevelItemCount() > 0)
+            lstMandanten->setCurrentItem(lstMandanten->topLevelItem(0));
+    }
+    void ok()
+    {
+        const QTreeWidgetItem *it = lstMandanten->currentItem();
+        if (!it || !it->isSelected()) {
+            MsgInfo(QStringLiteral("Bitte wählen Sie einen Mandanten aus!"));
+            return;
+        }
+        ureturnvalue = Value(it->data(0, Qt::UserRole).toLongLong());
+        closeForm();
+    }
+    QTreeWidget *lstMandanten;
+    QString m_sort = QStringLiteral("NAME");
+};
+
+// One client group with its member clients; while it is open the active group is the
+// shown one, and the one before comes back when it closes.
+class demSysMgrForm : public xemform
+{
+public:
+    demSysMgrForm() : xemform(std::make_unique<bosysmgr>())
+    {
+        ccaption = QStringLiteral("Mandantengruppe");
+        cname = QStringLiteral("demSysMgr");
+        cmoduleid = QStringLiteral("ma");
+        m_remembered = boClientGroupNumber();
+        FormBuilder b(emframe(), QStringLiteral("sysmgr"));
+        auto &name = b.text(QStringLiteral("txtName"), QStringLiteral("Bezeichnung"), QStringLiteral("name"));
+        name.setMaxLength(60);
+        b.required(name, QStringLiteral("Bitte geben Sie eine Bezeichnung für die Mandantengruppe an!"));
+        b.header(QStringLiteral("Mandanten der Gruppe"));
+        lstMandanten = new QTreeWidget(emframe());
+        lstMandanten->setObjectName(QStringLiteral("lstMandanten"));
+        lstMandanten->setRootIsDecorated(false);
+        lstMandanten->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        lstMandanten->setHeaderLabels({QStringLiteral("Einrichtung"), QStringLiteral("Ort")});
+        lstMandanten->setColumnWidth(0, 180);
+        lstMandanten->setColumnWidth(1, 120);
+        b.add(lstMandanten);
+        const QList<xbutton *> buttons =
+            b.buttons({{QStringLiteral("cmdHinzufuegen"), QStringLiteral("Hinzufügen"), QChar(), false, true,
+                        false, QStringLiteral("Neuen Mandanten anlegen")},
+                       {QStringLiteral("cmdBearbeiten"), QStringLiteral("Bearbeiten"), QChar(), false, true,
+                        false, QStringLiteral("Mandant bearbeiten")},
+                       {QStringLiteral("cmdAuswaehlen"), QStringLiteral("Auswählen"), QChar(), false, true},
+                       {QStringLiteral("cmdEntfernen"), QStringLiteral("Entfernen"), QChar(), false, true}});
+        buttons[0]->setStatusTip(QStringLiteral("Neuen Mandanten für diese Gruppe anlegen"));
+        buttons[1]->setStatusTip(QStringLiteral("Gewählten Mandanten bearbeiten"));
+        cmdBearbeiten = buttons[1];
+        cmdEntfernen = buttons[3];
+        connect(buttons[0], &QPushButton::clicked, this, [this] { editClient(true); });
+        connect(buttons[1], &QPushButton::clicked, this, [this] { editClient(false); });
+        connect(lstMandanten, &QTreeWidget::itemDoubleClicked, this, [this] { editClient(false); });
+        connect(buttons[2], &QPushButton::clicked, this, [this] { pickClient(); });
+        connect(buttons[3], &QPushButton::clicked, this, [this] { removeMembers(); });
+        b.stretch();
+        em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &) {
+            fillMembers();
+            return true;
+        });
+        connect(this, &xform::closed, this, [this] { setBoClientGroupNumber(m_remembered); });
+    }
+
+private:
+    qint64 group() const { return em()->ds().value(QStringLiteral("mangrpnr")).toInt(); }
+    // Saves a new or changed group and makes it the active one; false when refused.
+    bool ready()
+    {
+        if ((em()->lnew || leditaction) && !em()->endedit(QStringLiteral("NOPROMPT")))
+            return false;
+        setBoClientGroupNumber(group());
+        return true;
+    }
+    void fillMembers()
+    {
+        lstMandanten->clear();
+        Session *s = currentSession();
+        if (s && s->isOpen() && group() > 0) {
+            const QString sys = QString::fromLatin1(Session::kSystemSchema) + u'.';
+            QueryResult r;
+            if (s->connection().query(QStringLiteral("SELECT g.idnr, g.mannr, m.einrichtng, m.ort FROM ") +
+                                          sys + QStringLiteral("sysmgm g LEFT JOIN ") + sys +
+                                          QStringLiteral("sysman m ON m.mannr = g.mannr WHERE g.mangrpnr = ? "
+                                                         "ORDER BY m.einrichtng"),
+                                      {Value(group())}, r))
+                for (int i = 0; i < r.size(); ++i) {
+                    auto *it = new QTreeWidgetItem(
+                        lstMandanten, {r.value(i, QStringLiteral("einrichtng")).toString().trimmed(),
+                                       r.value(i, QStringLiteral("ort")).toString().trimmed()});
+                    it->setData(0, Qt::UserRole, r.value(i, QStringLiteral("mannr")).toInt());
+                    it->setData(1, Qt::UserRole, r.value(i, QStringLiteral("idnr")).toInt());
+                }
+        }
+        if (lstMandanten->topLevelItemCount() > 0)
+            lstMandanten->setCurrentItem(lstMandanten->topLevelItem(0));
+        cmdBearbeiten->setEnabled(lstMandanten->topLevelItemCount() > 0);
+        cmdEntfernen->setEnabled(lstMandanten->topLevelItemCount() > 0);
+    }
+    void editClient(bool isNew)
+    {
+        const QTreeWidgetItem *it = lstMandanten->currentItem();
+        if (!isNew && !it)
+            return;
+        if (!ready())
+            return;
+        formsRegistry().doform(
+            QStringLiteral("demsysman"),
+            {isNew ? Value(QStringLiteral("~NEW~")) : Value(it->data(0, Qt::UserRole).toLongLong()),
+             Value(group())});
+        fillMembers();
+    }
+    void pickClient()
+    {
+        if (!ready())
+            return;
+        const qint64 mannr = formsRegistry()
+                                 .doform(QStringLiteral("frmselectmandant"), {Value(QString()), Value(true)})
+                                 .toInt();
+        if (mannr <= 0)
+            return;
+        for (int i = 0; i < lstMandanten->topLevelItemCount(); ++i)
+            if (lstMandanten->topLevelItem(i)->data(0, Qt::UserRole).toLongLong() == mannr) {
+                MsgInfo(QStringLiteral("Der gewählte Mandant ist der Gruppe bereits zugeordnet!"));
+                return;
+            }
+        bosysmgm member;
+        if (member.new_()) {
+            member.ds.set(QStringLiteral("mannr"), Value(mannr));
+            member.ds.set(QStringLiteral("mangrpnr"), Value(group()));
+            member.write();
+        }
+        fillMembers();
+    }
+    void removeMembers()
+    {
+        if (group() == 1 && lstMandanten->topLevelItemCount() == 1) {
+            MsgInfo(QStringLiteral("Dieser Mandant kann nicht aus der Gruppe entfernt werden.\n\nDer "
+                                   "Basismandantengruppe muss mindestens ein Mandant zugeordnet sein!"));
+            return;
+        }
+        const QList<QTreeWidgetItem *> marked = lstMandanten->selectedItems();
+        if (marked.isEmpty()) {
+            MsgInfo(QStringLiteral("Kein Eintrag ausgewählt!"));
+            return;
+        }
+        if (!MsgNoYes(
+                marked.size() == 1
+                    ? QStringLiteral("Wollen Sie den markierten Mandanten wirklich aus der Mandantengruppe "
+                                     "entfernen?")
+                    : QStringLiteral("Wollen Sie die markierten Mandanten wirklich aus der Mandantengruppe "
+                                     "entfernen?")))
+            return;
+        Session *s = currentSession();
+        if (s && s->isOpen())
+            for (const QTreeWidgetItem *it : marked)
+                s->connection().exec(QStringLiteral("DELETE FROM ") +
+                                         QString::fromLatin1(Session::kSystemSchema) +
+                                         QStringLiteral(".sysmgm WHERE idnr = ?"),
+                                     {Value(it->data(1, Qt::UserRole).toLongLong())});
+        fillMembers();
+    }
+
+    QTreeWidget *lstMandanten;
+    xbutton *cmdBearbeiten;
+    xbutton *cmdEntfernen;
+    qint64 m_remembered = 0;
+};
+
+// "Aktivieren" of the group lists: the client manager changes to the group.
+void activateGroup(qint64 group)
+{
+    if (group <= 0) {
+        MsgInfo(QStringLiteral("Bitte wählen Sie die Mandantengruppe aus, die Sie aktivieren wollen"));
+        return;
+    }
+    if (!MsgYesNo(QStringLiteral("Wollen Sie die gewählte Mandantengruppe aktivieren?")))
+        return;
+    if (group != boClientGroupNumber() && adminHooks().changeClientGroup)
+        adminHooks().changeClientGroup(group);
+}
+
+// The list of the client groups.
+class dlfsysmgr : public xlistform
+{
+public:
+    explicit dlfsysmgr(const QString &listId)
+        : xlistform(QStringLiteral("dlfsysmgr"), listId.isEmpty() ? QStringLiteral("sysmgr") : listId)
+    {
+        cmoduleid = QStringLiteral("ma");
+        auto *b = cmp->addbutton(QStringLiteral("cmdAktivieren"), QStringLiteral("&Aktivieren"));
+        connect(b, &QPushButton::clicked, this, [this] { activateGroup(slm->currentKey().toInt()); });
+    }
+};
+
+// The search list of the client groups.
+class dsfsysmgr : public xselectform
+{
+public:
+    dsfsysmgr() : xselectform(QStringLiteral("dsfsysmgr"), QStringLiteral("sysmgr"))
+    {
+        setWindowTitle(QStringLiteral("Mandantengruppen suchen"));
+        cmoduleid = QStringLiteral("ma");
+        slm->cmoduleid = QStringLiteral("ma");
+        linitialselect = true;
+        auto *name = new xtextbox(QStringLiteral("txtCaName"), this);
+        textCriterion(*this, name, QStringLiteral("Bezeichnung"), QStringLiteral("a.name"), true);
+        auto *b = cmp->addbutton(QStringLiteral("cmdAktivieren"), QStringLiteral("&Aktivieren"));
+        connect(b, &QPushButton::clicked, this, [this] { activateGroup(slm->currentKey().toInt()); });
+    }
+};
+
 } // namespace
 
 void registerClientForms(FormFactory &factory)
@@ -1812,6 +2125,10 @@ void registerClientForms(FormFactory &factory)
     xemform::registerForm(
         factory, QStringLiteral("demManBereich"), [] { return new demManBereichForm; }, true);
     registerForm<dsfsysman>(factory, QStringLiteral("dsfsysman"));
+    registerForm<frmselectmandant, QString, bool>(factory, QStringLiteral("frmselectmandant"));
+    xemform::registerForm(factory, QStringLiteral("demSysMgr"), [] { return new demSysMgrForm; });
+    registerForm<dlfsysmgr, QString>(factory, QStringLiteral("dlfsysmgr"));
+    registerForm<dsfsysmgr>(factory, QStringLiteral("dsfsysmgr"));
     registerForm<dlfsysman>(factory, QStringLiteral("dlfsysman"));
     registerForm<frmSelectDioezese>(factory, QStringLiteral("frmSelectDioezese"));
     registerForm<frmSelectDivaMandant, QString>(factory, QStringLiteral("frmSelectDivaMandant"));

@@ -528,3 +528,74 @@ TEST_F(ClientForms, NewAreaCarriesTheClientAndKeepsOnlyTheCostCentreUnderSimba)
 }
 
 } // namespace
+
+namespace {
+
+class ClientGroupForms : public ClientForms
+{
+protected:
+    void SetUp() override
+    {
+        ClientForms::SetUp();
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Basis'), (2, 'Nord')")));
+        addClient(11, "K1", "Kita Eins", "Augsburg", 1);
+        addClient(12, "K2", "Kita Zwei", "Bamberg", 2);
+        setBoClientGroupNumber(1);
+    }
+    QStringList members()
+    {
+        return queryRows(db(), QStringLiteral("SELECT mangrpnr, mannr FROM sys.sysmgm ORDER BY 1, 2"));
+    }
+};
+
+TEST_F(ClientGroupForms, PickedClientJoinsOnceAndMembershipsGoWithoutTheClients)
+{
+    open("demSysMgr", {Value(qint64(2))});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mandantengruppe bearbeiten"));
+    auto *list = ctl<QTreeWidget>("lstMandanten");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(boClientGroupNumber(), 1);
+    // The pick lists every client; a member already there is refused.
+    for (int row : {0, 1}) {
+        whenModal([row](QWidget *d) {
+            EXPECT_EQ(boClientGroupNumber(), 2) << "the shown group is the active one";
+            auto *clients = control<QTreeWidget>(d, QStringLiteral("lstMandanten"));
+            ASSERT_EQ(clients->topLevelItemCount(), 2);
+            doubleClickRow(clients, row);
+        });
+        if (row == 1)
+            prompter.expectMessage(QStringLiteral("Der gewählte Mandant ist der Gruppe bereits zugeordnet!"));
+        clickButton(window.data(), QStringLiteral("cmdAuswaehlen"));
+    }
+    EXPECT_EQ(members(), QStringList({"1|11", "2|11", "2|12"}));
+    renderPng(window, QStringLiteral("demSysMgr"));
+    list->selectAll();
+    prompter.expectQuestion(
+        QStringLiteral("Wollen Sie die markierten Mandanten wirklich aus der Mandantengruppe "
+                       "entfernen?"),
+        true);
+    clickButton(window.data(), QStringLiteral("cmdEntfernen"));
+    EXPECT_EQ(members(), QStringList({"1|11"}));
+    EXPECT_EQ(clients("mannr"), QStringList({"11", "12"}));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(boClientGroupNumber(), 1);
+}
+
+TEST_F(ClientGroupForms, LastClientOfTheBaseGroupStaysAndAnEmptyNameIsRefused)
+{
+    open("demSysMgr", {Value(qint64(1))});
+    prompter.expectMessage(
+        QStringLiteral("Der Basismandantengruppe muss mindestens ein Mandant zugeordnet sein!"));
+    clickButton(window.data(), QStringLiteral("cmdEntfernen"));
+    EXPECT_EQ(members(), QStringList({"1|11", "2|12"}));
+    typeInto(window.data(), QStringLiteral("txtName"), QString());
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung für die Mandantengruppe an!"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT trim(name) FROM sys.sysmgr WHERE mangrpnr = 1")),
+              QStringList({"Basis"}));
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+    clickButton(window.data(), QStringLiteral("cmdCancel"));
+}
+
+} // namespace

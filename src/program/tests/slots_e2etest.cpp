@@ -49,6 +49,7 @@ const QSet<QString> kLater = {
     "ui.clientActivator",
     "admin.backupClientDirectory",
     "admin.activeClientSaved",
+    "admin.changeClientGroup",
     // Bank kit (23).
     "steps.initbankingcomponent",
     // Pick dialogs, text blocks, memo editing, HTML views (24).
