@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 namespace kita::test {
 namespace {
@@ -705,6 +707,13 @@ TEST_F(BoTest, ConcurrentWriterChild)
     Session s;
     ASSERT_TRUE(s.open(folder + QStringLiteral("/client"), folder + QStringLiteral("/system")));
     ScopedSession scoped(&s);
+    // Both writers open first and then start together: what the test counts is how
+    // writes meet, not whether an open outlasts the other's stream of commits.
+    printf("READY\n");
+    fflush(stdout);
+    const QString go = folder + QStringLiteral("/go");
+    for (int waited = 0; !QFileInfo::exists(go) && waited < 120000; waited += 10)
+        QThread::msleep(10);
     int stored = 0, refused = 0;
     for (int i = 0; i < 100; ++i) {
         bokindtest bo;
@@ -734,6 +743,17 @@ TEST_F(BoTest, TwoProcessesWritingOneClientFolderLoseNothing)
     };
     QProcess *a = start();
     QProcess *b = start();
+    for (QProcess *p : {a, b}) {
+        QByteArray seen;
+        while (!seen.contains("READY") && p->state() != QProcess::NotRunning) {
+            p->waitForReadyRead(1000);
+            seen = p->peek(1 << 16);
+        }
+        ASSERT_TRUE(seen.contains("READY")) << p->readAllStandardOutput().toStdString();
+    }
+    QFile go(folder + QStringLiteral("/go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
     int stored = 0, refused = 0, lockMessages = 0;
     for (QProcess *p : {a, b}) {
         ASSERT_TRUE(p->waitForFinished(120000));
