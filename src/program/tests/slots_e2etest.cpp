@@ -57,8 +57,6 @@ const QSet<QString> kLater = {
     "ui.memoBoxEditor",
     "ui.textBlockPicker",
     "ui.searchPatternPicker",
-    // Report engine (25): the RTF editor.
-    "reports.rtfEditor",
     // Band templates, the print dialog and the report selection (26).
     "io.bandEngine",
     "reports.reportDialog",

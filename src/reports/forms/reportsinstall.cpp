@@ -8,6 +8,7 @@
 #include "reports/auswert.h"
 #include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
+#include "reports/forms/rtfeditor.h"
 #include "reports/hooks.h"
 #include "reports/xllreport.h"
 #include "reports/xreport.h"
@@ -280,6 +281,13 @@ void installReportHooks()
                                             extension + QStringLiteral(" (*.") + extension.toLower() + u')');
     };
     r.browser = browseCursor;
+    r.rtfEditor = [](QString &text) {
+        RtfEditor e(text, activeParent());
+        if (e.exec() != QDialog::Accepted)
+            return false;
+        text = e.rtf();
+        return true;
+    };
     r.designer = [](const QString &path, const QString &samples) {
         ReportDesigner d(path, samples, activeParent());
         d.exec();

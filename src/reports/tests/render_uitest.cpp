@@ -4,9 +4,11 @@
 #include "reports/engine.h"
 #include "reports/layout.h"
 #include "reports/rtfreader.h"
+#include "reports/rtfwriter.h"
 #include "reports/xllreport.h"
 #include "support/reportfixture.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace kita::test {
@@ -217,6 +219,22 @@ TEST_F(RenderTest, RtfSubsetReadsFormattingAndEncodings)
     QTextDocument bold;
     bold.setHtml(rtfToHtml(QStringLiteral("{\\rtf1 a{\\b b}c\\qc\\par}")));
     EXPECT_TRUE(bold.toHtml().contains(QStringLiteral("font-weight:700")));
+}
+
+TEST_F(RenderTest, RtfWrittenFromADocumentReadsBackTheSame)
+{
+    const QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi{\\b Fett} und \\i kursiv\\i0  Gr\\'fc\\'dfe {x}\\{\\}\\par\\qc Mitte \\u8364?\\par}");
+    std::unique_ptr<QTextDocument> doc(makeRichDocument(rtfToHtml(rtf), 1000));
+    const QString written = documentToRtf(*doc);
+    EXPECT_TRUE(written.contains(QStringLiteral("{\\b\\fs24 Fett}"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("Gr\\'fc\\'dfe")));
+    EXPECT_TRUE(written.contains(QStringLiteral("\\{\\}")));
+    EXPECT_TRUE(written.contains(QStringLiteral("\\pard\\qc")));
+    std::unique_ptr<QTextDocument> again(makeRichDocument(rtfToHtml(written), 1000));
+    EXPECT_EQ(again->toPlainText(), doc->toPlainText());
+    EXPECT_EQ(again->toPlainText(), QStringLiteral("Fett und kursiv Grüße x{}\nMitte €\n"));
+    EXPECT_TRUE(again->begin().next().blockFormat().alignment() & Qt::AlignHCenter);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
 #include "reports/forms/reportsinstall.h"
+#include "reports/forms/rtfeditor.h"
 #include "reports/xllreport.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
@@ -19,6 +20,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
 
 namespace kita::test {
 namespace {
@@ -143,6 +146,31 @@ TEST_F(ReportFormsTest, TheDesignerShowsTheLayoutWithItsSampleValues)
     QFile f(prog("repll/kinder.lst"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("title=\"Kind\""));
+}
+
+TEST_F(ReportFormsTest, TheRtfEditorHandsBackTheEditedText)
+{
+    ASSERT_TRUE(writeFile(prog("repll/empty.lbl"), "<layout kind=\"letter\"/>"));
+    xllreport ll;
+    whenModal([](QWidget *w) {
+        auto *e = qobject_cast<RtfEditor *>(w);
+        ASSERT_NE(e, nullptr);
+        e->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e->editor(), QStringLiteral(" und Gr"));
+        for (const QString &c : {QStringLiteral("ü"), QStringLiteral("ß")})
+            QTest::sendKeyEvent(QTest::Click, e->editor(), Qt::Key_unknown, c, Qt::NoModifier);
+        QTest::keyClicks(e->editor(), QStringLiteral("e"));
+        EXPECT_TRUE(renderPng(e, QStringLiteral("reports_rtfeditor")));
+        clickButton(e, QStringLiteral("Übernehmen"));
+    });
+    const QString edited = ll.editrtf(QStringLiteral("{\\rtf1{\\b Liebe Eltern}}"));
+    EXPECT_FALSE(ll.leditcanceled);
+    // Typed behind bold text, the text goes on bold.
+    EXPECT_TRUE(edited.contains(QStringLiteral("{\\b\\fs24 Liebe Eltern und Gr\\'fc\\'dfe}")))
+        << edited.toStdString();
+    whenModal([](QWidget *w) { clickButton(w, QStringLiteral("Abbrechen")); });
+    ll.editrtf(QStringLiteral("{\\rtf1 x}"));
+    EXPECT_TRUE(ll.leditcanceled);
 }
 
 TEST_F(ReportFormsTest, PrintsOnAPdfPrinter)
