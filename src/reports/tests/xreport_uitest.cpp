@@ -8,6 +8,7 @@
 #include "reports/reportfiles.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
+#include "ui/hooks.h"
 #include "util/identity.h"
 
 namespace kita::test {
@@ -227,6 +228,55 @@ TEST_F(XReportTest, PrinterCopiesAndPageRange)
     DoReport(QStringLiteral("ki;;0100"));
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(prompter.messages().last().endsWith(QStringLiteral("kinderliste.frt")));
+}
+
+TEST_F(XReportTest, SavedChoicesKeepTheDocumentFolderAPlaceholder)
+{
+    ctx.setOption(QStringLiteral("worddocpath"), out(QStringLiteral("docs")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE sys.auswert SET reportname = '[docpath]brief.docx' WHERE id = '0100'")));
+    xreport r;
+    r.crepid = QStringLiteral("0100");
+    ASSERT_TRUE(r.setreportpar());
+    EXPECT_EQ(r.cformat, out(QStringLiteral("docs")) + QStringLiteral("/brief.docx"));
+    r.csort = QStringLiteral("ki.vorname");
+    r.nexemplare = 2;
+    r.lmarked = true;
+    r.savereportpar(true);
+    boauswert bo;
+    ASSERT_TRUE(bo.read(QStringLiteral("0100")));
+    EXPECT_EQ(bo.ds.value(QStringLiteral("reportname")).toString().trimmed(),
+              QStringLiteral("[docpath]brief.docx"));
+    EXPECT_EQ(bo.ds.value(QStringLiteral("sqlorder")).toString(), QStringLiteral("ki.vorname"));
+    EXPECT_EQ(bo.ds.value(QStringLiteral("exemplare")).toInt(), 2);
+    EXPECT_EQ(bo.ds.value(QStringLiteral("optionen")).toString(), QStringLiteral("T|||||"));
+}
+
+TEST_F(XReportTest, StatementsAndSqlOfDefinitionsNeedTheAdministrator)
+{
+    // A format of statements is not run.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET reportname = '#quit' WHERE id = '0100'")));
+    prompter.expectMessage(QStringLiteral("Anweisungen in Berichtsdefinitionen werden nicht ausgeführt."));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(previews.isEmpty());
+    // Support mode offers the statement for editing to administrators only.
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.auswert SET reportname = 'kinderliste' WHERE id = '0100'")));
+    int edits = 0;
+    uiHooks().memoBoxEditor = [&edits](const QString &, QString &) { return ++edits, false; };
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.leditsql = true;
+        r.lpreview = true;
+        return true;
+    };
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(previews.size(), 1);
+    uiHooks().adminRightResolver = [] { return true; };
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(previews.size(), 2);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(XReportTest, HtmlProtocolsPrintWithTheirHeadLine)
