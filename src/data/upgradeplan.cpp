@@ -192,6 +192,10 @@ add sysman sstpar C 200 zielas Y gruppeid C 20
 fit sysman einrichtng C 80
 add sysman klid I klupdated D region C 50 betriebvon D betriebbis D klguid C 36 kindidvon I
 add sysman kindidbis I traegernr I beitrmappe C 40 klprofil C 30
+add sysman einrart C 1 baujahr N 4 betrjahr N 4 einrnummer C 20 webseite C 50 trname C 40
+add sysman trname2 C 40 trstrasse C 40 trlkz C 3 trplz C 6 trort C 30 trtelefon C 40 trfax C 40
+add sysman tremail C 80 transprech C 50 trvertr C 50 mitglieder N 4 zeiten M pludrei N 4
+add sysman plregel N 4 plinteg N 4 plessen N 4 schlietage N 3
 add sysmba sepaglid C 18 archiv L
 fit sysmba kontoinh C 50
 add sysuse dioezese C 1
