@@ -296,8 +296,9 @@ bool xapplication::start()
                     QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden"),
                     caption());
     }
-    if (sysini.get(QStringLiteral("Login"), QStringLiteral("UserLogin")).toUpper() != u"OFF" &&
-        !step(steps.userlogin))
+    // With [Login] UserLogin "OFF" the login step itself decides (the configured default
+    // user without a password); nobody works with every right unasked.
+    if (!step(steps.userlogin))
         return false;
     setfolders();
     setuserinifile();
@@ -558,6 +559,13 @@ Value xapplication::option(const QString &name) const
         return Value(nwinscale);
     if (opt && opt->has(key))
         return opt->value(key);
+    // The installation's key file is named by the workstation, relative to the
+    // program folder: the same key on every workstation of the installation.
+    if (key == u"installationkeyfile" && !optvalues.contains(key)) {
+        const QString file = Ini.get(kAllgemein, QStringLiteral("Schluesseldatei")).trimmed();
+        if (!file.isEmpty())
+            return Value(QDir::cleanPath(QDir(capppath).absoluteFilePath(QDir::fromNativeSeparators(file))));
+    }
     return optvalues.value(key);
 }
 
@@ -624,7 +632,10 @@ QString prepareInstallation(const QString &folder)
         return QString();
     xprofile ws;
     ws.cinifilename = wsIni;
+    // The key lies beside the workstation ini, outside the system and client folders;
+    // the first start creates it, further workstations get a copy.
     if (!ws.set(kAllgemein, QStringLiteral("NetzwerkPfad"), dir) ||
+        !ws.set(kAllgemein, QStringLiteral("Schluesseldatei"), QStringLiteral("installation.key")) ||
         !ws.set(kAllgemein, QStringLiteral("VersionsNr"), QStringLiteral("NEUINSTALLATION")))
         return QString();
     return dir;

@@ -115,6 +115,27 @@ bool Session::openExisting(const QString &clientFolder, const QString &systemFol
     return open(clientFolder, systemFolder);
 }
 
+bool Session::openSystem(const QString &systemFolder)
+{
+    close();
+    m_error.clear();
+    const QString system = QDir::cleanPath(QDir::fromNativeSeparators(systemFolder));
+    if (system.isEmpty() || !QDir().mkpath(system)) {
+        m_error = QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
+                      .arg(QDir::toNativeSeparators(system));
+        return false;
+    }
+    if (!m_conn->open(QStringLiteral(":memory:")) ||
+        !m_conn->attach(system + u'/' + QString::fromLatin1(kDatabaseFile),
+                        QString::fromLatin1(kSystemSchema))) {
+        m_error = m_conn->lastError();
+        m_conn->close();
+        return false;
+    }
+    m_systemFolder = system;
+    return true;
+}
+
 void Session::close()
 {
     closeForReplace();

@@ -35,6 +35,10 @@ public:
     // Opens an existing client: a client whose database file is missing is
     // refused (false with lastError()) instead of being given an empty one.
     bool openExisting(const QString &clientFolder, const QString &systemFolder);
+    // Opens the system folder's database alone (created when missing), before any
+    // client is chosen: the user login reads the user table through it. The main
+    // schema is a private in-memory database; no client is held.
+    bool openSystem(const QString &systemFolder);
     void close(); // drops its cursors, releases its table holds, closes the connection, ends the client hold
     // Closes like close() but keeps the client hold as it is, so that the client's
     // database file can be replaced; open() of the same client goes on with it.

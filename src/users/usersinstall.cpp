@@ -4,12 +4,87 @@
 #include "data/bofactory.h"
 #include "data/hooks.h"
 #include "data/session.h"
+#include "data/systables.h"
 #include "ui/hooks.h"
+#include "users/shippedtables.h"
 #include "users/sysbos.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
+#include "util/messages.h"
+
+#include <memory>
 
 namespace kita {
+
+namespace {
+
+// The system folder's database for the login and the logout, while no client's
+// session is open (the client login opens that one after the user login).
+std::unique_ptr<Session> &loginSession()
+{
+    static std::unique_ptr<Session> s;
+    return s;
+}
+
+// Makes a session on the system folder current for the lifetime of the guard, unless
+// one is open already; the system tables with the shipped rights areas and roles are there.
+class SystemData
+{
+public:
+    explicit SystemData(const xapplication &app)
+    {
+        if (Session *s = currentSession(); s && s->isOpen())
+            return;
+        std::unique_ptr<Session> &own = loginSession();
+        if (!own)
+            own = std::make_unique<Session>();
+        if (!own->isOpen() && !own->openSystem(app.csyspath)) {
+            MsgErr(own->lastError());
+            return;
+        }
+        m_scope = std::make_unique<ScopedSession>(own.get());
+        if (!createSystemTables(own->connection()) || !createUserTables(own->connection()) ||
+            !fillShippedRoles(own->connection()))
+            MsgErr(QStringLiteral("Die Benutzertabellen im Systemverzeichnis können nicht angelegt werden."));
+    }
+    bool open() const
+    {
+        Session *s = currentSession();
+        return s && s->isOpen();
+    }
+
+private:
+    std::unique_ptr<ScopedSession> m_scope;
+};
+
+void installLoginSteps(xapplication &app)
+{
+    app.steps.userlogin = [&app] {
+        SystemData data(app);
+        if (!data.open())
+            return false;
+        xuser &user = currentUser();
+        user.lbatch = app.lautologin;
+        user.cdatabasemode = app.cdatabasemode;
+        if (!user.login())
+            return false;
+        app.nusernr = user.nusernr;
+        app.ladminmode = user.ladminmode;
+        if (user.nmangroupnr > 0)
+            app.nmangroupnr = user.nmangroupnr;
+        return true;
+    };
+    app.steps.userlogout = [&app] {
+        {
+            SystemData data(app);
+            if (data.open())
+                currentUser().logout();
+        }
+        loginSession().reset();
+    };
+}
+
+} // namespace
 
 void installUsers(xapplication &app)
 {
@@ -23,12 +98,13 @@ void installUsers(xapplication &app)
     };
     registerUserTables();
     registerUserBos(boFactory());
+    installLoginSteps(app);
     StartSteps &st = app.steps;
     st.manlogin = [next = std::move(st.manlogin)] {
         if (next && !next())
             return false;
         Session *s = currentSession();
-        return !s || !s->isOpen() || createUserTables(s->connection());
+        return !s || !s->isOpen() || (createUserTables(s->connection()) && fillShippedRoles(s->connection()));
     };
 }
 

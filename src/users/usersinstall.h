@@ -9,7 +9,8 @@ class xapplication;
 // administrator right. Registers the business objects of the clients, client groups
 // and bank accounts, gives a user record the rights of its role
 // (dataHooks().rolePermResolver), and creates the system tables of the module once
-// the client login has opened the data.
+// the client login has opened the data. Its start steps: userlogin (the login of
+// goApp.user on the system folder's user table) and userlogout (the logout stamp).
 void installUsers(xapplication &app);
 
 } // namespace kita

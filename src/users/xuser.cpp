@@ -1,5 +1,6 @@
 #include "users/xuser.h"
 
+#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/registry.h"
 #include "data/session.h"
@@ -152,6 +153,26 @@ bool writeRegValue(qint64 key, const QString &perms)
                    {Value(xuser::storedRolePerm(key, perms)), Value(key)});
 }
 
+// The region of the installation: the first one a user carries.
+QString installationRegion()
+{
+    Connection *c = db();
+    if (!c)
+        return QString();
+    return c
+        ->selectValue(QStringLiteral("SELECT upper(trim(dioezese)) FROM ") + table("sysuse") +
+                          QStringLiteral(" WHERE trim(coalesce(dioezese, '')) <> '' ORDER BY usernr"),
+                      {}, Value(QString()))
+        .toString()
+        .left(1);
+}
+
+// The client group chosen in the group selection; 0 when cancelled or not offered.
+qint64 chooseClientGroup()
+{
+    return formsRegistry().doform(QStringLiteral("sysSelectManGroup")).toInt();
+}
+
 } // namespace
 
 xuser &currentUser()
@@ -162,30 +183,49 @@ xuser &currentUser()
 
 bool xuser::setuser(qint64 usernr)
 {
-    const QString defaultRegion = cdefaultdioezese;
-    const bool extsecure = lextsecure;
-    const int changeInterval = npwchangeinterval;
-    const QString mode = cdatabasemode;
-    const int version = nuserversion;
+    // What the installation and the start set stays; the user's own data start afresh.
+    xuser kept = std::move(*this);
     *this = xuser();
-    cdefaultdioezese = defaultRegion;
-    lextsecure = extsecure;
-    npwchangeinterval = changeInterval;
-    cdatabasemode = mode;
-    nuserversion = version;
+    cdefaultdioezese = kept.cdefaultdioezese;
+    lextsecure = kept.lextsecure;
+    nminpasswordlength = kept.nminpasswordlength;
+    npwchangeinterval = kept.npwchangeinterval;
+    lvalidatewithsqlconnection = kept.lvalidatewithsqlconnection;
+    cdatabasemode = kept.cdatabasemode;
+    nuserversion = kept.nuserversion;
+    cpwkeyhex = kept.cpwkeyhex;
+    cadminpw = kept.cadminpw;
+    cserveradminpw = kept.cserveradminpw;
+    cresetpw = kept.cresetpw;
+    nbatchuser = kept.nbatchuser;
+    lbatch = kept.lbatch;
+    afteruserset = std::move(kept.afteruserset);
     nusernr = usernr;
+    setlastuser();
 
     if (usernr == kSystemAdministrator) {
         cname = QStringLiteral("ADMIN");
         cfullname = QStringLiteral("Systemadministrator");
         ladminmode = true;
         cdioezese = cdefaultdioezese.trimmed().toUpper();
+        if (lbatch) {
+            // Unattended: the region of the installation's users, the first group.
+            if (cdioezese.isEmpty())
+                cdioezese = installationRegion();
+            nmangroupnr = 1;
+            setBoUser(nusernr, cname, cdioezese.isEmpty() ? QChar() : cdioezese[0]);
+            return true;
+        }
         if (cdioezese.isEmpty())
             cdioezese = inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an.")).trimmed().toUpper();
-        // The client group of an SQL server is chosen in the group selection.
-        if (cdioezese.isEmpty() || cdatabasemode != u"f")
+        if (cdioezese.isEmpty())
             return false;
-        nmangroupnr = 1;
+        if (cdatabasemode == u"f")
+            nmangroupnr = 1;
+        else
+            nmangroupnr = chooseClientGroup();
+        if (nmangroupnr <= 0)
+            return false;
         setBoUser(nusernr, cname, cdioezese[0]);
         return true;
     }
@@ -215,14 +255,49 @@ bool xuser::setuser(qint64 usernr)
     ctelefax = text("fax");
     cemail = text("email");
     cdioezese = text("dioezese").toUpper();
-    const std::optional<QString> perms = readUserPerm(usernr, r.value(0, QStringLiteral("perm")).toString());
+    if (cdioezese.isEmpty() && cdatabasemode == u"f") {
+        // An installation without a region gets one now, for every user.
+        cdioezese =
+            inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an.")).trimmed().toUpper().left(1);
+        if (!cdioezese.isEmpty())
+            c->exec(QStringLiteral("UPDATE ") + table("sysuse") +
+                        QStringLiteral(" SET dioezese = ? WHERE trim(coalesce(dioezese, '')) = ''"),
+                    {Value(cdioezese)});
+    }
+    const QString storedPerm = r.value(0, QStringLiteral("perm")).toString();
+    const std::optional<QString> perms = readUserPerm(usernr, storedPerm);
     lpermsunreadable = !perms;
     cperms = perms.value_or(QString());
+    // Rights made under another key are no rights here; say which key is in use.
+    if (lpermsunreadable && storedPerm.trimmed().startsWith(kStoredMark))
+        MsgErr(undecryptableMessage());
     nmangroupnr = r.value(0, QStringLiteral("mangrpnr")).toInt();
-    // Users not bound to a group choose theirs at the login; a group user needs rights.
-    if (nmangroupnr <= 0 || cdioezese.isEmpty() || lpermsunreadable || cperms.isEmpty())
+    if (cdioezese.isEmpty() || lpermsunreadable)
         return false;
+    if (nmangroupnr <= 0) {
+        // A global user works in the workstation's group, else chooses one.
+        qint64 group =
+            goApp ? goApp->Ini.get(QStringLiteral("Allgemein"), QStringLiteral("DefaultGroup")).toLongLong()
+                  : 0;
+        if (group > 0 && clientGroupName(group).isEmpty())
+            group = 0;
+        if (group <= 0)
+            group = chooseClientGroup();
+        if (group <= 0)
+            return false;
+        nmangroupnr = group;
+        lglobal = true;
+        if (cperms.isEmpty()) {
+            lsysadmin = true;
+            ladminmode = true;
+        }
+    } else if (cperms.isEmpty()) {
+        // A group user needs rights.
+        return false;
+    }
     setBoUser(nusernr, cname, cdioezese[0]);
+    if (afteruserset)
+        afteruserset();
     return true;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "util/value.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace kita {
@@ -56,6 +59,52 @@ public:
     QStringList arolenames;
 
     static constexpr qint64 kSystemAdministrator = 99999;
+
+    // Installation settings of the login (system ini [Login]), read by login(): the
+    // password salt, the stored forms of the administrator, server administrator and
+    // reset passwords ("" when not set), and the account of batch starts.
+    QString cpwkeyhex;
+    QString cadminpw;
+    QString cserveradminpw;
+    QString cresetpw;
+    qint64 nbatchuser = kSystemAdministrator;
+    // The start carries a batch job: no dialog, the batch account.
+    bool lbatch = false;
+    // Runs when a user of the user table has been set (the program fills it).
+    std::function<void()> afteruserset;
+
+    // The user login of the start (see the login steps in xuserlogin.cpp).
+    bool login();
+    QString getusername(qint64 usernr, bool shortName = false) const;
+    // The number of user records; where is a condition of the program's own with
+    // bound parameters.
+    int countusers(const QString &where = QString(), const QList<Value> &params = {}) const;
+    void setlastuser() const;
+    qint64 dologinform() const;
+    qint64 newuser() const;
+    bool changepw();
+    bool getadminconfirm() const;
+    // Stamps the login ("LOGIN") or logout time in the user's record.
+    void setlogio(const QString &mode) const;
+    void logout() const { setlogio(QStringLiteral("LOGOUT")); }
+    void closetables() const {}
+
+    // The check of the login form: the accepted user number, 0 after the message.
+    // byOk: started by "OK" (a failure is recorded as "LOGINERR" too).
+    qint64 checklogin(const QString &name, const QString &password, bool adminMode, bool byOk) const;
+    // The stored form of a password of a user number under the installation's salt.
+    QString passwordform(const QString &password, qint64 usernr) const;
+    // The stored administrator password matches the entry.
+    bool isadminpassword(const QString &password) const;
+    // Reads the installation settings above from the system ini; a new installation
+    // gets its password salt here.
+    void readloginsettings();
+    // Stores the administrator password (its salted form) in the system ini.
+    bool setadminpassword(const QString &password);
+    // The first start's dialog that sets the administrator password; false when cancelled.
+    bool setadminpasswordform();
+    // The reset of the user table by the reset password, after the question.
+    void resetusers() const;
 
     // Makes a user the current one: the system administrator, or a user of a client
     // group from the user table. False when the user cannot work: no record, no readable

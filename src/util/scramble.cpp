@@ -1,6 +1,7 @@
 #include "util/scramble.h"
 
 #include "util/appcontext.h"
+#include "util/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,9 +212,15 @@ QString encryptToDigits(const QString &text, const QByteArray &aad = QByteArray(
     return data.isEmpty() ? QString() : toDigits(data);
 }
 
+// A stored setting that has the shape of an encrypted value but does not decrypt was
+// made under another key (or changed): said aloud, since an empty value would only
+// fail later without a reason, at the server login or in a transfer.
 QString decryptDigits(const QString &digits)
 {
-    const QByteArray plain = decrypt(fromDigits(digits.trimmed()), QByteArray());
+    const QByteArray data = fromDigits(digits.trimmed());
+    const QByteArray plain = decrypt(data, QByteArray());
+    if (plain.isNull() && data.size() >= kNonceSize + kTagSize)
+        MsgErr(undecryptableMessage());
     return plain.isNull() ? QString() : QString::fromUtf8(plain);
 }
 
@@ -318,6 +325,14 @@ QString decrypt_ord(const QString &digits)
 QString ordstrtostr(const QString &digits)
 {
     return decryptDigits(digits);
+}
+
+QString undecryptableMessage()
+{
+    return QStringLiteral("Ein gespeicherter verschlüsselter Wert kann mit der Schlüsseldatei '%1' nicht "
+                          "gelesen werden.\rKopieren Sie die Schlüsseldatei der Installation von dem "
+                          "Arbeitsplatz, an dem sie angelegt wurde, an diese Stelle.")
+        .arg(QDir::toNativeSeparators(installationKeyFile()));
 }
 
 QString installationKeyFile()

@@ -42,7 +42,8 @@ QString decryptstr(const QString &text, int len = 0);
 // Credentials and connection values kept in settings (profiles, per-client definitions,
 // ini sections): AES-256-GCM under the installation key, written as a digit string
 // (three digits per byte of nonce, cipher text and tag). A value that is not such a
-// digit string, or was changed, or was made under another key, gives "".
+// digit string gives "". One that was changed or made under another key gives "" as
+// well, after the message undecryptableMessage() names the key file.
 // cryptord fills texts shorter than minLen with blanks first, so the stored length does
 // not tell short values apart; decryptord trims.
 QString cryptord(const QString &text, int minLen = 0);
@@ -60,9 +61,15 @@ QString decrypt_vh(const QString &digits);
 QString decrypt_ord(const QString &digits);
 QString ordstrtostr(const QString &digits);
 
-// The installation key file: the option "installationkeyfile", else "installation.key"
-// in the per-user configuration folder, outside the shared data folders. It is created
-// on first use with 32 random bytes, readable by its owner only.
+// The installation key file: the option "installationkeyfile" (the program takes it from
+// the workstation ini, [Allgemein] Schluesseldatei), else "installation.key" in the
+// per-user configuration folder; outside the shared data folders either way. One key
+// serves the whole installation: the administrator copies the file to every workstation.
+// It is created on first use (the first start of a new installation) with 32 random
+// bytes, readable by its owner only.
 QString installationKeyFile();
+// "A stored value cannot be read with the key file '…'": what the user is told when a
+// value encrypted under another key is met.
+QString undecryptableMessage();
 
 } // namespace kita

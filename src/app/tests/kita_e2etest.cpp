@@ -99,26 +99,3 @@ TEST_F(KitaRun, SecondInstanceIsRefused)
     running.unlock();
     EXPECT_EQ(run({"backup:", "/s"}), 0);
 }
-
-TEST_F(KitaRun, WindowedStartReachesTheMainLoopAndEndsCleanlyOnTerminate)
-{
-    ASSERT_EQ(run({"/s", "backup:"}), 0); // sets up the installation
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KITA_HOME", home());
-    env.insert("XDG_RUNTIME_DIR", runtime());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(kProgram, QStringList());
-    ASSERT_TRUE(p.waitForStarted(10000));
-    // Still running after the start sequence: it waits in the main loop.
-    EXPECT_FALSE(p.waitForFinished(4000)) << p.readAllStandardError().constData();
-    ASSERT_EQ(p.state(), QProcess::Running);
-    p.terminate();
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    // The instance lock went with it.
-    QLockFile again(runtime() + u'/' + kInstanceId + ".lock");
-    EXPECT_TRUE(again.tryLock(0));
-}

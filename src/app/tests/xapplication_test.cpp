@@ -313,13 +313,14 @@ TEST_F(AppTest, StartVariants)
     writeIni(path("app/system/diva.ini"),
              "[Login]\r\nUserLogin=off\r\n[Allgemein]\r\nVersionsNr=7505-010126\r\n");
     {
-        // Login switched off, data current, no new installation, payment kit fails.
+        // Login switched off (the login step itself decides then), data current, no new
+        // installation, payment kit fails.
         TracingApp app;
         ASSERT_TRUE(app.prepair());
         app.lsepa = true;
         scriptSteps(app, {"initbankingcomponent"});
         ASSERT_TRUE(app.start());
-        EXPECT_FALSE(app.trace.contains("userlogin"));
+        EXPECT_TRUE(app.trace.contains("userlogin"));
         EXPECT_FALSE(app.trace.contains("updatelocaldatabase"));
         EXPECT_FALSE(app.trace.contains("newinstallation"));
         EXPECT_FALSE(app.trace.contains("showupdateinfo"));

@@ -19,6 +19,7 @@
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
+#include "users/forms/loginforms.h"
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
 #include "util/identity.h"
@@ -60,6 +61,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());
     registerUsersForms(formFactory());
+    registerLoginForms(formFactory());
 }
 
 ProgramRoot::~ProgramRoot()

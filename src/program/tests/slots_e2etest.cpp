@@ -1,6 +1,8 @@
 // Starts the real program with its window and checks that every hook slot and start
 // step has its real implementation, or is named below with the work that brings it.
 
+#include "support/loggedin.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,11 +40,9 @@ const QSet<QString> kLater = {
     "data.localDateTest",
     "data.badReferenceRepair",
     "ui.typeLogViewer",
-    // Users, rights and login (20), with the administrator's confirmation before the
-    // SQL settings may be changed after a failed connection.
+    // Users, rights and login (20): the administrator's confirmation before the SQL
+    // settings may be changed after a failed connection.
     "data.odbcSettingsEditor",
-    "steps.userlogin",
-    "steps.userlogout",
     // Clients (22).
     "program.clientCount",
     "data.clientGroupNameResolver",
@@ -84,6 +84,7 @@ TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString report = dir.path() + QStringLiteral("/slots.txt");
+    ASSERT_TRUE(kita::test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst")));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KITA_HOME", dir.path() + QStringLiteral("/inst"));

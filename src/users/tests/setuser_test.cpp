@@ -2,6 +2,8 @@
 #include "support/clientfixture.h"
 #include "users/xuser.h"
 
+#include <QDir>
+
 using namespace kita;
 using namespace kita::test;
 
@@ -68,11 +70,15 @@ TEST_F(SetUserTest, UsersWhoCannotWork)
     addUser(23, 2, "B", xuser::storedUserPerm(23, QString()));              // a group user without rights
     addUser(24, 2, "B", QStringLiteral("ki:l"));                            // written by hand
     addUser(25, 2, "", xuser::storedUserPerm(25, QStringLiteral("ki:l")));  // no region
+    // Rights that do not decrypt are said to; a missing region is asked for.
+    const QString keyFile = QDir::toNativeSeparators(dir.file(QStringLiteral("installation.key")));
+    prompter.expectMessage(keyFile).expectInput(QStringLiteral("Diözesankennzeichen"), QString());
     for (const qint64 nr : {22, 23, 24, 25, 26}) {
         EXPECT_FALSE(user.setuser(nr)) << nr;
         EXPECT_EQ(boUserNumber(), 0) << nr;
     }
     // The unreadable string grants nothing, though it reads as empty.
+    prompter.expectMessage(keyFile);
     user.setuser(22);
     EXPECT_TRUE(user.lpermsunreadable);
     EXPECT_FALSE(user.allowed(QStringLiteral("ki"), QStringLiteral("l")));

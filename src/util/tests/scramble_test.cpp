@@ -1,7 +1,9 @@
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "util/scramble.h"
+#include "util/scriptedprompter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -106,22 +108,34 @@ TEST_F(KeyFileTest, ForeignOrTamperedValuesGiveEmptyText)
     QString flipped = s;
     const qsizetype pos = 12 * 3 + 1; // inside the cipher text
     flipped[pos] = flipped[pos] == u'0' ? u'1' : u'0';
-    const QString cases[] = {
-        flipped,
-        s.left(s.size() - 3),       // tag cut short
-        s + "000",                  // byte added
+    // Of our shape but not authentic: the message names the key file.
+    const QString foreign[] = {flipped, s.left(s.size() - 3), s + "000"};
+    // Not of our shape at all: nothing to say.
+    const QString other[] = {
         s.left(s.size() - 1) + "x", // not a digit string
         "999" + s.mid(3),           // not a byte code
         "abc",
         "123456", // too short to be ours
     };
-    for (const QString &c : cases) {
+    ScriptedPrompter prompter;
+    ScopedPrompter scoped(&prompter);
+    const QString named = QDir::toNativeSeparators(installationKeyFile());
+    for (const QString &c : foreign) {
+        prompter.expectMessage(named).expectMessage(named);
+        EXPECT_EQ(decryptord(c), QString()) << c.toStdString();
+        EXPECT_EQ(decrypt_vh(c), QString()) << c.toStdString();
+        EXPECT_TRUE(prompter.satisfied()) << c.toStdString();
+    }
+    for (const QString &c : other) {
         EXPECT_EQ(decryptord(c), QString()) << c.toStdString();
         EXPECT_EQ(decrypt_vh(c), QString()) << c.toStdString();
     }
-    // Under another installation's key the value cannot be read either.
+    // Under another installation's key the value cannot be read either, and the
+    // message names the key file in use.
     useKeyFile("other.key");
+    prompter.expectMessage(QDir::toNativeSeparators(tmp.file("other.key")));
     EXPECT_EQ(decryptord(s), QString());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(KeyFileTest, KeyFileCreatedOnceOwnerOnly)

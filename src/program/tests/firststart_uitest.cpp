@@ -1,0 +1,155 @@
+// The user's first steps with the real program, in this process and offscreen: a new
+// installation asks for the administrator password and the first user, who is then
+// logged in; the next start asks for the login.
+
+#include "app/xapplication.h"
+#include "data/session.h"
+#include "program/forms/programroot.h"
+#include "support/widgets.h"
+#include "users/xuser.h"
+#include "util/scriptedprompter.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+const QString kAdminPassword = QStringLiteral("Sonne#2026x");
+const QString kPassword = QStringLiteral("Kita!Mond25");
+
+// Ends the main loop once the main window shows and no dialog is open.
+void quitAtTheMainWindow(int tries = 600)
+{
+    QTimer::singleShot(20, [tries] {
+        bool main = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            main = main || (qobject_cast<QMainWindow *>(w) && w->isVisible());
+        if (main && !QApplication::activeModalWidget()) {
+            QApplication::quit();
+            return;
+        }
+        if (tries > 0)
+            quitAtTheMainWindow(tries - 1);
+        else
+            QApplication::closeAllWindows();
+    });
+}
+
+class FirstStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+        ASSERT_FALSE(home.isEmpty());
+    }
+    void TearDown() override { currentUser() = xuser(); }
+
+    // Runs the program windowed on the installation, with the prompts scripted.
+    int start()
+    {
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        quitAtTheMainWindow();
+        return root.run(home, QString(), QString());
+    }
+
+    QString systemValue(const QString &sql)
+    {
+        Session s;
+        if (!s.openSystem(home + QStringLiteral("system")))
+            return QStringLiteral("no system database");
+        return s.connection().selectValue(sql, {}, Value(QString())).toString().trimmed();
+    }
+
+    QTemporaryDir dir;
+    QString home;
+    ScriptedPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
+{
+    // The first start: the administrator password, then the first user.
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Administratorpasswort festlegen"));
+        typeInto(w, QStringLiteral("txtPasswort"), kAdminPassword);
+        typeInto(w, QStringLiteral("txtBestaetigung"), kAdminPassword);
+        whenModal([](QWidget *nu) {
+            EXPECT_EQ(nu->windowTitle(), QStringLiteral("Programmbenutzer registrieren"));
+            typeInto(nu, QStringLiteral("txtName"), QStringLiteral("anna"));
+            typeInto(nu, QStringLiteral("txtFullname"), QStringLiteral("Anna Beispiel"));
+            typeInto(nu, QStringLiteral("txtPasswort"), kPassword);
+            typeInto(nu, QStringLiteral("txtBestaetigung"), kPassword);
+            EXPECT_TRUE(renderPng(nu, QStringLiteral("sysfrmNewUser")));
+            whenModal([](QWidget *confirm) {
+                EXPECT_EQ(control<QLabel>(confirm, QStringLiteral("lblPasswortText"))->text(), kPassword);
+                clickButton(confirm, QStringLiteral("Benutzerdaten übernehmen"));
+            });
+            clickButton(nu, QStringLiteral("cmdOK"));
+        });
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    prompter.expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT name || '|' || rolenr || '|' || mangrpnr FROM sys.sysuse")),
+              QStringLiteral("anna|100|1"));
+    // Logged in and out again.
+    EXPECT_FALSE(systemValue(QStringLiteral("SELECT lastlogout FROM sys.sysuse")).isEmpty());
+
+    // The next start asks for the login; the user must change the password first.
+    {
+        Session s;
+        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+        ASSERT_TRUE(s.connection().exec(QStringLiteral("UPDATE sys.sysuse SET pwtochange = 1")));
+    }
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+        EXPECT_TRUE(renderPng(w, QStringLiteral("sysfrmlogin")));
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Falsch#2026"), After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+        whenModal([](QWidget *pw) {
+            EXPECT_EQ(pw->windowTitle(), QStringLiteral("Passwort ändern"));
+            typeInto(pw, QStringLiteral("txtAlt"), kPassword);
+            typeInto(pw, QStringLiteral("txtNeu"), QStringLiteral("abc12X"));      // weak
+            typeInto(pw, QStringLiteral("txtNeu"), QStringLiteral("Kita!Mond26")); // one position differs
+            typeInto(pw, QStringLiteral("txtNeu"), QStringLiteral("Kita!Stern7"));
+            typeInto(pw, QStringLiteral("txtBestaetigung"), QStringLiteral("Kita!Stern7"));
+            clickButton(pw, QStringLiteral("cmdOK"));
+        });
+        typeInto(w, QStringLiteral("txtPasswort"), kPassword, After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    prompter.expectMessage(QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!"))
+        .expectMessage(QStringLiteral("Das Passwort muß mindestens 8 Zeichen lang sein"))
+        .expectMessage(QStringLiteral("Das neue Passwort unterscheidet sich zuwenig von dem Vorherigen!"));
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT pwtochange FROM sys.sysuse")), QStringLiteral("0"));
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.chlog WHERE type = 'LOGINF'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.chlog WHERE type = 'LOGINERR'")),
+              QStringLiteral("1"));
+
+    // The new password logs in, the old one no more.
+    whenModal([](QWidget *w) {
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), kPassword, After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+        typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Kita!Stern7"), After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    prompter.expectMessage(QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!"));
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}

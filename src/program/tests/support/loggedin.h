@@ -1,0 +1,42 @@
+#pragma once
+
+// An installation whose windowed start reaches the main loop without a dialog: one
+// user of client group 1, logged in as the workstation's default user while the
+// installation has the login switched off.
+
+#include "app/xapplication.h"
+#include "app/xprofile.h"
+#include "data/session.h"
+#include "data/systables.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+
+#include <QString>
+
+namespace kita::test {
+
+inline bool prepareLoggedInInstallation(const QString &home)
+{
+    const QString dir = prepareInstallation(home);
+    if (dir.isEmpty())
+        return false;
+    // The key the program takes from the workstation ini.
+    SimpleContext ctx;
+    ctx.setOption(QStringLiteral("installationkeyfile"), dir + QStringLiteral("installation.key"));
+    ScopedAppContext scope(&ctx);
+    Session s;
+    if (!s.openSystem(dir + QStringLiteral("system")) || !createSystemTables(s.connection()) ||
+        !s.connection().exec(
+            QStringLiteral("INSERT INTO sys.sysuse (usernr, mangrpnr, name, fullname, super, "
+                           "perm, rolenr, dioezese) VALUES (1, 1, 'anna', 'Anna', 0, ?, 1, 'A')"),
+            {Value(xuser::storedUserPerm(1, QStringLiteral("ki:l,v,e")))}))
+        return false;
+    xprofile sys;
+    sys.cinifilename = dir + QStringLiteral("system/diva.ini");
+    xprofile ws;
+    ws.cinifilename = dir + QStringLiteral("diva.ini");
+    return sys.set(QStringLiteral("Login"), QStringLiteral("UserLogin"), Value(QStringLiteral("OFF"))) &&
+           ws.set(QStringLiteral("Allgemein"), QStringLiteral("DefaultUser"), Value(qint64(1)));
+}
+
+} // namespace kita::test

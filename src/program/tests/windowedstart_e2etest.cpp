@@ -1,0 +1,49 @@
+// Starts the real program with its window on an installation with a user and ends it
+// the way a logout does.
+
+#include "support/loggedin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(KITA_BUILD_DIR "/src/kita");
+const QString kInstanceId = QStringLiteral("B0D25700-67A3-4DB5-AB83-78FCB730AECC");
+
+} // namespace
+
+TEST(WindowedStart, ReachesTheMainLoopAndEndsCleanlyOnTerminate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFileInfo::exists(kProgram)) << "build the program first";
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString home = dir.path() + QStringLiteral("/inst");
+    ASSERT_TRUE(kita::test::prepareLoggedInInstallation(home));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KITA_HOME", home);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(kProgram, QStringList());
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // Still running after the start sequence: it waits in the main loop.
+    EXPECT_FALSE(p.waitForFinished(4000)) << p.readAllStandardError().constData();
+    ASSERT_EQ(p.state(), QProcess::Running);
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    // The instance lock went with it.
+    QLockFile again(runtime + u'/' + kInstanceId + ".lock");
+    EXPECT_TRUE(again.tryLock(0));
+}

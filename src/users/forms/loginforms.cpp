@@ -1,0 +1,519 @@
+#include "users/forms/loginforms.h"
+
+#include "app/xapplication.h"
+#include "data/changelog.h"
+#include "data/session.h"
+#include "ui/controlslogic.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/scramble.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kita {
+
+namespace {
+
+const QString kAllgemein = QStringLiteral("Allgemein");
+
+QLabel *textLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    return l;
+}
+
+xpasswordtextbox *passwordBox(const QString &name, qint64 usernr)
+{
+    auto *box = new xpasswordtextbox(name);
+    box->maxLen(20);
+    box->pwkeyhex = currentUser().cpwkeyhex;
+    box->nusernr = usernr;
+    return box;
+}
+
+// The least length the quality rating asks for.
+int ratedMinimum(const xpasswordtextbox &box)
+{
+    return std::max(box.pwminlength, 8);
+}
+
+QString weakPasswordMessage(int minimum)
+{
+    return QStringLiteral("Das Passwort muß mindestens %1 Zeichen lang sein und mindestens Zeichen aus 3 der "
+                          "folgenden Kategorien 'Großbuchstaben, Kleinbuchstaben, Zahlen und Sonderzeichen' "
+                          "enthalten.")
+        .arg(minimum);
+}
+
+// The label beside a new password that rates it while it is typed.
+class QualityLabel : public QLabel
+{
+public:
+    QualityLabel(xpasswordtextbox *box, QWidget *parent) : QLabel(parent)
+    {
+        setObjectName(QStringLiteral("lblQualitaet"));
+        setAlignment(Qt::AlignCenter);
+        setMinimumWidth(90);
+        hide();
+        connect(box, &QLineEdit::textChanged, this, [this, box] { rate(box->getpwquality(box->text())); });
+    }
+
+    void rate(int quality)
+    {
+        struct Look
+        {
+            const char *text;
+            const char *fg;
+            const char *bg;
+        };
+        static const Look looks[] = {{"", "", ""},
+                                     {"sehr schwach", "black", "red"},
+                                     {"schwach", "black", "orange"},
+                                     {"gut", "black", "lightgreen"},
+                                     {"sehr gut", "white", "darkgreen"}};
+        if (quality <= 0) {
+            hide();
+            return;
+        }
+        const Look &l = looks[std::min(quality, 4)];
+        setText(QString::fromUtf8(l.text));
+        setStyleSheet(QStringLiteral("color: %1; background-color: %2; padding: 2px;")
+                          .arg(QLatin1String(l.fg), QLatin1String(l.bg)));
+        show();
+    }
+};
+
+// --- login ----------------------------------------------------------------------
+
+class sysfrmlogin : public xform
+{
+public:
+    explicit sysfrmlogin(const QString &mode)
+    {
+        m_admin = mode.trimmed().toUpper() == u"ADMIN";
+        presetDialog(*this, QStringLiteral("sysfrmlogin"),
+                     m_admin ? QStringLiteral("Administrator Authentifizierung")
+                             : QStringLiteral("Benutzeranmeldung"),
+                     Value(qint64(0)));
+        setMinimumWidth(360);
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        txtName = &b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QString());
+        txtName->maxLen(40);
+        txtPasswort = &b.field(QStringLiteral("Passwort"), passwordBox(QStringLiteral("txtPasswort"), 0));
+        // Leaving the box for "OK" is the check that "OK" starts.
+        txtPasswort->check([this](InputControl &) { return check(QApplication::focusWidget() == m_ok); });
+        b.add(textLabel(this, QStringLiteral("lblInfo"),
+                        m_admin ? QStringLiteral("Geben Sie das Administrations- passwort an!")
+                                : QStringLiteral("Geben Sie Ihren Benutzernamen und das Passwort ein.")));
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdOK"), QStringLiteral("&OK")},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbre&chen"), QChar(), true}});
+        row[0]->setDefault(true);
+        m_ok = row[0];
+        connect(row[0], &QPushButton::clicked, this, [this] { check(true); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+        if (m_admin) {
+            txtName->settext(QStringLiteral("SYSADMIN"));
+            txtName->hide();
+            if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblName")))
+                l->hide();
+            txtPasswort->setFocus();
+        } else {
+            // The workstation's default user is only offered; the password is asked all the same.
+            const qint64 preset =
+                goApp ? goApp->Ini.get(kAllgemein, QStringLiteral("DefaultUser")).toLongLong() : 0;
+            if (preset > 0 && preset != xuser::kSystemAdministrator)
+                txtName->settext(currentUser().getusername(preset, true));
+            (txtName->gettext().isEmpty() ? static_cast<QWidget *>(txtName) : txtPasswort)->setFocus();
+        }
+    }
+
+private:
+    bool check(bool byOk)
+    {
+        if (m_done)
+            return true;
+        const qint64 nr = currentUser().checklogin(txtName->gettext(), txtPasswort->text(), m_admin, byOk);
+        if (nr <= 0)
+            return false;
+        m_done = true;
+        ureturnvalue = Value(nr);
+        closeForm();
+        return true;
+    }
+
+    bool m_admin = false;
+    bool m_done = false;
+    QWidget *m_ok = nullptr;
+    xtextbox *txtName;
+    xpasswordtextbox *txtPasswort;
+};
+
+// --- administrator password of a new installation ----------------------------------
+
+class sysfrmAdminPW : public xform
+{
+public:
+    sysfrmAdminPW()
+    {
+        presetDialog(*this, QStringLiteral("sysfrmAdminPW"),
+                     QStringLiteral("Administratorpasswort festlegen"), Value(false));
+        setMinimumWidth(440);
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        b.add(
+            textLabel(this, QStringLiteral("lblInfo"),
+                      QStringLiteral("Legen Sie das Passwort des Systemadministrators (Anmeldename SYSADMIN) "
+                                     "für diese Installation fest. Es wird für die Bestätigung von "
+                                     "Verwaltungsfunktionen gebraucht.")));
+        txtPasswort = &b.field(QStringLiteral("Passwort"),
+                               passwordBox(QStringLiteral("txtPasswort"), xuser::kSystemAdministrator));
+        b.field(QString(), new QualityLabel(txtPasswort, this));
+        txtPasswort->check([this](InputControl &) {
+            if (txtPasswort->getpwquality(txtPasswort->text()) >= 3)
+                return true;
+            return MsgOk(weakPasswordMessage(ratedMinimum(*txtPasswort)));
+        });
+        txtBestaetigung =
+            &b.field(QStringLiteral("Passwort bestätigen"),
+                     passwordBox(QStringLiteral("txtBestaetigung"), xuser::kSystemAdministrator));
+        addOkCancel(lay, *this, [this] { save(); });
+    }
+
+private:
+    void save()
+    {
+        if (txtPasswort->getpwquality(txtPasswort->text()) < 3) {
+            MsgOk(weakPasswordMessage(ratedMinimum(*txtPasswort)));
+            txtPasswort->setFocus();
+            return;
+        }
+        if (txtPasswort->text().trimmed() != txtBestaetigung->text().trimmed()) {
+            MsgOk(QStringLiteral("Passwort und Passwortbestätigung stimmen nicht überein!"));
+            txtBestaetigung->setFocus();
+            return;
+        }
+        if (!currentUser().setadminpassword(txtPasswort->text()))
+            return;
+        ureturnvalue = Value(true);
+        closeForm();
+    }
+
+    xpasswordtextbox *txtPasswort;
+    xpasswordtextbox *txtBestaetigung;
+};
+
+// --- confirmation of a new user's data ---------------------------------------------
+
+class sysfrmConfirmNewUser : public xform
+{
+public:
+    sysfrmConfirmNewUser(const QString &name, const QString &password)
+    {
+        presetDialog(*this, QStringLiteral("sysfrmConfirmNewUser"),
+                     QStringLiteral("Benutzerdaten bestätigen"), Value(false));
+        setMinimumWidth(400);
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        b.add(textLabel(this, QStringLiteral("lblIntro"),
+                        QStringLiteral("Sie haben folgende Benutzerdaten angegeben:")));
+        b.field(QStringLiteral("Benutzername:"), textLabel(this, QStringLiteral("lblBenutzername"), name));
+        b.field(QStringLiteral("Passwort:"), textLabel(this, QStringLiteral("lblPasswortText"), password));
+        b.add(textLabel(
+            this, QStringLiteral("lblHinweis"),
+            QStringLiteral("Bitte notieren Sie sich ggf. Ihre Zugangsdaten. In Zukunft können Sie das "
+                           "Programm nur noch durch Anmeldung mit diesen Angaben starten.")));
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdOK"), QStringLiteral("Benutzerdaten übernehmen")},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] {
+            ureturnvalue = Value(true);
+            closeForm();
+        });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+};
+
+// --- first user ---------------------------------------------------------------------
+
+class sysfrmNewUser : public xform
+{
+public:
+    sysfrmNewUser()
+    {
+        presetDialog(*this, QStringLiteral("sysfrmNewUser"), QStringLiteral("Programmbenutzer registrieren"),
+                     Value(qint64(0)));
+        setMinimumWidth(620);
+        auto *lay = new QVBoxLayout(this);
+        auto *body = new QWidget(this);
+        auto *cols = new QHBoxLayout(body);
+        cols->setContentsMargins(0, 0, 0, 0);
+        auto *fields = new QWidget(body);
+        auto *texts = new QWidget(body);
+        cols->addWidget(fields, 3);
+        cols->addWidget(texts, 2);
+        lay->addWidget(body);
+        FormBuilder b(fields);
+        m_nr = nextUserNumber();
+        txtName = &b.text(QStringLiteral("txtName"), QStringLiteral("Benutzername"), QString());
+        txtName->maxLen(40);
+        txtName->check([this](InputControl &) { return validateusername(); });
+        txtFullname = &b.text(QStringLiteral("txtFullname"), QStringLiteral("Vollständiger Name"), QString());
+        txtFullname->maxLen(40);
+        txtPasswort = &b.field(QStringLiteral("Passwort"), passwordBox(QStringLiteral("txtPasswort"), m_nr));
+        b.field(QString(), new QualityLabel(txtPasswort, fields));
+        txtPasswort->check([this](InputControl &) {
+            if (txtPasswort->text().trimmed().isEmpty() ||
+                txtPasswort->getpwquality(txtPasswort->text()) >= 3)
+                return true;
+            return MsgOk(weakPasswordMessage(ratedMinimum(*txtPasswort)));
+        });
+        txtBestaetigung = &b.field(QStringLiteral("Passwort bestätigen"),
+                                   passwordBox(QStringLiteral("txtBestaetigung"), m_nr));
+        b.stretch();
+        auto *tl = new QVBoxLayout(texts);
+        tl->addWidget(
+            textLabel(texts, QStringLiteral("lblText1"),
+                      QStringLiteral("Geben Sie in den nebenstehenden Feldern einen Benutzernamen (z.B. "
+                                     "Vorname) und ein Passwort an. ")));
+        tl->addWidget(
+            textLabel(texts, QStringLiteral("lblText2"),
+                      QStringLiteral("Das Passwort muß mindestens 8 Zeichen umfassen und im darunter "
+                                     "stehenden Feld noch einmal wiederholt werden.")));
+        tl->addWidget(
+            textLabel(texts, QStringLiteral("lblText3"),
+                      QStringLiteral("Bitte merken Sie Sich Ihren Benutzernamen und das Passwort gut. Sie "
+                                     "brauchen es in Zukunft bei jedem Programmstart.")));
+        tl->addStretch();
+        addOkCancel(lay, *this, [this] { save(); });
+        txtName->setFocus();
+    }
+
+private:
+    static qint64 nextUserNumber()
+    {
+        Session *s = currentSession();
+        if (!s || !s->isOpen())
+            return 1;
+        const qint64 top =
+            s->connection()
+                .selectValue(QStringLiteral("SELECT MAX(usernr) FROM ") +
+                                 s->qualified(QStringLiteral("sysuse")) + QStringLiteral(" WHERE usernr < ?"),
+                             {Value(xuser::kSystemAdministrator)}, Value(qint64(0)))
+                .toInt();
+        return top + 1;
+    }
+
+    bool validateusername()
+    {
+        const QString name = txtName->gettext();
+        if (name.isEmpty())
+            return MsgOk(QStringLiteral("Bitte geben Sie einen Benutzernamen an!"));
+        if (name.toUpper() == u"SYSADMIN")
+            return MsgOk(QStringLiteral("Ungültiger Benutzername!"));
+        if (currentUser().countusers(QStringLiteral("upper(trim(name)) = upper(?) AND usernr <> ?"),
+                                     {Value(name), Value(m_nr)}) > 0)
+            return MsgOk(QStringLiteral("Dieser Benutzername kann nicht mehr vergeben werden!"));
+        return true;
+    }
+
+    void save()
+    {
+        if (!validateusername()) {
+            txtName->setFocus();
+            return;
+        }
+        const QString password = txtPasswort->text().trimmed();
+        if (password.size() < txtPasswort->pwminlength || txtPasswort->getpwquality(password) < 3) {
+            MsgOk(QStringLiteral("Kein korrektes Passwort angegeben!"));
+            txtPasswort->setFocus();
+            return;
+        }
+        if (password != txtBestaetigung->text().trimmed()) {
+            MsgOk(QStringLiteral("Passwort und Passwortbestätigung stimmen nicht überein!"));
+            txtBestaetigung->setFocus();
+            return;
+        }
+        if (!formsRegistry()
+                 .doform(QStringLiteral("sysfrmConfirmNewUser"), {Value(txtName->gettext()), Value(password)})
+                 .toBool())
+            return;
+        if (!insertUser(password))
+            return;
+        ureturnvalue = Value(m_nr);
+        closeForm();
+    }
+
+    bool insertUser(const QString &password)
+    {
+        Session *s = currentSession();
+        if (!s || !s->isOpen())
+            return false;
+        xuser &user = currentUser();
+        // The standard role of a first user; the active group, else group 1.
+        const qint64 rolenr = 100;
+        qint64 group = goApp ? goApp->nmangroupnr : 0;
+        if (group <= 0) {
+            group = 1;
+            if (goApp)
+                goApp->nmangroupnr = group;
+        }
+        const QString perm = user.getroleperm(rolenr);
+        const bool ok = s->connection().exec(
+            QStringLiteral("INSERT INTO ") + s->qualified(QStringLiteral("sysuse")) +
+                QStringLiteral(
+                    " (usernr, mangrpnr, name, pw, fullname, super, perm, rolenr, dioezese, lastpwch, "
+                    "pwtochange, anldat, aendat) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, ?, ?)"),
+            {Value(m_nr), Value(group), Value(txtName->gettext()), Value(user.passwordform(password, m_nr)),
+             Value(txtFullname->gettext()), Value(xuser::storedUserPerm(m_nr, perm)), Value(rolenr),
+             Value(user.cdioezese.trimmed().toUpper().left(1)), Value(appContext().today()),
+             Value(appContext().now()), Value(appContext().now())});
+        if (!ok)
+            MsgErr(QStringLiteral("Der Benutzer konnte nicht gespeichert werden."));
+        return ok;
+    }
+
+    qint64 m_nr = 1;
+    xtextbox *txtName;
+    xtextbox *txtFullname;
+    xpasswordtextbox *txtPasswort;
+    xpasswordtextbox *txtBestaetigung;
+};
+
+// --- password change ----------------------------------------------------------------
+
+class sysfrmChangePW : public xform
+{
+public:
+    explicit sysfrmChangePW(qint64 usernr) : m_nr(usernr)
+    {
+        presetDialog(*this, QStringLiteral("sysfrmChangePW"), QStringLiteral("Passwort ändern"),
+                     Value(false));
+        setMinimumWidth(440);
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        lblBenutzer = &b.field(QStringLiteral("Programmbenutzer"),
+                               textLabel(this, QStringLiteral("lblBenutzer"), QString()));
+        txtAlt =
+            &b.field(QStringLiteral("Bisheriges Passwort"), passwordBox(QStringLiteral("txtAlt"), usernr));
+        txtAlt->check([this](InputControl &) {
+            if (txtAlt->text().trimmed().isEmpty() || matchesStored(txtAlt->text()))
+                return true;
+            return MsgOk(QStringLiteral("Ungültiges Passwort!"));
+        });
+        txtNeu = &b.field(QStringLiteral("Neues Passwort"), passwordBox(QStringLiteral("txtNeu"), usernr));
+        b.field(QString(), new QualityLabel(txtNeu, this));
+        txtNeu->check([this](InputControl &) { return validatenew(); });
+        txtBestaetigung = &b.field(QStringLiteral("Passwort bestätigen"),
+                                   passwordBox(QStringLiteral("txtBestaetigung"), usernr));
+        txtBestaetigung->check([this](InputControl &) {
+            if (txtBestaetigung->text().trimmed().isEmpty() ||
+                txtBestaetigung->text().trimmed() == txtNeu->text().trimmed())
+                return true;
+            return MsgOk(QStringLiteral("Das Passwort stimmt mit dem zuvor angegebenen nicht überein!"));
+        });
+        lblHinweis = &b.add(textLabel(this, QStringLiteral("lblHinweis"), QString()));
+        addOkCancel(lay, *this, [this] { save(); });
+    }
+
+    bool openWith(const QList<Value> &params) override
+    {
+        Session *s = currentSession();
+        QueryResult r;
+        if (!s || !s->isOpen() ||
+            !s->connection().query(QStringLiteral("SELECT fullname, pw, pwtochange FROM ") +
+                                       s->qualified(QStringLiteral("sysuse")) +
+                                       QStringLiteral(" WHERE usernr = ?"),
+                                   {Value(m_nr)}, r) ||
+            r.isEmpty()) {
+            MsgOk(QStringLiteral("Datensatz nicht gefunden!"));
+            return false;
+        }
+        lblBenutzer->setText(r.value(0, QStringLiteral("fullname")).toString().trimmed());
+        m_stored = r.value(0, QStringLiteral("pw")).toString().trimmed();
+        if (r.value(0, QStringLiteral("pwtochange")).toBool() || currentUser().lpwtochange)
+            lblHinweis->setText(QStringLiteral("Sie müssen Ihr Passwort ändern, bevor Sie mit dem Programm "
+                                               "weiterarbeiten können!"));
+        return xform::openWith(params);
+    }
+
+private:
+    bool matchesStored(const QString &password) const
+    {
+        return verifyPasswordHex(password, m_nr, currentUser().cpwkeyhex, m_stored) == PasswordCheck::Match;
+    }
+
+    bool validatenew()
+    {
+        const QString pw = txtNeu->text();
+        if (pw.trimmed().isEmpty())
+            return true;
+        if (txtNeu->getpwquality(pw) < 3)
+            return MsgOk(weakPasswordMessage(ratedMinimum(*txtNeu)));
+        if (!isdifferent(txtAlt->text().trimmed(), pw.trimmed(), currentUser().nminpassworddiff))
+            return MsgOk(QStringLiteral("Das neue Passwort unterscheidet sich zuwenig von dem Vorherigen!"));
+        return true;
+    }
+
+    void save()
+    {
+        const QString pw = txtNeu->text().trimmed();
+        const bool complete = !pw.isEmpty() && pw == txtBestaetigung->text().trimmed() &&
+                              matchesStored(txtAlt->text()) && txtNeu->getpwquality(pw) >= 3 &&
+                              isdifferent(txtAlt->text().trimmed(), pw, currentUser().nminpassworddiff);
+        if (!complete) {
+            MsgOk(QStringLiteral("Angaben sind unvollständig.\rDas Passwort wurde nicht geändert!"));
+            closeForm();
+            return;
+        }
+        const QString stored = currentUser().passwordform(pw, m_nr);
+        Session *s = currentSession();
+        const bool ok =
+            s && s->isOpen() &&
+            s->connection().exec(
+                QStringLiteral("UPDATE ") + s->qualified(QStringLiteral("sysuse")) +
+                    QStringLiteral(" SET pw = ?, pwtochange = 0, lastpwch = ?, "
+                                   "aendat = ? WHERE usernr = ?"),
+                {Value(stored), Value(appContext().today()), Value(appContext().now()), Value(m_nr)});
+        ureturnvalue = Value(ok && !matchesStoredForm(stored));
+        closeForm();
+    }
+
+    bool matchesStoredForm(const QString &stored) const
+    {
+        return stored.compare(m_stored, Qt::CaseInsensitive) == 0;
+    }
+
+    qint64 m_nr;
+    QString m_stored;
+    QLabel *lblBenutzer;
+    QLabel *lblHinweis;
+    xpasswordtextbox *txtAlt;
+    xpasswordtextbox *txtNeu;
+    xpasswordtextbox *txtBestaetigung;
+};
+
+} // namespace
+
+void registerLoginForms(FormFactory &factory)
+{
+    registerForm<sysfrmlogin, QString>(factory, QStringLiteral("sysfrmlogin"));
+    registerForm<sysfrmAdminPW>(factory, QStringLiteral("sysfrmAdminPW"));
+    registerForm<sysfrmNewUser>(factory, QStringLiteral("sysfrmNewUser"));
+    registerForm<sysfrmConfirmNewUser, QString, QString>(factory, QStringLiteral("sysfrmConfirmNewUser"));
+    registerForm<sysfrmChangePW, qint64>(factory, QStringLiteral("sysfrmChangePW"));
+}
+
+} // namespace kita
