@@ -1,5 +1,6 @@
 #include "support/clientfixture.h"
 #include "users/shippedtables.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 
 #include <QDirIterator>
@@ -76,18 +77,16 @@ TEST(ShippedRights, RoleOfTheFirstUserHasEveryRightButTheLock)
             EXPECT_TRUE(xuser::allowedIn(first->perm, a.id, QString(r), 2)) << id << " " << char(r.unicode());
         EXPECT_FALSE(xuser::allowedIn(first->perm, a.id, QStringLiteral("-"), 2)) << id;
         // Special rights: the digits are denials that the role leaves out, the letters it lists.
-        for (const QString &ext : a.extrights.split(u'#', Qt::SkipEmptyParts))
-            EXPECT_TRUE(xuser::allowedIn(first->perm, a.id, ext.left(1), 2))
-                << id << " " << ext.toStdString();
+        for (const SpecialRight &special : a.specials())
+            EXPECT_TRUE(xuser::allowedIn(first->perm, a.id, special.tag, 2))
+                << id << " " << special.tag.toStdString();
     }
 }
 
-TEST_F(ShippedTables, FilledOnceIntoTheSystemFolder)
+TEST_F(ShippedTables, RolesFilledOnceIntoTheSystemFolder)
 {
-    ASSERT_TRUE(fillShippedUserTables(db()));
-    ASSERT_TRUE(fillShippedUserTables(db())); // a second time adds nothing
-    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysrght")).toInt(),
-              shippedRightsAreas().size());
+    ASSERT_TRUE(fillShippedRoles(db()));
+    ASSERT_TRUE(fillShippedRoles(db())); // a second time adds nothing
     EXPECT_EQ(db().selectValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysusr")).toInt(),
               shippedStandardRoles().size());
     xuser user;
