@@ -7,6 +7,7 @@
 #include "program/menu/forms/apptoolbar.h"
 #include "program/menu/forms/mainmenu.h"
 #include "program/menu/forms/menuinstall.h"
+#include "support/loggedin.h"
 #include "support/tempdir.h"
 #include "support/widgets.h"
 #include "ui/forms/mainwindow.h"
@@ -50,7 +51,8 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    const QString installation = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    // A user with every right but the locks is logged in without a dialog.
+    const QString installation = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
     ASSERT_FALSE(installation.isEmpty());
 
     QStringList titles;

@@ -84,7 +84,7 @@ TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString report = dir.path() + QStringLiteral("/slots.txt");
-    ASSERT_TRUE(kita::test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst")));
+    ASSERT_FALSE(kita::test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst")).isEmpty());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KITA_HOME", dir.path() + QStringLiteral("/inst"));

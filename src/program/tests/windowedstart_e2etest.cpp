@@ -27,7 +27,7 @@ TEST(WindowedStart, ReachesTheMainLoopAndEndsCleanlyOnTerminate)
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString home = dir.path() + QStringLiteral("/inst");
-    ASSERT_TRUE(kita::test::prepareLoggedInInstallation(home));
+    ASSERT_FALSE(kita::test::prepareLoggedInInstallation(home).isEmpty());
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KITA_HOME", home);

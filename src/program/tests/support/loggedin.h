@@ -1,13 +1,14 @@
 #pragma once
 
 // An installation whose windowed start reaches the main loop without a dialog: one
-// user of client group 1, logged in as the workstation's default user while the
-// installation has the login switched off.
+// user of client group 1 with the rights of the first user's role, logged in as the
+// workstation's default user while the installation has the login switched off.
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "data/systables.h"
+#include "users/shippedtables.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 
@@ -15,11 +16,16 @@
 
 namespace kita::test {
 
-inline bool prepareLoggedInInstallation(const QString &home)
+// The installation folder; "" when it could not be made.
+inline QString prepareLoggedInInstallation(const QString &home)
 {
     const QString dir = prepareInstallation(home);
     if (dir.isEmpty())
-        return false;
+        return QString();
+    QString perms;
+    for (const StandardRole &r : shippedStandardRoles())
+        if (r.rolenr == 100)
+            perms = r.perm;
     // The key the program takes from the workstation ini.
     SimpleContext ctx;
     ctx.setOption(QStringLiteral("installationkeyfile"), dir + QStringLiteral("installation.key"));
@@ -28,15 +34,17 @@ inline bool prepareLoggedInInstallation(const QString &home)
     if (!s.openSystem(dir + QStringLiteral("system")) || !createSystemTables(s.connection()) ||
         !s.connection().exec(
             QStringLiteral("INSERT INTO sys.sysuse (usernr, mangrpnr, name, fullname, super, "
-                           "perm, rolenr, dioezese) VALUES (1, 1, 'anna', 'Anna', 0, ?, 1, 'A')"),
-            {Value(xuser::storedUserPerm(1, QStringLiteral("ki:l,v,e")))}))
-        return false;
+                           "perm, rolenr, dioezese) VALUES (1, 1, 'anna', 'Anna', 1, ?, 100, 'A')"),
+            {Value(xuser::storedUserPerm(1, perms))}))
+        return QString();
     xprofile sys;
     sys.cinifilename = dir + QStringLiteral("system/diva.ini");
     xprofile ws;
     ws.cinifilename = dir + QStringLiteral("diva.ini");
-    return sys.set(QStringLiteral("Login"), QStringLiteral("UserLogin"), Value(QStringLiteral("OFF"))) &&
-           ws.set(QStringLiteral("Allgemein"), QStringLiteral("DefaultUser"), Value(qint64(1)));
+    const bool set =
+        sys.set(QStringLiteral("Login"), QStringLiteral("UserLogin"), Value(QStringLiteral("OFF"))) &&
+        ws.set(QStringLiteral("Allgemein"), QStringLiteral("DefaultUser"), Value(qint64(1)));
+    return set ? dir : QString();
 }
 
 } // namespace kita::test
