@@ -72,10 +72,19 @@ void xuser::readloginsettings()
             cpwkeyhex += QStringLiteral("%1").arg(w, 8, 16, QChar(u'0')).toUpper();
         goApp->sysini.set(section, QStringLiteral("PwKey"), Value(cpwkeyhex));
     }
+    // Every password box of the program takes the salt as the option "pwkeyhex".
+    if (goApp)
+        goApp->optvalues.insert(QStringLiteral("pwkeyhex"), Value(cpwkeyhex));
+    else if (cpwkeyhex.isEmpty())
+        cpwkeyhex = appContext().option(QStringLiteral("pwkeyhex")).toString();
     cadminpw = sysSetting(section, QStringLiteral("AdminPasswort")).trimmed();
     cserveradminpw = sysSetting(section, QStringLiteral("ServerAdminPasswort")).trimmed();
     cresetpw = sysSetting(section, QStringLiteral("ResetPasswort")).trimmed();
-    nbatchuser = numberOf(sysSetting(section, QStringLiteral("BatchUser")), kSystemAdministrator);
+    const QString batch = sysSetting(section, QStringLiteral("BatchUser")).trimmed();
+    nbatchuser = numberOf(batch, kSystemAdministrator);
+    // The shipped batch account stands in the ini, so that the administrator sees what to change.
+    if (batch.isEmpty() && goApp)
+        goApp->sysini.set(section, QStringLiteral("BatchUser"), Value(nbatchuser));
 }
 
 bool xuser::setadminpassword(const QString &password)
