@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kita {
 
@@ -90,9 +91,9 @@ bool removeTree(const QString &path)
 
 } // namespace
 
-bool tabledeletemansets(const QString &cDataBO, const QString &cRefField)
+bool tabledeletemansets(const QString &cDataBO, const QString &cRefField, const DataEnv *env)
 {
-    Session *s = currentSession();
+    Session *s = env ? env->session : currentSession();
     const BackupTable *bt = backupTableOfBo(cDataBO);
     if (!s || !s->isOpen() || !bt)
         return false;
@@ -105,7 +106,7 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField)
     if (!bt->system() && boMultipleDatabases())
         return c.exec(QStringLiteral("DELETE FROM main.") + bt->table);
     // Shared tables: without a client number no row can be told to be the client's.
-    const qint64 mannr = appContext().clientNumber();
+    const qint64 mannr = env ? env->clientNumber : appContext().clientNumber();
     if (mannr <= 0)
         return true;
     const QList<ColumnInfo> cols = c.tableColumns(bt->table, schema);
@@ -132,9 +133,9 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField)
                   {Value(mannr)});
 }
 
-bool deleteallmansets(bool lDeleteAll)
+bool deleteallmansets(bool lDeleteAll, const DataEnv *env)
 {
-    Session *s = currentSession();
+    Session *s = env ? env->session : currentSession();
     if (!s || !s->isOpen())
         return false;
     const BackupSwitches sw = BackupSwitches::current();
@@ -171,10 +172,11 @@ bool deleteallmansets(bool lDeleteAll)
         bos << QStringLiteral("boTask");
     bool ok = true;
     for (const QString &bo : bos)
-        ok = ok && (!backupTableOfBo(bo) || tabledeletemansets(bo));
+        ok = ok && (!backupTableOfBo(bo) || tabledeletemansets(bo, QString(), env));
     // The client's areas, its bank accounts and its profiles.
-    ok = ok && tabledeletemansets(QStringLiteral("boSysman"), QStringLiteral("parentnr")) &&
-         tabledeletemansets(QStringLiteral("boSysmba")) && tabledeletemansets(QStringLiteral("boSysmpr"));
+    ok = ok && tabledeletemansets(QStringLiteral("boSysman"), QStringLiteral("parentnr"), env) &&
+         tabledeletemansets(QStringLiteral("boSysmba"), QString(), env) &&
+         tabledeletemansets(QStringLiteral("boSysmpr"), QString(), env);
     prompter().statusClose();
     return ok;
 }
@@ -361,7 +363,9 @@ bool xrestore::restorebackups()
 
 bool xrestore::restoreselectedmandanten()
 {
-    const qint64 previous = clients ? clients->active() : appContext().clientNumber();
+    // Each client is written through its own environment: the active client and
+    // the current session stay as they are.
+    const DataEnv current = currentDataEnv();
     bool any = false;
     for (BackupRow &r : abackups) {
         if (!r.chosen)
@@ -373,18 +377,24 @@ bool xrestore::restoreselectedmandanten()
                                          .arg(r.name));
         if (target == 0)
             continue;
-        if (clients && clients->active() != target && !clients->activate(target))
-            continue;
-        if (!clients && target != appContext().clientNumber())
-            continue;
-        any = restoremandant(r.file, userFolder() + QStringLiteral("temp/xml/")) || any;
+        DataEnv env = current;
+        if (target != current.clientNumber) {
+            if (!clients)
+                continue;
+            const QList<BackupClient> all = clients->clients(0);
+            const auto it = std::find_if(all.begin(), all.end(),
+                                         [target](const BackupClient &c) { return c.mannr == target; });
+            if (it == all.end() || !clients->environment(*it, env))
+                continue;
+        }
+        any = restoremandant(r.file, userFolder() + QStringLiteral("temp/xml/"), &env) || any;
     }
-    if (clients && previous > 0 && clients->active() != previous)
-        clients->activate(previous);
+    if (clients)
+        clients->closeenvironment();
     return any;
 }
 
-bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPath)
+bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPath, const DataEnv *env)
 {
     if (!preparetemppath(cTempPath, QStringLiteral("*.*")))
         return false;
@@ -396,11 +406,12 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         cbiduser.clear();
         cbidinfo.clear();
     }
-    Session *live = currentSession();
+    const DataEnv target = env ? *env : currentDataEnv();
+    Session *live = target.session;
     if (!live || !live->isOpen())
         return MsgErr(QStringLiteral("Keine Datenbank geöffnet!"));
     const QString clientFolder = live->clientFolder(), systemFolder = live->systemFolder();
-    const qint64 mannr = appContext().clientNumber();
+    const qint64 mannr = target.clientNumber;
     const QString dbName = QString::fromLatin1(Session::kDatabaseFile);
     const QString fresh = clientswap::copyFolder(clientFolder);
     const QString failText = QStringLiteral("Die Datenwiederherstellung wurde abgebrochen.\r%1\r"
@@ -431,15 +442,17 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
             removeTree(fresh);
             return MsgErr(failText.arg(work.lastError()));
         }
-        ScopedSession scoped(&work);
+        DataEnv fill = target;
+        fill.session = &work;
         Connection &c = work.connection();
         if (!c.begin(Connection::TransactionMode::Immediate)) {
             failure = c.lastError();
-        } else if (!deleteallmansets(true)) {
+        } else if (!deleteallmansets(true, &fill)) {
             failure = c.lastError();
             c.rollback();
         } else {
-            const ClientImportResult res = importxml(mannr, cTempPath, cbidappversion, ClientImportKeys::Own);
+            const ClientImportResult res =
+                importxml(mannr, cTempPath, cbidappversion, ClientImportKeys::Own, &fill);
             if (!res.ok) {
                 // The statement after the engine's text is of no use to the user.
                 const QString why = res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
@@ -481,7 +494,8 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         QStringLiteral("RESTORE"),
         QStringLiteral("Datenwiederherstellung der Einrichtung '%1' ausgeführt").arg(cbidinfo),
         QStringLiteral("Backupdatei '%1' wurde eingelesen.<br>Erstellt mit Version %2 am %3 von %4")
-            .arg(QFileInfo(cBackupFile).fileName(), cbidappversion, cbiderstellt, cbiduser));
+            .arg(QFileInfo(cBackupFile).fileName(), cbidappversion, cbiderstellt, cbiduser),
+        &target);
     return true;
 }
 

@@ -54,9 +54,10 @@ public:
     void getbackupinfo(int nIdx, const QString &cBackupFile);
     bool restorebackups();
     bool restoreselectedmandanten();
-    // Restores one client set into the active client (current session); false when
-    // nothing was restored (no marker file, or a failure that changed nothing).
-    bool restoremandant(const QString &cBackupFile, const QString &cTempPath);
+    // Restores one client set into the client of env (without one, the active
+    // client of the current session); false when nothing was restored (no marker
+    // file, or a failure that changed nothing).
+    bool restoremandant(const QString &cBackupFile, const QString &cTempPath, const DataEnv *env = nullptr);
     bool restoremandantalt();
     bool restoresinglemandant();
     bool restoregesamt();
@@ -70,15 +71,17 @@ public:
     static QString restorepassword();
 };
 
-// Empties the active client's tables and its rows of the shared system tables
-// (inside the caller's transaction); false on an SQL error. The base data shared
-// by all clients (option "lsinglebasedata") stay; the staff tables of the sibling
-// edition go only with lDeleteAll.
-bool deleteallmansets(bool lDeleteAll = false);
-// Deletes the active client's rows of the table of the business object cDataBO
-// ("boKind"): those whose client column (cRefField, else a numeric mnr, else a
-// numeric mannr) holds the client's number; in a client's own database every
-// row. A table without a client column is left alone. False on an SQL error.
-bool tabledeletemansets(const QString &cDataBO, const QString &cRefField = QString());
+// Empties the tables of the client of env (without one, the active client) and
+// its rows of the shared system tables (inside the caller's transaction); false
+// on an SQL error. The base data shared by all clients (option "lsinglebasedata")
+// stay; the staff tables of the sibling edition go only with lDeleteAll.
+bool deleteallmansets(bool lDeleteAll = false, const DataEnv *env = nullptr);
+// Deletes the rows of the client of env (without one, the active client) of the
+// table of the business object cDataBO ("boKind"): those whose client column
+// (cRefField, else a numeric mnr, else a numeric mannr) holds the client's
+// number; in a client's own database every row. A table without a client column
+// is left alone. False on an SQL error.
+bool tabledeletemansets(const QString &cDataBO, const QString &cRefField = QString(),
+                        const DataEnv *env = nullptr);
 
 } // namespace kita

@@ -27,40 +27,65 @@ std::function<QString()> &chooser()
     return dataHooks().dioezeseChooser;
 }
 
-Connection *conn()
+// The connection of the environment's session; of the current one without env.
+Connection *conn(const DataEnv *env = nullptr)
 {
-    Session *s = currentSession();
+    Session *s = env && env->session ? env->session : currentSession();
     return s && s->isOpen() ? &s->connection() : nullptr;
+}
+
+qint64 clientOf(const DataEnv *env)
+{
+    return env ? env->clientNumber : appContext().clientNumber();
+}
+
+bool tableThere(const DataEnv *env, const QString &table, const QString &schema = QStringLiteral("main"))
+{
+    Connection *c = conn(env);
+    return c && c->tableExists(table, schema);
 }
 
 bool tableThere(const QString &table, const QString &schema = QStringLiteral("main"))
 {
-    Connection *c = conn();
-    return c && c->tableExists(table, schema);
+    return tableThere(nullptr, table, schema);
 }
 
-QueryResult rows(const QString &sql, const Params &params = {})
+QueryResult rows(const DataEnv *env, const QString &sql, const Params &params = {})
 {
     QueryResult r;
-    if (Connection *c = conn())
+    if (Connection *c = conn(env))
         c->query(sql, params, r);
     return r;
 }
 
-void exec(const QString &sql, const Params &params = {})
+QueryResult rows(const QString &sql, const Params &params = {})
 {
-    if (Connection *c = conn())
+    return rows(nullptr, sql, params);
+}
+
+void exec(const DataEnv *env, const QString &sql, const Params &params = {})
+{
+    if (Connection *c = conn(env))
         c->exec(sql, params);
 }
 
-// A business object of a table with its key from the table's counter.
-void setUp(xbo &bo, const char *table, const char *key, const char *dataId, bool system = false)
+void exec(const QString &sql, const Params &params = {})
+{
+    exec(nullptr, sql, params);
+}
+
+// A business object of a table with its key from the table's counter, writing
+// to the environment's client when one is given.
+void setUp(xbo &bo, const char *table, const char *key, const char *dataId, bool system = false,
+           const DataEnv *env = nullptr)
 {
     bo.cprimarytable = QString::fromLatin1(table);
     bo.ckeyfield = QString::fromLatin1(key);
     bo.cpath = system ? QStringLiteral("%s\\") : QStringLiteral("%d\\");
     bo.cdsid = QString::fromLatin1(dataId);
     bo.cautokeymode = QStringLiteral("M");
+    if (env)
+        bo.setDataEnv(*env);
 }
 
 // The progress window of a conversion: every 10th row is shown.
@@ -88,10 +113,10 @@ bool isQarn()
     return appContext().option(QStringLiteral("lqarn")).toBool();
 }
 
-qint64 newFeeType(const QString &name)
+qint64 newFeeType(const QString &name, const DataEnv *env)
 {
     xbo art;
-    setUp(art, "beitrart", "bartnr", "ba");
+    setUp(art, "beitrart", "bartnr", "ba", false, env);
     if (!art.new_())
         return 0;
     art.ds.set(QStringLiteral("bez"), Value(name));
@@ -100,7 +125,7 @@ qint64 newFeeType(const QString &name)
         return 0;
     const qint64 key = art.getkey().toInt();
     xbo rate;
-    setUp(rate, "bartbetr", "idnr", "bb");
+    setUp(rate, "bartbetr", "idnr", "bb", false, env);
     if (rate.new_()) {
         rate.ds.set(QStringLiteral("bartnr"), Value(key));
         rate.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2006, 1, 1)));
@@ -134,18 +159,19 @@ int buzeitkatOfZeitkat(const QString &zeitkat)
     return n > 3 ? n - 1 : n;
 }
 
-void updateLocalVersion4()
+void updateLocalVersion4(const DataEnv *env)
 {
-    if (!tableThere(QStringLiteral("kind")) || !tableThere(QStringLiteral("belegung")))
+    if (!tableThere(env, QStringLiteral("kind")) || !tableThere(env, QStringLiteral("belegung")))
         return;
     Progress p(QStringLiteral("Daten aktualisieren"), QStringLiteral("Einträge konvertiert"));
-    exec(QStringLiteral("UPDATE main.kind SET status = '+' WHERE trim(status) = ''"));
-    const QueryResult b = rows(
-        QStringLiteral("SELECT b.idnr, b.art, b.gemnr, b.buzeitkat, b.zkmanu, b.zeitkat, k.gemnr AS kgemnr "
-                       "FROM main.belegung b "
-                       "JOIN main.kind k ON k.kindnr = b.kindnr WHERE trim(b.art) = '' OR b.buzeitkat = 0"));
+    exec(env, QStringLiteral("UPDATE main.kind SET status = '+' WHERE trim(status) = ''"));
+    const QueryResult b =
+        rows(env, QStringLiteral(
+                      "SELECT b.idnr, b.art, b.gemnr, b.buzeitkat, b.zkmanu, b.zeitkat, k.gemnr AS kgemnr "
+                      "FROM main.belegung b "
+                      "JOIN main.kind k ON k.kindnr = b.kindnr WHERE trim(b.art) = '' OR b.buzeitkat = 0"));
     xbo bel;
-    setUp(bel, "belegung", "idnr", "be");
+    setUp(bel, "belegung", "idnr", "be", false, env);
     for (int i = 0; i < b.size(); ++i) {
         const bool noArt = b.value(i, QStringLiteral("art")).toString().trimmed().isEmpty();
         const bool noGem = b.value(i, QStringLiteral("gemnr")).toInt() == 0;
@@ -167,12 +193,13 @@ void updateLocalVersion4()
         bel.write();
         p.step();
     }
-    if (!tableThere(QStringLiteral("bartbetr")))
+    if (!tableThere(env, QStringLiteral("bartbetr")))
         return;
-    const QueryResult r = rows(QStringLiteral(
-        "SELECT idnr FROM main.bartbetr WHERE betragz11 > 0 AND betragz12 <= 0 AND betragz13 <= 0"));
+    const QueryResult r = rows(
+        env, QStringLiteral(
+                 "SELECT idnr FROM main.bartbetr WHERE betragz11 > 0 AND betragz12 <= 0 AND betragz13 <= 0"));
     xbo rate;
-    setUp(rate, "bartbetr", "idnr", "bb");
+    setUp(rate, "bartbetr", "idnr", "bb", false, env);
     for (int i = 0; i < r.size(); ++i) {
         if (!rate.read(r.value(i, QStringLiteral("idnr"))))
             continue;
@@ -237,18 +264,19 @@ void updateVersion4()
         });
 }
 
-void convertKB2ToBG(qint64 var1, qint64 var2)
+void convertKB2ToBG(qint64 var1, qint64 var2, const DataEnv *env)
 {
-    if (!tableThere(QStringLiteral("kindbetr")) || !tableThere(QStringLiteral("bbeleg")))
+    if (!tableThere(env, QStringLiteral("kindbetr")) || !tableThere(env, QStringLiteral("bbeleg")))
         return;
     Progress p(QStringLiteral("Beitragsvereinbarungen konvertieren"), QStringLiteral("Einträge konvertiert"));
     // A child with two paying guardians gives two rows and so two agreements.
-    const QueryResult kb = rows(QStringLiteral(
-        "SELECT kb.*, a.adrnr AS payer FROM main.kindbetr kb LEFT JOIN main.erzber e ON e.kindnr = kb.kindnr "
-        "AND e.beitrzahl <> 0 LEFT JOIN main.adressen a ON a.adrnr = e.adrnr ORDER BY kb.rowid, e.rowid"));
+    const QueryResult kb = rows(env, QStringLiteral("SELECT kb.*, a.adrnr AS payer FROM main.kindbetr kb "
+                                                    "LEFT JOIN main.erzber e ON e.kindnr = kb.kindnr "
+                                                    "AND e.beitrzahl <> 0 LEFT JOIN main.adressen a ON "
+                                                    "a.adrnr = e.adrnr ORDER BY kb.rowid, e.rowid"));
     xbo bg, bp;
-    setUp(bg, "bbeleg", "bgnr", "bg");
-    setUp(bp, "bpos", "bpnr", "bp");
+    setUp(bg, "bbeleg", "bgnr", "bg", false, env);
+    setUp(bp, "bpos", "bpnr", "bp", false, env);
     for (int i = 0; i < kb.size(); ++i) {
         const auto v = [&](const char *f) { return kb.value(i, QString::fromLatin1(f)); };
         p.step();
@@ -279,22 +307,22 @@ void convertKB2ToBG(qint64 var1, qint64 var2)
     }
 }
 
-void convertKBToBG()
+void convertKBToBG(const DataEnv *env)
 {
-    const qint64 a = newFeeType(QStringLiteral("Variable Gebühr 1"));
-    const qint64 b = newFeeType(QStringLiteral("Variable Gebühr 2"));
-    convertKB2ToBG(a, b);
+    const qint64 a = newFeeType(QStringLiteral("Variable Gebühr 1"), env);
+    const qint64 b = newFeeType(QStringLiteral("Variable Gebühr 2"), env);
+    convertKB2ToBG(a, b, env);
 }
 
-void convertBSToBV()
+void convertBSToBV(const DataEnv *env)
 {
-    if (!tableThere(QStringLiteral("beitrsma")) || !tableThere(QStringLiteral("bvorlage")))
+    if (!tableThere(env, QStringLiteral("beitrsma")) || !tableThere(env, QStringLiteral("bvorlage")))
         return;
     Progress p(QStringLiteral("Beitragsschemen konvertieren"), QStringLiteral("Einträge konvertiert"));
-    const QueryResult bs = rows(QStringLiteral(
-        "SELECT bsmanr, bez, bartnr1, bartnr2, bartnr3, bartnr4, bartnr5 FROM main.beitrsma ORDER BY rowid"));
+    const QueryResult bs = rows(env, QStringLiteral("SELECT bsmanr, bez, bartnr1, bartnr2, bartnr3, bartnr4, "
+                                                    "bartnr5 FROM main.beitrsma ORDER BY rowid"));
     xbo bv;
-    setUp(bv, "bvorlage", "idnr", "bv");
+    setUp(bv, "bvorlage", "idnr", "bv", false, env);
     for (int i = 0; i < bs.size(); ++i) {
         p.step();
         if (!bv.new_())
@@ -308,23 +336,23 @@ void convertBSToBV()
     }
 }
 
-void updateDataToVersion5()
+void updateDataToVersion5(const DataEnv *env)
 {
-    convertKBToBG();
-    convertBSToBV();
+    convertKBToBG(env);
+    convertBSToBV(env);
 }
 
-void convertGruKi()
+void convertGruKi(const DataEnv *env)
 {
-    if (!tableThere(QStringLiteral("gruki")) || !tableThere(QStringLiteral("gruppe")))
+    if (!tableThere(env, QStringLiteral("gruki")) || !tableThere(env, QStringLiteral("gruppe")))
         return;
     Progress p(QStringLiteral("Gruppenzuordnungen konvertieren"), QStringLiteral("Einträge konvertiert"));
-    exec(QStringLiteral("UPDATE main.gruppe SET typ = '1' WHERE trim(typ) = ''"));
+    exec(env, QStringLiteral("UPDATE main.gruppe SET typ = '1' WHERE trim(typ) = ''"));
     QList<QPair<QString, qint64>> activity;
     xbo gr;
-    setUp(gr, "gruppe", "grunr", "gr");
-    const QueryResult ag = tableThere(QStringLiteral("aktgru"))
-                               ? rows(QStringLiteral("SELECT bez FROM main.aktgru ORDER BY rowid"))
+    setUp(gr, "gruppe", "grunr", "gr", false, env);
+    const QueryResult ag = tableThere(env, QStringLiteral("aktgru"))
+                               ? rows(env, QStringLiteral("SELECT bez FROM main.aktgru ORDER BY rowid"))
                                : QueryResult();
     for (int i = 0; i < ag.size(); ++i) {
         const QString name = ag.value(i, QStringLiteral("bez")).toString().trimmed();
@@ -336,10 +364,10 @@ void convertGruKi()
             activity.append({name, gr.getkey().toInt()});
     }
     const QueryResult kids =
-        rows(QStringLiteral("SELECT kindnr, grunr, aktgruppen, aufndat, austrdat FROM main.kind "
-                            "WHERE grunr > 0 OR trim(aktgruppen) <> '' ORDER BY rowid"));
+        rows(env, QStringLiteral("SELECT kindnr, grunr, aktgruppen, aufndat, austrdat FROM main.kind "
+                                 "WHERE grunr > 0 OR trim(aktgruppen) <> '' ORDER BY rowid"));
     xbo gk;
-    setUp(gk, "gruki", "gknr", "gk");
+    setUp(gk, "gruki", "gknr", "gk", false, env);
     const auto assign = [&](int row, qint64 group, const char *typ) {
         if (!gk.new_())
             return;
@@ -369,61 +397,62 @@ void convertGruKi()
     }
 }
 
-void convertMBToBA()
+void convertMBToBA(const DataEnv *env)
 {
     Progress p(QStringLiteral("Bereichszuordnungen konvertieren"), QStringLiteral("Einträge konvertiert"));
-    if (tableThere(QStringLiteral("belegung"))) {
-        const QueryResult k = rows(QStringLiteral("SELECT kindnr, mbnr FROM main.kind WHERE mbnr > 0"));
+    if (tableThere(env, QStringLiteral("belegung"))) {
+        const QueryResult k = rows(env, QStringLiteral("SELECT kindnr, mbnr FROM main.kind WHERE mbnr > 0"));
         for (int i = 0; i < k.size(); ++i) {
-            exec(QStringLiteral("UPDATE main.belegung SET mbnr = ? WHERE kindnr = ?"),
+            exec(env, QStringLiteral("UPDATE main.belegung SET mbnr = ? WHERE kindnr = ?"),
                  {k.value(i, QStringLiteral("mbnr")), k.value(i, QStringLiteral("kindnr"))});
             p.step();
         }
     }
-    if (tableThere(QStringLiteral("mitarb")) && tableThere(QStringLiteral("anstell"))) {
-        const QueryResult m = rows(QStringLiteral("SELECT adrnr, mbnr FROM main.mitarb WHERE mbnr > 0"));
+    if (tableThere(env, QStringLiteral("mitarb")) && tableThere(env, QStringLiteral("anstell"))) {
+        const QueryResult m = rows(env, QStringLiteral("SELECT adrnr, mbnr FROM main.mitarb WHERE mbnr > 0"));
         for (int i = 0; i < m.size(); ++i) {
-            exec(QStringLiteral("UPDATE main.anstell SET mbnr1 = ? WHERE adrnr = ?"),
+            exec(env, QStringLiteral("UPDATE main.anstell SET mbnr1 = ? WHERE adrnr = ?"),
                  {m.value(i, QStringLiteral("mbnr")), m.value(i, QStringLiteral("adrnr"))});
             p.step();
         }
     }
 }
 
-void updateDataToVersion6()
+void updateDataToVersion6(const DataEnv *env)
 {
-    convertGruKi();
-    convertMBToBA();
+    convertGruKi(env);
+    convertMBToBA(env);
 }
 
-void convertRechtsform()
+void convertRechtsform(const DataEnv *env)
 {
     const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!tableThere(QStringLiteral("sysman"), sys))
+    if (!tableThere(env, QStringLiteral("sysman"), sys))
         return;
     QString code = QStringLiteral("02");
     if (isQarn()) {
         static const QHash<int, QString> map = {{1, "06"}, {2, "07"}, {3, "07"}, {4, "11"},
                                                 {5, "08"}, {8, "10"}, {11, "13"}};
         const QString old =
-            Value(conn()->selectValue(
+            Value(conn(env)->selectValue(
                       QStringLiteral("SELECT strechtsf FROM %1.sysman WHERE mannr = ?").arg(sys),
-                      {Value(appContext().clientNumber())}))
+                      {Value(clientOf(env))}))
                 .toString();
         code = map.value(old.trimmed().toInt());
     }
-    exec(QStringLiteral("UPDATE %1.sysman SET strechtsf = ? WHERE mannr = ?").arg(sys),
-         {Value(code), Value(appContext().clientNumber())});
+    exec(env, QStringLiteral("UPDATE %1.sysman SET strechtsf = ? WHERE mannr = ?").arg(sys),
+         {Value(code), Value(clientOf(env))});
 }
 
-void convertStellungImBeruf()
+void convertStellungImBeruf(const DataEnv *env)
 {
-    if (!tableThere(QStringLiteral("mitarb")) || !tableThere(QStringLiteral("anstell")))
+    if (!tableThere(env, QStringLiteral("mitarb")) || !tableThere(env, QStringLiteral("anstell")))
         return;
-    exec(QStringLiteral("UPDATE main.mitarb SET stellung = '01' WHERE stellung = '02'"));
+    exec(env, QStringLiteral("UPDATE main.mitarb SET stellung = '01' WHERE stellung = '02'"));
     const Value today(appContext().today());
     const QueryResult r =
-        rows(QStringLiteral(
+        rows(env,
+             QStringLiteral(
                  "SELECT m.adrnr FROM main.anstell a JOIN main.mitarb m ON m.adrnr = a.adrnr "
                  "WHERE m.eintrdatum <> '' AND m.eintrdatum <= ?1 AND (m.austrdat = '' OR m.austrdat >= ?1) "
                  "AND a.beginndat <> '' AND a.beginndat <= ?1 AND (a.enddat = '' OR a.enddat >= ?1) "
@@ -431,7 +460,7 @@ void convertStellungImBeruf()
                  "ORDER BY m.adrnr, a.beginndat DESC"),
              {today});
     xbo ma;
-    setUp(ma, "mitarb", "adrnr", "mi");
+    setUp(ma, "mitarb", "adrnr", "mi", false, env);
     qint64 lastStaff = -1;
     for (int i = 0; i < r.size(); ++i) {
         const qint64 adr = r.value(i, QStringLiteral("adrnr")).toInt();
@@ -445,10 +474,10 @@ void convertStellungImBeruf()
     }
 }
 
-void updateDataToVersion619()
+void updateDataToVersion619(const DataEnv *env)
 {
-    convertRechtsform();
-    convertStellungImBeruf();
+    convertRechtsform(env);
+    convertStellungImBeruf(env);
 }
 
 void updateToVertragsEbene()
@@ -586,12 +615,18 @@ void registerStandardConversions()
                 return true;
             };
         };
+        const auto current = [](void (*f)(const DataEnv *)) {
+            return [f]() {
+                f(nullptr);
+                return true;
+            };
+        };
         registerUpgradeHook(QStringLiteral("createBeitragsvorgaben"),
                             [] { return createBeitragsvorgaben(); });
-        registerUpgradeHook(QStringLiteral("updateLocalVersion4"), plain(updateLocalVersion4));
-        registerUpgradeHook(QStringLiteral("updateDataToVersion5"), plain(updateDataToVersion5));
-        registerUpgradeHook(QStringLiteral("updateDataToVersion6"), plain(updateDataToVersion6));
-        registerUpgradeHook(QStringLiteral("updateDataToVersion619"), plain(updateDataToVersion619));
+        registerUpgradeHook(QStringLiteral("updateLocalVersion4"), current(updateLocalVersion4));
+        registerUpgradeHook(QStringLiteral("updateDataToVersion5"), current(updateDataToVersion5));
+        registerUpgradeHook(QStringLiteral("updateDataToVersion6"), current(updateDataToVersion6));
+        registerUpgradeHook(QStringLiteral("updateDataToVersion619"), current(updateDataToVersion619));
         registerUpgradeHook(QStringLiteral("convertFADandOBJNR"), plain(convertFADandOBJNR));
         registerUpgradeHook(QStringLiteral("addDioezesanID"), plain(addDioezesanID));
         registerUpgradeHook(QStringLiteral("removeObsoleteTemplateTables"), [] {

@@ -8,12 +8,14 @@
 namespace kita {
 
 class xbo;
+struct DataEnv;
 
 // The data conversions that the schema update of a client runs once, when it
 // adds the column or creates the table that marks the older layout, and the
 // small repairs of the schema upkeep. They work on the active client of the
-// current session, write through business objects (audit fields as for any
-// change) and report no errors: a record that cannot be saved is skipped.
+// current session (those of the version steps on the client of env when one is
+// given), write through business objects (audit fields as for any change) and
+// report no errors: a record that cannot be saved is skipped.
 
 // Registers the conversions under their names as hooks of the upgrade plans.
 void registerStandardConversions();
@@ -21,31 +23,31 @@ void registerStandardConversions();
 // Version 4: child status "+", booking kind, municipality and booking-time
 // category, fee rates of categories 12 and 13. Touches only rows still lacking
 // the values, so it may run any number of times.
-void updateLocalVersion4();
+void updateLocalVersion4(const DataEnv *env = nullptr);
 // Version 4 on the SQL server, for every client at once and regardless of the
 // values present: booking kind, municipality and category of bookings without a
 // kind; fee rates of categories 12 and 13 from category 11. Reports both stages.
 void updateVersion4();
 // Version 4.5: fee agreements with positions from KINDBETR, fee templates from
 // the fee schemes. Not repeatable.
-void updateDataToVersion5();
-void convertKBToBG();
-void convertKB2ToBG(qint64 nBartNrVar1, qint64 nBartNrVar2);
+void updateDataToVersion5(const DataEnv *env = nullptr);
+void convertKBToBG(const DataEnv *env = nullptr);
+void convertKB2ToBG(qint64 nBartNrVar1, qint64 nBartNrVar2, const DataEnv *env = nullptr);
 // One position of the agreement nParentNr through the position object oBP: line
 // nLastPos + 1 with quantity 1, nothing for fee type 0. The line number used last
 // (nLastPos + 1 also when the position could not be saved).
 int convertKBToBP(xbo &oBP, qint64 nParentNr, qint64 nBartNr, const QString &cText, const Money &nBetrag,
                   int nLastPos);
-void convertBSToBV();
+void convertBSToBV(const DataEnv *env = nullptr);
 // Version 6: group assignments from the child record, client areas to bookings
 // and employments. Not repeatable.
-void updateDataToVersion6();
-void convertGruKi();
-void convertMBToBA();
+void updateDataToVersion6(const DataEnv *env = nullptr);
+void convertGruKi(const DataEnv *env = nullptr);
+void convertMBToBA(const DataEnv *env = nullptr);
 // Version 6.19: legal form of the client record and occupational status of the staff.
-void updateDataToVersion619();
-void convertRechtsform();
-void convertStellungImBeruf();
+void updateDataToVersion619(const DataEnv *env = nullptr);
+void convertRechtsform(const DataEnv *env = nullptr);
+void convertStellungImBeruf(const DataEnv *env = nullptr);
 // Version 7.21: one contract per child (a command, not run by the update).
 void updateDataToVersion721();
 void updateToVertragsEbene();

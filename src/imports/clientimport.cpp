@@ -234,8 +234,8 @@ class Importer
 {
 public:
     Importer(Connection &c, qint64 mannr, const QString &path, ClientImportKeys keys,
-             std::span<const Rule> rules = kRules)
-        : m_c(c), m_mannr(mannr), m_path(path), m_keys(keys), m_rules(rules)
+             std::span<const Rule> rules = kRules, const DataEnv *env = nullptr)
+        : m_c(c), m_mannr(mannr), m_path(path), m_keys(keys), m_rules(rules), m_env(env)
     {
     }
 
@@ -272,6 +272,8 @@ private:
     {
         ximport imp;
         imp.nmannr = m_mannr;
+        if (m_env)
+            imp.setDataEnv(*m_env);
         const QString fname = m_path + t.file;
         if (!imp.open(fname, t.bo, t.root, t.record))
             return imp.cerror.isEmpty() ? true
@@ -301,8 +303,8 @@ private:
         const QString counter = counterOf(bo);
         qint64 nextKey = 0, endKey = 0;
         auto reserve = [&](qint64 count) {
-            nextKey = system ? NewIntSysIDBlock(counter, count, bo.ctable, key)
-                             : NewIntIDBlock(counter, count, bo.ctable, key);
+            nextKey = system ? NewIntSysIDBlock(counter, count, bo.ctable, key, m_env)
+                             : NewIntIDBlock(counter, count, bo.ctable, key, m_env);
             endKey = nextKey > 0 ? nextKey + count : 0;
             return nextKey > 0;
         };
@@ -397,7 +399,7 @@ private:
             return fail(t.file, imp.cerror);
         // The counter goes on above the kept keys, and none of them waits as a
         // returned key.
-        if (ownKeys && NewIntIDBlock(counter, 0, bo.ctable, key) <= 0)
+        if (ownKeys && NewIntIDBlock(counter, 0, bo.ctable, key, m_env) <= 0)
             return fail(t.file);
         if (*r.passField && !pass(bo, key, QString::fromLatin1(r.passField), QString::fromLatin1(r.passMap)))
             return fail(t.file);
@@ -516,6 +518,7 @@ private:
     QString m_path;
     ClientImportKeys m_keys;
     std::span<const Rule> m_rules;
+    const DataEnv *m_env; // the client imported into; nullptr: the active one
     KeyMaps m_maps;
     ClientImportResult m_result;
 };
@@ -549,10 +552,10 @@ QStringList importconversions(const QString &cVersion)
 }
 
 ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
-                             ClientImportKeys keys)
+                             ClientImportKeys keys, const DataEnv *env)
 {
     ClientImportResult res;
-    Session *s = currentSession();
+    Session *s = env && env->session ? env->session : currentSession();
     if (!s || !s->isOpen() || cPath.trimmed().isEmpty()) {
         res.ok = false;
         res.error = QStringLiteral("Keine Datenbank geöffnet!");
@@ -562,17 +565,18 @@ ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString 
     if (!path.endsWith(u'/'))
         path += u'/';
     prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("XML-Format"));
-    Importer imp(s->connection(), nMannr, path, keys);
+    Importer imp(s->connection(), nMannr, path, keys, kRules, env);
     res = imp.run();
     if (res.ok) {
         const ClientImportConversions &conv = clientImportConversions();
         for (const QString &name : importconversions(cVersion)) {
-            const std::function<void()> &fn = name == u"updateLocalVersion4"    ? conv.updateLocalVersion4
-                                              : name == u"updateDataToVersion5" ? conv.updateDataToVersion5
-                                              : name == u"updateDataToVersion6" ? conv.updateDataToVersion6
-                                                                                : conv.updateDataToVersion619;
+            const std::function<void(const DataEnv *)> &fn =
+                name == u"updateLocalVersion4"    ? conv.updateLocalVersion4
+                : name == u"updateDataToVersion5" ? conv.updateDataToVersion5
+                : name == u"updateDataToVersion6" ? conv.updateDataToVersion6
+                                                  : conv.updateDataToVersion619;
             if (fn)
-                fn();
+                fn(env);
         }
     }
     prompter().statusText(QStringLiteral("Import beendet"));

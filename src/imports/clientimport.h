@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/dataenv.h"
 #include "io/ximport.h"
 
 #include <QString>
@@ -9,13 +10,14 @@
 namespace kita {
 
 // The data conversions of older sets, run after an import by the version that
-// wrote the set. The schema upkeep installs them; a missing one is skipped.
+// wrote the set, on the client imported into. The schema upkeep installs them; a
+// missing one is skipped.
 struct ClientImportConversions
 {
-    std::function<void()> updateLocalVersion4;
-    std::function<void()> updateDataToVersion5;
-    std::function<void()> updateDataToVersion6;
-    std::function<void()> updateDataToVersion619;
+    std::function<void(const DataEnv *)> updateLocalVersion4;
+    std::function<void(const DataEnv *)> updateDataToVersion5;
+    std::function<void(const DataEnv *)> updateDataToVersion6;
+    std::function<void(const DataEnv *)> updateDataToVersion619;
 };
 ClientImportConversions &clientImportConversions();
 
@@ -36,13 +38,14 @@ struct ClientImportResult
 // into the emptied client). Shared system tables always take new keys.
 enum class ClientImportKeys { New, Own };
 
-// Fills the active client (current session) with the XML backup set in cPath:
+// Fills the client of env (without one, the active client of the current session)
+// with the XML backup set in cPath:
 // parents before children, every record under a new key (see keys), every known
 // reference rewritten through the key maps. The caller holds the transaction: a failed
 // write stops the run at once and names the file, so that the caller can roll
 // everything back.
 ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
-                             ClientImportKeys keys = ClientImportKeys::New);
+                             ClientImportKeys keys = ClientImportKeys::New, const DataEnv *env = nullptr);
 
 // Reads the staff set of the staff export (adressen.xml, mitarb.xml, anstell.xml,
 // termin.xml) into client nMannr of the current session: every record under a

@@ -140,6 +140,11 @@ void ximport::close()
     m_open = false;
 }
 
+Session *ximport::session() const
+{
+    return m_env && m_env->session ? m_env->session : currentSession();
+}
+
 bool ximport::damaged(const QString &why)
 {
     cerror = why.arg(QFileInfo(m_file).fileName());
@@ -155,7 +160,7 @@ bool ximport::open(const QString &cFileName, const QString &cBoName, const QStri
     close();
     bo = ximportbo();
     const BackupTable *t = backupTableOfBo(cBoName);
-    Session *s = currentSession();
+    Session *s = session();
     if (!t || !s || !s->isOpen())
         return false;
     bo.cname = t->record;
@@ -335,7 +340,7 @@ QString ximport::convertrefkey(const KeyMaps &oCo, const QString &cRefKey)
 
 bool ximport::isdataset(const QString &cSearchField, const QString &cSearchValue)
 {
-    Session *s = currentSession();
+    Session *s = session();
     if (!s || !s->isOpen() || bo.ctable.isEmpty() || !bo.has(cSearchField) ||
         !Catalogue::isIdentifier(cSearchField) || cSearchValue.trimmed().isEmpty())
         return false;

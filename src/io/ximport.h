@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/dataenv.h"
 #include "util/value.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -56,6 +58,9 @@ public:
     // The raw element texts of the record read last, by field name in capitals.
     QHash<QString, QString> arawfields;
 
+    // The client whose tables are read for; without one set, the active client.
+    void setDataEnv(const DataEnv &env) { m_env = env; }
+
     // Why the file is damaged: it lacks the root's begin tag, ends inside a record
     // or ends without the root's end tag. Empty while the file is sound.
     QString cerror;
@@ -84,6 +89,8 @@ public:
 
 private:
     bool damaged(const QString &why);
+    Session *session() const;
+    std::optional<DataEnv> m_env;
     std::unique_ptr<LineReader> m_in; // the file is read line by line, never whole
     QString m_file, m_rootEnd;
     QStringList m_upper; // the field names in capitals, as the elements name them

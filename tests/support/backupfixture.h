@@ -165,8 +165,9 @@ inline QueryResult rowsOf(Connection &c, const QString &schema, const QString &t
 }
 
 // Compares the tables of a set, field by field, of client a in ca with client b
-// in cb (client numbers and folder ids excepted); the number of fields compared.
-inline int expectSameClient(Connection &ca, qint64 a, Connection &cb, qint64 b)
+// in cb (client numbers and folder ids excepted, and the fields of skip, given as
+// "table.field"); the number of fields compared.
+inline int expectSameClient(Connection &ca, qint64 a, Connection &cb, qint64 b, const QStringList &skip = {})
 {
     int compared = 0;
     for (const BackupTable &bt : backupTables()) {
@@ -186,7 +187,8 @@ inline int expectSameClient(Connection &ca, qint64 a, Connection &cb, qint64 b)
         for (int i = 0; i < x.size(); ++i)
             for (int k = 0; k < x.columns.size(); ++k) {
                 const QString col = x.columns.at(k).name;
-                if (col == u"mnr" || (bt.system() && (col == u"mannr" || col == u"id")))
+                if (col == u"mnr" || (bt.system() && (col == u"mannr" || col == u"id")) ||
+                    skip.contains(bt.table + u'.' + col))
                     continue;
                 EXPECT_EQ(x.rows.at(i).at(k), y.value(i, col))
                     << bt.table.toStdString() << "." << col.toStdString();

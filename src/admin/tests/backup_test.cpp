@@ -495,6 +495,116 @@ TEST_F(BackupTest, BackupOfAllClientsReadsEachThroughItsOwnDatabaseAndNeverSwaps
     EXPECT_EQ(currentSession(), &session);
 }
 
+TEST_F(BackupTest, RestoreIntoAnotherClientWritesOnlyThroughItsDatabaseAndNeverSwapsTheCurrentOne)
+{
+    const QString set = backupSource();
+    // The second client holds data of its own that the restore replaces.
+    ASSERT_TRUE(data_create_db(src.clientDir(QStringLiteral("ZWEI"))));
+    {
+        Session s;
+        ASSERT_TRUE(s.open(src.clientDir(QStringLiteral("ZWEI")), src.systemDir()));
+        Connection &c = s.connection();
+        ASSERT_TRUE(c.exec(QStringLiteral(
+            "INSERT INTO sys.sysman (mannr, id, einrichtng) VALUES (2, 'ZWEI', 'Kita Zwei')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (7, 'Zweikind', 2)")));
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, name) VALUES (90, 2, 'Alt')")));
+    }
+    Connection &own = session.connection();
+    const auto ownRows = [&] {
+        auto snap = snapshotOf(own);
+        for (auto it = snap.begin(); it != snap.end();)
+            it = it.key().startsWith(u"sys.") ? snap.erase(it) : std::next(it);
+        for (const char *t : {"sysmba", "tasks"})
+            snap.insert(QString::fromLatin1(t), rowsOf(own, QStringLiteral("sys"), QString::fromLatin1(t),
+                                                       QStringLiteral(" WHERE mannr = 1"))
+                                                    .rows);
+        snap.insert(QStringLiteral("sysmpr"), rowsOf(own, QStringLiteral("sys"), QStringLiteral("sysmpr"),
+                                                     QStringLiteral(" WHERE mnr = 1"))
+                                                  .rows);
+        snap.insert(QStringLiteral("chlog"), rowsOf(own, QStringLiteral("sys"), QStringLiteral("chlog"),
+                                                    QStringLiteral(" WHERE mnr = 1"))
+                                                 .rows);
+        return snap;
+    };
+    const auto before = ownRows();
+
+    int activated = 0;
+    LocalClientDirectory clients(src.systemDir(), src.dataDir(), [&](const BackupClient &) { ++activated; });
+    const DataEnv was = currentDataEnv();
+    int steps = 0, swapped = 0;
+    const auto check = [&] {
+        ++steps;
+        const DataEnv now = currentDataEnv();
+        swapped += now.session != &session || now.clientNumber != 1 || now.clientId != u"QUELLE" ||
+                   now.clientNumber != was.clientNumber || now.clientGroupNumber != was.clientGroupNumber ||
+                   now.userNumber != was.userNumber || now.userName != was.userName ||
+                   now.userRegion != was.userRegion || !session.isOpen();
+    };
+    StepPrompter stepper;
+    stepper.allowMessages(true);
+    stepper.onStep = check;
+    stepper.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    ScopedPrompter guard{&stepper};
+
+    xrestore r;
+    r.clients = &clients;
+    r.selectbackups = [&](xrestore &x) {
+        check();
+        for (BackupRow &row : x.abackups) {
+            row.chosen = true;
+            row.mannr = 2;
+        }
+        return int(x.abackups.size());
+    };
+    ASSERT_TRUE(r.restore(set));
+    check();
+    EXPECT_TRUE(stepper.satisfied()) << stepper.unexpected().join(u'\n').toStdString();
+    EXPECT_GT(steps, 3);
+    EXPECT_EQ(swapped, 0);
+    EXPECT_EQ(activated, 0);
+    EXPECT_EQ(clients.active(), 0);
+
+    // The active client: not a row, key or log entry changed.
+    EXPECT_TRUE(before == ownRows());
+
+    // The target: the set's rows, its own keys moved on, the shared rows and the
+    // log entry under its number.
+    Session zwei;
+    ASSERT_TRUE(zwei.openExisting(src.clientDir(QStringLiteral("ZWEI")), src.systemDir()));
+    Connection &z = zwei.connection();
+    // Shared system rows take new keys beside the first client's; the client's
+    // own rows keep theirs and point to the new ones.
+    EXPECT_GT(expectSameClient(own, 1, z, 2,
+                               {"sysmba.banknr", "sysmpr.idnr", "tasks.tasknr", "beitrsma.banknr",
+                                "dta.banknr", "sepa.banknr", "szahlung.banknr", "zahlung.banknr"}),
+              1000);
+    for (const char *t : {"beitrsma", "dta", "sepa", "szahlung", "zahlung"})
+        EXPECT_EQ(z.selectValue(QStringLiteral("SELECT count(*) FROM main.%1 WHERE banknr NOT IN "
+                                               "(SELECT banknr FROM sys.sysmba WHERE mannr = 2)")
+                                    .arg(QString::fromLatin1(t)))
+                      .toInt(),
+                  0)
+            << t;
+    EXPECT_EQ(z.selectValue(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Zweikind'")).toInt(), 0);
+    EXPECT_EQ(z.selectValue(QStringLiteral("SELECT count(*) FROM sys.sysmba WHERE banknr = 90")).toInt(), 0);
+    EXPECT_EQ(z.selectValue(QStringLiteral("SELECT count(*) FROM sys.sysmba WHERE mannr = 2")).toInt(), 3);
+    EXPECT_EQ(z.selectValue(QStringLiteral("SELECT count(*) FROM sys.sysmpr WHERE mnr = 2")).toInt(), 3);
+    EXPECT_EQ(z.selectValue(QStringLiteral("SELECT count(*) FROM sys.tasks WHERE mannr = 2")).toInt(), 3);
+    DataEnv target = was;
+    target.session = &zwei;
+    target.clientNumber = 2;
+    target.clientId = QStringLiteral("ZWEI");
+    EXPECT_EQ(GetID(QStringLiteral("KIND"), &target), 4);
+    EXPECT_EQ(
+        z.selectValue(QStringLiteral("SELECT count(*) FROM sys.chlog WHERE type = 'RESTORE' AND mnr = 2"))
+            .toInt(),
+        1);
+    EXPECT_EQ(z.selectValue(QStringLiteral("SELECT count(*) FROM sys.chlog WHERE type = 'RESTORE'")).toInt(),
+              1);
+    EXPECT_EQ(currentSession(), &session);
+}
+
 } // namespace
 
 namespace {
