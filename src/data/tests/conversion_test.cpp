@@ -1,6 +1,8 @@
 #include "data/clientschema.h"
 #include "data/conversion.h"
+#include "data/dataenv.h"
 #include "data/hooks.h"
+#include "data/sysids.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
 
@@ -228,6 +230,49 @@ TEST_F(ConversionTest, ServerVersion4WithoutAServerChangesNothing)
               QStringList({"Keine Verbindung zur Datenquelle", "0 Belegungen aktualisiert!",
                            "Keine Verbindung zur Datenquelle", "0 Beiträge aktualisiert!"}));
     EXPECT_EQ(text("SELECT art || '/' || buzeitkat FROM main.belegung"), "/0");
+}
+
+TEST_F(ConversionTest, VersionStepsOfAnotherClientWriteOnlyThroughItsEnvironment)
+{
+    Session other;
+    ASSERT_TRUE(other.open(dir.path() + QStringLiteral("/m2"), systemDir()));
+    for (const QString &t : clientTableNames())
+        ASSERT_TRUE(createClientTable(other.connection(), t));
+    run("CREATE TABLE sys.sysman (mannr INTEGER PRIMARY KEY, strechtsf CHAR(2) NOT NULL DEFAULT '')");
+    run("INSERT INTO sys.sysman (mannr, strechtsf) VALUES (7, '09'), (8, '09')");
+    const char *older[] = {"INSERT INTO main.kind (kindnr, status) VALUES (1, '')",
+                           "INSERT INTO main.beitrsma (bsmanr, bez, bartnr1) VALUES (3, 'Monat', 4)",
+                           "INSERT INTO main.kindbetr (idnr, kindnr, bartnr1) VALUES (1, 1, 4)"};
+    for (const char *sql : older) {
+        run(sql);
+        ASSERT_TRUE(other.connection().exec(QString::fromUtf8(sql)));
+    }
+    DataEnv env = currentDataEnv();
+    env.session = &other;
+    env.clientNumber = 8;
+    env.clientId = QStringLiteral("M2");
+
+    updateLocalVersion4(&env);
+    updateDataToVersion5(&env);
+    updateDataToVersion619(&env);
+
+    Connection &o = other.connection();
+    EXPECT_EQ(o.selectValue(QStringLiteral("SELECT status FROM main.kind")).toString(), "+");
+    EXPECT_EQ(o.selectValue(QStringLiteral("SELECT count(*) FROM main.bvorlage")).toInt(), 1);
+    EXPECT_EQ(o.selectValue(QStringLiteral("SELECT count(*) FROM main.bbeleg")).toInt(), 1);
+    EXPECT_EQ(o.selectValue(QStringLiteral("SELECT count(*) FROM main.beitrart")).toInt(), 2);
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 8"), "02");
+    // The fee types took keys of the other client's counter.
+    EXPECT_EQ(GetID(QStringLiteral("BEITRART"), &env), 3);
+    // The current client is as it was.
+    EXPECT_EQ(currentSession(), &session);
+    EXPECT_EQ(text("SELECT status FROM main.kind"), "");
+    for (const char *t : {"bvorlage", "bbeleg", "beitrart", "ids"})
+        EXPECT_EQ(
+            db().selectValue(QStringLiteral("SELECT count(*) FROM main.%1").arg(QString::fromLatin1(t))),
+            Value(qint64(0)))
+            << t;
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "09");
 }
 
 } // namespace
