@@ -65,6 +65,10 @@ protected:
 TEST_F(KitaRun, BatchJobOnAFreshMachineSetsUpAnInstallationAndEnds)
 {
     EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData();
+    // Unattended, as the installation's batch account.
+    EXPECT_TRUE(
+        silentLog().contains(QStringLiteral("Anmeldung als Batch-Benutzer 99999 (Systemadministrator)")))
+        << silentLog().toStdString();
     xprofile ws;
     ws.cinifilename = home() + "/diva.ini";
     // The first start has set up the system tables and marked the installation current.

@@ -62,6 +62,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerPickerForms(formFactory());
     registerUsersForms(formFactory());
     registerLoginForms(formFactory());
+    installLoginHooks();
 }
 
 ProgramRoot::~ProgramRoot()

@@ -3,6 +3,7 @@
 // logged in; the next start asks for the login.
 
 #include "app/xapplication.h"
+#include "app/xprofile.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
 #include "support/widgets.h"
@@ -61,6 +62,13 @@ protected:
         return root.run(home, QString(), QString());
     }
 
+    void setIni(const QString &file, const QString &section, const QString &key, const QString &value)
+    {
+        xprofile ini;
+        ini.cinifilename = home + file;
+        ASSERT_TRUE(ini.set(section, key, Value(value)));
+    }
+
     QString systemValue(const QString &sql)
     {
         Session s;
@@ -83,6 +91,7 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Administratorpasswort festlegen"));
         typeInto(w, QStringLiteral("txtPasswort"), kAdminPassword);
         typeInto(w, QStringLiteral("txtBestaetigung"), kAdminPassword);
+        EXPECT_TRUE(renderPng(w, QStringLiteral("sysfrmAdminPW")));
         whenModal([](QWidget *nu) {
             EXPECT_EQ(nu->windowTitle(), QStringLiteral("Programmbenutzer registrieren"));
             typeInto(nu, QStringLiteral("txtName"), QStringLiteral("anna"));
@@ -106,20 +115,25 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
     // Logged in and out again.
     EXPECT_FALSE(systemValue(QStringLiteral("SELECT lastlogout FROM sys.sysuse")).isEmpty());
 
-    // The next start asks for the login; the user must change the password first.
+    // The next start asks for the login, the workstation's default user only offered;
+    // the user must change the password first.
     {
         Session s;
         ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
         ASSERT_TRUE(s.connection().exec(QStringLiteral("UPDATE sys.sysuse SET pwtochange = 1")));
     }
+    setIni(QStringLiteral("diva.ini"), QStringLiteral("Allgemein"), QStringLiteral("DefaultUser"),
+           QStringLiteral("1"));
     whenModal([](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+        EXPECT_EQ(control<QLineEdit>(w, QStringLiteral("txtName"))->text(), QStringLiteral("anna"));
         EXPECT_TRUE(renderPng(w, QStringLiteral("sysfrmlogin")));
         typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
         typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Falsch#2026"), After::Stay);
         clickButton(w, QStringLiteral("cmdOK"));
         whenModal([](QWidget *pw) {
             EXPECT_EQ(pw->windowTitle(), QStringLiteral("Passwort ändern"));
+            EXPECT_TRUE(renderPng(pw, QStringLiteral("sysfrmChangePW")));
             typeInto(pw, QStringLiteral("txtAlt"), kPassword);
             typeInto(pw, QStringLiteral("txtNeu"), QStringLiteral("abc12X"));      // weak
             typeInto(pw, QStringLiteral("txtNeu"), QStringLiteral("Kita!Mond26")); // one position differs
@@ -151,5 +165,26 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
     });
     prompter.expectMessage(QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!"));
     ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+
+    // With the login switched off the default user works without a password, with
+    // that user's rights, and the change log says so.
+    setIni(QStringLiteral("system/diva.ini"), QStringLiteral("Login"), QStringLiteral("UserLogin"),
+           QStringLiteral("OFF"));
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.chlog WHERE type = 'LOGIN' AND value LIKE "
+                                         "'%Standardbenutzer ''anna''%'")),
+              QStringLiteral("1"));
+
+    // Without a valid default user the login form comes all the same; cancelled, the
+    // start ends.
+    setIni(QStringLiteral("diva.ini"), QStringLiteral("Allgemein"), QStringLiteral("DefaultUser"),
+           QStringLiteral("7"));
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_EQ(start(), 3);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }

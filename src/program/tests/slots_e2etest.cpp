@@ -40,9 +40,6 @@ const QSet<QString> kLater = {
     "data.localDateTest",
     "data.badReferenceRepair",
     "ui.typeLogViewer",
-    // Users, rights and login (20): the administrator's confirmation before the SQL
-    // settings may be changed after a failed connection.
-    "data.odbcSettingsEditor",
     // Clients (22).
     "program.clientCount",
     "data.clientGroupNameResolver",

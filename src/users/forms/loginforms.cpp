@@ -2,6 +2,8 @@
 
 #include "app/xapplication.h"
 #include "data/changelog.h"
+#include "data/forms/sqlparamsforms.h"
+#include "data/hooks.h"
 #include "data/session.h"
 #include "ui/controlslogic.h"
 #include "ui/forms/formbuilder.h"
@@ -506,6 +508,17 @@ private:
 };
 
 } // namespace
+
+void installLoginHooks()
+{
+    dataHooks().odbcSettingsEditor = [] {
+        // The connection is made before the login has read the installation's settings.
+        xuser &user = currentUser();
+        if (user.cadminpw.isEmpty())
+            user.readloginsettings();
+        return user.getadminconfirm() && editsqlparams();
+    };
+}
 
 void registerLoginForms(FormFactory &factory)
 {

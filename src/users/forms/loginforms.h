@@ -12,4 +12,8 @@ class FormFactory;
 // a new one was stored).
 void registerLoginForms(FormFactory &factory);
 
+// After a failed connection to the SQL server the settings may be changed once the
+// system administrator has confirmed (dataHooks().odbcSettingsEditor).
+void installLoginHooks();
+
 } // namespace kita
