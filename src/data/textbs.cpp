@@ -35,6 +35,13 @@ bool botextbs::setdefaultvalues()
     return true;
 }
 
+bool botextbs::beforesavedataset()
+{
+    if (ds.value(QStringLiteral("text")).toString().trimmed().isEmpty())
+        ds.set(QStringLiteral("text"), ds.value(QStringLiteral("name")));
+    return true;
+}
+
 QString GetTextBS(qint64 n, const QString &field)
 {
     registerServiceTables();

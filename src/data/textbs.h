@@ -19,6 +19,8 @@ public:
 
 protected:
     bool setdefaultvalues() override;
+    // A block saved without a text has its name as text.
+    bool beforesavedataset() override;
 };
 
 // The text of text block n, trimmed; with field "NAME" its name; "" when none.

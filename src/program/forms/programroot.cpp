@@ -10,11 +10,13 @@
 #include "kitayear/kitayearinstall.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
+#include "program/menu/commands.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/slotreport.h"
 #include "program/startsteps.h"
 #include "program/xapplkita.h"
 #include "reports/forms/reportsinstall.h"
+#include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
@@ -62,6 +64,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerPickerForms(formFactory());
     registerUsersForms(formFactory());
     registerLoginForms(formFactory());
+    registerUiDialogForms(formFactory());
     installLoginHooks();
 }
 
@@ -95,8 +98,15 @@ void ProgramRoot::install(xapplication &app)
     installKitayear();
     installAdmin(app);
     installProgramJobs(kita);
-    if (m_windowed)
+    if (m_windowed) {
+        // Command links of the HTML pages run only the registered commands, with
+        // their literal argument parsed as in a call.
+        installUiDialogs([](const QString &name, const QString &argument) {
+            const std::optional<CommandCall> call = parseCommandCall(name + u'(' + argument + u')');
+            return call && commandRegistry().contains(call->name) && commandRegistry().run(*call);
+        });
         installMainMenu(app, *m_host);
+    }
 }
 
 int ProgramRoot::run(const QString &installation, const QString &cpar1, const QString &cpar2)

@@ -19,7 +19,6 @@ const QString kProgram = QStringLiteral(KITA_BUILD_DIR "/src/kita");
 
 // Empty on purpose: the built-in behaviour serves, tests put in their own.
 const QSet<QString> kBuiltIn = {
-    "data.memoEditor",         // the prompter's input
     "data.lockDialog",         // the prompter's choice
     "data.sqlParamsProfile",   // the application's system ini
     "ui.sqlViewer",            // a message box
@@ -49,11 +48,6 @@ const QSet<QString> kLater = {
     "admin.changeClientGroup",
     // Bank kit (23).
     "steps.initbankingcomponent",
-    // Pick dialogs, text blocks, memo editing, HTML views (24).
-    "data.htmlViewer",
-    "ui.memoBoxEditor",
-    "ui.textBlockPicker",
-    "ui.searchPatternPicker",
     // Band templates, the print dialog and the report selection (26).
     "io.bandEngine",
     "reports.reportDialog",

@@ -1,6 +1,7 @@
 #include "ui/forms/qtprompter.h"
 
 #include "ui/forms/dialogs.h"
+#include "ui/forms/memoedit.h"
 #include "ui/forms/statusforms.h"
 #include "util/appcontext.h"
 
@@ -160,17 +161,9 @@ void QtPrompter::showProtocolFile(const QString &file)
 
 void QtPrompter::showProtocolText(const QString &title, const QString &text)
 {
-    QDialog d(parentWindow());
-    d.setWindowTitle(title);
-    auto *l = new QVBoxLayout(&d);
-    auto *view = new QPlainTextEdit(text, &d);
-    view->setReadOnly(true);
-    l->addWidget(view);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &d);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    l->addWidget(buttons);
-    d.resize(640, 480);
-    d.exec();
+    // Shown in the memo editor; what the user types there is not kept.
+    QString shown = text;
+    sysfrmmemoedit::edit(title, shown);
 }
 
 void QtPrompter::statusOpen(const QString &caption, const QString &text)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/forms/xform.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QTextBrowser;
+
+namespace kita {
+
+class xbutton;
+
+// A link of the program's own scheme, kvqc://kind/name/argument, split into its parts
+// (each trimmed; missing parts empty). nullopt for any other link.
+struct HtmlCommandLink
+{
+    QString kind;
+    QString name;
+    QString argument;
+};
+std::optional<HtmlCommandLink> parseHtmlCommandLink(const QString &link);
+
+// What the links of the HTML views may do beyond opening a form: run one of the
+// program's registered commands with the argument as written in a call ('text' or a
+// number; empty: no argument), false when there is none of that name or it failed.
+using HtmlCommandRunner = std::function<bool(const QString &name, const QString &argument)>;
+void setHtmlCommandRunner(HtmlCommandRunner runner);
+
+// The modal viewer of an HTML file. Links of the kvqc scheme never navigate: "frm"
+// opens a form with its key, "cmd" runs a registered command and, with shell links
+// allowed, "shell" opens a file or folder in the desktop's program for it.
+class sysfrmhtmlview : public xform
+{
+    Q_OBJECT
+
+public:
+    sysfrmhtmlview(const QString &file, const QString &caption, bool shellLinks = false);
+
+    // Carries out a link as a click on it does; false when the page was left as it is
+    // (every kvqc link), true when the browser followed it.
+    bool followLink(const QString &href);
+
+    QTextBrowser *browser;
+    xbutton *cmdClose;
+
+private:
+    bool m_shell;
+};
+
+} // namespace kita
