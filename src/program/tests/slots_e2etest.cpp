@@ -19,7 +19,6 @@ const QString kProgram = QStringLiteral(KITA_BUILD_DIR "/src/kita");
 
 // Empty on purpose: the built-in behaviour serves, tests put in their own.
 const QSet<QString> kBuiltIn = {
-    "data.lockDialog",         // the prompter's choice
     "data.sqlParamsProfile",   // the application's system ini
     "ui.sqlViewer",            // a message box
     "ui.activeFormResolver",   // the active window of the main window's MDI area

@@ -2,6 +2,7 @@
 
 #include "data/hooks.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/lockform.h"
 #include "ui/forms/memoedit.h"
 #include "ui/forms/textbsforms.h"
 #include "ui/formsregistry.h"
@@ -40,6 +41,7 @@ void installUiDialogs(HtmlCommandRunner commands)
     uiHooks().searchPatternPicker = [](const QString &group, const QString &caption) {
         return sysselecttextbs::pick(group, caption, false);
     };
+    dataHooks().lockDialog = [](xlock &lock, const QString &msg) { return sysfrmLockForm::ask(lock, msg); };
     dataHooks().htmlViewer = [](const QString &file, const QString &title) {
         auto *f = new sysfrmhtml2view(file, title);
         if (!f->Init()) {

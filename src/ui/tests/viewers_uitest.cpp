@@ -1,8 +1,12 @@
 // The memo editor, the HTML viewer with its command links, the text-block picker and
 // its edit form, and the protocol of a run shown in the memo editor.
 
+#include "data/boenv.h"
+#include "data/clientschema.h"
 #include "data/hooks.h"
+#include "data/lock.h"
 #include "data/services_tables.h"
+#include "data/systables.h"
 #include "data/textbs.h"
 #include "io/logfile.h"
 #include "support/clientfixture.h"
@@ -12,6 +16,7 @@
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/htmlview.h"
+#include "ui/forms/lockform.h"
 #include "ui/forms/memoedit.h"
 #include "ui/forms/qtprompter.h"
 #include "ui/forms/textbsforms.h"
@@ -389,6 +394,71 @@ TEST_F(Viewers, MemoFieldOfAStoredRecordIsEditedWithBlocksAndTheMemoEditor)
     clickButton(window, QStringLiteral("cmdOK"));
     EXPECT_EQ(blocks().value(2), QStringLiteral("3|ANDERE|Fremd|") + picked + QStringLiteral(" und Gruß|"));
     delete window.data();
+}
+
+// ---- lock dialog
+
+class LockDialog : public Viewers
+{
+protected:
+    void SetUp() override
+    {
+        Viewers::SetUp();
+        ctx.setNow(QDateTime(QDate(2025, 12, 24), QTime(10, 30, 0)));
+        ctx.setClient(QStringLiteral("K05"), 5);
+        ASSERT_TRUE(createSystemTables(db())) << db().lastError().toStdString();
+        ASSERT_TRUE(createClientTable(db(), QStringLiteral("block")));
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysuse (usernr, name, fullname) VALUES "
+                                             "(7, 'anna', 'Anna Alt'), (8, 'bert', 'Bert Bau')")));
+        setBoUser(7);
+        xlock held;
+        ASSERT_TRUE(held.set(QStringLiteral("BA202512"), QString(), true));
+        setBoUser(8);
+        ctx.setNow(QDateTime(QDate(2025, 12, 24), QTime(11, 45, 10)));
+    }
+    QStringList block()
+    {
+        return queryRows(db(), QStringLiteral("SELECT lkey, lstat, ldat || '', usernr FROM main.block"));
+    }
+};
+
+TEST_F(LockDialog, HolderAndTimeAreShownAndOkLeavesTheLock)
+{
+    QString user, date, message;
+    whenModal([&](QWidget *w) {
+        auto *f = modalForm<sysfrmLockForm>(w);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Funktion gesperrt"));
+        message = f->lblMessage->text();
+        user = f->lblUser->text();
+        date = f->lblDate->text();
+        renderPng(w, QStringLiteral("sysfrmLock"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    xlock mine;
+    EXPECT_FALSE(mine.set(QStringLiteral("BA202512"), QString()));
+    EXPECT_EQ(message, QStringLiteral("Die gewünschte Funktion kann derzeit nicht ausgeführt werden!"));
+    EXPECT_EQ(user, QStringLiteral("Gesperrt von: Anna Alt"));
+    EXPECT_EQ(date, QStringLiteral("Gesperrt am: 24.12.2025 10:30:00"));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|7")});
+}
+
+TEST_F(LockDialog, FreeingByHandNeedsTheConfirmationAndTakesTheLockOver)
+{
+    prompter
+        .expectConfirm(QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"), false)
+        .expectConfirm(QStringLiteral("Nutzen Sie diese Funktion nur"), true);
+    bool stayed = false;
+    whenModal([&](QWidget *w) {
+        clickButton(w, QStringLiteral("lblFree")); // not confirmed: nothing happens
+        stayed = QApplication::activeModalWidget() == w;
+        clickButton(w, QStringLiteral("lblFree"));
+    });
+    xlock mine;
+    EXPECT_TRUE(mine.set(QStringLiteral("BA202512"), QStringLiteral("Der Monat wird abgerechnet.")));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 11:45:10|8")});
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 } // namespace
