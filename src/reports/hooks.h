@@ -3,6 +3,7 @@
 #include "util/hookregistry.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace kita {
@@ -43,6 +44,10 @@ struct ReportsHooks
     // The report selection of an area: the chosen definition's id, "" when none.
     std::function<QString(const QString &dataId, const QString &type)> reportSelector;
 
+    // The cells of a stored week-time table, columns 1 and 2 of rows 1 to 5 (ten
+    // texts), and its description; false when it cannot be read.
+    std::function<bool(const QString &stored, QStringList &cells, QString &description)> weekTimes;
+
     template <class V> void visit(V &&v) const
     {
         v("preview", preview);
@@ -57,6 +62,7 @@ struct ReportsHooks
         v("rtfEditor", rtfEditor);
         v("reportDialog", reportDialog);
         v("reportSelector", reportSelector);
+        v("weekTimes", weekTimes);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "reports/hooks.h"
 #include "reports/layout.h"
 #include "reports/rtfreader.h"
+#include "util/globals.h"
 
 #include <QColor>
 #include <QDir>
@@ -398,6 +399,14 @@ private:
             return *f;
         if (name == u"page")
             return QString::number(j.pageOfPrint);
+        // "object.field" of a program-wide data object ("ma.oeffnungszeiten").
+        const qsizetype dot = name.indexOf(u'.');
+        if (dot > 0) {
+            Value out;
+            if (const DataObject *o = globals().object(name.left(dot));
+                o && o->property(name.mid(dot + 1), out))
+                return out.isNull() ? QString() : out.toString();
+        }
         return QString();
     }
 

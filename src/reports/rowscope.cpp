@@ -26,7 +26,7 @@ Value CursorRows::column(const QString &name) const
 bool CursorRows::field(const QString &alias, const QString &name, Value &out) const
 {
     // "ma.name" is the client object's, not a column.
-    if ((!alias.isEmpty() && globals().exists(alias)) || !hasColumn(name))
+    if ((!alias.isEmpty() && (globals().exists(alias) || globals().object(alias))) || !hasColumn(name))
         return false;
     out = column(name);
     return true;

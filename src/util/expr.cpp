@@ -21,6 +21,12 @@ bool ExprScope::variable(const QString &name, Value &out) const
     return globals().value(name, out);
 }
 
+bool ExprScope::property(const QString &object, const QString &name, Value &out) const
+{
+    const DataObject *o = globals().object(object);
+    return o && o->property(name, out);
+}
+
 namespace {
 
 using Node = Expression::Node;
@@ -119,7 +125,7 @@ bool eval(const Node &n, const ExprScope &scope, Value &out, QString &err)
         err = tr("Unbekannter Name: %1").arg(n.name);
         return false;
     case Node::Field:
-        if (scope.field(n.alias, n.name, out))
+        if (scope.field(n.alias, n.name, out) || scope.property(n.alias, n.name, out))
             return true;
         err = tr("Unbekanntes Feld: %1.%2").arg(n.alias, n.name);
         return false;

@@ -21,6 +21,9 @@ public:
     virtual bool field(const QString &alias, const QString &name, Value &out) const;
     // A variable by name; by default the program-wide variables (globals()).
     virtual bool variable(const QString &name, Value &out) const;
+    // A field of the data object named object, asked for "object.name" that is no
+    // field of a row; by default the program-wide data objects (globals()).
+    virtual bool property(const QString &object, const QString &name, Value &out) const;
 };
 
 // The outcome of an evaluation. Errors never throw: ok is false and error says why.

@@ -4,7 +4,7 @@ namespace kita {
 
 namespace {
 
-enum class Fixed { None, Stichtag, StichtagBis, LfdNr, LastPage, Brief, Frmt, Referent, RefLabel, Message };
+enum class Fixed { None, Stichtag, StichtagBis, LfdNr, LastPage, Referent, RefLabel, Message };
 
 Fixed fixedOf(const QString &lowerName)
 {
@@ -13,8 +13,6 @@ Fixed fixedOf(const QString &lowerName)
         {QStringLiteral("gdstichtagbis"), Fixed::StichtagBis},
         {QStringLiteral("gnlfdnr"), Fixed::LfdNr},
         {QStringLiteral("gllastpage"), Fixed::LastPage},
-        {QStringLiteral("brief"), Fixed::Brief},
-        {QStringLiteral("frmt"), Fixed::Frmt},
         {QStringLiteral("gcreferent"), Fixed::Referent},
         {QStringLiteral("gcreflabel"), Fixed::RefLabel},
         {QStringLiteral("gcmessage"), Fixed::Message},
@@ -82,12 +80,6 @@ bool Globals::value(const QString &name, Value &out) const
     case Fixed::LastPage:
         out = Value(gllastpage);
         return true;
-    case Fixed::Brief:
-        out = brief;
-        return true;
-    case Fixed::Frmt:
-        out = frmt;
-        return true;
     case Fixed::Referent:
         return optional(gcreferent);
     case Fixed::RefLabel:
@@ -128,12 +120,6 @@ bool Globals::setValue(const QString &name, const Value &v)
             return false;
         gllastpage = v.toBool();
         return true;
-    case Fixed::Brief:
-        brief = v;
-        return true;
-    case Fixed::Frmt:
-        frmt = v;
-        return true;
     case Fixed::Referent:
         return toTextValue(v, gcreferent);
     case Fixed::RefLabel:
@@ -169,6 +155,75 @@ QStringList Globals::declaredNames() const
     QStringList names = m_extra.keys();
     names.sort();
     return names;
+}
+
+void DataObject::addProperty(const QString &name, const Value &v)
+{
+    const QString key = name.trimmed().toLower();
+    const auto it = m_index.constFind(key);
+    if (it != m_index.constEnd()) {
+        m_fields[*it].second = v;
+        return;
+    }
+    m_index.insert(key, int(m_fields.size()));
+    m_fields.append({name.trimmed(), v});
+}
+
+bool DataObject::property(const QString &name, Value &out) const
+{
+    const auto it = m_index.constFind(name.trimmed().toLower());
+    if (it == m_index.constEnd())
+        return false;
+    out = m_fields.at(*it).second;
+    return true;
+}
+
+Value DataObject::value(const QString &name) const
+{
+    Value v;
+    property(name, v);
+    return v;
+}
+
+bool DataObject::setProperty(const QString &name, const Value &v)
+{
+    const auto it = m_index.constFind(name.trimmed().toLower());
+    if (it == m_index.constEnd())
+        return false;
+    m_fields[*it].second = v;
+    return true;
+}
+
+QStringList DataObject::names() const
+{
+    QStringList out;
+    for (const auto &f : m_fields)
+        out << f.first;
+    return out;
+}
+
+DataObject &Globals::createObject(const QString &name)
+{
+    DataObject &o = m_objects[name.trimmed().toLower()];
+    o = DataObject();
+    return o;
+}
+
+DataObject *Globals::object(const QString &name)
+{
+    const auto it = m_objects.find(name.trimmed().toLower());
+    return it == m_objects.end() ? nullptr : &*it;
+}
+
+const DataObject *Globals::object(const QString &name) const
+{
+    const auto it = m_objects.constFind(name.trimmed().toLower());
+    return it == m_objects.constEnd() ? nullptr : &*it;
+}
+
+void Globals::releaseObject(const QString &name)
+{
+    m_objects.remove(name.trimmed().toLower());
 }
 
 Globals &globals()

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +17,23 @@ namespace kita {
 // referents and the mail text exist only while a run has declared them, so that an
 // expression reading them outside such a run finds no variable. Other modules may
 // declare further named variables for the length of a run (layout values).
+// A program-wide object of named fields (the client object "ma", the letter texts
+// "brief"): expressions read a field as "name.field". Fields keep the order they
+// were added in; names are case-insensitive.
+class DataObject
+{
+public:
+    void addProperty(const QString &name, const Value &v = Value());
+    bool property(const QString &name, Value &out) const;
+    Value value(const QString &name) const;                // null when there is no such field
+    bool setProperty(const QString &name, const Value &v); // false for an unknown field
+    QStringList names() const;
+
+private:
+    QList<QPair<QString, Value>> m_fields;
+    QHash<QString, int> m_index; // lower-case name -> position
+};
+
 class Globals
 {
 public:
@@ -22,8 +41,6 @@ public:
     QDate gdstichtagbis;               // end of a key-date range; empty for a single key date
     qint64 gnlfdnr = 0;                // running number of layouts and letter tags
     bool gllastpage = false;           // the layout is on its last page
-    Value brief;                       // letter settings of the current print run
-    Value frmt;                        // format settings of the current print run
     std::optional<QString> gcreferent; // declared by InitSpecialTags
     std::optional<QString> gcreflabel; // declared by InitSpecialTags
     std::optional<QString> gcMessage;  // the current mail's message during a mail run
@@ -49,8 +66,15 @@ public:
     void release(const QString &name);
     QStringList declaredNames() const;
 
+    // The data objects: creating one replaces an object of that name.
+    DataObject &createObject(const QString &name);
+    DataObject *object(const QString &name);
+    const DataObject *object(const QString &name) const;
+    void releaseObject(const QString &name);
+
 private:
-    QHash<QString, Value> m_extra; // keys in lower case
+    QHash<QString, Value> m_extra;        // keys in lower case
+    QHash<QString, DataObject> m_objects; // keys in lower case
 };
 
 // The store the program uses; never null (a store of its own until the
