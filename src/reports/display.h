@@ -59,6 +59,12 @@ struct ReportDocument
     void paintPage(QPainter &p, int index, QPaintDevice *device) const;
     // Writes every page into a PDF file; false when it cannot be written.
     bool writePdf(const QString &file, const QString &title = QString()) const;
+    // The pages as a document to go on editing: RTF with a page break between the pages,
+    // or a spreadsheet with a row per printed line and a cell per text of it (.xlsx).
+    // Texts on one line are those whose tops lie within a millimetre; false when the
+    // file cannot be written.
+    bool writeRtf(const QString &file) const;
+    bool writeXlsx(const QString &file) const;
     // The pages as bytes (the preview file) and back.
     QByteArray serialize() const;
     static bool deserialize(const QByteArray &bytes, ReportDocument &out);

@@ -158,7 +158,7 @@ public:
         Layout l;
         if (!Layout::load(path, l))
             return ErrLayout;
-        if (destination == ToExport && j->exportType.compare(u"PDF", Qt::CaseInsensitive) != 0)
+        if (destination == ToExport && !exportTypes().contains(j->exportType.toUpper()))
             return ErrExportType;
         j->layout = l;
         j->path = path;
@@ -282,7 +282,11 @@ public:
                 return ErrWrite;
             if (QFileInfo(file).isRelative() && !folder.isEmpty())
                 file = QDir(folder).filePath(file);
-            return j->doc.writePdf(file, title) ? Ok : ErrWrite;
+            const QString type = j->exportType.toUpper();
+            const bool written = type == u"RTF"   ? j->doc.writeRtf(file)
+                                 : type == u"XLS" ? j->doc.writeXlsx(file)
+                                                  : j->doc.writePdf(file, title);
+            return written ? Ok : ErrWrite;
         }
         default:
             if (!reportsHooks().printer)
@@ -408,6 +412,14 @@ private:
                 return out.isNull() ? QString() : out.toString();
         }
         return QString();
+    }
+
+    // The documents an export writes.
+    static const QSet<QString> &exportTypes()
+    {
+        static const QSet<QString> types = {QStringLiteral("PDF"), QStringLiteral("RTF"),
+                                            QStringLiteral("XLS")};
+        return types;
     }
 
     static QString fill(const Job &j, const QString &text)

@@ -75,7 +75,9 @@ QString documentToRtf(const QTextDocument &doc)
             rtf += open + escaped(frag.text()) + u'}';
         }
         if (b.next().isValid())
-            rtf += QStringLiteral("\\par\n");
+            rtf += b.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore
+                       ? QStringLiteral("\\page\n")
+                       : QStringLiteral("\\par\n");
     }
     return rtf + u'}';
 }

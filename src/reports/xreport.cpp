@@ -903,7 +903,11 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
         return;
     const QString title = goRep() ? goRep()->listtitel : QFileInfo(path).completeBaseName();
     if (lexport) {
-        if (!doc.writePdf(cexportfile, title))
+        const QString mode = cexpmode.trimmed().toUpper();
+        const bool written = mode == u"RTF"   ? doc.writeRtf(cexportfile)
+                             : mode == u"XLS" ? doc.writeXlsx(cexportfile)
+                                              : doc.writePdf(cexportfile, title);
+        if (!written)
             MsgErr(QStringLiteral("Die Datei '") + cexportfile +
                    QStringLiteral("' kann nicht geschrieben werden."));
         return;
@@ -997,17 +1001,12 @@ void xreport::exportprint(const QString &exportFile, bool)
     if (format.isEmpty() || !validreportfile(QStringLiteral("R"), format))
         return;
     const QString mode = cexpmode.trimmed().toUpper();
-    if (mode == u"RTF" || mode == u"XLS") {
-        MsgInfo(QStringLiteral("Der Export als ") + mode +
-                QStringLiteral(" ist in diesem Programm nicht vorhanden."));
-        return;
-    }
+    const QString extension = mode == u"RTF" || mode == u"XLS" ? mode : QStringLiteral("PDF");
     cexportfile = exportFile;
     if (cexportfile.isEmpty())
-        cexportfile =
-            reportsHooks().saveFile
-                ? reportsHooks().saveFile(QStringLiteral("Datei speichern unter"), QStringLiteral("PDF"))
-                : QString();
+        cexportfile = reportsHooks().saveFile
+                          ? reportsHooks().saveFile(QStringLiteral("Datei speichern unter"), extension)
+                          : QString();
     if (cexportfile.isEmpty())
         return;
     const bool before = lexport;

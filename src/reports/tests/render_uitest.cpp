@@ -131,7 +131,7 @@ TEST_F(RenderTest, PreviewFilesRoundTripAndBadLayoutsAreErrors)
               0);
     // An export to a kind we do not write is refused at its start.
     ASSERT_TRUE(writeFile(prog("repll/kinder.lst"), kList));
-    e->exportParameter(job, QStringLiteral("XLS"), QStringLiteral("Export.File"), out("x.xls"));
+    e->exportParameter(job, QStringLiteral("DOC"), QStringLiteral("Export.File"), out("x.doc"));
     EXPECT_NE(e->printStart(job, ReportEngine::ProjectList, prog("repll/kinder.lst"), ReportEngine::ToExport),
               0);
     ReportDocument broken;

@@ -6,10 +6,14 @@
 #include "data/services_tables.h"
 #include "reports/auswert.h"
 #include "reports/reportfiles.h"
+#include "reports/rtfreader.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
+#include "support/xlsxreader.h"
 #include "ui/hooks.h"
 #include "util/identity.h"
+
+#include <QTextDocument>
 
 namespace kita::test {
 namespace {
@@ -208,6 +212,62 @@ TEST_F(XReportTest, ALetterPerRowOverTwoPagesAndExportedToPdf)
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Mit freundlichen Grüßen")));
     EXPECT_TRUE(pages.at(2).contains(QStringLiteral("Liebe Eltern von Mia Abel,")));
     EXPECT_TRUE(pages.at(3).contains(QStringLiteral("Seite 2 von 2")));
+}
+
+TEST_F(XReportTest, AListExportsToRtfSpreadsheetOrPdf)
+{
+    const struct
+    {
+        const char *mode, *file;
+    } cases[] = {
+        {"RTF", "kinder.rtf"}, {"XLS", "kinder.xlsx"}, {"PDF", "kinder.pdf"}, {"ODS", "kinder2.pdf"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QString file = out(QString::fromLatin1(c.file));
+        reportsHooks().reportDialog = [&](xreport &r, QChar) {
+            r.lexport = true;
+            r.cexpmode = QString::fromLatin1(c.mode);
+            r.cexportfile = file;
+            return true;
+        };
+        DoReport(QStringLiteral("ki;;0100"));
+        EXPECT_TRUE(previews.isEmpty());
+        const QStringList names = {"Abel", "Berg", "Fremd", "Meier", "Zander"};
+        QString text;
+        if (QByteArray(c.mode) == "RTF") {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString rtf = QString::fromLatin1(f.readAll());
+            ASSERT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
+            QTextDocument doc;
+            doc.setHtml(rtfToHtml(rtf));
+            text = doc.toPlainText();
+            EXPECT_TRUE(text.contains(QStringLiteral("Kinderliste")));
+        } else if (QByteArray(c.mode) == "XLS") {
+            const XlsxSheet sheet = readXlsxSheet(file, QStringLiteral("Tabelle1"));
+            ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+            // A row per printed line, a cell per text: each child's name and first name in one row.
+            for (const char *name : {"Abel", "Zander"}) {
+                bool found = false;
+                for (int r = 1; r <= sheet.lastRow(); ++r)
+                    found = found || (sheet.row(r).contains(QString::fromLatin1(name) + u'|') &&
+                                      sheet.row(r).contains(name == QByteArray("Abel") ? u"|Mia" : u"|Paul"));
+                EXPECT_TRUE(found) << name;
+            }
+            for (int r = 1; r <= sheet.lastRow(); ++r)
+                text += sheet.row(r) + u'\n';
+        } else {
+            EXPECT_EQ(pdfPages(file), 1);
+            text = poppler(QStringLiteral("pdftotext"), file, {QStringLiteral("-layout")});
+        }
+        // The rows in the order of the definition.
+        int last = -1;
+        for (const QString &n : names) {
+            const int at = text.indexOf(n);
+            EXPECT_GT(at, last) << n.toStdString() << "\n" << text.toStdString();
+            last = at;
+        }
+    }
 }
 
 TEST_F(XReportTest, PrinterCopiesAndPageRange)
