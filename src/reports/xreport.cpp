@@ -1009,10 +1009,14 @@ void xreport::exportprint(const QString &exportFile, bool)
                           : QString();
     if (cexportfile.isEmpty())
         return;
+    exportForm(withSlash(appContext().folder(u'r')) + format + QStringLiteral(".frx"));
+}
+
+void xreport::exportForm(const QString &path)
+{
     const bool before = lexport;
     lexport = true;
-    runReportForm(withSlash(appContext().folder(u'r')) + format + QStringLiteral(".frx"), creportalias,
-                  false);
+    runReportForm(path, creportalias, false);
     lexport = before;
 }
 
@@ -1260,6 +1264,32 @@ void PrintReport(const QString &repName, int copies, bool preview, const QString
     report.printreport();
     globals().release(QStringLiteral("lclisttitel"));
     setGoRep(nullptr);
+}
+
+void exportReport(const QString &repName, const QString &exportFile, const QString &expMode, bool,
+                  const QString &cursorName)
+{
+    if (repName.trimmed().isEmpty()) {
+        MsgErr(QStringLiteral("Kein Ausgabeformat angegeben"));
+        return;
+    }
+    const QString mode = expMode.trimmed().toUpper();
+    const QString extension = mode == u"RTF" || mode == u"XLS" ? mode : QStringLiteral("PDF");
+    QString file = exportFile;
+    if (file.isEmpty())
+        file = reportsHooks().saveFile
+                   ? reportsHooks().saveFile(QStringLiteral("Datei speichern unter"), extension)
+                   : QString();
+    if (file.isEmpty())
+        return;
+    const QString path = getReportFile(QStringLiteral("R"), repName);
+    if (path.isEmpty())
+        return;
+    xreport report;
+    report.cexpmode = extension;
+    report.cexportfile = file;
+    report.creportalias = cursorName;
+    report.exportForm(path);
 }
 
 } // namespace kita

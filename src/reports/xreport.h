@@ -97,6 +97,8 @@ public:
     void printreport();
     void printetiketten();
     void exportprint(const QString &exportFile, bool hidePreview);
+    // Renders the report form at path over creportalias into cexportfile as cexpmode says.
+    void exportForm(const QString &path);
     static bool validreportfile(const QString &repType, const QString &name,
                                 const QString &repPath = QString());
 
@@ -122,6 +124,10 @@ void PrintReport(const QString &repName, int copies, bool preview, const QString
                  const QString &cursorName, const QString &title = QString());
 // An HTML file through the engine's HTML layout, with the head line of a list when asked.
 void printHTMLReport(const QString &htmlFile, bool printHead = false, const QString &title = QString());
+// A report form found by getReportFile over a cursor into a PDF, RTF ("RTF") or
+// spreadsheet ("XLS") file; an empty file is asked for.
+void exportReport(const QString &repName, const QString &exportFile, const QString &expMode, bool hidePreview,
+                  const QString &cursorName);
 QString getReportFile(const QString &reportType, const QString &reportFile);
 QString getReportFileInReportPath(const QString &reportName);
 QString validateReportName(const QString &reportName);

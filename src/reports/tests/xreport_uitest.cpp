@@ -270,6 +270,38 @@ TEST_F(XReportTest, AListExportsToRtfSpreadsheetOrPdf)
     }
 }
 
+TEST_F(XReportTest, ExportReportWritesAFormOverACursor)
+{
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curnamen"),
+                               QStringLiteral("SELECT name, vorname FROM main.kind ORDER BY kindnr")));
+    const QByteArray form = R"(<layout kind="list" size="10">
+  <table><column title="Name" width="50" field="name"/><column title="Vorname" width="50" field="vorname"/></table>
+</layout>)";
+    ASSERT_TRUE(writeFile(prog("reports/namen.frx"), form));
+    ASSERT_TRUE(writeFile(prog("reports/namen.frt"), QByteArray()));
+    const QString file = out(QStringLiteral("namen.xlsx"));
+    exportReport(QStringLiteral("namen"), file, QStringLiteral("xls"), true, QStringLiteral("curnamen"));
+    const XlsxSheet sheet = readXlsxSheet(file, QStringLiteral("Tabelle1"));
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.row(1), QStringLiteral("Name|Vorname"));
+    EXPECT_EQ(sheet.row(2), QStringLiteral("Zander|Paul"));
+    EXPECT_EQ(sheet.row(6), QStringLiteral("Berg|Lea"));
+    // No name, no form, or no file chosen: nothing is written.
+    prompter.expectMessage(QStringLiteral("Kein Ausgabeformat angegeben"));
+    exportReport(QString(), out(QStringLiteral("a.pdf")), QString(), true, QStringLiteral("curnamen"));
+    prompter.expectMessage(QStringLiteral("Die Berichtsdatei 'fehlt.frx' ist nicht vorhanden!"));
+    exportReport(QStringLiteral("fehlt"), out(QStringLiteral("b.pdf")), QString(), true,
+                 QStringLiteral("curnamen"));
+    reportsHooks().saveFile = [](const QString &, const QString &ext) {
+        EXPECT_EQ(ext, QStringLiteral("RTF"));
+        return QString();
+    };
+    exportReport(QStringLiteral("namen"), QString(), QStringLiteral("RTF"), true, QStringLiteral("curnamen"));
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("a.pdf"))));
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("b.pdf"))));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(XReportTest, PrinterCopiesAndPageRange)
 {
     reportsHooks().reportDialog = [](xreport &r, QChar) {
