@@ -79,6 +79,11 @@ void doRegister()
                      {f("id", 'C', 10), f("bez", 'C', 40), f("styles", 'M'), f("head", 'M'), f("g1", 'M'),
                       f("g2", 'M'), f("g3", 'M'), f("detail", 'M'), f("subdetail", 'M'), f("f3", 'M'),
                       f("f2", 'M'), f("f1", 'M'), f("foot", 'M'), f("opt", 'M')}));
+    // The bank directory: one row per bank code (its main entry), with the BIC and
+    // the account check method.
+    cat.addTable(sys("sysblz", "blz",
+                     {f("blz", 'C', 8), f("name", 'C', 27), f("bez", 'C', 58), f("plz", 'C', 5),
+                      f("ort", 'C', 35), f("bic", 'C', 11), f("pz", 'C', 2)}));
 
     const auto id = [&cat](const char *dataId, const char *table, bool server) {
         addSystemDataId(cat, dataId, table, server);

@@ -5,7 +5,8 @@ namespace kita {
 class Connection;
 
 // The system tables of the business objects (REG, CHLOG, SYSMGM, SYSMPR, PARAMS,
-// SYSUSR, SYSTERM, SYSUSE, TASKS, BANDS, PBANDS, FORMATE) and their data ids, added
+// SYSUSR, SYSTERM, SYSUSE, TASKS, BANDS, PBANDS, FORMATE, the bank directory SYSBLZ)
+// and their data ids, added
 // to the catalogue once.
 void registerSystemTables();
 // Creates those tables in the system schema of the connection when missing.

@@ -212,6 +212,7 @@ add chlog ref2key C 12
 add mailtmpl tmpltype C 1
 add tasks mgnr I
 hook removeObsoleteTemplateTables
+create sysblz
 )";
 
 bool isTypeToken(const QString &t)

@@ -8,6 +8,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
+#include "program/bankinstall.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
 #include "program/menu/commands.h"
@@ -90,6 +91,7 @@ void ProgramRoot::install(xapplication &app)
         app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
     auto &kita = static_cast<xapplkita &>(app);
     installProgramSteps(kita);
+    installBanking(kita);
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();

@@ -45,8 +45,6 @@ const QSet<QString> kLater = {
     "admin.backupClientDirectory",
     "admin.activeClientSaved",
     "admin.changeClientGroup",
-    // Bank kit (23).
-    "steps.initbankingcomponent",
     // Band templates, the print dialog and the report selection (26).
     "io.bandEngine",
     "reports.reportDialog",

@@ -1,0 +1,234 @@
+// The bank layer: IBAN, bank-code, account, BIC and creditor-id checks against a small
+// bank directory, and the import of the Bundesbank's bank-code file.
+
+#include "data/bankkit.h"
+#include "data/catalogue.h"
+#include "data/xibanvalidator.h"
+#include "support/clientfixture.h"
+
+#include <QFile>
+
+namespace kita::test {
+namespace {
+
+// One record of the Bundesbank file: fields at their fixed places, 168 characters.
+QByteArray blzRecord(const QString &blz, char main, const QString &bez, const QString &plz,
+                     const QString &ort, const QString &name, const QString &bic, const QString &pz)
+{
+    const QString rec = blz.leftJustified(8) + QChar::fromLatin1(main) + bez.leftJustified(58) +
+                        plz.leftJustified(5) + ort.leftJustified(35) + name.leftJustified(27) +
+                        QStringLiteral("12345") + bic.leftJustified(11) + pz.leftJustified(2) +
+                        QStringLiteral("000001") + QStringLiteral("U0") + QStringLiteral("00000000");
+    return rec.toLatin1() + "\r\n";
+}
+
+class BankKitTest : public ClientFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        registerSystemTables();
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysblz")),
+                                           QStringLiteral("sys")));
+    }
+    void TearDown() override
+    {
+        unbindBankKit();
+        ClientFixture::TearDown();
+    }
+
+    void fillDirectory()
+    {
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES "
+            "('37040044', 'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', 'COBADEFFXXX', '13'),"
+            "('10020890', 'UniCredit Bank', 'UniCredit', '10896', 'Berlin', 'HYVEDEMM488', '00'),"
+            "('12345678', 'Testbank', 'Testbank', '12345', 'Teststadt', 'TESTDEFFXXX', '06'),"
+            "('20010020', 'Postbank', 'Postbank', '22283', 'Hamburg', 'PBNKDEFFXXX', '10'),"
+            "('50010517', 'ING', 'ING', '60628', 'Frankfurt', 'INGDDEFFXXX', '09')")));
+        ASSERT_TRUE(bindBankKit());
+    }
+
+    QString writeFile(const QByteArray &bytes)
+    {
+        const QString path = dir.file(QStringLiteral("blz_test.txt"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+};
+
+TEST_F(BankKitTest, EmptyDirectoryLeavesTheKitUnbound)
+{
+    EXPECT_FALSE(bindBankKit());
+    xIBANValidator v;
+    EXPECT_FALSE(v.validateBLZ(QStringLiteral("37040044")));
+    EXPECT_EQ(v.getErrorNr(), -1);
+    EXPECT_EQ(v.getErrorStr(), QStringLiteral("DLL zur Kontoprüfung nicht initialisiert!"));
+    EXPECT_FALSE(v.isError());
+}
+
+TEST_F(BankKitTest, TableOfChecks)
+{
+    fillDirectory();
+    enum Kind { Iban, Konto, Bic, BicFormat, CdtrId, Blz };
+    struct Case
+    {
+        Kind kind;
+        const char *a;
+        const char *b;
+        bool ok;
+        int err;
+    };
+    const Case cases[] = {
+        // IBANs of several countries, with blanks and in lower case.
+        {Iban, "DE89370400440532013000", "", true, 0},
+        {Iban, "DE89 3704 0044 0532 0130 00", "", true, 0},
+        {Iban, "de89370400440532013000", "", true, 0},
+        {Iban, "GB82WEST12345698765432", "", true, 0},
+        {Iban, "FR1420041010050500013M02606", "", true, 0},
+        {Iban, "AT611904300234573201", "", true, 0},
+        {Iban, "NL91ABNA0417164300", "", true, 0},
+        {Iban, "CH9300762011623852957", "", true, 0},
+        {Iban, "DE88370400440532013000", "", false, 301}, // check digits
+        {Iban, "DE8937040044053201300", "", false, 301},  // one short
+        {Iban, "AT6119043002345732010", "", false, 301},  // one too many
+        {Iban, "DE89370400440532O13000", "", false, 301}, // letter in a German account
+        {Iban, "XX89370400440532013000", "", false, 301}, // no such country
+        {Iban, "DE89-3704-0044-0532-0130-00", "", false, 301},
+        {Iban, "", "", false, 1},
+        // With a BIC: the directory's, another one, the postbank rule.
+        {Iban, "DE89370400440532013000", "COBADEFFXXX", true, 0},
+        {Iban, "DE89370400440532013000", "COBADEFF", true, 0},
+        {Iban, "DE89370400440532013000", "INGDDEFFXXX", false, 302},
+        {Iban, "DE89370400440532013000", "PBNKDEFFXXX", true, 0},    // known, ends in XXX
+        {Iban, "DE89370400440532013000", "HYVEDEMM488", false, 302}, // other bank, branch code
+        // Account numbers by the bank's check method.
+        {Konto, "9290701", "10020890", true, 0}, // method 00
+        {Konto, "9290702", "10020890", false, 211},
+        {Konto, "94012341", "12345678", true, 0}, // method 06
+        {Konto, "94012342", "12345678", false, 211},
+        {Konto, "12345008", "200 100 20", true, 0}, // method 10, code typed with blanks
+        {Konto, "12345009", "20010020", false, 211},
+        {Konto, "12345", "50010517", true, 0}, // method 09: not checked
+        {Konto, "", "10020890", false, 104},
+        {Konto, "123456789012", "10020890", false, 104},
+        {Konto, "9290701", "99999999", false, 201},
+        {Blz, "1234567", "", false, 102},
+        {Blz, "", "", false, 202},
+        // BIC forms.
+        {BicFormat, "COBADEFFXXX", "", true, 0},
+        {BicFormat, "COBA DE FF", "", true, 0},
+        {BicFormat, "cobadeff", "", true, 0},
+        {BicFormat, "COBADEF", "", false, 0},
+        {BicFormat, "COBADEFFXX", "", false, 0},
+        {BicFormat, "COBADE0F", "", false, 0},
+        {BicFormat, "COBADE1F", "", false, 0},
+        {BicFormat, "COBADEFO", "", false, 0},
+        {BicFormat, "C0BADEFF", "", false, 0},
+        {Bic, "COBADEFFXXX", "", true, 0},
+        {Bic, "COBADEFF000", "", false, 303},
+        {Bic, "COBADE1F", "", false, 304},
+        // Creditor identifiers.
+        {CdtrId, "DE98ZZZ09999999999", "", true, 0},
+        {CdtrId, "de98zzz09999999999", "", true, 0},
+        {CdtrId, "DE97ZZZ09999999999", "", false, 0},
+        {CdtrId, "DE98ZZZ0999999999", "", false, 0},
+        {CdtrId, "DE98ZZZ0999999999X", "", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        xIBANValidator v;
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        switch (c.kind) {
+        case Iban:
+            EXPECT_EQ(v.validateIBAN(a, b), c.ok);
+            EXPECT_EQ(v.getErrorNr(), c.err);
+            break;
+        case Konto:
+            EXPECT_EQ(v.validateKTO(a, b), c.ok);
+            EXPECT_EQ(v.getErrorNr(), c.err);
+            break;
+        case Blz:
+            EXPECT_EQ(v.validateBLZ(a), c.ok);
+            EXPECT_EQ(v.getErrorNr(), c.err);
+            break;
+        case BicFormat:
+            EXPECT_EQ(xIBANValidator::validBICFormat(a), c.ok);
+            break;
+        case Bic:
+            EXPECT_EQ(v.validateBIC(a), c.ok);
+            EXPECT_EQ(v.getErrorNr(), c.err);
+            break;
+        case CdtrId:
+            EXPECT_EQ(KTO_CheckCdtrId(a) == 1, c.ok);
+            break;
+        }
+    }
+}
+
+TEST_F(BankKitTest, BankInfoAndComputedIban)
+{
+    fillDirectory();
+    xIBANValidator v;
+    ASSERT_TRUE(v.createIBAN(QStringLiteral("370 400 44"), QStringLiteral("532013000")));
+    EXPECT_EQ(v.ciban, QStringLiteral("DE89370400440532013000"));
+    EXPECT_EQ(v.cbic, QStringLiteral("COBADEFFXXX"));
+    EXPECT_EQ(v.cbankname, QStringLiteral("Commerzbank Köln"));
+    EXPECT_EQ(v.cpz, QStringLiteral("13"));
+    EXPECT_EQ(v.getBICOfIBAN(QStringLiteral("DE89370400440532013000")), QStringLiteral("COBADEFFXXX"));
+    EXPECT_EQ(v.getBLZOfBIC(QStringLiteral("PBNKDEFF")), QStringLiteral("20010020"));
+    EXPECT_EQ(v.cbankname, QStringLiteral("Postbank"));
+    // The wrong check digit of a method keeps the IBAN from being computed.
+    EXPECT_FALSE(v.createIBAN(QStringLiteral("10020890"), QStringLiteral("9290702")));
+    EXPECT_TRUE(v.ciban.isEmpty());
+    EXPECT_EQ(v.getErrorStr(),
+              QStringLiteral("Die Kontonummer ist laut Prüfziffernberechnungsverfahren falsch!"));
+    EXPECT_EQ(xIBANValidator::errorText(999), QStringLiteral("Fehler Nr: 999"));
+}
+
+TEST(GlobalCreateIban, StandardRuleWithoutDirectory)
+{
+    EXPECT_EQ(createIBAN(QStringLiteral("12345678"), QStringLiteral("1234567890")).trimmed(),
+              QStringLiteral("DE87 1234 5678 1234 5678 90"));
+    EXPECT_EQ(createIBAN(QStringLiteral("37040044"), QStringLiteral("532013000")).trimmed(),
+              QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    EXPECT_EQ(createIBAN(QString(), QStringLiteral("1234567890")), QString());
+    EXPECT_EQ(createIBAN(QStringLiteral("12345678"), QStringLiteral("0")), QString());
+}
+
+TEST_F(BankKitTest, ImportTakesMainEntriesUpToAShortRecord)
+{
+    prompter.allowMessages(false);
+    const QByteArray file =
+        blzRecord("37040044", '1', "Commerzbank", "50447", "Köln", "Commerzbank Köln", "COBADEFFXXX", "13") +
+        blzRecord("37040044", '2', "Commerzbank Filiale", "50667", "Köln", "Commerzbank Filiale", "", "13") +
+        blzRecord("1234567", '1', "Kurze BLZ", "12345", "Irgendwo", "Kurze BLZ", "", "00") +
+        blzRecord("10020890", '1', "UniCredit Bank - HypoVereinsbank", "10896", "Berlin", "UniCredit Bank",
+                  "HYVEDEMM488", "00") +
+        QByteArray("50010517164ING-DiBa") + "\r\n" +
+        blzRecord("20010020", '1', "Postbank", "22283", "Hamburg", "Postbank Ndl", "PBNKDEFFXXX", "10");
+    const QString path = writeFile(file);
+    prompter.expectMessage(QStringLiteral("2 Banken importiert!"));
+    ASSERT_TRUE(ImportBLZDaten(path));
+    EXPECT_EQ(
+        queryRows(db(),
+                  QStringLiteral("SELECT blz, name, bez, plz, ort, bic, pz FROM sys.sysblz ORDER BY blz")),
+        (QStringList{QStringLiteral("10020890|UniCredit Bank|UniCredit Bank - HypoVereinsbank|10896|Berlin|"
+                                    "HYVEDEMM488|00"),
+                     QStringLiteral("37040044|Commerzbank Köln|Commerzbank|50447|Köln|COBADEFFXXX|13")}));
+    ASSERT_TRUE(bindBankKit());
+    xIBANValidator v;
+    EXPECT_TRUE(v.validateKTO(QStringLiteral("9290701"), QStringLiteral("10020890")));
+
+    // A missing file leaves the table as it was.
+    prompter.expectMessage(QStringLiteral("Keine Bankdaten importiert!"));
+    EXPECT_FALSE(ImportBLZDaten(dir.file(QStringLiteral("fehlt.txt"))));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysblz")).toInt(), 2);
+}
+
+} // namespace
+} // namespace kita::test
