@@ -6,10 +6,10 @@ class Connection;
 
 // The system tables of the business objects (REG, CHLOG, SYSMGM, SYSMPR, PARAMS,
 // SYSUSR, SYSTERM, SYSUSE, TASKS, BANDS, PBANDS, FORMATE, the bank directory SYSBLZ)
-// and their data ids, added
-// to the catalogue once.
+// and their data ids, added to the catalogue once.
 void registerSystemTables();
-// Creates those tables in the system schema of the connection when missing.
+// Creates those tables but SYSBLZ, which the system update creates, in the system
+// schema of the connection when missing.
 bool createSystemTables(Connection &c);
 
 } // namespace kita
