@@ -53,6 +53,14 @@ protected:
     }
     void TearDown() override { currentUser() = xuser(); }
 
+    // A new installation has no bank directory: every start first says that the
+    // bank-code checks are off.
+    ScriptedPrompter &expectStart()
+    {
+        return prompter.expectMessage(
+            QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden"));
+    }
+
     // Runs the program windowed on the installation, with the prompts scripted.
     int start()
     {
@@ -107,7 +115,7 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
         });
         clickButton(w, QStringLiteral("cmdOK"));
     });
-    prompter.expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
+    expectStart().expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(systemValue(QStringLiteral("SELECT name || '|' || rolenr || '|' || mangrpnr FROM sys.sysuse")),
@@ -144,7 +152,8 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
         typeInto(w, QStringLiteral("txtPasswort"), kPassword, After::Stay);
         clickButton(w, QStringLiteral("cmdOK"));
     });
-    prompter.expectMessage(QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!"))
+    expectStart()
+        .expectMessage(QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!"))
         .expectMessage(QStringLiteral("Das Passwort muß mindestens 8 Zeichen lang sein"))
         .expectMessage(QStringLiteral("Das neue Passwort unterscheidet sich zuwenig von dem Vorherigen!"));
     ASSERT_EQ(start(), 0);
@@ -163,7 +172,7 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
         typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Kita!Stern7"), After::Stay);
         clickButton(w, QStringLiteral("cmdOK"));
     });
-    prompter.expectMessage(QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!"));
+    expectStart().expectMessage(QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!"));
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 
@@ -171,6 +180,7 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
     // that user's rights, and the change log says so.
     setIni(QStringLiteral("system/diva.ini"), QStringLiteral("Login"), QStringLiteral("UserLogin"),
            QStringLiteral("OFF"));
+    expectStart();
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.chlog WHERE type = 'LOGIN' AND value LIKE "
@@ -185,6 +195,7 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
         clickButton(w, QStringLiteral("cmdCancel"));
     });
+    expectStart();
     EXPECT_EQ(start(), 3);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }

@@ -2,10 +2,12 @@
 
 // An installation whose windowed start reaches the main loop without a dialog: one
 // user of client group 1 with the rights of the first user's role, logged in as the
-// workstation's default user while the installation has the login switched off.
+// workstation's default user while the installation has the login switched off. Its
+// bank directory holds one bank, so that the bank-code checks come on.
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
+#include "data/catalogue.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "users/shippedtables.h"
@@ -35,7 +37,11 @@ inline QString prepareLoggedInInstallation(const QString &home)
         !s.connection().exec(
             QStringLiteral("INSERT INTO sys.sysuse (usernr, mangrpnr, name, fullname, super, "
                            "perm, rolenr, dioezese) VALUES (1, 1, 'anna', 'Anna', 1, ?, 100, 'A')"),
-            {Value(xuser::storedUserPerm(1, perms))}))
+            {Value(xuser::storedUserPerm(1, perms))}) ||
+        !Catalogue::createTable(s.connection(), *Catalogue::instance().table(QStringLiteral("sysblz")),
+                                QStringLiteral("sys")) ||
+        !s.connection().exec(QStringLiteral("INSERT INTO sys.sysblz (blz, name, bic, pz) VALUES "
+                                            "('37040044', 'Commerzbank', 'COBADEFFXXX', '13')")))
         return QString();
     xprofile sys;
     sys.cinifilename = dir + QStringLiteral("system/diva.ini");
