@@ -230,5 +230,30 @@ TEST_F(BankKitTest, ImportTakesMainEntriesUpToAShortRecord)
     EXPECT_EQ(db().selectValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysblz")).toInt(), 2);
 }
 
+TEST_F(BankKitTest, MandateTextNamesTheOperator)
+{
+    ctx.setClient(QStringLiteral("K1"), 3);
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TABLE sys.sysman (mannr INTEGER, name CHAR(40), trgeschl CHAR(1), "
+                                 "trname CHAR(40), trname2 CHAR(40), trstrasse CHAR(40), trplz CHAR(6), "
+                                 "trort CHAR(30))")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.sysman VALUES (3, 'Kita Sonne', 's', 'Kinderwerk', '', "
+                                 "'Hauptstr. 1 ', '94032', 'Passau')")));
+    EXPECT_EQ(getSEPAMandatsText(QStringLiteral("1")),
+              QStringLiteral(
+                  "Ich ermächtige das Kinderwerk, Hauptstr. 1, 94032 Passau, einmalig eine Zahlung von "
+                  "meinem Konto mittels Lastschrift einzuziehen. Zugleich weise ich mein Kreditinstitut "
+                  "an, die vom Kinderwerk, Hauptstr. 1, 94032 Passau auf mein Konto gezogene Lastschrift "
+                  "einzulösen."));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET trgeschl = 'w', trname2 = 'e.V.'")));
+    EXPECT_EQ(getSEPAMandatsText(QStringLiteral("W")),
+              QStringLiteral(
+                  "Ich ermächtige die Kinderwerk e.V., Hauptstr. 1, 94032 Passau, Zahlungen von meinem "
+                  "Konto mittels Lastschrift einzuziehen. Zugleich weise ich mein Kreditinstitut an, die "
+                  "von der Kinderwerk e.V., Hauptstr. 1, 94032 Passau auf mein Konto gezogenen "
+                  "Lastschriften einzulösen."));
+}
+
 } // namespace
 } // namespace kita::test
