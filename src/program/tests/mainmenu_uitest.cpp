@@ -181,5 +181,19 @@ TEST(ProgramWindow, AdministratorOpensTheCommandPromptFromTheMenu)
     goApp = nullptr;
 }
 
+TEST(ProgramWindow, PasswordBarRunsThePasswordChangeOfTheLoggedInUser)
+{
+    ScriptedPrompter prompter;
+    ScopedPrompter use(&prompter);
+    CommandRegistry registry;
+    registerMenuCommands(registry);
+    const qint64 saved = currentUser().nusernr;
+    currentUser().nusernr = xuser::kSystemAdministrator;
+    prompter.expectMessage(QStringLiteral("Das Systempasswort kann nicht geändert werden!"));
+    EXPECT_TRUE(registry.run(QStringLiteral("changepw")));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join("\n").toStdString();
+    currentUser().nusernr = saved;
+}
+
 } // namespace
 } // namespace kita

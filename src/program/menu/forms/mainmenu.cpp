@@ -267,6 +267,7 @@ void MainMenu::build()
 
 void registerMenuCommands(CommandRegistry &registry)
 {
+    registry.add(QStringLiteral("changepw"), [](const QList<Value> &) { return currentUser().changepw(); });
     registry.add(QStringLiteral("showOptionen"), [](const QList<Value> &) {
         // A user barred from the options gets the short form; closing either re-reads them.
         const bool simple = currentUser().allowed(QStringLiteral("opt"), QStringLiteral("-"));
