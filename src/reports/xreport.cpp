@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "data/translator.h"
 #include "reports/auswert.h"
+#include "reports/dataobjects.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "reports/layout.h"
@@ -425,6 +426,16 @@ void xreport::startreport()
         globals().declare(QString::fromLatin1(name), v);
         declared << QString::fromLatin1(name);
     };
+    if (deftype == u"B" || deftype == u"X") {
+        // The letter texts of this definition, without the fields of a letter format.
+        DataObject &brief = globals().createObject(QStringLiteral("brief"));
+        for (const char *f : {"betreff", "einleitung", "hauptteil", "abschluss"})
+            brief.addProperty(QString::fromLatin1(f), ds.value(QString::fromLatin1(f)).toString());
+        for (const char *f : {"druckekopf", "druckebank", "druckerenr"})
+            brief.addProperty(QString::fromLatin1(f), istrue(ds.value(QString::fromLatin1(f))));
+        brief.addProperty(QStringLiteral("varopt1"), nvaropt1 == 1);
+        brief.addProperty(QStringLiteral("varopt2"), nvaropt2 == 1);
+    }
     const bool withFormat = deftype == u"B" || deftype == u"E" || deftype == u"L";
     setreportprinter(cprinter, withFormat ? cformat : QString());
     bool go = true;
@@ -475,8 +486,21 @@ void xreport::startreport()
     closereportdata();
     for (const QString &n : declared)
         globals().release(n);
+    removeBriefDaten();
     setGoRep(nullptr);
     m_rep.reset();
+}
+
+void xreport::createstddataobjects()
+{
+    createStdDataObjects();
+    createStdManBankObjects();
+}
+
+void xreport::removestddataobjects()
+{
+    globals().releaseObject(QStringLiteral("ma"));
+    globals().releaseObject(QStringLiteral("mb"));
 }
 
 QString xreport::getaswdef(const QString &item, const QString &dataId)
@@ -842,6 +866,20 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
         return;
     }
     const int project = layout.kind == Layout::List ? ReportEngine::ProjectList : ReportEngine::ProjectLabel;
+    // A letter reads the client's master data and bank accounts by name while it prints.
+    struct DataObjects
+    {
+        xreport *report = nullptr;
+        ~DataObjects()
+        {
+            if (report)
+                report->removestddataobjects();
+        }
+    } objects;
+    if (layout.kind == Layout::Letter) {
+        createstddataobjects();
+        objects.report = this;
+    }
     const ReportTagScope tags(rows);
     auto defineRow = [&] {
         for (int i = 0; i < rows.rows.columns.size(); ++i) {

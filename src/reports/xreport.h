@@ -78,6 +78,9 @@ public:
     static QChar getformulartype(const QString &format, const QString &definitionType);
     QChar getformulartype(const QString &format) const;
     void startreport();
+    // The client objects "ma" and "mb" of layouts, and their release.
+    void createstddataobjects();
+    void removestddataobjects();
 
     // Data selection.
     bool preparedata();

@@ -11,6 +11,7 @@
 #include "support/reportfixture.h"
 #include "support/xlsxreader.h"
 #include "ui/hooks.h"
+#include "util/globals.h"
 #include "util/identity.h"
 
 #include <QTextDocument>
@@ -200,13 +201,26 @@ TEST_F(XReportTest, ALetterPerRowOverTwoPagesAndExportedToPdf)
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.kind WHERE kindnr > 2")));
     // A name with braces and a backslash stays text in the letter.
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET vorname = '{\\b x}' WHERE kindnr = 1")));
+    // The letter texts and the client object by name on the letter.
+    QFile layout(dir.path() + QStringLiteral("/prog/reports/brief.frx"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    QByteArray source = layout.readAll();
+    layout.close();
+    source.replace("</page>", "<text x=\"20\" y=\"287\" w=\"170\" h=\"4\">Betreff {brief.betreff}, "
+                              "{ma.bvlabel}</text></page>");
+    ASSERT_TRUE(writeFile(layout.fileName(), source));
     DoReport(QStringLiteral("ki;;0140"));
+    // The letter's objects live while it prints, and no longer.
+    for (const char *name : {"brief", "ma", "mb"})
+        EXPECT_FALSE(globals().object(QString::fromLatin1(name))) << name;
     EXPECT_EQ(pdfPages(pdf), 4) << prompter.texts().join(u'\n').toStdString();
     const QString text = poppler(QStringLiteral("pdftotext"), pdf);
     const QStringList pages = text.split(u'\f');
     ASSERT_GE(pages.size(), 4);
     // In the order of the keys: the definition has no sort.
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Liebe Eltern von {\\b x} Zander,")));
+    EXPECT_TRUE(pages.at(0).contains(
+        QStringLiteral("Betreff Informationen aus der Kindertagesstätte, Bankverbindung")));
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Seite 1 von 2")));
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Seite 2 von 2")));
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Mit freundlichen Grüßen")));
