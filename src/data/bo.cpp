@@ -499,13 +499,15 @@ bool xbo::write(const Value &key)
         ds = before;
         return false;
     }
-    aftersavedataset();
+    // The record is stored; a step after it that fails (and has undone what it could)
+    // still tells the caller.
+    const bool after = aftersavedataset();
     if (lbufferoriginal) {
         dso = ds;
         m_hasDso = true;
     }
     lnew = false;
-    return true;
+    return after;
 }
 
 bool xbo::deleteStep(const Value &key)

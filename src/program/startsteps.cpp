@@ -1,6 +1,7 @@
 #include "program/startsteps.h"
 
 #include "admin/backup.h"
+#include "admin/hooks.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/changelog.h"
@@ -12,11 +13,16 @@
 #include "data/serverupdate.h"
 #include "data/services_tables.h"
 #include "data/session.h"
+#include "data/sysbo.h"
 #include "data/systables.h"
 #include "data/upgrade.h"
 #include "imports/clientimport.h"
 #include "program/bodiensta.h"
+#include "program/menu/menudef.h"
 #include "program/xapplkita.h"
+#include "ui/hooks.h"
+#include "users/sysbos.h"
+#include "users/usertables.h"
 #include "util/messages.h"
 #include "util/scramble.h"
 
@@ -58,6 +64,32 @@ bool setdatabasemode(xapplkita &app)
     return app.odbc->connect();
 }
 
+// A new installation starts with one client, so that the program opens on data at once;
+// its record is the user's to fill in.
+bool createfirstmandant()
+{
+    Connection &c = currentSession()->connection();
+    if (!createUserTables(c))
+        return MsgErr(c.lastError());
+    if (c.selectValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysman"), {}, Value(qint64(0))).toInt() > 0)
+        return true;
+    bomandant first;
+    if (!first.new_())
+        return false;
+    first.ds.set(QStringLiteral("id"), Value(QStringLiteral("MANDANT1")));
+    first.ds.set(QStringLiteral("einrichtng"), Value(QStringLiteral("Mandant 1")));
+    first.ds.set(QStringLiteral("name"), Value(QStringLiteral("Mandant 1")));
+    if (!first.write())
+        return false;
+    // It belongs to the standard group, in which the first users work.
+    bosysmgm member;
+    if (!member.new_())
+        return false;
+    member.ds.set(QStringLiteral("mannr"), first.ds.value(QStringLiteral("mannr")));
+    member.ds.set(QStringLiteral("mangrpnr"), Value(qint64(1)));
+    return member.write();
+}
+
 void writeVersion(xprofile &ini, const QString &version)
 {
     ini.set(kAllgemein, kVersionsNr, version);
@@ -73,7 +105,7 @@ bool newinstallation(xapplkita &app)
             if (!createSystemTables(c) || !createServiceTables(c))
                 return MsgErr(c.lastError());
             SysUpdate();
-            return true;
+            return createfirstmandant();
         }))
         return false;
     writeVersion(app.userini, app.cversionsnr);
@@ -93,16 +125,15 @@ bool updatelocaldatabase(xapplkita &app)
         }))
         return false;
     registerClientSchema();
-    LocalClientDirectory dir(app.csyspath, app.cdatapath);
-    for (const BackupClient &c : dir.clients(0)) {
-        Session s;
-        if (!s.openExisting(c.folder, app.csyspath)) {
-            MsgErr(s.lastError());
-            continue;
-        }
-        ScopedSession current(&s);
+    // Every client of the installation, whatever group it is in.
+    xmandant &man = *app.man;
+    const bool filter = man.lgroupfilteron;
+    man.lgroupfilteron = false;
+    while (man.scanmandanten(QStringLiteral("EXCLUSIVE")))
         ManUpdate();
-    }
+    man.lgroupfilteron = filter;
+    // The client login of this start chooses the client to work with.
+    man.closedb();
     return true;
 }
 
@@ -215,6 +246,29 @@ void installProgramSteps(xapplkita &app)
             changeLog().add(QString(), type, QString());
     };
     st.autostart = [&app] { app.showonstart(app.lfirststart); };
+    installClientSteps(app);
+}
+
+void installClientSteps(xapplkita &app)
+{
+    xmankita &man = *app.man;
+    StartSteps &st = app.steps;
+    st.manlogin = [&app, &man] {
+        // The folders are known once the start has read the ini files.
+        app.mandirectory = std::make_unique<ManClientDirectory>(man, app.csyspath, app.cdatapath);
+        adminHooks().backupClientDirectory = app.mandirectory.get();
+        man.nmangroupnr = app.nmangroupnr;
+        return man.login();
+    };
+    st.closedb = [&man] { man.closedb(); };
+    adminHooks().activeClientSaved = [&man] { man.setactivemandant(man.nmannr); };
+    adminHooks().changeClientGroup = [&man](qint64 group) {
+        man.changemangroup(group);
+        return man.nmangroupnr == group;
+    };
+    uiHooks().clientActivator = [&man](qint64 client) { man.setmandant(client); };
+    menuServices().clientCount = [&man] { return man.countmandanten(); };
+    dataHooks().clientGroupNameResolver = [&man](qint64 group) { return man.getmangroupname(group); };
 }
 
 void installProgramJobs(xapplkita &app)

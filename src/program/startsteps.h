@@ -12,6 +12,10 @@ class xapplkita;
 // change-log entries of the main loop, the start forms and the batch backup with the
 // daily upkeep. Installed before the data services wrap their own around them.
 void installProgramSteps(xapplkita &app);
+// The client login of the start and its closing at the end, and the client manager's
+// answers to the modules: switching a form's client, counting the clients, naming a
+// group and the clients of the backup and the restore.
+void installClientSteps(xapplkita &app);
 // What must follow the modules' own installation: the batch backup with the upkeep of
 // every client, the conversions of imported older sets and the program's business
 // objects.

@@ -1,6 +1,7 @@
 #include "program/xapplkita.h"
 
 #include "admin/backup.h"
+#include "admin/hooks.h"
 #include "data/boenv.h"
 #include "data/clientschema.h"
 #include "data/dataenv.h"
@@ -63,10 +64,13 @@ xapplkita::xapplkita(const QString &cpar1, const QString &cpar2) : xapplication(
     lwebupdate = true;
     lseparateuserinifiles = true;
     lchangelog = true;
+    man = std::make_unique<xmankita>(*this);
 }
 
 xapplkita::~xapplkita()
 {
+    if (adminHooks().backupClientDirectory == mandirectory.get())
+        adminHooks().backupClientDirectory = nullptr;
     // The data layer must not reach this object's registry or connection once it is gone.
     if (dataHooks().serverOdbc == odbc.get())
         dataHooks().serverOdbc = nullptr;

@@ -6,6 +6,7 @@
 #include "kitayear/kitajahr.h"
 #include "kitayear/weektimes.h"
 #include "program/tableskita.h"
+#include "program/xmankita.h"
 
 #include <QString>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     double nsollanstellungsschluessel = 0;
     int ndefaultcolorschema = 4;
 
+    // The client manager (`goApp.man`) and the clients as the backup and restore see them.
+    std::unique_ptr<xmankita> man;
+    std::unique_ptr<ManClientDirectory> mandirectory;
     // The table registry (`goApp.tables`).
     xtableskita Tables;
     // The SQL-server connection (`goApp.odbc`) when the data live on a server.

@@ -1,8 +1,10 @@
 #include "users/sysbos.h"
 
+#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/catalogue.h"
+#include "data/clientschema.h"
 #include "data/connection.h"
 #include "data/session.h"
 #include "data/sysbo.h"
@@ -135,19 +137,29 @@ bool bomandant::uniqueid(const QString &idIn)
                .toInt() == 0;
 }
 
-void bomandant::createmandant()
+bool bomandant::createmandant()
 {
     const QString id = ds.value(QStringLiteral("id")).toString().trimmed();
-    const QString dataFolder = appContext().folder(u'd');
+    // The data folder that holds every client's folder, not the open client's own.
+    const QString dataFolder = goApp ? goApp->cdatapath : appContext().folder(u'd');
     const QString systemFolder = appContext().folder(u's');
     if (id.isEmpty() || dataFolder.isEmpty())
-        return;
+        return MsgErr(QStringLiteral("Das Datenverzeichnis des Mandanten kann nicht angelegt werden."));
     const QDir target(QDir::fromNativeSeparators(dataFolder) + id);
     if (!QDir().mkpath(target.path()))
-        return;
+        return MsgErr(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
+                          .arg(QDir::toNativeSeparators(target.path())));
+    // A template folder with a database gives every new client its prepared data;
+    // without one the client gets an empty database.
     const QDir templates(QDir::fromNativeSeparators(systemFolder) + QStringLiteral("data"));
-    for (const QString &name : templates.entryList(QDir::Files))
-        QFile::copy(templates.filePath(name), target.filePath(name));
+    if (templates.exists(QString::fromLatin1(Session::kDatabaseFile))) {
+        for (const QString &name : templates.entryList(QDir::Files))
+            if (!target.exists(name) && !QFile::copy(templates.filePath(name), target.filePath(name)))
+                return MsgErr(QStringLiteral("Die Datei '%1' kann nicht kopiert werden.")
+                                  .arg(QDir::toNativeSeparators(templates.filePath(name))));
+        return true;
+    }
+    return data_create_db(target.path());
 }
 
 bool bomandant::beforesavedataset()
@@ -177,8 +189,18 @@ bool bomandant::aftersavedataset()
             member.write();
         }
     }
-    if (isqormode() && boMultipleDatabases())
-        createmandant();
+    // Areas share their client's database.
+    const bool area = ds.value(QStringLiteral("parentnr")).toInt() > 0;
+    if (!area && isqormode() && boMultipleDatabases() && !createmandant()) {
+        // A client without its database must not be offered: its rows go again.
+        const Value mannr = ds.value(QStringLiteral("mannr"));
+        if (tableThere("sysmgm"))
+            execSys(QStringLiteral("DELETE FROM ") + sysTable("sysmgm") + QStringLiteral(" WHERE mannr = ?"),
+                    {mannr});
+        execSys(QStringLiteral("DELETE FROM ") + qualifiedTable() + QStringLiteral(" WHERE mannr = ?"),
+                {mannr});
+        return false;
+    }
     return true;
 }
 

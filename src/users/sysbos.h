@@ -18,9 +18,10 @@ public:
     bool validid(const QString &id);
     // True when no client has that id (trimmed); false for an empty id.
     bool uniqueid(const QString &id);
-    // Creates the client's data folder (the data folder followed by ds.id) and copies
-    // the files of the system folder's template folder "data" into it.
-    void createmandant();
+    // Creates the client's data folder (the data folder followed by ds.id) with its
+    // database: a copy of the system folder's template folder "data" when that holds
+    // a database, else an empty one. False after a message.
+    bool createmandant();
 
 protected:
     bool createtabledef() override;

@@ -108,6 +108,10 @@ void ProgramRoot::install(xapplication &app)
             return call && commandRegistry().contains(call->name) && commandRegistry().run(*call);
         });
         installMainMenu(app, *m_host);
+        kita.man->captionchanged = [this](const QString &caption) {
+            if (m_host && m_host->mainWindow())
+                m_host->mainWindow()->setWindowTitle(caption);
+        };
     }
 }
 

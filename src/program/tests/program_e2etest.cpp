@@ -81,6 +81,8 @@ protected:
 
 TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
 {
+    // A batch job runs on the first client of the installation.
+    ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
     setVersion(identity::versionNumber.toString());
     struct Case
     {

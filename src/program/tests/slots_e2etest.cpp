@@ -38,13 +38,6 @@ const QSet<QString> kLater = {
     "data.localDateTest",
     "data.badReferenceRepair",
     "ui.typeLogViewer",
-    // Clients (22).
-    "program.clientCount",
-    "data.clientGroupNameResolver",
-    "ui.clientActivator",
-    "admin.backupClientDirectory",
-    "admin.activeClientSaved",
-    "admin.changeClientGroup",
     // Band templates, the print dialog and the report selection (26).
     "io.bandEngine",
     "reports.reportDialog",

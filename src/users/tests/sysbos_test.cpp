@@ -120,6 +120,8 @@ TEST_F(SysBoTest, NewClientsAndAreas)
     ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
     tpl.write("Vorlage");
     tpl.close();
+    // The template holds a database: new clients get a copy of it.
+    ASSERT_TRUE(data_create_db(systemDir() + QStringLiteral("/data")));
     run("INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Standard'), (4, 'Nord')");
     setBoClientGroupNumber(4);
 
@@ -141,6 +143,7 @@ TEST_F(SysBoTest, NewClientsAndAreas)
     EXPECT_EQ(rows("SELECT trim(id) FROM sys.sysman"), QStringList{QStringLiteral("KITA_N")});
     EXPECT_EQ(rows("SELECT mannr, mangrpnr FROM sys.sysmgm"), QStringList{QStringLiteral("%1|4").arg(nr)});
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/daten/KITA_N/vorlage.txt")));
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/daten/KITA_N/DIDI.db")));
     // Saving it again has no rule of its own.
     bo.ds.set(QStringLiteral("name"), Value(QString()));
     EXPECT_TRUE(bo.write());
@@ -151,6 +154,34 @@ TEST_F(SysBoTest, NewClientsAndAreas)
     area.ds.set(QStringLiteral("parentnr"), Value(nr));
     area.ds.set(QStringLiteral("einrichtng"), Value(QStringLiteral("Krippe")));
     EXPECT_TRUE(area.write());
+}
+
+TEST_F(SysBoTest, NewClientDatabaseWithoutTemplateAndItsFailure)
+{
+    ctx.setFolder(u'd', dir.path() + QStringLiteral("/daten/"));
+    ctx.setFolder(u's', systemDir());
+    const auto create = [](const char *id) {
+        bomandant bo;
+        EXPECT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("einrichtng"), Value(QStringLiteral("Kita")));
+        bo.ds.set(QStringLiteral("name"), Value(QStringLiteral("Träger")));
+        bo.ds.set(QStringLiteral("id"), Value(QString::fromLatin1(id)));
+        return bo.write();
+    };
+    // Without a template the client gets an empty database of every client table.
+    ASSERT_TRUE(create("OHNE"));
+    SqliteConnection c;
+    ASSERT_TRUE(c.open(dir.path() + QStringLiteral("/daten/OHNE/DIDI.db")));
+    EXPECT_TRUE(c.tableExists(QStringLiteral("kind")));
+
+    // A folder that cannot be made leaves no client behind.
+    QFile blocker(dir.path() + QStringLiteral("/daten/BLOCK"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompter.expectMessage(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
+                               .arg(QDir::toNativeSeparators(dir.path() + QStringLiteral("/daten/BLOCK"))));
+    EXPECT_FALSE(create("BLOCK"));
+    EXPECT_EQ(rows("SELECT trim(id) FROM sys.sysman ORDER BY mannr"), QStringList{QStringLiteral("OHNE")});
 }
 
 TEST_F(SysBoTest, RemovingAClient)

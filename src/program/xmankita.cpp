@@ -1,0 +1,170 @@
+#include "program/xmankita.h"
+
+#include "app/xapplication.h"
+#include "data/clientschema.h"
+#include "data/session.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+
+#include <algorithm>
+
+namespace kita {
+
+xmankita::xmankita(xapplication &app) : xmandant(app)
+{
+    lmangroups = true;
+    lcaptionmanname = true;
+    cmanfilter = QStringLiteral("coalesce(m.parentnr, 0) = 0");
+    cmanselectform = QStringLiteral("frmSelectDivaMandant");
+}
+
+void xmankita::afteractivate()
+{
+    nmanbernr = nmannr;
+    const qint64 parent = ds.value(QStringLiteral("parentnr")).toInt();
+    if (parent > 0) {
+        const qint64 area = nmannr;
+        nmannr = parent;
+        app().nmannr = parent;
+        activatemanbereich(area);
+        lmanbereiche = true;
+    } else {
+        hasbereiche(nmannr);
+        cmanberart.clear();
+    }
+    setcaption();
+    setbankverbindung();
+}
+
+void xmankita::afteropen()
+{
+    createBeitragsvorgaben();
+}
+
+void xmankita::aftermanchanged()
+{
+    const Value v = app().option(QStringLiteral("showonmanchange"));
+    const QString mode = v.isNull() ? QString() : v.toString().trimmed().toUpper();
+    const auto open = [](const QString &form, const QList<Value> &params = {}) {
+        if (formFactory().contains(form))
+            formsRegistry().doform(form, params);
+    };
+    const xuser &user = currentUser();
+    if (mode == u"I" && !user.allowed(QStringLiteral("opt"), QStringLiteral("1")))
+        open(QStringLiteral("frmDashboard"));
+    else if (mode == u"A" && !user.allowed(QStringLiteral("analyse"), QStringLiteral("-")))
+        open(QStringLiteral("frmAsAnalyse"), {Value(true)});
+}
+
+void xmankita::activatemanbereich(qint64 area)
+{
+    const QHash<QString, Value> own = sysmanrow(nmannr);
+    if (!own.isEmpty())
+        ds = own;
+    nmanbernr = nmannr;
+    cmanberart.clear();
+    if (area <= 0 || area == nmannr)
+        return;
+    const QHash<QString, Value> row = sysmanrow(area);
+    if (!row.isEmpty()) {
+        if (!row.value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
+            ds.insert(QStringLiteral("name"), row.value(QStringLiteral("name")));
+            ds.insert(QStringLiteral("name2"), row.value(QStringLiteral("name2")));
+        }
+        if (!row.value(QStringLiteral("ansprechp")).toString().trimmed().isEmpty())
+            ds.insert(QStringLiteral("ansprechp"), row.value(QStringLiteral("ansprechp")));
+        cmanberart = row.value(QStringLiteral("einrart")).toString().trimmed();
+    }
+    nmanbernr = area;
+}
+
+bool xmankita::hasbereiche(qint64 mannr)
+{
+    if (mannr <= 0)
+        return lmanbereiche;
+    Connection *c = sys();
+    lmanbereiche = c && c->selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + table("sysman") +
+                                           QStringLiteral(" WHERE parentnr = ?"),
+                                       {Value(mannr)}, Value(qint64(0)))
+                                .toInt() > 0;
+    return lmanbereiche;
+}
+
+QString xmankita::geteinrnummer() const
+{
+    QString digits;
+    for (const QChar ch : ds.value(QStringLiteral("einrnummer")).toString())
+        if (ch.isDigit())
+            digits += ch;
+    return digits;
+}
+
+QString xmankita::geteinrartbez(const QString &ceinrart)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("K"), QStringLiteral("Kinderkrippe")},
+        {QStringLiteral("G"), QStringLiteral("Kindergarten")},
+        {QStringLiteral("H"), QStringLiteral("Hort")},
+        {QStringLiteral("S"), QStringLiteral("Haus für Kinder")},
+        {QStringLiteral("N"), QStringLiteral("Netz für Kinder")},
+        {QStringLiteral("V"), QStringLiteral("Vorschulkindergarten")},
+        {QStringLiteral("M"), QStringLiteral("Mittagsbetreuung")}};
+    return names.value(ceinrart.trimmed().toUpper());
+}
+
+QString xmankita::geteinrartbez() const
+{
+    return geteinrartbez(ds.value(QStringLiteral("einrart")).toString());
+}
+
+QString xmankita::getmannamewithort(bool lshort, qint64 mannr)
+{
+    const QString name = getmanname(lshort, mannr);
+    const QString ort = (mannr > 0 ? sysmanrow(mannr) : ds).value(QStringLiteral("ort")).toString().trimmed();
+    if (ort.isEmpty() || name.contains(ort, Qt::CaseInsensitive))
+        return name;
+    return name + QStringLiteral(", ") + ort;
+}
+
+void xmankita::setcaption()
+{
+    QString caption = app().cappname + QStringLiteral(" - ") + geteinrnummer() + QStringLiteral(" - ") +
+                      getmannamewithort();
+    if (!id.isEmpty())
+        caption += QStringLiteral(" (") + id + u')';
+    app().setCaption(caption);
+    if (captionchanged)
+        captionchanged(caption);
+}
+
+// ---------------------------------------------------------------- backup directory
+
+ManClientDirectory::ManClientDirectory(xmandant &man, const QString &systemFolder, const QString &dataFolder)
+    : LocalClientDirectory(systemFolder, dataFolder), m_man(man)
+{
+}
+
+QList<BackupClient> ManClientDirectory::clients(int group)
+{
+    QList<BackupClient> all = LocalClientDirectory::clients(group);
+    if (group > 0)
+        return all;
+    // All clients means those the client manager offers: within its filters.
+    const QList<qint64> within = m_man.mandanten();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&within](const BackupClient &b) { return !within.contains(b.mannr); }),
+              all.end());
+    return all;
+}
+
+bool ManClientDirectory::activate(qint64 mannr)
+{
+    return m_man.setmandant(mannr);
+}
+
+qint64 ManClientDirectory::choose(const QString &label)
+{
+    return m_man.selectmandant(label);
+}
+
+} // namespace kita
