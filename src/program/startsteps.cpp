@@ -258,6 +258,10 @@ void installClientSteps(xapplkita &app)
         app.mandirectory = std::make_unique<ManClientDirectory>(man, app.csyspath, app.cdatapath);
         adminHooks().backupClientDirectory = app.mandirectory.get();
         man.nmangroupnr = app.nmangroupnr;
+        // A server database that this start has just made holds no client yet: the
+        // start goes on without one.
+        if (app.lserverdb && man.countmandanten() == 0)
+            return true;
         return man.login();
     };
     st.closedb = [&man] { man.closedb(); };

@@ -143,8 +143,9 @@ bool bomandant::createmandant()
     // The data folder that holds every client's folder, not the open client's own.
     const QString dataFolder = goApp ? goApp->cdatapath : appContext().folder(u'd');
     const QString systemFolder = appContext().folder(u's');
+    // Without a data folder (no local installation) there is no folder to make.
     if (id.isEmpty() || dataFolder.isEmpty())
-        return MsgErr(QStringLiteral("Das Datenverzeichnis des Mandanten kann nicht angelegt werden."));
+        return true;
     const QDir target(QDir::fromNativeSeparators(dataFolder) + id);
     if (!QDir().mkpath(target.path()))
         return MsgErr(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
