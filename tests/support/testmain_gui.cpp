@@ -1,3 +1,5 @@
+#include "privateruntime.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -5,6 +7,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    kita::test::usePrivateRuntimeFolder(runtime);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
