@@ -3,6 +3,7 @@
 #include "admin/backup.h"
 #include "io/zip.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -46,6 +47,9 @@ public:
     std::function<int(xrestore &)> selectbackups;
 
     bool restore(const QString &cBackupFile);
+    // Imports the facility of a client set into the active client from dStartDate on;
+    // true when the set was handed to the facility importer.
+    bool import(const QString &cImportFile, const QDate &dStartDate);
     bool preparerestore(const QString &cBackupFile);
     bool validatebackup(const QString &cBackupFile);
     bool readbackupinfo(const QString &cBackupFile);

@@ -3,6 +3,7 @@
 #include "admin/backup.h"
 #include "admin/forms/backupforms.h"
 #include "admin/forms/clientforms.h"
+#include "admin/forms/facilityimportform.h"
 #include "app/xapplication.h"
 #include "data/dataservices.h"
 #include "data/forms/sqlparamsforms.h"
@@ -60,6 +61,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerListForms(formFactory());
     registerBackupForms(formFactory());
     registerClientForms(formFactory());
+    registerFacilityImportForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());

@@ -1,0 +1,127 @@
+#include "admin/forms/facilityimportform.h"
+
+#include "admin/restore.h"
+#include "imports/forms/reconcileform.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+const QString kSection = QStringLiteral("Allgemein");
+
+QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    return l;
+}
+
+// Chooses a backup set and a start date, and hands the set to the facility import.
+class frmimporteinrichtung : public xform
+{
+public:
+    frmimporteinrichtung()
+    {
+        presetDialog(*this, QStringLiteral("frmimporteinrichtung"), QStringLiteral("Einrichtung importieren"),
+                     Value(false));
+        setMinimumWidth(480);
+        auto *lay = new QVBoxLayout(this);
+        FormBuilder b(this);
+        b.add(textLabel(QStringLiteral("lblText"),
+                        QStringLiteral("Geben Sie den Dateinamen der Importdatei an, die die Daten der "
+                                       "Einrichtung enthält."),
+                        this));
+        b.add(textLabel(QStringLiteral("lblDatei"), QStringLiteral("Name der Importdatei"), this));
+        auto *fileRow = new QWidget(this);
+        auto *fl = new QHBoxLayout(fileRow);
+        fl->setContentsMargins(0, 0, 0, 0);
+        txtDatei = new QLineEdit(fileRow);
+        txtDatei->setObjectName(QStringLiteral("txtDatei"));
+        txtDatei->setText(formSettings().get(kSection, QStringLiteral("Restoreverzeichnis")));
+        auto *cmdDatei = new xbutton(QStringLiteral("cmdDatei"), QStringLiteral("..."), fileRow);
+        cmdDatei->setFixedWidth(28);
+        fl->addWidget(txtDatei, 1);
+        fl->addWidget(cmdDatei);
+        b.add(fileRow);
+        txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), this);
+        b.field(QStringLiteral("Ab wann sollen Buchungen Anstellungen und Termine übernommen werden?"),
+                txtDatum);
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdEinlesen"), QStringLiteral("&Einlesen")},
+                          {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbru&ch"), QChar(), true}});
+        connect(cmdDatei, &QPushButton::clicked, this, [this] { choosefile(); });
+        connect(row[0], &QPushButton::clicked, this, [this] { einlesen(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+protected:
+    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override
+    {
+        if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+            closeForm();
+            return true;
+        }
+        return xform::previewKey(key, modifiers);
+    }
+
+private:
+    void choosefile()
+    {
+        QString start = formSettings().get(kSection, QStringLiteral("Importpfad")).trimmed();
+        if (start.isEmpty())
+            start = appContext().folder(u'u');
+        // The file type of the sets: "komprimierte Sicherungsdateien" (*.zip).
+        const QString chosen = prompter().openFile(start, {QStringLiteral("ZIP")}, QString());
+        if (!chosen.isEmpty())
+            txtDatei->setText(QDir::toNativeSeparators(chosen));
+    }
+
+    // "Einlesen": checks the name, stores its folder and imports; closes once the
+    // set was handed to the import, whatever the import then did.
+    bool einlesen()
+    {
+        const QString name = txtDatei->text().trimmed();
+        if (name.isEmpty())
+            return MsgInfo(QStringLiteral("Bitte geben Sie eine Importdatei an!"));
+        const QFileInfo fi(QDir::fromNativeSeparators(name));
+        if (!fi.isFile())
+            return MsgInfo(QStringLiteral("Die angegebene Importdatei ist nicht vorhanden!"));
+        formSettings().set(kSection, QStringLiteral("Importpfad"),
+                           QDir::toNativeSeparators(fi.absolutePath() + u'/'));
+        xrestore r;
+        if (!r.import(fi.absoluteFilePath(), txtDatum->value().toDate()))
+            return false;
+        ureturnvalue = Value(true);
+        closeForm();
+        return true;
+    }
+
+    QLineEdit *txtDatei;
+    xdatetextbox *txtDatum;
+};
+
+} // namespace
+
+void registerFacilityImportForms(FormFactory &factory)
+{
+    registerForm<frmimporteinrichtung>(factory, QStringLiteral("frmimporteinrichtung"));
+    installImportForms();
+}
+
+} // namespace kita

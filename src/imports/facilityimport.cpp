@@ -1,0 +1,633 @@
+#include "imports/facilityimport.h"
+
+#include "app/xapplication.h"
+#include "data/boenv.h"
+#include "data/session.h"
+#include "data/sysids.h"
+#include "imports/hooks.h"
+#include "io/backupxml.h"
+#include "io/ximport.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+namespace kita {
+
+namespace {
+
+// What becomes of one record read from the set.
+struct Outcome
+{
+    enum Kind { Insert, Drop, Map } kind = Insert;
+    qint64 key = 0; // Map: the key the old one stands for (0: skipped)
+    static Outcome drop() { return {Drop, 0}; }
+    static Outcome map(qint64 k) { return {Map, k}; }
+};
+
+// The answer of the reconciliation dialog, taken apart.
+struct Answer
+{
+    bool create = false;
+    qint64 key = 0; // matched entry (0: skip)
+    QString name;
+};
+
+Answer parseAnswer(const QString &text, const QString &ownName)
+{
+    Answer a;
+    if (text.startsWith(QStringLiteral("1;"))) {
+        a.create = true;
+        a.name = text.mid(10).trimmed();
+        if (a.name.isEmpty())
+            a.name = ownName;
+    } else if (text.startsWith(QStringLiteral("0;"))) {
+        a.key = text.mid(2).trimmed().toLongLong();
+    } else {
+        // No dialog in this run: every entry comes in as it is.
+        a.create = true;
+        a.name = ownName;
+    }
+    return a;
+}
+
+QDate dateOf(const Value &v)
+{
+    return v.isDateTime() ? v.toDateTime().date() : v.isDate() ? v.toDate() : QDate();
+}
+
+class FacilityImporter
+{
+public:
+    FacilityImporter(Connection &c, qint64 mannr, const QString &path, const QDate &start)
+        : m_c(c), m_mannr(mannr), m_path(path), m_start(start.isValid() ? start : QDate(1900, 1, 1))
+    {
+        m_keepDebtors =
+            goApp ? goApp->sysini.getbool(QStringLiteral("Import"), QStringLiteral("DebitorenNummern"))
+                  : appContext().option(QStringLiteral("debitorennummern")).toBool();
+        m_multiple = boMultipleDatabases();
+    }
+
+    // The facility area from the set's client record, after the user agreed; false
+    // when nothing is to be imported.
+    bool area()
+    {
+        ximport imp;
+        const BackupTable *t = backupTableOfBo(QStringLiteral("boSysman"));
+        if (!t || !imp.open(m_path + t->file, t->bo, t->root, t->record) || !imp.read()) {
+            MsgInfo(QStringLiteral("Die Sicherung enthält keine Daten einer Einrichtung!"));
+            return false;
+        }
+        const ximportbo src = imp.bo;
+        imp.close();
+        const QString name = src.value(QStringLiteral("einrichtng")).toString().trimmed();
+        if (!MsgYesNo(
+                QStringLiteral("Möchten Sie die Daten der Einrichtung '") + name +
+                QStringLiteral("' jetzt\rals Einrichtungsbereich in den aktiven Mandanten übernehmen?")))
+            return false;
+        const QString table = src.cschema + QStringLiteral(".sysman");
+        const qint64 key =
+            NewIntSysIDBlock(QStringLiteral("SYSMAN"), 1, QStringLiteral("sysman"), QStringLiteral("mannr"));
+        if (key <= 0)
+            return MsgErr(m_c.lastError());
+        QString cols = QStringLiteral("mannr, parentnr"), places = QStringLiteral("?, ?");
+        Params p{Value(key), Value(m_mannr)};
+        for (const char *f : {"einrichtng", "einrart", "name", "name2", "ansprechp"}) {
+            const QString field = QString::fromLatin1(f);
+            if (!src.has(field))
+                continue;
+            cols += QStringLiteral(", \"") + field + u'"';
+            places += QStringLiteral(", ?");
+            p << src.value(field);
+        }
+        if (!m_c.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols +
+                          QStringLiteral(") VALUES (") + places + u')',
+                      p))
+            return MsgErr(QStringLiteral("Der Einrichtungsbereich kann nicht angelegt werden.\r") +
+                          m_c.lastError());
+        m_area = key;
+        return true;
+    }
+
+    void run()
+    {
+        const bool invoices = BackupSwitches::current().lrechnungen;
+        // 1 addresses: doctors through the dialog.
+        table("boAdresse", "ad", &m_addedEmployer, [this](ximportbo &b) {
+            if (!b.value(QStringLiteral("aktiv")).toBool())
+                return Outcome::drop();
+            if (!m_keepDebtors) {
+                b.set(QStringLiteral("extadrnr"), Value(qint64(0)));
+                b.set(QStringLiteral("extadrid"), Value(QString()));
+                b.set(QStringLiteral("extadrpar"), Value(QString()));
+            }
+            if (b.value(QStringLiteral("arzt")).toBool()) {
+                const Answer a =
+                    reconcile(b, QStringLiteral("ad"), QStringLiteral("adressen"), QStringLiteral("Ärzte"),
+                              {{"fname", "Name"}, {"wohnort", "Ort"}}, QStringLiteral("arzt"), Value(true));
+                if (!a.create)
+                    return Outcome::map(a.key);
+            }
+            return Outcome();
+        });
+        pass(QStringLiteral("adressen"), QStringLiteral("adrnr"), QStringLiteral("arbeitgeb"),
+             QStringLiteral("ad"), m_addedEmployer);
+        // 2 staff: keyed by the mapped address.
+        table("boMitarb", "", nullptr, [this](ximportbo &b) {
+            if (!onOrAfter(b, "austrdat"))
+                return Outcome::drop();
+            mapRef(b, "adrnr", "ad");
+            b.set(QStringLiteral("mbnr"), Value(qint64(0)));
+            if (b.intvalue(QStringLiteral("adrnr")) <= 0)
+                return Outcome::drop();
+            b.set(QStringLiteral("mabid"),
+                  Value(nextNumber(QStringLiteral("mitarb"), QStringLiteral("mabid"))));
+            return Outcome();
+        });
+        table("boAnstell", "", nullptr, [this](ximportbo &b) {
+            if (!onOrAfter(b, "enddat"))
+                return Outcome::drop();
+            raise(b, "beginndat");
+            mapRef(b, "adrnr", "ad");
+            b.set(QStringLiteral("mbnr1"), Value(m_area));
+            b.set(QStringLiteral("mbnr2"), Value(qint64(0)));
+            b.set(QStringLiteral("mbnr3"), Value(qint64(0)));
+            return b.intvalue(QStringLiteral("adrnr")) > 0 ? Outcome() : Outcome::drop();
+        });
+        table("boTermin", "", nullptr, [this](ximportbo &b) {
+            const QDate end = dateOf(b.value(QStringLiteral("enddat")));
+            const QDate begin = dateOf(b.value(QStringLiteral("beginndat")));
+            if (!((!end.isValid() && begin.isValid() && begin >= m_start) ||
+                  (end.isValid() && end >= m_start)))
+                return Outcome::drop();
+            raise(b, "beginndat");
+            mapRef(b, "adrnr", "ad");
+            return Outcome();
+        });
+        table("boGruppe", "gr", nullptr, [](ximportbo &) { return Outcome(); });
+        table("boGrultg", "", nullptr, [this](ximportbo &b) {
+            if (!onOrAfter(b, "glbis"))
+                return Outcome::drop();
+            raise(b, "glvon");
+            mapRef(b, "adrnr", "ad");
+            mapRef(b, "grunr", "gr");
+            return positive(b, {"adrnr", "grunr"});
+        });
+        const auto byName = [this](const char *id, const char *tbl, const char *caption) {
+            return [this, id, tbl, caption](ximportbo &b) {
+                const Answer a =
+                    reconcile(b, QString::fromLatin1(id), QString::fromLatin1(tbl),
+                              QString::fromUtf8(caption), {{"bez", "Bezeichnung"}, {"wohnort", "Ort"}});
+                if (!a.create)
+                    return Outcome::map(a.key);
+                b.set(QStringLiteral("bez"), Value(a.name));
+                if (QByteArray(id) == "ja")
+                    b.set(QStringLiteral("adrnr"), Value(qint64(0)));
+                return Outcome();
+            };
+        };
+        table("boGemeinde", "ge", nullptr, byName("ge", "gemeinde", "Gemeinden"));
+        table("boSchule", "su", nullptr, byName("su", "schule", "Schulen"));
+        table("boJugamt", "ja", nullptr, byName("ja", "jugamt", "Jugendämter"));
+        table("boKind", "ki", nullptr, [this](ximportbo &b) {
+            if (!onOrAfter(b, "austrdat"))
+                return Outcome::drop();
+            mapRef(b, "hausarzt", "ad");
+            mapRef(b, "fdnr", "ad");
+            mapRef(b, "grunr", "gr");
+            mapRef(b, "gemnr", "ge");
+            const qint64 sibling = b.intvalue(QStringLiteral("gekinr"));
+            if (sibling > 0) {
+                KeyMap &gs = m_maps[QStringLiteral("gs")];
+                const QString old = QString::number(sibling);
+                if (!gs.contains(old))
+                    gs.insert(old, nextNumber(QStringLiteral("kind"), QStringLiteral("gekinr")));
+                b.set(QStringLiteral("gekinr"), Value(gs.value(old)));
+            }
+            b.set(QStringLiteral("mbnr"), Value(qint64(0)));
+            b.set(QStringLiteral("kindid"),
+                  Value(nextNumber(QStringLiteral("kind"), QStringLiteral("kindid"))));
+            return Outcome();
+        });
+        table("boGruki", "", nullptr, [this](ximportbo &b) {
+            if (!onOrAfter(b, "gkbis"))
+                return Outcome::drop();
+            raise(b, "gkvon");
+            mapRef(b, "kindnr", "ki");
+            mapRef(b, "grunr", "gr");
+            return positive(b, {"kindnr", "grunr"});
+        });
+        table("boBelegung", "", nullptr, [this](ximportbo &b) {
+            if (!onOrAfter(b, "belbis"))
+                return Outcome::drop();
+            raise(b, "belvon");
+            mapRef(b, "kindnr", "ki");
+            mapRef(b, "gemnr", "ge");
+            mapRef(b, "schule", "su");
+            b.set(QStringLiteral("mbnr"), Value(m_area));
+            return positive(b, {"kindnr"});
+        });
+        table("boKijas", "", nullptr, [this](ximportbo &b) {
+            mapRef(b, "refnr", "ki");
+            return positive(b, {"refnr"});
+        });
+        table("boErzber", "", nullptr, [this](ximportbo &b) {
+            mapRef(b, "adrnr", "ad");
+            mapRef(b, "kindnr", "ki");
+            return positive(b, {"adrnr", "kindnr"});
+        });
+        table("boBeitrart", "ba", nullptr, [this](ximportbo &b) {
+            const Answer a =
+                reconcile(b, QStringLiteral("ba"), QStringLiteral("beitrart"),
+                          QStringLiteral("Beitragsarten"), {{"bez", "Bezeichnung"}, {"text", "Text"}});
+            if (!a.create) {
+                m_feeTypesOut.insert(QString::number(b.intvalue(QStringLiteral("bartnr"))));
+                return Outcome::map(a.key);
+            }
+            b.set(QStringLiteral("bez"), Value(a.name));
+            return Outcome();
+        });
+        table("boBartbetr", "", nullptr, [this](ximportbo &b) {
+            if (m_feeTypesOut.contains(QString::number(b.intvalue(QStringLiteral("bartnr")))))
+                return Outcome::drop();
+            mapRef(b, "bartnr", "ba");
+            return positive(b, {"bartnr"});
+        });
+        table("boBeitrsma", "bs", nullptr, [this](ximportbo &b) {
+            const Answer a = reconcile(b, QStringLiteral("bs"), QStringLiteral("beitrsma"),
+                                       QStringLiteral("Beitragsschemen"), {{"bez", "Bezeichnung"}});
+            if (!a.create) {
+                m_schemesOut.insert(QString::number(b.intvalue(QStringLiteral("bsmanr"))));
+                return Outcome::map(a.key);
+            }
+            b.set(QStringLiteral("bez"), Value(a.name));
+            for (int i = 1; i <= 5; ++i)
+                mapRef(b, QStringLiteral("bartnr%1").arg(i), "ba");
+            return Outcome();
+        });
+        table("boBVorlage", "", nullptr, [this](ximportbo &b) {
+            if (m_schemesOut.contains(QString::number(b.intvalue(QStringLiteral("bsmanr")))))
+                return Outcome::drop();
+            mapRef(b, "bsmanr", "bs");
+            for (int i = 1; i <= 8; ++i)
+                mapRef(b, QStringLiteral("bartnr%1").arg(i), "ba");
+            return Outcome();
+        });
+        table("boBLauf", "bl", nullptr, [this](ximportbo &b) {
+            const QDate run = dateOf(b.value(QStringLiteral("ausfdatum")));
+            if (!run.isValid() || run < m_start)
+                return Outcome::drop();
+            mapRef(b, "bsmanr", "bs");
+            return Outcome();
+        });
+        table("boSmandat", "sm", &m_addedMandates, [this](ximportbo &b) {
+            if (!b.value(QStringLiteral("gueltig")).toBool())
+                return Outcome::drop();
+            mapRef(b, "kindnr", "ki");
+            mapRef(b, "adrnr", "ad");
+            return positive(b, {"adrnr"});
+        });
+        pass(QStringLiteral("smandat"), QStringLiteral("smnr"), QStringLiteral("prevsmnr"),
+             QStringLiteral("sm"), m_addedMandates);
+        table("boBBeleg", "bg", &m_addedVouchers, [this](ximportbo &b) {
+            if (!onOrAfter(b, "gueltigbis"))
+                return Outcome::drop();
+            raise(b, "gueltigvon");
+            mapRef(b, "kindnr", "ki");
+            mapRef(b, "bsmanr", "bs");
+            for (const char *f : {"bznr", "abznr", "wbznr"})
+                mapRef(b, f, "ad");
+            mapRef(b, "janr", "ja");
+            for (const char *f : {"bzsmnr", "abzsmnr", "wbzsmnr"})
+                mapRef(b, f, "sm");
+            if (!m_keepDebtors) {
+                for (const char *f : {"bzfadnr", "bzobjnr", "abzfadnr", "abzobjnr", "wbzfadnr", "wbzobjnr"})
+                    b.set(QString::fromLatin1(f), Value(qint64(0)));
+                for (const char *f : {"bzfadid", "abzfadid", "wbzfadid"})
+                    b.set(QString::fromLatin1(f), Value(QString()));
+            }
+            return positive(b, {"kindnr"});
+        });
+        pass(QStringLiteral("bbeleg"), QStringLiteral("bgnr"), QStringLiteral("bvnr"), QStringLiteral("bg"),
+             m_addedVouchers, QStringLiteral(" AND btyp = 'B'"));
+        table("boBPos", "bp", &m_addedPositions, [this](ximportbo &b) {
+            mapRef(b, "parentnr", "bg");
+            mapRef(b, "bartnr", "ba");
+            mapRef(b, "abrlaufnr", "bl");
+            return positive(b, {"parentnr"});
+        });
+        pass(QStringLiteral("bpos"), QStringLiteral("idnr"), QStringLiteral("vpnr"), QStringLiteral("bp"),
+             m_addedPositions);
+        table(
+            "boZahleing", "", nullptr,
+            [this](ximportbo &b) {
+                mapRef(b, "kindnr", "ki");
+                mapRef(b, "adrnr", "ad");
+                mapRef(b, "bgnr", "bg");
+                return positive(b, {"kindnr"});
+            },
+            "Zahlungseingänge");
+        if (invoices) {
+            table(
+                "boRechnung", "re", nullptr,
+                [this](ximportbo &b) {
+                    mapRef(b, "adrnr", "ad");
+                    mapRef(b, "abrlaufnr", "bl");
+                    return Outcome();
+                },
+                "Rechnungen");
+            table(
+                "boRechnBlk", "rb", nullptr,
+                [this](ximportbo &b) {
+                    mapRef(b, "kindnr", "ki");
+                    mapRef(b, "renr", "re");
+                    mapRef(b, "bgnr", "bg");
+                    mapRef(b, "smnr", "sm");
+                    return Outcome();
+                },
+                "Rechnungsblöcke");
+            table(
+                "boRechnPos", "", nullptr,
+                [this](ximportbo &b) {
+                    mapRef(b, "bartnr", "ba");
+                    mapRef(b, "rbnr", "rb");
+                    mapRef(b, "bpnr", "bp");
+                    return Outcome();
+                },
+                "Rechnungspositionen");
+        }
+        for (const char *bo : {"boAktgru", "boKategori", "boMerkmal", "boSprache"})
+            table(bo, "", nullptr,
+                  [this](ximportbo &b) { return nameIsNew(b) ? Outcome() : Outcome::drop(); });
+        if (m_failed > 0)
+            MsgErr(QStringLiteral("%1 Datensätze konnten nicht übernommen werden.\r%2")
+                       .arg(m_failed)
+                       .arg(m_firstError));
+    }
+
+private:
+    using Prepare = std::function<Outcome(ximportbo &)>;
+
+    // Reads one file of the set: each record the selection keeps goes in under a new
+    // key, and its old key maps to it.
+    void table(const char *boName, const char *mapId, QList<qint64> *added, const Prepare &prepare,
+               const char *noun = "")
+    {
+        const BackupTable *t = backupTableOfBo(QString::fromLatin1(boName));
+        if (!t)
+            return;
+        ximport imp;
+        imp.nmannr = m_mannr;
+        const QString fname = m_path + t->file;
+        if (!imp.open(fname, t->bo, t->root, t->record))
+            return; // a missing file, or one without its root, is passed over
+        prompter().statusText(QStringLiteral("Datei ") + fname);
+        ximportbo &bo = imp.bo;
+        const QString key = bo.ckeyfield;
+        const bool staff = bo.ctable == u"mitarb"; // keyed by its address
+        const bool newKey = !key.isEmpty() && bo.has(key) && !staff;
+        const int keyIndex = key.isEmpty() ? -1 : bo.indexOf(key);
+        QString cols, places;
+        for (int i = 0; i < bo.afields.size(); ++i) {
+            cols += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + bo.afields.at(i).name + u'"';
+            places += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        }
+        std::unique_ptr<Statement> ins =
+            m_c.prepare(QStringLiteral("INSERT INTO ") + bo.cschema + u'.' + bo.ctable +
+                        QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + places + u')');
+        if (!ins || !ins->isValid()) {
+            failed(m_c.lastError());
+            return;
+        }
+        KeyMap *own = *mapId ? &m_maps[QString::fromLatin1(mapId)] : nullptr;
+        const QString counter = bo.ctable.toUpper().left(8);
+        const QString nounText = QString::fromUtf8(noun);
+        // One transaction per file: its records commit together, and fast.
+        const bool tx = m_c.begin(Connection::TransactionMode::Immediate);
+        while (imp.read()) {
+            const QString old = keyIndex < 0 ? QString() : QString::number(bo.ds.at(keyIndex).toInt());
+            if (!nounText.isEmpty())
+                prompter().statusText(QString::number(imp.ncount) + u' ' + nounText +
+                                      QStringLiteral(" eingelesen - ID:") + old);
+            const Outcome o = prepare(bo);
+            if (o.kind == Outcome::Drop)
+                continue;
+            if (o.kind == Outcome::Map) {
+                if (own && !old.isEmpty())
+                    own->insert(old, o.key);
+                continue;
+            }
+            qint64 nk = 0;
+            if (newKey) {
+                nk = NewIntIDBlock(counter, 1, bo.ctable, key);
+                if (nk <= 0) {
+                    failed(m_c.lastError());
+                    continue;
+                }
+                bo.setAt(keyIndex, Value(nk));
+            }
+            ins->reset(true);
+            bool bound = true;
+            for (int i = 0; i < bo.ds.size() && bound; ++i)
+                bound = ins->bind(i + 1, bo.ds.at(i));
+            // A record that cannot be written counts as not imported: nothing maps to it.
+            if (!bound || !ins->exec()) {
+                failed(m_c.lastError());
+                continue;
+            }
+            if (own && newKey && !old.isEmpty() && !own->contains(old))
+                own->insert(old, nk);
+            if (added && newKey)
+                *added << nk;
+        }
+        if (!imp.cerror.isEmpty())
+            failed(imp.cerror);
+        if (tx && !m_c.commit()) {
+            failed(m_c.lastError());
+            m_c.rollback();
+        }
+    }
+
+    // References inside the records this run added, resolved once their file is in.
+    void pass(const QString &table, const QString &key, const QString &field, const QString &map,
+              const QList<qint64> &added, const QString &extra = QString())
+    {
+        if (added.isEmpty())
+            return;
+        const QString t = QStringLiteral("main.") + table;
+        const QList<ColumnInfo> cols = m_c.tableColumns(table, QStringLiteral("main"));
+        const auto has = [&cols](const QString &n) {
+            for (const ColumnInfo &ci : cols)
+                if (ci.name.compare(n, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        if (!has(field) || !has(key))
+            return;
+        const KeyMap m = m_maps.value(map);
+        const bool tx = m_c.begin(Connection::TransactionMode::Immediate);
+        for (qint64 k : added) {
+            const Value was =
+                m_c.selectValue(QStringLiteral("SELECT \"") + field + QStringLiteral("\" FROM ") + t +
+                                    QStringLiteral(" WHERE \"") + key + QStringLiteral("\" = ? AND \"") +
+                                    field + QStringLiteral("\" > 0") + extra,
+                                {Value(k)});
+            if (was.isNull())
+                continue;
+            if (!m_c.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET \"") + field +
+                              QStringLiteral("\" = ? WHERE \"") + key + QStringLiteral("\" = ?"),
+                          {Value(ximport::transformintkey(was.toInt(), m)), Value(k)}))
+                failed(m_c.lastError());
+        }
+        if (tx && !m_c.commit())
+            m_c.rollback();
+    }
+
+    // The dialog over the client's entries of the kind; without one, a new entry.
+    Answer reconcile(const ximportbo &b, const QString &id, const QString &table, const QString &caption,
+                     std::initializer_list<std::pair<const char *, const char *>> cols,
+                     const QString &filterField = QString(), const Value &filterValue = Value())
+    {
+        ReconcileRequest r;
+        r.dataid = id;
+        r.table = table;
+        r.caption = caption;
+        r.filterfield = filterField;
+        r.filtervalue = filterValue;
+        r.columns << ReconcileColumn{b.ckeyfield, QString::number(b.intvalue(b.ckeyfield)),
+                                     QStringLiteral("ID"), 1};
+        for (const auto &[field, head] : cols)
+            r.columns << ReconcileColumn{QString::fromLatin1(field),
+                                         b.value(QString::fromLatin1(field)).toString().trimmed(),
+                                         QString::fromUtf8(head), 200};
+        const QString own = r.columns.value(1).value;
+        // The dialog reads the client's entries on this connection: what the file
+        // added so far is among them.
+        const auto &dialog = importsHooks().masterDataReconciler;
+        return parseAnswer(dialog ? dialog(r) : QString(), own);
+    }
+
+    bool onOrAfter(const ximportbo &b, const char *field) const
+    {
+        const QDate d = dateOf(b.value(QString::fromLatin1(field)));
+        return !d.isValid() || d >= m_start;
+    }
+    void raise(ximportbo &b, const char *field) const
+    {
+        const QString f = QString::fromLatin1(field);
+        const QDate d = dateOf(b.value(f));
+        if (d.isValid() && d >= m_start)
+            return;
+        b.set(f, b.type(f) == u'T' ? Value(QDateTime(m_start, QTime(0, 0))) : Value(m_start));
+    }
+    void mapRef(ximportbo &b, const QString &field, const char *map) const
+    {
+        if (!b.has(field))
+            return;
+        const auto it = m_maps.constFind(QString::fromLatin1(map));
+        b.set(field, Value(it == m_maps.constEnd() ? 0 : ximport::transformintkey(b.intvalue(field), *it)));
+    }
+    void mapRef(ximportbo &b, const char *field, const char *map) const
+    {
+        mapRef(b, QString::fromLatin1(field), map);
+    }
+    static Outcome positive(const ximportbo &b, std::initializer_list<const char *> fields)
+    {
+        for (const char *f : fields)
+            if (b.intvalue(QString::fromLatin1(f)) <= 0)
+                return Outcome::drop();
+        return Outcome();
+    }
+
+    // The client's rows of a table: all of its own database, else those of its number.
+    QString clientRows(const QString &table) const
+    {
+        if (m_multiple)
+            return QString();
+        for (const ColumnInfo &ci : m_c.tableColumns(table, QStringLiteral("main")))
+            if (ci.name.compare(QStringLiteral("mnr"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral(" AND mnr = ") + QString::number(m_mannr);
+        return QString();
+    }
+
+    // The next running number of the client's table (child and staff ids, sibling groups).
+    qint64 nextNumber(const QString &table, const QString &field) const
+    {
+        return m_c
+            .selectValue(QStringLiteral("SELECT coalesce(max(\"") + field +
+                         QStringLiteral("\"), 0) + 1 FROM main.") + table + QStringLiteral(" WHERE 1 = 1") +
+                         clientRows(table))
+            .toInt();
+    }
+
+    // True when the client has no entry of the record's (trimmed) name.
+    bool nameIsNew(const ximportbo &b) const
+    {
+        const QString name = b.value(QStringLiteral("bez")).toString().trimmed();
+        return m_c.selectValue(QStringLiteral("SELECT count(*) FROM main.") + b.ctable +
+                                   QStringLiteral(" WHERE trim(bez) = ?") + clientRows(b.ctable),
+                               {Value(name)})
+                   .toInt() == 0;
+    }
+
+    void failed(const QString &why)
+    {
+        if (m_failed++ == 0)
+            m_firstError = why.section(QStringLiteral(" ["), 0, 0).trimmed();
+    }
+
+    Connection &m_c;
+    qint64 m_mannr;
+    QString m_path;
+    QDate m_start;
+    bool m_keepDebtors = false;
+    bool m_multiple = false;
+    qint64 m_area = 0;
+    KeyMaps m_maps;
+    QSet<QString> m_feeTypesOut, m_schemesOut;
+    QList<qint64> m_addedEmployer, m_addedMandates, m_addedVouchers, m_addedPositions;
+    int m_failed = 0;
+    QString m_firstError;
+};
+
+} // namespace
+
+void importxmleinrichtung(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                          const QDate &dStartDate)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return;
+    QString path = cPath.trimmed();
+    if (path.isEmpty()) {
+        path = prompter().chooseFolder(QString(), appContext().folder(u'u'));
+        if (path.trimmed().isEmpty())
+            return;
+    }
+    path = QDir::fromNativeSeparators(path.trimmed());
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    const QString v = cVersion.trimmed();
+    const int number = v.size() >= 3 ? QString(QString(v.at(0)) + v.at(2)).toInt() : 0;
+    if (number < 50) {
+        MsgInfo(QStringLiteral(
+            "Es können nur Daten aus einer Sicherung von Version 5 oder höher importiert werden!"));
+        return;
+    }
+    prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("XML-Format"));
+    FacilityImporter imp(s->connection(), nMannr, path, dStartDate);
+    if (imp.area())
+        imp.run();
+    prompter().statusClose();
+}
+
+void importxmldata(qint64 nMannr, const QString &cPath, const QString &cVersion, const QDate &dStartDate)
+{
+    importxmleinrichtung(nMannr, cPath, cVersion, dStartDate);
+}
+
+} // namespace kita
