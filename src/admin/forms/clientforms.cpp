@@ -61,6 +61,19 @@ namespace kita {
 
 namespace {
 
+// The client number of the chosen row of a client pick list; false, after the
+// message, when no row is chosen.
+bool pickedClient(const QTreeWidget *list, Value &result)
+{
+    const QTreeWidgetItem *it = list->currentItem();
+    if (!it || !it->isSelected()) {
+        MsgInfo(QStringLiteral("Bitte wählen Sie einen Mandanten aus!"));
+        return false;
+    }
+    result = Value(it->data(0, Qt::UserRole).toLongLong());
+    return true;
+}
+
 const QString kSysman = QStringLiteral("sysman");
 
 QString S(const char *utf8)
@@ -1808,13 +1821,8 @@ private:
     }
     void ok()
     {
-        const QTreeWidgetItem *it = lstMandanten->currentItem();
-        if (!it || !it->isSelected()) {
-            MsgInfo(QStringLiteral("Bitte wählen Sie einen Mandanten aus!"));
-            return;
-        }
-        ureturnvalue = Value(it->data(0, Qt::UserRole).toLongLong());
-        closeForm();
+        if (pickedClient(lstMandanten, ureturnvalue))
+            closeForm();
     }
     QTabBar *tabs;
     QLineEdit *txtSuche;
@@ -1908,13 +1916,8 @@ private:
     }
     void ok()
     {
-        const QTreeWidgetItem *it = lstMandanten->currentItem();
-        if (!it || !it->isSelected()) {
-            MsgInfo(QStringLiteral("Bitte wählen Sie einen Mandanten aus!"));
-            return;
-        }
-        ureturnvalue = Value(it->data(0, Qt::UserRole).toLongLong());
-        closeForm();
+        if (pickedClient(lstMandanten, ureturnvalue))
+            closeForm();
     }
     QTreeWidget *lstMandanten;
     QString m_sort = QStringLiteral("NAME");

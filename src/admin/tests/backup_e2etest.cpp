@@ -3,6 +3,7 @@
 #include "admin/restore.h"
 #include "app/xprofile.h"
 #include "support/backupfixture.h"
+#include "support/programprocess.h"
 #include "util/identity.h"
 
 #include <QProcess>
@@ -53,15 +54,8 @@ TEST(BackupBatchJob, WritesTheSetOfEveryClientWithoutADisplayAndItRestoresEqual)
                         dir.path() + QStringLiteral("/sich")));
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KITA_HOME", home);
-    const QString runtime = dir.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.remove("DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(
+        programEnvironment(home, dir.path() + QStringLiteral("/run"), ProgramDisplay::None));
     p.start(kProgram, {QStringLiteral("backup:0")});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();

@@ -3,6 +3,7 @@
 #include "app/xprofile.h"
 #include "data/sqliteconnection.h"
 #include "support/backupfixture.h"
+#include "support/programprocess.h"
 #include "util/identity.h"
 
 #include <QProcess>
@@ -44,15 +45,8 @@ protected:
     int run(const QStringList &args)
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KITA_HOME", home);
-        const QString runtime = dir.path() + QStringLiteral("/run");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        env.remove("DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(
+            programEnvironment(home, dir.path() + QStringLiteral("/run"), ProgramDisplay::None));
         p.start(kProgram, args);
         if (!p.waitForFinished(120000)) {
             p.kill();

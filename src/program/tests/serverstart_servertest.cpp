@@ -3,6 +3,7 @@
 
 #include "app/xprofile.h"
 #include "server/mariadbenv.h"
+#include "support/programprocess.h"
 #include "support/tempdir.h"
 #include "util/identity.h"
 
@@ -58,15 +59,10 @@ protected:
     int run(const QStringList &args)
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KITA_HOME", home);
-        const QString runtime = dir.path() + QStringLiteral("/run");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert("XDG_RUNTIME_DIR", runtime);
+        QProcessEnvironment env = kita::test::programEnvironment(home, dir.path() + QStringLiteral("/run"),
+                                                                 kita::test::ProgramDisplay::Inherited);
         env.insert("ODBCSYSINI", mariadbFolder());
         env.insert("ODBCINI", odbcIni);
-        env.remove("DISPLAY");
         p.setProcessEnvironment(env);
         p.start(kProgram, args);
         if (!p.waitForFinished(120000)) {

@@ -2,6 +2,7 @@
 // step has its real implementation, or is named below with the work that brings it.
 
 #include "support/loggedin.h"
+#include "support/programprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,16 +62,12 @@ TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFileInfo::exists(kProgram)) << "build the program first";
-    const QString runtime = dir.path() + QStringLiteral("/run");
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString report = dir.path() + QStringLiteral("/slots.txt");
     ASSERT_FALSE(kita::test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst")).isEmpty());
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KITA_HOME", dir.path() + QStringLiteral("/inst"));
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env = kita::test::programEnvironment(dir.path() + QStringLiteral("/inst"),
+                                                             dir.path() + QStringLiteral("/run"),
+                                                             kita::test::ProgramDisplay::Offscreen);
     env.insert("KITA_SLOT_REPORT", report);
     QProcess p;
     p.setProcessEnvironment(env);

@@ -2,6 +2,7 @@
 // the way a logout does.
 
 #include "support/loggedin.h"
+#include "support/programprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,16 +25,11 @@ TEST(WindowedStart, ReachesTheMainLoopAndEndsCleanlyOnTerminate)
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFileInfo::exists(kProgram)) << "build the program first";
     const QString runtime = dir.path() + QStringLiteral("/run");
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString home = dir.path() + QStringLiteral("/inst");
     ASSERT_FALSE(kita::test::prepareLoggedInInstallation(home).isEmpty());
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KITA_HOME", home);
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(
+        kita::test::programEnvironment(home, runtime, kita::test::ProgramDisplay::Offscreen));
     p.start(kProgram, QStringList());
     ASSERT_TRUE(p.waitForStarted(10000));
     // Still running after the start sequence: it waits in the main loop.
