@@ -200,6 +200,7 @@ bool xuser::setuser(qint64 usernr)
     nbatchuser = kept.nbatchuser;
     lbatch = kept.lbatch;
     afteruserset = std::move(kept.afteruserset);
+    userconnection = std::move(kept.userconnection);
     nusernr = usernr;
     setlastuser();
 

@@ -72,6 +72,9 @@ public:
     bool lbatch = false;
     // Runs when a user of the user table has been set (the program fills it).
     std::function<void()> afteruserset;
+    // The server's check of a login name and password (by default the MS SQL
+    // connection's own; false without one), used while lvalidatewithsqlconnection is on.
+    std::function<bool(const QString &user, const QString &password)> userconnection;
 
     // The user login of the start (see the login steps in xuserlogin.cpp).
     bool login();
@@ -92,6 +95,7 @@ public:
     // The check of the login form: the accepted user number, 0 after the message.
     // byOk: started by "OK" (a failure is recorded as "LOGINERR" too).
     qint64 checklogin(const QString &name, const QString &password, bool adminMode, bool byOk) const;
+    bool sqluserconnection(const QString &name, const QString &password) const;
     // The stored form of a password of a user number under the installation's salt.
     QString passwordform(const QString &password, qint64 usernr) const;
     // The stored administrator password matches the entry.

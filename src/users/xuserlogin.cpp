@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
+#include "data/mssql.h"
 #include "data/session.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
@@ -244,6 +245,14 @@ void xuser::setlogio(const QString &mode) const
             {Value(appContext().now()), Value(nusernr)});
 }
 
+bool xuser::sqluserconnection(const QString &name, const QString &password) const
+{
+    if (userconnection)
+        return userconnection(name, password);
+    auto *mssql = dynamic_cast<xodbcmssql *>(serverOdbc());
+    return mssql && mssql->isuserconnection(name, password);
+}
+
 qint64 xuser::checklogin(const QString &nameIn, const QString &password, bool adminMode, bool byOk) const
 {
     const QString name = nameIn.trimmed();
@@ -288,9 +297,17 @@ qint64 xuser::checklogin(const QString &nameIn, const QString &password, bool ad
     qint64 found = 0;
     Connection *c = db();
     QueryResult r;
-    if (c && c->query(QStringLiteral("SELECT usernr, name, pw FROM ") + sysuse() +
-                          QStringLiteral(" WHERE upper(trim(name)) = upper(?) ORDER BY usernr"),
-                      {Value(name)}, r)) {
+    if (lvalidatewithsqlconnection) {
+        // The server decides on name and password; the stored password plays no part.
+        if (c &&
+            c->query(QStringLiteral("SELECT usernr FROM ") + sysuse() +
+                         QStringLiteral(" WHERE trim(name) = ? ORDER BY usernr"),
+                     {Value(name)}, r) &&
+            r.size() > 0 && sqluserconnection(name, password.trimmed()))
+            found = r.value(0, QStringLiteral("usernr")).toInt();
+    } else if (c && c->query(QStringLiteral("SELECT usernr, name, pw FROM ") + sysuse() +
+                                 QStringLiteral(" WHERE upper(trim(name)) = upper(?) ORDER BY usernr"),
+                             {Value(name)}, r)) {
         for (int i = 0; i < r.size() && found == 0; ++i) {
             const QString rowName = r.value(i, QStringLiteral("name")).toString().trimmed();
             if (rowName != name &&

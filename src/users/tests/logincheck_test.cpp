@@ -146,3 +146,48 @@ TEST_F(LoginCheck, NamesOfUsers)
     EXPECT_EQ(user.countusers(), 4);
     EXPECT_EQ(user.countusers(QStringLiteral("trim(name) = ?"), {Value(QStringLiteral("bert"))}), 1);
 }
+
+TEST_F(LoginCheck, TheSqlServerDecidesWhenUsersConnectThroughIt)
+{
+    user.lvalidatewithsqlconnection = true;
+    QStringList asked;
+    // The server knows anna with a password of its own, not the one stored in the table.
+    user.userconnection = [&](const QString &name, const QString &password) {
+        asked << name + u'/' + password;
+        return name == u"anna" && password == u"Server!pw1";
+    };
+    const struct
+    {
+        const char *name;
+        const char *password;
+        qint64 result;
+        const char *asked; // what the server was asked, "" for nothing
+    } cases[] = {
+        {" anna ", " Server!pw1 ", 1, "anna/Server!pw1"},
+        {"anna", "Anna!2026x", 0, "anna/Anna!2026x"}, // the stored password does not count
+        {"anna", "Falsch", 0, "anna/Falsch"},
+        {"niemand", "Server!pw1", 0, ""}, // not in the user table: the server is not asked
+    };
+    for (const auto &c : cases) {
+        const std::string label = std::string(c.name) + "/" + c.password;
+        asked.clear();
+        const int before = logged(QStringLiteral("LOGINF"));
+        if (c.result == 0)
+            prompter.expectMessage(kIncorrect);
+        EXPECT_EQ(user.checklogin(QString::fromUtf8(c.name), QString::fromUtf8(c.password), false, false),
+                  c.result)
+            << label;
+        EXPECT_EQ(asked.join(u','), QString::fromUtf8(c.asked)) << label;
+        EXPECT_EQ(logged(QStringLiteral("LOGINF")) - before, c.result == 0 ? 1 : 0) << label;
+        EXPECT_TRUE(prompter.satisfied()) << label;
+    }
+
+    // Two rows of one login name: the first found user's number is taken.
+    addUser(7, QStringLiteral("anna"), QString());
+    EXPECT_EQ(user.checklogin(QStringLiteral("anna"), QStringLiteral("Server!pw1"), false, false), 1);
+
+    // Without an MS SQL connection of the program nobody gets in this way.
+    user.userconnection = nullptr;
+    prompter.expectMessage(kIncorrect);
+    EXPECT_EQ(user.checklogin(QStringLiteral("anna"), QStringLiteral("Anna!2026x"), false, false), 0);
+}
