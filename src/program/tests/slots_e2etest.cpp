@@ -34,10 +34,7 @@ const QSet<QString> kBuiltIn = {
 
 // Providers that come with later modules (the issue that builds each).
 const QSet<QString> kLater = {
-    // The program as the day-care application (21): the checks of the SQL settings
-    // form and the change-log view.
-    "data.localDateTest",
-    "data.badReferenceRepair",
+    // The day log of the log indicator (24).
     "ui.typeLogViewer",
     // Band templates, the print dialog and the report selection (26).
     "io.bandEngine",
@@ -52,6 +49,10 @@ const QSet<QString> kLater = {
     // Office documents and spreadsheets (33).
     "steps.initoffice",
     "ui.listExporters",
+    // The local date test over every client and the repair of references without
+    // their parent row, the SQL settings form's two checks on local tables (not filed yet).
+    "data.localDateTest",
+    "data.badReferenceRepair",
     // The portal framework and its parent-app controller (not filed yet).
     "program.portalProcedure",
     "program.dorazedeActive",
