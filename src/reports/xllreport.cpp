@@ -24,12 +24,6 @@ namespace kita {
 
 namespace {
 
-std::function<std::unique_ptr<ReportEngine>()> &engineFactory()
-{
-    static std::function<std::unique_ptr<ReportEngine>()> f;
-    return f;
-}
-
 std::unique_ptr<xllreport> &theBinding()
 {
     static std::unique_ptr<xllreport> b;
@@ -100,9 +94,7 @@ private:
 } // namespace
 
 xllreport::xllreport(std::unique_ptr<ReportEngine> engine)
-    : m_engine(engine            ? std::move(engine)
-               : engineFactory() ? engineFactory()()
-                                 : makeQtReportEngine())
+    : m_engine(engine ? std::move(engine) : makeQtReportEngine())
 {
     lljob = m_engine->jobOpen();
     if (lljob < 0)
@@ -594,11 +586,6 @@ void llend()
 void llrelease()
 {
     theBinding().reset();
-}
-
-void setReportEngineFactory(std::function<std::unique_ptr<ReportEngine>()> factory)
-{
-    engineFactory() = std::move(factory);
 }
 
 } // namespace kita

@@ -99,7 +99,5 @@ bool llstart();
 void llend();
 // Releases the binding whatever the setting (the end of the program).
 void llrelease();
-// How the binding's engine is made (tests); empty: ours.
-void setReportEngineFactory(std::function<std::unique_ptr<ReportEngine>()> factory);
 
 } // namespace kita
