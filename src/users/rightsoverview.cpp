@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/session.h"
+#include "users/systemdb.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -18,16 +19,9 @@ namespace kita {
 
 namespace {
 
-Connection *db()
-{
-    Session *s = currentSession();
-    return s && s->isOpen() ? &s->connection() : nullptr;
-}
+using usersdb::db;
 
-QString sysTable(const char *name)
-{
-    return QString::fromLatin1(Session::kSystemSchema) + u'.' + QString::fromLatin1(name);
-}
+using usersdb::sysTable;
 
 // The texts of the standard rights in the overview's order.
 const struct

@@ -8,6 +8,7 @@
 #include "data/connection.h"
 #include "data/session.h"
 #include "data/sysbo.h"
+#include "users/systemdb.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -48,16 +49,9 @@ bool catalogueFields(xbo &bo, const char *table)
     return true;
 }
 
-Connection *db()
-{
-    Session *s = currentSession();
-    return s && s->isOpen() ? &s->connection() : nullptr;
-}
+using usersdb::db;
 
-QString sysTable(const char *name)
-{
-    return QString::fromLatin1(Session::kSystemSchema) + u'.' + QString::fromLatin1(name);
-}
+using usersdb::sysTable;
 
 bool tableThere(const char *name)
 {

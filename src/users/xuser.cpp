@@ -5,6 +5,7 @@
 #include "data/registry.h"
 #include "data/session.h"
 #include "ui/formsregistry.h"
+#include "users/systemdb.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/scramble.h"
@@ -35,11 +36,7 @@ std::optional<QString> unbound(const QString &stored, const QString &context)
     return decryptbound(s.mid(kStoredMark.size()), context);
 }
 
-Connection *db()
-{
-    Session *s = currentSession();
-    return s && s->isOpen() ? &s->connection() : nullptr;
-}
+using usersdb::db;
 
 QString table(const char *name)
 {

@@ -6,6 +6,7 @@
 #include "data/mssql.h"
 #include "data/session.h"
 #include "ui/formsregistry.h"
+#include "users/systemdb.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -21,11 +22,7 @@ namespace {
 const QString kAllgemein = QStringLiteral("Allgemein");
 const QString kIncorrect = QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!");
 
-Connection *db()
-{
-    Session *s = currentSession();
-    return s && s->isOpen() ? &s->connection() : nullptr;
-}
+using usersdb::db;
 
 QString sysuse()
 {

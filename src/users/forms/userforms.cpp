@@ -14,6 +14,7 @@
 #include "ui/resultmodel.h"
 #include "users/rightsoverview.h"
 #include "users/sysbos.h"
+#include "users/systemdb.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -35,16 +36,9 @@ namespace kita {
 
 namespace {
 
-Connection *db()
-{
-    Session *s = currentSession();
-    return s && s->isOpen() ? &s->connection() : nullptr;
-}
+using usersdb::db;
 
-QString sysTable(const char *name)
-{
-    return QString::fromLatin1(Session::kSystemSchema) + u'.' + QString::fromLatin1(name);
-}
+using usersdb::sysTable;
 
 QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
 {
