@@ -2,6 +2,7 @@
 
 #include "data/session.h"
 #include "reports/hooks.h"
+#include "reports/systemrows.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/escape.h"
@@ -14,17 +15,7 @@ namespace {
 
 QueryResult clientRows(const QString &table, const QString &order, qint64 mannr)
 {
-    QueryResult r;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
-        return r;
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!s->connection().tableExists(table, sys))
-        return r;
-    s->connection().query(QStringLiteral("SELECT * FROM ") + sys + u'.' + table +
-                              QStringLiteral(" WHERE mannr = ?") + order,
-                          {mannr}, r);
-    return r;
+    return systemRows(table, QStringLiteral(" WHERE mannr = ?") + order, {Value(mannr)});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "data/hooks.h"
 #include "data/session.h"
 #include "reports/reportpar.h"
+#include "reports/systemrows.h"
 #include "reports/xreport.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -55,17 +56,7 @@ QString findInFolder(const QString &folder, const QString &name)
 // The current client's record and the logged-in user's, as far as the system tables hold them.
 QueryResult systemRow(const QString &table, const QString &key, const Value &value)
 {
-    QueryResult r;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
-        return r;
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!s->connection().tableExists(table, sys))
-        return r;
-    s->connection().query(QStringLiteral("SELECT * FROM ") + sys + u'.' + table + QStringLiteral(" WHERE ") +
-                              key + QStringLiteral(" = ? LIMIT 1"),
-                          {value}, r);
-    return r;
+    return systemRows(table, QStringLiteral(" WHERE ") + key + QStringLiteral(" = ? LIMIT 1"), {value});
 }
 
 class ReportTagContext : public TagContext
