@@ -284,14 +284,7 @@ private:
         if (r.special == Special::ClientRecord)
             return clientRecord(imp, t.file);
 
-        QString cols, places;
-        for (int i = 0; i < bo.afields.size(); ++i) {
-            cols += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + bo.afields.at(i).name + u'"';
-            places += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        }
-        std::unique_ptr<Statement> ins =
-            m_c.prepare(QStringLiteral("INSERT INTO ") + bo.cschema + u'.' + bo.ctable +
-                        QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + places + u')');
+        std::unique_ptr<Statement> ins = m_c.prepare(bo.insertStatement());
         if (!ins || !ins->isValid())
             return fail(t.file);
         const bool newKey = !key.isEmpty() && r.special != Special::AsIs && bo.has(key);

@@ -391,14 +391,7 @@ private:
         const bool staff = bo.ctable == u"mitarb"; // keyed by its address
         const bool newKey = !key.isEmpty() && bo.has(key) && !staff;
         const int keyIndex = key.isEmpty() ? -1 : bo.indexOf(key);
-        QString cols, places;
-        for (int i = 0; i < bo.afields.size(); ++i) {
-            cols += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + bo.afields.at(i).name + u'"';
-            places += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        }
-        std::unique_ptr<Statement> ins =
-            m_c.prepare(QStringLiteral("INSERT INTO ") + bo.cschema + u'.' + bo.ctable +
-                        QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + places + u')');
+        std::unique_ptr<Statement> ins = m_c.prepare(bo.insertStatement());
         if (!ins || !ins->isValid()) {
             failed(m_c.lastError());
             return;

@@ -73,6 +73,17 @@ void ximportbo::blank()
         ds << Value::emptyOf(c.type.isNull() ? QChar(u'C') : c.type);
 }
 
+QString ximportbo::insertStatement() const
+{
+    QString cols, places;
+    for (int i = 0; i < afields.size(); ++i) {
+        cols += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + afields.at(i).name + u'"';
+        places += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO ") + cschema + u'.' + ctable + QStringLiteral(" (") + cols +
+           QStringLiteral(") VALUES (") + places + u')';
+}
+
 // The lines of a transfer file, decoded as its declaration says (UTF-8, else
 // Windows-1252), read in blocks so that a large table never sits in memory whole.
 // A line ends at CR, at LF or at CR LF.

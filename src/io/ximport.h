@@ -40,6 +40,9 @@ struct ximportbo
     // The same for the field at index i (of afields).
     void setAt(int i, const Value &v);
     void blank();
+    // The statement that inserts one record with every field, the values as "?" in
+    // the order of afields.
+    QString insertStatement() const;
 };
 
 // Reads the program's XML transfer files (one table's rows, as the backup writes
