@@ -102,10 +102,11 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
         EXPECT_TRUE(renderPng(w, QStringLiteral("sysfrmAdminPW")));
         whenModal([](QWidget *nu) {
             EXPECT_EQ(nu->windowTitle(), QStringLiteral("Programmbenutzer registrieren"));
-            typeInto(nu, QStringLiteral("txtName"), QStringLiteral("anna"));
-            typeInto(nu, QStringLiteral("txtFullname"), QStringLiteral("Anna Beispiel"));
-            typeInto(nu, QStringLiteral("txtPasswort"), kPassword);
-            typeInto(nu, QStringLiteral("txtBestaetigung"), kPassword);
+            EXPECT_FALSE(control<QWidget>(nu, QStringLiteral("cboUserRoles"))->isVisible());
+            typeInto(nu, QStringLiteral("txtUserName"), QStringLiteral("anna"));
+            typeInto(nu, QStringLiteral("txtName"), QStringLiteral("Anna Beispiel"));
+            typeInto(nu, QStringLiteral("txtNewPW"), kPassword);
+            typeInto(nu, QStringLiteral("txtConfirmPW"), kPassword);
             EXPECT_TRUE(renderPng(nu, QStringLiteral("sysfrmNewUser")));
             whenModal([](QWidget *confirm) {
                 EXPECT_EQ(control<QLabel>(confirm, QStringLiteral("lblPasswortText"))->text(), kPassword);
@@ -118,8 +119,9 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
     expectStart().expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(systemValue(QStringLiteral("SELECT name || '|' || rolenr || '|' || mangrpnr FROM sys.sysuse")),
-              QStringLiteral("anna|100|1"));
+    EXPECT_EQ(systemValue(QStringLiteral(
+                  "SELECT name || '|' || fullname || '|' || rolenr || '|' || mangrpnr FROM sys.sysuse")),
+              QStringLiteral("anna|Anna Beispiel|100|1"));
     // Logged in and out again.
     EXPECT_FALSE(systemValue(QStringLiteral("SELECT lastlogout FROM sys.sysuse")).isEmpty());
 

@@ -24,6 +24,7 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -143,6 +144,66 @@ private:
 
 emuser::emuser() : xeditmodul(std::make_unique<bouser>()) {}
 
+void emuser::place(FormBuilder &b, QWidget *frame, bool roles)
+{
+    b.header(QStringLiteral("Benutzer"));
+    b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("fullname"));
+    txtUserName =
+        &b.text(QStringLiteral("txtUserName"), QStringLiteral("Benutzername"), QStringLiteral("name"));
+    txtUserName->maxLen(40);
+    txtUserName->check(
+        [this](InputControl &c) { return !c.valuechanged() || validateusername(c.value().toString()); });
+    b.text(QStringLiteral("txtFunktion"), QStringLiteral("Funktion"), QStringLiteral("funktion"));
+    b.text(QStringLiteral("txtZeichen"), QStringLiteral("Zeichen"), QStringLiteral("zeichen"));
+    b.header(QStringLiteral("Anmeldedaten"));
+    txtNewPW = &b.field(QStringLiteral("Passwort"), new xpasswordtextbox(QStringLiteral("txtNewPW"), frame));
+    txtConfirmPW =
+        &b.field(QStringLiteral("Bestätigung"), new xpasswordtextbox(QStringLiteral("txtConfirmPW"), frame));
+    for (xpasswordtextbox *pw : {txtNewPW, txtConfirmPW})
+        pw->maxLen(40);
+    lblPWQuality = &b.field(QString(), new QLabel(frame));
+    lblPWQuality->setObjectName(QStringLiteral("lblPWQuality"));
+    lblPWQuality->hide();
+    QObject::connect(txtNewPW, &QLineEdit::textChanged, frame, [this](const QString &t) { setpwquality(t); });
+    txtNewPW->check([this](InputControl &) {
+        const QString pw = txtNewPW->text().trimmed();
+        if (pw.isEmpty() || txtNewPW->getpwquality(pw) >= 3)
+            return true;
+        return MsgInfo(QStringLiteral("Das Passwort muß mindestens %1 Zeichen lang sein und mindestens "
+                                      "Zeichen aus 3 der folgenden Kategorien Großbuchstaben, "
+                                      "Kleinbuchstaben, Zahlen und Sonderzeichen enthalten.")
+                           .arg(std::max(txtNewPW->pwminlength, 8)));
+    });
+    txtConfirmPW->check([this](InputControl &) {
+        if (txtConfirmPW->text().isEmpty() || txtNewPW->passwordhex == txtConfirmPW->passwordhex)
+            return true;
+        MsgInfo(QStringLiteral("Passwort und Passwortbestätigung stimmen nicht überein!"));
+        txtConfirmPW->clear();
+        txtConfirmPW->passwordhex.clear();
+        txtNewPW->setFocus();
+        return true;
+    });
+    // The registration of the first user keeps the role out of sight: it gets the
+    // standard role the record starts with.
+    auto *roleBox = new xuserrolebox(QStringLiteral("cboUserRoles"), frame);
+    auto *rights = new xbutton(QStringLiteral("cmdRights"), QStringLiteral("&Individuell"), frame);
+    if (roles) {
+        b.header(QStringLiteral("Benutzerrolle"));
+        b.field(QStringLiteral("Rolle"), roleBox);
+        b.field(QString(), rights);
+    } else {
+        roleBox->hide();
+        rights->hide();
+    }
+    cboUserRoles = roleBox;
+    cboUserRoles->controlsource = QStringLiteral("rolenr");
+    cboUserRoles->setMaxVisibleItems(12);
+    cboUserRoles->lsetdefaultvalue = false;
+    cmdRights = rights;
+    cmdRights->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    lshowroles = roles;
+}
+
 bool emuser::validateusername(const QString &usernameIn)
 {
     const QString username = usernameIn.trimmed();
@@ -221,7 +282,7 @@ bool emuser::afterinitdataset()
     // Without the right to hand out roles the role is fixed, for new users as well.
     const bool roles = currentUser().allowed(QStringLiteral("us"), QStringLiteral("1"));
     cboUserRoles->setEnabled(roles);
-    cmdRights->setVisible(roles);
+    cmdRights->setVisible(roles && lshowroles);
     return xeditmodul::afterinitdataset();
 }
 
@@ -335,56 +396,7 @@ private:
     {
         xeditmodulframe *frame = emframe();
         FormBuilder b(frame, QStringLiteral("sysuse"));
-        b.header(QStringLiteral("Benutzer"));
-        b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("fullname"));
-        m_em->txtUserName =
-            &b.text(QStringLiteral("txtUserName"), QStringLiteral("Benutzername"), QStringLiteral("name"));
-        m_em->txtUserName->maxLen(40);
-        m_em->txtUserName->check([this](InputControl &c) {
-            return !c.valuechanged() || m_em->validateusername(c.value().toString());
-        });
-        b.text(QStringLiteral("txtFunktion"), QStringLiteral("Funktion"), QStringLiteral("funktion"));
-        b.text(QStringLiteral("txtZeichen"), QStringLiteral("Zeichen"), QStringLiteral("zeichen"));
-        b.header(QStringLiteral("Anmeldedaten"));
-        m_em->txtNewPW =
-            &b.field(QStringLiteral("Passwort"), new xpasswordtextbox(QStringLiteral("txtNewPW"), frame));
-        m_em->txtConfirmPW = &b.field(QStringLiteral("Bestätigung"),
-                                      new xpasswordtextbox(QStringLiteral("txtConfirmPW"), frame));
-        for (xpasswordtextbox *pw : {m_em->txtNewPW, m_em->txtConfirmPW})
-            pw->maxLen(40);
-        m_em->lblPWQuality = &b.field(QString(), new QLabel(frame));
-        m_em->lblPWQuality->setObjectName(QStringLiteral("lblPWQuality"));
-        m_em->lblPWQuality->hide();
-        connect(m_em->txtNewPW, &QLineEdit::textChanged, this,
-                [this](const QString &t) { m_em->setpwquality(t); });
-        m_em->txtNewPW->check([this](InputControl &) {
-            const QString pw = m_em->txtNewPW->text().trimmed();
-            if (pw.isEmpty() || m_em->txtNewPW->getpwquality(pw) >= 3)
-                return true;
-            return MsgInfo(QStringLiteral("Das Passwort muß mindestens %1 Zeichen lang sein und mindestens "
-                                          "Zeichen aus 3 der folgenden Kategorien Großbuchstaben, "
-                                          "Kleinbuchstaben, Zahlen und Sonderzeichen enthalten.")
-                               .arg(std::max(m_em->txtNewPW->pwminlength, 8)));
-        });
-        m_em->txtConfirmPW->check([this](InputControl &) {
-            if (m_em->txtConfirmPW->text().isEmpty() ||
-                m_em->txtNewPW->passwordhex == m_em->txtConfirmPW->passwordhex)
-                return true;
-            MsgInfo(QStringLiteral("Passwort und Passwortbestätigung stimmen nicht überein!"));
-            m_em->txtConfirmPW->clear();
-            m_em->txtConfirmPW->passwordhex.clear();
-            m_em->txtNewPW->setFocus();
-            return true;
-        });
-        b.header(QStringLiteral("Benutzerrolle"));
-        m_em->cboUserRoles =
-            &b.field(QStringLiteral("Rolle"), new xuserrolebox(QStringLiteral("cboUserRoles"), frame));
-        m_em->cboUserRoles->controlsource = QStringLiteral("rolenr");
-        m_em->cboUserRoles->setMaxVisibleItems(12);
-        m_em->cboUserRoles->lsetdefaultvalue = false;
-        m_em->cmdRights = &b.field(
-            QString(), new xbutton(QStringLiteral("cmdRights"), QStringLiteral("&Individuell"), frame));
-        m_em->cmdRights->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_em->place(b, frame, true);
         connect(m_em->cmdRights, &QPushButton::clicked, this, [this] { individualRights(); });
 
         b.column();
@@ -500,6 +512,60 @@ private:
     QLabel *lblManGruppe = nullptr;
     xcheckbox *chkPwToChange = nullptr;
     xcheckbox *chkGetTasks = nullptr;
+};
+
+// ---------------------------------------------------------------- first user
+
+// The registration of the first program user: the user module on a new record of the
+// standard role; the result is the new user's number, 0 when cancelled.
+class sysfrmNewUser : public xemform
+{
+public:
+    sysfrmNewUser() : xemform(std::make_unique<emuser>())
+    {
+        cname = QStringLiteral("sysfrmNewUser");
+        setObjectName(cname);
+        lmodal = true;
+        ureturnvalue = Value(qint64(0));
+        captionfor = [](xemform &) { return QStringLiteral("Programmbenutzer registrieren"); };
+        m_em = static_cast<emuser *>(em());
+        xeditmodulframe *frame = emframe();
+        FormBuilder b(frame, QStringLiteral("sysuse"));
+        m_em->place(b, frame, false);
+        b.stretch();
+        // The hints stand beside the fields, over their whole height.
+        auto *hints = new QWidget(frame);
+        auto *hl = new QVBoxLayout(hints);
+        hl->setContentsMargins(12, 0, 0, 0);
+        for (const char *text :
+             {"Geben Sie in den nebenstehenden Feldern einen Benutzernamen (z.B. Vorname) und ein Passwort "
+              "an. ",
+              "Das Passwort muß mindestens 8 Zeichen umfassen und im darunter stehenden Feld noch einmal "
+              "wiederholt werden.",
+              "Bitte merken Sie Sich Ihren Benutzernamen und das Passwort gut. Sie brauchen es in Zukunft "
+              "bei "
+              "jedem Programmstart."})
+            hl->addWidget(textLabel(QString(), QString::fromUtf8(text), hints));
+        hl->addStretch();
+        hints->setMinimumWidth(240);
+        if (auto *grid = frame->findChild<QGridLayout *>())
+            grid->addWidget(hints, 0, 2, grid->rowCount(), 1);
+        setMinimumWidth(640);
+        hideSaveAndNew();
+        m_em->sethook(xeditmodul::Hook::AfterNewDataset, [](xeditmodul &m) {
+            m.ds().set(QStringLiteral("rolenr"), Value(qint64(100)));
+            return true;
+        });
+        m_em->sethook(xeditmodul::Hook::AfterSaveDataset, [this](xeditmodul &m) {
+            ureturnvalue = Value(qint64(m.ds().value(QStringLiteral("usernr")).toInt()));
+            return true;
+        });
+    }
+
+    bool openWith(const QList<Value> &) override { return xemform::openWith({Value(kNew)}); }
+
+private:
+    emuser *m_em;
 };
 
 // ---------------------------------------------------------------- user administration
@@ -906,6 +972,7 @@ private:
 void registerUsersForms(FormFactory &factory)
 {
     registerForm<sysfrmUserverwaltung>(factory, QStringLiteral("sysfrmUserverwaltung"));
+    registerForm<sysfrmNewUser>(factory, QStringLiteral("sysfrmNewUser"));
     registerForm(factory, QStringLiteral("sysdemUserExt"),
                  [](const QList<Value> &) -> xform * { return new sysdemUserExt(); });
     registerForm<sysfrmUserRights, qint64>(factory, QStringLiteral("sysfrmUserRights"));

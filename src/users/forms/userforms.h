@@ -8,6 +8,7 @@ class QLabel;
 
 namespace kita {
 
+class FormBuilder;
 class FormFactory;
 class xbutton;
 class xcombobox;
@@ -32,6 +33,11 @@ public:
     xcombobox *cboUserRoles = nullptr;
     xbutton *cmdRights = nullptr;
 
+    // Lays the module's fields into the form placing it; without roles the role
+    // heading, box and rights button stay out of sight.
+    void place(FormBuilder &b, QWidget *frame, bool roles);
+    bool lshowroles = true;
+
     bool validateusername(const QString &username);
     bool validatepassword() const;
     void setpwquality(const QString &pw);
@@ -44,7 +50,8 @@ protected:
 };
 
 // Registers the user administration "sysfrmUserverwaltung", the user form
-// "sysdemUserExt" (a user number or "~NEW~"), the rights editor "sysfrmUserRights"
+// "sysdemUserExt" (a user number or "~NEW~"), the registration of the first user
+// "sysfrmNewUser" (the new number, 0 when cancelled), the rights editor "sysfrmUserRights"
 // (a user number) and the role pick "sysselectuserrole" (info text, role to
 // preselect, role to leave out).
 void registerUsersForms(FormFactory &factory);
