@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 
 namespace kita {
@@ -738,8 +739,10 @@ bool xedittextbs::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-xlogindicator::xlogindicator(QWidget *parent) : QLabel(QStringLiteral("2"), parent)
+xlogindicator::xlogindicator(QWidget *parent) : QLabel(parent)
 {
+    // A small history sign rather than a letter of a symbol font.
+    setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16));
     setObjectName(QStringLiteral("xlogindicator"));
     setToolTip(QStringLiteral("Änderungshistorie anzeigen"));
     setCursor(Qt::PointingHandCursor);

@@ -404,6 +404,7 @@ private:
         auto &nr = b.text(QStringLiteral("txtUserNr"), QStringLiteral("Nr."), QStringLiteral("usernr"));
         nr.setReadOnly(true);
         nr.setMaximumWidth(60);
+        b.field(QString(), new xlogindicator(frame));
         b.header(QStringLiteral("Einrichtungsinterne Kontaktdaten"));
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
         b.text(QStringLiteral("txtFax"), QStringLiteral("Telefax"), QStringLiteral("fax"));

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTableView>
@@ -383,6 +384,18 @@ TEST_F(UserFormsTest, ExistingUserKeepsHisPasswordAndGroupChoices)
                                    QStringLiteral("- Lesender Zugriff auf alle Gruppen -"),
                                    QStringLiteral("Nord"), QStringLiteral("Standard")}));
     EXPECT_EQ(field(11, "funktion"), QStringLiteral("Erzieherin"));
+    // The change history of the record: the indicator shows the field just changed.
+    QString history;
+    whenModal([&](QWidget *w) {
+        auto *indicator = control<xlogindicator>(w, QStringLiteral("xlogindicator"));
+        EXPECT_TRUE(indicator->isVisible());
+        QFile page(indicator->onshowlog());
+        if (page.open(QIODevice::ReadOnly))
+            history = QString::fromUtf8(page.readAll());
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    formsRegistry().doform(QStringLiteral("sysdemUserExt"), {Value(qint64(11))});
+    EXPECT_TRUE(history.contains(QStringLiteral("Erzieherin"))) << history.toStdString();
     EXPECT_EQ(field(11, "pw"), oldPw);
     EXPECT_EQ(field(11, "mangrpnr"), QStringLiteral("0"));
     EXPECT_EQ(field(11, "rolenr"), QStringLiteral("0"));
