@@ -105,6 +105,31 @@ bool bindBankKit()
     return g_bound;
 }
 
+bool bankDirectoryAvailable()
+{
+    Connection *c = directory();
+    return c && c->tableExists(QStringLiteral("sysblz"), QString::fromLatin1(Session::kSystemSchema));
+}
+
+QString bankNameOfBLZ(const QString &blz)
+{
+    const std::optional<Bank> b = bankDirectoryAvailable() ? findBank(blz.trimmed()) : std::nullopt;
+    return b ? b->name : QString();
+}
+
+QString bankNameOfBIC(const QString &bic)
+{
+    if (!bankDirectoryAvailable())
+        return QString();
+    const QString b = bic.trimmed().toUpper();
+    return directory()
+        ->selectValue(QStringLiteral("SELECT name FROM ") + sysblz() +
+                          QStringLiteral(" WHERE bic = ? ORDER BY blz"),
+                      {Value(b.size() == 8 ? b + QStringLiteral("XXX") : b)}, Value(QString()))
+        .toString()
+        .trimmed();
+}
+
 void unbindBankKit()
 {
     g_bound = false;

@@ -36,6 +36,12 @@ int SEPA_CalcIBAN(const QString &blz, const QString &kto, QString &bic, QString 
 // 1 valid SEPA creditor identifier, 0 invalid.
 int KTO_CheckCdtrId(const QString &id);
 
+// The bank directory itself, bound or not: whether SYSBLZ is there, and the name of
+// the bank of a bank code (8 digits) or of a BIC (8 or 11 characters); "" for none.
+bool bankDirectoryAvailable();
+QString bankNameOfBLZ(const QString &blz);
+QString bankNameOfBIC(const QString &bic);
+
 // The ISO 13616 length of an IBAN of the country, 0 for a country without IBAN.
 int ibanLength(const QString &country);
 // The ISO 7064 MOD 97-10 remainder of a text of digits and letters (A = 10 ... Z = 35);

@@ -1,0 +1,394 @@
+// The bank account box and the mandate box on a sample address form: typed as a user
+// types, checked against a small bank directory and saved into the database.
+
+#include "app/xapplication.h"
+#include "data/bankkit.h"
+#include "data/bofactory.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/services_tables.h"
+#include "data/systables.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/bankcontrols.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/statuscontrol.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+const QString kBadIban = QStringLiteral("Die angegebene IBAN-Kontonummer ist ungültig!");
+
+// The sample address form: a name and the bank box with IBAN and BIC.
+xemform *dembank()
+{
+    auto bo = BoFactory::catalogueBo(QStringLiteral("ad"));
+    bo->cname = QStringLiteral("Adresse");
+    bo->cautokeymode = QStringLiteral("Md");
+    auto *f = new xemform(std::move(bo));
+    f->ccaption = QStringLiteral("Adresse");
+    f->cname = QStringLiteral("demBankTest");
+    f->cmoduleid = QStringLiteral("ad");
+    f->cmoduleperm = QStringLiteral("v");
+    xeditmodulframe *em = f->emframe();
+    FormBuilder b(em, QStringLiteral("adressen"));
+    b.header(QStringLiteral("Bankverbindung"));
+    b.text(QStringLiteral("txtNachname"), QStringLiteral("Name"), QStringLiteral("name"));
+    auto *bank = &b.add(new xbanktextbox(QStringLiteral("cntBank"), em));
+    bank->showsepa();
+    bank->cmdPick->show();
+    b.stretch();
+    return f;
+}
+
+class BankBoxTest : public ClientFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(data_create_db(clientDir()));
+        ClientFixture::SetUp();
+        ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
+        registerSystemTables();
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysblz")),
+                                           QStringLiteral("sys")));
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES "
+            "('37040044', 'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', 'COBADEFFXXX', '13'),"
+            "('10020890', 'UniCredit Bank', 'UniCredit', '10896', 'Berlin', 'HYVEDEMM488', '00'),"
+            "('50010517', 'ING', 'ING', '60628', 'Frankfurt', 'INGDDEFFXXX', '09'),"
+            "('70090100', 'Hausbank', 'Hausbank', '80335', 'München', 'GENODEF1M04', '')")));
+        ASSERT_TRUE(bindBankKit());
+        app.lblzktotest = true;
+        goApp = &app;
+        setStatusBarText(QString());
+        prompter.allowMessages(false);
+    }
+    void TearDown() override
+    {
+        delete form;
+        goApp = nullptr;
+        unbindBankKit();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+
+    void openOn(const Value &key)
+    {
+        form = dembank();
+        ASSERT_TRUE(form->open(key));
+        form->resize(520, 260);
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        box = control<xbanktextbox>(form.data(), QStringLiteral("cntBank"));
+        ASSERT_TRUE(box);
+        control(form.data(), QStringLiteral("txtNachname"))->setFocus();
+        QApplication::processEvents();
+    }
+    // Saves with F6 from the focused control.
+    void save()
+    {
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : form.data(), Qt::Key_F6);
+        QApplication::processEvents();
+    }
+    // An address saved before with its bank fields.
+    qint64 storedAddress(const QString &blz, const QString &kto, const QString &iban, const QString &bic)
+    {
+        auto bo = BoFactory::catalogueBo(QStringLiteral("ad"));
+        bo->cautokeymode = QStringLiteral("Md");
+        EXPECT_TRUE(bo->new_());
+        bo->ds.set(QStringLiteral("name"), Value(QStringLiteral("Huber")));
+        bo->ds.set(QStringLiteral("blz"), Value(blz));
+        bo->ds.set(QStringLiteral("kontonr"), Value(kto));
+        bo->ds.set(QStringLiteral("iban"), Value(iban));
+        bo->ds.set(QStringLiteral("bic"), Value(bic));
+        EXPECT_TRUE(bo->write());
+        return bo->getkey().toInt();
+    }
+    QStringList stored()
+    {
+        return queryRows(db(), QStringLiteral("SELECT blz, bankname, kontonr, iban, bic FROM main.adressen"));
+    }
+    // Lets the deferred focus return of a refused control run.
+    static void settle()
+    {
+        QApplication::processEvents();
+        QTest::qWait(20);
+    }
+
+    xapplication app;
+    QPointer<xemform> form;
+    xbanktextbox *box = nullptr;
+};
+
+TEST_F(BankBoxTest, EighthDigitOfAKnownBankCodeFillsTheNameAndGroupsTheCode)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    typeInto(box->txtBLZ, QStringLiteral("3704004"), After::Stay);
+    EXPECT_TRUE(box->txtName->text().isEmpty());
+    typeKeys(box->txtBLZ, QStringLiteral("4"));
+    EXPECT_EQ(box->txtBLZ->text(), QStringLiteral("370 400 44"));
+    EXPECT_EQ(box->txtName->text(), QStringLiteral("Commerzbank Köln"));
+    EXPECT_TRUE(form->leditaction);
+}
+
+TEST_F(BankBoxTest, BankCodeAndAccountGiveTheIbanAndAreStoredAsShown)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    typeInto(form.data(), QStringLiteral("txtNachname"), QStringLiteral("Huber"));
+    typeInto(box->txtBLZ, QStringLiteral("37040044"));
+    typeInto(box->txtKontoNr, QStringLiteral("532013000"));
+    // The account is checked when the next control is entered.
+    EXPECT_EQ(box->cpicture, QStringLiteral("ok.gif"));
+    EXPECT_EQ(box->txtKontoNr->text(), QStringLiteral("532 013 000"));
+    EXPECT_EQ(box->txtIBAN->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    EXPECT_EQ(box->txtBIC->text(), QStringLiteral("COBADEFFXXX"));
+    EXPECT_TRUE(box->txtIBAN->marked());
+    EXPECT_TRUE(box->txtIBAN->font().bold());
+    EXPECT_EQ(statusBarText(), QStringLiteral("Bitte überprüfen Sie die automatisch eingefügte IBAN!"));
+    renderPng(form, QStringLiteral("bankbox"));
+    save();
+    EXPECT_EQ(stored(), QStringList{QStringLiteral(
+                            "370 400 44|Commerzbank Köln|532 013 000|DE89370400440532013000|COBADEFFXXX")});
+}
+
+TEST_F(BankBoxTest, IbanTypedWithBlanksIsStoredWithoutAndShownInFours)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    typeInto(form.data(), QStringLiteral("txtNachname"), QStringLiteral("Huber"));
+    typeInto(box->txtIBAN, QStringLiteral("de89 3704 00440532 013000"));
+    // The next control's arrival runs the check: the BIC and the bank come from the IBAN.
+    EXPECT_EQ(box->txtIBAN->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    EXPECT_EQ(box->txtBIC->text(), QStringLiteral("COBADEFFXXX"));
+    EXPECT_EQ(box->txtName->text(), QStringLiteral("Commerzbank Köln"));
+    save();
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("|Commerzbank Köln||DE89370400440532013000|COBADEFFXXX")});
+    // Opened again, it is shown in groups of four.
+    delete form;
+    openOn(Value(qint64(1)));
+    EXPECT_EQ(box->txtIBAN->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+}
+
+// The checks that hold the focus and those that only tell.
+TEST_F(BankBoxTest, RefusedEntriesKeepTheFocusWithThePartsMessages)
+{
+    const struct
+    {
+        const char *box;
+        const char *typed;
+        const char *message;
+        bool holds;
+    } cases[] = {
+        {"txtIBAN", "DE88370400440532013000", "Die angegebene IBAN-Kontonummer ist ungültig!", true},
+        {"txtIBAN", "DE89 3704 0044 0532 0130 0", "Die angegebene IBAN-Kontonummer ist ungültig!", true},
+        {"txtBLZ", "1234567",
+         "Sie haben eine ungültige Bankleitzahl eingegeben!\nEine Bankleitzahl besteht immer aus 8 Ziffern.",
+         true},
+        {"txtBLZ", "99999999", "Sie haben eine ungültige Bankleitzahl eingegeben!", false},
+        {"txtKontoNr", "12345678901", "Eine Kontonummer kann maximal 10 Stellen haben.", true},
+        {"txtBIC", "COBADE1F", "Sie haben eine ungültige BIC eingegeben!", true},
+        {"txtBIC", "COBADEFO", "Sie haben eine ungültige BIC eingegeben!", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        openOn(Value(QStringLiteral("~NEW~")));
+        auto *target = control<xtextbox>(box, QString::fromLatin1(c.box));
+        prompter.expectMessage(QString::fromUtf8(c.message));
+        typeInto(target, QString::fromUtf8(c.typed));
+        settle();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+        EXPECT_EQ(QApplication::focusWidget() == target, c.holds);
+        delete form;
+    }
+}
+
+TEST_F(BankBoxTest, WrongCheckDigitMarksTheAccountButLetsTheUserOn)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    typeInto(box->txtBLZ, QStringLiteral("10020890"));
+    prompter.expectMessage(QStringLiteral("Sie haben eine ungültige Kontonummer eingegeben!"));
+    typeInto(box->txtKontoNr, QStringLiteral("9290702"));
+    settle();
+    EXPECT_EQ(box->cpicture, QStringLiteral("bad.gif"));
+    EXPECT_EQ(statusBarText(), QStringLiteral("Kontonummer ungültig"));
+    EXPECT_NE(QApplication::focusWidget(), box->txtKontoNr);
+    EXPECT_TRUE(box->txtIBAN->text().isEmpty());
+    // The right one computes the IBAN; an account the method cannot check gets no mark.
+    typeInto(box->txtKontoNr, QStringLiteral("9290701"));
+    EXPECT_EQ(box->cpicture, QStringLiteral("ok.gif"));
+    EXPECT_EQ(box->txtBIC->text(), QStringLiteral("HYVEDEMM488"));
+    // A bank without a check method (212) accepts the account without a mark.
+    typeInto(box->txtBLZ, QStringLiteral("70090100"));
+    EXPECT_TRUE(box->cpicture.isEmpty());
+    EXPECT_EQ(box->txtName->text(), QStringLiteral("Hausbank"));
+}
+
+TEST_F(BankBoxTest, ChangedNationalDataOfferTheNewIban)
+{
+    const qint64 key = storedAddress(QStringLiteral("100 208 90"), QStringLiteral("9 290 701"),
+                                     QStringLiteral("DE98100208900009290701"), QStringLiteral("HYVEDEMM488"));
+    openOn(Value(key));
+    // Loading checks the account without a message and without marking the form edited.
+    EXPECT_EQ(box->cpicture, QStringLiteral("ok.gif"));
+    EXPECT_EQ(box->txtIBAN->text(), QStringLiteral("DE98 1002 0890 0009 2907 01"));
+    EXPECT_FALSE(form->leditaction);
+    prompter.expectQuestion(
+        QStringLiteral("Sie haben die nationale Bankverbindung geändert.\n\n"
+                       "Dazu wurde folgende neue IBAN ermittelt:\nIBAN: DE89 1002 0890 1234 5678 97"
+                       "\n\nDie bisherige IBAN war:\nIBAN: DE98 1002 0890 0009 2907 01\n\n"
+                       "Soll die bisherige IBAN durch die Neue ersetzt werden?"),
+        true);
+    typeInto(box->txtKontoNr, QStringLiteral("1234567897"));
+    settle();
+    EXPECT_TRUE(box->txtIBAN->marked());
+    EXPECT_TRUE(form->leditaction);
+    save();
+    EXPECT_EQ(stored(), QStringList{QStringLiteral(
+                            "100 208 90|UniCredit Bank|1 234 567 897|DE89100208901234567897|HYVEDEMM488")});
+}
+
+TEST_F(BankBoxTest, BicThatDoesNotFitTheIbanIsCorrectedOnYes)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    typeInto(box->txtBLZ, QStringLiteral("37040044"));
+    typeInto(box->txtKontoNr, QStringLiteral("532013000"));
+    prompter.expectQuestion(
+        QStringLiteral("Die angegebene BIC 'INGDDEFFXXX' stimmt nicht mit der zu der vorhandenen "
+                       "IBAN ermitteten BIC 'COBADEFFXXX' überein.\nDie angegebene BIC ist aber im "
+                       "Bankenverzeichnis enthalten."),
+        true);
+    typeInto(box->txtBIC, QStringLiteral("ingddeffxxx"));
+    settle();
+    EXPECT_EQ(box->txtBIC->text(), QStringLiteral("COBADEFFXXX"));
+    EXPECT_EQ(statusBarText(), QStringLiteral("BIC wurde korrigiert!"));
+    // A foreign BIC that the directory does not know ends with the notice.
+    prompter.expectMessage(QStringLiteral("Hinweis:\nDie angegebene BIC 'BNPAFRPPXXX' ist nicht im deutschen "
+                                          "Bankenverzeichnis enthalten!"));
+    typeInto(box->txtIBAN, QString());
+    typeInto(box->txtBIC, QStringLiteral("BNPAFRPPXXX"));
+    settle();
+    EXPECT_EQ(box->txtBIC->text(), QStringLiteral("BNPAFRPPXXX"));
+}
+
+TEST_F(BankBoxTest, FavouritesGrowByTheBankCodeOnce)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    typeInto(box->txtBLZ, QStringLiteral("37040044"));
+    box->addtofavorit();
+    box->addtofavorit();
+    typeInto(box->txtBLZ, QStringLiteral("10020890"));
+    box->addtofavorit();
+    EXPECT_EQ(GetPDef(QStringLiteral("Bankfavoriten"), QStringLiteral("BVF"), true).trimmed(),
+              QStringLiteral("37040044,10020890"));
+}
+
+// ---------------------------------------------------------------- mandate box
+
+class MandateBoxTest : public ClientFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(data_create_db(clientDir()));
+        ClientFixture::SetUp();
+        ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
+        const QDate today = ctx.today();
+        // smnr, adrnr, kindnr, gueltig, gueltigab, art, referenz
+        const struct
+        {
+            int smnr, adrnr, kindnr;
+            bool gueltig;
+            QDate ab;
+            const char *art, *ref;
+        } rows[] = {
+            {1, 10, 1, true, QDate(), "W", "DIDI-00001"},
+            {2, 10, 1, true, today.addDays(1), "E", "DIDI-00002"},
+            {3, 11, 1, false, today.addYears(1), "W", "DIDI-00003"},
+            {4, 11, 1, true, today.addYears(-1), "1", "DIDI-00004"},
+            {5, 12, 2, true, today, "X", "DIDI-00005"},
+            {6, 13, 2, false, today, "L", "DIDI-00006"},
+        };
+        for (const auto &r : rows)
+            ASSERT_TRUE(db().exec(
+                QStringLiteral("INSERT INTO main.smandat (smnr, adrnr, kindnr, gueltig, gueltigab, "
+                               "art, referenz) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {Value(qint64(r.smnr)), Value(qint64(r.adrnr)), Value(qint64(r.kindnr)), Value(r.gueltig),
+                 Value(r.ab), Value(QString::fromLatin1(r.art)), Value(QString::fromLatin1(r.ref))}))
+                << db().lastError().toStdString();
+        box = new xsepamandattextbox(QStringLiteral("cntMandat"), &form);
+        box->resize(360, 120);
+    }
+    xform form;
+    xsepamandattextbox *box = nullptr;
+};
+
+TEST_F(MandateBoxTest, StatusLineByValidityAndStart)
+{
+    const QDate tomorrow = ctx.today().addDays(1);
+    const struct
+    {
+        qint64 smnr;
+        bool found;
+        QString caption, tag, ref, art;
+        QColor back;
+    } cases[] = {
+        {0, false, QStringLiteral("Kein Mandat vorhanden!"), QString(), QString(), QString(),
+         QColor(255, 128, 0)},
+        {99, false, QStringLiteral("Kein Mandat vorhanden!"), QString(), QString(), QString(),
+         QColor(255, 128, 0)},
+        {1, true, QStringLiteral("Dieses Mandat ist gültig!"), QStringLiteral("1"),
+         QStringLiteral("DIDI-00001"), QStringLiteral("wiederkehrend"), QColor(0, 128, 0)},
+        {2, true,
+         QStringLiteral("Dieses Mandat wird ab ") + tomorrow.toString(QStringLiteral("dd.MM.yyyy")) +
+             QStringLiteral(" gültig!"),
+         QStringLiteral("1"), QStringLiteral("DIDI-00002"), QStringLiteral("erstmalig"), QColor(0, 192, 0)},
+        {3, true, QStringLiteral("Dieses Mandat ist ungültig!"), QStringLiteral("0"),
+         QStringLiteral("DIDI-00003"), QStringLiteral("wiederkehrend"), QColor(128, 0, 0)},
+        // A type code that is not one of the four shows no type.
+        {5, true, QStringLiteral("Dieses Mandat ist gültig!"), QStringLiteral("1"),
+         QStringLiteral("DIDI-00005"), QString(), QColor(0, 128, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.smnr);
+        EXPECT_EQ(box->setmandat(c.smnr), c.found);
+        EXPECT_EQ(box->nsmnr, c.found ? c.smnr : 0);
+        EXPECT_EQ(box->lblStatus->text(), c.caption);
+        EXPECT_EQ(box->getmandatsstatus(), c.tag);
+        EXPECT_EQ(box->lblStatus->palette().color(QPalette::Window), c.back);
+        EXPECT_EQ(box->txtMandatsref->text(), c.ref);
+        EXPECT_EQ(box->cboMandatsArt->currentText(), c.art);
+        EXPECT_FALSE(box->txtMandatsref->isEnabled());
+    }
+    box->setmandat(2);
+    form.resize(380, 140);
+    form.show();
+    renderPng(box, QStringLiteral("mandatebox"));
+}
+
+TEST_F(MandateBoxTest, BestMandateOfThePayerAndChild)
+{
+    // Valid ones first, among them the latest start.
+    EXPECT_TRUE(box->setmandatofadress(10, 1));
+    EXPECT_EQ(box->nsmnr, 2);
+    EXPECT_TRUE(box->setmandatofadress(11, 1));
+    EXPECT_EQ(box->nsmnr, 4);
+    // Mandates per child: another child of the payer has none.
+    EXPECT_FALSE(box->setmandatofadress(12, 1));
+    EXPECT_EQ(box->getmandatsstatus(), QString());
+    ctx.setOption(QStringLiteral("sepamandatjekind"), Value(false));
+    EXPECT_TRUE(box->setmandatofadress(12, 1));
+    EXPECT_EQ(box->nsmnr, 5);
+    EXPECT_FALSE(box->setmandatofadress(0, 1));
+    EXPECT_EQ(box->lblStatus->text(), QStringLiteral("Kein Mandat vorhanden!"));
+}
+
+} // namespace
+} // namespace kita::test
