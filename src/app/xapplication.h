@@ -242,6 +242,8 @@ public:
     bool lmultipledatabases = true;
     bool lchangelog = true;
     bool ladminmode = false;
+    // Text bands are looked up in the user's region version first.
+    bool ldioebands = false;
     bool lsepa = false;
     bool lblzktotest = false;
     bool lwebupdate = false;

@@ -36,8 +36,7 @@ const QSet<QString> kBuiltIn = {
 const QSet<QString> kLater = {
     // The day log of the log indicator (24).
     "ui.typeLogViewer",
-    // Band templates, the print dialog and the report selection (26).
-    "io.bandEngine",
+    // The print dialog and the report selection (26).
     "reports.reportDialog",
     "reports.reportSelector",
     // Addresses and lookups (30): record descriptions of data keys.

@@ -5,12 +5,14 @@
 #include "data/cursors.h"
 #include "data/hooks.h"
 #include "data/session.h"
+#include "io/hooks.h"
 #include "reports/auswert.h"
 #include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
 #include "reports/forms/rtfeditor.h"
 #include "reports/hooks.h"
 #include "reports/xllreport.h"
+#include "reports/xrepgen.h"
 #include "reports/xreport.h"
 #include "ui/hooks.h"
 #include "util/globals.h"
@@ -253,6 +255,8 @@ void installReportHooks()
 {
     registerReportTables();
     dataHooks().reportDefinitionUpdate = [] { AuswertUpdate(false); };
+    static ReportBandEngine bandEngine;
+    ioHooks().bandEngine = &bandEngine;
     UiHooks &ui = uiHooks();
     ui.recordReportRunner = [](const QString &area, const Value &key) {
         xreport::Caller c;
