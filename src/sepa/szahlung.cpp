@@ -1,0 +1,354 @@
+#include "sepa/szahlung.h"
+
+#include "data/connection.h"
+#include "reports/systemrows.h"
+#include "sepa/sepadb_p.h"
+#include "sepa/smandat.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/escape.h"
+#include "util/messages.h"
+
+#include <iterator>
+
+namespace kita {
+
+namespace {
+
+const QString kNewline = QStringLiteral("\r");
+
+} // namespace
+
+// ---- boszahlung ----
+
+boszahlung::boszahlung()
+{
+    cprimarytable = QStringLiteral("szahlung");
+    ckeyfield = QStringLiteral("sznr");
+    cpath = QStringLiteral("%d\\");
+    cdsid = QStringLiteral("sz");
+    cname = QStringLiteral("Szahlung");
+    cautokeymode = QStringLiteral("Md");
+    lappendonsave = true;
+    lrecallzerosets = true;
+}
+
+bool boszahlung::createtabledef()
+{
+    const struct
+    {
+        const char *name;
+        char type;
+        int width;
+        const char *label;
+    } rows[] = {
+        {"sznr", 'I', 4, ""},
+        {"name", 'C', 50, "Name"},
+        {"bankname", 'C', 27, "Bankname"},
+        {"bic", 'C', 11, "BIC"},
+        {"iban", 'C', 34, "IBAN"},
+        {"betrag", 'Y', 8, "Betrag"},
+        {"verwzw", 'C', 140, "Verwendungszweck"},
+        {"lsart", 'C', 1, "LastschriftArt"},
+        {"banknr", 'I', 4, "BankNr"},
+        {"ausfdatum", 'D', 8, "Ausfuehrungsdatum"},
+        {"faellig", 'D', 8, "Faelligkeitsdatum"},
+        {"zahlart", 'C', 1, "Zahlungsart"},
+        {"sepanr", 'I', 4, "SepaNr"},
+        {"status", 'N', 1, "Status"},
+        {"smnr", 'I', 4, "MandatsNr"},
+        {"e2eid", 'C', 35, "E2EID"},
+        {"laufid", 'C', 10, "Laufid"},
+        {"anldat", 'T', 8, ""},
+        {"aendat", 'T', 8, ""},
+        {"anluser", 'I', 4, ""},
+        {"aenuser", 'I', 4, ""},
+        {"mnr", 'I', 4, ""},
+    };
+    settabledefdimension(int(std::size(rows)));
+    int i = 0;
+    for (const auto &r : rows)
+        settabledef(++i, QString::fromLatin1(r.name), QChar(r.type), r.width, QString(),
+                    QString::fromLatin1(r.label));
+    finalizetabledef();
+    return true;
+}
+
+bool boszahlung::afternewdataset()
+{
+    ds.set(QStringLiteral("faellig"), appContext().today());
+    ds.set(QStringLiteral("status"), 0);
+    ds.set(QStringLiteral("sepanr"), 0);
+    return true;
+}
+
+bool boszahlung::isvalidzahlung(bool lMsg)
+{
+    const auto empty = [this](const char *f) {
+        const Value v = ds.value(QString::fromLatin1(f));
+        if (v.isNumeric())
+            return v.toMoney().isZero();
+        return v.toString().trimmed().isEmpty();
+    };
+    const struct
+    {
+        const char *field;
+        const char *reason;
+    } checks[] = {
+        {"banknr", "Hausbank ist nicht angegeben."},
+        {"name", "Name ist nicht angegeben."},
+        {"bic", "Bankleitzahl ist nicht angegeben."},
+        {"iban", "Kontonummer ist nicht angegeben."},
+        {"zahlart", "Die Art des Zahlungsvorganges ist nicht angegeben."},
+        {"verwzw", "Verwendungszweck ist nicht angegeben."},
+        {"betrag", "Betrag ist nicht angegeben."},
+    };
+    QString reasons;
+    for (const auto &c : checks)
+        if (empty(c.field))
+            reasons += kNewline + QString::fromUtf8(c.reason);
+    if (reasons.isEmpty()) {
+        if (!ds.value(QStringLiteral("faellig")).toDate().isValid())
+            ds.set(QStringLiteral("faellig"), appContext().today());
+        return true;
+    }
+    if (lMsg)
+        MsgInfo(QStringLiteral("Die Angaben zur Zahlung sind nicht vollständig:") + kNewline + reasons +
+                kNewline + kNewline + QStringLiteral("Bitte korrigieren Sie Ihre Eingabe!"));
+    return false;
+}
+
+// ---- bosepa ----
+
+bosepa::bosepa()
+{
+    cprimarytable = QStringLiteral("sepa");
+    ckeyfield = QStringLiteral("sepanr");
+    cpath = QStringLiteral("%d\\");
+    cdsid = QStringLiteral("se");
+    cname = QStringLiteral("SEPA");
+    cautokeymode = QStringLiteral("Md");
+    lappendonsave = true;
+    lrecallzerosets = true;
+}
+
+bool bosepa::removezahlungen()
+{
+    const qint64 run = vkey.toInt();
+    const QDate ausf = ds.value(QStringLiteral("ausfdatum")).toDate();
+    QueryResult rows;
+    detail::sepaRows(QStringLiteral("sz"), QStringLiteral("sznr, smnr"),
+                     QStringLiteral("sepanr = ? AND smnr > 0"), {run}, QStringLiteral("sznr"), rows);
+    QList<qint64> mandates;
+    bosmandat m;
+    for (int i = 0; i < rows.size(); ++i) {
+        const qint64 smnr = rows.value(i, QStringLiteral("smnr")).toInt();
+        if (ausf.isValid() && m.read(smnr) && m.ds.value(QStringLiteral("letztels")).toDate() == ausf)
+            mandates << smnr;
+    }
+    if (mandates.isEmpty())
+        return true;
+    if (!MsgYesNo(
+            QStringLiteral("Bitte beachten Sie:") + kNewline +
+            QStringLiteral("Wenn Sie den zuletzt ausgeführten SEPA-Zahlungslauf löschen wollen um ihn "
+                           "anschließend zu wiederholen, müssen dazu die Mandatsinformationen zurückgesetzt "
+                           "werden.") +
+            kNewline + kNewline +
+            QStringLiteral("Sollen die Mandatsinformationen jetzt zurückgesetzt werden, damit der "
+                           "Zahlungslauf wiederholt werden kann?")))
+        return false;
+    for (const qint64 smnr : mandates)
+        m.resetmandat(smnr, ausf);
+    return true;
+}
+
+bool bosepa::beforedeletedataset()
+{
+    const qint64 run = vkey.toInt();
+    if (!read(run))
+        return false;
+    // Rows of a fee run stand for billed fee positions: removing them would leave the
+    // positions billed without a payment, so such a run stays.
+    QueryResult fee;
+    detail::sepaRows(QStringLiteral("sz"), QStringLiteral("count(*) AS n"),
+                     QStringLiteral("sepanr = ? AND laufid <> ''"), {run}, QString(), fee);
+    if (fee.first(Value(0)).toInt() > 0) {
+        MsgInfo(
+            QStringLiteral("Die Zahlungen dieses SEPA-Zahlungslaufs stammen aus einer Beitragsabrechnung, "
+                           "deren Beitragspositionen abgerechnet sind.") +
+            kNewline + QStringLiteral("Der SEPA-Zahlungslauf kann nicht entfernt werden!"));
+        return false;
+    }
+    if (!removezahlungen() &&
+        !MsgYesNo(QStringLiteral("Möchten Sie den SEPA-Zahlungslauf jetzt trotzdem entfernen?")))
+        return false;
+    boszahlung z;
+    z.sqldelete(QStringLiteral("sepanr = ?"), {run});
+    return true;
+}
+
+// ---- xsepalastschrift ----
+
+xsepalastschrift::xsepalastschrift()
+{
+    m_par << qMakePair(QStringLiteral("[DATE]"), appContext().today().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void xsepalastschrift::addvwzpar(const QString &cKey, const QString &cValue)
+{
+    if (cKey.isEmpty())
+        return;
+    for (auto &p : m_par)
+        if (p.first == cKey) {
+            p.second = cValue;
+            return;
+        }
+    m_par << qMakePair(cKey, cValue);
+}
+
+void xsepalastschrift::setfaellig(const QDate &dFaellig)
+{
+    dfaellig = dFaellig;
+    const QDate d = dFaellig;
+    addvwzpar(QStringLiteral("[JAHR]"), d.toString(QStringLiteral("yyyy")));
+    addvwzpar(QStringLiteral("[MMJJ]"), d.toString(QStringLiteral("MM-yyyy")));
+    addvwzpar(QStringLiteral("[MMMJJJJ]"), cnmonat(d.month()) + u' ' + d.toString(QStringLiteral("yyyy")));
+    addvwzpar(QStringLiteral("[MJ2]"), d.toString(QStringLiteral("MMyy")));
+    addvwzpar(QStringLiteral("[MJ4]"), d.toString(QStringLiteral("MMyyyy")));
+    addvwzpar(QStringLiteral("[DATETIME]"), appContext().now().toString(QStringLiteral("yyyyMMddHHmm")));
+}
+
+QString xsepalastschrift::preparevwz(const QString &cText) const
+{
+    QString t = cText;
+    for (const auto &p : m_par)
+        t.replace(p.first, p.second);
+    return t.trimmed().left(140);
+}
+
+bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN, const QString &cBankname,
+                                      const QString &cName, const Money &nBetrag, const QString &cVwz,
+                                      qint64 nSmNr, const QString &cSplit)
+{
+    Q_UNUSED(cSplit);
+    nzahlnr = 0;
+    const Money amount = nBetrag.rounded(2);
+    const bool negative = amount.units() < 0;
+    if (cBIC.trimmed().isEmpty() || cIBAN.trimmed().isEmpty() || cName.trimmed().isEmpty() ||
+        amount.isZero() || !(nSmNr > 0 || negative))
+        return false;
+    if (!boZahlung.new_())
+        return false;
+    Record &d = boZahlung.ds;
+    d.set(QStringLiteral("betrag"), negative ? Money::fromUnits(-amount.units()) : amount);
+    d.set(QStringLiteral("bankname"), cBankname);
+    d.set(QStringLiteral("bic"), cBIC);
+    d.set(QStringLiteral("iban"), cIBAN);
+    d.set(QStringLiteral("name"), cName.trimmed());
+    QString vwz;
+    if (!cVwz.isEmpty()) {
+        vwz = preparevwz(cVwz);
+    } else {
+        const QString a = preparevwz(cverwzw1), b = preparevwz(cverwzw2);
+        vwz = a.isEmpty() || b.isEmpty() ? a + b : a + u' ' + b;
+    }
+    d.set(QStringLiteral("verwzw"), vwz.left(140));
+    d.set(QStringLiteral("e2eid"), preparevwz(cendtoendid).left(35));
+    d.set(QStringLiteral("faellig"), dfaellig);
+    d.set(QStringLiteral("banknr"), nbanknr);
+    d.set(QStringLiteral("laufid"), claufid);
+    d.set(QStringLiteral("smnr"), nSmNr);
+    d.set(QStringLiteral("zahlart"), negative ? QStringLiteral("U") : QStringLiteral("L"));
+    d.set(QStringLiteral("status"), 0);
+    d.set(QStringLiteral("sepanr"), 0);
+    if (!boZahlung.write())
+        return false;
+    negative ? ++ngscount : ++nlscount;
+    nzahlnr = boZahlung.vkey.toInt();
+    return true;
+}
+
+bool xsepalastschrift::resetlslauf(const QString &cLaufId)
+{
+    const auto count = [&](int status) {
+        QueryResult r;
+        detail::sepaRows(QStringLiteral("sz"), QStringLiteral("count(*) AS n"),
+                         QStringLiteral("laufid = ? AND status = ?"), {cLaufId, status}, QString(), r);
+        return r.first(Value(0)).toInt();
+    };
+    if (count(0) > 0) {
+        if (MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum bereits") +
+                     kNewline + QStringLiteral("Lastschriften erzeugt aber noch nicht weiterverarbeitet.") +
+                     kNewline + kNewline +
+                     QStringLiteral(
+                         "Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht werden?"))) {
+            boszahlung z;
+            z.sqldelete(QStringLiteral("laufid = ? AND status = 0"), {cLaufId});
+        } else if (!MsgYesNo(QStringLiteral("Möchten Sie die Abrechnung fortsetzen?"))) {
+            return false;
+        }
+    }
+    if (count(1) > 0 &&
+        !MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum") + kNewline +
+                  QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet.") + kNewline +
+                  QStringLiteral("Wollen Sie den Vorgang trotzdem fortsetzen?")))
+        return false;
+    return true;
+}
+
+// ---- xhausbank ----
+
+qint64 xhausbank::getbankbyiban(const QString &cIBAN)
+{
+    nbanknr = 0;
+    const QString iban = cIBAN.trimmed();
+    if (iban.isEmpty())
+        return 0;
+    const QueryResult r =
+        systemRows(QStringLiteral("sysmba"), QStringLiteral(" WHERE mannr = ? AND trim(iban) = ?"),
+                   {currentDataEnv().clientNumber, iban});
+    nbanknr = r.value(0, QStringLiteral("banknr")).toInt();
+    return nbanknr;
+}
+
+bool xhausbank::setbank(qint64 nBankNr)
+{
+    cmsg.clear();
+    nbanknr = 0;
+    if (nBankNr <= 0) {
+        cmsg = QStringLiteral("Keine Bankverbindung");
+        return false;
+    }
+    const QueryResult r =
+        systemRows(QStringLiteral("sysmba"), QStringLiteral(" WHERE banknr = ?"), {nBankNr});
+    if (r.isEmpty()) {
+        cmsg = QStringLiteral("Bankverbindung nicht gefunden (") + QString::number(nBankNr) + u')';
+        return false;
+    }
+    cname = fsDTA(r.value(0, QStringLiteral("name")).toString());
+    ciban = r.value(0, QStringLiteral("iban")).toString().trimmed();
+    cbic = r.value(0, QStringLiteral("bic")).toString().trimmed();
+    cblz = r.value(0, QStringLiteral("blz")).toString().trimmed();
+    if (validatebank())
+        nbanknr = nBankNr;
+    return nbanknr > 0;
+}
+
+bool xhausbank::validatebank()
+{
+    QString missing;
+    if (cname.trimmed().isEmpty())
+        missing += QStringLiteral("Die Bankbezeichnung fehlt.") + kNewline;
+    if (ciban.trimmed().isEmpty())
+        missing += QStringLiteral("Es ist keine IBAN hinterlegt.") + kNewline;
+    if (cbic.trimmed().isEmpty())
+        missing += QStringLiteral("Es ist keine BIC hinterlegt.") + kNewline;
+    if (missing.isEmpty())
+        return true;
+    cmsg = QStringLiteral("Die Angaben zur Bankverbindung der Einrichtung sind unvollständig!") + kNewline +
+           kNewline + missing + kNewline +
+           QStringLiteral("Ergänzen Sie die fehlenden Angaben in der Mandantenverwaltung.");
+    return false;
+}
+
+} // namespace kita

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "data/bo.h"
+#include "util/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace kita {
+
+// The business object of the SEPA payment rows (SZAHLUNG), the queue between a fee run
+// and the bank.
+class boszahlung : public xbo
+{
+public:
+    boszahlung();
+    // The completeness check of the current row; with lMsg the missing items are shown.
+    bool isvalidzahlung(bool lMsg);
+
+protected:
+    bool afternewdataset() override;
+    bool createtabledef() override;
+};
+
+// The business object of the SEPA runs (SEPA): deleting a run undoes its mandates'
+// last collection when asked and removes its payment rows.
+class bosepa : public xbo
+{
+public:
+    bosepa();
+    // Undoes the mandates' collection of this run when the user agrees; false on No.
+    bool removezahlungen();
+
+protected:
+    bool beforedeletedataset() override;
+};
+
+// Writes the payment rows of the fee exports and cost collections.
+class xsepalastschrift
+{
+public:
+    xsepalastschrift();
+
+    qint64 nbanknr = 0;
+    QDate dfaellig;
+    QString claufid;
+    QString cverwzw1, cverwzw2;
+    QString cendtoendid;
+    int nlscount = 0;
+    int ngscount = 0;
+    qint64 nzahlnr = 0;
+    boszahlung boZahlung;
+
+    void addvwzpar(const QString &cKey, const QString &cValue);
+    void setfaellig(const QDate &dFaellig);
+    QString preparevwz(const QString &cText) const;
+    bool addlastschrift(const QString &cBIC, const QString &cIBAN, const QString &cBankname,
+                        const QString &cName, const Money &nBetrag, const QString &cVwz, qint64 nSmNr,
+                        const QString &cSplit = QString());
+    bool resetlslauf(const QString &cLaufId);
+
+private:
+    QList<QPair<QString, QString>> m_par;
+};
+
+// A house-bank account of the client (SYSMBA).
+class xhausbank
+{
+public:
+    qint64 nbanknr = 0;
+    QString cname, ciban, cbic, cblz;
+    QString cmsg;
+
+    qint64 getbankbyiban(const QString &cIBAN);
+    bool setbank(qint64 nBankNr);
+    bool validatebank();
+};
+
+} // namespace kita

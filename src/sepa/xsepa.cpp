@@ -1,0 +1,634 @@
+#include "sepa/xsepa.h"
+
+#include "app/xapplication.h"
+#include "data/connection.h"
+#include "data/lock.h"
+#include "data/mandef.h"
+#include "data/session.h"
+#include "io/cal.h"
+#include "sepa/sepadb_p.h"
+#include "sepa/sepakit.h"
+#include "sepa/smandat.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace kita {
+
+namespace {
+
+const QString kNewline = QStringLiteral("\r");
+const QString kSepa = QStringLiteral("SEPA");
+
+// A [SEPA] setting: the group ini's value replaces the system ini's.
+QString sepaSetting(const QString &key, const QString &def = QString())
+{
+    if (!goApp)
+        return def;
+    QString v = goApp->groupini.get(kSepa, key).trimmed();
+    if (v.isEmpty())
+        v = goApp->sysini.get(kSepa, key).trimmed();
+    return v.isEmpty() ? def : v;
+}
+
+int sequenceCode(const QString &t)
+{
+    if (t == u"1")
+        return 2;
+    if (t == u"W")
+        return 1;
+    if (t == u"L")
+        return 3;
+    return 0;
+}
+
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+// A mandate as the run leaves it, applied only for mandates with a payment in a file.
+struct xsepa::Mandat
+{
+    qint64 smnr = 0;
+    QString art;
+    bool gueltig = true;
+    QDate letztels, vletztels;
+    QString referenz, iban, bic;
+    bool bankchange = false;
+    bool used = false;
+};
+
+xsepa::xsepa()
+{
+    lzentral = appContext().option(QStringLiteral("dtamode")).toString().toUpper().contains(u'Z');
+    csepapath = getsepapath();
+    dfaellig = dausfuehrung = appContext().today();
+    initoptionen();
+    if (lzentral) {
+        leinzeldateien = true;
+    } else {
+        const QString e = sepaSetting(QStringLiteral("Einzeldateien"));
+        leinzeldateien = e == u"1" || e.compare(u"true", Qt::CaseInsensitive) == 0 ||
+                         e.compare(u".T.", Qt::CaseInsensitive) == 0;
+    }
+    if (goApp)
+        lprintprotokoll = goApp->groupini.getbool(kSepa, QStringLiteral("ProtokollDrucken"));
+}
+
+void xsepa::initoptionen()
+{
+    const QString v =
+        sepaSetting(QStringLiteral("PAINVersion"), lzentral ? QStringLiteral("3.0") : QStringLiteral("3.7"));
+    cpainversion = v == u"3.0" ? QStringLiteral("3.0") : QStringLiteral("3.7");
+    nvoraustage = sepaSetting(QStringLiteral("VorausTage"), QStringLiteral("14")).toInt();
+    nvorlauftage = std::max(2, sepaSetting(QStringLiteral("VorlaufTage"), QStringLiteral("2")).toInt());
+    dminausfuehrung = getminausfuehrungstag();
+}
+
+QDate xsepa::getminausfuehrungstag(const QDate &start)
+{
+    QDate d = start.isValid() ? start : appContext().today();
+    if (czahlart != u"L")
+        return d;
+    xcal cal;
+    for (int i = 0; i < nvorlauftage; ++i)
+        d = cal.getnexttargettag(d);
+    return d;
+}
+
+bool xsepa::validateausfuehrungsdatum()
+{
+    const QDate today = appContext().today();
+    if (dausfuehrung < today) {
+        dausfuehrung = dminausfuehrung;
+        MsgInfo(QStringLiteral("Das Ausführungsdatum kann nicht in der Vergangenheit liegen!"));
+        return false;
+    }
+    if (dausfuehrung < dminausfuehrung) {
+        dausfuehrung = dminausfuehrung;
+        MsgInfo(
+            QStringLiteral("Das Ausführungsdatum kann nur entsprechend der Vorlauffristen gesetzt werden!"));
+        return false;
+    }
+    if (dausfuehrung > today.addDays(nvoraustage)) {
+        MsgInfo(QStringLiteral("Das Ausführungsdatum kann bis max. ") + QString::number(nvoraustage) +
+                QStringLiteral(" Kalendertage im Voraus gesetzt werden."));
+        return false;
+    }
+    return true;
+}
+
+QString xsepa::getsepapath()
+{
+    QString p;
+    if (appContext().option(QStringLiteral("sepapfadjemandant")).toBool())
+        p = GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed();
+    if (p.isEmpty() && goApp) {
+        const QString def = goApp->lserverdb ? goApp->cgrouppath : goApp->cuserpath;
+        p = goApp->userini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def).trimmed();
+    }
+    return p;
+}
+
+void xsepa::setsepapath()
+{
+    if (lzentral)
+        return;
+    if (appContext().option(QStringLiteral("sepapfadjemandant")).toBool() &&
+        !GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed().isEmpty())
+        setManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF"), csepapath);
+    else if (goApp)
+        goApp->userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), csepapath);
+}
+
+QString xsepa::getsepafilename(const QString &t)
+{
+    QString pattern = QStringLiteral("SEPA-") + czahlart + QStringLiteral(".XML");
+    if (goApp) {
+        for (const xprofile *ini : {&goApp->sysini, &goApp->Ini, &goApp->groupini}) {
+            const QString v = ini->get(kSepa, QStringLiteral("Dateiname")).trimmed();
+            if (!v.isEmpty())
+                pattern = v;
+        }
+    }
+    const QString run = QString::number(nsepanr);
+    const QStringList par = sepaclientfield(QStringLiteral("extmanpar")).toString().split(u';');
+    pattern.replace(QStringLiteral("DTANR"), run);
+    pattern.replace(QStringLiteral("EXTMANID"),
+                    sepaclientfield(QStringLiteral("extmanid")).toString().trimmed());
+    pattern.replace(QStringLiteral("EXTMANPAR1"), par.value(0).trimmed());
+    pattern.replace(QStringLiteral("EXTMANPAR2"), par.value(1).trimmed());
+    pattern.replace(QStringLiteral("SEPANR"), run);
+    // Only the file's own name: no folder may come in through the pattern.
+    pattern = QFileInfo(pattern).fileName();
+    if (!t.isEmpty())
+        pattern.replace(QStringLiteral(".XML"), u'-' + t + QStringLiteral(".XML"));
+    csepadatei = pattern;
+    return pattern;
+}
+
+QString xsepa::lockkey() const
+{
+    return QStringLiteral("SEPA") + QString::number(nbanknr);
+}
+
+bool xsepa::getfaelligezahlungen(const QString &laufid)
+{
+    curZahlungen.clear();
+    nfaellig = 0;
+    ngesamtbetrag = Money();
+    if (nbanknr == 0 || !dfaellig.isValid() || (czahlart != u"L" && czahlart != u"U")) {
+        MsgInfo(QStringLiteral("Die Angaben zur Auswahl der fälligen Zahlungen sind unvollständig!"));
+        return false;
+    }
+    QString where = QStringLiteral("status = 0 AND banknr = ? AND faellig <= ? AND zahlart = ?");
+    Params p{nbanknr, dfaellig, czahlart};
+    if (!laufid.isEmpty()) {
+        where += QStringLiteral(" AND laufid = ?");
+        p << laufid;
+    }
+    QueryResult r;
+    detail::sepaRows(QStringLiteral("sz"),
+                     QStringLiteral("sznr, faellig, name, verwzw, betrag, iban, bic, smnr, e2eid"), where, p,
+                     QStringLiteral("faellig, sznr"), r);
+    bosmandat m;
+    for (int i = 0; i < r.size(); ++i) {
+        Zahlung z;
+        z.sznr = r.value(i, QStringLiteral("sznr")).toInt();
+        z.faellig = r.value(i, QStringLiteral("faellig")).toDate();
+        z.name = r.value(i, QStringLiteral("name")).toString().trimmed();
+        z.verwzw = r.value(i, QStringLiteral("verwzw")).toString().trimmed();
+        z.betrag = r.value(i, QStringLiteral("betrag")).toMoney();
+        z.iban = xIBANValidator::clearStr(r.value(i, QStringLiteral("iban")).toString());
+        z.bic = r.value(i, QStringLiteral("bic")).toString().trimmed().toUpper();
+        z.smnr = r.value(i, QStringLiteral("smnr")).toInt();
+        z.e2eid = r.value(i, QStringLiteral("e2eid")).toString().trimmed();
+        z.mdiban = z.iban;
+        z.mdbic = z.bic;
+        if (z.smnr > 0 && m.read(z.smnr))
+            z.art = m.ds.value(QStringLiteral("art")).toString().trimmed().toUpper();
+        curZahlungen << z;
+        ngesamtbetrag = Money::fromUnits(ngesamtbetrag.units() + z.betrag.units());
+    }
+    nfaellig = int(curZahlungen.size());
+    if (nfaellig == 0) {
+        MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+        return false;
+    }
+    dminausfuehrung = dausfuehrung = getminausfuehrungstag();
+    return true;
+}
+
+bool xsepa::validateparams()
+{
+    if (cauftraggeber.trimmed().isEmpty()) {
+        MsgInfo(QStringLiteral("Name des Mandanten für Zahlungsverkehr ist nicht angegeben!"));
+        return false;
+    }
+    cbankiban.remove(u' ');
+    if (cbankbic.trimmed().isEmpty() || cbankname.trimmed().isEmpty() || cbankiban.isEmpty()) {
+        MsgInfo(QStringLiteral("Die Angaben zur gewählten Hausbank sind unvollständig!"));
+        return false;
+    }
+    if (!oIBAN.validateIBAN(cbankiban, cbankbic, true)) {
+        MsgInfo(QStringLiteral("Fehler bei den Angaben zur Hausbank:") + kNewline + QStringLiteral("IBAN: ") +
+                formatIBAN(cbankiban) + QStringLiteral("  BIC: ") + cbankbic + kNewline + kNewline +
+                oIBAN.getErrorStr());
+        return false;
+    }
+    if (csepaglid.trimmed().isEmpty())
+        csepaglid = sepaclientfield(QStringLiteral("sepaglid")).toString().trimmed();
+    if (csepaglid.trimmed().size() != 18) {
+        MsgInfo(QStringLiteral(
+            "Die Gläubigeridentifikationsnummer ist nicht angegeben oder hat ein falsches Format!"));
+        return false;
+    }
+    csepapath = csepapath.trimmed();
+    if (csepapath.isEmpty() || !QFileInfo(csepapath).isDir()) {
+        MsgInfo(QStringLiteral("Das Ausgabeverzeichnis für die SEPA-Datei ist nicht verfügbar!"));
+        return false;
+    }
+    return true;
+}
+
+bool xsepa::createsepalauf()
+{
+    nsepanr = 0;
+    if (!boSEPA.new_())
+        return false;
+    Record &d = boSEPA.ds;
+    d.set(QStringLiteral("datum"), appContext().today());
+    d.set(QStringLiteral("ausfdatum"), dausfuehrung);
+    d.set(QStringLiteral("banknr"), nbanknr);
+    d.set(QStringLiteral("bank"), cbankname.left(27));
+    d.set(QStringLiteral("iban"), cbankiban);
+    d.set(QStringLiteral("bic"), cbankbic);
+    d.set(QStringLiteral("name"), cauftraggeber.left(27));
+    d.set(QStringLiteral("zahlart"), czahlart);
+    d.set(QStringLiteral("status"), lzentral ? QStringLiteral("zentral") : QStringLiteral("lokal"));
+    d.set(QStringLiteral("parentnr"), 0);
+    if (!boSEPA.write())
+        return false;
+    nsepanr = boSEPA.vkey.toInt();
+    return nsepanr > 0;
+}
+
+void xsepa::adderror(int n, const QString &payer)
+{
+    QString text = sepaKitErrorText(n);
+    if (text.isEmpty()) {
+        oIBAN.setError(n, QString());
+        text = oIBAN.getErrorStr();
+    }
+    QString msg = QStringLiteral("Fehler bei der Aufbereitung der SEPA-XML-Datei!") + kNewline +
+                  QStringLiteral("Fehler Nr: ") + QString::number(n) + kNewline + text;
+    if (!payer.isEmpty())
+        msg += kNewline + kNewline + QStringLiteral("Zahlung von '") + payer +
+               QStringLiteral("' konnte nicht ausgegeben werden!");
+    m_messages << msg;
+}
+
+void xsepa::deleteoldsepafiles(bool noAsk)
+{
+    const QString f = QDir(csepapath).filePath(getsepafilename(QString()));
+    QStringList existing;
+    for (const QString &t : {QString(), QStringLiteral("-1"), QStringLiteral("-E"), QStringLiteral("-W"),
+                             QStringLiteral("-L")}) {
+        const QString c = t.isEmpty() ? f : f.left(f.size() - 4) + t + f.right(4);
+        if (QFileInfo::exists(c))
+            existing << c;
+    }
+    if (existing.isEmpty())
+        return;
+    if (!noAsk && !MsgYesNo(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
+                            QStringLiteral("Möchten Sie die Datei überschreiben?")))
+        return;
+    for (const QString &c : existing)
+        QFile::remove(c);
+}
+
+bool xsepa::opensepafile(const QString &t)
+{
+    csepaoutfile = QDir(csepapath).filePath(getsepafilename(t));
+    nsevhandle = SEPA_CreateFile(csepaoutfile, 0);
+    if (nsevhandle <= 0) {
+        nsevhandle = 0;
+        m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + csepaoutfile +
+                          QStringLiteral("' kann nicht erzeugt werden!");
+        return false;
+    }
+    m_created << csepaoutfile;
+    return true;
+}
+
+bool xsepa::closesepafile(bool written)
+{
+    const int r = SEPA_FileEnd(nsevhandle);
+    if (r > 0) {
+        adderror(r);
+        m_failed = true;
+    }
+    if (SEPA_CloseFile(nsevhandle) != 0)
+        m_failed = true;
+    nsevhandle = 0;
+    if (written && !m_failed) {
+        csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + csepadatei;
+    } else if (!written) {
+        QFile::remove(csepaoutfile);
+        m_created.removeAll(csepaoutfile);
+    }
+    return !m_failed;
+}
+
+void xsepa::preparesepa(QList<Mandat> &mandates)
+{
+    nsepaanzahl = 0;
+    nsepabetrag = Money();
+    bosmandat m;
+    for (Zahlung &z : curZahlungen) {
+        z.prepared = false;
+        z.written = false;
+        if (!llastschrift) {
+            z.lsart.clear();
+            z.prepared = true;
+            nsepabetrag = Money::fromUnits(nsepabetrag.units() + z.betrag.units());
+            continue;
+        }
+        // A mandate with several rows in the run goes on from the state the one before left.
+        auto it =
+            std::find_if(mandates.begin(), mandates.end(), [&](const Mandat &x) { return x.smnr == z.smnr; });
+        if (it == mandates.end()) {
+            if (z.smnr <= 0 || !m.read(z.smnr))
+                continue;
+            Mandat x;
+            x.smnr = z.smnr;
+            x.art = m.ds.value(QStringLiteral("art")).toString().trimmed().toUpper();
+            x.gueltig = m.ds.value(QStringLiteral("gueltig")).toBool();
+            x.letztels = m.ds.value(QStringLiteral("letztels")).toDate();
+            x.vletztels = m.ds.value(QStringLiteral("vletztels")).toDate();
+            x.referenz = m.ds.value(QStringLiteral("referenz")).toString().trimmed();
+            x.iban = m.ds.value(QStringLiteral("iban")).toString().trimmed();
+            x.bic = m.ds.value(QStringLiteral("bic")).toString().trimmed();
+            x.gueltig = m.ds.value(QStringLiteral("gueltig")).toBool();
+            mandates << x;
+            it = mandates.end() - 1;
+            z.mandseit = m.ds.value(QStringLiteral("gueltigab")).toDate();
+        } else {
+            m.read(z.smnr);
+            z.mandseit = m.ds.value(QStringLiteral("gueltigab")).toDate();
+        }
+        Mandat &x = *it;
+        z.prepared = true;
+        nsepabetrag = Money::fromUnits(nsepabetrag.units() + z.betrag.units());
+        z.mandref = x.referenz;
+        z.mdbic = x.bic;
+        z.mdiban = x.iban;
+        if (z.bic != x.bic || z.iban != x.iban) {
+            x.bankchange = true;
+            x.bic = z.bic;
+            x.iban = z.iban;
+            if (!xIBANValidator::validBICFormat(z.mdbic))
+                z.mdbic = z.bic;
+            if (!oIBAN.validIBANFormat(z.mdiban))
+                z.mdiban = z.iban;
+            if (z.bic != z.mdbic && x.art == u"W")
+                x.art = QStringLiteral("E");
+        }
+        const QString t = x.art;
+        QString type = t;
+        if (t == u"1" || t == u"L") {
+            x.gueltig = false;
+        } else if (t == u"E") {
+            x.art = QStringLiteral("W");
+            type = cpainversion == u"3.0" ? QStringLiteral("W") : QStringLiteral("E");
+        }
+        x.vletztels = x.letztels;
+        x.letztels = dausfuehrung;
+        z.lsart = type;
+    }
+}
+
+bool xsepa::writesepafilehead(const QString &t)
+{
+    SEPA_SetProperty(QStringLiteral("XmlFormat"),
+                     cpainversion == u"3.0" ? QStringLiteral("3") : QStringLiteral("4"));
+    // The run number and client make the id unique per file, also for runs within a minute.
+    const QDateTime now = appContext().now();
+    cmsgid = QStringLiteral("DIDI-") + now.toString(QStringLiteral("yyyyMMdd")) + u'-' +
+             now.toString(QStringLiteral("HHmm")) + u'-' + QString::number(currentDataEnv().clientNumber) +
+             u'-' + QString::number(nsepanr) + t;
+    SEPA_SetProperty(QStringLiteral("MsgId"), cmsgid);
+    const QString party = lzentral ? QStringLiteral("Service-Rechenzentrum Dolvenau") : cauftraggeber;
+    const int r =
+        SEPA_FileInit(nsevhandle, llastschrift ? QStringLiteral("L") : QStringLiteral("G"), party,
+                      fsSEPAText(cauftraggeber), cbankiban, cbankbic, QString(), dateText(dausfuehrung), 0,
+                      llastschrift ? sequenceCode(t) : 0, llastschrift ? csepaglid : QString());
+    if (r > 0) {
+        adderror(r);
+        return false;
+    }
+    return true;
+}
+
+bool xsepa::writesepafileset(Zahlung &z, const QString &t)
+{
+    QString ref, date;
+    if (llastschrift) {
+        ref = fsSEPA(z.mandref.trimmed().remove(u' '));
+        date = dateText(z.mandseit);
+        if (t == u"W") {
+            if (z.bic != z.mdbic && !z.mdbic.isEmpty())
+                SEPA_SetProperty(QStringLiteral("OrigDbtrBIC"), z.mdbic);
+            if (z.iban != z.mdiban && !z.mdiban.isEmpty())
+                SEPA_SetProperty(QStringLiteral("OrigDbtrIBAN"), z.mdiban);
+        }
+    }
+    const int r = SEPA_FileAddRec(nsevhandle, z.e2eid.trimmed(), YToCP(z.betrag, true), fsSEPAText(z.name),
+                                  z.iban.trimmed(), z.bic.trimmed(), fsSEPAText(z.verwzw), ref, date);
+    if (r > 0) {
+        adderror(r, z.name);
+        return false;
+    }
+    return true;
+}
+
+bool xsepa::writesepafile(const QString &t)
+{
+    nartanzahl = 0;
+    nartbetrag = Money();
+    QList<Zahlung *> rows;
+    for (Zahlung &z : curZahlungen)
+        if (z.prepared && (!llastschrift || z.lsart == t))
+            rows << &z;
+    if (rows.isEmpty())
+        return true;
+    std::stable_sort(rows.begin(), rows.end(), [](const Zahlung *a, const Zahlung *b) {
+        return a->name.localeAwareCompare(b->name) < 0;
+    });
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("SEPA-Datei erstellen"), QStringLiteral("Zahlungen ausgeben..."));
+    if (leinzeldateien && !opensepafile(t)) {
+        p.statusClose();
+        return false;
+    }
+    if (writesepafilehead(t)) {
+        for (Zahlung *z : rows) {
+            if (!writesepafileset(*z, t))
+                continue;
+            z->written = true;
+            ++nsepaanzahl;
+            ++nartanzahl;
+            nartbetrag = Money::fromUnits(nartbetrag.units() + z->betrag.units());
+            p.statusText(QString::number(nsepaanzahl) + QStringLiteral(" Zahlungen ausgeben..."));
+        }
+    }
+    bool ok = true;
+    if (leinzeldateien) {
+        ok = closesepafile(nartanzahl > 0);
+        // Payments of a file that was not completed are in no file.
+        if (!ok)
+            for (Zahlung *z : rows)
+                z->written = false;
+    }
+    p.statusClose();
+    return ok;
+}
+
+bool xsepa::applyrun(const QList<Mandat> &mandates)
+{
+    bosmandat m;
+    m.llogdatachange = true;
+    for (const Mandat &x : mandates) {
+        bool used = false;
+        for (const Zahlung &z : curZahlungen)
+            used = used || (z.written && z.smnr == x.smnr);
+        if (!used)
+            continue;
+        if (!m.read(x.smnr))
+            return false;
+        if (x.bankchange && !m.applybankchange(x.iban, x.bic))
+            return false;
+        m.ds.set(QStringLiteral("art"), x.art);
+        m.ds.set(QStringLiteral("gueltig"), x.gueltig);
+        m.ds.set(QStringLiteral("letztels"), x.letztels);
+        m.ds.set(QStringLiteral("vletztels"), x.vletztels);
+        if (!m.write())
+            return false;
+    }
+    boszahlung sz;
+    int count = 0;
+    Money sum;
+    for (const Zahlung &z : curZahlungen) {
+        if (!z.written)
+            continue;
+        if (!sz.read(z.sznr))
+            return false;
+        sz.ds.set(QStringLiteral("sepanr"), nsepanr);
+        sz.ds.set(QStringLiteral("lsart"), z.lsart);
+        sz.ds.set(QStringLiteral("ausfdatum"), appContext().today());
+        sz.ds.set(QStringLiteral("status"), 1);
+        if (!sz.write())
+            return false;
+        ++count;
+        sum = Money::fromUnits(sum.units() + z.betrag.units());
+    }
+    boSEPA.ds.set(QStringLiteral("zahlungen"), count);
+    boSEPA.ds.set(QStringLiteral("gesbetrag"), sum);
+    nsepabetrag = sum;
+    return boSEPA.write();
+}
+
+void xsepa::dosepa()
+{
+    nsepaanzahl = 0;
+    nsepabetrag = Money();
+    nartanzahl = 0;
+    nartbetrag = Money();
+    nsepanr = 0;
+    csepadateien.clear();
+    cmsgid.clear();
+    m_created.clear();
+    m_messages.clear();
+    m_failed = false;
+    llastschrift = czahlart == u"L";
+
+    deleteoldsepafiles(false);
+    if (!validateparams())
+        return;
+    Connection *c = detail::sepaConnection();
+    if (!c)
+        return;
+
+    // Two workstations must not write the same open rows of a house bank into two files.
+    xlock lock;
+    const QString key = lockkey();
+    if (lock.islocked(key) || !lock.set(key, QString(), true)) {
+        MsgInfo(QStringLiteral("Für diese Hausbank wird gerade ein SEPA-Zahlungslauf ausgeführt") +
+                (lock.clockuser.isEmpty() ? QString() : QStringLiteral(" (") + lock.clockuser + u')') +
+                QStringLiteral(".") + kNewline +
+                QStringLiteral("Bitte versuchen Sie es später noch einmal."));
+        return;
+    }
+
+    {
+        Transaction t(*c, Connection::TransactionMode::Immediate);
+        // Rows written meanwhile by another run stay out.
+        boszahlung sz;
+        for (Zahlung &z : curZahlungen)
+            if (!sz.read(z.sznr) || sz.ds.value(QStringLiteral("status")).toInt() != 0)
+                z.smnr = -1, z.sznr = 0;
+        curZahlungen.erase(std::remove_if(curZahlungen.begin(), curZahlungen.end(),
+                                          [](const Zahlung &z) { return z.sznr == 0; }),
+                           curZahlungen.end());
+
+        bool ok = t.isActive() && createsepalauf();
+        if (!ok)
+            m_messages << QStringLiteral("Fehler: SEPA-Eintrag kann nicht angelegt werden!");
+        if (ok && !leinzeldateien)
+            ok = opensepafile(QString());
+        QList<Mandat> mandates;
+        if (ok) {
+            preparesepa(mandates);
+            if (llastschrift) {
+                for (const QString &type :
+                     {QStringLiteral("1"), QStringLiteral("E"), QStringLiteral("W"), QStringLiteral("L")})
+                    writesepafile(type);
+            } else {
+                writesepafile(QString());
+            }
+            if (!leinzeldateien)
+                closesepafile(nsepaanzahl > 0);
+            ok = !m_failed && nsepaanzahl > 0 && applyrun(mandates) && t.commit();
+        }
+        if (!ok) {
+            t.rollback();
+            for (const QString &f : std::as_const(m_created))
+                QFile::remove(f);
+            nsepaanzahl = 0;
+            nsepabetrag = Money();
+            nsepanr = 0;
+            csepadateien.clear();
+            for (Zahlung &z : curZahlungen)
+                z.written = false;
+        }
+    }
+    lock.free(key);
+    for (const QString &m : std::as_const(m_messages))
+        MsgInfo(m);
+    setsepapath();
+    if (goApp)
+        goApp->groupini.set(kSepa, QStringLiteral("ProtokollDrucken"),
+                            lprintprotokoll ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+} // namespace kita

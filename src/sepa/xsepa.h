@@ -1,0 +1,107 @@
+#pragma once
+
+#include "data/xibanvalidator.h"
+#include "sepa/szahlung.h"
+#include "util/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+// The SEPA file run: the due payment rows of one house bank become pain files. Rows,
+// mandates and the run record change only when the files were written and closed,
+// all in one transaction; a logical lock per client and house bank keeps a second
+// workstation from writing the same rows.
+class xsepa
+{
+public:
+    xsepa();
+
+    // One due payment row (the cursor of due payments) with what the run derives.
+    struct Zahlung
+    {
+        qint64 sznr = 0;
+        QDate faellig;
+        QString name, verwzw, iban, bic, e2eid;
+        Money betrag;
+        qint64 smnr = 0;
+        QString lsart; // the sequence type the row goes out with
+        QString mdiban, mdbic, mandref;
+        QDate mandseit;
+        QString art;
+        bool prepared = false; // has a mandate (direct debits) and takes part
+        bool written = false;  // the kit took it into a file
+    };
+
+    bosepa boSEPA;
+    xIBANValidator oIBAN;
+
+    qint64 nbanknr = 0;
+    QString cbankname, cbankiban, cbankbic, cbankblz;
+    QString cauftraggeber;
+    QString csepaglid;
+    QString czahlart = QStringLiteral("L");
+    bool llastschrift = true;
+    QDate dfaellig;
+    QDate dausfuehrung;
+    QDate dminausfuehrung;
+    int nvoraustage = 14;
+    int nvorlauftage = 2;
+    QString cpainversion = QStringLiteral("3.0");
+    bool lzentral = false;
+    bool leinzeldateien = false;
+    bool lprintprotokoll = false;
+    bool lpreview = false;
+    QString cprintprotokolltype = QStringLiteral("e");
+    QString csepapath;
+    QString csepadatei;
+    QString csepaoutfile;
+    QString csepadateien;
+    int nsevhandle = 0;
+    qint64 nsepanr = 0;
+    int nfaellig = 0;
+    Money ngesamtbetrag;
+    int nsepaanzahl = 0;
+    Money nsepabetrag;
+    int nartanzahl = 0;
+    Money nartbetrag;
+    QString cmsgid;
+
+    QList<Zahlung> curZahlungen;
+
+    bool getfaelligezahlungen(const QString &laufid = QString());
+    void dosepa();
+    bool validateausfuehrungsdatum();
+    void initoptionen();
+    bool isschema3() const { return cpainversion.contains(QStringLiteral("3.")); }
+    QDate getminausfuehrungstag(const QDate &start = QDate());
+    QString getsepapath();
+    void setsepapath();
+    QString getsepafilename(const QString &t);
+    // The lock key of the run: one per client (the lock table's) and house bank.
+    QString lockkey() const;
+
+private:
+    struct Mandat;
+    bool validateparams();
+    bool createsepalauf();
+    void preparesepa(QList<Mandat> &mandates);
+    bool writesepafile(const QString &t);
+    bool writesepafilehead(const QString &t);
+    bool writesepafileset(Zahlung &z, const QString &t);
+    bool opensepafile(const QString &t);
+    bool closesepafile(bool written);
+    void deleteoldsepafiles(bool noAsk);
+    bool applyrun(const QList<Mandat> &mandates);
+    void adderror(int n, const QString &payer = QString());
+
+    QStringList m_created;  // every file the run created, for the roll-back
+    QStringList m_messages; // shown once the run's transaction has ended
+    bool m_failed = false;
+    int m_msgcount = 0;
+};
+
+} // namespace kita
