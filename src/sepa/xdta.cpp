@@ -1,0 +1,443 @@
+#include "sepa/xdta.h"
+
+#include "app/xapplication.h"
+#include "data/bofactory.h"
+#include "data/connection.h"
+#include "sepa/sepadb_p.h"
+#include "sepa/smandat.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace kita {
+
+namespace {
+
+const QString kNewline = QStringLiteral("\r");
+
+// A text field: the DTAUS character set, blanks on the right, cut to its width.
+QByteArray txt(const QString &s, int w)
+{
+    return fsDTA(s).leftJustified(w, u' ', true).toLatin1();
+}
+
+// A number field: the digits of the value, zeros on the left; a longer value keeps its
+// last digits.
+QByteArray num(const QString &s, int w)
+{
+    QString d;
+    for (const QChar c : s)
+        if (c.isDigit())
+            d += c;
+    if (d.size() > w)
+        d = d.right(w);
+    return d.rightJustified(w, u'0').toLatin1();
+}
+
+QByteArray num(qint64 n, int w)
+{
+    return num(QString::number(n), w);
+}
+
+QByteArray blanks(int w)
+{
+    return QByteArray(w, ' ');
+}
+
+qint64 digitsValue(const QString &s)
+{
+    QString d;
+    for (const QChar c : s)
+        if (c.isDigit())
+            d += c;
+    return d.toLongLong();
+}
+
+// The business objects of ZAHLUNG and DTA: the catalogue's, keys from the client's counter.
+std::unique_ptr<xbo> bo(const char *dataId)
+{
+    auto b = BoFactory::catalogueBo(QString::fromLatin1(dataId));
+    if (b) {
+        b->cautokeymode = QStringLiteral("Md");
+        b->lappendonsave = true;
+        b->lrecallzerosets = true;
+    }
+    return b;
+}
+
+} // namespace
+
+// ---- xlastschrift ----
+
+xlastschrift::xlastschrift()
+{
+    m_par << qMakePair(QStringLiteral("[DATE]"), appContext().today().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void xlastschrift::addvwzpar(const QString &cKey, const QString &cValue)
+{
+    if (cKey.isEmpty())
+        return;
+    for (auto &p : m_par)
+        if (p.first == cKey) {
+            p.second = cValue;
+            return;
+        }
+    m_par << qMakePair(cKey, cValue);
+}
+
+QString xlastschrift::preparevwz(const QString &cText) const
+{
+    QString t = cText;
+    for (const auto &p : m_par)
+        t.replace(p.first, p.second);
+    return t.left(27);
+}
+
+bool xlastschrift::addlastschrift(const QString &cBLZ, const QString &cKontoNr, const QString &cBankName,
+                                  const QString &cAuftraggeber, const Money &nBetrag, const QString &cVwz1,
+                                  const QString &cVwz2)
+{
+    const Money amount = nBetrag.rounded(2);
+    if (cBLZ.trimmed().isEmpty() || cKontoNr.trimmed().isEmpty() || cAuftraggeber.trimmed().isEmpty() ||
+        amount.isZero())
+        return false;
+    auto z = bo("za");
+    if (!z || !z->new_())
+        return false;
+    const bool negative = amount.units() < 0;
+    Record &d = z->ds;
+    d.set(QStringLiteral("betrag"), negative ? Money::fromUnits(-amount.units()) : amount);
+    d.set(QStringLiteral("bankname"), cBankName);
+    d.set(QStringLiteral("blz"), cBLZ);
+    d.set(QStringLiteral("kontonr"), cKontoNr);
+    d.set(QStringLiteral("name"), cAuftraggeber.trimmed());
+    d.set(QStringLiteral("verwzw1"), preparevwz(cVwz1.isEmpty() ? cverwzw1 : cVwz1));
+    d.set(QStringLiteral("verwzw2"), preparevwz(cVwz2.isEmpty() ? cverwzw2 : cVwz2));
+    d.set(QStringLiteral("dmeuro"), QStringLiteral("1"));
+    d.set(QStringLiteral("faellig"), dfaellig);
+    d.set(QStringLiteral("banknr"), nbanknr);
+    d.set(QStringLiteral("laufid"), claufid);
+    d.set(QStringLiteral("zahlart"), negative ? QStringLiteral("U1") : QStringLiteral("L2"));
+    d.set(QStringLiteral("status"), 0);
+    if (!z->write())
+        return false;
+    negative ? ++ngscount : ++nlscount;
+    return true;
+}
+
+bool xlastschrift::resetlslauf(const QString &cLaufId)
+{
+    const auto count = [&](int status) {
+        QueryResult r;
+        detail::sepaRows(QStringLiteral("za"), QStringLiteral("count(*) AS n"),
+                         QStringLiteral("laufid = ? AND status = ?"), {cLaufId, status}, QString(), r);
+        return r.first(Value(0)).toInt();
+    };
+    if (count(0) > 0) {
+        if (MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum bereits") +
+                     kNewline + QStringLiteral("Lastschriften erzeugt aber noch nicht weiterverarbeitet.") +
+                     kNewline + kNewline +
+                     QStringLiteral(
+                         "Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht werden?"))) {
+            if (auto z = bo("za"))
+                z->sqldelete(QStringLiteral("laufid = ? AND status = 0"), {cLaufId});
+        } else if (!MsgYesNo(QStringLiteral("Möchten Sie die Abrechnung fortsetzen?"))) {
+            return false;
+        }
+    }
+    if (count(1) > 0 &&
+        !MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum") + kNewline +
+                  QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet.") + kNewline +
+                  QStringLiteral("Wollen Sie den Vorgang trotzdem fortsetzen?")))
+        return false;
+    return true;
+}
+
+// ---- xdta ----
+
+xdta::xdta()
+{
+    lzentral = appContext().option(QStringLiteral("dtamode")).toString().toUpper().contains(u'Z');
+    dfaellig = dausfuehrung = appContext().today();
+    cdtapath = getdtapath();
+}
+
+QString xdta::getdtapath()
+{
+    if (lzentral)
+        return goApp ? goApp->ctmppath : QDir::tempPath();
+    if (!goApp)
+        return QString();
+    const QString def = goApp->lserverdb ? goApp->cgrouppath : QStringLiteral("A:\\");
+    return goApp->userini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def).trimmed();
+}
+
+QString xdta::getdtafilename()
+{
+    if (lzentral) {
+        const QChar g = cbankblz.size() >= 4 ? cbankblz.at(3) : QChar();
+        QString group = QStringLiteral("UNBEKANNT");
+        if (g == u'5')
+            group = QStringLiteral("FI.DTV");
+        else if (g == u'6' || g == u'9')
+            group = QStringLiteral("GENO.IZV");
+        else if (g == u'2')
+            group = QStringLiteral("HYPO.IZV");
+        else if (g == u'4' || g == u'8')
+            group = QStringLiteral("COM.IZV");
+        return group + QStringLiteral(".DIDI.") +
+               QStringLiteral("%1").arg(currentDataEnv().clientNumber, 4, 10, QLatin1Char('0')) + u'-' +
+               cbankblz + u'-' + QString::number(ndtanr) + QStringLiteral(".TXT");
+    }
+    QString name = QStringLiteral("DTAUS0.TXT");
+    if (goApp)
+        for (const xprofile *ini : {&goApp->sysini, &goApp->Ini}) {
+            const QString v = ini->get(QStringLiteral("DTA"), QStringLiteral("Dateiname")).trimmed();
+            if (!v.isEmpty())
+                name = v;
+        }
+    const QDateTime now = appContext().now();
+    const QStringList par = sepaclientfield(QStringLiteral("extmanpar")).toString().split(u';');
+    name.replace(QStringLiteral("DTANR"), QString::number(ndtanr));
+    name.replace(QStringLiteral("EXTMANID"),
+                 sepaclientfield(QStringLiteral("extmanid")).toString().trimmed());
+    name.replace(QStringLiteral("EXTMANPAR1"), par.value(0).trimmed());
+    name.replace(QStringLiteral("EXTMANPAR2"), par.value(1).trimmed());
+    name.replace(QStringLiteral("JJJJMMTT"), now.toString(QStringLiteral("yyyyMMdd")));
+    name.replace(QStringLiteral("TTMMJJJJ"), now.toString(QStringLiteral("ddMMyyyy")));
+    name.replace(QStringLiteral("HHMMSS"), now.toString(QStringLiteral("HHmmss")));
+    name.replace(QStringLiteral("HHMM"), now.toString(QStringLiteral("HHmm")));
+    // Only the file's own name: no folder may come in through the template.
+    return QFileInfo(name).fileName();
+}
+
+bool xdta::getfaelligezahlungen(const QString &cLaufId)
+{
+    curZahlungen.clear();
+    nfaellig = 0;
+    ngesamtbetrag = Money();
+    if (nbanknr <= 0 || !dfaellig.isValid() || (czahlart != u"L" && czahlart != u"U")) {
+        MsgInfo(QStringLiteral("Die Angaben zur Auswahl der fälligen Zahlungen sind unvollständig!"));
+        return false;
+    }
+    QString where =
+        QStringLiteral("status = 0 AND banknr = ? AND faellig <= ? AND substr(zahlart, 1, 1) = ?");
+    Params p{nbanknr, dfaellig, czahlart};
+    if (!cLaufId.isEmpty()) {
+        where += QStringLiteral(" AND laufid = ?");
+        p << cLaufId;
+    }
+    QueryResult r;
+    detail::sepaRows(QStringLiteral("za"),
+                     QStringLiteral("zahlnr, faellig, name, blz, kontonr, verwzw1, verwzw2, betrag, zahlart"),
+                     where, p, QStringLiteral("faellig, zahlnr"), r);
+    for (int i = 0; i < r.size(); ++i) {
+        Zahlung z;
+        z.zahlnr = r.value(i, QStringLiteral("zahlnr")).toInt();
+        z.faellig = r.value(i, QStringLiteral("faellig")).toDate();
+        z.name = r.value(i, QStringLiteral("name")).toString();
+        z.blz = r.value(i, QStringLiteral("blz")).toString();
+        z.kontonr = r.value(i, QStringLiteral("kontonr")).toString();
+        z.verwzw1 = r.value(i, QStringLiteral("verwzw1")).toString();
+        z.verwzw2 = r.value(i, QStringLiteral("verwzw2")).toString();
+        z.zahlart = r.value(i, QStringLiteral("zahlart")).toString().trimmed();
+        z.betrag = r.value(i, QStringLiteral("betrag")).toMoney();
+        curZahlungen << z;
+        ngesamtbetrag = Money::fromUnits(ngesamtbetrag.units() + z.betrag.units());
+    }
+    nfaellig = int(curZahlungen.size());
+    if (nfaellig == 0) {
+        MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+        return false;
+    }
+    return true;
+}
+
+QByteArray xdta::recordA() const
+{
+    QByteArray a = czahlart == u"L" ? QByteArray("0128ALK") : QByteArray("0128AGK");
+    a += num(cbankblz, 8);
+    a += num(0, 8);
+    if (lzentral)
+        a += csenderid.leftJustified(10, u' ', true).toLatin1() + txt(cauftraggeber, 17);
+    else
+        a += txt(cauftraggeber, 27);
+    a += appContext().today().toString(QStringLiteral("ddMMyy")).toLatin1();
+    a += blanks(4);
+    a += num(cbankkontonr, 10);
+    a += num(0, 10);
+    a += blanks(15);
+    a += dausfuehrung.isValid() ? dausfuehrung.toString(QStringLiteral("ddMMyyyy")).toLatin1() : blanks(8);
+    a += blanks(24);
+    a += cdmeuro.left(1).leftJustified(1, u' ').toLatin1();
+    return a;
+}
+
+QByteArray xdta::recordC(const Zahlung &z) const
+{
+    const bool two = !z.verwzw2.trimmed().isEmpty();
+    QByteArray c = two ? QByteArray("0216C") : QByteArray("0187C");
+    c += num(0, 8);
+    c += num(z.blz, 8);
+    c += num(z.kontonr, 10);
+    c += num(0, 13);
+    c += z.zahlart == u"U1"   ? QByteArray("51000")
+         : z.zahlart == u"L1" ? QByteArray("04000")
+                              : QByteArray("05000");
+    c += blanks(1);
+    c += num(0, 11);
+    c += num(cbankblz, 8);
+    c += num(cbankkontonr, 10);
+    c += num(z.betrag.cents(), 11);
+    c += blanks(3);
+    c += txt(z.name, 27);
+    c += blanks(8);
+    c += txt(cauftraggeber, 27);
+    c += txt(z.verwzw1, 27);
+    c += cdmeuro.left(1).leftJustified(1, u' ').toLatin1();
+    c += blanks(2);
+    if (two)
+        c += QByteArray("0102") + txt(z.verwzw2, 27) + blanks(40);
+    else
+        c += QByteArray("00") + blanks(69);
+    return c;
+}
+
+QByteArray xdta::recordE() const
+{
+    QByteArray e("0128E");
+    e += blanks(5);
+    e += num(ndtaanzahl, 7);
+    e += num(0, 13);
+    e += num(nktosumme, 17);
+    e += num(nblzsumme, 17);
+    e += num(ndtabetrag.cents(), 13);
+    e += blanks(51);
+    return e;
+}
+
+bool xdta::createdtadisk()
+{
+    ndtaanzahl = 0;
+    ndtabetrag = Money();
+    nblzsumme = nktosumme = 0;
+    if (cauftraggeber.trimmed().isEmpty()) {
+        MsgErr(QStringLiteral("Name des Mandanten für Zahlungsverkehr ist nicht angegeben!"));
+        return false;
+    }
+    if (cbankblz.trimmed().isEmpty() || cbankname.trimmed().isEmpty() || cbankkontonr.trimmed().isEmpty()) {
+        MsgErr(QStringLiteral("Die Angaben zur gewählten Hausbank sind unvollständig!"));
+        return false;
+    }
+    cdtapath = cdtapath.trimmed();
+    if (cdtapath.isEmpty() || !QFileInfo(cdtapath).isDir()) {
+        MsgErr(QStringLiteral("Das Ausgabeverzeichnis für die DTA-Datei ist nicht verfügbar!"));
+        return false;
+    }
+    if (!lzentral && goApp)
+        goApp->userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), cdtapath);
+    Connection *c = detail::sepaConnection();
+    auto run = bo("dt");
+    auto row = bo("za");
+    if (!c || !run || !row)
+        return false;
+    // The file run, the marks of its rows and the file belong together.
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!run->new_()) {
+        MsgErr(QStringLiteral("Fehler: DTA-Eintrag kann nicht angelegt werden!"));
+        return false;
+    }
+    Record &d = run->ds;
+    d.set(QStringLiteral("datum"), appContext().today());
+    d.set(QStringLiteral("ausfdatum"), dausfuehrung);
+    d.set(QStringLiteral("dmeuro"), cdmeuro);
+    d.set(QStringLiteral("banknr"), nbanknr);
+    d.set(QStringLiteral("bank"), cbankname.left(27));
+    d.set(QStringLiteral("kontonr"), cbankkontonr);
+    d.set(QStringLiteral("blz"), cbankblz);
+    d.set(QStringLiteral("name"), cauftraggeber.left(27));
+    d.set(QStringLiteral("zahlart"), czahlart);
+    d.set(QStringLiteral("zahlungen"), 0);
+    d.set(QStringLiteral("gesbetrag"), Money());
+    if (!run->write()) {
+        MsgErr(QStringLiteral("Fehler: DTA-Eintrag kann nicht angelegt werden!"));
+        return false;
+    }
+    ndtanr = run->vkey.toInt();
+    cdtadatei = getdtafilename();
+    const QString path = QDir(cdtapath).filePath(cdtadatei);
+    if (QFileInfo::exists(path) && !MsgNoYes(QStringLiteral("DTA-Datei ist bereits vorhanden.") + kNewline +
+                                             QStringLiteral("Möchten Sie die Datei überschreiben?"))) {
+        ndtanr = 0;
+        return false;
+    }
+    QByteArray bytes = recordA();
+    for (const Zahlung &z : std::as_const(curZahlungen)) {
+        if (!row->read(z.zahlnr))
+            continue;
+        row->ds.set(QStringLiteral("dtanr"), ndtanr);
+        row->ds.set(QStringLiteral("ausfdatum"), appContext().today());
+        row->ds.set(QStringLiteral("status"), 1);
+        if (!row->write())
+            continue;
+        bytes += recordC(z);
+        nblzsumme += digitsValue(z.blz);
+        nktosumme += digitsValue(z.kontonr);
+        ndtabetrag = Money::fromCents(ndtabetrag.cents() + z.betrag.cents());
+        ++ndtaanzahl;
+    }
+    bytes += recordE();
+    d.set(QStringLiteral("zahlungen"), ndtaanzahl);
+    d.set(QStringLiteral("gesbetrag"), ndtabetrag);
+    d.set(QStringLiteral("geskonto"), QString::number(nktosumme));
+    d.set(QStringLiteral("gesblz"), QString::number(nblzsumme));
+    d.set(QStringLiteral("volume"), lzentral ? QStringLiteral("zentral") : QStringLiteral("lokal"));
+    QFile f(path);
+    bool ok = ndtaanzahl > 0 && run->write();
+    if (ok && !(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+                f.flush())) {
+        MsgErr(QStringLiteral("Fehler: DTA-Datei kann nicht erzeugt werden!"));
+        ok = false;
+    }
+    f.close();
+    if (!ok || !t.commit()) {
+        if (f.exists())
+            f.remove();
+        ndtanr = 0;
+        ndtaanzahl = 0;
+        return false;
+    }
+    return true;
+}
+
+bool xdta::senddtafile()
+{
+    QString dest;
+    if (goApp) {
+        dest =
+            goApp->Ini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), goApp->cgrouppath);
+    }
+    dest = dest.trimmed();
+    if (dest.isEmpty() || !QFileInfo(dest).isDir()) {
+        MsgErr(QStringLiteral("Ungültige Pfadangabe zur Übertragung der DTA-Datei!"));
+        return false;
+    }
+    const QString target = QDir(dest).filePath(cdtadatei);
+    QFile::remove(target);
+    if (!QFile::copy(QDir(cdtapath).filePath(cdtadatei), target))
+        return false;
+    auto run = bo("dt");
+    if (run && run->read(ndtanr)) {
+        run->ds.set(QStringLiteral("volume"), QStringLiteral("übertragen"));
+        run->write();
+    }
+    return true;
+}
+
+} // namespace kita
