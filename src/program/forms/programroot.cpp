@@ -6,6 +6,7 @@
 #include "admin/forms/facilityimportform.h"
 #include "app/xapplication.h"
 #include "data/dataservices.h"
+#include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
@@ -58,6 +59,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     m_host = std::make_unique<UiHost>();
     // The forms that goApp.doform opens by name.
     registerSqlParamsForms(formFactory());
+    registerReorgForms(formFactory());
     registerListForms(formFactory());
     registerBackupForms(formFactory());
     registerClientForms(formFactory());

@@ -2,6 +2,7 @@
 // toolbar, skip conditions evaluated when a popup is shown; a screenshot of each pad.
 
 #include "app/xapplication.h"
+#include "data/forms/reorgform.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
@@ -176,6 +177,40 @@ TEST(ProgramWindow, AdministratorOpensTheCommandPromptFromTheMenu)
         prompt->trigger();
         EXPECT_EQ(formsRegistry().getformnr("frmPrompt"), 1);
         formsRegistry().closeallforms();
+    }
+    formsRegistry().setFactory(saved);
+    goApp = nullptr;
+}
+
+TEST(ProgramWindow, FileMenuOpensTheReorganisation)
+{
+    xapplication app;
+    goApp = &app;
+    FormFactory factory;
+    registerReorgForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    {
+        MainWindow main;
+        MainMenu menu(&main, mainMenuDefinition());
+        menu.build();
+        main.show();
+        QMenu *file = menu.popup("datei");
+        ASSERT_NE(file, nullptr);
+        file->popup(main.mapToGlobal(QPoint(10, 20)));
+        QAction *reorg = nullptr;
+        for (QAction *a : file->actions())
+            if (a->text().remove(u'&') == u"Reorganisieren")
+                reorg = a;
+        ASSERT_NE(reorg, nullptr);
+        file->hide();
+        QString title;
+        test::whenModal([&](QWidget *w) {
+            title = w->windowTitle();
+            test::clickButton(w, QStringLiteral("Abbruch"));
+        });
+        reorg->trigger();
+        EXPECT_EQ(title, QStringLiteral("Reorganisation"));
     }
     formsRegistry().setFactory(saved);
     goApp = nullptr;
