@@ -1,6 +1,7 @@
 #include "admin/forms/clientforms.h"
 
 #include "admin/clientsettings.h"
+#include "admin/forms/paymentpage.h"
 #include "admin/hooks.h"
 #include "app/xapplication.h"
 #include "data/boenv.h"
@@ -1203,6 +1204,7 @@ private:
         FormBuilder b(body, kSysman);
         buildAddressPage(b);
         buildOperatorPage(b);
+        m_payment = new ClientPaymentPage(*this, b, [this] { return saveRecord(); });
         buildTimesPage(b);
         buildStatisticsPage(b);
         pages = b.pages();
@@ -1446,6 +1448,7 @@ private:
     {
         const bool isNew = em()->lnew;
         const bool local = localTables();
+        m_payment->initrecord(ds());
         txtId->setEnabled(isNew || !local || singleDb());
         if (isNew)
             txtEinrichtng->setFocus();
@@ -1525,6 +1528,7 @@ private:
 
     void afterSave()
     {
+        m_payment->aftersave(ds());
         const qint64 mannr = ds().value(QStringLiteral("mannr")).toInt();
         if (mannr > 0 && mannr == appContext().clientNumber() && adminHooks().activeClientSaved)
             adminHooks().activeClientSaved();
@@ -1554,6 +1558,7 @@ private:
     QComboBox *cboBeitrmappe = nullptr;
     QComboBox *cboRegion = nullptr;
     xlistmodul *lmBereiche = nullptr;
+    ClientPaymentPage *m_payment = nullptr;
     WeekTimesBlock *cntZeiten = nullptr;
     QList<InputControl *> m_places;
     QLabel *lblPlaetzeGesamt = nullptr;
@@ -2127,6 +2132,7 @@ void registerClientForms(FormFactory &factory)
         factory, QStringLiteral("demsysman"), [] { return new demsysmanForm; }, true);
     xemform::registerForm(
         factory, QStringLiteral("demManBereich"), [] { return new demManBereichForm; }, true);
+    registerPaymentForms(factory);
     registerForm<dsfsysman>(factory, QStringLiteral("dsfsysman"));
     registerForm<frmselectmandant, QString, bool>(factory, QStringLiteral("frmselectmandant"));
     xemform::registerForm(factory, QStringLiteral("demSysMgr"), [] { return new demSysMgrForm; });

@@ -521,7 +521,7 @@ TEST_F(ClientForms, NewAreaCarriesTheClientAndKeepsOnlyTheCostCentreUnderSimba)
     clickButton(window.data(), QStringLiteral("Hinzufügen"));
     EXPECT_EQ(clients("trim(einrichtng), parentnr, trim(extmanpar), bereiche"),
               QStringList({"Krippe|11|KST-4|0", "Kita Eins|0||1"}));
-    auto *areas = control<QTreeWidget>(window.data(), QStringLiteral("lstList"));
+    auto *areas = control<QTreeWidget>(ctl("lmBereiche"), QStringLiteral("lstList"));
     ASSERT_NE(areas, nullptr);
     EXPECT_EQ(areas->topLevelItemCount(), 1);
     clickButton(window.data(), QStringLiteral("cmdOK"));

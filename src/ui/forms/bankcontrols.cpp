@@ -215,6 +215,8 @@ xbanktextbox::xbanktextbox(const QString &name, QWidget *parent) : QFrame(parent
     m_grid->addWidget(txtBIC, 3, 1);
     m_grid->setColumnStretch(3, 1);
     txtBLZ->setMinimumWidth(90);
+    txtName->setMinimumWidth(180);
+    setMinimumWidth(440);
     txtIBAN->setMinimumWidth(240);
     lblIBAN->hide();
     txtIBAN->hide();
