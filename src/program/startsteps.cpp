@@ -7,6 +7,7 @@
 #include "data/changelog.h"
 #include "data/clientschema.h"
 #include "data/conversion.h"
+#include "data/dataservices.h"
 #include "data/hooks.h"
 #include "data/mssql.h"
 #include "data/odbc.h"
@@ -18,6 +19,7 @@
 #include "data/upgrade.h"
 #include "imports/clientimport.h"
 #include "program/bodiensta.h"
+#include "program/menu/commands.h"
 #include "program/menu/menudef.h"
 #include "program/xapplkita.h"
 #include "ui/hooks.h"
@@ -271,6 +273,17 @@ void installClientSteps(xapplkita &app)
         return man.nmangroupnr == group;
     };
     uiHooks().clientActivator = [&man](qint64 client) { man.setmandant(client); };
+    // The group change of the administration menu and the clearing of the prompt.
+    commandRegistry().add(QStringLiteral("changemangroup"), [&man](const QList<Value> &) {
+        man.changemangroup();
+        return true;
+    });
+    commandRegistry().add(QStringLiteral("cleardb"), [&man](const QList<Value> &) {
+        closeDataServices();
+        const bool ok = man.cleardb();
+        openDataServices();
+        return ok;
+    });
     menuServices().clientCount = [&man] { return man.countmandanten(); };
     dataHooks().clientGroupNameResolver = [&man](qint64 group) { return man.getmangroupname(group); };
 }

@@ -1,10 +1,14 @@
 #include "program/xmankita.h"
 
+#include "admin/restore.h"
 #include "app/xapplication.h"
 #include "data/clientschema.h"
 #include "data/session.h"
+#include "data/upgrade.h"
+#include "io/backupxml.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
+#include "util/messages.h"
 
 #include <algorithm>
 
@@ -135,6 +139,60 @@ void xmankita::setcaption()
     app().setCaption(caption);
     if (captionchanged)
         captionchanged(caption);
+}
+
+bool xmankita::cleardb()
+{
+    // Rows of several clients in one database: only this client's go, table by table.
+    if (app().lserverdb || !app().lmultipledatabases)
+        return deleteallmansets();
+    closedb();
+    if (!opendb(Value(QStringLiteral("EXCLUSIVE")), true)) {
+        // Another workstation has it open: its rows go one table at a time, the keys stay.
+        if (!opendb())
+            return false;
+        deleteallmansets();
+        return true;
+    }
+    Session *s = session();
+    if (!s)
+        return false;
+    Connection &c = s->connection();
+    QStringList tables = {"adressen", "aktgru",   "anstell", "archiv",   "bartbetr", "bbeleg",   "beitrart",
+                          "beitrsma", "belegung", "blauf",   "bpos",     "bvorlage", "dta",      "erzber",
+                          "gemeinde", "gruki",    "grultg",  "gruppe",   "jugamt",   "kategori", "portalm",
+                          "portal",   "kind",     "kijas",   "kindbetr", "merkmal",  "mitarb",   "schule",
+                          "sprache",  "termin",   "zahlung", "zahleing", "szahlung", "smandat",  "sepa",
+                          "analyse",  "angb",     "anjy",    "anki",     "anpe"};
+    const BackupSwitches sw = BackupSwitches::current();
+    if (sw.lessen)
+        tables << QStringLiteral("essenbuc") << QStringLiteral("essenart");
+    if (sw.lrechnungen)
+        tables << QStringLiteral("rechnpos") << QStringLiteral("rechnblk") << QStringLiteral("rechnung");
+    if (sw.ldienstplan)
+        tables << QStringLiteral("dienstwt") << QStringLiteral("dienstz") << QStringLiteral("dienstp")
+               << QStringLiteral("diensta");
+    tables << QStringLiteral("mabfun") << QStringLiteral("funktion");
+    bool ok = true;
+    for (const QString &t : tables)
+        if (c.tableExists(t, QStringLiteral("main")))
+            ok = c.exec(QStringLiteral("DELETE FROM main.") + t) && ok;
+    if (c.tableExists(QStringLiteral("ids"), QStringLiteral("main")))
+        ok = c.exec(QStringLiteral("DELETE FROM main.ids")) &&
+             c.exec(QStringLiteral("INSERT INTO main.ids (tablename, nextid, returnids) "
+                                   "VALUES ('AUSWERT', 1000, '')")) &&
+             ok;
+    // The client's rows of the system tables: tasks, bank accounts, definitions, areas.
+    if (sw.ltasks)
+        tabledeletemansets(QStringLiteral("boTask"));
+    tabledeletemansets(QStringLiteral("boSysmba"));
+    tabledeletemansets(QStringLiteral("boSysmpr"));
+    tabledeletemansets(QStringLiteral("boSysman"), QStringLiteral("parentnr"));
+    if (!ok)
+        MsgErr(c.lastError());
+    ManUpdate();
+    closedb();
+    return opendb(Value(), true);
 }
 
 // ---------------------------------------------------------------- backup directory

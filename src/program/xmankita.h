@@ -26,6 +26,7 @@ public:
     void afteropen() override;
     void aftermanchanged() override;
     void setcaption() override;
+    bool cleardb() override;
 
     void activatemanbereich(qint64 nmanbernr);
     bool isbereichaktiv() const { return nmanbernr > 0 && nmanbernr != nmannr; }

@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/dataservices.h"
 #include "data/hooks.h"
+#include "data/likepattern.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
@@ -74,10 +75,24 @@ SystemScope::~SystemScope()
 
 // ---------------------------------------------------------------- client manager
 
-xmandant::xmandant(xapplication &app) : m_app(app) {}
+namespace {
+xmandant *g_current = nullptr;
+}
+
+xmandant *xmandant::current()
+{
+    return g_current;
+}
+
+xmandant::xmandant(xapplication &app) : m_app(app)
+{
+    g_current = this;
+}
 
 xmandant::~xmandant()
 {
+    if (g_current == this)
+        g_current = nullptr;
     if (m_session && currentSession() == m_session.get())
         setCurrentSession(nullptr);
 }
@@ -390,6 +405,23 @@ void xmandant::changemangroup(qint64 mangroupnr)
     openDataServices();
 }
 
+void xmandant::changemangroup()
+{
+    if (m_app.host && !m_app.host->closeallforms()) {
+        MsgInfo(QStringLiteral("Schließen Sie bitte zuerst alle offenen Fenster!"));
+        return;
+    }
+    QString picked;
+    {
+        SystemScope scope(m_app);
+        picked = formsRegistry().doform(QStringLiteral("sysdpfMandanten")).toString();
+    }
+    const qint64 mannr = picked.section(u'#', 0, 0).trimmed().toLongLong();
+    const qint64 group = picked.section(u'#', 1, 1).trimmed().toLongLong();
+    if (mannr > 0 && group > 0)
+        changemandant(mannr, group);
+}
+
 void xmandant::restorescanned(qint64 last)
 {
     m_scan = false;
@@ -580,6 +612,110 @@ void xmandant::setbankverbindung()
     mb.blz = row.value(2).toString().trimmed();
     mb.iban = formatIBAN(row.value(3).toString().trimmed());
     mb.bic = row.value(4).toString().trimmed();
+}
+
+bool xmandant::fillmgmarray()
+{
+    amgm.clear();
+    nmgmcount = 0;
+    cmgmnumbers.clear();
+    Connection *c = sys();
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT mangrpnr, mannr FROM ") + table("sysmgm") +
+                            QStringLiteral(" ORDER BY mangrpnr, mannr"),
+                        {}, r))
+        return false;
+    for (const auto &row : r.rows) {
+        const qint64 group = row.value(0).toInt();
+        if (amgm.isEmpty() || amgm.last().group != group)
+            amgm.append({group, QString()});
+        amgm.last().numbers += QString::number(row.value(1).toInt()) + u';';
+    }
+    nmgmcount = int(amgm.size());
+    cmgmnumbers = u';' + getmannummernofgroup(nmangroupnr);
+    return nmgmcount > 0;
+}
+
+QString xmandant::getmannummernofgroup(qint64 ngroupnr) const
+{
+    if (ngroupnr <= 0)
+        return QString();
+    for (const Membership &m : amgm)
+        if (m.group == ngroupnr)
+            return m.numbers;
+    return QString();
+}
+
+bool xmandant::isgroupinaktgroup(qint64 ngroupnr) const
+{
+    const QStringList numbers = getmannummernofgroup(ngroupnr).split(u';', Qt::SkipEmptyParts);
+    if (numbers.isEmpty())
+        return false;
+    for (const QString &n : numbers)
+        if (!cmgmnumbers.contains(u';' + n + u';'))
+            return false;
+    return true;
+}
+
+bool xmandant::includessubgroups(qint64 ngroupnr)
+{
+    cmgmnumbers = u';' + getmannummernofgroup(ngroupnr);
+    for (const Membership &m : amgm)
+        if (m.group != ngroupnr && isgroupinaktgroup(m.group))
+            return true;
+    return false;
+}
+
+QList<xmandant::Choice> xmandant::selectchoices(const QString &searchIn, const QString &sort, bool reader)
+{
+    QList<Choice> out;
+    Connection *c = sys();
+    if (!c)
+        return out;
+    Params p;
+    QString sql = QStringLiteral("SELECT m.mannr, m.einrichtng, m.ort, m.id FROM ") + table("sysman") +
+                  QStringLiteral(" m WHERE trim(coalesce(m.status, '')) = ''") + withinfilters(p);
+    const QString search = searchIn.trimmed();
+    if (search.size() >= 2) {
+        QStringList any;
+        for (const char *field : {"m.einrichtng", "m.ort", "m.id"}) {
+            any << QStringLiteral("upper(%1) LIKE upper(?)").arg(QString::fromLatin1(field)) +
+                       likeEscapeClause();
+            p << Value(containsPattern(search, c->dialect()));
+        }
+        sql += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + u')';
+    }
+    if (reader)
+        sql += QStringLiteral(" AND coalesce(m.zenthide, 0) = 0");
+    const QString mode = sort.trimmed().toUpper();
+    if (mode == u"ID")
+        sql += QStringLiteral(" ORDER BY m.id, m.einrichtng");
+    else if (mode == u"ORT")
+        sql += QStringLiteral(" ORDER BY m.ort, m.einrichtng");
+    else
+        sql += QStringLiteral(" ORDER BY m.einrichtng");
+    QueryResult r;
+    if (!c->query(sql, p, r))
+        return out;
+    for (const auto &row : r.rows)
+        out.append({row.value(0).toInt(), row.value(1).toString().trimmed(),
+                    row.value(2).toString().trimmed(), row.value(3).toString().trimmed()});
+    return out;
+}
+
+QList<QPair<qint64, QString>> xmandant::groupsofregion(const QString &region)
+{
+    QList<QPair<qint64, QString>> out;
+    Connection *c = sys();
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT mangrpnr, name FROM ") + table("sysmgr") +
+                            QStringLiteral(" WHERE upper(trim(coalesce(dioezese, ''))) = ? ORDER BY name, "
+                                           "mangrpnr"),
+                        {Value(region.trimmed().toUpper())}, r))
+        return out;
+    for (const auto &row : r.rows)
+        out.append({row.value(0).toInt(), row.value(1).toString().trimmed()});
+    return out;
 }
 
 } // namespace kita

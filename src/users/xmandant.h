@@ -64,6 +64,9 @@ public:
     bool setmandant(qint64 mannr);
     bool setactivemandant(qint64 mannr);
     void changemangroup(qint64 mangroupnr);
+    // The group change of the menu: every form closed, a client and its group picked
+    // with sysdpfMandanten.
+    void changemangroup();
     // The scan: each true call leaves the next client open, the final false call the
     // client that was active before.
     bool scanmandanten(const QString &cexcl = QString(), bool lforcedscan = false);
@@ -74,6 +77,8 @@ public:
     virtual void afteropen() {}
     virtual void aftermanchanged() {}
     virtual void setcaption();
+    // Empties the active client's data; true when its database is open again after.
+    virtual bool cleardb() { return false; }
 
     // Lookups within the filters (cmanfilter and, with client groups in use and the
     // group filter on, the active group).
@@ -94,6 +99,42 @@ public:
     QString getmaindioezese();
     qint64 getmainmangroupnr();
     void setbankverbindung();
+
+    // The group membership cache: per group (ascending) its client numbers, each
+    // followed by ";"; the reference clients are ";" followed by such numbers.
+    struct Membership
+    {
+        qint64 group = 0;
+        QString numbers;
+    };
+    QList<Membership> amgm;
+    int nmgmcount = 0;
+    QString cmgmnumbers;
+    // Reads SYSMGM into the cache, the active group's clients the reference; true when
+    // some group has members.
+    bool fillmgmarray();
+    QString getmannummernofgroup(qint64 ngroupnr) const;
+    // The group has clients, each of them among the reference clients.
+    bool isgroupinaktgroup(qint64 ngroupnr) const;
+    // Makes the group the reference; true when another group is a sub-group of it.
+    bool includessubgroups(qint64 ngroupnr);
+
+    // One row of the client selection.
+    struct Choice
+    {
+        qint64 mannr = 0;
+        QString einrichtng, ort, id;
+    };
+    // The clients the selection offers: of the active group while groups are in use,
+    // with an empty status, within cmanfilter, containing the search text (two
+    // characters at least) in designation, town or id, none hidden from readers for a
+    // reader; sorted "NAME", "ORT" (town, designation) or "ID" (id, designation).
+    QList<Choice> selectchoices(const QString &search, const QString &sort, bool reader);
+    // The client groups of a region version, ordered by name: number and name.
+    QList<QPair<qint64, QString>> groupsofregion(const QString &region);
+
+    // The client manager of the running program (the last one made); nullptr when none.
+    static xmandant *current();
 
     // Whether the lookups are limited to the active group now.
     bool groupfilter();

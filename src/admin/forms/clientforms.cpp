@@ -1817,7 +1817,7 @@ private:
                               : tabs->currentIndex() == 2 ? ClientTab::Closed
                                                           : ClientTab::Active;
         for (const ClientChoice &c :
-             clientChoices(group(), tab, m_search, m_sort, false, appContext().today())) {
+             clientChoices(group(), tab, m_search, m_sort, currentUser().isreader(), appContext().today())) {
             auto *it = new QTreeWidgetItem(lstMandanten, {c.einrichtng, c.ort, c.id});
             it->setData(0, Qt::UserRole, c.mannr);
         }
@@ -2028,9 +2028,13 @@ private:
     {
         if (!ready())
             return;
+        // The pick names the client and one of its groups; only the client counts here.
         const qint64 mannr = formsRegistry()
-                                 .doform(QStringLiteral("frmselectmandant"), {Value(QString()), Value(true)})
-                                 .toInt();
+                                 .doform(QStringLiteral("sysdpfMandanten"))
+                                 .toString()
+                                 .section(u'#', 0, 0)
+                                 .trimmed()
+                                 .toLongLong();
         if (mannr <= 0)
             return;
         for (int i = 0; i < lstMandanten->topLevelItemCount(); ++i)

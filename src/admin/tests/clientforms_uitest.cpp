@@ -13,6 +13,7 @@
 #include "ui/forms/selectform.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "users/forms/manselectforms.h"
 #include "users/usertables.h"
 #include "util/scramble.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@ protected:
         static bool registered = false;
         if (!registered) {
             registerClientForms(formFactory());
+            registerManSelectForms(formFactory());
             registered = true;
         }
     }
@@ -556,12 +559,14 @@ TEST_F(ClientGroupForms, PickedClientJoinsOnceAndMembershipsGoWithoutTheClients)
     auto *list = ctl<QTreeWidget>("lstMandanten");
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(boClientGroupNumber(), 1);
-    // The pick lists every client; a member already there is refused.
+    // The pick lists every client with each of its groups; a member already there is
+    // refused.
     for (int row : {0, 1}) {
         whenModal([row](QWidget *d) {
             EXPECT_EQ(boClientGroupNumber(), 2) << "the shown group is the active one";
-            auto *clients = control<QTreeWidget>(d, QStringLiteral("lstMandanten"));
-            ASSERT_EQ(clients->topLevelItemCount(), 2);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Mandant auswählen"));
+            auto *clients = control<QTableView>(d, QStringLiteral("lstList"));
+            ASSERT_EQ(clients->model()->rowCount(), row == 0 ? 2 : 3);
             doubleClickRow(clients, row);
         });
         if (row == 1)

@@ -25,6 +25,7 @@
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
 #include "users/forms/loginforms.h"
+#include "users/forms/manselectforms.h"
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
 #include "util/identity.h"
@@ -69,6 +70,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerPickerForms(formFactory());
     registerUsersForms(formFactory());
     registerLoginForms(formFactory());
+    registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());
     installLoginHooks();
 }

@@ -294,4 +294,135 @@ TEST_F(ClientManagerTest, GroupLookups)
     EXPECT_EQ(man.getmannrofname(QStringLiteral("Kita 2")), 2);
 }
 
+TEST_F(ClientManagerTest, MembershipCacheKnowsTheSubGroups)
+{
+    // Group 1 holds 1, 2, 3; group 2 holds 1 and 2; group 3 holds 3 and 4; group 5 none.
+    for (const auto &[idnr, mannr, group] :
+         {std::tuple{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 1, 2}, {5, 2, 2}, {6, 3, 3}, {7, 4, 3}})
+        sql(QStringLiteral("INSERT INTO sysmgm (idnr, mannr, mangrpnr) VALUES (?, ?, ?)"),
+            {Value(qint64(idnr)), Value(qint64(mannr)), Value(qint64(group))});
+    xmandant man(app);
+    man.nmangroupnr = 1;
+    ASSERT_TRUE(man.fillmgmarray());
+    EXPECT_EQ(man.nmgmcount, 3);
+    EXPECT_EQ(man.cmgmnumbers, QStringLiteral(";1;2;3;"));
+    EXPECT_EQ(man.getmannummernofgroup(2), QStringLiteral("1;2;"));
+    EXPECT_EQ(man.getmannummernofgroup(5), QString());
+    EXPECT_EQ(man.getmannummernofgroup(0), QString());
+    EXPECT_TRUE(man.isgroupinaktgroup(1)) << "a group is a sub-group of itself";
+    EXPECT_TRUE(man.isgroupinaktgroup(2));
+    EXPECT_FALSE(man.isgroupinaktgroup(3)) << "client 4 is not in group 1";
+    EXPECT_FALSE(man.isgroupinaktgroup(5)) << "a group without clients";
+    EXPECT_TRUE(man.includessubgroups(1));
+    EXPECT_FALSE(man.includessubgroups(2));
+    EXPECT_EQ(man.cmgmnumbers, QStringLiteral(";1;2;"));
+    EXPECT_FALSE(man.includessubgroups(3));
+
+    sql(QStringLiteral("DELETE FROM sysmgm"));
+    EXPECT_FALSE(man.fillmgmarray());
+    EXPECT_EQ(man.nmgmcount, 0);
+}
+
+TEST_F(ClientManagerTest, SelectionOffersTheGroupsClientsAsTheSearchAndTheReaderAllow)
+{
+    sql(QStringLiteral("INSERT INTO sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A'), "
+                       "(2, 'Nord', 'A'), (3, 'Alpen', 'a'), (4, 'West', 'B')"));
+    addClient(1, 1, false);
+    addClient(2, 1, false);
+    addClient(3, 1, false);
+    addClient(4, 1, false);
+    addClient(5, 2, false);
+    addClient(6, 0, false);
+    sql(QStringLiteral("UPDATE sysman SET einrichtng = 'Kita 100%', ort = 'Passau' WHERE mannr = 1"));
+    sql(QStringLiteral("UPDATE sysman SET einrichtng = 'Haus O''Brien', ort = 'Augsburg' WHERE mannr = 2"));
+    sql(QStringLiteral("UPDATE sysman SET zenthide = 1 WHERE mannr = 3"));
+    sql(QStringLiteral("UPDATE sysman SET status = 'E' WHERE mannr = 4"));
+    sql(QStringLiteral(
+        "INSERT INTO sysman (mannr, id, einrichtng, parentnr) VALUES (7, 'K7', 'Bereich', 1)"));
+    sql(QStringLiteral("INSERT INTO sysmgm (idnr, mannr, mangrpnr) VALUES (70, 7, 1)"));
+    xmandant man(app);
+    man.lmangroups = true;
+    man.nmangroupnr = 1;
+    man.cmanfilter = QStringLiteral("coalesce(m.parentnr, 0) = 0");
+    const auto ids = [&man](const QString &search, const QString &sort, bool reader) {
+        QStringList out;
+        for (const xmandant::Choice &c : man.selectchoices(search, sort, reader))
+            out << c.id;
+        return out;
+    };
+    // Of group 1: no area, no external client, no client of another group or of none.
+    EXPECT_EQ(ids(QString(), QStringLiteral("NAME"), false), QStringList({"K2", "K1", "K3"}));
+    EXPECT_EQ(ids(QString(), QStringLiteral("ORT"), false), QStringList({"K3", "K2", "K1"}));
+    EXPECT_EQ(ids(QString(), QStringLiteral("ID"), false), QStringList({"K1", "K2", "K3"}));
+    EXPECT_EQ(ids(QString(), QStringLiteral("NAME"), true), QStringList({"K2", "K1"}));
+    struct Search
+    {
+        const char *text;
+        QStringList found;
+    } searches[] = {
+        {"x", {"K2", "K1", "K3"}}, // one character does not filter
+        {"%", {"K2", "K1", "K3"}},
+        {"0%", {"K1"}},   // matched as written
+        {"O'B", {"K2"}},  // a quotation mark is no part of the query
+        {"pass", {"K1"}}, // the town, whatever the case
+        {"k3", {"K3"}},   // the id
+        {"Bereich", {}},  // an area is never offered
+    };
+    for (const Search &c : searches)
+        EXPECT_EQ(ids(QString::fromUtf8(c.text), QStringLiteral("NAME"), false), c.found) << c.text;
+
+    // Without groups every client of the table within the filter.
+    man.lmangroups = false;
+    EXPECT_EQ(ids(QString(), QStringLiteral("ID"), false), QStringList({"K1", "K2", "K3", "K5", "K6"}));
+
+    // The group choice lists the groups of the user's region by name.
+    QList<QPair<qint64, QString>> groups = man.groupsofregion(QStringLiteral("A"));
+    EXPECT_EQ(groups, (QList<QPair<qint64, QString>>{{3, QStringLiteral("Alpen")},
+                                                     {2, QStringLiteral("Nord")},
+                                                     {1, QStringLiteral("Standard")}}));
+    EXPECT_EQ(man.groupsofregion(QStringLiteral("C")), (QList<QPair<qint64, QString>>{}));
+}
+
+// The pick of the group change: answers "client#group" and counts its calls.
+QString g_pick;
+class PickStandIn : public SelectStandIn
+{
+public:
+    QString name() const override { return QStringLiteral("sysdpfMandanten"); }
+    Value run() override
+    {
+        ++g_asked;
+        return Value(g_pick);
+    }
+};
+
+TEST_F(ClientManagerTest, GroupChangeWithoutANumberSwitchesToThePickedClientAndGroup)
+{
+    sql(QStringLiteral("INSERT INTO sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A'), "
+                       "(2, 'Nord', 'A')"));
+    addClient(1, 1);
+    addClient(2, 2);
+    formFactory().add(QStringLiteral("sysdpfMandanten"),
+                      [](const QList<Value> &) { return new PickStandIn; });
+    xmandant man(app);
+    man.lmangroups = true;
+    man.nmangroupnr = 1;
+    man.nmannr = 1;
+    ASSERT_TRUE(man.opendb());
+    // Cancelled, or half a pick: nothing changes.
+    for (const char *answer : {"", "2#0", "0#2"}) {
+        g_pick = QString::fromLatin1(answer);
+        man.changemangroup();
+        EXPECT_EQ(man.nmannr, 1) << answer;
+        EXPECT_EQ(man.nmangroupnr, 1) << answer;
+    }
+    g_pick = QStringLiteral("2#2");
+    man.changemangroup();
+    EXPECT_EQ(g_asked, 4);
+    EXPECT_EQ(man.nmannr, 2);
+    EXPECT_EQ(man.nmangroupnr, 2);
+    EXPECT_EQ(openFolder(man), QStringLiteral("K2"));
+    man.closedb();
+}
+
 } // namespace
