@@ -162,7 +162,7 @@ bool xeditmodul::savedataset()
     }
     if (!beforesavedataset())
         return false;
-    if (!m_bo->write())
+    if (!writedataset())
         return false;
     aftersavedataset();
     lnew = false;

@@ -107,6 +107,9 @@ protected:
     virtual bool aftersavedataset() { return run(Hook::AfterSaveDataset); }
     virtual bool beforedeletedataset() { return run(Hook::BeforeDeleteDataset); }
     virtual bool afterdeletedataset() { return run(Hook::AfterDeleteDataset); }
+    // The store of the record after the save checks; a module whose checks must see
+    // the stored data as they are at the store wraps it in its own transaction.
+    virtual bool writedataset() { return m_bo->write(); }
 
 private:
     bool run(Hook hook);

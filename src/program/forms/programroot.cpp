@@ -5,6 +5,7 @@
 #include "admin/forms/clientforms.h"
 #include "admin/forms/facilityimportform.h"
 #include "app/xapplication.h"
+#include "children/childbos.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
@@ -104,6 +105,7 @@ void ProgramRoot::install(xapplication &app)
     installReports(app);
     installUsers(app);
     installKitayear();
+    installChildren();
     installAdmin(app);
     installProgramJobs(kita);
     if (m_windowed) {

@@ -1,0 +1,252 @@
+#include "children/childbos.h"
+
+#include "children/childsave.h"
+#include "data/bofactory.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+// The common properties of the child screens' objects.
+void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name,
+            const char *foreign = nullptr)
+{
+    bo.cprimarytable = QString::fromLatin1(table);
+    bo.ckeyfield = QString::fromLatin1(key);
+    bo.cpath = QStringLiteral("%d\\");
+    bo.cdsid = QString::fromLatin1(dsid);
+    bo.cname = QString::fromUtf8(name);
+    bo.cmode = QStringLiteral("o");
+    bo.cautokeymode = QStringLiteral("Md");
+    bo.lappendonsave = true;
+    bo.lbufferoriginal = true;
+    bo.llogdatachange = true;
+    if (foreign) {
+        bo.cforeignkeyfield = QString::fromLatin1(foreign);
+        bo.cforeigndsid = QStringLiteral("ki");
+    }
+}
+
+QString trimmed(const Record &r, const char *field)
+{
+    return r.value(QString::fromLatin1(field)).toString().trimmed();
+}
+} // namespace
+
+// ---------------------------------------------------------------- child
+
+bokind::bokind()
+{
+    preset(*this, "kind", "kindnr", "ki", "Kind");
+}
+
+qint64 bokind::getkindid()
+{
+    QueryResult r;
+    if (!readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                       QStringLiteral("max(k.kindid) AS m"), QString(), {}, QString(), r))
+        return 1;
+    return r.rows.at(0).at(0).toInt() + 1;
+}
+
+bool bokind::isuniquekindid(const Value &id, qint64 kindnr, bool alt)
+{
+    QueryResult r;
+    const QString where = alt ? QStringLiteral("trim(k.altid) = ? AND k.kindnr <> ?")
+                              : QStringLiteral("k.kindid = ? AND k.kindnr <> ?");
+    const Value v = alt ? Value(id.toString().trimmed()) : Value(id.toInt());
+    return !readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                          where, {v, kindnr}, QString(), r);
+}
+
+QDate bokind::getdateoffirstbuchung(qint64 kindnr)
+{
+    QueryResult r;
+    if (!readChildRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.belvon"),
+                       QStringLiteral("b.kindnr = ? AND b.belvon != ?"), {kindnr, Value(QDate())},
+                       QStringLiteral("b.belvon"), r))
+        return QDate();
+    return r.rows.at(0).at(0).toDate();
+}
+
+bool bokind::isineinrichtung(const QDate &from, const QDate &to) const
+{
+    const QDate aufn = ds.value(QStringLiteral("aufndat")).toDate();
+    const QDate austr = ds.value(QStringLiteral("austrdat")).toDate();
+    return aufn.isValid() && aufn <= to && (!austr.isValid() || austr >= from);
+}
+
+bool bokind::adressabgleich()
+{
+    const QStringList fields = {QStringLiteral("strasse"), QStringLiteral("plz"), QStringLiteral("wohnort")};
+    bool changed = false;
+    for (const QString &f : fields)
+        changed = changed || ds.value(f).toString().trimmed() != dso.value(f).toString().trimmed();
+    if (!changed || trimmed(dso, "strasse").isEmpty())
+        return true;
+    QueryResult r;
+    if (!readChildRows(QStringLiteral("eb"),
+                       QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
+                       QStringLiteral("a.adrnr, a.strasse, a.plz, a.wohnort, a.vorname, a.name"),
+                       QStringLiteral("e.kindnr = ?"), {ds.value(QStringLiteral("kindnr"))},
+                       QStringLiteral("a.adrnr"), r))
+        return true;
+    QList<qint64> movers;
+    QStringList names;
+    for (int i = 0; i < r.size(); ++i) {
+        bool same = true;
+        for (int f = 0; f < fields.size(); ++f)
+            same = same && r.rows.at(i).at(f + 1).toString().trimmed() ==
+                               dso.value(fields.at(f)).toString().trimmed();
+        if (same && !movers.contains(r.rows.at(i).at(0).toInt())) {
+            movers << r.rows.at(i).at(0).toInt();
+            names << cwc(r.rows.at(i).at(4).toString().trimmed(), r.rows.at(i).at(5).toString().trimmed());
+        }
+    }
+    if (movers.isEmpty())
+        return true;
+    if (!MsgYesNo(QStringLiteral("Die Adresse des Kindes wurde geändert. Unter der bisherigen Adresse sind "
+                                 "folgende Bezugspersonen gespeichert:\n\n") +
+                  names.join(u'\n') + QStringLiteral("\n\nSoll deren Adresse ebenfalls geändert werden?")))
+        return true;
+    boadresse adr;
+    for (qint64 nr : movers) {
+        if (!adr.read(Value(nr), true))
+            continue;
+        for (const QString &f : fields)
+            adr.ds.set(f, ds.value(f));
+        adr.ds.set(QStringLiteral("lkz"), ds.value(QStringLiteral("lkz")));
+        if (!adr.write())
+            return false;
+    }
+    return true;
+}
+
+bool bokind::validateaustritt()
+{
+    const QDate austr = ds.value(QStringLiteral("austrdat")).toDate();
+    if (!austr.isValid())
+        return true;
+    const Value kindnr = ds.value(QStringLiteral("kindnr"));
+    const struct
+    {
+        const char *id, *from, *field, *what;
+    } parts[] = {{"be", "%d\\belegung p", "p.belvon", "Betreuungsbuchungen"},
+                 {"gk", "%d\\gruki p", "p.gkvon", "Gruppenzuordnungen"},
+                 {"es", "%d\\essenbuc p", "p.esvon", "Essensbuchungen"}};
+    QStringList later;
+    for (const auto &p : parts) {
+        QueryResult r;
+        const QString field = QString::fromLatin1(p.field);
+        if (readChildRows(QString::fromLatin1(p.id), QString::fromLatin1(p.from), field,
+                          QStringLiteral("p.kindnr = ? AND ") + field + QStringLiteral(" > ?"),
+                          {kindnr, austr}, QString(), r))
+            later << QStringLiteral("- ") + QString::fromLatin1(p.what);
+    }
+    if (later.isEmpty())
+        return true;
+    return MsgInfo(QStringLiteral("Folgende Angaben zum Kind beginnen erst nach dem Austrittsdatum (") +
+                   DateToC(austr) + QStringLiteral("):\n\n") + later.join(u'\n') +
+                   QStringLiteral("\n\nBitte korrigieren Sie das Austrittsdatum oder diese Angaben."));
+}
+
+bool bokind::isinweiterereinrichtung()
+{
+    const qint64 own = appContext().clientNumber();
+    for (const char *f : {"wlwuneinr", "wlalteinr", "wlalt2einr", "wlvorleinr"}) {
+        const qint64 nr = ds.value(QString::fromLatin1(f)).toInt();
+        if (nr > 0 && nr != own)
+            return MsgYesNo(QStringLiteral("Das Kind ist noch für weitere Einrichtungen angemeldet.\n\n"
+                                           "Wollen Sie das Kind trotzdem aufnehmen?"));
+    }
+    return true;
+}
+
+QString bokind::getdorazedestatusinfo() const
+{
+    if (trimmed(ds, "klguid").isEmpty())
+        return trimmed(ds, "klstatus") == u"P"
+                   ? QStringLiteral("Kind ist vom Abgleich mit DORAZEDE ausgenommen")
+                   : QStringLiteral("Kind ist nicht mit DORAZEDE verknüpft");
+    return QStringLiteral("Kind ist mit DORAZEDE verknüpft (") + trimmed(ds, "klguid") + u')';
+}
+
+// ---------------------------------------------------------------- guardians and addresses
+
+boerzber::boerzber()
+{
+    preset(*this, "erzber", "idnr", "eb", "Bezugsperson", "kindnr");
+}
+
+boadresse::boadresse()
+{
+    preset(*this, "adressen", "adrnr", "ad", "Adresse");
+}
+
+bool boadresse::beforesavedataset()
+{
+    static const struct
+    {
+        char type;
+        const char *field;
+    } roles[] = {{'E', "erzber"}, {'F', "fachdienst"}, {'B', "bzahler"}, {'M', "mitarb"},
+                 {'Z', "arzt"},   {'G', "arbgeb"},     {'S', "sonstige"}};
+    for (const auto &r : roles)
+        if (cadrtype == QChar::fromLatin1(r.type))
+            ds.set(QString::fromLatin1(r.field), Value(true));
+    return xbo::beforesavedataset();
+}
+
+// ---------------------------------------------------------------- bookings and periods
+
+bobelegung::bobelegung()
+{
+    preset(*this, "belegung", "idnr", "be", "Betreuungsbuchung", "kindnr");
+}
+
+bool bobelegung::isbuchungwithsamebeginn()
+{
+    const QDate von = ds.value(QStringLiteral("belvon")).toDate();
+    if (!von.isValid())
+        return false;
+    QueryResult r;
+    return readChildRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                         QStringLiteral("b.kindnr = ? AND b.belvon = ? AND b.idnr <> ? AND b.art = ?"),
+                         {ds.value(QStringLiteral("kindnr")), von, ds.value(QStringLiteral("idnr")).toInt(),
+                          ds.value(QStringLiteral("art"))},
+                         QString(), r);
+}
+
+bogruki::bogruki()
+{
+    preset(*this, "gruki", "gknr", "gk", "Gruppenzuordnung", "kindnr");
+}
+
+boessenbuc::boessenbuc()
+{
+    preset(*this, "essenbuc", "esnr", "es", "Essensbuchung", "kindnr");
+}
+
+bogrultg::bogrultg()
+{
+    preset(*this, "grultg", "idnr", "gl", "Gruppenleitung");
+    cforeignkeyfield = QStringLiteral("adrnr");
+    cforeigndsid = QStringLiteral("ad");
+}
+
+void installChildren()
+{
+    BoFactory &f = boFactory();
+    registerBo<bokind>(f, QStringLiteral("bokind"));
+    registerBo<boerzber>(f, QStringLiteral("boerzber"));
+    registerBo<boadresse>(f, QStringLiteral("boadresse"));
+    registerBo<bobelegung>(f, QStringLiteral("bobelegung"));
+    registerBo<bogruki>(f, QStringLiteral("bogruki"));
+    registerBo<boessenbuc>(f, QStringLiteral("boessenbuc"));
+    registerBo<bogrultg>(f, QStringLiteral("bogrultg"));
+}
+
+} // namespace kita

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/bo.h"
+
+#include <QDate>
+#include <QString>
+
+namespace kita {
+
+// The business objects of the child screens. Each keeps the record as read (dso)
+// and writes a change-log entry of the changed fields at every save; on an SQL
+// server they work on the server.
+
+// A child (table KIND).
+class bokind : public xbo
+{
+public:
+    bokind();
+
+    // The next free child id.
+    qint64 getkindid();
+    // True when no child other than kindnr holds the id (the alternative id altid
+    // with alt, else kindid).
+    bool isuniquekindid(const Value &id, qint64 kindnr, bool alt = false);
+    // The earliest begin of the child's bookings; empty when there is none.
+    QDate getdateoffirstbuchung(qint64 kindnr);
+    // True when the child of the current record is in the facility at some time
+    // between the dates (admitted on or before to, not left before from).
+    bool isineinrichtung(const QDate &from, const QDate &to) const;
+    // Guardians stored under the child's former address: asks whether they move
+    // with the child, and when so gives them the new address. False when a change
+    // of theirs could not be written (the save is refused then).
+    bool adressabgleich();
+    // With a leaving date: refuses (false, after telling which) when bookings, group
+    // assignments or meal bookings of the child begin after the leaving date.
+    bool validateaustritt();
+    // On admission: when the child is still registered for other facilities (its
+    // wish and alternative facilities), asks whether it is admitted all the same.
+    bool isinweiterereinrichtung();
+    // A text describing the child's DORAZEDE link.
+    QString getdorazedestatusinfo() const;
+};
+
+// The link of a guardian to a child (table ERZBER).
+class boerzber : public xbo
+{
+public:
+    boerzber();
+};
+
+// An address (table ADRESSEN). Before a save it sets the role flag of its
+// cadrtype and never clears one.
+class boadresse : public xbo
+{
+public:
+    boadresse();
+    QString cadrtype;
+
+protected:
+    bool beforesavedataset() override;
+};
+
+// A booking of a child (table BELEGUNG).
+class bobelegung : public xbo
+{
+public:
+    bobelegung();
+    // Another booking of the same child beginning on the record's begin.
+    bool isbuchungwithsamebeginn();
+};
+
+// A child's group assignment (GRUKI), meal booking (ESSENBUC) and a staff member's
+// group leadership (GRULTG).
+class bogruki : public xbo
+{
+public:
+    bogruki();
+};
+class boessenbuc : public xbo
+{
+public:
+    boessenbuc();
+};
+class bogrultg : public xbo
+{
+public:
+    bogrultg();
+};
+
+// Registers the child screens' business objects with the factory.
+void installChildren();
+
+} // namespace kita

@@ -1,0 +1,128 @@
+#include "children/childrules.h"
+
+#include "children/childbos.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+namespace kita {
+
+QString missingKindData(const Record &ds, bool mittag, const QString &portal)
+{
+    const auto empty = [&](const char *f) {
+        const Value v = ds.value(QString::fromLatin1(f));
+        return v.isNull() || v.toString().trimmed().isEmpty() || (v.isDate() && !v.toDate().isValid());
+    };
+    QStringList lines;
+    if (empty("name"))
+        lines << QStringLiteral("- Name");
+    if (empty("vorname"))
+        lines << QStringLiteral("- Vorname");
+    if (!mittag && empty("gebdatum"))
+        lines << QStringLiteral("- Geburtsdatum");
+    if (!mittag && empty("geschlecht"))
+        lines << QStringLiteral("- Geschlecht");
+    if (ds.value(QStringLiteral("status")).toString().trimmed() == u"+") {
+        if (empty("aufndat"))
+            lines << QStringLiteral("- Aufnahmedatum");
+        if (!mittag && empty("anmdat"))
+            lines << QStringLiteral("- Anmeldedatum");
+        if (portal == u"LittleBird" && empty("austrdat"))
+            lines << QStringLiteral("- Austrittsdatum (wg. LittleBird-Schnittstelle)");
+    }
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("Es fehlen folgende wichtige Angaben zum Kind:\n\n") + lines.join(u'\n') +
+           QStringLiteral("\n\nBitte ergänzen Sie die fehlenden Daten!");
+}
+
+const QList<CoronaMonth> &coronaMonths()
+{
+    static const QList<CoronaMonth> months = {
+        {QStringLiteral("April 2020"), u'A', QDate(2020, 4, 1), QDate(2020, 4, 30)},
+        {QStringLiteral("Mai 2020"), u'M', QDate(2020, 5, 1), QDate(2020, 5, 31)},
+        {QStringLiteral("Juni 2020"), u'J', QDate(2020, 6, 1), QDate(2020, 6, 30)},
+        {QStringLiteral("Januar 2021"), u'1', QDate(2021, 1, 1), QDate(2021, 1, 31)},
+        {QStringLiteral("Februar 2021"), u'2', QDate(2021, 2, 1), QDate(2021, 2, 28)},
+        {QStringLiteral("März 2021"), u'3', QDate(2021, 3, 1), QDate(2021, 3, 31)},
+        {QStringLiteral("April 2021"), u'4', QDate(2021, 4, 1), QDate(2021, 4, 30)},
+        {QStringLiteral("Mai 2021"), u'5', QDate(2021, 5, 1), QDate(2021, 5, 31)},
+    };
+    return months;
+}
+
+bool coronaEditable()
+{
+    return userAllowed(QStringLiteral("ki"), u'3');
+}
+
+QString coronaCodes(const bokind &kind, const QString &ticked, const QString &stored)
+{
+    // Without the right the months stay as stored: the ticks shown cannot have changed.
+    if (!coronaEditable())
+        return stored;
+    QString codes;
+    for (const CoronaMonth &m : coronaMonths())
+        if (ticked.contains(m.code) && kind.isineinrichtung(m.from, m.to))
+            codes += m.code;
+    return codes;
+}
+
+QString validateAufnahmestatus(const QString &oldStatus, const QString &wanted, const QDate &aufndat,
+                               const QDate &austrdat)
+{
+    if (oldStatus != u"+" || wanted == oldStatus)
+        return wanted;
+    const bool waiting = wanted.size() == 1 && wanted.at(0) >= u'1' && wanted.at(0) <= u'9';
+    if (wanted != u"A" && wanted != u"-" && !waiting)
+        return wanted;
+    const QDate today = appContext().today();
+    // An empty admission date counts as lying before today.
+    const bool admitted = (!aufndat.isValid() || aufndat <= today) && aufndat != austrdat;
+    const QString consequence =
+        QStringLiteral("\n\nDas Kind wird damit nicht mehr in der Analyse und Abrechnung "
+                       "berücksichtigt!");
+    const QString correct =
+        QStringLiteral("\n\nKorrigieren Sie bei Bedarf das Aufnahmedatum des Kindes in die Zukunft.");
+    if (wanted == u"A") {
+        if (admitted) {
+            MsgInfo(QStringLiteral(
+                "Ein bereits aufgenommenes Kind kann nicht mehr den Status 'abgesagt' bekommen."));
+            return oldStatus;
+        }
+        return MsgYesNo(
+                   QStringLiteral("Sind Sie sicher, dass Sie den Status dieses Kindes von 'aufgenommen' auf "
+                                  "'abgesagt' ändern wollen?") +
+                   consequence)
+                   ? wanted
+                   : oldStatus;
+    }
+    if (wanted == u"-") {
+        if (admitted) {
+            MsgInfo(QStringLiteral(
+                        "Ein bereits aufgenommenes Kind kann nicht mehr auf den Status 'offen' gesetzt "
+                        "werden.") +
+                    correct);
+            return oldStatus;
+        }
+        return MsgYesNo(
+                   QStringLiteral("Sind Sie sicher, dass Sie den Status dieses Kindes von 'aufgenommen' auf "
+                                  "'offen' ändern wollen?") +
+                   consequence)
+                   ? wanted
+                   : oldStatus;
+    }
+    if (admitted) {
+        MsgInfo(QStringLiteral(
+                    "Ein bereits aufgenommenes Kind kann nicht mehr auf die Warteliste gesetzt werden.") +
+                correct);
+        return oldStatus;
+    }
+    return MsgYesNo(QStringLiteral("Sind Sie sicher, dass Sie den Status dieses Kindes von 'aufgenommen' auf "
+                                   "'Warteliste' ändern wollen?") +
+                    consequence)
+               ? wanted
+               : oldStatus;
+}
+
+} // namespace kita

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/record.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace kita {
+
+class bokind;
+
+// The items missing for a child to be saved, as one message, "" when none: name,
+// first name, birth date and gender (not in midday care), and for an admitted
+// child its admission date, its registration date (not in midday care) and, for
+// the LittleBird connector, its leaving date.
+QString missingKindData(const Record &ds, bool mittagsbetreuung, const QString &portal = QString());
+
+// The months of the pandemic for which the refund of the parent fee is claimed.
+struct CoronaMonth
+{
+    QString caption;
+    QChar code;
+    QDate from, to;
+};
+const QList<CoronaMonth> &coronaMonths();
+// Whether the user may change the refund months (the child module's right "3").
+bool coronaEditable();
+// The refund codes of the ticked months in which the child was in the facility, in
+// the table's order; a user without the right keeps the stored codes.
+QString coronaCodes(const bokind &kind, const QString &ticked, const QString &stored);
+
+// The status a child keeps when the status changes from old to wanted: the wanted
+// one, or the old one when the change is refused or not confirmed.
+QString validateAufnahmestatus(const QString &oldStatus, const QString &wanted, const QDate &aufndat,
+                               const QDate &austrdat);
+
+} // namespace kita

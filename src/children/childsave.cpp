@@ -1,0 +1,243 @@
+#include "children/childsave.h"
+
+#include "children/childbos.h"
+#include "data/cursors.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+
+namespace kita {
+
+namespace {
+// A class in server mode stores on the server only where the program runs on one.
+bool onServer(const xbo &bo)
+{
+    return bo.cmode.trimmed().toLower() == u"o" && appContext().serverMode();
+}
+
+Connection *connectionOf(const xbo &bo)
+{
+    if (onServer(bo))
+        return serverConnection();
+    Session *s = bo.dataEnv().session;
+    return s && s->isOpen() ? &s->connection() : nullptr;
+}
+} // namespace
+
+bool readChildRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+                   const Params &params, const QString &order, QueryResult &rows)
+{
+    rows = QueryResult();
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    static const QString kScratch = QStringLiteral("curchildscratch");
+    xdatareader dr;
+    dr.setfromfields(dataId, from, fields);
+    dr.setwhere(where, params);
+    dr.setorder(order);
+    if (!dr.read(kScratch))
+        return false;
+    const bool ok = cursor::read(s->connection(), kScratch, rows);
+    cursor::drop(s->connection(), kScratch);
+    return ok && !rows.isEmpty();
+}
+
+ChildSaveLock::ChildSaveLock(const xbo &bo, qint64 kindnr) : m_c(connectionOf(bo))
+{
+    if (!m_c || !m_c->begin(Connection::TransactionMode::Immediate)) {
+        MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden.") +
+               (m_c ? QStringLiteral("\n") + m_c->lastError() : QString()));
+        return;
+    }
+    m_active = true;
+    // Locally the immediate transaction already keeps every other writer out.
+    if (!onServer(bo) || kindnr <= 0)
+        return;
+    const bool mssql = m_c->dialect() == u"mssql";
+    const QString sql =
+        mssql ? QStringLiteral("SELECT kindnr FROM kind WITH (UPDLOCK, ROWLOCK) WHERE kindnr = ?")
+              : QStringLiteral("SELECT kindnr FROM kind WHERE kindnr = ? FOR UPDATE");
+    QueryResult r;
+    if (!m_c->query(sql, {kindnr}, r)) {
+        MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden.\n") + m_c->lastError());
+        rollback();
+    }
+}
+
+ChildSaveLock::~ChildSaveLock()
+{
+    rollback();
+}
+
+bool ChildSaveLock::commit()
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    return m_c->commit();
+}
+
+void ChildSaveLock::rollback()
+{
+    if (m_active)
+        m_c->rollback();
+    m_active = false;
+}
+
+PeriodAction periodAction(const QDate &b, const QDate &e, const QDate &ob, const QDate &oe)
+{
+    // The new period reaches over the end of the existing one.
+    const bool reaches = !e.isValid() || (oe.isValid() && e >= oe);
+    if (ob.isValid() && ob < b)
+        return reaches ? PeriodAction::V : PeriodAction::U;
+    return reaches ? PeriodAction::L : PeriodAction::B;
+}
+
+QString periodWarning(PeriodKind kind, PeriodAction action)
+{
+    const QString what = kind == PeriodKind::Gruppe ? QStringLiteral("Diese Gruppenzuordnung")
+                                                    : QStringLiteral("Diese Essensbuchung");
+    switch (action) {
+    case PeriodAction::V:
+        return what + QStringLiteral(" beginnt innerhalb des Zeitraums einer bestehenden Zuordnung!");
+    case PeriodAction::U:
+        return what + QStringLiteral(" liegt innerhalb einer bereits bestehenden Zuordnung!");
+    case PeriodAction::L:
+        return what + QStringLiteral(" erstreckt sich über eine bereits bestehende Zuordnung!");
+    case PeriodAction::B:
+        return what + QStringLiteral(" reicht in den Zeitraum einer bestehenden Zuordnung!");
+    }
+    return QString();
+}
+
+QString periodQuestion(PeriodKind kind, PeriodAction action)
+{
+    const QString what =
+        kind == PeriodKind::Gruppe ? QStringLiteral("Gruppenzuordnung") : QStringLiteral("Essensbuchung");
+    switch (action) {
+    case PeriodAction::V:
+        return QStringLiteral("Soll die bestehende ") + what +
+               QStringLiteral(" automatisch verkürzt werden?");
+    case PeriodAction::U:
+        return QStringLiteral("Soll die bestehende ") + what +
+               QStringLiteral(" automatisch unterbrochen werden?");
+    case PeriodAction::L:
+        return QStringLiteral("Soll die bestehende ") + what +
+               QStringLiteral(" automatisch gelöscht werden?");
+    case PeriodAction::B:
+        return QStringLiteral("Soll der Beginn der bestehenden ") + what +
+               QStringLiteral(" automatisch angepasst werden?");
+    }
+    return QString();
+}
+
+QString periodResolveText(PeriodKind kind, const PeriodConflict &c)
+{
+    QString period = DateToC(c.von);
+    if (c.bis.isValid())
+        period += QStringLiteral(" - ") + DateToC(c.bis);
+    return periodWarning(kind, c.action) + QStringLiteral("\n\n") + period + u' ' + c.name +
+           QStringLiteral("\n\n") + periodQuestion(kind, c.action);
+}
+
+QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
+                                            const QDate &e)
+{
+    QList<PeriodConflict> out;
+    if (!b.isValid())
+        return out;
+    const bool gruppe = kind == PeriodKind::Gruppe;
+    const QString von = gruppe ? QStringLiteral("p.gkvon") : QStringLiteral("p.esvon");
+    const QString bis = gruppe ? QStringLiteral("p.gkbis") : QStringLiteral("p.esbis");
+    // An empty date is stored as the empty date value, compared as a value.
+    const Value none{QDate()};
+    QString where = QStringLiteral("p.kindnr = ? AND (") + bis + QStringLiteral(" >= ? OR ") + bis +
+                    QStringLiteral(" = ?)");
+    Params params{kindnr, b, none};
+    if (e.isValid()) {
+        where += QStringLiteral(" AND ") + von + QStringLiteral(" != ? AND ") + von + QStringLiteral(" <= ?");
+        params << none << e;
+    }
+    if (gruppe)
+        where += QStringLiteral(" AND g.typ = '1'");
+    QueryResult rows;
+    const bool found =
+        gruppe ? readChildRows(QStringLiteral("gk"),
+                               QStringLiteral("%d\\gruki p join %d\\gruppe g on g.grunr = p.grunr"),
+                               QStringLiteral("p.gknr, p.gkvon, p.gkbis, g.bez"), where, params, von, rows)
+               : readChildRows(QStringLiteral("es"),
+                               QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
+                               QStringLiteral("p.esnr, p.esvon, p.esbis, a.bez"), where, params, von, rows);
+    if (!found)
+        return out;
+    for (int i = 0; i < rows.size(); ++i) {
+        PeriodConflict c;
+        c.key = rows.rows.at(i).at(0).toInt();
+        if (c.key == key)
+            continue;
+        c.von = rows.rows.at(i).at(1).toDate();
+        c.bis = rows.rows.at(i).at(2).toDate();
+        c.name = rows.rows.at(i).at(3).toString().trimmed();
+        c.action = periodAction(b, e, c.von, c.bis);
+        out << c;
+    }
+    return out;
+}
+
+int resolvePeriodConflicts(PeriodKind kind, const QDate &b, const QDate &e,
+                           const QList<PeriodConflict> &conflicts)
+{
+    int open = 0;
+    const bool gruppe = kind == PeriodKind::Gruppe;
+    const QString vonField = gruppe ? QStringLiteral("gkvon") : QStringLiteral("esvon");
+    const QString bisField = gruppe ? QStringLiteral("gkbis") : QStringLiteral("esbis");
+    std::unique_ptr<xbo> other;
+    if (gruppe)
+        other = std::make_unique<bogruki>();
+    else
+        other = std::make_unique<boessenbuc>();
+    for (const PeriodConflict &c : conflicts) {
+        if (!MsgYesNo(periodResolveText(kind, c))) {
+            ++open;
+            continue;
+        }
+        if (c.action == PeriodAction::L) {
+            if (!other->delete_(Value(c.key)))
+                ++open;
+            continue;
+        }
+        // A period that cannot be read any more needs no resolution.
+        if (!other->read(Value(c.key), true))
+            continue;
+        const Record was = other->ds;
+        if (c.action == PeriodAction::B)
+            other->ds.set(vonField, Value(e.addDays(1)));
+        else
+            other->ds.set(bisField, Value(b.addDays(-1)));
+        if (!other->write()) {
+            ++open;
+            continue;
+        }
+        if (c.action != PeriodAction::U)
+            continue;
+        // The part after the new period goes on as a period of its own.
+        if (!other->new_(was.value(QStringLiteral("kindnr")))) {
+            ++open;
+            continue;
+        }
+        const Value newKey = other->ds.value(other->ckeyfield);
+        other->copyds(was);
+        other->ds.set(other->ckeyfield, newKey);
+        other->ds.set(vonField, Value(e.addDays(1)));
+        other->ds.set(bisField, was.value(bisField));
+        if (!other->write())
+            ++open;
+    }
+    return open;
+}
+
+} // namespace kita
