@@ -93,16 +93,6 @@ QString bookingPeriodMessage(const QDate &von, const QDate &bis, bool finalTest,
     return QString();
 }
 
-bool isBasisBuchung(const QString &art)
-{
-    return art == u"0" || art == u"K" || art == u"P";
-}
-
-bool isKurzzeitBuchung(const QString &art)
-{
-    return art == u"K" || art == u"P";
-}
-
 QString bookingConflictMessage(bokindbelegungen &list, const QDate &von, const QDate &bis, const QString &art,
                                qint64 idnr, bool schulkind)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kitayear/buchungsarten.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/kindbelegungen.h"
 #include "kitayear/weektimes.h"

@@ -88,7 +88,7 @@ public:
     bool readdataset(const Value &key, bool fresh = false);
     bool savedataset();
     bool deletedataset(bool ask);
-    bool confirmdelete();
+    virtual bool confirmdelete();
     bool blankedit();
     bool refreshedit(const Value &key = Value());
     Value getkey() const { return m_bo->getkey(); }

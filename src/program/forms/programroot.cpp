@@ -6,6 +6,7 @@
 #include "admin/forms/facilityimportform.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
+#include "children/forms/childmodules.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
@@ -70,6 +71,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());
     registerUsersForms(formFactory());
+    registerChildForms(formFactory());
     registerLoginForms(formFactory());
     registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());

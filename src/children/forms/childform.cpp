@@ -1,0 +1,204 @@
+#include "children/forms/childmodules.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+// A plain host of the child modules: one page per module over the child's record,
+// and the commands of the page shown (new, save, remove). The child comes first; the
+// other pages open once the child is stored.
+class frmKindModule : public xform
+{
+public:
+    explicit frmKindModule(const Value &key)
+    {
+        cname = QStringLiteral("frmKindModule");
+        cmoduleid = QStringLiteral("ki");
+        setObjectName(cname);
+        setWindowTitle(QStringLiteral("Kind"));
+        setMinimumSize(980, 720);
+        auto *lay = new QVBoxLayout(this);
+        pages = new QTabWidget(this);
+        pages->setObjectName(QStringLiteral("pgfModule"));
+        lay->addWidget(pages, 1);
+
+        kindFrame = page<emkind>(QStringLiteral("Kind"), QStringLiteral("pgKind"));
+        em_kind = static_cast<emkind *>(kindFrame->em());
+        em_kind->build(kindFrame);
+        kindFrame->bindControls();
+
+        erzFrame = page<emerzber>(QStringLiteral("Bezugspersonen"), QStringLiteral("pgErzBer"));
+        em_erz = static_cast<emerzber *>(erzFrame->em());
+        em_erz->build(erzFrame);
+        erzFrame->bindControls();
+
+        gruFrame = page<emzuordnung>(QStringLiteral("Gruppen"), QStringLiteral("pgGruki"), true);
+        em_gru = static_cast<emzuordnung *>(gruFrame->em());
+        em_gru->build(gruFrame);
+        gruFrame->bindControls();
+
+        essFrame = page<emzuordnung>(QStringLiteral("Essen"), QStringLiteral("pgEssen"), false);
+        em_ess = static_cast<emzuordnung *>(essFrame->em());
+        em_ess->build(essFrame);
+        essFrame->bindControls();
+
+        buFrame = page<embuchung>(QStringLiteral("Buchungen"), QStringLiteral("pgBuchung"));
+        em_bu = static_cast<embuchung *>(buFrame->em());
+        em_bu->build(buFrame);
+        buFrame->bindControls();
+
+        kalender = new embuchungskalender(this);
+        pages->addTab(kalender, QStringLiteral("Buchungskalender"));
+        kalender->onchanged = [this] { kalenderChanged = true; };
+        em_bu->bokb = &kalender->boKB;
+
+        addButtonRow(lay, this,
+                     {{QStringLiteral("cmdNew"), QStringLiteral("&Neu")},
+                      {QStringLiteral("cmdSave"), QStringLiteral("&Speichern")},
+                      {QStringLiteral("cmdDelete"), QStringLiteral("&Entfernen")},
+                      {QStringLiteral("cmdClose"), QStringLiteral("Schl&ießen"), QChar(), true}});
+        connect(control("cmdNew"), &QPushButton::clicked, this, [this] { newRecord(); });
+        connect(control("cmdSave"), &QPushButton::clicked, this, [this] { save(); });
+        connect(control("cmdDelete"), &QPushButton::clicked, this, [this] { remove(); });
+        connect(control("cmdClose"), &QPushButton::clicked, this, [this] { closeForm(); });
+        connect(pages, &QTabWidget::currentChanged, this, [this] { pageShown(); });
+        m_key = key;
+    }
+
+    bool openWith(const QList<Value> &) override
+    {
+        const bool isNew = m_key.isNull() || m_key.toString().startsWith(QStringLiteral("~NEW~"));
+        if (!em_kind->beginnedit(isNew ? Value(QStringLiteral("~NEW~")) : m_key))
+            return false;
+        childChanged();
+        return true;
+    }
+
+private:
+    template <class M, class... A>
+    xeditmodulframe *page(const QString &caption, const QString &name, A... args)
+    {
+        auto *f = new xeditmodulframe(std::make_unique<M>(args...), pages);
+        f->setObjectName(name);
+        pages->addTab(f, caption);
+        return f;
+    }
+    QPushButton *control(const char *name) { return findChild<QPushButton *>(QString::fromLatin1(name)); }
+    qint64 kindnr() { return em_kind->ds().value(QStringLiteral("kindnr")).toInt(); }
+
+    // The child's dates go to the other modules; without a stored child they wait.
+    void childChanged()
+    {
+        const bool stored = !em_kind->lnew && kindnr() > 0;
+        for (int i = 1; i < pages->count(); ++i)
+            pages->setTabEnabled(i, stored);
+        if (!stored)
+            return;
+        const Record &k = em_kind->ds();
+        for (emzuordnung *z : {em_gru, em_ess}) {
+            z->dkindaufnahme = k.value(QStringLiteral("aufndat")).toDate();
+            z->dkindaustritt = k.value(QStringLiteral("austrdat")).toDate();
+        }
+        em_bu->dkindaufnahme = k.value(QStringLiteral("aufndat")).toDate();
+        em_bu->dkindaustritt = k.value(QStringLiteral("austrdat")).toDate();
+        em_bu->dkindgebdatum = k.value(QStringLiteral("gebdatum")).toDate();
+        em_bu->nkindgemnr = k.value(QStringLiteral("gemnr")).toInt();
+        QStringList items;
+        for (const char *f :
+             {"name", "strasse", "lkz", "plz", "wohnort", "ortsteil", "telefon", "staatsang", "konfess"})
+            items << QString::fromLatin1(f) + u'=' + k.value(QString::fromLatin1(f)).toString().trimmed();
+        em_erz->cclipboard = u'_' + items.join(u'|');
+    }
+
+    xeditmodul *current()
+    {
+        QWidget *w = pages->currentWidget();
+        for (xeditmodulframe *f : {kindFrame, erzFrame, gruFrame, essFrame, buFrame})
+            if (w == f)
+                return f->em();
+        return nullptr;
+    }
+
+    // A page opens with the child's record valid today, or a new one.
+    void pageShown()
+    {
+        xeditmodul *m = current();
+        if (pages->currentWidget() == kalender) {
+            const Record &k = em_kind->ds();
+            kalender->initbuchungsjahr(0, QStringLiteral("B"), kindnr(),
+                                       cwc(k.value(QStringLiteral("vorname")).toString().trimmed(),
+                                           k.value(QStringLiteral("name")).toString().trimmed()));
+            kalenderChanged = false;
+            return;
+        }
+        if (!m || m == em_kind || m->bo()->lactive)
+            return;
+        m->beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr()));
+    }
+
+    void newRecord()
+    {
+        xeditmodul *m = current();
+        if (!m)
+            return;
+        if (m == em_kind) {
+            if (em_kind->beginnedit(Value(QStringLiteral("~NEW~"))))
+                childChanged();
+            return;
+        }
+        m->beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr()));
+    }
+
+    void save()
+    {
+        if (!validatePending())
+            return;
+        if (pages->currentWidget() == kalender) {
+            if (kalender->savekalender())
+                kalenderChanged = false;
+            return;
+        }
+        xeditmodul *m = current();
+        if (!m || !m->endedit(QStringLiteral("NOPROMPT")))
+            return;
+        if (m == em_kind)
+            childChanged();
+    }
+
+    void remove()
+    {
+        xeditmodul *m = current();
+        if (!m || m == em_kind || m->lnew)
+            return;
+        if (m->endedit(QStringLiteral("DELETE")))
+            m->beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr()));
+    }
+
+    QTabWidget *pages;
+    xeditmodulframe *kindFrame, *erzFrame, *gruFrame, *essFrame, *buFrame;
+    emkind *em_kind;
+    emerzber *em_erz;
+    emzuordnung *em_gru, *em_ess;
+    embuchung *em_bu;
+    embuchungskalender *kalender;
+    bool kalenderChanged = false;
+    Value m_key;
+};
+
+} // namespace
+
+void registerChildForms(FormFactory &factory)
+{
+    registerForm<frmKindModule, Value>(factory, QStringLiteral("frmKindModule"));
+}
+
+} // namespace kita

@@ -1,0 +1,1566 @@
+#include "children/forms/childmodules.h"
+
+#include "children/bookingrules.h"
+#include "children/childrules.h"
+#include "children/childsave.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "data/mandef.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "kitayear/engineoptions.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/formbuilder.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/strings.h"
+#include "util/times.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+const char *const kDays[] = {"", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+const char *const kDayNames[] = {"", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+void colour(QLabel *l, bool red)
+{
+    l->setStyleSheet(red ? QStringLiteral("color: rgb(255, 0, 0);")
+                         : QStringLiteral("color: rgb(0, 128, 0);"));
+}
+
+// The municipalities by name, their number as the value.
+QList<QPair<Value, QString>> gemeinden()
+{
+    QList<QPair<Value, QString>> rows;
+    QueryResult r;
+    if (readChildRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+                      QStringLiteral("g.gemnr, g.name"), QString(), {}, QStringLiteral("g.name"), r))
+        for (const auto &row : r.rows)
+            rows << qMakePair(Value(row.at(0).toInt()), row.at(1).toString().trimmed());
+    return rows;
+}
+
+bool logEntry(const QString &key, const QString &type, const QString &text)
+{
+    return changeLog().add(key, type, text);
+}
+} // namespace
+
+// ---------------------------------------------------------------- week times
+
+emweektimes::emweektimes(QWidget *parent, bool showHours) : xinputcontainer(parent)
+{
+    setObjectName(QStringLiteral("emWT"));
+    bowt.Init();
+    nmintime = bowt.nmintime;
+    nmaxtime = bowt.nmaxtime;
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(label(QStringLiteral("Xlabel6"), QStringLiteral("von"), this), 0, 1);
+    grid->addWidget(label(QStringLiteral("Xlabel7"), QStringLiteral("bis"), this), 0, 2);
+    grid->addWidget(label(QStringLiteral("Xlabel8"), QStringLiteral("von"), this), 0, 3);
+    grid->addWidget(label(QStringLiteral("Xlabel9"), QStringLiteral("bis"), this), 0, 4);
+    QLabel *hours = label(QStringLiteral("Xlabel10"), QStringLiteral("Stunden"), this);
+    grid->addWidget(hours, 0, 5);
+    hours->setVisible(showHours);
+    const int days = bowt.nweekdays >= 6 ? 6 : 5;
+    for (int r = 1; r <= days; ++r) {
+        grid->addWidget(label(QStringLiteral("lbl") + QString::fromLatin1(kDays[r]),
+                              QString::fromLatin1(kDayNames[r]), this),
+                        r, 0);
+        for (int c = 1; c <= 4; ++c) {
+            const QString name = QStringLiteral("cbo") + QString::fromLatin1(kDays[r]) +
+                                 QString::number((c + 1) / 2) +
+                                 (c % 2 ? QStringLiteral("von") : QStringLiteral("bis"));
+            auto *box = new xtimetextbox(name, this);
+            box->setMaximumWidth(70);
+            m_box[r][c] = box;
+            box->check([this, r, c](InputControl &ctl) {
+                if (m_loading || !ctl.valuechanged())
+                    return true;
+                const QString t = static_cast<xtimetextbox &>(ctl).text().trimmed();
+                const QString prev = c == 1 ? QStringLiteral("0") : m_box[r][c - 1]->text().trimmed();
+                if (!validatetime(t, prev))
+                    return false;
+                bowt.setcell(r, c, t);
+                calc();
+                if (onchanged)
+                    onchanged();
+                return true;
+            });
+            grid->addWidget(box, r, c);
+        }
+        auto *h = new xtextbox(
+            r == 5 ? QStringLiteral("txtStdFr")
+                   : (r == 6 ? QStringLiteral("txtStdSa") : QStringLiteral("Xtextbox") + QString::number(r)),
+            this);
+        h->setReadOnly(true);
+        h->setMaximumWidth(50);
+        h->setVisible(showHours);
+        m_hours[r] = h;
+        grid->addWidget(h, r, 5);
+    }
+    auto *fill = new xbutton(QStringLiteral("cmdFillTimes"), QStringLiteral("Mo→"), this);
+    fill->setToolTip(QStringLiteral("Montagszeiten auf Rest der Woche übertragen"));
+    connect(fill, &QPushButton::clicked, this, [this] { fillrestofweek(); });
+    auto *save = new xbutton(QStringLiteral("cmdNewFormat"), QStringLiteral("+"), this);
+    save->setToolTip(QStringLiteral("Zeiten als Vorlage speichern"));
+    connect(save, &QPushButton::clicked, this, [this] { newtemplate(); });
+    auto *load = new xbutton(QStringLiteral("Xbutton1"), QStringLiteral("..."), this);
+    load->setToolTip(QStringLiteral("Vorlage für Zeiten auswählen"));
+    connect(load, &QPushButton::clicked, this, [this] { choosetemplate(); });
+    for (xbutton *b : {fill, save, load})
+        b->setMaximumWidth(40);
+    grid->addWidget(fill, 1, 6);
+    grid->addWidget(save, 2, 6);
+    grid->addWidget(load, 3, 6);
+}
+
+bool emweektimes::validatetime(const QString &time, const QString &previous)
+{
+    const int t = timetonum(time);
+    const int p = timetonum(previous);
+    if (t > 0 && (t < nmintime || t > nmaxtime))
+        return MsgInfo(
+            QStringLiteral("Die angegebene Zeit ist außerhalb der vorgegebenen Grenzen\nBitte geben Sie eine "
+                           "Uhrzeit zwischen ") +
+            FormatTime(nmintime) + QStringLiteral(" Uhr und ") + FormatTime(nmaxtime) +
+            QStringLiteral(" Uhr an."));
+    if (t > 0 && p > 0 && t < p)
+        return MsgInfo(QStringLiteral("Die angegebene Uhrzeit ist kleiner als die vorher angegebene."));
+    return true;
+}
+
+void emweektimes::settimes(const QString &text)
+{
+    bowt.strtotimes(text);
+    calc();
+}
+
+void emweektimes::calc()
+{
+    const int minutes = bowt.summinutes();
+    if (aftercalc)
+        aftercalc(minutes);
+    refresh();
+}
+
+void emweektimes::refresh()
+{
+    m_loading = true;
+    for (int r = 1; r <= 6; ++r) {
+        if (!m_hours[r])
+            continue;
+        for (int c = 1; c <= 4; ++c) {
+            m_box[r][c]->setValue(Value(bowt.cell(r, c).trimmed()));
+            m_box[r][c]->oldvalue = m_box[r][c]->value();
+        }
+        m_hours[r]->setValue(Value(QString::number(bowt.adayhour[size_t(r)], 'f', 1).replace(u'.', u',')));
+    }
+    m_loading = false;
+}
+
+void emweektimes::setenabled(bool on)
+{
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 4; ++c)
+            if (m_box[r][c])
+                m_box[r][c]->setReadOnly(!on);
+}
+
+void emweektimes::settemplate(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return;
+    const QString text = GetManDef(name.trimmed(), QStringLiteral("TTP"));
+    if (text.trimmed().isEmpty())
+        return;
+    if (ontemplate)
+        ontemplate(name.trimmed());
+    settimes(text);
+    if (onchanged)
+        onchanged();
+}
+
+void emweektimes::newtemplate()
+{
+    const QString name =
+        showInputBox(QStringLiteral(
+                         "Geben Sie eine Bezeichnung für die neue Vorlage an, unter der die angegenen Zeiten "
+                         "gespeichert werden sollen."),
+                     QStringLiteral("Neue Vorlage erstellen"), QString(), 40)
+            .trimmed();
+    if (name.isEmpty())
+        return;
+    if (!GetManDef(name, QStringLiteral("TTP")).isEmpty() &&
+        !MsgNoYes(QStringLiteral(
+            "Vorlage mit dieser Bezeichnung existiert bereits!\nWollen Sie die bestehende Vorlage "
+            "überschreiben?")))
+        return;
+    setManDef(name, QStringLiteral("TTP"), bowt.timestostr());
+}
+
+void emweektimes::choosetemplate()
+{
+    // The names of the stored templates, one a line, to pick from.
+    const QString name = inputbox(QStringLiteral("Vorlage für Zeiten auswählen"), QStringLiteral("Vorlage"));
+    settemplate(name);
+}
+
+void emweektimes::fillrestofweek()
+{
+    if (!bowt.isemptyrestofweek() &&
+        !MsgYesNo(QStringLiteral(
+            "Wollen Sie die für den Montag angegebenen Zeiten auf den Rest der Woche übertragen?")))
+        return;
+    bowt.fillrestofweek();
+    calc();
+    if (onchanged)
+        onchanged();
+}
+
+// ---------------------------------------------------------------- weighting
+
+emgewichtung::emgewichtung(QWidget *parent, std::function<Record *()> record, std::function<QDate()> birth)
+    : xinputcontainer(parent), m_record(std::move(record)), m_birth(std::move(birth))
+{
+    setObjectName(QStringLiteral("ctGew"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new xinputheader(QStringLiteral("Angaben zur Gewichtung"), this));
+    const auto box = [&](const char *name, const char *caption, const char *field) {
+        auto *b = new xcheckbox(QString::fromLatin1(name), QString::fromUtf8(caption), this);
+        b->controlsource = QString::fromLatin1(field);
+        lay->addWidget(b);
+        return b;
+    };
+    chbKrippenk =
+        box("chbKrippenk", "Krippenkind - Faktor 2.0 bis zum Ende des Betreuungsjahres", "krippenk");
+    cmdFixUnter3 = new xbutton(QStringLiteral("cmdFixUnter3"), QStringLiteral("..."), this);
+    cmdFixUnter3->setToolTip(QStringLiteral("Ausnahme für Förderung mit Faktor 2,0 setzen."));
+    cmdFixUnter3->setMaximumWidth(30);
+    lay->addWidget(cmdFixUnter3);
+    chbUnterdrei = new xcheckbox(QStringLiteral("chbUnterdrei"),
+                                 QStringLiteral("Zu Beginn der Betreuungsbuchung unter 3 Jahre alt"), this);
+    chbUnterdrei->setEnabled(false);
+    lay->addWidget(chbUnterdrei);
+    chbSchulk = box("chbSchulk", "Schulkind", "schulkind");
+    txtKlasse = new xtextbox(QStringLiteral("txtKlasse"), this);
+    txtKlasse->controlsource = QStringLiteral("klassebez");
+    txtKlasse->maxLen(10);
+    lay->addWidget(txtKlasse);
+    cboEinschul = new xcombobox(QStringLiteral("cboEinschul"), this);
+    cboEinschul->controlsource = QStringLiteral("einschul");
+    cboEinschul->setRows({{Value(QStringLiteral("r")), QStringLiteral("regulär")},
+                          {Value(QStringLiteral("v")), QStringLiteral("vorzeitig")},
+                          {Value(QStringLiteral("z")), QStringLiteral("zurückgestellt")}});
+    cboEinschul->setToolTip(QStringLiteral("Information zur Einschulung des Kindes"));
+    lay->addWidget(cboEinschul);
+    chbVorschulKind = box("chbVorschulKind", "Vorschulkind", "vorschulk");
+    chbVorschule =
+        box("chbVorschule", "Zuschuss zum Elternbeitrag für Vorschulkind (KiBiG.web)", "vorschule");
+    chbVorkurs = box("chbVorkurs", "Vorkurs", "vorkurs");
+    chbBehindert =
+        box("chbBehindert", "Kind erhält Eingliederungshilfe - Faktor 4,5 (Nachweis)", "behindert");
+    chbBehindert->setToolTip(
+        QStringLiteral("Behinderung oder von Behinderung bedroht (Förderung mit Faktor 4,5)"));
+    chbFBezirk = box("chbFBezirk", "Bezirksförderung", "fbezirk");
+    chbMigration =
+        box("chbMigration", "Migration (beide Eltern nichtdeutschsprachiger Herkunft)", "migration");
+    // Each box writes its field at once, then the block follows the new state.
+    const auto after = [this](xcheckbox *b, std::function<void(bool)> extra) {
+        connect(b, &QCheckBox::clicked, this, [this, extra](bool on) {
+            if (extra)
+                extra(on);
+            togglegewichtung();
+        });
+    };
+    after(chbKrippenk, [this](bool on) {
+        if (on)
+            setflag("schulkind", false);
+    });
+    after(chbSchulk, [this](bool on) {
+        if (on)
+            setschulkind();
+    });
+    after(chbVorschule, [this](bool on) {
+        if (on)
+            setflag("vorschulk", true);
+    });
+    after(chbVorkurs, nullptr);
+    after(chbBehindert, [this](bool on) {
+        if (on)
+            setflag("fbezirk", true);
+    });
+    after(chbMigration, nullptr);
+}
+
+bool emgewichtung::flag(const char *f) const
+{
+    return rec().value(QString::fromLatin1(f)).toBool();
+}
+
+void emgewichtung::setflag(const char *f, bool on)
+{
+    rec().set(QString::fromLatin1(f), Value(on));
+}
+
+void emgewichtung::setschulkind()
+{
+    for (const char *f : {"krippenk", "vorschule", "vorschulk", "vorkurs"})
+        setflag(f, false);
+}
+
+bool emgewichtung::validausnahmeu3() const
+{
+    const QDate von = rec().value(QStringLiteral("belvon")).toDate();
+    const QDate birth = m_birth();
+    if (!flag("krippenk") || !von.isValid() || !birth.isValid())
+        return false;
+    const QDate first(von.year(), von.month(), 1);
+    return getAlter(birth, first.addDays(-1)) == 2 && getAlter(birth, DateLastDayOfMonth(von)) == 3;
+}
+
+void emgewichtung::togglegewichtung()
+{
+    const QDate von = rec().value(QStringLiteral("belvon")).toDate();
+    const QDate birth = m_birth();
+    int age = -1, preAge = -1;
+    if (von.isValid()) {
+        age = getAlter(birth, von);
+        preAge = getAlter(birth, getEndOfDivaJahr(von).addDays(30));
+    }
+    chbUnterdrei->setChecked(age >= 0 && age <= 2);
+    const bool schulkind = flag("schulkind");
+    const bool regular = !chbUnterdrei->isChecked() && !flag("krippenk") && !schulkind;
+    if (age > 3)
+        setflag("krippenk", false);
+    chbKrippenk->setEnabled(age <= 3);
+    if (!validausnahmeu3())
+        setflag("fixunter3", false);
+    cmdFixUnter3->setVisible(validausnahmeu3());
+    chbKrippenk->setText(
+        flag("fixunter3")
+            ? QStringLiteral("Krippenkind - Faktor 2.0 bis zum Ende der Betreuungsjahres (Ausnahme)")
+            : QStringLiteral("Krippenkind - Faktor 2.0 bis zum Ende des Betreuungsjahres"));
+    bool preschool = flag("vorschule") || preAge >= 6;
+    if (!preschool && preAge > 4 && rec().value(QStringLiteral("einschul")).toString() == u"v")
+        preschool = true;
+    if (!preschool) {
+        setflag("vorschule", false);
+        setflag("vorschulk", false);
+    }
+    chbVorschule->setEnabled(preschool);
+    chbVorschulKind->setEnabled(preschool);
+    chbSchulk->setEnabled(age >= 5);
+    cboEinschul->setVisible(regular);
+    chbVorschule->setVisible(regular && von.isValid() && von < QDate(2019, 4, 1));
+    chbVorschulKind->setVisible(regular);
+    txtKlasse->setVisible(schulkind);
+    if (schulkind)
+        setflag("vorkurs", false);
+    chbVorkurs->setVisible(!schulkind);
+    // District funding of integration aid is not offered here: no district is known.
+    chbFBezirk->setVisible(false);
+    if (!flag("behindert"))
+        setflag("fbezirk", false);
+    for (QWidget *w : findChildren<QWidget *>())
+        if (InputControl *c = inputControlOf(w); c && c->isBound())
+            c->pull();
+    if (afterrefresh)
+        afterrefresh();
+}
+
+// ---------------------------------------------------------------- booking
+
+embuchung::embuchung() : xeditmodul(std::make_unique<bobelegung>())
+{
+    lallcontrolsinmodul = true;
+    cdefaultinputvaluekey = QStringLiteral("emBelegung");
+    cmoduleid.clear();
+    bokb = &m_ownbokb;
+    nviewjahr = appContext().today().year();
+}
+
+bool embuchung::flag(const char *f) const
+{
+    return const_cast<embuchung *>(this)->ds().value(QString::fromLatin1(f)).toBool();
+}
+
+void embuchung::build(xeditmodulframe *frame)
+{
+    FormBuilder b(frame, QStringLiteral("belegung"));
+    b.header(QStringLiteral("Buchung"));
+    cboBuchungsart =
+        &b.combo(QStringLiteral("cboBuchungsart"), QStringLiteral("Buchungsart"), QStringLiteral("art"),
+                 {{Value(QStringLiteral("0")), QStringLiteral("Standard-/Regelbuchung")},
+                  {Value(QStringLiteral("A")), QStringLiteral("Alternativbuchung-1")},
+                  {Value(QStringLiteral("B")), QStringLiteral("Alternativbuchung-2")},
+                  {Value(QStringLiteral("K")), QStringLiteral("Kurzzeitbuchung")},
+                  {Value(QStringLiteral("F")), QStringLiteral("Ferienbuchung-1")},
+                  {Value(QStringLiteral("G")), QStringLiteral("Ferienbuchung-2")},
+                  {Value(QStringLiteral("H")), QStringLiteral("Ferienbuchung-3")}});
+    b.required(*cboBuchungsart, QStringLiteral("Bitte wählen Sie eine Buchungsart aus!"));
+    txtBelVon = &b.date(QStringLiteral("txtBelVon"), QStringLiteral("von"), QStringLiteral("belvon"));
+    txtBelVon->must();
+    txtBelBis = &b.date(QStringLiteral("txtBelBis"), QStringLiteral("bis"), QStringLiteral("belbis"));
+    b.combo(QStringLiteral("cboGemeinde_ge"), QStringLiteral("Zuschussgemeinde"), QStringLiteral("gemnr"),
+            gemeinden());
+    b.text(QStringLiteral("txtBez"), QStringLiteral("Zeitbeschr."), QStringLiteral("bez")).maxLen(40);
+    b.check(QStringLiteral("chbMittag"), QStringLiteral("Mittagsverpflegung durch die Einrichtung"),
+            QStringLiteral("mittagvpfl"));
+    b.check(QStringLiteral("chbPlSplitt"), QStringLiteral("Platzsplitting mit anderem Kind"),
+            QStringLiteral("plsplitt"));
+    ctBuTage = new QWidget(frame);
+    ctBuTage->setObjectName(QStringLiteral("ctBuTage"));
+    {
+        auto *l = new QHBoxLayout(ctBuTage);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new QLabel(QStringLiteral("Buchungstage"), ctBuTage));
+        txtBuTage = new xspinner(QStringLiteral("txtBuTage"), ctBuTage);
+        txtBuTage->setRange(0, 366);
+        txtBuTage->controlsource = QStringLiteral("butage");
+        l->addWidget(txtBuTage);
+        lblBuTageJahr = label(QStringLiteral("lblBuTageJahr"), QString(), ctBuTage);
+        l->addWidget(lblBuTageJahr);
+        cboBuchungsTageArt = new xcombobox(QStringLiteral("cboBuchungsTageArt"), ctBuTage);
+        cboBuchungsTageArt->setRows(
+            {{Value(QStringLiteral("B")),
+              QStringLiteral("Buchungstage entspr. Betriebstagen im Buchungszeitraum")},
+             {Value(QStringLiteral("K")),
+              QStringLiteral("Buchungstage werden im Buchungskalender festgelegt")},
+             {Value(QStringLiteral("M")), QStringLiteral("Buchungstage werden pauschal festgelegt")}});
+        cboBuchungsTageArt->controlsource = QStringLiteral("btmode");
+        l->addWidget(cboBuchungsTageArt, 1);
+    }
+    b.add(ctBuTage);
+    ctPAnteil = new QWidget(frame);
+    ctPAnteil->setObjectName(QStringLiteral("ctPAnteil"));
+    {
+        auto *l = new QHBoxLayout(ctPAnteil);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(
+            new QLabel(QStringLiteral("Anteil dieser Buchung an der Gesamtbuchungszeit"), ctPAnteil));
+        auto *s = new xspinner(QStringLiteral("txtPAnteil"), ctPAnteil);
+        s->setRange(0, 99);
+        s->controlsource = QStringLiteral("panteil");
+        l->addWidget(s);
+        l->addWidget(new QLabel(QStringLiteral("%"), ctPAnteil));
+    }
+    b.add(ctPAnteil);
+    b.header(QStringLiteral("Zeiten"));
+    emWT = &b.add(new emweektimes(frame, true));
+    lblGesTime = &b.add(label(QStringLiteral("lblGesTime"), QString(), frame));
+    lblAverageTime = &b.add(label(QStringLiteral("lblAverageTime"), QString(), frame));
+    b.header(QStringLiteral("Buchungszeitfaktor"));
+    ogrZKManu = &b.options(QStringLiteral("ogrZKManu"), QString(), QString(),
+                           {QStringLiteral("aus Zeiten ermitteln"), QStringLiteral("manuell festlegen")});
+    QList<QPair<Value, QString>> kats;
+    for (int k = 1; k <= 12; ++k)
+        kats << qMakePair(Value(qint64(k)), emWT->bowt.getbelzeitstr(k, QStringLiteral("L"), 12));
+    cboBuZeitKat_zk =
+        &b.combo(QStringLiteral("cboBuZeitKat_zk"), QStringLiteral("Kategorie"), QString(), kats);
+    b.column();
+    ctGew = &b.add(new emgewichtung(
+        frame, [this] { return &ds(); }, [this] { return dkindgebdatum; }));
+    b.header(QStringLiteral("Förderung"));
+    lblFoerderText = &b.add(label(QStringLiteral("lblFoerderText"), QString(), frame));
+    lblFoerderText->setWordWrap(true);
+    lblFoerderStatus = &b.add(label(QStringLiteral("lblFoerderStatus"), QString(), frame));
+    lblFoerderStatus->setWordWrap(true);
+    lblKeinEBZuschuss = &b.add(
+        label(QStringLiteral("lblKeinEBZuschuss"), QStringLiteral("Kein Elternbeitragszuschuss"), frame));
+    cmdSonderfall = &b.add(new xbutton(QStringLiteral("cmdSonderfall"), QStringLiteral("Sonderfall"), frame));
+    b.header(QStringLiteral("Anmerkungen zur Buchung"));
+    b.memo(QStringLiteral("edtBemerk"), QString(), QStringLiteral("bemerk"));
+    b.stretch();
+
+    emWT->aftercalc = [this](int minutes) {
+        const BookingHours h = bookingHours(minutes, boBF);
+        lblGesTime->setText(h.weekly);
+        lblAverageTime->setText(h.average);
+        nzeitkat = h.zeitkat;
+        setzeitkat();
+        setgewichtung();
+    };
+    emWT->ontemplate = [this](const QString &name) { ds().set(QStringLiteral("bez"), Value(name)); };
+    ctGew->afterrefresh = [this] {
+        setgewkat();
+        showfoerderstatus();
+    };
+    for (QRadioButton *r : ogrZKManu->findChildren<QRadioButton *>())
+        QObject::connect(r, &QRadioButton::clicked, frame,
+                         [this] { setzeitkatmodus(ogrZKManu->value().toInt() == 2); });
+    QObject::connect(cboBuZeitKat_zk, qOverload<int>(&QComboBox::activated), frame, [this] {
+        ds().set(QStringLiteral("buzeitkat"), Value(cboBuZeitKat_zk->value().toInt()));
+        showfoerderstatus();
+    });
+    QObject::connect(cboBuchungsart, qOverload<int>(&QComboBox::activated), frame, [this] {
+        const QString art = cboBuchungsart->value().toString();
+        if (art == u"K" || art == u"P")
+            setbutagemodus(QStringLiteral("B"));
+        else if (art == u"F" || art == u"G" || art == u"H")
+            setbutagemodus(QStringLiteral("K"));
+        togglebuchungsart(art);
+    });
+    QObject::connect(cboBuchungsTageArt, qOverload<int>(&QComboBox::activated), frame,
+                     [this] { setbutagemodus(cboBuchungsTageArt->value().toString()); });
+    txtBelVon->check([this](InputControl &c) {
+        const QDate von = c.value().toDate();
+        if (!von.isValid())
+            return true;
+        if (!validatebuchungszeitraum(von, ds().value(QStringLiteral("belbis")).toDate()))
+            return false;
+        setgewichtung();
+        return true;
+    });
+    txtBelBis->check([this](InputControl &c) {
+        const QDate bis = c.value().toDate();
+        if (!bis.isValid())
+            return true;
+        if (!validatebuchungszeitraum(ds().value(QStringLiteral("belvon")).toDate(), bis))
+            return false;
+        setgewichtung();
+        return true;
+    });
+}
+
+void embuchung::setreferenzdatum()
+{
+    const QDate today = appContext().today();
+    QDate start = today;
+    if (nviewjahr > 0 && nviewjahr < today.year())
+        start = QDate(nviewjahr, 12, 31);
+    else if (nviewjahr > today.year())
+        start = QDate(nviewjahr, 1, 1);
+    QDate beg = ds().value(QStringLiteral("belvon")).toDate();
+    if (!beg.isValid())
+        beg = dkindaufnahme.isValid() ? dkindaufnahme : start;
+    QDate end = ds().value(QStringLiteral("belbis")).toDate();
+    if (!end.isValid())
+        end = start;
+    if (dkindaustritt.isValid() && dkindaustritt < end)
+        end = dkindaustritt;
+    dreferenzdatum = getDateInZeitraum(start, beg, end);
+    loadbuchungsdaten(false);
+}
+
+void embuchung::loadbuchungsdaten(bool reload)
+{
+    const int year = dreferenzdatum.year() - 1;
+    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
+    if (reload || year != nkitajahr || bokb->nkindnr != kindnr) {
+        nkitajahr = year;
+        bokb->getbuchungsdaten(nkitajahr, kindnr);
+    }
+}
+
+void embuchung::setgewkat()
+{
+    const QString art = ds().value(QStringLiteral("art")).toString();
+    if (isBasisBuchung(art) || art.isEmpty())
+        ngewkat =
+            boBF.getintgewfaktor(dreferenzdatum, dkindgebdatum, flag("behindert"), flag("migration"),
+                                 flag("schulkind"), flag("krippenk"), flag("keinunter3"), flag("fixunter3"));
+    else
+        ngewkat =
+            int(bokb->getmonatsgewichtung(bokb->okj.getmonatimkitajahr(dreferenzdatum, true), false).toInt());
+    ngewalter = boBF.getgewalter(dreferenzdatum, dkindgebdatum, flag("krippenk"), flag("fixunter3"));
+}
+
+bool embuchung::isfoerderung() const
+{
+    return isFoerderung(int(const_cast<embuchung *>(this)->ds().value(QStringLiteral("buzeitkat")).toInt()),
+                        ngewalter, flag("schulkind"), flag("foerdja"), flag("foerdnein"));
+}
+
+void embuchung::setgewichtung()
+{
+    ctGew->togglegewichtung();
+}
+
+void embuchung::showfoerderstatus()
+{
+    const FundingStatus s =
+        fundingStatus(int(ds().value(QStringLiteral("buzeitkat")).toInt()), ngewkat, ngewalter,
+                      flag("schulkind"), flag("foerdja"), flag("foerdnein"), boBF, emWT->bowt);
+    lfoerderfaehig = s.foerderfaehig;
+    lblFoerderText->setText(s.text);
+    lblFoerderStatus->setText(s.status);
+    colour(lblFoerderStatus, s.red);
+    cmdSonderfall->setVisible(s.sonderfall);
+    lblKeinEBZuschuss->setVisible(flag("keinebzus"));
+}
+
+void embuchung::setzeitkat()
+{
+    if (!flag("zkmanu")) {
+        ds().set(QStringLiteral("buzeitkat"), Value(qint64(nzeitkat)));
+        if (nzeitkat > 0)
+            cboBuZeitKat_zk->setValue(Value(qint64(nzeitkat)));
+        else
+            cboBuZeitKat_zk->setCurrentIndex(-1);
+    }
+}
+
+void embuchung::setzeitkatmodus(bool manual)
+{
+    ds().set(QStringLiteral("zkmanu"), Value(manual));
+    ogrZKManu->setValue(Value(qint64(manual ? 2 : 1)));
+    cboBuZeitKat_zk->setEnabled(manual);
+    emWT->setenabled(!manual);
+    if (manual) {
+        const int k = int(ds().value(QStringLiteral("buzeitkat")).toInt());
+        if (k > 0)
+            cboBuZeitKat_zk->setValue(Value(qint64(k)));
+    }
+    setzeitkat();
+}
+
+void embuchung::setbutagemodus(const QString &mode)
+{
+    txtBuTage->setEnabled(mode == u"M");
+    ds().set(QStringLiteral("btmode"), Value(mode));
+    cboBuchungsTageArt->setValue(Value(mode));
+    setbutage();
+}
+
+void embuchung::setbutage()
+{
+    const QString mode = ds().value(QStringLiteral("btmode")).toString();
+    const QDate von = ds().value(QStringLiteral("belvon")).toDate();
+    if (mode == u"B" && von.isValid()) {
+        const QDate bis = ds().value(QStringLiteral("belbis")).toDate();
+        ds().set(QStringLiteral("butage"),
+                 Value(qint64(bokb->okj.getbetriebstage(von, bis.isValid() ? bis : bokb->okj.dkitajahrend))));
+    } else if (mode == u"K") {
+        const int idx = bokb->getbuchungsidx(ds().value(QStringLiteral("idnr")).toInt());
+        ds().set(QStringLiteral("butage"), Value(qint64(idx > 0 ? bokb->getbuchungstage(idx) : 0)));
+    }
+    txtBuTage->pull();
+    lblBuTageJahr->setText(QStringLiteral("in ") + QString::number(dreferenzdatum.year()));
+}
+
+void embuchung::togglebuchungsart(const QString &art)
+{
+    ctPAnteil->setVisible(art == u"A" || art == u"B");
+    ctBuTage->setVisible(!art.isEmpty() && QStringLiteral("KPFGH").contains(art));
+    ctGew->setVisible(art.isEmpty() || isBasisBuchung(art));
+}
+
+bool embuchung::validatebuchungvonbis(const QDate &von, const QDate &bis, bool finalTest)
+{
+    const QString m = bookingPeriodMessage(von, bis, finalTest, dkindaufnahme, dkindaustritt, cportal);
+    return m.isEmpty() || MsgInfo(m);
+}
+
+bool embuchung::validatebuchungszeitraum(const QDate &von, const QDate &bis)
+{
+    if (!validatebuchungvonbis(von, bis, false))
+        return false;
+    const QString m = bookingConflictMessage(boKBN, von, bis, ds().value(QStringLiteral("art")).toString(),
+                                             ds().value(QStringLiteral("idnr")).toInt(), flag("schulkind"));
+    if (!m.isEmpty())
+        return MsgInfo(m);
+    ds().set(QStringLiteral("belvon"), Value(von));
+    ds().set(QStringLiteral("belbis"), Value(bis));
+    setreferenzdatum();
+    setbutage();
+    return true;
+}
+
+bool embuchung::afternewdataset()
+{
+    if (ds().value(QStringLiteral("gemnr")).toInt() == 0)
+        ds().set(QStringLiteral("gemnr"), Value(nkindgemnr));
+    ds().set(QStringLiteral("art"), Value(QStringLiteral("0")));
+    ds().set(QStringLiteral("btmode"), Value(QStringLiteral("B")));
+    return xeditmodul::afternewdataset();
+}
+
+bool embuchung::afterinitdataset()
+{
+    boKBN.getbuchungsdaten(ds().value(QStringLiteral("kindnr")).toInt());
+    setreferenzdatum();
+    setbutagemodus(ds().value(QStringLiteral("btmode")).toString().trimmed().isEmpty()
+                       ? QStringLiteral("B")
+                       : ds().value(QStringLiteral("btmode")).toString());
+    emWT->settimes(ds().value(QStringLiteral("zeiten")).toString());
+    setzeitkatmodus(flag("zkmanu"));
+    setgewichtung();
+    togglebuchungsart(ds().value(QStringLiteral("art")).toString());
+    return xeditmodul::afterinitdataset();
+}
+
+bool embuchung::beforesavedataset()
+{
+    if (!emWT->validtimes())
+        return false;
+    emWT->calc();
+    ds().set(QStringLiteral("zkmanu"), Value(ogrZKManu->value().toInt() == 2));
+    ds().set(QStringLiteral("zeiten"), Value(emWT->gettimes()));
+    ds().set(QStringLiteral("zeitkat"), Value(emWT->bowt.getbelzeitid(emWT->bowt.summinutes())));
+    setgewichtung();
+    if (!validatebuchungvonbis(ds().value(QStringLiteral("belvon")).toDate(),
+                               ds().value(QStringLiteral("belbis")).toDate(), true))
+        return false;
+    if (static_cast<bobelegung *>(bo())->isbuchungwithsamebeginn())
+        return MsgInfo(
+            QStringLiteral("Es existiert bereits eine Betreuungsbuchung, die ab demselben Datum beginnt!"));
+    const QString art = ds().value(QStringLiteral("art")).toString();
+    if (isBasisBuchung(art)) {
+        if (ds().value(QStringLiteral("gemnr")).toInt() == 0 && isfoerderung() &&
+            engineopt::einrart() != u"M")
+            return MsgInfo(QStringLiteral("Bitte geben Sie die Zuschussgemeinde an!"));
+    }
+    return xeditmodul::beforesavedataset();
+}
+
+bool embuchung::writedataset()
+{
+    // The overlap rules against the bookings stored now, not the list read when the
+    // booking was opened: another workstation may have saved one meanwhile.
+    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
+    ChildSaveLock lock(*bo(), kindnr);
+    if (!lock.ok())
+        return false;
+    const QString m = storedBookingConflictMessage(
+        kindnr, ds().value(QStringLiteral("belvon")).toDate(), ds().value(QStringLiteral("belbis")).toDate(),
+        ds().value(QStringLiteral("art")).toString(), ds().value(QStringLiteral("idnr")).toInt(),
+        flag("schulkind"));
+    if (!m.isEmpty()) {
+        lock.rollback();
+        return MsgInfo(m);
+    }
+    if (!bo()->write())
+        return false;
+    return lock.commit();
+}
+
+bool embuchung::aftersavedataset()
+{
+    loadbuchungsdaten(true);
+    boKBN.getbuchungsdaten(ds().value(QStringLiteral("kindnr")).toInt());
+    return xeditmodul::aftersavedataset();
+}
+
+bool embuchung::confirmdelete()
+{
+    const QDate von = bo()->dso.value(QStringLiteral("belvon")).toDate();
+    const QDate today = appContext().today();
+    if (lnew || !von.isValid() || von >= today)
+        return xeditmodul::confirmdelete();
+    QString text;
+    if (von < getBeginnOfDivaJahr(today))
+        text = QStringLiteral(
+            "Diese Buchung war bereits in einem früheren Didi-Jahr gültig. Wenn Sie diese Buchung "
+            "entfernen, hat das möglicherweise Auswirkungen auf die Zuschussabrechnung und Förderung "
+            "eines abgelaufenen Betreuungsjahres.");
+    else if (von < QDate(today.year(), today.month(), 1))
+        text = QStringLiteral("Wenn Sie diese Buchung entfernen, hat das möglicherweise Auswirkungen auf die "
+                              "Zuschussabrechnung und Förderung zurückliegender Monate.");
+    else
+        return xeditmodul::confirmdelete();
+    return MsgConfirm(text + QStringLiteral("\n\nWollen Sie die Buchung trotzdem entfernen?"),
+                      QStringLiteral("Buchung entfernen"));
+}
+
+bool embuchung::afterdeletedataset()
+{
+    if (!lnew) {
+        const Record &r = bo()->dso;
+        logEntry(QStringLiteral("ki") + QString::number(r.value(QStringLiteral("kindnr")).toInt()),
+                 QStringLiteral("DEL"),
+                 boBF.getartbez(r.value(QStringLiteral("art")).toString()) + u' ' +
+                     formatZeitraum(r.value(QStringLiteral("belvon")).toDate(),
+                                    r.value(QStringLiteral("belbis")).toDate()) +
+                     QStringLiteral(" gelöscht"));
+    }
+    return xeditmodul::afterdeletedataset();
+}
+
+} // namespace kita
+
+namespace kita {
+
+// ---------------------------------------------------------------- booking calendar
+
+embuchungskalender::embuchungskalender(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("emBuchungskalender"));
+    auto *lay = new QVBoxLayout(this);
+    lblCaption = label(QStringLiteral("lblCaption"), QString(), this);
+    lay->addWidget(lblCaption);
+    grid = new QTableWidget(this);
+    grid->setObjectName(QStringLiteral("grdKalender"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->verticalHeader()->hide();
+    grid->setColumnCount(32);
+    QStringList caps{QStringLiteral("Monat")};
+    for (int d = 1; d <= 31; ++d)
+        caps << QString::number(d);
+    grid->setHorizontalHeaderLabels(caps);
+    for (int d = 1; d <= 31; ++d)
+        grid->setColumnWidth(d, 24);
+    lay->addWidget(grid, 1);
+    auto *row = new QHBoxLayout;
+    lstBuArten = new QListWidget(this);
+    lstBuArten->setObjectName(QStringLiteral("lstBuArten"));
+    lstBuArten->setMaximumHeight(110);
+    row->addWidget(lstBuArten);
+    auto *right = new QVBoxLayout;
+    lblBuArt = label(QStringLiteral("lblBuArt"), QString(), this);
+    lblBuArt->setAutoFillBackground(true);
+    lblBuArt->setMinimumWidth(220);
+    right->addWidget(lblBuArt);
+    cntFerien = new QWidget(this);
+    cntFerien->setObjectName(QStringLiteral("cntFerien"));
+    auto *fl = new QGridLayout(cntFerien);
+    const struct
+    {
+        const char *name, *caption, *key;
+    } holidays[] = {{"chkSommer", "Sommerferien", "S"},
+                    {"chkHerbst", "Herbstferien", "H"},
+                    {"chkWeihnacht", "Weihnachtsferien", "W"},
+                    {"chkFasching", "Faschingsferien", "F"},
+                    {"chkOstern", "Osterferien", "O"},
+                    {"chkPfingst", "Pfingstferien", "P"},
+                    {"chkAlle", "Alle Ferien", ""}};
+    int i = 0;
+    for (const auto &h : holidays) {
+        auto *b = new xcheckbox(QString::fromLatin1(h.name), QString::fromLatin1(h.caption), cntFerien);
+        const QString key = QString::fromLatin1(h.key);
+        connect(b, &QCheckBox::clicked, this, [this, key](bool on) {
+            if (key.isEmpty())
+                for (const char *k : {"S", "H", "W", "F", "O", "P"})
+                    boKB.setferienbuchung(QString::fromLatin1(k), caktbuchungsart, on);
+            else
+                boKB.setferienbuchung(key, caktbuchungsart, on);
+            if (onchanged)
+                onchanged();
+            setferienbuchunginfo();
+            showkalender();
+        });
+        ferienBoxes << b;
+        fl->addWidget(b, i / 2, i % 2);
+        ++i;
+    }
+    lblFerienInfo = label(QStringLiteral("lblFerienInfo"), QString(), cntFerien);
+    fl->addWidget(lblFerienInfo, 4, 0, 1, 2);
+    right->addWidget(cntFerien);
+    row->addLayout(right, 1);
+    lay->addLayout(row);
+    connect(grid, &QTableWidget::cellClicked, this, [this](int r, int c) { setbuchungofday(c, r + 1); });
+    connect(lstBuArten, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (!m_refreshing && r >= 0)
+            setactivebuchungsart(lstBuArten->item(r)->data(Qt::UserRole).toString());
+    });
+}
+
+void embuchungskalender::initbuchungsjahr(int year, const QString &mode, qint64 kindnr, const QString &name)
+{
+    cmode = mode.isEmpty() ? QStringLiteral("B") : mode;
+    njahr = year > 0 ? year : getBeginnOfDivaJahr(appContext().today()).year();
+    const int start = cmode == u"K" ? njahr - 1 : njahr;
+    lblCaption->setText(QStringLiteral("Buchungskalender ") + getJahrStr(njahr, cmode));
+    nkindnr = kindnr;
+    if (!name.isEmpty())
+        ckindname = name;
+    boKB.getbuchungsdaten(start, nkindnr, QString(), cmode, cmode);
+    boKB.okj.setferien();
+    filllistbuchungsarten();
+    showkalender();
+}
+
+void embuchungskalender::filllistbuchungsarten()
+{
+    m_refreshing = true;
+    lstBuArten->clear();
+    for (const QChar a : boKB.cbuchungsarten) {
+        const QString text = boKB.getartbez(QString(a));
+        if (text.isEmpty())
+            continue;
+        auto *item = new QListWidgetItem(text, lstBuArten);
+        item->setData(Qt::UserRole, QString(a));
+    }
+    m_refreshing = false;
+    if (lstBuArten->count() > 0) {
+        lstBuArten->setCurrentRow(0);
+        setactivebuchungsart(lstBuArten->item(0)->data(Qt::UserRole).toString());
+    } else {
+        setactivebuchungsart(QString());
+    }
+}
+
+void embuchungskalender::setactivebuchungsart(const QString &art)
+{
+    caktbuchungsart = art;
+    const int c = boKB.getartcolor(art);
+    lblBuArt->setText(boKB.getartbez(art));
+    lblBuArt->setStyleSheet(QStringLiteral("background: rgb(%1, %2, %3); padding: 4px;")
+                                .arg(c & 0xff)
+                                .arg((c >> 8) & 0xff)
+                                .arg((c >> 16) & 0xff));
+    cntFerien->setVisible(!art.isEmpty() && QStringLiteral("KFGH").contains(art));
+    setferienbuchunginfo();
+}
+
+void embuchungskalender::setferienbuchunginfo()
+{
+    if (caktbuchungsart.isEmpty() || !QStringLiteral("KFGH").contains(caktbuchungsart))
+        return;
+    int days, months, kat;
+    if (caktbuchungsart == u"K") {
+        boKB.getkurzzeitbuchungen();
+        days = boKB.nkbtage, months = boKB.nkbmonate, kat = boKB.nkbzeitfaktor;
+    } else {
+        boKB.getferienbuchungen();
+        days = boKB.nfbtage, months = boKB.nfbmonate, kat = boKB.nfbzeitfaktor;
+    }
+    lblFerienInfo->setText(QStringLiteral("Buchungstage: ") + QString::number(days) +
+                           QStringLiteral(" -> Abrechnungsmonate: ") + QString::number(months) +
+                           QStringLiteral("  (") + boKB.obf.getzeitkatbez(kat, QStringLiteral("K")) + u')');
+    int ticked = 0;
+    const char *keys[] = {"S", "H", "W", "F", "O", "P"};
+    for (int i = 0; i < 6; ++i) {
+        const int st = boKB.getferienbuchungsstatus(QString::fromLatin1(keys[i]), caktbuchungsart);
+        ferienBoxes[i]->setChecked(st > 0);
+        ferienBoxes[i]->setStyleSheet(st == 1 ? QStringLiteral("color: rgb(128, 128, 128);")
+                                              : QStringLiteral("color: rgb(0, 0, 0);"));
+        ticked += st > 0 ? 1 : 0;
+    }
+    ferienBoxes[6]->setChecked(ticked == 6);
+}
+
+void embuchungskalender::showkalender()
+{
+    grid->setRowCount(0);
+    int pos = boKB.nbegday;
+    for (int m = boKB.nbegmonth; m <= boKB.nendmonth; ++m) {
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        const int month = boKB.okj.getkalendermonat(m);
+        auto *name = new QTableWidgetItem(QLocale(QLocale::German).standaloneMonthName(month));
+        grid->setItem(row, 0, name);
+        const int days = boKB.okj.gettagedesmonats(m);
+        for (int d = 1; d <= days; ++d)
+            showkalendertag(row, d, pos++);
+    }
+}
+
+void embuchungskalender::showkalendertag(int row, int day, int pos)
+{
+    auto *item = new QTableWidgetItem;
+    const QString type = boKB.okj.gettagart(pos);
+    int c;
+    QString text;
+    if (!type.isEmpty() && QStringLiteral("-=*#§").contains(type)) {
+        static const bokaltermtypes types;
+        c = types.gettermtypecolor(type);
+    } else {
+        const QString art = boKB.getactivebuchungsart(pos);
+        if (!art.isEmpty() && QStringLiteral("0ABKFGH").contains(art)) {
+            c = boKB.getartcolor(art);
+            text = art == u"0" ? QString() : art;
+        } else {
+            c = rgb(255, 255, 255);
+        }
+    }
+    item->setBackground(QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff));
+    item->setText(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    grid->setItem(row, day, item);
+}
+
+void embuchungskalender::setbuchungofday(int day, int row)
+{
+    if (day < 1 || row < 1 || row > grid->rowCount())
+        return;
+    const int month = row + boKB.nbegmonth - 1;
+    if (day > boKB.okj.gettagedesmonats(month))
+        return;
+    const QDate date(boKB.okj.getkalenderjahr(month), boKB.okj.getkalendermonat(month), day);
+    const int pos = boKB.okj.gettagimkitajahr(date);
+    boKB.setactivebuchungsart(pos, caktbuchungsart, true);
+    setferienbuchunginfo();
+    showkalendertag(row - 1, day, pos);
+    if (onchanged)
+        onchanged();
+}
+
+bool embuchungskalender::savekalender(const QString &prompt)
+{
+    if (prompt.trimmed().toUpper() == u"PROMPT" &&
+        !MsgYesNo(QStringLiteral("Wollen Sie die Änderungen im Buchungskalender speichern?")))
+        return true;
+    return boKB.savebuchungskalender();
+}
+
+} // namespace kita
+
+namespace kita {
+
+// ---------------------------------------------------------------- child
+
+emkind::emkind() : xeditmodul(std::make_unique<bokind>())
+{
+    lallcontrolsinmodul = true;
+    cdefaultinputvaluekey = QStringLiteral("emKind");
+    lmittag = engineopt::einrart() == u"M";
+}
+
+void emkind::build(xeditmodulframe *frame)
+{
+    FormBuilder b(frame, QStringLiteral("kind"));
+    b.page(QStringLiteral("Kind"), QStringLiteral("PageKind"));
+    b.header(QStringLiteral("Name"));
+    b.required(b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
+               QStringLiteral("Bitte geben Sie einen Namen an!"));
+    b.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+    b.header(QStringLiteral("Kontakt / Geburtsdaten"));
+    b.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
+    b.text(QStringLiteral("txtPlz"), QStringLiteral("PLZ"), QStringLiteral("plz"));
+    b.text(QStringLiteral("txtWohnort"), QStringLiteral("Ort"), QStringLiteral("wohnort"));
+    b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
+    auto &geb =
+        b.date(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"), QStringLiteral("gebdatum"));
+    geb.check([](InputControl &c) {
+        const QDate d = c.value().toDate();
+        const QDate today = appContext().today();
+        if (!d.isValid() || d <= today)
+            return true;
+        if (d > today.addDays(365))
+            return MsgInfo(QStringLiteral("Das Geburtsdatum kann nicht so weit in der Zukunft liegen!"));
+        MsgInfo(QStringLiteral("Das angegebene Geburtsdatum liegt in der Zukunft!"));
+        return true;
+    });
+    b.combo(QStringLiteral("cboGeschlecht"), QStringLiteral("Geschl."), QStringLiteral("geschlecht"),
+            {{Value(QStringLiteral("m")), QStringLiteral("männlich")},
+             {Value(QStringLiteral("w")), QStringLiteral("weiblich")},
+             {Value(QStringLiteral("d")), QStringLiteral("divers")},
+             {Value(QStringLiteral("o")), QStringLiteral("ohne Angabe")}});
+    b.combo(QStringLiteral("cboGemeinde_ge"), QStringLiteral("Gemeinde"), QStringLiteral("gemnr"),
+            gemeinden())
+        .lsetdefaultvalue = false;
+    b.column();
+    b.header(QStringLiteral("Anmeldung"));
+    cboStatus = &b.combo(QStringLiteral("cboStatus"), QStringLiteral("Status"), QStringLiteral("status"), {});
+    QList<QPair<Value, QString>> rows{{Value(QStringLiteral("+")), QStringLiteral("+ aufgenommen")},
+                                      {Value(QStringLiteral("-")), QStringLiteral("- offen")}};
+    for (int i = 1; i <= 9; ++i)
+        rows << qMakePair(Value(QString::number(i)), QString::number(i) + QStringLiteral(" Warteliste"));
+    rows << qMakePair(Value(QStringLiteral("A")), QStringLiteral("A abgesagt"));
+    cboStatus->setRows(rows);
+    cboStatus->lsetdefaultvalue = false;
+    QObject::connect(cboStatus, qOverload<int>(&QComboBox::activated), frame, [this] {
+        const QString kept = validateAufnahmestatus(
+            ds().value(QStringLiteral("status")).toString(), cboStatus->value().toString(),
+            ds().value(QStringLiteral("aufndat")).toDate(), ds().value(QStringLiteral("austrdat")).toDate());
+        ds().set(QStringLiteral("status"), Value(kept));
+        cboStatus->pull();
+    });
+    b.date(QStringLiteral("txtAnmDat"), QStringLiteral("Anmeldung"), QStringLiteral("anmdat"));
+    b.header(QStringLiteral("Aufnahme"));
+    auto &aufn = b.date(QStringLiteral("txtAufnDat"), QStringLiteral("Aufnahme"), QStringLiteral("aufndat"));
+    aufn.check([this](InputControl &c) {
+        const QDate d = c.value().toDate();
+        if (!d.isValid())
+            return true;
+        const QDate today = appContext().today();
+        if (d < QDate(1990, 1, 1) || d > today.addDays(2000))
+            return MsgInfo(QStringLiteral("Sie haben ein ungültiges Aufnahmedatum angegeben."));
+        const QDate geb = ds().value(QStringLiteral("gebdatum")).toDate();
+        if (geb.isValid() && d < geb)
+            return MsgInfo(QStringLiteral("Das Aufnahmedatum kann nicht vor dem Geburtsdatum liegen."));
+        const QDate anm = ds().value(QStringLiteral("anmdat")).toDate();
+        if (anm.isValid() && d < anm)
+            return MsgInfo(QStringLiteral("Das Aufnahmedatum kann nicht vor dem Anmeldedatum liegen."));
+        const QDate first = kind().getdateoffirstbuchung(ds().value(QStringLiteral("kindnr")).toInt());
+        if (first.isValid() && d > first)
+            return MsgInfo(
+                QStringLiteral("Der Beginn der ersten Buchung (") + DateToC(first) +
+                QStringLiteral(") liegt vor dem angegebenen Aufnahmedatum!\nDie Aufnahme des Kindes kann "
+                               "nicht nach Buchungsbeginn erfolgen!"));
+        return true;
+    });
+    auto &austr =
+        b.date(QStringLiteral("txtAustrDat"), QStringLiteral("Austritt"), QStringLiteral("austrdat"));
+    austr.check([this](InputControl &c) {
+        const QDate d = c.value().toDate();
+        if (!d.isValid())
+            return true;
+        const QDate aufnahme = ds().value(QStringLiteral("aufndat")).toDate();
+        if (aufnahme.isValid() && d < aufnahme)
+            return MsgInfo(QStringLiteral("Das Austrittsdatum kann nicht vor dem Aufnahmedatum liegen."));
+        if (!aufnahme.isValid())
+            MsgInfo(QStringLiteral("Sie haben noch kein Aufnahmedatum angegeben!"));
+        return true;
+    });
+    auto &id = b.field(QStringLiteral("txtKindID"), QStringLiteral("Kind-ID"), QStringLiteral("kindid"));
+    id.check([this](InputControl &c) {
+        const qint64 v = c.value().toInt();
+        if (!c.valuechanged() || v == 0 ||
+            kind().isuniquekindid(Value(v), ds().value(QStringLiteral("kindnr")).toInt()))
+            return true;
+        MsgInfo(
+            QStringLiteral("Die angegebene ID-Nummer '") + QString::number(v) +
+            QStringLiteral(
+                "' ist bereits einem anderen Kind zugeordnet!\nBitte vergeben Sie eine andere ID-Nummer"));
+        c.setValue(c.oldvalue);
+        return false;
+    });
+    b.page(QStringLiteral("Details"), QStringLiteral("pageDetails"));
+    b.header(QStringLiteral("Abholberechtigt"));
+    b.memo(QStringLiteral("edtAbholer"), QString(), QStringLiteral("abholer"));
+    b.header(QStringLiteral("Sorge-/Besuchsrecht"));
+    b.memo(QStringLiteral("edtSorgerecht"), QString(), QStringLiteral("sorgerecht"));
+    b.header(QStringLiteral("Gesundheit"));
+    b.memo(QStringLiteral("edtGesBesond"), QStringLiteral("Gesundheitliche Besonderheit / Allergien"),
+           QStringLiteral("gesbesond"));
+    ctCorona = new QWidget(frame);
+    ctCorona->setObjectName(QStringLiteral("ctCorona"));
+    {
+        auto *g = new QGridLayout(ctCorona);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->addWidget(
+            new xinputheader(QStringLiteral("Anspruch auf Beitragserstattung (Corona-Pandemie)"), ctCorona),
+            0, 0, 1, 4);
+        auto *hint = new QLabel(
+            QStringLiteral("Kind wurde in den betreffenden Monaten nicht in der Einrichtung betreut "
+                           "und es wurden keine Elternbeiträge erhoben."),
+            ctCorona);
+        hint->setWordWrap(true);
+        g->addWidget(hint, 1, 0, 1, 4);
+        int i = 0;
+        for (const CoronaMonth &m : coronaMonths()) {
+            auto *chk = new xcheckbox(QStringLiteral("chkEbe") + m.code, m.caption, ctCorona);
+            chk->lsetdefaultvalue = false;
+            chkCorona << chk;
+            g->addWidget(chk, 2 + i / 4, i % 4);
+            ++i;
+        }
+    }
+    b.add(ctCorona);
+    b.endPages();
+}
+
+bool emkind::validatekinddaten()
+{
+    const QString m = missingKindData(ds(), lmittag, cportal);
+    return m.isEmpty() || MsgInfo(m);
+}
+
+void emkind::showcoronastatus()
+{
+    const QString codes = ds().value(QStringLiteral("ebe2020")).toString();
+    const bool may = coronaEditable();
+    const bool shown = (!lnew && kind().isineinrichtung(QDate(2020, 4, 1), QDate(2020, 6, 30))) ||
+                       kind().isineinrichtung(QDate(2021, 1, 1), QDate(2021, 5, 31));
+    ctCorona->setVisible(shown);
+    for (int i = 0; i < chkCorona.size(); ++i) {
+        const CoronaMonth &m = coronaMonths().at(i);
+        chkCorona[i]->setChecked(codes.contains(m.code));
+        const bool there = kind().isineinrichtung(m.from, m.to);
+        chkCorona[i]->setEnabled(may && (there || (m.from.year() == 2021 && codes.contains(m.code))));
+    }
+}
+
+bool emkind::afterinitdataset()
+{
+    showcoronastatus();
+    return xeditmodul::afterinitdataset();
+}
+
+bool emkind::beforesavedataset()
+{
+    if (!validatekinddaten())
+        return false;
+    Record &r = ds();
+    const QString name = r.value(QStringLiteral("name")).toString().trimmed();
+    const QString vorname = r.value(QStringLiteral("vorname")).toString().trimmed();
+    const QDate geb = r.value(QStringLiteral("gebdatum")).toDate();
+    if (lnew && !name.isEmpty() && !vorname.isEmpty() && geb.isValid()) {
+        QueryResult same;
+        if (readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                          QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
+                          {name, vorname, geb}, QString(), same) &&
+            !MsgYesNo(QStringLiteral(
+                "Ein Kind mit diesem Namen und dem angegebenen Geburtsdatum ist bereits angelegt.\n"
+                "Wollen Sie das neue Kind trotzdem speichern?")))
+            return false;
+    }
+    r.set(QStringLiteral("fname"), Value(cwc(name, vorname).toUpper()));
+    // The sibling count is raised to the siblings named.
+    int named = 0;
+    for (const char *f : {"geschw1vn", "geschw2vn", "geschw3vn"})
+        named += r.value(QString::fromLatin1(f)).toString().trimmed().isEmpty() ? 0 : 1;
+    if (r.value(QStringLiteral("anzgeschw")).toInt() < named)
+        r.set(QStringLiteral("anzgeschw"), Value(qint64(named)));
+    if (!lnew) {
+        const bokind &k = kind();
+        // The results of the address comparison and the leaving checks decide the save.
+        if (!kind().adressabgleich())
+            return false;
+        if (r.value(QStringLiteral("plz")).toString().trimmed() !=
+            k.dso.value(QStringLiteral("plz")).toString().trimmed())
+            MsgInfo(QStringLiteral(
+                "Sie haben die Postleitzahl bei dem Kind geändert!\n\nWenn sich damit auch die für das "
+                "Kind zuständige\nZuschussgemeinde geändert hat, müssen Sie eine\nneue "
+                "Betreuungsbuchung anlegen und dort die neue\nZuschussgemeinde angeben."));
+        const QDate austr = r.value(QStringLiteral("austrdat")).toDate();
+        if (austr.isValid() && austr != k.dso.value(QStringLiteral("austrdat")).toDate() &&
+            !kind().validateaustritt())
+            return false;
+        const QString was = k.dso.value(QStringLiteral("status")).toString().trimmed();
+        if (r.value(QStringLiteral("status")).toString().trimmed() == u"+" && was != u"+" && was != u"A" &&
+            appContext().option(QStringLiteral("wlabgleichbeiaufnahme")).toBool() &&
+            !kind().isinweiterereinrichtung())
+            return false;
+    }
+    QString ticked;
+    for (int i = 0; i < chkCorona.size(); ++i)
+        if (chkCorona[i]->isChecked())
+            ticked += coronaMonths().at(i).code;
+    r.set(QStringLiteral("ebe2020"),
+          Value(coronaCodes(kind(), ticked, kind().dso.value(QStringLiteral("ebe2020")).toString())));
+    return xeditmodul::beforesavedataset();
+}
+
+// ---------------------------------------------------------------- guardian
+
+emadr::emadr() : xeditmodul(std::make_unique<boadresse>())
+{
+    lallcontrolsinmodul = true;
+    adresse().cadrtype = QStringLiteral("E");
+}
+
+emerzber::emerzber() : xeditmodul(std::make_unique<boerzber>())
+{
+    lallcontrolsinmodul = true;
+    cdefaultinputvaluekey = QStringLiteral("emErzBer");
+}
+
+void emerzber::build(xeditmodulframe *frame)
+{
+    auto adr = std::make_unique<emadr>();
+    emAdr = adr.get();
+    FormBuilder b(frame, QStringLiteral("erzber"));
+    b.header(QStringLiteral("Bezugsperson"));
+    b.combo(QStringLiteral("cboBezugzukind"), QStringLiteral("Bezug zum Kind"), QStringLiteral("bezzukind"),
+            {{Value(QStringLiteral("Mutter")), QStringLiteral("Mutter")},
+             {Value(QStringLiteral("Vater")), QStringLiteral("Vater")},
+             {Value(QStringLiteral("Großmutter")), QStringLiteral("Großmutter")},
+             {Value(QStringLiteral("Großvater")), QStringLiteral("Großvater")},
+             {Value(QStringLiteral("Vormund")), QStringLiteral("Vormund")}});
+    auto &sorge = b.check(QStringLiteral("chkErzber"), QStringLiteral("Personensorgeberechtigt"),
+                          QStringLiteral("erzber"));
+    chkAlleinsorg = &b.check(QStringLiteral("chkAlleinsorg"), QStringLiteral("Alleinsorgeberechtigt"),
+                             QStringLiteral("alleinsorg"));
+    chkAlleinerz = &b.check(QStringLiteral("chkAlleinerz"), QStringLiteral("Alleinerziehend"),
+                            QStringLiteral("alleinerz"));
+    b.check(QStringLiteral("chkPost"), QStringLiteral("Post"), QStringLiteral("post"));
+    QObject::connect(&sorge, &QCheckBox::clicked, frame, [this] { togglesorgerecht(); });
+    adrFrame = new xeditmodulframe(std::move(adr), frame);
+    adrFrame->setObjectName(QStringLiteral("emAdr"));
+    FormBuilder a(adrFrame, QStringLiteral("adressen"));
+    a.header(QStringLiteral("Name und Adresse"));
+    a.text(QStringLiteral("txtAnrede"), QStringLiteral("Anrede"), QStringLiteral("anrede"));
+    a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
+               QStringLiteral("Bitte geben Sie einen Namen an!"));
+    a.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+    a.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
+    a.text(QStringLiteral("txtPlz"), QStringLiteral("PLZ"), QStringLiteral("plz"));
+    a.text(QStringLiteral("txtWohnort"), QStringLiteral("Ort"), QStringLiteral("wohnort"));
+    a.header(QStringLiteral("Kontakt"));
+    a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
+    a.text(QStringLiteral("txtEmail"), QStringLiteral("E-Mail"), QStringLiteral("email"));
+    auto &geb =
+        a.date(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"), QStringLiteral("gebdatum"));
+    geb.check([](InputControl &c) {
+        const QDate d = c.value().toDate();
+        if (!d.isValid())
+            return true;
+        const QDate today = appContext().today();
+        if (d > today)
+            return MsgInfo(QStringLiteral("Das Geburtsdatum kann nicht in der Zukunft liegen!"));
+        const int age = getAlter(d, today);
+        if (age > 120)
+            return MsgInfo(QStringLiteral("Das Geburtsdatum kann nicht soweit zurückliegen!"));
+        if (age < 12)
+            return MsgInfo(QStringLiteral("Das Alter der Bezugsperson muss mindestens 12 Jahre sein!"));
+        if (age < 16)
+            MsgInfo(QStringLiteral(
+                "Entsprechend dem angegebenen Geburtsdatum ist die Bezugsperson jünger als 16 Jahre."));
+        return true;
+    });
+    adrFrame->bindControls();
+    b.add(adrFrame);
+    b.stretch();
+}
+
+void emerzber::togglesorgerecht()
+{
+    const bool custody = ds().value(QStringLiteral("erzber")).toBool();
+    if (!custody) {
+        ds().set(QStringLiteral("alleinsorg"), Value(false));
+        ds().set(QStringLiteral("alleinerz"), Value(false));
+        chkAlleinsorg->pull();
+        chkAlleinerz->pull();
+    }
+    chkAlleinsorg->setEnabled(custody);
+    chkAlleinerz->setEnabled(custody);
+}
+
+bool emerzber::afterreaddataset()
+{
+    emAdr->beginnedit(ds().value(QStringLiteral("adrnr")));
+    return xeditmodul::afterreaddataset();
+}
+
+bool emerzber::afternewdataset()
+{
+    emAdr->beginnedit(Value(QStringLiteral("~NEW~")));
+    // A new guardian's address starts as the child's address.
+    if (!cclipboard.isEmpty()) {
+        emAdr->bo()->setcallervalues(cclipboard);
+        adrFrame->setallds(emAdr->bo()->cdsid, emAdr->ds(), true);
+    }
+    return xeditmodul::afternewdataset();
+}
+
+bool emerzber::afterinitdataset()
+{
+    togglesorgerecht();
+    return xeditmodul::afterinitdataset();
+}
+
+bool emerzber::writedataset()
+{
+    // The address and the link are stored together or not at all.
+    Connection *c = currentSession() ? &currentSession()->connection() : nullptr;
+    if (bo()->cmode == u"o")
+        c = serverConnection();
+    if (!c || !c->begin(Connection::TransactionMode::Immediate))
+        return false;
+    if (!emAdr->endedit()) {
+        c->rollback();
+        return false;
+    }
+    ds().set(QStringLiteral("adrnr"), emAdr->getkey());
+    if (!bo()->write()) {
+        c->rollback();
+        return false;
+    }
+    return c->commit();
+}
+
+// ---------------------------------------------------------------- group and meal periods
+
+emzuordnung::emzuordnung(bool gruppe)
+    : xeditmodul(gruppe ? std::unique_ptr<xbo>(std::make_unique<bogruki>())
+                        : std::unique_ptr<xbo>(std::make_unique<boessenbuc>())),
+      lgruppe(gruppe)
+{
+    lallcontrolsinmodul = true;
+    cmoduleid.clear();
+}
+
+void emzuordnung::build(xeditmodulframe *frame)
+{
+    FormBuilder b(frame, lgruppe ? QStringLiteral("gruki") : QStringLiteral("essenbuc"));
+    b.header(lgruppe ? QStringLiteral("Gruppenzuordnungen bearbeiten")
+                     : QStringLiteral("Essensbuchung bearbeiten"));
+    QList<QPair<Value, QString>> rows;
+    QueryResult r;
+    if (lgruppe ? readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
+                                QStringLiteral("g.grunr, g.bez"), QString(), {}, QStringLiteral("g.bez"), r)
+                : readChildRows(QStringLiteral("ea"), QStringLiteral("%d\\essenart a"),
+                                QStringLiteral("a.eanr, a.bez"), QString(), {}, QStringLiteral("a.bez"), r))
+        for (const auto &row : r.rows)
+            rows << qMakePair(Value(row.at(0).toInt()), row.at(1).toString().trimmed());
+    cboRef = &b.combo(lgruppe ? QStringLiteral("cboGruppe") : QStringLiteral("cboeanr_ea"),
+                      lgruppe ? QStringLiteral("Gruppe / Aktionsgruppe") : QStringLiteral("Essensart"),
+                      refField(), rows);
+    txtVon = &b.date(lgruppe ? QStringLiteral("txtGKVon") : QStringLiteral("txtESVon"),
+                     QStringLiteral("Zuordnung von"), vonField());
+    txtBis = &b.date(lgruppe ? QStringLiteral("txtGKBis") : QStringLiteral("txtESBis"), QStringLiteral("bis"),
+                     bisField());
+    if (!lgruppe)
+        for (const auto &d : {std::pair{"chkEsMo", "Montag"},
+                              {"chkEsDi", "Dienstag"},
+                              {"chkEsMi", "Mittwoch"},
+                              {"chkEsDo", "Donnerstag"},
+                              {"chkEsFr", "Freitag"}})
+            b.check(QString::fromLatin1(d.first), QString::fromLatin1(d.second),
+                    QStringLiteral("es") + QString::fromLatin1(d.first).mid(5).toLower());
+    b.memo(QStringLiteral("edtBemerk"),
+           lgruppe ? QStringLiteral("Anmerkung zur Gruppenzuordnung")
+                   : QStringLiteral("Anmerkung zur Essensbuchung"),
+           QStringLiteral("bemerk"));
+    ctKonflikt = new QWidget(frame);
+    ctKonflikt->setObjectName(QStringLiteral("ctKonflikt"));
+    auto *kl = new QVBoxLayout(ctKonflikt);
+    kl->setContentsMargins(0, 0, 0, 0);
+    txtKonflikt = label(QStringLiteral("txtKonflikt"), QString(), ctKonflikt);
+    txtKonflikt->setWordWrap(true);
+    txtKonflikt->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    kl->addWidget(txtKonflikt);
+    b.add(ctKonflikt);
+    ctKonflikt->hide();
+    b.stretch();
+    const QString what = lgruppe ? QStringLiteral("Gruppenzuordnung") : QStringLiteral("Essensbuchung");
+    txtVon->check([this, what](InputControl &c) {
+        const QDate d = c.value().toDate();
+        if (d.isValid() && dkindaufnahme.isValid() && d < dkindaufnahme)
+            return MsgInfo(QStringLiteral("Der Beginn der ") + what +
+                           QStringLiteral(" kann nicht vor dem\nAufnahmedatum (") + DateToC(dkindaufnahme) +
+                           QStringLiteral(") des Kindes liegen!"));
+        ds().set(vonField(), Value(d));
+        showkonflikte();
+        return true;
+    });
+    txtBis->check([this, what](InputControl &c) {
+        const QDate d = c.value().toDate();
+        const QDate von = ds().value(vonField()).toDate();
+        if (d.isValid() && von.isValid() && d < von)
+            return MsgInfo(QStringLiteral("Das Ende des Zeitraums kann nicht vor dem Beginn liegen!"));
+        if (d.isValid() && dkindaustritt.isValid() && d > dkindaustritt)
+            return MsgInfo(QStringLiteral("Das Ende der ") + what +
+                           QStringLiteral(" kann nicht hinter dem\nAustrittsdatum (") +
+                           DateToC(dkindaustritt) + QStringLiteral(") des Kindes liegen!"));
+        ds().set(bisField(), Value(d));
+        showkonflikte();
+        return true;
+    });
+    QObject::connect(cboRef, qOverload<int>(&QComboBox::activated), frame, [this] {
+        ds().set(refField(), cboRef->value());
+        showkonflikte();
+    });
+}
+
+void emzuordnung::setgruppe(qint64 grunr)
+{
+    cgrutyp.clear();
+    QueryResult r;
+    if (grunr > 0 &&
+        readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.typ"),
+                      QStringLiteral("g.grunr = ?"), {grunr}, QString(), r))
+        cgrutyp = r.rows.at(0).at(0).toString().trimmed();
+}
+
+void emzuordnung::showkonflikte()
+{
+    ctKonflikt->hide();
+    if (lgruppe) {
+        setgruppe(ds().value(QStringLiteral("grunr")).toInt());
+        if (cgrutyp == u"A")
+            return;
+    }
+    const PeriodKind kind = lgruppe ? PeriodKind::Gruppe : PeriodKind::Essen;
+    QStringList lines;
+    for (const PeriodConflict &c : storedPeriodConflicts(
+             kind, ds().value(QStringLiteral("kindnr")).toInt(), ds().value(bo()->ckeyfield).toInt(),
+             ds().value(vonField()).toDate(), ds().value(bisField()).toDate()))
+        lines << periodWarning(kind, c.action);
+    txtKonflikt->setText(lines.join(u'\n'));
+    ctKonflikt->setVisible(!lines.isEmpty());
+}
+
+bool emzuordnung::afterinitdataset()
+{
+    showkonflikte();
+    return xeditmodul::afterinitdataset();
+}
+
+bool emzuordnung::beforesavedataset()
+{
+    const QString what = lgruppe ? QStringLiteral("Gruppenzuordnung") : QStringLiteral("Essensbuchung");
+    if (ds().value(refField()).toInt() <= 0)
+        return MsgInfo(lgruppe ? QStringLiteral("Sie haben keine Gruppe ausgewählt!")
+                               : QStringLiteral("Sie haben keine Essensart ausgewählt!"));
+    const QDate von = ds().value(vonField()).toDate();
+    const QDate bis = ds().value(bisField()).toDate();
+    if (!von.isValid())
+        return MsgInfo(QStringLiteral("Bitte geben Sie den Beginn der ") + what + QStringLiteral(" ein!"));
+    if (dkindaufnahme.isValid() && von < dkindaufnahme)
+        return MsgInfo(QStringLiteral("Der Beginn der ") + what +
+                       QStringLiteral(" kann nicht vor dem\nAufnahmedatum (") + DateToC(dkindaufnahme) +
+                       QStringLiteral(") des Kindes liegen!"));
+    if (bis.isValid() && dkindaustritt.isValid() && bis > dkindaustritt)
+        return MsgInfo(QStringLiteral("Das Ende der ") + what +
+                       QStringLiteral(" kann nicht hinter dem\nAustrittsdatum (") + DateToC(dkindaustritt) +
+                       QStringLiteral(") des Kindes liegen!"));
+    if (lgruppe) {
+        setgruppe(ds().value(QStringLiteral("grunr")).toInt());
+        ds().set(QStringLiteral("typ"), Value(cgrutyp));
+    }
+    return xeditmodul::beforesavedataset();
+}
+
+bool emzuordnung::writedataset()
+{
+    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
+    ChildSaveLock lock(*bo(), kindnr);
+    if (!lock.ok())
+        return false;
+    const QDate von = ds().value(vonField()).toDate();
+    const QDate bis = ds().value(bisField()).toDate();
+    const bool moved =
+        lnew || von != bo()->dso.value(vonField()).toDate() || bis != bo()->dso.value(bisField()).toDate();
+    // Action groups never conflict; otherwise the stored periods as they are now.
+    if (moved && !(lgruppe && cgrutyp == u"A")) {
+        const PeriodKind kind = lgruppe ? PeriodKind::Gruppe : PeriodKind::Essen;
+        const QList<PeriodConflict> found =
+            storedPeriodConflicts(kind, kindnr, ds().value(bo()->ckeyfield).toInt(), von, bis);
+        if (resolvePeriodConflicts(kind, von, bis, found) > 0) {
+            // Nothing of the accepted resolutions stays when the save is refused.
+            lock.rollback();
+            showkonflikte();
+            return MsgInfo(QStringLiteral("Sie haben nicht alle Zuordnungskonflikte aufgelöst.\n") +
+                           (lgruppe ? QStringLiteral("Die Gruppenzuordnung kann so nicht angelegt werden!")
+                                    : QStringLiteral("Die Essensbuchung kann so nicht angelegt werden!")));
+        }
+    }
+    if (!bo()->write())
+        return false;
+    if (!lock.commit())
+        return false;
+    if (!lgruppe && lnew)
+        logEntry(QStringLiteral("ki") + QString::number(kindnr), QStringLiteral("INS"),
+                 QStringLiteral("Neue Essensbuchung '") + cboRef->currentText() + QStringLiteral("' ") +
+                     formatZeitraum(von, bis));
+    showkonflikte();
+    return true;
+}
+
+bool emzuordnung::afterdeletedataset()
+{
+    if (!lnew) {
+        const Record &r = bo()->dso;
+        const QString period = formatZeitraum(r.value(vonField()).toDate(), r.value(bisField()).toDate());
+        logEntry(QStringLiteral("ki") + QString::number(r.value(QStringLiteral("kindnr")).toInt()),
+                 lgruppe ? QStringLiteral("INS") : QStringLiteral("DEL"),
+                 (lgruppe ? QStringLiteral("Gruppenzuordnung '") : QStringLiteral("Essensbuchung '")) +
+                     cboRef->currentText() + QStringLiteral("' ") + period + QStringLiteral(" gelöscht"));
+    }
+    return xeditmodul::afterdeletedataset();
+}
+
+} // namespace kita

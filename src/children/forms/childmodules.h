@@ -1,0 +1,263 @@
+#pragma once
+
+#include "children/childbos.h"
+#include "kitayear/buchungsfaktoren.h"
+#include "kitayear/kindbelegung.h"
+#include "kitayear/kindbelegungen.h"
+#include "kitayear/weektimes.h"
+#include "ui/editmodul.h"
+#include "ui/forms/controls.h"
+
+#include <QDate>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QTableWidget;
+
+namespace kita {
+
+class FormFactory;
+class xeditmodulframe;
+
+// The week-times panel: a row per weekday with the begin and end of two periods,
+// the hours per day, and the buttons for templates and copying Monday. Its model
+// is the week-times object of the booking engine; the boxes hold no times of their own.
+class emweektimes : public xinputcontainer
+{
+    Q_OBJECT
+public:
+    emweektimes(QWidget *parent, bool showHours);
+    boWeekTimes bowt;
+    int nmintime = 600;
+    int nmaxtime = 2000;
+
+    void settimes(const QString &text);
+    QString gettimes() const { return bowt.timestostr(); }
+    void calc();
+    bool validtimes() const { return bowt.isvalid(); }
+    // The check of one box against the window and the box before it.
+    bool validatetime(const QString &time, const QString &previous);
+    void setenabled(bool on);
+    void settemplate(const QString &name);
+    void newtemplate();
+    void choosetemplate();
+    void fillrestofweek();
+
+    std::function<void(int minutes)> aftercalc;
+    std::function<void()> onchanged;                 // the owner's record counts as changed
+    std::function<void(const QString &)> ontemplate; // before a template's times are loaded
+
+private:
+    void refresh();
+    xtimetextbox *m_box[8][5] = {};
+    xtextbox *m_hours[8] = {};
+    bool m_loading = false;
+};
+
+// The weighting block of a booking, bound to the booking record; it enables and
+// shows its boxes by the child's age at the booking's begin and by the flags.
+class emgewichtung : public xinputcontainer
+{
+    Q_OBJECT
+public:
+    emgewichtung(QWidget *parent, std::function<Record *()> record, std::function<QDate()> birth);
+    void togglegewichtung();
+    bool validausnahmeu3() const;
+    void setschulkind();
+    std::function<void()> afterrefresh;
+    xcheckbox *chbKrippenk, *chbUnterdrei, *chbSchulk, *chbVorschulKind, *chbVorschule, *chbVorkurs,
+        *chbBehindert, *chbFBezirk, *chbMigration;
+    xbutton *cmdFixUnter3;
+    xtextbox *txtKlasse;
+    xcombobox *cboEinschul;
+
+private:
+    Record &rec() const { return *m_record(); }
+    bool flag(const char *f) const;
+    void setflag(const char *f, bool on);
+    std::function<Record *()> m_record;
+    std::function<QDate()> m_birth;
+};
+
+// The edit module of one booking of a child.
+class embuchung : public xeditmodul
+{
+public:
+    embuchung();
+    void build(xeditmodulframe *frame);
+
+    QDate dkindaufnahme, dkindaustritt, dkindgebdatum;
+    qint64 nkindgemnr = 0;
+    boextkindbelegung *bokb = nullptr;
+    bobuchungsfaktoren boBF;
+    bokindbelegungen boKBN;
+    int nzeitkat = 0, ngewkat = 0, ngewalter = 0;
+    bool lfoerderfaehig = false;
+    QDate dreferenzdatum;
+    int nkitajahr = 0;
+    int nviewjahr = 0;
+    QString cviewmode = QStringLiteral("K");
+    QString cportal; // the portal connector's name
+
+    emweektimes *emWT = nullptr;
+    emgewichtung *ctGew = nullptr;
+    xcombobox *cboBuchungsart = nullptr, *cboBuZeitKat_zk = nullptr, *cboBuchungsTageArt = nullptr;
+    xdatetextbox *txtBelVon = nullptr, *txtBelBis = nullptr;
+    xoptiongroup *ogrZKManu = nullptr;
+    QLabel *lblGesTime = nullptr, *lblAverageTime = nullptr, *lblFoerderText = nullptr,
+           *lblFoerderStatus = nullptr, *lblKeinEBZuschuss = nullptr, *lblBuTageJahr = nullptr;
+    QWidget *ctBuTage = nullptr, *ctPAnteil = nullptr;
+    xspinner *txtBuTage = nullptr;
+    xbutton *cmdSonderfall = nullptr;
+
+    void setreferenzdatum();
+    void loadbuchungsdaten(bool reload);
+    void setgewkat();
+    void setgewichtung();
+    bool isfoerderung() const;
+    void showfoerderstatus();
+    void setzeitkat();
+    void setzeitkatmodus(bool manual);
+    void setbutagemodus(const QString &mode);
+    void setbutage();
+    void togglebuchungsart(const QString &art);
+    bool validatebuchungvonbis(const QDate &von, const QDate &bis, bool finalTest);
+    bool validatebuchungszeitraum(const QDate &von, const QDate &bis);
+
+protected:
+    bool afternewdataset() override;
+    bool afterinitdataset() override;
+    bool beforesavedataset() override;
+    bool writedataset() override;
+    bool aftersavedataset() override;
+    bool confirmdelete() override;
+    bool afterdeletedataset() override;
+
+private:
+    boextkindbelegung m_ownbokb;
+    bool flag(const char *f) const;
+};
+
+// The booking calendar of one child for one year: months by days, each operating
+// day showing the booking kind in force; clicks mark days with the active kind, the
+// holiday boxes whole school holidays. Saved through the booking year.
+class embuchungskalender : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit embuchungskalender(QWidget *parent = nullptr);
+    boextkindbelegung boKB;
+    int njahr = 0;
+    QString cmode = QStringLiteral("B");
+    qint64 nkindnr = 0;
+    QString ckindname;
+    QString caktbuchungsart;
+
+    void initbuchungsjahr(int year, const QString &mode, qint64 kindnr, const QString &name = QString());
+    bool savekalender(const QString &prompt = QString());
+    void setactivebuchungsart(const QString &art);
+    void setbuchungofday(int day, int row);
+    void setferienbuchung(const QString &typ, bool set);
+    std::function<void()> onchanged;
+
+    QTableWidget *grid = nullptr;
+    QListWidget *lstBuArten = nullptr;
+    QLabel *lblBuArt = nullptr, *lblFerienInfo = nullptr, *lblCaption = nullptr;
+    QWidget *cntFerien = nullptr;
+    QList<xcheckbox *> ferienBoxes; // S, H, W, F, O, P, then "Alle Ferien"
+
+private:
+    void showkalender();
+    void showkalendertag(int row, int day, int pos);
+    void setferienbuchunginfo();
+    void filllistbuchungsarten();
+    bool m_refreshing = false;
+};
+
+// The child's edit module (KIND) with its main page, details page and the refund
+// months of the pandemic.
+class emkind : public xeditmodul
+{
+public:
+    emkind();
+    void build(xeditmodulframe *frame);
+    bokind &kind() { return static_cast<bokind &>(*bo()); }
+    bool validatekinddaten();
+    void showcoronastatus();
+    QList<xcheckbox *> chkCorona;
+    QWidget *ctCorona = nullptr;
+    xcombobox *cboStatus = nullptr;
+    bool lmittag = false;
+    QString cportal;
+
+protected:
+    bool afterinitdataset() override;
+    bool beforesavedataset() override;
+};
+
+// The address part of a guardian.
+class emadr : public xeditmodul
+{
+public:
+    emadr();
+    boadresse &adresse() { return static_cast<boadresse &>(*bo()); }
+};
+
+// A guardian of a child: the link (ERZBER) and the person's address (ADRESSEN),
+// saved together.
+class emerzber : public xeditmodul
+{
+public:
+    emerzber();
+    void build(xeditmodulframe *frame);
+    // The child's address as caller values for a new guardian's address.
+    QString cclipboard;
+    xeditmodulframe *adrFrame = nullptr;
+    emadr *emAdr = nullptr;
+    xcheckbox *chkAlleinsorg = nullptr, *chkAlleinerz = nullptr;
+    void togglesorgerecht();
+
+protected:
+    bool afterreaddataset() override;
+    bool afternewdataset() override;
+    bool afterinitdataset() override;
+    bool writedataset() override;
+};
+
+// A child's group assignment or meal booking: a period that must not overlap
+// another of the child's; overlaps are shown and resolved when saving.
+class emzuordnung : public xeditmodul
+{
+public:
+    explicit emzuordnung(bool gruppe);
+    void build(xeditmodulframe *frame);
+    const bool lgruppe;
+    QDate dkindaufnahme, dkindaustritt;
+    QString cgrutyp;
+    xcombobox *cboRef = nullptr; // the group or the meal type
+    xdatetextbox *txtVon = nullptr, *txtBis = nullptr;
+    QWidget *ctKonflikt = nullptr;
+    QLabel *txtKonflikt = nullptr;
+    void setgruppe(qint64 grunr);
+    // Shows the overlaps of the current period in the conflict panel.
+    void showkonflikte();
+
+protected:
+    bool afterinitdataset() override;
+    bool beforesavedataset() override;
+    bool writedataset() override;
+    bool afterdeletedataset() override;
+
+private:
+    QString vonField() const { return lgruppe ? QStringLiteral("gkvon") : QStringLiteral("esvon"); }
+    QString bisField() const { return lgruppe ? QStringLiteral("gkbis") : QStringLiteral("esbis"); }
+    QString refField() const { return lgruppe ? QStringLiteral("grunr") : QStringLiteral("eanr"); }
+};
+
+// Registers the host form of the child modules "frmKindModule" (a child number or
+// "~NEW~").
+void registerChildForms(FormFactory &factory);
+
+} // namespace kita

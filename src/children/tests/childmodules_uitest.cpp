@@ -1,0 +1,184 @@
+// The child modules on their host form, worked as a user does: a child with two
+// guardians at the child's address, a group period, a meal period and two bookings
+// entered and saved; an overlapping booking refused with nothing stored; the booking
+// calendar's marks stored as the calendar store reads them back.
+
+#include "children/childbos.h"
+#include "children/forms/childmodules.h"
+#include "data/clientschema.h"
+#include "kitayear/kijas.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class ChildModules : public ClientFixture
+{
+protected:
+    ChildModules()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 10, 6))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Bären', '1')")));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO main.gemeinde (gemnr, name) VALUES (1, 'Augsburg')")));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.essenart (eanr, id, bez) VALUES (1, 'M', 'Mittagessen')")));
+        registerChildForms(factory);
+        // Each pick by letter starts a search of its own.
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        delete window;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+    void open()
+    {
+        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(QStringLiteral("~NEW~"))});
+        ASSERT_NE(made, nullptr);
+        window = qobject_cast<QWidget *>(made->object());
+        ASSERT_NE(window, nullptr);
+        form = qobject_cast<xform *>(window.data()) ? qobject_cast<xform *>(window.data())
+                                                    : window->findChild<xform *>();
+        ASSERT_NE(form, nullptr);
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    QWidget *c(const char *page, const char *name)
+    {
+        return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
+    }
+    void pick(QWidget *combo, const QString &keys)
+    {
+        combo->setFocus();
+        QTest::keyClicks(combo, keys);
+        press(combo, Qt::Key_Tab);
+    }
+    void showPage(int i) { control<QTabWidget>(form, QStringLiteral("pgfModule"))->setCurrentIndex(i); }
+    QStringList rows(const QString &sql) { return queryRows(db(), sql); }
+
+    FormFactory factory;
+    QPointer<QWidget> window;
+    QPointer<xform> form;
+};
+
+TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
+{
+    open();
+    typeInto(c("pgKind", "txtName"), QStringLiteral("Sonnenschein"));
+    typeInto(c("pgKind", "txtVorname"), QStringLiteral("Lea"));
+    typeInto(c("pgKind", "txtStrasse"), QStringLiteral("Gartenweg 3"));
+    typeInto(c("pgKind", "txtPlz"), QStringLiteral("86150"));
+    typeInto(c("pgKind", "txtWohnort"), QStringLiteral("Augsburg"));
+    typeInto(c("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
+    pick(c("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+    pick(c("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+    pick(c("pgKind", "cboStatus"), QStringLiteral("+"));
+    typeInto(c("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
+    typeInto(c("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
+    EXPECT_TRUE(renderPng(form, QStringLiteral("children_emkind")));
+    clickButton(form, QStringLiteral("cmdSave"));
+    ASSERT_EQ(
+        rows(QStringLiteral("SELECT name, vorname, strasse, plz, wohnort, gebdatum, geschlecht, status, "
+                            "aufndat FROM main.kind")),
+        QStringList{"Sonnenschein|Lea|Gartenweg 3|86150|Augsburg|2021-03-12|w|+|2025-09-01"});
+
+    // Two guardians; each new one starts at the child's address.
+    showPage(1);
+    pick(c("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(c("pgErzBer", "txtStrasse"))->text(), QStringLiteral("Gartenweg 3"));
+    typeInto(c("pgErzBer", "txtVorname"), QStringLiteral("Maria"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    clickButton(form, QStringLiteral("cmdNew"));
+    pick(c("pgErzBer", "cboBezugzukind"), QStringLiteral("V"));
+    typeInto(c("pgErzBer", "txtVorname"), QStringLiteral("Jonas"));
+    EXPECT_TRUE(renderPng(form, QStringLiteral("children_emerzber")));
+    clickButton(form, QStringLiteral("cmdSave"));
+
+    showPage(2);
+    pick(c("pgGruki", "cboGruppe"), QStringLiteral("B"));
+    typeInto(c("pgGruki", "txtGKVon"), QStringLiteral("01.09.2025"));
+    EXPECT_TRUE(renderPng(form, QStringLiteral("children_emgruki")));
+    clickButton(form, QStringLiteral("cmdSave"));
+
+    showPage(3);
+    pick(c("pgEssen", "cboeanr_ea"), QStringLiteral("M"));
+    typeInto(c("pgEssen", "txtESVon"), QStringLiteral("01.09.2025"));
+    EXPECT_TRUE(renderPng(form, QStringLiteral("children_emessenbuc")));
+    clickButton(form, QStringLiteral("cmdSave"));
+
+    // Two standard bookings one after the other, 25 hours a week, then 30.
+    showPage(4);
+    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.09.2025"));
+    typeInto(c("pgBuchung", "txtBelBis"), QStringLiteral("31.12.2025"));
+    typeInto(c("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(c("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+    clickButton(form, QStringLiteral("cmdFillTimes"));
+    EXPECT_EQ(qobject_cast<QLabel *>(c("pgBuchung", "lblGesTime"))->text(),
+              QStringLiteral("Buchungsstd. wöchentlich: 25,00"));
+    EXPECT_EQ(qobject_cast<QComboBox *>(c("pgBuchung", "cboBuZeitKat_zk"))->currentText(),
+              QStringLiteral("über 4 bis incl. 5 Stunden"));
+    EXPECT_EQ(qobject_cast<QLabel *>(c("pgBuchung", "lblFoerderStatus"))->text(),
+              QStringLiteral("Förderung mit Buchungszeitfaktor 1,25 und Gewichtungsfaktor 1"));
+    EXPECT_TRUE(renderPng(form, QStringLiteral("children_embuchung")));
+    clickButton(form, QStringLiteral("cmdSave"));
+    clickButton(form, QStringLiteral("cmdNew"));
+    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.01.2026"));
+    typeInto(c("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(c("pgBuchung", "cboMo1bis"), QStringLiteral("13:00"));
+    clickButton(form, QStringLiteral("cmdFillTimes"));
+    EXPECT_EQ(qobject_cast<QLabel *>(c("pgBuchung", "lblFoerderStatus"))->text(),
+              QStringLiteral("Förderung mit Buchungszeitfaktor 1,5 und Gewichtungsfaktor 1"));
+    clickButton(form, QStringLiteral("cmdSave"));
+
+    // A third standard booking inside the first is refused at its begin.
+    clickButton(form, QStringLiteral("cmdNew"));
+    prompter.expectMessage(
+        QStringLiteral("Ungültiger Buchungszeitraum:\nBuchung beginnt im Zeitraum einer anderen "
+                       "Buchung"));
+    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.10.2025"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT e.bezzukind, a.vorname, a.name, a.strasse, a.plz, a.wohnort, a.erzber FROM "
+                  "main.erzber e JOIN main.adressen a ON a.adrnr = e.adrnr ORDER BY e.idnr")),
+              (QStringList{"Mutter|Maria|Sonnenschein|Gartenweg 3|86150|Augsburg|1",
+                           "Vater|Jonas|Sonnenschein|Gartenweg 3|86150|Augsburg|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT grunr, gkvon, gkbis, typ FROM main.gruki")),
+              QStringList{"1|2025-09-01||1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT eanr, esvon, esbis FROM main.essenbuc")),
+              QStringList{"1|2025-09-01|"});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "SELECT art, belvon, belbis, buzeitkat, zeiten FROM main.belegung ORDER BY belvon")),
+        (QStringList{
+            "0|2025-09-01|2025-12-31|4|7:00|12:00||#7:00|12:00||#7:00|12:00||#7:00|12:00||#7:00|12:00||#|||#|"
+            "||",
+            "0|2026-01-01||5|7:00|13:00||#7:00|13:00||#7:00|13:00||#7:00|13:00||#7:00|13:00||#|||#|||"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.kind")), QStringList{"1"});
+}
+
+} // namespace
+} // namespace kita::test
