@@ -55,6 +55,8 @@ struct UiHooks
     std::function<QString(const QString &group, const QString &caption)> searchPatternPicker;
     // The change-log entries of a type for the active client (the application's log view).
     std::function<void(const QString &type, const QString &title)> typeLogViewer;
+    // Prints an HTML page (the report layer's HTML printing).
+    std::function<void(const QString &file, const QString &title)> htmlPrinter;
     // The report engine: one record (area, key), a result list (request, cursor,
     // marked keys) and a list form's entries (layout, source, title, client line).
     std::function<void(const QString &area, const Value &key)> recordReportRunner;
@@ -91,6 +93,7 @@ struct UiHooks
         v("textBlockPicker", textBlockPicker);
         v("searchPatternPicker", searchPatternPicker);
         v("typeLogViewer", typeLogViewer);
+        v("htmlPrinter", htmlPrinter);
         v("recordReportRunner", recordReportRunner);
         v("listResultReportRunner", listResultReportRunner);
         v("listReportRunner", listReportRunner);

@@ -21,11 +21,13 @@
 #include "program/startsteps.h"
 #include "program/xapplkita.h"
 #include "reports/forms/reportsinstall.h"
+#include "reports/xreport.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "users/forms/loginforms.h"
 #include "users/forms/manselectforms.h"
 #include "users/forms/userforms.h"
@@ -117,6 +119,9 @@ void ProgramRoot::install(xapplication &app)
             const std::optional<CommandCall> call = parseCommandCall(name + u'(' + argument + u')');
             return call && commandRegistry().contains(call->name) && commandRegistry().run(*call);
         });
+        uiHooks().htmlPrinter = [](const QString &file, const QString &title) {
+            printHTMLReport(file, false, title);
+        };
         installMainMenu(app, *m_host);
         kita.man->captionchanged = [this](const QString &caption) {
             if (m_host && m_host->mainWindow())

@@ -34,8 +34,6 @@ const QSet<QString> kBuiltIn = {
 
 // Providers that come with later modules (the issue that builds each).
 const QSet<QString> kLater = {
-    // The day log of the log indicator (24).
-    "ui.typeLogViewer",
     // The print dialog and the report selection (26).
     "reports.reportDialog",
     "reports.reportSelector",

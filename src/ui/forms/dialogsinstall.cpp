@@ -1,6 +1,7 @@
 #include "ui/forms/dialogsinstall.h"
 
 #include "data/hooks.h"
+#include "ui/forms/daylogform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/lockform.h"
 #include "ui/forms/memoedit.h"
@@ -41,6 +42,8 @@ void installUiDialogs(HtmlCommandRunner commands)
     uiHooks().searchPatternPicker = [](const QString &group, const QString &caption) {
         return sysselecttextbs::pick(group, caption, false);
     };
+    // The log indicators' view: the day log with their data area or entry type.
+    uiHooks().typeLogViewer = [](const QString &type, const QString &) { showDayLog(type); };
     dataHooks().lockDialog = [](xlock &lock, const QString &msg) { return sysfrmLockForm::ask(lock, msg); };
     dataHooks().htmlViewer = [](const QString &file, const QString &title) {
         auto *f = new sysfrmhtml2view(file, title);
@@ -57,6 +60,7 @@ void registerUiDialogForms(FormFactory &factory)
     registerForm<sysfrmhtml1view, QString, QString>(factory, QStringLiteral("sysfrmhtmlview"));
     registerForm<sysfrmhtml2view, QString, QString>(factory, QStringLiteral("sysfrmhtml2view"));
     registerTextbsForms(factory);
+    registerDayLogForms(factory);
 }
 
 } // namespace kita
