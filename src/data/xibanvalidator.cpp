@@ -1,8 +1,10 @@
 #include "data/xibanvalidator.h"
 
 #include "data/bankkit.h"
+#include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/session.h"
+#include "data/systables.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
@@ -350,10 +352,13 @@ bool ImportBLZDaten(const QString &fileIn)
     const QString table = QString::fromLatin1(Session::kSystemSchema) + QStringLiteral(".sysblz");
     // Other workstations only read the table; the write lock keeps the import whole.
     Transaction t(c, Connection::TransactionMode::Immediate);
-    if (!t.isActive() ||
-        !c.tableExists(QStringLiteral("sysblz"), QString::fromLatin1(Session::kSystemSchema)))
+    if (!t.isActive() || recs.isEmpty())
         return MsgInfo(none);
-    if (recs.isEmpty())
+    // The directory belongs to the system folder in either mode; on an SQL server
+    // installation no update makes it there, so the first import does.
+    registerSystemTables();
+    const TableDef *def = Catalogue::instance().table(QStringLiteral("sysblz"));
+    if (!def || !Catalogue::createTable(c, *def, QString::fromLatin1(Session::kSystemSchema)))
         return MsgInfo(none);
     if (!c.exec(QStringLiteral("DELETE FROM ") + table))
         return MsgErr(c.lastError());
