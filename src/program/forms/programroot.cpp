@@ -22,6 +22,7 @@
 #include "program/xapplkita.h"
 #include "reports/forms/reportsinstall.h"
 #include "reports/xreport.h"
+#include "sepa/forms/sepaforms.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/mainwindow.h"
@@ -77,6 +78,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerLoginForms(formFactory());
     registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());
+    registerSepaForms(formFactory());
     installLoginHooks();
 }
 

@@ -1,0 +1,892 @@
+#include "sepa/forms/sepaforms.h"
+
+#include "app/xapplication.h"
+#include "data/bankkit.h"
+#include "data/changelog.h"
+#include "data/session.h"
+#include "reports/systemrows.h"
+#include "sepa/smandat.h"
+#include "sepa/xsepa.h"
+#include "ui/criteria.h"
+#include "ui/forms/commandpanel.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace kita {
+
+namespace {
+
+const QString kNewline = QStringLiteral("\r");
+
+QString dmeuro()
+{
+    const QString c = appContext().option(QStringLiteral("dmeuro")).toString().trimmed();
+    return c.isEmpty() ? QStringLiteral("€") : c;
+}
+
+// ---------------------------------------------------------------- options dialog
+
+class frmSEPAOptionen : public xform
+{
+public:
+    frmSEPAOptionen()
+    {
+        presetDialog(*this, QStringLiteral("frmSEPAOptionen"),
+                     QStringLiteral("Optionen zum SEPA-Zahlungsverkehr"), Value(false));
+        auto *lay = new QVBoxLayout(this);
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Frühestmögliche Einreichung der SEPA-Lastschrift"), this));
+        spnTage = new xspinner(QStringLiteral("spnVorausTage"), this);
+        spnTage->setRange(14, 60);
+        row->addWidget(spnTage);
+        row->addWidget(new QLabel(QStringLiteral("Kalendertage vor Fälligkeit"), this));
+        row->addStretch();
+        lay->addLayout(row);
+        auto *note = new QLabel(
+            QStringLiteral(
+                "Erkundigen Sie sich ggf. bei Ihrer Bank, wie lange im Voraus Sie SEPA-Lastschiften "
+                "einreichen können. Da es hier keine einheitliche Regelung gibt, ist die Vorgabe in ") +
+                QStringLiteral(
+                    "VelnarDIVA 14 Kalendertage. Dieser Vorlauf wird von allen Banken unterstützt. Bei "
+                    "Ihrer Bank kann die Einreichungsfrist aber auch wesentlich länger sein."),
+            this);
+        note->setObjectName(QStringLiteral("lblHinweis"));
+        note->setWordWrap(true);
+        lay->addWidget(note);
+        int days = 14;
+        if (goApp) {
+            QString v = goApp->groupini.get(QStringLiteral("SEPA"), QStringLiteral("VorausTage")).trimmed();
+            if (v.isEmpty())
+                v = goApp->sysini.get(QStringLiteral("SEPA"), QStringLiteral("VorausTage")).trimmed();
+            if (!v.isEmpty())
+                days = v.toInt();
+        }
+        spnTage->setValue(Value(qint64(qBound(14, days, 60))));
+        OkCancelRow r;
+        r.cancel.caption = QStringLiteral("Abbruch");
+        addOkCancel(lay, r);
+        connect(findChild<xbutton *>(QStringLiteral("cmdOK")), &QPushButton::clicked, this, [this] {
+            if (goApp)
+                goApp->groupini.set(QStringLiteral("SEPA"), QStringLiteral("VorausTage"),
+                                    QString::number(spnTage->QSpinBox::value()));
+            ureturnvalue = Value(true);
+            closeForm();
+        });
+        connect(findChild<xbutton *>(QStringLiteral("cmdCancel")), &QPushButton::clicked, this,
+                &xform::closeForm);
+    }
+
+private:
+    OkCancel addOkCancel(QVBoxLayout *lay, const OkCancelRow &r) { return kita::addOkCancel(lay, this, r); }
+    xspinner *spnTage;
+};
+
+// ---------------------------------------------------------------- SEPA file assistant
+
+class asssepafile : public xform
+{
+public:
+    explicit asssepafile(const QString &params = QString())
+    {
+        cname = QStringLiteral("asssepafile");
+        cmoduleid = QStringLiteral("sz");
+        setObjectName(cname);
+        setWindowTitle(QStringLiteral("SEPA-XML-Datei erstellen"));
+        auto *lay = new QVBoxLayout(this);
+        lblSchritt = new QLabel(this);
+        lblSchritt->setObjectName(QStringLiteral("lblSchritt"));
+        lblTitel = new QLabel(this);
+        lblTitel->setObjectName(QStringLiteral("lblTitel"));
+        QFont f = lblTitel->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        lblTitel->setFont(f);
+        lay->addWidget(lblSchritt);
+        lay->addWidget(lblTitel);
+        pages = new QStackedWidget(this);
+        pages->setObjectName(QStringLiteral("pgfSteps"));
+        lay->addWidget(pages, 1);
+        buildPage1();
+        buildPage2();
+        buildPage3();
+        buildPage4();
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdOptionen"), QStringLiteral("&Optionen"), QChar(), false, true},
+                          {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
+                          {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
+                          {QStringLiteral("cmdFertig"), QStringLiteral("&Fertigstellen")},
+                          {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
+        cmdOptionen = row[0];
+        cmdZurueck = row[1];
+        cmdWeiter = row[2];
+        cmdFertig = row[3];
+        cmdAbbrechen = row[4];
+        cmdOptionen->setFocusPolicy(Qt::ClickFocus);
+        connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
+        connect(cmdZurueck, &QPushButton::clicked, this, [this] { openpage(page() - 1); });
+        connect(cmdFertig, &QPushButton::clicked, this, [this] {
+            if (page() == 4)
+                cancel();
+            else
+                next();
+        });
+        connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { cancel(); });
+        connect(cmdOptionen, &QPushButton::clicked, this, [this] {
+            formsRegistry().doform(QStringLiteral("frmSEPAOptionen"));
+            oSEPA.initoptionen();
+        });
+        start(params);
+    }
+
+    xsepa oSEPA;
+    bool ldtatosend = false;
+    bool lsendconfirmed = false;
+    QString claufid;
+
+    int page() const { return pages->currentIndex() + 1; }
+
+    void openpage(int n)
+    {
+        if (n < 1 || n > pages->count())
+            n = 1;
+        if (n == 3) {
+            txtAusfuehrung->setValue(Value(oSEPA.dausfuehrung));
+            txtPfad->setText(oSEPA.csepapath);
+            chkProtokoll->setChecked(oSEPA.lprintprotokoll);
+        }
+        if (n == 4) {
+            createsepafile();
+            showsepaergebnis();
+        }
+        pages->setCurrentIndex(n - 1);
+        lblSchritt->setText(QStringLiteral("Schritt ") + QString::number(n));
+        static const char *const titles[] = {"Zahlungen Auswählen", "Fällige Zahlungen", "Zahlungen ausgeben",
+                                             "Informationen zur SEPA-XML-Datei"};
+        lblTitel->setText(QString::fromUtf8(titles[n - 1]));
+        cmdZurueck->setEnabled(n != 1 && n != 4);
+        cmdWeiter->setEnabled(n != 4);
+        cmdFertig->setEnabled(n >= 3);
+        cmdFertig->setText(n == 4 ? QStringLiteral("&Beenden") : QStringLiteral("&Fertigstellen"));
+    }
+
+private:
+    void start(const QString &params)
+    {
+        fillBanks();
+        const QString mode = appContext().option(QStringLiteral("dtamode")).toString().toUpper();
+        const bool both = mode.contains(u'A');
+        lblZahlart->setVisible(both);
+        cboZahlart->setVisible(both);
+        if (!both)
+            oSEPA.czahlart = mode.contains(u'U') ? QStringLiteral("U") : QStringLiteral("L");
+        if (!params.isEmpty()) {
+            const QStringList p = params.split(u'#');
+            const int i = cboBank->findData(p.value(0).toLongLong());
+            if (i >= 0)
+                cboBank->setCurrentIndex(i);
+            claufid = p.value(1);
+            if (!p.value(2).isEmpty())
+                oSEPA.czahlart = p.value(2).trimmed().toUpper();
+            const QDate d = QDate::fromString(p.value(3).trimmed(), QStringLiteral("dd.MM.yyyy"));
+            if (d.isValid())
+                oSEPA.dfaellig = d;
+        }
+        cboZahlart->setValue(Value(oSEPA.czahlart));
+        txtFaellig->setValue(Value(oSEPA.dfaellig));
+        openpage(1);
+    }
+
+    void fillBanks()
+    {
+        const QueryResult r =
+            systemRows(QStringLiteral("sysmba"),
+                       QStringLiteral(" WHERE mannr = ? AND trim(coalesce(iban, '')) <> '' AND "
+                                      "trim(coalesce(bic, '')) <> '' ORDER BY lfdnr, banknr"),
+                       {currentDataEnv().clientNumber});
+        for (int i = 0; i < r.size(); ++i)
+            cboBank->addItem(r.value(i, QStringLiteral("name")).toString().trimmed() + QStringLiteral(" (") +
+                                 formatIBAN(r.value(i, QStringLiteral("iban")).toString()) + u')',
+                             r.value(i, QStringLiteral("banknr")).toInt());
+        if (cboBank->count())
+            cboBank->setCurrentIndex(0);
+    }
+
+    QWidget *newPage(const QString &heading)
+    {
+        auto *w = new QWidget(pages);
+        auto *l = new QVBoxLayout(w);
+        if (!heading.isEmpty()) {
+            auto *h = new QLabel(heading, w);
+            QFont f = h->font();
+            f.setBold(true);
+            h->setFont(f);
+            l->addWidget(h);
+        }
+        pages->addWidget(w);
+        return w;
+    }
+
+    void buildPage1()
+    {
+        QWidget *w = newPage(QString());
+        auto *g = new QGroupBox(QStringLiteral("Auswahl der fälligen Zahlungen "), w);
+        static_cast<QVBoxLayout *>(w->layout())->addWidget(g);
+        static_cast<QVBoxLayout *>(w->layout())->addStretch();
+        auto *grid = new QGridLayout(g);
+        cboBank = new QComboBox(g);
+        cboBank->setObjectName(QStringLiteral("cboBank"));
+        cboBank->setMinimumWidth(320);
+        grid->addWidget(new QLabel(QStringLiteral("Bank"), g), 0, 0);
+        grid->addWidget(cboBank, 0, 1);
+        lblZahlart = new QLabel(QStringLiteral("Zahlungsvorgänge"), g);
+        cboZahlart = new xcombobox(QStringLiteral("cboZahlart"), g);
+        cboZahlart->setRows({{Value(QStringLiteral("L")), QStringLiteral("Lastschriften")},
+                             {Value(QStringLiteral("U")), QStringLiteral("Überweisungen")}});
+        grid->addWidget(lblZahlart, 1, 0);
+        grid->addWidget(cboZahlart, 1, 1);
+        txtFaellig = new xdatetextbox(QStringLiteral("txtFaellig"), g);
+        grid->addWidget(new QLabel(QStringLiteral("Auswahl der fälligen Zahlungen zum"), g), 2, 0);
+        grid->addWidget(txtFaellig, 2, 1, Qt::AlignLeft);
+    }
+
+    void buildPage2()
+    {
+        QWidget *w = newPage(QStringLiteral("Liste der fälligen Zahlungen"));
+        auto *l = static_cast<QVBoxLayout *>(w->layout());
+        lstFaellig = new QTreeWidget(w);
+        lstFaellig->setObjectName(QStringLiteral("lstFaellig"));
+        lstFaellig->setRootIsDecorated(false);
+        lstFaellig->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        lstFaellig->setHeaderLabels({QStringLiteral("Fällig"), QStringLiteral("Name"),
+                                     QStringLiteral("Verwendungszweck"), QStringLiteral("Betrag")});
+        const int widths[] = {80, 130, 250, 80};
+        for (int i = 0; i < 4; ++i)
+            lstFaellig->setColumnWidth(i, widths[i]);
+        l->addWidget(lstFaellig, 1);
+        auto *grid = new QGridLayout;
+        lblAnzahl = new QLabel(w);
+        lblAnzahl->setObjectName(QStringLiteral("lblAnzahl"));
+        lblGesamt = new QLabel(w);
+        lblGesamt->setObjectName(QStringLiteral("lblGesamt"));
+        grid->addWidget(new QLabel(QStringLiteral("Fällige Zahlungen:"), w), 0, 0);
+        grid->addWidget(lblAnzahl, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Gesamtbetrag aller fälligen Zahlungen:"), w), 1, 0);
+        grid->addWidget(lblGesamt, 1, 1);
+        grid->setColumnStretch(2, 1);
+        l->addLayout(grid);
+    }
+
+    void buildPage3()
+    {
+        QWidget *w = newPage(QStringLiteral("Zahlungen in SEPA-Datei ausgeben"));
+        auto *l = static_cast<QVBoxLayout *>(w->layout());
+        auto *grid = new QGridLayout;
+        lblAusgabe = new QLabel(QStringLiteral("Ausgabe auf "), w);
+        lblAusgabe->setObjectName(QStringLiteral("lblAusgabe"));
+        lblAusgabe->setWordWrap(true);
+        txtPfad = new xtextbox(QStringLiteral("txtPfad"), w);
+        cmdPfad = new xbutton(QStringLiteral("cmdPfad"), QStringLiteral("..."), w);
+        cmdPfad->setMaximumWidth(30);
+        connect(cmdPfad, &QPushButton::clicked, this, [this] {
+            const QString dir = prompter().chooseFolder(
+                QStringLiteral("Verzeichnis für Ausgabe der SEPA-Datei"), txtPfad->text());
+            if (!dir.isEmpty())
+                txtPfad->setText(dir);
+        });
+        auto *path = new QHBoxLayout;
+        path->addWidget(txtPfad);
+        path->addWidget(cmdPfad);
+        grid->addWidget(lblAusgabe, 0, 0);
+        grid->addLayout(path, 0, 1);
+        txtAusfuehrung = new xdatetextbox(QStringLiteral("txtAusfuehrung"), w);
+        auto *date = new QHBoxLayout;
+        date->addWidget(txtAusfuehrung);
+        date->addWidget(
+            new QLabel(QStringLiteral("(Datum an dem die Bank die Zahlungen ausführen soll)"), w));
+        date->addStretch();
+        grid->addWidget(new QLabel(QStringLiteral("Ausführung am"), w), 1, 0);
+        grid->addLayout(date, 1, 1);
+        l->addLayout(grid);
+        auto *note =
+            new QLabel(QStringLiteral("Zur Kontrolle können Sie sich ein Protokoll aller ausgegebenen "
+                                      "Zahlungen drucken lassen. Diese Liste brauchen Sie nicht an Ihre "
+                                      "Bank weitergeben."),
+                       w);
+        note->setWordWrap(true);
+        l->addSpacing(12);
+        l->addWidget(note);
+        auto *prot = new QHBoxLayout;
+        chkProtokoll =
+            new xcheckbox(QStringLiteral("chkProtokoll"), QStringLiteral("Zahlungsprotokoll drucken"), w);
+        cboProtokoll = new xcombobox(QStringLiteral("cboProtokoll"), w);
+        cboProtokoll->setRows(
+            {{Value(QStringLiteral("e")), QStringLiteral("einfach")},
+             {Value(QStringLiteral("a")), QStringLiteral("ausführlich (mit Splittangaben)")}});
+        prot->addWidget(chkProtokoll);
+        prot->addWidget(cboProtokoll);
+        prot->addStretch();
+        l->addLayout(prot);
+        l->addStretch();
+    }
+
+    void buildPage4()
+    {
+        QWidget *w = newPage(QStringLiteral("Dateiausgabe abgeschlossen"));
+        auto *l = static_cast<QVBoxLayout *>(w->layout());
+        l->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
+        for (QLabel **lbl : {&lblStatus, &lblDatei, &lblInfo}) {
+            *lbl = new QLabel(w);
+            (*lbl)->setWordWrap(true);
+            l->addSpacing(8);
+            l->addWidget(*lbl);
+        }
+        lblStatus->setObjectName(QStringLiteral("lblStatus"));
+        lblDatei->setObjectName(QStringLiteral("lblDatei"));
+        lblInfo->setObjectName(QStringLiteral("lblInfo"));
+        chkBestaetigt =
+            new xcheckbox(QStringLiteral("chkBestaetigt"),
+                          QStringLiteral("Hiermit bestätige ich, dass ich die Angaben auf dem "
+                                         "Begleitzettel überprüft habe und die angelegte SEPA-XML-Datei "
+                                         "an die Bank weitergeleitet werden darf."),
+                          w);
+        chkBestaetigt->hide();
+        l->addWidget(chkBestaetigt);
+        cmdSenden =
+            new xbutton(QStringLiteral("cmdSenden"), QStringLiteral("SEPA-Datei  jetzt übertragen"), w);
+        cmdSenden->hide();
+        l->addWidget(cmdSenden, 0, Qt::AlignLeft);
+        connect(cmdSenden, &QPushButton::clicked, this, [this] {
+            if (!chkBestaetigt->isChecked()) {
+                MsgInfo(QStringLiteral("Bitte bestätigen Sie zuvor, dass Sie die erzeugten Daten anhand des "
+                                       "Begleitzettels überprüft haben."));
+                return;
+            }
+            // The transfer to the computing centre needs the file uploader, which is not
+            // part of the program yet.
+            MsgInfo(QStringLiteral("Die Übertragung an das Rechenzentrum ist nicht verfügbar."));
+        });
+        l->addStretch();
+    }
+
+    bool sethausbank()
+    {
+        QString auftraggeber = fsDTA(sepaclientfield(QStringLiteral("namedta")).toString());
+        if (auftraggeber.isEmpty())
+            auftraggeber = fsDTA(sepaclientfield(QStringLiteral("einrichtng")).toString());
+        oSEPA.cauftraggeber = auftraggeber;
+        const qint64 bank = cboBank->currentData().toLongLong();
+        if (bank == 0) {
+            MsgInfo(QStringLiteral("Bitte wählen Sie eine Bank aus!"));
+            return false;
+        }
+        const QueryResult r =
+            systemRows(QStringLiteral("sysmba"), QStringLiteral(" WHERE banknr = ?"), {bank});
+        if (r.isEmpty()) {
+            MsgInfo(QStringLiteral("Bankdaten konnten nicht ermittelt werden!"));
+            return false;
+        }
+        oSEPA.nbanknr = bank;
+        oSEPA.cbankname = fsDTA(r.value(0, QStringLiteral("name")).toString().trimmed());
+        oSEPA.cbankiban = r.value(0, QStringLiteral("iban")).toString().trimmed();
+        oSEPA.cbankbic = r.value(0, QStringLiteral("bic")).toString().trimmed();
+        oSEPA.cbankblz = r.value(0, QStringLiteral("blz")).toString().trimmed();
+        oSEPA.csepaglid = r.value(0, QStringLiteral("sepaglid")).toString().trimmed();
+        QString missing;
+        if (oSEPA.cbankname.isEmpty())
+            missing += QStringLiteral("Die Bankbezeichnung fehlt.") + kNewline;
+        if (oSEPA.cbankiban.isEmpty())
+            missing += QStringLiteral("Es ist keine IBAN hinterlegt.") + kNewline;
+        if (oSEPA.cbankbic.isEmpty())
+            missing += QStringLiteral("Es ist keine BIC hinterlegt.") + kNewline;
+        if (!missing.isEmpty()) {
+            MsgInfo(QStringLiteral("Die Angaben zur Bankverbindung der Einrichtung sind nicht vollständig!") +
+                    kNewline + kNewline + missing + kNewline +
+                    QStringLiteral("Ergänzen Sie die fehlenden Angaben in der Mandantenverwaltung."));
+            return false;
+        }
+        return true;
+    }
+
+    void showfaelliglist()
+    {
+        lstFaellig->clear();
+        QList<const xsepa::Zahlung *> rows;
+        for (const xsepa::Zahlung &z : std::as_const(oSEPA.curZahlungen))
+            rows << &z;
+        std::stable_sort(rows.begin(), rows.end(), [](const xsepa::Zahlung *a, const xsepa::Zahlung *b) {
+            return a->name.localeAwareCompare(b->name) < 0;
+        });
+        for (const xsepa::Zahlung *z : rows) {
+            auto *it = new QTreeWidgetItem(lstFaellig, {z->faellig.toString(QStringLiteral("dd.MM.yyyy")),
+                                                        z->name, z->verwzw, YToC(z->betrag, true)});
+            it->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+            it->setData(0, Qt::UserRole, z->sznr);
+        }
+        lblAnzahl->setText(QString::number(oSEPA.nfaellig));
+        lblGesamt->setText(YToC(oSEPA.ngesamtbetrag, true, true) + u' ' + dmeuro());
+    }
+
+    bool closepage()
+    {
+        switch (page()) {
+        case 1:
+            oSEPA.czahlart = cboZahlart->value().toString();
+            oSEPA.dfaellig = txtFaellig->value().toDate();
+            if (!sethausbank())
+                return false;
+            if (!oSEPA.getfaelligezahlungen(claufid))
+                return false;
+            showfaelliglist();
+            return true;
+        case 3: {
+            const QString path = txtPfad->text().trimmed();
+            if (!oSEPA.lzentral && !QFileInfo(path).isDir()) {
+                MsgInfo(QStringLiteral("Das angegebene Ausgabeverzeichnis") + kNewline + path + kNewline +
+                        QStringLiteral("existiert nicht.") + kNewline + kNewline +
+                        QStringLiteral("Bitte wählen Sie ein anderes Verzeichnis aus!"));
+                return false;
+            }
+            oSEPA.csepapath = path;
+            oSEPA.lprintprotokoll = chkProtokoll->isChecked();
+            oSEPA.cprintprotokolltype = cboProtokoll->value().toString();
+            oSEPA.dausfuehrung = txtAusfuehrung->value().toDate();
+            const bool ok = oSEPA.validateausfuehrungsdatum();
+            txtAusfuehrung->setValue(Value(oSEPA.dausfuehrung));
+            return ok;
+        }
+        default:
+            return true;
+        }
+    }
+
+    void next()
+    {
+        if (closepage())
+            openpage(page() + 1);
+    }
+
+    void createsepafile() { oSEPA.dosepa(); }
+
+    void showsepaergebnis()
+    {
+        const QString w =
+            oSEPA.llastschrift ? QStringLiteral("Lastschriften") : QStringLiteral("Überweisungen");
+        lblStatus->clear();
+        lblInfo->clear();
+        if (oSEPA.nsepaanzahl <= 0) {
+            lblDatei->setText(QStringLiteral("Es wurden keine ") + w + QStringLiteral(" ausgegeben"));
+            return;
+        }
+        lblStatus->setText(QString::number(oSEPA.nsepaanzahl) + u' ' + w +
+                           QStringLiteral(" mit einem Gesamtbetrag von") + u'\n' +
+                           YToDMES(oSEPA.nsepabetrag) + QStringLiteral(" wurden ausgegeben."));
+        const bool several = oSEPA.csepadateien.contains(u',');
+        if (several) {
+            lblDatei->setText(QStringLiteral("Die SEPA-XML-Dateien ") + oSEPA.csepadateien +
+                              QStringLiteral(" wurden im Verzeichnis ") +
+                              QDir::toNativeSeparators(oSEPA.csepapath) + QStringLiteral(" abgelegt."));
+            lblInfo->setText(QStringLiteral("Bitte leiten Sie die SEPA-XML-Dateien an Ihre Bank weiter."));
+        } else {
+            lblDatei->setText(QStringLiteral("Die SEPA-XML-Datei ") + oSEPA.csepadatei +
+                              QStringLiteral(" wurde im Verzeichnis ") +
+                              QDir::toNativeSeparators(oSEPA.csepapath) + QStringLiteral(" abgelegt."));
+            lblInfo->setText(QStringLiteral("Bitte leiten Sie die SEPA-XML-Datei an Ihre Bank weiter."));
+        }
+        xchangelog().addmsg(QStringLiteral("SEPA"),
+                            QStringLiteral("SEPA-Datei erstellt: ") + lblStatus->text(), lblDatei->text());
+    }
+
+    void cancel()
+    {
+        if (ldtatosend &&
+            !MsgNoYes(
+                QStringLiteral("Die angelegte SEPA-XML-Datei wurde noch nicht an Ihre Bank übertragen.") +
+                kNewline +
+                QStringLiteral("Wenn Sie den Assistenten jetzt abbrechen, werden die Zahlungen nicht "
+                               "ausgeführt!") +
+                kNewline + kNewline + QStringLiteral("Assitenten trotzdem verlassen?")))
+            return;
+        closeForm();
+    }
+
+    QLabel *lblSchritt, *lblTitel;
+    QStackedWidget *pages;
+    QComboBox *cboBank;
+    QLabel *lblZahlart;
+    xcombobox *cboZahlart;
+    xdatetextbox *txtFaellig;
+    QTreeWidget *lstFaellig;
+    QLabel *lblAnzahl, *lblGesamt;
+    QLabel *lblAusgabe;
+    xtextbox *txtPfad;
+    xbutton *cmdPfad;
+    xdatetextbox *txtAusfuehrung;
+    xcheckbox *chkProtokoll;
+    xcombobox *cboProtokoll;
+    QLabel *lblStatus, *lblDatei, *lblInfo;
+    xcheckbox *chkBestaetigt;
+    xbutton *cmdSenden;
+    xbutton *cmdOptionen, *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen;
+};
+
+// ---------------------------------------------------------------- mandate forms
+
+// The status line of a mandate; a click switches its validity by hand.
+class StatusLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        QLabel::mousePressEvent(e);
+        if (e->button() == Qt::LeftButton && clicked)
+            clicked();
+    }
+};
+
+class demSMandatForm : public xemform
+{
+public:
+    explicit demSMandatForm(bool modal) : xemform(std::make_unique<bosmandat>())
+    {
+        ccaption = QStringLiteral("SEPA-Lastschriftmandat");
+        cname = modal ? QStringLiteral("demSMandatMod") : QStringLiteral("demSMandat");
+        cmoduleid = QStringLiteral("sm");
+        setWindowTitle(QStringLiteral("SEPA Lastschriftmandat"));
+        // Mandates come from the mandate service, the payer dialog and the imports.
+        cmdNew->hide();
+        em()->bo()->lbufferoriginal = true;
+        em()->bo()->llogdatachange = true;
+        FormBuilder b(emframe(), QStringLiteral("smandat"));
+        b.header(QStringLiteral("SEPA- Mandat"));
+        txtReferenz = &b.text(QStringLiteral("txtReferenz"), QStringLiteral("Mandatsreferenz"),
+                              QStringLiteral("referenz"));
+        txtReferenz->setMaxLength(35);
+        b.date(QStringLiteral("txtGueltigab"), QStringLiteral("Mandat gültig ab"),
+               QStringLiteral("gueltigab"));
+        b.combo(QStringLiteral("cboArt"), QStringLiteral("Rhythmus des Mandats"), QStringLiteral("art"),
+                {{Value(QStringLiteral("E")), QStringLiteral("erstmalig")},
+                 {Value(QStringLiteral("W")), QStringLiteral("wiederkehrend")},
+                 {Value(QStringLiteral("1")), QStringLiteral("einmalig")},
+                 {Value(QStringLiteral("L")), QStringLiteral("letztmalig")}});
+        auto &last = b.date(QStringLiteral("txtLetztels"), QStringLiteral("Letzte Lastschrift"),
+                            QStringLiteral("letztels"));
+        last.setReadOnly(true);
+        lblStatus = new StatusLabel(emframe());
+        lblStatus->setObjectName(QStringLiteral("lblStatus"));
+        lblStatus->setCursor(Qt::PointingHandCursor);
+        lblStatus->clicked = [this] { toggle(); };
+        b.add(lblStatus);
+        b.header(QStringLiteral("Bankverbindung"));
+        b.add(new QLabel(QStringLiteral("(Bei Erstellung des Mandates)"), emframe()));
+        for (auto [box, name, caption] :
+             {std::tuple{&txtBank, "txtBank", "Bank"}, std::tuple{&txtIBAN, "txtIBAN", "IBAN"},
+              std::tuple{&txtBIC, "txtBIC", "BIC"}}) {
+            *box = new QLineEdit(emframe());
+            (*box)->setObjectName(QString::fromLatin1(name));
+            (*box)->setReadOnly(true);
+            b.field(QString::fromLatin1(caption), *box);
+        }
+        b.header(QStringLiteral("Empfänger / Auftraggeber"));
+        lblZahler = new QLabel(emframe());
+        lblZahler->setObjectName(QStringLiteral("lblZahler"));
+        b.add(lblZahler);
+        b.stretch();
+        em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &) {
+            afterread();
+            return true;
+        });
+        connect(txtReferenz, &QLineEdit::editingFinished, this, [this] { checkReferenz(); });
+    }
+
+private:
+    bosmandat &mandat() const { return *static_cast<bosmandat *>(em()->bo()); }
+
+    void afterread()
+    {
+        const qint64 adr = em()->ds().value(QStringLiteral("adrnr")).toInt();
+        const QueryResult r = [adr] {
+            QueryResult q;
+            if (Session *s = currentSession(); s && s->isOpen())
+                s->connection().query(
+                    QStringLiteral("SELECT fname, strasse, plz, wohnort FROM adressen WHERE adrnr = ?"),
+                    {adr}, q);
+            return q;
+        }();
+        if (!r.isEmpty()) {
+            lblZahler->setText(r.value(0, QStringLiteral("fname")).toString().trimmed() + u'\n' +
+                               r.value(0, QStringLiteral("strasse")).toString().trimmed() + u'\n' +
+                               r.value(0, QStringLiteral("plz")).toString().trimmed() + u' ' +
+                               r.value(0, QStringLiteral("wohnort")).toString().trimmed());
+            const QString bic = em()->ds().value(QStringLiteral("bic")).toString().trimmed();
+            txtBIC->setText(bic);
+            txtIBAN->setText(formatIBAN(em()->ds().value(QStringLiteral("iban")).toString()));
+            xIBANValidator v;
+            QString blz = v.getBLZOfBIC(bic);
+            QString name, method;
+            txtBank->setText(!blz.isEmpty() && KTO_BLZGetInfo(blz, name, method) == 0 ? name : QString());
+        }
+        m_referenz = em()->ds().value(QStringLiteral("referenz")).toString().trimmed();
+        setstatusinfo();
+    }
+
+    void setstatusinfo()
+    {
+        if (em()->lnew) {
+            lblStatus->hide();
+            return;
+        }
+        lblStatus->show();
+        const qint64 key = em()->getkey().toInt();
+        bosmandat probe;
+        QString text, colour;
+        if (probe.isgueltig(key)) {
+            text = QStringLiteral("Dieses Mandat ist gültig!");
+            colour = QStringLiteral("#008000");
+            m_tag = 1;
+        } else if (probe.willbegueltig(key)) {
+            text =
+                QStringLiteral("Dieses Mandat wird ab ") +
+                probe.ds.value(QStringLiteral("gueltigab")).toDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                QStringLiteral(" gültig!");
+            colour = QStringLiteral("#5fbf5f");
+            m_tag = 1;
+        } else {
+            const QDate bis = probe.ds.value(QStringLiteral("gueltigbis")).toDate();
+            text = bis.isValid()
+                       ? QStringLiteral("Dieses Mandat ist") + QStringLiteral(" seit ") +
+                             bis.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ungültig!")
+                       : QStringLiteral("Dieses Mandat ist ungültig!");
+            colour = QStringLiteral("#8b0000");
+            m_tag = 0;
+        }
+        lblStatus->setText(text);
+        lblStatus->setStyleSheet(QStringLiteral("QLabel { color: ") + colour +
+                                 QStringLiteral("; font-weight: bold; }"));
+    }
+
+    void toggle()
+    {
+        if (em()->lnew || lblStatus->isHidden())
+            return;
+        if (m_tag == 1) {
+            if (!MsgYesNo(QStringLiteral("Möchten Sie dieses Mandat manuell auf ungültig setzen?")))
+                return;
+            em()->ds().set(QStringLiteral("gueltig"), false);
+            em()->ds().set(QStringLiteral("gueltigbis"), appContext().today());
+        } else {
+            if (!MsgYesNo(QStringLiteral("Möchten Sie den Status dieses Mandats manuell auf gültig setzen?")))
+                return;
+            em()->ds().set(QStringLiteral("gueltig"), true);
+            em()->ds().set(QStringLiteral("gueltigbis"), QDate());
+        }
+        editaction();
+        if (em()->endedit(QStringLiteral("NOPROMPT")))
+            setstatusinfo();
+    }
+
+    void checkReferenz()
+    {
+        const QString ref = txtReferenz->text().trimmed();
+        if (ref.isEmpty() || ref == m_referenz)
+            return;
+        if (mandat().isuniquereferenz(ref, em()->getkey().toInt())) {
+            m_referenz = ref;
+            return;
+        }
+        MsgInfo(QStringLiteral("Die angegebene Mandatsreferenz '") + ref +
+                QStringLiteral("' ist bereits einem anderen Mandat zugeordnet!") + kNewline +
+                QStringLiteral("Bitte vergeben Sie eine andere Mandatsreferenz"));
+        if (!appContext().option(QStringLiteral("sepamandatextern")).toBool()) {
+            txtReferenz->setValue(Value(m_referenz));
+            txtReferenz->setFocus();
+        }
+    }
+
+    xtextbox *txtReferenz;
+    StatusLabel *lblStatus;
+    QLineEdit *txtBank = nullptr, *txtIBAN = nullptr, *txtBIC = nullptr;
+    QLabel *lblZahler;
+    QString m_referenz;
+    int m_tag = 0;
+};
+
+// The criterion of a date range on one field.
+xcriterion *periodCriterion(xselectform &f, const QString &name, const QString &caption, const QString &field)
+{
+    auto *row = new QWidget(&f);
+    row->setObjectName(name);
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *von = new xdatetextbox(name + QStringLiteral("Von"), row);
+    auto *bis = new xdatetextbox(name + QStringLiteral("Bis"), row);
+    lay->addWidget(new QLabel(QStringLiteral("von"), row));
+    lay->addWidget(von);
+    lay->addWidget(new QLabel(QStringLiteral("bis"), row));
+    lay->addWidget(bis);
+    auto c = std::make_unique<xperiodcriterion>(name, field);
+    c->cwherefield = field;
+    xperiodcriterion *raw = c.get();
+    return f.addCriterion(
+        row, caption, std::move(c),
+        [raw, von, bis] {
+            raw->from = von->value().toDate();
+            raw->to = bis->value().toDate();
+        },
+        [von, bis] {
+            von->setValue(Value(QDate()));
+            bis->setValue(Value(QDate()));
+        });
+}
+
+xcriterion *textCriterion(xselectform &f, const QString &name, const QString &caption, const QString &field)
+{
+    auto *edit = new xtextbox(name, &f);
+    auto c = std::make_unique<xstextcriterion>(name, field);
+    c->cwherefield = field;
+    c->cwherefieldtype = QStringLiteral("C");
+    c->lcomparelike = true;
+    xstextcriterion *raw = c.get();
+    return f.addCriterion(
+        edit, caption, std::move(c), [raw, edit] { raw->text = edit->text(); }, [edit] { edit->clear(); });
+}
+
+class dsfSMandate : public xselectform
+{
+public:
+    dsfSMandate() : xselectform(QStringLiteral("dsfSMandate"), QStringLiteral("dsfSMandate"))
+    {
+        setWindowTitle(QStringLiteral("SEPA Lastschriftmandate"));
+        cmoduleid = QStringLiteral("sm");
+        slm->cmoduleid = QStringLiteral("sm");
+        slm->ceditform = QStringLiteral("demSMandat");
+        linitialselect = true;
+        lrefreshonactive = true;
+        periodCriterion(*this, QStringLiteral("txtErstellt"), QStringLiteral("Erstellt"),
+                        QStringLiteral("a.gueltigab"));
+        textCriterion(*this, QStringLiteral("txtReferenz"), QStringLiteral("Mandatsreferenz"),
+                      QStringLiteral("a.referenz"));
+        textCriterion(*this, QStringLiteral("txtZahler"), QStringLiteral("Zahlungspfichtiger"),
+                      QStringLiteral("b.fname"));
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        if (cmdDsEdit)
+            cmdDsEdit->hide();
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------- payment and run lists
+
+class dsfSZahlungen : public xselectform
+{
+public:
+    dsfSZahlungen() : xselectform(QStringLiteral("dsfSZahlungen"), QStringLiteral("dsfSZahlungen"))
+    {
+        setWindowTitle(QStringLiteral("SEPA-Zahlungen"));
+        cmoduleid = QStringLiteral("sz");
+        slm->cmoduleid = QStringLiteral("sz");
+        linitialselect = true;
+        lrefreshonactive = true;
+        periodCriterion(*this, QStringLiteral("txtFaellig"), QStringLiteral("Fällig"),
+                        QStringLiteral("a.faellig"));
+        textCriterion(*this, QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("a.name"));
+        auto *file = cmp->addbutton(QStringLiteral("cmdSEPADatei"), QStringLiteral("SEPA-&Datei"));
+        connect(file, &QPushButton::clicked, this,
+                [] { formsRegistry().doform(QStringLiteral("asssepafile")); });
+        auto *runs = cmp->addbutton(QStringLiteral("cmdSEPALaeufe"), QStringLiteral("SEPA-&Läufe"));
+        connect(runs, &QPushButton::clicked, this, [] { formsRegistry().doform(QStringLiteral("dsfsepa")); });
+    }
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        if (cmdDsEdit)
+            cmdDsEdit->hide();
+        return true;
+    }
+};
+
+class dsfsepa : public xselectform
+{
+public:
+    dsfsepa() : xselectform(QStringLiteral("dsfsepa"), QStringLiteral("dsfsepa"))
+    {
+        setWindowTitle(QStringLiteral("SEPA-Läufe"));
+        cmoduleid = QStringLiteral("se");
+        slm->cmoduleid = QStringLiteral("se");
+        linitialselect = true;
+        lrefreshonactive = true;
+        periodCriterion(*this, QStringLiteral("txtDatum"), QStringLiteral("Ausführungsdatum"),
+                        QStringLiteral("a.datum"));
+        auto *nr = new xtextbox(QStringLiteral("txtSepaNr"), this);
+        auto c = std::make_unique<xstextcriterion>(QStringLiteral("txtSepaNr"), QStringLiteral("a.sepanr"));
+        c->cwherefield = QStringLiteral("a.sepanr");
+        c->cwherefieldtype = QStringLiteral("N");
+        xstextcriterion *raw = c.get();
+        addCriterion(
+            nr, QStringLiteral("SEPA-Nr."), std::move(c), [raw, nr] { raw->text = nr->text(); },
+            [nr] { nr->clear(); });
+        slm->editor = [](const QString &, const Value &, bool) {};
+    }
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        if (cmdDsEdit)
+            cmdDsEdit->hide();
+        return true;
+    }
+};
+
+} // namespace
+
+void registerSepaForms(FormFactory &factory)
+{
+    registerForm<asssepafile, QString>(factory, QStringLiteral("asssepafile"));
+    registerForm<frmSEPAOptionen>(factory, QStringLiteral("frmSEPAOptionen"));
+    xemform::registerForm(factory, QStringLiteral("demSMandat"), [] { return new demSMandatForm(false); });
+    xemform::registerForm(
+        factory, QStringLiteral("demSMandatMod"), [] { return new demSMandatForm(true); }, true);
+    registerForm<dsfSMandate>(factory, QStringLiteral("dsfSMandate"));
+    registerForm<dsfSZahlungen>(factory, QStringLiteral("dsfSZahlungen"));
+    registerForm<dsfsepa>(factory, QStringLiteral("dsfsepa"));
+}
+
+} // namespace kita
