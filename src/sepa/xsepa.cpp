@@ -15,6 +15,7 @@
 #include "util/moneytext.h"
 #include "util/prompter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,23 @@ int sequenceCode(const QString &t)
 QString dateText(const QDate &d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString clientnr4()
+{
+    return QStringLiteral("%1").arg(currentDataEnv().clientNumber, 4, 10, QLatin1Char('0'));
+}
+
+// Leading blanks, trailing blanks and control characters go.
+QString trimDocument(const QString &text)
+{
+    int b = 0;
+    while (b < text.size() && text.at(b) == u' ')
+        ++b;
+    int e = int(text.size());
+    while (e > b && text.at(e - 1).unicode() <= 32)
+        --e;
+    return text.mid(b, e - b);
 }
 
 } // namespace
@@ -130,6 +148,11 @@ bool xsepa::validateausfuehrungsdatum()
 
 QString xsepa::getsepapath()
 {
+    if (lzentral) {
+        csepapathcopy =
+            goApp ? goApp->groupini.get(kSepa, QStringLiteral("SEPAPfadKopie")).trimmed() : QString();
+        return goApp && !goApp->ctmppath.isEmpty() ? goApp->ctmppath : QDir::tempPath();
+    }
     QString p;
     if (appContext().option(QStringLiteral("sepapfadjemandant")).toBool())
         p = GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed();
@@ -153,6 +176,11 @@ void xsepa::setsepapath()
 
 QString xsepa::getsepafilename(const QString &t)
 {
+    if (lzentral) {
+        csepadatei = QStringLiteral("SEPA-") + QString::number(nsepanr) + QStringLiteral("-M") + t +
+                     QStringLiteral(".XML");
+        return csepadatei;
+    }
     QString pattern = QStringLiteral("SEPA-") + czahlart + QStringLiteral(".XML");
     if (goApp) {
         for (const xprofile *ini : {&goApp->sysini, &goApp->Ini, &goApp->groupini}) {
@@ -310,8 +338,9 @@ void xsepa::deleteoldsepafiles(bool noAsk)
     }
     if (existing.isEmpty())
         return;
-    if (!noAsk && !MsgYesNo(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
-                            QStringLiteral("Möchten Sie die Datei überschreiben?")))
+    if (!noAsk && !lzentral &&
+        !MsgYesNo(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
+                  QStringLiteral("Möchten Sie die Datei überschreiben?")))
         return;
     for (const QString &c : existing)
         QFile::remove(c);
@@ -341,7 +370,15 @@ bool xsepa::closesepafile(bool written)
     if (SEPA_CloseFile(nsevhandle) != 0)
         m_failed = true;
     nsevhandle = 0;
-    if (written && !m_failed) {
+    if (written && !m_failed && lzentral) {
+        if (!csepapathcopy.isEmpty()) {
+            const QString copy = QDir(csepapathcopy)
+                                     .filePath(QFileInfo(csepadatei).completeBaseName() + u'-' + clientnr4() +
+                                               QStringLiteral(".xml"));
+            QFile::remove(copy);
+            QFile::copy(csepaoutfile, copy);
+        }
+    } else if (written && !m_failed) {
         csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + csepadatei;
     } else if (!written) {
         QFile::remove(csepaoutfile);
@@ -495,10 +532,17 @@ bool xsepa::writesepafile(const QString &t)
     bool ok = true;
     if (leinzeldateien) {
         ok = closesepafile(nartanzahl > 0);
+        // A pass in central mode reaches the bank only in its container.
+        if (ok && lzentral && nartanzahl > 0)
+            ok = writesepacontainer(t) && createsepateillauf(t) > 0;
         // Payments of a file that was not completed are in no file.
-        if (!ok)
+        if (!ok) {
             for (Zahlung *z : rows)
-                z->written = false;
+                if (z->written) {
+                    z->written = false;
+                    --nsepaanzahl;
+                }
+        }
     }
     p.statusClose();
     return ok;
@@ -546,6 +590,198 @@ bool xsepa::applyrun(const QList<Mandat> &mandates)
     boSEPA.ds.set(QStringLiteral("gesbetrag"), sum);
     nsepabetrag = sum;
     return boSEPA.write();
+}
+
+QString xsepa::getsrzid() const
+{
+    const QChar d = cbankiban.size() >= 8 ? cbankiban.at(7) : QChar();
+    QString key;
+    if (d == u'5')
+        key = QStringLiteral("SRZSenderId5");
+    else if (d == u'6' || d == u'9')
+        key = QStringLiteral("SRZSenderId69");
+    else if (d == u'2')
+        key = QStringLiteral("SRZSenderId2");
+    else if (d == u'4' || d == u'8')
+        key = QStringLiteral("SRZSenderId48");
+    else if (d == u'7')
+        key = QStringLiteral("SRZSenderId7");
+    return key.isEmpty() || !goApp ? QString() : goApp->sysini.get(kSepa, key).trimmed();
+}
+
+QString xsepa::getcontainername(const QString &t) const
+{
+    const QChar d = cbankiban.size() >= 8 ? cbankiban.at(7) : QChar();
+    QString prefix = QStringLiteral("UNBEKANNT.");
+    if (d == u'5')
+        prefix = QStringLiteral("FI.");
+    else if (d == u'6' || d == u'9')
+        prefix = QStringLiteral("GENO.");
+    else if (d == u'2')
+        prefix = QStringLiteral("HYPO.");
+    else if (d == u'4' || d == u'8')
+        prefix = QStringLiteral("COM.");
+    return prefix + (llastschrift ? QStringLiteral("CDS") : QStringLiteral("CCS")) +
+           QStringLiteral(".DIDI.") + clientnr4() + u'-' + cbankiban.mid(4, 8) + u'-' +
+           QString::number(nsepanr) +
+           (t.isEmpty() ? QStringLiteral(".XML") : u'-' + t + QStringLiteral(".XML"));
+}
+
+QString xsepa::preparesepabaustein(const QString &document) const
+{
+    QString d = document;
+    const int start = d.indexOf(QStringLiteral("<Document"));
+    if (start > 0)
+        d = d.mid(start);
+    const int end = d.indexOf(QStringLiteral("</InitgPty>"));
+    if (end >= 0) {
+        const QString nl = QStringLiteral("\r\n");
+        d.insert(end, QStringLiteral("<Id>") + nl + QStringLiteral("<OrgId>") + nl +
+                          QStringLiteral("<Othr>") + nl + QStringLiteral("<Id>") +
+                          getsrzid().toHtmlEscaped() + QStringLiteral("</Id>") + nl +
+                          QStringLiteral("<SchmeNm>") + nl + QStringLiteral("<Prtry>SRZ</Prtry>") + nl +
+                          QStringLiteral("</SchmeNm>") + nl + QStringLiteral("<Issr>ZKA</Issr>") + nl +
+                          QStringLiteral("</Othr>") + nl + QStringLiteral("</OrgId>") + nl +
+                          QStringLiteral("</Id>") + nl);
+    }
+    return trimDocument(d);
+}
+
+QString xsepa::gethashvalue(const QString &prepared)
+{
+    const QString text = trimDocument(QString(prepared).remove(u'\r'));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper());
+}
+
+bool xsepa::writesepacontainer(const QString &t)
+{
+    chashvalue.clear();
+    const QString path = QDir(csepapath).filePath(getcontainername(t));
+    if (QFileInfo::exists(path)) {
+        // A container that stays as it was holds no payment of this run: the pass is
+        // not delivered, so it gets no part run and no cover sheet.
+        if (!MsgNoYes(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
+                      QStringLiteral("Möchten Sie die Datei überschreiben?")))
+            return false;
+        QFile::remove(path);
+    }
+    QFile kit(csepaoutfile);
+    QString document;
+    if (kit.open(QIODevice::ReadOnly)) {
+        document = QString::fromUtf8(kit.readAll());
+        kit.close();
+    }
+    QFile::remove(csepaoutfile);
+    m_created.removeAll(csepaoutfile);
+    const QString version = cpainversion == u"3.0"
+                                ? QStringLiteral("container.nnn.00") + QStringLiteral("1.02")
+                                : QStringLiteral("container.nnn.001.GBIC4");
+    const QDateTime now = appContext().now();
+    QStringList lines;
+    lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+          << QStringLiteral("<conxml xmlns=\"urn:conxml:xsd:") + version +
+                 QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                "xsi:schemaLocation=\"urn:conxml:xsd:") +
+                 version + u' ' + version + QStringLiteral(".xsd\">")
+          << QStringLiteral("<ContainerId>")
+          << QStringLiteral("<SenderId>") + getsrzid().toHtmlEscaped() + QStringLiteral("</SenderId>")
+          << QStringLiteral("<IdType>EBIC</IdType>")
+          << QStringLiteral("<TimeStamp>") + now.toString(QStringLiteral("HHmm")) +
+                 QStringLiteral("00000</TimeStamp>")
+          << QStringLiteral("</ContainerId>")
+          << QStringLiteral("<CreDtTm>") + now.toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
+                 now.toString(QStringLiteral("HH:mm")) + QStringLiteral(":00.000Z</CreDtTm>");
+    if (!document.trimmed().isEmpty()) {
+        const QString prepared = preparesepabaustein(document);
+        chashvalue = gethashvalue(prepared);
+        const QString msg =
+            llastschrift ? QStringLiteral("MsgPain00") + u'8' : QStringLiteral("MsgPain00") + u'1';
+        lines << u'<' + msg + u'>'
+              << QStringLiteral("<HashValue>") + chashvalue + QStringLiteral("</HashValue>")
+              << QStringLiteral("<HashAlgorithm>SHA256</HashAlgorithm>") << prepared
+              << QStringLiteral("</") + msg + u'>';
+    }
+    lines << QStringLiteral("</conxml>");
+    QFile f(path);
+    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + path +
+                          QStringLiteral("' kann nicht erzeugt werden!");
+        f.close();
+        QFile::remove(path);
+        return false;
+    }
+    f.close();
+    m_created << path;
+    csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + QFileInfo(path).fileName();
+    return true;
+}
+
+qint64 xsepa::createsepateillauf(const QString &t)
+{
+    bosepa part;
+    bool ok = part.new_();
+    if (ok) {
+        Record &d = part.ds;
+        for (const char *f : {"ausfdatum", "banknr", "bank", "iban", "bic", "name", "zahlart"})
+            d.set(QString::fromLatin1(f), boSEPA.ds.value(QString::fromLatin1(f)));
+        d.set(QStringLiteral("datum"), appContext().today());
+        d.set(QStringLiteral("status"), QStringLiteral("zentral"));
+        d.set(QStringLiteral("hashcode"), chashvalue);
+        d.set(QStringLiteral("msgid"), cmsgid);
+        d.set(QStringLiteral("lsart"), t);
+        d.set(QStringLiteral("parentnr"), nsepanr);
+        d.set(QStringLiteral("zahlungen"), nartanzahl);
+        d.set(QStringLiteral("gesbetrag"), nartbetrag);
+        ok = part.write();
+    }
+    if (!ok) {
+        m_messages << QStringLiteral("Fehler: SEPA-Teil-Eintrag kann nicht angelegt werden!");
+        return 0;
+    }
+    return part.vkey.toInt();
+}
+
+bool xsepa::sendpercopy(const QString &folder)
+{
+    const QString target = folder.trimmed();
+    if (target.isEmpty() || !QFileInfo(target).isDir()) {
+        MsgInfo(QStringLiteral("Ungültige Pfadangabe zur Übertragung der SEPA-Datei!"));
+        return false;
+    }
+    bool ok = true;
+    for (const QString &n : csepadateien.split(u',', Qt::SkipEmptyParts)) {
+        const QString name = n.trimmed();
+        const QString to = QDir(target).filePath(name);
+        QFile::remove(to);
+        if (!QFile::copy(QDir(csepapath).filePath(name), to)) {
+            MsgInfo(QStringLiteral("Bei der Übertragung der Datei '") + name +
+                    QStringLiteral("'ist ein Fehler aufgetreten!"));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool xsepa::sendsepafile()
+{
+    QString target = goApp ? goApp->Ini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
+                                            goApp->cgrouppath)
+                           : QString();
+    bool ok;
+    if (target.trimmed().compare(u"SFTP", Qt::CaseInsensitive) == 0) {
+        // The SFTP upload needs the file uploader, which the program does not have yet.
+        MsgInfo(QStringLiteral("Die Übertragung per SFTP ist nicht verfügbar."));
+        ok = false;
+    } else {
+        ok = sendpercopy(target);
+    }
+    if (ok && boSEPA.read(nsepanr)) {
+        boSEPA.ds.set(QStringLiteral("status"), QStringLiteral("übertragen"));
+        boSEPA.write();
+    }
+    return ok;
 }
 
 void xsepa::dosepa()

@@ -69,6 +69,8 @@ public:
     int nartanzahl = 0;
     Money nartbetrag;
     QString cmsgid;
+    QString csepapathcopy;
+    QString chashvalue;
 
     QList<Zahlung> curZahlungen;
 
@@ -84,6 +86,18 @@ public:
     // The lock key of the run: one per client (the lock table's) and house bank.
     QString lockkey() const;
 
+    // Central mode: the containers of the run go to the computing centre.
+    bool sendsepafile();
+    bool sendpercopy(const QString &folder);
+    QString getsrzid() const;
+    // The container's name for the pass t.
+    QString getcontainername(const QString &t) const;
+    // The pain document as the container holds it: from "<Document" on, the centre's
+    // identification in the initiating party, trimmed.
+    QString preparesepabaustein(const QString &document) const;
+    // SHA-256 of a prepared document without its CR characters, 64 upper-case hex digits.
+    static QString gethashvalue(const QString &prepared);
+
 private:
     struct Mandat;
     bool validateparams();
@@ -96,6 +110,8 @@ private:
     bool closesepafile(bool written);
     void deleteoldsepafiles(bool noAsk);
     bool applyrun(const QList<Mandat> &mandates);
+    bool writesepacontainer(const QString &t);
+    qint64 createsepateillauf(const QString &t);
     void adderror(int n, const QString &payer = QString());
 
     QStringList m_created;  // every file the run created, for the roll-back

@@ -173,6 +173,13 @@ public:
         if (n < 1 || n > pages->count())
             n = 1;
         if (n == 3) {
+            if (oSEPA.lzentral) {
+                lblAusgabe->setText(
+                    QStringLiteral("SEPA-XML-Datei wird über das Rechenzentrum der Diözese an Ihre "
+                                   "Bank weitergeleitet"));
+                txtPfad->hide();
+                cmdPfad->hide();
+            }
             txtAusfuehrung->setValue(Value(oSEPA.dausfuehrung));
             txtPfad->setText(oSEPA.csepapath);
             chkProtokoll->setChecked(oSEPA.lprintprotokoll);
@@ -366,14 +373,23 @@ private:
         lblStatus->setObjectName(QStringLiteral("lblStatus"));
         lblDatei->setObjectName(QStringLiteral("lblDatei"));
         lblInfo->setObjectName(QStringLiteral("lblInfo"));
-        chkBestaetigt =
-            new xcheckbox(QStringLiteral("chkBestaetigt"),
-                          QStringLiteral("Hiermit bestätige ich, dass ich die Angaben auf dem "
-                                         "Begleitzettel überprüft habe und die angelegte SEPA-XML-Datei "
-                                         "an die Bank weitergeleitet werden darf."),
-                          w);
-        chkBestaetigt->hide();
-        l->addWidget(chkBestaetigt);
+        // The long confirmation wraps in a label beside its box.
+        cntBestaetigt = new QWidget(w);
+        cntBestaetigt->setObjectName(QStringLiteral("cntBestaetigt"));
+        auto *cl = new QHBoxLayout(cntBestaetigt);
+        cl->setContentsMargins(0, 0, 0, 0);
+        chkBestaetigt = new xcheckbox(QStringLiteral("chkBestaetigt"), QString(), cntBestaetigt);
+        auto *text =
+            new QLabel(QStringLiteral("Hiermit bestätige ich, dass ich die Angaben auf dem Begleitzettel "
+                                      "überprüft habe und die angelegte SEPA-XML-Datei an die Bank "
+                                      "weitergeleitet werden darf."),
+                       cntBestaetigt);
+        text->setWordWrap(true);
+        text->setBuddy(chkBestaetigt);
+        cl->addWidget(chkBestaetigt, 0, Qt::AlignTop);
+        cl->addWidget(text, 1);
+        cntBestaetigt->hide();
+        l->addWidget(cntBestaetigt);
         cmdSenden =
             new xbutton(QStringLiteral("cmdSenden"), QStringLiteral("SEPA-Datei  jetzt übertragen"), w);
         cmdSenden->hide();
@@ -384,9 +400,7 @@ private:
                                        "Begleitzettels überprüft haben."));
                 return;
             }
-            // The transfer to the computing centre needs the file uploader, which is not
-            // part of the program yet.
-            MsgInfo(QStringLiteral("Die Übertragung an das Rechenzentrum ist nicht verfügbar."));
+            sendsepadatei();
         });
         l->addStretch();
     }
@@ -504,7 +518,24 @@ private:
                            QStringLiteral(" mit einem Gesamtbetrag von") + u'\n' +
                            YToDMES(oSEPA.nsepabetrag) + QStringLiteral(" wurden ausgegeben."));
         const bool several = oSEPA.csepadateien.contains(u',');
-        if (several) {
+        if (oSEPA.lzentral) {
+            if (several) {
+                lblDatei->setText(QStringLiteral("Die SEPA-XML-Dateien wurden erstellt."));
+                lblInfo->setText(
+                    QStringLiteral("Die erstellten SEPA-XML-Dateien können jetzt automatisch an Ihre Bank ") +
+                    QStringLiteral("übermittelt werden. Bitte überprüfen Sie vorher, anhand der ") +
+                    QStringLiteral("Begleitzettel und ggf. des Protokolls, ob alle Angaben korrekt sind."));
+            } else {
+                lblDatei->setText(QStringLiteral("Die SEPA-XML-Datei wurde erstellt."));
+                lblInfo->setText(
+                    QStringLiteral("Die erstellte SEPA-XML-Datei kann jetzt automatisch an Ihre Bank ") +
+                    QStringLiteral("übermittelt werden. Bitte überprüfen Sie vorher, anhand des ") +
+                    QStringLiteral("Begleitzettels und ggf. des Protokolls, ob alle Angaben korrekt sind."));
+            }
+            cntBestaetigt->show();
+            cmdSenden->show();
+            ldtatosend = true;
+        } else if (several) {
             lblDatei->setText(QStringLiteral("Die SEPA-XML-Dateien ") + oSEPA.csepadateien +
                               QStringLiteral(" wurden im Verzeichnis ") +
                               QDir::toNativeSeparators(oSEPA.csepapath) + QStringLiteral(" abgelegt."));
@@ -517,6 +548,22 @@ private:
         }
         xchangelog().addmsg(QStringLiteral("SEPA"),
                             QStringLiteral("SEPA-Datei erstellt: ") + lblStatus->text(), lblDatei->text());
+    }
+
+    void sendsepadatei()
+    {
+        const bool ok = oSEPA.sendsepafile();
+        QString text;
+        if (ok) {
+            ldtatosend = false;
+            cmdSenden->setText(QStringLiteral("Datei wurde übertragen"));
+            cmdSenden->setEnabled(false);
+            text = QStringLiteral("SEPA-Datei wurde an das Zentralvefahren übermittelt.");
+        } else {
+            text = QStringLiteral("Bei der Übertragung der SEPA-XML-Datei ist ein Fehler aufgetreten!");
+            MsgInfo(text);
+        }
+        xchangelog().addmsg(QStringLiteral("SEPASEND"), text);
     }
 
     void cancel()
@@ -548,6 +595,7 @@ private:
     xcombobox *cboProtokoll;
     QLabel *lblStatus, *lblDatei, *lblInfo;
     xcheckbox *chkBestaetigt;
+    QWidget *cntBestaetigt;
     xbutton *cmdSenden;
     xbutton *cmdOptionen, *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen;
 };

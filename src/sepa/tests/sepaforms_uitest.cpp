@@ -11,6 +11,7 @@
 #include "ui/formsregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -146,7 +147,7 @@ TEST_F(SepaForms, TheAssistantWritesTheDueDirectDebitsOfTheChosenBank)
     EXPECT_EQ(text("lblDatei"), QStringLiteral("Die SEPA-XML-Datei SEPA-L.XML wurde im Verzeichnis ") +
                                     QDir::toNativeSeparators(out) + QStringLiteral(" abgelegt."));
     EXPECT_EQ(text("lblInfo"), QStringLiteral("Bitte leiten Sie die SEPA-XML-Datei an Ihre Bank weiter."));
-    EXPECT_TRUE(ctl<QWidget>("chkBestaetigt")->isHidden());
+    EXPECT_TRUE(ctl<QWidget>("cntBestaetigt")->isHidden());
     renderPng(window, QStringLiteral("sepa_assistant_4"));
     EXPECT_EQ(
         validatePain(QDir(out).filePath(QStringLiteral("SEPA-L.XML")), QStringLiteral("pain.008.001.08")),
@@ -155,6 +156,39 @@ TEST_F(SepaForms, TheAssistantWritesTheDueDirectDebitsOfTheChosenBank)
               "Anna Becker|1|1|E\nBernd Acker|1|1|W");
     clickButton(window.data(), QStringLiteral("cmdFertig"));
     EXPECT_TRUE(window.isNull() || window->isHidden());
+}
+
+TEST_F(SepaForms, InCentralModeTheContainersAreSentAfterTheConfirmation)
+{
+    ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("LZ"));
+    app.ctmppath = dir.path() + QStringLiteral("/tmp");
+    QDir().mkpath(app.ctmppath);
+    app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
+    app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), out);
+    payments();
+    open("asssepafile", {Value(QStringLiteral("1##L#10.12.2025"))});
+    EXPECT_TRUE(ctl<QWidget>("cboZahlart")->isHidden());
+    clickButton(window.data(), QStringLiteral("cmdWeiter"));
+    clickButton(window.data(), QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(page(), 3);
+    EXPECT_EQ(
+        text("lblAusgabe"),
+        QStringLiteral("SEPA-XML-Datei wird über das Rechenzentrum der Diözese an Ihre Bank weitergeleitet"));
+    EXPECT_TRUE(ctl<QWidget>("txtPfad")->isHidden());
+    clickButton(window.data(), QStringLiteral("cmdFertig"));
+    ASSERT_EQ(page(), 4);
+    EXPECT_EQ(text("lblDatei"), QStringLiteral("Die SEPA-XML-Dateien wurden erstellt."));
+    EXPECT_FALSE(ctl<QWidget>("cntBestaetigt")->isHidden());
+    renderPng(window, QStringLiteral("sepa_assistant_4_central"));
+    prompter.expectMessage(QStringLiteral("Bitte bestätigen Sie zuvor"));
+    clickButton(window.data(), QStringLiteral("cmdSenden"));
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    ctl<QCheckBox>("chkBestaetigt")->setChecked(true);
+    clickButton(window.data(), QStringLiteral("cmdSenden"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(ctl<QPushButton>("cmdSenden")->text(), QStringLiteral("Datei wurde übertragen"));
+    EXPECT_FALSE(ctl<QPushButton>("cmdSenden")->isEnabled());
+    EXPECT_EQ(rows(QStringLiteral("SELECT status FROM sepa WHERE parentnr = 0")), "übertragen");
 }
 
 TEST_F(SepaForms, APastExecutionDateKeepsTheThirdPage)

@@ -1,8 +1,10 @@
+#include "app/xapplication.h"
 #include "data/lock.h"
 #include "sepa/xsepa.h"
 #include "support/painschema.h"
 #include "support/sepafixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -295,6 +297,196 @@ TEST_F(SepaDateTest, NoDueRowsNoRun)
     prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
     EXPECT_FALSE(s.getfaelligezahlungen());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sepa")), "0");
+}
+
+} // namespace
+} // namespace kita
+
+namespace kita {
+namespace {
+
+// Central mode: the client's containers for the computing centre.
+class SepaCentralTest : public test::SepaFixture
+{
+protected:
+    void SetUp() override
+    {
+        SepaFixture::SetUp();
+        xprofile *files[] = {&app.Ini, &app.sysini, &app.groupini, &app.userini};
+        const char *names[] = {"w.ini", "s.ini", "g.ini", "u.ini"};
+        for (int i = 0; i < 4; ++i)
+            files[i]->cinifilename = dir.file(QString::fromLatin1(names[i]));
+        app.lsepa = true;
+        app.ctmppath = dir.path() + QStringLiteral("/tmp");
+        QDir().mkpath(app.ctmppath);
+        app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("SRZSenderId48"), QStringLiteral("SRZ4711"));
+        app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
+        previous = goApp;
+        goApp = &app;
+        ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("LZ"));
+        const QStringList payers = {"Anna Erst|E|DE38120300000000001001",
+                                    "Bernd Wieder|W|DE11120300000000001002"};
+        for (const QString &p : payers) {
+            const QStringList f = p.split(u'|');
+            const qint64 adr = payer(f[0], f[2], QStringLiteral("BYLADEM1001"));
+            const qint64 m =
+                mandate(adr, QStringLiteral("REF-") + f[1], f[1], f[2], QStringLiteral("BYLADEM1001"),
+                        f[1] == u"W" ? QDate(2025, 11, 12) : QDate());
+            xsepalastschrift ls;
+            ls.nbanknr = 1;
+            ls.setfaellig(QDate(2025, 12, 1));
+            ls.cendtoendid = QStringLiteral("E2E");
+            ASSERT_TRUE(ls.addlastschrift(QStringLiteral("BYLADEM1001"), f[2], QString(), f[0],
+                                          Money::fromWhole(25), QStringLiteral("Beitrag"), m));
+        }
+    }
+    void TearDown() override
+    {
+        goApp = previous;
+        SepaFixture::TearDown();
+    }
+    void prepare(xsepa &s)
+    {
+        s.nbanknr = 1;
+        s.cbankname = QStringLiteral("COMMERZBANK");
+        s.cbankiban = QStringLiteral("DE89370400440532013000");
+        s.cbankbic = QStringLiteral("COBADEFFXXX");
+        s.cauftraggeber = QStringLiteral("KITA SONNENSCHEIN");
+        s.dfaellig = QDate(2025, 12, 10);
+    }
+    static QString between(const QString &text, const QString &open, const QString &close)
+    {
+        const int b = text.indexOf(open);
+        const int e = text.indexOf(close, b);
+        return b < 0 || e < 0 ? QString() : text.mid(b + open.size(), e - b - open.size());
+    }
+
+    xapplication app;
+    xapplication *previous = nullptr;
+};
+
+TEST_F(SepaCentralTest, EachPassGoesIntoAContainerWithItsDigestAndPartRun)
+{
+    xsepa s;
+    ASSERT_TRUE(s.lzentral);
+    EXPECT_TRUE(s.leinzeldateien);
+    EXPECT_EQ(s.csepapath, app.ctmppath);
+    prepare(s);
+    ASSERT_TRUE(s.getfaelligezahlungen());
+    s.dosepa();
+    ASSERT_EQ(s.nsepaanzahl, 2);
+    const QString e = QStringLiteral("COM.CDS.DIDI.0001-37040044-1-E.XML");
+    const QString w = QStringLiteral("COM.CDS.DIDI.0001-37040044-1-W.XML");
+    EXPECT_EQ(s.csepadateien, e + QStringLiteral(", ") + w);
+    // The kit's files are gone into their containers.
+    EXPECT_EQ(QDir(app.ctmppath).entryList(QDir::Files), QStringList({e, w}));
+    QStringList hashes;
+    for (const QString &name : {e, w}) {
+        QFile f(QDir(app.ctmppath).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<conxml "
+                                                   "xmlns=\"urn:conxml:xsd:container.nnn.001.GBIC4\"")));
+        EXPECT_EQ(between(text, QStringLiteral("<SenderId>"), QStringLiteral("</SenderId>")),
+                  QStringLiteral("SRZ4711"));
+        EXPECT_EQ(between(text, QStringLiteral("<TimeStamp>"), QStringLiteral("</TimeStamp>")),
+                  QStringLiteral("120000000"));
+        EXPECT_EQ(between(text, QStringLiteral("<CreDtTm>"), QStringLiteral("</CreDtTm>")),
+                  QStringLiteral("2025-12-10T12:00:00.000Z"));
+        const QString doc = QStringLiteral("<Document") +
+                            between(text, QStringLiteral("<Document"), QStringLiteral("</Document>")) +
+                            QStringLiteral("</Document>");
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(QString(doc).remove(u'\r').toUtf8(), QCryptographicHash::Sha256)
+                .toHex()
+                .toUpper());
+        EXPECT_EQ(between(text, QStringLiteral("<HashValue>"), QStringLiteral("</HashValue>")), digest);
+        EXPECT_TRUE(text.contains(QStringLiteral("<MsgPain008>")));
+        hashes << digest;
+        // The document with the centre's identification is still a valid pain file.
+        const QString path = dir.file(QStringLiteral("doc.xml"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(doc.toUtf8());
+        out.close();
+        EXPECT_EQ(validatePain(path, QStringLiteral("pain.008.001.08")), QString());
+        EXPECT_TRUE(doc.contains(QStringLiteral("<Prtry>SRZ</Prtry>")));
+        EXPECT_TRUE(doc.contains(QStringLiteral("<Nm>Service-Rechenzentrum Dolvenau</Nm>")));
+    }
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "SELECT sepanr, parentnr, status, coalesce(lsart, ''), zahlungen, hashcode FROM sepa "
+            "ORDER BY sepanr")),
+        ("1|0|zentral||2|\n2|1|zentral|E|1|" + hashes[0] + "\n3|1|zentral|W|1|" + hashes[1]).toStdString());
+
+    // Sending by copy marks the run as sent; a folder that does not exist leaves it.
+    app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
+                dir.file(QStringLiteral("none")));
+    prompter.expectMessage(QStringLiteral("Ungültige Pfadangabe zur Übertragung der SEPA-Datei!"));
+    EXPECT_FALSE(s.sendsepafile());
+    EXPECT_EQ(rows(QStringLiteral("SELECT status FROM sepa WHERE sepanr = 1")), "zentral");
+    app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), out);
+    EXPECT_TRUE(s.sendsepafile());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({e, w}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT status FROM sepa WHERE sepanr = 1")), "übertragen");
+}
+
+TEST_F(SepaCentralTest, AContainerThatStaysAsItWasDeliversNothingOfThePass)
+{
+    const QString e = QDir(app.ctmppath).filePath(QStringLiteral("COM.CDS.DIDI.0001-37040044-1-E.XML"));
+    QFile old(e);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    xsepa s;
+    prepare(s);
+    ASSERT_TRUE(s.getfaelligezahlungen());
+    prompter.expectQuestion(QStringLiteral("Möchten Sie die Datei überschreiben?"), false);
+    s.dosepa();
+    EXPECT_EQ(s.nsepaanzahl, 1);
+    EXPECT_EQ(s.csepadateien, QStringLiteral("COM.CDS.DIDI.0001-37040044-1-W.XML"));
+    QFile kept(e);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+    // No part run (and so no cover sheet) for the container not written; its row stays open.
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT sepanr, parentnr, coalesce(lsart, ''), zahlungen FROM sepa ORDER BY sepanr")),
+              "1|0||1\n2|1|W|1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT name, status FROM szahlung ORDER BY sznr")),
+              "Anna Erst|0\nBernd Wieder|1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT art, coalesce(letztels, '') FROM smandat ORDER BY smnr")),
+              "E|\nW|2025-12-12");
+}
+
+TEST(SepaCentral, DigestIgnoresCarriageReturnsAndContainerNamesFollowTheBankGroup)
+{
+    EXPECT_EQ(xsepa::gethashvalue(QStringLiteral("<Document>\r\n<A/>\r\n</Document>\r\n")),
+              xsepa::gethashvalue(QStringLiteral("<Document>\n<A/>\n</Document>")));
+    EXPECT_EQ(xsepa::gethashvalue(QStringLiteral("abc")),
+              QStringLiteral("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"));
+    SimpleContext ctx;
+    ScopedAppContext scoped{&ctx};
+    ctx.setClient(QStringLiteral("K7"), 7);
+    struct Case
+    {
+        const char *iban, *zahlart, *t, *name;
+    };
+    const Case cases[] = {
+        {"DE02100500000000000000", "L", "E", "FI.CDS.DIDI.0007-10050000-17-E.XML"},
+        {"DE02100600000000000000", "L", "W", "GENO.CDS.DIDI.0007-10060000-17-W.XML"},
+        {"DE02100900000000000000", "U", "", "GENO.CCS.DIDI.0007-10090000-17.XML"},
+        {"DE02100200000000000000", "L", "1", "HYPO.CDS.DIDI.0007-10020000-17-1.XML"},
+        {"DE02100800000000000000", "L", "L", "COM.CDS.DIDI.0007-10080000-17-L.XML"},
+        {"DE02100700000000000000", "L", "L", "UNBEKANNT.CDS.DIDI.0007-10070000-17-L.XML"},
+        {"DE02100300000000000000", "L", "W", "UNBEKANNT.CDS.DIDI.0007-10030000-17-W.XML"},
+    };
+    xsepa s;
+    s.nsepanr = 17;
+    for (const Case &c : cases) {
+        s.cbankiban = QString::fromLatin1(c.iban);
+        s.llastschrift = QString::fromLatin1(c.zahlart) == u"L";
+        EXPECT_EQ(s.getcontainername(QString::fromLatin1(c.t)), QString::fromLatin1(c.name)) << c.iban;
+    }
 }
 
 } // namespace
