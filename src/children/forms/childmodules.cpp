@@ -476,20 +476,31 @@ void embuchung::build(xeditmodulframe *frame)
         kats << qMakePair(Value(qint64(k)), emWT->bowt.getbelzeitstr(k, QStringLiteral("L"), 12));
     cboBuZeitKat_zk =
         &b.combo(QStringLiteral("cboBuZeitKat_zk"), QStringLiteral("Kategorie"), QString(), kats);
-    b.column();
-    ctGew = &b.add(new emgewichtung(
-        frame, [this] { return &ds(); }, [this] { return dkindgebdatum; }));
-    b.header(QStringLiteral("Förderung"));
-    lblFoerderText = &b.add(label(QStringLiteral("lblFoerderText"), QString(), frame));
-    lblFoerderText->setWordWrap(true);
-    lblFoerderStatus = &b.add(label(QStringLiteral("lblFoerderStatus"), QString(), frame));
-    lblFoerderStatus->setWordWrap(true);
-    lblKeinEBZuschuss = &b.add(
-        label(QStringLiteral("lblKeinEBZuschuss"), QStringLiteral("Kein Elternbeitragszuschuss"), frame));
-    cmdSonderfall = &b.add(new xbutton(QStringLiteral("cmdSonderfall"), QStringLiteral("Sonderfall"), frame));
-    b.header(QStringLiteral("Anmerkungen zur Buchung"));
-    b.memo(QStringLiteral("edtBemerk"), QString(), QStringLiteral("bemerk"));
     b.stretch();
+    // The weighting and funding column stands beside the booking as one block, so
+    // that its rows do not stretch the rows at the left.
+    auto *right = new QWidget(frame);
+    right->setObjectName(QStringLiteral("ctRechts"));
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    ctGew = new emgewichtung(right, [this] { return &ds(); }, [this] { return dkindgebdatum; });
+    rl->addWidget(ctGew);
+    FormBuilder r(right, QStringLiteral("belegung"));
+    r.header(QStringLiteral("Förderung"));
+    lblFoerderText = &r.add(label(QStringLiteral("lblFoerderText"), QString(), right));
+    lblFoerderText->setWordWrap(true);
+    lblFoerderStatus = &r.add(label(QStringLiteral("lblFoerderStatus"), QString(), right));
+    lblFoerderStatus->setWordWrap(true);
+    lblKeinEBZuschuss =
+        &r.add(label(QStringLiteral("lblKeinEBZuschuss"), QStringLiteral("Kein Elternbeitragszuschuss"), right));
+    cmdSonderfall = &r.add(new xbutton(QStringLiteral("cmdSonderfall"), QStringLiteral("Sonderfall"), right));
+    r.header(QStringLiteral("Anmerkungen zur Buchung"));
+    r.memo(QStringLiteral("edtBemerk"), QString(), QStringLiteral("bemerk"));
+    r.stretch();
+    if (auto *g = qobject_cast<QGridLayout *>(frame->layout())) {
+        g->addWidget(right, 0, 2, g->rowCount(), 1);
+        g->setColumnStretch(2, 1);
+    }
 
     emWT->aftercalc = [this](int minutes) {
         const BookingHours h = bookingHours(minutes, boBF);
@@ -998,6 +1009,10 @@ void embuchungskalender::setbuchungofday(int day, int row)
         return;
     const QDate date(boKB.okj.getkalenderjahr(month), boKB.okj.getkalendermonat(month), day);
     const int pos = boKB.okj.gettagimkitajahr(date);
+    // Weekends, holidays and closing days take no mark: it could never apply.
+    const QString type = boKB.okj.gettagart(pos);
+    if (!type.isEmpty() && QStringLiteral("-=*#§").contains(type))
+        return;
     boKB.setactivebuchungsart(pos, caktbuchungsart, true);
     setferienbuchunginfo();
     showkalendertag(row - 1, day, pos);
@@ -1126,6 +1141,7 @@ void emkind::build(xeditmodulframe *frame)
         c.setValue(c.oldvalue);
         return false;
     });
+    b.stretch();
     b.page(QStringLiteral("Details"), QStringLiteral("pageDetails"));
     b.header(QStringLiteral("Abholberechtigt"));
     b.memo(QStringLiteral("edtAbholer"), QString(), QStringLiteral("abholer"));
@@ -1158,6 +1174,7 @@ void emkind::build(xeditmodulframe *frame)
         }
     }
     b.add(ctCorona);
+    b.stretch();
     b.endPages();
 }
 

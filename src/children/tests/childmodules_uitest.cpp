@@ -11,10 +11,13 @@
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -178,6 +181,161 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
             "||",
             "0|2026-01-01||5|7:00|13:00||#7:00|13:00||#7:00|13:00||#7:00|13:00||#7:00|13:00||#|||#|||"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.kind")), QStringList{"1"});
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+class BookingCalendar : public ClientFixture
+{
+protected:
+    BookingCalendar()
+        : ClientFixture(ClientSetup().today(QDate(2025, 10, 6)).client(QStringLiteral("K01"), 1).clientTables().systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
+                                             "aufndat, status, ebe2020, altid) VALUES (1, 1, 'Berg', 'Tom', 'BERG TOM', "
+                                             "'2021-04-02', '2025-09-01', '+', '', '')")));
+        const QString week = QStringLiteral("07:00|13:00||#07:00|13:00||#07:00|13:00||#07:00|13:00||#07:00|13:00||");
+        // A standard booking to the end of February, a holiday booking inside it and a
+        // short-term booking after it, both with their days set in the calendar.
+        const struct
+        {
+            int idnr;
+            const char *art, *von, *bis;
+        } rows[] = {{1, "0", "2025-09-01", "2026-02-28"},
+                    {2, "F", "2025-09-01", "2026-02-28"},
+                    {3, "K", "2026-03-01", "2026-04-30"}};
+        for (const auto &r : rows)
+            ASSERT_TRUE(db().exec(
+                QStringLiteral("INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat, "
+                               "btmode, zkmanu) VALUES (?, 1, ?, ?, ?, ?, 5, ?, 0)"),
+                {r.idnr, QString::fromLatin1(r.art), QDate::fromString(QString::fromLatin1(r.von), Qt::ISODate),
+                 QDate::fromString(QString::fromLatin1(r.bis), Qt::ISODate), week,
+                 QString::fromLatin1(r.art) == u"0" ? QStringLiteral("B") : QStringLiteral("K")}));
+        editor = new embuchungskalender;
+        editor->resize(1100, 600);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    }
+    void TearDown() override { delete editor; }
+    // Clicks the cell of a day as the user does.
+    void clickDay(int row, int day)
+    {
+        QTableWidget *g = editor->grid;
+        const QRect r = g->visualItemRect(g->item(row, day));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void chooseKind(const QString &text)
+    {
+        QListWidget *l = editor->lstBuArten;
+        const QList<QListWidgetItem *> found = l->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(found.first()).center());
+    }
+    embuchungskalender *editor = nullptr;
+};
+
+TEST_F(BookingCalendar, MarkedHolidayAndShortTermDaysAreStoredAsTheStoreReadsThemBack)
+{
+    editor->initbuchungsjahr(0, QStringLiteral("B"), 1, QStringLiteral("Tom Berg"));
+    EXPECT_EQ(editor->lblCaption->text(), QStringLiteral("Buchungskalender 2025/2026"));
+    ASSERT_EQ(editor->grid->rowCount(), 12);
+    EXPECT_EQ(editor->grid->item(0, 0)->text(), QStringLiteral("September"));
+    // Row 0 September 2025: the 15th and 16th are a Monday and a Tuesday.
+    chooseKind(QStringLiteral("Ferienbuchung 1 (F)"));
+    clickDay(0, 15);
+    clickDay(0, 16);
+    clickDay(0, 13); // a Saturday changes nothing
+    EXPECT_EQ(editor->grid->item(0, 15)->text(), QStringLiteral("F"));
+    EXPECT_EQ(editor->grid->item(0, 13)->text(), QString());
+    EXPECT_EQ(editor->lblFerienInfo->text(), QStringLiteral("Buchungstage: 2 -> Abrechnungsmonate: 0  (>5-6 Std.)"));
+    // Row 6 March 2026: the 2nd and 3rd, short-term days outside the standard booking.
+    chooseKind(QStringLiteral("Kurzzeitbuchung (K)"));
+    clickDay(6, 2);
+    clickDay(6, 3);
+    clickDay(6, 3); // a second click clears the mark again
+    EXPECT_EQ(editor->grid->item(6, 2)->text(), QStringLiteral("K"));
+    EXPECT_TRUE(renderPng(editor, QStringLiteral("children_embuchungskalender")));
+    ASSERT_TRUE(editor->savekalender());
+
+    boextkindbelegung stored;
+    ASSERT_TRUE(stored.getbuchungsdaten(2025, 1, QString(), QStringLiteral("B"), QStringLiteral("B")));
+    EXPECT_EQ(stored.getactivebuchungsart(QDate(2025, 9, 15)), QStringLiteral("F"));
+    EXPECT_EQ(stored.getactivebuchungsart(QDate(2025, 9, 16)), QStringLiteral("F"));
+    EXPECT_EQ(stored.getactivebuchungsart(QDate(2025, 9, 17)), QStringLiteral("0"));
+    EXPECT_EQ(stored.getactivebuchungsart(QDate(2026, 3, 2)), QStringLiteral("K"));
+    EXPECT_EQ(stored.getactivebuchungsart(QDate(2026, 3, 3)), QString());
+    KijasRow row;
+    ASSERT_TRUE(readKijasRow(1, 2025, QStringLiteral("B"), row));
+    const QString days = kijasJoin(row.hj1, row.hj2, false, u'.');
+    EXPECT_EQ(days.count(u'F'), 2) << days.toStdString();
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+class RefundMonths : public ChildModules
+{
+protected:
+    void SetUp() override
+    {
+        ChildModules::SetUp();
+        // In the facility in April and May 2020; June is stored although the child had left.
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
+                                             "geschlecht, anmdat, aufndat, austrdat, status, ebe2020, altid) VALUES (1, 1, "
+                                             "'Kurz', 'Ida', 'KURZ IDA', '2016-02-01', 'w', '2019-06-01', '2019-09-01', "
+                                             "'2020-05-15', '+', 'AJ', '')")));
+    }
+    void openChild()
+    {
+        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(qint64(1))});
+        ASSERT_NE(made, nullptr);
+        window = qobject_cast<QWidget *>(made->object());
+        form = window->findChild<xform *>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QWidget *details = c("pgKind", "pageDetails");
+        for (QTabWidget *t : window->findChildren<QTabWidget *>())
+            if (t->indexOf(details) >= 0)
+                t->setCurrentWidget(details);
+    }
+    QString stored() { return rows(QStringLiteral("SELECT ebe2020 FROM main.kind")).value(0); }
+};
+
+TEST_F(RefundMonths, AUserWithoutTheRightCannotChangeThem)
+{
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) { return !(module == u"ki" && letter == u'3'); };
+    openChild();
+    auto *april = qobject_cast<QCheckBox *>(c("pgKind", "chkEbeA"));
+    EXPECT_TRUE(april->isChecked());
+    EXPECT_FALSE(april->isEnabled());
+    EXPECT_TRUE(c("pgKind", "ctCorona")->isVisible());
+    EXPECT_TRUE(renderPng(window, QStringLiteral("children_pagedetails")));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(stored(), QStringLiteral("AJ"));
+}
+
+TEST_F(RefundMonths, WithTheRightTheMonthsAreRebuiltFromTheTicks)
+{
+    openChild();
+    auto *mai = qobject_cast<QCheckBox *>(c("pgKind", "chkEbeM"));
+    ASSERT_TRUE(mai->isEnabled());
+    QTest::mouseClick(mai, Qt::LeftButton, {}, QPoint(8, mai->height() / 2));
+    EXPECT_TRUE(mai->isChecked());
+    clickButton(form, QStringLiteral("cmdSave"));
+    // June is dropped: the child was not in the facility then.
+    EXPECT_EQ(stored(), QStringLiteral("AM"));
 }
 
 } // namespace
