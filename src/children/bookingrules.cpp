@@ -1,6 +1,9 @@
 #include "children/bookingrules.h"
 
+#include "children/childsave.h"
+#include "data/bo.h"
 #include "util/dates.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 #include <QLocale>
@@ -111,6 +114,23 @@ QString storedBookingConflictMessage(qint64 kindnr, const QDate &von, const QDat
     bokindbelegungen list;
     list.getbuchungsdaten(kindnr);
     return bookingConflictMessage(list, von, bis, art, idnr, schulkind);
+}
+
+bool writeBookingChecked(xbo &bo, bool schulkind)
+{
+    const Record &r = bo.ds;
+    const qint64 kindnr = r.value(QStringLiteral("kindnr")).toInt();
+    ChildSaveLock lock(bo, kindnr);
+    if (!lock.ok())
+        return false;
+    const QString m = storedBookingConflictMessage(
+        kindnr, r.value(QStringLiteral("belvon")).toDate(), r.value(QStringLiteral("belbis")).toDate(),
+        r.value(QStringLiteral("art")).toString(), r.value(QStringLiteral("idnr")).toInt(), schulkind);
+    if (!m.isEmpty()) {
+        lock.rollback();
+        return MsgInfo(m);
+    }
+    return bo.write() && lock.commit();
 }
 
 } // namespace kita

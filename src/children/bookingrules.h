@@ -10,6 +10,8 @@
 
 namespace kita {
 
+class xbo;
+
 // What the booking screen shows of the week times: the weekly and the average
 // daily hours and the booking-time category (at most 12) of the weekly minutes.
 struct BookingHours
@@ -60,5 +62,10 @@ QString bookingConflictMessage(bokindbelegungen &list, const QDate &von, const Q
 // opened count as well.
 QString storedBookingConflictMessage(qint64 kindnr, const QDate &von, const QDate &bis, const QString &art,
                                      qint64 idnr, bool schulkind);
+
+// Stores the booking of bo's record after the checks above against the bookings
+// stored now, in one transaction with the child locked; false, after the message,
+// when the period is refused (nothing is stored then).
+bool writeBookingChecked(xbo &bo, bool schulkind);
 
 } // namespace kita

@@ -483,7 +483,8 @@ void embuchung::build(xeditmodulframe *frame)
     right->setObjectName(QStringLiteral("ctRechts"));
     auto *rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
-    ctGew = new emgewichtung(right, [this] { return &ds(); }, [this] { return dkindgebdatum; });
+    ctGew = new emgewichtung(
+        right, [this] { return &ds(); }, [this] { return dkindgebdatum; });
     rl->addWidget(ctGew);
     FormBuilder r(right, QStringLiteral("belegung"));
     r.header(QStringLiteral("Förderung"));
@@ -491,8 +492,8 @@ void embuchung::build(xeditmodulframe *frame)
     lblFoerderText->setWordWrap(true);
     lblFoerderStatus = &r.add(label(QStringLiteral("lblFoerderStatus"), QString(), right));
     lblFoerderStatus->setWordWrap(true);
-    lblKeinEBZuschuss =
-        &r.add(label(QStringLiteral("lblKeinEBZuschuss"), QStringLiteral("Kein Elternbeitragszuschuss"), right));
+    lblKeinEBZuschuss = &r.add(
+        label(QStringLiteral("lblKeinEBZuschuss"), QStringLiteral("Kein Elternbeitragszuschuss"), right));
     cmdSonderfall = &r.add(new xbutton(QStringLiteral("cmdSonderfall"), QStringLiteral("Sonderfall"), right));
     r.header(QStringLiteral("Anmerkungen zur Buchung"));
     r.memo(QStringLiteral("edtBemerk"), QString(), QStringLiteral("bemerk"));
@@ -747,21 +748,7 @@ bool embuchung::writedataset()
 {
     // The overlap rules against the bookings stored now, not the list read when the
     // booking was opened: another workstation may have saved one meanwhile.
-    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
-    ChildSaveLock lock(*bo(), kindnr);
-    if (!lock.ok())
-        return false;
-    const QString m = storedBookingConflictMessage(
-        kindnr, ds().value(QStringLiteral("belvon")).toDate(), ds().value(QStringLiteral("belbis")).toDate(),
-        ds().value(QStringLiteral("art")).toString(), ds().value(QStringLiteral("idnr")).toInt(),
-        flag("schulkind"));
-    if (!m.isEmpty()) {
-        lock.rollback();
-        return MsgInfo(m);
-    }
-    if (!bo()->write())
-        return false;
-    return lock.commit();
+    return writeBookingChecked(*bo(), flag("schulkind"));
 }
 
 bool embuchung::aftersavedataset()

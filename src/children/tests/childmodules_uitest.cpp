@@ -193,17 +193,23 @@ class BookingCalendar : public ClientFixture
 {
 protected:
     BookingCalendar()
-        : ClientFixture(ClientSetup().today(QDate(2025, 10, 6)).client(QStringLiteral("K01"), 1).clientTables().systemTables())
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 10, 6))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
     {
     }
     void SetUp() override
     {
         ClientFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
-                                             "aufndat, status, ebe2020, altid) VALUES (1, 1, 'Berg', 'Tom', 'BERG TOM', "
-                                             "'2021-04-02', '2025-09-01', '+', '', '')")));
-        const QString week = QStringLiteral("07:00|13:00||#07:00|13:00||#07:00|13:00||#07:00|13:00||#07:00|13:00||");
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
+                           "aufndat, status, ebe2020, altid) VALUES (1, 1, 'Berg', 'Tom', 'BERG TOM', "
+                           "'2021-04-02', '2025-09-01', '+', '', '')")));
+        const QString week =
+            QStringLiteral("07:00|13:00||#07:00|13:00||#07:00|13:00||#07:00|13:00||#07:00|13:00||");
         // A standard booking to the end of February, a holiday booking inside it and a
         // short-term booking after it, both with their days set in the calendar.
         const struct
@@ -215,9 +221,11 @@ protected:
                     {3, "K", "2026-03-01", "2026-04-30"}};
         for (const auto &r : rows)
             ASSERT_TRUE(db().exec(
-                QStringLiteral("INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat, "
-                               "btmode, zkmanu) VALUES (?, 1, ?, ?, ?, ?, 5, ?, 0)"),
-                {r.idnr, QString::fromLatin1(r.art), QDate::fromString(QString::fromLatin1(r.von), Qt::ISODate),
+                QStringLiteral(
+                    "INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat, "
+                    "btmode, zkmanu) VALUES (?, 1, ?, ?, ?, ?, 5, ?, 0)"),
+                {r.idnr, QString::fromLatin1(r.art),
+                 QDate::fromString(QString::fromLatin1(r.von), Qt::ISODate),
                  QDate::fromString(QString::fromLatin1(r.bis), Qt::ISODate), week,
                  QString::fromLatin1(r.art) == u"0" ? QStringLiteral("B") : QStringLiteral("K")}));
         editor = new embuchungskalender;
@@ -256,7 +264,8 @@ TEST_F(BookingCalendar, MarkedHolidayAndShortTermDaysAreStoredAsTheStoreReadsThe
     clickDay(0, 13); // a Saturday changes nothing
     EXPECT_EQ(editor->grid->item(0, 15)->text(), QStringLiteral("F"));
     EXPECT_EQ(editor->grid->item(0, 13)->text(), QString());
-    EXPECT_EQ(editor->lblFerienInfo->text(), QStringLiteral("Buchungstage: 2 -> Abrechnungsmonate: 0  (>5-6 Std.)"));
+    EXPECT_EQ(editor->lblFerienInfo->text(),
+              QStringLiteral("Buchungstage: 2 -> Abrechnungsmonate: 0  (>5-6 Std.)"));
     // Row 6 March 2026: the 2nd and 3rd, short-term days outside the standard booking.
     chooseKind(QStringLiteral("Kurzzeitbuchung (K)"));
     clickDay(6, 2);
@@ -292,10 +301,11 @@ protected:
     {
         ChildModules::SetUp();
         // In the facility in April and May 2020; June is stored although the child had left.
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
-                                             "geschlecht, anmdat, aufndat, austrdat, status, ebe2020, altid) VALUES (1, 1, "
-                                             "'Kurz', 'Ida', 'KURZ IDA', '2016-02-01', 'w', '2019-06-01', '2019-09-01', "
-                                             "'2020-05-15', '+', 'AJ', '')")));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
+                           "geschlecht, anmdat, aufndat, austrdat, status, ebe2020, altid) VALUES (1, 1, "
+                           "'Kurz', 'Ida', 'KURZ IDA', '2016-02-01', 'w', '2019-06-01', '2019-09-01', "
+                           "'2020-05-15', '+', 'AJ', '')")));
     }
     void openChild()
     {
@@ -315,7 +325,9 @@ protected:
 
 TEST_F(RefundMonths, AUserWithoutTheRightCannotChangeThem)
 {
-    uiHooks().rightsResolver = [](const QString &module, QChar letter) { return !(module == u"ki" && letter == u'3'); };
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return !(module == u"ki" && letter == u'3');
+    };
     openChild();
     auto *april = qobject_cast<QCheckBox *>(c("pgKind", "chkEbeA"));
     EXPECT_TRUE(april->isChecked());
