@@ -182,6 +182,46 @@ void xreport::setcaller(const Caller &caller)
     }
 }
 
+namespace {
+
+// E-mail sending is set up: the system ini names a mail server.
+bool mailerActive()
+{
+    return goApp &&
+           !goApp->sysini.get(QStringLiteral("EMail"), QStringLiteral("MailServer")).trimmed().isEmpty();
+}
+
+} // namespace
+
+bool xreport::ismailformat() const
+{
+    const Record &ds = definition();
+    const QString type = ds.value(QStringLiteral("type")).toString().trimmed().toUpper();
+    const bool email = ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() == u"EMAIL";
+    if (!mailerActive())
+        return false;
+    if (type == u"S")
+        return true;
+    return (type == u"Q" || email) &&
+           (!ds.value(QStringLiteral("mailtext")).toString().trimmed().isEmpty() ||
+            !ds.value(QStringLiteral("mailtmplid")).toString().trimmed().isEmpty());
+}
+
+bool xreport::isarchivformat() const
+{
+    const Record &ds = definition();
+    if (!istrue(appContext().option(QStringLiteral("archiv"))))
+        return false;
+    const QString type = ds.value(QStringLiteral("type")).toString().trimmed().toUpper();
+    const bool email = ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() == u"EMAIL";
+    if (!(type == u"S" || type == u"Q" || (mailerActive() && email)))
+        return false;
+    auto set = [&](const char *n) {
+        return !ds.value(QString::fromLatin1(n)).toString().trimmed().isEmpty();
+    };
+    return (set("archivtext") && set("archivfile")) || (set("abschluss") && set("outfile"));
+}
+
 void xreport::doreport(const QString &cBereich, const QString &cAlias, const Caller &caller,
                        const QString &cReportAlias, const QString &cReportWhere)
 {

@@ -75,6 +75,9 @@ public:
     void setreportoptions(const QString &options);
     QString getoptionsstr() const;
     void setcaller(const Caller &caller);
+    // Whether the definition's letters can be mailed, and archived.
+    bool ismailformat() const;
+    bool isarchivformat() const;
     static QChar getformulartype(const QString &format, const QString &definitionType);
     QChar getformulartype(const QString &format) const;
     void startreport();

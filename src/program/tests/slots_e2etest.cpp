@@ -34,9 +34,6 @@ const QSet<QString> kBuiltIn = {
 
 // Providers that come with later modules (the issue that builds each).
 const QSet<QString> kLater = {
-    // The print dialog and the report selection (26).
-    "reports.reportDialog",
-    "reports.reportSelector",
     // Addresses and lookups (30): record descriptions of data keys.
     "data.dataKeyInfoResolver",
     // Windows and colours (31).

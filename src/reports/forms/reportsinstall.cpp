@@ -7,8 +7,10 @@
 #include "data/session.h"
 #include "io/hooks.h"
 #include "reports/auswert.h"
+#include "reports/forms/printdialog.h"
 #include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
+#include "reports/forms/reportselect.h"
 #include "reports/forms/rtfeditor.h"
 #include "reports/hooks.h"
 #include "reports/xllreport.h"
@@ -292,6 +294,8 @@ void installReportHooks()
         text = e.rtf();
         return true;
     };
+    r.reportDialog = runReportDialog;
+    r.reportSelector = selectAuswert;
     r.designer = [](const QString &path, const QString &samples) {
         ReportDesigner d(path, samples, activeParent());
         d.exec();

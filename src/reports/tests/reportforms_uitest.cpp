@@ -3,8 +3,10 @@
 
 #include "data/cursors.h"
 #include "reports/auswert.h"
+#include "reports/forms/printdialog.h"
 #include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
+#include "reports/forms/reportselect.h"
 #include "reports/forms/reportsinstall.h"
 #include "reports/forms/rtfeditor.h"
 #include "reports/xllreport.h"
@@ -86,15 +88,28 @@ TEST_F(ReportFormsTest, AResultListPrintsItsRowsThroughTheInstalledRunner)
     // The rows the result list shows.
     ASSERT_TRUE(cursor::create(db(), QStringLiteral("curkind"),
                                QStringLiteral("SELECT kindnr FROM main.kind WHERE kindnr <> 2")));
-    prompter.expectMenu(QString(), QStringLiteral("Kinderliste"));
+    // The report choice, the print dialog, then the preview.
     QStringList texts;
-    whenModal([&](QWidget *w) {
+    auto preview = [&](QWidget *w) {
         auto *preview = qobject_cast<ReportPreview *>(w);
         ASSERT_NE(preview, nullptr);
         const QString pdf = out(QStringLiteral("ergebnis.pdf"));
         EXPECT_TRUE(preview->saveAsPdf(pdf));
         texts = poppler(QStringLiteral("pdftotext"), pdf).split(u'\n', Qt::SkipEmptyParts);
         clickButton(preview, QStringLiteral("Schließen"));
+    };
+    whenModal([&](QWidget *w) {
+        auto *choice = w->findChild<sysSelectAuswert *>();
+        ASSERT_NE(choice, nullptr);
+        QListWidget *list = choice->lstReports->lstBerichte;
+        ASSERT_FALSE(list->findItems(QStringLiteral("Kinderliste"), Qt::MatchExactly).isEmpty());
+        doubleClickRow(list,
+                       list->row(list->findItems(QStringLiteral("Kinderliste"), Qt::MatchExactly).first()));
+        whenModal([&](QWidget *d) {
+            ASSERT_NE(d->findChild<sysfrmDrucken *>(), nullptr);
+            clickButton(d, QStringLiteral("cmdPreview"));
+            whenModal(preview);
+        });
     });
     ASSERT_TRUE(uiHooks().listResultReportRunner(QStringLiteral("ki"), QStringLiteral("curkind"), {}));
     EXPECT_TRUE(texts.contains(QStringLiteral("Kind1")));
