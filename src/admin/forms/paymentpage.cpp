@@ -99,7 +99,7 @@ public:
         auto *bank = &b.add(new xbanktextbox(QStringLiteral("cntBank"), emframe()));
         bank->setnamefield(QStringLiteral("name"));
         bank->showsepa();
-        bank->cmdPick->show();
+        bank->showpick();
         b.text(QStringLiteral("txtKontoinh"), QStringLiteral("Kontoinhaber"), QStringLiteral("kontoinh"));
         b.text(QStringLiteral("txtSepaglid"), QStringLiteral("Gläubiger-ID dieses Kontos"),
                QStringLiteral("sepaglid"))

@@ -276,15 +276,9 @@ void xbanktextbox::showsepa(bool show)
         w->setVisible(show);
 }
 
-void xbanktextbox::setsepaonly()
+void xbanktextbox::showpick(bool show)
 {
-    showsepa(true);
-    for (QWidget *w : {static_cast<QWidget *>(lblBLZ), static_cast<QWidget *>(txtBLZ),
-                       static_cast<QWidget *>(lblKontoNr), static_cast<QWidget *>(txtKontoNr)})
-        w->hide();
-    img->hide();
-    // Two letters, two digits and seven groups of four.
-    txtIBAN->setInputMask(QStringLiteral(">AA99 NNNN NNNN NNNN NNNN NNNN NNNN NNNN;_"));
+    cmdPick->setVisible(show && formFactory().contains(QStringLiteral("sysdpfBanken")));
 }
 
 void xbanktextbox::put(xtextbox *box, const QString &text)
@@ -494,8 +488,7 @@ bool xbanktextbox::checkIBAN()
     bool ok = true;
     if (accountchecks() && !txtIBAN->gettext().isEmpty())
         ok = validateiban();
-    if (txtIBAN->inputMask().isEmpty())
-        txtIBAN->setValue(txtIBAN->value());
+    txtIBAN->setValue(txtIBAN->value());
     txtIBAN->setmark(false);
     return ok;
 }

@@ -63,10 +63,10 @@ public:
 
     // The name box's field (the bank directory form names it "name").
     void setnamefield(const QString &field);
-    // Shows the IBAN and the BIC (hidden by default) and, with a layout of two letters,
-    // two digits and groups of four, the national boxes hidden.
+    // Shows the IBAN and the BIC (hidden by default).
     void showsepa(bool show = true);
-    void setsepaonly();
+    // Shows the pick button, while the program has the bank list to pick from.
+    void showpick(bool show = true);
     // Whether the bank kit's account checks are available (goApp.lblzktotest).
     static bool accountchecks();
 

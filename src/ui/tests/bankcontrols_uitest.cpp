@@ -40,7 +40,7 @@ xemform *dembank()
     b.text(QStringLiteral("txtNachname"), QStringLiteral("Name"), QStringLiteral("name"));
     auto *bank = &b.add(new xbanktextbox(QStringLiteral("cntBank"), em));
     bank->showsepa();
-    bank->cmdPick->show();
+    bank->showpick();
     b.stretch();
     return f;
 }
@@ -137,6 +137,8 @@ TEST_F(BankBoxTest, EighthDigitOfAKnownBankCodeFillsTheNameAndGroupsTheCode)
     EXPECT_EQ(box->txtBLZ->text(), QStringLiteral("370 400 44"));
     EXPECT_EQ(box->txtName->text(), QStringLiteral("Commerzbank Köln"));
     EXPECT_TRUE(form->leditaction);
+    // Without the bank list in the program there is nothing to pick from.
+    EXPECT_TRUE(box->cmdPick->isHidden());
 }
 
 TEST_F(BankBoxTest, BankCodeAndAccountGiveTheIbanAndAreStoredAsShown)
@@ -277,14 +279,24 @@ TEST_F(BankBoxTest, BicThatDoesNotFitTheIbanIsCorrectedOnYes)
     EXPECT_EQ(box->txtBIC->text(), QStringLiteral("BNPAFRPPXXX"));
 }
 
+// The right-click menu of the bank code offers the favourites; a code already in the
+// list is not added twice.
 TEST_F(BankBoxTest, FavouritesGrowByTheBankCodeOnce)
 {
     openOn(Value(QStringLiteral("~NEW~")));
+    const auto favourite = [this] {
+        prompter.expectMenu(QStringLiteral("Einfügen|Zu Favoriten hinzufügen"),
+                            QStringLiteral("Zu Favoriten hinzufügen"));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               box->txtBLZ->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(box->txtBLZ, &menu);
+        QApplication::processEvents();
+    };
     typeInto(box->txtBLZ, QStringLiteral("37040044"));
-    box->addtofavorit();
-    box->addtofavorit();
+    favourite();
+    favourite();
     typeInto(box->txtBLZ, QStringLiteral("10020890"));
-    box->addtofavorit();
+    favourite();
     EXPECT_EQ(GetPDef(QStringLiteral("Bankfavoriten"), QStringLiteral("BVF"), true).trimmed(),
               QStringLiteral("37040044,10020890"));
 }
