@@ -5,6 +5,7 @@
 #include "data/changelog.h"
 #include "data/session.h"
 #include "reports/systemrows.h"
+#include "sepa/sepabatchmandate.h"
 #include "sepa/smandat.h"
 #include "sepa/xsepa.h"
 #include "ui/criteria.h"
@@ -923,10 +924,123 @@ public:
     }
 };
 
+// ---------------------------------------------------------------- batch mandates
+
+class frmbatchcreatesepamandate : public xform
+{
+public:
+    frmbatchcreatesepamandate()
+    {
+        presetDialog(*this, QStringLiteral("frmbatchcreatesepamandate"),
+                     QStringLiteral("SEPA-Lastschriftmandate erzeugen"), Value(false));
+        auto *lay = new QVBoxLayout(this);
+        for (const char *t :
+             {"Mit dieser Funktion können Sie für alle Beitragszahler mit Zahlungsart Lastschrift "
+              "automatisch ein SEPA-Lastschrftmandat erzeugen.",
+              "Dabei werden alle Beitragszahler berücksichtigt, die einer Beitragsvereinbarung "
+              "zugeordnet sind, die zum Stichtag oder danach gültig ist."}) {
+            auto *l = new QLabel(QString::fromUtf8(t), this);
+            l->setWordWrap(true);
+            lay->addWidget(l);
+        }
+        auto *grid = new QGridLayout;
+        txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
+        txtGueltigab = new xdatetextbox(QStringLiteral("txtGueltigab"), this);
+        grid->addWidget(new QLabel(QStringLiteral("Stichtag"), this), 0, 0);
+        grid->addWidget(txtStichtag, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Neue Mandate gültig ab"), this), 1, 0);
+        grid->addWidget(txtGueltigab, 1, 1);
+        grid->setColumnStretch(2, 1);
+        lay->addLayout(grid);
+        lay->addStretch();
+        const QDate today = appContext().today();
+        txtStichtag->setValue(Value(today <= QDate(2013, 9, 1) ? QDate(2013, 9, 1) : QDate(2014, 2, 1)));
+        txtGueltigab->setValue(Value(today));
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdErzeugen"), QStringLiteral("SEPA-Lastschriftmandate erzeugen")},
+                          {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] { create(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+        if (!validatesepaparams(false)) {
+            MsgInfo(QStringLiteral("Die SEPA-Lastschriftmandate können noch nicht erzeugt werden.") +
+                    kNewline +
+                    QStringLiteral("Die Gläubiger-ID und/oder das Muster für die Mandatesreferenz sind nicht "
+                                   "festgelegt!"));
+            row[0]->setEnabled(false);
+        }
+    }
+
+private:
+    void create()
+    {
+        xsepabatchmandate batch;
+        if (batch.getbzcursor(txtStichtag->value().toDate(), true, false) &&
+            batch.createmandate(txtGueltigab->value().toDate()) > 0)
+            formsRegistry().doform(QStringLiteral("dsfSMandate"));
+        closeForm();
+    }
+
+    xdatetextbox *txtStichtag;
+    xdatetextbox *txtGueltigab;
+};
+
+// ---------------------------------------------------------------- IBAN and BIC test
+
+class frmibanbictest : public xform
+{
+public:
+    explicit frmibanbictest(const QString &iban = QString(), const QString &bic = QString())
+    {
+        presetDialog(*this, QStringLiteral("frmibanbictest"), QStringLiteral("IBAN- und BIC-Test"));
+        auto *lay = new QVBoxLayout(this);
+        auto *grid = new QGridLayout;
+        txtIBAN = new xtextbox(QStringLiteral("txtIBAN"), this);
+        txtBIC = new xtextbox(QStringLiteral("txtBIC"), this);
+        txtIBAN->setMinimumWidth(260);
+        grid->addWidget(new QLabel(QStringLiteral("IBAN"), this), 0, 0);
+        grid->addWidget(txtIBAN, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("BIC"), this), 1, 0);
+        grid->addWidget(txtBIC, 1, 1);
+        lay->addLayout(grid);
+        if (!iban.isEmpty() || !bic.isEmpty()) {
+            txtIBAN->setText(QString(iban).remove(u' '));
+            txtBIC->setText(bic.trimmed());
+        }
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdTesten"), QStringLiteral("Testen")},
+                          {QStringLiteral("cmdSchliessen"), QStringLiteral("Schließen"), QChar(), true}});
+        row[0]->setDefault(true);
+        connect(row[0], &QPushButton::clicked, this, [this] { test(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+private:
+    void test()
+    {
+        const QString iban = txtIBAN->text().remove(u' ');
+        const QString bic = txtBIC->text().trimmed();
+        xIBANValidator v;
+        QStringList lines{QStringLiteral("IBAN-BIC-Prüfung")};
+        lines << (v.validateIBAN(iban, bic)
+                      ? QStringLiteral("IBAN und BIC lt. Prüfung mit .validateIBAN\tOK!")
+                      : v.getErrorStr());
+        lines << (v.validateBIC(bic) ? QStringLiteral("BIC lt. Prüfung mit .validateBIC\tOK!")
+                                     : v.getErrorStr());
+        MsgInfo(lines.join(kNewline));
+    }
+
+    xtextbox *txtIBAN;
+    xtextbox *txtBIC;
+};
+
 } // namespace
 
 void registerSepaForms(FormFactory &factory)
 {
+    registerForm<frmbatchcreatesepamandate>(factory, QStringLiteral("frmbatchcreatesepamandate"));
+    registerForm<frmibanbictest, QString, QString>(factory, QStringLiteral("frmibanbictest"));
     registerForm<asssepafile, QString>(factory, QStringLiteral("asssepafile"));
     registerForm<frmSEPAOptionen>(factory, QStringLiteral("frmSEPAOptionen"));
     xemform::registerForm(factory, QStringLiteral("demSMandat"), [] { return new demSMandatForm(false); });

@@ -288,3 +288,61 @@ TEST_F(SepaForms, TheMandateListFromTheMenu)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SepaForms, TheIbanAndBicTest)
+{
+    struct Case
+    {
+        const char *iban, *bic, *message;
+    };
+    const Case cases[] = {
+        {"", "", "IBAN-BIC-Prüfung\rKeine IBAN angegeben!\rDie angegebene BIC hat ein ungültiges Format!"},
+        {"DE38 1203 0000 0000 0010 01", "BYLADEM1001",
+         "IBAN-BIC-Prüfung\rIBAN und BIC lt. Prüfung mit .validateIBAN\tOK!\rBIC lt. Prüfung mit "
+         ".validateBIC\tOK!"},
+        {"DE38120300000000001001", "INGDDEFFXXX",
+         "IBAN-BIC-Prüfung\rBIC stimmt nicht mit der aus dem Bankleitzahlverzeichnis überein!\rBIC lt. "
+         "Prüfung "
+         "mit .validateBIC\tOK!"},
+    };
+    open("frmibanbictest");
+    for (const Case &c : cases) {
+        typeInto(window.data(), QStringLiteral("txtIBAN"), QString::fromUtf8(c.iban));
+        typeInto(window.data(), QStringLiteral("txtBIC"), QString::fromUtf8(c.bic));
+        prompter.expectMessage(QString::fromUtf8(c.message));
+        clickButton(window.data(), QStringLiteral("cmdTesten"));
+        EXPECT_TRUE(prompter.pending().isEmpty()) << c.iban;
+    }
+}
+
+TEST_F(SepaForms, TheBatchMandateFormCreatesAndOpensTheList)
+{
+    const qint64 adr = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
+                             QStringLiteral("BYLADEM1001"));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO kind (kindnr, kindid, name, vorname, status, aufndat, mnr) "
+                                 "VALUES (1, 57, 'Becker', 'Kim', '+', ?, 1)"),
+                  {QDate(2024, 9, 1)}));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, btyp, gueltigvon, bznr, bzzahlart, mnr) "
+                                 "VALUES (1, 1, 'V', ?, ?, 'L', 1)"),
+                  {QDate(2025, 9, 1), adr}));
+    ctx.setFolder(u't', dir.path());
+    open("frmbatchcreatesepamandate");
+    EXPECT_EQ(ctl<xdatetextbox>("txtStichtag")->value().toDate(), QDate(2014, 2, 1));
+    renderPng(window, QStringLiteral("sepa_batchmandate"));
+    prompter.expectProtocol(QStringLiteral("creamand.htm"));
+    clickButton(window.data(), QStringLiteral("cmdErzeugen"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT referenz FROM smandat")), "DIDI-00057-1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT bzsmnr FROM bbeleg")), "1");
+    QWidget *list = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->findChild<QWidget *>(QStringLiteral("dsfSMandate")) || w->objectName() == u"dsfSMandate")
+            list = w;
+    EXPECT_NE(list, nullptr);
+    delete list;
+}
+
+} // namespace
