@@ -74,6 +74,15 @@ void doRegister()
     Catalogue &cat = Catalogue::instance();
     cat.addTable(definitionTable("auswert", false));
     cat.addTable(definitionTable("sysausw", true));
+    // The standard print formats beside the group's FORMATE.
+    TableDef frmt;
+    frmt.name = QStringLiteral("sysfrmt");
+    frmt.keyField = QStringLiteral("id");
+    frmt.scope = TableScope::System;
+    frmt.fields = {f("id", 'C', 10), f("bez", 'C', 40), f("styles", 'M'), f("head", 'M'),      f("g1", 'M'),
+                   f("g2", 'M'),     f("g3", 'M'),      f("detail", 'M'), f("subdetail", 'M'), f("f3", 'M'),
+                   f("f2", 'M'),     f("f1", 'M'),      f("foot", 'M'),   f("opt", 'M')};
+    cat.addTable(frmt);
     cat.addDataId({QStringLiteral("au"), QStringLiteral("auswert"), QStringLiteral("%g\\"), false});
     cat.addDataId({QStringLiteral("ut"), QStringLiteral("sysausw"), QStringLiteral("%s\\"), false});
 }
@@ -140,7 +149,7 @@ void registerReportTables()
 bool createReportTables(Connection &c)
 {
     registerReportTables();
-    for (const char *name : {"auswert", "sysausw"})
+    for (const char *name : {"auswert", "sysausw", "sysfrmt"})
         if (!Catalogue::createTable(c, *Catalogue::instance().table(QString::fromLatin1(name)), sys()))
             return false;
     return true;

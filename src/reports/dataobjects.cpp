@@ -1,12 +1,16 @@
 #include "reports/dataobjects.h"
 
+#include "data/mandef.h"
 #include "data/session.h"
+#include "data/sysbo.h"
+#include "reports/auswert.h"
 #include "reports/hooks.h"
 #include "reports/systemrows.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/escape.h"
 #include "util/globals.h"
+#include "util/params.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -161,6 +165,91 @@ void createBriefDaten()
 void removeBriefDaten()
 {
     globals().releaseObject(QStringLiteral("brief"));
+}
+
+bool setBriefDaten(const QString &cID, const QString &nBriefFormatNr)
+{
+    createBriefDaten();
+    if (!nBriefFormatNr.trimmed().isEmpty() || cID.trimmed().isEmpty())
+        return false;
+    registerReportTables();
+    const QueryResult r = systemRows(QStringLiteral("auswert"), QStringLiteral(" WHERE trim(id) = ? LIMIT 1"),
+                                     {Value(cID.trimmed())});
+    if (r.isEmpty())
+        return false;
+    DataObject &b = *globals().object(QStringLiteral("brief"));
+    for (const char *f :
+         {"betreff", "einleitung", "hauptteil", "abschluss", "formattext", "reportname", "bereich"})
+        b.setProperty(QString::fromLatin1(f), rtcr(r.value(0, QString::fromLatin1(f)).toString()));
+    for (const char *f : {"druckekopf", "druckebank", "druckerenr"})
+        b.setProperty(QString::fromLatin1(f), istrue(r.value(0, QString::fromLatin1(f))));
+
+    // The client's own version: subject, introduction, main text, closing, flags.
+    const QString own = GetManDef(QStringLiteral("AID") + cID.trimmed(), QStringLiteral("BFT"), true);
+    if (!own.isEmpty()) {
+        const QString sep = QStringLiteral("#|#");
+        const char *const texts[] = {"betreff", "einleitung", "hauptteil", "abschluss"};
+        for (int i = 0; i < 4; ++i)
+            b.setProperty(QString::fromLatin1(texts[i]), GetParam(own, i + 1, sep));
+        const QString flags = GetParam(own, 5, sep);
+        b.setProperty(QStringLiteral("druckekopf"), flags.mid(0, 1) == u"1");
+        b.setProperty(QStringLiteral("druckebank"), flags.mid(1, 1) == u"1");
+    }
+    return true;
+}
+
+namespace {
+
+QueryResult formatRow(const QString &table, const QString &id)
+{
+    return systemRows(table, QStringLiteral(" WHERE trim(id) = ? LIMIT 1"), {Value(id.trimmed())});
+}
+
+} // namespace
+
+bool SetFormatDaten(const QString &cID)
+{
+    registerReportTables();
+    QueryResult r = formatRow(QStringLiteral("formate"), cID);
+    if (r.isEmpty() && cID.trimmed().startsWith(u'S', Qt::CaseInsensitive))
+        r = formatRow(QStringLiteral("sysfrmt"), cID);
+    if (r.isEmpty())
+        return false;
+    DataObject &frmt = globals().createObject(QStringLiteral("frmt"));
+    for (int i = 0; i < r.columns.size(); ++i)
+        frmt.addProperty(r.columns.at(i).name.toLower(), r.rows.at(0).at(i));
+    return true;
+}
+
+QString GetFormatBez(const QString &cFormatID)
+{
+    return formatRow(QStringLiteral("formate"), cFormatID)
+        .value(0, QStringLiteral("bez"))
+        .toString()
+        .trimmed();
+}
+
+bool isFormatWithID(const QString &cFormatID)
+{
+    return !GetFormatBez(cFormatID).isEmpty();
+}
+
+bool setCopyOfStdFormat(const QString &cFormatID)
+{
+    registerReportTables();
+    const QueryResult std = formatRow(QStringLiteral("sysfrmt"), cFormatID);
+    if (std.isEmpty())
+        return false;
+    boformat bo;
+    const Value id = std.value(0, QStringLiteral("id"));
+    if (!bo.read(id)) {
+        bo.new_();
+        bo.ds.set(QStringLiteral("id"), id);
+    }
+    for (const char *f : {"id", "bez", "styles", "head", "g1", "g2", "g3", "detail", "subdetail", "f3", "f2",
+                          "f1", "foot", "opt"})
+        bo.ds.set(QString::fromLatin1(f), std.value(0, QString::fromLatin1(f)));
+    return bo.write();
 }
 
 } // namespace kita
