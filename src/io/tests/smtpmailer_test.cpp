@@ -1,0 +1,211 @@
+// The SMTP mailer: its settings, checks and sender, and mails sent through the local SMTP
+// server of the test fixture (STARTTLS with its own certificate and a login), read back
+// with their recipients, subject, text and attachment.
+
+#include "app/xprofile.h"
+#include "io/smtpmailer.h"
+#include "support/clientfixture.h"
+#include "support/smtpsink.h"
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class SmtpMailerTest : public ClientFixture
+{
+protected:
+    SmtpMailerTest() : ClientFixture(ClientSetup().client(QStringLiteral("K1"), 5).systemTables()) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ctx.setFolder(u't', dir.path());
+        ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE sys.sysman (mannr INTEGER, name TEXT, name2 TEXT, "
+                                             "email TEXT, trname TEXT, trname2 TEXT, tremail TEXT)")));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO sys.sysman VALUES (5, 'Kita Sonnenschein', 'Süd', "
+                           "'kita@sonne.example', 'Pfarrei', 'St. Anna', 'traeger@anna.example')")));
+        ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
+    }
+    // Settings of the local server, the password stored as the program stores it.
+    MailSettings local(const QString &password = SmtpSink::password())
+    {
+        const QString sys = dir.path() + QStringLiteral("/sys.ini");
+        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("MailServer"),
+                        QStringLiteral("127.0.0.1:") + QString::number(SmtpSink::port()));
+        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("Username"), SmtpSink::user());
+        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("Password"),
+                        protectMailPassword(password));
+        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("CAFile"), SmtpSink::caFile());
+        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("ReplyTo"),
+                        QStringLiteral("[ma.tremail]"));
+        xprofile sysini, groupini;
+        sysini.cinifilename = sys;
+        groupini.cinifilename = dir.path() + QStringLiteral("/group.ini");
+        return MailSettings::read(sysini, groupini);
+    }
+    QString pdf()
+    {
+        const QString path = dir.path() + QStringLiteral("/Bescheinigung Müller.pdf");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("%PDF-1.4\n") + QByteArray(3000, 'x') + QByteArray("\n%%EOF\n"));
+        return path;
+    }
+};
+
+TEST_F(SmtpMailerTest, AMailWithAttachmentReachesTheServerOverVerifiedTls)
+{
+    xemaileralt mailer;
+    const MailSettings s = local();
+    ASSERT_TRUE(mailer.setconnectionparams(s));
+    EXPECT_EQ(mailer.senderEmail(), QStringLiteral("kita@sonne.example"));
+    EXPECT_EQ(mailer.senderName(), QStringLiteral("Kita Sonnenschein Süd"));
+    EXPECT_EQ(mailer.creplyto, QStringLiteral("traeger@anna.example"));
+    const QString file = pdf();
+    // Two recipients typed with a comma and a blank; a subject that tries to add a header.
+    ASSERT_TRUE(mailer.sendmail(
+        QStringLiteral(" eltern.a@example.org, eltern.b@example.org "), QStringLiteral("kopie@example.org"),
+        QStringLiteral("Beitragsbescheinigung für Jörg\r\nBcc: dieb@example.org"),
+        QStringLiteral("Sehr geehrte Eltern,\r\nanbei die Bescheinigung.\r\n€ 12,50"), file))
+        << prompter.messages().join(u'|').toStdString();
+    const QList<ReceivedMail> got = receivedMails(QStringLiteral("eltern.a@example.org"));
+    ASSERT_EQ(got.size(), 1);
+    const ReceivedMail &m = got.first();
+    EXPECT_EQ(m.rcpt,
+              QStringList({QStringLiteral("eltern.a@example.org"), QStringLiteral("eltern.b@example.org"),
+                           QStringLiteral("kopie@example.org")}));
+    EXPECT_EQ(m.login, QStringLiteral("kita"));
+    EXPECT_EQ(m.envelopeFrom, QStringLiteral("kita@sonne.example"));
+    EXPECT_EQ(m.from, QStringLiteral("Kita Sonnenschein Süd <kita@sonne.example>"));
+    EXPECT_EQ(m.to, QStringLiteral("eltern.a@example.org, eltern.b@example.org"));
+    EXPECT_EQ(m.cc, QStringLiteral("kopie@example.org"));
+    EXPECT_EQ(m.replyTo, QStringLiteral("traeger@anna.example"));
+    EXPECT_EQ(m.subject, QStringLiteral("Beitragsbescheinigung für Jörg  Bcc: dieb@example.org"));
+    EXPECT_EQ(m.contentType, QStringLiteral("text/plain"));
+    EXPECT_EQ(m.text.trimmed(),
+              QStringLiteral("Sehr geehrte Eltern,\r\nanbei die Bescheinigung.\r\n€ 12,50"));
+    ASSERT_EQ(m.attachments.size(), 1);
+    EXPECT_EQ(m.attachments.first().name, QStringLiteral("Bescheinigung Müller.pdf"));
+    EXPECT_EQ(m.attachments.first().type, QStringLiteral("application/pdf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(m.attachments.first().data, f.readAll());
+
+    // The day's log has the dialogue but not the login.
+    QFile log(xemaileralt::logFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("STARTTLS")) << text.toStdString();
+    EXPECT_TRUE(text.contains("AUTH ***"));
+    EXPECT_FALSE(text.contains(SmtpSink::password().toUtf8()));
+    EXPECT_FALSE(text.contains(QByteArray("kita\0Geheim", 11).toBase64().left(8)));
+}
+
+TEST_F(SmtpMailerTest, AnHtmlTextGoesAsHtml)
+{
+    xemaileralt mailer;
+    ASSERT_TRUE(mailer.setconnectionparams(local()));
+    ASSERT_TRUE(mailer.sendmail(QStringLiteral("html@example.org"), QString(), QStringLiteral("Info"),
+                                QStringLiteral("<HTML><body><p>Hallo &amp; willkommen</p></body></HTML>")));
+    const QList<ReceivedMail> got = receivedMails(QStringLiteral("html@example.org"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got.first().contentType, QStringLiteral("text/html"));
+    EXPECT_TRUE(got.first().attachments.isEmpty());
+}
+
+TEST_F(SmtpMailerTest, AnUntrustedCertificateOrAWrongPasswordSendsNothing)
+{
+    MailSettings untrusted = local();
+    untrusted.caFile.clear();
+    MailSettings wrong = local(QStringLiteral("falsch"));
+    for (const MailSettings &s : {untrusted, wrong}) {
+        xemaileralt mailer;
+        ASSERT_TRUE(mailer.setconnectionparams(s));
+        const int before = int(prompter.messages().size());
+        EXPECT_FALSE(mailer.sendmail(QStringLiteral("nie@example.org"), QString(), QStringLiteral("Test"),
+                                     QStringLiteral("Text")));
+        EXPECT_EQ(prompter.messages().size(), before + 1);
+    }
+    EXPECT_TRUE(receivedMails(QStringLiteral("nie@example.org"), 1, 300).isEmpty());
+}
+
+TEST_F(SmtpMailerTest, TheChecksComeFirstInTheirOrder)
+{
+    struct Case
+    {
+        const char *to, *subject, *text, *attachment, *message;
+    };
+    const Case cases[] = {
+        {" ", "B", "T", "", "Bitte geben Sie einen Empfänger für die E-Mail an!"},
+        {"niemand", "B", "T", "",
+         "Sie haben keine gültige E-Mail-Adresse (niemand) als Empfänger angegeben!"},
+        {"x.y", "", "T", "", "Bitte geben Sie einen Betreff für die E-Mail an!"},
+        {"a@b", "B", " ", "", "Bitte geben Sie einen Nachrichtentext für die E-Mail ein!"},
+        {"a@b", "B", "T", "/fehlt/x.pdf", "Die als Anhang angegebene Datei (/fehlt/x.pdf) existiert nicht!"},
+    };
+    xemaileralt mailer;
+    ASSERT_TRUE(mailer.setconnectionparams(local()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_FALSE(mailer.sendmail(QString::fromUtf8(c.to), QString(), QString::fromUtf8(c.subject),
+                                     QString::fromUtf8(c.text), QString::fromUtf8(c.attachment)));
+        EXPECT_EQ(prompter.messages().constLast(), QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(SmtpMailerTest, SettingsComeFromOneLevelAndTheSenderFromTheClient)
+{
+    const QString sys = dir.path() + QStringLiteral("/s.ini");
+    const QString group = dir.path() + QStringLiteral("/g.ini");
+    ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("MailServer"),
+                    QStringLiteral("sys.example"));
+    ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("Username"), QStringLiteral("sysuser"));
+    ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("Password"), QStringLiteral("klartext"));
+    xprofile sysini, groupini;
+    sysini.cinifilename = sys;
+    groupini.cinifilename = group;
+    MailSettings s = MailSettings::read(sysini, groupini);
+    EXPECT_EQ(s.user, QStringLiteral("sysuser"));
+    EXPECT_EQ(s.password, QStringLiteral("klartext")); // a plain value written by hand is read
+    // The group names a server: everything comes from the group, also the empty login.
+    ini::writeValue(group, QStringLiteral("EMail"), QStringLiteral("MailServer"),
+                    QStringLiteral("smtps://g.example"));
+    s = MailSettings::read(sysini, groupini);
+    EXPECT_EQ(s.server, QStringLiteral("smtps://g.example"));
+    EXPECT_EQ(s.user, QString());
+    EXPECT_EQ(s.password, QString());
+
+    struct Case
+    {
+        const char *senderEmail, *senderName, *email, *name;
+    };
+    const Case cases[] = {
+        {"", "", "kita@sonne.example", "Kita Sonnenschein Süd"},
+        {"[us.email];ersatz@example.org", "[ma.trname]", "ersatz@example.org", "Pfarrei St. Anna"},
+        {"[xx.email]", "[Leitung]", "kita@sonne.example", "[Leitung]"},
+        {"[ma.tremail]", "Büro", "traeger@anna.example", "Büro"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.senderEmail);
+        s.senderEmail = QString::fromUtf8(c.senderEmail);
+        s.senderName = QString::fromUtf8(c.senderName);
+        xemaileralt mailer;
+        ASSERT_TRUE(mailer.setconnectionparams(s));
+        EXPECT_EQ(mailer.senderEmail(), QString::fromUtf8(c.email));
+        EXPECT_EQ(mailer.senderName(), QString::fromUtf8(c.name));
+    }
+    s.server.clear();
+    xemaileralt none;
+    EXPECT_FALSE(none.setconnectionparams(s));
+    EXPECT_EQ(prompter.messages().constLast(), QStringLiteral("SMTP-Server ist nicht konfiguriert!"));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET email = ''")));
+    s.server = QStringLiteral("x.example");
+    s.senderEmail.clear();
+    EXPECT_FALSE(none.setconnectionparams(s));
+    EXPECT_EQ(prompter.messages().constLast(),
+              QStringLiteral("Die Angaben zum E-Mail-Absender sind unvollständig!"));
+}
+
+} // namespace
+} // namespace kita::test
