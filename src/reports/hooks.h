@@ -9,6 +9,7 @@
 namespace kita {
 
 class xreport;
+class xMailTemplateController;
 struct ReportDocument;
 
 // What the report layer needs from the windowed program.
@@ -48,6 +49,15 @@ struct ReportsHooks
     // texts), and its description; false when it cannot be read.
     std::function<bool(const QString &stored, QStringList &cells, QString &description)> weekTimes;
 
+    // The mail of a mail run shown before it is sent: 1 send it, 0 skip it, -1 cancel
+    // the run. Empty: every mail is sent.
+    std::function<int(const QString &to, const QString &subject, const QString &text,
+                      const QString &attachment)>
+        mailPreview;
+    // The editor of a mail template (`sysfrmeditmailtemplate`) with the controller and
+    // the mode ("FIX", "VAR"); true when the template was changed. Empty: no editor.
+    std::function<bool(xMailTemplateController &controller, const QString &mode)> mailTemplateEditor;
+
     template <class V> void visit(V &&v) const
     {
         v("preview", preview);
@@ -63,6 +73,8 @@ struct ReportsHooks
         v("reportDialog", reportDialog);
         v("reportSelector", reportSelector);
         v("weekTimes", weekTimes);
+        v("mailPreview", mailPreview);
+        v("mailTemplateEditor", mailTemplateEditor);
     }
 };
 

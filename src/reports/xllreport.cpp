@@ -3,6 +3,8 @@
 #include "app/xapplication.h"
 #include "data/hooks.h"
 #include "data/session.h"
+#include "reports/letterformat.h"
+#include "reports/mailer.h"
 #include "reports/reportpar.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"

@@ -3,6 +3,7 @@
 #include "reports/engine.h"
 #include "reports/rowscope.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -11,6 +12,8 @@ namespace kita {
 
 class xreport;
 class xReportPar;
+class xLetterFormatController;
+class xReportMailer;
 
 // The report engine binding (`goApp.LL`): one engine job, and the operations through
 // which every engine print of the program runs: open a layout of the program's layout
@@ -81,6 +84,37 @@ public:
     bool printlist(xreport &report);
     bool designlist(xreport &report, const QString &chosenFile);
 
+    // Letters, one per row of the cursor, and their mail runs.
+    QString creportbrieftext, creportbrieffile;
+    bool lsetemail2 = false;
+    std::unique_ptr<xLetterFormatController> oFC;
+    std::unique_ptr<xReportMailer> oMailer;
+    void printextletter(xreport &report, bool distinctAddress = false);
+    void printext2letter(const QString &briefFormat, const QString &reportAlias, bool preview,
+                         const QDate &reportDate, const QString &llFormat, bool design = false);
+    void designext2letter(const QString &briefFormat, const QString &reportAlias, bool preview,
+                          const QDate &reportDate, const QString &llFormat);
+    void setreportletterparams(xreport &report);
+    void setbriefdaten(const QString &mode, bool first = false);
+    void setbriefrtfbausteine();
+    void definemanrtfvar(const QString &key, const QString &rtfFile);
+    QString getrtftemplate(const QString &templ);
+    void defineletterformatvars();
+    QString getformatvar(const QString &sect, const QString &key, const QString &def);
+    void defineposition(const QString &key, const QString &par);
+    void definelogovars(const QString &varName, const QString &name, const QString &defaultPosition);
+    void setletterpages(int pages);
+    void createadrobject();
+    void setadressobject();
+    void createstddataobjects();
+    void removestddataobjects();
+    bool llprintstart();
+    void llprintend();
+    bool openreportmailer(xreport &report, const QString &context);
+    void closereportmailer();
+    void mailorprintletters(xreport &report, bool design = false);
+    void mailletters(xreport &report, bool design = false);
+
     ReportEngine &engine() { return *m_engine; }
     // The rows of the report cursor while a list prints.
     CursorRows rows;
@@ -89,6 +123,7 @@ private:
     void defineListItems(const QList<ListItem> &items, bool fields);
     std::unique_ptr<ReportEngine> m_engine;
     QString m_exportType;
+    QString m_layoutSettings; // the letter layout settings file while they are read
 };
 
 // The program's binding (`goApp.LL`): created by llstart on first need, released by

@@ -510,6 +510,20 @@ void xreport::startreport()
                     goLL()->printlist(*this);
                 llend();
             }
+        } else if (form == u'Q' || form == u'S' || form == u'T') {
+            if (llstart()) {
+                if (form == u'S' || (form == u'Q' && lsendmails))
+                    goLL()->mailorprintletters(*this, ldesign);
+                else if (form == u'T')
+                    goLL()->mailletters(*this, ldesign);
+                else if (ldesign)
+                    goLL()->designext2letter(GetParam(cformat, 1, QStringLiteral(",")), creportalias, true,
+                                             QDate(),
+                                             ds.value(QStringLiteral("templfile")).toString().trimmed());
+                else
+                    goLL()->printextletter(*this);
+                llend();
+            }
         } else if (form == u'E') {
             printetiketten();
         } else if (form == u'R') {

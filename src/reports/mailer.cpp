@@ -1,0 +1,454 @@
+#include "reports/mailer.h"
+
+#include "app/xapplication.h"
+#include "data/hooks.h"
+#include "io/logfile.h"
+#include "io/smtpmailer.h"
+#include "reports/hooks.h"
+#include "reports/letterformat.h"
+#include "reports/mailtemplate.h"
+#include "reports/systemrows.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/globals.h"
+#include "util/messages.h"
+#include "util/params.h"
+#include "util/paths.h"
+#include "util/prompter.h"
+#include "util/tags.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+class RowTags : public TagContext
+{
+public:
+    explicit RowTags(const ExprScope &row) : m_row(row) {}
+    QString userField(const QString &field) const override
+    {
+        static const QHash<QString, QString> columns = {{QStringLiteral("name"), QStringLiteral("fullname")},
+                                                        {QStringLiteral("telefax"), QStringLiteral("fax")}};
+        return systemRows(QStringLiteral("sysuse"), QStringLiteral(" WHERE usernr = ? LIMIT 1"),
+                          {Value(dataHooks().userNumber)})
+            .value(0, columns.value(field.toLower(), field.toLower()))
+            .toString()
+            .trimmed();
+    }
+    const ExprScope &row(const QString &) const override { return m_row; }
+
+private:
+    const ExprScope &m_row;
+};
+
+QString escapeFor(const QString &value, const QString &mode)
+{
+    if (mode == u"RTF")
+        return fsRTFPlain(value);
+    if (mode == u"HTML") {
+        QString v = value.toHtmlEscaped();
+        v.replace(QStringLiteral("\r\n"), QStringLiteral("<br />")).replace(u'\n', QStringLiteral("<br />"));
+        return v;
+    }
+    return value;
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// A file name part from data: no folder can be named through it.
+QString fileNamePart(const QString &value)
+{
+    QString v = value;
+    for (QChar &c : v)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
+            c == u'>' || c == u'|' || c.unicode() < 32)
+            c = u'_';
+    return v == u".." ? QStringLiteral("__") : v;
+}
+
+} // namespace
+
+QString fillTemplate(const QString &text, const QString &mode, const ExprScope &row)
+{
+    const QString m = mode.trimmed().toUpper();
+    const RowTags ctx(row);
+    const bool angle = m != u"RTF" && m != u"HTML";
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        const QChar close = c == u'[' ? QChar(u']') : (angle && c == u'<') ? QChar(u'>') : QChar();
+        const qsizetype end = close.isNull() ? -1 : text.indexOf(close, i + 1);
+        if (end < 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const QString piece = text.mid(i, end - i + 1);
+        const QString value = c == u'[' ? replaceBracketTags(piece, QStringLiteral("st"), ctx)
+                                        : getTag(piece, QStringLiteral("st"), ctx);
+        out += escapeFor(value, m);
+        i = end + 1;
+    }
+    return out;
+}
+
+xReportMailer::xReportMailer()
+{
+    auto setting = [](const char *key) {
+        QString v;
+        if (goApp) {
+            v = goApp->sysini.get(QStringLiteral("Daten"), QString::fromLatin1(key)).trimmed();
+            const QString user =
+                goApp->userini.get(QStringLiteral("Daten"), QString::fromLatin1(key)).trimmed();
+            if (!user.isEmpty())
+                v = user;
+        }
+        return v;
+    };
+    ctestemail = setting("TestEMailAdresse");
+    cpreviewemail = setting("VorschauEMailAdresse");
+    ltestohnemailversand =
+        goApp && goApp->sysini.getbool(QStringLiteral("Daten"), QStringLiteral("TestOhneMailVersand"), false);
+}
+
+xReportMailer::~xReportMailer() = default;
+
+bool xReportMailer::start(const QString &cSubject, const QString &cReportAlias)
+{
+    ckind = GetParam(cSubject, 1, QStringLiteral(";"));
+    csubject = GetParam(cSubject, 2, QStringLiteral(";"));
+    cplural = GetParam(cSubject, 3, QStringLiteral(";"));
+    creportalias = cReportAlias;
+    nprintcount = nohneemailadresse = nmailcount = 0;
+    lcancel = false;
+    if (!ltestohnemailversand) {
+        openlog();
+        m_sender = std::make_unique<xemaileralt>();
+        if (!m_sender->setconnectionparams()) {
+            addlog(QStringLiteral("Die Einstellungen für den E-Mail-Versand sind unvollständig!"), 3);
+            m_sender.reset();
+            return false;
+        }
+    }
+    prompter().statusOpen(cplural + QStringLiteral(" ausgeben"), QStringLiteral("Ausgabe wird vorbereitet"));
+    m_statusOpen = true;
+    globals().gcMessage = QString();
+    return true;
+}
+
+void xReportMailer::openlog()
+{
+    m_log = std::make_unique<xlogfile>();
+    m_log->openlog(QStringLiteral("EMailVersand"), false, QStringLiteral("Serien-E-Mail / Seriendruck"));
+    clogfilename = m_log->getlogfilename();
+    if (!cattachment.isEmpty())
+        m_log->add(QStringLiteral("Anhang: ") + cattachment.toHtmlEscaped() + QStringLiteral("<br /><br />"));
+    m_logOpen = true;
+}
+
+void xReportMailer::addlog(const QString &cText, int nStatus)
+{
+    if (!m_logOpen)
+        return;
+    // The texts carry names and addresses from the data: shown as written.
+    m_log->addline(cText.toHtmlEscaped(), nStatus >= 1 && nStatus <= 4 ? Value(qint64(nStatus)) : Value());
+}
+
+void xReportMailer::endlog()
+{
+    if (!m_logOpen)
+        return;
+    if (nmailcount == 0 && nprintcount == 0) {
+        m_log->addline(QStringLiteral("<b>Es wurden keine ") + cplural.toHtmlEscaped() +
+                       QStringLiteral(" ausgegeben.</b>"));
+    } else {
+        if (nmailcount > 0)
+            m_log->addline(QStringLiteral("<b>") + QString::number(nmailcount) + u' ' +
+                           (nmailcount == 1 ? csubject : cplural).toHtmlEscaped() +
+                           (cplural == u"E-Mails" ? QString() : QStringLiteral(" per E-Mail")) +
+                           QStringLiteral(" verschickt</b>"));
+        if (nprintcount > 0)
+            m_log->addline(QStringLiteral("<b>") + QString::number(nprintcount) + u' ' +
+                           (nprintcount == 1 ? csubject : cplural).toHtmlEscaped() +
+                           QStringLiteral(" gedruckt</b>"));
+    }
+    if (lnoprint && nohneemailadresse > 0)
+        m_log->addline(QString::number(nohneemailadresse) + QStringLiteral(" Adressen ohne E-Mail-Adresse"));
+    m_logOpen = false;
+    m_log->closelogandview(false);
+}
+
+void xReportMailer::finish()
+{
+    if (m_statusOpen) {
+        prompter().statusClose();
+        m_statusOpen = false;
+    }
+    endlog();
+    globals().gcMessage.reset();
+}
+
+bool xReportMailer::setmailvorlage(const QString &cFormatFile, const QString &cFormat, const QString &cText)
+{
+    m_frame.clear();
+    if (!cText.trimmed().isEmpty()) {
+        m_frame = cText;
+        return true;
+    }
+    if (!cFormatFile.trimmed().isEmpty()) {
+        const QString file = transformPath(cFormatFile);
+        if (!QFileInfo::exists(file))
+            return MsgInfo(QStringLiteral("Die Vorlage '") + cFormatFile.trimmed() +
+                           QStringLiteral("' wurde nicht gefunden!"));
+        m_frame = readText(file);
+        if (m_frame.trimmed().isEmpty())
+            return MsgInfo(QStringLiteral("Die Vorlage '") + cFormatFile.trimmed() +
+                           QStringLiteral("' ist ohne Inhalt!"));
+        return true;
+    }
+    const QString templates = appContext().folder(u'v');
+    QStringList candidates;
+    if (!cFormat.trimmed().isEmpty())
+        candidates << QDir(templates).filePath(cFormat.trimmed() + QStringLiteral(".htm"));
+    candidates << QDir(templates).filePath(QStringLiteral("mailtemplate.htm"))
+               << QDir(appContext().folder(u's')).filePath(QStringLiteral("base/docs/mailtemplate.htm"));
+    for (const QString &c : candidates)
+        if (!templates.isEmpty() && QFileInfo::exists(c)) {
+            m_frame = readText(c);
+            break;
+        }
+    return !m_frame.isEmpty();
+}
+
+bool xReportMailer::setmailtextandmessagemuster(const QString &cSubject, const QString &cFormat,
+                                                const QString &cFormatFile, const QString &cMessage,
+                                                const QString &cAttachFiles)
+{
+    setmailvorlage(cFormatFile, cFormat, QString());
+    m_subjectPattern = cSubject.trimmed();
+    m_messagePattern = cMessage;
+    if (m_frame.isEmpty())
+        m_frame = cMessage;
+    m_attachments.clear();
+    for (const QString &a : cAttachFiles.split(u';', Qt::SkipEmptyParts)) {
+        const QString file = transformPath(a.trimmed());
+        if (file.isEmpty())
+            continue;
+        if (!QFileInfo::exists(file))
+            MsgInfo(QStringLiteral("Der Anhang '") + a.trimmed() + QStringLiteral("' wurde nicht gefunden!"));
+        else
+            m_attachments << file;
+    }
+    cattachment = m_attachments.join(u';');
+    if (m_frame.trimmed().isEmpty())
+        return MsgInfo(QStringLiteral("Es ist keine Vorlage für die E-Mail angegeben!"));
+    return true;
+}
+
+void xReportMailer::setmailtextmuster(const QString &cSubject, const QString &cFormat, const QString &cText)
+{
+    m_subjectPattern = cSubject.trimmed();
+    m_textPattern = cText;
+    if (m_textPattern.trimmed().isEmpty() && !cFormat.trimmed().isEmpty()) {
+        const QString file =
+            QDir(appContext().folder(u'v')).filePath(cFormat.trimmed() + QStringLiteral(".htm"));
+        if (QFileInfo::exists(file)) {
+            m_textPattern = readText(file);
+        } else {
+            xLetterFormatController fc;
+            if (fc.getBand(cFormat.trimmed()))
+                m_textPattern = fc.cformattext;
+        }
+    }
+}
+
+bool xReportMailer::setmailtemplate(const QString &vTemplate)
+{
+    xMailTemplateController c;
+    if (!c.getTemplate(Value(vTemplate)))
+        return false;
+    ntemplatenr = c.ntemplatenr;
+    ctemplateid = c.ctemplateid;
+    m_subjectPattern = c.cbetreff;
+    m_messagePattern = c.cmailtext;
+    if (!c.canhang.isEmpty()) {
+        m_attachments = {transformPath(c.canhang)};
+        cattachment = c.canhang;
+    }
+    return true;
+}
+
+void xReportMailer::setarchivmuster(const QString &cSubject, const QString &cFileName)
+{
+    m_archivSubject = cSubject.trimmed();
+    m_archivFile = cFileName.trimmed();
+}
+
+QString xReportMailer::getarchivfilename()
+{
+    if (m_archivFile.isEmpty())
+        return QString();
+    // The archive folder only while the archive is in use; else a file of the temp folder.
+    const bool archive = laddtoarchiv && appContext().option(QStringLiteral("archiv")).toBool();
+    QString folder = archive ? (goApp ? goApp->cdocarchivepath : QString()) : appContext().folder(u't');
+    if (folder.trimmed().isEmpty() || !QFileInfo(transformPath(folder)).isDir())
+        return QString();
+    folder = transformPath(folder);
+    // The pattern's own separators name sub-folders; a value never does.
+    static const ExprScope none;
+    const ExprScope &row = rows ? static_cast<const ExprScope &>(*rows) : none;
+    const RowTags ctx(row);
+    QString name;
+    const QString pattern = m_archivFile;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        const QChar close = c == u'[' ? QChar(u']') : c == u'<' ? QChar(u'>') : QChar();
+        const qsizetype end = close.isNull() ? -1 : pattern.indexOf(close, i + 1);
+        if (end < 0) {
+            name += c == u'\\' ? QChar(u'/') : c;
+            ++i;
+            continue;
+        }
+        const QString piece = pattern.mid(i, end - i + 1);
+        name += fileNamePart(c == u'[' ? replaceBracketTags(piece, QStringLiteral("st"), ctx)
+                                       : getTag(piece, QStringLiteral("st"), ctx));
+        i = end + 1;
+    }
+    name = name.trimmed();
+    QStringList parts;
+    for (const QString &p : name.split(u'/', Qt::SkipEmptyParts))
+        if (p != u"." && p != u"..")
+            parts << p.trimmed();
+    if (parts.isEmpty() || parts.constLast().isEmpty())
+        return QString();
+    if (!parts.constLast().endsWith(u".pdf", Qt::CaseInsensitive))
+        parts.last() += QStringLiteral(".pdf");
+    const QString path = QDir(folder).filePath(parts.join(u'/'));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return QDir::toNativeSeparators(path);
+}
+
+QString xReportMailer::subjectForRow() const
+{
+    static const ExprScope none;
+    return fillTemplate(m_subjectPattern, QStringLiteral("TXT"), rows ? *rows : none).trimmed();
+}
+
+QString xReportMailer::textForRow() const
+{
+    static const ExprScope none;
+    const ExprScope &row = rows ? static_cast<const ExprScope &>(*rows) : none;
+    const QString frame = m_textPattern.isEmpty() ? m_frame : m_textPattern;
+    const bool html = frame.trimmed().left(6).compare(u"<html>", Qt::CaseInsensitive) == 0;
+    if (!html) {
+        QString text = fillTemplate(frame, QStringLiteral("TXT"), row);
+        if (m_textPattern.isEmpty() && frame != m_messagePattern)
+            text.replace(QStringLiteral("[nachricht]"),
+                         fillTemplate(m_messagePattern, QStringLiteral("TXT"), row), Qt::CaseInsensitive);
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(u'\n', QStringLiteral("\r\n"));
+    }
+    // An HTML frame: the message goes in as escaped text; the frame's own tags are filled
+    // with escaped values.
+    QString message =
+        escapeFor(fillTemplate(m_messagePattern, QStringLiteral("TXT"), row), QStringLiteral("HTML"));
+    QString text = frame;
+    const QString mark = QStringLiteral("\x01nachricht\x01");
+    text.replace(QStringLiteral("<nachricht>"), mark, Qt::CaseInsensitive)
+        .replace(QStringLiteral("[nachricht]"), mark, Qt::CaseInsensitive);
+    text = fillTemplate(text, QStringLiteral("HTML"), row);
+    return text.replace(mark, message);
+}
+
+bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const QString &cSubject,
+                             const QString &cText, const QString &cFile)
+{
+    const QString address = GetParam(cEmail, 1, QStringLiteral(";"));
+    QString second = GetParam(cEmail, 2, QStringLiteral(";"));
+    const QString subject = cSubject.trimmed().isEmpty() ? subjectForRow() : cSubject.trimmed();
+    const QString text = cText.trimmed().isEmpty() ? textForRow() : cText;
+    QStringList files;
+    if (!cFile.isEmpty())
+        files << cFile;
+    files << m_attachments;
+    bool sent = false;
+    if (lpreview) {
+        const auto &preview = reportsHooks().mailPreview;
+        const int answer = preview ? preview(address, subject, text, files.join(u';')) : 1;
+        if (answer == 0) {
+            addlog(csubject + QStringLiteral(" für ") + cName + QStringLiteral(" an '") + address +
+                       QStringLiteral("' übersprungen."),
+                   4);
+            return false;
+        }
+        if (answer < 0) {
+            lcancel = true;
+            return false;
+        }
+    }
+    if (!ltestohnemailversand && m_sender) {
+        const auto plausible = [](const QString &a) {
+            const qsizetype at = a.indexOf(u'@');
+            return at > 0 && a.indexOf(u'.', at) > at + 1 && !a.contains(u' ') && !a.endsWith(u'.');
+        };
+        if (address.isEmpty()) {
+            if (lnoprint) {
+                ++nohneemailadresse;
+                addlog(QStringLiteral("Keine E-Mail-Adresse angegeben für ") + cName, 4);
+            }
+        } else if (!plausible(address)) {
+            addlog(QStringLiteral("Ungültige E-Mail-Adresse '") + address +
+                       QStringLiteral("' angegeben für ") + cName,
+                   3);
+        } else {
+            if (!second.isEmpty() && !plausible(second)) {
+                addlog(QStringLiteral("Ungültige 2. E-Mail-Adresse '") + second +
+                           QStringLiteral("' angegeben für ") + cName,
+                       3);
+                second.clear();
+            }
+            const bool test = !ctestemail.isEmpty();
+            const QString to = test ? ctestemail : address;
+            // The mailer takes one attachment: the letter, else the template's file.
+            const QString attachment = files.value(0);
+            if (m_sender->sendmail(to, QString(), subject, text, attachment)) {
+                sent = true;
+                ++nmailcount;
+                addlog(
+                    csubject + QStringLiteral(" für ") + cName + QStringLiteral(" an '") + to +
+                        (test ? QStringLiteral("' an Testadresse gesendet.") : QStringLiteral("' gesendet.")),
+                    1);
+                if (!test && !second.isEmpty() &&
+                    m_sender->sendmail(second, QString(), subject, text, attachment))
+                    addlog(csubject + QStringLiteral(" für ") + cName + QStringLiteral(" auch an '") +
+                               second + QStringLiteral("' gesendet."),
+                           1);
+            } else {
+                addlog(QStringLiteral("E-Mail-Versand für ") + cName + QStringLiteral(" an '") + to +
+                           QStringLiteral("' fehlgeschlagen."),
+                       3);
+            }
+        }
+    }
+    if (!sent && !lnoprint) {
+        addlog(csubject + QStringLiteral(" für ") + cName + QStringLiteral(" gedruckt."), 2);
+        ++nprintcount;
+    }
+    if (m_statusOpen)
+        prompter().statusText(cName);
+    return sent;
+}
+
+} // namespace kita

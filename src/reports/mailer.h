@@ -1,0 +1,76 @@
+#pragma once
+
+#include "reports/rowscope.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kita {
+
+class xemaileralt;
+class xlogfile;
+
+// Tags of a template filled from the current row, each value escaped for the text's
+// kind ("RTF", "HTML", anything else plain) and never scanned again, so that a value
+// holding "[x()]" or "{\rtf" comes out as written. "[tag]" tags in every kind; in plain
+// texts "<tag>" as well.
+QString fillTemplate(const QString &text, const QString &mode, const ExprScope &row);
+
+// The report mailer (`xReportMailer`): sends the output of a report run as e-mails, one
+// per data row, and logs the run in an HTML protocol.
+class xReportMailer
+{
+public:
+    xReportMailer();
+    ~xReportMailer();
+    xReportMailer(const xReportMailer &) = delete;
+    xReportMailer &operator=(const xReportMailer &) = delete;
+
+    bool lpreview = false, laddtoarchiv = false, lbatchmode = false, lnoprint = false;
+    qint64 ntemplatenr = 0;
+    QString ctemplateid, creportalias;
+    bool lcancel = false;
+    QString csubject; // the singular of what is sent
+    QString cplural, ckind;
+    int nprintcount = 0, nohneemailadresse = 0, nmailcount = 0;
+    QString ctestemail, cpreviewemail;
+    bool ltestohnemailversand = false;
+    QString cattachment;
+    QString clogfilename;
+    // The rows the patterns read; the caller keeps its current row.
+    CursorRows *rows = nullptr;
+
+    bool start(const QString &cSubject, const QString &cReportAlias);
+    void openlog();
+    void addlog(const QString &cText, int nStatus);
+    void endlog();
+    void finish();
+
+    bool setmailvorlage(const QString &cFormatFile, const QString &cFormat, const QString &cText);
+    bool setmailtextandmessagemuster(const QString &cSubject, const QString &cFormat,
+                                     const QString &cFormatFile, const QString &cMessage,
+                                     const QString &cAttachFiles);
+    void setmailtextmuster(const QString &cSubject, const QString &cFormat, const QString &cText);
+    bool setmailtemplate(const QString &vTemplate);
+    void setarchivmuster(const QString &cSubject, const QString &cFileName);
+    QString getarchivfilename();
+
+    // True when the mail went out.
+    bool sendmail(const QString &cEmail, const QString &cName, const QString &cSubject = QString(),
+                  const QString &cText = QString(), const QString &cFile = QString());
+
+    // The subject and text of the current row as sendmail builds them.
+    QString subjectForRow() const;
+    QString textForRow() const;
+
+private:
+    QString m_subjectPattern, m_textPattern, m_messagePattern, m_frame;
+    QString m_archivSubject, m_archivFile;
+    QStringList m_attachments;
+    std::unique_ptr<xemaileralt> m_sender;
+    std::unique_ptr<xlogfile> m_log;
+    bool m_logOpen = false, m_statusOpen = false;
+};
+
+} // namespace kita

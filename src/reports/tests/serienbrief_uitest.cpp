@@ -1,0 +1,186 @@
+// The serial letter mailed or printed per address over a fixture client: a guardian with
+// an e-mail address gets the letter as a PDF through the local SMTP server, one without
+// gets it printed, one whose file name comes out empty is printed and named in the log;
+// a preview run leaves no files. Values from the data print as written.
+
+#include "app/xapplication.h"
+#include "io/smtpmailer.h"
+#include "reports/auswert.h"
+#include "reports/xreport.h"
+#include "support/reportfixture.h"
+#include "support/smtpsink.h"
+#include "util/globals.h"
+
+#include <QDirIterator>
+
+namespace kita::test {
+namespace {
+
+class SerienbriefTest : public ReportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
+        ASSERT_TRUE(installShippedDefinitions());
+        ASSERT_TRUE(installShippedLayouts());
+        AuswertUpdate(false);
+        ctx.setOption(QStringLiteral("rtfbriefformat"), QStringLiteral("Standard.lbl"));
+        QDir().mkpath(out(QStringLiteral("logs")));
+        ctx.setFolder(u'l', out(QStringLiteral("logs")));
+        // Addresses of this run only: the server keeps what earlier runs sent.
+        const QString run = QString::number(QDateTime::currentMSecsSinceEpoch());
+        mueller = QStringLiteral("mueller.") + run + QStringLiteral("@example.org");
+        ohne = QStringLiteral("ohne.") + run + QStringLiteral("@example.org");
+        ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE sys.sysman (mannr INTEGER, name TEXT, name2 TEXT, "
+                                             "strasse TEXT, plz TEXT, ort TEXT, email TEXT)")));
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman VALUES (5, 'Kita Sonnenschein', '', "
+                                             "'Am Bach 3', '80331', 'München', 'kita@sonne.example')")));
+        // The installation's mail settings: the local server, its certificate, the login.
+        const QString ini = out(QStringLiteral("sys.ini"));
+        const auto set = [&](const char *key, const QString &value) {
+            ini::writeValue(ini, QStringLiteral("EMail"), QString::fromLatin1(key), value);
+        };
+        set("MailServer", QStringLiteral("127.0.0.1:") + QString::number(SmtpSink::port()));
+        set("Username", SmtpSink::user());
+        set("Password", protectMailPassword(SmtpSink::password()));
+        set("CAFile", SmtpSink::caFile());
+        app.sysini.cinifilename = ini;
+        app.groupini.cinifilename = out(QStringLiteral("group.ini"));
+        app.userini.cinifilename = out(QStringLiteral("user.ini"));
+        goApp = &app;
+
+        const struct
+        {
+            int nr;
+            const char *vorname, *name;
+            QString email;
+        } guardians[] = {
+            {1, "{\\rtf Jörg", "Müller", mueller}, {2, "[x()]", "Schmidt", QString()}, {3, "Ohne", "", ohne}};
+        for (const auto &g : guardians)
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, titel, vorname, name, "
+                                         "strasse, plz, wohnort, lkz, email, mnr) VALUES (?, 'Familie', '', "
+                                         "?, ?, 'Weg 2', '80331', 'München', '', ?, 5)"),
+                          {g.nr, QString::fromUtf8(g.vorname), QString::fromUtf8(g.name), g.email}));
+    }
+    void TearDown() override { goApp = nullptr; }
+
+    void run(bool preview)
+    {
+        reportsHooks().reportDialog = [preview](xreport &r, QChar form) {
+            EXPECT_EQ(form, u'S');
+            r.lpreview = preview;
+            return true;
+        };
+        prompter.expectProtocol(QStringLiteral("EMailVersand"));
+        DoReport(QStringLiteral("ad;;0150"));
+    }
+    // The text of the run's log.
+    QString logText()
+    {
+        for (qsizetype i = prompter.prompts().size() - 1; i >= 0; --i)
+            if (prompter.prompts().at(i).text.contains(QStringLiteral("EMailVersand"))) {
+                QFile f(prompter.prompts().at(i).text);
+                if (f.open(QIODevice::ReadOnly))
+                    return QTextDocumentFragmentText(QString::fromLatin1(f.readAll()));
+            }
+        return QString();
+    }
+    static QString QTextDocumentFragmentText(const QString &html)
+    {
+        QString t = html;
+        t.replace(QRegularExpression(QStringLiteral("<br ?/?>")), QStringLiteral("\n"));
+        t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        return t.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    }
+    QStringList filesIn(const QString &folder, const QString &pattern)
+    {
+        QStringList out;
+        QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+        return out;
+    }
+
+    xapplication app{QString(), QString()};
+    QString mueller, ohne;
+};
+
+TEST_F(SerienbriefTest, MailedWithItsPdfPrintedWithoutAddressAndTheNamelessOneLogged)
+{
+    run(false);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+
+    // Mailed: one mail with the letter as PDF.
+    const QList<ReceivedMail> got = receivedMails(mueller);
+    ASSERT_EQ(got.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    const ReceivedMail &m = got.first();
+    EXPECT_EQ(m.subject, QStringLiteral("Informationen aus der Kindertagesstätte"));
+    EXPECT_TRUE(m.text.contains(QStringLiteral("Guten Tag {\\rtf Jörg Müller,"))) << m.text.toStdString();
+    ASSERT_EQ(m.attachments.size(), 1);
+    EXPECT_EQ(m.attachments.first().name, QStringLiteral("Müller.pdf"));
+    EXPECT_EQ(m.attachments.first().type, QStringLiteral("application/pdf"));
+    const QString mailedPdf = out(QStringLiteral("mailed.pdf"));
+    ASSERT_TRUE(writeFile(mailedPdf, m.attachments.first().data));
+    const QString mailedText = poppler(QStringLiteral("pdftotext"), mailedPdf);
+    EXPECT_TRUE(mailedText.contains(QStringLiteral("Guten Tag {\\rtf Jörg Müller,")))
+        << mailedText.toStdString();
+    EXPECT_TRUE(mailedText.contains(QStringLiteral("Kita Sonnenschein")));
+    // The address without a file name is not mailed.
+    EXPECT_TRUE(receivedMails(ohne, 1, 300).isEmpty());
+
+    // Printed: the other two letters in one print job, in the order of the rows.
+    ASSERT_EQ(printed.size(), 1);
+    const QString printedPdf = out(QStringLiteral("gedruckt.pdf"));
+    ASSERT_TRUE(printed.first().writePdf(printedPdf));
+    const QStringList pages =
+        poppler(QStringLiteral("pdftotext"), printedPdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Guten Tag [x()] Schmidt,")))
+        << pages.at(0).toStdString();
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Guten Tag Ohne,")));
+    EXPECT_FALSE(pages.join(u' ').contains(QStringLiteral("Müller")));
+
+    // The log names each letter, the one without a file name as well.
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Rechnung für {\\rtf Jörg Müller an '") + mueller +
+                             QStringLiteral("' gesendet.")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Rechnung für [x()] Schmidt gedruckt.")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Rechnung für Ohne gedruckt: für die E-Mail ergibt sich kein Dateiname.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("1 Rechnung per E-Mail verschickt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("2 Rechnungen gedruckt")));
+    // The mailed PDF was a temporary file: gone.
+    EXPECT_TRUE(filesIn(dir.path() + QStringLiteral("/tmp"), QStringLiteral("*.pdf")).isEmpty());
+    for (const char *name : {"adr", "ma", "mb"})
+        EXPECT_FALSE(globals().object(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(SerienbriefTest, APreviewShowsEveryLetterAndLeavesNoFiles)
+{
+    QStringList previewed;
+    reportsHooks().mailPreview = [&](const QString &to, const QString &, const QString &,
+                                     const QString &file) {
+        previewed << to;
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        return 0; // not sent
+    };
+    run(true);
+    EXPECT_EQ(previewed, QStringList({mueller, QString()}));
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews.first().pages.size(), 3);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(filesIn(dir.path(), QStringLiteral("*.pdf")).isEmpty());
+    EXPECT_TRUE(filesIn(dir.path() + QStringLiteral("/tmp"), QStringLiteral("*")).filter(u".pdf").isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("Rechnung für {\\rtf Jörg Müller an '") + mueller +
+                                   QStringLiteral("' übersprungen.")));
+}
+
+} // namespace
+} // namespace kita::test
