@@ -20,6 +20,7 @@
 #include "program/slotreport.h"
 #include "program/startsteps.h"
 #include "program/xapplkita.h"
+#include "reports/forms/letterforms.h"
 #include "reports/forms/reportsinstall.h"
 #include "reports/xreport.h"
 #include "sepa/forms/sepaforms.h"
@@ -79,6 +80,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());
     registerSepaForms(formFactory());
+    registerLetterForms(formFactory());
     installLoginHooks();
 }
 

@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "io/hooks.h"
 #include "reports/auswert.h"
+#include "reports/forms/letterforms.h"
 #include "reports/forms/printdialog.h"
 #include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
@@ -300,6 +301,7 @@ void installReportHooks()
         ReportDesigner d(path, samples, activeParent());
         d.exec();
     };
+    installLetterHooks();
 }
 
 } // namespace kita
