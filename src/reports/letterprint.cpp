@@ -13,6 +13,7 @@
 #include "reports/mailer.h"
 #include "reports/systemrows.h"
 #include "reports/xllreport.h"
+#include "reports/xrepgen.h"
 #include "reports/xreport.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -207,16 +208,21 @@ QString xllreport::getrtftemplate(const QString &templ)
 {
     if (templ.isEmpty())
         return QString();
-    if (!oFC)
-        oFC = std::make_unique<xLetterFormatController>();
-    QString t = templ;
-    if (t.startsWith(u'%') || t.startsWith(u"brt-")) {
-        // A band stands for its text.
-        xLetterFormatController bands;
-        bands.setMode(QStringLiteral("rtf"));
-        t = bands.readBand(t.startsWith(u'%') ? t.mid(1) : t) ? bands.cformattext : QString();
+    if (!rtfgen) {
+        rtfgen = std::make_unique<xRepGenSTR>();
+        rtfgen->mode = QStringLiteral("RTF");
     }
-    return fillTemplate(t, QStringLiteral("RTF"), rows);
+    rtfgen->setscope(&rows);
+    // "%id" runs a band with its own data selection; any other text (a "brt-" key
+    // stands for its band) goes line by line through the template engine.
+    if (templ.startsWith(u'%'))
+        return rtfgen->report(templ.mid(1), QString(), QStringLiteral("RTF"));
+    return rtfgen->writebandtostr(templ, QStringLiteral("RTF"));
+}
+
+void xllreport::closertfgen()
+{
+    rtfgen.reset();
 }
 
 void xllreport::definemanrtfvar(const QString &key, const QString &rtfFile)

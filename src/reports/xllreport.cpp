@@ -7,6 +7,7 @@
 #include "reports/mailer.h"
 #include "reports/reportpar.h"
 #include "reports/systemrows.h"
+#include "reports/xrepgen.h"
 #include "reports/xreport.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -574,6 +575,8 @@ void llend()
         !goApp || goApp->sysini.getbool(QStringLiteral("Drucken"), QStringLiteral("LLCloseJob"), true);
     if (close)
         theBinding().reset();
+    else if (theBinding())
+        theBinding()->closertfgen();
 }
 
 void llrelease()

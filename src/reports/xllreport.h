@@ -14,6 +14,7 @@ class xreport;
 class xReportPar;
 class xLetterFormatController;
 class xReportMailer;
+class xRepGenSTR;
 
 // The report engine binding (`goApp.LL`): one engine job, and the operations through
 // which every engine print of the program runs: open a layout of the program's layout
@@ -89,6 +90,7 @@ public:
     bool lsetemail2 = false;
     std::unique_ptr<xLetterFormatController> oFC;
     std::unique_ptr<xReportMailer> oMailer;
+    std::unique_ptr<xRepGenSTR> rtfgen; // the template engine of the RTF texts, made on first use
     void printextletter(xreport &report, bool distinctAddress = false);
     void printext2letter(const QString &briefFormat, const QString &reportAlias, bool preview,
                          const QDate &reportDate, const QString &llFormat, bool design = false);
@@ -99,6 +101,7 @@ public:
     void setbriefrtfbausteine();
     void definemanrtfvar(const QString &key, const QString &rtfFile);
     QString getrtftemplate(const QString &templ);
+    void closertfgen();
     void defineletterformatvars();
     QString getformatvar(const QString &sect, const QString &key, const QString &def);
     void defineposition(const QString &key, const QString &par);
