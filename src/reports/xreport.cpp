@@ -11,6 +11,7 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "reports/layout.h"
+#include "reports/mailer.h"
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
 #include "ui/hooks.h"
@@ -527,7 +528,9 @@ void xreport::startreport()
         } else if (form == u'E') {
             printetiketten();
         } else if (form == u'R') {
-            if (lexport)
+            if (ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() == u"EMAIL" && lsendmails)
+                mailorprintletters(ldesign);
+            else if (lexport)
                 exportprint(cexportfile, true);
             else
                 printreport();

@@ -4,6 +4,7 @@
 #include "data/record.h"
 #include "util/value.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -13,6 +14,7 @@ namespace kita {
 
 class boauswert;
 class xReportPar;
+class xReportMailer;
 
 // The printer in force for the report layer's prints: its name ("" the system's
 // default) and its settings as "name=value" lines ("DEVICE=", "ORIENTATION=",
@@ -108,6 +110,14 @@ public:
     static bool validreportfile(const QString &repType, const QString &name,
                                 const QString &repPath = QString());
 
+    // Mail per address: a report form as one PDF per address, the rest printed.
+    bool ismailformat() const;
+    bool isarchivformat() const;
+    bool openreportmailer(const QString &context);
+    void closereportmailer();
+    void mailorprintletters(bool design = false);
+    std::unique_ptr<xReportMailer> oMailer;
+
     // Printer settings.
     void setreportprinter(const QString &printer, const QString &reportForm);
     static bool setprinterparams(const QString &parFile, const QString &mode);
@@ -125,6 +135,14 @@ private:
 // The report procedures other areas call.
 void DoReport(const QString &cBereich, const QString &cAlias = QString(), const xreport::Caller &caller = {},
               const QString &cDataCursor = QString(), const QString &cWhere = QString());
+// An engine letter per row of a cursor (the letter-format key, the letter layout; the
+// report date printed as the letter's date), repeated for 2 to 10 copies unless previewed;
+// and the designer over such a letter.
+void PrintLLLetter(const QString &cBriefFormat, const QString &cReportAlias, bool lPreview,
+                   const QDate &dReportDate = QDate(), const QString &cLLFormat = QString(),
+                   int nExemplare = 1);
+void DesignLLLetter(const QString &cBriefFormat, const QString &cReportAlias, bool lPreview,
+                    const QDate &dReportDate = QDate(), const QString &cLLFormat = QString());
 // A report form ("reports/<name>.frx" with its ".frt") over a cursor.
 void PrintReport(const QString &repName, int copies, bool preview, const QString &area,
                  const QString &cursorName, const QString &title = QString());

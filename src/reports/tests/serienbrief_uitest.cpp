@@ -182,5 +182,46 @@ TEST_F(SerienbriefTest, APreviewShowsEveryLetterAndLeavesNoFiles)
                                    QStringLiteral("' übersprungen.")));
 }
 
+TEST_F(SerienbriefTest, AReportFormMailedPerAddressPrintsTheRestAndLogsTheNameless)
+{
+    // A definition of the report form of addresses, mailed per address.
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.auswert (id, aswid, name, type, reportname, bereich, active, "
+                       "mailtext, mailtempl, archivtext, archivfile) VALUES ('1300', 'EMAIL', "
+                       "'Adressen per E-Mail', '', 'adressliste', 'AD', 1, 'Ihre Adresse', "
+                       "'Guten Tag <name>,', 'Adresse', '<nachname>')")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET email = 'keine' WHERE adrnr = 2")));
+    reportsHooks().reportDialog = [](xreport &r, QChar form) {
+        EXPECT_EQ(form, u'R');
+        r.lsendmails = true;
+        return true;
+    };
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    DoReport(QStringLiteral("ad;;1300"));
+    const QList<ReceivedMail> got = receivedMails(mueller);
+    ASSERT_EQ(got.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(got.first().subject, QStringLiteral("Ihre Adresse"));
+    ASSERT_EQ(got.first().attachments.size(), 1);
+    const QString pdf = out(QStringLiteral("adresse.pdf"));
+    ASSERT_TRUE(writeFile(pdf, got.first().attachments.first().data));
+    const QString mailed = poppler(QStringLiteral("pdftotext"), pdf);
+    EXPECT_TRUE(mailed.contains(QStringLiteral("Müller"))) << mailed.toStdString();
+    EXPECT_FALSE(mailed.contains(QStringLiteral("Schmidt")));
+    EXPECT_TRUE(receivedMails(ohne, 1, 300).isEmpty());
+    // Printed together: the address without "@" and the one without a file name.
+    ASSERT_EQ(printed.size(), 1);
+    const QString all =
+        printed.first().pages.isEmpty() ? QString() : printed.first().pages.first().texts().join(u' ');
+    EXPECT_TRUE(all.contains(QStringLiteral("Schmidt"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Ohne")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Müller")));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Beitragsbescheinigung für Schmidt, [x()] gedruckt.")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Beitragsbescheinigung für Ohne gedruckt: für die E-Mail ergibt sich kein Dateiname.")));
+    EXPECT_TRUE(filesIn(dir.path() + QStringLiteral("/tmp"), QStringLiteral("*.pdf")).isEmpty());
+}
+
 } // namespace
 } // namespace kita::test
