@@ -350,7 +350,11 @@ MailSettings MailSettings::read(const xprofile &sysini, const xprofile &groupini
     s.server = get("MailServer");
     s.user = get("Username");
     const QString stored = p.get(section, QStringLiteral("Password"));
-    s.password = decryptbound(stored, QString::fromLatin1(kPasswordContext)).value_or(stored);
+    const std::optional<QString> plain = decryptbound(stored, QString::fromLatin1(kPasswordContext));
+    s.password = plain.value_or(stored);
+    // A password an administrator wrote in plain text is stored encrypted from its first use.
+    if (!plain && !stored.isEmpty())
+        p.set(section, QStringLiteral("Password"), protectMailPassword(stored));
     s.replyTo = get("ReplyTo");
     s.senderEmail = get("SenderEMail");
     s.senderName = get("SenderName");

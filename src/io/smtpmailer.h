@@ -43,7 +43,8 @@ bool sendSmtp(const SmtpServer &server, const QString &from, const QStringList &
 
 // The [EMail] settings of the client group, when its ini names a MailServer, else of
 // the system ini: one level for all keys. The password is kept encrypted
-// (protectMailPassword); a plain value an administrator wrote is read as well.
+// (protectMailPassword); a plain value an administrator wrote is read as well and then
+// stored encrypted in its place.
 struct MailSettings
 {
     QString server, user, password, replyTo, senderEmail, senderName, caFile;

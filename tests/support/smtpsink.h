@@ -5,6 +5,7 @@
 // parser so that what the program wrote is checked by a reader it did not write.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +29,13 @@ struct SmtpSink
         return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
     }
     static QString caFile() { return folder() + QStringLiteral("/cert.pem"); }
+    // An address of this test run only ("name.<stamp>@example.org"): the server keeps
+    // what earlier runs sent.
+    static QString address(const QString &name)
+    {
+        static const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+        return name + u'.' + stamp + QStringLiteral("@example.org");
+    }
     // The login of the server: user "kita", password "Geheim 42!".
     static QString user() { return QStringLiteral("kita"); }
     static QString password() { return QStringLiteral("Geheim 42!"); }

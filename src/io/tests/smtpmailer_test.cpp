@@ -64,22 +64,25 @@ TEST_F(SmtpMailerTest, AMailWithAttachmentReachesTheServerOverVerifiedTls)
     EXPECT_EQ(mailer.creplyto, QStringLiteral("traeger@anna.example"));
     const QString file = pdf();
     // Two recipients typed with a comma and a blank; a subject that tries to add a header.
-    ASSERT_TRUE(mailer.sendmail(
-        QStringLiteral(" eltern.a@example.org, eltern.b@example.org "), QStringLiteral("kopie@example.org"),
-        QStringLiteral("Beitragsbescheinigung für Jörg\r\nBcc: dieb@example.org"),
-        QStringLiteral("Sehr geehrte Eltern,\r\nanbei die Bescheinigung.\r\n€ 12,50"), file))
+    ASSERT_TRUE(mailer.sendmail(u' ' + SmtpSink::address(QStringLiteral("eltern.a")) + QStringLiteral(", ") +
+                                    SmtpSink::address(QStringLiteral("eltern.b")) + u' ',
+                                SmtpSink::address(QStringLiteral("kopie")),
+                                QStringLiteral("Beitragsbescheinigung für Jörg\r\nBcc: dieb@example.org"),
+                                QStringLiteral("Sehr geehrte Eltern,\r\nanbei die Bescheinigung.\r\n€ 12,50"),
+                                file))
         << prompter.messages().join(u'|').toStdString();
-    const QList<ReceivedMail> got = receivedMails(QStringLiteral("eltern.a@example.org"));
+    const QList<ReceivedMail> got = receivedMails(SmtpSink::address(QStringLiteral("eltern.a")));
     ASSERT_EQ(got.size(), 1);
     const ReceivedMail &m = got.first();
-    EXPECT_EQ(m.rcpt,
-              QStringList({QStringLiteral("eltern.a@example.org"), QStringLiteral("eltern.b@example.org"),
-                           QStringLiteral("kopie@example.org")}));
+    EXPECT_EQ(m.rcpt, QStringList({SmtpSink::address(QStringLiteral("eltern.a")),
+                                   SmtpSink::address(QStringLiteral("eltern.b")),
+                                   SmtpSink::address(QStringLiteral("kopie"))}));
     EXPECT_EQ(m.login, QStringLiteral("kita"));
     EXPECT_EQ(m.envelopeFrom, QStringLiteral("kita@sonne.example"));
     EXPECT_EQ(m.from, QStringLiteral("Kita Sonnenschein Süd <kita@sonne.example>"));
-    EXPECT_EQ(m.to, QStringLiteral("eltern.a@example.org, eltern.b@example.org"));
-    EXPECT_EQ(m.cc, QStringLiteral("kopie@example.org"));
+    EXPECT_EQ(m.to, SmtpSink::address(QStringLiteral("eltern.a")) + QStringLiteral(", ") +
+                        SmtpSink::address(QStringLiteral("eltern.b")));
+    EXPECT_EQ(m.cc, SmtpSink::address(QStringLiteral("kopie")));
     EXPECT_EQ(m.replyTo, QStringLiteral("traeger@anna.example"));
     EXPECT_EQ(m.subject, QStringLiteral("Beitragsbescheinigung für Jörg  Bcc: dieb@example.org"));
     EXPECT_EQ(m.contentType, QStringLiteral("text/plain"));
@@ -106,9 +109,9 @@ TEST_F(SmtpMailerTest, AnHtmlTextGoesAsHtml)
 {
     xemaileralt mailer;
     ASSERT_TRUE(mailer.setconnectionparams(local()));
-    ASSERT_TRUE(mailer.sendmail(QStringLiteral("html@example.org"), QString(), QStringLiteral("Info"),
+    ASSERT_TRUE(mailer.sendmail(SmtpSink::address(QStringLiteral("html")), QString(), QStringLiteral("Info"),
                                 QStringLiteral("<HTML><body><p>Hallo &amp; willkommen</p></body></HTML>")));
-    const QList<ReceivedMail> got = receivedMails(QStringLiteral("html@example.org"));
+    const QList<ReceivedMail> got = receivedMails(SmtpSink::address(QStringLiteral("html")));
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got.first().contentType, QStringLiteral("text/html"));
     EXPECT_TRUE(got.first().attachments.isEmpty());
@@ -123,11 +126,11 @@ TEST_F(SmtpMailerTest, AnUntrustedCertificateOrAWrongPasswordSendsNothing)
         xemaileralt mailer;
         ASSERT_TRUE(mailer.setconnectionparams(s));
         const int before = int(prompter.messages().size());
-        EXPECT_FALSE(mailer.sendmail(QStringLiteral("nie@example.org"), QString(), QStringLiteral("Test"),
-                                     QStringLiteral("Text")));
+        EXPECT_FALSE(mailer.sendmail(SmtpSink::address(QStringLiteral("nie")), QString(),
+                                     QStringLiteral("Test"), QStringLiteral("Text")));
         EXPECT_EQ(prompter.messages().size(), before + 1);
     }
-    EXPECT_TRUE(receivedMails(QStringLiteral("nie@example.org"), 1, 300).isEmpty());
+    EXPECT_TRUE(receivedMails(SmtpSink::address(QStringLiteral("nie")), 1, 300).isEmpty());
 }
 
 TEST_F(SmtpMailerTest, TheChecksComeFirstInTheirOrder)
@@ -167,7 +170,12 @@ TEST_F(SmtpMailerTest, SettingsComeFromOneLevelAndTheSenderFromTheClient)
     groupini.cinifilename = group;
     MailSettings s = MailSettings::read(sysini, groupini);
     EXPECT_EQ(s.user, QStringLiteral("sysuser"));
-    EXPECT_EQ(s.password, QStringLiteral("klartext")); // a plain value written by hand is read
+    // A plain value written by hand is read, and stored encrypted from then on.
+    EXPECT_EQ(s.password, QStringLiteral("klartext"));
+    const QString stored = ini::readValue(sys, QStringLiteral("EMail"), QStringLiteral("Password"));
+    EXPECT_NE(stored, QStringLiteral("klartext"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("klartext")));
+    EXPECT_EQ(MailSettings::read(sysini, groupini).password, QStringLiteral("klartext"));
     // The group names a server: everything comes from the group, also the empty login.
     ini::writeValue(group, QStringLiteral("EMail"), QStringLiteral("MailServer"),
                     QStringLiteral("smtps://g.example"));
