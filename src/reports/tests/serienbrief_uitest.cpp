@@ -136,6 +136,7 @@ TEST_F(SerienbriefTest, MailedWithItsPdfPrintedWithoutAddressAndTheNamelessOneLo
 
     // Printed: the other two letters in one print job, in the order of the rows.
     ASSERT_EQ(printed.size(), 1);
+    pagePng(printed.first(), 0, QStringLiteral("serienbrief"));
     const QString printedPdf = out(QStringLiteral("gedruckt.pdf"));
     ASSERT_TRUE(printed.first().writePdf(printedPdf));
     const QStringList pages =
