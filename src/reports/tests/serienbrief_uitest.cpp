@@ -183,6 +183,21 @@ TEST_F(SerienbriefTest, APreviewShowsEveryLetterAndLeavesNoFiles)
                                    QStringLiteral("' übersprungen.")));
 }
 
+TEST_F(SerienbriefTest, ACancelInTheMailPreviewEndsTheMailPassButNotThePrintPass)
+{
+    int asked = 0;
+    reportsHooks().mailPreview = [&](const QString &, const QString &, const QString &, const QString &) {
+        ++asked;
+        return -1; // cancel the run
+    };
+    run(true);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews.first().pages.size(), 3);
+    EXPECT_TRUE(receivedMails(mueller, 1, 300).isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("Es wurden keine Rechnungen ausgegeben.")));
+}
+
 TEST_F(SerienbriefTest, AReportFormMailedPerAddressPrintsTheRestAndLogsTheNameless)
 {
     // A definition of the report form of addresses, mailed per address.
