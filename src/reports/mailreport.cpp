@@ -33,31 +33,6 @@ QString field(const Record &ds, const char *name)
 
 } // namespace
 
-bool xreport::ismailformat() const
-{
-    if (!appContext().option(QStringLiteral("lmaileractive")).toBool())
-        return false;
-    const Record &ds = definition();
-    const QString type = field(ds, "type").toUpper();
-    if (type == u"S")
-        return true;
-    return (type == u"Q" || field(ds, "aswid").toUpper() == u"EMAIL") &&
-           (!field(ds, "mailtext").isEmpty() || !field(ds, "mailtmplid").isEmpty());
-}
-
-bool xreport::isarchivformat() const
-{
-    if (!appContext().option(QStringLiteral("archiv")).toBool())
-        return false;
-    const Record &ds = definition();
-    const QString type = field(ds, "type").toUpper();
-    const bool kind = type == u"S" || type == u"Q" ||
-                      (appContext().option(QStringLiteral("lmaileractive")).toBool() &&
-                       field(ds, "aswid").toUpper() == u"EMAIL");
-    return kind && ((!field(ds, "archivtext").isEmpty() && !field(ds, "archivfile").isEmpty()) ||
-                    (!field(ds, "abschluss").isEmpty() && !field(ds, "outfile").isEmpty()));
-}
-
 bool xreport::openreportmailer(const QString &context)
 {
     oMailer = std::make_unique<xReportMailer>();

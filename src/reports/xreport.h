@@ -111,8 +111,6 @@ public:
                                 const QString &repPath = QString());
 
     // Mail per address: a report form as one PDF per address, the rest printed.
-    bool ismailformat() const;
-    bool isarchivformat() const;
     bool openreportmailer(const QString &context);
     void closereportmailer();
     void mailorprintletters(bool design = false);
