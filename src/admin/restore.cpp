@@ -101,9 +101,9 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField, const 
     const QString schema = bt->system() ? sysSchema() : QStringLiteral("main");
     if (!c.tableExists(bt->table, schema))
         return true;
-    // In a client's own database every row of its tables is the client's, whatever
-    // number the client has.
-    if (!bt->system() && boMultipleDatabases())
+    // In a client's own local database every row of its tables is the client's,
+    // whatever number the client has; on an SQL server all clients share the tables.
+    if (!bt->system() && boMultipleDatabases() && !appContext().serverMode())
         return c.exec(QStringLiteral("DELETE FROM main.") + bt->table);
     // Shared tables: without a client number no row can be told to be the client's.
     const qint64 mannr = env ? env->clientNumber : appContext().clientNumber();

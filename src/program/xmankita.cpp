@@ -3,6 +3,7 @@
 #include "admin/restore.h"
 #include "app/xapplication.h"
 #include "data/clientschema.h"
+#include "data/dataenv.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "io/backupxml.h"
@@ -139,6 +140,16 @@ void xmankita::setcaption()
     app().setCaption(caption);
     if (captionchanged)
         captionchanged(caption);
+}
+
+bool xmankita::deletemandantrows(qint64 mannr)
+{
+    if (mannr <= 0 || (!app().lserverdb && app().lmultipledatabases))
+        return true;
+    DataEnv env = currentDataEnv();
+    env.clientNumber = mannr;
+    env.clientId = sysmanrow(mannr).value(QStringLiteral("id")).toString().trimmed();
+    return deleteallmansets(true, &env);
 }
 
 bool xmankita::cleardb()

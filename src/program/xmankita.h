@@ -27,6 +27,7 @@ public:
     void aftermanchanged() override;
     void setcaption() override;
     bool cleardb() override;
+    bool deletemandantrows(qint64 mannr) override;
 
     void activatemanbereich(qint64 nmanbernr);
     bool isbereichaktiv() const { return nmanbernr > 0 && nmanbernr != nmannr; }

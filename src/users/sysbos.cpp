@@ -10,6 +10,7 @@
 #include "data/sysbo.h"
 #include "users/systemdb.h"
 #include "users/usertables.h"
+#include "users/xmandant.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
@@ -223,8 +224,11 @@ bool bomandant::beforedeletedataset()
         !execSys(QStringLiteral("DELETE FROM ") + sysTable("sysmba") + QStringLiteral(" WHERE mannr = ?"),
                  {Value(mannr)}))
         return false;
-    return execSys(QStringLiteral("DELETE FROM ") + qualifiedTable() + QStringLiteral(" WHERE parentnr = ?"),
-                   {Value(mannr)});
+    if (!execSys(QStringLiteral("DELETE FROM ") + qualifiedTable() + QStringLiteral(" WHERE parentnr = ?"),
+                 {Value(mannr)}))
+        return false;
+    xmandant *man = xmandant::current();
+    return !man || man->deletemandantrows(mannr);
 }
 
 // ---------------------------------------------------------------- client groups

@@ -79,6 +79,13 @@ public:
     virtual void setcaption();
     // Empties the active client's data; true when its database is open again after.
     virtual bool cleardb() { return false; }
+    // A removed client's rows in the client tables, where they share tables with
+    // other clients (SQL server, one database for all); its own folder stays as it is.
+    virtual bool deletemandantrows(qint64 mannr)
+    {
+        Q_UNUSED(mannr);
+        return true;
+    }
 
     // Lookups within the filters (cmanfilter and, with client groups in use and the
     // group filter on, the active group).

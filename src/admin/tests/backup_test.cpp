@@ -853,6 +853,23 @@ TEST_F(BackupTest, ClearingATableOfTheClientsOwnDatabaseNeedsNoClientNumber)
     setBoMultipleDatabases(true);
 }
 
+// On an SQL server all clients' rows stand in the same tables, whatever the folder
+// setting says: only the client's own rows go.
+TEST_F(BackupTest, ClearingATableOnTheServerTakesOnlyTheClientsRows)
+{
+    Connection &c = session.connection();
+    ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM main.kind")));
+    ASSERT_TRUE(fillClient(c, 1, 3));
+    ASSERT_TRUE(c.exec(QStringLiteral("UPDATE main.kind SET mnr = 2 WHERE rowid = 3")));
+    ctx.setClient(QStringLiteral("QUELLE"), 1);
+    ctx.setServerMode(true);
+    setBoMultipleDatabases(true);
+    EXPECT_TRUE(tabledeletemansets(QStringLiteral("boKind")));
+    ctx.setServerMode(false);
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT group_concat(mnr) FROM main.kind")),
+              Value(QStringLiteral("2")));
+}
+
 TEST_F(BackupTest, RestorePasswordIsASettingWithTheFormerDefault)
 {
     EXPECT_EQ(xrestore::restorepassword(), QStringLiteral("tz4ql9wmo3"));

@@ -2,11 +2,13 @@
 // with the client to itself its tables are emptied and its keys start again; while
 // another workstation has it open, its rows go one table at a time.
 
+#include "data/boenv.h"
 #include "data/clientschema.h"
 #include "data/sqliteconnection.h"
 #include "program/xapplkita.h"
 #include "program/xmankita.h"
 #include "support/clientfixture.h"
+#include "users/sysbos.h"
 #include "users/usertables.h"
 
 using namespace kita;
@@ -113,6 +115,35 @@ TEST_F(ClearDbTest, AClientOpenElsewhereLosesItsRowsTableByTableAndKeepsItsKeys)
               QStringList({"AUSWERT|4711", "KIND|8"}));
     EXPECT_EQ(rows(app.csyspath + QStringLiteral("DIDI.db"), "SELECT mannr FROM sysmba ORDER BY mannr"),
               QStringList({"2"}));
+}
+
+// Removing a client where clients share their tables takes its rows along and leaves
+// the other clients' rows; with a database of its own its folder is left alone.
+TEST_F(ClearDbTest, ARemovedClientTakesItsRowsOfSharedTablesAlong)
+{
+    enum class Layout { OwnDatabase, OneDatabase };
+    for (const Layout layout : {Layout::OwnDatabase, Layout::OneDatabase}) {
+        SCOPED_TRACE(int(layout));
+        app.lmultipledatabases = layout != Layout::OneDatabase;
+        setBoMultipleDatabases(app.lmultipledatabases);
+        {
+            SqliteConnection c;
+            ASSERT_TRUE(c.open(clientDb("K1")));
+            ASSERT_TRUE(c.exec("DELETE FROM kind WHERE kindnr = 9"));
+            ASSERT_TRUE(c.exec("INSERT INTO kind (kindnr, name, mnr) VALUES (9, 'Mia', 2)"));
+        }
+        sql("INSERT OR IGNORE INTO sysman (mannr, id, einrichtng, name) VALUES (2, 'K2', 'Kita Zwei', "
+            "'Zwei')");
+        prompter.expectConfirm(QStringLiteral("Kita Zwei"), true);
+        bomandant client;
+        ASSERT_TRUE(client.delete_(Value(qint64(2))));
+        EXPECT_EQ(rows(clientDb("K1"), "SELECT kindnr FROM kind ORDER BY kindnr"),
+                  layout == Layout::OwnDatabase ? QStringList({"7", "9"}) : QStringList({"7"}));
+        EXPECT_EQ(rows(clientDb("K2"), "SELECT count(*) FROM kind"), QStringList({"1"}));
+        EXPECT_EQ(rows(app.csyspath + QStringLiteral("DIDI.db"), "SELECT mannr FROM sysmba ORDER BY mannr"),
+                  QStringList({"1"}));
+    }
+    setBoMultipleDatabases(true);
 }
 
 } // namespace
