@@ -60,6 +60,8 @@ public:
         pages->addTab(kalender, QStringLiteral("Buchungskalender"));
         kalender->onchanged = [this] { kalenderChanged = true; };
         em_bu->bokb = &kalender->boKB;
+        status = new embuchungsstatus(this);
+        pages->addTab(status, QStringLiteral("Buchungsstatus"));
 
         addButtonRow(lay, this,
                      {{QStringLiteral("cmdNew"), QStringLiteral("&Neu")},
@@ -140,6 +142,10 @@ private:
             kalenderChanged = false;
             return;
         }
+        if (pages->currentWidget() == status) {
+            status->initbuchungsjahr(0, QStringLiteral("B"), kindnr());
+            return;
+        }
         if (!m || m == em_kind || m->bo()->lactive)
             return;
         m->beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr()));
@@ -190,6 +196,7 @@ private:
     emzuordnung *em_gru, *em_ess;
     embuchung *em_bu;
     embuchungskalender *kalender;
+    embuchungsstatus *status;
     bool kalenderChanged = false;
     Value m_key;
 };

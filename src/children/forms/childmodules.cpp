@@ -3,6 +3,7 @@
 #include "children/bookingrules.h"
 #include "children/childrules.h"
 #include "children/childsave.h"
+#include "children/hooks.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/mandef.h"
@@ -11,9 +12,11 @@
 #include "kitayear/engineoptions.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/sdemform.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 #include "util/strings.h"
 #include "util/times.h"
 
@@ -54,6 +57,20 @@ QList<QPair<Value, QString>> gemeinden()
         for (const auto &row : r.rows)
             rows << qMakePair(Value(row.at(0).toInt()), row.at(1).toString().trimmed());
     return rows;
+}
+
+// A modal sub-editor of a few flags of the record; true when the user changed one.
+bool editFlags(Record &record, const QString &caption, const QList<QPair<QString, QString>> &flags)
+{
+    auto *f = new xsubemform(&record);
+    presetDialog(*f, QStringLiteral("sdemBuchungsflags"), caption, Value(false));
+    auto *lay = new QVBoxLayout(f->c1);
+    for (const auto &flag : flags) {
+        auto *b = new xcheckbox(QStringLiteral("chk") + flag.first, flag.second, f->c1);
+        b->controlsource = flag.first;
+        lay->addWidget(b);
+    }
+    return f->edit();
 }
 
 bool logEntry(const QString &key, const QString &type, const QString &text)
@@ -309,6 +326,13 @@ emgewichtung::emgewichtung(QWidget *parent, std::function<Record *()> record, st
             setflag("fbezirk", true);
     });
     after(chbMigration, nullptr);
+    connect(cmdFixUnter3, &QPushButton::clicked, this, [this] {
+        if (editFlags(
+                rec(), QStringLiteral("Förderung mit Faktor 2.0"),
+                {{QStringLiteral("fixunter3"),
+                  QStringLiteral("Für dieses Kind liegt eine Ausnahme zur Förderung mit Faktor 2,0 vor")}}))
+            togglegewichtung();
+    });
 }
 
 bool emgewichtung::flag(const char *f) const
@@ -512,6 +536,7 @@ void embuchung::build(xeditmodulframe *frame)
         setgewichtung();
     };
     emWT->ontemplate = [this](const QString &name) { ds().set(QStringLiteral("bez"), Value(name)); };
+    QObject::connect(cmdSonderfall, &QPushButton::clicked, frame, [this] { sonderfall(); });
     ctGew->afterrefresh = [this] {
         setgewkat();
         showfoerderstatus();
@@ -744,8 +769,27 @@ bool embuchung::beforesavedataset()
     return xeditmodul::beforesavedataset();
 }
 
+void embuchung::sonderfall()
+{
+    const bool changed =
+        lfoerderfaehig
+            ? editFlags(ds(), QStringLiteral("Sonderfall"),
+                        {{QStringLiteral("foerdnein"),
+                          QStringLiteral(
+                              "Dieses Kind trotzdem nicht in die Berechnung der Förderung mit einbeziehen")},
+                         {QStringLiteral("keinebzus"), QStringLiteral("Kein Elternbeitragszuschuss")}})
+            : editFlags(
+                  ds(), QStringLiteral("Sonderfall"),
+                  {{QStringLiteral("foerdja"),
+                    QStringLiteral("Dieses Kind trotzdem in die Berechnung der Förderung mit einbeziehen")},
+                   {QStringLiteral("keinebzus"), QStringLiteral("Kein Elternbeitragszuschuss")}});
+    if (changed)
+        setgewichtung();
+}
+
 bool embuchung::writedataset()
 {
+    m_before = lnew ? bo()->createdsobject() : bo()->dso;
     // The overlap rules against the bookings stored now, not the list read when the
     // booking was opened: another workstation may have saved one meanwhile.
     return writeBookingChecked(*bo(), flag("schulkind"));
@@ -753,6 +797,7 @@ bool embuchung::writedataset()
 
 bool embuchung::aftersavedataset()
 {
+    portalRegister(QStringLiteral("belegung"), ds().value(QStringLiteral("kindnr")).toInt(), ds(), m_before);
     loadbuchungsdaten(true);
     boKBN.getbuchungsdaten(ds().value(QStringLiteral("kindnr")).toInt());
     return xeditmodul::aftersavedataset();
@@ -1036,6 +1081,14 @@ void emkind::build(xeditmodulframe *frame)
     b.required(b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
                QStringLiteral("Bitte geben Sie einen Namen an!"));
     b.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+    const QList<xbutton *> links =
+        b.buttons({{QStringLiteral("cmdPortal"), QStringLiteral("Portal"), u'e'},
+                   {QStringLiteral("cmdDorazede"), QStringLiteral("DORAZEDE"), u'e'}});
+    cmdPortal = links.value(0);
+    cmdDorazede = links.value(1);
+    cmdDorazede->setToolTip(QStringLiteral("Datenabgleich mit DORAZEDE"));
+    QObject::connect(cmdPortal, &QPushButton::clicked, frame, [this] { portalclick(); });
+    QObject::connect(cmdDorazede, &QPushButton::clicked, frame, [this] { dorazedemenu(); });
     b.header(QStringLiteral("Kontakt / Geburtsdaten"));
     b.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
     b.text(QStringLiteral("txtPlz"), QStringLiteral("PLZ"), QStringLiteral("plz"));
@@ -1186,8 +1239,101 @@ void emkind::showcoronastatus()
     }
 }
 
+void emkind::toggledorazedestatus()
+{
+    cmdDorazede->setToolTip(kind().getdorazedestatusinfo());
+    const QString v = portalVerfahren().toUpper();
+    cmdPortal->setVisible(v == u"KIVAN" || v == u"KITAPLANER" || v == u"LITTLEBIRD");
+    cmdPortal->setToolTip(QStringLiteral("Datenabgleich mit ") + portalVerfahren());
+}
+
+void emkind::portalclick()
+{
+    if (!childrenHooks().portalExchange)
+        return (void)MsgInfo(
+            QStringLiteral("Der Datenabgleich mit ") + portalVerfahren() +
+            QStringLiteral(" steht erst zur Verfügung, wenn die Portalanbindung eingerichtet ist."));
+    childrenHooks().portalExchange(QStringLiteral("synckind"), ds().value(QStringLiteral("kindnr")).toInt());
+}
+
+bool emkind::dorazedemenu()
+{
+    const ChildrenHooks &h = childrenHooks();
+    if (!h.dorazedeActive || !h.dorazede || !h.dorazedeActive())
+        return MsgInfo(
+            QStringLiteral("Der Datenabgleich mit DORAZEDE steht erst zur Verfügung, wenn die Anbindung an "
+                           "DORAZEDE eingerichtet ist."));
+    if (!endedit())
+        return false;
+    const QString guid = ds().value(QStringLiteral("klguid")).toString().trimmed();
+    const bool protectedMark = ds().value(QStringLiteral("klstatus")).toString().trimmed() == u"P";
+    QList<MenuEntry> entries;
+    QStringList actions;
+    const auto add = [&](const QString &caption, const QString &action) {
+        entries << MenuEntry{caption};
+        actions << action;
+    };
+    if (guid.isEmpty()) {
+        add(QStringLiteral("Daten des Kindes nach DORAZEDE übertragen"), QStringLiteral("KLEXPORT"));
+        if (protectedMark)
+            add(QStringLiteral("Kind in Abgleich mit DORAZEDE einschließen"), QStringLiteral("KLUNPROTECT"));
+        else
+            add(QStringLiteral("Kind von Abgleich mit DORAZEDE ausnehmen"), QStringLiteral("KLPROTECT"));
+    } else {
+        add(QStringLiteral("Daten des Kindes in DORAZEDE aktualisieren"), QStringLiteral("KLUPDATE"));
+        if (protectedMark)
+            add(QStringLiteral("Kind in DORAZEDE belassen"), QStringLiteral("KLUNPROTECT"));
+        else
+            add(QStringLiteral("Verbindung des Kindes zu DORAZEDE entfernen"), QStringLiteral("KLDELETE"));
+    }
+    entries << MenuEntry{QString(), true, true};
+    actions << QString();
+    add(QStringLiteral("Info zu Verknüpfung in DORAZEDE anzeigen"), QStringLiteral("KLINFO"));
+    const int chosen = prompter().chooseMenu(entries);
+    const QString action = chosen >= 0 && chosen < actions.size() ? actions.at(chosen) : QString();
+    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
+    lreread = true;
+    if (action == u"KLEXPORT" || action == u"KLUPDATE") {
+        if (h.dorazede(action == u"KLEXPORT" ? QStringLiteral("addkind") : QStringLiteral("updatekind"),
+                       kindnr, guid))
+            beginnedit(Value(kindnr));
+    } else if (action == u"KLPROTECT" || action == u"KLUNPROTECT") {
+        ds().set(QStringLiteral("klstatus"), Value(action == u"KLPROTECT" ? QStringLiteral("P") : QString()));
+        toggledorazedestatus();
+    } else if (action == u"KLDELETE") {
+        if (MsgConfirmCheck(
+                QStringLiteral("Sind Sie sicher, dass Sie die Verbindung dieses Kindes zu DORAZEDE entfernen "
+                               "wollen?"),
+                QStringLiteral("Verbindung zu DORAZEDE entfernen")) &&
+            h.dorazede(QStringLiteral("removekind"), kindnr, guid)) {
+            MsgInfo(QStringLiteral(
+                "Bitte beachten Sie, dass das Kind über die Schnittstelle nicht aus DORAZEDE gelöscht "
+                "wird.\n\nWenn Sie das Kind mit allen zugehörigen Daten in DORAZEDE entfernen wollen, "
+                "müssen Sie die Entfernen-Funktion in DORAZEDE nutzen."));
+            beginnedit(Value(kindnr));
+        }
+    } else if (action == u"KLINFO") {
+        MsgInfo(kind().getdorazedestatusinfo());
+    }
+    lreread = false;
+    return true;
+}
+
+bool emkind::writedataset()
+{
+    m_before = lnew ? bo()->createdsobject() : bo()->dso;
+    return xeditmodul::writedataset();
+}
+
+bool emkind::aftersavedataset()
+{
+    portalRegister(QStringLiteral("kind"), ds().value(QStringLiteral("kindnr")).toInt(), ds(), m_before);
+    return xeditmodul::aftersavedataset();
+}
+
 bool emkind::afterinitdataset()
 {
+    toggledorazedestatus();
     showcoronastatus();
     return xeditmodul::afterinitdataset();
 }
@@ -1368,11 +1514,15 @@ bool emerzber::writedataset()
         return false;
     }
     ds().set(QStringLiteral("adrnr"), emAdr->getkey());
+    const Record before = lnew ? bo()->createdsobject() : bo()->dso;
     if (!bo()->write()) {
         c->rollback();
         return false;
     }
-    return c->commit();
+    if (!c->commit())
+        return false;
+    portalRegister(QStringLiteral("erzber"), ds().value(QStringLiteral("kindnr")).toInt(), ds(), before);
+    return true;
 }
 
 // ---------------------------------------------------------------- group and meal periods
@@ -1542,10 +1692,13 @@ bool emzuordnung::writedataset()
                                     : QStringLiteral("Die Essensbuchung kann so nicht angelegt werden!")));
         }
     }
+    const Record before = lnew ? bo()->createdsobject() : bo()->dso;
     if (!bo()->write())
         return false;
     if (!lock.commit())
         return false;
+    if (lgruppe)
+        portalRegister(QStringLiteral("gruki"), kindnr, ds(), before);
     if (!lgruppe && lnew)
         logEntry(QStringLiteral("ki") + QString::number(kindnr), QStringLiteral("INS"),
                  QStringLiteral("Neue Essensbuchung '") + cboRef->currentText() + QStringLiteral("' ") +
@@ -1565,6 +1718,145 @@ bool emzuordnung::afterdeletedataset()
                      cboRef->currentText() + QStringLiteral("' ") + period + QStringLiteral(" gelöscht"));
     }
     return xeditmodul::afterdeletedataset();
+}
+
+} // namespace kita
+
+namespace kita {
+
+// ---------------------------------------------------------------- booking status
+
+embuchungsstatus::embuchungsstatus(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("emBuchungsstatus"));
+    auto *lay = new QVBoxLayout(this);
+    auto *nav = new QHBoxLayout;
+    lblCaption = label(QStringLiteral("lblCaption"), QString(), this);
+    auto *prev = new xbutton(QStringLiteral("cmdPrev"), QStringLiteral("<<"), this);
+    auto *next = new xbutton(QStringLiteral("cmdNext"), QStringLiteral(">>"), this);
+    nav->addWidget(prev);
+    nav->addWidget(lblCaption, 1);
+    nav->addWidget(next);
+    lay->addLayout(nav);
+    grid = new QTableWidget(0, 6, this);
+    grid->setObjectName(QStringLiteral("grdStatus"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->hide();
+    grid->setHorizontalHeaderLabels({QStringLiteral("Monat"), QStringLiteral("Gemeinde"),
+                                     QStringLiteral("Gewichtung"), QStringLiteral("Zeitkategorie"),
+                                     QStringLiteral("Kurzzeitb."), QStringLiteral("Förderung")});
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setColumnWidth(0, 140);
+    grid->setColumnWidth(1, 160);
+    grid->setColumnWidth(2, 140);
+    lay->addWidget(grid, 1);
+    for (int i = 0; i < 4; ++i) {
+        info << label(QStringLiteral("lblInfo") + QString::number(i + 1), QString(), this);
+        info.last()->setWordWrap(true);
+        lay->addWidget(info.last());
+    }
+    connect(prev, &QPushButton::clicked, this, [this] {
+        if (njahr > 2004)
+            initbuchungsjahr(njahr - 1, cmode, nkindnr);
+    });
+    connect(next, &QPushButton::clicked, this, [this] {
+        if (njahr < appContext().today().year() + 2)
+            initbuchungsjahr(njahr + 1, cmode, nkindnr);
+    });
+}
+
+void embuchungsstatus::initbuchungsjahr(int year, const QString &mode, qint64 kindnr)
+{
+    cmode = mode.isEmpty() ? QStringLiteral("B") : mode;
+    njahr = year > 0 ? year : getBeginnOfDivaJahr(appContext().today()).year();
+    nkindnr = kindnr;
+    lblCaption->setText(QStringLiteral("Buchungsstatus ") + getJahrStr(njahr, cmode));
+    boKB.getbuchungsdaten(cmode == u"K" ? njahr - 1 : njahr, kindnr, QString(), QString(), QString(),
+                          cmode == u"B" ? 12 : 0);
+    showstatus();
+}
+
+QString embuchungsstatus::getgemeinde(qint64 gemnr)
+{
+    if (gemnr <= 0)
+        return QString();
+    if (gemnr != ngemnr) {
+        QueryResult r;
+        cgemeinde = readChildRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+                                  QStringLiteral("g.bez, g.name"), QStringLiteral("g.gemnr = ?"), {gemnr},
+                                  QString(), r)
+                        ? r.rows.at(0).at(0).toString().trimmed()
+                        : QString();
+        if (cgemeinde.isEmpty() && !r.isEmpty())
+            cgemeinde = r.rows.at(0).at(1).toString().trimmed();
+        ngemnr = gemnr;
+    }
+    return cgemeinde;
+}
+
+void embuchungsstatus::showstatus()
+{
+    grid->setRowCount(0);
+    const int from = cmode == u"B" ? 1 : 5;
+    const int to = cmode == u"B" ? 12 : 16;
+    const auto at = [](const auto &v, int m) {
+        using T = std::decay_t<decltype(v[0])>;
+        return size_t(m) < v.size() ? T(v[size_t(m)]) : T();
+    };
+    for (int m = from; m <= to; ++m) {
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        const QString month = QLocale(QLocale::German).standaloneMonthName(boKB.okj.getkalendermonat(m)) +
+                              u' ' + QString::number(boKB.okj.getkalenderjahr(m));
+        const int gew = at(boKB.agf, m);
+        const int kat = at(boKB.abf, m);
+        const int kuz = at(boKB.abff, m);
+        const QString foerd = at(boKB.afoerd, m);
+        const QStringList cells{month,
+                                getgemeinde(at(boKB.agem, m)),
+                                gew > 0 ? boKB.obf.getgewbez(gew) : QString(),
+                                boKB.obf.getzeitkatbez(kat, QStringLiteral("N")),
+                                kuz > 0 ? boKB.obf.getzeitkatbez(kuz, QStringLiteral("N")) : QString(),
+                                QString(foerd == u"J"   ? QStringLiteral("JA")
+                                        : foerd == u"N" ? QStringLiteral("Nein")
+                                                        : QString())};
+        for (int c = 0; c < cells.size(); ++c)
+            grid->setItem(row, c, new QTableWidgetItem(cells.at(c)));
+    }
+    for (QLabel *l : info)
+        l->clear();
+    const auto months = [](int n) {
+        return n > 1 ? QStringLiteral("Es werden ") + QString::number(n) + QStringLiteral(" Kalendermonate")
+                     : QStringLiteral("Es wird ein Kalendermonat");
+    };
+    if (boKB.nfbtage > 0) {
+        info[0]->setText(
+            QStringLiteral("Es wurde mind. eine Kurzzeit-/Ferienbuchung innerhalb einer Regelbuchung "
+                           "festgelegt."));
+        info[1]->setText(
+            boKB.nfbtage < 15
+                ? QStringLiteral("Der Gesamtzeitraum umfasst weniger als 15 Betriebstage. Es erfolgt keine "
+                                 "besondere Berücksichtigung bei der Abrechnung.")
+                : QStringLiteral("Der Gesamtzeitraum umfasst ") + QString::number(boKB.nfbtage) +
+                      QStringLiteral(" Betriebstage. ") + months(boKB.nfbmonate) +
+                      QStringLiteral(" mit der höheren Zeitkategorie ") +
+                      boKB.obf.getzeitkatbez(boKB.nfbzeitfaktor, QStringLiteral("K")) +
+                      QStringLiteral(" abgerechnet."));
+    }
+    if (boKB.nkbtage > 0) {
+        info[2]->setText(
+            QStringLiteral("Es wurde mind. eine Kurzzeitbuchung außerhalb einer Regelbuchung festgelegt."));
+        info[3]->setText(
+            boKB.nkbtage < 15
+                ? QStringLiteral("Der Gesamtzeitraum umfasst weniger als 15 Betriebstage. Es erfolgt keine "
+                                 "Berücksichtigung bei der Abrechnung.")
+                : QStringLiteral("Der Gesamtzeitraum umfasst ") + QString::number(boKB.nkbtage) +
+                      QStringLiteral(" Betriebstage. ") + months(boKB.nkbmonate) +
+                      QStringLiteral(" in der Zeitkategorie ") +
+                      boKB.obf.getzeitkatbez(boKB.nkbzeitfaktor, QStringLiteral("K")) +
+                      QStringLiteral(" abgerechnet."));
+    }
 }
 
 } // namespace kita

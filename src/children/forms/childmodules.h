@@ -126,6 +126,10 @@ public:
     bool validatebuchungvonbis(const QDate &von, const QDate &bis, bool finalTest);
     bool validatebuchungszeitraum(const QDate &von, const QDate &bis);
 
+    // The special-case dialog: include the booking in the funding anyway, or leave
+    // it out anyway, and no parents' fee subsidy.
+    void sonderfall();
+
 protected:
     bool afternewdataset() override;
     bool afterinitdataset() override;
@@ -137,6 +141,7 @@ protected:
 
 private:
     boextkindbelegung m_ownbokb;
+    Record m_before;
     bool flag(const char *f) const;
 };
 
@@ -176,6 +181,30 @@ private:
     bool m_refreshing = false;
 };
 
+// What the booking engine made of a child's bookings in one year, month by month:
+// municipality, weighting, category, category of short-term and holiday bookings,
+// funding; below it what the holiday and short-term bookings amount to. Read-only.
+class embuchungsstatus : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit embuchungsstatus(QWidget *parent = nullptr);
+    boextkindbelegung boKB;
+    int njahr = 0;
+    QString cmode = QStringLiteral("B");
+    qint64 nkindnr = 0;
+    void initbuchungsjahr(int year, const QString &mode, qint64 kindnr);
+    void showstatus();
+    QString getgemeinde(qint64 gemnr);
+    QTableWidget *grid = nullptr;
+    QLabel *lblCaption = nullptr;
+    QList<QLabel *> info;
+
+private:
+    qint64 ngemnr = 0;
+    QString cgemeinde;
+};
+
 // The child's edit module (KIND) with its main page, details page and the refund
 // months of the pandemic.
 class emkind : public xeditmodul
@@ -189,12 +218,21 @@ public:
     QList<xcheckbox *> chkCorona;
     QWidget *ctCorona = nullptr;
     xcombobox *cboStatus = nullptr;
+    xbutton *cmdPortal = nullptr, *cmdDorazede = nullptr;
     bool lmittag = false;
     QString cportal;
+    void toggledorazedestatus();
+    bool dorazedemenu();
+    void portalclick();
 
 protected:
     bool afterinitdataset() override;
     bool beforesavedataset() override;
+    bool writedataset() override;
+    bool aftersavedataset() override;
+
+private:
+    Record m_before;
 };
 
 // The address part of a guardian.

@@ -5,6 +5,7 @@
 
 #include "children/childbos.h"
 #include "children/forms/childmodules.h"
+#include "children/hooks.h"
 #include "data/clientschema.h"
 #include "kitayear/kijas.h"
 #include "support/clientfixture.h"
@@ -348,6 +349,54 @@ TEST_F(RefundMonths, WithTheRightTheMonthsAreRebuiltFromTheTicks)
     clickButton(form, QStringLiteral("cmdSave"));
     // June is dropped: the child was not in the facility then.
     EXPECT_EQ(stored(), QStringLiteral("AM"));
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(BookingCalendar, TheStatusShowsTheEnginesMonthsOfTheYear)
+{
+    embuchungsstatus status;
+    status.resize(900, 520);
+    status.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
+    status.initbuchungsjahr(2025, QStringLiteral("B"), 1);
+    EXPECT_EQ(status.lblCaption->text(), QStringLiteral("Buchungsstatus 2025/2026"));
+    ASSERT_EQ(status.grid->rowCount(), 12);
+    const auto cell = [&](int r, int c) { return status.grid->item(r, c)->text(); };
+    EXPECT_EQ(cell(0, 0), QStringLiteral("September 2025"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("Regelkind"));
+    EXPECT_EQ(cell(0, 3), status.boKB.obf.getzeitkatbez(5, QStringLiteral("N")));
+    EXPECT_EQ(cell(0, 5), QStringLiteral("JA"));
+    EXPECT_EQ(cell(11, 0), QStringLiteral("August 2026"));
+    EXPECT_EQ(cell(11, 5), QString()); // no booking: neither funded nor refused
+    EXPECT_TRUE(renderPng(&status, QStringLiteral("children_embuchungsstatus")));
+    // Mode K lists the calendar year from the Didi year before.
+    status.initbuchungsjahr(2026, QStringLiteral("K"), 1);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Januar 2026"));
+    EXPECT_EQ(cell(11, 0), QStringLiteral("Dezember 2026"));
+}
+
+TEST_F(RefundMonths, TheDorazedeLinkSaysWhenThereIsNoController)
+{
+    openChild();
+    prompter.expectMessage(QStringLiteral("steht erst zur Verfügung"));
+    clickButton(form, QStringLiteral("cmdDorazede"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_FALSE(c("pgKind", "cmdPortal")->isVisible()); // no portal: no portal button
+
+    // With a controller the child can be left out of the matching; that is stored with the save.
+    childrenHooks().dorazedeActive = [] { return true; };
+    childrenHooks().dorazede = [](const QString &, qint64, const QString &) { return true; };
+    prompter.expectMenu(QString(), QStringLiteral("Kind von Abgleich mit DORAZEDE ausnehmen"));
+    clickButton(form, QStringLiteral("cmdDorazede"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT klstatus FROM main.kind")), QStringList{"P"});
+    EXPECT_EQ(c("pgKind", "cmdDorazede")->toolTip(),
+              QStringLiteral("Kind ist vom Abgleich mit DORAZEDE ausgenommen"));
 }
 
 } // namespace

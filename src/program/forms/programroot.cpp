@@ -61,6 +61,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     bindHooks(uiHooks, &ui);
     bindHooks(reportsHooks, &reports);
     bindHooks(adminHooks, &admin);
+    bindHooks(childrenHooks, &children);
     if (!m_windowed)
         return;
     m_host = std::make_unique<UiHost>();
@@ -87,6 +88,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
 ProgramRoot::~ProgramRoot()
 {
     m_host.reset();
+    bindHooks<ChildrenHooks>(childrenHooks, nullptr);
     bindHooks<AdminHooks>(adminHooks, nullptr);
     bindHooks<ReportsHooks>(reportsHooks, nullptr);
     bindHooks<UiHooks>(uiHooks, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/hooks.h"
+#include "children/hooks.h"
 #include "data/hooks.h"
 #include "io/hooks.h"
 #include "program/options/optkita.h"
@@ -34,6 +35,7 @@ public:
     UiHooks ui;
     ReportsHooks reports;
     AdminHooks admin;
+    ChildrenHooks children;
 
     // The options object of the running program (goApp.opt).
     optkita opt;

@@ -50,6 +50,11 @@ const QSet<QString> kLater = {
     // The portal framework and its parent-app controller (not filed yet).
     "program.portalProcedure",
     "program.dorazedeActive",
+    "children.portalProcedure",
+    "children.portalRegister",
+    "children.portalExchange",
+    "children.dorazedeActive",
+    "children.dorazede",
 };
 
 TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)

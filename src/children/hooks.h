@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/record.h"
+#include "util/hookregistry.h"
+
+#include <QString>
+#include <functional>
+
+namespace kita {
+
+// What the child screens need from the parent-app portal framework above them.
+// Empty: no portal and no DORAZEDE link are set up; the links' functions say so.
+struct ChildrenHooks
+{
+    // The portal connector's name ("Kivan", "DivaPlaner", "LittleBird" ...), "" for none.
+    std::function<QString()> portalProcedure;
+    // After a save: the table ("kind", "belegung", "gruki", "erzber", "adressen"),
+    // the child, the record as saved and as read before (blank for a new one).
+    std::function<void(const QString &table, qint64 kindnr, const Record &ds, const Record &dso)>
+        portalRegister;
+    // The exchange of one child with the portal ("synckind", "exportkind").
+    std::function<bool(const QString &action, qint64 kindnr)> portalExchange;
+    // The DORAZEDE controller: active, and its actions on a child ("addkind",
+    // "updatekind", "removekind") with the child's DORAZEDE identity.
+    std::function<bool()> dorazedeActive;
+    std::function<bool(const QString &action, qint64 kindnr, const QString &klguid)> dorazede;
+
+    template <class V> void visit(V &&v) const
+    {
+        v("portalProcedure", portalProcedure);
+        v("portalRegister", portalRegister);
+        v("portalExchange", portalExchange);
+        v("dorazedeActive", dorazedeActive);
+        v("dorazede", dorazede);
+    }
+};
+ChildrenHooks &childrenHooks();
+
+// The portal connector's name, "" without a portal.
+QString portalVerfahren();
+// Tells the portal about a saved record; nothing without a portal.
+void portalRegister(const QString &table, qint64 kindnr, const Record &ds, const Record &dso);
+
+} // namespace kita
