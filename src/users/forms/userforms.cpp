@@ -16,6 +16,7 @@
 #include "users/sysbos.h"
 #include "users/systemdb.h"
 #include "users/usertables.h"
+#include "users/xmandant.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -72,6 +73,23 @@ qint64 activeGroup()
 {
     const qint64 group = boClientGroupNumber();
     return group > 0 ? group : currentUser().nmangroupnr;
+}
+
+// The groups within the active group (every client of theirs is one of the active
+// group's), without the active group itself; none without a client manager.
+QList<qint64> subGroupsOfActive()
+{
+    QList<qint64> out;
+    xmandant *man = xmandant::current();
+    if (!man || !clientGroupsInUse() || !man->fillmgmarray())
+        return out;
+    const qint64 active = activeGroup();
+    if (!man->includessubgroups(active))
+        return out;
+    for (const xmandant::Membership &m : man->amgm)
+        if (m.group != active && man->isgroupinaktgroup(m.group))
+            out << m.group;
+    return out;
 }
 
 // The role box: a right click opens the form's menu for it.
@@ -446,15 +464,21 @@ private:
                 QStringLiteral("SELECT mangrpnr, name FROM ") + sysTable("sysmgr") +
                     QStringLiteral(" WHERE upper(trim(dioezese)) = ? OR trim(dioezese) = '' ORDER BY name"),
                 {Value(currentUser().cdioezese.trimmed().toUpper())}, groups);
-        for (int i = 0; i < groups.size(); ++i)
-            rows << qMakePair(Value(qint64(groups.value(i, QStringLiteral("mangrpnr")).toInt())),
-                              groups.value(i, QStringLiteral("name")).toString().trimmed());
+        // Without administrator groups only the active group and those within it are
+        // offered, and only when there are such; else the user keeps his stored group.
+        const QList<qint64> within = adminGroups() ? QList<qint64>() : subGroupsOfActive();
+        if (!within.isEmpty())
+            rows.clear();
+        for (int i = 0; i < groups.size(); ++i) {
+            const qint64 nr = groups.value(i, QStringLiteral("mangrpnr")).toInt();
+            if (within.isEmpty() || nr == activeGroup() || within.contains(nr))
+                rows << qMakePair(Value(nr), groups.value(i, QStringLiteral("name")).toString().trimmed());
+        }
         cboManGruppe->setRows(rows);
-        // Without administrator groups the user keeps his stored group; the active group
-        // has no sub-groups to offer.
-        cboManGruppe->setVisible(adminGroups());
+        m_groupChoice = adminGroups() || !within.isEmpty();
+        cboManGruppe->setVisible(m_groupChoice);
         if (lblManGruppe)
-            lblManGruppe->setVisible(adminGroups());
+            lblManGruppe->setVisible(m_groupChoice);
         const qint64 group = r.value(QStringLiteral("mangrpnr")).toInt();
         if (group > 0) {
             cboManGruppe->setValue(Value(group));
@@ -476,8 +500,12 @@ private:
 
     bool saveGroup()
     {
-        if (!adminGroups())
+        if (!adminGroups()) {
+            // The choice among the active group and its sub-groups.
+            if (m_groupChoice && cboManGruppe->value().toInt() > 0)
+                m_em->ds().set(QStringLiteral("mangrpnr"), Value(qint64(cboManGruppe->value().toInt())));
             return true;
+        }
         Record &r = m_em->ds();
         const QString choice = cboManGruppe->value().toString();
         const qint64 nr = r.value(QStringLiteral("usernr")).toInt();
@@ -510,6 +538,7 @@ private:
 
     emuser *m_em;
     xcombobox *cboManGruppe = nullptr;
+    bool m_groupChoice = false;
     QLabel *lblManGruppe = nullptr;
     xcheckbox *chkPwToChange = nullptr;
     xcheckbox *chkGetTasks = nullptr;
@@ -584,8 +613,12 @@ public:
         chkSubGroups = new xcheckbox(
             QStringLiteral("chkSubGroups"),
             QStringLiteral("Auch Benutzer von untergeordneten Mandantengruppen anzeigen"), this);
-        // The active group has no sub-groups to show.
-        chkSubGroups->hide();
+        // Offered only when the active group has sub-groups to show.
+        chkSubGroups->setVisible(!subGroupsOfActive().isEmpty());
+        connect(chkSubGroups, &QCheckBox::toggled, this, [this](bool on) {
+            m_subview = on;
+            fill();
+        });
         lay->addWidget(chkSubGroups);
         auto *row = new QHBoxLayout;
         lay->addLayout(row, 1);
@@ -613,6 +646,13 @@ public:
                            false, QStringLiteral("Benutzerverwaltung schließen")}},
                          ButtonRowShape::Column);
         cmdEdit = b[1];
+        // A right click on the edit button switches the sub-group view as well; the
+        // check box keeps its state.
+        cmdEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(cmdEdit, &QWidget::customContextMenuRequested, this, [this] {
+            m_subview = !m_subview;
+            fill();
+        });
         connect(b[0], &QPushButton::clicked, this, [this] { openUser(Value(kNew)); });
         connect(b[1], &QPushButton::clicked, this, [this] { editSelected(); });
         connect(b[2], &QPushButton::clicked, this, [this] { removeSelected(); });
@@ -637,11 +677,26 @@ public:
         Connection *c = db();
         if (!c)
             return;
-        QString sql = QStringLiteral("SELECT u.usernr, u.name, u.fullname, u.funktion FROM ") +
-                      sysTable("sysuse") + QStringLiteral(" u JOIN ") + sysTable("sysmgr") +
-                      QStringLiteral(" g ON g.mangrpnr = u.mangrpnr WHERE 1 = 1");
+        // The sub-group view names each user's group in the third column.
+        m_model.setColumns({{QStringLiteral("Benutzername"), QStringLiteral("name")},
+                            {QStringLiteral("Name"), QStringLiteral("fullname")},
+                            m_subview
+                                ? ResultColumn{QStringLiteral("Mandantengruppe"), QStringLiteral("gruppe")}
+                                : ResultColumn{QStringLiteral("Funktion"), QStringLiteral("funktion")}});
+        QString sql =
+            QStringLiteral("SELECT u.usernr, u.name, u.fullname, u.funktion, g.name AS gruppe FROM ") +
+            sysTable("sysuse") + QStringLiteral(" u JOIN ") + sysTable("sysmgr") +
+            QStringLiteral(" g ON g.mangrpnr = u.mangrpnr WHERE 1 = 1");
         Params params;
-        if (clientGroupsInUse()) {
+        if (m_subview) {
+            const QList<qint64> groups = QList<qint64>{activeGroup()} + subGroupsOfActive();
+            QStringList marks;
+            for (const qint64 g : groups) {
+                marks << QStringLiteral("?");
+                params << Value(g);
+            }
+            sql += QStringLiteral(" AND u.mangrpnr > 0 AND u.mangrpnr IN (") + marks.join(u',') + u')';
+        } else if (clientGroupsInUse()) {
             sql += QStringLiteral(" AND u.mangrpnr = ?");
             params << Value(activeGroup());
         }
@@ -712,6 +767,7 @@ private:
     }
 
     xcheckbox *chkSubGroups;
+    bool m_subview = false;
     QTableView *grdUsers;
     xbutton *cmdEdit;
     ResultTableModel m_model;

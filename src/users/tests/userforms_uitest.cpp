@@ -15,6 +15,7 @@
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
 #include "users/usertables.h"
+#include "users/xmandant.h"
 #include "users/xuser.h"
 #include "util/scramble.h"
 
@@ -228,6 +229,59 @@ TEST_F(UserFormsTest, AdministrationListsTheGroupsUsersAndRemovesThem)
     EXPECT_EQ(caption, QStringLiteral("Benutzer bearbeiten"));
     EXPECT_EQ(after, (QStringList{QStringLiteral("berta"), QStringLiteral("chef")}));
     EXPECT_EQ(field(11, "name"), QString());
+}
+
+// Group Nord holds only clients of the active group Standard: it lies within it, so
+// the administration can show its users too and the user form offers both groups.
+TEST_F(UserFormsTest, SubGroupViewShowsTheUsersOfTheGroupsWithinTheActiveOne)
+{
+    run("INSERT INTO sys.sysman (mannr, id, name) VALUES (2, 'HORT', 'Hort')");
+    run("INSERT INTO sys.sysmgm (idnr, mangrpnr, mannr) VALUES (1, 1, 1), (2, 1, 2), (3, 2, 1)");
+    xmandant man(app);
+    login(10);
+    QStringList normal, sub, toggled;
+    QString third, groupOfNord;
+    bool offered = false, keptChecked = false;
+    QStringList groups;
+    whenDialog(QStringLiteral("Benutzerverwaltung"), [&](QWidget *w) {
+        auto *grid = control<QTableView>(w, QStringLiteral("grdUsers"));
+        auto *box = control<QCheckBox>(w, QStringLiteral("chkSubGroups"));
+        offered = box->isVisible();
+        normal = listRows(grid);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+        sub = listRows(grid);
+        third = grid->model()->headerData(2, Qt::Horizontal).toString();
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 0).data().toString().trimmed() == u"nord")
+                groupOfNord = grid->model()->index(r, 2).data().toString().trimmed();
+        renderPng(w, QStringLiteral("sysfrmUserverwaltung_untergruppen"));
+        auto *edit = control<QWidget>(w, QStringLiteral("cmdEdit"));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(edit, &menu);
+        toggled = listRows(grid);
+        keptChecked = box->isChecked();
+        // The user form of chef offers his group and the one within it.
+        whenDialog(QStringLiteral("Benutzer bearbeiten"), [&](QWidget *u) {
+            auto *g = control<QComboBox>(u, QStringLiteral("cboManGruppe"));
+            if (g->isVisible())
+                for (int i = 0; i < g->count(); ++i)
+                    groups << g->itemText(i);
+            clickButton(u, QStringLiteral("cmdCancel"));
+        });
+        grid->selectRow(normal.indexOf(QStringLiteral("chef")));
+        clickButton(w, QStringLiteral("cmdEdit"));
+        clickButton(w, QStringLiteral("Schließen"));
+    });
+    formsRegistry().doform(QStringLiteral("sysfrmUserverwaltung"));
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(normal, (QStringList{QStringLiteral("anna"), QStringLiteral("berta"), QStringLiteral("chef")}));
+    EXPECT_EQ(sub, (QStringList{QStringLiteral("anna"), QStringLiteral("berta"), QStringLiteral("chef"),
+                                QStringLiteral("nord")}));
+    EXPECT_EQ(third, QStringLiteral("Mandantengruppe"));
+    EXPECT_EQ(groupOfNord, QStringLiteral("Nord"));
+    EXPECT_EQ(toggled, normal);
+    EXPECT_TRUE(keptChecked);
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("Nord"), QStringLiteral("Standard")}));
 }
 
 TEST_F(UserFormsTest, AdministratorModeShowsAdminAccounts)
