@@ -125,4 +125,79 @@ QString validateAufnahmestatus(const QString &oldStatus, const QString &wanted, 
                : oldStatus;
 }
 
+QList<QPair<QString, QString>> aufnahmestatusRows(const QString &varkindstatus, const QString &criteria)
+{
+    QList<QPair<QString, QString>> rows{{QStringLiteral("+"), QStringLiteral("+ aufgenommen")},
+                                        {QStringLiteral("-"), QStringLiteral("- offen")}};
+    if (!varkindstatus.trimmed().isEmpty())
+        rows << qMakePair(QStringLiteral("V"), QStringLiteral("V ") + varkindstatus.trimmed());
+    const QStringList texts = criteria.split(u'|');
+    for (int i = 1; i <= 9; ++i) {
+        const QString text = texts.value(i - 1).trimmed();
+        rows << qMakePair(QString::number(i), QString::number(i) + u' ' +
+                                                  (text.isEmpty() ? QStringLiteral("Warteliste")
+                                                                  : QStringLiteral("WL: ") + text));
+    }
+    rows << qMakePair(QStringLiteral("A"), QStringLiteral("A abgesagt"));
+    return rows;
+}
+
+QList<QPair<QString, QString>> substatusRows(const QString &portal)
+{
+    if (portal == u"Kivan")
+        return {{QStringLiteral("1"), QStringLiteral("1. Priorität")},
+                {QStringLiteral("2"), QStringLiteral("2. Priorität")},
+                {QStringLiteral("3"), QStringLiteral("3. Priorität")},
+                {QStringLiteral("E"), QStringLiteral("Vertragsentwurf")},
+                {QStringLiteral("V"), QStringLiteral("Vertrag")},
+                {QStringLiteral("X"), QStringLiteral("Externer Entwurf")},
+                {QStringLiteral("K"), QStringLiteral("Kündigung")}};
+    return {{QStringLiteral("U"), QStringLiteral("Unter Vorbehalt")},
+            {QStringLiteral("Z"), QStringLiteral("Zusage")},
+            {QStringLiteral("B"), QStringLiteral("Bestätigte Zusage")},
+            {QStringLiteral("V"), QStringLiteral("Vertrag")}};
+}
+
+QString namenstagDigits(const QString &text)
+{
+    QString d;
+    for (const QChar c : text)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+
+QString namenstagMessage(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == u"." || t == u"..")
+        return QString();
+    const QStringList parts = t.split(u'.', Qt::SkipEmptyParts);
+    const bool shape = (parts.size() == 2 && parts.at(0).size() == 2 && parts.at(1).size() == 2) ||
+                       (parts.size() == 1 && parts.at(0).size() == 4);
+    const QString d = namenstagDigits(t);
+    if (!shape || d.size() != 4)
+        return QStringLiteral(
+            "Bitte geben Sie den Namenstag im Format 'tt.mm.' an.\nTag und Monat jeweils zweistellig "
+            "einzutragen");
+    const int day = d.left(2).toInt();
+    const int month = d.mid(2).toInt();
+    const bool thirty = month == 4 || month == 6 || month == 9 || month == 11;
+    if (day < 1 || day > 31 || month < 1 || month > 12 || (month == 2 && day > 29) || (thirty && day > 30))
+        return QStringLiteral("Ungültige Namenstagsangabe!\nBitte korrigieren Sie Ihre Eingabe.");
+    return QString();
+}
+
+QString suggestGender(const QString &vorname, const QString &men, const QString &women)
+{
+    const QString key = u';' + vorname.trimmed() + u';';
+    if (vorname.trimmed().isEmpty())
+        return QString();
+    if (men.contains(key))
+        return QStringLiteral("m");
+    if (women.contains(key))
+        return QStringLiteral("w");
+    return QString();
+}
+
 } // namespace kita

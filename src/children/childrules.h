@@ -35,4 +35,20 @@ QString coronaCodes(const bokind &kind, const QString &ticked, const QString &st
 QString validateAufnahmestatus(const QString &oldStatus, const QString &wanted, const QDate &aufndat,
                                const QDate &austrdat);
 
+// The rows of the status box (value, text): admitted, open, the further status of
+// option varkindstatus when set, the nine waiting-list places with their criteria
+// (definition WLPRIORITAETEN, "|" between the texts) and cancelled.
+QList<QPair<QString, QString>> aufnahmestatusRows(const QString &varkindstatus, const QString &criteria);
+// The rows of the sub-status box for the portal connector.
+QList<QPair<QString, QString>> substatusRows(const QString &portal);
+
+// The name day as typed ("tt.mm." or the four digits): "" when valid or empty,
+// else the message.
+QString namenstagMessage(const QString &text);
+// The four stored digits of a name day typed as "tt.mm.".
+QString namenstagDigits(const QString &text);
+// The gender suggested for a first name by the name lists (";name;" in the lists
+// of men's and women's first names): "m", "w" or "".
+QString suggestGender(const QString &vorname, const QString &men, const QString &women);
+
 } // namespace kita

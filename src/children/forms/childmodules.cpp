@@ -8,11 +8,13 @@
 #include "data/changelog.h"
 #include "data/mandef.h"
 #include "data/odbc.h"
+#include "data/pdef.h"
 #include "data/session.h"
 #include "kitayear/engineoptions.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/sdemform.h"
+#include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -235,9 +237,9 @@ void emweektimes::newtemplate()
 
 void emweektimes::choosetemplate()
 {
-    // The names of the stored templates, one a line, to pick from.
-    const QString name = inputbox(QStringLiteral("Vorlage für Zeiten auswählen"), QStringLiteral("Vorlage"));
-    settemplate(name);
+    settemplate(formsRegistry()
+                    .doform(QStringLiteral("frmselectvorlage"), {Value(QStringLiteral("TTP"))})
+                    .toString());
 }
 
 void emweektimes::fillrestofweek()
@@ -1080,7 +1082,22 @@ void emkind::build(xeditmodulframe *frame)
     b.header(QStringLiteral("Name"));
     b.required(b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
                QStringLiteral("Bitte geben Sie einen Namen an!"));
-    b.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+    auto &vorname =
+        b.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+    vorname.check([this, frame](InputControl &c) {
+        // A first name found in the name lists suggests the gender.
+        if (!ds().value(QStringLiteral("geschlecht")).toString().trimmed().isEmpty())
+            return true;
+        const QString g =
+            suggestGender(c.value().toString(), GetPDef(QStringLiteral("cbo_herren"), QStringLiteral("cbo")),
+                          GetPDef(QStringLiteral("cbo_frauen"), QStringLiteral("cbo")));
+        if (!g.isEmpty()) {
+            ds().set(QStringLiteral("geschlecht"), Value(g));
+            if (auto *box = frame->findChild<xcombobox *>(QStringLiteral("cboGeschlecht")))
+                box->pull();
+        }
+        return true;
+    });
     const QList<xbutton *> links =
         b.buttons({{QStringLiteral("cmdPortal"), QStringLiteral("Portal"), u'e'},
                    {QStringLiteral("cmdDorazede"), QStringLiteral("DORAZEDE"), u'e'}});
@@ -1111,18 +1128,34 @@ void emkind::build(xeditmodulframe *frame)
              {Value(QStringLiteral("w")), QStringLiteral("weiblich")},
              {Value(QStringLiteral("d")), QStringLiteral("divers")},
              {Value(QStringLiteral("o")), QStringLiteral("ohne Angabe")}});
+    auto &nt = b.text(QStringLiteral("txtNamenstag"), QStringLiteral("Namenstag"), QString());
+    nt.lsetdefaultvalue = false;
+    txtNamenstag = &nt;
+    nt.check([this](InputControl &c) {
+        const QString t = static_cast<xtextbox &>(c).text();
+        const QString m = namenstagMessage(t);
+        if (!m.isEmpty())
+            return MsgInfo(m);
+        ds().set(QStringLiteral("namenstag"), Value(namenstagDigits(t)));
+        return true;
+    });
     b.combo(QStringLiteral("cboGemeinde_ge"), QStringLiteral("Gemeinde"), QStringLiteral("gemnr"),
             gemeinden())
         .lsetdefaultvalue = false;
     b.column();
     b.header(QStringLiteral("Anmeldung"));
     cboStatus = &b.combo(QStringLiteral("cboStatus"), QStringLiteral("Status"), QStringLiteral("status"), {});
-    QList<QPair<Value, QString>> rows{{Value(QStringLiteral("+")), QStringLiteral("+ aufgenommen")},
-                                      {Value(QStringLiteral("-")), QStringLiteral("- offen")}};
-    for (int i = 1; i <= 9; ++i)
-        rows << qMakePair(Value(QString::number(i)), QString::number(i) + QStringLiteral(" Warteliste"));
-    rows << qMakePair(Value(QStringLiteral("A")), QStringLiteral("A abgesagt"));
+    QList<QPair<Value, QString>> rows;
+    for (const auto &r :
+         aufnahmestatusRows(appContext().option(QStringLiteral("varkindstatus")).toString(),
+                            GetManDef(QStringLiteral("WLPRIORITAETEN"), QStringLiteral("DEF"), true)))
+        rows << qMakePair(Value(r.first), r.second);
     cboStatus->setRows(rows);
+    QList<QPair<Value, QString>> sub;
+    for (const auto &r : substatusRows(portalVerfahren()))
+        sub << qMakePair(Value(r.first), r.second);
+    cboAufnStatus = &b.combo(QStringLiteral("cboAufnStatus"), QStringLiteral("Aufnahmestatus"),
+                             QStringLiteral("substatus"), sub);
     cboStatus->lsetdefaultvalue = false;
     QObject::connect(cboStatus, qOverload<int>(&QComboBox::activated), frame, [this] {
         const QString kept = validateAufnahmestatus(
@@ -1333,6 +1366,16 @@ bool emkind::aftersavedataset()
 
 bool emkind::afterinitdataset()
 {
+    const QString nt = ds().value(QStringLiteral("namenstag")).toString().trimmed();
+    txtNamenstag->setValue(Value(nt.size() == 4 ? nt.left(2) + u'.' + nt.mid(2) + u'.' : nt));
+    txtNamenstag->oldvalue = txtNamenstag->value();
+    // The sub-status is exchanged with DivaPlaner for admitted children, with KIVAN always.
+    const QString v = portalVerfahren();
+    const bool sub =
+        (v == u"DivaPlaner" && ds().value(QStringLiteral("status")).toString() == u"+") || v == u"Kivan";
+    cboAufnStatus->setVisible(sub);
+    if (QWidget *l = cboAufnStatus->parentWidget()->findChild<QLabel *>(QStringLiteral("lblAufnStatus")))
+        l->setVisible(sub);
     toggledorazedestatus();
     showcoronastatus();
     return xeditmodul::afterinitdataset();

@@ -217,7 +217,8 @@ public:
     void showcoronastatus();
     QList<xcheckbox *> chkCorona;
     QWidget *ctCorona = nullptr;
-    xcombobox *cboStatus = nullptr;
+    xcombobox *cboStatus = nullptr, *cboAufnStatus = nullptr;
+    xtextbox *txtNamenstag = nullptr;
     xbutton *cmdPortal = nullptr, *cmdDorazede = nullptr;
     bool lmittag = false;
     QString cportal;

@@ -7,6 +7,7 @@
 #include "children/forms/childmodules.h"
 #include "children/hooks.h"
 #include "data/clientschema.h"
+#include "data/mandef.h"
 #include "kitayear/kijas.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace kita::test {
 namespace {
@@ -397,6 +399,57 @@ TEST_F(RefundMonths, TheDorazedeLinkSaysWhenThereIsNoController)
     EXPECT_EQ(rows(QStringLiteral("SELECT klstatus FROM main.kind")), QStringList{"P"});
     EXPECT_EQ(c("pgKind", "cmdDorazede")->toolTip(),
               QStringLiteral("Kind ist vom Abgleich mit DORAZEDE ausgenommen"));
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+class WeekTimes : public ChildModules
+{
+};
+
+TEST_F(WeekTimes, BoxChecksCopyingMondayAndTemplates)
+{
+    // The panel on a form, whose deferred validation runs the box checks.
+    xform host;
+    auto *lay = new QVBoxLayout(&host);
+    auto &panel = *new emweektimes(&host, true);
+    lay->addWidget(&panel);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    int minutes = -1;
+    panel.aftercalc = [&](int m) { minutes = m; };
+    // The window in the time notation of the settings (here the full stop).
+    prompter.expectMessage(
+        QStringLiteral("Die angegebene Zeit ist außerhalb der vorgegebenen Grenzen\nBitte geben Sie "
+                       "eine Uhrzeit zwischen 6.00 Uhr und 20.00 Uhr an."));
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboMo1von")), QStringLiteral("05:30"));
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboMo1von")), QStringLiteral("08:00"));
+    prompter.expectMessage(QStringLiteral("Die angegebene Uhrzeit ist kleiner als die vorher angegebene."));
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboMo1bis")), QStringLiteral("07:00"));
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboMo1bis")), QStringLiteral("12:30"));
+    EXPECT_EQ(minutes, 270);
+    clickButton(&panel, QStringLiteral("cmdFillTimes")); // the rest of the week is empty: no question
+    EXPECT_EQ(minutes, 5 * 270);
+    EXPECT_TRUE(renderPng(&panel, QStringLiteral("children_emweektimes")));
+
+    prompter.expectInput(QStringLiteral("Geben Sie eine Bezeichnung für die neue Vorlage an"),
+                         QStringLiteral("Vormittag"));
+    clickButton(&panel, QStringLiteral("cmdNewFormat"));
+    const QString stored = GetManDef(QStringLiteral("Vormittag"), QStringLiteral("TTP"));
+    EXPECT_EQ(stored, panel.gettimes());
+    // The same name again, and No: the stored template stays.
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboDi1bis")), QStringLiteral("13:00"));
+    prompter.expectInput(QStringLiteral("Geben Sie eine Bezeichnung"), QStringLiteral("Vormittag"));
+    prompter.expectQuestion(QStringLiteral("Vorlage mit dieser Bezeichnung existiert bereits!"), false);
+    clickButton(&panel, QStringLiteral("cmdNewFormat"));
+    EXPECT_EQ(GetManDef(QStringLiteral("Vormittag"), QStringLiteral("TTP")), stored);
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
 }
 
 } // namespace

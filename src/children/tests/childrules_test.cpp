@@ -44,3 +44,51 @@ TEST(AdmissionStatus, ChangesAwayFromAdmitted)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST(AdmissionStatus, RowsOfTheStatusBox)
+{
+    const auto rows = aufnahmestatusRows(QString(), QString());
+    ASSERT_EQ(rows.size(), 12);
+    EXPECT_EQ(rows.at(2).second, QStringLiteral("1 Warteliste"));
+    EXPECT_EQ(rows.last().second, QStringLiteral("A abgesagt"));
+    const auto more =
+        aufnahmestatusRows(QStringLiteral(" Vormerkung "), QStringLiteral("Geschwister|Berufstätig"));
+    ASSERT_EQ(more.size(), 13);
+    EXPECT_EQ(more.at(2), qMakePair(QStringLiteral("V"), QStringLiteral("V Vormerkung")));
+    EXPECT_EQ(more.at(3).second, QStringLiteral("1 WL: Geschwister"));
+    EXPECT_EQ(more.at(4).second, QStringLiteral("2 WL: Berufstätig"));
+    EXPECT_EQ(more.at(5).second, QStringLiteral("3 Warteliste"));
+    EXPECT_EQ(substatusRows(QStringLiteral("Kivan")).size(), 7);
+    EXPECT_EQ(substatusRows(QStringLiteral("DivaPlaner")).first().second, QStringLiteral("Unter Vorbehalt"));
+}
+
+TEST(ChildFields, NameDayAndGenderSuggestion)
+{
+    const QString format =
+        QStringLiteral("Bitte geben Sie den Namenstag im Format 'tt.mm.' an.\nTag und Monat jeweils "
+                       "zweistellig einzutragen");
+    const QString invalid =
+        QStringLiteral("Ungültige Namenstagsangabe!\nBitte korrigieren Sie Ihre Eingabe.");
+    const struct
+    {
+        const char *typed, *message;
+    } cases[] = {{"29.02.", ""},  {"31.12.", ""},  {"", ""},      {"30.02.", "i"}, {"31.04.", "i"},
+                 {"00.05.", "i"}, {"12.13.", "i"}, {"1.5.", "f"}, {"2902", ""}};
+    for (const auto &c : cases) {
+        const QString m = QString::fromLatin1(c.message);
+        EXPECT_EQ(namenstagMessage(QString::fromLatin1(c.typed)),
+                  m.isEmpty() ? QString() : (m == u"i" ? invalid : format))
+            << c.typed;
+    }
+    EXPECT_EQ(namenstagDigits(QStringLiteral("29.02.")), QStringLiteral("2902"));
+    const QString men = QStringLiteral(";Max;Paul;"), women = QStringLiteral(";Anna;Maxi;");
+    EXPECT_EQ(suggestGender(QStringLiteral(" Paul "), men, women), QStringLiteral("m"));
+    EXPECT_EQ(suggestGender(QStringLiteral("Maxi"), men, women), QStringLiteral("w"));
+    EXPECT_EQ(suggestGender(QStringLiteral("paul"), men, women), QString()); // the lists are case-sensitive
+}
+
+} // namespace
+} // namespace kita::test
