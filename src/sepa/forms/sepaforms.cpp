@@ -5,6 +5,7 @@
 #include "data/changelog.h"
 #include "data/session.h"
 #include "reports/systemrows.h"
+#include "sepa/sepabatchiban.h"
 #include "sepa/sepabatchmandate.h"
 #include "sepa/smandat.h"
 #include "sepa/xsepa.h"
@@ -985,6 +986,55 @@ private:
     xdatetextbox *txtGueltigab;
 };
 
+// ---------------------------------------------------------------- batch IBAN
+
+class frmbatchcreateiban : public xform
+{
+public:
+    frmbatchcreateiban()
+    {
+        presetDialog(*this, QStringLiteral("frmbatchcreateiban"),
+                     QStringLiteral("IBAN automatisch generieren"), Value(false));
+        auto *lay = new QVBoxLayout(this);
+        const auto note = [this, lay](const char *t) {
+            auto *l = new QLabel(QString::fromUtf8(t), this);
+            l->setWordWrap(true);
+            lay->addWidget(l);
+        };
+        note("Mit dieser Funktion können Sie für alle Beitragszahler mit erfasster Bankverbindung (BLZ und "
+             "Kontonummer) automatisch IBAN und BIC ermitteln lassen.");
+        auto *row = new QHBoxLayout;
+        txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
+        txtStichtag->setValue(Value(appContext().today()));
+        row->addWidget(new QLabel(QStringLiteral("Stichtag"), this));
+        row->addWidget(txtStichtag);
+        row->addStretch();
+        lay->addLayout(row);
+        note("Es werden nur alle Beitragszahler berücksichtigt, die einer Beitragsvereinbarung zugeordnet "
+             "sind, die "
+             "zum Stichtag oder danach gültig ist.");
+        note("Hierbei werden auch alle Ausnahmen und Besonderheiten berücksichtigt, die von der deutschen "
+             "Bundesbank in den IBAN-Regeln herausgegeben wurden.");
+        note("Kann zu einer angegebenen Bankverbindung die IBAN nicht automatisch ermittelt werden, erhalten "
+             "Sie "
+             "einen entsprechenden Hinweis im Konvertierungsprotokoll.");
+        lay->addStretch();
+        const QList<xbutton *> buttons =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdErmitteln"), QStringLiteral("IBAN automatisch ermitteln")},
+                          {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
+        connect(buttons[0], &QPushButton::clicked, this, [this] {
+            xsepabatchiban batch;
+            batch.run(txtStichtag->value().toDate());
+            closeForm();
+        });
+        connect(buttons[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+private:
+    xdatetextbox *txtStichtag;
+};
+
 // ---------------------------------------------------------------- IBAN and BIC test
 
 class frmibanbictest : public xform
@@ -1040,6 +1090,7 @@ private:
 void registerSepaForms(FormFactory &factory)
 {
     registerForm<frmbatchcreatesepamandate>(factory, QStringLiteral("frmbatchcreatesepamandate"));
+    registerForm<frmbatchcreateiban>(factory, QStringLiteral("frmbatchcreateiban"));
     registerForm<frmibanbictest, QString, QString>(factory, QStringLiteral("frmibanbictest"));
     registerForm<asssepafile, QString>(factory, QStringLiteral("asssepafile"));
     registerForm<frmSEPAOptionen>(factory, QStringLiteral("frmSEPAOptionen"));

@@ -346,3 +346,28 @@ TEST_F(SepaForms, TheBatchMandateFormCreatesAndOpensTheList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SepaForms, TheBatchIbanFormRunsAndCloses)
+{
+    const qint64 adr = payer(QStringLiteral("Anna"), QString(), QString());
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE adressen SET blz = '12030000', kontonr = '1001'")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO kind (kindnr, kindid, name, status, aufndat, mnr) VALUES (1, 1, "
+                       "'K', '+', ?, 1)"),
+        {QDate(2024, 9, 1)}));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, btyp, gueltigvon, bznr, mnr) VALUES (1, 1, "
+                       "'V', ?, ?, 1)"),
+        {QDate(2025, 9, 1), adr}));
+    ctx.setFolder(u't', dir.path());
+    open("frmbatchcreateiban");
+    EXPECT_EQ(ctl<xdatetextbox>("txtStichtag")->value().toDate(), QDate(2025, 12, 10));
+    prompter.expectProtocol(QStringLiteral("creaiban.htm"));
+    clickButton(window.data(), QStringLiteral("cmdErmitteln"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT iban FROM adressen")), "DE38120300000000001001");
+    EXPECT_TRUE(window.isNull() || window->isHidden());
+}
+
+} // namespace
