@@ -23,7 +23,6 @@
 #include "program/menu/menudef.h"
 #include "program/xapplkita.h"
 #include "ui/hooks.h"
-#include "users/sysbos.h"
 #include "users/usertables.h"
 #include "util/messages.h"
 #include "util/scramble.h"
@@ -66,30 +65,12 @@ bool setdatabasemode(xapplkita &app)
     return app.odbc->connect();
 }
 
-// A new installation starts with one client, so that the program opens on data at once;
-// its record is the user's to fill in.
-bool createfirstmandant()
+// A new installation has the tables of the clients but none yet: the client login
+// opens the client record form for the first one.
+bool createclienttables()
 {
     Connection &c = currentSession()->connection();
-    if (!createUserTables(c))
-        return MsgErr(c.lastError());
-    if (c.selectValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysman"), {}, Value(qint64(0))).toInt() > 0)
-        return true;
-    bomandant first;
-    if (!first.new_())
-        return false;
-    first.ds.set(QStringLiteral("id"), Value(QStringLiteral("MANDANT1")));
-    first.ds.set(QStringLiteral("einrichtng"), Value(QStringLiteral("Mandant 1")));
-    first.ds.set(QStringLiteral("name"), Value(QStringLiteral("Mandant 1")));
-    if (!first.write())
-        return false;
-    // It belongs to the standard group, in which the first users work.
-    bosysmgm member;
-    if (!member.new_())
-        return false;
-    member.ds.set(QStringLiteral("mannr"), first.ds.value(QStringLiteral("mannr")));
-    member.ds.set(QStringLiteral("mangrpnr"), Value(qint64(1)));
-    return member.write();
+    return createUserTables(c) || MsgErr(c.lastError());
 }
 
 void writeVersion(xprofile &ini, const QString &version)
@@ -107,7 +88,7 @@ bool newinstallation(xapplkita &app)
             if (!createSystemTables(c) || !createServiceTables(c))
                 return MsgErr(c.lastError());
             SysUpdate();
-            return createfirstmandant();
+            return createclienttables();
         }))
         return false;
     writeVersion(app.userini, app.cversionsnr);
@@ -260,9 +241,9 @@ void installClientSteps(xapplkita &app)
         app.mandirectory = std::make_unique<ManClientDirectory>(man, app.csyspath, app.cdatapath);
         adminHooks().backupClientDirectory = app.mandirectory.get();
         man.nmangroupnr = app.nmangroupnr;
-        // A server database that this start has just made holds no client yet: the
-        // start goes on without one.
-        if (app.lserverdb && man.countmandanten() == 0)
+        // A server database that this start has just made holds no client yet, and a
+        // batch job has nobody to ask for one: the start goes on without one.
+        if ((app.lserverdb || app.lautologin) && man.countmandanten() == 0)
             return true;
         return man.login();
     };
@@ -273,7 +254,12 @@ void installClientSteps(xapplkita &app)
         return man.nmangroupnr == group;
     };
     uiHooks().clientActivator = [&man](qint64 client) { man.setmandant(client); };
-    // The group change of the administration menu and the clearing of the prompt.
+    // The client change of the File menu, the group change of the administration menu
+    // and the clearing of the prompt.
+    commandRegistry().add(QStringLiteral("changemandant"), [&man](const QList<Value> &) {
+        man.change();
+        return true;
+    });
     commandRegistry().add(QStringLiteral("changemangroup"), [&man](const QList<Value> &) {
         man.changemangroup();
         return true;

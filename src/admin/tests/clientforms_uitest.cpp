@@ -6,6 +6,8 @@
 #include "data/hooks.h"
 #include "data/mandef.h"
 #include "data/registry.h"
+#include "data/services_tables.h"
+#include "data/upgrade.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -601,6 +603,38 @@ TEST_F(ClientGroupForms, LastClientOfTheBaseGroupStaysAndAnEmptyNameIsRefused)
               QStringList({"Basis"}));
     prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
     clickButton(window.data(), QStringLiteral("cmdCancel"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClientForms, ClientOfAnOlderLayoutIsEditedAfterTheUpgrade)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TABLE sys.sysman")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TABLE sys.sysman (mannr INTEGER PRIMARY KEY NOT NULL DEFAULT 0, "
+                                 "id CHAR(8) NOT NULL DEFAULT '', einrichtng CHAR(40) NOT NULL DEFAULT '', "
+                                 "name CHAR(40) NOT NULL DEFAULT '', ort CHAR(30) NOT NULL DEFAULT '')")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO sys.sysman (mannr, id, einrichtng, name, ort) VALUES (11, 'ALT', 'Alte Kita', "
+        "'Alt', 'Passau')")));
+    // A system database as an installation has it: the tables of the definitions and
+    // templates beside the clients' (the update names a table of the catalogue that it
+    // cannot find), and a group with its region, so that the update asks for none.
+    ASSERT_TRUE(createServiceTables(db()));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Basis', 'A')")));
+    const UpgradeResult r = upgradeSystemDatabase();
+    ASSERT_TRUE(r.ok) << r.protocol.toStdString();
+    open("demsysman", {Value(qint64(11))});
+    EXPECT_EQ(ctl<xtextbox>("txtEinrichtng")->text(), QStringLiteral("Alte Kita"));
+    setTime(6, 1, QStringLiteral("08:00"));
+    setTime(6, 2, QStringLiteral("12:00"));
+    showPage("pgTraeger");
+    typeInto(window.data(), QStringLiteral("txtTrname"), QStringLiteral("Markt Alt"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(clients("trim(trname), oeffntage, trim(stzeitvon)"), QStringList({"Markt Alt|6|"}));
 }
 
 } // namespace

@@ -1,19 +1,25 @@
-// The client login of the real program, in this process and offscreen: a new
-// installation opens its first client; with two clients the start asks which one,
-// unless the workstation names one of the user's group.
+// The client login of the real program, in this process and offscreen, as a new user
+// meets it: a new installation asks for its first client in the client record form; a
+// second client comes from the client list, and each client shows its own data; with
+// two clients the start asks which one, unless the workstation names one of the
+// user's group.
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "program/menu/commands.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
+#include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -24,22 +30,73 @@ using namespace kita::test;
 
 namespace {
 
-// Ends the main loop once the main window shows and no dialog is open; its caption
-// goes to caption.
-void quitAtTheMainWindow(QString *caption, int tries = 600)
+// Once the main window shows and no dialog is open: runs act, then ends the main loop;
+// the main window's caption goes to caption.
+void atTheMainWindow(QString *caption, std::function<void()> act, int tries = 600)
 {
-    QTimer::singleShot(20, [caption, tries] {
+    QTimer::singleShot(20, [caption, act, tries] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !QApplication::activeModalWidget()) {
+                if (act)
+                    act();
                 *caption = w->windowTitle();
                 QApplication::quit();
                 return;
             }
         if (tries > 0)
-            quitAtTheMainWindow(caption, tries - 1);
+            atTheMainWindow(caption, act, tries - 1);
         else
             QApplication::closeAllWindows();
     });
+}
+
+// Runs act on the modal window of that caption once it is up.
+void whenModalTitled(const QString &title, std::function<void(QWidget *)> act, int tries = 600)
+{
+    QTimer::singleShot(20, [title, act, tries] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w->windowTitle() == title) {
+            act(w);
+            return;
+        }
+        if (tries > 0) {
+            whenModalTitled(title, act, tries - 1);
+            return;
+        }
+        ADD_FAILURE() << "no window " << title.toStdString();
+        QApplication::closeAllWindows();
+    });
+}
+
+// Shows a page of the record form.
+void showPage(QWidget *form, const QString &name)
+{
+    QWidget *page = control<QWidget>(form, name);
+    for (QWidget *p = page ? page->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(p)) {
+            tabs->setCurrentWidget(page);
+            break;
+        }
+    QApplication::processEvents();
+}
+
+// Fills in a new client in the record form and saves it; with shots, each page is
+// rendered first.
+void newClient(QWidget *form, const QString &id, const QString &facility, const QString &name,
+               const QString &town, bool shots = false)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Mandant hinzufügen"));
+    typeInto(form, QStringLiteral("txtEinrichtng"), facility);
+    typeInto(form, QStringLiteral("txtName"), name);
+    typeInto(form, QStringLiteral("txtId"), id);
+    typeInto(form, QStringLiteral("txtOrt"), town);
+    if (shots)
+        for (const char *page :
+             {"pgAnschrift", "pgTraeger", "pgZahlungsverkehr", "pgZeiten", "pgStatistik"}) {
+            showPage(form, QString::fromLatin1(page));
+            EXPECT_TRUE(renderPng(form, QStringLiteral("firstclient_") + QString::fromLatin1(page)));
+        }
+    clickButton(form, QStringLiteral("cmdOK"));
 }
 
 class ClientLogin : public ::testing::Test
@@ -48,18 +105,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+        home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"), false);
         ASSERT_FALSE(home.isEmpty());
     }
     void TearDown() override { currentUser() = xuser(); }
 
-    // Runs the program windowed; the main window's caption, "" when it never showed.
-    QString start()
+    // Runs the program windowed, act at its main window; the main window's caption, ""
+    // when it never showed.
+    QString start(std::function<void()> act = {})
     {
         QString caption;
         ProgramRoot root(true);
         ScopedPrompter scoped(&prompter);
-        quitAtTheMainWindow(&caption);
+        atTheMainWindow(&caption, act);
         EXPECT_EQ(root.run(home, QString(), QString()), 0);
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
         return caption;
@@ -92,14 +150,25 @@ protected:
     // Answers the client selection with the row of that facility.
     void choose(const QString &facility)
     {
-        whenModal([facility](QWidget *w) {
-            EXPECT_EQ(w->windowTitle(), QStringLiteral("Mandant auswählen"));
+        whenModalTitled(QStringLiteral("Mandant auswählen"), [facility](QWidget *w) {
             auto *list = control<QTreeWidget>(w, QStringLiteral("lstMandanten"));
             const QList<QTreeWidgetItem *> rows = list->findItems(facility, Qt::MatchExactly, 0);
             ASSERT_EQ(rows.size(), 1);
             list->setCurrentItem(rows.first());
             clickButton(w, QStringLiteral("cmdOK"));
         });
+    }
+    // The groups of the open client, as the group list of its data shows them.
+    static QStringList groups()
+    {
+        QStringList out;
+        Session *s = currentSession();
+        QueryResult r;
+        if (s && s->isOpen() &&
+            s->connection().query(QStringLiteral("SELECT bez FROM main.gruppe ORDER BY bez"), {}, r))
+            for (const auto &row : r.rows)
+                out << row.value(0).toString().trimmed();
+        return out;
     }
 
     QTemporaryDir dir;
@@ -109,26 +178,60 @@ protected:
 
 } // namespace
 
-TEST_F(ClientLogin, FirstClientThenTheChoiceAndTheWorkstationsDefault)
+TEST_F(ClientLogin, FirstClientFromTheRecordFormASecondFromTheListThenTheChoiceAndTheDefaults)
 {
-    // A new installation opens on its first client.
-    EXPECT_TRUE(start().endsWith(QStringLiteral("Mandant 1 (MANDANT1)")));
-    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("MANDANT1/DIDI.db")));
+    // A new installation has no client: the login asks for it in the record form.
+    whenModalTitled(QStringLiteral("Mandant hinzufügen"), [](QWidget *w) {
+        newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
+                  QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"), true);
+    });
+    QStringList seen;
+    EXPECT_TRUE(start([this, &seen] {
+                    // The first client's own data: a group written in it.
+                    ASSERT_TRUE(currentSession()->connection().exec(
+                        QStringLiteral("INSERT INTO main.gruppe (grunr, bez, mnr) VALUES (1, 'Bären', 1)")));
+                    // A second client from the client list.
+                    whenModalTitled(QStringLiteral("Mandant hinzufügen"), [](QWidget *w) {
+                        newClient(w, QStringLiteral("regen"), QStringLiteral("Kita Regenbogen"),
+                                  QStringLiteral("Kinderhaus Regenbogen"), QStringLiteral("Straubing"));
+                    });
+                    formsRegistry().doform(QStringLiteral("dsfsysman"));
+                    QWidget *list = nullptr;
+                    for (QWidget *w : QApplication::allWidgets())
+                        if (w->objectName() == u"dsfsysman")
+                            list = w;
+                    ASSERT_NE(list, nullptr);
+                    clickButton(list, QStringLiteral("cmdNew"));
+                    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"),
+                                            true);
+                    clickButton(list, QStringLiteral("cmdSearch"));
+                    EXPECT_TRUE(renderPng(list, QStringLiteral("dsfsysman_two_clients")));
+                    // The File menu's client change shows each client's own data.
+                    choose(QStringLiteral("Kita Regenbogen"));
+                    commandRegistry().run(QStringLiteral("changemandant"));
+                    seen << groups().join(u',');
+                    choose(QStringLiteral("Kita Sonnenschein"));
+                    commandRegistry().run(QStringLiteral("changemandant"));
+                    seen << groups().join(u',');
+                }).endsWith(QStringLiteral("Kindergarten Sonnenschein, Passau (SONNE)")));
+    EXPECT_EQ(seen, QStringList({QString(), QStringLiteral("Bären")}));
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("SONNE/DIDI.db")));
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("REGEN/DIDI.db")));
 
-    // With a second client and no default the start asks.
-    system(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A'), "
-                          "(2, 'Nord', 'A')"));
-    addClient(2, QStringLiteral("KITA2"), QStringLiteral("Kita Regenbogen"), 1);
+    // With two clients and no default the start asks.
     choose(QStringLiteral("Kita Regenbogen"));
-    EXPECT_TRUE(start().endsWith(QStringLiteral("Kita Regenbogen (KITA2)")));
+    EXPECT_TRUE(start().endsWith(QStringLiteral("Kinderhaus Regenbogen, Straubing (REGEN)")));
 
     // The workstation's default client opens without a question.
     setDefault(2);
-    EXPECT_TRUE(start().endsWith(QStringLiteral("Kita Regenbogen (KITA2)")));
+    EXPECT_TRUE(start().endsWith(QStringLiteral("Kinderhaus Regenbogen, Straubing (REGEN)")));
 
     // A default outside the user's group is not opened: the start asks again.
+    system(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A'), "
+                          "(2, 'Nord', 'A')"));
+    system(QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (51, 1, 1), (52, 2, 1)"));
     addClient(3, QStringLiteral("NORD"), QStringLiteral("Kita Nord"), 2);
     setDefault(3);
-    choose(QStringLiteral("Mandant 1"));
-    EXPECT_TRUE(start().endsWith(QStringLiteral("Mandant 1 (MANDANT1)")));
+    choose(QStringLiteral("Kita Sonnenschein"));
+    EXPECT_TRUE(start().endsWith(QStringLiteral("Kindergarten Sonnenschein, Passau (SONNE)")));
 }

@@ -2,15 +2,19 @@
 
 // An installation whose windowed start reaches the main loop without a dialog: one
 // user of client group 1 with the rights of the first user's role, logged in as the
-// workstation's default user while the installation has the login switched off. Its
-// bank directory holds one bank, so that the bank-code checks come on.
+// workstation's default user while the installation has the login switched off, and
+// its first client "Mandant 1" (MANDANT1) in that group, unless the test lets the start
+// ask for it.
+// Its bank directory holds one bank, so that the bank-code checks come on.
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/catalogue.h"
+#include "data/clientschema.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "users/shippedtables.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 
@@ -19,7 +23,7 @@
 namespace kita::test {
 
 // The installation folder; "" when it could not be made.
-inline QString prepareLoggedInInstallation(const QString &home)
+inline QString prepareLoggedInInstallation(const QString &home, bool withClient = true)
 {
     const QString dir = prepareInstallation(home);
     if (dir.isEmpty())
@@ -42,6 +46,15 @@ inline QString prepareLoggedInInstallation(const QString &home)
                                 QStringLiteral("sys")) ||
         !s.connection().exec(QStringLiteral("INSERT INTO sys.sysblz (blz, name, bic, pz) VALUES "
                                             "('37040044', 'Commerzbank', 'COBADEFFXXX', '13')")))
+        return QString();
+    if (withClient &&
+        (!createUserTables(s.connection()) || !data_create_db(dir + QStringLiteral("MANDANT1")) ||
+         !s.connection().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, name) VALUES "
+                                             "(1, 'MANDANT1', 'Mandant 1', 'Mandant 1')")) ||
+         !s.connection().exec(
+             QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (1000, 1, 1)")) ||
+         !s.connection().exec(QStringLiteral(
+             "INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standardgruppe', 'A')"))))
         return QString();
     xprofile sys;
     sys.cinifilename = dir + QStringLiteral("system/diva.ini");
