@@ -91,17 +91,21 @@ int removeUnreferencedIstAnalysen(bool lMsg, const DataEnv &env)
 }
 
 int aktualisieremandanten(ClientDirectory &dir, int group, bool backup, const QString &folder,
-                          const std::function<void(const DataEnv &)> &perclient)
+                          const std::function<void(const DataEnv &)> &perclient, QStringList *failed)
 {
     int served = 0;
     for (const BackupClient &client : dir.clients(group)) {
         DataEnv env;
-        if (!dir.environment(client, env))
+        if (!dir.environment(client, env)) {
+            if (failed)
+                *failed << client.einrichtng;
             continue;
+        }
         if (backup) {
             xbackup b;
             b.setDataEnv(env);
-            b.autobackupmandant(folder);
+            if (!b.autobackupmandant(folder) && failed)
+                *failed << client.einrichtng;
         }
         if (perclient)
             perclient(env);

@@ -3,6 +3,8 @@
 #include "data/dataenv.h"
 
 #include <QDate>
+#include <QStringList>
+#include <functional>
 
 namespace kita {
 
@@ -24,8 +26,10 @@ int removeUnreferencedIstAnalysen(bool lMsg, const DataEnv &env);
 
 // The upkeep of every client of the group (0: all clients) in turn: the automatic
 // backup into folder when backup is set, then the per-client step. A client that
-// cannot be opened does not stop the others. Returns the number of clients served.
+// cannot be opened does not stop the others. Returns the number of clients served;
+// failed gets the facility names of the clients that could not be opened or backed up.
 int aktualisieremandanten(ClientDirectory &dir, int group, bool backup, const QString &folder,
-                          const std::function<void(const DataEnv &)> &perclient);
+                          const std::function<void(const DataEnv &)> &perclient,
+                          QStringList *failed = nullptr);
 
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "admin/backup.h"
 #include "admin/hooks.h"
 #include "data/boenv.h"
+#include "data/changelog.h"
 #include "data/clientschema.h"
 #include "data/dataenv.h"
 #include "data/hooks.h"
@@ -10,6 +11,7 @@
 #include "program/mandantenpflege.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
+#include "util/messages.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 
@@ -144,10 +146,27 @@ void xapplkita::afterstart()
 
 void xapplkita::aktualisieremandanten()
 {
-    LocalClientDirectory dir(csyspath, cdatapath);
+    // The clients the client manager offers: of the user's group, no areas.
+    LocalClientDirectory local(csyspath, cdatapath);
+    ClientDirectory &dir = mandirectory ? static_cast<ClientDirectory &>(*mandirectory) : local;
     const bool backup = autobackupon(*this);
-    kita::aktualisieremandanten(dir, int(nmangroupnr), backup, autobackupfolder(*this),
-                                [this](const DataEnv &env) { aktualisieremandant(env); });
+    QStringList failed;
+    const int served = kita::aktualisieremandanten(
+        dir, mandirectory ? 0 : int(nmangroupnr), backup, autobackupfolder(*this),
+        [this](const DataEnv &env) { aktualisieremandant(env); }, &failed);
+    if (!backup)
+        return;
+    // Done only when every client was backed up; else the ones left out are named.
+    if (failed.isEmpty()) {
+        changeLog().addmsg(QStringLiteral("BACKUP"), QStringLiteral("Gesamtbackup ausgeführt"),
+                           QStringLiteral("Automatische Tagessicherung von %1 Mandanten").arg(served));
+        return;
+    }
+    const QString text = QStringLiteral("Die automatische Tagessicherung konnte für folgende Mandanten nicht "
+                                        "ausgeführt werden:\n") +
+                         failed.join(QStringLiteral("\n"));
+    changeLog().addmsg(QStringLiteral("BACKUP"), QStringLiteral("Tagessicherung unvollständig"), text);
+    MsgErr(text);
 }
 
 void xapplkita::backupjob(int group)

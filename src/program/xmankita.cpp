@@ -7,6 +7,8 @@
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "io/backupxml.h"
+#include "program/menu/menudef.h"
+#include "program/xapplkita.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/messages.h"
@@ -38,6 +40,21 @@ void xmankita::afteractivate()
         cmanberart.clear();
     }
     setcaption();
+    if (bereichsauswahlchanged)
+        bereichsauswahlchanged();
+    if (auto *kita = dynamic_cast<xapplkita *>(&app()))
+        kita->lsepazv = true;
+    // The central SEPA mode through the diocesan computing centre exists on a server only.
+    const QString dta = ds.value(QStringLiteral("dtamodus")).toString().trimmed().toLower();
+    const bool central = app().lserverdb && (dta == u"z" || dta == u"y" || dta == u"w");
+    if (app().opt)
+        app().opt->setvalue(QStringLiteral("dtamode"),
+                            Value(central ? QStringLiteral("AZ") : QStringLiteral("A")));
+    const Value procedure = app().option(QStringLiteral("portalverfahren"));
+    if (!procedure.isNull() && procedure.toString().trimmed().toUpper() == u"VAR" && menuServices().setportal)
+        menuServices().setportal(ds.value(QStringLiteral("portalverf")).toString().trimmed());
+    if (menuServices().setdorazede)
+        menuServices().setdorazede();
     setbankverbindung();
 }
 

@@ -21,6 +21,9 @@ public:
     QString cmanberart;
     // Shows the new caption in the main window (the windowed program installs it).
     std::function<void(const QString &)> captionchanged;
+    // Refills the program toolbar's area choice and sets it to the active area (the
+    // windowed program installs it).
+    std::function<void()> bereichsauswahlchanged;
 
     void afteractivate() override;
     void afteropen() override;

@@ -16,6 +16,7 @@
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
 #include "program/menu/commands.h"
+#include "program/menu/forms/apptoolbar.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/slotreport.h"
 #include "program/startsteps.h"
@@ -129,6 +130,10 @@ void ProgramRoot::install(xapplication &app)
             printHTMLReport(file, false, title);
         };
         installMainMenu(app, *m_host);
+        kita.man->bereichsauswahlchanged = [&kita] {
+            if (xapptoolbar *toolbar = programToolbar())
+                toolbar->aktualisiereBereichsAuswahl(kita.man->nmannr, kita.man->getmanbernr());
+        };
         kita.man->captionchanged = [this](const QString &caption) {
             if (m_host && m_host->mainWindow())
                 m_host->mainWindow()->setWindowTitle(caption);

@@ -110,12 +110,18 @@ struct MenuServices
     std::function<bool()> dorazedeActive;
     std::function<bool()> printEnabled;
     std::function<bool()> findEnabled;
+    // What each client activation hands on: the client's portal setting to the portal
+    // (goApp.setportal) and the parent-app controller's turn (goApp.setdorazede).
+    std::function<void(const QString &portalverf)> setportal;
+    std::function<void()> setdorazede;
 
     template <class V> void visit(V &&v) const
     {
         v("clientCount", clientCount);
         v("portalProcedure", portalProcedure);
         v("dorazedeActive", dorazedeActive);
+        v("setportal", setportal);
+        v("setdorazede", setdorazede);
         v("printEnabled", printEnabled);
         v("findEnabled", findEnabled);
     }

@@ -55,6 +55,8 @@ const QSet<QString> kLater = {
     "children.portalExchange",
     "children.dorazedeActive",
     "children.dorazede",
+    "program.setportal",
+    "program.setdorazede",
 };
 
 TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)

@@ -1,7 +1,14 @@
+#include "data/boenv.h"
+#include "data/clienthold.h"
+#include "data/clientschema.h"
+#include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "program/xapplkita.h"
 #include "support/backupfixture.h"
 #include "users/xuser.h"
+#include "util/scriptedprompter.h"
+
+#include <QDir>
 
 using namespace kita;
 using namespace kita::test;
@@ -154,6 +161,77 @@ TEST_F(AppKitaTest, TheUsersDocumentFolderGetsTheBaseDocuments)
     EXPECT_EQ(read(userdocs + QStringLiteral("list.dot")), QByteArray("eigene"));
     EXPECT_EQ(read(userdocs + QStringLiteral("Brief.odt")), QByteArray("Vorlage"));
     EXPECT_FALSE(QFileInfo::exists(userdocs + QStringLiteral("Beitraege.xlsx")));
+}
+
+} // namespace
+
+namespace {
+
+// The day's backup goes through the client manager, over every client of the user's
+// group; the change log says it was done only when every client was backed up, else
+// the clients left out are named.
+TEST_F(AppKitaTest, TheDaysBackupCoversEveryClientOrNamesTheOneHeldElsewhere)
+{
+    // A second client beside it (the fixture's memberships number from one).
+    {
+        ScopedAppContext scoped(&ctx);
+        ASSERT_TRUE(data_create_db(inst.clientDir(QStringLiteral("KITA2"))));
+        SqliteConnection s;
+        ASSERT_TRUE(s.open(inst.systemDir() + QStringLiteral("/DIDI.db")));
+        ASSERT_TRUE(
+            s.exec("INSERT INTO sysman (mannr, id, einrichtng) VALUES (2, 'KITA2', 'Kita Regenbogen')"));
+        ASSERT_TRUE(s.exec("INSERT INTO sysmgm (idnr, mannr, mangrpnr) VALUES (2, 2, 1)"));
+    }
+    app.groupini.set(kAllgemein, QStringLiteral("AutoBackup"), QStringLiteral("ON"));
+    const QString folder = home + QStringLiteral("/sicherung");
+    app.sysini.set(kAllgemein, QStringLiteral("AutoBackupPfad"), folder);
+    setBoChangeLogOn(true);
+    ScriptedPrompter prompter;
+    ScopedPrompter scopedPrompter(&prompter);
+    ScopedAppContext scoped(&app);
+    app.mandirectory = std::make_unique<ManClientDirectory>(*app.man, app.csyspath, app.cdatapath);
+    app.man->nmannr = 1;
+    ASSERT_TRUE(app.man->opendb());
+    const auto sets = [&folder](const char *id) {
+        return QDir(folder)
+            .entryList({QStringLiteral("*-") + QString::fromLatin1(id) + QStringLiteral("-*.zip")},
+                       QDir::Files)
+            .size();
+    };
+    const auto logged = [this](const char *title) {
+        SqliteConnection c;
+        return c.open(inst.systemDir() + QStringLiteral("/DIDI.db"))
+                   ? c.selectValue(
+                          QStringLiteral("SELECT count(*) FROM chlog WHERE type = 'BACKUP' AND value "
+                                         "LIKE ?"),
+                          {Value(QStringLiteral("%") + QString::fromUtf8(title) + u'%')}, Value(qint64(0)))
+                         .toInt()
+                   : -1;
+    };
+
+    // Another workstation holds the second client to itself.
+    {
+        Session other;
+        ASSERT_TRUE(other.openExisting(inst.clientDir(QStringLiteral("KITA2")), inst.systemDir()));
+        ASSERT_TRUE(other.clientHold().change(ClientHold::Mode::Exclusive));
+        prompter.allowMessages(true);
+        app.aktualisieremandanten();
+    }
+    EXPECT_EQ(sets("KITA1"), 1);
+    EXPECT_EQ(sets("KITA2"), 0);
+    EXPECT_TRUE(prompter.messages().contains(
+        QStringLiteral("Die automatische Tagessicherung konnte für folgende Mandanten nicht ausgeführt "
+                       "werden:\nKita Regenbogen")))
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(logged("Gesamtbackup ausgeführt"), 0);
+    EXPECT_EQ(logged("Tagessicherung unvollständig"), 1);
+
+    // Free again, both are backed up and the log says so.
+    app.aktualisieremandanten();
+    EXPECT_EQ(sets("KITA2"), 1);
+    EXPECT_EQ(logged("Gesamtbackup ausgeführt"), 1);
+    app.man->closedb();
+    setBoChangeLogOn(false);
 }
 
 } // namespace

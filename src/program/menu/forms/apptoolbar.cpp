@@ -99,6 +99,14 @@ void cboselectmanbereich::setbereiche(qint64 mannr)
     m_filling = false;
 }
 
+void cboselectmanbereich::setbereich(qint64 nbereich)
+{
+    m_filling = true;
+    const int i = nbereich > 0 ? findData(QVariant(nbereich)) : -1;
+    setCurrentIndex(i > 1 ? i : 0);
+    m_filling = false;
+}
+
 namespace {
 
 void open(const QString &form, const QList<Value> &args = {})
@@ -304,6 +312,13 @@ void xapptoolbar::refreshstate()
     cboManBereich->setbereiche(goApp ? goApp->nmannr : 0);
     m_areaAction->setVisible(cboManBereich->hasAreas());
     cboManBereich->setEnabled(!zreport);
+}
+
+void xapptoolbar::aktualisiereBereichsAuswahl(qint64 mannr, qint64 nbereich)
+{
+    cboManBereich->setbereiche(mannr);
+    cboManBereich->setbereich(nbereich);
+    m_areaAction->setVisible(cboManBereich->hasAreas());
 }
 
 void xapptoolbar::setportal()

@@ -37,6 +37,8 @@ class cboselectmanbereich : public QComboBox
 public:
     explicit cboselectmanbereich(QWidget *parent = nullptr);
     void setbereiche(qint64 mannr);
+    // Shows the area of that number; the whole facility when it is none of the list.
+    void setbereich(qint64 nbereich);
     bool hasAreas() const { return m_areas; }
     // After the user's choice, with the chosen number.
     std::function<void(qint64 nbereich)> onchange;
@@ -59,6 +61,9 @@ public:
     void setportal();
     // The DORAZEDE picture follows the controller's state.
     void setdorazede();
+    // The area choice refilled for the client, showing the active area (the client's
+    // own number or 0: the whole facility).
+    void aktualisiereBereichsAuswahl(qint64 mannr, qint64 nbereich);
     xappbutton *button(const QString &name) const;
     cboselectmanbereich *cboManBereich = nullptr;
 
