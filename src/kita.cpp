@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -41,6 +42,11 @@ void closeOnTerminate()
         notifier->setEnabled(false);
         QApplication::closeAllWindows();
         QCoreApplication::quit();
+        // A signal during the start sequence comes before the main loop runs, where
+        // quit() has nothing to end yet: it is repeated until the loop has ended.
+        auto *again = new QTimer(qApp);
+        QObject::connect(again, &QTimer::timeout, qApp, [] { QCoreApplication::quit(); });
+        again->start(250);
     });
     struct sigaction sa = {};
     sa.sa_handler = onTerminate;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,4 +43,27 @@ TEST(WindowedStart, ReachesTheMainLoopAndEndsCleanlyOnTerminate)
     // The instance lock went with it.
     QLockFile again(runtime + u'/' + kInstanceId + ".lock");
     EXPECT_TRUE(again.tryLock(0));
+}
+
+// A logout during the start sequence, before the main loop runs, still ends the
+// program cleanly.
+TEST(WindowedStart, EndsOnTerminateDuringTheStart)
+{
+    for (const int after : {700, 1500}) {
+        SCOPED_TRACE(after);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString runtime = dir.path() + QStringLiteral("/run");
+        const QString home = dir.path() + QStringLiteral("/inst");
+        ASSERT_FALSE(kita::test::prepareLoggedInInstallation(home).isEmpty());
+        QProcess p;
+        p.setProcessEnvironment(
+            kita::test::programEnvironment(home, runtime, kita::test::ProgramDisplay::Offscreen));
+        p.start(kProgram, QStringList());
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QThread::msleep(after);
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    }
 }
