@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -43,9 +44,25 @@ namespace kita {
 
 namespace {
 
+// The window a dialog stands over: the one in front, unless it is already closed
+// (its deletion may be pending, and it would take the dialog with it).
 QWidget *activeParent()
 {
-    return QApplication::activeWindow();
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Runs a dialog made on the heap and deletes it. The window it stands over may be on
+// its way out (closed, its deletion pending): it then takes the dialog along while
+// it runs, and the run counts as cancelled instead of the dialog being freed twice.
+template <class D> bool accepted(QPointer<D> &d)
+{
+    const int result = d->exec();
+    const bool ok = d && result == QDialog::Accepted;
+    delete d.data();
+    return ok;
 }
 
 QString setting(const QString &settings, const QString &key)
@@ -63,9 +80,9 @@ bool printOnPrinter(const ReportDocument &doc, const QString &title, bool dialog
     applyPrinterSettings(printer, printerState());
     printer.setDocName(title);
     if (dialog) {
-        QPrintDialog d(&printer, activeParent());
-        d.setMinMax(1, int(doc.pages.size()));
-        if (d.exec() != QDialog::Accepted)
+        QPointer<QPrintDialog> d = new QPrintDialog(&printer, activeParent());
+        d->setMinMax(1, int(doc.pages.size()));
+        if (!accepted(d))
             return false;
     }
     return printDocument(doc, printer);
@@ -109,9 +126,9 @@ void browseCursor(const QString &name)
     QueryResult r;
     if (!s || !s->isOpen() || !cursor::read(s->connection(), name, r))
         return;
-    QDialog d(activeParent());
-    d.setWindowTitle(name);
-    auto *table = new QTableWidget(r.size(), int(r.columns.size()), &d);
+    QPointer<QDialog> d = new QDialog(activeParent());
+    d->setWindowTitle(name);
+    auto *table = new QTableWidget(r.size(), int(r.columns.size()), d);
     QStringList heads;
     for (const ColumnInfo &c : r.columns)
         heads << c.name;
@@ -120,12 +137,12 @@ void browseCursor(const QString &name)
         for (int col = 0; col < r.columns.size(); ++col)
             table->setItem(row, col, new QTableWidgetItem(r.rows.at(row).at(col).toString()));
     auto *box = new QDialogButtonBox(QDialogButtonBox::Close);
-    QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&d);
+    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    auto *layout = new QVBoxLayout(d);
     layout->addWidget(table);
     layout->addWidget(box);
-    d.resize(800, 500);
-    d.exec();
+    d->resize(800, 500);
+    accepted(d);
 }
 
 bool pageSetup(QString &settings)
@@ -135,8 +152,8 @@ bool pageSetup(QString &settings)
     state.settings = settings;
     state.printer = setting(settings, QStringLiteral("DEVICE"));
     applyPrinterSettings(printer, state);
-    QPageSetupDialog d(&printer, activeParent());
-    if (d.exec() != QDialog::Accepted)
+    QPointer<QPageSetupDialog> d = new QPageSetupDialog(&printer, activeParent());
+    if (!accepted(d))
         return false;
     settings = printerSettingsOf(printer);
     return true;
@@ -276,8 +293,8 @@ void installReportHooks()
     ui.listReportRunner = printListForm;
     ReportsHooks &r = reportsHooks();
     r.preview = [](const ReportDocument &doc, const QString &title, const QString &pdfFile) {
-        ReportPreview p(doc, title, pdfFile, activeParent());
-        p.exec();
+        QPointer<ReportPreview> p = new ReportPreview(doc, title, pdfFile, activeParent());
+        accepted(p);
     };
     r.printer = printOnPrinter;
     r.defaultPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
@@ -289,17 +306,20 @@ void installReportHooks()
     };
     r.browser = browseCursor;
     r.rtfEditor = [](QString &text) {
-        RtfEditor e(text, activeParent());
-        if (e.exec() != QDialog::Accepted)
+        QPointer<RtfEditor> e = new RtfEditor(text, activeParent());
+        if (e->exec() != QDialog::Accepted || !e) {
+            delete e.data();
             return false;
-        text = e.rtf();
+        }
+        text = e->rtf();
+        delete e.data();
         return true;
     };
     r.reportDialog = runReportDialog;
     r.reportSelector = selectAuswert;
     r.designer = [](const QString &path, const QString &samples) {
-        ReportDesigner d(path, samples, activeParent());
-        d.exec();
+        QPointer<ReportDesigner> d = new ReportDesigner(path, samples, activeParent());
+        accepted(d);
     };
     installLetterHooks();
 }
