@@ -25,6 +25,7 @@
 #include "reports/forms/reportsinstall.h"
 #include "reports/xreport.h"
 #include "sepa/forms/sepaforms.h"
+#include "sepa/sepainstall.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/mainwindow.h"
@@ -117,6 +118,7 @@ void ProgramRoot::install(xapplication &app)
     installUsers(app);
     installKitayear();
     installChildren();
+    installSepa();
     installAdmin(app);
     installProgramJobs(kita);
     if (m_windowed) {

@@ -2,6 +2,7 @@
 
 #include "app/xapplication.h"
 #include "sepa/forms/sepaforms.h"
+#include "sepa/sepainstall.h"
 #include "support/painschema.h"
 #include "support/sepafixture.h"
 #include "support/widgets.h"
@@ -368,6 +369,41 @@ TEST_F(SepaForms, TheBatchIbanFormRunsAndCloses)
     clickButton(window.data(), QStringLiteral("cmdErmitteln"));
     EXPECT_EQ(rows(QStringLiteral("SELECT iban FROM adressen")), "DE38120300000000001001");
     EXPECT_TRUE(window.isNull() || window->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SepaForms, RemovingARunFromTheRunListUndoesItsMandates)
+{
+    installSepa();
+    const qint64 m =
+        mandate(1, QStringLiteral("A"), QStringLiteral("W"), QStringLiteral("DE38120300000000001001"),
+                QStringLiteral("BYLADEM1001"), QDate(2025, 12, 12));
+    bosepa run;
+    ASSERT_TRUE(run.new_());
+    run.ds.set(QStringLiteral("ausfdatum"), QDate(2025, 12, 12));
+    run.ds.set(QStringLiteral("datum"), QDate(2025, 12, 10));
+    ASSERT_TRUE(run.write());
+    xsepalastschrift ls;
+    ls.nbanknr = 1;
+    ASSERT_TRUE(ls.addlastschrift(QStringLiteral("BYLADEM1001"), QStringLiteral("DE38120300000000001001"),
+                                  QString(), QStringLiteral("Anna"), Money::fromWhole(5), QStringLiteral("x"),
+                                  m));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE szahlung SET status = 1, sepanr = ?"), {run.vkey}));
+    open("dsfsepa");
+    auto *view = window->findChild<QAbstractItemView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    prompter.allowMessages(true);
+    prompter.expectQuestion(QString(), true)
+        .expectQuestion(QStringLiteral("Mandatsinformationen jetzt zurückgesetzt"), true);
+    clickButton(window.data(), QStringLiteral("cmdDsDelete"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sepa")), "0");
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung")), "0");
+    EXPECT_EQ(rows(QStringLiteral("SELECT art, coalesce(letztels, '') FROM smandat")), "E|");
 }
 
 } // namespace
