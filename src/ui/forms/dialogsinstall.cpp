@@ -5,6 +5,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/lockform.h"
 #include "ui/forms/memoedit.h"
+#include "ui/forms/pickdialogs.h"
 #include "ui/forms/textbsforms.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
@@ -61,6 +62,7 @@ void registerUiDialogForms(FormFactory &factory)
     registerForm<sysfrmhtml2view, QString, QString>(factory, QStringLiteral("sysfrmhtml2view"));
     registerTextbsForms(factory);
     registerDayLogForms(factory);
+    registerPickDialogForms(factory);
 }
 
 } // namespace kita
