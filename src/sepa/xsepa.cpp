@@ -98,6 +98,7 @@ xsepa::xsepa()
         const QString e = sepaSetting(QStringLiteral("Einzeldateien"));
         leinzeldateien = e == u"1" || e.compare(u"true", Qt::CaseInsensitive) == 0 ||
                          e.compare(u".T.", Qt::CaseInsensitive) == 0;
+        lcreatelocal = goApp && goApp->sysini.get(kSepa, QStringLiteral("CreateLocal")) == u"ON";
     }
     if (goApp)
         lprintprotokoll = goApp->groupini.getbool(kSepa, QStringLiteral("ProtokollDrucken"));
@@ -799,11 +800,17 @@ void xsepa::dosepa()
     llastschrift = czahlart == u"L";
 
     deleteoldsepafiles(false);
-    if (!validateparams())
-        return;
+    // Written in the temporary folder first, copied into the output folder at the end.
+    const QString remembered = csepapath;
+    if (lcreatelocal) {
+        csepapath = goApp && !goApp->ctmppath.isEmpty() ? goApp->ctmppath : QDir::tempPath();
+        deleteoldsepafiles(true);
+    }
     Connection *c = detail::sepaConnection();
-    if (!c)
+    if (!validateparams() || !c) {
+        csepapath = remembered;
         return;
+    }
 
     // Two workstations must not write the same open rows of a house bank into two files.
     xlock lock;
@@ -813,6 +820,7 @@ void xsepa::dosepa()
                 (lock.clockuser.isEmpty() ? QString() : QStringLiteral(" (") + lock.clockuser + u')') +
                 QStringLiteral(".") + kNewline +
                 QStringLiteral("Bitte versuchen Sie es später noch einmal."));
+        csepapath = remembered;
         return;
     }
 
@@ -861,6 +869,11 @@ void xsepa::dosepa()
     lock.free(key);
     for (const QString &m : std::as_const(m_messages))
         MsgInfo(m);
+    if (lcreatelocal) {
+        if (nsepaanzahl > 0)
+            sendpercopy(remembered);
+        csepapath = remembered;
+    }
     setsepapath();
     if (goApp)
         goApp->groupini.set(kSepa, QStringLiteral("ProtokollDrucken"),

@@ -53,6 +53,7 @@ public:
     QString cpainversion = QStringLiteral("3.0");
     bool lzentral = false;
     bool leinzeldateien = false;
+    bool lcreatelocal = false;
     bool lprintprotokoll = false;
     bool lpreview = false;
     QString cprintprotokolltype = QStringLiteral("e");

@@ -491,3 +491,41 @@ TEST(SepaCentral, DigestIgnoresCarriageReturnsAndContainerNamesFollowTheBankGrou
 
 } // namespace
 } // namespace kita
+
+namespace kita {
+namespace {
+
+TEST_P(SepaRunTest, WrittenLocallyFirstAndCopiedIntoTheOutputFolder)
+{
+    xapplication app;
+    const QString tmp = dir.path() + QStringLiteral("/tmp");
+    QDir().mkpath(tmp);
+    app.sysini.cinifilename = dir.file(QStringLiteral("s.ini"));
+    app.groupini.cinifilename = dir.file(QStringLiteral("g.ini"));
+    app.userini.cinifilename = dir.file(QStringLiteral("u.ini"));
+    app.Ini.cinifilename = dir.file(QStringLiteral("w.ini"));
+    app.ctmppath = tmp;
+    app.lsepa = true;
+    app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("CreateLocal"), QStringLiteral("ON"));
+    xapplication *previous = goApp;
+    goApp = &app;
+    {
+        xsepa s;
+        EXPECT_TRUE(s.lcreatelocal);
+        prepare(s);
+        s.leinzeldateien = false;
+        ASSERT_TRUE(s.getfaelligezahlungen());
+        s.dosepa();
+        EXPECT_EQ(s.nsepaanzahl, 6);
+        EXPECT_EQ(s.csepapath, out);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"SEPA-L.XML"}));
+        EXPECT_EQ(validatePain(QDir(out).filePath(QStringLiteral("SEPA-L.XML")),
+                               QString::fromLatin1(GetParam()) == u"3.0" ? QStringLiteral("pain.008.001.02")
+                                                                         : QStringLiteral("pain.008.001.08")),
+                  QString());
+    }
+    goApp = previous;
+}
+
+} // namespace
+} // namespace kita
