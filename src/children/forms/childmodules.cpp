@@ -1477,8 +1477,24 @@ void emerzber::build(xeditmodulframe *frame)
     a.text(QStringLiteral("txtAnrede"), QStringLiteral("Anrede"), QStringLiteral("anrede"));
     a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
                QStringLiteral("Bitte geben Sie einen Namen an!"));
-    a.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+    auto &vorname =
+        a.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
     a.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
+    for (InputControl *box :
+         {static_cast<InputControl *>(adrFrame->findChild<xtextbox *>(QStringLiteral("txtName"))),
+          static_cast<InputControl *>(&vorname)}) {
+        const bool isName = box != &vorname;
+        box->check([this, isName](InputControl &c) {
+            if (isName && c.value().toString().trimmed().isEmpty())
+                return MsgInfo(QStringLiteral("Bitte geben Sie einen Namen an!"));
+            if (emAdr->lnew && c.valuechanged()) {
+                const Record &r = emAdr->ds();
+                findadresse(isName ? c.value().toString() : r.value(QStringLiteral("name")).toString(),
+                            isName ? r.value(QStringLiteral("vorname")).toString() : c.value().toString());
+            }
+            return true;
+        });
+    }
     a.text(QStringLiteral("txtPlz"), QStringLiteral("PLZ"), QStringLiteral("plz"));
     a.text(QStringLiteral("txtWohnort"), QStringLiteral("Ort"), QStringLiteral("wohnort"));
     a.header(QStringLiteral("Kontakt"));
@@ -1519,6 +1535,76 @@ void emerzber::togglesorgerecht()
     }
     chkAlleinsorg->setEnabled(custody);
     chkAlleinerz->setEnabled(custody);
+}
+
+namespace {
+// The pick list of addresses: the first preselected, its key or 0 when none is chosen.
+class dpfAdressen : public xform
+{
+public:
+    explicit dpfAdressen(const QueryResult &rows)
+    {
+        presetDialog(*this, QStringLiteral("dpfAdressen"), QStringLiteral("Adresse auswählen"),
+                     Value(qint64(0)));
+        setMinimumSize(460, 300);
+        auto *lay = new QVBoxLayout(this);
+        list = new QListWidget(this);
+        list->setObjectName(QStringLiteral("lstAdressen"));
+        for (const auto &r : rows.rows) {
+            auto *item = new QListWidgetItem(
+                cwc(r.at(1).toString().trimmed() + u',', r.at(2).toString().trimmed()) +
+                    QStringLiteral("  ") + r.at(3).toString().trimmed() + u' ' + r.at(4).toString().trimmed(),
+                list);
+            item->setData(Qt::UserRole, r.at(0).toInt());
+        }
+        list->setCurrentRow(0);
+        lay->addWidget(list, 1);
+        addOkCancel(lay, *this, [this] { choose(); });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
+    }
+    QListWidget *list;
+
+private:
+    void choose()
+    {
+        if (QListWidgetItem *item = list->currentItem())
+            ureturnvalue = Value(item->data(Qt::UserRole).toLongLong());
+        closeForm();
+    }
+};
+} // namespace
+
+void emerzber::findadresse(const QString &nameIn, const QString &vornameIn)
+{
+    const QString name = nameIn.trimmed();
+    const QString vorname = vornameIn.trimmed();
+    if (name.isEmpty())
+        return;
+    QueryResult r;
+    QString where = QStringLiteral("upper(a.name) LIKE ?");
+    Params params{name.toUpper() + u'%'};
+    if (!vorname.isEmpty()) {
+        where += QStringLiteral(" AND upper(a.vorname) LIKE ?");
+        params << vorname.toUpper() + u'%';
+    }
+    if (!readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                       QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.wohnort"), where, params,
+                       QStringLiteral("a.name, a.vorname"), r))
+        return;
+    auto *pick = new dpfAdressen(r);
+    ManagedForm *f = pick->shell();
+    const qint64 chosen = f->run().toInt();
+    f->release();
+    if (chosen > 0)
+        afteradresschanged(chosen);
+}
+
+void emerzber::afteradresschanged(qint64 adrnr)
+{
+    if (!emAdr->lnew)
+        return;
+    emAdr->endedit(QStringLiteral("UNDO"));
+    emAdr->beginnedit(Value(adrnr));
 }
 
 bool emerzber::afterreaddataset()

@@ -257,6 +257,11 @@ public:
     emadr *emAdr = nullptr;
     xcheckbox *chkAlleinsorg = nullptr, *chkAlleinerz = nullptr;
     void togglesorgerecht();
+    // While a new guardian's name is typed: the stored addresses of that name (and
+    // first name) to pick from, so that one person is linked to several children.
+    void findadresse(const QString &name, const QString &vorname);
+    // The picked address takes the place of the new one.
+    void afteradresschanged(qint64 adrnr);
 
 protected:
     bool afterreaddataset() override;

@@ -454,3 +454,106 @@ TEST_F(WeekTimes, BoxChecksCopyingMondayAndTemplates)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+// A stored child with a guardian at its address and a booking from 1 October.
+class StoredChild : public RefundMonths
+{
+protected:
+    void SetUp() override
+    {
+        RefundMonths::SetUp();
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("UPDATE main.kind SET strasse = 'Alte Gasse 1', plz = '86150', wohnort = "
+                           "'Augsburg', austrdat = ?, ebe2020 = ''"),
+            {Value(QDate())}));
+        boadresse adr;
+        ASSERT_TRUE(adr.new_());
+        for (const auto &[f, v] : {std::pair{"name", "Kurz"},
+                                   {"vorname", "Eva"},
+                                   {"strasse", "Alte Gasse 1"},
+                                   {"plz", "86150"},
+                                   {"wohnort", "Augsburg"}})
+            adr.ds.set(QString::fromLatin1(f), Value(QString::fromLatin1(v)));
+        ASSERT_TRUE(adr.write());
+        boerzber link; // through the object, so that the key counter knows the link
+        ASSERT_TRUE(link.new_(Value(qint64(1))));
+        link.ds.set(QStringLiteral("adrnr"), adr.getkey());
+        link.ds.set(QStringLiteral("bezzukind"), Value(QStringLiteral("Mutter")));
+        ASSERT_TRUE(link.write());
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.belegung (idnr, kindnr, art, belvon, zeiten) VALUES (1, "
+                           "1, '0', '2025-10-01', '')")));
+    }
+};
+
+TEST_F(StoredChild, TheAddressComparisonMovesTheGuardiansAlong)
+{
+    openChild();
+    control<QTabWidget>(form, QStringLiteral("pgfModule"))->setCurrentIndex(0);
+    for (QTabWidget *t : window->findChildren<QTabWidget *>())
+        if (t->indexOf(c("pgKind", "PageKind")) >= 0)
+            t->setCurrentWidget(c("pgKind", "PageKind"));
+    typeInto(c("pgKind", "txtStrasse"), QStringLiteral("Neue Straße 7"));
+    prompter.expectQuestion(QStringLiteral("Eva Kurz"), true);
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT strasse FROM main.adressen")), QStringList{"Neue Straße 7"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT strasse FROM main.kind")), QStringList{"Neue Straße 7"});
+}
+
+TEST_F(StoredChild, ALeavingDateBeforeABookingBeginsRefusesTheSave)
+{
+    openChild();
+    for (QTabWidget *t : window->findChildren<QTabWidget *>())
+        if (t->indexOf(c("pgKind", "PageKind")) >= 0)
+            t->setCurrentWidget(c("pgKind", "PageKind"));
+    typeInto(c("pgKind", "txtAustrDat"), QStringLiteral("30.09.2025"));
+    prompter.expectMessage(
+        QStringLiteral("Folgende Angaben zum Kind beginnen erst nach dem Austrittsdatum (30.09.2025)"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT austrdat FROM main.kind")), QStringList{""});
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(StoredChild, ASiblingsGuardianIsPickedFromTheStoredAddresses)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
+                       "geschlecht, anmdat, aufndat, status, strasse, plz, wohnort, ebe2020, altid) "
+                       "VALUES (2, 2, 'Kurz', 'Ben', 'KURZ BEN', '2022-01-05', 'm', '2024-06-01', "
+                       "'2024-09-01', '+', 'Alte Gasse 1', '86150', 'Augsburg', '', '')")));
+    ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(qint64(2))});
+    ASSERT_NE(made, nullptr);
+    window = qobject_cast<QWidget *>(made->object());
+    form = window->findChild<xform *>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    showPage(1);
+    pick(c("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
+    // The first name narrows the stored addresses of the name to Eva's: picked with OK.
+    whenModal([](QWidget *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adresse auswählen"));
+        EXPECT_EQ(control<QListWidget>(dialog, QStringLiteral("lstAdressen"))->count(), 1);
+        clickButton(dialog, QStringLiteral("cmdOK"));
+    });
+    typeInto(c("pgErzBer", "txtVorname"), QStringLiteral("Ev"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(c("pgErzBer", "txtVorname"))->text(), QStringLiteral("Eva"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.adressen")), QStringList{"1"});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT e.kindnr, e.bezzukind, a.vorname FROM main.erzber e JOIN main.adressen a ON "
+                  "a.adrnr = e.adrnr ORDER BY e.kindnr")),
+              (QStringList{"1|Mutter|Eva", "2|Mutter|Eva"}));
+}
+
+} // namespace
+} // namespace kita::test
