@@ -84,6 +84,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerUiDialogForms(formFactory());
     registerSepaForms(formFactory());
     registerLetterForms(formFactory());
+    registerReportForms(formFactory());
     installLoginHooks();
 }
 

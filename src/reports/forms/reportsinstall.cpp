@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "io/hooks.h"
 #include "reports/auswert.h"
+#include "reports/forms/bandeditor.h"
 #include "reports/forms/letterforms.h"
 #include "reports/forms/printdialog.h"
 #include "reports/forms/reportdesigner.h"
@@ -269,6 +270,11 @@ void installReports(xapplication &app)
         llrelease();
     };
     installReportHooks();
+}
+
+void registerReportForms(FormFactory &factory)
+{
+    registerForm<sysfrmEditBands, QString>(factory, QStringLiteral("sysfrmEditBands"));
 }
 
 void installReportHooks()

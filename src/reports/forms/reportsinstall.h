@@ -4,6 +4,7 @@ class QPrinter;
 
 namespace kita {
 
+class FormFactory;
 class xapplication;
 struct PrinterState;
 struct ReportDocument;
@@ -15,6 +16,8 @@ struct ReportDocument;
 void installReports(xapplication &app);
 // The hooks alone, without the start steps.
 void installReportHooks();
+// The report layer's forms opened by name.
+void registerReportForms(FormFactory &factory);
 
 // Prints the pages on a printer (its page size follows each page); false when the
 // printer cannot be drawn on.
