@@ -667,7 +667,7 @@ bool runReportDialog(xreport &report, QChar formType)
     QPointer<QWidget> shell = guard ? guard->window() : nullptr;
     delete guard.data();
     if (shell)
-        shell->deleteLater();
+        delete shell.data(); // at once: a window opened next must not take it for its parent
     return istrue(result);
 }
 

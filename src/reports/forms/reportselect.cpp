@@ -333,7 +333,7 @@ QString selectAuswert(const QString &area, const QString &type)
     QPointer<QWidget> shell = guard ? guard->window() : nullptr;
     delete guard.data();
     if (shell)
-        shell->deleteLater();
+        delete shell.data(); // at once: a window opened next must not take it for its parent
     return result.toString().trimmed();
 }
 
