@@ -4,6 +4,7 @@
 #include "data/mandef.h"
 #include "data/pdef.h"
 #include "reports/auswert.h"
+#include "reports/forms/listformat.h"
 #include "reports/hooks.h"
 #include "reports/xrepgen.h"
 #include "reports/xreport.h"
@@ -89,6 +90,22 @@ int rowOf(const QList<PatternEntry> &rows, const QString &stored)
         if (rows.at(i).value.trimmed() == stored.trimmed())
             return i;
     return rows.isEmpty() ? -1 : 0;
+}
+
+// Runs a modal form and removes its window at once, so that a window opened next does
+// not take the closed one for its parent.
+Value runModalForm(xform *f)
+{
+    if (!f->Init()) {
+        delete f;
+        return Value();
+    }
+    QPointer<xform> guard(f);
+    const Value result = f->openWindow();
+    QPointer<QWidget> shell = guard ? guard->window() : nullptr;
+    delete guard.data();
+    delete shell.data();
+    return result;
 }
 
 QString definitionText(const xreport &r, const char *field)
@@ -518,11 +535,8 @@ bool sysfrmDrucken::eventFilter(QObject *watched, QEvent *event)
 void sysfrmDrucken::editFormat()
 {
     if (type() == u"L") {
-        if (formsRegistry().factory() &&
-            formsRegistry().factory()->contains(QStringLiteral("sysfrmListFormat"))) {
-            formsRegistry().doform(QStringLiteral("sysfrmListFormat"), {Value(qint64(quintptr(&oreport)))});
-            oreport.coutfile = oreport.definition().value(QStringLiteral("outfile")).toString();
-        }
+        runModalForm(new sysfrmListFormat(oreport.boAuswert->ds));
+        oreport.coutfile = oreport.definition().value(QStringLiteral("outfile")).toString();
         return;
     }
     editbrieftext();
@@ -657,17 +671,7 @@ bool runReportDialog(xreport &report, QChar formType)
         report.lpreview = true;
         return true;
     }
-    auto *f = new sysfrmDrucken(report);
-    if (!f->Init()) {
-        delete f;
-        return false;
-    }
-    QPointer<sysfrmDrucken> guard(f);
-    const Value result = f->openWindow();
-    QPointer<QWidget> shell = guard ? guard->window() : nullptr;
-    delete guard.data();
-    if (shell)
-        delete shell.data(); // at once: a window opened next must not take it for its parent
+    const Value result = runModalForm(new sysfrmDrucken(report));
     return istrue(result);
 }
 
