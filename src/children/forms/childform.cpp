@@ -1,11 +1,14 @@
+#include "children/childsave.h"
 #include "children/forms/childmodules.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <QListWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -86,13 +89,78 @@ public:
     }
 
 private:
+    // A module's page; all but the child's list the child's records above the module,
+    // a click opens one.
     template <class M, class... A>
     xeditmodulframe *page(const QString &caption, const QString &name, A... args)
     {
-        auto *f = new xeditmodulframe(std::make_unique<M>(args...), pages);
+        auto *w = new QWidget(pages);
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *f = new xeditmodulframe(std::make_unique<M>(args...), w);
         f->setObjectName(name);
-        pages->addTab(f, caption);
+        if (name != u"pgKind") {
+            auto *list = new QListWidget(w);
+            list->setObjectName(QStringLiteral("lst") + name.mid(2));
+            list->setMaximumHeight(90);
+            l->addWidget(list);
+            lists.insert(f, list);
+            connect(list, &QListWidget::itemClicked, this, [this, f](QListWidgetItem *item) {
+                f->em()->beginnedit(Value(qint64(item->data(Qt::UserRole).toLongLong())), Value(kindnr()));
+            });
+        }
+        l->addWidget(f, 1);
+        frames.insert(w, f);
+        pages->addTab(w, caption);
         return f;
+    }
+
+    // The child's records of a module: key and text of each.
+    void filllist(xeditmodulframe *f)
+    {
+        QListWidget *list = lists.value(f);
+        if (!list)
+            return;
+        list->clear();
+        QueryResult r;
+        const Params k{kindnr()};
+        bool found = false;
+        if (f == erzFrame)
+            found = readChildRows(QStringLiteral("eb"),
+                                  QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
+                                  QStringLiteral("e.idnr, e.bezzukind, a.vorname, a.name"),
+                                  QStringLiteral("e.kindnr = ?"), k, QStringLiteral("e.idnr"), r);
+        else if (f == gruFrame)
+            found = readChildRows(QStringLiteral("gk"),
+                                  QStringLiteral("%d\\gruki p left join %d\\gruppe g on g.grunr = p.grunr"),
+                                  QStringLiteral("p.gknr, g.bez, p.gkvon, p.gkbis"),
+                                  QStringLiteral("p.kindnr = ?"), k, QStringLiteral("p.gkvon"), r);
+        else if (f == essFrame)
+            found =
+                readChildRows(QStringLiteral("es"),
+                              QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
+                              QStringLiteral("p.esnr, a.bez, p.esvon, p.esbis"),
+                              QStringLiteral("p.kindnr = ?"), k, QStringLiteral("p.esvon"), r);
+        else if (f == buFrame)
+            found = readChildRows(QStringLiteral("be"), QStringLiteral("%d\\belegung p"),
+                                  QStringLiteral("p.idnr, p.art, p.belvon, p.belbis"),
+                                  QStringLiteral("p.kindnr = ?"), k, QStringLiteral("p.belvon"), r);
+        if (!found)
+            return;
+        for (const auto &row : r.rows) {
+            QString text;
+            if (f == erzFrame)
+                text = row.at(1).toString().trimmed() + QStringLiteral(": ") +
+                       cwc(row.at(2).toString().trimmed(), row.at(3).toString().trimmed());
+            else if (f == buFrame)
+                text = em_bu->boBF.getartbez(row.at(1).toString()) + u' ' +
+                       formatZeitraum(row.at(2).toDate(), row.at(3).toDate());
+            else
+                text = row.at(1).toString().trimmed() + u' ' +
+                       formatZeitraum(row.at(2).toDate(), row.at(3).toDate());
+            auto *item = new QListWidgetItem(text, list);
+            item->setData(Qt::UserRole, qint64(row.at(0).toInt()));
+        }
     }
     QPushButton *control(const char *name) { return findChild<QPushButton *>(QString::fromLatin1(name)); }
     qint64 kindnr() { return em_kind->ds().value(QStringLiteral("kindnr")).toInt(); }
@@ -123,12 +191,10 @@ private:
 
     xeditmodul *current()
     {
-        QWidget *w = pages->currentWidget();
-        for (xeditmodulframe *f : {kindFrame, erzFrame, gruFrame, essFrame, buFrame})
-            if (w == f)
-                return f->em();
-        return nullptr;
+        xeditmodulframe *f = frames.value(pages->currentWidget());
+        return f ? f->em() : nullptr;
     }
+    xeditmodulframe *currentFrame() { return frames.value(pages->currentWidget()); }
 
     // A page opens with the child's record valid today, or a new one.
     void pageShown()
@@ -146,9 +212,11 @@ private:
             status->initbuchungsjahr(0, QStringLiteral("B"), kindnr());
             return;
         }
-        if (!m || m == em_kind || m->bo()->lactive)
+        if (!m || m == em_kind)
             return;
-        m->beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr()));
+        filllist(currentFrame());
+        if (!m->bo()->lactive)
+            m->beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr()));
     }
 
     void newRecord()
@@ -178,6 +246,7 @@ private:
             return;
         if (m == em_kind)
             childChanged();
+        filllist(currentFrame());
     }
 
     void remove()
@@ -185,8 +254,10 @@ private:
         xeditmodul *m = current();
         if (!m || m == em_kind || m->lnew)
             return;
-        if (m->endedit(QStringLiteral("DELETE")))
+        if (m->endedit(QStringLiteral("DELETE"))) {
             m->beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr()));
+            filllist(currentFrame());
+        }
     }
 
     QTabWidget *pages;
@@ -198,6 +269,8 @@ private:
     embuchungskalender *kalender;
     embuchungsstatus *status;
     bool kalenderChanged = false;
+    QHash<QWidget *, xeditmodulframe *> frames;
+    QHash<xeditmodulframe *, QListWidget *> lists;
     Value m_key;
 };
 

@@ -49,10 +49,11 @@ void colour(QLabel *l, bool red)
                          : QStringLiteral("color: rgb(0, 128, 0);"));
 }
 
-// The municipalities by name, their number as the value.
+// The municipalities by name, their number as the value, after the empty row.
 QList<QPair<Value, QString>> gemeinden()
 {
-    QList<QPair<Value, QString>> rows;
+    // No municipality is the empty row.
+    QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
     QueryResult r;
     if (readChildRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
                       QStringLiteral("g.gemnr, g.name"), QString(), {}, QStringLiteral("g.name"), r))

@@ -557,3 +557,36 @@ TEST_F(StoredChild, ASiblingsGuardianIsPickedFromTheStoredAddresses)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(StoredChild, ABookingOfAnEarlierDidiYearIsRemovedOnlyAfterJA)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten) VALUES "
+                       "(2, 1, '0', '2024-09-01', '2025-08-31', '')")));
+    openChild();
+    showPage(4);
+    auto *list = control<QListWidget>(form, QStringLiteral("lstBuchung"));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Standard-/Regelbuchung von 01.09.2024 bis 31.08.2025"));
+    EXPECT_TRUE(renderPng(window, QStringLiteral("children_buchungsliste")));
+    // This month's booking gets the standard question; declined, it stays.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    prompter.expectQuestion(QStringLiteral("Möchten Sie den Eintrag wirklich entfernen?"), false);
+    clickButton(form, QStringLiteral("cmdDelete"));
+    // The earlier year's booking needs the typed JA.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    prompter.expectConfirm(QStringLiteral("Diese Buchung war bereits in einem früheren Didi-Jahr gültig."),
+                           true);
+    clickButton(form, QStringLiteral("cmdDelete"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT idnr FROM main.belegung")), QStringList{"1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT refkey, type, value FROM sys.chlog WHERE type = 'DEL'")),
+              QStringList{"ki1|DEL|Standard-/Regelbuchung von 01.09.2024 bis 31.08.2025 gelöscht"});
+    EXPECT_EQ(list->count(), 1);
+}
+
+} // namespace
+} // namespace kita::test
