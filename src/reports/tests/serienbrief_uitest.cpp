@@ -198,6 +198,24 @@ TEST_F(SerienbriefTest, ACancelInTheMailPreviewEndsTheMailPassButNotThePrintPass
     EXPECT_TRUE(logText().contains(QStringLiteral("Es wurden keine Rechnungen ausgegeben.")));
 }
 
+TEST_F(SerienbriefTest, AnEngineLetterWithoutMailSendingPrintsOneLetterPerRow)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET type = 'Q' WHERE id = '0150'")));
+    reportsHooks().reportDialog = [](xreport &r, QChar form) {
+        EXPECT_EQ(form, u'Q');
+        r.lsendmails = false;
+        r.lpreview = true;
+        return true;
+    };
+    DoReport(QStringLiteral("ad;;0150"));
+    ASSERT_EQ(previews.size(), 1);
+    ASSERT_EQ(previews.first().pages.size(), 3);
+    EXPECT_TRUE(previews.first().pages.at(0).texts().join(u' ').contains(
+        QStringLiteral("Guten Tag {\\rtf Jörg Müller,")));
+    EXPECT_TRUE(receivedMails(mueller, 1, 300).isEmpty());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(SerienbriefTest, AReportFormMailedPerAddressPrintsTheRestAndLogsTheNameless)
 {
     // A definition of the report form of addresses, mailed per address.
