@@ -794,6 +794,11 @@ MenuPopup extras()
                  .exists = mail,
                  .skip = [] { return denied("mailer", "1"); },
                  .action = MenuAction::form("sysdsfmailsent")},
+                {.caption = "E-Mail \\<senden ...",
+                 .right = "mailer 1",
+                 .exists = mail,
+                 .skip = [] { return denied("mailer", "1"); },
+                 .action = MenuAction::form("frmsendemail")},
                 separator(),
                 {.caption = "\\<Optionen ...", .action = MenuAction::command("showOptionen")},
             }};

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    false,
                    kUsualPads,
-                   {"extras>!E-Mail-Journal", "extras>Belegjournal"}}),
+                   {"extras>!E-Mail-Journal", "extras>!E-Mail senden ...", "extras>Belegjournal"}}),
     [](const ::testing::TestParamInfo<RightsCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST(MenuStructure, BarsMoveUpAndSeparatorsStandInForMissingBars)
