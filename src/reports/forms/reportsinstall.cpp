@@ -8,6 +8,7 @@
 #include "io/hooks.h"
 #include "reports/auswert.h"
 #include "reports/forms/bandeditor.h"
+#include "reports/forms/fieldpicker.h"
 #include "reports/forms/letterforms.h"
 #include "reports/forms/printdialog.h"
 #include "reports/forms/reportdesigner.h"
@@ -275,6 +276,7 @@ void installReports(xapplication &app)
 void registerReportForms(FormFactory &factory)
 {
     registerForm<sysfrmEditBands, QString>(factory, QStringLiteral("sysfrmEditBands"));
+    registerForm<sysfrmPickFields, QString, QString>(factory, QStringLiteral("sysfrmPickFields"));
 }
 
 void installReportHooks()
