@@ -281,17 +281,41 @@ emgewichtung::emgewichtung(QWidget *parent, std::function<Record *()> record, st
     chbUnterdrei->setEnabled(false);
     lay->addWidget(chbUnterdrei);
     chbSchulk = box("chbSchulk", "Schulkind", "schulkind");
+    // A caption in front of a box, as one row that shows or hides with it.
+    const auto row = [&](const char *name, const char *caption, QWidget *w) {
+        auto *r = new QWidget(this);
+        r->setObjectName(QString::fromLatin1(name));
+        auto *h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *l = new QLabel(QString::fromUtf8(caption), r);
+        l->setMinimumWidth(80);
+        h->addWidget(l);
+        w->setParent(r);
+        h->addWidget(w, 1);
+        lay->addWidget(r);
+        return r;
+    };
+    cboSchule_su = new xcombobox(QStringLiteral("cboSchule_su"), this);
+    cboSchule_su->controlsource = QStringLiteral("schule");
+    QList<QPair<Value, QString>> schools{{Value(qint64(0)), QString()}};
+    QueryResult r;
+    if (readChildRows(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr, s.name"),
+                      QString(), {}, QStringLiteral("s.name"), r))
+        for (const auto &x : r.rows)
+            schools << qMakePair(Value(x.at(0).toInt()), x.at(1).toString().trimmed());
+    cboSchule_su->setRows(schools);
+    rowSchule = row("ctSchule", "Schule", cboSchule_su);
     txtKlasse = new xtextbox(QStringLiteral("txtKlasse"), this);
     txtKlasse->controlsource = QStringLiteral("klassebez");
     txtKlasse->maxLen(10);
-    lay->addWidget(txtKlasse);
+    rowKlasse = row("ctKlasse", "Klasse", txtKlasse);
     cboEinschul = new xcombobox(QStringLiteral("cboEinschul"), this);
     cboEinschul->controlsource = QStringLiteral("einschul");
     cboEinschul->setRows({{Value(QStringLiteral("r")), QStringLiteral("regulär")},
                           {Value(QStringLiteral("v")), QStringLiteral("vorzeitig")},
                           {Value(QStringLiteral("z")), QStringLiteral("zurückgestellt")}});
     cboEinschul->setToolTip(QStringLiteral("Information zur Einschulung des Kindes"));
-    lay->addWidget(cboEinschul);
+    rowEinschul = row("ctEinschul", "Einschulung", cboEinschul);
     chbVorschulKind = box("chbVorschulKind", "Vorschulkind", "vorschulk");
     chbVorschule =
         box("chbVorschule", "Zuschuss zum Elternbeitrag für Vorschulkind (KiBiG.web)", "vorschule");
@@ -396,16 +420,19 @@ void emgewichtung::togglegewichtung()
     chbVorschule->setEnabled(preschool);
     chbVorschulKind->setEnabled(preschool);
     chbSchulk->setEnabled(age >= 5);
-    cboEinschul->setVisible(regular);
+    rowEinschul->setVisible(regular);
     chbVorschule->setVisible(regular && von.isValid() && von < QDate(2019, 4, 1));
     chbVorschulKind->setVisible(regular);
-    txtKlasse->setVisible(schulkind);
+    rowSchule->setVisible(schulkind);
+    rowKlasse->setVisible(schulkind);
     if (schulkind)
         setflag("vorkurs", false);
     chbVorkurs->setVisible(!schulkind);
-    // District funding of integration aid is not offered here: no district is known.
-    chbFBezirk->setVisible(false);
-    if (!flag("behindert"))
+    // District funding of integration aid in the districts that pay it.
+    const bool bezirk =
+        flag("behindert") && QStringLiteral("MF;OF;SW;NB;OP").split(u';').contains(engineopt::bezirk());
+    chbFBezirk->setVisible(bezirk);
+    if (!bezirk)
         setflag("fbezirk", false);
     for (QWidget *w : findChildren<QWidget *>())
         if (InputControl *c = inputControlOf(w); c && c->isBound())

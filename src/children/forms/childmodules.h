@@ -71,7 +71,8 @@ public:
         *chbBehindert, *chbFBezirk, *chbMigration;
     xbutton *cmdFixUnter3;
     xtextbox *txtKlasse;
-    xcombobox *cboEinschul;
+    xcombobox *cboEinschul, *cboSchule_su;
+    QWidget *rowSchule, *rowKlasse, *rowEinschul;
 
 private:
     Record &rec() const { return *m_record(); }

@@ -590,3 +590,36 @@ TEST_F(StoredChild, ABookingOfAnEarlierDidiYearIsRemovedOnlyAfterJA)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(StoredChild, TheWeightingBlockFollowsTheChildsAgeAndFlags)
+{
+    ctx.setOption(QStringLiteral("bezirk"), QStringLiteral("MF"));
+    openChild();
+    showPage(4);
+    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
+    // Nine years old at the begin: a school child may be ticked, the under-three box is not.
+    auto *schulkind = qobject_cast<QCheckBox *>(c("pgBuchung", "chbSchulk"));
+    EXPECT_TRUE(schulkind->isEnabled());
+    EXPECT_FALSE(qobject_cast<QCheckBox *>(c("pgBuchung", "chbUnterdrei"))->isChecked());
+    EXPECT_FALSE(c("pgBuchung", "chbKrippenk")->isEnabled());
+    EXPECT_FALSE(c("pgBuchung", "ctSchule")->isVisible());
+    EXPECT_TRUE(c("pgBuchung", "ctEinschul")->isVisible());
+    QTest::mouseClick(schulkind, Qt::LeftButton, {}, QPoint(8, schulkind->height() / 2));
+    EXPECT_TRUE(c("pgBuchung", "ctSchule")->isVisible());
+    EXPECT_TRUE(c("pgBuchung", "ctKlasse")->isVisible());
+    EXPECT_FALSE(c("pgBuchung", "ctEinschul")->isVisible());
+    EXPECT_FALSE(c("pgBuchung", "chbVorkurs")->isVisible());
+    // Integration aid in a district that pays it sets the district funding and shows it.
+    auto *eh = qobject_cast<QCheckBox *>(c("pgBuchung", "chbBehindert"));
+    EXPECT_FALSE(c("pgBuchung", "chbFBezirk")->isVisible());
+    QTest::mouseClick(eh, Qt::LeftButton, {}, QPoint(8, eh->height() / 2));
+    EXPECT_TRUE(c("pgBuchung", "chbFBezirk")->isVisible());
+    EXPECT_TRUE(qobject_cast<QCheckBox *>(c("pgBuchung", "chbFBezirk"))->isChecked());
+    EXPECT_TRUE(renderPng(window, QStringLiteral("children_emgewichtung")));
+}
+
+} // namespace
+} // namespace kita::test
