@@ -13,10 +13,12 @@
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTableView>
@@ -235,3 +237,51 @@ TEST_F(ClientLogin, FirstClientFromTheRecordFormASecondFromTheListThenTheChoiceA
     choose(QStringLiteral("Kita Sonnenschein"));
     EXPECT_TRUE(start().endsWith(QStringLiteral("Kindergarten Sonnenschein, Passau (SONNE)")));
 }
+
+namespace {
+
+// The first start of a day backs up every client of the group, and the change log says
+// that the whole backup was done; later starts of the day leave it.
+TEST_F(ClientLogin, TheFirstStartOfADayBacksUpEveryClient)
+{
+    {
+        Session s;
+        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+        ASSERT_TRUE(createUserTables(s.connection()));
+        ASSERT_TRUE(s.connection().exec(
+            QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A')")));
+    }
+    addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein"), 1);
+    addClient(2, QStringLiteral("REGEN"), QStringLiteral("Kita Regenbogen"), 1);
+    setDefault(1);
+    const QString folder = home + QStringLiteral("sicherung");
+    xprofile sys;
+    sys.cinifilename = home + QStringLiteral("system/diva.ini");
+    ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"), folder));
+    const auto sets = [&folder](const char *id) {
+        return QDir(folder)
+            .entryList({QStringLiteral("*-") + QString::fromLatin1(id) + QStringLiteral("-*.zip")},
+                       QDir::Files)
+            .size();
+    };
+    const auto logged = [this] {
+        Session s;
+        return s.openSystem(home + QStringLiteral("system"))
+                   ? s.connection()
+                         .selectValue(
+                             QStringLiteral("SELECT count(*) FROM sys.chlog WHERE type = 'BACKUP' AND "
+                                            "value LIKE '%Gesamtbackup ausgeführt%'"),
+                             {}, Value(qint64(0)))
+                         .toInt()
+                   : -1;
+    };
+    EXPECT_TRUE(start().endsWith(QStringLiteral("(SONNE)")));
+    EXPECT_EQ(sets("SONNE"), 1);
+    EXPECT_EQ(sets("REGEN"), 1);
+    EXPECT_EQ(logged(), 1);
+    EXPECT_TRUE(start().endsWith(QStringLiteral("(SONNE)")));
+    EXPECT_EQ(sets("REGEN"), 1);
+    EXPECT_EQ(logged(), 1);
+}
+
+} // namespace
