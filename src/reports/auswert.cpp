@@ -83,6 +83,13 @@ void doRegister()
                    f("g2", 'M'),     f("g3", 'M'),      f("detail", 'M'), f("subdetail", 'M'), f("f3", 'M'),
                    f("f2", 'M'),     f("f1", 'M'),      f("foot", 'M'),   f("opt", 'M')};
     cat.addTable(frmt);
+    // The label formats of the label printing dialog.
+    TableDef etik;
+    etik.name = QStringLiteral("etikform");
+    etik.keyField = QStringLiteral("id");
+    etik.scope = TableScope::System;
+    etik.fields = {f("id", 'C', 10), f("name", 'C', 40), f("formular", 'C', 60)};
+    cat.addTable(etik);
     cat.addDataId({QStringLiteral("au"), QStringLiteral("auswert"), QStringLiteral("%g\\"), false});
     cat.addDataId({QStringLiteral("ut"), QStringLiteral("sysausw"), QStringLiteral("%s\\"), false});
 }
@@ -149,7 +156,7 @@ void registerReportTables()
 bool createReportTables(Connection &c)
 {
     registerReportTables();
-    for (const char *name : {"auswert", "sysausw", "sysfrmt"})
+    for (const char *name : {"auswert", "sysausw", "sysfrmt", "etikform"})
         if (!Catalogue::createTable(c, *Catalogue::instance().table(QString::fromLatin1(name)), sys()))
             return false;
     return true;

@@ -9,6 +9,7 @@
 #include "reports/auswert.h"
 #include "reports/forms/bandeditor.h"
 #include "reports/forms/fieldpicker.h"
+#include "reports/forms/labeldialog.h"
 #include "reports/forms/letterforms.h"
 #include "reports/forms/printdialog.h"
 #include "reports/forms/reportdesigner.h"
@@ -277,6 +278,7 @@ void registerReportForms(FormFactory &factory)
 {
     registerForm<sysfrmEditBands, QString>(factory, QStringLiteral("sysfrmEditBands"));
     registerForm<sysfrmPickFields, QString, QString>(factory, QStringLiteral("sysfrmPickFields"));
+    registerForm<sysfrmEtikettDruck, QString, QString, bool>(factory, QStringLiteral("sysfrmEtikettDruck"));
 }
 
 void installReportHooks()
