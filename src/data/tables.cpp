@@ -458,3 +458,23 @@ SqlCondition BuildWhereOr(const QString &values, const QString &field)
 }
 
 } // namespace kita
+
+namespace kita {
+
+QStringList getopenfiles()
+{
+    QStringList out;
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return out;
+    for (auto it = s->holds().aliases.cbegin(); it != s->holds().aliases.cend(); ++it) {
+        const auto &open = *it.value();
+        const bool exclusive = open.lock && open.lock->isHeld() && open.lock->isExclusive();
+        out << it.key() + QStringLiteral(": ") + open.schema + u'.' + open.table +
+                   (exclusive ? QStringLiteral(" (exklusiv)") : QString());
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace kita

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kita {
 
@@ -61,6 +62,9 @@ bool tcopyStructure(const QString &src, const QString &dest, bool closeSrc = fal
                     const QString &msg = QString());
 // Closes and drops a table or cursor.
 bool tDrop(const QString &table);
+// The tables the current session has open, one line each: alias, table, and
+// whether it is held exclusively; sorted by alias.
+QStringList getopenfiles();
 
 // Comma-separated values (trimmed, empty ones skipped) as a condition on field:
 // one value "field = ?", several "field IN (?, ?)"; no condition for none.

@@ -10,6 +10,7 @@
 #include "ui/formsregistry.h"
 
 #include <QFile>
+#include <QTableWidget>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,6 +211,50 @@ TEST_F(ReorgForm, NoGoesNoFurtherAndSaysNothingOfAnEnd)
     EXPECT_FALSE(
         prompter.statusTexts().contains(QStringLiteral("Index der Datei Benutzer wird neu aufgebaut...")))
         << "the tables after the stop are left alone";
+}
+
+TEST_F(ReorgForm, TableInformationCountsRowsAndDatesWithATotal)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET anldat = '2024-03-01 08:00:00', aendat = "
+                                         "'2025-01-02 09:30:00' WHERE kindnr = 1")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET anldat = '2025-06-01 10:00:00' WHERE kindnr = 2")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE gruppe SET anldat = '2023-09-01 07:00:00' WHERE grunr = 1")));
+    QStringList kinder, gruppen, schulen, total;
+    whenModal([&](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Informationen zu den Daten"));
+        auto *grid = control<QTableWidget>(w, QStringLiteral("grdTables"));
+        ASSERT_NE(grid, nullptr);
+        const auto row = [grid](const QString &label) {
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0) && grid->item(r, 0)->text() == label) {
+                    QStringList cells;
+                    for (int c = 0; c < grid->columnCount(); ++c)
+                        cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+                    return cells;
+                }
+            return QStringList();
+        };
+        kinder = row(QStringLiteral("KINDER"));
+        gruppen = row(QStringLiteral("GRUPPEN"));
+        schulen = row(QStringLiteral("SCHULEN"));
+        total = row(QString());
+        renderPng(w, QStringLiteral("frmtabelleninfo"));
+        clickButton(w, QStringLiteral("Schließen"));
+    });
+    formsRegistry().doform(QStringLiteral("frmtabelleninfo"));
+    EXPECT_EQ(
+        kinder,
+        (QStringList{QStringLiteral("KINDER"), QStringLiteral("2000"), QStringLiteral("01.03.2024 08:00:00"),
+                     QStringLiteral("01.06.2025 10:00:00"), QStringLiteral("02.01.2025 09:30:00")}));
+    EXPECT_EQ(gruppen.value(1), QStringLiteral("2"));
+    EXPECT_EQ(schulen,
+              (QStringList{QStringLiteral("SCHULEN"), QStringLiteral("0"), QString(), QString(), QString()}));
+    // The empty table between does not clear the earliest creation of the total.
+    EXPECT_EQ(total.value(2), QStringLiteral("01.09.2023 07:00:00"));
+    EXPECT_EQ(total.value(3), QStringLiteral("01.06.2025 10:00:00"));
+    EXPECT_EQ(total.value(4), QStringLiteral("02.01.2025 09:30:00"));
+    EXPECT_GE(total.value(1).toInt(), 2002);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/hooks.h"
 #include "ui/forms/daylogform.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/infodialog.h"
 #include "ui/forms/lockform.h"
 #include "ui/forms/memoedit.h"
 #include "ui/forms/pickdialogs.h"
@@ -63,6 +64,7 @@ void registerUiDialogForms(FormFactory &factory)
     registerTextbsForms(factory);
     registerDayLogForms(factory);
     registerPickDialogForms(factory);
+    registerInfoDialogForms(factory);
 }
 
 } // namespace kita

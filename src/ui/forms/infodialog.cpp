@@ -1,0 +1,250 @@
+#include "ui/forms/infodialog.h"
+
+#include "app/xapplication.h"
+#include "data/tables.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/memoedit.h"
+#include "ui/formsregistry.h"
+#include "ui/statuscontrol.h"
+#include "util/identity.h"
+#include "util/messages.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+// The program's sign, drawn so that no picture file has to travel with it.
+QPixmap logo()
+{
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(238, 170, 40));
+    p.drawEllipse(QRectF(4, 4, 56, 56));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawEllipse(QRectF(14, 18, 12, 12));
+    p.drawEllipse(QRectF(38, 18, 12, 12));
+    p.setPen(QPen(QColor(255, 255, 255), 4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(16, 22, 32, 26), 200 * 16, 140 * 16);
+    return pm;
+}
+
+QString folderText(const QString &folder)
+{
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace
+
+xinfodialog::xinfodialog()
+{
+    presetDialog(*this, QStringLiteral("XInfoDialog"), QStringLiteral("Info"));
+    lautocenter = true;
+    auto *lay = new QVBoxLayout(this);
+    auto *head = new QHBoxLayout;
+    lay->addLayout(head);
+    imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setPixmap(logo());
+    imgLogo->setAlignment(Qt::AlignTop);
+    head->addWidget(imgLogo);
+    auto *lines = new QVBoxLayout;
+    head->addLayout(lines, 1);
+    auto label = [this](const char *name, QLayout *into) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        into->addWidget(l);
+        return l;
+    };
+    lblAppName = label("lblAppName", lines);
+    QFont big = lblAppName->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    lblAppName->setFont(big);
+    lblVersion = label("lblVersion", lines);
+    lblVersion->installEventFilter(this);
+    lblBuild = label("lblBuild", lines);
+    lblCopyright = label("lblCopyright", lines);
+    lblTrademark = label("lblTrademark", lines);
+    lblTrademark->setWordWrap(true);
+    lblListLabel = label("lblListLabel", lines);
+    lblListLabel->setWordWrap(true);
+    lblListLabel->setVisible(false);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    lay->addWidget(line);
+    auto *grid = new QGridLayout;
+    lay->addLayout(grid);
+    const struct
+    {
+        const char *name, *caption, *value;
+        QLabel **label, **valueLabel;
+    } rows[] = {{"lblProgramm", "Programm:", "lblAppPath", &lblProgramm, &lblAppPath},
+                {"lblSystem", "System:", "lblNetPath", &lblSystem, &lblNetPath},
+                {"lblDaten", "Daten:", "lblDataPath", &lblDaten, &lblDataPath}};
+    int r = 0;
+    for (const auto &row : rows) {
+        auto *caption = new QLabel(QString::fromLatin1(row.caption), this);
+        caption->setObjectName(QString::fromLatin1(row.name));
+        caption->setCursor(Qt::PointingHandCursor);
+        caption->installEventFilter(this);
+        auto *value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(row.value));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setMinimumWidth(300);
+        grid->addWidget(caption, r, 0);
+        grid->addWidget(value, r++, 1);
+        *row.label = caption;
+        *row.valueLabel = value;
+    }
+    grid->setColumnStretch(1, 1);
+    lay->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    lay->addLayout(buttons);
+    const QList<xbutton *> b =
+        addButtonRow(buttons, this,
+                     {{QStringLiteral("cmdSysInfo"), QStringLiteral("&Systeminfo..."), QChar(), false, true},
+                      {QStringLiteral("cmdOK"), QStringLiteral("OK"), QChar(), true}});
+    cmdSysInfo = b[0];
+    cmdOK = b[1];
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &xform::closeForm);
+    connect(cmdSysInfo, &QPushButton::clicked, this, [] {
+        QString text = getopenfiles().join(u'\n');
+        sysfrmmemoedit::edit(QStringLiteral("Offene Tabellen"), text);
+    });
+    resize(520, 300);
+}
+
+bool xinfodialog::Init(bool skipAfterInit)
+{
+    if (!goApp) {
+        MsgOk(QStringLiteral("Anwendungsklasse ist nicht vorhanden."));
+        return false;
+    }
+    if (!xform::Init(skipAfterInit))
+        return false;
+    const QString caption = goApp->caption().trimmed();
+    setWindowTitle(QStringLiteral("Info ") + caption);
+    lblAppName->setText(caption);
+    QString version = QStringLiteral("Version ") + goApp->cversion;
+    if (!goApp->cgebietsversion.trimmed().isEmpty())
+        version += QStringLiteral(" (") + goApp->cgebietsversion.trimmed() + u')';
+    if (goApp->loffline)
+        version += QStringLiteral(" - Offline");
+    lblVersion->setText(version);
+    lblBuild->setText(goApp->cversionbuild.trimmed().isEmpty()
+                          ? QString()
+                          : QStringLiteral("Build-Nr ") + goApp->cversionbuild);
+    // The program has no rights notice of its own to show.
+    lblCopyright->setVisible(!lblCopyright->text().trimmed().isEmpty());
+    lblTrademark->setText(QStringLiteral("Alle Rechte vorbehalten"));
+    // The report layer is part of the program: always there.
+    lblListLabel->setText(QStringLiteral("Berichts- und Druckmodul: der Berichtsgenerator des Programms "
+                                         "(Qt %1)")
+                              .arg(QString::fromLatin1(qVersion())));
+    lblListLabel->setVisible(true);
+    lblAppPath->setText(folderText(goApp->capppath));
+    lblNetPath->setText(folderText(goApp->cnetpath));
+    lblDataPath->setText(goApp->lserverdb ? goApp->cdbms + u'\\' + goApp->cdatabase
+                                          : folderText(goApp->cmanpath));
+    for (QLabel *l : {lblAppPath, lblNetPath, lblDataPath})
+        l->setToolTip(l->text());
+    return true;
+}
+
+void xinfodialog::switchOffline()
+{
+    if (!goApp || goApp->loffline)
+        return;
+    MsgInfo(QStringLiteral("Offline-Modus aktiviert!"));
+    goApp->loffline = true;
+    lblVersion->setText(lblVersion->text() + QStringLiteral(" - Offline"));
+    QFont f = lblVersion->font();
+    f.setBold(true);
+    lblVersion->setFont(f);
+}
+
+void xinfodialog::showFolders()
+{
+    if (!goApp)
+        return;
+    const struct
+    {
+        const char *caption;
+        QString folder;
+    } rows[] = {{"Benutzerpfad:", goApp->cuserpath},     {"Gruppenpfad:", goApp->cgrouppath},
+                {"SystemInIpfad:", goApp->csysinipath},  {"Vorlagenpfad:", goApp->cvorlagenpath},
+                {"Archivpfad:", goApp->cdocarchivepath}, {"Backuppfad:", goApp->cbackuppath},
+                {"Temp.-Pfad:", goApp->ctmppath},        {"Log/Protokoll-Pfad:", goApp->clogpath},
+                {"Dokumentenpfad:", goApp->cdocpath}};
+    QStringList pairs;
+    for (const auto &row : rows)
+        pairs << QString::fromLatin1(row.caption) + u'\r' + folderText(row.folder);
+    MsgInfo(pairs.join(QStringLiteral("\r\r")));
+}
+
+void xinfodialog::openIni(const QString &file)
+{
+    if (goApp && goApp->steps.openurl)
+        goApp->steps.openurl(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)).toString());
+}
+
+bool xinfodialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblVersion && event->type() == QEvent::MouseButtonDblClick) {
+        switchOffline();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && goApp) {
+        const bool right = static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+        const QString ini = identity::iniFileName.toString();
+        if (watched == lblProgramm && !right) {
+            formsRegistry().doform(QStringLiteral("frmtabelleninfo"));
+            return true;
+        }
+        if (watched == lblDaten) {
+            if (right)
+                openIni(goApp->cgrouppath + ini);
+            else
+                showFolders();
+            return true;
+        }
+        if (watched == lblSystem && right) {
+            openIni(goApp->csysinipath + ini);
+            return true;
+        }
+    }
+    return xform::eventFilter(watched, event);
+}
+
+void xinfodialog::changeEvent(QEvent *event)
+{
+    // While the dialog is active its caption stands in the status bar.
+    if (event->type() == QEvent::ActivationChange)
+        setStatusBarText(isActiveWindow() ? windowTitle() : QString());
+    xform::changeEvent(event);
+}
+
+void registerInfoDialogForms(FormFactory &factory)
+{
+    registerForm<xinfodialog>(factory, QStringLiteral("XInfoDialog"));
+}
+
+} // namespace kita
