@@ -147,9 +147,11 @@ TEST_F(DayLog, DoubleClickOnTagOffersTheRangeAndTheFilters)
     EXPECT_EQ(f->txtTo->value().toDate(), QDate(2025, 12, 24));
     EXPECT_TRUE(f->txtDataFilter->isVisibleTo(f));
     EXPECT_TRUE(f->txtTypeFilter->isVisibleTo(f));
+    // The box takes the focus before the typing, as it would under the user's click.
+    f->window()->activateWindow();
     f->txtDay->setFocus();
-    f->txtDay->selectAll();
-    QTest::keyClicks(f->txtDay, QStringLiteral("21.12.2025"));
+    ASSERT_TRUE(QTest::qWaitFor([f] { return f->txtDay->hasFocus(); }, 2000));
+    typeInto(f->txtDay, QStringLiteral("21.12.2025"));
     clickButton(f, QStringLiteral("cmdRefresh"));
     EXPECT_TRUE(f->browser->toPlainText().contains(
         QStringLiteral("Protokoll für Sonne - 21.12.2025 bis 24.12.2025")));
