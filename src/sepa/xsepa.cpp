@@ -1,11 +1,13 @@
 #include "sepa/xsepa.h"
 
 #include "app/xapplication.h"
+#include "app/xprofile.h"
 #include "data/connection.h"
 #include "data/lock.h"
 #include "data/mandef.h"
 #include "data/session.h"
 #include "io/cal.h"
+#include "io/upload.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/sepakit.h"
 #include "sepa/smandat.h"
@@ -14,6 +16,7 @@
 #include "util/messages.h"
 #include "util/moneytext.h"
 #include "util/prompter.h"
+#include "util/scramble.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -765,6 +768,54 @@ bool xsepa::sendpercopy(const QString &folder)
     return ok;
 }
 
+bool xsepa::sendpersftp()
+{
+    xsftp sftp;
+    // Read whole: the encrypted values are longer than the profile's 200 characters.
+    const auto par = [](const char *key) {
+        return goApp ? ini::readValue(goApp->sysini.getinifilename(), QStringLiteral("SepaSFTP"),
+                                      QString::fromLatin1(key))
+                     : QString();
+    };
+    sftp.nportnr = par("PAR1").trimmed().toInt();
+    sftp.cserver = decrypt_ord(par("PAR2"));
+    const QString serverFolder = decrypt_ord(par("PAR3"));
+    sftp.cuser = decrypt_ord(par("PAR4"));
+    sftp.cpassword = decrypt_ord(par("PAR5"));
+    sftp.cprivatekeyfile = decrypt_ord(par("PAR6"));
+    sftp.cprivatekeypassword = decrypt_ord(par("PAR7"));
+    const bool complete =
+        !sftp.cserver.isEmpty() && !sftp.cuser.isEmpty() && !serverFolder.isEmpty() && sftp.nportnr > 0 &&
+        (sftp.cprivatekeyfile.isEmpty()
+             ? !sftp.cpassword.isEmpty()
+             : QFileInfo::exists(sftp.cprivatekeyfile) && !sftp.cprivatekeypassword.isEmpty());
+    if (!complete) {
+        MsgInfo(QStringLiteral("Die Parameter für die Übertragung der SEPA-Datei sind nicht vollständig!"));
+        return false;
+    }
+    const QStringList names = csepadateien.split(u',', Qt::SkipEmptyParts);
+    if (names.isEmpty()) {
+        MsgInfo(QStringLiteral("Keine Dateien zur Übertragung gefunden!"));
+        return false;
+    }
+    // A key login sends no password; the connector still asks for one.
+    if (sftp.cpassword.isEmpty())
+        sftp.cpassword = sftp.cprivatekeypassword;
+    if (!sftp.open() || !sftp.chdir(serverFolder))
+        return false;
+    bool ok = true;
+    for (const QString &n : names) {
+        const QString name = n.trimmed();
+        if (!sftp.putfile(QDir(csepapath).filePath(name), name)) {
+            MsgInfo(QStringLiteral("Bei der Übertragung der Datei '") + name +
+                    QStringLiteral("'ist ein Fehler aufgetreten!"));
+            ok = false;
+        }
+    }
+    sftp.close();
+    return ok;
+}
+
 bool xsepa::sendsepafile()
 {
     QString target = goApp ? goApp->Ini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
@@ -772,9 +823,7 @@ bool xsepa::sendsepafile()
                            : QString();
     bool ok;
     if (target.trimmed().compare(u"SFTP", Qt::CaseInsensitive) == 0) {
-        // The SFTP upload needs the file uploader, which the program does not have yet.
-        MsgInfo(QStringLiteral("Die Übertragung per SFTP ist nicht verfügbar."));
-        ok = false;
+        ok = sendpersftp();
     } else {
         ok = sendpercopy(target);
     }

@@ -90,6 +90,8 @@ public:
     // Central mode: the containers of the run go to the computing centre.
     bool sendsepafile();
     bool sendpercopy(const QString &folder);
+    // Uploads the containers to the server of the system ini's [SepaSFTP] section.
+    bool sendpersftp();
     QString getsrzid() const;
     // The container's name for the pass t.
     QString getcontainername(const QString &t) const;

@@ -3,7 +3,7 @@
 # tests and on free high ports: vsftpd for plain FTP with explicit TLS (port in
 # <dir>/ftp.port) and vsftpd with implicit TLS (<dir>/ftps.port), both with the anonymous
 # login writing into <dir>/ftproot/incoming; sshd for SFTP (<dir>/sftp.port) with its own
-# host key, accepting <dir>/client_key for the current user. The certificate
+# host key, accepting <dir>/client_key and <dir>/client_key_pw for the current user. The certificate
 # <dir>/cert.pem is the one to trust, <dir>/known_hosts names the host key.
 set -euo pipefail
 dir="$1"
@@ -78,7 +78,9 @@ echo $! >"$dir/vsftpd-ftps.pid"
 ssh-keygen -q -t ed25519 -N "" -f "$dir/host_key"
 ssh-keygen -q -t ed25519 -N "" -f "$dir/other_host_key"
 ssh-keygen -q -t ed25519 -N "" -f "$dir/client_key"
-cp "$dir/client_key.pub" "$dir/authorized_keys"
+# A key with a pass phrase as well: "Sonne 7".
+ssh-keygen -q -t ed25519 -N "Sonne 7" -f "$dir/client_key_pw"
+cat "$dir/client_key.pub" "$dir/client_key_pw.pub" >"$dir/authorized_keys"
 chmod 600 "$dir/authorized_keys"
 sftpport=$(freeport)
 cat >"$dir/sshd_config" <<CONF
