@@ -477,7 +477,7 @@ void xllreport::defineListItems(const QList<ListItem> &items, bool fields)
             if (!r.ok)
                 MsgErr(QStringLiteral("Fehler im Ausdruck '") + li.expr + QStringLiteral("': ") + r.error);
             else
-                value = typetostr(r.value);
+                value = outputtext(r.value);
         } else {
             value = getTag(u'<' + li.expr + u'>', QString(), tags);
         }

@@ -912,7 +912,7 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
     for (const QString &name : globals().declaredNames()) {
         Value v;
         globals().value(name, v);
-        e.defineVariable(runner.lljob, name, typetostr(v));
+        e.defineVariable(runner.lljob, name, outputtext(v));
     }
     CursorRows rows;
     if (!rows.load(*c, cursorName))
@@ -941,7 +941,7 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
     auto defineRow = [&] {
         for (int i = 0; i < rows.rows.columns.size(); ++i) {
             const QString col = rows.rows.columns.at(i).name.toLower();
-            const QString v = rows.atEnd() ? QString() : typetostr(rows.rows.rows.at(rows.current).at(i));
+            const QString v = rows.atEnd() ? QString() : outputtext(rows.rows.rows.at(rows.current).at(i));
             e.defineField(runner.lljob, col, v);
             e.defineField(runner.lljob, cdataid.toLower() + u'.' + col, v);
         }

@@ -215,6 +215,15 @@ QString typetostr(const Value &v)
     }
 }
 
+QString outputtext(const Value &v)
+{
+    if (v.type() == u'N' && std::isfinite(v.toDouble()) && !isWholeDouble(v.toDouble()))
+        return fixedComma(v.toDouble(), 2);
+    if (v.type() == u'Y')
+        return moneyComma(v.toMoney(), 2) + QStringLiteral(" €");
+    return typetostr(v).trimmed();
+}
+
 QString typetodispstr(const Value &v)
 {
     if (v.isBool())

@@ -28,6 +28,9 @@ QString ntostr(const Value &n, int dec = -1, bool noNull = false);
 // date-time "dd.mm.yyyy hh:mm:ss", whole number as astr, other number right-aligned
 // in 14 with 4 decimals, money right-aligned in 12 with 2 decimals, text trimmed.
 QString typetostr(const Value &v);
+// A value as printed output shows it: a number with a fraction with 2 decimals, money
+// with 2 decimals and "€" after the amount, everything else as typetostr, trimmed.
+QString outputtext(const Value &v);
 // Display text: logical "ja"/"nein", null or empty value "", numbers as typetostr
 // without the alignment blanks.
 QString typetodispstr(const Value &v);

@@ -64,6 +64,28 @@ TEST(Strings, typetostrForms)
     EXPECT_EQ(typetostr(Money::fromCents(1)).size(), 12);
 }
 
+// Printed output: fractions with two decimals, money with the euro sign after it.
+TEST(Strings, outputtextForms)
+{
+    const struct
+    {
+        Value v;
+        QString want;
+    } cases[] = {
+        {2.5, "2,50"},
+        {-1234.56789, "-1234,57"},
+        {2.0, "2"},
+        {42, "42"},
+        {Money::fromCents(123456), "1234,56 €"},
+        {Money(), "0,00 €"},
+        {kDate, "07.03.2024"},
+        {"  Text  ", "Text"},
+        {Value(), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(outputtext(c.v), c.want) << c.v.toString().toStdString();
+}
+
 TEST(Strings, typetodispstrAndJSON)
 {
     struct Case
