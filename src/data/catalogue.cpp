@@ -121,6 +121,29 @@ bool Catalogue::addTable(const TableDef &def)
     return true;
 }
 
+bool Catalogue::addReference(const ReferenceDef &def)
+{
+    const TableDef *t = table(def.table);
+    const TableDef *target = table(def.target);
+    if (!t || !t->field(def.field) || !target || target->keyField.isEmpty())
+        return false;
+    const ReferenceDef r{def.table.toLower(), def.field.toLower(), def.target.toLower()};
+    for (const ReferenceDef &o : std::as_const(m_refs))
+        if (o.table == r.table && o.field == r.field)
+            return o.target == r.target;
+    m_refs << r;
+    return true;
+}
+
+QList<ReferenceDef> Catalogue::referencesTo(const QString &target) const
+{
+    QList<ReferenceDef> out;
+    for (const ReferenceDef &r : m_refs)
+        if (r.target == target.toLower())
+            out << r;
+    return out;
+}
+
 const TableDef *Catalogue::table(const QString &name) const
 {
     const auto it = m_tables.constFind(name.toLower());

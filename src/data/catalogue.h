@@ -69,6 +69,17 @@ struct DataIdDef
     bool server = false;
 };
 
+// A column that holds the key of a row of another table (the target), also where
+// it is named differently from the target's key (KIND.hausarzt holds an address
+// number). Deletions ask these columns what still points to a row; merges repoint
+// them.
+struct ReferenceDef
+{
+    QString table;  // lower case
+    QString field;  // lower case
+    QString target; // lower case; the referenced row is the target's key
+};
+
 // The one catalogue of tables and data ids. The schema is data: creation and
 // upgrade for every dialect render it. The data layer registers its own tables
 // (the key tables IDS and SYSIDS); other modules register theirs with addTable
@@ -89,6 +100,12 @@ public:
     bool addDataId(const DataIdDef &def);
     const DataIdDef *dataId(const QString &id) const; // case-insensitive
     QStringList dataIds() const;
+
+    // Adds a reference once; false when the table, its field or the target (with a
+    // key) is not in the catalogue.
+    bool addReference(const ReferenceDef &def);
+    // The references to the target's key, in the order they were added.
+    QList<ReferenceDef> referencesTo(const QString &target) const;
 
     // SQLite DDL of a table in a schema ("main" for client tables, the system
     // schema for system tables): CREATE TABLE IF NOT EXISTS, then one
@@ -112,6 +129,7 @@ private:
     Catalogue();
     QHash<QString, TableDef> m_tables;
     QHash<QString, DataIdDef> m_ids;
+    QList<ReferenceDef> m_refs;
 };
 
 } // namespace kita

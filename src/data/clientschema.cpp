@@ -156,6 +156,25 @@ struct KeyDefault
 
 constexpr KeyDefault kKeyDefaults[] = {{"termin", "termid", "TERMIN"}, {"zahlung", "zahlnr", "ZAHLUNG"}};
 
+// Every column of the client tables that holds an address number: the guardians,
+// doctors and specialist services of children, the youth offices' addresses, the
+// staff with their employments, functions, leaderships, roster entries and
+// appointments, the payers of vouchers, mandates, payments and invoices, the
+// analysis models' staff, archive entries and sent mails, and employers.
+struct RefRow
+{
+    const char *table;
+    const char *field;
+};
+
+constexpr RefRow kAddressRefs[] = {
+    {"erzber", "adrnr"},  {"bbeleg", "bznr"},    {"bbeleg", "abznr"},   {"bbeleg", "wbznr"},
+    {"anstell", "adrnr"}, {"grultg", "adrnr"},   {"mitarb", "adrnr"},   {"mabfun", "adrnr"},
+    {"termin", "adrnr"},  {"anpe", "persnr"},    {"dienstwt", "adrnr"}, {"adressen", "arbeitgeb"},
+    {"smandat", "adrnr"}, {"archiv", "adrnr"},   {"kind", "hausarzt"},  {"kind", "fdnr"},
+    {"jugamt", "adrnr"},  {"zahleing", "adrnr"}, {"rechnung", "adrnr"}, {"mailsent", "adrnr"},
+};
+
 bool g_registered = false;
 
 void doRegister()
@@ -175,6 +194,10 @@ void doRegister()
         d.server = true;
         ok = cat.addDataId(d) && ok;
     }
+    for (const RefRow &r : kAddressRefs)
+        ok = cat.addReference(
+                 {QString::fromLatin1(r.table), QString::fromLatin1(r.field), QStringLiteral("adressen")}) &&
+             ok;
     g_registered = ok;
 }
 
