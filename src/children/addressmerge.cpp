@@ -208,6 +208,71 @@ bool mergeAddresses(qint64 survivor, qint64 dropped, QString *error)
     return true;
 }
 
+namespace {
+bool isEmptyValue(const Value &v)
+{
+    if (v.isNull())
+        return true;
+    if (v.isString())
+        return v.toString().trimmed().isEmpty();
+    if (v.isDate())
+        return !v.toDate().isValid();
+    if (v.isBool())
+        return !v.toBool();
+    return v.toDouble() == 0;
+}
+
+// The second typed number (of the two in telnum, each followed by "|").
+QString phoneItem(const QString &telnum, int i)
+{
+    return telnum.split(u'|').value(i).trimmed();
+}
+} // namespace
+
+Record mergedaddress(const Record &survivor, const Record &other, bool fillGaps)
+{
+    Record r = survivor;
+    const auto take = [&](const char *field) {
+        const QString f = QString::fromLatin1(field);
+        if (r.has(f) && isEmptyValue(r.value(f)))
+            r.set(f, other.value(f));
+    };
+    if (fillGaps) {
+        for (const char *f : {"einrichtng", "anrede", "name", "vorname", "titel", "beruf", "ortsteil",
+                              "strasse", "lkz", "plz", "wohnort", "telefon"})
+            take(f);
+        // The numbers only; their types stay.
+        const QString mine = r.value(QStringLiteral("telnum")).toString();
+        const QString theirs = other.value(QStringLiteral("telnum")).toString();
+        QString n1 = phoneItem(mine, 0), n2 = phoneItem(mine, 1);
+        if (n1.isEmpty())
+            n1 = phoneItem(theirs, 0);
+        if (n2.isEmpty())
+            n2 = phoneItem(theirs, 1);
+        if (!n1.isEmpty() || !n2.isEmpty())
+            r.set(QStringLiteral("telnum"), Value::memo(n1 + u'|' + n2 + u'|'));
+        for (const char *f : {"fax", "email", "gebdatum", "gebname"})
+            take(f);
+        const QString ibanMine = r.value(QStringLiteral("iban")).toString().trimmed();
+        const QString ibanOther = other.value(QStringLiteral("iban")).toString().trimmed();
+        if (ibanMine.isEmpty()) {
+            for (const char *f : {"iban", "bic", "kontonr", "bankname", "blz", "kontoinh"})
+                r.set(QString::fromLatin1(f), other.value(QString::fromLatin1(f)));
+        } else if (ibanMine == ibanOther) {
+            for (const char *f : {"kontonr", "bankname", "blz", "kontoinh", "bic"})
+                take(f);
+        }
+        for (const char *f :
+             {"konfess", "famstand", "staatsang", "doppstaat", "herkunft", "bemerkung", "kategorien",
+              "website", "extadrid", "extadrnr", "extadrpar", "arbeitgeb", "ehrenamt", "ehrenamtl"})
+            take(f);
+    }
+    for (const char *f : {"arzt", "arbgeb", "bzahler", "erzber", "mitarb", "fachdienst", "smnr", "klguid",
+                          "klstatus", "klupdated"})
+        take(f);
+    return r;
+}
+
 bool applyaddressremoval(qint64 adrnr, const QString &answer, QString *error)
 {
     if (answer.isEmpty())

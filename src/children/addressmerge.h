@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/catalogue.h"
+#include "data/record.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,12 @@ bool hasreferences(qint64 adrnr);
 // pair of staff records is refused, since a staff record belongs to exactly one
 // address. False with the reason in *error.
 bool mergeAddresses(qint64 survivor, qint64 dropped, QString *error = nullptr);
+
+// The record a merge keeps: the surviving record, with its empty fields filled from
+// the other one when fillGaps is set (the bank account as a whole when the
+// survivor has no IBAN, its gaps only when both IBANs agree), and the role flags,
+// the mandate and the parent-app link joined in any case.
+Record mergedaddress(const Record &survivor, const Record &other, bool fillGaps);
 
 // Carries out the answer of the removal dialog for an address: "" nothing, "D"
 // delete (only when nothing points to it any more), "A#" + date + "#" + reason

@@ -4,6 +4,7 @@
 
 #include "children/addressmerge.h"
 #include "children/childbos.h"
+#include "data/clientschema.h"
 #include "support/clientfixture.h"
 
 #include <QSet>
@@ -119,6 +120,53 @@ protected:
     }
     qint64 survivor = 0, dropped = 0, other = 0;
 };
+
+TEST_F(AddressMerge, TheKeptRecordFillsItsGapsJoinsRolesAndKeepsOneBankAccount)
+{
+    boadresse bo;
+    ASSERT_TRUE(bo.init());
+    const auto record = [&bo](std::initializer_list<std::pair<const char *, Value>> values) {
+        Record r = bo.createdsobject();
+        for (const auto &[f, v] : values)
+            r.set(QString::fromLatin1(f), v);
+        return r;
+    };
+    const struct
+    {
+        Record survivor, other;
+        bool fill;
+        const char *field;
+        const char *expected;
+    } cases[] = {
+        // No IBAN: the whole account of the other, an empty holder included.
+        {record({{"kontoinh", Value(QStringLiteral("Oma"))}}),
+         record({{"iban", Value(QStringLiteral("DE02"))}, {"bic", Value(QStringLiteral("BIC1"))}}), true,
+         "kontoinh", ""},
+        // Equal IBANs: the gaps only.
+        {record({{"iban", Value(QStringLiteral("DE02"))}}),
+         record({{"iban", Value(QStringLiteral(" DE02"))}, {"bic", Value(QStringLiteral("BIC1"))}}), true,
+         "bic", "BIC1"},
+        // Differing IBANs keep the surviving account, an empty BIC too.
+        {record({{"iban", Value(QStringLiteral("DE02"))}}),
+         record({{"iban", Value(QStringLiteral("DE99"))}, {"bic", Value(QStringLiteral("BIC1"))}}), true,
+         "bic", ""},
+        // Without filling, an empty surname stays; the roles are joined all the same.
+        {record({}), record({{"name", Value(QStringLiteral("Huber"))}}), false, "name", ""},
+        {record({{"erzber", Value(true)}}), record({{"arzt", Value(true)}}), false, "arzt", "true"},
+        // "Sonstige Adresse" is not passed on.
+        {record({}), record({{"sonstige", Value(true)}}), true, "sonstige", "false"},
+        // Notes are taken whole, never joined.
+        {record({{"bemerkung", Value::memo(QStringLiteral("eins"))}}),
+         record({{"bemerkung", Value::memo(QStringLiteral("zwei"))}}), true, "bemerkung", "eins"},
+    };
+    for (const auto &c : cases) {
+        const Record r = mergedaddress(c.survivor, c.other, c.fill);
+        const Value v = r.value(QString::fromLatin1(c.field));
+        EXPECT_EQ(v.isBool() ? QString::fromLatin1(v.toBool() ? "true" : "false") : v.toString().trimmed(),
+                  QString::fromLatin1(c.expected))
+            << c.field;
+    }
+}
 
 TEST_F(AddressMerge, EveryReferenceEndsOnTheSurvivorAndTheOtherAddressGoes)
 {

@@ -6,6 +6,7 @@
 #include "admin/forms/facilityimportform.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
+#include "children/forms/addressforms.h"
 #include "children/forms/childmodules.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
@@ -79,6 +80,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerPickerForms(formFactory());
     registerUsersForms(formFactory());
     registerChildForms(formFactory());
+    registerAddressForms(formFactory());
     registerLoginForms(formFactory());
     registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());

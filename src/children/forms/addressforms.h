@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace kita {
+
+class FormFactory;
+
+// The numbers the address pick list, the doctor form and the employer form hand
+// back to their opener: it sets one to 0, opens the form and reads it afterwards.
+extern qint64 gnAdrNr;
+extern qint64 gnArztNr;
+extern qint64 gnArbGebNr;
+
+// The categories of an address as shown ("A; B") and as stored (";A;B;", "" for none).
+QString categoriesShown(const QString &stored);
+QString categoriesStored(const QString &shown);
+
+// The forms of the address book and the lookups: addresses with their search,
+// pick, removal and merge, doctors and employers, groups.
+void registerAddressForms(FormFactory &factory);
+
+namespace detail {
+void registerGroupForms(FormFactory &factory);
+void registerMergeForms(FormFactory &factory);
+} // namespace detail
+
+} // namespace kita

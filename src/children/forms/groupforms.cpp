@@ -1,0 +1,204 @@
+// The groups of a facility: the search list and the edit form with the care
+// times, the type (whose change the children's assignments follow in the same
+// transaction) and the deactivation.
+
+#include "children/forms/addressforms.h"
+#include "children/forms/childmodules.h"
+#include "data/bofactory.h"
+#include "data/connection.h"
+#include "data/session.h"
+#include "ui/editmodul.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "util/messages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace kita {
+
+namespace {
+
+QString hoursText(double hours)
+{
+    return QString::number(hours, 'f', 2).replace(u'.', u',');
+}
+
+// The group's record: a changed type is carried into every assignment of the group,
+// written together with the group.
+class emgruppe : public xeditmodul
+{
+public:
+    emgruppe() : xeditmodul(makeBo()) {}
+
+    static std::unique_ptr<xbo> makeBo()
+    {
+        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("gr"));
+        bo->cname = QStringLiteral("Gruppe");
+        bo->cautokeymode = QStringLiteral("Md");
+        bo->lbufferoriginal = true;
+        bo->llogdatachange = true;
+        return bo;
+    }
+
+protected:
+    bool writedataset() override
+    {
+        Session *s = currentSession();
+        if (!s || !s->isOpen())
+            return xeditmodul::writedataset();
+        Connection &c = s->connection();
+        Transaction tx(c, Connection::TransactionMode::Immediate);
+        if (!tx.isActive())
+            return false;
+        const qint64 grunr = ds().value(QStringLiteral("grunr")).toInt();
+        const QString typ = ds().value(QStringLiteral("typ")).toString().trimmed();
+        // The type as stored, read inside the transaction that writes both.
+        const QString table = s->qualified(QStringLiteral("gruppe"));
+        const QString stored = grunr > 0 ? c.selectValue(QStringLiteral("SELECT typ FROM ") + table +
+                                                             QStringLiteral(" WHERE grunr = ?"),
+                                                         {Value(grunr)})
+                                               .toString()
+                                               .trimmed()
+                                         : QString();
+        if (!lnew && grunr > 0 && stored != typ &&
+            !c.exec(QStringLiteral("UPDATE ") + s->qualified(QStringLiteral("gruki")) +
+                        QStringLiteral(" SET typ = ? WHERE grunr = ?"),
+                    {Value(typ), Value(grunr)}))
+            return false;
+        return xeditmodul::writedataset() && tx.commit();
+    }
+};
+
+class demgruppe : public xemform
+{
+public:
+    demgruppe() : xemform(std::make_unique<emgruppe>())
+    {
+        ccaption = QStringLiteral("Gruppe");
+        cname = QStringLiteral("demgruppe");
+        cmoduleid = QStringLiteral("gr");
+        cmoduleperm = QStringLiteral("v");
+        creportid = QStringLiteral("gr");
+        xeditmodulframe *frame = emframe();
+        FormBuilder b(frame, QStringLiteral("gruppe"));
+        b.header(QStringLiteral("Gruppe"));
+        auto &bez = b.text(QStringLiteral("txtBez"), QStringLiteral("Gruppenname"), QStringLiteral("bez"));
+        bez.setMaxLength(60);
+        b.header(QStringLiteral("Betreuungszeiten der Gruppe"));
+        emWT = &b.add(new emweektimes(frame, false));
+        lblGesamt = &b.add(new QLabel(frame));
+        lblGesamt->setObjectName(QStringLiteral("lblGesamt"));
+        lblProTag = &b.add(new QLabel(frame));
+        lblProTag->setObjectName(QStringLiteral("lblProTag"));
+        emWT->aftercalc = [this](int minutes) {
+            lblGesamt->setText(QStringLiteral("Gesamtstunden: ") + hoursText(minutes / 60.0));
+            // Five days of 60 minutes, also when Saturday is shown.
+            lblProTag->setText(QStringLiteral("Stunden pro Tag: ") + hoursText(minutes / 300.0));
+        };
+        emWT->onchanged = [this] { editaction(); };
+        // Not bound: the type is set from it when the group is saved.
+        chkAktionsgruppe = &b.add(new QCheckBox(QStringLiteral("Aktionsgruppe"), frame));
+        chkAktionsgruppe->setObjectName(QStringLiteral("chkAktionsgruppe"));
+        chkAktionsgruppe->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(chkAktionsgruppe, &QCheckBox::clicked, this, [this] { editaction(); });
+        b.field(QStringLiteral("spnFarbe"), QStringLiteral("Farbe für Dienstplan"), QStringLiteral("bcolor"));
+        lblArchiv = &b.add(new QLabel(QStringLiteral("Diese Gruppe ist nicht mehr aktiv!"), frame));
+        lblArchiv->setObjectName(QStringLiteral("lblArchiv"));
+        lblArchiv->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+        cmdAktiv = &b.add(new xbutton(QStringLiteral("cmdAktiv"), QStringLiteral("Deaktivieren"), frame));
+        cmdAktiv->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(cmdAktiv, &QPushButton::clicked, this, [this] { toggleActive(); });
+        b.stretch();
+
+        em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
+            emWT->settimes(m.ds().value(QStringLiteral("zeiten")).toString());
+            emWT->calc();
+            chkAktionsgruppe->setChecked(m.ds().value(QStringLiteral("typ")).toString().trimmed() == u"A");
+            showActive();
+            return true;
+        });
+        em()->sethook(xeditmodul::Hook::SetDefaultValues, [](xeditmodul &m) {
+            m.ds().set(QStringLiteral("typ"), Value(QStringLiteral("1")));
+            return true;
+        });
+        em()->sethook(xeditmodul::Hook::BeforeSaveDataset, [this](xeditmodul &m) {
+            if (!emWT->validtimes())
+                return false;
+            m.ds().set(QStringLiteral("zeiten"), Value(emWT->gettimes()));
+            m.ds().set(QStringLiteral("typ"),
+                       Value(chkAktionsgruppe->isChecked() ? QStringLiteral("A") : QStringLiteral("1")));
+            return true;
+        });
+        em()->sethook(xeditmodul::Hook::AfterSaveDataset, [this](xeditmodul &) {
+            showActive();
+            return true;
+        });
+    }
+
+private:
+    bool archived() { return em()->ds().value(QStringLiteral("archiv")).toBool(); }
+    void showActive()
+    {
+        lblArchiv->setVisible(archived());
+        cmdAktiv->setText(archived() ? QStringLiteral("Reaktivieren") : QStringLiteral("Deaktivieren"));
+        // A group is switched only once it has been saved.
+        cmdAktiv->setVisible(!em()->lnew);
+    }
+    void toggleActive()
+    {
+        if (!archived()) {
+            if (!MsgConfirmCheck(
+                    QStringLiteral(
+                        "Sind Sie sicher, dass Sie diese Gruppe aus dem aktiven Bestand nehmen wollen?"),
+                    QStringLiteral("Gruppe deaktivieren"), QStringLiteral("Gruppe deaktivieren")))
+                return;
+            em()->ds().set(QStringLiteral("archiv"), Value(true));
+        } else {
+            if (!MsgYesNo(QStringLiteral("Sind Sie sicher, dass Sie diese Gruppe wieder in den aktiven "
+                                         "Bestand aufnehmen möchten?")))
+                return;
+            em()->ds().set(QStringLiteral("archiv"), Value(false));
+        }
+        editaction();
+        showActive();
+    }
+
+    emweektimes *emWT = nullptr;
+    QLabel *lblGesamt = nullptr;
+    QLabel *lblProTag = nullptr;
+    QCheckBox *chkAktionsgruppe = nullptr;
+    QLabel *lblArchiv = nullptr;
+    xbutton *cmdAktiv = nullptr;
+};
+
+class dsfGruppen : public xselectform
+{
+public:
+    dsfGruppen() : xselectform(QStringLiteral("dsfGruppen"), QStringLiteral("dsfgruppe"))
+    {
+        setWindowTitle(QStringLiteral("Gruppen suchen"));
+        setMinimumWidth(690);
+        cmoduleid = QStringLiteral("gr");
+        slm->cmoduleid = QStringLiteral("gr");
+        slm->ceditform = QStringLiteral("demgruppe");
+        linitialselect = true;
+        lrefreshonactive = true;
+        addText(QStringLiteral("txtCaBez"), QStringLiteral("Gruppenname"), false, true);
+    }
+};
+
+} // namespace
+
+namespace detail {
+void registerGroupForms(FormFactory &factory)
+{
+    xemform::registerForm(factory, QStringLiteral("demgruppe"), [] { return new demgruppe(); });
+    registerForm<dsfGruppen>(factory, QStringLiteral("dsfGruppen"));
+}
+} // namespace detail
+
+} // namespace kita

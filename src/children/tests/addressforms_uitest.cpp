@@ -1,0 +1,269 @@
+// The address book's forms worked as a user does: a doctor created through the
+// doctor list, found again by the pick list and shown in the list; a group created,
+// deactivated and reactivated and found in the group list; the pick-up persons of a
+// child with separators in a name; two addresses merged through the merge dialog.
+
+#include "children/addressmerge.h"
+#include "children/childbos.h"
+#include "children/forms/addressforms.h"
+#include "children/forms/pickuppersonform.h"
+#include "children/pickupperson.h"
+#include "data/clientschema.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+TEST(Abholer, StoredFormat)
+{
+    const struct
+    {
+        AbholerListe in;
+        const char *stored;
+    } cases[] = {
+        {{}, ""},
+        {{QStringLiteral("Oma holt\nmittwochs"), {}}, "Oma holt\nmittwochs"},
+        // Empty persons are dropped, the rest move up; a person with a telephone only.
+        {{QString(), {{QStringLiteral("Eva"), {}, {}, {}}, {}, {{}, {}, QStringLiteral("0821 1"), {}}}},
+         "#Eva|||#||0821 1|"},
+        // Separators and the escape character inside a part.
+        {{QStringLiteral("a#b"), {{QStringLiteral("Max | Moritz #2"), QStringLiteral("C:\\x"), {}, {}}}},
+         "a\\#b#Max \\| Moritz \\#2|C:\\\\x||"},
+    };
+    for (const auto &c : cases) {
+        const QString stored = writeAbholer(c.in);
+        EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        const AbholerListe back = readAbholer(stored);
+        EXPECT_EQ(back.notiz, c.in.notiz.trimmed());
+        EXPECT_EQ(writeAbholer(back), stored);
+    }
+    // A value written elsewhere with an empty person between two others.
+    const AbholerListe gap = readAbholer(QStringLiteral("Notiz#A|||#|||#B|x||"));
+    ASSERT_EQ(gap.personen.size(), 3);
+    EXPECT_TRUE(gap.personen[1].isEmpty());
+    EXPECT_EQ(gap.personen[2].anschrift, QStringLiteral("x"));
+    EXPECT_EQ(writeAbholer(gap), QStringLiteral("Notiz#A|||#B|x||"));
+    EXPECT_FALSE(isStructuredAbholer(QStringLiteral("nur \\# Notiz")));
+}
+
+class AddressForms : public ClientFixture
+{
+protected:
+    AddressForms()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 10, 6))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        static bool registered = false;
+        if (!registered) {
+            registerAddressForms(formFactory());
+            registered = true;
+        }
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    void open(const char *name, const QList<Value> &params = {})
+    {
+        delete window.data();
+        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
+        ASSERT_NE(m, nullptr) << name;
+        window = dynamic_cast<QWidget *>(m->object());
+        ASSERT_NE(window, nullptr);
+        window->resize(760, 560);
+        window->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+    }
+    qint64 addAddress(const char *name, const char *vorname, const char *ort)
+    {
+        boadresse bo;
+        EXPECT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("name"), Value(QString::fromUtf8(name)));
+        bo.ds.set(QStringLiteral("vorname"), Value(QString::fromUtf8(vorname)));
+        bo.ds.set(QStringLiteral("wohnort"), Value(QString::fromUtf8(ort)));
+        EXPECT_TRUE(bo.write());
+        return bo.getkey().toInt();
+    }
+    QStringList listRows(const char *list = "lstList")
+    {
+        auto *view = control<QTableView>(window.data(), QString::fromLatin1(list));
+        QStringList rows;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            rows << view->model()->index(r, 0).data().toString();
+        return rows;
+    }
+    QPointer<QWidget> window;
+};
+
+TEST_F(AddressForms, ADoctorCreatedInTheDoctorListIsPickedBySearchAndListed)
+{
+    addAddress("Huber", "Anna", "Augsburg"); // not a doctor
+    open("dsfAerzte");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ärzte suchen"));
+    gnArztNr = 0;
+    whenModal([](QWidget *dlg) {
+        typeInto(dlg, QStringLiteral("txtName"), QStringLiteral("Dr. Müller"));
+        typeInto(dlg, QStringLiteral("txtEinrichtng"), QStringLiteral("Praxis am Dom"));
+        typeInto(dlg, QStringLiteral("txtWohnort"), QStringLiteral("Augsburg"));
+        renderPng(dlg, QStringLiteral("demArzt"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdNew"));
+    const qint64 nr = gnArztNr;
+    ASSERT_GT(nr, 0);
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT arzt FROM main.adressen WHERE adrnr = ?"), {nr}).toInt(), 1);
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+    clickButton(window.data(), QStringLiteral("cmdSearch"));
+    EXPECT_EQ(listRows(), QStringList{QStringLiteral("Dr. Müller")});
+
+    // The pick list finds him by a part of the name and hands back his number.
+    gnAdrNr = 0;
+    EXPECT_EQ(
+        formsRegistry().doform(QStringLiteral("dpfAdressen"), {Value(QStringLiteral("Müll#")), Value(1)}),
+        Value());
+    EXPECT_EQ(gnAdrNr, nr);
+    // A search text with quotes, "%" and SQL words finds nothing and breaks nothing.
+    gnAdrNr = 0;
+    formsRegistry().doform(QStringLiteral("dpfAdressen"),
+                           {Value(QStringLiteral("x' OR '1%'='1#")), Value(1)});
+    EXPECT_EQ(gnAdrNr, 0);
+}
+
+TEST_F(AddressForms, TheAddressFormKeepsCategoriesAndRefusesAFutureBirthday)
+{
+    open("demadresse", {Value(QStringLiteral("~NEW~"))});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Adresse anlegen"));
+    typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Becker"));
+    typeInto(window.data(), QStringLiteral("txtWohnort"), QStringLiteral("Ulm"));
+    typeInto(window.data(), QStringLiteral("txtKategorien"), QStringLiteral("A; B"));
+    prompter.expectMessage(QStringLiteral("Das Geburtsdatum kann nicht in der Zukunft liegen!"));
+    typeInto(window.data(), QStringLiteral("txtGebdatum"), QStringLiteral("01.01.2030"));
+    renderPng(window.data(), QStringLiteral("demadresse"));
+    control<QWidget>(window.data(), QStringLiteral("txtGebdatum"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    typeInto(QApplication::focusWidget(), QStringLiteral("01.01.2020"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT name, kategorien, gebdatum, arzt FROM main.adressen")),
+              QStringList{QStringLiteral("Becker|;A;B;|2020-01-01|0")});
+}
+
+TEST_F(AddressForms, AGroupIsCreatedDeactivatedReactivatedAndListed)
+{
+    open("demgruppe", {Value(QStringLiteral("~NEW~"))});
+    EXPECT_FALSE(control<QWidget>(window.data(), QStringLiteral("cmdAktiv"))->isVisible());
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Füchse"));
+    clickButton(window.data(), QStringLiteral("chkAktionsgruppe"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    const qint64 nr =
+        db().selectValue(QStringLiteral("SELECT grunr FROM main.gruppe WHERE bez = 'Füchse'")).toInt();
+    ASSERT_GT(nr, 0);
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT typ FROM main.gruppe")).toString(),
+              QStringLiteral("A"));
+    db().exec(QStringLiteral("INSERT INTO main.gruki (gknr, kindnr, grunr, typ) VALUES (1, 1, ?, 'A')"),
+              {nr});
+
+    open("demgruppe", {Value(nr)});
+    prompter.expectConfirmCheck(QStringLiteral("aus dem aktiven Bestand nehmen"), true);
+    clickButton(window.data(), QStringLiteral("cmdAktiv"));
+    EXPECT_TRUE(control<QLabel>(window.data(), QStringLiteral("lblArchiv"))->isVisible());
+    renderPng(window.data(), QStringLiteral("demgruppe"));
+    clickButton(window.data(), QStringLiteral("chkAktionsgruppe")); // a main group now
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT g.archiv, g.typ, k.typ FROM main.gruppe g JOIN main.gruki k "
+                                       "ON k.grunr = g.grunr")),
+        QStringList{QStringLiteral("1|1|1")});
+
+    open("demgruppe", {Value(nr)});
+    prompter.expectQuestion(QStringLiteral("wieder in den aktiven Bestand"), true);
+    clickButton(window.data(), QStringLiteral("cmdAktiv"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT archiv FROM main.gruppe")).toInt(), 0);
+
+    open("dsfGruppen");
+    EXPECT_EQ(listRows(), QStringList{QStringLiteral("Füchse")});
+}
+
+TEST_F(AddressForms, PickUpPersonsWithSeparatorsInANameReadBackEqual)
+{
+    bokind kind;
+    ASSERT_TRUE(kind.new_());
+    Record &rec = kind.ds;
+    rec.set(QStringLiteral("abholer"), Value::memo(QStringLiteral("Nur freitags")));
+    auto *form = new sdemAbholer(&rec);
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Abholer erfassen"));
+        EXPECT_EQ(control<QPlainTextEdit>(dlg, QStringLiteral("edtNotiz"))->toPlainText(),
+                  QStringLiteral("Nur freitags"));
+        typeInto(dlg, QStringLiteral("txtName1"), QStringLiteral("Müller #1 | Oma"));
+        typeInto(dlg, QStringLiteral("txtTelefon1"), QStringLiteral("0821|55"));
+        typeInto(dlg, QStringLiteral("txtName3"), QStringLiteral("Opa"));
+        renderPng(dlg, QStringLiteral("sdemAbholer"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    EXPECT_TRUE(form->edit());
+    const AbholerListe back = readAbholer(rec.value(QStringLiteral("abholer")).toString());
+    EXPECT_EQ(back.notiz, QStringLiteral("Nur freitags"));
+    ASSERT_EQ(back.personen.size(), 2);
+    EXPECT_EQ(back.personen[0].name, QStringLiteral("Müller #1 | Oma"));
+    EXPECT_EQ(back.personen[0].telefon, QStringLiteral("0821|55"));
+    EXPECT_EQ(back.personen[1].name, QStringLiteral("Opa"));
+
+    // Typing and cancelling leaves the field but counts as a change.
+    const Value before = rec.value(QStringLiteral("abholer"));
+    auto *again = new sdemAbholer(&rec);
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtName1"))->text(),
+                  QStringLiteral("Müller #1 | Oma"));
+        typeInto(dlg, QStringLiteral("txtName2"), QStringLiteral("X"));
+        clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_TRUE(again->edit());
+    EXPECT_EQ(rec.value(QStringLiteral("abholer")), before);
+}
+
+TEST_F(AddressForms, TheMergeDialogKeepsOneAddressAndMovesTheChildren)
+{
+    const qint64 a1 = addAddress("Schmidt", "Jana", "");
+    const qint64 a2 = addAddress("Schmidt", "Jana", "Kempten");
+    db().exec(QStringLiteral("INSERT INTO main.erzber (idnr, lfdnr, kindnr, adrnr) VALUES (1, 1, 7, ?)"),
+              {a2});
+    open("frmVerbindeAdressen", {Value(a1), Value(a2)});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Adressen zusammenführen"));
+    EXPECT_FALSE(control<QWidget>(window.data(), QStringLiteral("cmdMerge"))->isEnabled());
+    clickButton(window.data(), QStringLiteral("cmdKeep1"));
+    // The survivor's empty town is filled from the other address.
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txt3_wohnort"))->text(),
+              QStringLiteral("Kempten"));
+    renderPng(window.data(), QStringLiteral("frmVerbindeAdressen"));
+    clickButton(window.data(), QStringLiteral("cmdMerge"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT adrnr, wohnort FROM main.adressen")),
+              QStringList{QStringLiteral("%1|Kempten").arg(a1)});
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT adrnr FROM main.erzber")).toInt(), a1);
+}
+
+} // namespace
+} // namespace kita::test
