@@ -477,6 +477,7 @@ void registerAddressForms(FormFactory &factory)
     registerForm<frmadrdelarv, QString>(factory, QStringLiteral("frmadrdelarv"));
     detail::registerGroupForms(factory);
     detail::registerMergeForms(factory);
+    detail::registerMunicipalForms(factory);
 }
 
 } // namespace kita

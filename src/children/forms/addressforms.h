@@ -12,6 +12,7 @@ class FormFactory;
 extern qint64 gnAdrNr;
 extern qint64 gnArztNr;
 extern qint64 gnArbGebNr;
+extern qint64 gngemnr;
 
 // The categories of an address as shown ("A; B") and as stored (";A;B;", "" for none).
 QString categoriesShown(const QString &stored);
@@ -24,6 +25,7 @@ void registerAddressForms(FormFactory &factory);
 namespace detail {
 void registerGroupForms(FormFactory &factory);
 void registerMergeForms(FormFactory &factory);
+void registerMunicipalForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita

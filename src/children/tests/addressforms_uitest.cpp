@@ -245,6 +245,46 @@ TEST_F(AddressForms, PickUpPersonsWithSeparatorsInANameReadBackEqual)
     EXPECT_EQ(rec.value(QStringLiteral("abholer")), before);
 }
 
+TEST_F(AddressForms, AMunicipalityIsCheckedRenamedAndHandedBack)
+{
+    open("demgemeinde", {Value(QStringLiteral("~NEW~"))});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Gemeinde hinzufügen"));
+    // Without the delivered directory the pick button says so.
+    prompter.expectMessage(QStringLiteral("Verzeichnis der Kommunen"));
+    clickButton(window.data(), QStringLiteral("cmdPickKomm"));
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie den Gemeindeschlüssel an!"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("97a"));
+    prompter.expectMessage(QStringLiteral("Ungültiger Gemeindeschlüssel angegeben!"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->clear();
+    typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("9761000"));
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bezeichnung der Kommune an!"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Neustadt"));
+    typeInto(window.data(), QStringLiteral("txtWohnort"), QStringLiteral("Neustadt"));
+    renderPng(window.data(), QStringLiteral("demgemeinde"));
+    gngemnr = 0;
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT gemkz, bez FROM main.gemeinde")),
+              QStringList{QStringLiteral("9761000|Neustadt")});
+    const qint64 nr = db().selectValue(QStringLiteral("SELECT gemnr FROM main.gemeinde")).toInt();
+
+    // A name that sounds alike is taken without a question; another one is asked about.
+    open("demgemeinde", {Value(nr)});
+    auto *bez = control<QLineEdit>(window.data(), QStringLiteral("txtBez"));
+    bez->clear();
+    typeInto(bez, QStringLiteral("Neustatt"));
+    EXPECT_EQ(bez->text(), QStringLiteral("Neustatt"));
+    bez->clear();
+    prompter.expectQuestion(QStringLiteral("'Neustadt' ändern wollen in\n'Altstadt'?"), false);
+    typeInto(bez, QStringLiteral("Altstadt"));
+    EXPECT_EQ(bez->text(), QStringLiteral("Neustadt"));
+    gngemnr = 0;
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(gngemnr, nr);
+}
+
 TEST_F(AddressForms, TheMergeDialogKeepsOneAddressAndMovesTheChildren)
 {
     const qint64 a1 = addAddress("Schmidt", "Jana", "");
