@@ -6,6 +6,9 @@
 
 #include "children/addressmerge.h"
 #include "children/childbos.h"
+#include "data/connection.h"
+#include "data/session.h"
+#include "ui/displaytext.h"
 #include "ui/editmodul.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/criteriawidgets.h"
@@ -17,7 +20,9 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -46,7 +51,7 @@ QString categoriesStored(const QString &shown)
 
 namespace {
 
-enum class AddressKind { Address, Doctor, Employer };
+enum class AddressKind { Address, Doctor, Employer, Guardian };
 
 QString employerLabel()
 {
@@ -77,6 +82,13 @@ public:
             cname = QStringLiteral("demArbGeber");
             cmoduleid = QStringLiteral("ag");
             lmodal = true;
+            break;
+        case AddressKind::Guardian:
+            ccaption = QStringLiteral("Adresse");
+            cname = QStringLiteral("demerzber");
+            cmoduleid = QStringLiteral("eb");
+            // Guardians are created in the child record only.
+            cmdNew->hide();
             break;
         }
         cmoduleperm = QStringLiteral("v");
@@ -117,14 +129,22 @@ private:
         txtAnrede =
             &b.text(QStringLiteral("txtAnrede"), QStringLiteral("Anrede/Titel"), QStringLiteral("anrede"));
         b.text(QStringLiteral("txtTitel"), QString(), QStringLiteral("titel"));
-        b.required(b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
-                   QStringLiteral("Bitte geben Sie einen Namen an!"));
-        b.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
-        auto &einr = b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"),
-                            QStringLiteral("einrichtng"));
-        einr.setMaxLength(m_kind == AddressKind::Doctor ? 100 : 80);
-        txtEinrichtng = &einr;
-        b.text(QStringLiteral("txtStrasse"), QStringLiteral("Straße"), QStringLiteral("strasse"));
+        const bool guardian = m_kind == AddressKind::Guardian;
+        auto &name = b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
+        b.required(name, QStringLiteral("Bitte geben Sie einen Namen an!"));
+        auto &vorname =
+            b.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+        if (guardian) {
+            name.setMaxLength(25);
+            vorname.setMaxLength(25);
+        } else {
+            auto &einr = b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"),
+                                QStringLiteral("einrichtng"));
+            einr.setMaxLength(m_kind == AddressKind::Doctor ? 100 : 80);
+            txtEinrichtng = &einr;
+        }
+        b.text(QStringLiteral("txtStrasse"), QStringLiteral("Straße"), QStringLiteral("strasse"))
+            .setMaxLength(30);
         b.text(QStringLiteral("txtLkz"), QStringLiteral("LKZ"), QStringLiteral("lkz"));
         b.text(QStringLiteral("txtPlz"), QStringLiteral("PLZ"), QStringLiteral("plz"));
         b.text(QStringLiteral("txtWohnort"), QStringLiteral("Ort"), QStringLiteral("wohnort"));
@@ -133,9 +153,24 @@ private:
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
         b.text(QStringLiteral("txtEmail"), QStringLiteral("E-Mail"), QStringLiteral("email"));
         b.text(QStringLiteral("txtEmail2"), QStringLiteral("E-Mail 2"), QStringLiteral("email2"));
-        b.text(QStringLiteral("txtWebsite"), QStringLiteral("Internet"), QStringLiteral("website"));
+        if (!guardian)
+            b.text(QStringLiteral("txtWebsite"), QStringLiteral("Internet"), QStringLiteral("website"));
         b.column();
-        if (m_kind == AddressKind::Address) {
+        if (guardian) {
+            b.header(QStringLiteral("Familienstand, Religion ..."));
+            b.text(QStringLiteral("txtFamstand"), QStringLiteral("Familienstand"),
+                   QStringLiteral("famstand"));
+            b.text(QStringLiteral("txtKonfess"), QStringLiteral("Konfession"), QStringLiteral("konfess"));
+            b.text(QStringLiteral("txtStaatsang"), QStringLiteral("Staatsangeh."),
+                   QStringLiteral("staatsang"));
+            b.text(QStringLiteral("txtDoppstaat"), QStringLiteral("2. Staatsang."),
+                   QStringLiteral("doppstaat"));
+            b.text(QStringLiteral("txtHerkunft"), QStringLiteral("Herkunftsnat."),
+                   QStringLiteral("herkunft"));
+            b.header(QStringLiteral("Sonstiges"));
+            b.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf"));
+        }
+        if (m_kind == AddressKind::Address || guardian) {
             b.header(QStringLiteral("Bankverbindung"));
             b.text(QStringLiteral("txtIban"), QStringLiteral("IBAN"), QStringLiteral("iban"));
             b.text(QStringLiteral("txtBic"), QStringLiteral("BIC"), QStringLiteral("bic"));
@@ -154,7 +189,7 @@ private:
         connect(txtKategorien, &QLineEdit::textEdited, this, [this] { editaction(); });
         b.header(QStringLiteral("Notizen"));
         b.memo(QStringLiteral("edtBemerkung"), QString(), QStringLiteral("bemerkung"));
-        if (m_kind == AddressKind::Address) {
+        if (m_kind == AddressKind::Address || guardian) {
             auto &geb = b.date(QStringLiteral("txtGebdatum"), QStringLiteral("Geburtstag"),
                                QStringLiteral("gebdatum"));
             geb.check([](InputControl &c) {
@@ -169,9 +204,13 @@ private:
             txtEhrenamt = &b.text(QStringLiteral("txtEhrenamt"), QString(), QStringLiteral("ehrenamt"));
             connect(chkEhrenamt, &QCheckBox::toggled, this, [this](bool on) { txtEhrenamt->setEnabled(on); });
         }
+        if (guardian)
+            buildChildren(b, frame);
         b.stretch();
 
         em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
+            if (lstKinder)
+                readChildren(m.ds().value(QStringLiteral("adrnr")).toInt());
             txtKategorien->setText(categoriesShown(m.ds().value(QStringLiteral("kategorien")).toString()));
             if (chkKontoinh)
                 showAccountHolder(!m.ds().value(QStringLiteral("kontoinh")).toString().trimmed().isEmpty());
@@ -186,7 +225,7 @@ private:
             m.ds().set(QStringLiteral("kategorien"), Value::memo(categoriesStored(txtKategorien->text())));
             return true;
         });
-        if (m_kind != AddressKind::Address) {
+        if (m_kind == AddressKind::Doctor || m_kind == AddressKind::Employer) {
             // "OK" hands the address back to the opener.
             connect(cmdOK, &QPushButton::pressed, this, [this] { m_ok = true; });
             onbeforerelease = [this](xemform &) {
@@ -198,6 +237,73 @@ private:
                 return true;
             };
         }
+    }
+
+    // The children the guardian is linked to, from the oldest.
+    void buildChildren(FormBuilder &b, QWidget *frame)
+    {
+        b.header(QStringLiteral("Erziehungsberechtigter ist Bezugsperson zu"));
+        lstKinder = &b.add(new QTableWidget(0, 6, frame));
+        lstKinder->setObjectName(QStringLiteral("lstKinder"));
+        lstKinder->setHorizontalHeaderLabels({QStringLiteral("Bezug"), QStringLiteral("Name des Kindes"),
+                                              QStringLiteral("GebDatum"), QStringLiteral("EB"),
+                                              QStringLiteral("AZ"), QStringLiteral("Post")});
+        lstKinder->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lstKinder->setSelectionBehavior(QAbstractItemView::SelectRows);
+        lstKinder->setSelectionMode(QAbstractItemView::SingleSelection);
+        lstKinder->verticalHeader()->hide();
+        lstKinder->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        lstKinder->setMinimumHeight(110);
+        b.add(new QLabel(QStringLiteral("EZ = Erziehungsberechtigt, AZ = Alleinerziehend"), frame));
+        cmdKindEdit = &b.add(new xbutton(QStringLiteral("cmdKindEdit"), QStringLiteral("Bearbeiten"), frame));
+        cmdKindEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(cmdKindEdit, &QPushButton::clicked, this, [this] { openChild(); });
+        connect(lstKinder, &QTableWidget::cellDoubleClicked, this, [this] { openChild(); });
+        connect(lstKinder, &QTableWidget::itemSelectionChanged, this,
+                [this] { cmdKindEdit->setEnabled(lstKinder->currentRow() >= 0); });
+    }
+    void readChildren(qint64 adrnr)
+    {
+        lstKinder->setRowCount(0);
+        Session *s = currentSession();
+        QueryResult r;
+        if (adrnr > 0 && s && s->isOpen())
+            s->connection().query(
+                QStringLiteral("SELECT e.bezzukind, k.fname, k.gebdatum, e.erzber, e.alleinerz, "
+                               "e.post, k.kindnr FROM ") +
+                    s->qualified(QStringLiteral("erzber")) + QStringLiteral(" e JOIN ") +
+                    s->qualified(QStringLiteral("kind")) +
+                    QStringLiteral(" k ON k.kindnr = e.kindnr WHERE e.adrnr = ? ORDER BY "
+                                   "k.gebdatum"),
+                {Value(adrnr)}, r);
+        for (int i = 0; i < r.size(); ++i) {
+            lstKinder->insertRow(i);
+            const auto cell = [&](int col, const QString &text) {
+                auto *item = new QTableWidgetItem(text);
+                item->setData(Qt::UserRole, r.rows[i].at(6).toInt());
+                lstKinder->setItem(i, col, item);
+            };
+            cell(0, r.rows[i].at(0).toString().trimmed());
+            cell(1, r.rows[i].at(1).toString().trimmed());
+            cell(2, displayText(r.rows[i].at(2)));
+            for (int c = 3; c < 6; ++c)
+                cell(c, r.rows[i].at(c).toBool() ? QStringLiteral("JA") : QStringLiteral("  "));
+        }
+        cmdKindEdit->setEnabled(false);
+    }
+    void openChild()
+    {
+        const int row = lstKinder->currentRow();
+        if (row < 0) {
+            MsgInfo(QStringLiteral("Kein Eintrag ausgewählt!"));
+            return;
+        }
+        const qint64 kindnr = lstKinder->item(row, 0)->data(Qt::UserRole).toLongLong();
+        // The address is saved first; a failed save keeps the form open.
+        if (!em()->endedit(QStringLiteral("NOPROMPT")))
+            return;
+        formsRegistry().doform(QStringLiteral("frmKindModule"), {Value(kindnr)});
+        closeForm();
     }
 
     void showAccountHolder(bool shown)
@@ -218,6 +324,8 @@ private:
     QLineEdit *txtKategorien = nullptr;
     xcheckbox *chkEhrenamt = nullptr;
     QWidget *txtEhrenamt = nullptr;
+    QTableWidget *lstKinder = nullptr;
+    xbutton *cmdKindEdit = nullptr;
 };
 
 // The removal dialog: mark as dropped with date and reason, or delete for good.
@@ -333,6 +441,38 @@ public:
         return true;
     }
 
+    void duplicates()
+    {
+        if (!allowed(u'e', true))
+            return;
+        const QList<Value> keys = slm->markedKeys();
+        const qint64 a1 = keys.size() == 2 ? keys[0].toInt() : 0;
+        const qint64 a2 = keys.size() == 2 ? keys[1].toInt() : 0;
+        if (a1 <= 0 || a2 <= 0 || a1 == a2) {
+            MsgInfo(
+                QStringLiteral("Mit dieser Funktion können Sie doppelt eingegebene Adressen zu einer Adresse "
+                               "verbinden.\n\nWählen Sie dazu die zwei betreffenden Adressen durch Markieren "
+                               "in\nder Liste aus und klicken Sie anschliessend nochmal den Schalter "
+                               "'Duplikate'"));
+            return;
+        }
+        const qint64 result =
+            formsRegistry().doform(QStringLiteral("frmVerbindeAdressen"), {Value(a1), Value(a2)}).toInt();
+        if (result <= 0)
+            return;
+        search();
+        slm->setCurrentKey(Value(a2));
+        if (slm->currentKey().toInt() != a2)
+            slm->setCurrentKey(Value(a1));
+    }
+
+    void addDuplicates()
+    {
+        auto *dup = cmp->addbutton(QStringLiteral("cmdDuplikate"), QStringLiteral("D&uplikate"),
+                                   QStringLiteral("Zwei identische Adressen auf eine zusammenführen"));
+        connect(dup, &QPushButton::clicked, this, [this] { duplicates(); });
+    }
+
     void removeMarked()
     {
         const QList<Value> keys = slm->markedKeys();
@@ -361,34 +501,30 @@ public:
                       QStringLiteral("demadresse"))
     {
         setWindowTitle(QStringLiteral("Adressen suchen"));
-        auto *dup = cmp->addbutton(QStringLiteral("cmdDuplikate"), QStringLiteral("D&uplikate"),
-                                   QStringLiteral("Zwei identische Adressen auf eine zusammenführen"));
-        connect(dup, &QPushButton::clicked, this, [this] { duplicates(); });
+        addDuplicates();
     }
+};
 
-    void duplicates()
+class dsfErzBer : public addressList
+{
+public:
+    dsfErzBer()
+        : addressList(QStringLiteral("dsfErzBer"), QStringLiteral("dsferzber"), QStringLiteral("eb"),
+                      QStringLiteral("demerzber"))
     {
-        if (!allowed(u'e', true))
-            return;
-        const QList<Value> keys = slm->markedKeys();
-        const qint64 a1 = keys.size() == 2 ? keys[0].toInt() : 0;
-        const qint64 a2 = keys.size() == 2 ? keys[1].toInt() : 0;
-        if (a1 <= 0 || a2 <= 0 || a1 == a2) {
-            MsgInfo(
-                QStringLiteral("Mit dieser Funktion können Sie doppelt eingegebene Adressen zu einer Adresse "
-                               "verbinden.\n\nWählen Sie dazu die zwei betreffenden Adressen durch Markieren "
-                               "in\nder Liste aus und klicken Sie anschliessend nochmal den Schalter "
-                               "'Duplikate'"));
-            return;
-        }
-        const qint64 result =
-            formsRegistry().doform(QStringLiteral("frmVerbindeAdressen"), {Value(a1), Value(a2)}).toInt();
-        if (result <= 0)
-            return;
-        search();
-        slm->setCurrentKey(Value(a2));
-        if (slm->currentKey().toInt() != a2)
-            slm->setCurrentKey(Value(a1));
+        setWindowTitle(QStringLiteral("Erziehungsberechtigte suchen"));
+        setMinimumWidth(728);
+        addText(QStringLiteral("txtCaBeruf"), QStringLiteral("Beruf"), false, true);
+        addDuplicates();
+    }
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!addressList::Init(skipAfterInit))
+            return false;
+        // Guardians are created in the child record only.
+        if (cmdNew)
+            cmdNew->hide();
+        return true;
     }
 };
 
@@ -473,11 +609,15 @@ void registerAddressForms(FormFactory &factory)
         factory, QStringLiteral("demArbGeber"), [] { return new demadresse(AddressKind::Employer); }, true);
     registerForm<dsfAdressen>(factory, QStringLiteral("dsfAdressen"));
     registerForm<dsfAerzte>(factory, QStringLiteral("dsfAerzte"));
+    registerForm<dsfErzBer>(factory, QStringLiteral("dsfErzBer"));
+    xemform::registerForm(factory, QStringLiteral("demerzber"),
+                          [] { return new demadresse(AddressKind::Guardian); });
     registerForm<dpfAdressen, QString, Value, QString>(factory, QStringLiteral("dpfAdressen"));
     registerForm<frmadrdelarv, QString>(factory, QStringLiteral("frmadrdelarv"));
     detail::registerGroupForms(factory);
     detail::registerMergeForms(factory);
     detail::registerMunicipalForms(factory);
+    detail::registerLookupForms(factory);
 }
 
 } // namespace kita

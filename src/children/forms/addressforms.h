@@ -13,6 +13,7 @@ extern qint64 gnAdrNr;
 extern qint64 gnArztNr;
 extern qint64 gnArbGebNr;
 extern qint64 gngemnr;
+extern qint64 gnsunr;
 
 // The categories of an address as shown ("A; B") and as stored (";A;B;", "" for none).
 QString categoriesShown(const QString &stored);
@@ -26,6 +27,7 @@ namespace detail {
 void registerGroupForms(FormFactory &factory);
 void registerMergeForms(FormFactory &factory);
 void registerMunicipalForms(FormFactory &factory);
+void registerLookupForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita

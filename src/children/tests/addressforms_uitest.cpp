@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 namespace kita::test {
@@ -283,6 +284,47 @@ TEST_F(AddressForms, AMunicipalityIsCheckedRenamedAndHandedBack)
     gngemnr = 0;
     clickButton(window.data(), QStringLiteral("cmdOK"));
     EXPECT_EQ(gngemnr, nr);
+}
+
+TEST_F(AddressForms, TheGuardianFormListsTheChildrenFromTheOldest)
+{
+    const qint64 adr = addAddress("Kaiser", "Lena", "Ulm");
+    db().exec(QStringLiteral("UPDATE main.adressen SET erzber = 1 WHERE adrnr = ?"), {adr});
+    db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, fname, gebdatum) VALUES (1, 'KAISER, MIA', "
+                             "'2021-05-01'), (2, 'KAISER, TOM', '2019-02-03')"));
+    db().exec(QStringLiteral("INSERT INTO main.erzber (idnr, lfdnr, kindnr, adrnr, bezzukind, erzber) VALUES "
+                             "(1, 1, 1, ?, 'Mutter', 1), (2, 1, 2, ?, 'Mutter', 0)"),
+              {adr, adr});
+    open("demerzber", {Value(adr)});
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Adresse ändern - ")))
+        << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(", Ulm")));
+    auto *kinder = control<QTableWidget>(window.data(), QStringLiteral("lstKinder"));
+    ASSERT_EQ(kinder->rowCount(), 2);
+    EXPECT_EQ(kinder->item(0, 1)->text(), QStringLiteral("KAISER, TOM"));
+    EXPECT_EQ(kinder->item(0, 3)->text(), QStringLiteral("  "));
+    EXPECT_EQ(kinder->item(1, 3)->text(), QStringLiteral("JA"));
+    EXPECT_FALSE(control<QWidget>(window.data(), QStringLiteral("cmdNew"))->isVisible());
+    renderPng(window.data(), QStringLiteral("demerzber"));
+    // "Bearbeiten" waits for a chosen child.
+    EXPECT_FALSE(control<QWidget>(window.data(), QStringLiteral("cmdKindEdit"))->isEnabled());
+    kinder->setCurrentCell(0, 0);
+    EXPECT_TRUE(control<QWidget>(window.data(), QStringLiteral("cmdKindEdit"))->isEnabled());
+}
+
+TEST_F(AddressForms, ANewSchoolIsHandedBackAndAYouthOfficeShowsItsAddressNumber)
+{
+    open("demschule", {Value(QStringLiteral("~NEW~"))});
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Grundschule Süd"));
+    gnsunr = 0;
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_GT(gnsunr, 0);
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT bez FROM main.schule WHERE sunr = ?"), {gnsunr}).toString(),
+        QStringLiteral("Grundschule Süd"));
+    db().exec(QStringLiteral("INSERT INTO main.jugamt (janr, bez, adrnr) VALUES (12, 'Jugendamt Ulm', 345)"));
+    open("demjugamt", {Value(12)});
+    EXPECT_EQ(control<QLabel>(window.data(), QStringLiteral("lblNummer"))->text(), QStringLiteral("12/345"));
 }
 
 TEST_F(AddressForms, TheMergeDialogKeepsOneAddressAndMovesTheChildren)
