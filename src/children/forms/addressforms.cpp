@@ -206,6 +206,17 @@ private:
         }
         if (guardian)
             buildChildren(b, frame);
+        if (m_kind == AddressKind::Address) {
+            auto *props = &b.add(
+                new xbutton(QStringLiteral("cmdEigenschaften"), QStringLiteral("Eigenschaften"), frame));
+            props->setToolTip(QStringLiteral("Eigenschaften der Adresse bearbeiten"));
+            props->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            connect(props, &QPushButton::clicked, this, [this] {
+                // The flags are stored with the next save.
+                if (editaddressproperties(em()->ds()))
+                    editaction();
+            });
+        }
         b.stretch();
 
         em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
@@ -618,6 +629,7 @@ void registerAddressForms(FormFactory &factory)
     detail::registerMergeForms(factory);
     detail::registerMunicipalForms(factory);
     detail::registerLookupForms(factory);
+    detail::registerBatchForms(factory);
 }
 
 } // namespace kita

@@ -15,6 +15,12 @@ extern qint64 gnArbGebNr;
 extern qint64 gngemnr;
 extern qint64 gnsunr;
 
+class Record;
+
+// The properties sub-form of an address (its role flags), edited in the record;
+// true when the user changed a flag.
+bool editaddressproperties(Record &record);
+
 // The categories of an address as shown ("A; B") and as stored (";A;B;", "" for none).
 QString categoriesShown(const QString &stored);
 QString categoriesStored(const QString &shown);
@@ -28,6 +34,7 @@ void registerGroupForms(FormFactory &factory);
 void registerMergeForms(FormFactory &factory);
 void registerMunicipalForms(FormFactory &factory);
 void registerLookupForms(FormFactory &factory);
+void registerBatchForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita

@@ -3,12 +3,14 @@
 // deactivated and reactivated and found in the group list; the pick-up persons of a
 // child with separators in a name; two addresses merged through the merge dialog.
 
+#include "children/addresscategory.h"
 #include "children/addressmerge.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
 #include "children/forms/pickuppersonform.h"
 #include "children/pickupperson.h"
 #include "data/clientschema.h"
+#include "data/cursors.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/selectlistmodul.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -325,6 +328,63 @@ TEST_F(AddressForms, ANewSchoolIsHandedBackAndAYouthOfficeShowsItsAddressNumber)
     db().exec(QStringLiteral("INSERT INTO main.jugamt (janr, bez, adrnr) VALUES (12, 'Jugendamt Ulm', 345)"));
     open("demjugamt", {Value(12)});
     EXPECT_EQ(control<QLabel>(window.data(), QStringLiteral("lblNummer"))->text(), QStringLiteral("12/345"));
+}
+
+TEST(AddressCategory, AppendedOnlyWhenMissing)
+{
+    const struct
+    {
+        const char *stored, *name, *result;
+    } cases[] = {
+        {"", "A", ";A;"},
+        {";AB;", "A", ";AB;A;"},
+        {";A;B;", "A", ";A;B;"},
+        {" ;B; ", "C", ";B;C;"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(addkategorie(QString::fromLatin1(c.stored), QString::fromLatin1(c.name)),
+                  QString::fromLatin1(c.result))
+            << c.stored;
+}
+
+TEST_F(AddressForms, TheBatchCategoryIsSetOnTheMarkedPersonsThatLackIt)
+{
+    const qint64 a = addAddress("Eins", "A", "");
+    const qint64 b = addAddress("Zwei", "B", "");
+    const qint64 c = addAddress("Drei", "C", "");
+    db().exec(QStringLiteral("UPDATE main.adressen SET kategorien = ';Team;' WHERE adrnr = ?"), {b});
+    db().exec(QStringLiteral("INSERT INTO main.kategori (bez) VALUES ('Team'), ('Eltern')"));
+    prompter.expectMessage(QStringLiteral("Keine gültigen Daten übergeben!"));
+    EXPECT_EQ(formFactory().create(QStringLiteral("frmbatcheditadressen"), {Value(QStringLiteral("c_keys"))}),
+              nullptr);
+    ASSERT_TRUE(cursor::create(
+        db(), QStringLiteral("c_keys"),
+        QStringLiteral("SELECT adrnr AS n_id FROM main.adressen WHERE adrnr IN (?, ?, ?)"), {a, b, c}));
+    open("frmbatcheditadressen", {Value(QStringLiteral("c_keys")), Value(QStringLiteral("KAT"))});
+    prompter.expectMessage(QStringLiteral("Bitte wählen Sie eine Kategorie aus!"));
+    clickButton(window.data(), QStringLiteral("cmdUebernehmen"));
+    control<QComboBox>(window.data(), QStringLiteral("cboKategorie"))->setCurrentText(QStringLiteral("Team"));
+    prompter.expectMessage(QStringLiteral("Bei 2 Personen wurden die Daten gesetzt!"));
+    clickButton(window.data(), QStringLiteral("cmdUebernehmen"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT kategorien FROM main.adressen ORDER BY adrnr")),
+              (QStringList{QStringLiteral(";Team;"), QStringLiteral(";Team;"), QStringLiteral(";Team;")}));
+}
+
+TEST_F(AddressForms, ThePropertiesSetARoleThatTheNextSaveStores)
+{
+    const qint64 adr = addAddress("Roth", "Ida", "Ulm");
+    open("demadresse", {Value(adr)});
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Eigenschaften"));
+        // The employer box is there only with the employer option.
+        EXPECT_EQ(dlg->findChild<QWidget *>(QStringLiteral("chkArbgeb")), nullptr);
+        clickButton(dlg, QStringLiteral("chkArzt"));
+        clickButton(dlg, QStringLiteral("cmdClose"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdEigenschaften"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT arzt FROM main.adressen WHERE adrnr = ?"), {adr}).toInt(), 1);
 }
 
 TEST_F(AddressForms, TheMergeDialogKeepsOneAddressAndMovesTheChildren)
