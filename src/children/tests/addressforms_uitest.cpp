@@ -149,11 +149,19 @@ TEST_F(AddressForms, ADoctorCreatedInTheDoctorListIsPickedBySearchAndListed)
         formsRegistry().doform(QStringLiteral("dpfAdressen"), {Value(QStringLiteral("Müll#")), Value(1)}),
         Value());
     EXPECT_EQ(gnAdrNr, nr);
-    // A search text with quotes, "%" and SQL words finds nothing and breaks nothing.
-    gnAdrNr = 0;
-    formsRegistry().doform(QStringLiteral("dpfAdressen"),
-                           {Value(QStringLiteral("x' OR '1%'='1#")), Value(1)});
-    EXPECT_EQ(gnAdrNr, 0);
+    // A search text with quotes, "%" and SQL words finds exactly the names that hold it.
+    const qint64 odd = addAddress("O'Brien 100% OR 1=1", "", "");
+    addAddress("Brien 100", "", "");
+    const struct
+    {
+        const char *text;
+        qint64 found;
+    } searches[] = {{"'Brien 100%#", odd}, {"% OR 1=1#", odd}, {"x' OR '1'='1#", 0}, {"_rien#", 0}};
+    for (const auto &c : searches) {
+        gnAdrNr = 0;
+        formsRegistry().doform(QStringLiteral("dpfAdressen"), {Value(QString::fromUtf8(c.text)), Value(1)});
+        EXPECT_EQ(gnAdrNr, c.found) << c.text;
+    }
 }
 
 TEST_F(AddressForms, TheAddressFormKeepsCategoriesAndRefusesAFutureBirthday)
