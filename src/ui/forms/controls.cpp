@@ -6,6 +6,7 @@
 #include "ui/controlslogic.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/pickdialogs.h"
 #include "ui/forms/xform.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
@@ -415,6 +416,19 @@ void xdatetextbox::keyPressEvent(QKeyEvent *e)
         }
     }
     xtextbox::keyPressEvent(e);
+}
+
+void xdatetextbox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    e->accept();
+    if (isReadOnly() || !isEnabled())
+        return;
+    const QString chosen = sysfrmpickdate::pick(text().trimmed());
+    if (chosen.isEmpty())
+        return;
+    setValue(Value(QDate::fromString(chosen, QStringLiteral("dd.MM.yyyy"))));
+    userChanged();
+    validate();
 }
 
 bool xdatetextbox::validate()

@@ -150,6 +150,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    // The calendar: the date pick dialog on the box's date; a day chosen there is
+    // taken as typed.
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void changeEvent(QEvent *e) override;
     QString display(const Value &v) const override;

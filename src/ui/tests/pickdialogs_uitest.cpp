@@ -92,6 +92,27 @@ TEST_F(PickDialogs, DatePickReturnsTheDayTakenOrDoubleClickedAndNothingWhenCance
     }
 }
 
+TEST_F(PickDialogs, DoubleClickOnADateBoxOpensTheCalendarAndTakesTheDay)
+{
+    xdatetextbox box(QStringLiteral("txtDatum"));
+    box.setValue(Value(QDate(2026, 3, 5)));
+    box.show();
+    QDate shown;
+    onDialog([&](QWidget *w) {
+        auto *f = w->findChild<sysfrmpickdate *>();
+        ASSERT_NE(f, nullptr);
+        shown = f->oDatePicker->getdate();
+        QTest::mouseDClick(cellOf(f->oDatePicker, QDate(2026, 3, 17)), Qt::LeftButton);
+    });
+    QTest::mouseDClick(&box, Qt::LeftButton);
+    EXPECT_EQ(shown, QDate(2026, 3, 5));
+    EXPECT_EQ(box.value().toDate(), QDate(2026, 3, 17));
+    // Cancelled: the box keeps its date.
+    onDialog([](QWidget *w) { clickButton(w, QStringLiteral("cmdCancel")); });
+    QTest::mouseDClick(&box, Qt::LeftButton);
+    EXPECT_EQ(box.value().toDate(), QDate(2026, 3, 17));
+}
+
 TEST_F(PickDialogs, PeriodReturnsBothDatesAndTheShownOptions)
 {
     struct Case
