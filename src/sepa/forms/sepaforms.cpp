@@ -827,23 +827,18 @@ xcriterion *textCriterion(xselectform &f, const QString &name, const QString &ca
         edit, caption, std::move(c), [raw, edit] { raw->text = edit->text(); }, [edit] { edit->clear(); });
 }
 
-class dsfSMandate : public xselectform
+// The mandate, payment and run lists share their set-up and show neither the
+// list's New nor its Edit button.
+class sepaList : public xselectform
 {
 public:
-    dsfSMandate() : xselectform(QStringLiteral("dsfSMandate"), QStringLiteral("dsfSMandate"))
+    sepaList(const QString &name, const QString &title, const QString &moduleId) : xselectform(name, name)
     {
-        setWindowTitle(QStringLiteral("SEPA Lastschriftmandate"));
-        cmoduleid = QStringLiteral("sm");
-        slm->cmoduleid = QStringLiteral("sm");
-        slm->ceditform = QStringLiteral("demSMandat");
+        setWindowTitle(title);
+        cmoduleid = moduleId;
+        slm->cmoduleid = moduleId;
         linitialselect = true;
         lrefreshonactive = true;
-        periodCriterion(*this, QStringLiteral("txtErstellt"), QStringLiteral("Erstellt"),
-                        QStringLiteral("a.gueltigab"));
-        textCriterion(*this, QStringLiteral("txtReferenz"), QStringLiteral("Mandatsreferenz"),
-                      QStringLiteral("a.referenz"));
-        textCriterion(*this, QStringLiteral("txtZahler"), QStringLiteral("Zahlungspfichtiger"),
-                      QStringLiteral("b.fname"));
     }
 
     bool Init(bool skipAfterInit = false) override
@@ -858,18 +853,31 @@ public:
     }
 };
 
-// ---------------------------------------------------------------- payment and run lists
-
-class dsfSZahlungen : public xselectform
+class dsfSMandate : public sepaList
 {
 public:
-    dsfSZahlungen() : xselectform(QStringLiteral("dsfSZahlungen"), QStringLiteral("dsfSZahlungen"))
+    dsfSMandate()
+        : sepaList(QStringLiteral("dsfSMandate"), QStringLiteral("SEPA Lastschriftmandate"),
+                   QStringLiteral("sm"))
     {
-        setWindowTitle(QStringLiteral("SEPA-Zahlungen"));
-        cmoduleid = QStringLiteral("sz");
-        slm->cmoduleid = QStringLiteral("sz");
-        linitialselect = true;
-        lrefreshonactive = true;
+        slm->ceditform = QStringLiteral("demSMandat");
+        periodCriterion(*this, QStringLiteral("txtErstellt"), QStringLiteral("Erstellt"),
+                        QStringLiteral("a.gueltigab"));
+        textCriterion(*this, QStringLiteral("txtReferenz"), QStringLiteral("Mandatsreferenz"),
+                      QStringLiteral("a.referenz"));
+        textCriterion(*this, QStringLiteral("txtZahler"), QStringLiteral("Zahlungspfichtiger"),
+                      QStringLiteral("b.fname"));
+    }
+};
+
+// ---------------------------------------------------------------- payment and run lists
+
+class dsfSZahlungen : public sepaList
+{
+public:
+    dsfSZahlungen()
+        : sepaList(QStringLiteral("dsfSZahlungen"), QStringLiteral("SEPA-Zahlungen"), QStringLiteral("sz"))
+    {
         periodCriterion(*this, QStringLiteral("txtFaellig"), QStringLiteral("Fällig"),
                         QStringLiteral("a.faellig"));
         textCriterion(*this, QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("a.name"));
@@ -879,28 +887,13 @@ public:
         auto *runs = cmp->addbutton(QStringLiteral("cmdSEPALaeufe"), QStringLiteral("SEPA-&Läufe"));
         connect(runs, &QPushButton::clicked, this, [] { formsRegistry().doform(QStringLiteral("dsfsepa")); });
     }
-    bool Init(bool skipAfterInit = false) override
-    {
-        if (!xselectform::Init(skipAfterInit))
-            return false;
-        if (cmdNew)
-            cmdNew->hide();
-        if (cmdDsEdit)
-            cmdDsEdit->hide();
-        return true;
-    }
 };
 
-class dsfsepa : public xselectform
+class dsfsepa : public sepaList
 {
 public:
-    dsfsepa() : xselectform(QStringLiteral("dsfsepa"), QStringLiteral("dsfsepa"))
+    dsfsepa() : sepaList(QStringLiteral("dsfsepa"), QStringLiteral("SEPA-Läufe"), QStringLiteral("se"))
     {
-        setWindowTitle(QStringLiteral("SEPA-Läufe"));
-        cmoduleid = QStringLiteral("se");
-        slm->cmoduleid = QStringLiteral("se");
-        linitialselect = true;
-        lrefreshonactive = true;
         periodCriterion(*this, QStringLiteral("txtDatum"), QStringLiteral("Ausführungsdatum"),
                         QStringLiteral("a.datum"));
         auto *nr = new xtextbox(QStringLiteral("txtSepaNr"), this);
@@ -912,16 +905,6 @@ public:
             nr, QStringLiteral("SEPA-Nr."), std::move(c), [raw, nr] { raw->text = nr->text(); },
             [nr] { nr->clear(); });
         slm->editor = [](const QString &, const Value &, bool) {};
-    }
-    bool Init(bool skipAfterInit = false) override
-    {
-        if (!xselectform::Init(skipAfterInit))
-            return false;
-        if (cmdNew)
-            cmdNew->hide();
-        if (cmdDsEdit)
-            cmdDsEdit->hide();
-        return true;
     }
 };
 
