@@ -2,6 +2,7 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "sepa/sepadb_p.h"
+#include "util/messages.h"
 
 namespace kita::detail {
 
@@ -28,6 +29,47 @@ bool sepaRows(const QString &dataId, const QString &fields, const QString &where
     if (!dr.buildsql())
         return false;
     return c->query(dr.csql, dr.params(), rows);
+}
+
+bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<void()> &deleteOpen)
+{
+    const QString nl = QStringLiteral("\r");
+    const auto count = [&](int status) {
+        QueryResult r;
+        sepaRows(dataId, QStringLiteral("count(*) AS n"), QStringLiteral("laufid = ? AND status = ?"),
+                 {runId, status}, QString(), r);
+        return r.first(Value(0)).toInt();
+    };
+    if (count(0) > 0) {
+        if (MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum bereits") +
+                     nl + QStringLiteral("Lastschriften erzeugt aber noch nicht weiterverarbeitet.") + nl +
+                     nl +
+                     QStringLiteral(
+                         "Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht werden?"))) {
+            deleteOpen();
+        } else if (!MsgYesNo(QStringLiteral("Möchten Sie die Abrechnung fortsetzen?"))) {
+            return false;
+        }
+    }
+    if (count(1) > 0 &&
+        !MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum") + nl +
+                  QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet.") + nl +
+                  QStringLiteral("Wollen Sie den Vorgang trotzdem fortsetzen?")))
+        return false;
+    return true;
+}
+
+QString bankGroup(QChar fourthDigit)
+{
+    if (fourthDigit == u'5')
+        return QStringLiteral("FI");
+    if (fourthDigit == u'6' || fourthDigit == u'9')
+        return QStringLiteral("GENO");
+    if (fourthDigit == u'2')
+        return QStringLiteral("HYPO");
+    if (fourthDigit == u'4' || fourthDigit == u'8')
+        return QStringLiteral("COM");
+    return QString();
 }
 
 } // namespace kita::detail

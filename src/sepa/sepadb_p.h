@@ -2,7 +2,9 @@
 
 #include "data/connection.h"
 
+#include <QChar>
 #include <QString>
+#include <functional>
 
 namespace kita::detail {
 
@@ -13,5 +15,12 @@ bool sepaRows(const QString &dataId, const QString &fields, const QString &where
               const QString &order, QueryResult &rows);
 // The connection of the current session; null when none is open.
 Connection *sepaConnection();
+// Asks before a payment run is made again for a run id that already has payments in
+// the table of dataId: open ones may be deleted (deleteOpen) or kept, processed ones
+// only warned about. False when the user stops.
+bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<void()> &deleteOpen);
+// The banking group a German bank code belongs to by its fourth digit, as the data
+// centres name it: "FI", "GENO", "HYPO" or "COM"; empty for any other digit.
+QString bankGroup(QChar fourthDigit);
 
 } // namespace kita::detail

@@ -270,30 +270,10 @@ bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN,
 
 bool xsepalastschrift::resetlslauf(const QString &cLaufId)
 {
-    const auto count = [&](int status) {
-        QueryResult r;
-        detail::sepaRows(QStringLiteral("sz"), QStringLiteral("count(*) AS n"),
-                         QStringLiteral("laufid = ? AND status = ?"), {cLaufId, status}, QString(), r);
-        return r.first(Value(0)).toInt();
-    };
-    if (count(0) > 0) {
-        if (MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum bereits") +
-                     kNewline + QStringLiteral("Lastschriften erzeugt aber noch nicht weiterverarbeitet.") +
-                     kNewline + kNewline +
-                     QStringLiteral(
-                         "Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht werden?"))) {
-            boszahlung z;
-            z.sqldelete(QStringLiteral("laufid = ? AND status = 0"), {cLaufId});
-        } else if (!MsgYesNo(QStringLiteral("Möchten Sie die Abrechnung fortsetzen?"))) {
-            return false;
-        }
-    }
-    if (count(1) > 0 &&
-        !MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum") + kNewline +
-                  QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet.") + kNewline +
-                  QStringLiteral("Wollen Sie den Vorgang trotzdem fortsetzen?")))
-        return false;
-    return true;
+    return detail::confirmRunRepeat(QStringLiteral("sz"), cLaufId, [&] {
+        boszahlung z;
+        z.sqldelete(QStringLiteral("laufid = ? AND status = 0"), {cLaufId});
+    });
 }
 
 // ---- xhausbank ----

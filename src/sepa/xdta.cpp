@@ -133,30 +133,10 @@ bool xlastschrift::addlastschrift(const QString &cBLZ, const QString &cKontoNr, 
 
 bool xlastschrift::resetlslauf(const QString &cLaufId)
 {
-    const auto count = [&](int status) {
-        QueryResult r;
-        detail::sepaRows(QStringLiteral("za"), QStringLiteral("count(*) AS n"),
-                         QStringLiteral("laufid = ? AND status = ?"), {cLaufId, status}, QString(), r);
-        return r.first(Value(0)).toInt();
-    };
-    if (count(0) > 0) {
-        if (MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum bereits") +
-                     kNewline + QStringLiteral("Lastschriften erzeugt aber noch nicht weiterverarbeitet.") +
-                     kNewline + kNewline +
-                     QStringLiteral(
-                         "Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht werden?"))) {
-            if (auto z = bo("za"))
-                z->sqldelete(QStringLiteral("laufid = ? AND status = 0"), {cLaufId});
-        } else if (!MsgYesNo(QStringLiteral("Möchten Sie die Abrechnung fortsetzen?"))) {
-            return false;
-        }
-    }
-    if (count(1) > 0 &&
-        !MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum") + kNewline +
-                  QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet.") + kNewline +
-                  QStringLiteral("Wollen Sie den Vorgang trotzdem fortsetzen?")))
-        return false;
-    return true;
+    return detail::confirmRunRepeat(QStringLiteral("za"), cLaufId, [&] {
+        if (auto z = bo("za"))
+            z->sqldelete(QStringLiteral("laufid = ? AND status = 0"), {cLaufId});
+    });
 }
 
 // ---- xdta ----
@@ -181,16 +161,12 @@ QString xdta::getdtapath()
 QString xdta::getdtafilename()
 {
     if (lzentral) {
-        const QChar g = cbankblz.size() >= 4 ? cbankblz.at(3) : QChar();
-        QString group = QStringLiteral("UNBEKANNT");
-        if (g == u'5')
-            group = QStringLiteral("FI.DTV");
-        else if (g == u'6' || g == u'9')
-            group = QStringLiteral("GENO.IZV");
-        else if (g == u'2')
-            group = QStringLiteral("HYPO.IZV");
-        else if (g == u'4' || g == u'8')
-            group = QStringLiteral("COM.IZV");
+        // The savings banks' centre takes DTV files, the others IZV.
+        QString group = detail::bankGroup(cbankblz.size() >= 4 ? cbankblz.at(3) : QChar());
+        if (group.isEmpty())
+            group = QStringLiteral("UNBEKANNT");
+        else
+            group += group == QStringLiteral("FI") ? QStringLiteral(".DTV") : QStringLiteral(".IZV");
         return group + QStringLiteral(".DIDI.") +
                QStringLiteral("%1").arg(currentDataEnv().clientNumber, 4, 10, QLatin1Char('0')) + u'-' +
                cbankblz + u'-' + QString::number(ndtanr) + QStringLiteral(".TXT");

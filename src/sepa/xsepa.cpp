@@ -615,16 +615,9 @@ QString xsepa::getsrzid() const
 
 QString xsepa::getcontainername(const QString &t) const
 {
-    const QChar d = cbankiban.size() >= 8 ? cbankiban.at(7) : QChar();
-    QString prefix = QStringLiteral("UNBEKANNT.");
-    if (d == u'5')
-        prefix = QStringLiteral("FI.");
-    else if (d == u'6' || d == u'9')
-        prefix = QStringLiteral("GENO.");
-    else if (d == u'2')
-        prefix = QStringLiteral("HYPO.");
-    else if (d == u'4' || d == u'8')
-        prefix = QStringLiteral("COM.");
+    // The bank code stands at 4..11 of a German IBAN.
+    const QString group = detail::bankGroup(cbankiban.size() >= 8 ? cbankiban.at(7) : QChar());
+    const QString prefix = (group.isEmpty() ? QStringLiteral("UNBEKANNT") : group) + u'.';
     return prefix + (llastschrift ? QStringLiteral("CDS") : QStringLiteral("CCS")) +
            QStringLiteral(".DIDI.") + clientnr4() + u'-' + cbankiban.mid(4, 8) + u'-' +
            QString::number(nsepanr) +
