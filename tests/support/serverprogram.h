@@ -1,0 +1,93 @@
+#pragma once
+
+// The real program started as its own process on the test's MariaDB server: an
+// installation whose system ini names a data source of its own for the scratch database.
+
+#include "app/xprofile.h"
+#include "server/mariadbenv.h"
+#include "support/programprocess.h"
+#include "support/tempdir.h"
+#include "util/identity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+
+class ProgramOnServer : public ::testing::Test
+{
+protected:
+    ProgramOnServer(const QString &database, const QString &dsn) : db(database), m_dsn(dsn) {}
+
+    kita::testing::ScratchDatabase db;
+    TempDir dir;
+    QString home = dir.path() + QStringLiteral("/inst");
+    QString odbcIni = dir.path() + QStringLiteral("/odbc.ini");
+    // The standard error of the last run.
+    QByteArray output;
+
+    void SetUp() override
+    {
+        KITA_REQUIRE_MARIADB(db);
+        QFile f(odbcIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
+                    .arg(m_dsn, kita::testing::mariadbSocket(), db.name())
+                    .toUtf8());
+        f.close();
+        QDir().mkpath(home + QStringLiteral("/system"));
+        xprofile ws = ini(home);
+        ASSERT_TRUE(ws.set("Allgemein", "NetzwerkPfad", home));
+        ASSERT_TRUE(ws.set("Allgemein", "VersionsNr", identity::versionNumber.toString()));
+        setServer(m_dsn);
+    }
+    xprofile ini(const QString &folder) const
+    {
+        xprofile p;
+        p.cinifilename = folder + QStringLiteral("/diva.ini");
+        return p;
+    }
+    // Points the system ini at the data source dsn.
+    void setServer(const QString &dsn)
+    {
+        xprofile sys = ini(home + QStringLiteral("/system"));
+        sys.set("ODBC-Connection", "Server", "localhost");
+        sys.set("ODBC-Connection", "DSN", dsn);
+        sys.set("ODBC-Connection", "UID", "kita");
+        sys.set("ODBC-Connection", "PWD", "kita-test");
+    }
+    // Runs the program with args; its exit code, -1 when it crashed or hung.
+    int run(const QStringList &args)
+    {
+        QFile::remove(home + QStringLiteral("/silent.log"));
+        QProcess p;
+        QProcessEnvironment env =
+            programEnvironment(home, dir.path() + QStringLiteral("/run"), ProgramDisplay::Inherited);
+        env.insert("ODBCSYSINI", kita::testing::mariadbFolder());
+        env.insert("ODBCINI", odbcIni);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KITA_BUILD_DIR "/src/kita"), args);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return -1;
+        }
+        output = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    // The log of the last batch run.
+    QString silentLog() const
+    {
+        QFile f(home + QStringLiteral("/silent.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private:
+    QString m_dsn;
+};
+
+} // namespace kita::test
