@@ -168,4 +168,23 @@ inline void whenModal(std::function<void(QWidget *)> act, int tries = 300)
     });
 }
 
+// Runs act on the modal window of that caption once it is up; the bounded wait as
+// above (each try 20 ms).
+inline void whenModalTitled(const QString &title, std::function<void(QWidget *)> act, int tries = 600)
+{
+    QTimer::singleShot(20, [title, act, tries] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w->windowTitle() == title) {
+            act(w);
+            return;
+        }
+        if (tries > 0) {
+            whenModalTitled(title, act, tries - 1);
+            return;
+        }
+        ADD_FAILURE() << "no window " << title.toStdString();
+        QApplication::closeAllWindows();
+    });
+}
+
 } // namespace kita::test

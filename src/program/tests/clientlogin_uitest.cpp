@@ -52,24 +52,6 @@ void atTheMainWindow(QString *caption, std::function<void()> act, int tries = 60
     });
 }
 
-// Runs act on the modal window of that caption once it is up.
-void whenModalTitled(const QString &title, std::function<void(QWidget *)> act, int tries = 600)
-{
-    QTimer::singleShot(20, [title, act, tries] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->windowTitle() == title) {
-            act(w);
-            return;
-        }
-        if (tries > 0) {
-            whenModalTitled(title, act, tries - 1);
-            return;
-        }
-        ADD_FAILURE() << "no window " << title.toStdString();
-        QApplication::closeAllWindows();
-    });
-}
-
 // Shows a page of the record form.
 void showPage(QWidget *form, const QString &name)
 {

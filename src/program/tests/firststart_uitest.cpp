@@ -42,24 +42,6 @@ void quitAtTheMainWindow(int tries = 600)
     });
 }
 
-// Runs act on the modal window of that caption once it is up.
-void whenModalTitled(const QString &title, std::function<void(QWidget *)> act, int tries = 1500)
-{
-    QTimer::singleShot(20, [title, act, tries] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->windowTitle() == title) {
-            act(w);
-            return;
-        }
-        if (tries > 0) {
-            whenModalTitled(title, act, tries - 1);
-            return;
-        }
-        ADD_FAILURE() << "no window " << title.toStdString();
-        QApplication::closeAllWindows();
-    });
-}
-
 class FirstStart : public ::testing::Test
 {
 protected:
@@ -135,12 +117,15 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
         clickButton(w, QStringLiteral("cmdOK"));
     });
     // Then the installation's first client, in the client record form.
-    whenModalTitled(QStringLiteral("Mandant hinzufügen"), [](QWidget *w) {
-        typeInto(w, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Sonnenschein"));
-        typeInto(w, QStringLiteral("txtName"), QStringLiteral("Kindergarten Sonnenschein"));
-        typeInto(w, QStringLiteral("txtId"), QStringLiteral("SONNE"));
-        clickButton(w, QStringLiteral("cmdOK"));
-    });
+    whenModalTitled(
+        QStringLiteral("Mandant hinzufügen"),
+        [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Sonnenschein"));
+            typeInto(w, QStringLiteral("txtName"), QStringLiteral("Kindergarten Sonnenschein"));
+            typeInto(w, QStringLiteral("txtId"), QStringLiteral("SONNE"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        },
+        1500);
     expectStart().expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(systemValue(QStringLiteral("SELECT id FROM sys.sysman")), QStringLiteral("SONNE"));
