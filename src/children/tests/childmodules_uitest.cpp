@@ -28,17 +28,20 @@
 namespace kita::test {
 namespace {
 
+// Client K01 with its tables and the system tables, on a Monday in October 2025.
+ClientSetup childClient()
+{
+    return ClientSetup()
+        .today(QDate(2025, 10, 6))
+        .client(QStringLiteral("K01"), 1)
+        .clientTables()
+        .systemTables();
+}
+
 class ChildModules : public ClientFixture
 {
 protected:
-    ChildModules()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    ChildModules() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();
@@ -195,14 +198,7 @@ namespace {
 class BookingCalendar : public ClientFixture
 {
 protected:
-    BookingCalendar()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    BookingCalendar() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();
