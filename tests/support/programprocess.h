@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace kita::test {
 
@@ -30,6 +32,29 @@ inline QProcessEnvironment programEnvironment(const QString &home, const QString
     else if (display == ProgramDisplay::Offscreen)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
+}
+
+// Runs the built program with args in env to its end, for two minutes at the most; its
+// exit code, -1 when it crashed or did not end. Its standard error goes to error.
+inline int runProgram(const QProcessEnvironment &env, const QStringList &args, QByteArray &error)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KITA_BUILD_DIR "/src/kita"), args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return -1;
+    }
+    error = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The log a batch run of the installation in home wrote; empty when there is none.
+inline QString silentLog(const QString &home)
+{
+    QFile f(home + QStringLiteral("/silent.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 } // namespace kita::test

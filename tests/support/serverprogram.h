@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -64,27 +63,14 @@ protected:
     int run(const QStringList &args)
     {
         QFile::remove(home + QStringLiteral("/silent.log"));
-        QProcess p;
         QProcessEnvironment env =
             programEnvironment(home, dir.path() + QStringLiteral("/run"), ProgramDisplay::Inherited);
         env.insert("ODBCSYSINI", kita::testing::mariadbFolder());
         env.insert("ODBCINI", odbcIni);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KITA_BUILD_DIR "/src/kita"), args);
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            return -1;
-        }
-        output = p.readAllStandardError();
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return runProgram(env, args, output);
     }
     // The log of the last batch run.
-    QString silentLog() const
-    {
-        QFile f(home + QStringLiteral("/silent.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString silentLog() const { return kita::test::silentLog(home); }
 
 private:
     QString m_dsn;

@@ -6,15 +6,10 @@
 #include "support/programprocess.h"
 #include "util/identity.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-const QString kProgram = QStringLiteral(KITA_BUILD_DIR "/src/kita");
 
 // An installation whose shared folder is the program folder, the clients directly in it.
 class ProgramRun : public ::testing::Test
@@ -44,23 +39,10 @@ protected:
     }
     int run(const QStringList &args)
     {
-        QProcess p;
-        p.setProcessEnvironment(
-            programEnvironment(home, dir.path() + QStringLiteral("/run"), ProgramDisplay::None));
-        p.start(kProgram, args);
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            return -1;
-        }
-        output = p.readAllStandardError();
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return runProgram(programEnvironment(home, dir.path() + QStringLiteral("/run"), ProgramDisplay::None),
+                          args, output);
     }
-    QString silentLog() const
-    {
-        QFile f(home + QStringLiteral("/silent.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString silentLog() const { return kita::test::silentLog(home); }
     QStringList columns(const QString &db, const QString &table) const
     {
         SqliteConnection c;
