@@ -1,7 +1,6 @@
 #include "children/childsave.h"
 
 #include "children/childbos.h"
-#include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
@@ -30,20 +29,7 @@ Connection *connectionOf(const xbo &bo)
 bool readChildRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
                    const Params &params, const QString &order, QueryResult &rows)
 {
-    rows = QueryResult();
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
-        return false;
-    static const QString kScratch = QStringLiteral("curchildscratch");
-    xdatareader dr;
-    dr.setfromfields(dataId, from, fields);
-    dr.setwhere(where, params);
-    dr.setorder(order);
-    if (!dr.read(kScratch))
-        return false;
-    const bool ok = cursor::read(s->connection(), kScratch, rows);
-    cursor::drop(s->connection(), kScratch);
-    return ok && !rows.isEmpty();
+    return readDataRows(dataId, from, fields, where, params, order, rows);
 }
 
 ChildSaveLock::ChildSaveLock(const xbo &bo, qint64 kindnr) : m_c(connectionOf(bo))

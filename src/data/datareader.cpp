@@ -621,4 +621,23 @@ void xdatareader::adddescription(const QString &alias, const QString &field, con
     cselectdesc = cselectdesc.isEmpty() ? part : cselectdesc + QStringLiteral(", ") + part;
 }
 
+bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+                  const Params &params, const QString &order, QueryResult &rows)
+{
+    rows = QueryResult();
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    static const QString kScratch = QStringLiteral("curdatarows");
+    xdatareader dr;
+    dr.setfromfields(dataId, from, fields);
+    dr.setwhere(where, params);
+    dr.setorder(order);
+    if (!dr.read(kScratch))
+        return false;
+    const bool ok = cursor::read(s->connection(), kScratch, rows);
+    cursor::drop(s->connection(), kScratch);
+    return ok && !rows.isEmpty();
+}
+
 } // namespace kita

@@ -115,4 +115,10 @@ private:
     std::optional<DataEnv> m_env;
 };
 
+// Runs a data reader query (data id, from, fields, conditions with their values,
+// order) into a scratch cursor of the current session, copies its rows and drops the
+// cursor. False when no session is open, the query failed or found no rows.
+bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+                  const Params &params, const QString &order, QueryResult &rows);
+
 } // namespace kita

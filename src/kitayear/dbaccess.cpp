@@ -24,20 +24,7 @@ Session *openReadCursor(const QString &cursorName, QString &name)
 bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
               const Params &params, const QString &order, QueryResult &rows)
 {
-    rows = QueryResult();
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
-        return false;
-    static const QString kScratch = QStringLiteral("curkjscratch");
-    xdatareader dr;
-    dr.setfromfields(dataId, from, fields);
-    dr.setwhere(where, params);
-    dr.setorder(order);
-    if (!dr.read(kScratch))
-        return false;
-    const bool ok = cursor::read(s->connection(), kScratch, rows);
-    cursor::drop(s->connection(), kScratch);
-    return ok && !rows.isEmpty();
+    return readDataRows(dataId, from, fields, where, params, order, rows);
 }
 
 bool readRows(xdatareader &dr, QueryResult &rows)
