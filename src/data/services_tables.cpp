@@ -12,7 +12,7 @@ namespace {
 
 using namespace systabledefs;
 
-const char *const kTables[] = {"sysdef", "sysprof", "profile", "textbs", "mailtmpl", "sysmtmpl"};
+const char *const kTables[] = {"sysdef", "sysprof", "profile", "textbs", "mailtmpl", "sysmtmpl", "sysplz2"};
 
 void doRegister()
 {
@@ -42,6 +42,9 @@ void doRegister()
                       f("dataid", 'C', 2), f("bemerkung", 'M'), f("active", 'L', 1), f("empfcc", 'C', 120),
                       f("anhang", 'C', 254), f("tmpltype", 'C', 1)},
                      {tag("tmplid", "tmplid")}));
+    // The German postcode directory, filled by the maintainers' import.
+    cat.addTable(sys("sysplz2", {f("idnr", 'I', 4), f("plz", 'C', 5), f("ort", 'C', 40), f("land", 'C', 40)},
+                     {tag("plz", "plz"), tag("ort", "ort")}));
 
     const auto id = [&cat](const char *dataId, const char *table, bool server) {
         addSystemDataId(cat, dataId, table, server);

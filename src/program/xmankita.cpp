@@ -20,6 +20,8 @@ namespace kita {
 xmankita::xmankita(xapplication &app) : xmandant(app)
 {
     lmangroups = true;
+    // The controls ask whether client groups are in use through the options.
+    app.optvalues.insert(QStringLiteral("lmangroups"), Value(true));
     lcaptionmanname = true;
     cmanfilter = QStringLiteral("coalesce(m.parentnr, 0) = 0");
     cmanselectform = QStringLiteral("frmSelectDivaMandant");

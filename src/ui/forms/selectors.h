@@ -1,0 +1,229 @@
+#pragma once
+
+#include "ui/forms/controls.h"
+
+#include <QFrame>
+#include <memory>
+
+namespace kita {
+
+class xcriterion;
+
+// The client's groups (table GRUPPE) by name, with the group number as a 7-digit text.
+// Archived groups are left out unless asked for, yet a record's own group is always
+// shown. As a criterion it adds the numeric condition on cwherefield.
+class cboselectgruppe : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit cboselectgruppe(const QString &name, QWidget *parent = nullptr, bool editMode = false,
+                             const QString &captionAll = QStringLiteral("- alle Gruppen -"));
+    ~cboselectgruppe() override;
+    QString ccaptionall;
+    bool leditmode = false;
+    QString ctypfilter;
+    bool lincludearchiv = false;
+    qint64 ngrunr = 0;
+    QString cgrubez;
+    qint64 narchivgrunr = 0;
+    QString cwherefield = QStringLiteral("g.grunr");
+    QString cwherefieldtype = QStringLiteral("N");
+    QString cwherefieldalias = QStringLiteral("Gruppe");
+
+    void filllist(qint64 grunr = 0);
+    void setgruppe(qint64 grunr);
+    qint64 getgruppe() const;
+    qint64 getvalue() const { return getgruppe(); }
+    qint64 getwherevalue() const { return getgruppe(); }
+    QString getgruppenname() const;
+    void setvalue(qint64 grunr);
+    void reset() { setCurrentIndex(-1); }
+    void togglearchiv();
+    void removearchivgruppe();
+    xcriterion *criterion();
+
+    Value value() const override;
+    void setValue(const Value &v) override;
+
+private:
+    std::unique_ptr<xcriterion> m_criterion;
+};
+
+// A year stepped with two arrows between nminyear and nmaxyear.
+class xyearselector : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit xyearselector(const QString &name, QWidget *parent = nullptr);
+    int nyear = 2008;
+    int nminyear = 2000;
+    int nmaxyear = 2099;
+    QPushButton *cmdPrevYear;
+    QPushButton *cmdNextYear;
+    QLabel *lblYear;
+
+    void setyear(int year);
+    int getyear() const { return nyear; }
+    virtual void setyearcaption();
+    QString gettext() const { return lblYear->text().trimmed(); }
+    // Called after the user stepped the year.
+    std::function<void(int year)> onyearchange;
+
+private:
+    void step(int by);
+};
+
+// The months between two months, "November 2024" with the value "202411".
+class xselectyearmonth : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit xselectyearmonth(const QString &name, QWidget *parent = nullptr);
+    void fill(const QString &from, const QString &to);
+    void fill(const QDate &from, const QDate &to);
+    void fill(int fromYear, int fromMonth, int toYear, int toMonth);
+};
+
+// The month names from nstartmonth to nendmonth (wrapping after December), values "01"...
+class xcbomonth : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit xcbomonth(const QString &name, int startMonth = 1, int endMonth = 12, QWidget *parent = nullptr);
+    int nstartmonth = 1;
+    int nendmonth = 12;
+    void fill();
+    int getmonth() const;
+    QString getmonthname() const;
+    void setmonth(int month);
+};
+
+// A client (facility) of the installation: "facility town" with the client number.
+class xcbomandanten : public xcombobox, public RecordAware
+{
+    Q_OBJECT
+public:
+    explicit xcbomandanten(const QString &name, QWidget *parent = nullptr, bool includeExtern = false,
+                           bool onlyExtern = false);
+    ~xcbomandanten() override;
+    QString cmanfield = QStringLiteral("mnr");
+    QString m_cdsid;
+    bool lincludeexternman = false;
+    bool lonlyexternman = false;
+    QString cwherefield = QStringLiteral("mnr");
+
+    void filllist();
+    virtual bool ison() const { return true; }
+    virtual QString getwherefield() const { return cwherefield; }
+    void reset() { setCurrentIndex(-1); }
+    qint64 getmannr() const;
+    xcriterion *criterion();
+    QString cdsid() const override { return m_cdsid; }
+    void setds(const QString &dataId, Record &record) override;
+    void getds(const QString &dataId, Record &record) override;
+
+private:
+    std::unique_ptr<xcriterion> m_criterion;
+};
+
+// A bank account of the active client (SYSMBA) with IBAN and BIC; the last one chosen
+// is remembered per client in the client group's ini when cinikey is set.
+class xcbohausbanken : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit xcbohausbanken(const QString &name, QWidget *parent = nullptr,
+                            const QString &bankSource = QStringLiteral("sysmba"));
+    QString cinikey;
+    QString cbanksource;
+    QString cinibank;
+
+    void fill();
+    bool setsavedbank();
+    void setbank();
+    void setdefaultone();
+    // The columns of the chosen row: 1 shown text ... 5 bank name.
+    QString column(int n) const;
+};
+
+// The program's users: full name with the 5-digit user number.
+class xcbousers : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit xcbousers(const QString &name, QWidget *parent = nullptr);
+    ~xcbousers() override;
+    bool lincludealltasksuser = false;
+    bool lfilterallusersofmandant = false;
+    bool lincludesysadmin = false;
+    bool laddalleuser = false;
+    QString cwherefield;
+    void fill();
+    void reset() { setCurrentIndex(-1); }
+    xcriterion *criterion();
+
+private:
+    std::unique_ptr<xcriterion> m_criterion;
+};
+
+// The client groups of the user's region (SYSMGR), with the special access rows.
+class xcbomangruppen : public xcombobox, public RecordAware
+{
+    Q_OBJECT
+public:
+    explicit xcbomangruppen(const QString &name, QWidget *parent = nullptr, bool initialFill = true);
+    ~xcbomangruppen() override;
+    QString cmanfield = QStringLiteral("mangrpnr");
+    QString cwherefield = QStringLiteral("mangrpnr");
+    QString m_cdsid;
+    bool ljustrealgroups = false;
+    bool lfiltergroupsofman = false;
+    bool loptionalleeinrichtungen = false;
+
+    void filllist();
+    bool fillwithgroupandsubgroups(qint64 group);
+    virtual bool ison() const { return true; }
+    QString getwherefield() const { return cwherefield; }
+    void reset() { setCurrentIndex(-1); }
+    xcriterion *criterion();
+    QString cdsid() const override { return m_cdsid; }
+    void setds(const QString &dataId, Record &record) override;
+    void getds(const QString &dataId, Record &record) override;
+
+private:
+    std::unique_ptr<xcriterion> m_criterion;
+};
+
+// The tasks due for the user: a summary row, then one row per task; choosing one opens
+// it and the box returns to the summary.
+class xcboselecttask : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit xcboselecttask(const QString &name, QWidget *parent = nullptr);
+    ~xcboselecttask() override;
+    QString ccontrolsource;
+    QString cwherefield;
+    bool lplacedinform = true;
+
+    void setduetasks();
+    void ontaskselected(qint64 tasknr);
+    qint64 getvalue() const;
+    xcriterion *criterion();
+
+private:
+    std::unique_ptr<xcriterion> m_criterion;
+};
+
+// The records a task refers to (up to three references "id" + key).
+class cboreferences : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit cboreferences(const QString &name, QWidget *parent = nullptr);
+    void fillreferences(const QString &dids);
+    static QString getreferenceinfo(const QString &did);
+    static qint64 getreferencekey(const QString &did);
+};
+
+} // namespace kita
