@@ -27,6 +27,7 @@
 #include "reports/xreport.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
+#include "ui/forms/addresscontrols.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/mainwindow.h"
@@ -84,6 +85,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerLoginForms(formFactory());
     registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());
+    registerAddressForms(formFactory());
     registerSepaForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());

@@ -1,0 +1,168 @@
+#include "ui/forms/itemseditbox.h"
+
+#include "data/bofactory.h"
+#include "data/cursors.h"
+#include "data/datareader.h"
+#include "data/record.h"
+#include "data/session.h"
+#include "ui/extctrllogic.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "ui/memovalue.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+
+namespace kita {
+
+namespace {
+
+xform *formOf(const QWidget *w)
+{
+    for (QObject *p = w->parent(); p; p = p->parent())
+        if (auto *f = qobject_cast<xform *>(p))
+            return f;
+    return nullptr;
+}
+
+} // namespace
+
+xitemseditbox::xitemseditbox(const QString &name, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(name);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    text = new xeditbox(QStringLiteral("text"), this);
+    text->installEventFilter(this);
+    text->viewport()->installEventFilter(this);
+    cmdPickItems = new QPushButton(QStringLiteral("..."), this);
+    cmdPickItems->setObjectName(QStringLiteral("cmdPickItems"));
+    cmdPickItems->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(text, 1);
+    row->addWidget(cmdPickItems, 0, Qt::AlignTop);
+    connect(cmdPickItems, &QPushButton::clicked, this, [this] {
+        pickitems();
+        text->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool xitemseditbox::mayPick() const
+{
+    if (lplacedinsearchform)
+        return true;
+    xform *f = formOf(this);
+    return !f || f->allowed(u'e');
+}
+
+void xitemseditbox::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    cmdPickItems->setEnabled(mayPick());
+}
+
+void xitemseditbox::pickitems()
+{
+    if (!mayPick())
+        return;
+    gcmemovalue() = text->toPlainText();
+    bool changed = false;
+    if (ManagedForm *f = formFactory().create(QStringLiteral("sysfrmpickitems"),
+                                              {Value(catid), Value(category), Value(tableid), Value(field),
+                                               Value(QString()), Value(captionnew)})) {
+        changed = f->run().toBool();
+        f->release();
+    }
+    if (changed) {
+        // A change the user confirmed: it marks the form edited.
+        text->setPlainText(gcmemovalue().value_or(QString()));
+    }
+    gcmemovalue().reset();
+}
+
+void xitemseditbox::setvalue(const QString &stored)
+{
+    text->setValue(Value(itemsShown(stored)));
+}
+
+QString xitemseditbox::getvalue() const
+{
+    return itemsStored(text->toPlainText());
+}
+
+bool xitemseditbox::addname(const QString &table, const QString &name)
+{
+    // Through the table's business object where the program has one; the lookup tables
+    // without a key column take the row directly.
+    const QString cls = QStringLiteral("bo") + table;
+    if (boFactory().contains(cls)) {
+        std::unique_ptr<xbo> bo = boFactory().create(cls);
+        if (!bo || !bo->new_())
+            return false;
+        bo->ds.set(QStringLiteral("bez"), Value(name));
+        bo->ds.set(QStringLiteral("mnr"), Value(appContext().clientNumber()));
+        return bo->write();
+    }
+    Session *s = currentSession();
+    const QString qualified = s && s->isOpen() ? s->qualified(table) : QString();
+    return !qualified.isEmpty() && s->connection().exec(QStringLiteral("INSERT INTO ") + qualified +
+                                                            QStringLiteral(" (bez, mnr) VALUES (?, ?)"),
+                                                        {Value(name), Value(appContext().clientNumber())});
+}
+
+QString xitemseditbox::validatevalue()
+{
+    Session *s = currentSession();
+    const QString table = category.section(u'\\', -1).trimmed().toLower();
+    QStringList kept;
+    for (const QString &name : itemNames(text->toPlainText())) {
+        bool found = false;
+        if (s && s->isOpen()) {
+            xdatareader dr;
+            dr.setfromfields(catid, category, QStringLiteral("bez"));
+            dr.setwhere(QStringLiteral("bez = ?"), {Value(name)});
+            found = dr.read(QStringLiteral("c_itemcheck")) && dr.getcount() > 0;
+            cursor::drop(s->connection(), QStringLiteral("c_itemcheck"));
+        }
+        if (!found) {
+            if (!lnewentrysallowed || !MsgYesNo(QStringLiteral("Der Eintrag '") + name +
+                                                QStringLiteral("' ist noch nicht angelegt!\r") +
+                                                QStringLiteral("Soll er in die Liste augenommen werden?")))
+                continue;
+            if (!addname(table, name))
+                continue;
+        }
+        kept << name;
+    }
+    return kept.isEmpty() ? QString() : u';' + kept.join(u';') + u';';
+}
+
+void xitemseditbox::setds(const QString &, Record &record)
+{
+    if (!cdsfield.isEmpty() && record.has(cdsfield))
+        setvalue(record.value(cdsfield).toString());
+}
+
+void xitemseditbox::getds(const QString &, Record &record)
+{
+    if (!cdsfield.isEmpty() && record.has(cdsfield))
+        record.set(cdsfield, Value(getvalue()));
+}
+
+bool xitemseditbox::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == text || watched == text->viewport()) && event->type() == QEvent::MouseButtonDblClick) {
+        pickitems();
+        return true;
+    }
+    if (watched == text && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+        pickitems();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace kita
