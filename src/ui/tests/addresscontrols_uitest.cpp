@@ -9,6 +9,7 @@
 #include "support/widgets.h"
 #include "ui/forms/addressblock.h"
 #include "ui/forms/addresscontrols.h"
+#include "ui/forms/bankcontrols.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/itemseditbox.h"
@@ -262,6 +263,9 @@ TEST_F(AddressFixture, AddressBlockSplitsAndJoinsThePhonesAndHandsDoubleClicksOn
                        "(11, 'Schmid', 'Lea', '2021-03-04', 1), (12, 'Schmid', 'Tom', '2019-07-01', 1)")));
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.erzber (idnr, adrnr, kindnr, erzber, mnr) VALUES "
                                          "(1, 5, 11, 1, 1), (2, 5, 12, 1, 1)")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET iban = 'DE89370400440532013000', bic = "
+                                         "'COBADEFFXXX', blz = '37040044', kontonr = '532013000', bankname = "
+                                         "'Commerzbank', kontoinh = 'Ute Schmid' WHERE adrnr = 5")));
     auto *block = new adrblock(QStringLiteral("Adresse1"));
     QStringList moved;
     block->movevalue = [&](const QString &field, const Value &v, const QString &panel) {
@@ -282,6 +286,22 @@ TEST_F(AddressFixture, AddressBlockSplitsAndJoinsThePhonesAndHandsDoubleClicksOn
     EXPECT_EQ(moved, (QStringList{QStringLiteral("Anschrift.txtPLZ=86150@Adresse1"),
                                   QStringLiteral("txtName=Schmid@Adresse1")}));
     renderPng(&form, QStringLiteral("address_block"));
+
+    // The IBAN carries the whole account along on request, else itself alone.
+    moved.clear();
+    prompter.expectQuestion(
+        QStringLiteral("Möchten Sie die komplette Bankverbindung auf die Zieladresse übertragen?"), true);
+    QTest::mouseDClick(block->Bank->txtIBAN, Qt::LeftButton);
+    EXPECT_EQ(moved, (QStringList{QStringLiteral("Bank.txtName=Commerzbank@Adresse1"),
+                                  QStringLiteral("Bank.txtBIC=COBADEFFXXX@Adresse1"),
+                                  QStringLiteral("Bank.txtIBAN=DE89370400440532013000@Adresse1"),
+                                  QStringLiteral("Bank.txtBLZ=37040044@Adresse1"),
+                                  QStringLiteral("Bank.txtKontoNr=532013000@Adresse1"),
+                                  QStringLiteral("txtKontoinh=Ute Schmid@Adresse1")}));
+    moved.clear();
+    prompter.expectQuestion(QStringLiteral("Möchten Sie die komplette Bankverbindung"), false);
+    QTest::mouseDClick(block->Bank->txtIBAN, Qt::LeftButton);
+    EXPECT_EQ(moved, QStringList{QStringLiteral("Bank.txtIBAN=DE89370400440532013000@Adresse1")});
 
     // Both kinds at their defaults store two empty items.
     typeInto(block->txtTelTyp2, QStringLiteral("Handy"));
