@@ -181,7 +181,7 @@ qint64 xadressnamebase::getvalue()
     return nadrnr;
 }
 
-void xadressnamebase::show(qint64 adrnr, const QString &name, const QString &vorname)
+void xadressnamebase::showadress(qint64 adrnr, const QString &name, const QString &vorname)
 {
     nadrnr = adrnr;
     cname = name.trimmed();
@@ -194,12 +194,12 @@ void xadressnamebase::show(qint64 adrnr, const QString &name, const QString &vor
 
 void xadressnamebase::setvalue(qint64 adrnr, const QString &name, const QString &vorname)
 {
-    show(adrnr, name, vorname);
+    showadress(adrnr, name, vorname);
 }
 
 void xadressnamebase::setvalue(qint64 adrnr)
 {
-    show(0, QString(), QString());
+    showadress(0, QString(), QString());
     if (adrnr > 0)
         setadress(adrnr);
 }
@@ -278,7 +278,7 @@ void xadressfinder::setadress(qint64 adrnr)
     const QString cur = QStringLiteral("c_adressfinder");
     QueryResult r;
     if (dr.read(cur) && cursor::read(s->connection(), cur, r) && r.size() > 0)
-        show(adrnr, r.rows.first().value(0).toString(), r.rows.first().value(1).toString());
+        showadress(adrnr, r.rows.first().value(0).toString(), r.rows.first().value(1).toString());
     cursor::drop(s->connection(), cur);
 }
 
@@ -367,7 +367,7 @@ void xadrnametextbox::setadress(qint64 adrnr)
                                   QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
                               {Value(adrnr)}, r) &&
         r.size() > 0)
-        show(adrnr, r.rows.first().value(0).toString(), r.rows.first().value(1).toString());
+        showadress(adrnr, r.rows.first().value(0).toString(), r.rows.first().value(1).toString());
 }
 
 xadrfield::xadrfield(const QString &name, QWidget *parent) : xadrnametextbox(name, parent)

@@ -75,7 +75,7 @@ protected:
     virtual QList<Value> pickparams(const QString &search, int mode) const = 0;
     virtual QString pickform() const = 0;
     // Shows key and names (trimmed) in the properties and boxes.
-    void show(qint64 adrnr, const QString &name, const QString &vorname);
+    void showadress(qint64 adrnr, const QString &name, const QString &vorname);
     bool inside(QWidget *w) const;
 
 private:

@@ -228,6 +228,72 @@ TEST_F(AddressFixture, NameBoxSearchesAsTypedShowsASingleMatchInModeTwoAndReadsB
     EXPECT_EQ(box->nadrnr, 1); // kept
 }
 
+// The address edit form of the addresses: here it hands back a fixed key (-1: cancelled).
+class FakeAddressEdit : public ManagedForm
+{
+public:
+    FakeAddressEdit(QStringList *calls, const QList<Value> &params, qint64 result) : m_result(result)
+    {
+        calls->append(params.value(0).toString());
+    }
+    QString name() const override { return QStringLiteral("demEineAdresse"); }
+    QString caption() const override { return QString(); }
+    bool isModal() const override { return true; }
+    Value run() override { return Value(m_result); }
+    void activate() override {}
+    void release() override { delete this; }
+    QObject *object() override { return nullptr; }
+
+private:
+    qint64 m_result;
+};
+
+TEST_F(AddressFixture, FieldVariantsCreateTheMissingAddressInTheEditForm)
+{
+    QStringList calls;
+    qint64 result = -1;
+    formFactory().add(QStringLiteral("demEineAdresse"), [&](const QList<Value> &p) -> ManagedForm * {
+        return new FakeAddressEdit(&calls, p, result);
+    });
+    auto *field = new xadrfield(QStringLiteral("adrFaAdrnr"));
+    show(field);
+
+    // No match: the edit form opens for a new address; cancelled, the focus stays.
+    typeInto(field->txtName, QStringLiteral("Neuling"));
+    press(field->txtVorname, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("~NEW~")});
+    EXPECT_TRUE(field->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(field->nadrnr, 0);
+
+    // Saved there, the new address is bound.
+    result = 4;
+    field->txtVorname->setFocus();
+    press(field->txtVorname, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(field->nadrnr, 4);
+    EXPECT_EQ(field->txtName->text(), QStringLiteral("Huber"));
+
+    // The edit button edits the bound address.
+    calls.clear();
+    result = 3;
+    form.leditaction = false;
+    clickButton(field, QStringLiteral("cmdEditAdress"));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("4")});
+    EXPECT_EQ(field->nadrnr, 3);
+    EXPECT_FALSE(form.leditaction); // a changed address does not mark the form
+
+    auto *finderField = new xadressfield(QStringLiteral("adrFbAdrnr"), &form);
+    form.layout()->addWidget(finderField);
+    finderField->show();
+    calls.clear();
+    result = 2;
+    clickButton(finderField, QStringLiteral("cmdEditAdress"));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("~NEW~")});
+    EXPECT_EQ(finderField->nadrnr, 2);
+    EXPECT_TRUE(form.leditaction); // the finder's field variant marks it
+}
+
 TEST_F(AddressFixture, PickFormByNameHandsBackTheChosenAddress)
 {
     gnAdrNr() = 0;

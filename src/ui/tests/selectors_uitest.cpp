@@ -334,5 +334,21 @@ TEST_F(Selectors, DueTasksSummaryAndChoosingReturnsToIt)
     setBoUser(0);
 }
 
+TEST_F(Selectors, ReferencesListTheRecordsThatStillExist)
+{
+    cboreferences refs(QStringLiteral("cboReferenz"));
+    refs.fillreferences(QStringLiteral("gr0000000002;gr0000000099;xx0000000001"));
+    ASSERT_EQ(refs.count(), 2);
+    EXPECT_EQ(refs.itemText(0), QString());
+    EXPECT_TRUE(refs.itemText(1).endsWith(QStringLiteral(": 2"))) << refs.itemText(1).toStdString();
+    EXPECT_EQ(refs.itemData(1).toString(), QStringLiteral("gr0000000002"));
+    EXPECT_EQ(refs.currentIndex(), 1);
+    EXPECT_EQ(cboreferences::getreferencekey(QStringLiteral("gr0000000002")), 2);
+
+    refs.fillreferences(QStringLiteral("gr0000000099"));
+    EXPECT_EQ(refs.count(), 1);
+    EXPECT_EQ(refs.currentIndex(), -1);
+}
+
 } // namespace
 } // namespace kita::test
