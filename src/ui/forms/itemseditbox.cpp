@@ -6,8 +6,8 @@
 #include "data/record.h"
 #include "data/session.h"
 #include "ui/extctrllogic.h"
+#include "ui/forms/pickdialogs.h"
 #include "ui/forms/xform.h"
-#include "ui/formsregistry.h"
 #include "ui/memovalue.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -68,16 +68,11 @@ void xitemseditbox::pickitems()
     if (!mayPick())
         return;
     gcmemovalue() = text->toPlainText();
-    bool changed = false;
-    if (ManagedForm *f = formFactory().create(QStringLiteral("sysfrmpickitems"),
-                                              {Value(catid), Value(category), Value(tableid), Value(field),
-                                               Value(QString()), Value(captionnew)})) {
-        changed = f->run().toBool();
-        f->release();
-    }
-    if (changed) {
+    QString items = *gcmemovalue();
+    if (sysfrmpickitems::pick(catid, category, tableid, field, QString(), captionnew, items)) {
+        gcmemovalue() = items;
         // A change the user confirmed: it marks the form edited.
-        text->setPlainText(gcmemovalue().value_or(QString()));
+        text->setPlainText(*gcmemovalue());
     }
     gcmemovalue().reset();
 }

@@ -13,6 +13,8 @@
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/itemseditbox.h"
+#include "ui/forms/moverlists.h"
+#include "ui/forms/pickdialogs.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
@@ -20,8 +22,10 @@
 #include "ui/memovalue.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kita::test {
@@ -461,43 +465,10 @@ TEST_F(LinkedAddress, DeletingAStoredOwnerKeepsItsAddress)
     EXPECT_EQ(count("adressen"), 5);
 }
 
-// The pick-items dialog of the dialogs: here it answers with a fixed choice.
-class FakePickItems : public ManagedForm
-{
-public:
-    explicit FakePickItems(QStringList *calls, const QList<Value> &params, bool confirm)
-        : m_calls(calls), m_confirm(confirm)
-    {
-        QStringList p;
-        for (const Value &v : params)
-            p << v.toString();
-        m_calls->append(p.join(u'|') + u'<' + gcmemovalue().value_or(QStringLiteral("(none)")));
-    }
-    QString name() const override { return QStringLiteral("sysfrmpickitems"); }
-    QString caption() const override { return QString(); }
-    bool isModal() const override { return true; }
-    Value run() override
-    {
-        if (m_confirm)
-            gcmemovalue() = QStringLiteral("Allergie; Diabetes");
-        return Value(m_confirm);
-    }
-    void activate() override {}
-    void release() override { delete this; }
-    QObject *object() override { return nullptr; }
-
-private:
-    QStringList *m_calls;
-    bool m_confirm;
-};
-
 TEST_F(AddressFixture, ItemsBoxShowsTheListJoinedAndStoresItWithSeparators)
 {
-    QStringList calls;
-    bool confirm = false;
-    formFactory().add(QStringLiteral("sysfrmpickitems"), [&](const QList<Value> &p) -> ManagedForm * {
-        return new FakePickItems(&calls, p, confirm);
-    });
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.kategori (bez, mnr) VALUES ('Allergie', 1), "
+                                         "('Diabetes', 1)")));
     auto *box = new xitemseditbox(QStringLiteral("txtKategorien"));
     box->category = QStringLiteral("%d\\kategori");
     box->catid = QStringLiteral("kg");
@@ -508,31 +479,62 @@ TEST_F(AddressFixture, ItemsBoxShowsTheListJoinedAndStoresItWithSeparators)
     box->setvalue(QStringLiteral(";a;b;"));
     EXPECT_EQ(box->text->toPlainText(), QStringLiteral("a; b"));
     EXPECT_EQ(box->getvalue(), QStringLiteral(";a;b;"));
+    box->setvalue(QStringLiteral(";Allergie;"));
     EXPECT_FALSE(form.leditaction);
 
-    // Cancelled: text and edited mark stay.
+    // Cancelled after a change: text and edited mark stay.
+    QStringList offered;
+    whenModal([&](QWidget *w) {
+        auto *f = w->findChild<sysfrmpickitems *>();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(gcmemovalue().value_or(QString()), QStringLiteral("Allergie"));
+        for (int i = 0; i < f->oMover->lstSource->count(); ++i)
+            offered << f->oMover->lstSource->item(i)->text();
+        doubleClickRow(f->oMover->lstSource, 0);
+        clickButton(f, QStringLiteral("cmdCancel"));
+    });
     clickButton(box, QStringLiteral("cmdPickItems"));
-    EXPECT_EQ(calls, QStringList{QStringLiteral("kg|%d\\kategori|ad|kategorien||Neue Kategorie<a; b")});
-    EXPECT_EQ(box->text->toPlainText(), QStringLiteral("a; b"));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Diabetes")});
+    EXPECT_EQ(box->text->toPlainText(), QStringLiteral("Allergie"));
     EXPECT_FALSE(form.leditaction);
     EXPECT_FALSE(gcmemovalue().has_value());
 
-    confirm = true;
+    // Confirmed: the text takes the choice and the form is edited.
+    activate();
+    whenModal([&](QWidget *w) {
+        auto *f = w->findChild<sysfrmpickitems *>();
+        ASSERT_NE(f, nullptr);
+        doubleClickRow(f->oMover->lstSource, 0);
+        clickButton(f, QStringLiteral("cmdOK"));
+    });
     box->text->setFocus();
     press(box->text, Qt::Key_F3);
     EXPECT_EQ(box->getvalue(), QStringLiteral(";Allergie;Diabetes;"));
     EXPECT_TRUE(form.leditaction);
+    activate();
     renderPng(&form, QStringLiteral("address_items"));
 
-    // Without the edit right nothing is picked, unless the box is a criterion.
+    // Without the edit right the button is off and a double click opens nothing,
+    // unless the box is a search criterion.
     uiHooks().rightsResolver = [](const QString &, QChar l) { return l != u'e'; };
     form.cmoduleid = QStringLiteral("ad");
-    calls.clear();
+    box->hide();
+    box->show();
+    EXPECT_FALSE(box->cmdPickItems->isEnabled());
+    bool opened = false;
+    QTimer::singleShot(300, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            opened = true;
+            w->close();
+        }
+    });
     QTest::mouseDClick(box->text->viewport(), Qt::LeftButton);
-    EXPECT_TRUE(calls.isEmpty());
+    QTest::qWait(400);
+    EXPECT_FALSE(opened);
     box->lplacedinsearchform = true;
+    whenModal([](QWidget *w) { clickButton(w, QStringLiteral("cmdCancel")); });
     box->pickitems();
-    EXPECT_EQ(calls.size(), 1);
+    EXPECT_EQ(box->getvalue(), QStringLiteral(";Allergie;Diabetes;"));
 }
 
 TEST_F(AddressFixture, ItemsBoxAddsAnUnknownNameToTheLookupTableWhenAgreed)
