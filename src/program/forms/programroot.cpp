@@ -85,7 +85,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerLoginForms(formFactory());
     registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());
-    registerAddressForms(formFactory());
+    registerAddressPickForms(formFactory());
     registerSepaForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());

@@ -18,7 +18,7 @@
 
 namespace kita {
 
-std::optional<qint64> &gnAdrNr()
+std::optional<qint64> &pickadressslot()
 {
     static std::optional<qint64> slot;
     return slot;
@@ -216,13 +216,13 @@ bool xadressnamebase::findadresse(bool alwaysList)
 qint64 xadressnamebase::listadressen(bool alwaysList)
 {
     const int mode = alwaysList ? 0 : lalwaysselect ? 2 : 1;
-    gnAdrNr() = 0;
+    pickadressslot() = 0;
     if (ManagedForm *f = formFactory().create(pickform(), pickparams(searchtext(), mode))) {
         f->run();
         f->release();
     }
-    const qint64 key = gnAdrNr().value_or(0);
-    gnAdrNr().reset();
+    const qint64 key = pickadressslot().value_or(0);
+    pickadressslot().reset();
     return key > 0 ? key : 0;
 }
 
@@ -472,8 +472,8 @@ bool xpickadressform::openWith(const QList<Value> &)
             slm->lstList->setFocus(Qt::OtherFocusReason);
             return true;
         }
-        if (nmode == 1 && hits == 1 && gnAdrNr().has_value())
-            gnAdrNr() = slm->currentKey().toInt();
+        if (nmode == 1 && hits == 1 && pickadressslot().has_value())
+            pickadressslot() = slm->currentKey().toInt();
         return false;
     }
     slm->lstList->setFocus(Qt::OtherFocusReason);
@@ -484,14 +484,13 @@ void xpickadressform::pick()
 {
     xselectform::pick();
     const QString key = ureturnvalue.toString().trimmed();
-    if (!key.isEmpty() && gnAdrNr().has_value())
-        gnAdrNr() = key.toLongLong();
+    if (!key.isEmpty() && pickadressslot().has_value())
+        pickadressslot() = key.toLongLong();
 }
 
-void registerAddressForms(FormFactory &factory)
+void registerAddressPickForms(FormFactory &factory)
 {
-    for (const char *name : {"xpickadressform", "dpfAdressen"})
-        registerForm<xpickadressform, QString, Value, QString>(factory, QString::fromLatin1(name));
+    registerForm<xpickadressform, QString, Value, QString>(factory, QStringLiteral("xpickadressform"));
 }
 
 } // namespace kita

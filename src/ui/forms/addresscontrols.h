@@ -17,7 +17,7 @@ class xadressnamebase;
 
 // The shared slot through which the address pick form hands the picked address number
 // to the box that opened it: created (0) before the form opens, read and discarded after.
-std::optional<qint64> &gnAdrNr();
+std::optional<qint64> &pickadressslot();
 
 // Name and first name of a person that stand for one address (table ADRESSEN) by its
 // number. Leaving the box with a changed name looks the address up through the address
@@ -93,7 +93,7 @@ public:
     QString cdataid = QStringLiteral("ad");
     QString ctablename = QStringLiteral("adressen");
     QString ckeyname = QStringLiteral("adrnr");
-    QString cpicklistform = QStringLiteral("dpfAdressen");
+    QString cpicklistform = QStringLiteral("xpickadressform");
     void setadress(qint64 adrnr) override;
 
 protected:
@@ -136,7 +136,7 @@ public:
     QString cadresstypes = QStringLiteral("RKFTB");
     QString cadresstable = QStringLiteral("Adressen");
     QString cadresskey = QStringLiteral("AdrNr");
-    QString cpickadressform = QStringLiteral("dpfAdressen");
+    QString cpickadressform = QStringLiteral("xpickadressform");
     QString cpickadresslist = QStringLiteral("dpfAdressen");
     QString ceditadressform;
     void setadress(qint64 adrnr) override;
@@ -172,7 +172,7 @@ public:
 
 // The modal pick form of addresses: opened with the search text "name#first
 // name#area", a mode (0 always the list, 1 a single match is taken at once, 2 a single
-// match is shown selected) and the list name; the picked number goes to gnAdrNr().
+// match is shown selected) and the list name; the picked number goes to pickadressslot().
 class xpickadressform : public xselectform
 {
     Q_OBJECT
@@ -186,7 +186,7 @@ public:
     void pick() override;
 };
 
-// The address pick form by name: xpickadressform, and dpfAdressen with the same protocol.
-void registerAddressForms(FormFactory &factory);
+// The address pick form of the control library by name (xpickadressform).
+void registerAddressPickForms(FormFactory &factory);
 
 } // namespace kita

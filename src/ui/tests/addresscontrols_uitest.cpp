@@ -45,7 +45,7 @@ protected:
     {
         ClientFixture::SetUp();
         ASSERT_TRUE(createServiceTables(db()));
-        registerAddressForms(formFactory());
+        registerAddressPickForms(formFactory());
         // Through the business object, so that the key counter knows them: keys 1 to 5.
         const struct
         {
@@ -300,7 +300,7 @@ TEST_F(AddressFixture, FieldVariantsCreateTheMissingAddressInTheEditForm)
 
 TEST_F(AddressFixture, PickFormByNameHandsBackTheChosenAddress)
 {
-    gnAdrNr() = 0;
+    pickadressslot() = 0;
     answerPick(1);
     ManagedForm *f =
         formFactory().create(QStringLiteral("xpickadressform"),
@@ -310,20 +310,20 @@ TEST_F(AddressFixture, PickFormByNameHandsBackTheChosenAddress)
     const Value r = f->run();
     f->release();
     EXPECT_EQ(r.toString(), QStringLiteral("2"));
-    EXPECT_EQ(gnAdrNr().value_or(0), 2);
+    EXPECT_EQ(pickadressslot().value_or(0), 2);
 
     // Mode 1 with one match takes it without the form; no match opens nothing.
-    gnAdrNr() = 0;
-    EXPECT_EQ(formFactory().create(QStringLiteral("dpfAdressen"),
+    pickadressslot() = 0;
+    EXPECT_EQ(formFactory().create(QStringLiteral("xpickadressform"),
                                    {Value(QStringLiteral("hu##0")), Value(qint64(1))}),
               nullptr);
-    EXPECT_EQ(gnAdrNr().value_or(0), 4);
-    gnAdrNr() = 0;
-    EXPECT_EQ(formFactory().create(QStringLiteral("dpfAdressen"),
+    EXPECT_EQ(pickadressslot().value_or(0), 4);
+    pickadressslot() = 0;
+    EXPECT_EQ(formFactory().create(QStringLiteral("xpickadressform"),
                                    {Value(QStringLiteral("Zz##0")), Value(qint64(2))}),
               nullptr);
-    EXPECT_EQ(gnAdrNr().value_or(0), 0);
-    gnAdrNr().reset();
+    EXPECT_EQ(pickadressslot().value_or(0), 0);
+    pickadressslot().reset();
 }
 
 TEST_F(AddressFixture, AddressBlockSplitsAndJoinsThePhonesAndHandsDoubleClicksOn)
