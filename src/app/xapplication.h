@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/webupdate.h"
+#include "app/xcolors.h"
 #include "app/xoptions.h"
 #include "app/xprofile.h"
 #include "util/appcontext.h"
@@ -284,6 +285,7 @@ public:
     ManDefStore *mandefstore = nullptr; // not owned
 
     Globals globals;
+    xcolors colors; // set from the user's scheme by steps.setcolors
     StartSteps steps;
     FormsHost *host = nullptr;                    // not owned; null in batch runs
     ProgramRoot *root = nullptr;                  // not owned; the program's hooks and modules

@@ -66,6 +66,7 @@ xapplkita::xapplkita(const QString &cpar1, const QString &cpar2) : xapplication(
     lwebupdate = true;
     lseparateuserinifiles = true;
     lchangelog = true;
+    colors.ndefaultschema = 4;
     man = std::make_unique<xmankita>(*this);
 }
 

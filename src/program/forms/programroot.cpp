@@ -111,6 +111,7 @@ void ProgramRoot::install(xapplication &app)
     opt.attach(&app);
     app.opt = &opt;
     app.steps.readoptions = [this] { opt.read(); };
+    app.steps.setcolors = [&app] { app.colors.setcolors(app.userini); };
     if (m_windowed)
         app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
     auto &kita = static_cast<xapplkita &>(app);

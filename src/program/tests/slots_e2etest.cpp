@@ -39,7 +39,6 @@ const QSet<QString> kLater = {
     // Windows and colours (31).
     "program.printEnabled", // the standard toolbar's print and find buttons
     "program.findEnabled",
-    "steps.setcolors",
     // Office documents and spreadsheets (33).
     "steps.initoffice",
     "ui.listExporters",

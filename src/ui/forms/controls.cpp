@@ -1,5 +1,6 @@
 #include "ui/forms/controls.h"
 
+#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/session.h"
 #include "data/textbs.h"
@@ -29,17 +30,30 @@
 
 namespace kita {
 
+namespace {
+// The application's scheme, the plain one when there is no application object.
+const xcolors &scheme()
+{
+    static const xcolors plain;
+    return goApp ? goApp->colors : plain;
+}
+QColor schemeColor(int c)
+{
+    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+}
+} // namespace
+
 QColor focusColor()
 {
-    return QColor(255, 250, 242);
+    return schemeColor(scheme().activeeditcontrol);
 }
 QColor mustFieldColor()
 {
-    return QColor(255, 255, 193);
+    return schemeColor(scheme().controlmustbackcolor);
 }
 QColor fieldColor()
 {
-    return QColor(Qt::white);
+    return schemeColor(scheme().controlbackcolor);
 }
 
 RecordAware::~RecordAware() = default;
