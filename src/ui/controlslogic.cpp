@@ -259,6 +259,15 @@ ToolbarPlace parseToolbarPlace(const QString &text)
     return p;
 }
 
+ToolbarPlace repositionToolbar(const ToolbarPlace &p, int mainWidth, int mainHeight)
+{
+    if (!p.floating)
+        return p;
+    if (p.left < 0 || p.top < 0 || p.left > mainWidth - 100 || p.top > mainHeight - 100)
+        return {};
+    return p;
+}
+
 QString toolbarPlaceText(const ToolbarPlace &p)
 {
     if (p.floating)

@@ -57,6 +57,10 @@ struct ToolbarPlace
 };
 ToolbarPlace parseToolbarPlace(const QString &text);
 QString toolbarPlaceText(const ToolbarPlace &p);
+// A floating place that lies off the main window (of the given width and height) comes
+// back docked at the top: left or top negative, left beyond the width less 100, top
+// beyond the height less 100.
+ToolbarPlace repositionToolbar(const ToolbarPlace &p, int mainWidth, int mainHeight);
 
 // Inserting picked text blocks into a text-block box, by its insert mode: "V" before
 // the old text, "A" after it, "C" at the place the box was left (with the option to

@@ -92,8 +92,9 @@ void xtoolbar::enableall(bool enable)
 
 void xtoolbar::restorewindowpos(QMainWindow *main)
 {
-    const ToolbarPlace p =
-        parseToolbarPlace(formSettings().get(QStringLiteral("WindowPositions"), windowTitle()));
+    ToolbarPlace p = parseToolbarPlace(formSettings().get(QStringLiteral("WindowPositions"), windowTitle()));
+    if (main)
+        p = repositionToolbar(p, main->width(), main->height());
     static const Qt::ToolBarArea areas[] = {Qt::TopToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea,
                                             Qt::BottomToolBarArea};
     if (main)

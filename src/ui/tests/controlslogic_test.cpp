@@ -174,6 +174,33 @@ TEST(Toolbar, StoredPlace)
     EXPECT_EQ(parseToolbarPlace(QString()).dock, 0);
 }
 
+TEST(Toolbar, FloatingPlaceOffTheMainWindowDocksAtTheTop)
+{
+    struct Case
+    {
+        const char *stored;
+        bool floating;
+    };
+    // A main window 1280 wide and 800 high.
+    const Case cases[] = {
+        {"30,2000", false}, // saved on a wider screen
+        {"30,1181", false}, // beyond the width less 100
+        {"30,1180", true},  //
+        {"701,10", false},  // beyond the height less 100
+        {"700,10", true},   //
+        {"0,0", true},      //
+        {"2", false},       // docked places stay as they are
+    };
+    for (const Case &c : cases) {
+        const ToolbarPlace p = repositionToolbar(parseToolbarPlace(QString::fromLatin1(c.stored)), 1280, 800);
+        EXPECT_EQ(p.floating, c.floating) << c.stored;
+    }
+    EXPECT_EQ(repositionToolbar(parseToolbarPlace(QStringLiteral("2")), 1280, 800).dock, 2);
+    const ToolbarPlace away = repositionToolbar(parseToolbarPlace(QStringLiteral("30,2000")), 1280, 800);
+    EXPECT_EQ(away.dock, 0);
+    EXPECT_EQ(toolbarPlaceText(away), QStringLiteral("0"));
+}
+
 TEST(FormPlace, StoredPairsAndClamping)
 {
     EXPECT_FALSE(parseStoredPair(QStringLiteral("0,250")).usable()); // top 0 keeps the designed place
