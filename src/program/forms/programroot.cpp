@@ -120,6 +120,7 @@ void ProgramRoot::install(xapplication &app)
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
+    installOffice(app);
     installReports(app);
     installUsers(app);
     installKitayear();

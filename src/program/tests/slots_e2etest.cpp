@@ -40,7 +40,6 @@ const QSet<QString> kLater = {
     "program.printEnabled", // the standard toolbar's print and find buttons
     "program.findEnabled",
     // Office documents and spreadsheets (33).
-    "steps.initoffice",
     "ui.listExporters",
     // The local date test over every client and the repair of references without
     // their parent row, the SQL settings form's two checks on local tables (not filed yet).
