@@ -6,6 +6,7 @@
 #include "reports/letterformat.h"
 #include "reports/mailer.h"
 #include "reports/reportpar.h"
+#include "reports/rowtags.h"
 #include "reports/systemrows.h"
 #include "reports/xrepgen.h"
 #include "reports/xreport.h"
@@ -61,29 +62,6 @@ QueryResult systemRow(const QString &table, const QString &key, const Value &val
 {
     return systemRows(table, QStringLiteral(" WHERE ") + key + QStringLiteral(" = ? LIMIT 1"), {value});
 }
-
-class ReportTagContext : public TagContext
-{
-public:
-    explicit ReportTagContext(const ExprScope &scope) : m_scope(scope) {}
-    QString userField(const QString &field) const override
-    {
-        static const QHash<QString, QString> columns = {
-            {QStringLiteral("name"), QStringLiteral("fullname")},
-            {QStringLiteral("zeichen"), QStringLiteral("zeichen")},
-            {QStringLiteral("funktion"), QStringLiteral("funktion")},
-            {QStringLiteral("telefon"), QStringLiteral("telefon")},
-            {QStringLiteral("telefax"), QStringLiteral("fax")},
-            {QStringLiteral("email"), QStringLiteral("email")}};
-        const QueryResult u =
-            systemRow(QStringLiteral("sysuse"), QStringLiteral("usernr"), dataHooks().userNumber);
-        return u.value(0, columns.value(field.toLower(), field)).toString().trimmed();
-    }
-    const ExprScope &row(const QString &) const override { return m_scope; }
-
-private:
-    const ExprScope &m_scope;
-};
 
 } // namespace
 
@@ -383,7 +361,7 @@ void xllreport::definestdvars()
     if (hasText("apfunktion"))
         definevar(QStringLiteral("ma.funktion"), col("apfunktion"));
     const ExprScope none;
-    const ReportTagContext tags(none);
+    const RowTagContext tags(none);
     definevar(QStringLiteral("us.name"), tags.userField(QStringLiteral("name")));
     definevar(QStringLiteral("us.zeichen"), tags.userField(QStringLiteral("zeichen")));
     definevar(QStringLiteral("us.funktion"), tags.userField(QStringLiteral("funktion")));
@@ -469,7 +447,7 @@ void xllreport::initlistvarsfields(const QString &vars, const QString &fields)
 
 void xllreport::defineListItems(const QList<ListItem> &items, bool fields)
 {
-    const ReportTagContext tags(rows);
+    const RowTagContext tags(rows);
     for (const ListItem &li : items) {
         QString value;
         if (li.kind.compare(u"F", Qt::CaseInsensitive) == 0) {

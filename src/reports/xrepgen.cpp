@@ -6,6 +6,7 @@
 #include "data/pdef.h"
 #include "data/translator.h"
 #include "reports/rowscope.h"
+#include "reports/rowtags.h"
 #include "reports/systemrows.h"
 #include "util/escape.h"
 #include "util/globals.h"
@@ -76,30 +77,6 @@ QString upperMode(const QString &m)
 {
     return m.trimmed().toUpper();
 }
-
-// Tags read the band's current row; the user tags read the logged-in user's record.
-class BandTags : public TagContext
-{
-public:
-    explicit BandTags(const ExprScope &scope) : m_scope(scope) {}
-    QString userField(const QString &field) const override
-    {
-        static const QHash<QString, QString> columns = {
-            {QStringLiteral("name"), QStringLiteral("fullname")},
-            {QStringLiteral("zeichen"), QStringLiteral("zeichen")},
-            {QStringLiteral("funktion"), QStringLiteral("funktion")},
-            {QStringLiteral("telefon"), QStringLiteral("telefon")},
-            {QStringLiteral("telefax"), QStringLiteral("fax")},
-            {QStringLiteral("email"), QStringLiteral("email")}};
-        const QueryResult u = systemRows(
-            QStringLiteral("sysuse"), QStringLiteral(" WHERE usernr = ? LIMIT 1"), {dataHooks().userNumber});
-        return u.value(0, columns.value(field.toLower(), field)).toString().trimmed();
-    }
-    const ExprScope &row(const QString &) const override { return m_scope; }
-
-private:
-    const ExprScope &m_scope;
-};
 
 QString userRegion()
 {
@@ -458,7 +435,7 @@ QString xRepGen::expandLine(const QString &textIn, bool ifNotEmpty, bool convert
             return keepingBlanks(v, fsRTFPlain);
         return v;
     };
-    const BandTags tags(scope());
+    const RowTagContext tags(scope());
     QString out;
     int found = 0, replaced = 0;
     qsizetype pos = 0;
