@@ -34,13 +34,13 @@ const QSet<QString> kBuiltIn = {
 
 // Providers that come with later modules (the issue that builds each).
 const QSet<QString> kLater = {
-    // Addresses and lookups (30): record descriptions of data keys.
-    "data.dataKeyInfoResolver",
-    // Windows and colours (31).
-    "program.printEnabled", // the standard toolbar's print and find buttons
+    // Windows, colours and list exports (31): the standard toolbar's print and find
+    // buttons, the result lists' exporters.
+    "program.printEnabled",
     "program.findEnabled",
-    // Office documents and spreadsheets (33).
     "ui.listExporters",
+    // Record descriptions of data keys (not filed yet).
+    "data.dataKeyInfoResolver",
     // The local date test over every client and the repair of references without
     // their parent row, the SQL settings form's two checks on local tables (not filed yet).
     "data.localDateTest",
