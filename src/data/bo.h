@@ -6,6 +6,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -240,5 +241,22 @@ private:
     std::optional<DataEnv> m_env;
     std::unique_ptr<Statements> m_stmts;
 };
+
+// One row of a business object's field table: name, kind, width, status, caption.
+struct TableDefRow
+{
+    const char *name;
+    char type;
+    int width;
+    const char *status;
+    const char *label;
+};
+
+// Declares the first count rows as the object's field table.
+void settabledefrows(xbo &bo, const TableDefRow *rows, int count);
+template <std::size_t N> void settabledefrows(xbo &bo, const TableDefRow (&rows)[N])
+{
+    settabledefrows(bo, rows, int(N));
+}
 
 } // namespace kita

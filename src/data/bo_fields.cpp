@@ -164,4 +164,13 @@ bool xbo::isKeyEmpty(const Value &key) const
     return key.isNull() || (key.isString() && key.toString().trimmed().isEmpty());
 }
 
+void settabledefrows(xbo &bo, const TableDefRow *rows, int count)
+{
+    bo.settabledefdimension(count);
+    for (int i = 0; i < count; ++i)
+        bo.settabledef(i + 1, QString::fromLatin1(rows[i].name), QChar(rows[i].type), rows[i].width,
+                       QString::fromUtf8(rows[i].status), QString::fromUtf8(rows[i].label));
+    bo.finalizetabledef();
+}
+
 } // namespace kita

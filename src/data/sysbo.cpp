@@ -24,26 +24,6 @@ void systemObject(xbo &bo, const char *table, const char *key, const char *dsid,
     bo.lappendonsave = true;
 }
 
-// One row of a system table's field table: name, kind, width, status, caption.
-struct TableDefRow
-{
-    const char *name;
-    char type;
-    int width;
-    const char *status;
-    const char *label;
-};
-
-// Declares the first count rows as the object's field table.
-void settabledefrows(xbo &bo, const TableDefRow *rows, int count)
-{
-    bo.settabledefdimension(count);
-    for (int i = 0; i < count; ++i)
-        bo.settabledef(i + 1, QString::fromLatin1(rows[i].name), QChar(rows[i].type), rows[i].width,
-                       QString::fromUtf8(rows[i].status), QString::fromUtf8(rows[i].label));
-    bo.finalizetabledef();
-}
-
 bool serverDb()
 {
     return appContext().serverMode();

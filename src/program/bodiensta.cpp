@@ -21,24 +21,14 @@ bodiensta::bodiensta()
 
 bool bodiensta::createtabledef()
 {
-    const struct
-    {
-        const char *name;
-        char type;
-        int width;
-        const char *label;
-    } rows[] = {
-        {"idnr", 'I', 4, "IDNr"},       {"ordnr", 'I', 4, "OrdNr"},     {"typ", 'C', 2, "Typ"},
-        {"bcolor", 'I', 4, "BColor"},   {"bez", 'C', 40, "Bezeichung"}, {"id", 'C', 4, "ID"},
-        {"begzeit", 'C', 5, "BegZeit"}, {"endzeit", 'C', 5, "EndZeit"}, {"mnr", 'I', 4, "Mnr"},
-        {"anldat", 'T', 8, "Anldat"},   {"aendat", 'T', 8, "Aendat"},   {"anluser", 'I', 4, "Anluser"},
-        {"aenuser", 'I', 4, "Aenuser"}};
-    settabledefdimension(int(std::size(rows)));
-    int i = 0;
-    for (const auto &r : rows)
-        settabledef(++i, QString::fromLatin1(r.name), QChar(r.type), r.width, QString(),
-                    QString::fromLatin1(r.label));
-    finalizetabledef();
+    const TableDefRow rows[] = {{"idnr", 'I', 4, "", "IDNr"},       {"ordnr", 'I', 4, "", "OrdNr"},
+                                {"typ", 'C', 2, "", "Typ"},         {"bcolor", 'I', 4, "", "BColor"},
+                                {"bez", 'C', 40, "", "Bezeichung"}, {"id", 'C', 4, "", "ID"},
+                                {"begzeit", 'C', 5, "", "BegZeit"}, {"endzeit", 'C', 5, "", "EndZeit"},
+                                {"mnr", 'I', 4, "", "Mnr"},         {"anldat", 'T', 8, "", "Anldat"},
+                                {"aendat", 'T', 8, "", "Aendat"},   {"anluser", 'I', 4, "", "Anluser"},
+                                {"aenuser", 'I', 4, "", "Aenuser"}};
+    settabledefrows(*this, rows);
     return true;
 }
 

@@ -444,28 +444,12 @@ QString xRepGen::expandLine(const QString &textIn, bool ifNotEmpty, bool convert
         const qsizetype close = text.indexOf(u']', pos);
         if (open < 0 || close < open)
             break;
-        QString name = text.mid(open + 1, close - open - 1);
-        bool silent = false;
-        if (name.startsWith(u'_')) {
-            silent = true;
-            name.remove(0, 1);
-        }
-        QString prefix, suffix;
-        bool affixed = false;
-        if (name.startsWith(u'\'')) {
-            const qsizetype q = name.indexOf(u'\'', 1);
-            if (q > 0) {
-                prefix = name.mid(1, q - 1);
-                name = name.mid(q + 1);
-                affixed = true;
-            }
-        }
-        if (name.endsWith(u'\'')) {
-            const qsizetype q = name.indexOf(u'\'');
-            suffix = name.mid(q + 1, name.size() - q - 2);
-            name = name.left(q);
-            affixed = true;
-        }
+        const BracketTag tag = parseBracketTag(text.mid(open + 1, close - open - 1), true);
+        const QString &name = tag.name;
+        const QString &prefix = tag.prefix;
+        const QString &suffix = tag.suffix;
+        const bool silent = tag.silent;
+        const bool affixed = tag.affixed;
         QString value = getTag(QStringLiteral("<") + name + u'>', QStringLiteral("st"), tags);
         ++found;
         if (!value.isEmpty() && !silent)

@@ -100,40 +100,29 @@ bosmandat::bosmandat()
 
 bool bosmandat::createtabledef()
 {
-    const struct
-    {
-        const char *name;
-        char type;
-        int width;
-        const char *label;
-    } rows[] = {
-        {"smnr", 'I', 4, ""},
-        {"kindnr", 'I', 4, "KindNummer"},
-        {"adrnr", 'I', 4, "AdrNr"},
-        {"gueltigab", 'D', 8, "GueltigAb"},
-        {"gueltigbis", 'D', 8, "GueltigBis"},
-        {"gueltig", 'L', 1, "Gueltig"},
-        {"letztels", 'D', 8, "LetzteLastschrift"},
-        {"referenz", 'C', 35, "Referenz"},
-        {"bic", 'C', 11, "BIC"},
-        {"iban", 'C', 34, "IBAN"},
-        {"art", 'C', 1, "Mandatsart"},
-        {"mandnr", 'I', 4, "Mandatsfolgenummer"},
-        {"vletztels", 'D', 8, "VorletzteLastschrift"},
-        {"vorankuend", 'D', 8, "Vorabankündigung"},
-        {"prevsmnr", 'I', 4, "VorgaengerMandatsnummer"},
-        {"anldat", 'T', 8, ""},
-        {"aendat", 'T', 8, ""},
-        {"anluser", 'I', 4, ""},
-        {"aenuser", 'I', 4, ""},
-        {"mnr", 'I', 4, ""},
+    const TableDefRow rows[] = {
+        {"smnr", 'I', 4, "", ""},
+        {"kindnr", 'I', 4, "", "KindNummer"},
+        {"adrnr", 'I', 4, "", "AdrNr"},
+        {"gueltigab", 'D', 8, "", "GueltigAb"},
+        {"gueltigbis", 'D', 8, "", "GueltigBis"},
+        {"gueltig", 'L', 1, "", "Gueltig"},
+        {"letztels", 'D', 8, "", "LetzteLastschrift"},
+        {"referenz", 'C', 35, "", "Referenz"},
+        {"bic", 'C', 11, "", "BIC"},
+        {"iban", 'C', 34, "", "IBAN"},
+        {"art", 'C', 1, "", "Mandatsart"},
+        {"mandnr", 'I', 4, "", "Mandatsfolgenummer"},
+        {"vletztels", 'D', 8, "", "VorletzteLastschrift"},
+        {"vorankuend", 'D', 8, "", "Vorabankündigung"},
+        {"prevsmnr", 'I', 4, "", "VorgaengerMandatsnummer"},
+        {"anldat", 'T', 8, "", ""},
+        {"aendat", 'T', 8, "", ""},
+        {"anluser", 'I', 4, "", ""},
+        {"aenuser", 'I', 4, "", ""},
+        {"mnr", 'I', 4, "", ""},
     };
-    settabledefdimension(int(std::size(rows)));
-    int i = 0;
-    for (const auto &r : rows)
-        settabledef(++i, QString::fromLatin1(r.name), QChar(r.type), r.width, QString(),
-                    QString::fromUtf8(r.label));
-    finalizetabledef();
+    settabledefrows(*this, rows);
     return true;
 }
 

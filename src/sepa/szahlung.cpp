@@ -35,42 +35,31 @@ boszahlung::boszahlung()
 
 bool boszahlung::createtabledef()
 {
-    const struct
-    {
-        const char *name;
-        char type;
-        int width;
-        const char *label;
-    } rows[] = {
-        {"sznr", 'I', 4, ""},
-        {"name", 'C', 50, "Name"},
-        {"bankname", 'C', 27, "Bankname"},
-        {"bic", 'C', 11, "BIC"},
-        {"iban", 'C', 34, "IBAN"},
-        {"betrag", 'Y', 8, "Betrag"},
-        {"verwzw", 'C', 140, "Verwendungszweck"},
-        {"lsart", 'C', 1, "LastschriftArt"},
-        {"banknr", 'I', 4, "BankNr"},
-        {"ausfdatum", 'D', 8, "Ausfuehrungsdatum"},
-        {"faellig", 'D', 8, "Faelligkeitsdatum"},
-        {"zahlart", 'C', 1, "Zahlungsart"},
-        {"sepanr", 'I', 4, "SepaNr"},
-        {"status", 'N', 1, "Status"},
-        {"smnr", 'I', 4, "MandatsNr"},
-        {"e2eid", 'C', 35, "E2EID"},
-        {"laufid", 'C', 10, "Laufid"},
-        {"anldat", 'T', 8, ""},
-        {"aendat", 'T', 8, ""},
-        {"anluser", 'I', 4, ""},
-        {"aenuser", 'I', 4, ""},
-        {"mnr", 'I', 4, ""},
+    const TableDefRow rows[] = {
+        {"sznr", 'I', 4, "", ""},
+        {"name", 'C', 50, "", "Name"},
+        {"bankname", 'C', 27, "", "Bankname"},
+        {"bic", 'C', 11, "", "BIC"},
+        {"iban", 'C', 34, "", "IBAN"},
+        {"betrag", 'Y', 8, "", "Betrag"},
+        {"verwzw", 'C', 140, "", "Verwendungszweck"},
+        {"lsart", 'C', 1, "", "LastschriftArt"},
+        {"banknr", 'I', 4, "", "BankNr"},
+        {"ausfdatum", 'D', 8, "", "Ausfuehrungsdatum"},
+        {"faellig", 'D', 8, "", "Faelligkeitsdatum"},
+        {"zahlart", 'C', 1, "", "Zahlungsart"},
+        {"sepanr", 'I', 4, "", "SepaNr"},
+        {"status", 'N', 1, "", "Status"},
+        {"smnr", 'I', 4, "", "MandatsNr"},
+        {"e2eid", 'C', 35, "", "E2EID"},
+        {"laufid", 'C', 10, "", "Laufid"},
+        {"anldat", 'T', 8, "", ""},
+        {"aendat", 'T', 8, "", ""},
+        {"anluser", 'I', 4, "", ""},
+        {"aenuser", 'I', 4, "", ""},
+        {"mnr", 'I', 4, "", ""},
     };
-    settabledefdimension(int(std::size(rows)));
-    int i = 0;
-    for (const auto &r : rows)
-        settabledef(++i, QString::fromLatin1(r.name), QChar(r.type), r.width, QString(),
-                    QString::fromLatin1(r.label));
-    finalizetabledef();
+    settabledefrows(*this, rows);
     return true;
 }
 

@@ -184,6 +184,31 @@ QString getText(const Value &text, const QString &area, const TagContext &ctx)
                             [&](const QString &piece) { return getTag(piece, a, ctx); });
 }
 
+BracketTag parseBracketTag(QString name, bool silentUnderscore)
+{
+    BracketTag t;
+    if (silentUnderscore && name.startsWith(u'_')) {
+        t.silent = true;
+        name.remove(0, 1);
+    }
+    if (name.startsWith(u'\'')) {
+        const qsizetype q = name.indexOf(u'\'', 1);
+        if (q > 0) {
+            t.prefix = name.mid(1, q - 1);
+            name = name.mid(q + 1);
+            t.affixed = true;
+        }
+    }
+    if (name.endsWith(u'\'')) {
+        const qsizetype first = name.indexOf(u'\'');
+        t.suffix = name.mid(first + 1, name.size() - first - 2);
+        name = name.left(first);
+        t.affixed = true;
+    }
+    t.name = name;
+    return t;
+}
+
 QString replaceBracketTags(const QString &text, const QString &area, const TagContext &ctx,
                            BracketTagRun *run)
 {
@@ -195,28 +220,13 @@ QString replaceBracketTags(const QString &text, const QString &area, const TagCo
         const qsizetype close = text.indexOf(u']', pos);
         if (open < 0 || close < open)
             break;
-        QString name = text.mid(open + 1, close - open - 1);
-        bool silent = false;
-        if (run && run->silentUnderscore && name.startsWith(u'_')) {
-            silent = true;
-            name.remove(0, 1);
-        }
-        QString prefix, suffix;
-        bool affixed = false;
-        if (name.startsWith(u'\'')) {
-            const qsizetype q = name.indexOf(u'\'', 1);
-            if (q > 0) {
-                prefix = name.mid(1, q - 1);
-                name = name.mid(q + 1);
-                affixed = true;
-            }
-        }
-        if (name.endsWith(u'\'')) {
-            const qsizetype first = name.indexOf(u'\'');
-            suffix = name.mid(first + 1, name.size() - first - 2);
-            name = name.left(first);
-            affixed = true;
-        }
+        const BracketTag tag =
+            parseBracketTag(text.mid(open + 1, close - open - 1), run && run->silentUnderscore);
+        const QString &name = tag.name;
+        const QString &prefix = tag.prefix;
+        const QString &suffix = tag.suffix;
+        const bool silent = tag.silent;
+        const bool affixed = tag.affixed;
         QString value = getTag(QStringLiteral("<") + name + QStringLiteral(">"), area, ctx);
         if (affixed)
             value = value.isEmpty() ? QString() : prefix + value + suffix;

@@ -54,6 +54,15 @@ struct BracketTagRun
 };
 QString replaceBracketTags(const QString &text, const QString &area, const TagContext &ctx,
                            BracketTagRun *run = nullptr);
+// The parts of one "[...]" tag: an optional leading "_" (silent, when asked for), a
+// text in apostrophes before the name and one after it, shown only around a value.
+struct BracketTag
+{
+    QString name, prefix, suffix;
+    bool silent = false;
+    bool affixed = false;
+};
+BracketTag parseBracketTag(QString inner, bool silentUnderscore);
 
 // Every "[tag]" replaced through getTag; a value that is no text gives "".
 QString replaceTags(const Value &text, const TagContext &ctx, const QString &area = QStringLiteral("st"));
