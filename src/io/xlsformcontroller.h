@@ -9,6 +9,7 @@
 namespace kita {
 
 class TagContext;
+class xcalcdocument;
 
 // Fills a spreadsheet form (.xlsx) from the program's data: the template is copied
 // and the copy written cell by cell after a script beside the template (for
@@ -51,9 +52,8 @@ public:
     static QString getDataKeyPath(const QString &key, const QString &root);
 
 private:
-    struct Book;
     const TagContext &m_ctx;
-    std::unique_ptr<Book> m_book;
+    std::unique_ptr<xcalcdocument> m_book;
 };
 
 } // namespace kita

@@ -21,7 +21,9 @@ struct PrinterList;
 // when installed.
 struct ListExporter
 {
-    QString program; // the name shown in the menu entry
+    // The name shown in the menu entry; "" while no such program is configured (the
+    // entry is then left out).
+    std::function<QString()> program;
     std::function<bool(xselectlistmodul &list)> run;
 };
 

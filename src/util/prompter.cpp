@@ -51,6 +51,11 @@ QList<int> varButtonLefts(int dialogWidth, const QList<VarButton> &buttons)
 Prompter::~Prompter() = default;
 
 // A prompter without windows has no status window to show.
+QString Prompter::saveFile(const QString &, const QStringList &, const QString &)
+{
+    return QString();
+}
+
 void Prompter::statusOpen(const QString &, const QString &) {}
 void Prompter::statusText(const QString &) {}
 void Prompter::statusClose() {}

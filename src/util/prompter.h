@@ -75,6 +75,9 @@ public:
     // chosen path, or "" when nothing was chosen.
     virtual QString openFile(const QString &startFolder, const QStringList &extensions,
                              const QString &caption) = 0;
+    // A save dialog proposing a file name; the chosen path, "" when cancelled. A
+    // prompter without windows chooses nothing.
+    virtual QString saveFile(const QString &proposed, const QStringList &extensions, const QString &caption);
     // A folder dialog; the chosen folder, "" when cancelled.
     virtual QString chooseFolder(const QString &caption, const QString &startFolder) = 0;
     // A shortcut menu at the mouse; the chosen entry's index, -1 when dismissed.

@@ -30,6 +30,7 @@
 #include "ui/forms/addresscontrols.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
+#include "ui/forms/listexporters.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
@@ -135,6 +136,7 @@ void ProgramRoot::install(xapplication &app)
             const std::optional<CommandCall> call = parseCommandCall(name + u'(' + argument + u')');
             return call && commandRegistry().contains(call->name) && commandRegistry().run(*call);
         });
+        installListExporters();
         uiHooks().htmlPrinter = [](const QString &file, const QString &title) {
             printHTMLReport(file, false, title);
         };

@@ -34,11 +34,9 @@ const QSet<QString> kBuiltIn = {
 
 // Providers that come with later modules (the issue that builds each).
 const QSet<QString> kLater = {
-    // Windows, colours and list exports (31): the standard toolbar's print and find
-    // buttons, the result lists' exporters.
+    // Windows (31): the standard toolbar's print and find buttons.
     "program.printEnabled",
     "program.findEnabled",
-    "ui.listExporters",
     // Record descriptions of data keys (not filed yet).
     "data.dataKeyInfoResolver",
     // The local date test over every client and the repair of references without

@@ -137,6 +137,11 @@ QString QtPrompter::openFile(const QString &startFolder, const QStringList &exte
     return QFileDialog::getOpenFileName(parentWindow(), caption, startFolder, fileFilter(extensions));
 }
 
+QString QtPrompter::saveFile(const QString &proposed, const QStringList &extensions, const QString &caption)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), caption, proposed, fileFilter(extensions));
+}
+
 QString QtPrompter::chooseFolder(const QString &caption, const QString &startFolder)
 {
     return QFileDialog::getExistingDirectory(parentWindow(), caption, startFolder);

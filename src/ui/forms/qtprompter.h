@@ -27,6 +27,7 @@ public:
     QString choice(const QString &text, const QString &caption, const QList<VarButton> &buttons) override;
     QString openFile(const QString &startFolder, const QStringList &extensions,
                      const QString &caption) override;
+    QString saveFile(const QString &proposed, const QStringList &extensions, const QString &caption) override;
     QString chooseFolder(const QString &caption, const QString &startFolder) override;
     int chooseMenu(const QList<MenuEntry> &entries) override;
     // A file opens in the desktop's program for its type; a text in a read-only window.

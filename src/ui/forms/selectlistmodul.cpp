@@ -382,6 +382,12 @@ QHash<QString, ListExporter> &exporters()
     return uiHooks().listExporters;
 }
 
+QString exporterProgram(const QString &kind)
+{
+    const ListExporter e = exporters().value(kind);
+    return e.program && e.run ? e.program() : QString();
+}
+
 QString runMenu(QMenu &menu)
 {
     QAction *a = chooseFromMenu(menu);
@@ -521,10 +527,8 @@ QString xselectlistmodul::selectmenu()
     if (rows) {
         bool any = false;
         for (const QString &kind : {QStringLiteral("Calc"), QStringLiteral("RTF")})
-            if (exporters().contains(kind)) {
-                addEntry(menu,
-                         QStringLiteral("Liste nach ") + exporters().value(kind).program +
-                             QStringLiteral(" exportieren"),
+            if (const QString program = exporterProgram(kind); !program.isEmpty()) {
+                addEntry(menu, QStringLiteral("Liste nach ") + program + QStringLiteral(" exportieren"),
                          QStringLiteral("Export") + kind);
                 any = true;
             }
@@ -571,7 +575,7 @@ void xselectlistmodul::doaction(const QString &a)
         setview(cid);
     } else if (a == u"EditView")
         editview();
-    else if (a.startsWith(QStringLiteral("Export")) && exporters().contains(a.mid(6)))
+    else if (a.startsWith(QStringLiteral("Export")) && !exporterProgram(a.mid(6)).isEmpty())
         exporters().value(a.mid(6)).run(*this);
     else if (a == u"MarkAll")
         marklist(QString());

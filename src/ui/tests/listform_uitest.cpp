@@ -1,13 +1,18 @@
+#include "app/xapplication.h"
 #include "data/bo.h"
 #include "data/cursors.h"
 #include "data/pdc.h"
+#include "io/listexport.h"
 #include "selectfixture.h"
+#include "support/tempdir.h"
 #include "support/widgets.h"
+#include "support/xlsxreader.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
+#include "ui/forms/listexporters.h"
 #include "ui/forms/listform.h"
 #include "ui/forms/moverlists.h"
 #include "ui/forms/selectlistmodul.h"
@@ -153,6 +158,45 @@ TEST_F(ListFormTest, GenericListOpensItsEditForm)
     EXPECT_TRUE(g_schuleForm->em()->lnew);
     g_schuleForm->closeForm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ListFormTest, ShortcutMenuExportsTheListToTheSpreadsheet)
+{
+    TempDir tmp;
+    xapplication app{QString(), QString()};
+    app.ctmppath = tmp.path() + u'/';
+    goApp = &app;
+    QStringList opened;
+    xoffice::setOpener([&](const QString &kind, const QString &file, const QString &) {
+        opened << kind + u'|' + file;
+        return true;
+    });
+    installListExporters();
+    sysList f(QStringLiteral("Schulen"));
+    ASSERT_TRUE(f.Init());
+    f.resize(700, 360);
+    f.show();
+
+    prompter.expectMenu(QString(), QStringLiteral("Liste nach Microsoft Excel exportieren"));
+    EXPECT_EQ(f.slm->selectmenu(), QStringLiteral("ExportCalc"));
+    EXPECT_EQ(lastMenu(prompter).mid(0, 2), (QStringList{"Liste nach Microsoft Excel exportieren",
+                                                         "Liste nach Microsoft Word exportieren"}));
+    ASSERT_EQ(opened.size(), 1);
+    const QString file = opened.first().section(u'|', 1);
+    const XlsxSheet sheet = readXlsxSheet(file, QStringLiteral("Tabelle1"));
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.lastRow(), 5) << "the heading row and the four schools";
+    EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("Schule 1"));
+    const ListTable shown = listTableOf(*f.slm);
+    EXPECT_EQ(sheet.row(1), shown.headings.join(u'|'));
+
+    // Without a configured word processor its entry is left out.
+    app.opt->officewordversion = QStringLiteral("-");
+    prompter.expectMenu(QString(), QString());
+    f.slm->selectmenu();
+    EXPECT_FALSE(lastMenu(prompter).contains(QStringLiteral("Liste nach Microsoft Word exportieren")));
+    xoffice::setOpener({});
+    goApp = nullptr;
 }
 
 TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)
