@@ -9,6 +9,7 @@
 #include "reports/auswert.h"
 #include "reports/dataobjects.h"
 #include "reports/display.h"
+#include "reports/fileoutput.h"
 #include "reports/hooks.h"
 #include "reports/layout.h"
 #include "reports/mailer.h"
@@ -527,6 +528,10 @@ void xreport::startreport()
             }
         } else if (form == u'E') {
             printetiketten();
+        } else if (form == u'X') {
+            CreateCSVDatei(*this);
+        } else if (form == u'M') {
+            createSerienEMail(*this);
         } else if (form == u'R') {
             if (ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() == u"EMAIL" && lsendmails)
                 mailorprintletters(ldesign);

@@ -5,6 +5,7 @@
 #include "data/pdef.h"
 #include "reports/auswert.h"
 #include "reports/forms/listformat.h"
+#include "reports/forms/serienemailform.h"
 #include "reports/hooks.h"
 #include "reports/xrepgen.h"
 #include "reports/xreport.h"
@@ -92,8 +93,8 @@ int rowOf(const QList<PatternEntry> &rows, const QString &stored)
     return rows.isEmpty() ? -1 : 0;
 }
 
-// Runs a modal form and removes its window at once, so that a window opened next does
-// not take the closed one for its parent.
+} // namespace
+
 Value runModalForm(xform *f)
 {
     if (!f->Init()) {
@@ -107,6 +108,8 @@ Value runModalForm(xform *f)
     delete shell.data();
     return result;
 }
+
+namespace {
 
 QString definitionText(const xreport &r, const char *field)
 {
@@ -665,6 +668,8 @@ void sysfrmDrucken::savereportpar(bool lNoMsg)
 
 bool runReportDialog(xreport &report, QChar formType)
 {
+    if (formType == u'M')
+        return runSerienEMailDialog(report);
     if (!QStringLiteral("KQSFEOR").contains(formType)) {
         // The other form types have dialogs of their own elsewhere; without them the
         // output goes to the preview.

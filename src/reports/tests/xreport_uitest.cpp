@@ -1,19 +1,30 @@
 // Print runs of report definitions over a fixture client: data selection (marked rows,
 // the caller's rows, text keys, the client filter), lists, labels, letters and PDF export.
 
+#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/cursors.h"
 #include "data/services_tables.h"
+#include "io/calcdoc.h"
+#include "io/listexport.h"
 #include "reports/auswert.h"
+#include "reports/fileoutput.h"
+#include "reports/forms/serienemailform.h"
 #include "reports/reportfiles.h"
 #include "reports/rtfreader.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
+#include "support/widgets.h"
 #include "support/xlsxreader.h"
+#include "ui/forms/controls.h"
 #include "ui/hooks.h"
 #include "util/globals.h"
 #include "util/identity.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
 #include <QTextDocument>
 
 namespace kita::test {
@@ -434,4 +445,187 @@ TEST_F(XReportTest, FormsLoseTheirPrinterSpecificSettings)
 }
 
 } // namespace
+} // namespace kita::test
+
+namespace kita::test {
+
+// Definitions that write the report rows into a file instead of printing them.
+class FileOutputTest : public XReportTest
+{
+protected:
+    void define(const QString &subject, const QString &fields, const QString &outfile,
+                const QString &templ = QString(), const QString &intro = QString())
+    {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET type = 'X', betreff = ?, hauptteil = ?, "
+                                             "einleitung = ?, druckekopf = 1, outfile = ?, templfile = ? "
+                                             "WHERE id = '0100'"),
+                              {subject, fields, intro, outfile, templ}));
+    }
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(FileOutputTest, CsvFilesTakeQuoteSeparatorAndEncodingFromTheSubject)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET vorname = 'Jörg; \"J\"' WHERE kindnr = 2")));
+    define(QStringLiteral("\";"), QStringLiteral("Name|nachname;Vorname|vorname;Geboren|gebdatum"),
+           out(QStringLiteral("Kinder.CSV")));
+    prompter.expectMessage(QStringLiteral("Es wurden 5 Einträge ausgegeben!"));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    // The file gets its lower-case name; ANSI without the fourth character "8".
+    const QString csv = QString::fromLatin1(read(out(QStringLiteral("kinder.csv"))));
+    const QStringList lines = csv.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0), QStringLiteral("\"Name\";\"Vorname\";\"Geboren\""));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"Abel\";\"J\xf6rg; 'J'\";\"02.01.2020\"")))
+        << csv.toStdString();
+    EXPECT_EQ(lines.size(), 7) << "heading, five children, the empty end";
+
+    // A blank quote character: unquoted fields, the separator inside a value a blank; UTF-8.
+    define(QStringLiteral(" ;;8"), QStringLiteral("Vorname|vorname"), out(QStringLiteral("roh.csv")));
+    prompter.expectMessage(QStringLiteral("Es wurden 5 Einträge ausgegeben!"));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(QString::fromUtf8(read(out(QStringLiteral("roh.csv"))))
+                    .contains(QStringLiteral("\r\nJörg  \"J\"\r\n")))
+        << read(out(QStringLiteral("roh.csv"))).toStdString();
+
+    // No fields: nothing is written.
+    define(QStringLiteral("\";"), QString(), out(QStringLiteral("leer.csv")));
+    prompter.expectMessage(QStringLiteral("Keine Felder für CSV-Erstellung definiert!"));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("leer.csv"))));
+}
+
+TEST_F(FileOutputTest, XmlFilesHoldOneElementPerRowAndLeaveEmptyValuesOut)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET vorname = '' WHERE kindnr = 3")));
+    define(QStringLiteral("\";"), QStringLiteral("Name|name;Vorname|vorname"),
+           out(QStringLiteral("Kinder.XML")), QStringLiteral("kinder;kind"));
+    prompter.expectMessage(QStringLiteral("5 Einträge ausgegeben"));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    const QString xml = QString::fromLatin1(read(out(QStringLiteral("kinder.xml"))));
+    EXPECT_EQ(xml.count(QStringLiteral("<KIND>")), 5) << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<VORNAME>")), 4);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<KINDER>")));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out(QStringLiteral("kinder.xml"))});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST_F(FileOutputTest, SpreadsheetFormsAreFilledFromTheirTemplateOnTheDatedCopy)
+{
+    xapplication app{QString(), QString()};
+    app.csyspath = out(QStringLiteral("sys/"));
+    goApp = &app;
+    QStringList shown;
+    xoffice::setOpener([&](const QString &kind, const QString &file, const QString &) {
+        shown << kind + u'|' + file;
+        return true;
+    });
+    QDir().mkpath(out(QStringLiteral("sys/base/xls")));
+    xcalcdocument tmpl;
+    ASSERT_TRUE(tmpl.newdocument());
+    tmpl.setcell(1, 5, Value(QStringLiteral("Vorlage")));
+    ASSERT_TRUE(tmpl.savedocument(out(QStringLiteral("sys/base/xls/liste_JJJJMMTT.xlsx"))));
+    define(QStringLiteral("\";"), QStringLiteral("Name|nachname;Geboren|gebdatum;Zahl|n=kindnr"),
+           out(QStringLiteral("liste_JJJJMMTT.xlsx")), QStringLiteral(",3,2"),
+           QStringLiteral("1,1|Titel|'Kinderliste';A2|Erstes Kind|nachname"));
+    DoReport(QStringLiteral("ki;;0100"));
+    const QString dated =
+        QDir::toNativeSeparators(out(QStringLiteral("liste_")) +
+                                 ctx.today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xlsx"));
+    ASSERT_EQ(shown, QStringList{QStringLiteral("calc|") + dated});
+    const XlsxSheet s = readXlsxSheet(dated, QStringLiteral("Tabelle1"));
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_EQ(s.cell(1, 1), QStringLiteral("Kinderliste"));
+    EXPECT_EQ(s.cell(1, 5), QStringLiteral("Vorlage"));
+    EXPECT_EQ(s.cell(2, 1), QStringLiteral("Abel")) << "fixed cells see the first row";
+    EXPECT_EQ(s.row(3), QStringLiteral("|Name|Geboren|Zahl"));
+    EXPECT_EQ(s.cell(4, 2), QStringLiteral("Abel"));
+    EXPECT_EQ(s.cell(4, 4), QStringLiteral("2"));
+    EXPECT_EQ(s.lastRow(), 8);
+    xoffice::setOpener({});
+    goApp = nullptr;
+}
+
+TEST_F(FileOutputTest, AddressListsComeInPackagesToFilesAndTheClipboard)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TEMP TABLE maillist (email TEXT)")));
+    for (const char *a :
+         {"g@x.de", "b@x.de", "a@x.de", "kein-at", "c@x.de ", "f@x.de", "e@x.de", "d@x.de", "b@x.de"})
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO temp.maillist VALUES (?)"), {QString::fromLatin1(a)}));
+    QDir().mkpath(out(QStringLiteral("mails")));
+    prompter.expectMessage(
+        QStringLiteral("3 E-Mail-Adressen (1 bis 3 von 7) in die Zwischenablage kopiert!\r\r"
+                       "a@x.de\rb@x.de\rc@x.de"));
+    prompter.expectMessage(QStringLiteral("(4 bis 6 von 7)"));
+    prompter.expectMessage(QStringLiteral("1 E-Mail-Adressen (7 bis 7 von 7)"));
+    prompter.expectMessage(QStringLiteral("7 E-Mail-Adressen in 3 Dateien wurden im Verzeichnis"));
+    const QStringList files = doSerienEMail(QStringLiteral("maillist"), true, true, QStringLiteral(",_"),
+                                            out(QStringLiteral("mails")), 3);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_TRUE(files.at(0).endsWith(QStringLiteral("emailadressen-1.txt")));
+    EXPECT_EQ(read(files.at(0)), QByteArray("a@x.de, b@x.de, c@x.de"));
+    EXPECT_EQ(read(files.at(2)), QByteArray("g@x.de"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("g@x.de"));
+
+    // One package, no files: the clipboard only.
+    prompter.expectMessage(QStringLiteral("7 E-Mail-Adressen in die Zwischenablage kopiert!"));
+    EXPECT_TRUE(doSerienEMail(QStringLiteral("maillist"), true, false, QStringLiteral(";CRLF"), QString(), 0)
+                    .isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("a@x.de;\r\nb@x.de;\r\nc@x.de;\r\nd@x.de;\r\ne@x.de;"
+                             "\r\nf@x.de;\r\ng@x.de"));
+    // A folder that does not exist: only the clipboard.
+    prompter.expectMessage(QStringLiteral("existiert nicht!"));
+    prompter.expectMessage(QStringLiteral("in die Zwischenablage kopiert!"));
+    EXPECT_TRUE(doSerienEMail(QStringLiteral("maillist"), true, true, QStringLiteral(";"),
+                              out(QStringLiteral("fehlt")), 0)
+                    .isEmpty());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(FileOutputTest, SerialMailDialogSetsTheReportAndKeepsTheSettings)
+{
+    xapplication app{QString(), QString()};
+    app.userini.cinifilename = out(QStringLiteral("user.ini"));
+    goApp = &app;
+    xreport r;
+    r.lpreview = true;
+    auto *f = new sysfrmserienemail(r);
+    ASSERT_TRUE(f->Init());
+    f->show();
+    EXPECT_EQ(f->txtTrennzeichen->text(), QStringLiteral(";_"));
+    EXPECT_FALSE(f->txtPfad->isEnabled());
+    QTest::mouseClick(f->chkExport, Qt::LeftButton, {}, QPoint(5, f->chkExport->height() / 2));
+    EXPECT_TRUE(f->txtPfad->isEnabled());
+    typeInto(f->txtPfad, out(QStringLiteral("mails")));
+    typeInto(f->txtAnzahl, QStringLiteral("50"));
+    typeInto(f->txtTrennzeichen, QStringLiteral(",_"));
+    EXPECT_TRUE(renderPng(f, QStringLiteral("sysfrmserienemail")));
+    clickButton(f, QStringLiteral("cmdSave"));
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailTrennzeichen")),
+              QStringLiteral(",_"));
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportAnzahl")),
+              QStringLiteral("50"));
+    EXPECT_EQ(app.option(QStringLiteral("emailconnectchar")).toString(), QStringLiteral(",_"));
+    ASSERT_TRUE(f->accept());
+    EXPECT_TRUE(r.lpreview);
+    EXPECT_TRUE(r.lexport);
+    EXPECT_EQ(r.nexemplare, 50);
+    EXPECT_EQ(r.cformat, QStringLiteral(",_"));
+    EXPECT_EQ(r.coutfile, out(QStringLiteral("mails")));
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad")),
+              out(QStringLiteral("mails")));
+    delete f;
+    goApp = nullptr;
+}
+
 } // namespace kita::test
