@@ -39,6 +39,14 @@ public:
     bool isinweiterereinrichtung();
     // A text describing the child's DORAZEDE link.
     QString getdorazedestatusinfo() const;
+    // The child of the current record falls under the city's funding formula (its mark
+    // mff "J").
+    bool ismffkind() const;
+    // A sibling-group number that no child holds yet.
+    qint64 getnewgekinr();
+    // A new child as a sibling of that child: its family data and guardians taken over,
+    // both in one sibling group. The new child's number, 0 when none was made.
+    qint64 copykind(qint64 kindnr);
 };
 
 // The link of a guardian to a child (table ERZBER).

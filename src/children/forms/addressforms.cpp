@@ -313,7 +313,7 @@ private:
         // The address is saved first; a failed save keeps the form open.
         if (!em()->endedit(QStringLiteral("NOPROMPT")))
             return;
-        formsRegistry().doform(QStringLiteral("frmKindModule"), {Value(kindnr)});
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(kindnr)});
         closeForm();
     }
 

@@ -1,5 +1,6 @@
 #include "children/childsave.h"
 #include "children/forms/childmodules.h"
+#include "children/forms/kindform.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -279,6 +280,7 @@ private:
 void registerChildForms(FormFactory &factory)
 {
     registerForm<frmKindModule, Value>(factory, QStringLiteral("frmKindModule"));
+    registerKindForms(factory);
 }
 
 } // namespace kita

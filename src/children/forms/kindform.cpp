@@ -1,0 +1,1311 @@
+#include "children/forms/kindform.h"
+
+#include "app/xapplication.h"
+#include "children/childbos.h"
+#include "children/childsave.h"
+#include "children/forms/childmodules.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/selectors.h"
+#include "ui/hooks.h"
+#include "ui/navigator.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kita {
+
+namespace {
+
+const QString kNotAvailable = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
+
+// Rights of the user; "-" asks whether the area is denied, which nobody is without
+// a rights system.
+bool kindAllowed(const QString &area, QChar letter)
+{
+    if (letter == u'-') {
+        const auto &resolve = uiHooks().rightsResolver;
+        return resolve && resolve(area, letter);
+    }
+    return userAllowed(area, letter);
+}
+
+int scaled(int units)
+{
+    const double s = goApp && goApp->nscale > 0 ? goApp->nscale : 1.0;
+    return int(units * s + 0.5);
+}
+
+const xprofile *iniOf(char type)
+{
+    if (!goApp)
+        return nullptr;
+    switch (type) {
+    case 'S':
+        return &goApp->sysini;
+    case 'U':
+        return &goApp->userini;
+    default:
+        return &goApp->groupini;
+    }
+}
+
+bool qarn()
+{
+    return appContext().option(QStringLiteral("lqarn")).toBool();
+}
+
+// The picture of a tree node: a small badge, one colour per picture.
+QIcon nodeIcon(const QString &image)
+{
+    static QHash<QString, QIcon> images;
+    if (const auto it = images.constFind(image); it != images.constEnd())
+        return *it;
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QColor::fromHsv(int(qHash(image) % 360), 110, 200);
+    p.setBrush(colour);
+    p.setPen(colour.darker(150));
+    p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(10);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, image.left(1).toUpper());
+    p.end();
+    return *images.insert(image, QIcon(pm));
+}
+
+// A label that acts on a click.
+class ClickLabel : public QLabel
+{
+public:
+    ClickLabel(const QString &name, const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setObjectName(name);
+        setCursor(Qt::PointingHandCursor);
+    }
+    std::function<void()> onclick;
+    std::function<void()> onrightclick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::RightButton && onrightclick)
+            onrightclick();
+        else if (e->button() == Qt::LeftButton && onclick)
+            onclick();
+        e->accept();
+    }
+};
+
+// The year below the tree: the calendar year alone, the Didi year as "2025 / 2026".
+class KindYearSelector : public xyearselector
+{
+public:
+    explicit KindYearSelector(QWidget *parent) : xyearselector(QStringLiteral("cysDivaJahr"), parent)
+    {
+        cmdPrevYear->setToolTip(QStringLiteral("Voriges Kitajahr auswählen"));
+        cmdNextYear->setToolTip(QStringLiteral("Nächstes Kitajahr auswählen"));
+    }
+    QString cmode = QStringLiteral("K");
+    void setyearcaption() override
+    {
+        lblYear->setText(cmode == u"K"
+                             ? QString::number(nyear)
+                             : QString::number(nyear) + QStringLiteral(" / ") + QString::number(nyear + 1));
+    }
+};
+
+KindYearSelector *years(xyearselector *y)
+{
+    return static_cast<KindYearSelector *>(y);
+}
+
+QWidget *scrolled(QWidget *content, const QString &name)
+{
+    auto *area = new QScrollArea;
+    area->setObjectName(name);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    return area;
+}
+
+QLabel *notAvailablePage(const QString &name)
+{
+    auto *l = new QLabel(kNotAvailable);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+template <class M, class... A> M *module(QWidget *&page, const QString &name, A... args)
+{
+    auto *frame = new xeditmodulframe(std::make_unique<M>(args...));
+    frame->setObjectName(name);
+    auto *m = static_cast<M *>(frame->em());
+    m->build(frame);
+    frame->bindControls();
+    page = scrolled(frame, QStringLiteral("pg") + name);
+    return m;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building
+
+frmkind::frmkind(bool modal) : m_modal(modal)
+{
+    cname = QStringLiteral("frmkind");
+    cmoduleid = QStringLiteral("ki");
+    cmoduleperm = QStringLiteral("v");
+    lfixmandant = true;
+    lmodal = modal;
+    setObjectName(cname);
+    setWindowTitle(QStringLiteral("Kind"));
+    build();
+}
+
+frmkind::~frmkind() = default;
+
+void frmkind::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    m_upper = new QWidget(this);
+    m_upper->setObjectName(QStringLiteral("cntUpper"));
+    outer->addWidget(m_upper);
+    auto *upper = new QHBoxLayout(m_upper);
+    upper->setContentsMargins(0, 0, 0, 0);
+
+    // The tree and what lies below it.
+    auto *left = new QVBoxLayout;
+    upper->addLayout(left);
+    oleTreeKind = new QTreeWidget(m_upper);
+    oleTreeKind->setObjectName(QStringLiteral("oleTreeKind"));
+    oleTreeKind->setHeaderHidden(true);
+    oleTreeKind->setFixedWidth(scaled(270));
+    oleTreeKind->setIconSize(QSize(16, 16));
+    left->addWidget(oleTreeKind, 1);
+    auto *yearRow = new QHBoxLayout;
+    cysDivaJahr = new KindYearSelector(m_upper);
+    cysDivaJahr->nminyear = appContext().today().year() - 10;
+    cysDivaJahr->nmaxyear = appContext().today().year() + 2;
+    cysDivaJahr->setyear(appContext().today().year());
+    cysDivaJahr->onyearchange = [this](int y) { onyearchange(y); };
+    yearRow->addWidget(cysDivaJahr, 1);
+    cmdAuswahlJahr = new xbutton(QStringLiteral("cmdAuswahlJahr"), QStringLiteral("Kalenderjahr"), m_upper);
+    cmdAuswahlJahr->setToolTip(
+        QStringLiteral("Umschalten zwischen Kitajahr (Betreuungsjahr) und Kalenderjahr"));
+    cmdAuswahlJahr->validateenabled = false;
+    yearRow->addWidget(cmdAuswahlJahr);
+    left->addLayout(yearRow);
+    chbFilterKJ = new QCheckBox(m_upper);
+    chbFilterKJ->setObjectName(QStringLiteral("chbFilterKJ"));
+    left->addWidget(chbFilterKJ);
+    if (!m_modal) {
+        auto *task = new ClickLabel(QStringLiteral("cntTaskInidkator"), QString(), m_upper);
+        task->setToolTip(QStringLiteral("Aufgaben anzeigen / Rechte Maustaste -> Neue Aufgabe anlegen"));
+        task->onclick = [this] {
+            formsRegistry().doform(QStringLiteral("sysdsftasks"),
+                                   {Value(QStringLiteral("FAELLIG")), Value(gettaskref())});
+        };
+        task->onrightclick = [this] { createtask(); };
+        task->hide();
+        cntTaskInidkator = task;
+        left->addWidget(task);
+    }
+
+    // The header, the pages and the buttons.
+    auto *right = new QVBoxLayout;
+    upper->addLayout(right, 1);
+    auto *head = new QHBoxLayout;
+    lblHead = new QLabel(m_upper);
+    lblHead->setObjectName(QStringLiteral("lblHead"));
+    QFont big = lblHead->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    lblHead->setFont(big);
+    lblSection = new QLabel(m_upper);
+    lblSection->setObjectName(QStringLiteral("lblSection"));
+    QFont bold = lblSection->font();
+    bold.setBold(true);
+    lblSection->setFont(bold);
+    lblMasernStatus = new QLabel(m_upper);
+    lblMasernStatus->setObjectName(QStringLiteral("lblMasernStatus"));
+    lblMasernStatus->setAutoFillBackground(true);
+    lblMasernStatus->hide();
+    lblInternNr = new QLabel(m_upper);
+    lblInternNr->setObjectName(QStringLiteral("lblInternNr"));
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(lblHead);
+    titles->addWidget(lblSection);
+    head->addLayout(titles, 1);
+    head->addWidget(lblMasernStatus);
+    head->addWidget(lblInternNr, 0, Qt::AlignTop);
+    right->addLayout(head);
+
+    pfr1 = new QStackedWidget(m_upper);
+    pfr1->setObjectName(QStringLiteral("pfr1"));
+    m_pages.resize(13);
+    emKind = module<emkind>(m_pages[0], QStringLiteral("emKind"));
+    emErzber = module<emerzber>(m_pages[1], QStringLiteral("emerzber"));
+    emBuchung = module<embuchung>(m_pages[2], QStringLiteral("emBuchung"));
+    m_pages[3] = notAvailablePage(QStringLiteral("emKindBetr"));
+    {
+        auto *p = new QWidget;
+        p->setObjectName(QStringLiteral("pgBuchungskalender"));
+        auto *l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        Embuchungskalender = new embuchungskalender(p);
+        Embuchungskalender->setObjectName(QStringLiteral("Embuchungskalender"));
+        Embuchungsstatus = new embuchungsstatus(p);
+        Embuchungsstatus->setObjectName(QStringLiteral("Embuchungsstatus"));
+        l->addWidget(Embuchungskalender, 1);
+        l->addWidget(Embuchungsstatus, 1);
+        Embuchungskalender->onchanged = [this] { editaction(); };
+        m_pages[4] = p;
+    }
+    {
+        auto *p = new QWidget;
+        p->setObjectName(QStringLiteral("emMessage"));
+        auto *l = new QVBoxLayout(p);
+        lblMessage = new QLabel(p);
+        lblMessage->setObjectName(QStringLiteral("lblMessage"));
+        lblMessage->setWordWrap(true);
+        lblMessage->setAlignment(Qt::AlignCenter);
+        l->addWidget(lblMessage, 1);
+        m_pages[5] = p;
+    }
+    Emgruki = module<emzuordnung>(m_pages[6], QStringLiteral("Emgruki"), true);
+    m_pages[7] = notAvailablePage(QStringLiteral("lmGruKi"));
+    m_pages[8] = notAvailablePage(QStringLiteral("Lmgeschw"));
+    m_pages[9] = notAvailablePage(QStringLiteral("lmArchiv"));
+    emEssenbuchung = module<emzuordnung>(m_pages[10], QStringLiteral("emEssenbuchung"), false);
+    // Meal bookings follow their own rights.
+    emEssenbuchung->cmoduleid = QStringLiteral("es");
+    m_pages[11] = notAvailablePage(QStringLiteral("emkindbeitragsstatus"));
+    m_pages[12] = notAvailablePage(QStringLiteral("Emmffstatus"));
+    for (QWidget *p : m_pages)
+        pfr1->addWidget(p);
+    // Booking and calendar work on the same bookings in memory.
+    emBuchung->bokb = &Embuchungskalender->boKB;
+    // The child's pages are chosen in the tree.
+    m_kindpages = m_pages[0]->findChild<QTabWidget *>();
+    if (m_kindpages)
+        m_kindpages->tabBar()->hide();
+    right->addWidget(pfr1, 1);
+    settemplatehooks();
+
+    cmdOpenMemo = new ClickLabel(QStringLiteral("cmdOpenMemo"), QStringLiteral("▼ Bemerkung"), m_upper);
+    cmdOpenMemo->setToolTip(QStringLiteral("Bemerkungsfeld einblenden"));
+    static_cast<ClickLabel *>(cmdOpenMemo)->onclick = [this] {
+        lshowbemerkung = true;
+        layoutbemerkung();
+    };
+    right->addWidget(cmdOpenMemo, 0, Qt::AlignRight);
+
+    auto *row = new QHBoxLayout;
+    const auto button = [this, row](const char *name, const QString &caption) {
+        auto *b = new xbutton(QString::fromLatin1(name), caption, m_upper);
+        row->addWidget(b);
+        return b;
+    };
+    cmdSave = button("cmdSave", QStringLiteral("Speichern"));
+    cmdClose = button("cmdClose", QStringLiteral("S&chließen"));
+    row->addStretch(1);
+    cmdNew = button("cmdNew", QStringLiteral("&Neu"));
+    cmdNewOpt = new QToolButton(m_upper);
+    cmdNewOpt->setObjectName(QStringLiteral("cmdNewOpt"));
+    cmdNewOpt->setArrowType(Qt::DownArrow);
+    cmdNewOpt->setToolTip(QStringLiteral("Neue Einträge anlegen"));
+    cmdNewOpt->setFocusPolicy(Qt::NoFocus);
+    cmdNewOpt->hide();
+    row->addWidget(cmdNewOpt);
+    cmdPrint = button("cmdPrint", QStringLiteral("&Drucken"));
+    cmdDelete = button("cmdDelete", QStringLiteral("&Entfernen"));
+    // Removing or dropping a record needs no check of the field left last.
+    cmdDelete->validateenabled = false;
+    cmdFind = button("cmdFind", QStringLiteral("&Suchen"));
+    right->addLayout(row);
+    cmdSave->setEnabled(false);
+
+    // The remark panel.
+    cntBem = new QWidget(this);
+    cntBem->setObjectName(QStringLiteral("cntBem"));
+    auto *bem = new QVBoxLayout(cntBem);
+    bem->setContentsMargins(0, 0, 0, 0);
+    auto *bemHead = new QHBoxLayout;
+    auto *bemCaption = new QLabel(QStringLiteral("Bemerkung"), cntBem);
+    bemCaption->setObjectName(QStringLiteral("lblBemerkung"));
+    bemHead->addWidget(bemCaption, 1);
+    cmdCloseMemo = new ClickLabel(QStringLiteral("cmdCloseMemo"), QStringLiteral("▲"), cntBem);
+    cmdCloseMemo->setToolTip(QStringLiteral("Bemerkungsfeld ausblenden"));
+    static_cast<ClickLabel *>(cmdCloseMemo)->onclick = [this] {
+        lshowbemerkung = false;
+        layoutbemerkung();
+    };
+    bemHead->addWidget(cmdCloseMemo);
+    bem->addLayout(bemHead);
+    editgeb = new xeditbox(QStringLiteral("editgeb"), cntBem);
+    editgeb->setPlaceholderText(QStringLiteral("Notiz zu den Beiträgen"));
+    editgeb->controlsource = QStringLiteral("gebnotiz");
+    edit = new xeditbox(QStringLiteral("edit"), cntBem);
+    edit->controlsource = QStringLiteral("bemerkung");
+    for (xeditbox *e : {edit, editgeb}) {
+        e->bind([this] { return &emKind->ds(); });
+        e->setMinimumHeight(scaled(30));
+        e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    }
+    bem->addWidget(editgeb, 1);
+    bem->addWidget(edit, 1);
+    outer->addWidget(cntBem, 1);
+
+    connect(oleTreeKind, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (!m_building && item)
+            openeditmodul(item->data(0, Qt::UserRole).toString());
+    });
+    connect(oleTreeKind, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        if (!m_building && item)
+            openeditmodul(item->data(0, Qt::UserRole).toString());
+    });
+    connect(cmdAuswahlJahr, &QPushButton::clicked, this, [this] {
+        int y = cysDivaJahr->getyear();
+        toggleKindYearMode(y, m_yearmode, appContext().today());
+        years(cysDivaJahr)->cmode = m_yearmode;
+        cysDivaJahr->setyear(y);
+        cysDivaJahr->setyearcaption();
+        cmdAuswahlJahr->setText(m_yearmode == u"K" ? QStringLiteral("Kalenderjahr")
+                                                   : QStringLiteral("Kitajahr"));
+        onyearchange(y);
+    });
+    connect(chbFilterKJ, &QCheckBox::clicked, this, [this](bool off) {
+        lfilterkj = !off;
+        filltreekind();
+    });
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        leditaction = true;
+        if (savechanges())
+            cmdSave->setEnabled(false);
+    });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { closebutton(); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] { newentry(); });
+    connect(cmdNewOpt, &QToolButton::clicked, this, [this] { newmenu(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteentry(); });
+    connect(cmdFind, &QPushButton::clicked, this, [this] { search(); });
+}
+
+QWidget *frmkind::page(int n) const
+{
+    return m_pages.value(n - 1);
+}
+
+int frmkind::activepage() const
+{
+    return int(m_pages.indexOf(pfr1->currentWidget())) + 1;
+}
+
+void frmkind::showpage(int n)
+{
+    pfr1->setCurrentWidget(page(n));
+}
+
+void frmkind::showinnerpage(const QString &name)
+{
+    showpage(1);
+    if (!m_kindpages)
+        return;
+    for (int i = 0; i < m_kindpages->count(); ++i)
+        if (m_kindpages->widget(i)->objectName() == name)
+            m_kindpages->setCurrentIndex(i);
+}
+
+// ---------------------------------------------------------------- opening and loading
+
+bool frmkind::openWith(const QList<Value> &params)
+{
+    return Init(params.value(0), params.value(1));
+}
+
+bool frmkind::Init(const Value &vkindnr, const Value &cpagekey)
+{
+    if (!xform::Init(true))
+        return false;
+    const xprofile *sys = iniOf('S'), *user = iniOf('U');
+    const QString bemDefault =
+        sys ? sys->get(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"), QStringLiteral("0"))
+            : QStringLiteral("0");
+    lshowbemerkung =
+        (user ? user->get(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"), bemDefault)
+              : bemDefault)
+            .trimmed() == u"1";
+    lallowededit = allowed(u'e');
+    cmdPrint->setEnabled(allowed(u'p'));
+    const xprofile *filterIni = iniOf(qarn() ? 'U' : 'G');
+    const bool ohneFilter =
+        filterIni ? filterIni->getbool(QStringLiteral("Ansicht"), QStringLiteral("KinderOhneFilter"), qarn())
+                  : qarn();
+    lfilterkj = !ohneFilter;
+    chbFilterKJ->setChecked(ohneFilter);
+    cysDivaJahr->setyear(appContext().today().year());
+    afterforminit();
+    layoutbemerkung();
+    if (!initdata(vkindnr, cpagekey))
+        return false;
+    m_opened = true;
+    return true;
+}
+
+void frmkind::initdata(const QList<Value> &params)
+{
+    // What the user changed on the child shown is saved before another child comes.
+    if (!savechanges(false))
+        return;
+    initdata(params.value(0), params.value(1));
+}
+
+bool frmkind::initdata(const Value &vkindnr, const Value &cpagekey)
+{
+    setkeys(vkindnr);
+    return beginnedit(cpagekey.isString() ? cpagekey.toString() : QStringLiteral("K"));
+}
+
+bool frmkind::setkeys(const Value &vkindnr)
+{
+    akeys.clear();
+    nkeypos = -1;
+    const QString text = vkindnr.isString() ? vkindnr.toString().trimmed() : QString();
+    if (text.startsWith(QStringLiteral("C_"), Qt::CaseInsensitive)) {
+        KeyList list;
+        if (!keyListFromCursor(text, list))
+            return MsgInfo(QStringLiteral("An Navigator übergebener Cursor ist nicht aktiv!"));
+        for (const Value &k : list.keys)
+            if (k.toInt() > 0)
+                akeys << k.toInt();
+        nkeypos = akeys.isEmpty() ? -1 : std::clamp(list.selected, 0, int(akeys.size()) - 1);
+    } else if (vkindnr.toInt() > 0) {
+        akeys << vkindnr.toInt();
+        nkeypos = 0;
+    }
+    if (akeys.isEmpty())
+        return MsgInfo(QStringLiteral("Keine Daten zur Bearbeitung übergeben"));
+    return true;
+}
+
+bool frmkind::beginnedit(const QString &ckey)
+{
+    if (akeys.isEmpty() || nkeypos < 0) {
+        MsgInfo(QStringLiteral("Ungültige Schlüsseltabelle"));
+        if (m_opened)
+            closeForm();
+        return false;
+    }
+    if (!initkind(akeys.at(nkeypos)))
+        return false;
+    settaskindikator();
+    filltreekind(QStringLiteral("~"));
+    openeditmodul(ckey.isEmpty() ? getkeyofnavbereich() : ckey);
+    return true;
+}
+
+bool frmkind::initkind(qint64 key)
+{
+    if (!emKind->beginnedit(Value(key)))
+        return false;
+    const Record &k = emKind->ds();
+    const auto t = [&k](const char *f) { return k.value(QString::fromLatin1(f)).toString().trimmed(); };
+    setWindowTitle(QStringLiteral("Kind: ") + cwc(t("vorname"), t("name")) + QStringLiteral(", ") +
+                   t("strasse") + QStringLiteral(" - ") + t("telefon"));
+    lblInternNr->setText(QStringLiteral("[Kind-ID: ") + t("kindid") + u']');
+    nkindnr = key;
+    lmff = emKind->kind().ismffkind();
+    return true;
+}
+
+QString frmkind::kindname() const
+{
+    const Record &k = emKind->ds();
+    return cwc(k.value(QStringLiteral("vorname")).toString().trimmed(),
+               k.value(QStringLiteral("name")).toString().trimmed());
+}
+
+void frmkind::settaskindikator()
+{
+    if (!cntTaskInidkator)
+        return;
+    QueryResult r;
+    const QString ref = gettaskref();
+    const bool on = appContext().option(QStringLiteral("ltasks")).toBool();
+    const qint64 n =
+        on && readChildRows(QStringLiteral("xt"), QStringLiteral("%s\\tasks t"),
+                            QStringLiteral("count(*) AS n"),
+                            QStringLiteral("(t.erl = 0 OR t.erl IS NULL) AND (t.did1 = ? OR t.did2 = ? OR "
+                                           "t.did3 = ?)"),
+                            {ref, ref, ref}, QString(), r)
+            ? r.rows.at(0).at(0).toInt()
+            : 0;
+    cntTaskInidkator->setText(QStringLiteral("✔ ") + QString::number(n));
+    cntTaskInidkator->setVisible(n > 0);
+}
+
+// ---------------------------------------------------------------- the tree
+
+void frmkind::filltreekind(const QString &cpagekey)
+{
+    KindTreeSettings s;
+    s.today = appContext().today();
+    s.lfilterkj = lfilterkj;
+    s.range = KindYearRange::of(cysDivaJahr->getyear(), m_yearmode, s.today);
+    s.lmff = lmff;
+    s.lessen = appContext().option(QStringLiteral("lessen")).toBool();
+    s.larchiv = appContext().option(QStringLiteral("archiv")).toBool();
+    s.allowed = kindAllowed;
+    m_nodes = kindTreeNodes(nkindnr, emKind->ds(), s);
+    m_building = true;
+    oleTreeKind->clear();
+    QHash<QString, QTreeWidgetItem *> items;
+    for (const KindTreeNode &n : m_nodes) {
+        QTreeWidgetItem *parent = items.value(n.parent);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(oleTreeKind);
+        item->setText(0, n.text);
+        item->setData(0, Qt::UserRole, n.key);
+        item->setIcon(0, nodeIcon(n.image));
+        items.insert(n.key, item);
+    }
+    oleTreeKind->expandAll();
+    m_building = false;
+    selectpagenode(cpagekey.isEmpty() ? cactivekey : cpagekey);
+    chbFilterKJ->setText(QStringLiteral("Filter nach ") + cmdAuswahlJahr->text() +
+                         QStringLiteral(" aufheben"));
+    pullremarks();
+}
+
+void frmkind::pullremarks()
+{
+    edit->pull();
+    editgeb->pull();
+}
+
+void frmkind::selectpagenode(const QString &cpagekey)
+{
+    const QString key = cpagekey.isEmpty() ? cactivekey : cpagekey;
+    m_building = true;
+    oleTreeKind->clearSelection();
+    QTreeWidgetItemIterator it(oleTreeKind);
+    for (; *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == key) {
+            oleTreeKind->setCurrentItem(*it);
+            (*it)->setSelected(true);
+        }
+    }
+    m_building = false;
+}
+
+QString frmkind::getkeyofnavbereich() const
+{
+    return keyOfNavBereich(m_nodes, cnavbereich);
+}
+
+void frmkind::headline(const QString &chead, const QString &csection)
+{
+    lblHead->setText(chead.trimmed());
+    lblSection->setText(csection.trimmed());
+}
+
+void frmkind::onyearchange(int year)
+{
+    filltreekind();
+    if (cactivemodul == u'C') {
+        Embuchungskalender->savekalender();
+        Embuchungskalender->initbuchungsjahr(year, m_yearmode, nkindnr, kindname());
+    } else if (cactivemodul == u'B') {
+        Embuchungsstatus->initbuchungsjahr(year, m_yearmode, nkindnr);
+    }
+    emBuchung->nviewjahr = year;
+    emBuchung->cviewmode = m_yearmode;
+}
+
+// ---------------------------------------------------------------- sections
+
+bool frmkind::openeditmodul(const QString &ckey)
+{
+    if (ckey.isEmpty())
+        return false;
+    const QChar letter = ckey.at(0);
+    const bool ok = savechanges();
+    // Further data and child data are pages of the same module: its unsaved values stay.
+    if (!ok && !(cactivemodul == u'D' && letter == u'K')) {
+        selectpagenode();
+        togglebemerkung();
+        return false;
+    }
+    cactivekey = ckey;
+    lallowededit = allowed(u'e');
+    selectpagenode(ckey);
+    cnavbereich = letter.toUpper();
+    cmdDelete->setEnabled(false);
+    cmdNew->setEnabled(allowed(u'n'));
+    cmdNewOpt->hide();
+    lblMasernStatus->hide();
+    cactivemodul = letter;
+    headline(QString(), QString());
+    const qint64 n = letter == u'a' ? 0 : ckey.mid(1).toLongLong();
+    opensection(letter, n);
+    cmdSave->setEnabled(lallowededit);
+    pfr1->update();
+    togglebemerkung();
+    return true;
+}
+
+void frmkind::opensection(QChar letter, qint64 n)
+{
+    const Value child(nkindnr);
+    const auto newCaption = [this](const QString &caption, bool enabled) {
+        cmdNew->setText(caption);
+        cmdNew->setEnabled(enabled);
+    };
+    const bool mayNew = allowed(u'n');
+    const bool mayDelete = allowed(u'd');
+    switch (letter.unicode()) {
+    case 'K':
+    case 'D':
+    case 'I':
+        showinnerpage(letter == u'K'   ? QStringLiteral("PageKind")
+                      : letter == u'D' ? QStringLiteral("pageDetails")
+                                       : QStringLiteral("PageImpfung"));
+        headline(kindname(), letter == u'K'   ? QStringLiteral("Angaben zum Kind")
+                             : letter == u'D' ? QStringLiteral("weitere Angaben zum Kind")
+                                              : QStringLiteral("Angaben zum Impfstatus des Kindes"));
+        newCaption(QStringLiteral("Neues Geschwisterkind"), mayNew);
+        if (letter != u'I')
+            showmaserninfo();
+        break;
+    case 'E':
+    case 'S':
+        showpage(6);
+        if (letter == u'E') {
+            lblMessage->setText(
+                QStringLiteral("Wählen Sie in der Übersicht eine Bezugsperson zur Bearbeitung aus oder "
+                               "drücken Sie den Schalter "
+                               "'Neue Bezugsperson' um eine neue Bezugsperson zum Kind einzugeben."));
+            headline(QString(), QStringLiteral("Eltern - Bezugspersonen"));
+            newCaption(QStringLiteral("Neue Bezugsperson"), mayNew);
+        } else {
+            lblMessage->setText(QStringLiteral(
+                "Wählen Sie in der Übersicht eine Essensbuchung zur Bearbeitung aus oder drücken Sie den "
+                "Schalter 'Neue Essensbuchung' um eine neue Buchung für das Kind zu erstellen."));
+            headline(QString(), QStringLiteral("Essensbuchungen"));
+            newCaption(QStringLiteral("Neue Essensbuchung"), kindAllowed(QStringLiteral("es"), u'n'));
+        }
+        break;
+    case 'e': {
+        showpage(2);
+        emErzber->beginnedit(Value(n), child);
+        const QString relation = emErzber->ds().value(QStringLiteral("bezzukind")).toString().trimmed();
+        const Record &a = emErzber->emAdr->ds();
+        headline(relation + QStringLiteral(": ") +
+                     cwc(a.value(QStringLiteral("vorname")).toString().trimmed(),
+                         a.value(QStringLiteral("name")).toString().trimmed()),
+                 relation);
+        newCaption(QStringLiteral("Neue Bezugsperson"), mayNew);
+        cmdDelete->setEnabled(mayDelete);
+        break;
+    }
+    case 'W':
+        showpage(9);
+        headline(QString(), QStringLiteral("Geschwisterkinder"));
+        newCaption(QStringLiteral("Neues Geschwisterkind"), mayNew);
+        cmdDelete->setEnabled(mayDelete);
+        break;
+    case 'w':
+        // The sibling becomes the child shown; the children to step through stay.
+        if (initkind(n)) {
+            settaskindikator();
+            filltreekind(QStringLiteral("~"));
+            cactivekey.clear();
+            openeditmodul(QStringLiteral("K"));
+        }
+        return;
+    case 'U':
+        showpage(8);
+        headline(QString(), QStringLiteral("Gruppenzuordnungen"));
+        newCaption(QStringLiteral("Neue Gruppenzuordnung"), mayNew);
+        cmdDelete->setEnabled(mayDelete);
+        break;
+    case 'u':
+        showpage(7);
+        handdates(Emgruki);
+        Emgruki->beginnedit(Value(n), child);
+        headline(QString(), QStringLiteral("Gruppenzuordnung"));
+        newCaption(QStringLiteral("Neue Gruppenzuordnung"), mayNew);
+        cmdDelete->setEnabled(mayDelete);
+        break;
+    case 'B':
+    case 'C':
+        showpage(5);
+        Embuchungsstatus->setVisible(letter == u'B');
+        Embuchungskalender->setVisible(letter == u'C');
+        if (letter == u'B') {
+            Embuchungsstatus->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr);
+            headline(QString(), QStringLiteral("Betreuungsstatus"));
+        } else {
+            Embuchungskalender->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr, kindname());
+            headline(QString(), QStringLiteral("Buchungskalender"));
+        }
+        newCaption(QStringLiteral("Neue Betreuungsbuchung"), mayNew);
+        break;
+    case 'b':
+        showpage(3);
+        handdates(emBuchung);
+        emBuchung->beginnedit(Value(n), child);
+        headline(QString(), QStringLiteral("Betreuungsbuchung"));
+        newCaption(QStringLiteral("Neue Betreuungsbuchung"), mayNew);
+        cmdDelete->setEnabled(mayDelete);
+        break;
+    case 'G':
+        // The fee views come with the fee agreements.
+        showpage(lmff ? 13 : 12);
+        headline(QString(), lmff ? QStringLiteral("MFF-Status") : QStringLiteral("Beitragsübersicht"));
+        newCaption(QStringLiteral("Neuer Beitragssatz"), false);
+        break;
+    case 'g':
+        showpage(4);
+        lallowededit = kindAllowed(QStringLiteral("bp"), u'e');
+        cmdNewOpt->show();
+        cmdNewOpt->setEnabled(false);
+        headline(QString(), QStringLiteral("Beiträge"));
+        newCaption(QStringLiteral("Neuer Beitragssatz"), false);
+        break;
+    case 'A':
+    case 'a':
+        showpage(10);
+        headline(QString(), QStringLiteral("Archiv"));
+        newCaption(QStringLiteral("Neu"), false);
+        break;
+    case 's':
+        showpage(11);
+        handdates(emEssenbuchung);
+        emEssenbuchung->beginnedit(Value(n), child);
+        lallowededit = kindAllowed(QStringLiteral("es"), u'e');
+        cmdNewOpt->show();
+        cmdNewOpt->setEnabled(allowed(u'e'));
+        headline(QString(), QStringLiteral("Essensbuchung"));
+        newCaption(QStringLiteral("Neue Essensbuchung"), kindAllowed(QStringLiteral("es"), u'n'));
+        cmdDelete->setEnabled(kindAllowed(QStringLiteral("es"), u'd'));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmkind::handdates(xeditmodul *m)
+{
+    const Record &k = emKind->ds();
+    const QDate aufn = k.value(QStringLiteral("aufndat")).toDate();
+    const QDate austr = k.value(QStringLiteral("austrdat")).toDate();
+    if (m == emBuchung) {
+        emBuchung->dkindaufnahme = aufn;
+        emBuchung->dkindaustritt = austr;
+        emBuchung->dkindgebdatum = k.value(QStringLiteral("gebdatum")).toDate();
+        emBuchung->nkindgemnr = k.value(QStringLiteral("gemnr")).toInt();
+    } else if (auto *z = dynamic_cast<emzuordnung *>(m)) {
+        z->dkindaufnahme = aufn;
+        z->dkindaustritt = austr;
+    }
+}
+
+void frmkind::showmaserninfo()
+{
+    lblMasernStatus->hide();
+}
+
+// ---------------------------------------------------------------- navigation and keys
+
+bool frmkind::navigate(const QString &caction, const QString &)
+{
+    const QString a = caction.trimmed().toUpper();
+    if (a == u"PRINT") {
+        reports();
+        return true;
+    }
+    if (!savechanges(false))
+        return false;
+    const int last = int(akeys.size()) - 1;
+    int pos = nkeypos;
+    if (a == u"FIRST")
+        pos = 0;
+    else if (a == u"LAST")
+        pos = last;
+    else if (a == u"NEXT")
+        pos = std::min(nkeypos + 1, last);
+    else if (a == u"PRIOR")
+        pos = std::max(nkeypos - 1, 0);
+    if (pos == nkeypos || pos < 0)
+        return false;
+    nkeypos = pos;
+    return beginnedit();
+}
+
+bool frmkind::previewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    switch (key) {
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    default:
+        return false;
+    }
+    // A key acts like a click: the field left last is checked first.
+    if (!validatePending())
+        return true;
+    switch (key) {
+    case Qt::Key_F6:
+        closebutton();
+        break;
+    case Qt::Key_F7:
+        if (cmdNew->isEnabled())
+            newentry();
+        break;
+    case Qt::Key_F8:
+        reports();
+        break;
+    case Qt::Key_F11:
+        navigate(shift ? QStringLiteral("FIRST") : QStringLiteral("PRIOR"));
+        break;
+    case Qt::Key_F12:
+        navigate(shift ? QStringLiteral("LAST") : QStringLiteral("NEXT"));
+        break;
+    case Qt::Key_PageUp:
+        navigate(QStringLiteral("PRIOR"));
+        break;
+    case Qt::Key_PageDown:
+        navigate(QStringLiteral("NEXT"));
+        break;
+    }
+    return true;
+}
+
+void frmkind::changeEvent(QEvent *event)
+{
+    xform::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_opened && nkindnr > 0)
+        filltreekind();
+}
+
+void frmkind::popup(InputControl *control)
+{
+    static const char *const keys[] = {"emKind", "emErzBer", "emBelegung",    "emKindBetr",
+                                       nullptr,  nullptr,    "emGruKi",       nullptr,
+                                       nullptr,  nullptr,    "emEssenBuchung"};
+    const int p = activepage();
+    if (p >= 1 && p <= 11 && keys[p - 1])
+        controlpopup(control, QString::fromLatin1(keys[p - 1]));
+}
+
+void frmkind::search()
+{
+    formsRegistry().doform(QStringLiteral("dsfkinder"));
+}
+
+QString frmkind::gettaskref() const
+{
+    return kindTaskRef(nkindnr);
+}
+
+// ---------------------------------------------------------------- the save step
+
+xeditmodul *frmkind::pagemodule(int n) const
+{
+    switch (n) {
+    case 2:
+        return emErzber;
+    case 3:
+        return emBuchung;
+    case 7:
+        return Emgruki;
+    case 11:
+        return emEssenbuchung;
+    default:
+        return nullptr;
+    }
+}
+
+bool frmkind::mayedit(xeditmodul *m) const
+{
+    return m->allowed(u'e', false) || (m->lnew && m->allowed(u'n', false));
+}
+
+// A module that may not write drops what was typed into it instead of refusing the
+// step: a reader moves through the record without being held up.
+bool frmkind::savepagemodule(xeditmodul *m, const QString &mode)
+{
+    if (!m->bo()->lactive && !m->lnew)
+        return true;
+    if (!mayedit(m))
+        return m->endedit(QStringLiteral("UNDO"));
+    return m->endedit(mode);
+}
+
+bool frmkind::savechanges(bool refresh, bool prompt)
+{
+    cmdSave->setEnabled(lallowededit);
+    const QString mode = prompt ? QStringLiteral("PROMPT") : QStringLiteral("NOPROMPT");
+    const int p = activepage();
+    bool result = true;
+    if (leditaction) {
+        refreshactivecontrol();
+        Record &k = emKind->ds();
+        const QString bem = edit->value().toString().trimmed();
+        const QString geb = editgeb->value().toString().trimmed();
+        k.set(QStringLiteral("bemerkung"), Value(bem));
+        k.set(QStringLiteral("gebnotiz"), Value(geb));
+        const Record &read = emKind->bo()->dso;
+        if (p == 1 || bem != read.value(QStringLiteral("bemerkung")).toString().trimmed() ||
+            geb != read.value(QStringLiteral("gebnotiz")).toString().trimmed()) {
+            result = savepagemodule(emKind, mode);
+            if (result && emKind->cendaction == u"S")
+                initkind(nkindnr);
+            else if (result)
+                pullremarks();
+        }
+        if (xeditmodul *m = pagemodule(p)) {
+            result = savepagemodule(m, mode);
+        } else if (p == 5) {
+            // The calendar's marks are those of the child shown only.
+            if (Embuchungskalender->nkindnr == nkindnr && lallowededit)
+                result = Embuchungskalender->savekalender(mode);
+        }
+        if (result) {
+            if (refresh)
+                filltreekind();
+            leditaction = false;
+            lnew = false;
+        }
+    } else {
+        if (xeditmodul *m = pagemodule(p); m && m->lnew)
+            m->endedit(QStringLiteral("UNDO"));
+        lnew = false;
+        if (refresh)
+            filltreekind();
+    }
+    if (!lnew)
+        setdeletebutton();
+    return result;
+}
+
+void frmkind::setdeletebutton()
+{
+    cmdDelete->setText(QStringLiteral("&Entfernen"));
+    bool on = false;
+    switch (cactivemodul.unicode()) {
+    case 'e':
+    case 'W':
+    case 'U':
+    case 'u':
+    case 'b':
+        on = allowed(u'd');
+        break;
+    case 's':
+        on = kindAllowed(QStringLiteral("es"), u'd');
+        break;
+    default:
+        break;
+    }
+    cmdDelete->setEnabled(on);
+}
+
+void frmkind::aftereditaction()
+{
+    if (lallowededit)
+        cmdSave->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- new and removed entries
+
+void frmkind::settemplatehooks()
+{
+    emBuchung->sethook(xeditmodul::Hook::AfterNewDataset, [this](xeditmodul &m) {
+        bobelegung t;
+        if (nbuchungnr <= 0 || !t.read(Value(nbuchungnr), true))
+            return true;
+        Record &r = m.ds();
+        for (const char *f : {"behindert", "fbezirk", "migration", "schulkind", "zeiten", "gewkat",
+                              "mittagvpfl", "schule", "bez", "mbnr", "plsplitt", "vorschule"})
+            r.set(QString::fromLatin1(f), t.ds.value(QString::fromLatin1(f)));
+        if (t.ds.value(QStringLiteral("gemnr")).toInt() > 0)
+            r.set(QStringLiteral("gemnr"), t.ds.value(QStringLiteral("gemnr")));
+        const QDate end = t.ds.value(QStringLiteral("belbis")).toDate();
+        if (end.isValid()) {
+            const QDate start = end.addDays(1);
+            r.set(QStringLiteral("belvon"), Value(start));
+            if (t.ds.value(QStringLiteral("krippenk")).toBool() && start.month() < 9)
+                r.set(QStringLiteral("krippenk"), Value(true));
+        }
+        return true;
+    });
+    Emgruki->sethook(xeditmodul::Hook::AfterNewDataset, [this](xeditmodul &m) {
+        bogruki t;
+        if (ngrukinr <= 0 || !t.read(Value(ngrukinr), true))
+            return true;
+        Record &r = m.ds();
+        r.set(QStringLiteral("grunr"), t.ds.value(QStringLiteral("grunr")));
+        r.set(QStringLiteral("typ"), t.ds.value(QStringLiteral("typ")));
+        const QDate end = t.ds.value(QStringLiteral("gkbis")).toDate();
+        if (end.isValid())
+            r.set(QStringLiteral("gkvon"), Value(end.addDays(1)));
+        return true;
+    });
+    emEssenbuchung->sethook(xeditmodul::Hook::AfterNewDataset, [this](xeditmodul &m) {
+        boessenbuc t;
+        if (nessenbucnr <= 0 || !t.read(Value(nessenbucnr), true))
+            return true;
+        Record &r = m.ds();
+        r.set(QStringLiteral("eanr"), t.ds.value(QStringLiteral("eanr")));
+        r.set(QStringLiteral("bemerk"), t.ds.value(QStringLiteral("bemerk")));
+        // The modal twin leaves the weekdays at the module's defaults.
+        if (!m_modal)
+            for (const char *f : {"esmo", "esdi", "esmi", "esdo", "esfr"})
+                r.set(QString::fromLatin1(f), t.ds.value(QString::fromLatin1(f)));
+        const QDate end = t.ds.value(QStringLiteral("esbis")).toDate();
+        if (end.isValid())
+            r.set(QStringLiteral("esvon"), Value(end.addDays(1)));
+        return true;
+    });
+}
+
+void frmkind::newentry(const QString &cmode)
+{
+    (void)cmode; // the fee agreements' modes come with the fee agreements
+    if (!allowed(u'n', true))
+        return;
+    if (!savechanges())
+        return;
+    lnew = false;
+    const int p = activepage();
+    const QChar m = cactivemodul;
+    const Value child(nkindnr);
+    const auto shown = [](xeditmodul *module, const char *key) -> qint64 {
+        return module->lnew || !module->bo()->lactive ? 0
+                                                      : module->ds().value(QString::fromLatin1(key)).toInt();
+    };
+    if (p == 1 || m == u'W') {
+        if (!MsgNoYes(QStringLiteral("Wollen Sie zu dem angezeigten Kind ein Geschwisterkind anlegen?\n\n"
+                                     "Bitte beachten Sie, dass viele Angaben von dem angezeigten Kind\n"
+                                     "übernommen werden und ggf. beim neuen Kind geändert werden müssen.")))
+            return;
+        const qint64 sibling = emKind->kind().copykind(nkindnr);
+        if (sibling > 0)
+            initdata(Value(sibling), Value(QStringLiteral("K")));
+        return;
+    }
+    if (p == 2 || m == u'E') {
+        const Record &k = emKind->ds();
+        QStringList items;
+        for (const char *f :
+             {"name", "strasse", "lkz", "plz", "wohnort", "ortsteil", "telefon", "staatsang", "konfess"})
+            items << QString::fromLatin1(f) + u'=' + k.value(QString::fromLatin1(f)).toString();
+        emErzber->cclipboard = u'_' + items.join(u'|');
+        showpage(2);
+        emErzber->beginnedit(Value(QStringLiteral("~NEW~")), child);
+        headline(QString(), QStringLiteral("Neue Bezugsperson"));
+        if (auto *w = page(2)->findChild<QWidget *>(QStringLiteral("cboBezugzukind")))
+            w->setFocus();
+    } else if (p == 3 || m == u'B' || m == u'C') {
+        nbuchungnr = p == 3 ? shown(emBuchung, "idnr") : 0;
+        handdates(emBuchung);
+        showpage(3);
+        emBuchung->beginnedit(Value(QStringLiteral("~NEW~")), child);
+        headline(QString(), QStringLiteral("Neue Betreuungsbuchung"));
+        if (emBuchung->txtBelVon)
+            emBuchung->txtBelVon->setFocus();
+    } else if (p == 7 || m == u'U') {
+        ngrukinr = p == 7 ? shown(Emgruki, "gknr") : 0;
+        handdates(Emgruki);
+        showpage(7);
+        Emgruki->beginnedit(Value(QStringLiteral("~NEW~")), child);
+        headline(QString(), QStringLiteral("Neue Gruppenzuordnung"));
+    } else if (p == 11 || m == u'S') {
+        nessenbucnr = p == 11 ? shown(emEssenbuchung, "esnr") : 0;
+        handdates(emEssenbuchung);
+        showpage(11);
+        emEssenbuchung->beginnedit(Value(QStringLiteral("~NEW~")), child);
+        headline(QString(), QStringLiteral("Neue Essensbuchung"));
+    } else {
+        return;
+    }
+    if (xeditmodul *em = pagemodule(activepage()); em && em->lnew) {
+        lnew = true;
+        cmdDelete->setText(QStringLiteral("Abbrechen"));
+        cmdDelete->setEnabled(true);
+    }
+    togglebemerkung();
+}
+
+void frmkind::newmenu()
+{
+    // The fee agreements' entries come with the fee agreements; in section s it offers none.
+}
+
+void frmkind::deleteentry()
+{
+    if (!allowed(u'd', true))
+        return;
+    const QString mode = lnew ? QStringLiteral("UNDO") : QStringLiteral("DELETE");
+    xeditmodul *m = pagemodule(activepage());
+    if (!m)
+        return;
+    if (!m->endedit(mode)) {
+        if (!lnew)
+            setdeletebutton();
+        return;
+    }
+    lnew = false;
+    leditaction = false;
+    filltreekind();
+    openeditmodul(getkeyofnavbereich());
+    setdeletebutton();
+}
+
+// ---------------------------------------------------------------- closing, printing, tasks
+
+void frmkind::closebutton()
+{
+    if (!savechanges(false))
+        return;
+    savesettings();
+    closeForm();
+}
+
+bool frmkind::queryUnload()
+{
+    if (!savechanges(false, true))
+        return false;
+    savesettings();
+    return true;
+}
+
+void frmkind::savesettings()
+{
+    if (const xprofile *user = iniOf('U'))
+        user->set(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"),
+                  Value(lshowbemerkung ? QStringLiteral("1") : QStringLiteral("0")));
+    if (const xprofile *f = iniOf(qarn() ? 'U' : 'G'))
+        f->set(QStringLiteral("Ansicht"), QStringLiteral("KinderOhneFilter"),
+               Value(lfilterkj ? QStringLiteral("0") : QStringLiteral("1")));
+}
+
+void frmkind::reports()
+{
+    if (!allowed(u'p', true))
+        return;
+    leditaction = true;
+    if (!savechanges())
+        return;
+    const int p = activepage();
+    const auto &runner = uiHooks().recordReportRunner;
+    // Contracts, the calendar's print and the measles information come with the
+    // contract printing.
+    if (p == 3 || p == 4 || p == 5 || (p == 1 && cactivemodul == u'I') || !runner) {
+        MsgInfo(kNotAvailable);
+        return;
+    }
+    runner(QStringLiteral("ki"), Value(nkindnr));
+}
+
+void frmkind::createtask()
+{
+    QString refs = gettaskref();
+    if (!savechanges())
+        return;
+    const auto num = [](xeditmodul *m, const char *f) {
+        return QString::number(m->ds().value(QString::fromLatin1(f)).toInt());
+    };
+    switch (activepage()) {
+    case 2:
+        refs +=
+            QStringLiteral(";eb") + num(emErzber, "idnr") + QStringLiteral(";ad") + num(emErzber, "adrnr");
+        break;
+    case 3:
+        refs += QStringLiteral(";be") + num(emBuchung, "idnr");
+        break;
+    case 7:
+        refs += QStringLiteral(";gk") + num(Emgruki, "gknr") + QStringLiteral(";gr") + num(Emgruki, "grunr");
+        break;
+    case 11:
+        refs += QStringLiteral(";es") + num(emEssenbuchung, "esnr");
+        break;
+    default:
+        break;
+    }
+    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(refs)});
+}
+
+// ---------------------------------------------------------------- the remark panel
+
+void frmkind::togglebemerkung()
+{
+    // The fee note belongs to the fee page.
+    editgeb->setVisible(activepage() == 4);
+}
+
+void frmkind::layoutbemerkung()
+{
+    cntBem->setVisible(lshowbemerkung);
+    cmdOpenMemo->setVisible(!lshowbemerkung);
+    setMinimumWidth(scaled(902));
+    setMaximumWidth(scaled(1150));
+    m_upper->setFixedHeight(scaled(532) - layout()->contentsMargins().top());
+    if (lshowbemerkung) {
+        setMinimumHeight(scaled(602));
+        setMaximumHeight(scaled(900));
+        // The panel opens with room for a few lines.
+        QWidget *top = window() ? window() : this;
+        if (top->height() < scaled(680))
+            top->resize(std::max(top->width(), scaled(902)), scaled(680));
+    } else {
+        setMinimumHeight(scaled(532));
+        setMaximumHeight(scaled(532));
+    }
+    togglebemerkung();
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerKindForms(FormFactory &factory)
+{
+    registerForm(factory, QStringLiteral("frmkind"), [](const QList<Value> &) { return new frmkind(false); });
+    registerForm(factory, QStringLiteral("frmkindmod"),
+                 [](const QList<Value> &) { return new frmkind(true); });
+}
+
+} // namespace kita

@@ -1,0 +1,76 @@
+#include "children/childbos.h"
+#include "children/childsave.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+// What siblings share: the family's address, language and faith, the municipality
+// and doctor, who may fetch them and the custody notes.
+const char *const kFamilyFields[] = {"name",     "strasse",    "lkz",     "plz",       "wohnort",
+                                     "ortsteil", "telefon",    "konfess", "staatsang", "doppstaat",
+                                     "sprache",  "famsprnd",   "gemnr",   "hausarzt",  "krankkasse",
+                                     "abholer",  "sorgerecht", "mbnr",    "alleinheim"};
+const char *const kLinkFields[] = {"adrnr", "bezzukind", "erzber",  "alleinsorg", "alleinerz",
+                                   "post",  "beitrzahl", "abholer", "lfdnr"};
+} // namespace
+
+bool bokind::ismffkind() const
+{
+    return ds.value(QStringLiteral("mff")).toString().trimmed().toUpper() == u"J";
+}
+
+qint64 bokind::getnewgekinr()
+{
+    QueryResult r;
+    if (!readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                       QStringLiteral("max(k.gekinr) AS m"), QString(), {}, QString(), r))
+        return 1;
+    return r.rows.at(0).at(0).toInt() + 1;
+}
+
+qint64 bokind::copykind(qint64 kindnr)
+{
+    bokind source;
+    if (kindnr <= 0 || !source.read(Value(kindnr)))
+        return 0;
+    ChildSaveLock lock(*this, kindnr);
+    if (!lock.ok())
+        return 0;
+    qint64 gekinr = source.ds.value(QStringLiteral("gekinr")).toInt();
+    if (gekinr <= 0) {
+        gekinr = getnewgekinr();
+        source.ds.set(QStringLiteral("gekinr"), Value(gekinr));
+        if (!source.write())
+            return 0;
+    }
+    bokind sibling;
+    if (!sibling.new_())
+        return 0;
+    for (const char *f : kFamilyFields)
+        sibling.ds.set(QString::fromLatin1(f), source.ds.value(QString::fromLatin1(f)));
+    sibling.ds.set(QStringLiteral("gekinr"), Value(gekinr));
+    sibling.ds.set(QStringLiteral("status"), Value(QStringLiteral("-")));
+    sibling.ds.set(QStringLiteral("kindid"), Value(getkindid()));
+    sibling.ds.set(QStringLiteral("fname"),
+                   Value(source.ds.value(QStringLiteral("name")).toString().trimmed().toUpper()));
+    if (!sibling.write())
+        return 0;
+    const qint64 newnr = sibling.ds.value(QStringLiteral("kindnr")).toInt();
+    QueryResult links;
+    readChildRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
+                  QStringLiteral("e.kindnr = ?"), {kindnr}, QStringLiteral("e.lfdnr"), links);
+    for (const auto &row : links.rows) {
+        boerzber from, to;
+        if (!from.read(row.at(0)) || !to.new_(Value(newnr)))
+            return 0;
+        for (const char *f : kLinkFields)
+            to.ds.set(QString::fromLatin1(f), from.ds.value(QString::fromLatin1(f)));
+        to.ds.set(QStringLiteral("kindnr"), Value(newnr));
+        if (!to.write())
+            return 0;
+    }
+    return lock.commit() ? newnr : 0;
+}
+
+} // namespace kita
