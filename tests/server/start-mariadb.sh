@@ -44,7 +44,7 @@ mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
 
 # Bounded wait for the socket and a server that answers.
 ready=0
-for _ in $(seq 1 150); do
+for _ in $(seq 1 600); do
   if [ -S "$sock" ] && mariadb --no-defaults -S "$sock" -u root -e 'SELECT 1' >/dev/null 2>&1; then
     ready=1; break
   fi

@@ -14,7 +14,8 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" \
 nohup /usr/bin/python3 "$here/smtpsink.py" "$dir/messages" "$dir/cert.pem" "$dir/key.pem" "$dir/port" \
   >"$dir/server.log" 2>&1 &
 echo $! >"$dir/pid"
-for _ in $(seq 1 100); do
+# Generous: a loaded machine takes long to start Python and its mail library.
+for _ in $(seq 1 600); do
   [ -s "$dir/port" ] && exit 0
   kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
   sleep 0.1

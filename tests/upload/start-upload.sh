@@ -107,7 +107,7 @@ echo "[127.0.0.1]:$sftpport $(cut -d' ' -f1,2 "$dir/other_host_key.pub")" >"$dir
 id -un >"$dir/user"
 
 listening() { python3 -c 'import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(("127.0.0.1",int(sys.argv[1]))))' "$1"; }
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   if listening "$ftpport" && listening "$ftpsport" && listening "$sftpport"; then
     echo "$ftpport" >"$dir/ftp.port"
     echo "$ftpsport" >"$dir/ftps.port"

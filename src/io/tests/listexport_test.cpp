@@ -1,8 +1,11 @@
 #include "app/xapplication.h"
+#include "data/session.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "io/officemerge.h"
+#include "io/rtftable.h"
 #include "io/xexport.h"
+#include "support/clientfixture.h"
 #include "support/tempdir.h"
 #include "support/xlsxreader.h"
 #include "util/appcontext.h"
@@ -252,6 +255,21 @@ TEST_F(ExportTest, ListToRtfOpensTheTableOnTheListTemplate)
     EXPECT_TRUE(file.endsWith(QStringLiteral("list.rtf")));
     EXPECT_EQ(env.opened, QStringList{QStringLiteral("word|") + file + u'|' + QFileInfo(tmpl).filePath()});
     EXPECT_TRUE(readFile(file).contains("Gro\\'df\\cell"));
+
+    // The word processor reads the table.
+    const QString soffice = LibreOffice::find();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir profile, out;
+    QProcess p;
+    p.start(soffice,
+            {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+             QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+             QStringLiteral("--outdir"), out.path(), file});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString text = QString::fromUtf8(readFile(QDir(out.path()).filePath(QStringLiteral("list.txt"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Name"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Groß"))) << text.toStdString();
 }
 
 TEST_F(ExportTest, NoSpreadsheetConfiguredSaysSoAndWritesNothing)
@@ -481,4 +499,73 @@ TEST_F(TableExport, SpreadsheetLinesFillTheTemplateCopy)
     EXPECT_EQ(cellKind(x.cexportfile, QStringLiteral("D1")), QStringLiteral("s:Ende"));
     EXPECT_EQ(cellKind(x.cexportfile, QStringLiteral("E5")), QStringLiteral("s:Vorlage"));
     EXPECT_EQ(env.opened.size(), 1);
+}
+
+TEST(RtfTable, RowsOfCellsWithWidthsBordersAndAlignment)
+{
+    xRTFTable t;
+    t.setTableDimension(2, QStringLiteral("30;l|50;R"));
+    EXPECT_EQ(t.acolwidth, (QList<int>{1701, 4536}));
+    t.setRowFormat(20, 0, 0, QStringLiteral("LTRB"), 0);
+    t.startTable();
+    t.startRow();
+    t.setCellBold(QStringLiteral("Name"));
+    t.setCell(QStringLiteral("M\\'fcller"));
+    t.setCell(QStringLiteral("zu viel"));
+    t.endTable();
+    const QString border = QStringLiteral("\\brdrw15\\brdrs");
+    EXPECT_EQ(
+        t.getTable(),
+        QStringLiteral("\\trowd\\trgaph0\\trleft14\\trpaddl70\\trpaddr70\\trpaddfl3\\trpaddfr3\\clvertalc") +
+            QStringLiteral("\\clbrdrl") + border + QStringLiteral("\\clbrdrt") + border +
+            QStringLiteral("\\clbrdrr") + border + QStringLiteral("\\clbrdrb") + border +
+            QStringLiteral("\\cellx1701") + QStringLiteral("\\clbrdrl") + border +
+            QStringLiteral("\\clbrdrt") + border + QStringLiteral("\\clbrdrr") + border +
+            QStringLiteral("\\clbrdrb") + border + QStringLiteral("\\cellx4536") +
+            QStringLiteral("\\pard\\intbl\\nowidctlpar\\sb0\\sa0\\ql \\fs20 \\b Name\\b0\\cell") +
+            QStringLiteral("\\pard\\intbl\\nowidctlpar\\sb0\\sa0\\qr \\fs20 M\\'fcller\\cell\\row ") +
+            QStringLiteral("\\pard\\nowidctlpar "));
+    EXPECT_EQ(t.nrows, 1);
+
+    // Sides without a letter draw no border; widths below 1 mm count as 1 mm.
+    xRTFTable n;
+    n.setTableDimension(1, QStringLiteral("0;c"));
+    n.setRowFormat(24, 10, 20, QStringLiteral("B"), 5);
+    EXPECT_EQ(n.getTabCellDef(0),
+              QStringLiteral("\\clbrdrl\\brdrw0\\brdrnone\\clbrdrt\\brdrw0\\brdrnone\\clbrdrr"
+                             "\\brdrw0\\brdrnone\\clbrdrb\\brdrw5\\brdrs\\cellx56"));
+}
+
+TEST(RtfTable, VariableInventoryOfATemplate)
+{
+    test::TempDir dir;
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    Session session;
+    QDir().mkpath(dir.path() + QStringLiteral("/c"));
+    QDir().mkpath(dir.path() + QStringLiteral("/s"));
+    ASSERT_TRUE(session.open(dir.path() + QStringLiteral("/c"), dir.path() + QStringLiteral("/s")));
+    ScopedSession scoped{&session};
+    const QString file = dir.path() + QStringLiteral("/vertrag.rtf");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 Vertrag\r\n  Sehr geehrte [anrede] [name],\r\na] [b]\r\n[] x [name]\r\n[" +
+            QByteArray(101, 'x') + "]\r\n}");
+    f.close();
+    EXPECT_EQ(extractRTFVars(file), 3) << "the long name is counted, not stored";
+    EXPECT_EQ(
+        test::TestClient::queryRows(session.connection(),
+                                    QStringLiteral("SELECT varname, linenr FROM sys.rtfvars ORDER BY rowid")),
+        (QStringList{"anrede|2", "name|2"}));
+    EXPECT_EQ(test::TestClient::queryRows(
+                  session.connection(),
+                  QStringLiteral("SELECT varname, varcount FROM sys.rtfvarc ORDER BY varname")),
+              (QStringList{"anrede|1", "name|1"}));
+    // A second run adds up.
+    EXPECT_EQ(extractRTFVars(file), 3);
+    EXPECT_EQ(session.connection()
+                  .selectValue(QStringLiteral("SELECT varcount FROM sys.rtfvarc WHERE varname = 'name'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(extractRTFVars(QString()), 0);
 }
