@@ -1,6 +1,7 @@
 #include "children/childbos.h"
 
 #include "children/childsave.h"
+#include "children/vertrag.h"
 #include "data/bofactory.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -247,6 +248,7 @@ void installChildren()
     registerBo<bogruki>(f, QStringLiteral("bogruki"));
     registerBo<boessenbuc>(f, QStringLiteral("boessenbuc"));
     registerBo<bogrultg>(f, QStringLiteral("bogrultg"));
+    registerBo<bovertrag>(f, QStringLiteral("bovertrag"));
 }
 
 } // namespace kita

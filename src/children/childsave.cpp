@@ -1,6 +1,7 @@
 #include "children/childsave.h"
 
 #include "children/childbos.h"
+#include "children/vertrag.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
@@ -85,6 +86,20 @@ PeriodAction periodAction(const QDate &b, const QDate &e, const QDate &ob, const
 
 QString periodWarning(PeriodKind kind, PeriodAction action)
 {
+    if (kind == PeriodKind::Vertrag) {
+        switch (action) {
+        case PeriodAction::V:
+            return QStringLiteral(
+                "Dieser Vertrag beginnt innerhalb des Zeitraums eines bestehenden Vertrags!");
+        case PeriodAction::U:
+            return QStringLiteral("Dieser Vertrag liegt innerhalb des Zeitraums eines anderen Vertrags!");
+        case PeriodAction::L:
+            return QStringLiteral("Diese Vertrag erstreckt sich über einen bereits bestehenden Vertrag!");
+        case PeriodAction::B:
+            return QStringLiteral("Diese Vertrag reicht in den Zeitraum einer bestehenden Vertrags!");
+        }
+        return QString();
+    }
     const QString what = kind == PeriodKind::Gruppe ? QStringLiteral("Diese Gruppenzuordnung")
                                                     : QStringLiteral("Diese Essensbuchung");
     switch (action) {
@@ -102,6 +117,19 @@ QString periodWarning(PeriodKind kind, PeriodAction action)
 
 QString periodQuestion(PeriodKind kind, PeriodAction action)
 {
+    if (kind == PeriodKind::Vertrag) {
+        switch (action) {
+        case PeriodAction::V:
+            return QStringLiteral("Soll der bestehende Vertrag automatisch verkürzt werden?");
+        case PeriodAction::U:
+            return QStringLiteral("Soll der bestehende Vertrag automatisch unterbrochen werden?");
+        case PeriodAction::L:
+            return QStringLiteral("Soll der bestehende Vertrag automatisch gelöscht werden?");
+        case PeriodAction::B:
+            return QStringLiteral("Soll der Beginn des bestehenden Vertrag automatisch angepasst werden?");
+        }
+        return QString();
+    }
     const QString what =
         kind == PeriodKind::Gruppe ? QStringLiteral("Gruppenzuordnung") : QStringLiteral("Essensbuchung");
     switch (action) {
@@ -130,15 +158,37 @@ QString periodResolveText(PeriodKind kind, const PeriodConflict &c)
            QStringLiteral("\n\n") + periodQuestion(kind, c.action);
 }
 
+namespace {
+// Where the periods of a kind are stored.
+struct PeriodTable
+{
+    const char *dataId, *from, *fields, *von, *bis;
+};
+PeriodTable periodTable(PeriodKind kind)
+{
+    switch (kind) {
+    case PeriodKind::Gruppe:
+        return {"gk", "%d\\gruki p join %d\\gruppe g on g.grunr = p.grunr", "p.gknr, p.gkvon, p.gkbis, g.bez",
+                "gkvon", "gkbis"};
+    case PeriodKind::Essen:
+        return {"es", "%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr",
+                "p.esnr, p.esvon, p.esbis, a.bez", "esvon", "esbis"};
+    case PeriodKind::Vertrag:
+        break;
+    }
+    return {"vg", "%d\\vertrag p", "p.vgnr, p.vertragvon, p.vertragbis, p.bez", "vertragvon", "vertragbis"};
+}
+} // namespace
+
 QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
                                             const QDate &e)
 {
     QList<PeriodConflict> out;
     if (!b.isValid())
         return out;
-    const bool gruppe = kind == PeriodKind::Gruppe;
-    const QString von = gruppe ? QStringLiteral("p.gkvon") : QStringLiteral("p.esvon");
-    const QString bis = gruppe ? QStringLiteral("p.gkbis") : QStringLiteral("p.esbis");
+    const PeriodTable t = periodTable(kind);
+    const QString von = QStringLiteral("p.") + QString::fromLatin1(t.von);
+    const QString bis = QStringLiteral("p.") + QString::fromLatin1(t.bis);
     // An empty date is stored as the empty date value, compared as a value.
     const Value none{QDate()};
     QString where = QStringLiteral("p.kindnr = ? AND (") + bis + QStringLiteral(" >= ? OR ") + bis +
@@ -148,17 +198,11 @@ QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint
         where += QStringLiteral(" AND ") + von + QStringLiteral(" != ? AND ") + von + QStringLiteral(" <= ?");
         params << none << e;
     }
-    if (gruppe)
+    if (kind == PeriodKind::Gruppe)
         where += QStringLiteral(" AND g.typ = '1'");
     QueryResult rows;
-    const bool found =
-        gruppe ? readChildRows(QStringLiteral("gk"),
-                               QStringLiteral("%d\\gruki p join %d\\gruppe g on g.grunr = p.grunr"),
-                               QStringLiteral("p.gknr, p.gkvon, p.gkbis, g.bez"), where, params, von, rows)
-               : readChildRows(QStringLiteral("es"),
-                               QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
-                               QStringLiteral("p.esnr, p.esvon, p.esbis, a.bez"), where, params, von, rows);
-    if (!found)
+    if (!readChildRows(QString::fromLatin1(t.dataId), QString::fromLatin1(t.from),
+                       QString::fromLatin1(t.fields), where, params, von, rows))
         return out;
     for (int i = 0; i < rows.size(); ++i) {
         PeriodConflict c;
@@ -178,14 +222,16 @@ int resolvePeriodConflicts(PeriodKind kind, const QDate &b, const QDate &e,
                            const QList<PeriodConflict> &conflicts)
 {
     int open = 0;
-    const bool gruppe = kind == PeriodKind::Gruppe;
-    const QString vonField = gruppe ? QStringLiteral("gkvon") : QStringLiteral("esvon");
-    const QString bisField = gruppe ? QStringLiteral("gkbis") : QStringLiteral("esbis");
+    const PeriodTable t = periodTable(kind);
+    const QString vonField = QString::fromLatin1(t.von);
+    const QString bisField = QString::fromLatin1(t.bis);
     std::unique_ptr<xbo> other;
-    if (gruppe)
+    if (kind == PeriodKind::Gruppe)
         other = std::make_unique<bogruki>();
-    else
+    else if (kind == PeriodKind::Essen)
         other = std::make_unique<boessenbuc>();
+    else
+        other = std::make_unique<bovertrag>();
     for (const PeriodConflict &c : conflicts) {
         if (!MsgYesNo(periodResolveText(kind, c))) {
             ++open;

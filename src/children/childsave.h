@@ -43,15 +43,15 @@ private:
 enum class PeriodAction { V, U, L, B };
 PeriodAction periodAction(const QDate &b, const QDate &e, const QDate &ob, const QDate &oe);
 
-// The two modules whose periods of a child must not overlap.
-enum class PeriodKind { Gruppe, Essen };
+// The modules whose periods of a child must not overlap.
+enum class PeriodKind { Gruppe, Essen, Vertrag };
 
 // An existing period of the child that overlaps the edited one.
 struct PeriodConflict
 {
     qint64 key = 0;
     QDate von, bis;
-    QString name; // the group's or meal type's name
+    QString name; // the group's or meal type's name, the contract's own
     PeriodAction action = PeriodAction::V;
 };
 
@@ -63,8 +63,8 @@ QString periodQuestion(PeriodKind kind, PeriodAction action);
 QString periodResolveText(PeriodKind kind, const PeriodConflict &c);
 
 // The stored periods of the child that overlap b..e, ordered by begin, without the
-// edited record (key): group assignments of regular groups only, or every meal
-// booking.
+// edited record (key): group assignments of regular groups only, every meal
+// booking, every contract.
 QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
                                             const QDate &e);
 

@@ -1,5 +1,7 @@
 #include "children/childsave.h"
 #include "children/forms/childmodules.h"
+#include "children/forms/comparepanel.h"
+#include "children/forms/contractmodule.h"
 #include "children/forms/kindform.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
@@ -66,6 +68,11 @@ public:
         em_bu->bokb = &kalender->boKB;
         status = new embuchungsstatus(this);
         pages->addTab(status, QStringLiteral("Buchungsstatus"));
+
+        vgFrame = page<emvertrag>(QStringLiteral("Verträge"), QStringLiteral("pgVertrag"));
+        em_vg = static_cast<emvertrag *>(vgFrame->em());
+        em_vg->build(vgFrame);
+        vgFrame->bindControls();
 
         addButtonRow(lay, this,
                      {{QStringLiteral("cmdNew"), QStringLiteral("&Neu")},
@@ -146,6 +153,10 @@ private:
             found = readChildRows(QStringLiteral("be"), QStringLiteral("%d\\belegung p"),
                                   QStringLiteral("p.idnr, p.art, p.belvon, p.belbis"),
                                   QStringLiteral("p.kindnr = ?"), k, QStringLiteral("p.belvon"), r);
+        else if (f == vgFrame)
+            found = readChildRows(QStringLiteral("vg"), QStringLiteral("%d\\vertrag p"),
+                                  QStringLiteral("p.vgnr, p.bez, p.vertragvon, p.vertragbis"),
+                                  QStringLiteral("p.kindnr = ?"), k, QStringLiteral("p.vertragvon"), r);
         if (!found)
             return;
         for (const auto &row : r.rows) {
@@ -179,6 +190,8 @@ private:
             z->dkindaufnahme = k.value(QStringLiteral("aufndat")).toDate();
             z->dkindaustritt = k.value(QStringLiteral("austrdat")).toDate();
         }
+        em_vg->dkindaufnahme = k.value(QStringLiteral("aufndat")).toDate();
+        em_vg->dkindaustritt = k.value(QStringLiteral("austrdat")).toDate();
         em_bu->dkindaufnahme = k.value(QStringLiteral("aufndat")).toDate();
         em_bu->dkindaustritt = k.value(QStringLiteral("austrdat")).toDate();
         em_bu->dkindgebdatum = k.value(QStringLiteral("gebdatum")).toDate();
@@ -216,7 +229,9 @@ private:
         if (!m || m == em_kind)
             return;
         filllist(currentFrame());
-        if (!m->bo()->lactive)
+        if (m == em_vg && !m->bo()->lactive)
+            em_vg->beginneditactivedataset(kindnr());
+        else if (!m->bo()->lactive)
             m->beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr()));
     }
 
@@ -262,11 +277,12 @@ private:
     }
 
     QTabWidget *pages;
-    xeditmodulframe *kindFrame, *erzFrame, *gruFrame, *essFrame, *buFrame;
+    xeditmodulframe *kindFrame, *erzFrame, *gruFrame, *essFrame, *buFrame, *vgFrame;
     emkind *em_kind;
     emerzber *em_erz;
     emzuordnung *em_gru, *em_ess;
     embuchung *em_bu;
+    emvertrag *em_vg;
     embuchungskalender *kalender;
     embuchungsstatus *status;
     bool kalenderChanged = false;
@@ -281,6 +297,7 @@ void registerChildForms(FormFactory &factory)
 {
     registerForm<frmKindModule, Value>(factory, QStringLiteral("frmKindModule"));
     registerKindForms(factory);
+    registerCompareForms(factory);
 }
 
 } // namespace kita

@@ -41,7 +41,8 @@ std::unique_ptr<xeditmodul> addressModule()
 
 // ---------------------------------------------------------------- address block
 
-adrblock::adrblock(const QString &name, QWidget *parent) : xeditmodulframe(addressModule(), parent)
+adrblock::adrblock(const QString &name, QWidget *parent, bool compact)
+    : xeditmodulframe(addressModule(), parent)
 {
     setObjectName(name);
     auto *lay = new QVBoxLayout(this);
@@ -56,9 +57,11 @@ adrblock::adrblock(const QString &name, QWidget *parent) : xeditmodulframe(addre
     b.text(QStringLiteral("txtTitel"), QStringLiteral("Titel"), QStringLiteral("titel"));
     b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
     b.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
-    b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
-    b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"), QStringLiteral("einrichtng"));
-    b.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf"));
+    if (!compact) {
+        b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
+        b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"), QStringLiteral("einrichtng"));
+        b.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf"));
+    }
     b.text(QStringLiteral("txtStrasse"), QStringLiteral("Straße"), QStringLiteral("strasse")).maxLen(40);
     b.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil")).maxLen(40);
     Anschrift = &b.field(QStringLiteral("PLZ/Ort"), new xplzorttextbox(QStringLiteral("Anschrift"), body));
@@ -78,8 +81,51 @@ adrblock::adrblock(const QString &name, QWidget *parent) : xeditmodulframe(addre
     };
     phone(QStringLiteral("1"), QStringLiteral("Tel-Privat"), &txtTelTyp1, &txtVarTel1);
     phone(QStringLiteral("2"), QStringLiteral("Handy"), &txtTelTyp2, &txtVarTel2);
-    b.text(QStringLiteral("txtFax"), QStringLiteral("Fax"), QStringLiteral("fax"));
+    if (!compact)
+        b.text(QStringLiteral("txtFax"), QStringLiteral("Fax"), QStringLiteral("fax"));
     txtEMail = &b.field(QStringLiteral("E-Mail"), new xemailtextbox(QStringLiteral("txtEMail"), body));
+    QList<QWidget *> silent; // fields whose double click hands nothing on
+    if (compact) {
+        silent << &b.field(
+            QStringLiteral("Staatsang."),
+            new xuniversalcombobox(QStringLiteral("cbo_ad_staatsang_st"), body, QString(), false));
+        silent << &b.field(
+            QStringLiteral("2. Staatsang."),
+            new xuniversalcombobox(QStringLiteral("cbo_ad_doppstaat_st"), body, QString(), false));
+        b.stretch();
+    } else {
+        buildfull(b, body, lay);
+    }
+    for (QWidget *w : findChildren<QWidget *>())
+        if (inputControlOf(w) && !silent.contains(w))
+            w->installEventFilter(this);
+    for (QPlainTextEdit *w : findChildren<QPlainTextEdit *>())
+        w->viewport()->installEventFilter(this);
+
+    xeditmodul *m = em();
+    m->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &) {
+        splitphones();
+        return true;
+    });
+    m->sethook(xeditmodul::Hook::AfterReadDataset, [this](xeditmodul &) {
+        fillchildren();
+        return true;
+    });
+    m->sethook(xeditmodul::Hook::AfterNewDataset, [this](xeditmodul &) {
+        if (txtKinder)
+            txtKinder->setValue(Value(QString()));
+        return true;
+    });
+    m->sethook(xeditmodul::Hook::BeforeSaveDataset, [this](xeditmodul &) {
+        joinphones();
+        return true;
+    });
+    bindControls();
+    expand(false);
+}
+
+void adrblock::buildfull(FormBuilder &b, QWidget *body, QVBoxLayout *lay)
+{
     txtWebsite = &b.field(QStringLiteral("Webseite"), new xurltextbox(QStringLiteral("txtWebsite"), body));
     txtWebsite->setField(QStringLiteral("website"));
     b.column();
@@ -123,31 +169,6 @@ adrblock::adrblock(const QString &name, QWidget *parent) : xeditmodulframe(addre
     for (const char *n : {"Xtextbox3", "Xtextbox4", "Xdatetextbox1", "Xdatetextbox2"})
         if (auto *w = body->findChild<QWidget *>(QString::fromLatin1(n)))
             w->setEnabled(false);
-    for (QWidget *w : findChildren<QWidget *>())
-        if (inputControlOf(w))
-            w->installEventFilter(this);
-    for (QPlainTextEdit *w : findChildren<QPlainTextEdit *>())
-        w->viewport()->installEventFilter(this);
-
-    xeditmodul *m = em();
-    m->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &) {
-        splitphones();
-        return true;
-    });
-    m->sethook(xeditmodul::Hook::AfterReadDataset, [this](xeditmodul &) {
-        fillchildren();
-        return true;
-    });
-    m->sethook(xeditmodul::Hook::AfterNewDataset, [this](xeditmodul &) {
-        txtKinder->setValue(Value(QString()));
-        return true;
-    });
-    m->sethook(xeditmodul::Hook::BeforeSaveDataset, [this](xeditmodul &) {
-        joinphones();
-        return true;
-    });
-    bindControls();
-    expand(false);
 }
 
 void adrblock::setcaption(const QString &caption)
@@ -175,6 +196,8 @@ void adrblock::joinphones()
 
 void adrblock::fillchildren()
 {
+    if (!txtKinder)
+        return;
     QStringList lines;
     Session *s = currentSession();
     const qint64 adrnr = em()->ds().value(QStringLiteral("adrnr")).toInt();
@@ -204,8 +227,10 @@ void adrblock::fillchildren()
 QString adrblock::fieldname(InputControl *c) const
 {
     QWidget *box = c->widget()->parentWidget();
-    if (box == Anschrift || box == Bank)
+    if (box == Anschrift || (Bank && box == Bank))
         return box->objectName() + u'.' + c->name();
+    if (qobject_cast<xlinkbox *>(box))
+        return box->objectName();
     return c->name();
 }
 
@@ -216,7 +241,7 @@ bool adrblock::eventFilter(QObject *watched, QEvent *event)
         if (w && !inputControlOf(w) && w->parentWidget())
             w = w->parentWidget(); // the viewport of an edit box
         if (InputControl *c = inputControlOf(w)) {
-            if (w == Bank->txtIBAN &&
+            if (Bank && w == Bank->txtIBAN &&
                 MsgYesNo(QStringLiteral(
                     "Möchten Sie die komplette Bankverbindung auf die Zieladresse übertragen?"))) {
                 const QList<InputControl *> account = {

@@ -5,8 +5,11 @@
 
 #include <functional>
 
+class QVBoxLayout;
+
 namespace kita {
 
+class FormBuilder;
 class xbanktextbox;
 class xemailtextbox;
 class xitemseditbox;
@@ -17,12 +20,15 @@ class xurltextbox;
 // One complete address record (ADRESSEN) in one panel, as the address merge form shows
 // three of them side by side. A double click on a field hands field name, value and
 // panel name to movevalue (the members of the postcode-town and bank boxes as
-// "Anschrift.txtPLZ", "Bank.txtIBAN"); the IBAN may carry the whole bank account along.
+// "Anschrift.txtPLZ", "Bank.txtIBAN", the e-mail box by its own name); the IBAN may
+// carry the whole bank account along. The compact block shows only what two versions
+// of a person are compared by: name, address, phones, e-mail and nationalities (whose
+// lists hand nothing on); it has no bank account, web address or children.
 class adrblock : public xeditmodulframe
 {
     Q_OBJECT
 public:
-    explicit adrblock(const QString &name, QWidget *parent = nullptr);
+    explicit adrblock(const QString &name, QWidget *parent = nullptr, bool compact = false);
     xgrouplabel *lblCaption;
     xplzorttextbox *Anschrift;
     xtxtteltyp *txtTelTyp1;
@@ -30,9 +36,9 @@ public:
     xtextbox *txtVarTel1;
     xtextbox *txtVarTel2;
     xemailtextbox *txtEMail;
-    xurltextbox *txtWebsite;
-    xbanktextbox *Bank;
-    xmemotextbox *txtKinder;
+    xurltextbox *txtWebsite = nullptr;
+    xbanktextbox *Bank = nullptr;
+    xmemotextbox *txtKinder = nullptr;
     std::function<void(const QString &field, const Value &value, const QString &panel)> movevalue;
 
     void setcaption(const QString &caption);
@@ -43,6 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildfull(FormBuilder &b, QWidget *body, QVBoxLayout *lay);
     QString fieldname(InputControl *c) const;
     void splitphones();
     void joinphones();

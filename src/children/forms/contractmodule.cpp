@@ -1,0 +1,257 @@
+#include "children/forms/contractmodule.h"
+
+#include "children/childsave.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/formbuilder.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+QDate dateOf(const Record &r, const char *field)
+{
+    return r.value(QString::fromLatin1(field)).toDate();
+}
+} // namespace
+
+emvertrag::emvertrag() : xeditmodul(std::make_unique<bovertrag>())
+{
+    lallcontrolsinmodul = true;
+    cmoduleid = QStringLiteral("gk");
+}
+
+void emvertrag::build(xeditmodulframe *frame)
+{
+    m_frame = frame;
+    FormBuilder b(frame, QStringLiteral("vertrag"));
+    // The change-log indicator at the right of the header bar.
+    auto *head = new xinputheader(QStringLiteral("Vertrag bearbeiten"), frame);
+    static_cast<QHBoxLayout *>(head->layout())->addStretch(1);
+    head->layout()->addWidget(new xlogindicator(head));
+    b.add(head);
+    txtVertragsbeginn = &b.date(QStringLiteral("txtVertragsbeginn"), QStringLiteral("Vertragsbeginn"),
+                                QStringLiteral("vertragvon"));
+    txtVertragsende = &b.date(QStringLiteral("txtVertragsende"), QStringLiteral("Vertragsende"),
+                              QStringLiteral("vertragbis"));
+    txtVon = &b.date(QStringLiteral("txtVon"), QStringLiteral("Von"), QStringLiteral("vertragvon"));
+    txtBis = &b.date(QStringLiteral("txtBis"), QStringLiteral("bis"), QStringLiteral("vertragbis"));
+    b.date(QStringLiteral("txtGedruckt"), QStringLiteral("gedruckt"), QStringLiteral("gedruckt")).must();
+    b.date(QStringLiteral("txtRueckgabe"), QStringLiteral("Unterschrieben zurück"),
+           QStringLiteral("rueckgabe"));
+    b.date(QStringLiteral("txtKuendigung"), QStringLiteral("Gekündigt am"), QStringLiteral("kuendigung"));
+    cboBereich = &b.combo(QStringLiteral("cboBereich"), QStringLiteral("im Bereich"), QString(), {});
+    cboBereich->lsetdefaultvalue = false;
+    QList<QPair<Value, QString>> status;
+    for (const auto &r : vertragStatusRows())
+        status << qMakePair(Value(r.first), r.second);
+    cboStatus =
+        &b.combo(QStringLiteral("cboStatus"), QStringLiteral("Status"), QStringLiteral("status"), status);
+    cboStatus->setMaxVisibleItems(14);
+    auto &bemerk = b.memo(QStringLiteral("edtBemerk"), QStringLiteral("Anmerkung zum Vertrag"),
+                          QStringLiteral("bemerk"));
+    bemerk.setFixedHeight(bemerk.fontMetrics().height() * 4 + 10);
+    b.column();
+    b.header(QStringLiteral("Vertragsverlauf"));
+    grdVerlauf = new QTableWidget(0, 2, frame);
+    grdVerlauf->setObjectName(QStringLiteral("grdVerlauf"));
+    grdVerlauf->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Ereignis")});
+    grdVerlauf->horizontalHeader()->setStretchLastSection(true);
+    grdVerlauf->verticalHeader()->hide();
+    grdVerlauf->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdVerlauf->setFocusPolicy(Qt::NoFocus);
+    grdVerlauf->setMinimumHeight(grdVerlauf->fontMetrics().height() * 8);
+    // The history, the conflicts and the buttons share the right column's rows.
+    auto *right = new QWidget(frame);
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(grdVerlauf, 1);
+    txtKonflikt = new QPlainTextEdit(right);
+    txtKonflikt->setObjectName(QStringLiteral("txtKonflikt"));
+    txtKonflikt->setReadOnly(true);
+    txtKonflikt->setFocusPolicy(Qt::NoFocus);
+    txtKonflikt->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    txtKonflikt->setFixedHeight(txtKonflikt->fontMetrics().height() * 4);
+    rl->addWidget(txtKonflikt);
+    txtKonflikt->hide();
+    // What the two buttons are to do is not settled yet: they are shown, but offer nothing.
+    QList<xbutton *> buttons = addButtonRow(
+        rl, right,
+        {{QStringLiteral("cmdBereich"), QStringLiteral("weiteren Bereich hinzufügen"), QChar(), false, true},
+         {QStringLiteral("cmdDruck"), QStringLiteral("Vertrag drucken"), QChar(), false, true}});
+    for (xbutton *btn : buttons)
+        btn->setEnabled(false);
+    if (auto *grid = qobject_cast<QGridLayout *>(frame->layout()))
+        grid->addWidget(right, 1, grid->columnCount() - 2, 10, 2);
+    b.stretch();
+
+    txtVertragsbeginn->must();
+    txtVon->must();
+    // A start box and its twin, an end box and its twin.
+    for (xdatetextbox *box : {txtVertragsbeginn, txtVon}) {
+        xdatetextbox *twin = box == txtVon ? txtVertragsbeginn : txtVon;
+        box->check([this, twin](InputControl &c) {
+            const QDate d = c.value().toDate();
+            const QString m = vertragBeginnMessage(d, dkindaufnahme);
+            if (!m.isEmpty())
+                return MsgInfo(m);
+            ds().set(QStringLiteral("vertragvon"), Value(d));
+            twin->pull();
+            validatezuordnungskonflikt(true);
+            return true;
+        });
+    }
+    for (xdatetextbox *box : {txtVertragsende, txtBis}) {
+        xdatetextbox *twin = box == txtBis ? txtVertragsende : txtBis;
+        box->check([this, twin](InputControl &c) {
+            const QDate d = c.value().toDate();
+            const QString m = vertragEndeMessage(dateOf(ds(), "vertragvon"), d, dkindaustritt);
+            if (!m.isEmpty())
+                return MsgInfo(m);
+            ds().set(QStringLiteral("vertragbis"), Value(d));
+            twin->pull();
+            validatezuordnungskonflikt(true);
+            return true;
+        });
+    }
+}
+
+bool emvertrag::beginneditactivedataset(qint64 kindnr)
+{
+    if (vertrag().getvaliddataset(kindnr, appContext().today()))
+        return beginnedit(vertrag().getkey(), Value(kindnr));
+    return beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr));
+}
+
+int emvertrag::validatezuordnungskonflikt(bool lmsgonly)
+{
+    const QDate von = dateOf(ds(), "vertragvon");
+    const QDate bis = dateOf(ds(), "vertragbis");
+    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
+    const QList<PeriodConflict> found = storedPeriodConflicts(
+        PeriodKind::Vertrag, kindnr, ds().value(QStringLiteral("vgnr")).toInt(), von, bis);
+    int open = 0;
+    QStringList lines;
+    if (lmsgonly) {
+        for (const PeriodConflict &c : found)
+            lines << periodWarning(PeriodKind::Vertrag, c.action);
+    } else {
+        open = resolvePeriodConflicts(PeriodKind::Vertrag, von, bis, found);
+        if (!found.isEmpty())
+            lines << periodWarning(PeriodKind::Vertrag, found.last().action);
+    }
+    if (txtKonflikt) {
+        txtKonflikt->setPlainText(lines.join(u'\n'));
+        txtKonflikt->setVisible(!lines.isEmpty());
+    }
+    return open;
+}
+
+void emvertrag::showbereich()
+{
+    if (!cboBereich)
+        return;
+    const qint64 mannr = appContext().clientNumber();
+    const QList<Bereich> bereiche = mandantBereiche(mannr);
+    QList<QPair<Value, QString>> rows{{Value(mannr), QStringLiteral("Gesamte Einrichtung")}};
+    for (const Bereich &a : bereiche)
+        rows << qMakePair(Value(a.nr), a.name);
+    cboBereich->setRows(rows);
+    const qint64 mbnr = ds().value(QStringLiteral("mbnr")).toInt();
+    bool listed = false;
+    for (const Bereich &a : bereiche)
+        listed = listed || a.nr == mbnr;
+    cboBereich->setValue(Value(listed ? mbnr : mannr));
+    m_bereiche = !bereiche.isEmpty();
+    cboBereich->setVisible(m_bereiche);
+    if (QWidget *l = m_frame ? m_frame->findChild<QWidget *>(QStringLiteral("lblBereich")) : nullptr)
+        l->setVisible(!bereiche.isEmpty());
+}
+
+void emvertrag::showverlauf()
+{
+    if (!grdVerlauf)
+        return;
+    const QList<VertragsEreignis> events = vertragsverlauf(ds());
+    grdVerlauf->setRowCount(int(events.size()));
+    for (int i = 0; i < events.size(); ++i) {
+        grdVerlauf->setItem(i, 0, new QTableWidgetItem(DateToC(events.at(i).datum)));
+        grdVerlauf->setItem(i, 1, new QTableWidgetItem(events.at(i).text));
+    }
+}
+
+bool emvertrag::afternewdataset()
+{
+    if (txtVertragsbeginn)
+        txtVertragsbeginn->setFocus();
+    return xeditmodul::afternewdataset();
+}
+
+bool emvertrag::afterinitdataset()
+{
+    showbereich();
+    validatezuordnungskonflikt(true);
+    showverlauf();
+    return xeditmodul::afterinitdataset();
+}
+
+bool emvertrag::beforesavedataset()
+{
+    const QString m = vertragSaveMessage(dateOf(ds(), "vertragvon"), dateOf(ds(), "vertragbis"),
+                                         dkindaufnahme, dkindaustritt);
+    if (!m.isEmpty())
+        return MsgInfo(m);
+    ds().set(QStringLiteral("mbnr"), m_bereiche ? cboBereich->value() : Value(appContext().clientNumber()));
+    return xeditmodul::beforesavedataset();
+}
+
+bool emvertrag::writedataset()
+{
+    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
+    ChildSaveLock lock(*bo(), kindnr);
+    if (!lock.ok())
+        return false;
+    const bool moved = lnew || dateOf(ds(), "vertragvon") != dateOf(bo()->dso, "vertragvon") ||
+                       dateOf(ds(), "vertragbis") != dateOf(bo()->dso, "vertragbis");
+    // Checked against the contracts as they are stored now; the resolutions belong to
+    // this save and go with it when it is refused.
+    if (moved && validatezuordnungskonflikt(false) > 0) {
+        lock.rollback();
+        validatezuordnungskonflikt(true);
+        return MsgInfo(QStringLiteral("Sie haben nicht alle Zuordnungskonflikte aufgelöst.\nDer Vertrag kann "
+                                      "so nicht angelegt werden!"));
+    }
+    if (!bo()->write() || !lock.commit()) {
+        lock.rollback();
+        validatezuordnungskonflikt(true);
+        return false;
+    }
+    validatezuordnungskonflikt(true);
+    showverlauf();
+    return true;
+}
+
+bool emvertrag::afterdeletedataset()
+{
+    if (!lnew) {
+        const Record &r = bo()->dso;
+        changeLog().add(QStringLiteral("ki") + QString::number(r.value(QStringLiteral("kindnr")).toInt()),
+                        QStringLiteral("INS"),
+                        QStringLiteral("Vertrag '") + r.value(QStringLiteral("bez")).toString().trimmed() +
+                            QStringLiteral("' ") +
+                            formatZeitraum(dateOf(r, "vertragvon"), dateOf(r, "vertragbis")) +
+                            QStringLiteral(" gelöscht"));
+    }
+    return xeditmodul::afterdeletedataset();
+}
+
+} // namespace kita

@@ -1,0 +1,125 @@
+#include "children/vertrag.h"
+
+#include "children/childsave.h"
+#include "data/session.h"
+#include "util/dates.h"
+
+#include <algorithm>
+
+namespace kita {
+
+bovertrag::bovertrag()
+{
+    cprimarytable = QStringLiteral("vertrag");
+    ckeyfield = QStringLiteral("vgnr");
+    cpath = QStringLiteral("%d\\");
+    cdsid = QStringLiteral("vg");
+    cname = QStringLiteral("Vertrag");
+    cmode = QStringLiteral("o");
+    cautokeymode = QStringLiteral("Md");
+    lappendonsave = true;
+    lbufferoriginal = true;
+    llogdatachange = true;
+    cforeignkeyfield = QStringLiteral("kindnr");
+    cforeigndsid = QStringLiteral("ki");
+}
+
+bool bovertrag::getvaliddataset(qint64 kindnr, const QDate &date)
+{
+    QueryResult r;
+    if (!readChildRows(QStringLiteral("vg"), QStringLiteral("%d\\vertrag v"), QStringLiteral("v.vgnr"),
+                       QStringLiteral("v.kindnr = ? AND v.vertragvon != ? AND v.vertragvon <= ? AND "
+                                      "(v.vertragbis >= ? OR v.vertragbis = ?)"),
+                       {kindnr, Value(QDate()), date, date, Value(QDate())},
+                       QStringLiteral("v.vertragvon DESC"), r))
+        return false;
+    return read(r.rows.at(0).at(0), true);
+}
+
+QList<Bereich> mandantBereiche(qint64 mannr)
+{
+    QList<Bereich> out;
+    Session *s = currentSession();
+    const QString sys = QString::fromLatin1(Session::kSystemSchema);
+    if (mannr <= 0 || !s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("sysman"), sys))
+        return out;
+    bool parent = false, kname = false;
+    for (const ColumnInfo &c : s->connection().tableColumns(QStringLiteral("sysman"), sys)) {
+        parent = parent || c.name.compare(QStringLiteral("parentnr"), Qt::CaseInsensitive) == 0;
+        kname = kname || c.name.compare(QStringLiteral("kname"), Qt::CaseInsensitive) == 0;
+    }
+    QueryResult r;
+    if (!parent || !kname ||
+        !s->connection().query(QStringLiteral("SELECT mannr, kname FROM ") + sys +
+                                   QStringLiteral(".sysman WHERE parentnr = ? ORDER BY kname"),
+                               {Value(mannr)}, r))
+        return out;
+    for (const auto &row : r.rows)
+        out << Bereich{row.value(0).toInt(), row.value(1).toString().trimmed()};
+    return out;
+}
+
+QList<QPair<QString, QString>> vertragStatusRows()
+{
+    return {{QStringLiteral("-"), QStringLiteral("Offen")},
+            {QStringLiteral("W"), QStringLiteral("Warteliste")},
+            {QStringLiteral("M"), QStringLiteral("Vormerkung")},
+            {QStringLiteral("Z"), QStringLiteral("Platzzusage")},
+            {QStringLiteral("E"), QStringLiteral("Zusage durch Eltern")},
+            {QStringLiteral("G"), QStringLiteral("Vertrag erstellt")},
+            {QStringLiteral("U"), QStringLiteral("Vertrag unterschrieben zurück")},
+            {QStringLiteral("K"), QStringLiteral("Kündigung")},
+            {QStringLiteral("A"), QStringLiteral("Absage")}};
+}
+
+QString vertragBeginnMessage(const QDate &von, const QDate &aufnahme)
+{
+    if (von.isValid() && aufnahme.isValid() && von < aufnahme)
+        return QStringLiteral("Der Beginn des Vertrags kann nicht vor dem\nAufnahmedatum (") +
+               DateToC(aufnahme) + QStringLiteral(") des Kindes liegen!");
+    return QString();
+}
+
+QString vertragEndeMessage(const QDate &von, const QDate &bis, const QDate &austritt)
+{
+    if (!bis.isValid())
+        return QString();
+    if (von.isValid() && bis < von)
+        return QStringLiteral("Das Ende des Zeitraums kann nicht vor dem Beginn liegen!");
+    if (austritt.isValid() && bis > austritt)
+        return QStringLiteral("Das Ende des Vertrags kann nicht hinter dem\nAustrittsdatum (") +
+               DateToC(austritt) + QStringLiteral(") des Kindes liegen!");
+    return QString();
+}
+
+QString vertragSaveMessage(const QDate &von, const QDate &bis, const QDate &aufnahme, const QDate &austritt)
+{
+    if (!von.isValid())
+        return QStringLiteral("Bitte geben Sie den Beginn des Vertrags ein!");
+    const QString beginn = vertragBeginnMessage(von, aufnahme);
+    if (!beginn.isEmpty())
+        return beginn;
+    // The end before the begin is refused when the box is left; the save checks the leaving date.
+    return vertragEndeMessage(QDate(), bis, austritt);
+}
+
+QList<VertragsEreignis> vertragsverlauf(const Record &ds)
+{
+    static const struct
+    {
+        const char *field, *text;
+    } events[] = {{"anmeldung", "Anmeldung"},       {"vertragvon", "Vertragsbeginn"},
+                  {"gedruckt", "Vertrag gedruckt"}, {"rueckgabe", "Unterschrieben zurück"},
+                  {"kuendigung", "Kündigung"},      {"vertragbis", "Vertragsende"}};
+    QList<VertragsEreignis> out;
+    for (const auto &e : events) {
+        const QDate d = ds.value(QString::fromLatin1(e.field)).toDate();
+        if (d.isValid())
+            out << VertragsEreignis{d, QString::fromUtf8(e.text)};
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const VertragsEreignis &a, const VertragsEreignis &b) { return a.datum < b.datum; });
+    return out;
+}
+
+} // namespace kita

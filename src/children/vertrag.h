@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/bo.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace kita {
+
+// A care contract of a child (table VERTRAG).
+class bovertrag : public xbo
+{
+public:
+    bovertrag();
+    // Reads the child's contract in force on the date (the latest begun when several
+    // are); false when none is.
+    bool getvaliddataset(qint64 kindnr, const QDate &date);
+};
+
+// The areas of a client (clients whose parent it is), number and short name by name.
+struct Bereich
+{
+    qint64 nr = 0;
+    QString name;
+};
+QList<Bereich> mandantBereiche(qint64 mannr);
+
+// The rows of the contract status list (stored value, text), in their order.
+QList<QPair<QString, QString>> vertragStatusRows();
+
+// The refusals of a contract's period, "" when it passes: the begin against the
+// child's admission, the end against the begin and the child's leaving, and all of
+// them with the missing begin before a save. Empty dates of the child pass.
+QString vertragBeginnMessage(const QDate &von, const QDate &aufnahme);
+QString vertragEndeMessage(const QDate &von, const QDate &bis, const QDate &austritt);
+QString vertragSaveMessage(const QDate &von, const QDate &bis, const QDate &aufnahme, const QDate &austritt);
+
+// The course of a contract as its dates tell it, by date: registration, begin,
+// printed, signed copy back, termination and end.
+struct VertragsEreignis
+{
+    QDate datum;
+    QString text;
+};
+QList<VertragsEreignis> vertragsverlauf(const Record &ds);
+
+} // namespace kita
