@@ -115,6 +115,8 @@ TEST_F(Comparison, AChangedCopyMarksExactlyTheChangedFieldsAndAMovedValueIsStore
     auto *panel = f->findChild<xdiffeditmodul *>();
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->cfields.size(), 21);
+    // The child id shows only where the client numbers children by hand.
+    EXPECT_FALSE(at(panel->emErg, QStringLiteral("txtKindID"))->isVisible());
     // Case counts, blanks around a text do not.
     EXPECT_EQ(marked(*panel),
               (QStringList{"txtName", "txtOrt.txtPLZ", "txtKindSpricht.Text", "txtAufnDatum"}));

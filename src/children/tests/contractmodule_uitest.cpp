@@ -218,5 +218,18 @@ TEST_F(ContractPage, TheDatesAndTheStatusAreStoredInTheirFieldsAndTheRemarkAlone
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emvertrag")));
 }
 
+TEST_F(ContractPage, ARemovedContractIsNotedUnderTheChild)
+{
+    addContract(QDate(2023, 9, 1), QDate(), QStringLiteral("Krippe "));
+    openContracts();
+    prompter.expectQuestion(QStringLiteral("Möchten Sie den Eintrag wirklich entfernen?"), true);
+    clickButton(form, QStringLiteral("cmdDelete"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(contracts(), QStringList());
+    EXPECT_EQ(queryRows(db(), QStringLiteral(
+                                  "SELECT refkey, type, value FROM sys.chlog WHERE value LIKE 'Vertrag %'")),
+              QStringList{"ki1|INS|Vertrag 'Krippe' ab 01.09.2023 gelöscht"});
+}
+
 } // namespace
 } // namespace kita::test
