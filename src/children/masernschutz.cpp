@@ -7,14 +7,19 @@
 
 namespace kita {
 
-namespace {
-
-int ageOn(const QDate &birth, const QDate &day)
+int completedYears(const QDate &birth, const QDate &day)
 {
     int years = day.year() - birth.year();
     if (day.month() < birth.month() || (day.month() == birth.month() && day.day() < birth.day()))
         --years;
     return years;
+}
+
+namespace {
+
+int ageOn(const QDate &birth, const QDate &day)
+{
+    return completedYears(birth, day);
 }
 
 QString days(const QDate &a, const QDate &b)

@@ -5,6 +5,9 @@
 
 namespace kita {
 
+// Whole years from birth to the day.
+int completedYears(const QDate &birth, const QDate &day);
+
 // Measles-protection status: "" or "main text#hint#colour letter" (G proof given,
 // O due soon or report to the health office, R overdue, W no proof required), judged
 // on the context's today. Only the first two characters of the code count.

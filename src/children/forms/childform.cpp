@@ -3,6 +3,7 @@
 #include "children/forms/comparepanel.h"
 #include "children/forms/contractmodule.h"
 #include "children/forms/kindform.h"
+#include "children/forms/mffstatus.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -68,6 +69,8 @@ public:
         em_bu->bokb = &kalender->boKB;
         status = new embuchungsstatus(this);
         pages->addTab(status, QStringLiteral("Buchungsstatus"));
+        mff = new emmffstatus(this);
+        pages->addTab(mff, QStringLiteral("MFF-Übersicht"));
 
         vgFrame = page<emvertrag>(QStringLiteral("Verträge"), QStringLiteral("pgVertrag"));
         em_vg = static_cast<emvertrag *>(vgFrame->em());
@@ -226,6 +229,10 @@ private:
             status->initbuchungsjahr(0, QStringLiteral("B"), kindnr());
             return;
         }
+        if (pages->currentWidget() == mff) {
+            mff->initbuchungsjahr(0, QStringLiteral("B"), kindnr());
+            return;
+        }
         if (!m || m == em_kind)
             return;
         filllist(currentFrame());
@@ -285,6 +292,7 @@ private:
     emvertrag *em_vg;
     embuchungskalender *kalender;
     embuchungsstatus *status;
+    emmffstatus *mff;
     bool kalenderChanged = false;
     QHash<QWidget *, xeditmodulframe *> frames;
     QHash<xeditmodulframe *, QListWidget *> lists;

@@ -3,6 +3,7 @@
 #include "children/bookingrules.h"
 #include "children/childrules.h"
 #include "children/childsave.h"
+#include "children/forms/vaccinationmodule.h"
 #include "children/hooks.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
@@ -1276,6 +1277,8 @@ void emkind::build(xeditmodulframe *frame)
     }
     b.add(ctCorona);
     b.stretch();
+    b.page(QStringLiteral("Impfung"), QStringLiteral("PageImpfung"));
+    emImpfung = &b.add(new emimpfung(frame, QStringLiteral("K")));
     b.endPages();
 }
 
@@ -1389,6 +1392,8 @@ bool emkind::writedataset()
 bool emkind::aftersavedataset()
 {
     portalRegister(QStringLiteral("kind"), ds().value(QStringLiteral("kindnr")).toInt(), ds(), m_before);
+    // The stored values are the ones the next change is measured against.
+    emImpfung->setimpfdaten(ds());
     return xeditmodul::aftersavedataset();
 }
 
@@ -1406,12 +1411,15 @@ bool emkind::afterinitdataset()
         l->setVisible(sub);
     toggledorazedestatus();
     showcoronastatus();
+    emImpfung->setimpfdaten(ds());
     return xeditmodul::afterinitdataset();
 }
 
 bool emkind::beforesavedataset()
 {
     if (!validatekinddaten())
+        return false;
+    if (!emImpfung->getimpfdaten(ds()))
         return false;
     Record &r = ds();
     const QString name = r.value(QStringLiteral("name")).toString().trimmed();

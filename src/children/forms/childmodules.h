@@ -19,6 +19,7 @@ class QTableWidget;
 namespace kita {
 
 class FormFactory;
+class emimpfung;
 class xeditmodulframe;
 
 // The week-times panel: a row per weekday with the begin and end of two periods,
@@ -206,8 +207,8 @@ private:
     QString cgemeinde;
 };
 
-// The child's edit module (KIND) with its main page, details page and the refund
-// months of the pandemic.
+// The child's edit module (KIND) with its main page, details page (with the refund
+// months of the pandemic) and the vaccination page.
 class emkind : public xeditmodul
 {
 public:
@@ -221,6 +222,8 @@ public:
     xcombobox *cboStatus = nullptr, *cboAufnStatus = nullptr;
     xtextbox *txtNamenstag = nullptr;
     xbutton *cmdPortal = nullptr, *cmdDorazede = nullptr;
+    // The measles-protection panel of the page "PageImpfung".
+    emimpfung *emImpfung = nullptr;
     bool lmittag = false;
     QString cportal;
     void toggledorazedestatus();
