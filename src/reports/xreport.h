@@ -107,6 +107,9 @@ public:
     void exportprint(const QString &exportFile, bool hidePreview);
     // Renders the report form at path over creportalias into cexportfile as cexpmode says.
     void exportForm(const QString &path);
+    // Prints the report form at path over the cursor: preview, printer, copies and page
+    // range as the report's fields say.
+    void printForm(const QString &path, const QString &cursorName) { runReportForm(path, cursorName, false); }
     static bool validreportfile(const QString &repType, const QString &name,
                                 const QString &repPath = QString());
 

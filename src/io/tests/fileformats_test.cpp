@@ -141,8 +141,8 @@ TEST_F(FileFormatsTest, VCardsHoldTheFilledLinesOnly)
     EXPECT_EQ(createVCards(r, file), 2);
     const QStringList lines = QString::fromLatin1(readFile(file)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.mid(0, 8),
-              (QStringList{"BEGIN:VCARD", "VERSION:2.1", "N:Müller;Anna;;Frau Dr.",
-                           "FN:Dr. Anna Müller", "ADR;WORK:;;Weg 1;Fürth;;90762;D", "BDAY:19610307",
+              (QStringList{"BEGIN:VCARD", "VERSION:2.1", "N:Müller;Anna;;Frau Dr.", "FN:Dr. Anna Müller",
+                           "ADR;WORK:;;Weg 1;Fürth;;90762;D", "BDAY:19610307",
                            "EMAIL;PREF;INTERNET:anna@example.org", "END:VCARD"}));
     EXPECT_EQ(lines.mid(8, 7), (QStringList{"BEGIN:VCARD", "VERSION:2.1", "N:Kern;Tom;;", "FN:Tom Kern",
                                             "ORG:Kita Sonne", "TEL;CELL;VOICE:0171 1", "ADR;WORK:;;;;;;"}));

@@ -13,6 +13,7 @@
 #include "reports/reportfiles.h"
 #include "reports/rtfreader.h"
 #include "reports/xreport.h"
+#include "reports/xsreport.h"
 #include "support/reportfixture.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
@@ -626,6 +627,44 @@ TEST_F(FileOutputTest, SerialMailDialogSetsTheReportAndKeepsTheSettings)
               out(QStringLiteral("mails")));
     delete f;
     goApp = nullptr;
+}
+
+} // namespace kita::test
+
+namespace kita::test {
+
+TEST_F(XReportTest, SimpleRunnerPrintsALayoutOverACursorWithTitleAndCopies)
+{
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curliste"),
+                               QStringLiteral("SELECT * FROM main.kind WHERE mnr = 5 ORDER BY name")));
+    {
+        xsreport s;
+        s.setlisttitel(QStringLiteral("Protokoll zur KFA-Tabelle"), QStringLiteral("Stichtag: 01.01.2026"));
+        s.setlisttitel(QString(), QString()); // empty texts keep the title
+        s.nexemplare = 3;
+        ASSERT_TRUE(s.report(QStringLiteral("kinderliste"), QStringLiteral("curliste"), false));
+        EXPECT_EQ(s.cformat, QDir::toNativeSeparators(prog(QStringLiteral("reports/kinderliste"))));
+        ASSERT_EQ(printed.size(), 3) << "three copies to the printer";
+        const QString text = printed.first().pages.first().texts().join(u' ');
+        EXPECT_TRUE(text.contains(QStringLiteral("Protokoll zur KFA-Tabelle"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Abel")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Fremd"))) << "only the cursor's rows";
+        EXPECT_TRUE(previews.isEmpty());
+
+        // With the preview flag the list is shown once.
+        ASSERT_TRUE(s.report(QStringLiteral("kinderliste"), QStringLiteral("curliste"), true));
+        EXPECT_EQ(previews.size(), 1);
+        EXPECT_EQ(printed.size(), 3);
+
+        // A name with a folder is taken as it is; a missing layout is reported.
+        prompter.expectMessage(QStringLiteral("Die Formatdatei '"));
+        EXPECT_FALSE(s.prepare(out(QStringLiteral("fehlt/sepaListequer"))));
+        EXPECT_EQ(s.cformat, QDir::toNativeSeparators(out(QStringLiteral("fehlt/sepaListequer"))));
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+    Value v;
+    EXPECT_FALSE(globals().value(QStringLiteral("lclisttitel"), v)) << "the variables go with the runner";
+    EXPECT_EQ(goRep(), nullptr);
 }
 
 } // namespace kita::test
