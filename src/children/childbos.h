@@ -47,6 +47,10 @@ public:
     // A new child as a sibling of that child: its family data and guardians taken over,
     // both in one sibling group. The new child's number, 0 when none was made.
     qint64 copykind(qint64 kindnr);
+    // Sets leaving date and reason when the child has no leaving date yet or a later
+    // one (with override always) and writes the child; true when set, the protocol
+    // line in cmessage.
+    bool setaustritt(qint64 kindnr, const QDate &datum, const QString &grund, bool override_);
 };
 
 // The link of a guardian to a child (table ERZBER).
@@ -75,6 +79,10 @@ public:
     bobelegung();
     // Another booking of the same child beginning on the record's begin.
     bool isbuchungwithsamebeginn();
+    // Ends the child's bookings that run past the date on it and removes those that
+    // begin after it; one line per change in cmessage. False when one could not be
+    // written.
+    bool abschliessen(qint64 kindnr, const QDate &datum);
 };
 
 // A child's group assignment (GRUKI), meal booking (ESSENBUC) and a staff member's
@@ -83,6 +91,8 @@ class bogruki : public xbo
 {
 public:
     bogruki();
+    // As the bookings' abschliessen, for the group assignments.
+    bool abschliessen(qint64 kindnr, const QDate &datum);
 };
 class boessenbuc : public xbo
 {

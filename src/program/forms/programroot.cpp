@@ -7,6 +7,7 @@
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
+#include "children/forms/childbatchforms.h"
 #include "children/forms/childmodules.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
@@ -82,6 +83,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerPickerForms(formFactory());
     registerUsersForms(formFactory());
     registerChildForms(formFactory());
+    registerChildBatchForms(formFactory());
     registerAddressForms(formFactory());
     registerLoginForms(formFactory());
     registerManSelectForms(formFactory());
