@@ -179,6 +179,22 @@ TEST_F(BatchForms, LeavingClosesTheMarkedChildrensPeriodsAndWritesTheProtocol)
     EXPECT_TRUE(page.contains(QStringLiteral("<b>Bei 2 Kindern wurden die Austrittsdaten gesetzt!</b>")));
 }
 
+TEST_F(BatchForms, TheCaptionsDoubleClickSetsTheLeavingOfAChildThatLeftBefore)
+{
+    const qint64 k = child(QStringLiteral("Früh"), QDate(2025, 6, 30));
+    prompter.expectProtocol(QStringLiteral("Austritt_K01_"));
+    whenModal([](QWidget *w) {
+        QLabel *caption = control<QLabel>(w, QStringLiteral("lblDatum"));
+        QTest::mouseDClick(caption, Qt::LeftButton);
+        EXPECT_TRUE(caption->font().bold());
+        typeInto(w, QStringLiteral("txtDatum"), QStringLiteral("31.12.2025"));
+        clickButton(w, QStringLiteral("Austritt setzen"));
+    });
+    // Opened with the child's number alone.
+    formsRegistry().doform(QStringLiteral("frmaustrittkinder"), {Value(k)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT austrdat FROM main.kind")), QStringList{"2025-12-31"});
+}
+
 TEST_F(BatchForms, NoCursorNoForm)
 {
     prompter.expectMessage(QStringLiteral("Keine gültigen Daten übergeben!"));

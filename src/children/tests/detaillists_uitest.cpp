@@ -264,6 +264,26 @@ TEST_F(DetailLists, EmploymentsBySubstituteFlag)
     clickButton(m, QStringLiteral("Bearbeiten"));
 }
 
+TEST_F(DetailLists, FunctionsOfAStaffMemberNewestFirst)
+{
+    for (const auto &f :
+         {std::pair{"Erste Hilfe", QDate(2023, 5, 1)}, std::pair{"Sprachförderung", QDate(2025, 2, 1)}})
+        add(QStringLiteral("mf"), {{QStringLiteral("adrnr"), Value(qint64(7))},
+                                   {QStringLiteral("betreff"), Value(QString::fromUtf8(f.first))},
+                                   {QStringLiteral("fuvon"), Value(f.second)}});
+    add(QStringLiteral("mf"), {{QStringLiteral("adrnr"), Value(qint64(8))},
+                               {QStringLiteral("betreff"), Value(QStringLiteral("Fremd"))}});
+    auto *m = place(new lmfunktionen(host));
+    m->setlist(7, QStringLiteral("A"));
+    EXPECT_EQ(column(m->list, 2), (QStringList{"Sprachförderung", "Erste Hilfe"}));
+    EXPECT_EQ(column(m->list, 0), (QStringList{"01.02.2025", "01.05.2023"}));
+    EXPECT_TRUE(m->lblHead->text().isEmpty());
+    // The staff function form is not part of this version.
+    prompter.expectMessage(QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar."));
+    clickButton(m, QStringLiteral("Hinzufügen"));
+    EXPECT_TRUE(renderPng(host, QStringLiteral("children_lmfunktionen")));
+}
+
 TEST(AnstellArt, ClassOfEachCode)
 {
     const struct
