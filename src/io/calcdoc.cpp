@@ -511,26 +511,24 @@ void xcalcdocument::setcellformula(int row, int column, const QString &formula)
 
 bool xcalcdocument::setrange(const QString &range, const Value &value)
 {
-    QString part;
-    int row = 0, column = 0;
-    if (!d || !d->rangeCell(range, part, row, column))
-        return false;
-    const QString keep = d->current;
-    d->current = part;
-    setcell(row, column, value);
-    d->current = keep;
-    return true;
+    return onRange(range, [&](int row, int column) { setcell(row, column, value); });
 }
 
 bool xcalcdocument::setrangeformula(const QString &range, const QString &formula)
+{
+    return onRange(range, [&](int row, int column) { setcellformula(row, column, formula); });
+}
+
+bool xcalcdocument::onRange(const QString &range, const std::function<void(int, int)> &write)
 {
     QString part;
     int row = 0, column = 0;
     if (!d || !d->rangeCell(range, part, row, column))
         return false;
+    // The range may lie on another sheet; the active one stays.
     const QString keep = d->current;
     d->current = part;
-    setcellformula(row, column, formula);
+    write(row, column);
     d->current = keep;
     return true;
 }

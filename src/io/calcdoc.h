@@ -3,6 +3,7 @@
 #include "util/value.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kita {
@@ -56,6 +57,7 @@ public:
     static bool parseCellName(const QString &name, int &row, int &column);
 
 private:
+    bool onRange(const QString &range, const std::function<void(int, int)> &write);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

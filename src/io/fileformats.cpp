@@ -86,6 +86,19 @@ QString vcardPart(const QString &s)
     return QString(s).replace(u';', u',');
 }
 
+// The UTF-8 file of a cursor export (file empty: a save dialog); false with the
+// message when it cannot be made.
+bool createExport(xfileio &f, QString &file, const QString &ext)
+{
+    file = chooseFile(file, QString(), ext, QStringLiteral("Datei speichern"));
+    if (file.isEmpty())
+        return false;
+    f.lutf8format = true;
+    if (!f.create(file, true))
+        return MsgErr(QStringLiteral("Datei konnte nicht angelegt werden!"));
+    return true;
+}
+
 bool finish(xfileio &f, const QString &file, int n, bool silent)
 {
     if (!f.close())
@@ -238,14 +251,10 @@ int createVCards(const QueryResult &rows, const QString &fileIn)
 
 bool cursorToJSON(const QueryResult &cursor, const QString &fileIn, bool silent)
 {
-    const QString file =
-        chooseFile(fileIn, QString(), QStringLiteral("json"), QStringLiteral("Datei speichern"));
-    if (file.isEmpty())
-        return false;
+    QString file = fileIn;
     xfileio f;
-    f.lutf8format = true;
-    if (!f.create(file, true))
-        return MsgErr(QStringLiteral("Datei konnte nicht angelegt werden!"));
+    if (!createExport(f, file, QStringLiteral("json")))
+        return false;
     f.write(QStringLiteral("{"));
     f.write(QStringLiteral("\t\"data\": ["));
     if (cursor.rows.isEmpty())
@@ -265,14 +274,10 @@ bool cursorToJSON(const QueryResult &cursor, const QString &fileIn, bool silent)
 
 bool cursorToSeeder(const QueryResult &cursor, const QString &alias, const QString &fileIn, bool silent)
 {
-    const QString file =
-        chooseFile(fileIn, QString(), QStringLiteral("txt"), QStringLiteral("Datei speichern"));
-    if (file.isEmpty())
-        return false;
+    QString file = fileIn;
     xfileio f;
-    f.lutf8format = true;
-    if (!f.create(file, true))
-        return MsgErr(QStringLiteral("Datei konnte nicht angelegt werden!"));
+    if (!createExport(f, file, QStringLiteral("txt")))
+        return false;
     f.write(QStringLiteral("public function run()"));
     f.write(QStringLiteral("{"));
     for (int r = 0; r < cursor.size(); ++r) {

@@ -291,15 +291,27 @@ QByteArray listRtf(const ListTable &list)
     return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
 }
 
-bool ListToCalc(const ListTable &list, QString *written)
+namespace {
+
+// The configured spreadsheet program's export: the status window and a new document.
+bool startCalcExport(xcalcdocument &doc)
 {
     if (!xoffice::opencalc())
         return false;
     prompter().statusOpen(QStringLiteral("Liste exportieren"),
                           QStringLiteral("Tabellenkalkulation wird im Hintergrund gestartet..."));
-    xcalcdocument doc;
     doc.newdocument();
     prompter().statusText(QStringLiteral("Datenfelder werden übertragen..."));
+    return true;
+}
+
+} // namespace
+
+bool ListToCalc(const ListTable &list, QString *written)
+{
+    xcalcdocument doc;
+    if (!startCalcExport(doc))
+        return false;
     const int columns = int(list.widths.size());
     int first = 1;
     if (!list.headings.isEmpty()) {
@@ -388,13 +400,9 @@ void writeCursor(xcalcdocument &doc, const QueryResult &cursor, bool grey)
 
 bool CursorToCalc(const QueryResult &cursor, QString *written)
 {
-    if (!xoffice::opencalc())
-        return false;
-    prompter().statusOpen(QStringLiteral("Liste exportieren"),
-                          QStringLiteral("Tabellenkalkulation wird im Hintergrund gestartet..."));
     xcalcdocument doc;
-    doc.newdocument();
-    prompter().statusText(QStringLiteral("Datenfelder werden übertragen..."));
+    if (!startCalcExport(doc))
+        return false;
     writeCursor(doc, cursor, true);
     return saveAndShow(doc, tempFile(QStringLiteral("Abfrage"), QStringLiteral("xlsx")), written);
 }
