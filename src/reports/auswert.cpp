@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,6 +178,30 @@ bosysausw::bosysausw()
     cprimarytable = QStringLiteral("sysausw");
     cpath = QStringLiteral("%s\\");
     cdsid = QStringLiteral("ut");
+}
+
+bool boauswert::createtabledef()
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("id"), QStringLiteral("Lfd.Nr")},
+        {QStringLiteral("name"), QStringLiteral("Berichtsname")},
+        {QStringLiteral("bereich"), QStringLiteral("Bereich(e)")},
+        {QStringLiteral("type"), QStringLiteral("Berichtstyp")},
+        {QStringLiteral("active"), QStringLiteral("Bericht aktiviert")},
+        {QStringLiteral("source"), QStringLiteral("DataID")},
+        {QStringLiteral("aswid"), QStringLiteral("Ausw.-ID")},
+        {QStringLiteral("reportname"), QStringLiteral("Formulardatei oder Dokument")},
+        {QStringLiteral("action"), QStringLiteral("Berichtsaktion")},
+        {QStringLiteral("version"), QStringLiteral("Version")}};
+    const TableDef *t = Catalogue::instance().table(cprimarytable);
+    if (!t)
+        return xbo::createtabledef();
+    settabledefdimension(int(t->fields.size()));
+    int row = 0;
+    for (const FieldDef &fd : t->fields)
+        settabledef(++row, fd.name, fd.type, fd.width, QString(), captions.value(fd.name));
+    finalizetabledef();
+    return true;
 }
 
 QString boauswert::getnextidnr()

@@ -38,6 +38,11 @@ public:
     static QString updatefixfield(const QString &newValue, const QString &oldValue, bool takeNew);
     static QString updateauswfield(const QString &newValue, const QString &oldValue, bool alwaysUpdate);
     static QString updateemptyfield(const QString &newValue, const QString &oldValue, bool takeNew);
+
+protected:
+    // The table's fields with the captions of the definition forms, so that a removed
+    // definition is written to the change log with its values.
+    bool createtabledef() override;
 };
 
 // The same over the system copy SYSAUSW.

@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "io/hooks.h"
 #include "reports/auswert.h"
+#include "reports/forms/auswertforms.h"
 #include "reports/forms/bandeditor.h"
 #include "reports/forms/fieldpicker.h"
 #include "reports/forms/labeldialog.h"
@@ -279,6 +280,7 @@ void registerReportForms(FormFactory &factory)
     registerForm<sysfrmEditBands, QString>(factory, QStringLiteral("sysfrmEditBands"));
     registerForm<sysfrmPickFields, QString, QString>(factory, QStringLiteral("sysfrmPickFields"));
     registerForm<sysfrmEtikettDruck, QString, QString, bool>(factory, QStringLiteral("sysfrmEtikettDruck"));
+    registerAuswertForms(factory);
 }
 
 void installReportHooks()

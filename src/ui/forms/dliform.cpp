@@ -163,11 +163,15 @@ void xdliform::refreshform()
             e.message = s->connection().lastError();
             return false;
         });
+        const int first = lkeyhidden ? 1 : 0;
         for (int i = 0; i < r.size(); ++i) {
             QStringList texts;
-            for (int c = 0; c < 2 && c < r.columns.size(); ++c)
+            for (int c = first; c < first + 2 && c < r.columns.size(); ++c)
                 texts << displayText(r.rows.at(i).at(c));
-            lstListe->addTopLevelItem(new QTreeWidgetItem(texts));
+            auto *item = new QTreeWidgetItem(texts);
+            if (lkeyhidden)
+                item->setData(0, Qt::UserRole, displayText(r.rows.at(i).at(0)));
+            lstListe->addTopLevelItem(item);
         }
     }
     for (int i = 0; i < lstListe->topLevelItemCount(); ++i)
@@ -182,7 +186,8 @@ Value xdliform::keyOf(int row) const
 {
     if (row < 0 || row >= lstListe->topLevelItemCount())
         return Value();
-    const QString text = lstListe->topLevelItem(row)->text(0);
+    const QTreeWidgetItem *item = lstListe->topLevelItem(row);
+    const QString text = lkeyhidden ? item->data(0, Qt::UserRole).toString() : item->text(0);
     const TableDef *t = Catalogue::instance().table(calias);
     const FieldDef *f = t ? t->field(keyField()) : nullptr;
     if (f && (f->type == u'I' || f->type == u'N'))
@@ -293,22 +298,30 @@ void xdliform::removeEntries()
         runstep([&](FormError &e) {
             if (keyisattached(key))
                 return true;
-            Connection &c = s->connection();
-            if (c.exec(QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE ") + field +
-                           QStringLiteral(" = ?"),
-                       {key}))
-                return true;
-            e.message = c.lastError();
-            e.fieldrule = c.lastErrorKind() == Connection::ErrorKind::Constraint;
-            // The rule's own text, without the statement the connection adds.
-            if (const qsizetype at = e.message.lastIndexOf(QStringLiteral(" [")); e.fieldrule && at > 0)
-                e.message.truncate(at);
-            return false;
+            return deleteentry(key, e);
         });
         if (laborted)
             return;
     }
     refreshform();
+}
+
+bool xdliform::deleteentry(const Value &key, FormError &e)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    Connection &c = s->connection();
+    if (c.exec(QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE ") + keyField() +
+                   QStringLiteral(" = ?"),
+               {key}))
+        return true;
+    e.message = c.lastError();
+    e.fieldrule = c.lastErrorKind() == Connection::ErrorKind::Constraint;
+    // The rule's own text, without the statement the connection adds.
+    if (const qsizetype at = e.message.lastIndexOf(QStringLiteral(" [")); e.fieldrule && at > 0)
+        e.message.truncate(at);
+    return false;
 }
 
 bool xdliform::runstep(const std::function<bool(FormError &)> &step)

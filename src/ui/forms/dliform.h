@@ -43,6 +43,9 @@ public:
     QString creportsql;
     QString creportname;
     QString creportcursor;
+    // The first column of cselect is the entry's key, kept but not shown; the next two
+    // are shown.
+    bool lkeyhidden = false;
 
     // The error handler: while lseterroroff is on a failed step only sets lhaderror.
     bool lseterroroff = false;
@@ -77,6 +80,8 @@ public:
     void serbrief();
     void editEntry();
     void removeEntries();
+    // Removes one entry; the base deletes its row from the table.
+    virtual bool deleteentry(const Value &key, FormError &e);
     // The key of the bound column of a row (0-based).
     Value keyOf(int row) const;
     void activate();

@@ -1,0 +1,318 @@
+// The report definition forms: the lists of the group's definitions and of the system
+// copy, their edit forms and the search over the system copy, for administrators only.
+
+#include "reports/auswert.h"
+#include "reports/forms/auswertforms.h"
+#include "reports/hooks.h"
+#include "support/reportfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/dliform.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace kita::test {
+namespace {
+
+class AuswertFormsTest : public ReportFixture
+{
+protected:
+    AuswertFormsTest() : ReportFixture(ClientSetup().client(QStringLiteral("K1"), 5).systemTables()) {}
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        ASSERT_TRUE(createReportTables(db()));
+        uiHooks().adminRightResolver = [this] { return admin; };
+        static bool registered = false;
+        if (!registered)
+            registerAuswertForms(formFactory());
+        registered = true;
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *f = qobject_cast<xform *>(w); f && f->isVisible())
+                f->closeForm();
+        reportsHooks().rtfEditor = nullptr;
+    }
+    void row(const char *table, const QString &id, const QString &name, const QString &reportname = QString(),
+             const QString &type = QStringLiteral("L"), int version = 1)
+    {
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.") + QString::fromLatin1(table) +
+                                  QStringLiteral(" (id, name, reportname, type, version, active, bereich) "
+                                                 "VALUES (?, ?, ?, ?, ?, 1, 'KI')"),
+                              {id, name, reportname, type, version}));
+    }
+    QString stored(const char *table, const QString &id, const char *column)
+    {
+        return db()
+            .selectValue(QStringLiteral("SELECT ") + QString::fromLatin1(column) +
+                             QStringLiteral(" FROM sys.") + QString::fromLatin1(table) +
+                             QStringLiteral(" WHERE id = ?"),
+                         {id}, Value(QString()))
+            .toString()
+            .trimmed();
+    }
+    // The visible form of that name, opened by name as the program opens it.
+    template <class T> T *open(const QString &name, const QList<Value> &params = {})
+    {
+        formsRegistry().doform(name, params);
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *f = qobject_cast<T *>(w); f && f->isVisible() && f->objectName() == name)
+                return f;
+        return nullptr;
+    }
+
+    static QStringList rows(const xdliform &f)
+    {
+        QStringList out;
+        for (int i = 0; i < f.lstListe->topLevelItemCount(); ++i)
+            out << f.lstListe->topLevelItem(i)->text(0) + u'|' + f.lstListe->topLevelItem(i)->text(1);
+        return out;
+    }
+    bool admin = true;
+};
+
+TEST_F(AuswertFormsTest, OnlyAdministratorsOpenTheForms)
+{
+    admin = false;
+    for (const char *name : {"sysdliAuswert", "sysdliSysAuswert", "sysdsfsysausw", "sysdemAuswert"}) {
+        prompter.expectMessage(QStringLiteral("nur im Administratormodus"));
+        EXPECT_EQ(open<xform>(QString::fromLatin1(name), {Value(QStringLiteral("~NEW~"))}), nullptr) << name;
+    }
+}
+
+// Both lists show name and layout, sort by either, and remove through the business object:
+// every removal is in the change log.
+TEST_F(AuswertFormsTest, ListsSortAndRemoveThroughTheBusinessObject)
+{
+    for (const auto &[table, form, title] :
+         {std::tuple{"auswert", "sysdliAuswert", "Liste der Auswertungen"},
+          std::tuple{"sysausw", "sysdliSysAuswert", "Liste der SysAuswertungen"}}) {
+        row(table, QStringLiteral("0100"), QStringLiteral("Kinderliste"), QStringLiteral("aliste"));
+        row(table, QStringLiteral("0110"), QStringLiteral("Adressliste"), QStringLiteral("zliste"));
+        row(table, QStringLiteral("1000"), QStringLiteral("(Meine Liste)"), QStringLiteral("mliste"));
+        auto *f = open<xdliform>(QString::fromLatin1(form));
+        ASSERT_NE(f, nullptr) << form;
+        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(title));
+        EXPECT_EQ(rows(*f),
+                  (QStringList{"(Meine Liste)|mliste", "Adressliste|zliste", "Kinderliste|aliste"}));
+        clickButton(f, QStringLiteral("cmdSortBez"));
+        EXPECT_EQ(rows(*f),
+                  (QStringList{"Kinderliste|aliste", "(Meine Liste)|mliste", "Adressliste|zliste"}));
+        EXPECT_EQ(f->cmdPrint->text(), QStringLiteral("&Format ändern"));
+        clickButton(f, QStringLiteral("cmdSortNr"));
+        f->lstListe->clearSelection();
+        prompter.expectMessage(QStringLiteral("Kein Eintrag ausgewählt!"));
+        clickButton(f, QStringLiteral("cmdDelete"));
+        f->lstListe->topLevelItem(1)->setSelected(true);
+        f->lstListe->topLevelItem(2)->setSelected(true);
+        prompter.expectQuestion(QStringLiteral("Wollen Sie die markierten Einträge entfernen?"), true);
+        clickButton(f, QStringLiteral("cmdDelete"));
+        EXPECT_EQ(rows(*f), QStringList{"(Meine Liste)|mliste"});
+        EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM sys.") + QString::fromLatin1(table))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM sys.chlog WHERE type = 'DEL' AND "
+                                                  "value LIKE '%Kinderliste%'"))
+                      .toInt(),
+                  1)
+            << table
+            << queryRows(db(), QStringLiteral("SELECT type, refkey, substr(value, 1, 80) FROM sys.chlog"))
+                   .join(u'\n')
+                   .toStdString();
+        f->closeForm();
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.chlog")));
+    }
+}
+
+// A new definition in either edit form takes the id after the system copy's last
+// stored row; typing a letter in the type list chooses that type.
+TEST_F(AuswertFormsTest, NewDefinitionsProposeTheIdAfterTheLastStoredSystemRow)
+{
+    row("sysausw", QStringLiteral("0300"), QStringLiteral("Später"));
+    row("sysausw", QStringLiteral("0253"), QStringLiteral("Zuletzt gespeichert"));
+    for (const auto &[form, table, title] :
+         {std::tuple{"sysdemAuswert", "auswert", "Bericht hinzufügen"},
+          std::tuple{"sysdemSysAuswert", "sysausw", "Bericht (SYS) hinzufügen"}}) {
+        auto *f = open<xemform>(QString::fromLatin1(form), {Value(QStringLiteral("~NEW~"))});
+        ASSERT_NE(f, nullptr) << form;
+        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(title));
+        EXPECT_EQ(control<xtextbox>(f, QStringLiteral("txtId"))->text(), QStringLiteral("0254"));
+        auto *type = control<QComboBox>(f, QStringLiteral("cboType"));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Q);
+        EXPECT_EQ(type->currentText(), QStringLiteral("RTF-Serienbrief"));
+        typeInto(f, QStringLiteral("txtName"), QStringLiteral("Elternbrief"));
+        clickButton(f, QStringLiteral("cmdOK"));
+        EXPECT_EQ(stored(table, QStringLiteral("0254"), "name"), QStringLiteral("Elternbrief")) << form;
+        EXPECT_EQ(stored(table, QStringLiteral("0254"), "type"), QStringLiteral("Q")) << form;
+    }
+}
+
+TEST_F(AuswertFormsTest, TheStandardIsShownAndDiscardingItKeepsTheStoredDefinition)
+{
+    row("auswert", QStringLiteral("0100"), QStringLiteral("Meine Kinderliste"), QStringLiteral("eigene"));
+    row("sysausw", QStringLiteral("0100"), QStringLiteral("Kinderliste"), QStringLiteral("kinder"));
+    row("auswert", QStringLiteral("1000"), QStringLiteral("(Kopie)"));
+    auto *f = open<xemform>(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("0100"))});
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Bericht bearbeiten"));
+    EXPECT_EQ(button(f, QStringLiteral("cmdStandard"))->toolTip(),
+              QStringLiteral("Stellt die Standardwerte fürr den Report wieder her."));
+    prompter.expectQuestion(QStringLiteral("Wollen Sie die Standardeinstellungen für diese Auswertung"),
+                            true);
+    clickButton(f, QStringLiteral("cmdStandard"));
+    EXPECT_EQ(control<xtextbox>(f, QStringLiteral("txtName"))->text(), QStringLiteral("Kinderliste"));
+    EXPECT_EQ(control<xtextbox>(f, QStringLiteral("txtReportname"))->text(), QStringLiteral("kinder"));
+    EXPECT_TRUE(f->leditaction);
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+    clickButton(f, QStringLiteral("cmdCancel"));
+    EXPECT_EQ(stored("auswert", QStringLiteral("0100"), "name"), QStringLiteral("Meine Kinderliste"));
+
+    // A definition the system copy lacks has no standard.
+    f = open<xemform>(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("1000"))});
+    ASSERT_NE(f, nullptr);
+    prompter.expectQuestion(QStringLiteral("Standardeinstellungen"), true);
+    prompter.expectMessage(QStringLiteral("Für die Auswertung kann kein Standard wiederhergestellt werden!"));
+    clickButton(f, QStringLiteral("cmdStandard"));
+    EXPECT_EQ(control<xtextbox>(f, QStringLiteral("txtName"))->text(), QStringLiteral("(Kopie)"));
+    EXPECT_FALSE(f->leditaction);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// The letter format: built from the letter texts by a double click on the empty box; the
+// RTF editor opens from a right click on its button only for an RTF text.
+TEST_F(AuswertFormsTest, TheLetterFormatIsBuiltAndOnlyAnRtfTextGoesToTheEditor)
+{
+    row("auswert", QStringLiteral("0100"), QStringLiteral("Elternbrief"), QString(), QStringLiteral("Q"));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE sys.auswert SET betreff = 'Elternabend <datum>' WHERE id = '0100'")));
+    QStringList edited;
+    reportsHooks().rtfEditor = [&edited](QString &text) {
+        edited << text;
+        text = QStringLiteral("{\\rtf1 geändert}");
+        return true;
+    };
+    auto *f = open<xemform>(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("0100"))});
+    ASSERT_NE(f, nullptr);
+    auto *box = control<xmemotextbox>(f, QStringLiteral("Text"));
+    for (auto *t : f->findChildren<xmemotextbox *>())
+        if (t->controlsource == u"formattext")
+            box = t;
+    auto *dots = static_cast<xmemoeditbox *>(box->parentWidget())->cmdEdit;
+    const struct
+    {
+        const char *text;
+        bool opens;
+    } cases[] = {{"Hallo", false}, {"{\\RTF1\\ansi Hallo}", true}};
+    for (const auto &c : cases) {
+        box->setValue(Value(QString::fromLatin1(c.text)));
+        edited.clear();
+        Q_EMIT dots->customContextMenuRequested(QPoint(2, 2));
+        EXPECT_EQ(edited.size(), c.opens ? 1 : 0) << c.text;
+        EXPECT_EQ(box->toPlainText(),
+                  c.opens ? QStringLiteral("{\\rtf1 geändert}") : QString::fromLatin1(c.text));
+    }
+    box->setValue(Value(QString()));
+    box->userChanged();
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(box->toPlainText().startsWith(QStringLiteral("{\\rtf1\\ansi\\ansicpg1252")));
+    EXPECT_TRUE(box->toPlainText().contains(QStringLiteral("Elternabend [datum]")));
+    EXPECT_TRUE(f->leditaction);
+    prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("J"));
+    clickButton(f, QStringLiteral("cmdCancel"));
+    EXPECT_TRUE(
+        stored("auswert", QStringLiteral("0100"), "formattext").contains(QStringLiteral("Elternabend")));
+}
+
+TEST_F(AuswertFormsTest, ACopyInTheSystemCopyTakesTheNextIdAndVersionNought)
+{
+    row("sysausw", QStringLiteral("0253"), QStringLiteral("Kinderliste"), QStringLiteral("kinder"),
+        QStringLiteral("L"), 7);
+    row("sysausw", QStringLiteral("0300"), QStringLiteral("Adressen"));
+    auto *f = open<xemform>(QStringLiteral("sysdemSysAuswert"), {Value(QStringLiteral("0253"))});
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdKopieren"));
+    EXPECT_EQ(stored("sysausw", QStringLiteral("0301"), "name"), QStringLiteral("Kinderliste"));
+    EXPECT_EQ(stored("sysausw", QStringLiteral("0301"), "reportname"), QStringLiteral("kinder"));
+    EXPECT_EQ(stored("sysausw", QStringLiteral("0301"), "version"), QStringLiteral("0"));
+    EXPECT_EQ(stored("sysausw", QStringLiteral("0253"), "version"), QStringLiteral("7"));
+    EXPECT_EQ(control<xtextbox>(f, QStringLiteral("txtId"))->text(), QStringLiteral("0253"));
+}
+
+// Each search field over its columns: containment in either of two, equality where marked.
+TEST_F(AuswertFormsTest, TheSearchOverTheSystemCopyMatchesEitherColumn)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO sys.sysausw (id, name, type, source, action, sqlaction, reportname, formate, outfile, "
+        "templfile) VALUES "
+        "('0100', 'Kinderliste', 'L', 'ki', 'drucke()', '', 'kinder.frx', '', 'liste.csv', ''), "
+        "('0110', 'Elternbrief', 'Q', 'kib', '', 'drucke()', 'brt-1', 'Brief;elternbrief', '', "
+        "'vorlage.xlsx'), "
+        "('0120', 'Etiketten', 'E', 'ad', '', '', 'LBL-etikett', '', '', '')")));
+    auto *f = open<xselectform>(QStringLiteral("sysdsfsysausw"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Berichtsvorgaben"));
+    auto listed = [f] {
+        QStringList out;
+        auto *m = f->slm->lstList->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString();
+        return out;
+    };
+    EXPECT_EQ(listed(), (QStringList{"Elternbrief", "Etiketten", "Kinderliste"}));
+    const struct
+    {
+        const char *field, *text;
+        QStringList found;
+    } cases[] = {{"txtAction", "drucke", {"Elternbrief", "Kinderliste"}},
+                 {"txtFormat", "brief", {"Elternbrief"}},
+                 {"txtFormat", "kinder", {"Kinderliste"}},
+                 {"txtDatei", ".xlsx", {"Elternbrief"}},
+                 {"txtDatei", ".csv", {"Kinderliste"}},
+                 {"txtSource", "ki", {"Kinderliste"}},
+                 {"txtType", "E", {"Etiketten"}},
+                 {"txtName", "liste", {"Kinderliste"}}};
+    for (const auto &c : cases) {
+        for (auto *t : f->findChildren<xtextbox *>())
+            t->clear();
+        typeInto(f, QString::fromLatin1(c.field), QString::fromLatin1(c.text), After::Stay);
+        ASSERT_TRUE(f->search());
+        EXPECT_EQ(listed(), c.found) << c.field << " " << c.text;
+    }
+}
+
+TEST_F(AuswertFormsTest, Screenshots)
+{
+    row("auswert", QStringLiteral("0100"), QStringLiteral("Kinderliste"), QStringLiteral("kinderliste.frx"));
+    row("auswert", QStringLiteral("0150"), QStringLiteral("Elternbrief"), QStringLiteral("brt-ID0150"),
+        QStringLiteral("Q"));
+    row("sysausw", QStringLiteral("0100"), QStringLiteral("Kinderliste"), QStringLiteral("kinderliste.frx"));
+    auto *list = open<xdliform>(QStringLiteral("sysdliAuswert"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(renderPng(list->window(), QStringLiteral("reports_sysdliAuswert")));
+    auto *edit = open<xemform>(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("0150"))});
+    ASSERT_NE(edit, nullptr);
+    auto *pages = edit->findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        EXPECT_TRUE(renderPng(edit->window(), QStringLiteral("reports_sysdemAuswert_%1").arg(i + 1)));
+    }
+    auto *search = open<xselectform>(QStringLiteral("sysdsfsysausw"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(renderPng(search->window(), QStringLiteral("reports_sysdsfsysausw")));
+}
+
+} // namespace
+} // namespace kita::test
