@@ -356,9 +356,58 @@ void repeatBody(QDomDocument &doc, QDomElement body, const MergeData &data,
         body.removeChild(e);
 }
 
+// QDom drops text made of white space only, such as the blank of a Word run or the
+// blank between two OpenOffice fields. Such text is carried through the document in
+// characters of the private use area and given back when it is written.
+constexpr char16_t kSpaceBase = 0xE000;
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+QByteArray protectSpaces(const QByteArray &xml)
+{
+    QByteArray out;
+    out.reserve(xml.size());
+    qsizetype i = 0;
+    while (i < xml.size()) {
+        const qsizetype close = xml.indexOf('>', i);
+        if (close < 0) {
+            out += xml.mid(i);
+            break;
+        }
+        out += xml.mid(i, close + 1 - i);
+        qsizetype j = close + 1;
+        while (j < xml.size() && isXmlSpace(xml.at(j)))
+            ++j;
+        // Not after the declaration, a comment or a document type: there white space
+        // stands outside the elements.
+        const qsizetype open = xml.lastIndexOf('<', close);
+        const bool markup =
+            open >= 0 && open + 1 < xml.size() && (xml.at(open + 1) == '?' || xml.at(open + 1) == '!');
+        if (!markup && j > close + 1 && j < xml.size() && xml.at(j) == '<') {
+            for (qsizetype k = close + 1; k < j; ++k)
+                out += QString(QChar(char16_t(kSpaceBase + uchar(xml.at(k))))).toUtf8();
+        } else {
+            out += xml.mid(close + 1, j - close - 1);
+        }
+        i = j;
+    }
+    return out;
+}
+
+QByteArray restoreSpaces(const QByteArray &xml)
+{
+    QByteArray out = xml;
+    for (const char c : {' ', '\t', '\n', '\r'})
+        out.replace(QString(QChar(char16_t(kSpaceBase + uchar(c)))).toUtf8(), QByteArray(1, c));
+    return out;
+}
+
 bool parseXml(const QByteArray &xml, QDomDocument &doc, const QString &file, QString *error)
 {
-    if (!doc.setContent(xml))
+    if (!doc.setContent(protectSpaces(xml)))
         return fail(error, QStringLiteral("Dokumentdatei ") + file + QStringLiteral(" ist beschädigt!"));
     return true;
 }
@@ -448,7 +497,7 @@ bool OfficeMerge::mergeSerialLetter(const QString &mainDocument, const MergeData
             },
             [&doc](const QDomElement &root, const QHash<QString, QString> &v) { mergeOpen(doc, root, v); });
     }
-    e->data = doc.toByteArray(-1);
+    e->data = restoreSpaces(doc.toByteArray(-1));
     return writeZip(outFile, entries, error);
 }
 
@@ -476,7 +525,7 @@ bool OfficeMerge::fillFormFields(const QString &document,
         for (int i = f.separate + 1; i < f.runs.size() - 1; ++i)
             f.runs.at(i).parentNode().removeChild(f.runs.at(i));
     }
-    e->data = doc.toByteArray(-1);
+    e->data = restoreSpaces(doc.toByteArray(-1));
     return writeZip(outFile, entries, error);
 }
 
@@ -513,25 +562,50 @@ QString LibreOffice::find()
     return p;
 }
 
-bool LibreOffice::convertToPdf(const QString &document, const QString &outDir, QString *error)
+namespace {
+// Runs LibreOffice headless with the arguments; false (with failed as the reason) when it
+// did not end.
+bool runSoffice(const QStringList &arguments, QProcess &p, QString *error, const QString &failed)
 {
-    const QString soffice = find();
+    const QString soffice = LibreOffice::find();
     if (soffice.isEmpty())
         return fail(error, QStringLiteral("LibreOffice ist nicht installiert."));
     // A profile of its own, so that a running LibreOffice of the user does not take
-    // the job over and parallel conversions do not share a lock.
+    // the job over and parallel runs do not share a lock.
     QTemporaryDir profile;
     if (!profile.isValid())
         return fail(error, QStringLiteral("Kein temporärer Ordner für LibreOffice."));
-    QProcess p;
-    p.start(soffice,
-            {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-             QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-             QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, document});
+    p.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=") +
+                                     QUrl::fromLocalFile(profile.path()).toString(),
+                                 QStringLiteral("--headless"), QStringLiteral("--norestore")} +
+                         arguments);
     if (!p.waitForStarted(30000) || !p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit) {
         p.kill();
-        return fail(error, QStringLiteral("LibreOffice konnte das Dokument nicht umwandeln."));
+        return fail(error, failed);
     }
+    return true;
+}
+} // namespace
+
+bool LibreOffice::print(const QString &document, const QString &printer, QString *error)
+{
+    QProcess p;
+    const QStringList args = printer.trimmed().isEmpty()
+                                 ? QStringList{QStringLiteral("-p"), document}
+                                 : QStringList{QStringLiteral("--pt"), printer, document};
+    const QString failed = QStringLiteral("LibreOffice konnte das Dokument nicht drucken.");
+    if (!runSoffice(args, p, error, failed))
+        return false;
+    return p.exitCode() == 0 || fail(error, failed);
+}
+
+bool LibreOffice::convertToPdf(const QString &document, const QString &outDir, QString *error)
+{
+    QProcess p;
+    if (!runSoffice({QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                     outDir, document},
+                    p, error, QStringLiteral("LibreOffice konnte das Dokument nicht umwandeln.")))
+        return false;
     const QString pdf =
         QDir(outDir).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
     if (!QFileInfo::exists(pdf))

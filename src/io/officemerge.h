@@ -57,6 +57,9 @@ public:
     // Converts a document into a PDF of the same base name in outDir; false with the
     // reason when LibreOffice is missing or the conversion failed.
     static bool convertToPdf(const QString &document, const QString &outDir, QString *error = nullptr);
+    // Prints a document on the printer of that name ("" the system's default); false
+    // with the reason when LibreOffice is missing or could not print it.
+    static bool print(const QString &document, const QString &printer, QString *error = nullptr);
 };
 
 } // namespace kita

@@ -45,6 +45,9 @@ struct ReportsHooks
     // The report selection of an area: the chosen definition's id, "" when none.
     std::function<QString(const QString &dataId, const QString &type)> reportSelector;
 
+    // Prints a word-processor document on the current printer; false when it failed.
+    std::function<bool(const QString &file)> documentPrinter;
+
     // The cells of a stored week-time table, columns 1 and 2 of rows 1 to 5 (ten
     // texts), and its description; false when it cannot be read.
     std::function<bool(const QString &stored, QStringList &cells, QString &description)> weekTimes;
@@ -72,6 +75,7 @@ struct ReportsHooks
         v("rtfEditor", rtfEditor);
         v("reportDialog", reportDialog);
         v("reportSelector", reportSelector);
+        v("documentPrinter", documentPrinter);
         v("weekTimes", weekTimes);
         v("mailPreview", mailPreview);
         v("mailTemplateEditor", mailTemplateEditor);

@@ -14,6 +14,7 @@
 #include "reports/layout.h"
 #include "reports/mailer.h"
 #include "reports/reportpar.h"
+#include "reports/wordmerge.h"
 #include "reports/xllreport.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
@@ -532,6 +533,24 @@ void xreport::startreport()
             CreateCSVDatei(*this);
         } else if (form == u'M') {
             createSerienEMail(*this);
+        } else if (form == u'W') {
+            const QString aswid = ds.value(QStringLiteral("aswid")).toString().trimmed();
+            if (deftype == u"W") {
+                // The main text is the field list when the definition says it has one.
+                const QString fieldList = ds.value(QStringLiteral("fields")).toString().trimmed().isEmpty()
+                                              ? QString()
+                                              : ds.value(QStringLiteral("hauptteil")).toString();
+                if (appContext()
+                        .option(QStringLiteral("officewordversion"))
+                        .toString()
+                        .trimmed()
+                        .startsWith(u"OOW", Qt::CaseInsensitive))
+                    CreateOOSerienbrief(aswid, cdataid, cformat, lpreview, creportalias, fieldList);
+                else
+                    CreateWordSerienbrief(aswid, cdataid, cformat, lpreview, creportalias, fieldList);
+            } else {
+                CreateWordFormular(cdataid, cformat, lpreview);
+            }
         } else if (form == u'R') {
             if (ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() == u"EMAIL" && lsendmails)
                 mailorprintletters(ldesign);
@@ -1341,8 +1360,7 @@ void PrintReport(const QString &repName, int copies, bool preview, const QString
     }
     const QString ext = QFileInfo(repName.trimmed()).suffix().toLower();
     if (ext == u"doc" || ext == u"docx") {
-        MsgInfo(
-            QStringLiteral("Serienbriefe in Textdokumenten sind in diesem Programm noch nicht vorhanden."));
+        CreateWordSerienbrief(area, area, repName.trimmed(), preview, cursorName);
         return;
     }
     const QString name = validateReportName(repName);

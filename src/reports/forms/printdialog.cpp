@@ -4,6 +4,7 @@
 #include "data/mandef.h"
 #include "data/pdef.h"
 #include "reports/auswert.h"
+#include "reports/forms/csvdialogs.h"
 #include "reports/forms/listformat.h"
 #include "reports/forms/serienemailform.h"
 #include "reports/hooks.h"
@@ -670,6 +671,10 @@ bool runReportDialog(xreport &report, QChar formType)
 {
     if (formType == u'M')
         return runSerienEMailDialog(report);
+    if (formType == u'X' || formType == u'P')
+        return istrue(runModalForm(new sysfrmCSV(report)));
+    if (formType == u'W')
+        return istrue(runModalForm(new sysfrmSerienbrief(report)));
     if (!QStringLiteral("KQSFEOR").contains(formType)) {
         // The other form types have dialogs of their own elsewhere; without them the
         // output goes to the preview.

@@ -6,6 +6,7 @@
 #include "data/hooks.h"
 #include "data/session.h"
 #include "io/hooks.h"
+#include "io/officemerge.h"
 #include "reports/auswert.h"
 #include "reports/forms/auswertforms.h"
 #include "reports/forms/bandeditor.h"
@@ -317,6 +318,13 @@ void installReportHooks()
                                             extension + QStringLiteral(" (*.") + extension.toLower() + u')');
     };
     r.browser = browseCursor;
+    r.documentPrinter = [](const QString &file) {
+        QString error;
+        if (LibreOffice::print(file, printerState().printer, &error))
+            return true;
+        MsgErr(error);
+        return false;
+    };
     r.rtfEditor = [](QString &text) {
         QPointer<RtfEditor> e = new RtfEditor(text, activeParent());
         if (e->exec() != QDialog::Accepted || !e) {
