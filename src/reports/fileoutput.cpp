@@ -188,7 +188,8 @@ bool csvOutput(xreport &report, const QString &file, const QString &subject, con
     xfilecsv csv;
     const QChar quote = subject.size() > 0 ? subject.at(0) : QChar(u' ');
     csv.cfieldborder = quote == u' ' ? QString() : QString(quote);
-    csv.cfieldseperator = subject.size() > 1 ? QString(subject.at(1)) : QStringLiteral(",");
+    // The separator as it stands, a blank included; a subject that never got one has none.
+    csv.cfieldseperator = subject.size() > 1 ? QString(subject.at(1)) : QString();
     csv.lutf8format = subject.size() > 3 && subject.at(3) == u'8';
     if (!csv.create(target)) {
         prompter().statusClose();
