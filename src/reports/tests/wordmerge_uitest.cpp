@@ -221,6 +221,18 @@ TEST_F(WordMergeTest, TheMainDocumentAndTheFieldList)
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+// A Word document named where a report form is expected is merged over the caller's
+// cursor with the area's field list.
+TEST_F(WordMergeTest, AWordDocumentAsReportFormIsASerialLetter)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TEMP TABLE eltern AS SELECT * FROM main.adressen WHERE adrnr IN "
+                                 "(SELECT adrnr FROM main.erzber WHERE kindnr = 1) ORDER BY name")));
+    PrintReport(QStringLiteral("brief.docx"), 1, true, QStringLiteral("ad"), QStringLiteral("eltern"));
+    ASSERT_EQ(opened.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    expectLetters(opened.first());
+}
+
 // A Word form of another definition type: its form fields filled once per row, each
 // copy printed; the preview fills from the first row only.
 TEST_F(WordMergeTest, AFormDocumentIsFilledPerRow)
