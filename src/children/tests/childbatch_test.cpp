@@ -9,6 +9,8 @@
 #include "data/sysids.h"
 #include "support/clientfixture.h"
 
+#include <QFileInfo>
+
 namespace kita::test {
 namespace {
 
@@ -402,6 +404,39 @@ TEST_F(ChildBatch, FeaturesAndStatusCountOnlyTheChildrenChanged)
                      "ki" + QString::number(a) + "|<fc><fn>merkmale</fn><ov>;Brille;</ov><nv></nv></fc>",
                      "ki" + QString::number(b) + "|<fc><fn>merkmale</fn><ov>;Brille;</ov><nv></nv></fc>",
                      "ki" + QString::number(a) + "|<fc><fn>status</fn><ov></ov><nv>2</nv></fc>"}));
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(ChildBatch, LeavingWithTheFeeBoxEndsOnlyTheFeeAgreements)
+{
+    const qint64 k = child();
+    const auto voucher = [&](const char *typ, const QDate &von) {
+        add(QStringLiteral("bg"), {{QStringLiteral("kindnr"), Value(k)},
+                                   {QStringLiteral("btyp"), Value(QString::fromLatin1(typ))},
+                                   {QStringLiteral("gueltigvon"), Value(von)}});
+    };
+    voucher("V", d(2024, 9, 1));
+    voucher("V", d(2026, 2, 1));
+    voucher("B", d(2026, 3, 1));
+    add(QStringLiteral("be"),
+        {{QStringLiteral("kindnr"), Value(k)}, {QStringLiteral("belvon"), Value(d(2024, 9, 1))}});
+    AustrittRun run;
+    run.datum = d(2025, 12, 31);
+    run.beitraege = true;
+    QString file;
+    EXPECT_EQ(austrittkinder({k}, run, &file).changed, QList<qint64>{k});
+    EXPECT_EQ(
+        TestClient::queryRows(db(), QStringLiteral("SELECT btyp, gueltigvon, gueltigbis FROM main.bbeleg "
+                                                   "ORDER BY gueltigvon")),
+        (QStringList{"V|2024-09-01|2025-12-31", "B|2026-03-01|"}));
+    EXPECT_EQ(TestClient::queryRows(db(), QStringLiteral("SELECT belbis FROM main.belegung")),
+              QStringList{""});
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 } // namespace
