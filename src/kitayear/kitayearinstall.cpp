@@ -4,6 +4,7 @@
 #include "kitayear/kijas.h"
 #include "kitayear/weektimes.h"
 #include "reports/hooks.h"
+#include "ui/hooks.h"
 
 namespace kita {
 
@@ -21,6 +22,8 @@ void installKitayear()
         description = w.gettimesdescription();
         return true;
     };
+    // The staff time line names absences by their appointment type.
+    uiHooks().termTypeName = [](const QString &code) { return bokaltermtypes().gettermtypetext(code); };
 }
 
 } // namespace kita

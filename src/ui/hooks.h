@@ -13,6 +13,7 @@ namespace kita {
 
 class FormSettings;
 class frmSelectMultipleValues;
+struct StaffMonthValues;
 class xform;
 class xselectlistmodul;
 struct PrinterList;
@@ -78,6 +79,12 @@ struct UiHooks
         viewColumnsEditor;
     // Answers the multiple-values dialog in place of the user. Empty: the modal dialog.
     std::function<void(frmSelectMultipleValues &dialog)> multipleValuesAnswer;
+    // The display name of an appointment type code ("Z" "Schließzeit"); "" for none.
+    std::function<QString(const QString &code)> termTypeName;
+    // The funding values of a staff member's months in a year (mode "K" calendar year,
+    // else the Didi year); false when there are none.
+    std::function<bool(int year, qint64 adrnr, const QString &mode, StaffMonthValues &values)>
+        staffMonthValues;
 
     // State, not hooks: the program option to run weeks from Sunday to Sunday.
     bool weekSundayToSunday = false;
@@ -104,6 +111,8 @@ struct UiHooks
         v("listViewChooser", listViewChooser);
         v("viewColumnsEditor", viewColumnsEditor);
         v("multipleValuesAnswer", multipleValuesAnswer);
+        v("termTypeName", termTypeName);
+        v("staffMonthValues", staffMonthValues);
     }
 };
 
