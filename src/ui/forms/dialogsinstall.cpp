@@ -1,6 +1,7 @@
 #include "ui/forms/dialogsinstall.h"
 
 #include "data/hooks.h"
+#include "ui/forms/aboutdialog.h"
 #include "ui/forms/daylogform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/infodialog.h"
@@ -65,6 +66,7 @@ void registerUiDialogForms(FormFactory &factory)
     registerDayLogForms(factory);
     registerPickDialogForms(factory);
     registerInfoDialogForms(factory);
+    registerAboutDialogForms(factory);
 }
 
 } // namespace kita

@@ -2,6 +2,7 @@
 
 #include "app/xapplication.h"
 #include "data/tables.h"
+#include "ui/forms/aboutdialog.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/memoedit.h"
@@ -240,6 +241,11 @@ void xinfodialog::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange)
         setStatusBarText(isActiveWindow() ? windowTitle() : QString());
     xform::changeEvent(event);
+}
+
+bool xinfodialog::previewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return openPromptOnKey(key, modifiers) || xform::previewKey(key, modifiers);
 }
 
 void registerInfoDialogForms(FormFactory &factory)

@@ -43,6 +43,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Ctrl+Shift+D opens the administrator prompt.
+    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void openIni(const QString &file);

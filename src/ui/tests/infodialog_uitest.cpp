@@ -5,13 +5,16 @@
 #include "data/tables.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/aboutdialog.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/infodialog.h"
 #include "ui/forms/memoedit.h"
 #include "ui/formsregistry.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace kita::test {
 namespace {
@@ -123,6 +126,65 @@ TEST_F(InfoDialog, WithoutTheApplicationItSaysSoAndDoesNotOpen)
     goApp = nullptr;
     EXPECT_TRUE(formsRegistry().doform(QStringLiteral("XInfoDialog")).isNull());
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Anwendungsklasse ist nicht vorhanden.")});
+}
+
+TEST_F(InfoDialog, TheAboutDialogShowsItsLogoAndListsFewerFolders)
+{
+    // The logo picture given by the caller, named relative to the program folder.
+    app.capppath = dir.path() + u'/';
+    QDir(dir.path()).mkpath(QStringLiteral("BITMAPS"));
+    QPixmap logo(20, 10);
+    logo.fill(QColor(0, 90, 160));
+    ASSERT_TRUE(logo.save(dir.path() + QStringLiteral("/BITMAPS/PRJLOGO.PNG")));
+    int prompts = 0;
+    formFactory().add(QStringLiteral("frmPrompt"), [&](const QList<Value> &) -> ManagedForm * {
+        ++prompts;
+        return nullptr;
+    });
+    QString title, version, data;
+    bool hasBuild = true;
+    whenModal([&](QWidget *w) {
+        title = w->windowTitle();
+        version = label(w, "lblVersion")->text();
+        data = label(w, "lblDataPath")->text();
+        hasBuild = w->findChild<QLabel *>(QStringLiteral("lblBuild")) != nullptr;
+        EXPECT_TRUE(label(w, "lblDataPath")->toolTip().isEmpty());
+        QLabel *img = label(w, "imgLogo");
+        EXPECT_TRUE(img->hasScaledContents());
+        EXPECT_EQ(img->pixmap().toImage().pixelColor(5, 5), QColor(0, 90, 160));
+        renderPng(w, QStringLiteral("xaboutdialog"));
+        QTest::mouseClick(label(w, "lblProgramm"), Qt::LeftButton);
+        QTest::mouseClick(label(w, "lblSystem"), Qt::LeftButton); // nothing
+        QTest::mouseClick(label(w, "lblDaten"), Qt::RightButton); // nothing
+        // The shortcut works while a button has the focus.
+        auto *ok = control<QPushButton>(w, QStringLiteral("cmdOK"));
+        ok->setFocus();
+        press(ok, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        press(ok, Qt::Key_D, Qt::ControlModifier);
+        clickButton(w, QStringLiteral("OK"));
+    });
+    formsRegistry().doform(QStringLiteral("xaboutdialog"), {Value(QStringLiteral("BITMAPS\\PRJLOGO.PNG"))});
+    EXPECT_EQ(title, QStringLiteral("Info ") + app.caption().trimmed());
+    EXPECT_EQ(version, QStringLiteral("Version ") + app.cversion + QStringLiteral(" (KATH)"));
+    EXPECT_FALSE(hasBuild);
+    EXPECT_EQ(data, QDir::toNativeSeparators(app.cmanpath));
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("Weitere Pfade:\rBenutzer: ") +
+                          QDir::toNativeSeparators(app.cuserpath) + QStringLiteral("\rGruppe: ") +
+                          QDir::toNativeSeparators(app.cgrouppath) + QStringLiteral("\rDokumente: ") +
+                          QDir::toNativeSeparators(app.cdocpath) + QStringLiteral("\rTemp.-Pfad:") +
+                          QDir::toNativeSeparators(app.ctmppath) + QStringLiteral("\rBackup: ") +
+                          QDir::toNativeSeparators(app.cbackuppath)});
+    EXPECT_EQ(prompts, 1);
+
+    // The info dialog takes the same shortcut.
+    whenModal([&](QWidget *w) {
+        press(control<QPushButton>(w, QStringLiteral("cmdOK")), Qt::Key_D,
+              Qt::ControlModifier | Qt::ShiftModifier);
+        clickButton(w, QStringLiteral("OK"));
+    });
+    formsRegistry().doform(QStringLiteral("XInfoDialog"));
+    EXPECT_EQ(prompts, 2);
 }
 
 } // namespace
