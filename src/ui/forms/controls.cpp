@@ -435,6 +435,25 @@ void xdatetextbox::keyPressEvent(QKeyEvent *e)
 void xdatetextbox::mouseDoubleClickEvent(QMouseEvent *e)
 {
     e->accept();
+    opencalendar();
+}
+
+QString xdatetextbox::action(const QString &what, QMenu *menu)
+{
+    if (what == u"Menu" && menu) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Kalender"))->setData(QStringLiteral("Kalender"));
+        return QString();
+    }
+    if (what == u"Kalender") {
+        opencalendar();
+        return QString();
+    }
+    return xtextbox::action(what, menu);
+}
+
+void xdatetextbox::opencalendar()
+{
     if (isReadOnly() || !isEnabled())
         return;
     const QString chosen = sysfrmpickdate::pick(text().trimmed());

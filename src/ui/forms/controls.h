@@ -147,11 +147,13 @@ public:
     bool validate() override;
     void setValue(const Value &v) override;
     void refreshage();
+    // The calendar: the date pick dialog on the box's date; a day chosen there is
+    // taken as typed. A double click and the context menu's "Kalender" open it.
+    void opencalendar();
+    QString action(const QString &what, QMenu *menu = nullptr) override;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    // The calendar: the date pick dialog on the box's date; a day chosen there is
-    // taken as typed.
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void changeEvent(QEvent *e) override;

@@ -8,6 +8,7 @@
 #include "ui/forms/combos.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/datepicker.h"
+#include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/moverlists.h"
 #include "util/appcontext.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -172,50 +174,31 @@ void sysselectzeitraum::ok()
 
 sysfrmselectpath::sysfrmselectpath(const QString &label, const QString &defaultFolder, const QString &iniFile,
                                    const QString &section, const QString &key)
-    : m_section(section.trimmed().isEmpty() ? QStringLiteral("Allgemein") : section.trimmed()),
-      m_key(key.trimmed().isEmpty() ? QStringLiteral("Ausgabeverzeichnis") : key.trimmed())
 {
     presetDialog(*this, QStringLiteral("sysfrmselectpath"), QStringLiteral("Verzeichnis auswählen"),
                  Value(QString()));
     lautocenter = true;
-    // The ini level by its first letters, else a file of its own.
-    const QString level = iniFile.trimmed().toUpper();
-    if (goApp && (level.isEmpty() || level.startsWith(u"USER")))
-        m_ini = &goApp->userini;
-    else if (goApp && level.startsWith(u"SYS"))
-        m_ini = &goApp->sysini;
-    else if (goApp && level.startsWith(u"GROUP"))
-        m_ini = &goApp->groupini;
-    else if (goApp && level.startsWith(u"INI"))
-        m_ini = &goApp->Ini;
-    else if (!level.isEmpty())
-        m_file = iniFile.trimmed();
-    QString fallback = defaultFolder.trimmed();
-    if (fallback.isEmpty())
-        fallback = appContext().serverMode() ? QStringLiteral("G:\\doku\\") : QStringLiteral("C:\\");
-    const QString stored = !m_file.isEmpty() ? ini::readValue(m_file, m_section, m_key)
-                           : m_ini           ? m_ini->get(m_section, m_key).trimmed()
-                                             : QString();
-
     auto *lay = new QVBoxLayout(this);
     lblText = new QLabel(label, this);
     lblText->setObjectName(QStringLiteral("lblText"));
     lblText->setWordWrap(true);
     lay->addWidget(lblText);
-    auto *row = new QHBoxLayout;
-    lay->addLayout(row);
-    txtPath = new xtextbox(QStringLiteral("txtPath"), this);
-    txtPath->setValue(Value(!stored.isEmpty() && QFileInfo(stored).isDir() ? stored : fallback));
-    txtPath->setMinimumWidth(320);
-    row->addWidget(txtPath, 1);
-    cmdBrowse = new xbutton(QStringLiteral("cmdBrowse"), QStringLiteral("Durchsuchen"), this);
-    row->addWidget(cmdBrowse);
-    connect(cmdBrowse, &QPushButton::clicked, this, [this] {
-        const QString chosen =
-            prompter().chooseFolder(QStringLiteral("Verzeichnis auswählen"), txtPath->gettext());
-        if (!chosen.isEmpty())
-            txtPath->setValue(Value(QDir::toNativeSeparators(chosen)));
-    });
+    oPath = new xselectpathtextbox(QStringLiteral("oPath"), this);
+    // The ini level by its first letters, else a file of its own; the user's by default.
+    oPath->cinifile = iniFile.trimmed().isEmpty() ? QStringLiteral("USERINI") : iniFile.trimmed();
+    oPath->cinisection = section.trimmed().isEmpty() ? QStringLiteral("Allgemein") : section.trimmed();
+    oPath->cinikey = key.trimmed().isEmpty() ? QStringLiteral("Ausgabeverzeichnis") : key.trimmed();
+    oPath->cdefaultpathname = defaultFolder.trimmed();
+    if (oPath->cdefaultpathname.isEmpty())
+        oPath->cdefaultpathname =
+            appContext().serverMode() ? QStringLiteral("G:\\doku\\") : QStringLiteral("C:\\");
+    oPath->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
+    oPath->Command1->setText(QStringLiteral("Durchsuchen"));
+    oPath->Command1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    oPath->txtPathName->setMinimumWidth(320);
+    oPath->readpathname();
+    lay->addWidget(oPath);
+    txtPath = oPath->txtPathName;
     lay->addStretch(1);
     const OkCancel oc = addOkCancel(lay, *this, [this] { ok(); });
     cmdOK = oc.ok;
@@ -237,18 +220,8 @@ QString sysfrmselectpath::select(const QString &label, const QString &defaultFol
 
 void sysfrmselectpath::ok()
 {
-    const QString folder = txtPath->gettext();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        if (!m_file.isEmpty())
-            ini::writeValue(m_file, m_section, m_key, folder);
-        else if (m_ini)
-            m_ini->set(m_section, m_key, Value(folder));
-        ureturnvalue = Value(folder);
-    } else {
-        MsgInfo(QStringLiteral("Das angegebene Verzeichnis '") + folder +
-                QStringLiteral("' existiert nicht."));
-        ureturnvalue = Value(QString());
-    }
+    // A missing folder is reported by the box; the dialog then closes with nothing.
+    ureturnvalue = oPath->savevalidpathname() ? Value(oPath->getpathname()) : Value(QString());
     closeForm();
 }
 

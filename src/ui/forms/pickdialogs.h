@@ -16,6 +16,7 @@ class xdatepicker;
 class xdatetextbox;
 class xmoverlists;
 class xprofile;
+class xselectpathtextbox;
 class xtextbox;
 
 // A day from the calendar ("Kalender"). The result is the day as "dd.mm.yyyy", ""
@@ -80,16 +81,14 @@ public:
                           const QString &section, const QString &key);
 
     QLabel *lblText;
+    // The folder box remembered in the ini entry; its button is "Durchsuchen".
+    xselectpathtextbox *oPath;
     xtextbox *txtPath;
-    xbutton *cmdBrowse;
     xbutton *cmdOK;
     xbutton *cmdCancel;
 
 private:
     void ok();
-    const xprofile *m_ini = nullptr;
-    QString m_file; // a private ini file instead
-    QString m_section, m_key;
 };
 
 // Several entries of a small catalogue of the client (categories, features,

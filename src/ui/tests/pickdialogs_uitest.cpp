@@ -10,10 +10,12 @@
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/moverlists.h"
 #include "ui/forms/pickdialogs.h"
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QVBoxLayout>
 
 namespace kita::test {
 namespace {
@@ -113,6 +115,28 @@ TEST_F(PickDialogs, DoubleClickOnADateBoxOpensTheCalendarAndTakesTheDay)
     EXPECT_EQ(box.value().toDate(), QDate(2026, 3, 17));
 }
 
+TEST_F(PickDialogs, TheDateBoxContextMenuOffersTheCalendar)
+{
+    xform form;
+    auto *box = new xdatetextbox(QStringLiteral("txtDatum"), &form);
+    auto *lay = new QVBoxLayout(&form);
+    lay->addWidget(box);
+    form.afterforminit();
+    form.show();
+    box->setValue(Value(QDate(2026, 3, 5)));
+    prompter.expectMenu(QString(), QStringLiteral("Kalender"));
+    onDialog([&](QWidget *w) {
+        auto *f = w->findChild<sysfrmpickdate *>();
+        ASSERT_NE(f, nullptr);
+        QTest::mouseDClick(cellOf(f->oDatePicker, QDate(2026, 3, 20)), Qt::LeftButton);
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &menu);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(box->value().toDate(), QDate(2026, 3, 20));
+    EXPECT_TRUE(form.leditaction);
+}
+
 TEST_F(PickDialogs, PeriodReturnsBothDatesAndTheShownOptions)
 {
     struct Case
@@ -170,7 +194,7 @@ TEST_F(PickDialogs, FolderIsStoredWhenItExistsAndRefusedWhenItDoesNot)
     // Chosen through the folder dialog.
     prompter.expectFolder(QStringLiteral("Verzeichnis auswählen"), good);
     onDialog([&](QWidget *w) {
-        EXPECT_EQ(control<xtextbox>(w, QStringLiteral("txtPath"))->gettext(), QStringLiteral("C:\\"));
+        EXPECT_EQ(control<xtextbox>(w, QStringLiteral("txtPathName"))->gettext(), QStringLiteral("C:\\"));
         clickButton(w, QStringLiteral("Durchsuchen"));
         renderPng(w, QStringLiteral("sysfrmselectpath"));
         clickButton(w, QStringLiteral("cmdOK"));
@@ -183,8 +207,9 @@ TEST_F(PickDialogs, FolderIsStoredWhenItExistsAndRefusedWhenItDoesNot)
 
     // Typed by hand and missing: the message, no result, the entry as it was.
     onDialog([&](QWidget *w) {
-        EXPECT_EQ(control<xtextbox>(w, QStringLiteral("txtPath"))->gettext(), QDir::toNativeSeparators(good));
-        auto *box = control<xtextbox>(w, QStringLiteral("txtPath"));
+        EXPECT_EQ(control<xtextbox>(w, QStringLiteral("txtPathName"))->gettext(),
+                  QDir::toNativeSeparators(good));
+        auto *box = control<xtextbox>(w, QStringLiteral("txtPathName"));
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, dir.path() + QStringLiteral("/fehlt"));
