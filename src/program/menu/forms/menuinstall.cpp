@@ -7,6 +7,7 @@
 #include "program/menu/forms/frmprompt.h"
 #include "program/menu/forms/frmstart.h"
 #include "program/menu/forms/mainmenu.h"
+#include "ui/forms/feetoolbar.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
 
@@ -47,6 +48,14 @@ void installMainMenu(xapplication &app, UiHost &host)
             if (g_toolbar)
                 g_toolbar->savewindowpos();
         });
+        // The fee toolbar only with its switch lisextdtoolbar (off; no setting offers it).
+        if (goApp && goApp->option(QStringLiteral("lisextdtoolbar")).toBool()) {
+            auto *fees = new xextdtoolbar(main);
+            fees->showcaptions(
+                goApp->userini.getbool(QStringLiteral("Allgemein"), QStringLiteral("ShowToolbarCaption")));
+            fees->restorewindowpos(main);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, fees, [fees] { fees->savewindowpos(); });
+        }
     };
 }
 

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QFrame>
+#include <QListWidget>
+#include <QTreeWidget>
+
+class QPushButton;
+
+namespace kita {
+
+// The entries of a multi-valued text field (";A;B;" stored) as a sorted list, edited in
+// the pick-items dialog: a double click, F3 in the list or the button open it, when the
+// form grants the right to change.
+class xitemslistbox : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit xitemslistbox(const QString &name, QWidget *parent = nullptr);
+
+    QString caption;
+    QString captionnew;
+    QString catid;
+    QString category;
+    QString tableid;
+    QString field;
+    // The entries as shown, joined by "; ", in the order they were given.
+    QString textvalue;
+
+    QListWidget *List;
+    QPushButton *cmdPickItems;
+
+    void setvalue(const QString &value);
+    QString getvalue() const;
+    void pickitems();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool mayChange() const;
+};
+
+class xextmoverlists;
+
+// One list of the extended mover: rows of several data columns; drops from the other
+// list move the marked rows across.
+class ExtMoverList : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    ExtMoverList(xextmoverlists *owner, bool chosen, QWidget *parent);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    xextmoverlists *m_owner;
+    bool m_chosen;
+};
+
+// The available and the chosen entries side by side, with four buttons, double clicks
+// and drag and drop between them; entries carry ndatacols columns, the chosen list takes
+// at most nmaxselected rows, and with lmultipleentrys an entry can be chosen again.
+// Rows are counted from 1.
+class xextmoverlists : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit xextmoverlists(QWidget *parent = nullptr, const QString &name = QStringLiteral("oMover"));
+
+    int ndatacols = 1;
+    int nmaxselected = 999;
+    bool lmultipleentrys = false;
+    int dragthreshold = 8;
+    int mousex = 0;
+    int mousey = 0;
+
+    QTreeWidget *lstSource;
+    QTreeWidget *lstSelected;
+    QPushButton *cmdAdd;
+    QPushButton *cmdAddAll;
+    QPushButton *cmdRemove;
+    QPushButton *cmdRemoveAll;
+
+    // Rows of the available list (first column, then the further data columns).
+    void addsourceitem(const QStringList &columns);
+    void addselected(int index);
+    void removeselected(int index);
+    int getsourceindex(const QString &item) const;
+    int getselectedindex(const QString &item) const;
+    void removesourceitem(const QString &item);
+    void removeselecteditem(const QString &item);
+    void selectall(QTreeWidget *list);
+    virtual QString formatsourceitem(const QString &item) { return item; }
+
+    void add();
+    void addall();
+    void remove();
+    void removeall();
+    void editaction();
+
+private:
+    void setColumns(QTreeWidget *list);
+};
+
+} // namespace kita
