@@ -260,6 +260,24 @@ void cboselectgruppe::togglearchiv()
         setgruppe(current);
 }
 
+void cboselectgruppe::setcaptionlabel(QWidget *label)
+{
+    if (m_captionLabel)
+        m_captionLabel->removeEventFilter(this);
+    m_captionLabel = label;
+    if (label)
+        label->installEventFilter(this);
+}
+
+bool cboselectgruppe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_captionLabel && event->type() == QEvent::MouseButtonDblClick) {
+        togglearchiv();
+        return true;
+    }
+    return xcombobox::eventFilter(watched, event);
+}
+
 Value cboselectgruppe::value() const
 {
     return Value(getgruppe());

@@ -40,13 +40,20 @@ public:
     void reset() { setCurrentIndex(-1); }
     void togglearchiv();
     void removearchivgruppe();
+    // The caption label beside the selector: a double click on it shows or hides the
+    // archived groups, as the select forms offer it.
+    void setcaptionlabel(QWidget *label);
     xcriterion *criterion();
 
     Value value() const override;
     void setValue(const Value &v) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     std::unique_ptr<xcriterion> m_criterion;
+    QWidget *m_captionLabel = nullptr;
 };
 
 // A year stepped with two arrows between nminyear and nmaxyear.

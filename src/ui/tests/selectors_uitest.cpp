@@ -15,6 +15,7 @@
 #include "ui/forms/xform.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -134,6 +135,14 @@ TEST_F(Selectors, GroupSelectorFilterAndCaptions)
     regular.filllist();
     EXPECT_EQ(rowsOf(&regular), (QStringList{QStringLiteral("=000000"), QStringLiteral("Rot=0000001")}));
     regular.togglearchiv();
+    EXPECT_EQ(regular.count(), 3);
+
+    // The select forms' caption "Gruppe": a double click shows or hides the archived groups.
+    QLabel caption(QStringLiteral("Gruppe"));
+    regular.setcaptionlabel(&caption);
+    QTest::mouseDClick(&caption, Qt::LeftButton);
+    EXPECT_EQ(rowsOf(&regular), (QStringList{QStringLiteral("=000000"), QStringLiteral("Rot=0000001")}));
+    QTest::mouseDClick(&caption, Qt::LeftButton);
     EXPECT_EQ(regular.count(), 3);
 }
 
