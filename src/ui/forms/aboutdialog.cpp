@@ -158,8 +158,6 @@ bool xaboutdialog::Init(bool skipAfterInit)
     }
     if (!xform::Init(skipAfterInit))
         return false;
-    if (QWidget *w = window())
-        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const QPixmap picture(logoPath(m_logoFile));
     imgLogo->setPixmap(picture.isNull() ? drawnLogo() : picture);
     const QString caption = goApp->caption().trimmed();
