@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -143,6 +144,16 @@ KindYearSelector *years(xyearselector *y)
     return static_cast<KindYearSelector *>(y);
 }
 
+// A form of another part of the program; one that this version lacks says so.
+void openform(const QString &name, const QList<Value> &params = {})
+{
+    if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
+        MsgInfo(kNotAvailable);
+        return;
+    }
+    formsRegistry().doform(name, params);
+}
+
 QWidget *scrolled(QWidget *content, const QString &name)
 {
     auto *area = new QScrollArea;
@@ -161,6 +172,14 @@ QLabel *notAvailablePage(const QString &name)
     l->setWordWrap(true);
     return l;
 }
+
+// Counts the steps of the form under way.
+struct Busy
+{
+    explicit Busy(int &n) : count(n) { ++count; }
+    ~Busy() { --count; }
+    int &count;
+};
 
 template <class M, class... A> M *module(QWidget *&page, const QString &name, A... args)
 {
@@ -230,8 +249,7 @@ void frmkind::build()
         auto *task = new ClickLabel(QStringLiteral("cntTaskInidkator"), QString(), m_upper);
         task->setToolTip(QStringLiteral("Aufgaben anzeigen / Rechte Maustaste -> Neue Aufgabe anlegen"));
         task->onclick = [this] {
-            formsRegistry().doform(QStringLiteral("sysdsftasks"),
-                                   {Value(QStringLiteral("FAELLIG")), Value(gettaskref())});
+            openform(QStringLiteral("sysdsftasks"), {Value(QStringLiteral("FAELLIG")), Value(gettaskref())});
         };
         task->onrightclick = [this] { createtask(); };
         task->hide();
@@ -384,14 +402,16 @@ void frmkind::build()
     bem->addWidget(edit, 1);
     outer->addWidget(cntBem, 1);
 
-    connect(oleTreeKind, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (!m_building && item)
-            openeditmodul(item->data(0, Qt::UserRole).toString());
-    });
-    connect(oleTreeKind, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
-        if (!m_building && item)
-            openeditmodul(item->data(0, Qt::UserRole).toString());
-    });
+    // The section opens once the tree's own handling of the click is over: opening it
+    // rebuilds the tree.
+    const auto opennode = [this](QTreeWidgetItem *item) {
+        if (m_building || !item)
+            return;
+        const QString key = item->data(0, Qt::UserRole).toString();
+        QTimer::singleShot(0, this, [this, key] { openeditmodul(key); });
+    };
+    connect(oleTreeKind, &QTreeWidget::itemClicked, this, opennode);
+    connect(oleTreeKind, &QTreeWidget::itemActivated, this, opennode);
     connect(cmdAuswahlJahr, &QPushButton::clicked, this, [this] {
         int y = cysDivaJahr->getyear();
         toggleKindYearMode(y, m_yearmode, appContext().today());
@@ -655,6 +675,7 @@ bool frmkind::openeditmodul(const QString &ckey)
 {
     if (ckey.isEmpty())
         return false;
+    const Busy busy(m_busy);
     const QChar letter = ckey.at(0);
     const bool ok = savechanges();
     // Further data and child data are pages of the same module: its unsaved values stay.
@@ -918,7 +939,8 @@ bool frmkind::previewKey(int key, Qt::KeyboardModifiers modifiers)
 void frmkind::changeEvent(QEvent *event)
 {
     xform::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_opened && nkindnr > 0)
+    // Not while a step of the form's own asks something.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_opened && nkindnr > 0 && !m_busy)
         filltreekind();
 }
 
@@ -934,7 +956,7 @@ void frmkind::popup(InputControl *control)
 
 void frmkind::search()
 {
-    formsRegistry().doform(QStringLiteral("dsfkinder"));
+    openform(QStringLiteral("dsfkinder"));
 }
 
 QString frmkind::gettaskref() const
@@ -978,6 +1000,7 @@ bool frmkind::savepagemodule(xeditmodul *m, const QString &mode)
 
 bool frmkind::savechanges(bool refresh, bool prompt)
 {
+    const Busy busy(m_busy);
     cmdSave->setEnabled(lallowededit);
     const QString mode = prompt ? QStringLiteral("PROMPT") : QStringLiteral("NOPROMPT");
     const int p = activepage();
@@ -1267,7 +1290,7 @@ void frmkind::createtask()
     default:
         break;
     }
-    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(refs)});
+    openform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(refs)});
 }
 
 // ---------------------------------------------------------------- the remark panel

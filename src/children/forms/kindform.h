@@ -146,6 +146,7 @@ private:
     bool m_modal = false;
     bool m_opened = false;
     bool m_building = false;
+    int m_busy = 0;
     QString m_yearmode = QStringLiteral("K");
     QList<KindTreeNode> m_nodes;
     QTabWidget *m_kindpages = nullptr;
