@@ -4,6 +4,8 @@
 #include "children/childbos.h"
 #include "children/childsave.h"
 #include "children/forms/childmodules.h"
+#include "children/forms/mffstatus.h"
+#include "children/forms/vaccinationmodule.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/selectors.h"
@@ -326,7 +328,9 @@ void frmkind::build()
     // Meal bookings follow their own rights.
     emEssenbuchung->cmoduleid = QStringLiteral("es");
     m_pages[11] = notAvailablePage(QStringLiteral("emkindbeitragsstatus"));
-    m_pages[12] = notAvailablePage(QStringLiteral("Emmffstatus"));
+    Emmffstatus = new emmffstatus;
+    Emmffstatus->setObjectName(QStringLiteral("Emmffstatus"));
+    m_pages[12] = Emmffstatus;
     for (QWidget *p : m_pages)
         pfr1->addWidget(p);
     // Booking and calendar work on the same bookings in memory.
@@ -664,6 +668,9 @@ void frmkind::onyearchange(int year)
         Embuchungskalender->initbuchungsjahr(year, m_yearmode, nkindnr, kindname());
     } else if (cactivemodul == u'B') {
         Embuchungsstatus->initbuchungsjahr(year, m_yearmode, nkindnr);
+    } else if (cactivemodul == u'G' && lmff) {
+        // The fee overview keeps the year of its own navigation.
+        Emmffstatus->initbuchungsjahr(year, m_yearmode, nkindnr, kindname());
     }
     emBuchung->nviewjahr = year;
     emBuchung->cviewmode = m_yearmode;
@@ -810,6 +817,8 @@ void frmkind::opensection(QChar letter, qint64 n)
     case 'G':
         // The fee views come with the fee agreements.
         showpage(lmff ? 13 : 12);
+        if (lmff)
+            Emmffstatus->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr, kindname());
         headline(QString(), lmff ? QStringLiteral("MFF-Status") : QStringLiteral("Beitragsübersicht"));
         newCaption(QStringLiteral("Neuer Beitragssatz"), false);
         break;
@@ -861,7 +870,16 @@ void frmkind::handdates(xeditmodul *m)
 
 void frmkind::showmaserninfo()
 {
-    lblMasernStatus->hide();
+    const emimpfung *v = emKind->emImpfung;
+    if (!v || (v->cstatusinfocolorid != u"R" && v->cstatusinfocolorid != u"O")) {
+        lblMasernStatus->hide();
+        return;
+    }
+    lblMasernStatus->setText(v->cstatusinfo.section(u'#', 0, 0));
+    QPalette pal = lblMasernStatus->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(v->nstatusinfocolor));
+    lblMasernStatus->setPalette(pal);
+    lblMasernStatus->show();
 }
 
 // ---------------------------------------------------------------- navigation and keys

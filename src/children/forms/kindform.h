@@ -19,6 +19,7 @@ class emerzber;
 class embuchung;
 class embuchungskalender;
 class embuchungsstatus;
+class emmffstatus;
 class emkind;
 class emzuordnung;
 class xbutton;
@@ -117,6 +118,7 @@ public:
     embuchungsstatus *Embuchungsstatus = nullptr;
     emzuordnung *Emgruki = nullptr;
     emzuordnung *emEssenbuchung = nullptr;
+    emmffstatus *Emmffstatus = nullptr;
 
 protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;

@@ -376,6 +376,21 @@ TEST_F(KindForm, TheCloseButtonSavesWithoutAskingTheCloseBoxAsks)
     }
 }
 
+TEST_F(KindForm, TheMeaslesStatusShowsOnTheChildsPagesWhenSomethingIsDue)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET ismstatus = 'N7' WHERE kindnr = 2")));
+    open(Value(qint64(2)));
+    EXPECT_TRUE(form->lblMasernStatus->isVisible());
+    EXPECT_FALSE(form->lblMasernStatus->text().isEmpty());
+    EXPECT_FALSE(form->lblMasernStatus->text().contains(u'#'));
+    EXPECT_TRUE(renderPng(window, QStringLiteral("kindform_masern")));
+    clickNode(QStringLiteral("E"));
+    EXPECT_FALSE(form->lblMasernStatus->isVisible());
+    clickNode(QStringLiteral("I"));
+    EXPECT_EQ(section(), QStringLiteral("Angaben zum Impfstatus des Kindes"));
+    EXPECT_TRUE(in("emKind", "PageImpfung")->isVisible());
+}
+
 TEST_F(KindForm, TheModalTwinHasNoTaskIndicator)
 {
     ManagedForm *made = factory.create(QStringLiteral("frmkindmod"), {Value(qint64(1))});
