@@ -4,6 +4,7 @@
 #include "children/childbos.h"
 #include "children/childsave.h"
 #include "children/forms/childmodules.h"
+#include "children/forms/detaillists.h"
 #include "children/forms/mffstatus.h"
 #include "children/forms/vaccinationmodule.h"
 #include "ui/forms/controls.h"
@@ -321,9 +322,15 @@ void frmkind::build()
         m_pages[5] = p;
     }
     Emgruki = module<emzuordnung>(m_pages[6], QStringLiteral("Emgruki"), true);
-    m_pages[7] = notAvailablePage(QStringLiteral("lmGruKi"));
-    m_pages[8] = notAvailablePage(QStringLiteral("Lmgeschw"));
-    m_pages[9] = notAvailablePage(QStringLiteral("lmArchiv"));
+    lmGruKi = new lmgruki;
+    lmGruKi->setObjectName(QStringLiteral("lmGruKi"));
+    m_pages[7] = lmGruKi;
+    Lmgeschw = new lmgeschw;
+    Lmgeschw->setObjectName(QStringLiteral("Lmgeschw"));
+    m_pages[8] = Lmgeschw;
+    lmArchiv = new lmarchiv;
+    lmArchiv->setObjectName(QStringLiteral("lmArchiv"));
+    m_pages[9] = lmArchiv;
     emEssenbuchung = module<emzuordnung>(m_pages[10], QStringLiteral("emEssenbuchung"), false);
     // Meal bookings follow their own rights.
     emEssenbuchung->cmoduleid = QStringLiteral("es");
@@ -765,6 +772,7 @@ void frmkind::opensection(QChar letter, qint64 n)
     }
     case 'W':
         showpage(9);
+        Lmgeschw->setlist(nkindnr, emKind->ds().value(QStringLiteral("gekinr")).toInt(), kindname());
         headline(QString(), QStringLiteral("Geschwisterkinder"));
         newCaption(QStringLiteral("Neues Geschwisterkind"), mayNew);
         cmdDelete->setEnabled(mayDelete);
@@ -780,6 +788,7 @@ void frmkind::opensection(QChar letter, qint64 n)
         return;
     case 'U':
         showpage(8);
+        lmGruKi->setlist(nkindnr);
         headline(QString(), QStringLiteral("Gruppenzuordnungen"));
         newCaption(QStringLiteral("Neue Gruppenzuordnung"), mayNew);
         cmdDelete->setEnabled(mayDelete);
@@ -833,6 +842,7 @@ void frmkind::opensection(QChar letter, qint64 n)
     case 'A':
     case 'a':
         showpage(10);
+        lmArchiv->setlist(nkindnr, cactivekey.mid(1, 1).toUpper());
         headline(QString(), QStringLiteral("Archiv"));
         newCaption(QStringLiteral("Neu"), false);
         break;
@@ -1223,9 +1233,9 @@ void frmkind::deleteentry()
         return;
     const QString mode = lnew ? QStringLiteral("UNDO") : QStringLiteral("DELETE");
     xeditmodul *m = pagemodule(activepage());
-    if (!m)
-        return;
-    if (!m->endedit(mode)) {
+    // The group-assignment list removes the rows marked in it, after its own question.
+    const bool done = activepage() == 8 ? lmGruKi->delete_() : m && m->endedit(mode);
+    if (!done) {
         if (!lnew)
             setdeletebutton();
         return;

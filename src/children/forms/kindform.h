@@ -22,6 +22,9 @@ class embuchungsstatus;
 class emmffstatus;
 class emkind;
 class emzuordnung;
+class lmarchiv;
+class lmgeschw;
+class lmgruki;
 class xbutton;
 class xeditbox;
 class xeditmodul;
@@ -118,6 +121,9 @@ public:
     embuchungsstatus *Embuchungsstatus = nullptr;
     emzuordnung *Emgruki = nullptr;
     emzuordnung *emEssenbuchung = nullptr;
+    lmgruki *lmGruKi = nullptr;
+    lmgeschw *Lmgeschw = nullptr;
+    lmarchiv *lmArchiv = nullptr;
     emmffstatus *Emmffstatus = nullptr;
 
 protected:

@@ -220,9 +220,16 @@ TEST_F(KindForm, EveryPageRendersForALook)
         EXPECT_EQ(form->cactivekey, key);
         EXPECT_TRUE(renderPng(window, QStringLiteral("kindform_") + key)) << key.toStdString();
     }
-    clickNode(QStringLiteral("G"));
+    // The list sections show their detail lists, the fee overview is not in this version.
+    for (const auto &[key, page] : {std::pair{"U", "lmGruKi"},
+                                    {"W", "Lmgeschw"},
+                                    {"aV", "lmArchiv"},
+                                    {"C", "pgBuchungskalender"},
+                                    {"G", "emkindbeitragsstatus"}}) {
+        clickNode(QString::fromLatin1(key));
+        EXPECT_EQ(form->pfr1->currentWidget()->objectName(), QString::fromLatin1(page)) << key;
+    }
     EXPECT_EQ(section(), QStringLiteral("Beitragsübersicht"));
-    EXPECT_EQ(form->pfr1->currentWidget()->objectName(), QStringLiteral("emkindbeitragsstatus"));
 }
 
 TEST_F(KindForm, ASiblingsNodeSwitchesTheFormToThatChild)
