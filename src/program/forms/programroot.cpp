@@ -8,6 +8,7 @@
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
 #include "children/forms/childbatchforms.h"
+#include "children/forms/childsearchforms.h"
 #include "children/forms/childmodules.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
@@ -85,6 +86,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerChildForms(formFactory());
     registerChildBatchForms(formFactory());
     registerAddressForms(formFactory());
+    registerChildSearchForms(formFactory());
     registerLoginForms(formFactory());
     registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());
