@@ -3,6 +3,8 @@
 #include "children/bookingrules.h"
 #include "children/childrules.h"
 #include "children/childsave.h"
+#include "children/childsearch.h"
+#include "children/forms/intakeforms.h"
 #include "children/forms/vaccinationmodule.h"
 #include "children/hooks.h"
 #include "data/boenv.h"
@@ -1186,6 +1188,24 @@ void emkind::build(xeditmodulframe *frame)
     cboAufnStatus = &b.combo(QStringLiteral("cboAufnStatus"), QStringLiteral("Aufnahmestatus"),
                              QStringLiteral("substatus"), sub);
     cboStatus->lsetdefaultvalue = false;
+    // The waiting-list criteria of the child, when the client has named any.
+    bool named = false;
+    for (const QString &n : waitinglistcriteria())
+        named = named || !n.isEmpty();
+    if (named) {
+        auto *wl = b.buttons({{QStringLiteral("cmdWLStatus"), QStringLiteral("...")}}).value(0);
+        wl->setToolTip(QStringLiteral("Wartelistenprioritäten festlegen"));
+        QObject::connect(wl, &QPushButton::clicked, frame, [this, frame] {
+            if (!editwaitinglist(ds()))
+                return;
+            cboStatus->pull();
+            for (QWidget *w = frame; w; w = w->parentWidget())
+                if (auto *f = qobject_cast<xform *>(w)) {
+                    f->editaction();
+                    break;
+                }
+        });
+    }
     QObject::connect(cboStatus, qOverload<int>(&QComboBox::activated), frame, [this] {
         const QString kept = validateAufnahmestatus(
             ds().value(QStringLiteral("status")).toString(), cboStatus->value().toString(),

@@ -8,8 +8,9 @@
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
 #include "children/forms/childbatchforms.h"
-#include "children/forms/childsearchforms.h"
 #include "children/forms/childmodules.h"
+#include "children/forms/childsearchforms.h"
+#include "children/forms/intakeforms.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
@@ -87,6 +88,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerChildBatchForms(formFactory());
     registerAddressForms(formFactory());
     registerChildSearchForms(formFactory());
+    registerIntakeForms(formFactory());
     registerLoginForms(formFactory());
     registerManSelectForms(formFactory());
     registerUiDialogForms(formFactory());

@@ -1,0 +1,600 @@
+// The intake assistant: a new child in seven steps, each step saved through the edit
+// module of the child record it embeds; and the waiting-list criteria of a child.
+
+#include "children/forms/intakeforms.h"
+
+#include "children/childsearch.h"
+#include "children/forms/childmodules.h"
+#include "children/forms/childsearchforms.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/sdemform.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "ui/xformlogic.h"
+#include "util/strings.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+const QString kNew = QStringLiteral("~NEW~");
+const QString kNotAvailable = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
+
+class asskinderfassen : public xform
+{
+public:
+    asskinderfassen()
+    {
+        cname = QStringLiteral("asskinderfassen");
+        setObjectName(cname);
+        cmoduleid = QStringLiteral("ki");
+        cmoduleperm = QStringLiteral("n");
+        setWindowTitle(QStringLiteral("Neues Kind erfassen"));
+        setMinimumSize(900, 700);
+        auto *lay = new QVBoxLayout(this);
+        auto *head = new xinputcontainer(this);
+        auto *hl = new QVBoxLayout(head);
+        lblSchritt = label(head, QStringLiteral("lblSchritt"));
+        QFont f = lblSchritt->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        lblSchritt->setFont(f);
+        lblAnweisung = label(head, QStringLiteral("lblAnweisung"));
+        hl->addWidget(lblSchritt);
+        hl->addWidget(lblAnweisung);
+        lay->addWidget(head);
+
+        stack = new QStackedWidget(this);
+        stack->setObjectName(QStringLiteral("pgfSchritte"));
+        lay->addWidget(stack, 1);
+
+        kindFrame = frame<emkind>(QStringLiteral("pgKind"));
+        em_kind = static_cast<emkind *>(kindFrame->em());
+        em_kind->build(kindFrame);
+        kindFrame->bindControls();
+        // The assistant moves between the child's pages with its own buttons.
+        kindPages = kindFrame->findChild<QTabWidget *>();
+        if (kindPages)
+            kindPages->tabBar()->hide();
+
+        erzFrame = frame<emerzber>(QStringLiteral("pgErzBer"));
+        em_erz = static_cast<emerzber *>(erzFrame->em());
+        em_erz->build(erzFrame);
+        erzFrame->bindControls();
+
+        gruFrame = frame<emzuordnung>(QStringLiteral("pgGruki"), true);
+        em_gru = static_cast<emzuordnung *>(gruFrame->em());
+        em_gru->cmoduleid = QStringLiteral("gk");
+        em_gru->cgrutyp = QStringLiteral("1");
+        em_gru->build(gruFrame);
+        gruFrame->bindControls();
+
+        buFrame = frame<embuchung>(QStringLiteral("pgBuchung"));
+        em_bu = static_cast<embuchung *>(buFrame->em());
+        em_bu->build(buFrame);
+        buFrame->bindControls();
+        // The fee step computes from the booking of this assistant.
+        em_bu->bokb = &boKB;
+
+        // The fee agreement and the contract print stand on parts of the program this
+        // version does not contain.
+        pgBeitrag = notAvailable(QStringLiteral("pgBeitrag"));
+        pgVertrag = notAvailable(QStringLiteral("pgVertrag"));
+        pgEnde = new xinputcontainer(stack);
+        pgEnde->setObjectName(QStringLiteral("pgEnde"));
+        {
+            auto *l = new QVBoxLayout(pgEnde);
+            auto *done = label(pgEnde, QStringLiteral("lblFertig"));
+            done->setText(QStringLiteral("Neues Kind wurde angelegt"));
+            QFont bold = done->font();
+            bold.setBold(true);
+            done->setFont(bold);
+            l->addWidget(done);
+            for (const QString &t :
+                 {QStringLiteral("Die Daten für das neue Kind wurden erfasst. "),
+                  QStringLiteral(
+                      "Wählen Sie aus den folgenden Möglichkeiten aus, wie Sie fortfahren wollen und "
+                      "drücken Sie den Schalter 'Weiter'."),
+                  QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten.")}) {
+                auto *lbl = new QLabel(t, pgEnde);
+                lbl->setWordWrap(true);
+                l->addWidget(lbl);
+            }
+            optWeiteresKind = new QRadioButton(QStringLiteral("Ein weiteres Kind aufnehmen"), pgEnde);
+            optWeiteresKind->setObjectName(QStringLiteral("optWeiteresKind"));
+            optVerwaltung =
+                new QRadioButton(QStringLiteral("Neues Kind in Verwaltungsfenster öffnen"), pgEnde);
+            optVerwaltung->setObjectName(QStringLiteral("optVerwaltung"));
+            optWeiteresKind->setChecked(true);
+            l->addWidget(optWeiteresKind);
+            l->addWidget(optVerwaltung);
+            l->addStretch(1);
+        }
+        stack->addWidget(pgEnde);
+
+        lblHinweis = label(this, QStringLiteral("lblHinweis"));
+        lblHinweis2 = label(this, QStringLiteral("lblHinweis2"));
+        lay->addWidget(lblHinweis);
+        lay->addWidget(lblHinweis2);
+
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
+                          {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
+                          {QStringLiteral("cmdWeitere"), QStringLiteral("Weitere Bezugsperson")},
+                          {QStringLiteral("cmdFertig"), QStringLiteral("&Fertigstellen")},
+                          {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
+        cmdZurueck = row[0];
+        cmdWeiter = row[1];
+        cmdWeitere = row[2];
+        cmdFertig = row[3];
+        connect(cmdZurueck, &QPushButton::clicked, this, [this] { back(); });
+        connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
+        connect(cmdWeitere, &QPushButton::clicked, this, [this] { further(); });
+        connect(cmdFertig, &QPushButton::clicked, this, [this] { finish(); });
+        connect(row[4], &QPushButton::clicked, this, [this] { cancel(); });
+    }
+
+    bool openWith(const QList<Value> &params) override
+    {
+        if (!xform::openWith(params))
+            return false;
+        newkind();
+        return true;
+    }
+
+    // Every key and sub-step count back to the start, then step 1a with a new child.
+    void newkind()
+    {
+        for (auto &step : apagekey)
+            for (qint64 &k : step)
+                k = 0;
+        apagecount[1] = kindSubSteps();
+        apagecount[2] = 2;
+        apagecount[3] = apagecount[4] = apagecount[5] = 1;
+        nkindnr = nerzbernr = ngrukinr = nbuchungnr = nkindbetrnr = 0;
+        nsubpage = 1;
+        openpage(1, true);
+    }
+
+    void openpage(int page, bool isNew)
+    {
+        if (page < 1 || page > 7) {
+            page = 1;
+            nsubpage = 1;
+        }
+        npage = page;
+        const Record &k = em_kind->ds();
+        switch (page) {
+        case 1:
+            if (nsubpage == 1 && isNew) {
+                nkindnr = nerzbernr = ngrukinr = nbuchungnr = nkindbetrnr = 0;
+                em_kind->beginnedit(Value(kNew));
+            }
+            if (kindPages)
+                kindPages->setCurrentIndex(qMin(nsubpage, kindPages->count()) - 1);
+            stack->setCurrentWidget(kindFrame);
+            focus(kindFrame, nsubpage == 1 ? "txtName" : "edtAbholer");
+            break;
+        case 2:
+            if (apagekey[2][nsubpage] == 0 || isNew) {
+                em_erz->cclipboard = handoff();
+                em_erz->beginnedit(Value(kNew), Value(nkindnr));
+                if (nsubpage <= 2) {
+                    em_erz->ds().set(
+                        QStringLiteral("bezzukind"),
+                        Value(nsubpage == 1 ? QStringLiteral("Mutter") : QStringLiteral("Vater")));
+                    em_erz->ds().set(QStringLiteral("erzber"), Value(true));
+                    erzFrame->setallds(em_erz->bo()->cdsid, em_erz->ds(), true);
+                }
+                em_erz->togglesorgerecht();
+            } else {
+                em_erz->beginnedit(Value(apagekey[2][nsubpage]), Value(nkindnr));
+            }
+            stack->setCurrentWidget(erzFrame);
+            focus(erzFrame, "cboBezugzukind");
+            break;
+        case 3:
+            em_gru->dkindaufnahme = k.value(QStringLiteral("aufndat")).toDate();
+            em_gru->dkindaustritt = k.value(QStringLiteral("austrdat")).toDate();
+            if (apagekey[3][nsubpage] == 0 || isNew) {
+                em_gru->beginnedit(Value(kNew), Value(nkindnr));
+                em_gru->ds().set(QStringLiteral("gkvon"), Value(em_gru->dkindaufnahme));
+                gruFrame->setallds(em_gru->bo()->cdsid, em_gru->ds(), true);
+            } else {
+                em_gru->beginnedit(Value(apagekey[3][nsubpage]), Value(nkindnr));
+            }
+            stack->setCurrentWidget(gruFrame);
+            focus(gruFrame, "cboGruppe");
+            break;
+        case 4:
+            em_bu->dkindaufnahme = k.value(QStringLiteral("aufndat")).toDate();
+            em_bu->dkindaustritt = k.value(QStringLiteral("austrdat")).toDate();
+            em_bu->dkindgebdatum = k.value(QStringLiteral("gebdatum")).toDate();
+            em_bu->nkindgemnr = k.value(QStringLiteral("gemnr")).toInt();
+            if (nbuchungnr == 0 || isNew) {
+                em_bu->beginnedit(Value(kNew), Value(nkindnr));
+                em_bu->ds().set(QStringLiteral("belvon"), Value(em_bu->dkindaufnahme));
+                buFrame->setallds(em_bu->bo()->cdsid, em_bu->ds(), true);
+            } else {
+                em_bu->beginnedit(Value(nbuchungnr), Value(nkindnr));
+            }
+            stack->setCurrentWidget(buFrame);
+            focus(buFrame, "txtBelVon");
+            break;
+        case 5:
+            stack->setCurrentWidget(pgBeitrag);
+            break;
+        case 6:
+            stack->setCurrentWidget(pgVertrag);
+            break;
+        default:
+            stack->setCurrentWidget(pgEnde);
+            break;
+        }
+        // The booking is saved whenever its step is left, touched or not.
+        leditaction = page == 4;
+        showtexts();
+    }
+
+    // Ends the edit of the current step; false keeps the step open as edited.
+    bool closepage(const QString &prompt = QString())
+    {
+        const QString mode = prompt.isEmpty() ? QStringLiteral("NOPROMPT") : prompt;
+        if (!validatePending())
+            return false;
+        if (npage == 1) {
+            if (!em_kind->endedit(mode))
+                return false;
+            if (em_kind->cendaction == u"S")
+                nkindnr = em_kind->getkey().toInt();
+            leditaction = false;
+            return true;
+        }
+        xeditmodul *m = npage == 2   ? static_cast<xeditmodul *>(em_erz)
+                        : npage == 3 ? static_cast<xeditmodul *>(em_gru)
+                        : npage == 4 ? static_cast<xeditmodul *>(em_bu)
+                                     : nullptr;
+        if (!m)
+            return true;
+        // Untouched steps create nothing; a module the user may not save creates nothing
+        // either, and the step keeps no key of the discarded record.
+        const bool saveable = m->allowed(u'e', false) || (m->lnew && m->allowed(u'n', false));
+        if (!leditaction || !saveable) {
+            m->endedit(QStringLiteral("UNDO"));
+            leditaction = false;
+            return true;
+        }
+        if (!m->endedit(mode))
+            return false;
+        if (m->cendaction == u"S") {
+            const qint64 key = m->getkey().toInt();
+            apagecount[npage] = qMax(apagecount[npage], nsubpage);
+            apagekey[npage][nsubpage] = key;
+            (npage == 2 ? nerzbernr : npage == 3 ? ngrukinr : nbuchungnr) = key;
+        }
+        leditaction = false;
+        return true;
+    }
+
+    bool queryUnload() override { return closepage(QStringLiteral("PROMPT")); }
+
+    void popup(InputControl *control) override
+    {
+        static const char *keys[] = {"emKind", "emErzBer", "emGruKi", "emBelegung", "emKindBetr"};
+        if (npage >= 1 && npage <= 5)
+            controlpopup(control, QString::fromLatin1(keys[npage - 1]));
+        else
+            xform::popup(control);
+    }
+
+private:
+    template <class M, class... A> xeditmodulframe *frame(const QString &name, A... args)
+    {
+        auto *f = new xeditmodulframe(std::make_unique<M>(args...), stack);
+        f->setObjectName(name);
+        stack->addWidget(f);
+        return f;
+    }
+    QWidget *notAvailable(const QString &name)
+    {
+        auto *w = new xinputcontainer(stack);
+        w->setObjectName(name);
+        auto *l = new QVBoxLayout(w);
+        auto *lbl = new QLabel(kNotAvailable, w);
+        lbl->setObjectName(QStringLiteral("lblNichtVerfuegbar"));
+        l->addWidget(lbl);
+        l->addStretch(1);
+        stack->addWidget(w);
+        return w;
+    }
+    static QLabel *label(QWidget *parent, const QString &name)
+    {
+        auto *l = new QLabel(parent);
+        l->setObjectName(name);
+        l->setWordWrap(true);
+        return l;
+    }
+    static void focus(QWidget *scope, const char *name)
+    {
+        if (auto *w = scope->findChild<QWidget *>(QString::fromLatin1(name)))
+            w->setFocus();
+    }
+    int kindSubSteps() const { return kindPages ? qBound(1, int(kindPages->count()), 3) : 1; }
+    // Without a rights system nothing is denied.
+    bool feedenied() const { return uiHooks().rightsResolver && userAllowed(QStringLiteral("bp"), u'-'); }
+
+    // The new guardian's address starts as the child's: the preset of caller values.
+    QString handoff() const
+    {
+        const Record &k = em_kind->ds();
+        QStringList items;
+        for (const char *f :
+             {"name", "strasse", "lkz", "plz", "wohnort", "ortsteil", "telefon", "staatsang", "konfess"})
+            items << QString::fromLatin1(f) + u'=' + k.value(QString::fromLatin1(f)).toString().trimmed();
+        if (nsubpage == 1)
+            items << QStringLiteral("Anrede=Frau");
+        else if (nsubpage == 2)
+            items << QStringLiteral("Anrede=Herrn");
+        return u'_' + items.join(u'|');
+    }
+
+    void showtexts()
+    {
+        const Record &k = em_kind->ds();
+        const QString who = cwc(k.value(QStringLiteral("vorname")).toString().trimmed(),
+                                k.value(QStringLiteral("name")).toString().trimmed())
+                                .trimmed();
+        setWindowTitle(QStringLiteral("Neues Kind erfassen") +
+                       (who.isEmpty() ? QString() : QStringLiteral(" - ") + who));
+        QString heading, instruction, hint, hint2;
+        const QString sub = QString(QChar(u'a' + qMin(nsubpage, 3) - 1));
+        switch (npage) {
+        case 1:
+            heading = QStringLiteral("Schritt 1") + sub;
+            instruction = nsubpage == 1 ? QStringLiteral("Geben Sie die Daten des Kindes an")
+                                        : QStringLiteral("Geben Sie die weiteren Daten des Kindes an");
+            hint = nsubpage == 1
+                       ? QStringLiteral(
+                             "Drücken Sie den Schalter 'Weiter' um weitere Daten zum Kind zu erfassen.")
+                       : QStringLiteral(
+                             "Drücken Sie den Schalter 'Weiter' um die Eltern des Kindes zu erfassen.");
+            break;
+        case 2:
+            heading = QStringLiteral("Schritt 2") + sub;
+            instruction = nsubpage == 1   ? QStringLiteral("Geben Sie die Daten der Mutter an")
+                          : nsubpage == 2 ? QStringLiteral("Geben Sie die Daten des Vaters an")
+                                          : QStringLiteral("Geben Sie die Daten der Bezugspersonen an");
+            hint = nsubpage == 1
+                       ? QStringLiteral("Drücken Sie den Schalter 'Weiter', um den Vater anzugeben.")
+                       : QStringLiteral(
+                             "Drücken Sie den Schalter 'Weiter', um eine Gruppenzuordnung anzugeben.");
+            if (nsubpage > 1)
+                hint2 = QStringLiteral(
+                    "Drücken Sie den Schalter 'Weitere Bezugsperson', wenn Sie eine zusätzliche "
+                    "Bezugsperson angeben wollen.");
+            break;
+        case 3:
+            heading = QStringLiteral("Schritt 3");
+            instruction = QStringLiteral("Ordnen Sie hier ggf. das Kind einer Gruppe zu");
+            hint = QStringLiteral("Drücken Sie den Schalter 'Weiter', um die Betreuungsbuchung anzugeben.");
+            break;
+        case 4:
+            heading = QStringLiteral("Schritt 4");
+            instruction = QStringLiteral("Geben Sie die Daten zur Betreuungs- buchung an");
+            hint = QStringLiteral("Drücken Sie den Schalter 'Weiter' um die Eltern- beiträge zu erfassen.");
+            break;
+        case 5:
+            heading = QStringLiteral("Schritt 5");
+            instruction = QStringLiteral("Geben Sie die Daten zur Berechnung des Elternbeitrags an");
+            hint = QStringLiteral("Drücken Sie den Schalter 'Weiter' um den Aufnahme- vertrag zu erstellen.");
+            break;
+        case 6:
+            heading = QStringLiteral("Schritt 6");
+            instruction = QStringLiteral("Drucken Sie den Bildungs- und Betreuungsvertrag ");
+            hint =
+                QStringLiteral("Drücken Sie den Schalter 'Weiter' um die Aufnahme des Kindes abzuschließen.");
+            break;
+        default:
+            heading = QStringLiteral("Schritt 7");
+            break;
+        }
+        lblSchritt->setText(heading);
+        lblAnweisung->setText(instruction);
+        lblHinweis->setText(hint);
+        lblHinweis2->setText(hint2);
+        lblHinweis2->setVisible(!hint2.isEmpty());
+        cmdZurueck->setEnabled(!(npage == 1 && nsubpage == 1));
+        cmdWeitere->setVisible(npage == 2 || npage == 3);
+        cmdWeitere->setText(npage == 2 ? QStringLiteral("Weitere Bezugsperson")
+                                       : QStringLiteral("Weitere Gruppenzuordnung"));
+        cmdFertig->setText(npage == 7 ? QStringLiteral("&Beenden") : QStringLiteral("&Fertigstellen"));
+    }
+
+    void next()
+    {
+        if (npage == 1 && nsubpage < kindSubSteps()) {
+            // The child is complete enough to go on; it is saved when step 1 is left.
+            if (!validatePending())
+                return;
+            refreshactivecontrol();
+            kindFrame->getallds(em_kind->bo()->cdsid, em_kind->ds(), true);
+            if (!em_kind->validatekinddaten())
+                return;
+            ++nsubpage;
+            openpage(1, false);
+            return;
+        }
+        if (!closepage())
+            return;
+        if (npage <= 5) {
+            if (apagecount[npage] > nsubpage) {
+                ++nsubpage;
+                openpage(npage, false);
+                return;
+            }
+            nsubpage = 1;
+            openpage(npage == 4 && feedenied() ? 6 : npage + 1, false);
+        } else if (npage == 6) {
+            openpage(7, false);
+        } else if (optWeiteresKind->isChecked()) {
+            newkind();
+        } else {
+            const qint64 k = nkindnr;
+            closeForm();
+            formsRegistry().doform(childRecordForm(), {Value(k)});
+        }
+    }
+
+    void back()
+    {
+        if (npage == 7 || npage == 6) {
+            nsubpage = 1;
+            openpage(npage == 6 && feedenied() ? 4 : npage - 1, false);
+            return;
+        }
+        if (npage == 1) {
+            if (nsubpage > 1) {
+                --nsubpage;
+                openpage(1, false);
+            }
+            return;
+        }
+        if (!closepage())
+            return;
+        if (nsubpage > 1) {
+            --nsubpage;
+            openpage(npage, false);
+            return;
+        }
+        const int previous = npage - 1;
+        nsubpage = apagecount[previous];
+        openpage(previous, false);
+    }
+
+    void further()
+    {
+        if (npage < 2 || npage > 5 || nsubpage >= 10 || !closepage())
+            return;
+        ++nsubpage;
+        openpage(npage, true);
+    }
+
+    void finish()
+    {
+        if (npage >= 6) {
+            closeForm();
+            return;
+        }
+        if (!closepage())
+            return;
+        nsubpage = 1;
+        openpage(7, false);
+    }
+
+    void cancel()
+    {
+        if (closepage(QStringLiteral("PROMPT")))
+            closeForm();
+    }
+
+    int npage = 1;
+    int nsubpage = 1;
+    qint64 nkindnr = 0, nerzbernr = 0, ngrukinr = 0, nbuchungnr = 0, nkindbetrnr = 0;
+    int apagecount[6] = {0, 3, 2, 1, 1, 1};
+    qint64 apagekey[6][11] = {};
+    boextkindbelegung boKB;
+
+    QStackedWidget *stack = nullptr;
+    QLabel *lblSchritt = nullptr, *lblAnweisung = nullptr, *lblHinweis = nullptr, *lblHinweis2 = nullptr;
+    xeditmodulframe *kindFrame = nullptr, *erzFrame = nullptr, *gruFrame = nullptr, *buFrame = nullptr;
+    QTabWidget *kindPages = nullptr;
+    emkind *em_kind = nullptr;
+    emerzber *em_erz = nullptr;
+    emzuordnung *em_gru = nullptr;
+    embuchung *em_bu = nullptr;
+    QWidget *pgBeitrag = nullptr, *pgVertrag = nullptr, *pgEnde = nullptr;
+    QRadioButton *optWeiteresKind = nullptr, *optVerwaltung = nullptr;
+    xbutton *cmdZurueck = nullptr, *cmdWeiter = nullptr, *cmdWeitere = nullptr, *cmdFertig = nullptr;
+};
+
+// The waiting-list criteria that apply to one child.
+class sdemWLStatus : public xsubemform
+{
+public:
+    explicit sdemWLStatus(Record *record) : xsubemform(record)
+    {
+        presetDialog(*this, QStringLiteral("sdemWLStatus"),
+                     QStringLiteral("Kriterien für die Wartelistenpriorität"), Value(false));
+        cname = QStringLiteral("sdemWLStatus");
+        FormBuilder b(c1);
+        auto *text = new QLabel(
+            QStringLiteral("Geben Sie hier an, welche Wartelistenkriterien für das Kind zutreffen."), c1);
+        text->setWordWrap(true);
+        b.add(text);
+        const QStringList names = waitinglistcriteria();
+        const QList<bool> ticks = waitinglistticks(ds->value(QStringLiteral("wlstatus")).toString(),
+                                                   ds->value(QStringLiteral("status")).toString());
+        for (int i = 0; i < 9; ++i) {
+            auto *box = new QCheckBox(names.at(i), c1);
+            box->setObjectName(QStringLiteral("chkKriterium%1").arg(i + 1));
+            box->setChecked(ticks.at(i));
+            box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            // An unnamed criterion keeps its tick without being shown.
+            box->setVisible(!names.at(i).isEmpty());
+            connect(box, &QCheckBox::clicked, this, [this] { leditaction = true; });
+            boxes << box;
+            if (!names.at(i).isEmpty())
+                b.add(box);
+        }
+        const QList<xbutton *> row =
+            b.buttons({{QStringLiteral("cmdSetStatus"), QStringLiteral("Wartelistenstatus setzen")}});
+        connect(row.first(), &QPushButton::clicked, this, [this] {
+            m_setstatus = true;
+            cmdClose->click();
+        });
+        cmdClose->setText(QStringLiteral("S&chließen"));
+    }
+
+    bool storedata() override
+    {
+        QList<bool> ticks;
+        for (QCheckBox *b : boxes)
+            ticks << b->isChecked();
+        const QString digits = waitinglistdigits(ticks);
+        ds->set(QStringLiteral("wlstatus"), Value(digits));
+        if (m_setstatus && !digits.isEmpty())
+            ds->set(QStringLiteral("status"), Value(digits.left(1)));
+        m_setstatus = false;
+        return true;
+    }
+
+private:
+    QList<QCheckBox *> boxes;
+    bool m_setstatus = false;
+};
+
+} // namespace
+
+bool editwaitinglist(Record &kind)
+{
+    return (new sdemWLStatus(&kind))->edit();
+}
+
+void registerIntakeForms(FormFactory &factory)
+{
+    registerForm<asskinderfassen>(factory, QStringLiteral("asskinderfassen"));
+}
+
+} // namespace kita

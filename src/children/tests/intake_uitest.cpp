@@ -1,0 +1,273 @@
+// The intake assistant's steps as a user goes back and forth through them, what each
+// leaves stored, and the waiting-list criteria of a child.
+
+#include "children/childbos.h"
+#include "children/forms/intakeforms.h"
+#include "data/clientschema.h"
+#include "data/mandef.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+namespace kita::test {
+namespace {
+
+class Intake : public ClientFixture
+{
+protected:
+    Intake()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 10, 6))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        installChildren();
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Bären', '1')")));
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO main.gemeinde (gemnr, name, bez) VALUES (1, 'Augsburg', 'Augsburg')")));
+        registerIntakeForms(factory);
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        delete window;
+        formsRegistry().setFactory(saved);
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+    void open()
+    {
+        ManagedForm *made = factory.create(QStringLiteral("asskinderfassen"), {});
+        ASSERT_NE(made, nullptr);
+        window = qobject_cast<QWidget *>(made->object());
+        form = qobject_cast<xform *>(window.data()) ? qobject_cast<xform *>(window.data())
+                                                    : window->findChild<xform *>();
+        ASSERT_NE(form, nullptr);
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    QWidget *in(const char *page, const char *name)
+    {
+        return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
+    }
+    void pick(QWidget *combo, const QString &keys)
+    {
+        combo->setFocus();
+        QTest::keyClicks(combo, keys);
+        press(combo, Qt::Key_Tab);
+    }
+    QString step() { return control<QLabel>(form, QStringLiteral("lblSchritt"))->text(); }
+    void click(const char *name) { clickButton(form, QString::fromLatin1(name)); }
+    void child(const QString &name = QStringLiteral("Berg"))
+    {
+        typeInto(in("pgKind", "txtName"), name);
+        typeInto(in("pgKind", "txtVorname"), QStringLiteral("Ida"));
+        typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
+        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
+        typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
+    }
+    QString count(const char *table)
+    {
+        return rows(QStringLiteral("SELECT count(*) FROM main.") + QString::fromLatin1(table)).value(0);
+    }
+    QStringList rows(const QString &sql) { return queryRows(db(), sql); }
+
+    FormFactory factory;
+    FormFactory *saved = nullptr;
+    QPointer<QWidget> window;
+    QPointer<xform> form;
+};
+
+TEST_F(Intake, StepsGoBackAndForthAndStoreOnlyWhatWasEntered)
+{
+    open();
+    EXPECT_FALSE(button(form, QStringLiteral("cmdZurueck"))->isEnabled());
+    EXPECT_FALSE(button(form, QStringLiteral("cmdWeitere"))->isVisible());
+    // An incomplete child does not get past 1a.
+    prompter.expectMessage(QStringLiteral("Es fehlen folgende wichtige Angaben zum Kind:"));
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1a"));
+    child();
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1b"));
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1a"));
+    click("cmdWeiter");
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 2a"));
+    EXPECT_EQ(count("kind"), QStringLiteral("1"));
+
+    // The mother, then a further guardian beyond the father.
+    typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Eva"));
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 2b"));
+    EXPECT_EQ(button(form, QStringLiteral("cmdWeitere"))->text(), QStringLiteral("Weitere Bezugsperson"));
+    click("cmdWeitere");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 2c"));
+    pick(in("pgErzBer", "cboBezugzukind"), QStringLiteral("O"));
+    typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Rosa"));
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 3"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT a.vorname FROM main.erzber e JOIN main.adressen a ON a.adrnr = "
+                                  "e.adrnr ORDER BY e.idnr")),
+              (QStringList{"Eva", "Rosa"}));
+
+    // Back from step 3 shows the highest guardian sub-step that was saved, with its record.
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 2c"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgErzBer", "txtVorname"))->text(), QStringLiteral("Rosa"));
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 2b"));
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 2a"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgErzBer", "txtVorname"))->text(), QStringLiteral("Eva"));
+    // Back from 2a is the child's last page; forward saves the child as a change.
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1b"));
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 2a"));
+    EXPECT_EQ(count("kind"), QStringLiteral("1"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("2"));
+
+    // The group step untouched creates nothing; Fertigstellen from it goes to step 7.
+    click("cmdWeiter");
+    click("cmdWeiter");
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 3"));
+    EXPECT_EQ(button(form, QStringLiteral("cmdWeitere"))->text(), QStringLiteral("Weitere Gruppenzuordnung"));
+    click("cmdFertig");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 7"));
+    EXPECT_EQ(count("gruki"), QStringLiteral("0"));
+    EXPECT_EQ(count("belegung"), QStringLiteral("0"));
+    // The next child starts afresh; the caption follows.
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1a"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Neues Kind erfassen"));
+    EXPECT_EQ(count("kind"), QStringLiteral("1"));
+}
+
+TEST_F(Intake, TheBookingStepIsSavedWhenLeftAndADeniedFeeModuleIsSkipped)
+{
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return module == u"bp" ? letter == u'-' : letter != u'-';
+    };
+    open();
+    child();
+    click("cmdFertig");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 7"));
+    // Back from 7 and 6 skips the denied fee step.
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 6"));
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 4"));
+    // The booking is saved when its step is left forwards.
+    typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+    click("cmdFillTimes");
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 6"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT belvon, gemnr FROM main.belegung")), QStringList{"2025-09-01|1"});
+    // Going back to it re-opens the stored booking; leaving it untouched saves it again.
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 4"));
+    click("cmdWeiter");
+    EXPECT_EQ(count("belegung"), QStringLiteral("1"));
+    uiHooks().rightsResolver = nullptr;
+}
+
+TEST_F(Intake, CancellingAsksAndLeavesNoKeyOfAnUnsavedRecord)
+{
+    open();
+    // "Abbrechen" on step 1 always asks; no discards the new child.
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+    click("cmdAbbrechen");
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_EQ(count("kind"), QStringLiteral("0"));
+
+    // A group module the user may not save moves on without a record, and going back
+    // starts a new assignment instead of one that was never stored.
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return module == u"gk" ? letter == u'l' || letter == u'v' : letter != u'-';
+    };
+    open();
+    child(QStringLiteral("Adler"));
+    click("cmdFertig");
+    click("cmdZurueck");
+    click("cmdZurueck");
+    click("cmdZurueck");
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 3"));
+    pick(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 4"));
+    EXPECT_EQ(count("gruki"), QStringLiteral("0"));
+    typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+    click("cmdFillTimes");
+    click("cmdZurueck");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 3"));
+    EXPECT_NE(qobject_cast<QComboBox *>(in("pgGruki", "cboGruppe"))->currentText(), QStringLiteral("Bären"));
+    uiHooks().rightsResolver = nullptr;
+}
+
+TEST_F(Intake, WaitingListCriteriaAreKeptAsDigitsAndSetTheStatus)
+{
+    const struct
+    {
+        const char *names, *wlstatus, *status;
+        QList<int> click;
+        bool setStatus;
+        const char *wlAfter, *statusAfter;
+        bool changed;
+    } cases[] = {
+        {"A|B|C|D", "", "-", {2, 4}, true, "24", "2", true},
+        {"A|B|C|D", "", "-", {2, 4}, false, "24", "-", true},
+        {"A|B|C|D", "", "3", {}, false, "3", "3", false},
+        {"A|B", "", "5", {1}, false, "15", "5", true},
+        {"A|B|C", "2", "2", {2}, true, "", "2", true},
+        {"A|B|C", "", "+", {1}, true, "1", "1", true},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(setManDef(QStringLiteral("WLPRIORITAETEN"), QStringLiteral("DEF"),
+                              QString::fromLatin1(c.names), true));
+        bokind bo;
+        bo.blankdataset();
+        Record &kind = bo.ds;
+        kind.set(QStringLiteral("wlstatus"), Value(QString::fromLatin1(c.wlstatus)));
+        kind.set(QStringLiteral("status"), Value(QString::fromLatin1(c.status)));
+        whenModal([&](QWidget *w) {
+            for (int i : c.click)
+                clickButton(w, QStringLiteral("chkKriterium%1").arg(i));
+            if (QString::fromLatin1(c.names) == u"A|B|C|D" && c.setStatus)
+                renderPng(w, QStringLiteral("children_sdemwlstatus"));
+            clickButton(w, c.setStatus ? QStringLiteral("cmdSetStatus") : QStringLiteral("cmdClose"));
+        });
+        EXPECT_EQ(editwaitinglist(kind), c.changed) << c.names << " " << c.status;
+        EXPECT_EQ(kind.value(QStringLiteral("wlstatus")).toString(), QString::fromLatin1(c.wlAfter))
+            << c.status;
+        EXPECT_EQ(kind.value(QStringLiteral("status")).toString(), QString::fromLatin1(c.statusAfter))
+            << c.status;
+    }
+}
+
+} // namespace
+} // namespace kita::test
