@@ -451,7 +451,14 @@ private:
         auto *which = new xcombobox(QStringLiteral("cboSuchfeldKiBu"), this);
         which->setRows({{Value(QStringLiteral("bemerk")), QStringLiteral("Buchungsanmerk.")},
                         {Value(QStringLiteral("bez")), QStringLiteral("Zeitbeschreibung")}});
-        which->setValue(Value(QStringLiteral("bemerk")));
+        // The choice is kept for the user.
+        const QString stored =
+            formSettings().get(QStringLiteral("ListViews"), QStringLiteral("SuchfeldKiBu"));
+        which->setValue(Value(stored.trimmed() == u"bez" ? QStringLiteral("bez") : QStringLiteral("bemerk")));
+        connect(which, qOverload<int>(&QComboBox::activated), this, [which] {
+            formSettings().set(QStringLiteral("ListViews"), QStringLiteral("SuchfeldKiBu"),
+                               which->value().toString());
+        });
         auto *butext = text(QStringLiteral("txtBuchungstext"));
         butext->setStatusTip(QStringLiteral("Suche nach Ausdruck im Anmerkungsfeld zur Buchung"));
         auto buC =
