@@ -520,6 +520,18 @@ private:
                 txtStichtagBis->clear();
             });
 
+        // Two or three criteria to a row.
+        const auto named = [this](const char *n) { return findChild<QWidget *>(QString::fromLatin1(n)); };
+        joinRows(named("txtBezugsperson"), {named("txtNaKindid")});
+        joinRows(named("txtCaPlz")->parentWidget(), {named("txtCaOrtsteil")});
+        joinRows(named("perGebdatum"), {ageRow});
+        joinRows(named("cboNiGrunr_gr"), {named("cboNrGrunr_gr")});
+        joinRows(named("txtMerkmale"), {named("cboCaKonfess_ko")});
+        joinRows(named("txtStaatsang"), {named("txtNaAnzgeschw"), named("cboGeschlecht")});
+        joinRows(named("cboNbGemnr_ge"), {named("txtNbBuzeitkat")});
+        joinRows(buRow, {named("cboNbSchule_su"), named("txtKlasse")});
+        joinRows(named("cboBuchungskriterien"), {named("cboOptionen"), named("cboEBErst")});
+
         addArea(QString(), true);
 
         // The batch menu, and the arrow beside it.
@@ -548,6 +560,54 @@ private:
         conditions << crit;
         addCriterion(
             w, caption, std::move(c), [crit, read] { crit->cwhere = read(); }, std::move(clear));
+    }
+
+    // Puts the criteria of further rows beside the first one's, each after its caption,
+    // so that the list keeps room for its rows. The criteria stay as they were.
+    void joinRows(QWidget *first, const QList<QWidget *> &others)
+    {
+        auto *f = findChild<QFormLayout *>();
+        if (!f || !first)
+            return;
+        auto *joined = new QWidget(f->parentWidget());
+        auto *lay = new QHBoxLayout(joined);
+        lay->setContentsMargins(0, 0, 0, 0);
+        const auto take = [f](QWidget *w, QString *caption) {
+            int at = -1;
+            QFormLayout::ItemRole role;
+            f->getWidgetPosition(w, &at, &role);
+            if (at < 0)
+                return -1;
+            QFormLayout::TakeRowResult r = f->takeRow(at);
+            if (r.labelItem) {
+                if (auto *l = qobject_cast<QLabel *>(r.labelItem->widget()))
+                    *caption = l->text();
+                delete r.labelItem->widget();
+                delete r.labelItem;
+            }
+            delete r.fieldItem;
+            return at;
+        };
+        QList<QPair<QString, QWidget *>> parts;
+        for (QWidget *w : others) {
+            QString caption;
+            if (take(w, &caption) >= 0)
+                parts << qMakePair(caption, w);
+        }
+        QString caption;
+        const int at = take(first, &caption);
+        if (at < 0)
+            return;
+        lay->addWidget(first, 3);
+        for (const auto &p : parts) {
+            lay->addWidget(new QLabel(p.first, joined));
+            lay->addWidget(p.second, 2);
+        }
+        joined->setFocusProxy(first);
+        if (caption.isEmpty())
+            f->insertRow(at, joined);
+        else
+            f->insertRow(at, caption, joined);
     }
 
     // The second box of a row has its criterion on a hidden placeholder row.
