@@ -112,6 +112,10 @@ TEST_F(Intake, StepsGoBackAndForthAndStoreOnlyWhatWasEntered)
     EXPECT_EQ(step(), QStringLiteral("Schritt 1a"));
     click("cmdWeiter");
     click("cmdWeiter");
+    // The measles protection is the child's last page; leaving it stores the child.
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1c"));
+    EXPECT_EQ(count("kind"), QStringLiteral("0"));
+    click("cmdWeiter");
     EXPECT_EQ(step(), QStringLiteral("Schritt 2a"));
     EXPECT_EQ(count("kind"), QStringLiteral("1"));
 
@@ -141,7 +145,7 @@ TEST_F(Intake, StepsGoBackAndForthAndStoreOnlyWhatWasEntered)
     EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgErzBer", "txtVorname"))->text(), QStringLiteral("Eva"));
     // Back from 2a is the child's last page; forward saves the child as a change.
     click("cmdZurueck");
-    EXPECT_EQ(step(), QStringLiteral("Schritt 1b"));
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1c"));
     click("cmdWeiter");
     EXPECT_EQ(step(), QStringLiteral("Schritt 2a"));
     EXPECT_EQ(count("kind"), QStringLiteral("1"));

@@ -153,6 +153,9 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         EXPECT_TRUE(rows(QStringLiteral("SELECT count(*) FROM main.kind")) == QStringList{"0"});
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step1b")));
         clickButton(ass, QStringLiteral("cmdWeiter"));
+        EXPECT_EQ(step(ass), QStringLiteral("Schritt 1c"));
+        EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step1c")));
+        clickButton(ass, QStringLiteral("cmdWeiter"));
 
         // Leaving step 1 stored the child.
         EXPECT_EQ(rows(QStringLiteral("SELECT name, vorname, gebdatum, status, aufndat FROM main.kind")),
