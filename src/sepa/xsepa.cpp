@@ -3,16 +3,19 @@
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/connection.h"
+#include "data/cursors.h"
 #include "data/lock.h"
 #include "data/mandef.h"
 #include "data/session.h"
 #include "io/cal.h"
 #include "io/upload.h"
+#include "reports/xsreport.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/sepakit.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
+#include "util/globals.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
 #include "util/prompter.h"
@@ -537,8 +540,12 @@ bool xsepa::writesepafile(const QString &t)
     if (leinzeldateien) {
         ok = closesepafile(nartanzahl > 0);
         // A pass in central mode reaches the bank only in its container.
-        if (ok && lzentral && nartanzahl > 0)
-            ok = writesepacontainer(t) && createsepateillauf(t) > 0;
+        if (ok && lzentral && nartanzahl > 0) {
+            const qint64 part = writesepacontainer(t) ? createsepateillauf(t) : 0;
+            ok = part > 0;
+            if (ok)
+                m_partruns << part;
+        }
         // Payments of a file that was not completed are in no file.
         if (!ok) {
             for (Zahlung *z : rows)
@@ -827,6 +834,130 @@ bool xsepa::sendsepafile()
     return ok;
 }
 
+namespace {
+
+// Layout values of one print, declared for as long as the print runs.
+class LayoutValues
+{
+public:
+    void set(const QString &name, const Value &v)
+    {
+        globals().declare(name, v);
+        m_names << name;
+    }
+    ~LayoutValues()
+    {
+        for (const QString &n : std::as_const(m_names))
+            globals().release(n);
+    }
+
+private:
+    QStringList m_names;
+};
+
+// The SEPA records of the client matching where into the cursor; false without rows.
+bool sepaCursor(const QString &name, const QString &where, const Params &p)
+{
+    QueryResult r;
+    Connection *c = detail::sepaConnection();
+    return c &&
+           detail::sepaRows(QStringLiteral("se"), QStringLiteral("*"), where, p, QStringLiteral("sepanr"),
+                            r) &&
+           !r.isEmpty() && cursor::createFrom(*c, name, r);
+}
+
+} // namespace
+
+QString xsepa::creditorid() const
+{
+    return csepaglid.trimmed().isEmpty() ? sepaclientfield(QStringLiteral("sepaglid")).toString().trimmed()
+                                         : csepaglid.trimmed();
+}
+
+bool xsepa::printbegleitzettel(qint64 part)
+{
+    if (part <= 0)
+        return false;
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("SEPA-Datei erstellen"), QStringLiteral("Begleitzettel wird gedruckt..."));
+    bool ok = sepaCursor(QStringLiteral("cursepabegl"), QStringLiteral("sepanr = ?"), {part});
+    if (ok) {
+        LayoutValues values;
+        values.set(QStringLiteral("gcsepaglid"), creditorid());
+        xsreport r;
+        ok = r.report(QStringLiteral("sepabeglzettel"), QStringLiteral("cursepabegl"), lpreview);
+        cursor::drop(*detail::sepaConnection(), QStringLiteral("cursepabegl"));
+    }
+    p.statusClose();
+    return ok;
+}
+
+bool xsepa::printallbegleitzettel(qint64 run)
+{
+    if (run <= 0)
+        return false;
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("SEPA-Begleitzettel erstellen"),
+                 QStringLiteral("Begleitzettel wird gedruckt..."));
+    const bool found = sepaCursor(QStringLiteral("cursepabegl"), QStringLiteral("parentnr = ?"), {run});
+    if (found) {
+        LayoutValues values;
+        values.set(QStringLiteral("gcsepaglid"), creditorid());
+        xsreport r;
+        r.report(QStringLiteral("sepabeglzettel"), QStringLiteral("cursepabegl"), lpreview);
+        cursor::drop(*detail::sepaConnection(), QStringLiteral("cursepabegl"));
+    }
+    p.statusClose();
+    return found;
+}
+
+bool xsepa::printprotokoll()
+{
+    Connection *c = detail::sepaConnection();
+    bosepa run;
+    if (!c || nsepanr <= 0 || !run.read(nsepanr))
+        return false;
+    QueryResult r;
+    detail::sepaRows(QStringLiteral("sz"),
+                     QStringLiteral("sepanr, lsart, name, bic, iban, verwzw, betrag, ausfdatum"),
+                     QStringLiteral("sepanr = ?"), {nsepanr},
+                     leinzeldateien ? QStringLiteral("lsart, name") : QStringLiteral("name"), r);
+    if (r.isEmpty())
+        return false;
+    const Record &d = run.ds;
+    const QString name = QStringLiteral("cursepaprot");
+    // The run's house bank beside each row, as the list shows it.
+    bool ok = cursor::createFrom(*c, QStringLiteral("cursepaprotrows"), r) &&
+              cursor::create(*c, name,
+                             QStringLiteral("SELECT p.*, ? AS manbic, ? AS maniban, ? AS manbank FROM "
+                                            "temp.cursepaprotrows p ORDER BY rowid"),
+                             {d.value(QStringLiteral("bic")), d.value(QStringLiteral("iban")),
+                              d.value(QStringLiteral("bank"))});
+    cursor::drop(*c, QStringLiteral("cursepaprotrows"));
+    if (!ok)
+        return false;
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("SEPA-Datei erstellen"),
+                 QStringLiteral("Zahlungsprotokoll wird gedruckt..."));
+    {
+        LayoutValues values;
+        values.set(QStringLiteral("gdsepadatum"), dausfuehrung);
+        values.set(QStringLiteral("gcsepabank"), d.value(QStringLiteral("bank")).toString().trimmed());
+        values.set(QStringLiteral("gcsepaiban"), d.value(QStringLiteral("iban")).toString().trimmed());
+        values.set(QStringLiteral("gcsepabic"), d.value(QStringLiteral("bic")).toString().trimmed());
+        values.set(QStringLiteral("gnsepaanzahl"), qint64(r.size()));
+        values.set(QStringLiteral("gnsepabetrag"), d.value(QStringLiteral("gesbetrag")).toMoney());
+        xsreport s;
+        s.setlisttitel(llastschrift ? QStringLiteral("Zahlungsprotokoll SEPA-Lastschriften")
+                                    : QStringLiteral("Zahlungsprotokoll SEPA-Überweisungen"));
+        ok = s.report(leinzeldateien ? QStringLiteral("sepaListeartquer") : QStringLiteral("sepaListequer"),
+                      name, lpreview);
+    }
+    p.statusClose();
+    cursor::drop(*c, name);
+    return ok;
+}
+
 void xsepa::dosepa()
 {
     nsepaanzahl = 0;
@@ -838,6 +969,7 @@ void xsepa::dosepa()
     cmsgid.clear();
     m_created.clear();
     m_messages.clear();
+    m_partruns.clear();
     m_failed = false;
     llastschrift = czahlart == u"L";
 
@@ -904,6 +1036,7 @@ void xsepa::dosepa()
             nsepabetrag = Money();
             nsepanr = 0;
             csepadateien.clear();
+            m_partruns.clear();
             for (Zahlung &z : curZahlungen)
                 z.written = false;
         }
@@ -911,6 +1044,11 @@ void xsepa::dosepa()
     lock.free(key);
     for (const QString &m : std::as_const(m_messages))
         MsgInfo(m);
+    // Printed only for what was committed: a cover sheet per written container.
+    for (const qint64 part : std::as_const(m_partruns))
+        printbegleitzettel(part);
+    if (nsepaanzahl > 0 && lprintprotokoll)
+        printprotokoll();
     if (lcreatelocal) {
         if (nsepaanzahl > 0)
             sendpercopy(remembered);

@@ -93,6 +93,12 @@ public:
     // Uploads the containers to the server of the system ini's [SepaSFTP] section.
     bool sendpersftp();
     QString getsrzid() const;
+    // The cover sheet of one part run; all cover sheets of a run again in one print
+    // job (false when the run has none).
+    bool printbegleitzettel(qint64 part);
+    bool printallbegleitzettel(qint64 run);
+    // The list of the run's payments; nothing without rows.
+    bool printprotokoll();
     // The container's name for the pass t.
     QString getcontainername(const QString &t) const;
     // The pain document as the container holds it: from "<Document" on, the centre's
@@ -116,9 +122,12 @@ private:
     bool writesepacontainer(const QString &t);
     qint64 createsepateillauf(const QString &t);
     void adderror(int n, const QString &payer = QString());
+    // The run's creditor id, else the client's.
+    QString creditorid() const;
 
-    QStringList m_created;  // every file the run created, for the roll-back
-    QStringList m_messages; // shown once the run's transaction has ended
+    QStringList m_created;    // every file the run created, for the roll-back
+    QStringList m_messages;   // shown once the run's transaction has ended
+    QList<qint64> m_partruns; // part runs of the containers written, for their cover sheets
     bool m_failed = false;
     int m_msgcount = 0;
 };

@@ -1,11 +1,16 @@
 #include "app/xapplication.h"
 #include "data/lock.h"
+#include "reports/auswert.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
 #include "sepa/xsepa.h"
 #include "support/painschema.h"
 #include "support/sepafixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace kita {
@@ -525,6 +530,140 @@ TEST_P(SepaRunTest, WrittenLocallyFirstAndCopiedIntoTheOutputFolder)
                   QString());
     }
     goApp = previous;
+}
+
+} // namespace
+} // namespace kita
+
+namespace kita {
+namespace {
+
+// The prints of a run caught instead of printed, the shipped layouts in the reports folder.
+class PrintCatcher
+{
+public:
+    PrintCatcher(SimpleContext &ctx, const QString &folder)
+    {
+        QDir().mkpath(folder);
+        ctx.setFolder(u'r', folder);
+        reportsHooks().printer = [this](const ReportDocument &doc, const QString &, bool) {
+            printed << doc;
+            return true;
+        };
+        reportsHooks().preview = [this](const ReportDocument &doc, const QString &, const QString &) {
+            previews << doc;
+        };
+    }
+    ~PrintCatcher()
+    {
+        reportsHooks().printer = {};
+        reportsHooks().preview = {};
+    }
+    static QString text(const ReportDocument &doc)
+    {
+        QStringList out;
+        for (const DisplayPage &p : doc.pages)
+            out << p.texts();
+        return out.join(u'|');
+    }
+    // A page as an image in the build folder, to be looked at.
+    static bool png(const ReportDocument &doc, int page, const QString &name)
+    {
+        if (page >= doc.pages.size())
+            return false;
+        QImage img((doc.pages.at(page).size / kDotsPerInch * 100).toSize(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        doc.paintPage(p, page, &img);
+        p.end();
+        return img.save(QStringLiteral(KITA_BUILD_DIR) + u'/' + name + QStringLiteral(".png"));
+    }
+
+    QList<ReportDocument> printed, previews;
+};
+
+TEST_F(SepaCentralTest, EachWrittenContainerPrintsItsCoverSheetAndTheRunItsList)
+{
+    PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
+    ASSERT_TRUE(installShippedLayouts());
+    xsepa s;
+    prepare(s);
+    s.lprintprotokoll = true;
+    ASSERT_TRUE(s.getfaelligezahlungen());
+    s.dosepa();
+    ASSERT_EQ(s.nsepaanzahl, 2);
+    ASSERT_EQ(prints.printed.size(), 3) << "two cover sheets, then the list";
+    EXPECT_TRUE(prints.previews.isEmpty());
+    const QStringList hashes =
+        QString::fromStdString(
+            rows(QStringLiteral("SELECT hashcode FROM sepa WHERE parentnr = 1 ORDER BY sepanr")))
+            .split(u'\n');
+    ASSERT_EQ(hashes.size(), 2);
+    const char *types[] = {"E", "W"};
+    for (int i = 0; i < 2; ++i) {
+        const ReportDocument &sheet = prints.printed.at(i);
+        ASSERT_EQ(sheet.pages.size(), 1);
+        const QString text = PrintCatcher::text(sheet);
+        for (const QString &want :
+             {QStringLiteral("Begleitzettel zur SEPA-Datei"), QStringLiteral("DE98ZZZ09999999999"),
+              QStringLiteral("COMMERZBANK"), QStringLiteral("DE89370400440532013000 / COBADEFFXXX"),
+              QStringLiteral("12.12.2025"), QStringLiteral("Anzahl Zahlungen:|1"), QStringLiteral("25,00 €"),
+              QString::fromLatin1(types[i]), hashes.at(i)})
+            EXPECT_TRUE(text.contains(want)) << want.toStdString() << " in " << text.toStdString();
+    }
+    EXPECT_TRUE(PrintCatcher::png(prints.printed.first(), 0, QStringLiteral("sepa_begleitzettel")));
+
+    // The list of the run: one row per payment, ordered by sequence type, with count and control sum.
+    const ReportDocument &list = prints.printed.at(2);
+    const QString text = PrintCatcher::text(list);
+    EXPECT_TRUE(text.contains(QStringLiteral("Anzahl Zahlungen: 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Kontrollsumme: 50,00 €")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ausführung am 12.12.2025")));
+    EXPECT_TRUE(text.contains(QStringLiteral("COMMERZBANK, IBAN DE89370400440532013000, BIC COBADEFFXXX")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("E|Anna Erst|DE38120300000000001001|BYLADEM1001|Beitrag|25,00 €")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Anna Erst")), text.indexOf(QStringLiteral("Bernd Wieder")));
+    EXPECT_TRUE(PrintCatcher::png(list, 0, QStringLiteral("sepa_protokoll")));
+
+    // Reprinting: all cover sheets of the run in one job, as preview when asked; none for a run without.
+    s.lpreview = true;
+    EXPECT_TRUE(s.printallbegleitzettel(1));
+    ASSERT_EQ(prints.previews.size(), 1);
+    EXPECT_EQ(prints.previews.first().pages.size(), 2);
+    EXPECT_FALSE(s.printallbegleitzettel(2));
+    EXPECT_FALSE(s.printallbegleitzettel(0));
+    EXPECT_EQ(prints.previews.size(), 1);
+    EXPECT_EQ(prints.printed.size(), 3);
+}
+
+TEST_P(SepaRunTest, TheListOfALocalRunHoldsEveryWrittenPaymentByName)
+{
+    PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
+    ASSERT_TRUE(installShippedLayouts());
+    xsepa s;
+    prepare(s);
+    s.leinzeldateien = false;
+    s.lprintprotokoll = true;
+    ASSERT_TRUE(s.getfaelligezahlungen());
+    s.dosepa();
+    ASSERT_EQ(s.nsepaanzahl, 6);
+    ASSERT_EQ(prints.printed.size(), 1) << "no cover sheet outside central mode";
+    const QString text = PrintCatcher::text(prints.printed.first());
+    EXPECT_TRUE(text.contains(QStringLiteral("Anzahl Zahlungen: 6"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Kontrollsumme: 210,00 €")));
+    int at = -1;
+    for (const char *name :
+         {"Anton Einmal", "Berta Erst", "Carl Wieder", "Dora Letzt", "Emil Umzug", "Frida Wechsel"}) {
+        const int next = text.indexOf(QString::fromUtf8(name));
+        EXPECT_GT(next, at) << name;
+        at = next;
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("Gustav Ohnemandat"))) << "a row in no file is in no list";
+
+    // An object without a run prints nothing.
+    xsepa none;
+    EXPECT_FALSE(none.printprotokoll());
+    EXPECT_EQ(prints.printed.size(), 1);
 }
 
 } // namespace
