@@ -4,6 +4,7 @@
 #include "admin/forms/paymentpage.h"
 #include "admin/hooks.h"
 #include "app/xapplication.h"
+#include "children/forms/placescounter.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/connection.h"
@@ -1343,21 +1344,7 @@ private:
         b.header(QStringLiteral("Öffnungszeiten der Einrichtung"));
         cntZeiten = &b.add(new WeekTimesBlock(b.pages()));
         b.header(QStringLiteral("Genehmigte Plätze "));
-        const QList<QPair<const char *, const char *>> places{{"pludrei", "Plätze für unter 3-jährige"},
-                                                              {"plregel", "Plätze ab 3 bis Schuleintritt"},
-                                                              {"plinteg", "integrative Plätze"},
-                                                              {"plschueler", "Plätze für Schulkinder"},
-                                                              {"plallg", "Plätze allgemein"}};
-        for (const auto &[field, caption] : places) {
-            InputControl &c = b.field(QStringLiteral("txt") + S(field).left(1).toUpper() + S(field).mid(1),
-                                      S(caption), S(field));
-            m_places << &c;
-            if (auto *line = qobject_cast<QLineEdit *>(c.widget()))
-                connect(line, &QLineEdit::textChanged, this, [this] { placesTotal(); });
-        }
-        lblPlaetzeGesamt = new QLabel(b.pages());
-        lblPlaetzeGesamt->setObjectName(QStringLiteral("valPlaetzeGesamt"));
-        b.field(QStringLiteral("Genehmigte Plätze gesamt"), lblPlaetzeGesamt);
+        cntPlaetze = &b.add(new emplaetze(b.pages()));
         b.field(QStringLiteral("txtPlessen"), QStringLiteral("Essensplätze"), QStringLiteral("plessen"));
         txtSchlietage = &b.field(QStringLiteral("txtSchlietage"), QStringLiteral("Schließtage"),
                                  QStringLiteral("schlietage"));
@@ -1427,14 +1414,6 @@ private:
                 QStringLiteral("stogrustr"));
     }
 
-    void placesTotal()
-    {
-        qint64 sum = 0;
-        for (InputControl *c : m_places)
-            sum += c->value().toInt();
-        lblPlaetzeGesamt->setText(QString::number(sum));
-    }
-
     bool checkId()
     {
         const QString typed = txtId->text().trimmed();
@@ -1502,7 +1481,7 @@ private:
                                                          : QStringLiteral("cboPlintmode")))
                     c->setValue(ds().value(S(field)));
             }
-        placesTotal();
+        cntPlaetze->countplaetze();
         pages->setTabEnabled(pages->indexOf(m_statPage),
                              ds().value(QStringLiteral("einrart")).toString().trimmed() != u"M");
         const qint64 st = ds().value(QStringLiteral("steinrnr")).toInt();
@@ -1560,8 +1539,7 @@ private:
     xlistmodul *lmBereiche = nullptr;
     ClientPaymentPage *m_payment = nullptr;
     WeekTimesBlock *cntZeiten = nullptr;
-    QList<InputControl *> m_places;
-    QLabel *lblPlaetzeGesamt = nullptr;
+    emplaetze *cntPlaetze = nullptr;
     InputControl *txtSchlietage = nullptr;
     InputControl *txtZielas = nullptr;
     xcombobox *cboStzeitvon = nullptr;

@@ -157,9 +157,9 @@ TEST_F(ClientForms, NewClientIsSavedWithCleanedIdWeekTimesAndMainTimes)
     typeInto(window.data(), QStringLiteral("txtTrname"), QStringLiteral("Pfarrei St. Martin"));
     renderPng(window, QStringLiteral("demsysman_traeger"));
     showPage("pgZeiten");
-    typeInto(window.data(), QStringLiteral("txtPludrei"), QStringLiteral("12"));
-    typeInto(window.data(), QStringLiteral("txtPlregel"), QStringLiteral("50"));
-    EXPECT_EQ(ctl<QLabel>("valPlaetzeGesamt")->text(), QStringLiteral("62"));
+    typeInto(window.data(), QStringLiteral("txtPLUdrei"), QStringLiteral("12"));
+    typeInto(window.data(), QStringLiteral("txtPLRegel"), QStringLiteral("50"));
+    EXPECT_EQ(ctl<QLineEdit>("txtPLSumme")->text(), QStringLiteral("62"));
     renderPng(window, QStringLiteral("demsysman_zeiten"));
     showPage("pgStatistik");
     EXPECT_EQ(ctl<QComboBox>("cboStzeitvon")->currentText(), QStringLiteral("07:00"));

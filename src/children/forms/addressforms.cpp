@@ -216,6 +216,18 @@ private:
                 if (editaddressproperties(em()->ds()))
                     editaction();
             });
+            // A staff member's functions and qualifications: a new entry for him.
+            cmdMabFun = &b.add(new xbutton(QStringLiteral("cmdMabFun"),
+                                           QStringLiteral("Zusatzfunktion/Qualifikation"), frame));
+            cmdMabFun->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            connect(cmdMabFun, &QPushButton::clicked, this, [this] {
+                if (!em()->endedit(QStringLiteral("NOPROMPT")))
+                    return;
+                const qint64 adrnr = em()->ds().value(QStringLiteral("adrnr")).toInt();
+                formsRegistry().doform(QStringLiteral("demMabFun"),
+                                       {Value(QStringLiteral("~NEW~")),
+                                        Value(QStringLiteral("_adrnr=") + QString::number(adrnr))});
+            });
         }
         b.stretch();
 
@@ -227,6 +239,8 @@ private:
                 showAccountHolder(!m.ds().value(QStringLiteral("kontoinh")).toString().trimmed().isEmpty());
             if (chkEhrenamt)
                 txtEhrenamt->setEnabled(m.ds().value(QStringLiteral("ehrenamtl")).toBool());
+            if (cmdMabFun)
+                cmdMabFun->setVisible(!m.lnew && m.ds().value(QStringLiteral("mitarb")).toBool());
             if (m.lnew)
                 (m_kind == AddressKind::Employer ? static_cast<QWidget *>(txtEinrichtng) : txtAnrede)
                     ->setFocus();
@@ -337,6 +351,7 @@ private:
     QWidget *txtEhrenamt = nullptr;
     QTableWidget *lstKinder = nullptr;
     xbutton *cmdKindEdit = nullptr;
+    xbutton *cmdMabFun = nullptr;
 };
 
 // The removal dialog: mark as dropped with date and reason, or delete for good.

@@ -4,6 +4,7 @@
 #include "children/forms/contractmodule.h"
 #include "children/forms/kindform.h"
 #include "children/forms/mffstatus.h"
+#include "children/forms/stafffunction.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -304,6 +305,7 @@ private:
 void registerChildForms(FormFactory &factory)
 {
     registerForm<frmKindModule, Value>(factory, QStringLiteral("frmKindModule"));
+    registerStaffFunctionForms(factory);
     registerKindForms(factory);
     registerCompareForms(factory);
 }

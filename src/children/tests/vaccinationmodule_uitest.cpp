@@ -5,6 +5,7 @@
 
 #include "children/forms/childmodules.h"
 #include "children/forms/vaccinationmodule.h"
+#include "children/stafffunctions.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -260,6 +261,29 @@ TEST_F(VaccinationPage, TheAgeRuleLocksJ0AndJ1ForOlderChildren)
     EXPECT_TRUE(panel->chbJ0Teil1->isChecked());
     EXPECT_TRUE(panel->chbJ0Teil1->isEnabled());
     EXPECT_FALSE(panel->chk[masernnachweis::J1]->isEnabled());
+}
+
+TEST_F(VaccinationPage, AStaffMemberHasNoChildCriteriaAndCountsFromTheEntryDate)
+{
+    bomitarb staff;
+    ASSERT_TRUE(staff.init());
+    Record r = staff.createdsobject();
+    r.set(QStringLiteral("eintrdatum"), Value(QDate(2023, 9, 1)));
+    r.set(QStringLiteral("ismstatus"), Value(QStringLiteral("N6")));
+    emimpfung m(nullptr, QStringLiteral("M"));
+    m.setimpfdaten(r, QDate(1980, 1, 1));
+    for (masernnachweis::Kriterium k : {masernnachweis::J0, masernnachweis::J1, masernnachweis::N7})
+        EXPECT_TRUE(m.chk[k]->isHidden()) << masernnachweis::code(k).toStdString();
+    EXPECT_TRUE(m.ctAllgemein->isHidden());
+    EXPECT_EQ(control<QLabel>(&m, QStringLiteral("lblJ2"))->text(),
+              QStringLiteral("Nachweis über zwei Masernimpfungen"));
+    EXPECT_EQ(
+        m.lblStatusInfo->text(),
+        QStringLiteral("Nachweis zum Masernschutz seit 926 Tagen überfällig - Keine Beschäftigung erlaubt"));
+    clickButton(&m, QStringLiteral("chbJa"));
+    clickButton(&m, QStringLiteral("chbJ2"));
+    ASSERT_TRUE(m.getimpfdaten(r));
+    EXPECT_EQ(r.value(QStringLiteral("ismstatus")).toString().trimmed(), QStringLiteral("J2"));
 }
 
 } // namespace kita::test

@@ -1,0 +1,96 @@
+#include "children/stafffunctions.h"
+
+#include "children/childsave.h"
+#include "util/appcontext.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
+{
+    bo.cprimarytable = QString::fromLatin1(table);
+    bo.ckeyfield = QString::fromLatin1(key);
+    bo.cpath = QStringLiteral("%d\\");
+    bo.cdsid = QString::fromLatin1(dsid);
+    bo.cname = QString::fromUtf8(name);
+    bo.cmode = QStringLiteral("o");
+    bo.lbufferoriginal = true;
+    bo.llogdatachange = true;
+}
+
+} // namespace
+
+bomitarb::bomitarb()
+{
+    preset(*this, "mitarb", "adrnr", "mi", "Mitarbeiter");
+}
+
+bomabfun::bomabfun()
+{
+    preset(*this, "mabfun", "mfnr", "mf", "Funktion/Qualifikation");
+    cautokeymode = QStringLiteral("Md");
+    lappendonsave = true;
+}
+
+bool isFuehrungszeugnis(const QString &betreff, const QString &funktion)
+{
+    const QString word = QStringLiteral("Führungszeugnis");
+    return betreff.contains(word) || funktion.contains(word);
+}
+
+QDate newFuehrungszeugnisDate(const QDate &stored, const QDate &start)
+{
+    if (!start.isValid() || (stored.isValid() && stored >= start))
+        return QDate();
+    return start;
+}
+
+QString getTypOfFunktion(qint64 funr)
+{
+    QueryResult r;
+    if (funr <= 0 ||
+        !readChildRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"), QStringLiteral("f.typ"),
+                       QStringLiteral("f.funr = ?"), {funr}, QString(), r))
+        return QString();
+    return r.rows.at(0).at(0).toString().trimmed();
+}
+
+QList<QPair<qint64, QString>> funktionen()
+{
+    QList<QPair<qint64, QString>> out;
+    QueryResult r;
+    if (readChildRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"), QStringLiteral("f.funr, f.bez"),
+                      QString(), {}, QStringLiteral("f.bez"), r))
+        for (const auto &row : r.rows)
+            out << qMakePair(row.at(0).toInt(), row.at(1).toString().trimmed());
+    return out;
+}
+
+QList<QPair<qint64, QString>> mitarbeiterImZeitraum(const QDate &fromIn, const QDate &toIn, qint64 keep)
+{
+    const QDate today = appContext().today();
+    const QDate from = fromIn.isValid() ? fromIn : today;
+    QDate to = toIn.isValid() ? toIn : today.addDays(1095);
+    if (to < from)
+        to = from;
+    // An empty date is stored as the empty date value: no entry date means employed
+    // from the start, no leaving date open.
+    const Value none{QDate()};
+    QueryResult r;
+    QList<QPair<qint64, QString>> out;
+    if (!readChildRows(
+            QStringLiteral("mi"), QStringLiteral("%d\\mitarb m join %d\\adressen a on a.adrnr = m.adrnr"),
+            QStringLiteral("m.adrnr, a.name, a.vorname"),
+            QStringLiteral("((m.eintrdatum <= ? OR m.eintrdatum = ?) AND (m.austrdat >= ? OR m.austrdat = "
+                           "?)) OR m.adrnr = ?"),
+            {to, none, from, none, keep}, QStringLiteral("a.name, a.vorname"), r))
+        return out;
+    for (const auto &row : r.rows)
+        out << qMakePair(row.at(0).toInt(),
+                         cwk(row.at(1).toString().trimmed(), row.at(2).toString().trimmed()));
+    return out;
+}
+
+} // namespace kita
