@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/likepattern.h"
 #include "data/mandef.h"
+#include "data/odbc.h"
 #include "data/registry.h"
 #include "data/session.h"
 #include "util/params.h"
@@ -546,21 +547,20 @@ QList<ClientChoice> clientChoices(qint64 group, ClientTab tab, const QString &se
                                   bool readOnlyUser, const QDate &today)
 {
     QList<ClientChoice> out;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
+    Connection *sc = systemConnection();
+    if (!sc)
         return out;
-    Connection &c = s->connection();
-    const QString sys = QString::fromLatin1(Session::kSystemSchema) + u'.';
+    Connection &c = *sc;
     QString sql =
         QStringLiteral("SELECT m.mannr, m.einrichtng, m.ort, m.id, m.zenthide, m.betriebvon, m.betriebbis "
                        "FROM ") +
-        sys +
-        QStringLiteral("sysman m WHERE trim(coalesce(m.status, '')) = '' AND "
+        systemTable(QStringLiteral("sysman")) +
+        QStringLiteral(" m WHERE trim(coalesce(m.status, '')) = '' AND "
                        "coalesce(m.parentnr, 0) = 0");
     Params params;
     if (group > 0) {
-        sql += QStringLiteral(" AND m.mannr IN (SELECT mannr FROM ") + sys +
-               QStringLiteral("sysmgm WHERE mangrpnr = ?)");
+        sql += QStringLiteral(" AND m.mannr IN (SELECT mannr FROM ") + systemTable(QStringLiteral("sysmgm")) +
+               QStringLiteral(" WHERE mangrpnr = ?)");
         params << Value(group);
     }
     const QString search = searchIn.trimmed();

@@ -70,6 +70,24 @@ Connection *serverConnection()
     return &g_odbc->connection();
 }
 
+Connection *systemConnection()
+{
+    if (appContext().serverMode())
+        return serverConnection();
+    return sessionConnection();
+}
+
+QString systemSchema()
+{
+    return appContext().serverMode() ? QString() : QString::fromLatin1(Session::kSystemSchema);
+}
+
+QString systemTable(const QString &name)
+{
+    const QString schema = systemSchema();
+    return schema.isEmpty() ? name.toLower() : schema + u'.' + name.toLower();
+}
+
 // ------------------------------------------------------------------ xodbc
 
 xodbc::xodbc() : xodbc(SqlDialect::MySql) {}

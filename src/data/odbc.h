@@ -139,4 +139,13 @@ xodbc *serverOdbc();
 // Its open connection when the program works on the server, else nullptr.
 Connection *serverConnection();
 
+// Where the users, clients and client groups are kept: on the server's database when
+// the program works on one (names without schema), else in the system database that
+// the current session attaches as Session::kSystemSchema. nullptr when neither is open.
+Connection *systemConnection();
+// The schema of those tables on systemConnection(): "" on a server.
+QString systemSchema();
+// A system table's name there: "sysuse" on a server, "sys.sysuse" locally.
+QString systemTable(const QString &name);
+
 } // namespace kita

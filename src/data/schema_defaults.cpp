@@ -7,9 +7,11 @@ namespace kita {
 
 namespace {
 
-// A business object of a client table with its key from the table's counter.
+// A business object of a client table with its key from the table's counter; on a
+// server its rows go there.
 void setUp(xbo &bo, const char *table, const char *key, const char *dataId)
 {
+    bo.cmode = QStringLiteral("o");
     bo.cprimarytable = QString::fromLatin1(table);
     bo.ckeyfield = QString::fromLatin1(key);
     bo.cpath = QStringLiteral("%d\\");

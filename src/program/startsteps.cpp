@@ -241,9 +241,8 @@ void installClientSteps(xapplkita &app)
         app.mandirectory = std::make_unique<ManClientDirectory>(man, app.csyspath, app.cdatapath);
         adminHooks().backupClientDirectory = app.mandirectory.get();
         man.nmangroupnr = app.nmangroupnr;
-        // A server database that this start has just made holds no client yet, and a
-        // batch job has nobody to ask for one: the start goes on without one.
-        if ((app.lserverdb || app.lautologin) && man.countmandanten() == 0)
+        // A batch job has nobody to ask for a first client: it goes on without one.
+        if (app.lautologin && man.countmandanten() == 0)
             return true;
         return man.login();
     };

@@ -47,7 +47,7 @@ QString yesNo(bool on)
 QString clientName()
 {
     Connection *c = db();
-    if (!c || !c->tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema)))
+    if (!c || !c->tableExists(QStringLiteral("sysman"), usersdb::sysSchema()))
         return QString();
     QueryResult r;
     if (!c->query(QStringLiteral("SELECT name, name2 FROM ") + sysTable("sysman") +

@@ -33,8 +33,10 @@ QList<StandardRole> shippedStandardRoles()
 
 bool fillShippedRoles(Connection &c)
 {
-    const QString roles = QString::fromLatin1(Session::kSystemSchema) + QStringLiteral(".sysusr");
-    if (!c.tableExists(QStringLiteral("sysusr"), QString::fromLatin1(Session::kSystemSchema)))
+    // A server keeps the system tables in its one database.
+    const QString schema = c.dialect() == u"sqlite" ? QString::fromLatin1(Session::kSystemSchema) : QString();
+    const QString roles = schema.isEmpty() ? QStringLiteral("sysusr") : schema + QStringLiteral(".sysusr");
+    if (!c.tableExists(QStringLiteral("sysusr"), schema))
         return true;
     if (c.selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + roles, {}, Value(0)).toInt() > 0)
         return true;

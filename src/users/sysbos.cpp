@@ -57,7 +57,7 @@ using usersdb::sysTable;
 bool tableThere(const char *name)
 {
     Connection *c = db();
-    return c && c->tableExists(QString::fromLatin1(name), QString::fromLatin1(Session::kSystemSchema));
+    return c && c->tableExists(QString::fromLatin1(name), usersdb::sysSchema());
 }
 
 bool execSys(const QString &sql, const Params &params)
@@ -307,7 +307,6 @@ bool bosysmgr::beforedeletedataset()
 bosysmba::bosysmba()
 {
     systemObject(*this, "sysmba", "banknr", "xb", QStringLiteral("Bankverbindung"));
-    cmode = QStringLiteral("f");
     cforeignkeyfield = QStringLiteral("mannr");
     cforeigndsid = QStringLiteral("xm");
     csequencefield = QStringLiteral("lfdnr");
@@ -320,8 +319,101 @@ bool bosysmba::createtabledef()
     return catalogueFields(*this, "sysmba");
 }
 
+// ---------------------------------------------------------------- operators
+
+boTraeger::boTraeger()
+{
+    systemObject(*this, "traeger", "traegernr", "tr", QStringLiteral("Träger"));
+    registerUserTables();
+}
+
+bool boTraeger::createtabledef()
+{
+    return catalogueFields(*this, "traeger");
+}
+
+QStringList boTraeger::sharedfields()
+{
+    registerUserTables();
+    const Catalogue &cat = Catalogue::instance();
+    const TableDef *op = cat.table(QStringLiteral("traeger"));
+    const TableDef *man = cat.table(QStringLiteral("sysman"));
+    QStringList out;
+    if (!op || !man)
+        return out;
+    for (const FieldDef &f : op->fields)
+        if (f.name != op->keyField && man->fieldIndex(f.name) >= 0)
+            out << f.name;
+    return out;
+}
+
+qint64 boTraeger::findtraegerbyname(const QString &name, const QString &name2)
+{
+    Q_UNUSED(name2);
+    const QString n = name.trimmed();
+    Connection *c = db();
+    if (n.isEmpty() || !c || !tableThere("traeger"))
+        return 0;
+    return c
+        ->selectValue(QStringLiteral("SELECT traegernr FROM ") + sysTable("traeger") +
+                          QStringLiteral(" WHERE upper(trim(trname)) = upper(?) ORDER BY traegernr"),
+                      {Value(n)}, Value(qint64(0)))
+        .toInt();
+}
+
+void boTraeger::takefrom(const Record &client)
+{
+    for (const QString &f : sharedfields())
+        if (client.has(f))
+            ds.set(f, client.value(f));
+}
+
+qint64 boTraeger::createtraeger(const Record &client)
+{
+    if (!new_())
+        return 0;
+    takefrom(client);
+    if (!write())
+        return 0;
+    return ds.value(QStringLiteral("traegernr")).toInt();
+}
+
+bool boTraeger::updatetraeger(qint64 traegernr, const Record &client)
+{
+    if (traegernr <= 0 || !read(Value(traegernr)))
+        return false;
+    takefrom(client);
+    return write();
+}
+
+bool boTraeger::aftersavedataset()
+{
+    const qint64 nr = ds.value(QStringLiteral("traegernr")).toInt();
+    const QStringList fields = sharedfields();
+    if (nr <= 0 || fields.isEmpty() || !tableThere("sysman"))
+        return true;
+    QStringList sets;
+    Params params;
+    for (const QString &f : fields) {
+        sets << f + QStringLiteral(" = ?");
+        params << ds.value(f);
+    }
+    params << Value(nr);
+    return execSys(QStringLiteral("UPDATE ") + sysTable("sysman") + QStringLiteral(" SET ") +
+                       sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE traegernr = ?"),
+                   params);
+}
+
+void boTraeger::movedatatoman(Record &client) const
+{
+    for (const QString &f : sharedfields())
+        if (client.has(f))
+            client.set(f, ds.value(f));
+}
+
 void registerUserBos(BoFactory &factory)
 {
+    registerBo<boTraeger>(factory, QStringLiteral("boTraeger"));
     registerBo<bomandant>(factory, QStringLiteral("bomandant"));
     registerBo<bosysmgr>(factory, QStringLiteral("bosysmgr"));
     registerBo<bosysmba>(factory, QStringLiteral("bosysmba"));

@@ -52,10 +52,38 @@ protected:
     bool createtabledef() override;
 };
 
+// The operator directory (TRAEGER): operators that clients link to by SYSMAN.traegernr;
+// a linked client's operator fields are a copy of its entry, under the same names.
+class boTraeger : public xbo
+{
+public:
+    boTraeger();
+
+    // The operator whose first name line equals name (trimmed, in any case); 0 when none.
+    // The second line is not compared: callers pass the first line twice.
+    qint64 findtraegerbyname(const QString &name, const QString &name2);
+    // A new operator from the client record's operator fields; its number, 0 on failure.
+    qint64 createtraeger(const Record &client);
+    // Overwrites the operator with the client record's operator fields.
+    bool updatetraeger(qint64 traegernr, const Record &client);
+    // Copies the loaded operator into the client record's operator fields.
+    void movedatatoman(Record &client) const;
+    // The columns that TRAEGER and SYSMAN share, the key aside.
+    static QStringList sharedfields();
+
+protected:
+    bool createtabledef() override;
+    // The linked clients' copies follow the saved entry.
+    bool aftersavedataset() override;
+
+private:
+    void takefrom(const Record &client);
+};
+
 // True when client groups are in use: the installation has at least one group.
 bool clientGroupsInUse();
 
-// Registers the objects of the clients, groups and bank accounts with the factory
+// Registers the objects of the clients, groups, bank accounts and operators with the factory
 // (bomandant also under the client record object's name boSysman).
 void registerUserBos(BoFactory &factory);
 

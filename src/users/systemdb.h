@@ -1,22 +1,29 @@
 #pragma once
 
+#include "data/odbc.h"
 #include "data/session.h"
 
 #include <QString>
 
 namespace kita::usersdb {
 
-// The current session's connection, or none while no database is open.
+// The connection of the system tables: the server's, or the current session's with
+// the system database attached; none while neither is open.
 inline Connection *db()
 {
-    Session *s = currentSession();
-    return s && s->isOpen() ? &s->connection() : nullptr;
+    return systemConnection();
 }
 
-// A system table's name with the schema the session attaches it under.
+// A system table's name on that connection.
 inline QString sysTable(const char *name)
 {
-    return QString::fromLatin1(Session::kSystemSchema) + u'.' + QString::fromLatin1(name);
+    return systemTable(QString::fromLatin1(name));
+}
+
+// The schema of the system tables there ("" on a server).
+inline QString sysSchema()
+{
+    return systemSchema();
 }
 
 } // namespace kita::usersdb

@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/bofactory.h"
 #include "data/hooks.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "ui/hooks.h"
@@ -43,6 +44,14 @@ public:
             return;
         }
         m_scope = std::make_unique<ScopedSession>(own.get());
+        // On a server the users are kept in its database, whose update made the tables.
+        if (app.lserverdb) {
+            Connection *c = systemConnection();
+            if (!c || !createUserTables(*c) || !fillShippedRoles(*c))
+                MsgErr(
+                    QStringLiteral("Die Benutzertabellen der Datenbank können nicht eingerichtet werden."));
+            return;
+        }
         if (!createSystemTables(own->connection()) || !createUserTables(own->connection()) ||
             !fillShippedRoles(own->connection()))
             MsgErr(QStringLiteral("Die Benutzertabellen im Systemverzeichnis können nicht angelegt werden."));
@@ -50,7 +59,7 @@ public:
     bool open() const
     {
         Session *s = currentSession();
-        return s && s->isOpen();
+        return s && s->isOpen() && systemConnection();
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/session.h"
+#include "users/systemdb.h"
 #include "util/expr.h"
 
 #include <QFile>
@@ -85,14 +86,23 @@ void doRegister()
     cat.addTable(sysTable("sysrght", "id",
                           {f("id", 'C', 10), f("bez", 'C', 40), f("ord", 'N', 4), f("stdrights", 'C', 10),
                            f("extrights", 'M')}));
+    // The operator directory: operators that several clients share.
+    cat.addTable(sysTable(
+        "traeger", "traegernr",
+        {f("traegernr", 'I', 4), f("traegerid", 'C', 20), f("trname", 'C', 60), f("trname2", 'C', 60),
+         f("trstrasse", 'C', 40), f("trlkz", 'C', 3), f("trplz", 'C', 6), f("trort", 'C', 30),
+         f("trtelefon", 'C', 40), f("trfax", 'C', 40), f("tremail", 'C', 80), f("trrechtsf", 'C', 40),
+         f("trvertr", 'C', 50), f("transprech", 'C', 50), f("trgeschl", 'C', 1), f("sttrart", 'C', 2),
+         f("strechtsf", 'C', 2), f("dsbeauftr", 'M'), f("mitglieder", 'I', 4)}));
     addId(cat, "xm", "sysman", true);
+    addId(cat, "tr", "traeger", true);
     addId(cat, "xg", "sysmgr", true);
-    addId(cat, "xb", "sysmba", false);
+    addId(cat, "xb", "sysmba", true);
 }
 
 QString sysTableName(const char *table)
 {
-    return QString::fromLatin1(Session::kSystemSchema) + u'.' + QString::fromLatin1(table);
+    return usersdb::sysTable(table);
 }
 
 } // namespace
@@ -106,12 +116,24 @@ void registerUserTables()
 bool createUserTables(Connection &c)
 {
     registerUserTables();
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    const bool newAreas = !c.tableExists(QStringLiteral("sysrght"), sys);
-    for (const char *name : {"sysman", "sysmgr", "sysmba", "sysrght"}) {
-        const TableDef *t = Catalogue::instance().table(QString::fromLatin1(name));
-        if (!t || !Catalogue::createTable(c, *t, sys))
+    QString rights;
+    bool newAreas = false;
+    if (c.dialect() == u"sqlite") {
+        const QString sys = QString::fromLatin1(Session::kSystemSchema);
+        rights = sys + QStringLiteral(".sysrght");
+        newAreas = !c.tableExists(QStringLiteral("sysrght"), sys);
+        for (const char *name : {"sysman", "sysmgr", "sysmba", "sysrght", "traeger"}) {
+            const TableDef *t = Catalogue::instance().table(QString::fromLatin1(name));
+            if (!t || !Catalogue::createTable(c, *t, sys))
+                return false;
+        }
+    } else {
+        // The server's schema update made the tables; the shipped areas go into an empty one.
+        rights = QStringLiteral("sysrght");
+        if (!c.tableExists(rights))
             return false;
+        newAreas =
+            c.selectValue(QStringLiteral("SELECT COUNT(*) FROM sysrght"), {}, Value(qint64(0))).toInt() == 0;
     }
     if (!newAreas)
         return true;
@@ -120,7 +142,7 @@ bool createUserTables(Connection &c)
         return false;
     for (const RightsArea &a : shippedRightsAreas())
         if (!c.exec(
-                QStringLiteral("INSERT INTO ") + sysTableName("sysrght") +
+                QStringLiteral("INSERT INTO ") + rights +
                     QStringLiteral(" (id, bez, ord, stdrights, extrights) VALUES (?, ?, ?, ?, ?)"),
                 {Value(a.id), Value(a.bez), Value(qint64(a.ord)), Value(a.stdrights), Value(a.extrights)}))
             return false;
@@ -156,14 +178,13 @@ QList<SpecialRight> RightsArea::specials() const
 QList<RightsArea> rightsAreas()
 {
     QList<RightsArea> out;
-    Session *s = currentSession();
-    if (!s || !s->isOpen() ||
-        !s->connection().tableExists(QStringLiteral("sysrght"), QString::fromLatin1(Session::kSystemSchema)))
+    Connection *c = usersdb::db();
+    if (!c || !c->tableExists(QStringLiteral("sysrght"), usersdb::sysSchema()))
         return out;
     QueryResult r;
-    if (!s->connection().query(QStringLiteral("SELECT id, bez, ord, stdrights, extrights FROM ") +
-                                   sysTableName("sysrght") + QStringLiteral(" ORDER BY ord, id"),
-                               {}, r))
+    if (!c->query(QStringLiteral("SELECT id, bez, ord, stdrights, extrights FROM ") +
+                      sysTableName("sysrght") + QStringLiteral(" ORDER BY ord, id"),
+                  {}, r))
         return out;
     for (int i = 0; i < r.size(); ++i)
         out << RightsArea{r.value(i, QStringLiteral("id")).toString().trimmed(),

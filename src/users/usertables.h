@@ -7,8 +7,9 @@ namespace kita {
 
 class Connection;
 
-// The system tables of the clients, client groups, their bank accounts and the rights
-// areas (SYSMAN "xm", SYSMGR "xg", SYSMBA "xb", SYSRGHT), added to the catalogue once.
+// The system tables of the clients, client groups, their bank accounts, the rights
+// areas and the operators (SYSMAN "xm", SYSMGR "xg", SYSMBA "xb", SYSRGHT, TRAEGER "tr"),
+// added to the catalogue once.
 void registerUserTables();
 // Creates those tables in the system schema of the connection when missing; a new
 // SYSRGHT gets the shipped areas.

@@ -257,15 +257,25 @@ bool xmandant::openlocal(bool excl)
     return true;
 }
 
+bool xmandant::openserver()
+{
+    // The client's rows are on the server, told apart by its number; the session only
+    // holds the cursors of the work, beside the system folder's own tables.
+    auto s = std::make_unique<Session>();
+    if (!s->openSystem(m_app.csyspath))
+        return MsgErr(s->lastError());
+    m_session = std::move(s);
+    m_session->makeCurrent();
+    return true;
+}
+
 bool xmandant::opendb(const Value &vexcl, bool lnoafteropen)
 {
     if (!activate(nmannr))
         return false;
-    if (!m_app.lserverdb) {
-        closedb();
-        if (!openlocal(isExclusive(vexcl)))
-            return false;
-    }
+    closedb();
+    if (m_app.lserverdb ? !openserver() : !openlocal(isExclusive(vexcl)))
+        return false;
     setcaption();
     if (m_app.opt)
         m_app.opt->readman();
@@ -282,7 +292,9 @@ bool xmandant::closedb()
         m_session->close();
         m_session.reset();
     }
-    m_app.cdatabase.clear();
+    // On a server it names the server's database, which stays.
+    if (!m_app.lserverdb)
+        m_app.cdatabase.clear();
     return true;
 }
 

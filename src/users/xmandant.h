@@ -145,7 +145,8 @@ public:
 
     // Whether the lookups are limited to the active group now.
     bool groupfilter();
-    // The session of the open client; nullptr when none is open (or on an SQL server).
+    // The session of the open client (on an SQL server the one of its cursors); nullptr
+    // when none is open.
     Session *session() const { return m_session.get(); }
 
 protected:
@@ -159,6 +160,7 @@ protected:
 
 private:
     bool openlocal(bool excl);
+    bool openserver();
     void restorescanned(qint64 last);
     QString withinfilters(Params &params, bool withmanfilter = true);
 

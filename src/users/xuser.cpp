@@ -38,8 +38,11 @@ std::optional<QString> unbound(const QString &stored, const QString &context)
 
 using usersdb::db;
 
+// The server keeps every table in its one database.
 QString table(const char *name)
 {
+    if (appContext().serverMode())
+        return QString::fromLatin1(name);
     return currentSession()->qualified(QString::fromLatin1(name));
 }
 
@@ -253,8 +256,9 @@ bool xuser::setuser(qint64 usernr)
     ctelefax = text("fax");
     cemail = text("email");
     cdioezese = text("dioezese").toUpper();
-    if (cdioezese.isEmpty() && cdatabasemode == u"f") {
-        // An installation without a region gets one now, for every user.
+    if (cdioezese.isEmpty()) {
+        // An installation without a region gets one now, for every user; a new server
+        // database has no other source of one either.
         cdioezese =
             inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an.")).trimmed().toUpper().left(1);
         if (!cdioezese.isEmpty())

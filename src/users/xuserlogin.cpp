@@ -26,7 +26,7 @@ using usersdb::db;
 
 QString sysuse()
 {
-    return currentSession()->qualified(QStringLiteral("sysuse"));
+    return usersdb::sysTable("sysuse");
 }
 
 QString sysSetting(const QString &section, const QString &key, const QString &def = QString())

@@ -2,6 +2,7 @@
 
 #include "admin/clientsettings.h"
 #include "admin/forms/paymentpage.h"
+#include "admin/forms/traegerforms.h"
 #include "admin/hooks.h"
 #include "app/xapplication.h"
 #include "children/forms/placescounter.h"
@@ -10,6 +11,7 @@
 #include "data/connection.h"
 #include "data/hooks.h"
 #include "data/mandef.h"
+#include "data/odbc.h"
 #include "data/registry.h"
 #include "data/session.h"
 #include "data/sysbo.h"
@@ -141,15 +143,14 @@ bool singleDb()
 QStringList distinctValues(const QString &field)
 {
     QStringList out;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
+    Connection *c = systemConnection();
+    if (!c)
         return out;
     QueryResult r;
-    if (s->connection().query(
-            QStringLiteral("SELECT DISTINCT trim(%1) AS v FROM %2.sysman WHERE trim(coalesce(%1, '')) "
-                           "<> '' ORDER BY 1")
-                .arg(field, QString::fromLatin1(Session::kSystemSchema)),
-            {}, r))
+    if (c->query(QStringLiteral("SELECT DISTINCT trim(%1) AS v FROM %2 WHERE trim(coalesce(%1, '')) "
+                                "<> '' ORDER BY 1")
+                     .arg(field, systemTable(QStringLiteral("sysman"))),
+                 {}, r))
         for (int i = 0; i < r.size(); ++i)
             out << r.value(i, QStringLiteral("v")).toString();
     return out;
@@ -1310,6 +1311,14 @@ private:
     {
         b.page(QStringLiteral("&Träger"), QStringLiteral("pgTraeger"));
         b.header(QStringLiteral("Angaben zum Träger der Einrichtung"));
+        cboTraeger =
+            &b.field(QStringLiteral("Träger"), new cboselecttraeger(QStringLiteral("cboTraeger"), b.pages()));
+        cboTraeger->lshowansprechpartner = true;
+        cboTraeger->setMinimumWidth(360);
+        cboTraeger->onchange = [this](qint64 nr) { selecttraeger(nr); };
+        cmdTraeger = &b.add(new xbutton(QStringLiteral("cmdTraeger"), QString(), b.pages()));
+        cmdTraeger->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(cmdTraeger, &QPushButton::clicked, this, [this] { traegerbutton(); });
         b.combo(QStringLiteral("cboTrgeschl"), QString(), QStringLiteral("trgeschl"),
                 {{Value(QString()), QString()},
                  {Value(QStringLiteral("m")), QStringLiteral("der")},
@@ -1336,6 +1345,101 @@ private:
         chkMff =
             &b.check(QStringLiteral("chkMff"), QStringLiteral("Einrichtung wendet Münchner Förderformel an"),
                      QStringLiteral("mff"));
+    }
+
+    qint64 traegernr() const { return ds().value(QStringLiteral("traegernr")).toInt(); }
+    QString trname() const
+    {
+        const QString a = ds().value(QStringLiteral("trname")).toString().trimmed();
+        const QString b = ds().value(QStringLiteral("trname2")).toString().trimmed();
+        return a.isEmpty() || b.isEmpty() ? a + b : a + u' ' + b;
+    }
+
+    // A linked client's operator fields are the directory's: read-only here.
+    void toggletraeger()
+    {
+        const bool editable = traegernr() == 0;
+        cboTraeger->filllist(traegernr());
+        cmdTraeger->setText(editable ? QStringLiteral("Trägerdaten in Trägerverzeichnis aufnehmen")
+                                     : QStringLiteral("Träger bearbeiten"));
+        for (const char *name : {"cboTrgeschl", "txtTrname", "txtTrname2", "txtTrstrasse", "txtTrlkz",
+                                 "txtTrplz", "txtTrort", "txtTremail", "txtTransprech", "txtTrvertr",
+                                 "txtTrtelefon", "txtTrfax", "edtDsbeauftr", "txtMitglieder"})
+            if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+                w->setEnabled(editable);
+    }
+
+    // Stores the link at once; a new record takes it with its first save.
+    void settraeger(qint64 nr)
+    {
+        ds().set(QStringLiteral("traegernr"), Value(nr));
+        if (!em()->lnew && mandant()->write())
+            em()->refreshedit();
+        toggletraeger();
+    }
+
+    void createtraeger()
+    {
+        if (ds().value(QStringLiteral("trname")).toString().trimmed().isEmpty()) {
+            MsgInfo(QStringLiteral("Sie haben noch keinen Trägernamen angegeben!"));
+            return;
+        }
+        boTraeger op;
+        const QString first = ds().value(QStringLiteral("trname")).toString().trimmed();
+        const qint64 found = op.findtraegerbyname(first, first);
+        if (found > 0) {
+            if (MsgYesNo(QStringLiteral("Es ist bereits ein Träger mit der Bezeichnung '") + trname() +
+                         QStringLiteral("' angelegt.\r\rWollen Sie die Daten des bestehenden Trägers mit den "
+                                        "Trägerangaben dieses Mandanten überschreiben?")) &&
+                op.updatetraeger(found, ds()))
+                settraeger(found);
+            return;
+        }
+        if (const qint64 nr = op.createtraeger(ds()); nr > 0)
+            settraeger(nr);
+    }
+
+    void selecttraeger(qint64 nr)
+    {
+        const qint64 linked = traegernr();
+        if (linked > 0 && nr == 0) {
+            if (MsgYesNo(QStringLiteral("Soll die Zuordnung dieses Mandanten zum Träger '") + trname() +
+                         QStringLiteral("' aufgehoben werden?")))
+                settraeger(0);
+            else
+                cboTraeger->setvalue(Value(linked));
+            return;
+        }
+        if (nr == linked || nr == 0)
+            return;
+        boTraeger op;
+        const auto name = [&op] {
+            const QString a = op.ds.value(QStringLiteral("trname")).toString().trimmed();
+            const QString b = op.ds.value(QStringLiteral("trname2")).toString().trimmed();
+            return a.isEmpty() || b.isEmpty() ? a + b : a + u' ' + b;
+        };
+        if (op.read(Value(nr)) &&
+            ((linked == 0 && trname().isEmpty()) ||
+             MsgYesNo(
+                 QStringLiteral("Soll dieser Mandant dem Träger '") + name() +
+                 QStringLiteral("' zugeordnet und die angegebenen Trägerdaten überschrieben werden?")))) {
+            op.movedatatoman(ds());
+            settraeger(nr);
+            return;
+        }
+        cboTraeger->setvalue(Value(linked));
+    }
+
+    void traegerbutton()
+    {
+        if (!saveRecord())
+            return;
+        if (traegernr() == 0) {
+            createtraeger();
+            return;
+        }
+        formsRegistry().doform(QStringLiteral("demTraeger"), {Value(traegernr())});
+        em()->refreshedit();
     }
 
     void buildTimesPage(FormBuilder &b)
@@ -1482,6 +1586,7 @@ private:
                     c->setValue(ds().value(S(field)));
             }
         cntPlaetze->countplaetze();
+        toggletraeger();
         pages->setTabEnabled(pages->indexOf(m_statPage),
                              ds().value(QStringLiteral("einrart")).toString().trimmed() != u"M");
         const qint64 st = ds().value(QStringLiteral("steinrnr")).toInt();
@@ -1523,6 +1628,8 @@ private:
             editaction();
     }
 
+    cboselecttraeger *cboTraeger = nullptr;
+    xbutton *cmdTraeger = nullptr;
     xtextbox *txtId = nullptr;
     xtextbox *txtEinrichtng = nullptr;
     xtextbox *txtName = nullptr;
@@ -1868,10 +1975,10 @@ public:
 private:
     void fill(bool listAll)
     {
-        Session *s = currentSession();
-        if (!s || !s->isOpen())
+        Connection *c = systemConnection();
+        if (!c)
             return;
-        const QString sys = QString::fromLatin1(Session::kSystemSchema) + u'.';
+        const QString sys = systemSchema().isEmpty() ? QString() : systemSchema() + u'.';
         QString sql =
             QStringLiteral("SELECT m.mannr, m.name, m.name2, m.ort FROM ") + sys + QStringLiteral("sysman m");
         Params params;
@@ -1883,7 +1990,7 @@ private:
         }
         sql += QStringLiteral(" ORDER BY m.name");
         QueryResult r;
-        if (!s->connection().query(sql, params, r))
+        if (!c->query(sql, params, r))
             return;
         for (int i = 0; i < r.size(); ++i) {
             const QString name = (r.value(i, QStringLiteral("name")).toString().trimmed() + u' ' +
@@ -1967,15 +2074,15 @@ private:
     void fillMembers()
     {
         lstMandanten->clear();
-        Session *s = currentSession();
-        if (s && s->isOpen() && group() > 0) {
-            const QString sys = QString::fromLatin1(Session::kSystemSchema) + u'.';
+        Connection *c = systemConnection();
+        if (c && group() > 0) {
+            const QString sys = systemSchema().isEmpty() ? QString() : systemSchema() + u'.';
             QueryResult r;
-            if (s->connection().query(QStringLiteral("SELECT g.idnr, g.mannr, m.einrichtng, m.ort FROM ") +
-                                          sys + QStringLiteral("sysmgm g LEFT JOIN ") + sys +
-                                          QStringLiteral("sysman m ON m.mannr = g.mannr WHERE g.mangrpnr = ? "
-                                                         "ORDER BY m.einrichtng"),
-                                      {Value(group())}, r))
+            if (c->query(QStringLiteral("SELECT g.idnr, g.mannr, m.einrichtng, m.ort FROM ") + sys +
+                             QStringLiteral("sysmgm g LEFT JOIN ") + sys +
+                             QStringLiteral("sysman m ON m.mannr = g.mannr WHERE g.mangrpnr = ? "
+                                            "ORDER BY m.einrichtng"),
+                         {Value(group())}, r))
                 for (int i = 0; i < r.size(); ++i) {
                     auto *it = new QTreeWidgetItem(
                         lstMandanten, {r.value(i, QStringLiteral("einrichtng")).toString().trimmed(),
@@ -2047,13 +2154,11 @@ private:
                     : QStringLiteral("Wollen Sie die markierten Mandanten wirklich aus der Mandantengruppe "
                                      "entfernen?")))
             return;
-        Session *s = currentSession();
-        if (s && s->isOpen())
+        if (Connection *c = systemConnection())
             for (const QTreeWidgetItem *it : marked)
-                s->connection().exec(QStringLiteral("DELETE FROM ") +
-                                         QString::fromLatin1(Session::kSystemSchema) +
-                                         QStringLiteral(".sysmgm WHERE idnr = ?"),
-                                     {Value(it->data(1, Qt::UserRole).toLongLong())});
+                c->exec(QStringLiteral("DELETE FROM ") + systemTable(QStringLiteral("sysmgm")) +
+                            QStringLiteral(" WHERE idnr = ?"),
+                        {Value(it->data(1, Qt::UserRole).toLongLong())});
         fillMembers();
     }
 
@@ -2115,6 +2220,7 @@ void registerClientForms(FormFactory &factory)
     xemform::registerForm(
         factory, QStringLiteral("demManBereich"), [] { return new demManBereichForm; }, true);
     registerPaymentForms(factory);
+    registerTraegerForms(factory);
     registerForm<dsfsysman>(factory, QStringLiteral("dsfsysman"));
     registerForm<frmselectmandant, QString, bool>(factory, QStringLiteral("frmselectmandant"));
     xemform::registerForm(factory, QStringLiteral("demSysMgr"), [] { return new demSysMgrForm; });

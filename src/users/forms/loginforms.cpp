@@ -9,6 +9,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "users/systemdb.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -286,13 +287,12 @@ public:
 
     bool openWith(const QList<Value> &params) override
     {
-        Session *s = currentSession();
+        Connection *c = usersdb::db();
         QueryResult r;
-        if (!s || !s->isOpen() ||
-            !s->connection().query(QStringLiteral("SELECT fullname, pw, pwtochange FROM ") +
-                                       s->qualified(QStringLiteral("sysuse")) +
-                                       QStringLiteral(" WHERE usernr = ?"),
-                                   {Value(m_nr)}, r) ||
+        if (!c ||
+            !c->query(QStringLiteral("SELECT fullname, pw, pwtochange FROM ") + usersdb::sysTable("sysuse") +
+                          QStringLiteral(" WHERE usernr = ?"),
+                      {Value(m_nr)}, r) ||
             r.isEmpty()) {
             MsgOk(QStringLiteral("Datensatz nicht gefunden!"));
             return false;
@@ -335,14 +335,12 @@ private:
             return;
         }
         const QString stored = currentUser().passwordform(pw, m_nr);
-        Session *s = currentSession();
-        const bool ok =
-            s && s->isOpen() &&
-            s->connection().exec(
-                QStringLiteral("UPDATE ") + s->qualified(QStringLiteral("sysuse")) +
-                    QStringLiteral(" SET pw = ?, pwtochange = 0, lastpwch = ?, "
-                                   "aendat = ? WHERE usernr = ?"),
-                {Value(stored), Value(appContext().today()), Value(appContext().now()), Value(m_nr)});
+        Connection *c = usersdb::db();
+        const bool ok = c && c->exec(QStringLiteral("UPDATE ") + usersdb::sysTable("sysuse") +
+                                         QStringLiteral(" SET pw = ?, pwtochange = 0, lastpwch = ?, "
+                                                        "aendat = ? WHERE usernr = ?"),
+                                     {Value(stored), Value(appContext().today()), Value(appContext().now()),
+                                      Value(m_nr)});
         ureturnvalue = Value(ok && !matchesStoredForm(stored));
         closeForm();
     }

@@ -9,6 +9,7 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
 #include "ui/resultmodel.h"
+#include "users/systemdb.h"
 #include "users/xmandant.h"
 #include "users/xuser.h"
 #include "util/messages.h"
@@ -257,15 +258,14 @@ private:
         Value param(QStringLiteral("~NEW~"));
         if (!isNew) {
             const QTreeWidgetItem *it = lstListe->currentItem();
-            Session *s = currentSession();
-            if (!it || !s || !s->isOpen()) {
+            Connection *c = usersdb::db();
+            if (!it || !c) {
                 MsgInfo(QStringLiteral("Kein Eintrag ausgewählt!"));
                 return;
             }
-            param = s->connection().selectValue(
-                QStringLiteral("SELECT mannr FROM ") + QString::fromLatin1(Session::kSystemSchema) +
-                    QStringLiteral(".sysman WHERE trim(id) = ? ORDER BY mannr"),
-                {Value(it->text(0).trimmed())}, Value(qint64(0)));
+            param = c->selectValue(QStringLiteral("SELECT mannr FROM ") + usersdb::sysTable("sysman") +
+                                       QStringLiteral(" WHERE trim(id) = ? ORDER BY mannr"),
+                                   {Value(it->text(0).trimmed())}, Value(qint64(0)));
         }
         formsRegistry().doform(ceditform, {param});
         refreshform();

@@ -459,7 +459,7 @@ private:
             {Value(QStringLiteral("R")), QStringLiteral("- Lesender Zugriff auf alle Gruppen -")}};
         Connection *c = db();
         QueryResult groups;
-        if (c && c->tableExists(QStringLiteral("sysmgr"), QString::fromLatin1(Session::kSystemSchema)))
+        if (c && c->tableExists(QStringLiteral("sysmgr"), usersdb::sysSchema()))
             c->query(
                 QStringLiteral("SELECT mangrpnr, name FROM ") + sysTable("sysmgr") +
                     QStringLiteral(" WHERE upper(trim(dioezese)) = ? OR trim(dioezese) = '' ORDER BY name"),

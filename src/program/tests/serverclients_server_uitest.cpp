@@ -1,0 +1,277 @@
+// The real program on an SQL server, in this process and offscreen, as a new user meets
+// it: the first login makes the administrator password and the first user in the
+// server's tables, the first client comes from the client record form, a group written
+// in it lands in the server's database, and a second client sees none of it.
+
+#include "app/xapplication.h"
+#include "app/xprofile.h"
+#include "data/cursors.h"
+#include "data/datareader.h"
+#include "data/odbcconnection.h"
+#include "data/session.h"
+#include "program/forms/programroot.h"
+#include "program/menu/commands.h"
+#include "server/mariadbenv.h"
+#include "support/widgets.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/scramble.h"
+#include "util/scriptedprompter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace kita;
+using namespace kita::test;
+using namespace kita::testing;
+
+namespace {
+
+const QString kAdminPassword = QStringLiteral("Sonne#2026x");
+const QString kPassword = QStringLiteral("Kita!Mond25");
+const QString kServerPassword = QStringLiteral("kita-test");
+const QString kDsn = QStringLiteral("kita-clients");
+
+// Once the main window shows and no dialog is open: runs act, then ends the main loop;
+// the main window's caption goes to caption.
+void atTheMainWindow(QString *caption, std::function<void()> act, int tries = 600)
+{
+    QTimer::singleShot(20, [caption, act, tries] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !QApplication::activeModalWidget()) {
+                if (act)
+                    act();
+                *caption = w->windowTitle();
+                QApplication::quit();
+                return;
+            }
+        if (tries > 0)
+            atTheMainWindow(caption, act, tries - 1);
+        else
+            QApplication::closeAllWindows();
+    });
+}
+
+QWidget *openForm(const QString &name, const QList<Value> &params = {})
+{
+    formsRegistry().doform(name, params);
+    QApplication::processEvents();
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<xform *>(w); f && f->cname == name && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+void newClient(QWidget *form, const QString &id, const QString &facility, const QString &name,
+               const QString &town)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Mandant hinzufügen"));
+    typeInto(form, QStringLiteral("txtEinrichtng"), facility);
+    typeInto(form, QStringLiteral("txtName"), name);
+    typeInto(form, QStringLiteral("txtId"), id);
+    typeInto(form, QStringLiteral("txtOrt"), town);
+    clickButton(form, QStringLiteral("cmdOK"));
+}
+
+// The groups the open client sees, read as the program reads them.
+QStringList groupsSeen()
+{
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"));
+    dr.setorder(QStringLiteral("g.bez"));
+    QStringList out;
+    QueryResult r;
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return {QStringLiteral("no session")};
+    // An empty result gives no cursor.
+    if (!dr.read(QStringLiteral("curgruppen")))
+        return out;
+    if (!cursor::read(s->connection(), QStringLiteral("curgruppen"), r))
+        return {QStringLiteral("not read")};
+    for (const auto &row : r.rows)
+        out << row.value(0).toString().trimmed();
+    return out;
+}
+
+class ServerClients : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KITA_REQUIRE_MARIADB(db);
+        ASSERT_TRUE(dir.isValid());
+        home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+        ASSERT_FALSE(home.isEmpty());
+        // A data source of its own that names the scratch database.
+        const QString odbcIni = dir.path() + QStringLiteral("/odbc.ini");
+        QFile f(odbcIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
+                    .arg(kDsn, mariadbSocket(), db.name())
+                    .toUtf8());
+        f.close();
+        qputenv("ODBCINI", odbcIni.toLocal8Bit());
+        // The connection settings as the settings form stores them: encrypted under the
+        // installation's key.
+        SimpleContext ctx;
+        ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
+        ScopedAppContext scope(&ctx);
+        xprofile sys;
+        sys.cinifilename = home + QStringLiteral("system/diva.ini");
+        ASSERT_TRUE(sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kDsn)));
+        for (const auto &[key, value] :
+             {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
+              std::pair{"Par4", kServerPassword}, std::pair{"Par5", db.name()}})
+            ASSERT_TRUE(
+                sys.set(QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))));
+    }
+    void TearDown() override
+    {
+        currentUser() = xuser();
+        useFixtureOdbcIni();
+    }
+
+    QString start(std::function<void()> act = {})
+    {
+        QString caption;
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        atTheMainWindow(&caption, act);
+        EXPECT_EQ(root.run(home, QString(), QString()), 0);
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        return caption;
+    }
+    // Rows of a query on the server through a connection of the test's own.
+    QStringList serverRows(const QString &sql)
+    {
+        OdbcConnection c;
+        QStringList out;
+        QueryResult r;
+        if (!c.open(db.connectionString()) || !c.query(sql, {}, r))
+            return {QStringLiteral("failed: ") + c.lastError()};
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (const Value &v : row)
+                cells << v.toString().trimmed();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    ScratchDatabase db{QStringLiteral("clients")};
+    QTemporaryDir dir;
+    QString home;
+    ScriptedPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(ServerClients, FirstLoginFirstClientAndItsRecordsLandOnTheServerKeptApartFromTheSecond)
+{
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Administratorpasswort festlegen"));
+        typeInto(w, QStringLiteral("txtPasswort"), kAdminPassword);
+        typeInto(w, QStringLiteral("txtBestaetigung"), kAdminPassword);
+        whenModal([](QWidget *nu) {
+            EXPECT_EQ(nu->windowTitle(), QStringLiteral("Programmbenutzer registrieren"));
+            typeInto(nu, QStringLiteral("txtUserName"), QStringLiteral("anna"));
+            typeInto(nu, QStringLiteral("txtName"), QStringLiteral("Anna Beispiel"));
+            typeInto(nu, QStringLiteral("txtNewPW"), kPassword);
+            typeInto(nu, QStringLiteral("txtConfirmPW"), kPassword);
+            whenModal(
+                [](QWidget *confirm) { clickButton(confirm, QStringLiteral("Benutzerdaten übernehmen")); });
+            clickButton(nu, QStringLiteral("cmdOK"));
+        });
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    whenModalTitled(
+        QStringLiteral("Mandant hinzufügen"),
+        [](QWidget *w) {
+            newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
+                      QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
+        },
+        1500);
+    prompter
+        .expectMessage(QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden"))
+        .expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
+    QStringList seen;
+    const QString caption = start([this, &seen] {
+        // A group of the first client, through its record form.
+        QWidget *form = openForm(QStringLiteral("demgruppe"), {Value(QStringLiteral("~NEW~"))});
+        ASSERT_NE(form, nullptr);
+        typeInto(form, QStringLiteral("txtBez"), QStringLiteral("Bären"));
+        clickButton(form, QStringLiteral("cmdOK"));
+        seen << groupsSeen().join(u',');
+        // A second client from the client list.
+        whenModalTitled(QStringLiteral("Mandant hinzufügen"), [](QWidget *w) {
+            newClient(w, QStringLiteral("regen"), QStringLiteral("Kita Regenbogen"),
+                      QStringLiteral("Kinderhaus Regenbogen"), QStringLiteral("Straubing"));
+        });
+        QWidget *list = openForm(QStringLiteral("dsfsysman"));
+        ASSERT_NE(list, nullptr);
+        clickButton(list, QStringLiteral("cmdNew"));
+        // The File menu's client change: each client sees its own groups only.
+        for (const QString &facility :
+             {QStringLiteral("Kita Regenbogen"), QStringLiteral("Kita Sonnenschein")}) {
+            whenModalTitled(QStringLiteral("Mandant auswählen"), [facility](QWidget *w) {
+                auto *rows = control<QTreeWidget>(w, QStringLiteral("lstMandanten"));
+                const QList<QTreeWidgetItem *> found = rows->findItems(facility, Qt::MatchExactly, 0);
+                ASSERT_EQ(found.size(), 1);
+                rows->setCurrentItem(found.first());
+                clickButton(w, QStringLiteral("cmdOK"));
+            });
+            commandRegistry().run(QStringLiteral("changemandant"));
+            seen << groupsSeen().join(u',');
+        }
+    });
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("Kindergarten Sonnenschein, Passau (sonne)")))
+        << caption.toStdString();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Bären"), QString(), QStringLiteral("Bären")}))
+        << seen.join(u'/').toStdString();
+
+    // What the server holds, read through a connection of its own.
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT name, fullname FROM sysuse")),
+              QStringList{QStringLiteral("anna|Anna Beispiel")});
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT mannr, id, einrichtng FROM sysman ORDER BY mannr")),
+              QStringList(
+                  {QStringLiteral("1|sonne|Kita Sonnenschein"), QStringLiteral("2|regen|Kita Regenbogen")}));
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT bez, mnr FROM gruppe")),
+              QStringList{QStringLiteral("Bären|1")});
+    // No client database of its own on the workstation, and the server password nowhere
+    // in clear.
+    EXPECT_FALSE(QFile::exists(home + QStringLiteral("sonne/DIDI.db")));
+    for (const QString &ini : {QStringLiteral("diva.ini"), QStringLiteral("system/diva.ini")}) {
+        QFile f(home + ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(kServerPassword.toUtf8())) << ini.toStdString();
+    }
+
+    // The next start logs in against the server's users and opens the client chosen.
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), kPassword, After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    whenModalTitled(QStringLiteral("Mandant auswählen"), [](QWidget *w) {
+        auto *rows = control<QTreeWidget>(w, QStringLiteral("lstMandanten"));
+        const QList<QTreeWidgetItem *> found =
+            rows->findItems(QStringLiteral("Kita Regenbogen"), Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1);
+        rows->setCurrentItem(found.first());
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    prompter.expectMessage(
+        QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden"));
+    EXPECT_TRUE(start().endsWith(QStringLiteral("Kinderhaus Regenbogen, Straubing (regen)")));
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT count(*) FROM chlog WHERE type = 'LOGIN'")),
+              QStringList{QStringLiteral("2")});
+}
