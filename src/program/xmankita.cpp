@@ -44,6 +44,9 @@ void xmankita::afteractivate()
     setcaption();
     if (bereichsauswahlchanged)
         bereichsauswahlchanged();
+    const Value tasks = app().option(QStringLiteral("ltasks"));
+    if (taskauswahlchanged && !tasks.isNull() && tasks.toBool())
+        taskauswahlchanged();
     if (auto *kita = dynamic_cast<xapplkita *>(&app()))
         kita->lsepazv = true;
     // The central SEPA mode through the diocesan computing centre exists on a server only.

@@ -24,6 +24,8 @@ public:
     // Refills the program toolbar's area choice and sets it to the active area (the
     // windowed program installs it).
     std::function<void()> bereichsauswahlchanged;
+    // Refills the toolbar's due-task choice (installed likewise).
+    std::function<void()> taskauswahlchanged;
 
     void afteractivate() override;
     void afteropen() override;

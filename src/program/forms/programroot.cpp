@@ -151,6 +151,10 @@ void ProgramRoot::install(xapplication &app)
             if (xapptoolbar *toolbar = programToolbar())
                 toolbar->aktualisiereBereichsAuswahl(kita.man->nmannr, kita.man->getmanbernr());
         };
+        kita.man->taskauswahlchanged = [] {
+            if (xapptoolbar *toolbar = programToolbar())
+                toolbar->aktualisiereTaskAuswahl();
+        };
         kita.man->captionchanged = [this](const QString &caption) {
             if (m_host && m_host->mainWindow())
                 m_host->mainWindow()->setWindowTitle(caption);

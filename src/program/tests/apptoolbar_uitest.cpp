@@ -2,6 +2,7 @@
 // over a modal form, and the analysis-year selector as the user works it.
 
 #include "app/xapplication.h"
+#include "data/boenv.h"
 #include "program/menu/forms/analysejahrselector.h"
 #include "program/menu/forms/apptoolbar.h"
 #include "program/menu/menudef.h"
@@ -208,6 +209,38 @@ TEST_F(ToolbarTest, AreaChoiceListsTheAreasOfTheClient)
     c->setFocus();
     test::press(c, Qt::Key_End);
     EXPECT_EQ(chosen, 7);
+}
+
+TEST_F(ToolbarTest, TaskChoiceShowsTheDueTasksOnlyWhileTasksAreOn)
+{
+    setBoUser(1, QStringLiteral("anna"), u'A');
+    ctx.setClient(QStringLiteral("K1"), 1);
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.tasks (tasknr, betreff, faellig, vorluser, erl, mannr, "
+                                 "mgnr, ccuser) VALUES (4, 'Vertrag prüfen', ?, 1, 0, 1, 0, 0), "
+                                 "(5, 'Anderer Mandant', ?, 1, 0, 2, 0, 0)"),
+                  {Value(ctx.today().addDays(-1)), Value(ctx.today().addDays(-1))}))
+        << db().lastError().toStdString();
+    setOption(app, QStringLiteral("ltasks"), Value(false));
+    auto t = toolbar(QString());
+    // Whether the list has its place on the toolbar (a narrow window moves it into the
+    // toolbar's overflow).
+    const auto shown = [&t] {
+        for (QAction *a : t->actions())
+            if (t->widgetForAction(a) == t->cbotasks)
+                return a->isVisible();
+        return false;
+    };
+    main.show();
+    EXPECT_FALSE(shown());
+    setOption(app, QStringLiteral("ltasks"), Value(true));
+    t->aktualisiereTaskAuswahl();
+    EXPECT_TRUE(shown());
+    ASSERT_EQ(t->cbotasks->count(), 3);
+    EXPECT_EQ(t->cbotasks->itemText(0), QStringLiteral("1 fällige Aufgabe"));
+    EXPECT_TRUE(t->cbotasks->itemText(2).endsWith(QStringLiteral(" - Vertrag prüfen")));
+    EXPECT_TRUE(test::renderPng(&main, QStringLiteral("apptoolbar_tasks")));
+    setBoUser(0);
 }
 
 TEST(AnalyseYearSelector, ToggleAndYearButtons)

@@ -41,6 +41,7 @@ protected:
         menuServices().setportal = [this](const QString &p) { portals << p; };
         menuServices().setdorazede = [this] { ++dorazede; };
         man.bereichsauswahlchanged = [this] { areas << man.getmanbernr(); };
+        man.taskauswahlchanged = [this] { ++taskRefills; };
     }
     void TearDown() override
     {
@@ -55,6 +56,7 @@ protected:
     QStringList portals;
     int dorazede = 0;
     QList<qint64> areas;
+    int taskRefills = 0;
 };
 
 TEST_F(ClientActivation, TheToolbarThePortalAndTheSepaModeFollowTheActivatedRecord)
@@ -80,6 +82,17 @@ TEST_F(ClientActivation, TheToolbarThePortalAndTheSepaModeFollowTheActivatedReco
     ASSERT_TRUE(man.activate(1));
     EXPECT_EQ(portals.size(), 2);
     EXPECT_EQ(dorazede, 3);
+}
+
+TEST_F(ClientActivation, TheDueTasksAreRefilledOnlyWhileTasksAreOn)
+{
+    app.ltasks = false;
+    ASSERT_TRUE(man.activate(1));
+    EXPECT_EQ(taskRefills, 0);
+    app.ltasks = true;
+    ASSERT_TRUE(man.activate(1));
+    ASSERT_TRUE(man.activate(3));
+    EXPECT_EQ(taskRefills, 2);
 }
 
 } // namespace

@@ -234,6 +234,11 @@ xapptoolbar::xapptoolbar(QWidget *parent) : xtoolbar(QStringLiteral("Verwaltung"
         commandRegistry().run(QStringLiteral("activatemanbereich"), {Value(nr)});
     };
     m_areaAction = addWidget(cboManBereich);
+    cbotasks = new xcboselecttask(QStringLiteral("cbotasks"), this);
+    cbotasks->lplacedinform = false;
+    cbotasks->setMinimumWidth(180);
+    cbotasks->setToolTip(QStringLiteral("Fällige Aufgaben"));
+    m_taskAction = addWidget(cbotasks);
     addSeparator();
 
     b = add("cmdImport", "Kinder importieren", "Kinder aus externen XML-Dateien importieren", "impkind.bmp",
@@ -312,6 +317,15 @@ void xapptoolbar::refreshstate()
     cboManBereich->setbereiche(goApp ? goApp->nmannr : 0);
     m_areaAction->setVisible(cboManBereich->hasAreas());
     cboManBereich->setEnabled(!zreport);
+    m_taskAction->setVisible(option(QStringLiteral("ltasks")));
+}
+
+void xapptoolbar::aktualisiereTaskAuswahl()
+{
+    const bool on = option(QStringLiteral("ltasks"));
+    m_taskAction->setVisible(on);
+    if (on)
+        cbotasks->setduetasks();
 }
 
 void xapptoolbar::aktualisiereBereichsAuswahl(qint64 mannr, qint64 nbereich)

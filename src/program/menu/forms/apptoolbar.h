@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/forms/selectors.h"
 #include "ui/forms/toolbars.h"
 
 #include <QComboBox>
@@ -48,8 +49,8 @@ private:
     bool m_filling = false;
 };
 
-// The program toolbar "Verwaltung": main lists, assistants, synchronisations and the
-// client-area choice.
+// The program toolbar "Verwaltung": main lists, assistants, synchronisations, the
+// client-area choice and the due tasks.
 class xapptoolbar : public xtoolbar
 {
     Q_OBJECT
@@ -64,13 +65,18 @@ public:
     // The area choice refilled for the client, showing the active area (the client's
     // own number or 0: the whole facility).
     void aktualisiereBereichsAuswahl(qint64 mannr, qint64 nbereich);
+    // The due-task list refilled, while tasks are switched on.
+    void aktualisiereTaskAuswahl();
     xappbutton *button(const QString &name) const;
     cboselectmanbereich *cboManBereich = nullptr;
+    // The tasks due for the user at the active client; shown only while tasks are on.
+    xcboselecttask *cbotasks = nullptr;
 
 private:
     xappbutton *add(const QString &name, const QString &caption, const QString &tooltip,
                     const QString &picture, const QString &type);
     QAction *m_areaAction = nullptr;
+    QAction *m_taskAction = nullptr;
 };
 
 // The picture of a button: the program's bitmap when it ships one, else a small badge
