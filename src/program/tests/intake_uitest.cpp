@@ -3,6 +3,8 @@
 // group assignment and a booking step by step; the child is then found in the child list
 // by its name and by a search on the guardian.
 
+#include "app/xapplication.h"
+#include "children/forms/kindform.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
 #include "program/menu/forms/mainmenu.h"
@@ -16,14 +18,19 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -230,6 +237,80 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         clickButton(list, QStringLiteral("cmdSearch"));
         EXPECT_EQ(listed(list), QStringList{"Sonnenschein"});
         EXPECT_TRUE(renderPng(list->window(), QStringLiteral("intake_dsfkinder_found")));
+
+        // Opened in the record form by a double click; changed on three pages and saved.
+        xselectlistmodul *slm = list->findChild<xselectlistmodul *>();
+        doubleClickRow(slm->lstList, 0);
+        QApplication::processEvents();
+        auto *form = qobject_cast<frmkind *>(openForm(QStringLiteral("frmkind")));
+        ASSERT_NE(form, nullptr);
+        auto clickNode = [&](QChar letter) {
+            for (QTreeWidgetItemIterator it(form->oleTreeKind); *it; ++it) {
+                const QString key = (*it)->data(0, Qt::UserRole).toString();
+                if (key.size() > 1 && key.at(0) == letter && key.at(1).isDigit()) {
+                    form->oleTreeKind->scrollToItem(*it);
+                    QTest::mouseClick(form->oleTreeKind->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      form->oleTreeKind->visualItemRect(*it).center());
+                    QApplication::processEvents();
+                    return true;
+                }
+            }
+            return false;
+        };
+        auto inPage = [&](const char *page, const char *name) { return in(form, page, name); };
+        typeInto(inPage("emKind", "txtTelefon"), QStringLiteral("0821 4711"));
+        ASSERT_TRUE(clickNode(u'e'));
+        typeInto(inPage("emerzber", "txtEmail"), QStringLiteral("maria.kranz@example.org"));
+        ASSERT_TRUE(clickNode(u'b'));
+        typeInto(inPage("emBuchung", "txtBelBis"), QStringLiteral("31.07.2027"));
+        clickButton(form, QStringLiteral("cmdSave"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT telefon FROM main.kind")), QStringList{"0821 4711"});
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT a.email FROM main.adressen a JOIN main.erzber e ON e.adrnr = a.adrnr")),
+                  QStringList{"maria.kranz@example.org"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT belbis FROM main.belegung")), QStringList{"2027-07-31"});
+        EXPECT_TRUE(renderPng(form->window(), QStringLiteral("intake_frmkind_saved")));
+        form->window()->close();
+        QApplication::processEvents();
+
+        // A sibling taken in meanwhile; both marked in the list leave together (the
+        // protocol goes into the installation's log folder).
+        QDir().mkpath(goApp->clogpath);
+        Connection &c = currentSession()->connection();
+        // (a copy of the first child with its group assignment)
+        for (const char *sql :
+             {"CREATE TEMP TABLE k2 AS SELECT * FROM main.kind",
+              "UPDATE temp.k2 SET kindnr = 900, kindid = 900, vorname = 'Ben'",
+              "INSERT INTO main.kind SELECT * FROM temp.k2",
+              "CREATE TEMP TABLE g2 AS SELECT * FROM main.gruki",
+              "UPDATE temp.g2 SET gknr = 900, kindnr = 900", "INSERT INTO main.gruki SELECT * FROM temp.g2"})
+            ASSERT_TRUE(c.exec(QString::fromLatin1(sql))) << sql;
+        clickButton(list, QStringLiteral("cmdNewSearch"));
+        typeInto(list, QStringLiteral("txtCaName"), QStringLiteral("sonnen"));
+        clickButton(list, QStringLiteral("cmdSearch"));
+        EXPECT_EQ(listed(list).size(), 2);
+        slm->marklist(QString());
+        prompter.expectMenu(QString(), QStringLiteral("Austrittsdatum für markierte Kinder festlegen"));
+        prompter.expectProtocol(QStringLiteral("Austritt_"));
+        whenModal([](QWidget *w) {
+            typeInto(w, QStringLiteral("txtDatum"), QStringLiteral("31.08.2027"));
+            typeInto(w, QStringLiteral("txtGrund"), QStringLiteral("Schulbeginn"));
+            // Bookings and group assignments are closed with the leaving.
+            auto *box = control<QCheckBox>(w, QStringLiteral("chkBuchungen"));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+            clickButton(w, QStringLiteral("Austritt setzen"));
+        });
+        clickButton(list, QStringLiteral("cmdAktionen"));
+        QApplication::processEvents();
+        EXPECT_EQ(rows(QStringLiteral("SELECT vorname, austrdat, austrgrund FROM main.kind ORDER BY kindnr"))
+                      .size(),
+                  2);
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.kind WHERE austrdat = '2027-08-31'")),
+                  QStringList{"2"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT gkbis FROM main.gruki ORDER BY kindnr")),
+                  (QStringList{"2027-08-31", "2027-08-31"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT belbis FROM main.belegung")), QStringList{"2027-07-31"})
+            << "a booking that ends before the leaving stays";
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
