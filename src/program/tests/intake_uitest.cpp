@@ -311,6 +311,9 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
                   (QStringList{"2027-08-31", "2027-08-31"}));
         EXPECT_EQ(rows(QStringLiteral("SELECT belbis FROM main.belegung")), QStringList{"2027-07-31"})
             << "a booking that ends before the leaving stays";
+        const QStringList protocols = QDir(goApp->clogpath + QStringLiteral("/Austritt"))
+                                          .entryList({QStringLiteral("Austritt_*.htm")}, QDir::Files);
+        EXPECT_EQ(protocols.size(), 1) << "the leaving's protocol";
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
