@@ -5,6 +5,7 @@
 #include "ui/forms/aboutdialog.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/infohead.h"
 #include "ui/forms/memoedit.h"
 #include "ui/formsregistry.h"
 #include "ui/statuscontrol.h"
@@ -27,23 +28,6 @@ namespace kita {
 namespace {
 
 // The program's sign, drawn so that no picture file has to travel with it.
-QPixmap logo()
-{
-    QPixmap pm(64, 64);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(238, 170, 40));
-    p.drawEllipse(QRectF(4, 4, 56, 56));
-    p.setBrush(QColor(255, 255, 255));
-    p.drawEllipse(QRectF(14, 18, 12, 12));
-    p.drawEllipse(QRectF(38, 18, 12, 12));
-    p.setPen(QPen(QColor(255, 255, 255), 4, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(16, 22, 32, 26), 200 * 16, 140 * 16);
-    return pm;
-}
 
 QString folderText(const QString &folder)
 {
@@ -57,64 +41,23 @@ xinfodialog::xinfodialog()
     presetDialog(*this, QStringLiteral("XInfoDialog"), QStringLiteral("Info"));
     lautocenter = true;
     auto *lay = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    lay->addLayout(head);
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(logo());
+    imgLogo->setPixmap(drawnLogo());
     imgLogo->setAlignment(Qt::AlignTop);
-    head->addWidget(imgLogo);
-    auto *lines = new QVBoxLayout;
-    head->addLayout(lines, 1);
-    auto label = [this](const char *name, QLayout *into) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        into->addWidget(l);
-        return l;
-    };
-    lblAppName = label("lblAppName", lines);
-    QFont big = lblAppName->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    big.setBold(true);
-    lblAppName->setFont(big);
-    lblVersion = label("lblVersion", lines);
-    lblVersion->installEventFilter(this);
-    lblBuild = label("lblBuild", lines);
-    lblCopyright = label("lblCopyright", lines);
-    lblTrademark = label("lblTrademark", lines);
-    lblTrademark->setWordWrap(true);
-    lblListLabel = label("lblListLabel", lines);
-    lblListLabel->setWordWrap(true);
-    lblListLabel->setVisible(false);
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    lay->addWidget(line);
-    auto *grid = new QGridLayout;
-    lay->addLayout(grid);
-    const struct
-    {
-        const char *name, *caption, *value;
-        QLabel **label, **valueLabel;
-    } rows[] = {{"lblProgramm", "Programm:", "lblAppPath", &lblProgramm, &lblAppPath},
-                {"lblSystem", "System:", "lblNetPath", &lblSystem, &lblNetPath},
-                {"lblDaten", "Daten:", "lblDataPath", &lblDaten, &lblDataPath}};
-    int r = 0;
-    for (const auto &row : rows) {
-        auto *caption = new QLabel(QString::fromLatin1(row.caption), this);
-        caption->setObjectName(QString::fromLatin1(row.name));
-        caption->setCursor(Qt::PointingHandCursor);
-        caption->installEventFilter(this);
-        auto *value = new QLabel(this);
-        value->setObjectName(QString::fromLatin1(row.value));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setMinimumWidth(300);
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(value, r++, 1);
-        *row.label = caption;
-        *row.valueLabel = value;
-    }
-    grid->setColumnStretch(1, 1);
+    const InfoHead h = addInfoHead(this, lay, imgLogo, true, true);
+    lblAppName = h.lblAppName;
+    lblVersion = h.lblVersion;
+    lblBuild = h.lblBuild;
+    lblCopyright = h.lblCopyright;
+    lblTrademark = h.lblTrademark;
+    lblListLabel = h.lblListLabel;
+    lblProgramm = h.lblProgramm;
+    lblSystem = h.lblSystem;
+    lblDaten = h.lblDaten;
+    lblAppPath = h.lblAppPath;
+    lblNetPath = h.lblNetPath;
+    lblDataPath = h.lblDataPath;
     lay->addStretch(1);
     auto *buttons = new QHBoxLayout;
     lay->addLayout(buttons);
