@@ -23,13 +23,6 @@ namespace kita {
 
 namespace {
 
-// The program's sign, drawn when the logo picture is not there.
-
-QString folderText(const QString &folder)
-{
-    return QDir::toNativeSeparators(folder);
-}
-
 // A logo named relative to the program folder, with either kind of separator.
 QString logoPath(const QString &file)
 {
@@ -129,14 +122,7 @@ bool xaboutdialog::Init(bool skipAfterInit)
 
 void xaboutdialog::switchOffline()
 {
-    if (!goApp || goApp->loffline)
-        return;
-    MsgInfo(QStringLiteral("Offline-Modus aktiviert!"));
-    goApp->loffline = true;
-    lblVersion->setText(lblVersion->text() + QStringLiteral(" - Offline"));
-    QFont f = lblVersion->font();
-    f.setBold(true);
-    lblVersion->setFont(f);
+    switchInfoOffline(lblVersion);
 }
 
 void xaboutdialog::showFolders()

@@ -25,17 +25,6 @@
 
 namespace kita {
 
-namespace {
-
-// The program's sign, drawn so that no picture file has to travel with it.
-
-QString folderText(const QString &folder)
-{
-    return QDir::toNativeSeparators(folder);
-}
-
-} // namespace
-
 xinfodialog::xinfodialog()
 {
     presetDialog(*this, QStringLiteral("XInfoDialog"), QStringLiteral("Info"));
@@ -115,14 +104,7 @@ bool xinfodialog::Init(bool skipAfterInit)
 
 void xinfodialog::switchOffline()
 {
-    if (!goApp || goApp->loffline)
-        return;
-    MsgInfo(QStringLiteral("Offline-Modus aktiviert!"));
-    goApp->loffline = true;
-    lblVersion->setText(lblVersion->text() + QStringLiteral(" - Offline"));
-    QFont f = lblVersion->font();
-    f.setBold(true);
-    lblVersion->setFont(f);
+    switchInfoOffline(lblVersion);
 }
 
 void xinfodialog::showFolders()

@@ -1,5 +1,9 @@
 #include "ui/forms/infohead.h"
 
+#include "app/xapplication.h"
+#include "util/messages.h"
+
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +29,23 @@ QPixmap drawnLogo()
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(16, 22, 32, 26), 200 * 16, 140 * 16);
     return pm;
+}
+
+void switchInfoOffline(QLabel *lblVersion)
+{
+    if (!goApp || goApp->loffline)
+        return;
+    MsgInfo(QStringLiteral("Offline-Modus aktiviert!"));
+    goApp->loffline = true;
+    lblVersion->setText(lblVersion->text() + QStringLiteral(" - Offline"));
+    QFont f = lblVersion->font();
+    f.setBold(true);
+    lblVersion->setFont(f);
+}
+
+QString folderText(const QString &folder)
+{
+    return QDir::toNativeSeparators(folder);
 }
 
 InfoHead addInfoHead(QWidget *owner, QVBoxLayout *lay, QLabel *logo, bool withBuild, bool selectable)

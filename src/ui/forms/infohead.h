@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 
 class QLabel;
 class QVBoxLayout;
@@ -30,7 +31,11 @@ struct InfoHead
 // Adds the head below the logo's row to lay; selectable lets the folder texts be
 // marked and copied.
 InfoHead addInfoHead(QWidget *owner, QVBoxLayout *lay, QLabel *logo, bool withBuild, bool selectable);
-// The program's own drawn logo, where no picture is shipped.
+// Switches the run to offline mode once and marks the version line.
+void switchInfoOffline(QLabel *lblVersion);
+// A folder as the dialogs show it.
+QString folderText(const QString &folder);
+// The program's sign, drawn so that no picture file has to travel with it.
 QPixmap drawnLogo();
 
 } // namespace kita
