@@ -94,22 +94,18 @@ bool xuploadbase::setftperror()
 bool xuploadbase::alert(const QString &msg)
 {
     QString text = msg;
-    if (!m_lastError.isEmpty())
-        text += QStringLiteral("\n\n") + m_lastError;
+    const QString detail = errorDetail();
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
     MsgInfo(text);
     return false;
 }
 
-bool xuploadbase::initftppar(const QString &iniFile, const QString &iniSect)
+void xuploadbase::readCredentials(const QString &iniFile, const QString &iniSect)
 {
     const auto get = [&](const char *key) {
         return ini::readValue(iniFile, iniSect, QString::fromLatin1(key));
     };
-    curl = get("URL").trimmed();
-    csubdir = decrypt_ord(get("Par3")).trimmed().toLower();
-    cserver = get("Server").trimmed();
-    const QString port = get("ProxyPortNr").trimmed();
-    nportnr = port.isEmpty() ? 21 : port.toInt();
     cuser = decrypt_ord(get("Par10"));
     cpassword = decrypt_ord(get("Par9"));
     // Values an administrator wrote in clear are read once and then kept only encrypted.
@@ -127,6 +123,19 @@ bool xuploadbase::initftppar(const QString &iniFile, const QString &iniSect)
         ini::writeValue(iniFile, iniSect, QStringLiteral("FTPUser"), QString());
     if (!plainPassw.isEmpty())
         ini::writeValue(iniFile, iniSect, QStringLiteral("FTPPassw"), QString());
+}
+
+bool xuploadbase::initftppar(const QString &iniFile, const QString &iniSect)
+{
+    const auto get = [&](const char *key) {
+        return ini::readValue(iniFile, iniSect, QString::fromLatin1(key));
+    };
+    curl = get("URL").trimmed();
+    csubdir = decrypt_ord(get("Par3")).trimmed().toLower();
+    cserver = get("Server").trimmed();
+    const QString port = get("ProxyPortNr").trimmed();
+    nportnr = port.isEmpty() ? 21 : port.toInt();
+    readCredentials(iniFile, iniSect);
     cinitdir = get("InitDir").trimmed();
     lpassive = flag(get("Passiv").trimmed(), lpassive);
     lexplicittls = flag(get("ExplicitTLS").trimmed(), lexplicittls);
@@ -137,6 +146,17 @@ bool xuploadbase::initftppar(const QString &iniFile, const QString &iniSect)
     return true;
 }
 
+QString xuploadbase::openFailMessage() const
+{
+    return QStringLiteral("FTP-Verbindung zum Server '") + cserver +
+           QStringLiteral("' kann nicht aufgebaut werden!");
+}
+
+QString xuploadbase::chdirFailMessage(const QString &dir) const
+{
+    return QStringLiteral("Verzeichnis ") + dir + QStringLiteral(" konnte nicht ausgewählt werden!");
+}
+
 void xuploadbase::reset()
 {
     curl_easy_reset(m_curl);
@@ -144,7 +164,7 @@ void xuploadbase::reset()
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_buffer);
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_USERNAME, cuser.toUtf8().constData());
+    curl_easy_setopt(m_curl, CURLOPT_USERNAME, loginUser().toUtf8().constData());
     curl_easy_setopt(m_curl, CURLOPT_PASSWORD, cpassword.toUtf8().constData());
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
     // Never the ASCII mode: it changes line ends inside zip archives.
@@ -157,7 +177,7 @@ QByteArray xuploadbase::url(const QString &path, bool folder) const
     QString p = path;
     if (folder && !p.isEmpty() && !p.endsWith(u'/'))
         p += u'/';
-    return scheme() + "://" + QUrl::toPercentEncoding(cserver.trimmed()) + ':' + QByteArray::number(nportnr) +
+    return scheme() + "://" + QUrl::toPercentEncoding(connectHost()) + ':' + QByteArray::number(nportnr) +
            '/' + encodedPath(p).toUtf8();
 }
 
@@ -173,8 +193,10 @@ bool xuploadbase::perform()
     const CURLcode rc = curl_easy_perform(m_curl);
     if (rc == CURLE_OK) {
         m_lastError.clear();
+        m_lastCode = 0;
         return true;
     }
+    m_lastCode = int(rc);
     m_lastError = QString::fromUtf8(*m_buffer ? m_buffer : curl_easy_strerror(rc));
     explain(int(rc));
     return false;
@@ -184,7 +206,7 @@ bool xuploadbase::connect()
 {
     if (lconnected)
         return true;
-    if (!validateparams())
+    if (checksParams() && !validateparams())
         return seterror(paramsMessage());
     if (!curlReady() || (!m_curl && !(m_curl = curl_easy_init()))) {
         m_lastError = QStringLiteral("libcurl");
@@ -211,8 +233,7 @@ bool xuploadbase::open(const QString &server, const QString &user, const QString
 bool xuploadbase::open()
 {
     if (!connect())
-        return alert(QStringLiteral("FTP-Verbindung zum Server '") + cserver +
-                     QStringLiteral("' kann nicht aufgebaut werden!"));
+        return alert(openFailMessage());
     return cinitdir.isEmpty() ? true : chinitdir(cinitdir);
 }
 
@@ -254,8 +275,7 @@ bool xuploadbase::chdir(const QString &dir)
         target.clear();
     if (!probeDir(target)) {
         setftperror();
-        return alert(QStringLiteral("Verzeichnis ") + dir +
-                     QStringLiteral(" konnte nicht ausgewählt werden!"));
+        return alert(chdirFailMessage(dir));
     }
     m_dir = target;
     return true;
@@ -395,6 +415,106 @@ void xftpes::explain(int code)
         m_lastError = QStringLiteral("Der Server bietet keine verschlüsselte Verbindung an; es wurde nichts "
                                      "übertragen.\n") +
                       m_lastError;
+}
+
+// --- plain FTP variants ---
+
+xftpplain::xftpplain()
+{
+    lpassive = false;
+}
+
+bool xftpplain::initftppar(const QString &iniFile, const QString &iniSect)
+{
+    const QString file = settingsFile(iniFile);
+    const auto get = [&](const char *key) { return ini::readValue(file, iniSect, QString::fromLatin1(key)); };
+    curl = get("URL").trimmed();
+    csubdir = decrypt_ord(get("Par3")).trimmed().toLower();
+    cserver = get("Server").trimmed();
+    cproxy = get("Proxy").trimmed();
+    const int port = get("ProxyPortNr").trimmed().toInt();
+    nportnr = port > 0 ? port : 21;
+    readCredentials(file, iniSect);
+    cinitdir = get("InitDir").trimmed();
+    readPassive(get("Passiv").trimmed());
+    // These transports speak no TLS; a section's TLS keys are not theirs.
+    lexplicittls = false;
+    lftps = false;
+    ccafile.clear();
+    return true;
+}
+
+void xftpplain::readPassive(const QString &value)
+{
+    lpassive = value == u"1";
+}
+
+void xftpplain::setTransport()
+{
+    lexplicittls = lftps = false;
+    if (nportnr <= 0)
+        nportnr = 21;
+    xftpes::setTransport();
+}
+
+QString xftpplain::chdirFailMessage(const QString &dir) const
+{
+    return QStringLiteral("Pfad ") + dir + QStringLiteral(" konnte nicht aktiviert werden!");
+}
+
+QString xftpplain::errorDetail() const
+{
+    QString detail = QStringLiteral("Fehler Nr. ") + QString::number(errorNumber());
+    if (!m_lastError.isEmpty())
+        detail += u'\n' + m_lastError;
+    return detail;
+}
+
+QString xftpplain::connectHost() const
+{
+    return cproxy.trimmed().isEmpty() ? cserver.trimmed() : cproxy.trimmed();
+}
+
+QString xftpplain::loginUser() const
+{
+    // An FTP proxy learns the server it should reach from the login name.
+    return cproxy.trimmed().isEmpty() ? cuser : cuser + u'@' + cserver.trimmed();
+}
+
+QString xftp::openFailMessage() const
+{
+    if (m_lastCode == CURLE_FAILED_INIT || m_lastError == u"libcurl")
+        return QStringLiteral("Online-Verbindung kann nicht aufgebaut werden!");
+    return QStringLiteral("FTP-Verbindung kann nicht aufgebaut werden!");
+}
+
+QString xftp::settingsFile(const QString &iniFile) const
+{
+    const QString sys = goApp ? goApp->csyspath : QString();
+    return sys.isEmpty() || QFileInfo(iniFile).isAbsolute() ? iniFile : QDir(sys).filePath(iniFile);
+}
+
+void xftp::setTransport()
+{
+    lpassive = false; // active FTP always
+    xftpplain::setTransport();
+}
+
+bool xftp::initftppar(const QString &iniFile, const QString &iniSect)
+{
+    xftpplain::initftppar(iniFile, iniSect);
+    lpassive = false;
+    if (nparversion == 1) {
+        const QString file = settingsFile(iniFile);
+        cuser = ordstrtostr(ini::readValue(file, iniSect, QStringLiteral("Init1")));
+        cpassword = ordstrtostr(ini::readValue(file, iniSect, QStringLiteral("Init2")));
+    }
+    return true;
+}
+
+QString xftpoldex::openFailMessage() const
+{
+    return QStringLiteral("FTP-Verbindung kann nicht aufgebaut werden!");
 }
 
 // --- SFTP ---

@@ -39,9 +39,9 @@ public:
     bool chdir(const QString &dir);
     bool deletefile(const QString &file);
     bool chinitdir(const QString &dir);
-    bool initftppar(const QString &iniFile, const QString &iniSect);
+    virtual bool initftppar(const QString &iniFile, const QString &iniSect);
     bool alert(const QString &msg);
-    void hangup() {}
+    void hangup() {} // no dial-up connection to end on this platform
     bool connect();
     bool connected() const { return lconnected; }
     bool validateparams() const;
@@ -55,6 +55,18 @@ public:
     QString lasterror() const { return m_lastError; }
 
 protected:
+    // What differs between the connectors' messages and checks.
+    virtual QString openFailMessage() const;
+    virtual QString chdirFailMessage(const QString &dir) const;
+    // The detail alert() adds under a message: the transport's last error text.
+    virtual QString errorDetail() const { return m_lastError; }
+    virtual bool checksParams() const { return true; }
+    // Where the connection goes and whom it logs in as (a proxy changes both).
+    virtual QString connectHost() const { return cserver.trimmed(); }
+    virtual QString loginUser() const { return cuser; }
+    // The user name and password keys of the section (Par10/Par9, or in clear once).
+    void readCredentials(const QString &iniFile, const QString &iniSect);
+
     virtual QByteArray scheme() const = 0;
     // The URL path of a remote folder or file (relative, or from the root with "/").
     virtual QString urlPath(const QString &path) const = 0;
@@ -77,6 +89,7 @@ protected:
     CURL *m_curl = nullptr;
     QString m_dir;
     QString m_lastError;
+    int m_lastCode = 0; // libcurl's code of the last failure
     char m_buffer[256 + 1] = {};
 };
 
@@ -97,6 +110,58 @@ protected:
 
 private:
     QByteArray m_entry; // the login folder
+};
+
+// The other FTP connectors: plain FTP only (no TLS), through an FTP proxy when cproxy
+// is set (the proxy is reached and the login name is "user@server"), no parameter check
+// before connecting, and a failure detail "Fehler Nr. <code>". They differ in:
+//   xftp      active FTP always; settings file in the system folder; the older
+//             credential keys Init1/Init2 with nparversion 1; "Passiv" not read;
+//   xftpex    passive mode as "Passiv" says (default off);
+//   xftpoldex like xftpex, with the shorter open message and "Fehler Nr. 0".
+class xftpplain : public xftpes
+{
+public:
+    bool initftppar(const QString &iniFile, const QString &iniSect) override;
+
+protected:
+    xftpplain();
+    void setTransport() override;
+    QString chdirFailMessage(const QString &dir) const override;
+    QString errorDetail() const override;
+    bool checksParams() const override { return false; }
+    QString connectHost() const override;
+    QString loginUser() const override;
+    // The ini file actually read for a given name.
+    virtual QString settingsFile(const QString &iniFile) const { return iniFile; }
+    virtual void readPassive(const QString &value);
+    virtual int errorNumber() const { return m_lastCode; }
+};
+
+class xftp : public xftpplain
+{
+public:
+    int nparversion = 0; // 1: the credential keys Init1/Init2
+
+protected:
+    QString openFailMessage() const override;
+    QString settingsFile(const QString &iniFile) const override;
+    void readPassive(const QString &) override {}
+    void setTransport() override;
+
+public:
+    bool initftppar(const QString &iniFile, const QString &iniSect) override;
+};
+
+class xftpex : public xftpplain
+{
+};
+
+class xftpoldex : public xftpplain
+{
+protected:
+    QString openFailMessage() const override;
+    int errorNumber() const override { return 0; }
 };
 
 // The SFTP connector: password login or an OpenSSH private key file; the host key must

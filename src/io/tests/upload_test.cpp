@@ -3,6 +3,7 @@
 // an untrusted certificate or an unknown host key stops the connection before anything
 // is sent; settings, credentials and remote folders as the ini section gives them.
 
+#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "io/upload.h"
 #include "support/tempdir.h"
@@ -271,6 +272,104 @@ TEST_F(UploadTest, InitDirEntersEachElementAndGoesOnAfterAFailedOne)
     prompter.expectMessage(QStringLiteral("Datei gibtsnicht.zip konnte nicht entfernt werden!"));
     EXPECT_FALSE(failing.deletefile(QStringLiteral("gibtsnicht.zip")));
     QDir(fixture(QStringLiteral("ftproot/incoming"))).rmdir(stamp);
+}
+
+// The plain FTP variants, with what they choose open for a look.
+template <class C> struct Open : C
+{
+    using C::connectHost;
+    using C::loginUser;
+};
+
+TEST_F(UploadTest, ThePlainFtpVariantsUploadByteForByteInActiveAndPassiveMode)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<xftpplain>()> make;
+        QString passiv;
+        bool passive;
+    };
+    const std::vector<Case> cases = {
+        {"xftp (active always)", [] { return std::make_unique<xftp>(); }, QStringLiteral("1"), false},
+        {"xftpex passive", [] { return std::make_unique<xftpex>(); }, QStringLiteral("1"), true},
+        {"xftpex active", [] { return std::make_unique<xftpex>(); }, QStringLiteral("ja"), false},
+        {"xftpoldex active", [] { return std::make_unique<xftpoldex>(); }, QString(), false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<xftpplain> ftp = c.make();
+        // TLS keys of the section are not these transports' (the fixture's server offers TLS too).
+        ASSERT_TRUE(ftp->initftppar(section(ftpPort(), QStringLiteral("InitDir=incoming\r\nExplicitTLS=1\r\n"
+                                                                      "Passiv=") +
+                                                           c.passiv + QStringLiteral("\r\n")),
+                                    QStringLiteral("Upload")));
+        EXPECT_EQ(ftp->lpassive, c.passive);
+        EXPECT_FALSE(ftp->lexplicittls);
+        ASSERT_TRUE(ftp->open()) << ftp->cerror.toStdString();
+        const QString remote = stamp + QStringLiteral("-%1.zip").arg(++n);
+        ASSERT_TRUE(ftp->putfile(dir.file(stamp + QStringLiteral(".zip")), remote));
+        ftp->close();
+        const QString arrived = fixture(QStringLiteral("ftproot/incoming/")) + remote;
+        EXPECT_EQ(readAll(arrived), set);
+        QFile::remove(arrived);
+    }
+}
+
+TEST_F(UploadTest, ThePlainFtpVariantsSettingsProxyAndMessages)
+{
+    // A proxy is reached instead of the server; the login name tells it the server.
+    const QString file = section(QString(), QStringLiteral("Proxy=proxy.local\r\n"));
+    Open<xftpex> viaProxy;
+    viaProxy.initftppar(file, QStringLiteral("Upload"));
+    EXPECT_EQ(viaProxy.nportnr, 21);
+    EXPECT_EQ(viaProxy.connectHost(), QStringLiteral("proxy.local"));
+    EXPECT_EQ(viaProxy.loginUser(), QStringLiteral("anonymous@127.0.0.1"));
+    Open<xftpoldex> direct;
+    direct.initftppar(section(QStringLiteral("2121")), QStringLiteral("Upload"));
+    EXPECT_EQ(direct.nportnr, 2121);
+    EXPECT_EQ(direct.connectHost(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(direct.loginUser(), QStringLiteral("anonymous"));
+
+    // xftp reads its file in the system folder, and the older key pair with nparversion 1.
+    xapplication app{QString(), QString()};
+    app.csyspath = dir.path();
+    goApp = &app;
+    const QString sysFile = dir.file(QStringLiteral("ftp.ini"));
+    ini::writeValue(sysFile, QStringLiteral("FTP"), QStringLiteral("Server"), QStringLiteral("ftp.example"));
+    ini::writeValue(sysFile, QStringLiteral("FTP"), QStringLiteral("Par10"), cryptord(QStringLiteral("neu")));
+    ini::writeValue(sysFile, QStringLiteral("FTP"), QStringLiteral("Init1"), cryptord(QStringLiteral("alt")));
+    ini::writeValue(sysFile, QStringLiteral("FTP"), QStringLiteral("Init2"),
+                    cryptord(QStringLiteral("Pw 1")));
+    ini::writeValue(sysFile, QStringLiteral("FTP"), QStringLiteral("Passiv"), QStringLiteral("1"));
+    xftp newer;
+    newer.initftppar(QStringLiteral("ftp.ini"), QStringLiteral("FTP"));
+    EXPECT_EQ(newer.cserver, QStringLiteral("ftp.example"));
+    EXPECT_EQ(newer.cuser, QStringLiteral("neu"));
+    EXPECT_FALSE(newer.lpassive);
+    xftp older;
+    older.nparversion = 1;
+    older.initftppar(QStringLiteral("ftp.ini"), QStringLiteral("FTP"));
+    EXPECT_EQ(older.cuser, QStringLiteral("alt"));
+    EXPECT_EQ(older.cpassword, QStringLiteral("Pw 1"));
+    goApp = nullptr;
+
+    // Their folder message and the error number under it; xftpoldex's number is 0.
+    xftpex ex;
+    ex.initftppar(section(ftpPort(), QStringLiteral("InitDir=fehlt\r\n")), QStringLiteral("Upload"));
+    prompter.expectMessage(QStringLiteral("Pfad fehlt konnte nicht aktiviert werden!\n\nFehler Nr. "));
+    EXPECT_FALSE(ex.open());
+    xftpoldex old;
+    old.initftppar(section(ftpPort(), QStringLiteral("InitDir=fehlt\r\n")), QStringLiteral("Upload"));
+    prompter.expectMessage(QStringLiteral("Pfad fehlt konnte nicht aktiviert werden!\n\nFehler Nr. 0\n"));
+    EXPECT_FALSE(old.open());
+    // No parameter check before connecting: the server's refusal is what fails.
+    xftpoldex nopass;
+    nopass.nportnr = 1;
+    prompter.expectMessage(QStringLiteral("FTP-Verbindung kann nicht aufgebaut werden!"));
+    EXPECT_FALSE(nopass.open(QStringLiteral("127.0.0.1"), QStringLiteral("anonymous"), QString()));
+    EXPECT_FALSE(nopass.cerror.contains(QStringLiteral("nicht vollständig")));
 }
 
 } // namespace
