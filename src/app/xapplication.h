@@ -69,6 +69,10 @@ struct StartSteps
     std::function<void()> closedb; // goApp.man.closedb() on release
     // Opens an info page in the browser.
     std::function<bool(const QString &url)> openurl;
+    // Starts a program with its arguments (no shell between), detached.
+    std::function<bool(const QString &program, const QStringList &args)> startprogram;
+    // Hands a file to the system's print service.
+    std::function<bool(const QString &file)> printfile;
     // The batch job "backup:" with its client-group number.
     std::function<void(int group)> batchbackup;
 
@@ -96,6 +100,8 @@ struct StartSteps
         v("closereportengine", closereportengine);
         v("closedb", closedb);
         v("openurl", openurl);
+        v("startprogram", startprogram);
+        v("printfile", printfile);
         v("batchbackup", batchbackup);
     }
 };

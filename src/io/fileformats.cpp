@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 namespace kita {
@@ -118,6 +119,32 @@ void ShellExec(const QString &target)
     const QString t = target.trimmed();
     const bool url = t.contains(QStringLiteral("://")) || t.startsWith(QStringLiteral("mailto:"));
     goApp->steps.openurl(url ? t : QUrl::fromLocalFile(nativePath(t)).toString());
+}
+
+bool ShellExecExt(const QString &verb, const QString &target, const QString &params)
+{
+    QString t = target.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"'))
+        t = t.mid(1, t.size() - 2);
+    if (t.isEmpty() || !goApp)
+        return false;
+    if (verb.trimmed().compare(QStringLiteral("print"), Qt::CaseInsensitive) == 0)
+        return ShellPrint(t);
+    if (params.trimmed().isEmpty()) {
+        if (!goApp->steps.openurl)
+            return false;
+        const bool url = t.contains(QStringLiteral("://")) || t.startsWith(QStringLiteral("mailto:"));
+        return goApp->steps.openurl(url ? t : QUrl::fromLocalFile(nativePath(t)).toString());
+    }
+    return goApp->steps.startprogram && goApp->steps.startprogram(t, QProcess::splitCommand(params));
+}
+
+bool ShellPrint(const QString &file)
+{
+    const QString f = file.trimmed();
+    if (f.isEmpty() || !QFileInfo::exists(f) || !goApp || !goApp->steps.printfile)
+        return false;
+    return goApp->steps.printfile(QFileInfo(f).absoluteFilePath());
 }
 
 void mailto(const QString &address)

@@ -11,6 +11,13 @@ class TagContext;
 // Hands a file, folder, web address or mail link to the program the desktop
 // associates with it. Failures pass silently.
 void ShellExec(const QString &target);
+// The shell call with a verb: "print" prints the file (ShellPrint); any other verb
+// opens it. With parameters, target names a program that is started with them as
+// its arguments (split as a command line would be, but never run through a shell).
+// Enclosing double quotes of target are dropped. False when nothing was started.
+bool ShellExecExt(const QString &verb, const QString &target, const QString &params = QString());
+// Prints a file through the system's print service; false when it could not be handed over.
+bool ShellPrint(const QString &file);
 // "mailto:" and the address without trailing blanks and control characters; nothing
 // for an empty address.
 void mailto(const QString &address);

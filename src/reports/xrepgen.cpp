@@ -5,6 +5,7 @@
 #include "data/hooks.h"
 #include "data/pdef.h"
 #include "data/translator.h"
+#include "io/calcdoc.h"
 #include "reports/rowscope.h"
 #include "reports/rowtags.h"
 #include "reports/systemrows.h"
@@ -605,6 +606,52 @@ void xRepGenSTR::handTo(xRepGen &sub) const
 void xRepGenSTR::takeBack(xRepGen &sub)
 {
     ctext = static_cast<xRepGenSTR &>(sub).ctext;
+}
+
+xRepGenXLS::xRepGenXLS()
+{
+    mode = QStringLiteral("XLS");
+    csubobj = QStringLiteral("xRepGenXLS");
+    lfileisstring = true;
+}
+
+bool xRepGenXLS::report(const QString &cBandId, xcalcdocument *doc, const QString &)
+{
+    oxls = doc;
+    mode = QStringLiteral("XLS");
+    if (!oxls || !oxls->isopen() || !findBand(cBandId, band))
+        return false;
+    reportband();
+    return true;
+}
+
+void xRepGenXLS::writebandline(const QString &cText, bool lWriteIfNotEmpty)
+{
+    const QString line = expandLine(cText, lWriteIfNotEmpty, true);
+    if ((line.isEmpty() && !lwriteemptylines) || !oxls)
+        return;
+    const QStringList cells = line.split(u'\t');
+    for (int c = 0; c < cells.size(); ++c)
+        if (!cells.at(c).isEmpty())
+            oxls->setcell(nrow, c + 1, Value(cells.at(c)));
+    ++nrow;
+}
+
+std::unique_ptr<xRepGen> xRepGenXLS::makeSub() const
+{
+    return std::make_unique<xRepGenXLS>();
+}
+
+void xRepGenXLS::handTo(xRepGen &sub) const
+{
+    auto &x = static_cast<xRepGenXLS &>(sub);
+    x.oxls = oxls;
+    x.nrow = nrow;
+}
+
+void xRepGenXLS::takeBack(xRepGen &sub)
+{
+    nrow = static_cast<xRepGenXLS &>(sub).nrow;
 }
 
 void ReportBandEngine::run(const QString &statement)

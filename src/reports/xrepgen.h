@@ -13,6 +13,7 @@
 namespace kita {
 
 class xfileio;
+class xcalcdocument;
 
 // One record of the band table (BANDS).
 struct BandRecord
@@ -101,6 +102,28 @@ public:
 
     QString writebandtostr(const QString &cBand, const QString &cMode = QString());
     QString report(const QString &cBandId, const QString &cText, const QString &cMode = QString());
+    void writebandline(const QString &cText, bool lWriteIfNotEmpty) override;
+
+protected:
+    std::unique_ptr<xRepGen> makeSub() const override;
+    void takeBack(xRepGen &sub) override;
+    void handTo(xRepGen &sub) const override;
+};
+
+// The engine writing into a spreadsheet (`xRepGenXLS`): each expanded line fills the
+// next row of the active sheet, from column 1; a tab inside a line moves on to the next
+// column. Values go in as texts, so a name or number keeps exactly what the band made.
+class xRepGenXLS : public xRepGen
+{
+public:
+    xRepGenXLS();
+
+    xcalcdocument *oxls = nullptr; // not owned
+    int nrow = 1;                  // the row the next line goes to
+
+    // Runs the band into the document (the third argument is not used); false when
+    // there is no document or no such band.
+    bool report(const QString &cBandId, xcalcdocument *doc, const QString &cUnused = QString());
     void writebandline(const QString &cText, bool lWriteIfNotEmpty) override;
 
 protected:

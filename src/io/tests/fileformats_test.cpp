@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -45,6 +46,45 @@ protected:
     SimpleContext ctx;
     ScopedAppContext scopedCtx{&ctx};
 };
+
+TEST_F(FileFormatsTest, ShellCallsWithAVerbStartProgramsWithoutAShellAndPrintFiles)
+{
+    QList<QPair<QString, QStringList>> started;
+    QStringList printed;
+    app.steps.startprogram = [&](const QString &program, const QStringList &args) {
+        started.append({program, args});
+        return true;
+    };
+    app.steps.printfile = [&](const QString &file) {
+        printed << file;
+        return true;
+    };
+    const QString doc = dir.path() + QStringLiteral("/Vertrag Mai.rtf");
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    // A program with parameters: the parameters become its arguments, quotes keep blanks,
+    // shell characters stay plain text.
+    EXPECT_TRUE(ShellExecExt(QStringLiteral("open"), QStringLiteral("WORDPAD"),
+                             QStringLiteral("\"") + doc + QStringLiteral("\" $(rm -rf x);ls")));
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].first, QStringLiteral("WORDPAD"));
+    EXPECT_EQ(started[0].second,
+              (QStringList{doc, QStringLiteral("$(rm"), QStringLiteral("-rf"), QStringLiteral("x);ls")}));
+    // Without parameters the quoted file opens with its program.
+    EXPECT_TRUE(ShellExecExt(QStringLiteral("open"), QStringLiteral("\"") + doc + QStringLiteral("\"")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QUrl(opened[0]).toLocalFile(), doc);
+    // "print" and ShellPrint hand the file's absolute path to the print service.
+    EXPECT_TRUE(ShellExecExt(QStringLiteral("PRINT"), doc));
+    EXPECT_TRUE(ShellPrint(doc));
+    EXPECT_EQ(printed, (QStringList{doc, doc}));
+    EXPECT_FALSE(ShellPrint(dir.path() + QStringLiteral("/fehlt.pdf")));
+    EXPECT_FALSE(ShellExecExt(QStringLiteral("open"), QString()));
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_EQ(started.size(), 1);
+}
 
 class Row : public TagContext, public ExprScope
 {

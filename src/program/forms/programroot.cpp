@@ -46,6 +46,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
@@ -119,8 +120,16 @@ void ProgramRoot::install(xapplication &app)
     app.opt = &opt;
     app.steps.readoptions = [this] { opt.read(); };
     app.steps.setcolors = [&app] { app.colors.setcolors(app.userini); };
-    if (m_windowed)
+    if (m_windowed) {
         app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+        app.steps.startprogram = [](const QString &program, const QStringList &args) {
+            return QProcess::startDetached(program, args);
+        };
+        // CUPS's lp prints PDFs, texts and images; "--" keeps a name from reading as an option.
+        app.steps.printfile = [](const QString &file) {
+            return QProcess::startDetached(QStringLiteral("lp"), {QStringLiteral("--"), file});
+        };
+    }
     auto &kita = static_cast<xapplkita &>(app);
     installProgramSteps(kita);
     installBanking(kita);

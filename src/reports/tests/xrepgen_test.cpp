@@ -4,10 +4,12 @@
 
 #include "app/xapplication.h"
 #include "data/hooks.h"
+#include "io/calcdoc.h"
 #include "io/fileio.h"
 #include "io/hooks.h"
 #include "reports/xrepgen.h"
 #include "support/clientfixture.h"
+#include "support/xlsxreader.h"
 #include "util/globals.h"
 
 #include <QFile>
@@ -225,6 +227,32 @@ TEST_F(BandTest, ABandWritesHeadDetailsFootOrItsElseText)
     // A band id that names no band leaves an empty file.
     file.report(QStringLiteral("FEHLT"), dir.path() + QStringLiteral("/leer.txt"), QString());
     EXPECT_EQ(slurp(dir.path() + QStringLiteral("/leer.txt")), QString());
+}
+
+TEST_F(BandTest, TheSpreadsheetEngineFillsOneRowPerLineAndAColumnPerTab)
+{
+    band(QStringLiteral("TABELLE"), QStringLiteral("SELECT * FROM kids ORDER BY kindnr INTO CURSOR t1"),
+         QStringLiteral("[kindnr]\t[vorname]\r[insert(\"GRUPPE\", kindnr)]"), QStringLiteral("Nr\tName"),
+         QStringLiteral("Ende"));
+    band(QStringLiteral("GRUPPE"), QStringLiteral("SELECT gruppe FROM kids WHERE kindnr = ?? INTO CURSOR g9"),
+         QStringLiteral("Gruppe\t[gruppe]"));
+    xcalcdocument doc;
+    ASSERT_TRUE(doc.newdocument());
+    xRepGenXLS gen;
+    EXPECT_TRUE(gen.report(QStringLiteral("TABELLE"), &doc));
+    EXPECT_EQ(gen.nrow, 9);
+    const QString file = dir.path() + QStringLiteral("/band.xlsx");
+    ASSERT_TRUE(doc.savedocument(file));
+    const test::XlsxSheet sheet = test::readXlsxSheet(file, QStringLiteral("Tabelle1"));
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    const QStringList rows = {QStringLiteral("Nr|Name"),     QStringLiteral("1|Anna"),
+                              QStringLiteral("Gruppe|Rot"),  QStringLiteral("2|[x()]"),
+                              QStringLiteral("Gruppe|Rot"),  QStringLiteral("3|{\\rtf1 Ben}"),
+                              QStringLiteral("Gruppe|Blau"), QStringLiteral("Ende")};
+    for (int r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(sheet.row(r + 1), rows.at(r)) << "row " << r + 1;
+    EXPECT_FALSE(gen.report(QStringLiteral("FEHLT"), &doc));
+    EXPECT_FALSE(gen.report(QStringLiteral("TABELLE"), nullptr));
 }
 
 TEST_F(BandTest, GetbandTakesTheUsersRegionalBandFirstWhenAsked)
