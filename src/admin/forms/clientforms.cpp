@@ -1054,15 +1054,9 @@ const QList<QPair<Value, QString>> kBezirke{{Value(QString()), QString()},
 const QString kAreasDef = QStringLiteral("sysman#xm|a.mannr;N#%s\\sysman a#a.parentnr = ??#a.mannr"
                                          "|*Bereich#200#a.einrichtng|");
 
-// The statistics code lists of the kind of operator and its legal form.
 QList<QPair<Value, QString>> codeRows(const QString &comboId)
 {
-    QList<QPair<Value, QString>> rows{{Value(QString()), QString()}};
-    const QStringList items =
-        GetParam(programDefinition(comboId, QStringLiteral("cbo")), 1, QStringLiteral("#")).split(u',');
-    for (int i = 0; i + 1 < items.size(); i += 2)
-        rows.append({Value(items.at(i + 1).trimmed()), items.at(i).trimmed()});
-    return rows;
+    return statisticsCodeRows(comboId);
 }
 
 class demsysmanForm;
@@ -2236,6 +2230,16 @@ void registerClientForms(FormFactory &factory)
 QString chooseDioezese()
 {
     return formsRegistry().doform(QStringLiteral("frmSelectDioezese")).toString();
+}
+
+QList<QPair<Value, QString>> statisticsCodeRows(const QString &comboId)
+{
+    QList<QPair<Value, QString>> rows{{Value(QString()), QString()}};
+    const QStringList items =
+        GetParam(programDefinition(comboId, QStringLiteral("cbo")), 1, QStringLiteral("#")).split(u',');
+    for (int i = 0; i + 1 < items.size(); i += 2)
+        rows.append({Value(items.at(i + 1).trimmed()), items.at(i).trimmed()});
+    return rows;
 }
 
 } // namespace kita

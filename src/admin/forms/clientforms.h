@@ -1,5 +1,9 @@
 #pragma once
 
+#include "util/value.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace kita {
@@ -16,5 +20,9 @@ void registerClientForms(FormFactory &factory);
 // Asks for a region version with frmSelectDioezese; "" when cancelled. The region fill
 // of the schema update asks through it.
 QString chooseDioezese();
+
+// The rows of a statistics code list of the program's definitions ("cbo_ta" the kind of
+// operator, "cbo_tr" its legal form): an empty row, then code and text.
+QList<QPair<Value, QString>> statisticsCodeRows(const QString &comboId);
 
 } // namespace kita

@@ -3,6 +3,7 @@
 
 #include "admin/forms/traegerforms.h"
 
+#include "admin/forms/clientforms.h"
 #include "data/boenv.h"
 #include "data/odbc.h"
 #include "ui/forms/emform.h"
@@ -99,6 +100,12 @@ public:
             .setMaximumHeight(60);
         b.field(QStringLiteral("txtMitglieder"), QStringLiteral("Bei Trägerverein, Anzahl der Mitglieder:"),
                 QStringLiteral("mitglieder"));
+        // The codes of the official statistics; linked clients get them with the other fields.
+        b.header(QStringLiteral("Statistische Angaben"));
+        b.combo(QStringLiteral("cboSttrart"), QStringLiteral("Art des Trägers der Einrichtung"),
+                QStringLiteral("sttrart"), statisticsCodeRows(QStringLiteral("cbo_ta")));
+        b.combo(QStringLiteral("cboStrechtsf"), QStringLiteral("Rechtsform des Trägers"),
+                QStringLiteral("strechtsf"), statisticsCodeRows(QStringLiteral("cbo_tr")));
         b.stretch();
     }
 };

@@ -697,11 +697,27 @@ TEST_F(OperatorPage, TakenOverTheClientIsLinkedAtOnceAndUnlinkedAgain)
     whenModal([](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Träger bearbeiten"));
         typeInto(w, QStringLiteral("txtTrtelefon"), QStringLiteral("0821 555"));
+        // The statistics codes: the first kind and the second legal form of the lists.
+        for (const char *name : {"cboSttrart", "cboStrechtsf"}) {
+            auto *combo = w->findChild<QComboBox *>(QString::fromLatin1(name));
+            ASSERT_NE(combo, nullptr) << name;
+            ASSERT_GT(combo->count(), 2) << name;
+            combo->setFocus();
+            press(combo, Qt::Key_Down);
+        }
+        press(w->findChild<QComboBox *>(QStringLiteral("cboStrechtsf")), Qt::Key_Down);
         EXPECT_TRUE(renderPng(w, QStringLiteral("demTraeger")));
         clickButton(w, QStringLiteral("cmdOK"));
     });
     clickButton(window.data(), QStringLiteral("cmdTraeger"));
     EXPECT_EQ(operators().first(), nr + QStringLiteral("|Pfarrei St. Anna|Herr Huber|0821 555"));
+    const QStringList kinds = queryRows(db(), QStringLiteral("SELECT sttrart, strechtsf FROM sys.traeger"));
+    ASSERT_EQ(kinds.size(), 1);
+    EXPECT_EQ(kinds.first(), statisticsCodeRows(QStringLiteral("cbo_ta")).at(1).first.toString() + u'|' +
+                                 statisticsCodeRows(QStringLiteral("cbo_tr")).at(2).first.toString());
+    // The linked client carries the operator's codes.
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT sttrart, strechtsf FROM sys.sysman WHERE mannr = 11")),
+              kinds);
     EXPECT_EQ(ctl<QLineEdit>("txtTrtelefon")->text(), QStringLiteral("0821 555"));
 
     // Unlinked at once, whatever the form does afterwards; the data stay, editable.
