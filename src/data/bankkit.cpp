@@ -1,6 +1,7 @@
 #include "data/bankkit.h"
 
 #include "data/connection.h"
+#include "data/pdef.h"
 #include "data/session.h"
 
 #include <QHash>
@@ -298,6 +299,52 @@ int KTO_CheckCdtrId(const QString &idIn)
     if (id.startsWith(u"DE") && (id.size() != 18 || !allDigits(id.mid(7))))
         return 0;
     return mod97(id.mid(7) + id.left(4)) == 1 ? 1 : 0;
+}
+
+namespace {
+const QString kFavouritesKey = QStringLiteral("Bankfavoriten");
+const QString kFavouritesGroup = QStringLiteral("BVF");
+} // namespace
+
+QStringList bankFavourites()
+{
+    QStringList codes;
+    for (const QString &c : GetPDef(kFavouritesKey, kFavouritesGroup, true).split(u','))
+        if (!c.trimmed().isEmpty())
+            codes << c.trimmed();
+    closePDef();
+    return codes;
+}
+
+void storeBankFavourites(const QStringList &codes)
+{
+    SetPDef(kFavouritesKey, kFavouritesGroup, codes.join(u','), true);
+    closePDef();
+}
+
+int addBankFavourites(const QStringList &codes)
+{
+    QStringList list = bankFavourites();
+    int added = 0;
+    for (const QString &c : codes) {
+        const QString code = c.trimmed();
+        if (!code.isEmpty() && !list.contains(code)) {
+            list << code;
+            ++added;
+        }
+    }
+    storeBankFavourites(list);
+    return added;
+}
+
+int removeBankFavourites(const QStringList &codes)
+{
+    QStringList list = bankFavourites();
+    int removed = 0;
+    for (const QString &c : codes)
+        removed += int(list.removeAll(c.trimmed()));
+    storeBankFavourites(list);
+    return removed;
 }
 
 } // namespace kita

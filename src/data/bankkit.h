@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kita {
 
@@ -41,6 +42,15 @@ int KTO_CheckCdtrId(const QString &id);
 bool bankDirectoryAvailable();
 QString bankNameOfBLZ(const QString &blz);
 QString bankNameOfBIC(const QString &bic);
+
+// The client group's favourite banks: 8-digit bank codes in the order they were added,
+// kept as one user definition ("Bankfavoriten", group "BVF") shared by the group's users.
+QStringList bankFavourites();
+void storeBankFavourites(const QStringList &codes);
+// Appends the codes not yet among the favourites; returns how many were added.
+int addBankFavourites(const QStringList &codes);
+// Takes the codes out of the favourites; returns how many were removed.
+int removeBankFavourites(const QStringList &codes);
 
 // The ISO 13616 length of an IBAN of the country, 0 for a country without IBAN.
 int ibanLength(const QString &country);

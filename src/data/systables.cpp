@@ -89,6 +89,8 @@ void doRegister()
         addSystemDataId(cat, dataId, table, server);
     };
     id("cl", "chlog", true);
+    // The bank directory stays in the system folder, also beside an SQL server.
+    id("bz", "sysblz", false);
     id("xr", "sysmgm", true);
     id("xn", "sysmpr", true);
     id("xp", "params", false);

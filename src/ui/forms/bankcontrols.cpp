@@ -4,7 +4,6 @@
 #include "data/bankkit.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
-#include "data/pdef.h"
 #include "data/session.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -686,12 +685,7 @@ void xbanktextbox::addtofavorit()
 {
     if (!validatekto(false))
         return;
-    const QString key = QStringLiteral("Bankfavoriten"), group = QStringLiteral("BVF");
-    const QString list = GetPDef(key, group, true).trimmed();
-    const QString code = digitsOf(txtBLZ->text()).rightJustified(8, u'0');
-    if (!list.split(u',').contains(code))
-        SetPDef(key, group, list.isEmpty() ? code : list + u',' + code, true);
-    closePDef();
+    addBankFavourites({digitsOf(txtBLZ->text()).rightJustified(8, u'0')});
 }
 
 void xbanktextbox::togglektoblz()

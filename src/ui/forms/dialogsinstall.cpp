@@ -2,6 +2,7 @@
 
 #include "data/hooks.h"
 #include "ui/forms/aboutdialog.h"
+#include "ui/forms/bankpickform.h"
 #include "ui/forms/daylogform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/infodialog.h"
@@ -67,6 +68,7 @@ void registerUiDialogForms(FormFactory &factory)
     registerPickDialogForms(factory);
     registerInfoDialogForms(factory);
     registerAboutDialogForms(factory);
+    registerBankPickForms(factory);
 }
 
 } // namespace kita

@@ -6,16 +6,21 @@
 #include "data/bofactory.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
+#include "data/pdef.h"
 #include "data/services_tables.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
+#include "ui/forms/bankpickform.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
 #include "ui/statuscontrol.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTest>
 
 namespace kita::test {
@@ -299,6 +304,119 @@ TEST_F(BankBoxTest, FavouritesGrowByTheBankCodeOnce)
     favourite();
     EXPECT_EQ(GetPDef(QStringLiteral("Bankfavoriten"), QStringLiteral("BVF"), true).trimmed(),
               QStringLiteral("37040044,10020890"));
+}
+
+// The bank pick dialog: opened from the bank code box with F2, it searches by the
+// typed beginning of a code, by name or place in any case, keeps the group's favourites
+// and hands back one bank code.
+class BankPickTest : public BankBoxTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!formFactory().contains(QStringLiteral("sysdpfBanken")))
+            registerBankPickForms(formFactory());
+        BankBoxTest::SetUp();
+    }
+    static QStringList codes(QWidget *dlg)
+    {
+        QStringList out;
+        QAbstractItemModel *m = dlg->findChild<xselectlistmodul *>()->lstList->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString().trimmed();
+        return out;
+    }
+    static xselectlistmodul *listOf(QWidget *dlg) { return dlg->findChild<xselectlistmodul *>(); }
+    static void mark(QWidget *dlg, const QList<int> &rows)
+    {
+        QTableView *view = listOf(dlg)->lstList;
+        view->clearSelection();
+        for (int r : rows) {
+            const QPoint at = view->visualRect(view->model()->index(r, 0)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton,
+                              r == rows.first() ? Qt::NoModifier : Qt::ControlModifier, at);
+        }
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(BankPickTest, TheTypedBeginningOfACodeFindsTheBankAndItIsTakenIntoTheBox)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    typeInto(box->txtBLZ, QStringLiteral("37040"), After::Stay);
+    QStringList shown;
+    whenModal([&](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Bank auswählen"));
+        shown = codes(dlg);
+        EXPECT_TRUE(renderPng(dlg, QStringLiteral("sysdpfBanken")));
+        doubleClickRow(listOf(dlg)->lstList, 0);
+    });
+    press(box->txtBLZ, Qt::Key_F2);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("37040044")});
+    EXPECT_EQ(box->txtBLZ->gettext(), QStringLiteral("370 400 44")); // shown in its input pattern
+    EXPECT_EQ(box->txtName->gettext(), QStringLiteral("Commerzbank Köln"));
+}
+
+TEST_F(BankPickTest, FavouritesAreAddedOnceShownAndRemoved)
+{
+    const auto pick = [](const QString &parameter) {
+        return formsRegistry().doform(QStringLiteral("sysdpfBanken"), {Value(parameter)}).toString();
+    };
+    // No favourites: every bank, in code order; "=> Favoriten" takes the marked ones.
+    QStringList all, header;
+    whenModal([&](QWidget *dlg) {
+        all = codes(dlg);
+        auto *toggle = control<QPushButton>(dlg, QStringLiteral("cmdFavorit"));
+        mark(dlg, {0, 1});
+        EXPECT_EQ(toggle->text(), QStringLiteral("=> Favoriten"));
+        clickButton(dlg, QStringLiteral("cmdFavorit"));
+        mark(dlg, {1, 2}); // one of them is a favourite already
+        clickButton(dlg, QStringLiteral("cmdFavorit"));
+        clickButton(dlg, QStringLiteral("cmdClose"));
+    });
+    EXPECT_EQ(pick(QStringLiteral("#")), QString());
+    EXPECT_EQ(all, (QStringList{"10020890", "37040044", "50010517", "70090100"}));
+    EXPECT_EQ(bankFavourites(), (QStringList{"10020890", "37040044", "50010517"}));
+
+    // Opened without a search text the favourites show; removing one shows the rest at
+    // once, removing the last leaves the empty list under its header.
+    QStringList first, after;
+    whenModal([&](QWidget *dlg) {
+        first = codes(dlg);
+        header << listOf(dlg)->lblHeader->text();
+        EXPECT_EQ(control<QPushButton>(dlg, QStringLiteral("cmdFavorit"))->text(),
+                  QStringLiteral("Entfernen"));
+        mark(dlg, {0, 2});
+        clickButton(dlg, QStringLiteral("cmdFavorit"));
+        after = codes(dlg);
+        mark(dlg, {0});
+        clickButton(dlg, QStringLiteral("cmdFavorit"));
+        header << listOf(dlg)->lblHeader->text();
+        EXPECT_TRUE(codes(dlg).isEmpty());
+        // A name search in any case finds name or designation; it leaves the favourites mode.
+        typeInto(dlg, QStringLiteral("txtCbName"), QStringLiteral("BANK"), After::Stay);
+        clickButton(dlg, QStringLiteral("cmdSearch"));
+        EXPECT_EQ(codes(dlg), (QStringList{"10020890", "37040044", "70090100"}));
+        EXPECT_EQ(control<QPushButton>(dlg, QStringLiteral("cmdFavorit"))->text(),
+                  QStringLiteral("=> Favoriten"));
+        mark(dlg, {2});
+        clickButton(dlg, QStringLiteral("cmdDsPick"));
+    });
+    EXPECT_EQ(pick(QString()), QStringLiteral("70090100"));
+    EXPECT_EQ(first, (QStringList{"10020890", "37040044", "50010517"}));
+    EXPECT_EQ(after, QStringList{QStringLiteral("37040044")});
+    EXPECT_EQ(header, (QStringList{"Bankverbindungen - Favoriten", "Keine Favoriten angelegt"}));
+    EXPECT_TRUE(bankFavourites().isEmpty());
+
+    // By place or postcode.
+    whenModal([&](QWidget *dlg) {
+        typeInto(dlg, QStringLiteral("txtCbOrt"), QStringLiteral("8033"), After::Stay);
+        clickButton(dlg, QStringLiteral("cmdSearch"));
+        all = codes(dlg);
+        clickButton(dlg, QStringLiteral("cmdClose"));
+    });
+    pick(QString());
+    EXPECT_EQ(all, QStringList{QStringLiteral("70090100")});
 }
 
 // ---------------------------------------------------------------- mandate box
