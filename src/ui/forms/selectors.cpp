@@ -1,5 +1,9 @@
 #include "ui/forms/selectors.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
@@ -17,7 +21,10 @@
 #include "util/params.h"
 
 #include <QHBoxLayout>
+#include <QSet>
 #include <QStandardItemModel>
+#include <QStorageInfo>
+#include <algorithm>
 
 namespace kita {
 
@@ -372,6 +379,99 @@ void xselectyearmonth::fill(const QString &from, const QString &to)
 void xselectyearmonth::fill(const QDate &from, const QDate &to)
 {
     fill(from.year(), from.month(), to.year(), to.month());
+}
+
+xcbolaufwerke::xcbolaufwerke(const QString &name, QWidget *parent) : xcombobox(name, parent)
+{
+    fill();
+}
+
+QString xcbolaufwerke::kindText(DriveKind kind)
+{
+    switch (kind) {
+    case DriveKind::Removable:
+        return QStringLiteral("Diskette");
+    case DriveKind::Fixed:
+        return QStringLiteral("Festplatte");
+    case DriveKind::Remote:
+        return QStringLiteral("Netzlaufwerk");
+    case DriveKind::CdRom:
+        return QStringLiteral("CD-ROM Laufwerk");
+    case DriveKind::Other:
+        break;
+    }
+    return QString();
+}
+
+QList<QPair<Value, QString>> xcbolaufwerke::rows(QList<Drive> drives)
+{
+    std::sort(drives.begin(), drives.end(), [](const Drive &a, const Drive &b) {
+        return a.letter.compare(b.letter, Qt::CaseInsensitive) < 0;
+    });
+    QList<QPair<Value, QString>> out;
+    for (const Drive &d : drives) {
+        const QString kind = kindText(d.kind);
+        out.append({Value(d.letter), d.letter + u':' + (kind.isEmpty() ? QString() : u' ' + kind)});
+    }
+    return out;
+}
+
+QList<xcbolaufwerke::Drive> xcbolaufwerke::drives()
+{
+    QList<Drive> out;
+#ifdef Q_OS_WIN
+    const DWORD mask = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if (!(mask & (1u << i)))
+            continue;
+        const QString letter = QChar(u'A' + i);
+        const std::wstring root = (letter + QStringLiteral(":\\")).toStdWString();
+        DriveKind kind = DriveKind::Other;
+        switch (GetDriveTypeW(root.c_str())) {
+        case DRIVE_REMOVABLE:
+            kind = DriveKind::Removable;
+            break;
+        case DRIVE_FIXED:
+            kind = DriveKind::Fixed;
+            break;
+        case DRIVE_REMOTE:
+            kind = DriveKind::Remote;
+            break;
+        case DRIVE_CDROM:
+            kind = DriveKind::CdRom;
+            break;
+        default:
+            break;
+        }
+        out.append({letter, kind});
+    }
+#else
+    static const QSet<QByteArray> remote = {"nfs",   "nfs4",       "cifs",  "smb3",
+                                            "smbfs", "fuse.sshfs", "sshfs", "davfs"};
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
+        // Volumes of a device or a remote share; the kernel's own file systems are no drives.
+        if (!v.isValid() || !v.isReady() ||
+            (!v.device().startsWith("/") && !remote.contains(v.fileSystemType())))
+            continue;
+        DriveKind kind = DriveKind::Fixed;
+        const QByteArray fs = v.fileSystemType();
+        if (remote.contains(fs))
+            kind = DriveKind::Remote;
+        else if (fs == "iso9660" || fs == "udf")
+            kind = DriveKind::CdRom;
+        else if (v.rootPath().startsWith(QStringLiteral("/media/")) ||
+                 v.rootPath().startsWith(QStringLiteral("/run/media/")))
+            kind = DriveKind::Removable;
+        out.append({v.rootPath(), kind});
+    }
+#endif
+    return out;
+}
+
+void xcbolaufwerke::fill()
+{
+    setRows(rows(drives()));
+    setCurrentIndex(count() > 0 ? 0 : -1);
 }
 
 xcbomonth::xcbomonth(const QString &name, int startMonth, int endMonth, QWidget *parent)

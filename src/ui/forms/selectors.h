@@ -105,6 +105,29 @@ public:
     void setmonth(int month);
 };
 
+// The drives of the workstation: "C: Festplatte" with the letter "C" as value, sorted.
+// Where the system has no drive letters, each mounted volume stands for a drive: its
+// mount point in place of the letter. Kinds: "Diskette" (removable), "Festplatte"
+// (fixed), "Netzlaufwerk" (remote), "CD-ROM Laufwerk"; other kinds show no text.
+class xcbolaufwerke : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit xcbolaufwerke(const QString &name, QWidget *parent = nullptr);
+    enum class DriveKind { Other, Removable, Fixed, Remote, CdRom };
+    struct Drive
+    {
+        QString letter; // "C", or a mount point
+        DriveKind kind = DriveKind::Other;
+    };
+    static QString kindText(DriveKind kind);
+    // The rows of the drives: display text and value, sorted by the letter.
+    static QList<QPair<Value, QString>> rows(QList<Drive> drives);
+    // The drives present now.
+    static QList<Drive> drives();
+    void fill();
+};
+
 // A client (facility) of the installation: "facility town" with the client number.
 class xcbomandanten : public xcombobox, public RecordAware
 {

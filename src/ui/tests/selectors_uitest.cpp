@@ -361,3 +361,32 @@ TEST_F(Selectors, ReferencesListTheRecordsThatStillExist)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+// The drive box: one row per drive, sorted by its letter, with the kind's text.
+TEST(DriveBox, RowsShowTheLetterAndTheKindSorted)
+{
+    using K = xcbolaufwerke::DriveKind;
+    const auto rows = xcbolaufwerke::rows({{QStringLiteral("D"), K::CdRom},
+                                           {QStringLiteral("A"), K::Removable},
+                                           {QStringLiteral("Z"), K::Remote},
+                                           {QStringLiteral("C"), K::Fixed},
+                                           {QStringLiteral("R"), K::Other}});
+    QStringList shown, values;
+    for (const auto &r : rows) {
+        shown << r.second;
+        values << r.first.toString();
+    }
+    EXPECT_EQ(shown,
+              (QStringList{"A: Diskette", "C: Festplatte", "D: CD-ROM Laufwerk", "R:", "Z: Netzlaufwerk"}));
+    EXPECT_EQ(values, (QStringList{"A", "C", "D", "R", "Z"}));
+    // The workstation's own drives: at least the one the program runs from.
+    xcbolaufwerke box(QStringLiteral("cboLaufwerk"));
+    EXPECT_GT(box.count(), 0);
+    EXPECT_EQ(box.currentIndex(), 0);
+}
+
+} // namespace
+} // namespace kita::test
