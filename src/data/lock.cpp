@@ -36,12 +36,12 @@ bool writeFailed(const QString &msg)
     return false;
 }
 
-// The row of the key for the active client; a held row wins over a free one.
-bool readRow(Connection &c, const QString &table, const QString &key, QueryResult &r)
+// The row of the key for the client; a held row wins over a free one.
+bool readRow(Connection &c, const QString &table, const QString &key, qint64 client, QueryResult &r)
 {
     return c.query(QStringLiteral("SELECT rowid, lstat, usernr, ldat FROM ") + table +
                        QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? ORDER BY lstat DESC, rowid LIMIT 1"),
-                   {key, appContext().clientNumber()}, r);
+                   {key, client}, r);
 }
 
 bool promptLockDialog(xlock &lock, const QString &msg)
@@ -87,9 +87,26 @@ QString userFullName(qint64 userNr)
         .trimmed();
 }
 
+Session *xlock::session() const
+{
+    if (!m_env)
+        return openSession();
+    return m_env->session && m_env->session->isOpen() ? m_env->session : nullptr;
+}
+
+qint64 xlock::client() const
+{
+    return m_env ? m_env->clientNumber : appContext().clientNumber();
+}
+
+qint64 xlock::user() const
+{
+    return m_env ? m_env->userNumber : boUserNumber();
+}
+
 bool xlock::set(const QString &key, const QString &msg, bool noMsg)
 {
-    Session *s = openSession();
+    Session *s = session();
     if (!s)
         return writeFailed(msg);
     Connection &c = s->connection();
@@ -103,13 +120,13 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
         // only takes a row that is still free: one step, whoever comes second
         // finds the lock held.
         Transaction tr(c, Connection::TransactionMode::Immediate);
-        if (!tr.isActive() || !readRow(c, table, k, row))
+        if (!tr.isActive() || !readRow(c, table, k, client(), row))
             return writeFailed(msg);
         const QDateTime now = appContext().now();
         if (row.isEmpty()) {
             if (!c.exec(QStringLiteral("INSERT INTO ") + table +
                             QStringLiteral(" (lkey, lstat, ldat, mnr, usernr) VALUES (?, 1, ?, ?, ?)"),
-                        {k, now, appContext().clientNumber(), boUserNumber()}) ||
+                        {k, now, client(), user()}) ||
                 !tr.commit())
                 return writeFailed(msg);
             return true;
@@ -118,12 +135,12 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
             if (!c.exec(
                     QStringLiteral("UPDATE ") + table +
                         QStringLiteral(" SET lstat = 1, ldat = ?, usernr = ? WHERE rowid = ? AND lstat = 0"),
-                    {now, boUserNumber(), row.rows[0][0]}))
+                    {now, user(), row.rows[0][0]}))
                 return writeFailed(msg);
             if (c.changes() == 1)
                 return tr.commit() ? true : writeFailed(msg);
             row = QueryResult();
-            if (!readRow(c, table, k, row) || row.isEmpty())
+            if (!readRow(c, table, k, client(), row) || row.isEmpty())
                 return writeFailed(msg);
         }
     }
@@ -138,7 +155,7 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
 
 void xlock::free(const QString &key, qint64 userNr)
 {
-    Session *s = openSession();
+    Session *s = session();
     if (!s)
         return;
     const QString table = blockTable(*s);
@@ -146,17 +163,17 @@ void xlock::free(const QString &key, qint64 userNr)
         return;
     s->connection().exec(QStringLiteral("UPDATE ") + table +
                              QStringLiteral(" SET lstat = 0 WHERE trim(lkey) = ? AND mnr = ? AND usernr = ?"),
-                         {key.trimmed(), appContext().clientNumber(), userNr > 0 ? userNr : boUserNumber()});
+                         {key.trimmed(), client(), userNr > 0 ? userNr : user()});
 }
 
 bool xlock::islocked(const QString &key)
 {
-    Session *s = openSession();
+    Session *s = session();
     if (!s)
         return false;
     QueryResult row;
     const QString table = blockTable(*s);
-    if (table.isEmpty() || !readRow(s->connection(), table, key.trimmed(), row) || row.isEmpty() ||
+    if (table.isEmpty() || !readRow(s->connection(), table, key.trimmed(), client(), row) || row.isEmpty() ||
         row.rows[0][1].toInt() == 0)
         return false;
     clockkey = key.trimmed();
@@ -169,7 +186,7 @@ bool xlock::islocked(const QString &key)
 QList<xlock::HeldLock> xlock::heldlocks()
 {
     QList<HeldLock> out;
-    Session *s = openSession();
+    Session *s = session();
     if (!s)
         return out;
     const QString table = blockTable(*s);
@@ -177,7 +194,7 @@ QList<xlock::HeldLock> xlock::heldlocks()
     if (table.isEmpty() ||
         !s->connection().query(QStringLiteral("SELECT lkey, usernr, ldat FROM ") + table +
                                    QStringLiteral(" WHERE mnr = ? AND lstat = 1 ORDER BY ldat, rowid"),
-                               {appContext().clientNumber()}, r))
+                               {client()}, r))
         return out;
     for (const auto &row : r.rows) {
         HeldLock h;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/boenv.h"
+#include "data/dataenv.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -44,6 +46,15 @@ public:
     };
     // The held locks of the active client, oldest first.
     QList<HeldLock> heldlocks();
+
+    // Locks of another client, in its own database, without making it the active one.
+    void setDataEnv(const DataEnv &env) { m_env = env; }
+
+private:
+    Session *session() const;
+    qint64 client() const;
+    qint64 user() const;
+    std::optional<DataEnv> m_env;
 };
 
 // The full name of a user for displays: "Systemadministrator" for 99999, "" when

@@ -22,6 +22,7 @@
 #include "program/menu/commands.h"
 #include "program/menu/menudef.h"
 #include "program/xapplkita.h"
+#include "sepa/hooks.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
 #include "util/messages.h"
@@ -247,6 +248,33 @@ void installClientSteps(xapplkita &app)
         return man.login();
     };
     st.closedb = [&man] { man.closedb(); };
+    // The SEPA run over several clients reads each through its own data environment.
+    sepaHooks().clients = [&app] {
+        QList<SepaClient> out;
+        if (app.mandirectory)
+            for (const BackupClient &c : app.mandirectory->clients(int(app.nmangroupnr)))
+                out << SepaClient{c.mannr, c.id};
+        return out;
+    };
+    sepaHooks().environment = [&app](const SepaClient &client, DataEnv &env) {
+        if (appContext().serverMode()) {
+            // One database for all clients: the client filter chooses the rows.
+            env = currentDataEnv();
+            env.clientNumber = client.mannr;
+            env.clientId = client.id;
+            return env.session != nullptr;
+        }
+        if (!app.mandirectory)
+            return false;
+        for (const BackupClient &c : app.mandirectory->clients(0))
+            if (c.mannr == client.mannr)
+                return app.mandirectory->environment(c, env);
+        return false;
+    };
+    sepaHooks().closeenvironment = [&app] {
+        if (app.mandirectory)
+            app.mandirectory->closeenvironment();
+    };
     adminHooks().activeClientSaved = [&man] { man.setactivemandant(man.nmannr); };
     adminHooks().changeClientGroup = [&man](qint64 group) {
         man.changemangroup(group);

@@ -6,23 +6,25 @@
 
 namespace kita::detail {
 
-Connection *sepaConnection()
+Connection *sepaConnection(const DataEnv *env)
 {
-    Session *s = currentSession();
+    Session *s = env ? env->session : currentSession();
     return s && s->isOpen() ? &s->connection() : nullptr;
 }
 
 bool sepaRows(const QString &dataId, const QString &fields, const QString &where, const Params &params,
-              const QString &order, QueryResult &rows)
+              const QString &order, QueryResult &rows, const DataEnv *env)
 {
     rows = QueryResult();
-    Connection *c = sepaConnection();
+    Connection *c = sepaConnection(env);
     if (!c)
         return false;
     const DataIdDef *d = Catalogue::instance().dataId(dataId);
     if (!d)
         return false;
     xdatareader dr;
+    if (env)
+        dr.setDataEnv(*env);
     dr.setfromfields(dataId, QStringLiteral("%d\\") + d->table, fields);
     dr.setwhere(where, params);
     dr.setorder(order);

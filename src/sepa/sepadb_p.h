@@ -1,9 +1,13 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/dataenv.h"
+#include "util/globals.h"
+#include "util/value.h"
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace kita::detail {
@@ -11,10 +15,11 @@ namespace kita::detail {
 // Rows of one client table through the data reader (client filter included); the
 // condition and order in the local expression language with "?" for the values.
 // False when no session is open or the query failed.
+// With env, the rows of that environment's client.
 bool sepaRows(const QString &dataId, const QString &fields, const QString &where, const Params &params,
-              const QString &order, QueryResult &rows);
-// The connection of the current session; null when none is open.
-Connection *sepaConnection();
+              const QString &order, QueryResult &rows, const DataEnv *env = nullptr);
+// The connection of the current session (or of env's); null when none is open.
+Connection *sepaConnection(const DataEnv *env = nullptr);
 // Asks before a payment run is made again for a run id that already has payments in
 // the table of dataId: open ones may be deleted (deleteOpen) or kept, processed ones
 // only warned about. False when the user stops.
@@ -22,5 +27,27 @@ bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::fu
 // The banking group a German bank code belongs to by its fourth digit, as the data
 // centres name it: "FI", "GENO", "HYPO" or "COM"; empty for any other digit.
 QString bankGroup(QChar fourthDigit);
+
+// Layout values of one print, declared for as long as the print runs.
+class LayoutValues
+{
+public:
+    LayoutValues() = default;
+    LayoutValues(const LayoutValues &) = delete;
+    LayoutValues &operator=(const LayoutValues &) = delete;
+    void set(const QString &name, const Value &v)
+    {
+        globals().declare(name, v);
+        m_names << name;
+    }
+    ~LayoutValues()
+    {
+        for (const QString &n : std::as_const(m_names))
+            globals().release(n);
+    }
+
+private:
+    QStringList m_names;
+};
 
 } // namespace kita::detail

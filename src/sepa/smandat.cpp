@@ -56,8 +56,18 @@ QString counterText(qint64 n, int width)
 
 Value sepaclientfield(const QString &field)
 {
-    const qint64 mannr = currentDataEnv().clientNumber;
-    const QueryResult r = systemRows(QStringLiteral("sysman"), QStringLiteral(" WHERE mannr = ?"), {mannr});
+    return sepaclientfield(field, currentDataEnv());
+}
+
+Value sepaclientfield(const QString &field, const DataEnv &env)
+{
+    QueryResult r;
+    const QString sys = QString::fromLatin1(Session::kSystemSchema);
+    if (env.session && env.session->isOpen() &&
+        env.session->connection().tableExists(QStringLiteral("sysman"), sys))
+        env.session->connection().query(QStringLiteral("SELECT * FROM ") + sys +
+                                            QStringLiteral(".sysman WHERE mannr = ?"),
+                                        {env.clientNumber}, r);
     return r.value(0, field);
 }
 
@@ -168,16 +178,19 @@ bool bosmandat::beforedeletedataset()
 qint64 bosmandat::getnextmandatsnummer()
 {
     QueryResult r;
-    detail::sepaRows(QStringLiteral("sm"), QStringLiteral("max(mandnr) AS n"), QString(), {}, QString(), r);
+    const DataEnv env = dataEnv();
+    detail::sepaRows(QStringLiteral("sm"), QStringLiteral("max(mandnr) AS n"), QString(), {}, QString(), r,
+                     &env);
     return r.first(Value(0)).toInt() + 1;
 }
 
 bool bosmandat::isuniquereferenz(const QString &cReferenz, qint64 nSmNr)
 {
     QueryResult r;
+    const DataEnv env = dataEnv();
     if (!detail::sepaRows(QStringLiteral("sm"), QStringLiteral("count(*) AS n"),
                           QStringLiteral("referenz = ? AND smnr <> ?"), {cReferenz.trimmed(), nSmNr},
-                          QString(), r))
+                          QString(), r, &env))
         return false;
     return r.first(Value(0)).toInt() == 0;
 }

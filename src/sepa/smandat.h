@@ -105,5 +105,7 @@ bool validatesepaparams(bool lMsg);
 
 // A field of the active client's record (SYSMAN), null when there is none.
 Value sepaclientfield(const QString &field);
+// The same for the client of a data environment.
+Value sepaclientfield(const QString &field, const DataEnv &env);
 
 } // namespace kita

@@ -275,7 +275,7 @@ qint64 xhausbank::getbankbyiban(const QString &cIBAN)
         return 0;
     const QueryResult r =
         systemRows(QStringLiteral("sysmba"), QStringLiteral(" WHERE mannr = ? AND trim(iban) = ?"),
-                   {currentDataEnv().clientNumber, iban});
+                   {nmannr > 0 ? nmannr : currentDataEnv().clientNumber, iban});
     nbanknr = r.value(0, QStringLiteral("banknr")).toInt();
     return nbanknr;
 }

@@ -72,6 +72,7 @@ public:
     qint64 nbanknr = 0;
     QString cname, ciban, cbic, cblz;
     QString cmsg;
+    qint64 nmannr = 0; // the client whose accounts are looked up; 0 the active one
 
     qint64 getbankbyiban(const QString &cIBAN);
     bool setbank(qint64 nBankNr);

@@ -2,16 +2,22 @@
 
 #include "app/xapplication.h"
 #include "data/bofactory.h"
+#include "data/catalogue.h"
 #include "data/connection.h"
+#include "data/cursors.h"
+#include "reports/xsreport.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/prompter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <memory>
 
 namespace kita {
@@ -390,6 +396,150 @@ bool xdta::createdtadisk()
         return false;
     }
     return true;
+}
+
+bool xdta::dodta()
+{
+    if (!createdtadisk())
+        return false;
+    if (lprintbegleitzettel)
+        printbegleitzettel();
+    if (lprintprotokoll)
+        printprotokoll();
+    return true;
+}
+
+QList<QPair<QString, Money>> xdta::splitpositions(const QString &splitt)
+{
+    QList<QPair<QString, Money>> out;
+    const QStringList parts = QString(splitt)
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("#"))
+                                  .replace(u'\r', u'#')
+                                  .replace(u'\n', u'#')
+                                  .split(u'#');
+    for (int i = 0; i + 1 < parts.size() && out.size() < 6; i += 2) {
+        const QString text = parts.at(i).trimmed();
+        const std::optional<Money> amount = Money::parse(parts.at(i + 1));
+        if (text.isEmpty() && !amount)
+            continue;
+        out << qMakePair(text, amount.value_or(Money()));
+    }
+    return out;
+}
+
+bool xdta::printbegleitzettel()
+{
+    Connection *c = detail::sepaConnection();
+    QueryResult r;
+    if (!c || ndtanr <= 0 ||
+        !detail::sepaRows(QStringLiteral("dt"), QStringLiteral("*"), QStringLiteral("dtanr = ?"), {ndtanr},
+                          QStringLiteral("dtanr"), r) ||
+        r.isEmpty())
+        return false;
+    const QString name = QStringLiteral("curdtabegl");
+    if (!cursor::createFrom(*c, name, r))
+        return false;
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("DTA-Datei erstellen"), QStringLiteral("Begleitzettel wird gedruckt..."));
+    bool ok;
+    {
+        detail::LayoutValues values;
+        values.set(QStringLiteral("gcdtadatei"), cdtadatei);
+        values.set(QStringLiteral("gcdtaart"), czahlart == u"U" ? QStringLiteral("Sammel-Überweisungen")
+                                                                : QStringLiteral("Sammel-Lastschriften"));
+        xsreport rep;
+        ok = rep.report(QStringLiteral("dtabeglzettel"), name, lpreview);
+    }
+    p.statusClose();
+    cursor::drop(*c, name);
+    return ok;
+}
+
+bool xdta::printprotokoll()
+{
+    Connection *c = detail::sepaConnection();
+    QueryResult run, rows;
+    if (!c || ndtanr <= 0 ||
+        !detail::sepaRows(QStringLiteral("dt"), QStringLiteral("*"), QStringLiteral("dtanr = ?"), {ndtanr},
+                          QStringLiteral("dtanr"), run) ||
+        run.isEmpty() ||
+        !detail::sepaRows(QStringLiteral("za"),
+                          QStringLiteral("dtanr, name, blz, kontonr, verwzw1, verwzw2, betrag, splitt"),
+                          QStringLiteral("dtanr = ?"), {ndtanr}, QStringLiteral("name, zahlnr"), rows) ||
+        rows.isEmpty())
+        return false;
+    // The split columns and the run's house bank beside each row.
+    const QString name = QStringLiteral("curdtaprot");
+    QList<FieldDef> fields{{QStringLiteral("dtanr"), u'I'},         {QStringLiteral("name"), u'C', 27},
+                           {QStringLiteral("blz"), u'C', 10},       {QStringLiteral("kontonr"), u'C', 15},
+                           {QStringLiteral("verwzw1"), u'C', 27},   {QStringLiteral("verwzw2"), u'C', 27},
+                           {QStringLiteral("verwzw"), u'M'},        {QStringLiteral("betrag"), u'Y'},
+                           {QStringLiteral("splitt"), u'M'},        {QStringLiteral("splittexte"), u'M'},
+                           {QStringLiteral("splitbetraege"), u'M'}, {QStringLiteral("manblz"), u'C', 10},
+                           {QStringLiteral("mankonto"), u'C', 15},  {QStringLiteral("manbank"), u'C', 27}};
+    for (int i = 1; i <= 6; ++i)
+        fields << FieldDef{QStringLiteral("spt%1").arg(i), u'C', 40}
+               << FieldDef{QStringLiteral("spb%1").arg(i), u'Y'};
+    if (!cursor::createEmpty(*c, name, fields))
+        return false;
+    const auto runValue = [&run](const char *f) {
+        return run.value(0, QString::fromLatin1(f)).toString().trimmed();
+    };
+    bool ok = true;
+    for (int i = 0; i < rows.size() && ok; ++i) {
+        const auto v = [&rows, i](const char *f) { return rows.value(i, QString::fromLatin1(f)); };
+        QHash<QString, Value> row{
+            {QStringLiteral("dtanr"), v("dtanr")},
+            {QStringLiteral("name"), v("name")},
+            {QStringLiteral("blz"), v("blz")},
+            {QStringLiteral("kontonr"), v("kontonr")},
+            {QStringLiteral("verwzw1"), v("verwzw1")},
+            {QStringLiteral("verwzw2"), v("verwzw2")},
+            {QStringLiteral("verwzw"),
+             Value(QStringList{v("verwzw1").toString().trimmed(), v("verwzw2").toString().trimmed()}
+                       .filter(QRegularExpression(QStringLiteral(".")))
+                       .join(u'\n'))},
+            {QStringLiteral("betrag"), v("betrag")},
+            {QStringLiteral("splitt"), v("splitt")},
+            {QStringLiteral("manblz"), Value(runValue("blz"))},
+            {QStringLiteral("mankonto"), Value(runValue("kontonr"))},
+            {QStringLiteral("manbank"), Value(runValue("bank"))}};
+        const QList<QPair<QString, Money>> split = splitpositions(v("splitt").toString());
+        QStringList texts, amounts;
+        for (int k = 0; k < split.size(); ++k) {
+            row.insert(QStringLiteral("spt%1").arg(k + 1), Value(split.at(k).first));
+            row.insert(QStringLiteral("spb%1").arg(k + 1), Value(split.at(k).second));
+            texts << split.at(k).first;
+            amounts << YToC(split.at(k).second, true, true);
+        }
+        row.insert(QStringLiteral("splittexte"), Value(texts.join(u'\n')));
+        row.insert(QStringLiteral("splitbetraege"), Value(amounts.join(u'\n')));
+        ok = cursor::append(*c, name, row);
+    }
+    if (!ok) {
+        cursor::drop(*c, name);
+        return false;
+    }
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("DTA-Datei erstellen"), QStringLiteral("Zahlungsprotokoll wird gedruckt..."));
+    {
+        detail::LayoutValues values;
+        values.set(QStringLiteral("gcdtabank"), runValue("bank"));
+        values.set(QStringLiteral("gcdtablz"), runValue("blz"));
+        values.set(QStringLiteral("gcdtakonto"), runValue("kontonr"));
+        values.set(QStringLiteral("gddtadatum"), run.value(0, QStringLiteral("ausfdatum")));
+        values.set(QStringLiteral("gndtaanzahl"), qint64(rows.size()));
+        values.set(QStringLiteral("gndtabetrag"), run.value(0, QStringLiteral("gesbetrag")).toMoney());
+        xsreport rep;
+        rep.setlisttitel(czahlart == u"U" ? QStringLiteral("Zahlungsprotokoll DTA-Überweisungen")
+                                          : QStringLiteral("Zahlungsprotokoll DTA-Lastschriften"));
+        ok = rep.report(cprintprotokolltype == u"a" ? QStringLiteral("dtaListeSplitt")
+                                                    : QStringLiteral("dtaListe"),
+                        name, lpreview);
+    }
+    p.statusClose();
+    cursor::drop(*c, name);
+    return ok;
 }
 
 bool xdta::senddtafile()

@@ -70,12 +70,22 @@ public:
     qint64 nktosumme = 0;
     bool lzentral = false;
     QString csenderid; // the computing centre's sender id in central mode
+    bool lprintbegleitzettel = true;
+    bool lprintprotokoll = false;
+    bool lpreview = false;
+    QString cprintprotokolltype = QStringLiteral("e"); // "a": with the split positions
 
     QList<Zahlung> curZahlungen;
 
     bool getfaelligezahlungen(const QString &cLaufId = QString());
-    bool dodta() { return createdtadisk(); }
+    // Writes the file; once a payment is in it, the cover sheet and the protocol as asked.
+    bool dodta();
     bool createdtadisk();
+    // The cover sheet of the file run, and the list of its payments.
+    bool printbegleitzettel();
+    bool printprotokoll();
+    // The split positions of a row's "text#amount" pairs, at most six.
+    static QList<QPair<QString, Money>> splitpositions(const QString &splitt);
     bool senddtafile();
     QString getdtapath();
     QString getdtafilename();

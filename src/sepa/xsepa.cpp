@@ -61,9 +61,9 @@ QString dateText(const QDate &d)
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString clientnr4()
+QString clientnr4(qint64 client)
 {
-    return QStringLiteral("%1").arg(currentDataEnv().clientNumber, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(client, 4, 10, QLatin1Char('0'));
 }
 
 // Leading blanks, trailing blanks and control characters go.
@@ -108,6 +108,12 @@ xsepa::xsepa()
     }
     if (goApp)
         lprintprotokoll = goApp->groupini.getbool(kSepa, QStringLiteral("ProtokollDrucken"));
+}
+
+void xsepa::setDataEnv(const DataEnv &env)
+{
+    m_env = env;
+    boSEPA.setDataEnv(env);
 }
 
 void xsepa::initoptionen()
@@ -197,10 +203,10 @@ QString xsepa::getsepafilename(const QString &t)
         }
     }
     const QString run = QString::number(nsepanr);
-    const QStringList par = sepaclientfield(QStringLiteral("extmanpar")).toString().split(u';');
+    const QStringList par = sepaclientfield(QStringLiteral("extmanpar"), dataEnv()).toString().split(u';');
     pattern.replace(QStringLiteral("DTANR"), run);
     pattern.replace(QStringLiteral("EXTMANID"),
-                    sepaclientfield(QStringLiteral("extmanid")).toString().trimmed());
+                    sepaclientfield(QStringLiteral("extmanid"), dataEnv()).toString().trimmed());
     pattern.replace(QStringLiteral("EXTMANPAR1"), par.value(0).trimmed());
     pattern.replace(QStringLiteral("EXTMANPAR2"), par.value(1).trimmed());
     pattern.replace(QStringLiteral("SEPANR"), run);
@@ -235,8 +241,9 @@ bool xsepa::getfaelligezahlungen(const QString &laufid)
     QueryResult r;
     detail::sepaRows(QStringLiteral("sz"),
                      QStringLiteral("sznr, faellig, name, verwzw, betrag, iban, bic, smnr, e2eid"), where, p,
-                     QStringLiteral("faellig, sznr"), r);
+                     QStringLiteral("faellig, sznr"), r, envp());
     bosmandat m;
+    prepared(m);
     for (int i = 0; i < r.size(); ++i) {
         Zahlung z;
         z.sznr = r.value(i, QStringLiteral("sznr")).toInt();
@@ -282,7 +289,7 @@ bool xsepa::validateparams()
         return false;
     }
     if (csepaglid.trimmed().isEmpty())
-        csepaglid = sepaclientfield(QStringLiteral("sepaglid")).toString().trimmed();
+        csepaglid = sepaclientfield(QStringLiteral("sepaglid"), dataEnv()).toString().trimmed();
     if (csepaglid.trimmed().size() != 18) {
         MsgInfo(QStringLiteral(
             "Die Gläubigeridentifikationsnummer ist nicht angegeben oder hat ein falsches Format!"));
@@ -380,8 +387,8 @@ bool xsepa::closesepafile(bool written)
     if (written && !m_failed && lzentral) {
         if (!csepapathcopy.isEmpty()) {
             const QString copy = QDir(csepapathcopy)
-                                     .filePath(QFileInfo(csepadatei).completeBaseName() + u'-' + clientnr4() +
-                                               QStringLiteral(".xml"));
+                                     .filePath(QFileInfo(csepadatei).completeBaseName() + u'-' +
+                                               clientnr4(dataEnv().clientNumber) + QStringLiteral(".xml"));
             QFile::remove(copy);
             QFile::copy(csepaoutfile, copy);
         }
@@ -399,6 +406,7 @@ void xsepa::preparesepa(QList<Mandat> &mandates)
     nsepaanzahl = 0;
     nsepabetrag = Money();
     bosmandat m;
+    prepared(m);
     for (Zahlung &z : curZahlungen) {
         z.prepared = false;
         z.written = false;
@@ -469,8 +477,8 @@ bool xsepa::writesepafilehead(const QString &t)
     // The run number and client make the id unique per file, also for runs within a minute.
     const QDateTime now = appContext().now();
     cmsgid = QStringLiteral("DIDI-") + now.toString(QStringLiteral("yyyyMMdd")) + u'-' +
-             now.toString(QStringLiteral("HHmm")) + u'-' + QString::number(currentDataEnv().clientNumber) +
-             u'-' + QString::number(nsepanr) + t;
+             now.toString(QStringLiteral("HHmm")) + u'-' + QString::number(dataEnv().clientNumber) + u'-' +
+             QString::number(nsepanr) + t;
     SEPA_SetProperty(QStringLiteral("MsgId"), cmsgid);
     const QString party = lzentral ? QStringLiteral("Service-Rechenzentrum Dolvenau") : cauftraggeber;
     const int r =
@@ -562,6 +570,7 @@ bool xsepa::writesepafile(const QString &t)
 bool xsepa::applyrun(const QList<Mandat> &mandates)
 {
     bosmandat m;
+    prepared(m);
     m.llogdatachange = true;
     for (const Mandat &x : mandates) {
         bool used = false;
@@ -581,6 +590,7 @@ bool xsepa::applyrun(const QList<Mandat> &mandates)
             return false;
     }
     boszahlung sz;
+    prepared(sz);
     int count = 0;
     Money sum;
     for (const Zahlung &z : curZahlungen) {
@@ -626,7 +636,7 @@ QString xsepa::getcontainername(const QString &t) const
     const QString group = detail::bankGroup(cbankiban.size() >= 8 ? cbankiban.at(7) : QChar());
     const QString prefix = (group.isEmpty() ? QStringLiteral("UNBEKANNT") : group) + u'.';
     return prefix + (llastschrift ? QStringLiteral("CDS") : QStringLiteral("CCS")) +
-           QStringLiteral(".DIDI.") + clientnr4() + u'-' + cbankiban.mid(4, 8) + u'-' +
+           QStringLiteral(".DIDI.") + clientnr4(dataEnv().clientNumber) + u'-' + cbankiban.mid(4, 8) + u'-' +
            QString::number(nsepanr) +
            (t.isEmpty() ? QStringLiteral(".XML") : u'-' + t + QStringLiteral(".XML"));
 }
@@ -725,6 +735,7 @@ bool xsepa::writesepacontainer(const QString &t)
 qint64 xsepa::createsepateillauf(const QString &t)
 {
     bosepa part;
+    prepared(part);
     bool ok = part.new_();
     if (ok) {
         Record &d = part.ds;
@@ -836,33 +847,17 @@ bool xsepa::sendsepafile()
 
 namespace {
 
-// Layout values of one print, declared for as long as the print runs.
-class LayoutValues
-{
-public:
-    void set(const QString &name, const Value &v)
-    {
-        globals().declare(name, v);
-        m_names << name;
-    }
-    ~LayoutValues()
-    {
-        for (const QString &n : std::as_const(m_names))
-            globals().release(n);
-    }
+using detail::LayoutValues;
 
-private:
-    QStringList m_names;
-};
-
-// The SEPA records of the client matching where into the cursor; false without rows.
-bool sepaCursor(const QString &name, const QString &where, const Params &p)
+// The SEPA records of the client matching where into the cursor of the current
+// session, which the print reads; false without rows.
+bool sepaCursor(const QString &name, const QString &where, const Params &p, const DataEnv *env)
 {
     QueryResult r;
     Connection *c = detail::sepaConnection();
     return c &&
-           detail::sepaRows(QStringLiteral("se"), QStringLiteral("*"), where, p, QStringLiteral("sepanr"),
-                            r) &&
+           detail::sepaRows(QStringLiteral("se"), QStringLiteral("*"), where, p, QStringLiteral("sepanr"), r,
+                            env) &&
            !r.isEmpty() && cursor::createFrom(*c, name, r);
 }
 
@@ -870,8 +865,9 @@ bool sepaCursor(const QString &name, const QString &where, const Params &p)
 
 QString xsepa::creditorid() const
 {
-    return csepaglid.trimmed().isEmpty() ? sepaclientfield(QStringLiteral("sepaglid")).toString().trimmed()
-                                         : csepaglid.trimmed();
+    return csepaglid.trimmed().isEmpty()
+               ? sepaclientfield(QStringLiteral("sepaglid"), dataEnv()).toString().trimmed()
+               : csepaglid.trimmed();
 }
 
 bool xsepa::printbegleitzettel(qint64 part)
@@ -880,7 +876,7 @@ bool xsepa::printbegleitzettel(qint64 part)
         return false;
     Prompter &p = prompter();
     p.statusOpen(QStringLiteral("SEPA-Datei erstellen"), QStringLiteral("Begleitzettel wird gedruckt..."));
-    bool ok = sepaCursor(QStringLiteral("cursepabegl"), QStringLiteral("sepanr = ?"), {part});
+    bool ok = sepaCursor(QStringLiteral("cursepabegl"), QStringLiteral("sepanr = ?"), {part}, envp());
     if (ok) {
         LayoutValues values;
         values.set(QStringLiteral("gcsepaglid"), creditorid());
@@ -899,7 +895,8 @@ bool xsepa::printallbegleitzettel(qint64 run)
     Prompter &p = prompter();
     p.statusOpen(QStringLiteral("SEPA-Begleitzettel erstellen"),
                  QStringLiteral("Begleitzettel wird gedruckt..."));
-    const bool found = sepaCursor(QStringLiteral("cursepabegl"), QStringLiteral("parentnr = ?"), {run});
+    const bool found =
+        sepaCursor(QStringLiteral("cursepabegl"), QStringLiteral("parentnr = ?"), {run}, envp());
     if (found) {
         LayoutValues values;
         values.set(QStringLiteral("gcsepaglid"), creditorid());
@@ -915,13 +912,14 @@ bool xsepa::printprotokoll()
 {
     Connection *c = detail::sepaConnection();
     bosepa run;
+    prepared(run);
     if (!c || nsepanr <= 0 || !run.read(nsepanr))
         return false;
     QueryResult r;
     detail::sepaRows(QStringLiteral("sz"),
                      QStringLiteral("sepanr, lsart, name, bic, iban, verwzw, betrag, ausfdatum"),
                      QStringLiteral("sepanr = ?"), {nsepanr},
-                     leinzeldateien ? QStringLiteral("lsart, name") : QStringLiteral("name"), r);
+                     leinzeldateien ? QStringLiteral("lsart, name") : QStringLiteral("name"), r, envp());
     if (r.isEmpty())
         return false;
     const Record &d = run.ds;
@@ -980,7 +978,7 @@ void xsepa::dosepa()
         csepapath = goApp && !goApp->ctmppath.isEmpty() ? goApp->ctmppath : QDir::tempPath();
         deleteoldsepafiles(true);
     }
-    Connection *c = detail::sepaConnection();
+    Connection *c = detail::sepaConnection(envp());
     if (!validateparams() || !c) {
         csepapath = remembered;
         return;
@@ -988,6 +986,8 @@ void xsepa::dosepa()
 
     // Two workstations must not write the same open rows of a house bank into two files.
     xlock lock;
+    if (m_env)
+        lock.setDataEnv(*m_env);
     const QString key = lockkey();
     if (lock.islocked(key) || !lock.set(key, QString(), true)) {
         MsgInfo(QStringLiteral("Für diese Hausbank wird gerade ein SEPA-Zahlungslauf ausgeführt") +
@@ -1002,6 +1002,7 @@ void xsepa::dosepa()
         Transaction t(*c, Connection::TransactionMode::Immediate);
         // Rows written meanwhile by another run stay out.
         boszahlung sz;
+        prepared(sz);
         for (Zahlung &z : curZahlungen)
             if (!sz.read(z.sznr) || sz.ds.value(QStringLiteral("status")).toInt() != 0)
                 z.smnr = -1, z.sznr = 0;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kita {
 
@@ -75,6 +76,11 @@ public:
 
     QList<Zahlung> curZahlungen;
 
+    // A run for the client of env, read and written through its data environment
+    // without making it the active client.
+    void setDataEnv(const DataEnv &env);
+    DataEnv dataEnv() const { return m_env ? *m_env : currentDataEnv(); }
+
     bool getfaelligezahlungen(const QString &laufid = QString());
     void dosepa();
     bool validateausfuehrungsdatum();
@@ -125,6 +131,14 @@ private:
     // The run's creditor id, else the client's.
     QString creditorid() const;
 
+    const DataEnv *envp() const { return m_env ? &*m_env : nullptr; }
+    template <class B> B &prepared(B &bo) const
+    {
+        if (m_env)
+            bo.setDataEnv(*m_env);
+        return bo;
+    }
+    std::optional<DataEnv> m_env;
     QStringList m_created;    // every file the run created, for the roll-back
     QStringList m_messages;   // shown once the run's transaction has ended
     QList<qint64> m_partruns; // part runs of the containers written, for their cover sheets

@@ -5,6 +5,7 @@
 #include "data/changelog.h"
 #include "data/session.h"
 #include "reports/systemrows.h"
+#include "reports/xreport.h"
 #include "sepa/sepabatchiban.h"
 #include "sepa/sepabatchmandate.h"
 #include "sepa/smandat.h"
@@ -18,6 +19,8 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/selectdefinitions.h"
+#include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
@@ -32,6 +35,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <tuple>
@@ -395,7 +399,15 @@ private:
         cmdSenden =
             new xbutton(QStringLiteral("cmdSenden"), QStringLiteral("SEPA-Datei  jetzt übertragen"), w);
         cmdSenden->hide();
-        l->addWidget(cmdSenden, 0, Qt::AlignLeft);
+        cmdBegleitzettel = new xbutton(QStringLiteral("cmdBegleitzettel"),
+                                       QStringLiteral("Begleitzettel nochmal drucken"), w);
+        cmdBegleitzettel->hide();
+        auto *send = new QHBoxLayout;
+        send->addWidget(cmdSenden);
+        send->addWidget(cmdBegleitzettel);
+        send->addStretch();
+        l->addLayout(send);
+        connect(cmdBegleitzettel, &QPushButton::clicked, this, [this] { reprintbegleitzettel(); });
         connect(cmdSenden, &QPushButton::clicked, this, [this] {
             if (!chkBestaetigt->isChecked()) {
                 MsgInfo(QStringLiteral("Bitte bestätigen Sie zuvor, dass Sie die erzeugten Daten anhand des "
@@ -536,6 +548,7 @@ private:
             }
             cntBestaetigt->show();
             cmdSenden->show();
+            cmdBegleitzettel->show();
             ldtatosend = true;
         } else if (several) {
             lblDatei->setText(QStringLiteral("Die SEPA-XML-Dateien ") + oSEPA.csepadateien +
@@ -561,11 +574,21 @@ private:
             cmdSenden->setText(QStringLiteral("Datei wurde übertragen"));
             cmdSenden->setEnabled(false);
             text = QStringLiteral("SEPA-Datei wurde an das Zentralvefahren übermittelt.");
+            formsRegistry().doform(QStringLiteral("frminfodtazentral"));
         } else {
             text = QStringLiteral("Bei der Übertragung der SEPA-XML-Datei ist ein Fehler aufgetreten!");
             MsgInfo(text);
         }
         xchangelog().addmsg(QStringLiteral("SEPASEND"), text);
+    }
+
+    void reprintbegleitzettel()
+    {
+        if (!MsgYesNo(QStringLiteral(
+                "Möchten Sie den Ausdruck des/der Begleitzettel für diesen SEPA-Lauf wiederholen?")))
+            return;
+        if (!oSEPA.printallbegleitzettel(oSEPA.nsepanr))
+            MsgInfo(QStringLiteral("Begleitzettel konnte nicht gedruckt werden!"));
     }
 
     void cancel()
@@ -598,7 +621,7 @@ private:
     QLabel *lblStatus, *lblDatei, *lblInfo;
     xcheckbox *chkBestaetigt;
     QWidget *cntBestaetigt;
-    xbutton *cmdSenden;
+    xbutton *cmdSenden, *cmdBegleitzettel;
     xbutton *cmdOptionen, *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen;
 };
 
@@ -667,6 +690,10 @@ public:
         lblZahler = new QLabel(emframe());
         lblZahler->setObjectName(QStringLiteral("lblZahler"));
         b.add(lblZahler);
+        const QList<xbutton *> print =
+            b.buttons({{QStringLiteral("cmdDrucken"), QStringLiteral("Mandat &drucken"), QChar(), false,
+                        false, false, QStringLiteral("Mandat drucken")}});
+        connect(print[0], &QPushButton::clicked, this, [this] { printmandat(); });
         b.stretch();
         em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &) {
             afterread();
@@ -759,6 +786,19 @@ private:
         editaction();
         if (em()->endedit(QStringLiteral("NOPROMPT")))
             setstatusinfo();
+    }
+
+    // Pending changes are saved first; a record not yet stored has nothing to print.
+    void printmandat()
+    {
+        if (!em()->endedit(QStringLiteral("NOPROMPT")))
+            return;
+        const qint64 key = em()->getkey().toInt();
+        if (key <= 0) {
+            MsgInfo(QStringLiteral("Es ist noch kein Mandat angelegt!"));
+            return;
+        }
+        printSepaMandat(key);
     }
 
     void checkReferenz()
@@ -881,6 +921,29 @@ public:
         periodCriterion(*this, QStringLiteral("txtFaellig"), QStringLiteral("Fällig"),
                         QStringLiteral("a.faellig"));
         textCriterion(*this, QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("a.name"));
+        // The run is chosen from the pick list of the runs; cancelling keeps the filter.
+        auto *run = new QWidget(this);
+        run->setObjectName(QStringLiteral("cntSepaNr"));
+        auto *rl = new QHBoxLayout(run);
+        rl->setContentsMargins(0, 0, 0, 0);
+        auto *nr = new xtextbox(QStringLiteral("txtSepaNr"), run);
+        auto *pick = new xbutton(QStringLiteral("cmdSepaNr"), QStringLiteral("..."), run);
+        pick->setMaximumWidth(30);
+        rl->addWidget(nr);
+        rl->addWidget(pick);
+        run->setFocusProxy(nr);
+        connect(pick, &QPushButton::clicked, this, [nr] {
+            const QString chosen = formsRegistry().doform(QStringLiteral("dpfSEPA")).toString();
+            if (!chosen.isEmpty())
+                nr->setText(chosen);
+        });
+        auto c = std::make_unique<xstextcriterion>(QStringLiteral("txtSepaNr"), QStringLiteral("a.sepanr"));
+        c->cwherefield = QStringLiteral("a.sepanr");
+        c->cwherefieldtype = QStringLiteral("N");
+        xstextcriterion *raw = c.get();
+        addCriterion(
+            run, QStringLiteral("SEPA-Lauf"), std::move(c), [raw, nr] { raw->text = nr->text(); },
+            [nr] { nr->clear(); });
         auto *file = cmp->addbutton(QStringLiteral("cmdSEPADatei"), QStringLiteral("SEPA-&Datei"));
         connect(file, &QPushButton::clicked, this,
                 [] { formsRegistry().doform(QStringLiteral("asssepafile")); });
@@ -905,6 +968,115 @@ public:
             nr, QStringLiteral("SEPA-Nr."), std::move(c), [raw, nr] { raw->text = nr->text(); },
             [nr] { nr->clear(); });
         slm->editor = [](const QString &, const Value &, bool) {};
+    }
+};
+
+// The pick of one run: double-click or "Übernehmen" hands back its number; runs can
+// be removed here, and in central mode their cover sheets printed again.
+class dpfSEPA : public xselectform
+{
+public:
+    dpfSEPA() : xselectform(QStringLiteral("dpfSEPA"), QStringLiteral("dpfSEPA"), true)
+    {
+        setWindowTitle(QStringLiteral("SEPA-Lauf auswählen"));
+        cmoduleid = QStringLiteral("se");
+        slm->cmoduleid = cmoduleid;
+        linitialselect = true;
+        periodCriterion(*this, QStringLiteral("txtDatum"), QStringLiteral("Ausführungsdatum"),
+                        QStringLiteral("a.datum"));
+        auto *nr = new xtextbox(QStringLiteral("txtSepaNr"), this);
+        auto c = std::make_unique<xstextcriterion>(QStringLiteral("txtSepaNr"), QStringLiteral("a.sepanr"));
+        c->cwherefield = QStringLiteral("a.sepanr");
+        c->cwherefieldtype = QStringLiteral("N");
+        xstextcriterion *raw = c.get();
+        addCriterion(
+            nr, QStringLiteral("SEPA-Nr."), std::move(c), [raw, nr] { raw->text = nr->text(); },
+            [nr] { nr->clear(); });
+        auto *remove = cmp->addbutton(QStringLiteral("cmdDsDelete"), QStringLiteral("&Entfernen"));
+        connect(remove, &QPushButton::clicked, this, [this] { slm->delete_(); });
+        cmdBegleitzettel =
+            cmp->addbutton(QStringLiteral("cmdDsBegleitzettel"), QStringLiteral("&Begleitzettel"),
+                           QStringLiteral("Begleitzettel-Druck für gewählten SEPA-Lauf wiederholen "));
+        connect(cmdBegleitzettel, &QPushButton::clicked, this, [this] { reprint(); });
+        cmdBegleitzettel->setVisible(
+            appContext().option(QStringLiteral("dtamode")).toString().toUpper().contains(u'Z'));
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        // Several runs may be marked for removal; the pick takes the current one.
+        slm->lstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        slm->lautofocus = false;
+        return true;
+    }
+
+private:
+    void reprint()
+    {
+        if (!allowed(u'e')) {
+            MsgOk(noRightText());
+            return;
+        }
+        const QList<Value> keys = slm->markedKeys();
+        if (keys.isEmpty()) {
+            MsgInfo(dataIdMessage(QStringLiteral("za"), QStringLiteral("_noentryselected")));
+            return;
+        }
+        if (keys.size() > 1) {
+            MsgInfo(QStringLiteral("Bitte markieren Sie genau einen SEPA-Lauf!"));
+            return;
+        }
+        if (!MsgYesNo(QStringLiteral(
+                "Wollen Sie für den markierten SEPA-Lauf den Druck des/der Begleitzettel wiederholen?")))
+            return;
+        xsepa writer;
+        if (!writer.printallbegleitzettel(keys.first().toInt()))
+            MsgInfo(
+                QStringLiteral("Der Begleitzettel kann für diesen SEPA-Lauf nicht mehr gedruckt werden!"));
+    }
+
+    QPushButton *cmdBegleitzettel;
+};
+
+// The notice after the containers of a central run went to the computing centre.
+class frminfodtazentral : public xform
+{
+public:
+    frminfodtazentral()
+    {
+        presetDialog(*this, QStringLiteral("frminfodtazentral"), QStringLiteral("SEPA-Datei übertragen"));
+        auto *lay = new QVBoxLayout(this);
+        for (const char *t :
+             {"Die SEPA-Datei wird in Kürze an Ihre Bank übermittelt.",
+              "Erst wenn der Bank der vom Zeichnungsberechtigten unterzeichnete Begleitzettel "
+              "vorliegt, werden die Lastschriften freigegeben und ausgeführt. "}) {
+            auto *l = new QLabel(QString::fromUtf8(t), this);
+            l->setWordWrap(true);
+            lay->addWidget(l);
+        }
+        auto *row = new QHBoxLayout;
+        auto *logo = new QLabel(this);
+        logo->setObjectName(QStringLiteral("imgLogo"));
+        logo->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(40, 40));
+        auto *thanks =
+            new QLabel(QStringLiteral("Das zentrale Online-Banking-Verfahren wird mit freundlicher "
+                                      "Unterstützung der Bank des Rechenzentrums angeboten. "
+                                      "Vielen Dank!"),
+                       this);
+        thanks->setObjectName(QStringLiteral("lblDank"));
+        thanks->setWordWrap(true);
+        row->addWidget(logo, 0, Qt::AlignTop);
+        row->addWidget(thanks, 1);
+        lay->addSpacing(8);
+        lay->addLayout(row);
+        const QList<xbutton *> ok =
+            addButtonRow(lay, this, {{QStringLiteral("cmdOK"), QStringLiteral("OK"), QChar(), true}},
+                         ButtonRowShape::Centred);
+        ok[0]->setDefault(true);
+        connect(ok[0], &QPushButton::clicked, this, &xform::closeForm);
+        setFixedWidth(420);
     }
 };
 
@@ -1070,6 +1242,13 @@ private:
 
 } // namespace
 
+void printSepaMandat(qint64 smnr)
+{
+    xreport::Caller caller;
+    caller.key = Value(smnr);
+    DoReport(QStringLiteral("sm;;0174"), QString(), caller);
+}
+
 void registerSepaForms(FormFactory &factory)
 {
     registerForm<frmbatchcreatesepamandate>(factory, QStringLiteral("frmbatchcreatesepamandate"));
@@ -1083,6 +1262,10 @@ void registerSepaForms(FormFactory &factory)
     registerForm<dsfSMandate>(factory, QStringLiteral("dsfSMandate"));
     registerForm<dsfSZahlungen>(factory, QStringLiteral("dsfSZahlungen"));
     registerForm<dsfsepa>(factory, QStringLiteral("dsfsepa"));
+    registerForm<dpfSEPA>(factory, QStringLiteral("dpfSEPA"));
+    registerForm<frminfodtazentral>(factory, QStringLiteral("frminfodtazentral"));
+    registerSepaBatchForms(factory);
+    registerPayerBankForms(factory);
 }
 
 } // namespace kita

@@ -1,9 +1,11 @@
 // The SEPA file assistant, the mandate form and the SEPA lists, driven like a user.
 
 #include "app/xapplication.h"
+#include "reports/auswert.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
 #include "support/painschema.h"
+#include "support/printcatcher.h"
 #include "support/sepafixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -166,6 +168,8 @@ TEST_F(SepaForms, InCentralModeTheContainersAreSentAfterTheConfirmation)
     QDir().mkpath(app.ctmppath);
     app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
     app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), out);
+    PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
+    ASSERT_TRUE(installShippedLayouts());
     payments();
     open("asssepafile", {Value(QStringLiteral("1##L#10.12.2025"))});
     EXPECT_TRUE(ctl<QWidget>("cboZahlart")->isHidden());
@@ -184,8 +188,30 @@ TEST_F(SepaForms, InCentralModeTheContainersAreSentAfterTheConfirmation)
     prompter.expectMessage(QStringLiteral("Bitte bestätigen Sie zuvor"));
     clickButton(window.data(), QStringLiteral("cmdSenden"));
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    // The cover sheets of the run again, after the question.
+    ASSERT_EQ(prints.printed.size(), 2) << "one cover sheet per container of the run";
+    prompter.expectQuestion(QStringLiteral("Begleitzettel für diesen SEPA-Lauf wiederholen"), false);
+    clickButton(window.data(), QStringLiteral("cmdBegleitzettel"));
+    EXPECT_EQ(prints.printed.size(), 2);
+    prompter.expectQuestion(QStringLiteral("Begleitzettel für diesen SEPA-Lauf wiederholen"), true);
+    clickButton(window.data(), QStringLiteral("cmdBegleitzettel"));
+    ASSERT_EQ(prints.printed.size(), 3);
+    EXPECT_EQ(prints.printed.last().pages.size(), 2) << "both sheets in one job";
     ctl<QCheckBox>("chkBestaetigt")->setChecked(true);
+    QString notice;
+    whenModal([&notice](QWidget *w) {
+        QStringList lines;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            lines << l->text();
+        notice = w->windowTitle() + u'|' + lines.join(u'|');
+        renderPng(w, QStringLiteral("sepa_infodtazentral"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
     clickButton(window.data(), QStringLiteral("cmdSenden"));
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("SEPA-Datei übertragen|"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Die SEPA-Datei wird in Kürze an Ihre Bank übermittelt.")));
+    EXPECT_TRUE(notice.contains(QStringLiteral("Erst wenn der Bank der vom Zeichnungsberechtigten "
+                                               "unterzeichnete Begleitzettel vorliegt")));
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(ctl<QPushButton>("cmdSenden")->text(), QStringLiteral("Datei wurde übertragen"));
     EXPECT_FALSE(ctl<QPushButton>("cmdSenden")->isEnabled());
@@ -249,6 +275,32 @@ TEST_F(SepaForms, TheMandateFormShowsTheStatusAndSwitchesItByHand)
     EXPECT_EQ(rows(QStringLiteral("SELECT gueltig, gueltigbis FROM smandat WHERE smnr = ?"), {m}),
               "0|2025-12-10");
     renderPng(window, QStringLiteral("sepa_mandate_invalid"));
+}
+
+TEST_F(SepaForms, PrintingTheMandateSavesItFirstAndPrintsItsDefinition)
+{
+    PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
+    ASSERT_TRUE(installShippedDefinitions());
+    ASSERT_TRUE(installShippedLayouts());
+    AuswertUpdate(false);
+    const qint64 adr = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
+                             QStringLiteral("BYLADEM1001"));
+    const qint64 m =
+        mandate(adr, QStringLiteral("DIDI-00001-1"), QStringLiteral("W"),
+                QStringLiteral("DE38120300000000001001"), QStringLiteral("BYLADEM1001"), QDate(2025, 11, 12));
+    open("demSMandat", {Value(m)});
+    EXPECT_EQ(ctl<QPushButton>("cmdDrucken")->toolTip(), QStringLiteral("Mandat drucken"));
+    typeInto(window.data(), QStringLiteral("txtReferenz"), QStringLiteral("DIDI-00001-9"));
+    clickButton(window.data(), QStringLiteral("cmdDrucken"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT referenz FROM smandat WHERE smnr = ?"), {m}), "DIDI-00001-9");
+    ASSERT_EQ(prints.previews.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    ASSERT_EQ(prints.previews.first().pages.size(), 1);
+    const QString sheet = PrintCatcher::text(prints.previews.first());
+    for (const char *t :
+         {"SEPA-Lastschriftmandat", "Kita Sonnenschein", "DE98ZZZ09999999999", "DIDI-00001-9",
+          "wiederkehrende Zahlungen", "Anna Becker", "DE38120300000000001001", "BYLADEM1001", "01.09.2025"})
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8(t))) << t << " in " << sheet.toStdString();
+    EXPECT_TRUE(PrintCatcher::png(prints.previews.first(), 0, QStringLiteral("sepa_mandate_print")));
 }
 
 TEST_F(SepaForms, ADuplicateReferenceIsRefused)
@@ -404,6 +456,257 @@ TEST_F(SepaForms, RemovingARunFromTheRunListUndoesItsMandates)
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sepa")), "0");
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung")), "0");
     EXPECT_EQ(rows(QStringLiteral("SELECT art, coalesce(letztels, '') FROM smandat")), "E|");
+}
+
+} // namespace
+
+namespace {
+
+// A run of two containers (part runs 2 and 3) and a run without any (4).
+class SepaRunPick : public SepaForms
+{
+protected:
+    void SetUp() override
+    {
+        SepaForms::SetUp();
+        installSepa();
+        ctx.setFolder(u'r', dir.path() + QStringLiteral("/reports"));
+        QDir().mkpath(dir.path() + QStringLiteral("/reports"));
+        ASSERT_TRUE(installShippedLayouts());
+        run(0, QDate(2025, 12, 1), 2, "210.00");
+        run(1, QDate(2025, 12, 1), 1, "100.00");
+        run(1, QDate(2025, 12, 1), 1, "110.00");
+        run(0, QDate(2025, 12, 5), 1, "15.00");
+        xsepalastschrift ls;
+        ls.nbanknr = 1;
+        ls.setfaellig(QDate(2025, 12, 1));
+        const qint64 m = mandate(payer(QStringLiteral("Anna"), QStringLiteral("DE38120300000000001001"),
+                                       QStringLiteral("BYLADEM1001")),
+                                 QStringLiteral("R1"), QStringLiteral("W"),
+                                 QStringLiteral("DE38120300000000001001"), QStringLiteral("BYLADEM1001"));
+        for (const char *name : {"Anna", "Bernd"})
+            ASSERT_TRUE(ls.addlastschrift(
+                QStringLiteral("BYLADEM1001"), QStringLiteral("DE38120300000000001001"), QString(),
+                QString::fromLatin1(name), Money::fromWhole(5), QStringLiteral("x"), m));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("UPDATE szahlung SET status = 1, sepanr = 1 WHERE name = 'Anna'")));
+    }
+    void run(qint64 parent, const QDate &datum, qint64 count, const char *sum)
+    {
+        bosepa r;
+        ASSERT_TRUE(r.new_());
+        r.ds.set(QStringLiteral("parentnr"), parent);
+        r.ds.set(QStringLiteral("datum"), datum);
+        r.ds.set(QStringLiteral("ausfdatum"), datum.addDays(14));
+        r.ds.set(QStringLiteral("bank"), QStringLiteral("Commerzbank"));
+        r.ds.set(QStringLiteral("iban"), QStringLiteral("DE89370400440532013000"));
+        r.ds.set(QStringLiteral("bic"), QStringLiteral("COBADEFFXXX"));
+        r.ds.set(QStringLiteral("lsart"), QStringLiteral("W"));
+        r.ds.set(QStringLiteral("zahlungen"), count);
+        r.ds.set(QStringLiteral("gesbetrag"), *Money::parse(QString::fromLatin1(sum)));
+        ASSERT_TRUE(r.write());
+    }
+    QAbstractItemView *list() const { return window->findChild<QAbstractItemView *>(); }
+    // Marks the rows of these run numbers, the first of them current.
+    void mark(const QList<int> &runs)
+    {
+        QAbstractItemView *v = list();
+        v->clearSelection();
+        bool first = true;
+        for (int row = 0; row < v->model()->rowCount(); ++row) {
+            const QModelIndex i = v->model()->index(row, 0);
+            if (!runs.contains(v->model()->data(i).toInt()))
+                continue;
+            v->selectionModel()->setCurrentIndex(
+                i, first ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                         : QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            first = false;
+        }
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(SepaRunPick, InCentralModeTheCoverSheetsOfExactlyOneMarkedRunArePrintedAgain)
+{
+    ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("LZ"));
+    PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
+    open("dpfSEPA");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SEPA-Lauf auswählen"));
+    ASSERT_EQ(list()->model()->rowCount(), 2) << "the runs, not their containers";
+    auto *reprint = ctl<QPushButton>("cmdDsBegleitzettel");
+    EXPECT_FALSE(reprint->isHidden());
+    mark({});
+    prompter.expectMessage(QStringLiteral("Es ist kein Eintrag ausgewählt!"));
+    clickButton(window.data(), QStringLiteral("cmdDsBegleitzettel"));
+    EXPECT_EQ(reprint->toolTip(), QStringLiteral("Begleitzettel-Druck für gewählten SEPA-Lauf wiederholen "));
+
+    mark({1, 4});
+    EXPECT_TRUE(reprint->isEnabled());
+    renderPng(window, QStringLiteral("sepa_dpfsepa"));
+    prompter.expectMessage(QStringLiteral("Bitte markieren Sie genau einen SEPA-Lauf!"));
+    clickButton(window.data(), QStringLiteral("cmdDsBegleitzettel"));
+
+    mark({4});
+    prompter.expectQuestion(QStringLiteral("den Druck des/der Begleitzettel wiederholen?"), true)
+        .expectMessage(
+            QStringLiteral("Der Begleitzettel kann für diesen SEPA-Lauf nicht mehr gedruckt werden!"));
+    clickButton(window.data(), QStringLiteral("cmdDsBegleitzettel"));
+
+    mark({1});
+    prompter.expectQuestion(QStringLiteral("den Druck des/der Begleitzettel wiederholen?"), false);
+    clickButton(window.data(), QStringLiteral("cmdDsBegleitzettel"));
+    EXPECT_TRUE(prints.printed.isEmpty());
+    prompter.expectQuestion(QStringLiteral("den Druck des/der Begleitzettel wiederholen?"), true);
+    clickButton(window.data(), QStringLiteral("cmdDsBegleitzettel"));
+    ASSERT_EQ(prints.printed.size(), 1);
+    EXPECT_EQ(prints.printed.first().pages.size(), 2) << "one sheet per container";
+    const QString text = PrintCatcher::text(prints.printed.first());
+    EXPECT_TRUE(text.contains(QStringLiteral("100,00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("110,00"))) << text.toStdString();
+
+    // Choosing a run hands back its number.
+    doubleClickRow(list(), 0);
+    EXPECT_EQ(form->ureturnvalue.toString(), QStringLiteral("1"));
+}
+
+TEST_F(SepaRunPick, OutsideCentralModeTheRunsCanBeRemovedButNoCoverSheetPrinted)
+{
+    open("dpfSEPA");
+    EXPECT_TRUE(ctl<QPushButton>("cmdDsBegleitzettel")->isHidden());
+    mark({4});
+    prompter.expectQuestion(QString(), true);
+    clickButton(window.data(), QStringLiteral("Entfernen"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT sepanr FROM sepa WHERE parentnr = 0")), "1");
+    EXPECT_EQ(list()->model()->rowCount(), 1);
+    clickButton(window.data(), QStringLiteral("cmdClose"));
+    EXPECT_EQ(form->ureturnvalue.toString(), QString()) << "cancelled";
+}
+
+TEST_F(SepaRunPick, ThePaymentListFiltersByTheRunPickedFromTheRunList)
+{
+    open("dsfSZahlungen");
+    QAbstractItemView *v = list();
+    ASSERT_EQ(v->model()->rowCount(), 2);
+    whenModalTitled(QStringLiteral("SEPA-Lauf auswählen"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("cmdClose")); });
+    clickButton(window.data(), QStringLiteral("cmdSepaNr"));
+    EXPECT_TRUE(ctl<QLineEdit>("txtSepaNr")->text().isEmpty()) << "a cancelled pick keeps the filter";
+    whenModalTitled(QStringLiteral("SEPA-Lauf auswählen"),
+                    [](QWidget *w) { doubleClickRow(w->findChild<QAbstractItemView *>(), 0); });
+    clickButton(window.data(), QStringLiteral("cmdSepaNr"));
+    EXPECT_EQ(ctl<QLineEdit>("txtSepaNr")->text(), QStringLiteral("1"));
+    clickButton(window.data(), QStringLiteral("cmdSearch"));
+    ASSERT_EQ(v->model()->rowCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The payer's bank dialog of a fee agreement: address 1 with an account, address 2
+// without one.
+class PayerBankForm : public SepaForms
+{
+protected:
+    void SetUp() override
+    {
+        SepaForms::SetUp();
+        ctx.setOption(QStringLiteral("sepamandatjekind"), false);
+        anna = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
+                     QStringLiteral("BYLADEM1001"));
+        ohne = payer(QStringLiteral("Otto Ohnekonto"), QString(), QString());
+    }
+    void openFor(qint64 adr, qint64 smnr)
+    {
+        open("demBZSEPABankverbindung", {Value(adr), Value(smnr), Value(qint64(0)), Value(qint64(0))});
+    }
+    bool shown(const char *button) const { return !ctl<QWidget>(button)->isHidden(); }
+    QString status() const { return ctl<QLabel>("lblStatus")->text(); }
+    qint64 anna = 0, ohne = 0;
+};
+
+TEST_F(PayerBankForm, AGoneMandateNumberShowsThePayersMandateAndAnInvalidOneOffersANewOne)
+{
+    const qint64 m = mandate(anna, QStringLiteral("REF-ALT"), QStringLiteral("W"),
+                             QStringLiteral("DE38120300000000001001"), QStringLiteral("BYLADEM1001"));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE smandat SET gueltig = 0 WHERE smnr = ?"), {m}));
+    openFor(anna, 999);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Bankverbindung bearbeiten"));
+    EXPECT_TRUE(text("lblZahler").startsWith(QStringLiteral("Anna Becker")));
+    EXPECT_EQ(ctl<QLineEdit>("txtMandatsref")->text(), QStringLiteral("REF-ALT"));
+    EXPECT_EQ(status(), QStringLiteral("Dieses Mandat ist ungültig!"));
+    EXPECT_FALSE(shown("cmdAufheben"));
+    EXPECT_TRUE(shown("cmdBearbeiten"));
+    EXPECT_TRUE(shown("cmdNeu"));
+    EXPECT_TRUE(shown("cmdDrucken"));
+    EXPECT_EQ(form->ureturnvalue.toInt(), m);
+    EXPECT_TRUE(ctl<QWidget>("txtBLZ")->isHidden()) << "the IBAN view first";
+    renderPng(window, QStringLiteral("sepa_bzbankverbindung"));
+    QTest::mouseClick(ctl<QLabel>("lblIBAN"), Qt::LeftButton);
+    EXPECT_FALSE(ctl<QWidget>("txtBLZ")->isHidden());
+    EXPECT_EQ(ctl<QLabel>("lblBLZ")->text(), QStringLiteral("Bankleitzahl"));
+    EXPECT_EQ(ctl<QLabel>("lblKontoNr")->text(), QStringLiteral("Konto-Nr."));
+    QTest::mouseClick(ctl<QLabel>("lblKontoNr"), Qt::LeftButton);
+    EXPECT_TRUE(ctl<QWidget>("txtBLZ")->isHidden());
+    EXPECT_FALSE(ctl<QWidget>("txtIBAN")->isHidden());
+}
+
+TEST_F(PayerBankForm, APayerWithoutAccountGetsNoMandate)
+{
+    openFor(ohne, 0);
+    EXPECT_EQ(status(), QStringLiteral("Kein Mandat vorhanden!"));
+    EXPECT_FALSE(shown("cmdBearbeiten"));
+    EXPECT_TRUE(shown("cmdNeu"));
+    prompter.expectMessage(QStringLiteral("Mandat konnte nicht angelegt werden.\rAngaben zur Bankverbindung "
+                                          "(IBAN/BIC) fehlen!"));
+    clickButton(window.data(), QStringLiteral("cmdNeu"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM smandat")), "0");
+    EXPECT_EQ(form->ureturnvalue.toInt(), 0);
+}
+
+TEST_F(PayerBankForm, ANewIbanIsSavedOnTheAddressAndTakenByTheNewMandate)
+{
+    openFor(anna, 0);
+    typeInto(window.data(), QStringLiteral("txtIBAN"), QStringLiteral("DE11120300000000001002"));
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(control<QLineEdit>(w, QStringLiteral("txtIBAN"))->text(),
+                  QStringLiteral("DE11 1203 0000 0000 0010 02"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdNeu"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT iban FROM adressen WHERE adrnr = ?"), {anna}),
+              "DE11120300000000001002");
+    EXPECT_EQ(rows(QStringLiteral("SELECT smnr, iban, gueltig FROM smandat")), "1|DE11120300000000001002|1");
+    EXPECT_EQ(status(), QStringLiteral("Dieses Mandat ist gültig!"));
+    EXPECT_TRUE(shown("cmdAufheben"));
+    EXPECT_FALSE(shown("cmdNeu"));
+    EXPECT_EQ(form->ureturnvalue.toInt(), 1);
+
+    // Removing the assignment leaves the mandate as it is; the dialog hands back 0.
+    prompter.expectQuestion(QStringLiteral("Möchten Sie die Zuordnung dieses Mandats aufheben?"), true);
+    clickButton(window.data(), QStringLiteral("cmdAufheben"));
+    EXPECT_EQ(status(), QStringLiteral("Kein Mandat vorhanden!"));
+    EXPECT_TRUE(shown("cmdNeu"));
+    EXPECT_EQ(form->ureturnvalue.toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM smandat WHERE gueltig = 1")), "1");
+}
+
+TEST_F(PayerBankForm, PrintingTakesTheStoredMandateAndKeepsTheChangesPending)
+{
+    PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
+    ASSERT_TRUE(installShippedDefinitions());
+    ASSERT_TRUE(installShippedLayouts());
+    AuswertUpdate(false);
+    mandate(anna, QStringLiteral("REF-DRUCK"), QStringLiteral("W"), QStringLiteral("DE38120300000000001001"),
+            QStringLiteral("BYLADEM1001"));
+    openFor(anna, 1);
+    typeInto(window.data(), QStringLiteral("txtKontoinh"), QStringLiteral("Anna und Bernd Becker"));
+    clickButton(window.data(), QStringLiteral("cmdDrucken"));
+    ASSERT_EQ(prints.previews.size(), 1);
+    EXPECT_TRUE(PrintCatcher::text(prints.previews.first()).contains(QStringLiteral("REF-DRUCK")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT coalesce(kontoinh, '') FROM adressen WHERE adrnr = ?"), {anna}),
+              "");
+    EXPECT_EQ(ctl<QLineEdit>("txtKontoinh")->text(), QStringLiteral("Anna und Bernd Becker"));
 }
 
 } // namespace

@@ -25,6 +25,7 @@ protected:
         d.cbankkontonr = QStringLiteral("1234567");
         d.cauftraggeber = QStringLiteral("Kita Sonnenschein");
         d.dausfuehrung = QDate(2025, 12, 12);
+        d.lprintbegleitzettel = false; // the prints are tested with the GUI application
     }
 };
 

@@ -5,6 +5,7 @@
 #include "reports/hooks.h"
 #include "sepa/xsepa.h"
 #include "support/painschema.h"
+#include "support/printcatcher.h"
 #include "support/sepafixture.h"
 
 #include <QCryptographicHash>
@@ -538,49 +539,7 @@ TEST_P(SepaRunTest, WrittenLocallyFirstAndCopiedIntoTheOutputFolder)
 namespace kita {
 namespace {
 
-// The prints of a run caught instead of printed, the shipped layouts in the reports folder.
-class PrintCatcher
-{
-public:
-    PrintCatcher(SimpleContext &ctx, const QString &folder)
-    {
-        QDir().mkpath(folder);
-        ctx.setFolder(u'r', folder);
-        reportsHooks().printer = [this](const ReportDocument &doc, const QString &, bool) {
-            printed << doc;
-            return true;
-        };
-        reportsHooks().preview = [this](const ReportDocument &doc, const QString &, const QString &) {
-            previews << doc;
-        };
-    }
-    ~PrintCatcher()
-    {
-        reportsHooks().printer = {};
-        reportsHooks().preview = {};
-    }
-    static QString text(const ReportDocument &doc)
-    {
-        QStringList out;
-        for (const DisplayPage &p : doc.pages)
-            out << p.texts();
-        return out.join(u'|');
-    }
-    // A page as an image in the build folder, to be looked at.
-    static bool png(const ReportDocument &doc, int page, const QString &name)
-    {
-        if (page >= doc.pages.size())
-            return false;
-        QImage img((doc.pages.at(page).size / kDotsPerInch * 100).toSize(), QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        doc.paintPage(p, page, &img);
-        p.end();
-        return img.save(QStringLiteral(KITA_BUILD_DIR) + u'/' + name + QStringLiteral(".png"));
-    }
-
-    QList<ReportDocument> printed, previews;
-};
+using test::PrintCatcher;
 
 TEST_F(SepaCentralTest, EachWrittenContainerPrintsItsCoverSheetAndTheRunItsList)
 {

@@ -1,0 +1,364 @@
+// The SEPA file assistant over all clients of the client group.
+
+#include "data/bankkit.h"
+#include "data/changelog.h"
+#include "data/dataenv.h"
+#include "reports/systemrows.h"
+#include "sepa/forms/sepaforms.h"
+#include "sepa/xsepa.h"
+#include "sepa/xsepabatch.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/prompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+const QString kNewline = QStringLiteral("\r");
+
+class asssepabatchfile : public xform
+{
+public:
+    asssepabatchfile()
+    {
+        cname = QStringLiteral("asssepabatchfile");
+        cmoduleid = QStringLiteral("sz");
+        setObjectName(cname);
+        setWindowTitle(QStringLiteral("SEPA-XML-Dateien erstellen"));
+        auto *lay = new QVBoxLayout(this);
+        lblSchritt = new QLabel(this);
+        lblSchritt->setObjectName(QStringLiteral("lblSchritt"));
+        lblTitel = new QLabel(this);
+        lblTitel->setObjectName(QStringLiteral("lblTitel"));
+        QFont f = lblTitel->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        lblTitel->setFont(f);
+        lay->addWidget(lblSchritt);
+        lay->addWidget(lblTitel);
+        pages = new QStackedWidget(this);
+        pages->setObjectName(QStringLiteral("pgfSteps"));
+        lay->addWidget(pages, 1);
+        buildPage1();
+        buildPage2();
+        buildPage3();
+        buildPage4();
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
+                          {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
+                          {QStringLiteral("cmdFertig"), QStringLiteral("&Fertigstellen")},
+                          {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
+        cmdZurueck = row[0];
+        cmdWeiter = row[1];
+        cmdFertig = row[2];
+        connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
+        connect(cmdZurueck, &QPushButton::clicked, this, [this] { openpage(page() - 1); });
+        connect(cmdFertig, &QPushButton::clicked, this, [this] {
+            if (page() == 4)
+                closeForm();
+            else
+                next();
+        });
+        connect(row[3], &QPushButton::clicked, this, &xform::closeForm);
+        fillBanks();
+        oBatch.dfaellig = oBatch.dausfuehrung = appContext().today();
+        cboZahlart->setValue(Value(oBatch.czahlart));
+        txtFaellig->setValue(Value(oBatch.dfaellig));
+        xsepa probe;
+        txtPfad->setText(probe.csepapath);
+        chkProtokoll->setChecked(probe.lprintprotokoll);
+        if (probe.lzentral) {
+            lblAusgabe->setText(
+                QStringLiteral("SEPA-XML-Dateien werden über das Rechenzentrum der Diözese an "
+                               "Ihre Bank weitergeleitet"));
+            txtPfad->hide();
+            cmdPfad->hide();
+        }
+        // The progress of the run over the clients.
+        oBatch.beforecreatesepafile = [this](xsepabatch &b) {
+            lblEinrichtung->setText(QStringLiteral("Einrichtung ") + QString::number(b.nmanidx) +
+                                    QStringLiteral(" von ") + QString::number(b.nmancount));
+            lblName->setText(b.cmanname);
+            lblVorgang->setText(QStringLiteral("Fällige Zahlungen werden ermittelt..."));
+            lblDateiText->clear();
+            QApplication::processEvents();
+        };
+        oBatch.aftergetfaelligezahlungen = [this](xsepabatch &b, int count, const Money &total) {
+            lblDateiText->setText(QString::number(count) + u' ' + b.csubjectmz + QStringLiteral(": ") +
+                                  YToDMES(total));
+            QApplication::processEvents();
+        };
+        openpage(1);
+    }
+
+    xsepabatch oBatch;
+
+    int page() const { return pages->currentIndex() + 1; }
+
+    void openpage(int n)
+    {
+        if (n < 1 || n > pages->count())
+            n = 1;
+        pages->setCurrentIndex(n - 1);
+        lblSchritt->setText(QStringLiteral("Schritt ") + QString::number(n));
+        static const char *const titles[] = {"Fällige Zahlungen", "Ausgabeparameter festlegen",
+                                             "Ausgabe der SEPA-Dateien", "Informationen zur SEPA-Ausgabe"};
+        lblTitel->setText(QString::fromUtf8(titles[n - 1]));
+        cmdZurueck->setEnabled(n == 2);
+        cmdWeiter->setEnabled(n == 1);
+        cmdFertig->setEnabled(n >= 2);
+        cmdFertig->setText(n == 4 ? QStringLiteral("&Beenden") : QStringLiteral("&Fertigstellen"));
+        if (n == 3) {
+            QApplication::processEvents();
+            oBatch.batchcreatesepafiles();
+            showergebnis();
+            openpage(4);
+        }
+    }
+
+private:
+    void fillBanks()
+    {
+        const QueryResult r =
+            systemRows(QStringLiteral("sysmba"),
+                       QStringLiteral(" WHERE mannr = ? AND trim(coalesce(iban, '')) <> '' AND "
+                                      "trim(coalesce(bic, '')) <> '' ORDER BY lfdnr, banknr"),
+                       {currentDataEnv().clientNumber});
+        for (int i = 0; i < r.size(); ++i)
+            cboBank->addItem(r.value(i, QStringLiteral("name")).toString().trimmed() + QStringLiteral(" (") +
+                                 formatIBAN(r.value(i, QStringLiteral("iban")).toString()) + u')',
+                             r.value(i, QStringLiteral("banknr")).toInt());
+        if (cboBank->count())
+            cboBank->setCurrentIndex(0);
+    }
+
+    QWidget *newPage(const QString &heading)
+    {
+        auto *w = new QWidget(pages);
+        auto *l = new QVBoxLayout(w);
+        if (!heading.isEmpty()) {
+            auto *h = new QLabel(heading, w);
+            QFont f = h->font();
+            f.setBold(true);
+            h->setFont(f);
+            l->addWidget(h);
+        }
+        pages->addWidget(w);
+        return w;
+    }
+
+    void buildPage1()
+    {
+        QWidget *w = newPage(QString());
+        auto *g = new QGroupBox(QStringLiteral("Auswahl der fälligen Zahlungen "), w);
+        static_cast<QVBoxLayout *>(w->layout())->addWidget(g);
+        static_cast<QVBoxLayout *>(w->layout())->addStretch();
+        auto *grid = new QGridLayout(g);
+        cboBank = new QComboBox(g);
+        cboBank->setObjectName(QStringLiteral("cboBank"));
+        cboBank->setMinimumWidth(320);
+        grid->addWidget(new QLabel(QStringLiteral("Bank"), g), 0, 0);
+        grid->addWidget(cboBank, 0, 1);
+        cboZahlart = new xcombobox(QStringLiteral("cboZahlart"), g);
+        cboZahlart->setRows({{Value(QStringLiteral("L")), QStringLiteral("Lastschriften")},
+                             {Value(QStringLiteral("U")), QStringLiteral("Überweisungen")}});
+        grid->addWidget(new QLabel(QStringLiteral("Zahlungsvorgänge"), g), 1, 0);
+        grid->addWidget(cboZahlart, 1, 1);
+        txtFaellig = new xdatetextbox(QStringLiteral("txtFaellig"), g);
+        grid->addWidget(new QLabel(QStringLiteral("Auswahl der fälligen Zahlungen zum"), g), 2, 0);
+        grid->addWidget(txtFaellig, 2, 1, Qt::AlignLeft);
+    }
+
+    void buildPage2()
+    {
+        QWidget *w = newPage(QStringLiteral("Zahlungen in SEPA-Dateien ausgeben"));
+        auto *l = static_cast<QVBoxLayout *>(w->layout());
+        auto *grid = new QGridLayout;
+        lblAusgabe = new QLabel(QStringLiteral("Ausgabe auf "), w);
+        lblAusgabe->setObjectName(QStringLiteral("lblAusgabe"));
+        lblAusgabe->setWordWrap(true);
+        txtPfad = new xtextbox(QStringLiteral("txtPfad"), w);
+        cmdPfad = new xbutton(QStringLiteral("cmdPfad"), QStringLiteral("..."), w);
+        cmdPfad->setMaximumWidth(30);
+        connect(cmdPfad, &QPushButton::clicked, this, [this] {
+            const QString dir = prompter().chooseFolder(
+                QStringLiteral("Verzeichnis für Ausgabe der DTA-Datei"), txtPfad->text());
+            if (!dir.isEmpty())
+                txtPfad->setText(dir);
+        });
+        auto *path = new QHBoxLayout;
+        path->addWidget(txtPfad);
+        path->addWidget(cmdPfad);
+        grid->addWidget(lblAusgabe, 0, 0);
+        grid->addLayout(path, 0, 1);
+        txtAusfuehrung = new xdatetextbox(QStringLiteral("txtAusfuehrung"), w);
+        auto *date = new QHBoxLayout;
+        date->addWidget(txtAusfuehrung);
+        date->addWidget(
+            new QLabel(QStringLiteral("(Datum an dem die Bank die Zahlungen ausführen soll)"), w));
+        date->addStretch();
+        grid->addWidget(new QLabel(QStringLiteral("Ausführung am"), w), 1, 0);
+        grid->addLayout(date, 1, 1);
+        l->addLayout(grid);
+        auto *note =
+            new QLabel(QStringLiteral("Zur Kontrolle können Sie sich ein Protokoll aller ausgegebenen "
+                                      "Zahlungen drucken lassen. Diese Liste brauchen Sie nicht an Ihre "
+                                      "Bank weitergeben."),
+                       w);
+        note->setWordWrap(true);
+        l->addSpacing(12);
+        l->addWidget(note);
+        chkProtokoll =
+            new xcheckbox(QStringLiteral("chkProtokoll"), QStringLiteral("Zahlungsprotokoll drucken"), w);
+        l->addWidget(chkProtokoll);
+        l->addStretch();
+    }
+
+    void buildPage3()
+    {
+        QWidget *w = newPage(QStringLiteral("SEPA-Dateien erstellen"));
+        auto *l = static_cast<QVBoxLayout *>(w->layout());
+        for (auto [label, name] :
+             {std::pair{&lblEinrichtung, "lblEinrichtung"}, std::pair{&lblName, "lblName"},
+              std::pair{&lblVorgang, "lblVorgang"}, std::pair{&lblDateiText, "lblDateiText"}}) {
+            *label = new QLabel(w);
+            (*label)->setObjectName(QString::fromLatin1(name));
+            l->addWidget(*label);
+        }
+        l->addStretch();
+    }
+
+    void buildPage4()
+    {
+        QWidget *w = newPage(QStringLiteral("Dateiausgabe abgeschlossen"));
+        auto *l = static_cast<QVBoxLayout *>(w->layout());
+        l->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
+        for (QLabel **lbl : {&lblStatus, &lblInfo}) {
+            *lbl = new QLabel(w);
+            (*lbl)->setWordWrap(true);
+            l->addSpacing(8);
+            l->addWidget(*lbl);
+        }
+        lblStatus->setObjectName(QStringLiteral("lblStatus"));
+        lblInfo->setObjectName(QStringLiteral("lblInfo"));
+        l->addStretch();
+    }
+
+    bool closepage()
+    {
+        if (page() == 1) {
+            oBatch.czahlart = cboZahlart->value().toString();
+            oBatch.dfaellig = txtFaellig->value().toDate();
+            if (!oBatch.validatesepaparameter()) {
+                MsgInfo(oBatch.cmsg);
+                return false;
+            }
+            const qint64 bank = cboBank->currentData().toLongLong();
+            if (bank == 0) {
+                MsgInfo(QStringLiteral("Bitte wählen Sie eine Bank aus!"));
+                return false;
+            }
+            xhausbank h;
+            if (!h.setbank(bank)) {
+                MsgInfo(h.cmsg);
+                return false;
+            }
+            oBatch.cbankiban = h.ciban;
+            oBatch.cbankbic = h.cbic;
+            oBatch.cbankname = h.cname;
+            oBatch.cbankblz = h.cblz;
+            xsepa probe;
+            probe.czahlart = oBatch.czahlart;
+            txtAusfuehrung->setValue(Value(probe.getminausfuehrungstag()));
+            return true;
+        }
+        if (page() == 2) {
+            xsepa probe;
+            const QString path = txtPfad->text().trimmed();
+            if (!probe.lzentral && !QFileInfo(path).isDir()) {
+                MsgInfo(QStringLiteral("Das angegebene Ausgabeverzeichnis") + kNewline + path + kNewline +
+                        QStringLiteral("existiert nicht.") + kNewline + kNewline +
+                        QStringLiteral("Bitte wählen Sie ein anderes Verzeichnis aus!"));
+                return false;
+            }
+            probe.czahlart = oBatch.czahlart;
+            probe.initoptionen();
+            probe.dausfuehrung = txtAusfuehrung->value().toDate();
+            const bool ok = probe.validateausfuehrungsdatum();
+            txtAusfuehrung->setValue(Value(probe.dausfuehrung));
+            if (!ok)
+                return false;
+            oBatch.csepapath = path;
+            oBatch.dausfuehrung = probe.dausfuehrung;
+            oBatch.lprintprotokoll = chkProtokoll->isChecked();
+            return true;
+        }
+        return true;
+    }
+
+    void next()
+    {
+        if (closepage())
+            openpage(page() + 1);
+    }
+
+    void showergebnis()
+    {
+        if (oBatch.nsepaanzahl <= 0) {
+            lblStatus->setText(QStringLiteral("Es wurden keine ") + oBatch.csubjectmz +
+                               QStringLiteral(" ausgegeben"));
+        } else {
+            lblStatus->setText(QString::number(oBatch.nsepaanzahl) + u' ' + oBatch.csubjectmz +
+                               QStringLiteral(" mit einem Gesamtbetrag von") + u'\n' +
+                               YToDMES(oBatch.nsepabetrag) + QStringLiteral(" wurden ausgegeben."));
+            xchangelog().addmsg(QStringLiteral("SEPA"),
+                                QStringLiteral("SEPA-Dateien erstellt: ") + lblStatus->text(),
+                                oBatch.clogfile);
+        }
+        lblInfo->setText(oBatch.nmancount == 0
+                             ? QStringLiteral("Es wurden keine Einrichtungen gefunden.")
+                             : QStringLiteral("Die Angaben zu den einzelnen Einrichtungen finden "
+                                              "Sie im Protokoll."));
+    }
+
+    QLabel *lblSchritt, *lblTitel;
+    QStackedWidget *pages;
+    QComboBox *cboBank;
+    xcombobox *cboZahlart;
+    xdatetextbox *txtFaellig;
+    QLabel *lblAusgabe;
+    xtextbox *txtPfad;
+    xbutton *cmdPfad;
+    xdatetextbox *txtAusfuehrung;
+    xcheckbox *chkProtokoll;
+    QLabel *lblEinrichtung, *lblName, *lblVorgang, *lblDateiText;
+    QLabel *lblStatus, *lblInfo;
+    xbutton *cmdZurueck, *cmdWeiter, *cmdFertig;
+};
+
+} // namespace
+
+void registerSepaBatchForms(FormFactory &factory)
+{
+    registerForm<asssepabatchfile>(factory, QStringLiteral("asssepabatchfile"));
+}
+
+} // namespace kita
