@@ -68,29 +68,41 @@ QList<QPair<qint64, QString>> funktionen()
     return out;
 }
 
-QList<QPair<qint64, QString>> mitarbeiterImZeitraum(const QDate &fromIn, const QDate &toIn, qint64 keep)
+QPair<QDate, QDate> mitarbeiterZeitraum(const QDate &from, const QDate &to, bool stichtag)
 {
-    const QDate today = appContext().today();
-    const QDate from = fromIn.isValid() ? fromIn : today;
-    QDate to = toIn.isValid() ? toIn : today.addDays(1095);
-    if (to < from)
-        to = from;
-    // An empty date is stored as the empty date value: no entry date means employed
-    // from the start, no leaving date open.
-    const Value none{QDate()};
+    const QDate begin = from.isValid() ? from : appContext().today();
+    QDate end = to.isValid() ? to : stichtag ? begin : appContext().today().addDays(1095);
+    if (end < begin)
+        end = begin;
+    return qMakePair(begin, end);
+}
+
+QList<QPair<qint64, QString>> mitarbeiterImZeitraum(const QDate &from, const QDate &to)
+{
     QueryResult r;
     QList<QPair<qint64, QString>> out;
+    // Staff without an entry date were never employed as far as the list knows.
+    const Value none{QDate()};
     if (!readChildRows(
             QStringLiteral("mi"), QStringLiteral("%d\\mitarb m join %d\\adressen a on a.adrnr = m.adrnr"),
             QStringLiteral("m.adrnr, a.name, a.vorname"),
-            QStringLiteral("((m.eintrdatum <= ? OR m.eintrdatum = ?) AND (m.austrdat >= ? OR m.austrdat = "
-                           "?)) OR m.adrnr = ?"),
-            {to, none, from, none, keep}, QStringLiteral("a.name, a.vorname"), r))
+            QStringLiteral("m.eintrdatum <= ? AND m.eintrdatum != ? AND (m.austrdat >= ? OR m.austrdat = ?)"),
+            {to, none, from, none}, QStringLiteral("a.name, a.vorname"), r))
         return out;
     for (const auto &row : r.rows)
         out << qMakePair(row.at(0).toInt(),
-                         cwk(row.at(1).toString().trimmed(), row.at(2).toString().trimmed()));
+                         row.at(1).toString().trimmed() + u' ' + row.at(2).toString().trimmed());
     return out;
+}
+
+QString mitarbeiterName(qint64 adrnr)
+{
+    QueryResult r;
+    if (adrnr <= 0 || !readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                     QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"),
+                                     {adrnr}, QString(), r))
+        return QString();
+    return r.rows.at(0).at(0).toString().trimmed() + u' ' + r.rows.at(0).at(1).toString().trimmed();
 }
 
 } // namespace kita

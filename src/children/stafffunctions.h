@@ -36,10 +36,15 @@ QDate newFuehrungszeugnisDate(const QDate &stored, const QDate &start);
 QString getTypOfFunktion(qint64 funr);
 // The functions by name: key and name.
 QList<QPair<qint64, QString>> funktionen();
-// The staff members employed at some time between from and to (today without a
-// start, today plus 1095 days without an end, an end before the start counting as
-// the start), by name, and the one kept listed whatever the period: key and
-// "name, first name".
-QList<QPair<qint64, QString>> mitarbeiterImZeitraum(const QDate &from, const QDate &to, qint64 keep = 0);
+// The period a staff list covers: from, or today without it; to, or without it the
+// begin itself for a key date, else today plus 1095 days; an end before the begin
+// counts as the begin.
+QPair<QDate, QDate> mitarbeiterZeitraum(const QDate &from, const QDate &to, bool stichtag);
+// The staff members employed at some time in the period (entry date set and not after
+// its end, leaving date empty or not before its begin) by name and first name: key and
+// "name first name".
+QList<QPair<qint64, QString>> mitarbeiterImZeitraum(const QDate &from, const QDate &to);
+// "name first name" of an address, "" when there is none.
+QString mitarbeiterName(qint64 adrnr);
 
 } // namespace kita

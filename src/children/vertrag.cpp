@@ -36,29 +36,6 @@ bool bovertrag::getvaliddataset(qint64 kindnr, const QDate &date)
     return read(r.rows.at(0).at(0), true);
 }
 
-QList<Bereich> mandantBereiche(qint64 mannr)
-{
-    QList<Bereich> out;
-    Session *s = currentSession();
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (mannr <= 0 || !s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("sysman"), sys))
-        return out;
-    bool parent = false, kname = false;
-    for (const ColumnInfo &c : s->connection().tableColumns(QStringLiteral("sysman"), sys)) {
-        parent = parent || c.name.compare(QStringLiteral("parentnr"), Qt::CaseInsensitive) == 0;
-        kname = kname || c.name.compare(QStringLiteral("kname"), Qt::CaseInsensitive) == 0;
-    }
-    QueryResult r;
-    if (!parent || !kname ||
-        !s->connection().query(QStringLiteral("SELECT mannr, kname FROM ") + sys +
-                                   QStringLiteral(".sysman WHERE parentnr = ? ORDER BY kname"),
-                               {Value(mannr)}, r))
-        return out;
-    for (const auto &row : r.rows)
-        out << Bereich{row.value(0).toInt(), row.value(1).toString().trimmed()};
-    return out;
-}
-
 QList<QPair<QString, QString>> vertragStatusRows()
 {
     return {{QStringLiteral("-"), QStringLiteral("Offen")},

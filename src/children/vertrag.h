@@ -19,14 +19,6 @@ public:
     bool getvaliddataset(qint64 kindnr, const QDate &date);
 };
 
-// The areas of a client (clients whose parent it is), number and short name by name.
-struct Bereich
-{
-    qint64 nr = 0;
-    QString name;
-};
-QList<Bereich> mandantBereiche(qint64 mannr);
-
 // The rows of the contract status list (stored value, text), in their order.
 QList<QPair<QString, QString>> vertragStatusRows();
 

@@ -85,6 +85,9 @@ struct UiHooks
     // else the Didi year); false when there are none.
     std::function<bool(int year, qint64 adrnr, const QString &mode, StaffMonthValues &values)>
         staffMonthValues;
+    // The client area the user works in (`goApp.man.nmanbernr`: an area's number, or
+    // the client's own number for the whole facility). Empty: the client itself.
+    std::function<qint64()> activeClientArea;
 
     // State, not hooks: the program option to run weeks from Sunday to Sunday.
     bool weekSundayToSunday = false;
@@ -113,6 +116,7 @@ struct UiHooks
         v("multipleValuesAnswer", multipleValuesAnswer);
         v("termTypeName", termTypeName);
         v("staffMonthValues", staffMonthValues);
+        v("activeClientArea", activeClientArea);
     }
 };
 

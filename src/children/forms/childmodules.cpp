@@ -477,6 +477,11 @@ void embuchung::build(xeditmodulframe *frame)
     txtBelVon = &b.date(QStringLiteral("txtBelVon"), QStringLiteral("von"), QStringLiteral("belvon"));
     txtBelVon->must();
     txtBelBis = &b.date(QStringLiteral("txtBelBis"), QStringLiteral("bis"), QStringLiteral("belbis"));
+    cboBereich =
+        &b.field(QStringLiteral("Bereich"), new cboselectmanbereich(QStringLiteral("cboBereich"), frame));
+    // The area has its row only where the client has areas.
+    if (QWidget *l = frame->findChild<QWidget *>(QStringLiteral("lblBereich")))
+        l->setVisible(!cboBereich->isHidden());
     b.combo(QStringLiteral("cboGemeinde_ge"), QStringLiteral("Zuschussgemeinde"), QStringLiteral("gemnr"),
             gemeinden());
     b.text(QStringLiteral("txtBez"), QStringLiteral("Zeitbeschr."), QStringLiteral("bez")).maxLen(40);
@@ -775,6 +780,7 @@ bool embuchung::afterinitdataset()
     setzeitkatmodus(flag("zkmanu"));
     setgewichtung();
     togglebuchungsart(ds().value(QStringLiteral("art")).toString());
+    cboBereich->setvalue(ds().value(QStringLiteral("mbnr")).toInt());
     return xeditmodul::afterinitdataset();
 }
 
@@ -787,6 +793,7 @@ bool embuchung::beforesavedataset()
     ds().set(QStringLiteral("zeiten"), Value(emWT->gettimes()));
     ds().set(QStringLiteral("zeitkat"), Value(emWT->bowt.getbelzeitid(emWT->bowt.summinutes())));
     setgewichtung();
+    ds().set(QStringLiteral("mbnr"), Value(cboBereich->getvalue()));
     if (!validatebuchungvonbis(ds().value(QStringLiteral("belvon")).toDate(),
                                ds().value(QStringLiteral("belbis")).toDate(), true))
         return false;

@@ -7,6 +7,7 @@
 #include "kitayear/weektimes.h"
 #include "ui/editmodul.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/selectors.h"
 
 #include <QDate>
 #include <functional>
@@ -106,6 +107,7 @@ public:
     emweektimes *emWT = nullptr;
     emgewichtung *ctGew = nullptr;
     xcombobox *cboBuchungsart = nullptr, *cboBuZeitKat_zk = nullptr, *cboBuchungsTageArt = nullptr;
+    cboselectmanbereich *cboBereich = nullptr;
     xdatetextbox *txtBelVon = nullptr, *txtBelBis = nullptr;
     xoptiongroup *ogrZKManu = nullptr;
     QLabel *lblGesTime = nullptr, *lblAverageTime = nullptr, *lblFoerderText = nullptr,

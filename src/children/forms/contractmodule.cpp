@@ -49,8 +49,8 @@ void emvertrag::build(xeditmodulframe *frame)
     b.date(QStringLiteral("txtRueckgabe"), QStringLiteral("Unterschrieben zurück"),
            QStringLiteral("rueckgabe"));
     b.date(QStringLiteral("txtKuendigung"), QStringLiteral("Gekündigt am"), QStringLiteral("kuendigung"));
-    cboBereich = &b.combo(QStringLiteral("cboBereich"), QStringLiteral("im Bereich"), QString(), {});
-    cboBereich->lsetdefaultvalue = false;
+    cboBereich =
+        &b.field(QStringLiteral("im Bereich"), new cboselectmanbereich(QStringLiteral("cboBereich"), frame));
     QList<QPair<Value, QString>> status;
     for (const auto &r : vertragStatusRows())
         status << qMakePair(Value(r.first), r.second);
@@ -160,21 +160,10 @@ void emvertrag::showbereich()
 {
     if (!cboBereich)
         return;
-    const qint64 mannr = appContext().clientNumber();
-    const QList<Bereich> bereiche = mandantBereiche(mannr);
-    QList<QPair<Value, QString>> rows{{Value(mannr), QStringLiteral("Gesamte Einrichtung")}};
-    for (const Bereich &a : bereiche)
-        rows << qMakePair(Value(a.nr), a.name);
-    cboBereich->setRows(rows);
-    const qint64 mbnr = ds().value(QStringLiteral("mbnr")).toInt();
-    bool listed = false;
-    for (const Bereich &a : bereiche)
-        listed = listed || a.nr == mbnr;
-    cboBereich->setValue(Value(listed ? mbnr : mannr));
-    m_bereiche = !bereiche.isEmpty();
-    cboBereich->setVisible(m_bereiche);
+    const bool shown = cboBereich->setbereiche();
+    cboBereich->setvalue(ds().value(QStringLiteral("mbnr")).toInt());
     if (QWidget *l = m_frame ? m_frame->findChild<QWidget *>(QStringLiteral("lblBereich")) : nullptr)
-        l->setVisible(!bereiche.isEmpty());
+        l->setVisible(shown);
 }
 
 void emvertrag::showverlauf()
@@ -210,7 +199,7 @@ bool emvertrag::beforesavedataset()
                                          dkindaufnahme, dkindaustritt);
     if (!m.isEmpty())
         return MsgInfo(m);
-    ds().set(QStringLiteral("mbnr"), m_bereiche ? cboBereich->value() : Value(appContext().clientNumber()));
+    ds().set(QStringLiteral("mbnr"), Value(cboBereich->getvalue()));
     return xeditmodul::beforesavedataset();
 }
 

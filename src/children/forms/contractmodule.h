@@ -3,6 +3,7 @@
 #include "children/vertrag.h"
 #include "ui/editmodul.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/selectors.h"
 
 #include <QDate>
 
@@ -35,7 +36,8 @@ public:
     // The start and the end each have two boxes on the same field.
     xdatetextbox *txtVertragsbeginn = nullptr, *txtVon = nullptr;
     xdatetextbox *txtVertragsende = nullptr, *txtBis = nullptr;
-    xcombobox *cboBereich = nullptr, *cboStatus = nullptr;
+    cboselectmanbereich *cboBereich = nullptr;
+    xcombobox *cboStatus = nullptr;
     QTableWidget *grdVerlauf = nullptr;
     QPlainTextEdit *txtKonflikt = nullptr;
 
@@ -50,7 +52,6 @@ private:
     void showverlauf();
     void showbereich();
     xeditmodulframe *m_frame = nullptr;
-    bool m_bereiche = false; // the client has areas to choose from
 };
 
 } // namespace kita

@@ -13,40 +13,6 @@
 
 namespace kita {
 
-// ---------------------------------------------------------------- staff list
-
-cbomitarbeiter::cbomitarbeiter(const QString &name, QWidget *parent) : xcombobox(name, parent)
-{
-    lsetdefaultvalue = false;
-    setMaxVisibleItems(15);
-}
-
-void cbomitarbeiter::setzeitraum(const QDate &from, const QDate &to, qint64 adrnr)
-{
-    fill(from, to, adrnr > 0 ? adrnr : getvalue());
-}
-
-void cbomitarbeiter::setvalue(qint64 adrnr, const QDate &from, const QDate &to)
-{
-    fill(from, to, adrnr);
-}
-
-void cbomitarbeiter::fill(const QDate &from, const QDate &to, qint64 chosen)
-{
-    QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
-    for (const auto &[key, text] : mitarbeiterImZeitraum(from, to, chosen))
-        rows << qMakePair(Value(key), text);
-    const bool was = blockSignals(true);
-    setRows(rows);
-    setValue(Value(chosen));
-    blockSignals(was);
-}
-
-qint64 cbomitarbeiter::getvalue() const
-{
-    return value().toInt();
-}
-
 // ---------------------------------------------------------------- entry
 
 emmabfun::emmabfun() : xeditmodul(std::make_unique<bomabfun>())

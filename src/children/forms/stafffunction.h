@@ -1,5 +1,6 @@
 #pragma once
 
+#include "children/forms/childselectors.h"
 #include "children/stafffunctions.h"
 #include "ui/editmodul.h"
 #include "ui/forms/controls.h"
@@ -12,25 +13,6 @@ class FormFactory;
 class xedittextbs;
 class xeditmodulframe;
 class xinputheader;
-
-// The staff members employed at some time within a period, by name; the one set stays
-// listed outside the period.
-class cbomitarbeiter : public xcombobox
-{
-    Q_OBJECT
-public:
-    explicit cbomitarbeiter(const QString &name, QWidget *parent = nullptr);
-    // Refills the list for the period (see mitarbeiterImZeitraum), keeping the given or
-    // chosen staff member.
-    void setzeitraum(const QDate &from, const QDate &to, qint64 adrnr = 0);
-    // The same for that staff member, who is then chosen.
-    void setvalue(qint64 adrnr, const QDate &from, const QDate &to);
-    // The chosen staff member's key, 0 for none.
-    qint64 getvalue() const;
-
-private:
-    void fill(const QDate &from, const QDate &to, qint64 chosen);
-};
 
 // One entry of a staff member's functions and qualifications (MABFUN). A new entry
 // takes the presets handed in with it ("_adrnr=5", as the parent key of beginnedit, or

@@ -61,9 +61,9 @@ protected:
         delete window;
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
     }
-    void open()
+    void open(const Value &key = Value(QStringLiteral("~NEW~")))
     {
-        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(QStringLiteral("~NEW~"))});
+        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {key});
         ASSERT_NE(made, nullptr);
         window = qobject_cast<QWidget *>(made->object());
         ASSERT_NE(window, nullptr);
@@ -187,6 +187,56 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
             "||",
             "0|2026-01-01||5|7:00|13:00||#7:00|13:00||#7:00|13:00||#7:00|13:00||#7:00|13:00||#|||#|||"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.kind")), QStringList{"1"});
+    // A client without areas: no area box, the bookings belong to the client.
+    EXPECT_TRUE(c("pgBuchung", "cboBereich")->isHidden());
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT mbnr FROM main.belegung")), QStringList{"1"});
+}
+
+TEST_F(ChildModules, ABookingKeepsTheAreaChosenInItsAreaBox)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE sys.sysman (mannr INTEGER, id TEXT, parentnr INTEGER, "
+                                         "einrichtng TEXT, kname TEXT)")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman VALUES (1, 'K01', 0, 'Kita', 'Kita'), "
+                                         "(7, 'K07', 1, 'Krippe', 'Kr'), (8, 'K08', 1, 'Hort', 'Ho')")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, aufndat, status, "
+        "gemnr, ebe2020, altid) VALUES (1, 1, 'Berg', 'Tom', 'BERG TOM', '2021-04-02', "
+        "'2025-09-01', '+', 1, '', '')")));
+    open(Value(qint64(1)));
+    showPage(4);
+    auto *box = qobject_cast<QComboBox *>(c("pgBuchung", "cboBereich"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(c("pgBuchung", "lblBereich")->isVisible());
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("Gesamte Einrichtung"));
+    EXPECT_EQ(box->itemText(3), QStringLiteral("Krippe"));
+    const auto book = [&](const char *von, const char *bis, const char *area) {
+        typeInto(c("pgBuchung", "txtBelVon"), QString::fromLatin1(von));
+        if (*bis)
+            typeInto(c("pgBuchung", "txtBelBis"), QString::fromLatin1(bis));
+        typeInto(c("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+        typeInto(c("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+        clickButton(form, QStringLiteral("cmdFillTimes"));
+        pick(box, QString::fromLatin1(area));
+    };
+    book("01.09.2025", "31.12.2025", "K");
+    EXPECT_EQ(box->currentText(), QStringLiteral("Krippe"));
+    EXPECT_TRUE(renderPng(form, QStringLiteral("children_embuchung_bereich")));
+    clickButton(form, QStringLiteral("cmdSave"));
+    clickButton(form, QStringLiteral("cmdNew"));
+    // A new booking shows the whole facility.
+    EXPECT_EQ(box->currentText(), QStringLiteral("Gesamte Einrichtung"));
+    book("01.01.2026", "", "H");
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT belvon, mbnr FROM main.belegung ORDER BY belvon")),
+              (QStringList{"2025-09-01|7", "2026-01-01|8"}));
+    // Back to the whole facility: the client's own number.
+    box->setFocus();
+    press(box, Qt::Key_Home);
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT belvon, mbnr FROM main.belegung ORDER BY belvon")),
+              (QStringList{"2025-09-01|7", "2026-01-01|1"}));
 }
 
 } // namespace

@@ -238,9 +238,9 @@ TEST_F(StaffFunction, TheStaffListFollowsThePeriodAndAChoiceFillsOnlyAnEmptySubj
         return names;
     };
     typeInto(ctl("txtDatum"), QStringLiteral("01.03.2024"));
-    EXPECT_EQ(listed(), QStringList({"", "Kramer, Eva", "Lang, Udo"}));
+    EXPECT_EQ(listed(), QStringList({"Kramer Eva", "Lang Udo"}));
     typeInto(ctl("txtDatum"), QStringLiteral("01.06.2021"));
-    EXPECT_EQ(listed(), QStringList({"", "Alt, Ida", "Kramer, Eva", "Lang, Udo"}));
+    EXPECT_EQ(listed(), QStringList({"Alt Ida", "Kramer Eva", "Lang Udo"}));
 
     typeInto(module->txtBetreff->Text, QStringLiteral("Kurs 2024"));
     pick("cbo_fu", QStringLiteral("Ersthelfer"));

@@ -156,6 +156,9 @@ void ProgramRoot::install(xapplication &app)
             printHTMLReport(file, false, title);
         };
         installMainMenu(app, *m_host);
+        uiHooks().activeClientArea = [&kita] {
+            return kita.man->nmanbernr > 0 ? kita.man->nmanbernr : kita.man->nmannr;
+        };
         kita.man->bereichsauswahlchanged = [&kita] {
             if (xapptoolbar *toolbar = programToolbar())
                 toolbar->aktualisiereBereichsAuswahl(kita.man->nmannr, kita.man->getmanbernr());

@@ -19,31 +19,24 @@ bool KitaYearState::setyear(int y)
 
 bool KitaYearState::previous()
 {
-    const int from = nyear;
-    if (!setyear(nyear - 1))
-        return false;
     if (lanalysemode) {
-        if (from == 2013)
+        if (nyear == 2013)
             cmode = QStringLiteral("B");
-        else if (from == 2014)
+        else if (nyear == 2014)
             cmode = QStringLiteral("V");
     }
-    return true;
+    return setyear(nyear - 1);
 }
 
 bool KitaYearState::next()
 {
-    const int from = nyear;
-    const QString mode = shownMode();
-    if (!setyear(nyear + 1))
-        return false;
     if (lanalysemode) {
-        if (from == 2012)
+        if (nyear == 2012)
             cmode = QStringLiteral("V");
-        else if (from == 2013 && mode == u"V")
+        else if (nyear == 2013 && shownMode() == u"V")
             cmode = QStringLiteral("K");
     }
-    return true;
+    return setyear(nyear + 1);
 }
 
 QString KitaYearState::label() const

@@ -13,15 +13,19 @@ struct KitaYearState
     QString cmode = QStringLiteral("B");
     bool lanalysemode = true;
     QDate today;
+    // The limits of the year; 0: eight years before and four after today's.
+    int minyear = 0;
+    int maxyear = 0;
 
-    int nminyear() const { return today.year() - 8; }
-    int nmaxyear() const { return today.year() + 4; }
+    int nminyear() const { return minyear > 0 ? minyear : today.year() - 8; }
+    int nmaxyear() const { return maxyear > 0 ? maxyear : today.year() + 4; }
     // The mode as shown: "E" and anything unknown read as "B".
     QString shownMode() const;
     // The year within the limits; false when it stayed as it was.
     bool setyear(int year);
     void setmode(const QString &mode) { cmode = mode; }
-    // The year buttons, with the mode changes of the years 2012 to 2014.
+    // The year buttons: in analysis mode the mode first follows the year shown (the
+    // years 2012 to 2014), then the year steps within the limits; false when it stayed.
     bool previous();
     bool next();
     // "2015 / 2016", or the following year alone in mode "K" in analysis mode.

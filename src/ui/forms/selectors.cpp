@@ -15,6 +15,7 @@
 #include "ui/extctrllogic.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/escape.h"
@@ -304,6 +305,171 @@ xcriterion *cboselectgruppe::criterion()
     return m_criterion.get();
 }
 
+// ---------------------------------------------------------------- client areas
+
+namespace {
+
+// The criterion of a box whose value is a number as text: the condition field = value
+// whenever an entry is chosen (the value "0" counts).
+class ValueTextCriterion : public xcriterion
+{
+public:
+    ValueTextCriterion(const QString &name, std::function<bool(xdatareader &)> where,
+                       std::function<bool()> empty, std::function<void()> clear)
+        : xcriterion(name), m_where(std::move(where)), m_empty(std::move(empty)), m_clear(std::move(clear))
+    {
+    }
+    bool setwhere(xdatareader &sql) override { return m_where(sql); }
+    void reset() override { m_clear(); }
+    bool isEmpty() const override { return m_empty(); }
+
+private:
+    std::function<bool(xdatareader &)> m_where;
+    std::function<bool()> m_empty;
+    std::function<void()> m_clear;
+};
+
+bool sysmanHasColumn(Connection &c, const QString &column)
+{
+    for (const ColumnInfo &info :
+         c.tableColumns(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema)))
+        if (info.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+qint64 activeClient()
+{
+    return appContext().clientNumber();
+}
+
+QList<QPair<qint64, QString>> clientAreaRows(qint64 mannr)
+{
+    QList<QPair<qint64, QString>> out;
+    Connection *c = conn();
+    if (!c || mannr <= 0 ||
+        !c->tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema)) ||
+        !sysmanHasColumn(*c, QStringLiteral("parentnr")))
+        return out;
+    // The facility's name; older rows may carry only the short name.
+    const bool name = sysmanHasColumn(*c, QStringLiteral("einrichtng"));
+    const bool kname = sysmanHasColumn(*c, QStringLiteral("kname"));
+    const QString shown = name && kname ? QStringLiteral("coalesce(nullif(trim(einrichtng), ''), kname)")
+                          : name        ? QStringLiteral("einrichtng")
+                          : kname       ? QStringLiteral("kname")
+                                        : QStringLiteral("''");
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT mannr, ") + shown + QStringLiteral(" AS n FROM ") +
+                      sysTable("sysman") + QStringLiteral(" WHERE parentnr = ? ORDER BY 2"),
+                  {Value(mannr)}, r))
+        return out;
+    for (const auto &row : r.rows)
+        out << qMakePair(qint64(row.value(0).toInt()), row.value(1).toString().trimmed());
+    return out;
+}
+
+} // namespace
+
+cboselectmanbereich::cboselectmanbereich(const QString &name, QWidget *parent, bool justAreas)
+    : xcombobox(name, parent), ljustselectbereiche(justAreas)
+{
+    lsetdefaultvalue = false;
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!m_loading && onchange)
+            onchange(current().toLongLong());
+    });
+    setbereiche();
+}
+
+cboselectmanbereich::~cboselectmanbereich() = default;
+
+bool cboselectmanbereich::setbereiche(qint64 mannr)
+{
+    nmannr = mannr > 0 ? mannr : activeClient();
+    const bool was = m_loading;
+    m_loading = true;
+    clear();
+    if (ljustselectbereiche) {
+        addItem(QString(), QStringLiteral("0"));
+    } else {
+        addItem(QStringLiteral("Gesamte Einrichtung"), QString::number(nmannr));
+        insertSeparator(count());
+    }
+    const QList<QPair<qint64, QString>> areas = clientAreaRows(nmannr);
+    for (const auto &[nr, text] : areas)
+        addItem(text, QString::number(nr));
+    const bool shown = !areas.isEmpty();
+    const qint64 active = uiHooks().activeClientArea ? uiHooks().activeClientArea() : nmannr;
+    setCurrentIndex(findData(QString::number(shown ? active : nmannr)));
+    // A box without a parent yet is shown with its form.
+    if (lplacedinform && (parentWidget() || !shown))
+        setVisible(shown);
+    m_loading = was;
+    return shown;
+}
+
+QString cboselectmanbereich::current() const
+{
+    const int i = currentIndex();
+    return i < 0 ? QString() : itemData(i).toString();
+}
+
+qint64 cboselectmanbereich::getvalue() const
+{
+    const qint64 v = current().toLongLong();
+    return v > 0 ? v : activeClient();
+}
+
+void cboselectmanbereich::setvalue(qint64 nmbnr)
+{
+    // The client itself is the empty entry of the areas-only list and the whole
+    // facility otherwise, which getvalue hands back as the client's number either way.
+    const bool client = nmbnr <= 0 || nmbnr == activeClient();
+    const QString v = !client               ? QString::number(nmbnr)
+                      : ljustselectbereiche ? QStringLiteral("0")
+                                            : QString::number(nmannr);
+    const bool was = m_loading;
+    m_loading = true;
+    setCurrentIndex(findData(v));
+    m_loading = was;
+}
+
+bool cboselectmanbereich::setvalue(const QString &nmbnr)
+{
+    setvalue(nmbnr.trimmed().toLongLong());
+    return true;
+}
+
+bool cboselectmanbereich::manbereichselected() const
+{
+    const qint64 v = current().toLongLong();
+    return v > 0 && v != nmannr;
+}
+
+qint64 cboselectmanbereich::getmanbernr() const
+{
+    return manbereichselected() ? current().toLongLong() : 0;
+}
+
+bool cboselectmanbereich::setwhere(xdatareader &sql) const
+{
+    const QString v = current();
+    if (v.isEmpty() || cwherefield.isEmpty())
+        return false;
+    sql.addwherefield(cwherefield, QStringLiteral("N"), Value(v.toLongLong()));
+    return true;
+}
+
+xcriterion *cboselectmanbereich::criterion()
+{
+    if (!m_criterion)
+        m_criterion = std::make_unique<ValueTextCriterion>(
+            objectName(), [this](xdatareader &sql) { return setwhere(sql); },
+            [this] { return current().isEmpty(); }, [this] { reset(); });
+    return m_criterion.get();
+}
+
 // ---------------------------------------------------------------- year selector
 
 xyearselector::xyearselector(const QString &name, QWidget *parent) : QFrame(parent)
@@ -331,8 +497,8 @@ xyearselector::xyearselector(const QString &name, QWidget *parent) : QFrame(pare
     p.setColor(QPalette::Window, QColor(128, 128, 128));
     p.setColor(QPalette::WindowText, Qt::white);
     setPalette(p);
-    connect(cmdPrevYear, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(cmdNextYear, &QPushButton::clicked, this, [this] { step(1); });
+    connect(cmdPrevYear, &QPushButton::clicked, this, [this] { prevyear(); });
+    connect(cmdNextYear, &QPushButton::clicked, this, [this] { nextyear(); });
     setyear(appContext().today().year());
 }
 

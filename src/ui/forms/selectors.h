@@ -3,11 +3,13 @@
 #include "ui/forms/controls.h"
 
 #include <QFrame>
+#include <functional>
 #include <memory>
 
 namespace kita {
 
 class xcriterion;
+class xdatareader;
 
 // The client's groups (table GRUPPE) by name, with the group number as a 7-digit text.
 // Archived groups are left out unless asked for, yet a record's own group is always
@@ -56,6 +58,45 @@ private:
     QWidget *m_captionLabel = nullptr;
 };
 
+// The areas of a client (client rows of the system folder whose parentnr is the
+// client) by name, or the whole facility; the value is the client's or the area's
+// number as text. In the areas-only mode an empty entry "0" stands for the client.
+class cboselectmanbereich : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit cboselectmanbereich(const QString &name = QStringLiteral("cboBereich"),
+                                 QWidget *parent = nullptr, bool justAreas = false);
+    ~cboselectmanbereich() override;
+    qint64 nmannr = 0;
+    bool ljustselectbereiche = false;
+    QString cwherefield;
+    // Off for a box outside a form (the program toolbar shows and hides its place itself).
+    bool lplacedinform = true;
+
+    // Fills the list for the client (0: the active one); whether the box is shown.
+    bool setbereiche(qint64 mannr = 0);
+    // The chosen number; the active client's for none or the empty entry.
+    qint64 getvalue() const;
+    // An area's number selects it; the active client's own number (or none) selects
+    // the empty entry of the areas-only list, else the whole facility.
+    void setvalue(qint64 nmbnr);
+    bool setvalue(const QString &nmbnr) override;
+    bool manbereichselected() const;
+    // The chosen area's number, 0 for the whole facility.
+    qint64 getmanbernr() const;
+    // The filter cwherefield = value on a selection; true when it added one.
+    bool setwhere(xdatareader &sql) const;
+    void reset() { setCurrentIndex(-1); }
+    xcriterion *criterion();
+    // After every change by the user, with the chosen number.
+    std::function<void(qint64 nbereich)> onchange;
+
+private:
+    QString current() const;
+    std::unique_ptr<xcriterion> m_criterion;
+};
+
 // A year stepped with two arrows between nminyear and nmaxyear.
 class xyearselector : public QFrame
 {
@@ -75,6 +116,11 @@ public:
     QString gettext() const { return lblYear->text().trimmed(); }
     // Called after the user stepped the year.
     std::function<void(int year)> onyearchange;
+
+protected:
+    // The buttons: one year back or ahead within the limits.
+    virtual void prevyear() { step(-1); }
+    virtual void nextyear() { step(1); }
 
 private:
     void step(int by);

@@ -1,64 +1,66 @@
 #include "program/menu/forms/analysejahrselector.h"
 
 #include "ui/forms/controls.h"
+#include "util/appcontext.h"
 
 #include <QHBoxLayout>
 
 namespace kita {
 
-xkitayearselector::xkitayearselector(QWidget *parent, const QDate &today) : QFrame(parent)
+xkitayearselector::xkitayearselector(QWidget *parent, const QDate &today)
+    : xyearselector(QStringLiteral("txtDivaJahr"), parent)
 {
-    setObjectName(QStringLiteral("txtDivaJahr"));
-    state.today = today.isValid() ? today : QDate::currentDate();
+    state.today = today.isValid() ? today : appContext().today();
     state.nyear = state.today.year();
-    auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(2);
-    cmdPrev = new QToolButton(this);
-    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
-    cmdPrev->setArrowType(Qt::LeftArrow);
-    cmdNext = new QToolButton(this);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdNext->setArrowType(Qt::RightArrow);
-    lblYear = new QLabel(this);
-    lblYear->setObjectName(QStringLiteral("lblYear"));
-    lblYear->setAlignment(Qt::AlignCenter);
+    nminyear = state.today.year() - 8;
+    nmaxyear = state.today.year() + 4;
+    cmdPrevYear->setToolTip(QStringLiteral("Voriges Kitajahr auswählen"));
+    cmdNextYear->setToolTip(QStringLiteral("Nächstes Kitajahr auswählen"));
     lblYear->setMinimumWidth(80);
-    lay->addWidget(cmdPrev);
-    lay->addWidget(lblYear);
-    lay->addWidget(cmdNext);
-    connect(cmdPrev, &QToolButton::clicked, this, [this] {
-        if (state.previous()) {
-            show_();
-            if (onyearchange)
-                onyearchange(state.nyear);
-        }
-    });
-    connect(cmdNext, &QToolButton::clicked, this, [this] {
-        if (state.next()) {
-            show_();
-            if (onyearchange)
-                onyearchange(state.nyear);
-        }
-    });
-    show_();
+    setyearcaption();
 }
 
 void xkitayearselector::setyear(int year)
 {
+    state.minyear = nminyear;
+    state.maxyear = nmaxyear;
     state.setyear(year);
-    show_();
+    setyearcaption();
 }
 
 void xkitayearselector::setmode(const QString &mode)
 {
     state.setmode(mode);
-    show_();
+    setyearcaption();
 }
 
-void xkitayearselector::show_()
+void xkitayearselector::setyearcaption()
 {
+    nyear = state.nyear;
     lblYear->setText(state.label());
+    // The buttons stay enabled: in analysis mode a click at a limit still sets the mode.
+    cmdPrevYear->setEnabled(true);
+    cmdNextYear->setEnabled(true);
+}
+
+void xkitayearselector::prevyear()
+{
+    step(false);
+}
+
+void xkitayearselector::nextyear()
+{
+    step(true);
+}
+
+void xkitayearselector::step(bool forward)
+{
+    state.minyear = nminyear;
+    state.maxyear = nmaxyear;
+    const bool moved = forward ? state.next() : state.previous();
+    setyearcaption();
+    if (moved && onyearchange)
+        onyearchange(state.nyear);
 }
 
 xanalysejahrselector::xanalysejahrselector(bool extended, QWidget *parent, const QDate &today)

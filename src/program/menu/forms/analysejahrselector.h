@@ -1,19 +1,19 @@
 #pragma once
 
 #include "program/menu/yearselector.h"
+#include "ui/forms/selectors.h"
 
 #include <QFrame>
-#include <QLabel>
-#include <QToolButton>
 #include <functional>
 
 namespace kita {
 
 class xbutton;
 
-// The Didi-year selector in analysis mode: previous and next year buttons and the
-// year label.
-class xkitayearselector : public QFrame
+// The Didi-year selector: the year selector whose label shows the Didi year
+// ("2015 / 2016", or in analysis mode the calendar year alone in mode "K") and whose
+// buttons, in analysis mode, also switch the mode for the years 2012 to 2014.
+class xkitayearselector : public xyearselector
 {
     Q_OBJECT
 public:
@@ -21,14 +21,14 @@ public:
     KitaYearState state;
     void setyear(int year);
     void setmode(const QString &mode);
-    // After the user changed the year with a button.
-    std::function<void(int year)> onyearchange;
-    QLabel *lblYear;
-    QToolButton *cmdPrev;
-    QToolButton *cmdNext;
+    void setyearcaption() override;
+
+protected:
+    void prevyear() override;
+    void nextyear() override;
 
 private:
-    void show_();
+    void step(bool forward);
 };
 
 // The analysis-year selector of the analysis, calendar and overview forms: year and

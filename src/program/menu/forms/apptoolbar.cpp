@@ -72,41 +72,6 @@ void xappbutton::mouseReleaseEvent(QMouseEvent *e)
     xtoolbarbutton::mouseReleaseEvent(e);
 }
 
-cboselectmanbereich::cboselectmanbereich(QWidget *parent) : QComboBox(parent)
-{
-    setObjectName(QStringLiteral("cboManBereich"));
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(this, &QComboBox::activated, this, [this](int i) {
-        if (m_filling || !onchange)
-            return;
-        const QVariant v = itemData(i);
-        if (v.isValid())
-            onchange(v.toLongLong());
-    });
-}
-
-void cboselectmanbereich::setbereiche(qint64 mannr)
-{
-    m_filling = true;
-    clear();
-    const QList<ClientArea> areas = clientAreas(mannr);
-    m_areas = !areas.isEmpty();
-    addItem(QStringLiteral("Gesamte Einrichtung"), QVariant(mannr));
-    insertSeparator(1);
-    for (const ClientArea &a : areas)
-        addItem(a.kname, QVariant(a.nr));
-    setCurrentIndex(0);
-    m_filling = false;
-}
-
-void cboselectmanbereich::setbereich(qint64 nbereich)
-{
-    m_filling = true;
-    const int i = nbereich > 0 ? findData(QVariant(nbereich)) : -1;
-    setCurrentIndex(i > 1 ? i : 0);
-    m_filling = false;
-}
-
 namespace {
 
 void open(const QString &form, const QList<Value> &args = {})
@@ -229,7 +194,8 @@ xapptoolbar::xapptoolbar(QWidget *parent) : xtoolbar(QStringLiteral("Verwaltung"
     b->onclick = [] { open(QStringLiteral("dsfSZahlungen")); };
     addSeparator();
 
-    cboManBereich = new cboselectmanbereich(this);
+    cboManBereich = new cboselectmanbereich(QStringLiteral("cboManBereich"), this);
+    cboManBereich->lplacedinform = false;
     cboManBereich->onchange = [](qint64 nr) {
         commandRegistry().run(QStringLiteral("activatemanbereich"), {Value(nr)});
     };
@@ -314,8 +280,7 @@ void xapptoolbar::refreshstate()
         b->setEnabled(!zreport && b->allowed());
         b->showcaption(captions);
     }
-    cboManBereich->setbereiche(goApp ? goApp->nmannr : 0);
-    m_areaAction->setVisible(cboManBereich->hasAreas());
+    m_areaAction->setVisible(cboManBereich->setbereiche(goApp ? goApp->nmannr : 0));
     cboManBereich->setEnabled(!zreport);
     m_taskAction->setVisible(option(QStringLiteral("ltasks")));
 }
@@ -330,9 +295,15 @@ void xapptoolbar::aktualisiereTaskAuswahl()
 
 void xapptoolbar::aktualisiereBereichsAuswahl(qint64 mannr, qint64 nbereich)
 {
-    cboManBereich->setbereiche(mannr);
-    cboManBereich->setbereich(nbereich);
-    m_areaAction->setVisible(cboManBereich->hasAreas());
+    const bool shown = cboManBereich->setbereiche(mannr);
+    if (nbereich > 0)
+        cboManBereich->setvalue(nbereich);
+    m_areaAction->setVisible(shown);
+}
+
+bool xapptoolbar::areaChoiceShown() const
+{
+    return m_areaAction->isVisible();
 }
 
 void xapptoolbar::setportal()

@@ -30,25 +30,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 };
 
-// The client-area choice of the toolbar: "Gesamte Einrichtung", a separator and the
-// client's areas; shown only when the client has areas.
-class cboselectmanbereich : public QComboBox
-{
-    Q_OBJECT
-public:
-    explicit cboselectmanbereich(QWidget *parent = nullptr);
-    void setbereiche(qint64 mannr);
-    // Shows the area of that number; the whole facility when it is none of the list.
-    void setbereich(qint64 nbereich);
-    bool hasAreas() const { return m_areas; }
-    // After the user's choice, with the chosen number.
-    std::function<void(qint64 nbereich)> onchange;
-
-private:
-    bool m_areas = false;
-    bool m_filling = false;
-};
-
 // The program toolbar "Verwaltung": main lists, assistants, synchronisations, the
 // client-area choice and the due tasks.
 class xapptoolbar : public xtoolbar
@@ -68,7 +49,9 @@ public:
     // The due-task list refilled, while tasks are switched on.
     void aktualisiereTaskAuswahl();
     xappbutton *button(const QString &name) const;
+    // The client-area choice; its place is shown only when the client has areas.
     cboselectmanbereich *cboManBereich = nullptr;
+    bool areaChoiceShown() const;
     // The tasks due for the user at the active client; shown only while tasks are on.
     xcboselecttask *cbotasks = nullptr;
 
