@@ -2,16 +2,21 @@
 // areas, fee types, appointment subtypes and the payer of a fee agreement.
 
 #include "children/feetypes.h"
+#include "children/forms/addressforms.h"
 #include "children/forms/childselectors.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
 #include "ui/forms/selectors.h"
+#include "ui/formsregistry.h"
 #include "ui/hooks.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -404,6 +409,47 @@ TEST_F(Selectors, ThePayerIsAGuardianOrAnAddressAddedToTheList)
     press(payer->cboAdr, Qt::Key_Home);
     EXPECT_EQ(changes, (QList<qint64>{21, 0}));
     EXPECT_TRUE(renderPng(&host, QStringLiteral("children_txtbeitragszahler")));
+}
+
+TEST_F(Selectors, TheSearchButtonPicksThePayerFromTheAddressPickList)
+{
+    address(10, "Sonne", "Maria");
+    address(20, "Meier", "Eva", "Jugendamt", "Augsburg");
+    sql(QStringLiteral(
+        "INSERT INTO main.erzber (idnr, kindnr, adrnr, bezzukind) VALUES (1, 1, 10, 'Mutter')"));
+    FormFactory factory;
+    registerAddressForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    QWidget host;
+    auto *lay = new QVBoxLayout(&host);
+    auto *payer = new txtbeitragszahler(QStringLiteral("txtBeitragszahler"), &host);
+    lay->addWidget(payer);
+    payer->filllist(1);
+    QList<qint64> changes;
+    payer->onadresschange = [&changes](qint64 nr) { changes << nr; };
+    host.show();
+    QApplication::setActiveWindow(&host);
+    bool shown = false;
+    whenModal([&shown](QWidget *w) {
+        auto *f =
+            w->findChild<xselectform *>() ? w->findChild<xselectform *>() : qobject_cast<xselectform *>(w);
+        ASSERT_NE(f, nullptr);
+        shown = true;
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Adresse auswählen"));
+        typeInto(f, QStringLiteral("txtCaName"), QStringLiteral("Meier"));
+        clickButton(f, QStringLiteral("cmdSearch"));
+        QTableView *v = f->slm->lstList;
+        ASSERT_EQ(v->model()->rowCount(), 1);
+        v->setCurrentIndex(v->model()->index(0, 0));
+        clickButton(f, QStringLiteral("cmdDsPick"));
+    });
+    QTest::mouseClick(payer->cmdLookup, Qt::LeftButton);
+    formsRegistry().setFactory(saved);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(payer->getadressnr(), 20);
+    EXPECT_EQ(payer->cboAdr->currentText(), QStringLiteral("Jugendamt, Meier Eva, Augsburg"));
+    EXPECT_EQ(changes, QList<qint64>{20});
 }
 
 } // namespace
