@@ -250,6 +250,7 @@ TEST_F(Selectors, TheAreaBoxTellsTheUsersChoiceAndFiltersASelection)
     // The empty entry "0" filters too.
     only->setvalue(1);
     EXPECT_EQ(filtered(*only), QStringLiteral("+4"));
+    box->setvalue(8);
     EXPECT_TRUE(renderPng(&host, QStringLiteral("children_cboselectmanbereich")));
 }
 

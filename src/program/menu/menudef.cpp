@@ -157,23 +157,6 @@ bool sysmanHas(Session *s, const QString &column)
 
 } // namespace
 
-QList<ClientArea> clientAreas(qint64 mannr)
-{
-    QList<ClientArea> out;
-    Session *s = currentSession();
-    if (mannr <= 0 || !sysmanHas(s, QStringLiteral("parentnr")) || !sysmanHas(s, QStringLiteral("kname")))
-        return out;
-    QueryResult r;
-    if (!s->connection().query(QStringLiteral("SELECT mannr, kname FROM ") +
-                                   QString::fromLatin1(Session::kSystemSchema) +
-                                   QStringLiteral(".sysman WHERE parentnr = ? ORDER BY kname"),
-                               {Value(mannr)}, r))
-        return out;
-    for (const auto &row : r.rows)
-        out << ClientArea{row.value(0).toInt(), row.value(1).toString().trimmed()};
-    return out;
-}
-
 QString clientPortalId(qint64 mannr)
 {
     Session *s = currentSession();

@@ -167,13 +167,6 @@ bool runImportCall(const QString &call);
 // firm's hosted installation keeps it in one place for all its programs.
 QString webOnlineHelpFile(const QString &programFolder);
 
-// The areas of a client from the system tables: number and short name, sorted by it.
-struct ClientArea
-{
-    qint64 nr = 0;
-    QString kname;
-};
-QList<ClientArea> clientAreas(qint64 mannr);
 // The client's id at its portal ("" when none or unknown).
 QString clientPortalId(qint64 mannr);
 

@@ -433,7 +433,6 @@ TEST(MenuClients, GesamtCountsTheClientsOfTheGroupFromTheSystemTables)
     // One database per client on local tables: never.
     mc.app.lmultipledatabases = true;
     EXPECT_FALSE(pads(mainMenuDefinition()).contains("Gesamt"));
-    EXPECT_EQ(clientAreas(1).size(), 1);
 }
 
 TEST(MenuHelp, OnlineHelpOfTheHostedInstallation)
