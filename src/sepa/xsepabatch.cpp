@@ -67,6 +67,8 @@ void xsepabatch::batchcreatesepafiles()
 {
     nsepaanzahl = 0;
     nsepabetrag = Money();
+    nsepadateien = 0;
+    written.clear();
     if (!validatesepaparameter())
         return;
     const SepaHooks &hooks = sepaHooks();
@@ -95,6 +97,7 @@ void xsepabatch::batchcreatesepafiles()
         } else {
             if (beforecreatesepafile)
                 beforecreatesepafile(*this);
+            m_client = client;
             createsepafile(env);
             if (aftercreatesepafile)
                 aftercreatesepafile(*this);
@@ -144,10 +147,48 @@ void xsepabatch::createsepafile(const DataEnv &env)
         oLog.add(amountline(w.nsepaanzahl, w.nsepabetrag, QStringLiteral("ausgegeben.")));
         nsepaanzahl += w.nsepaanzahl;
         nsepabetrag = Money::fromUnits(nsepabetrag.units() + w.nsepabetrag.units());
+        if (w.lzentral) {
+            written << Written{m_client, w.nsepanr, w.csepadateien, w.csepapath};
+            nsepadateien += int(w.csepadateien.split(u',', Qt::SkipEmptyParts).size());
+        }
     } else {
         oLog.add(QStringLiteral("Es konnten keine fälligen ") + csubjectmz +
                  QStringLiteral(" ausgegeben werden!"));
     }
+}
+
+bool xsepabatch::eachwritten(const std::function<bool(xsepa &)> &act)
+{
+    const SepaHooks &hooks = sepaHooks();
+    if (!hooks.environment || written.isEmpty())
+        return false;
+    bool ok = true;
+    for (const Written &x : std::as_const(written)) {
+        DataEnv env;
+        if (!hooks.environment(x.client, env)) {
+            ok = false;
+            continue;
+        }
+        xsepa w;
+        w.setDataEnv(env);
+        w.nsepanr = x.sepanr;
+        w.csepadateien = x.dateien;
+        w.csepapath = x.path;
+        ok = act(w) && ok;
+    }
+    if (hooks.closeenvironment)
+        hooks.closeenvironment();
+    return ok;
+}
+
+bool xsepabatch::sendsepafiles()
+{
+    return eachwritten([](xsepa &w) { return w.sendsepafile(); });
+}
+
+bool xsepabatch::printallbegleitzettel()
+{
+    return eachwritten([](xsepa &w) { return w.printallbegleitzettel(w.nsepanr); });
 }
 
 } // namespace kita

@@ -40,9 +40,24 @@ public:
     Money nsepabetrag;
     QString cmanname; // the client being worked on
 
+    // Central mode: the containers each client's run wrote, to be sent together.
+    struct Written
+    {
+        SepaClient client;
+        qint64 sepanr = 0;
+        QString dateien, path;
+    };
+    QList<Written> written;
+    int nsepadateien = 0; // containers written over all clients
+
     bool validatesepaparameter();
     void batchcreatesepafiles();
     void createsepafile(const DataEnv &env);
+    // Sends the containers of every client's run, each marked sent in its client's
+    // data; false when one of them failed.
+    bool sendsepafiles();
+    // The cover sheets of every client's run again; false when one could not be printed.
+    bool printallbegleitzettel();
     void initlog();
     void endlog();
 
@@ -52,6 +67,9 @@ public:
     std::function<void(xsepabatch &, int, const Money &)> aftergetfaelligezahlungen;
 
 private:
+    // The writer of each client's written run, in its client's data environment.
+    bool eachwritten(const std::function<bool(xsepa &)> &act);
+    SepaClient m_client;
     QString amountline(int count, const Money &total, const QString &verb) const;
 };
 

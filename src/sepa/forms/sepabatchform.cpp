@@ -73,11 +73,11 @@ public:
         connect(cmdZurueck, &QPushButton::clicked, this, [this] { openpage(page() - 1); });
         connect(cmdFertig, &QPushButton::clicked, this, [this] {
             if (page() == 4)
-                closeForm();
+                cancel();
             else
                 next();
         });
-        connect(row[3], &QPushButton::clicked, this, &xform::closeForm);
+        connect(row[3], &QPushButton::clicked, this, [this] { cancel(); });
         fillBanks();
         oBatch.dfaellig = oBatch.dausfuehrung = appContext().today();
         cboZahlart->setValue(Value(oBatch.czahlart));
@@ -251,14 +251,50 @@ private:
         QWidget *w = newPage(QStringLiteral("Dateiausgabe abgeschlossen"));
         auto *l = static_cast<QVBoxLayout *>(w->layout());
         l->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
-        for (QLabel **lbl : {&lblStatus, &lblInfo}) {
+        for (QLabel **lbl : {&lblStatus, &lblDatei, &lblInfo}) {
             *lbl = new QLabel(w);
             (*lbl)->setWordWrap(true);
             l->addSpacing(8);
             l->addWidget(*lbl);
         }
         lblStatus->setObjectName(QStringLiteral("lblStatus"));
+        lblDatei->setObjectName(QStringLiteral("lblDatei"));
         lblInfo->setObjectName(QStringLiteral("lblInfo"));
+        // Central mode: the containers of all clients go after the confirmation.
+        cntBestaetigt = new QWidget(w);
+        cntBestaetigt->setObjectName(QStringLiteral("cntBestaetigt"));
+        auto *cl = new QHBoxLayout(cntBestaetigt);
+        cl->setContentsMargins(0, 0, 0, 0);
+        chkBestaetigt = new xcheckbox(QStringLiteral("chkBestaetigt"), QString(), cntBestaetigt);
+        auto *text =
+            new QLabel(QStringLiteral("Hiermit bestätige ich, dass ich die Angaben auf dem Begleitzettel "
+                                      "überprüft habe und die angelegte SEPA-XML-Datei an die Bank "
+                                      "weitergeleitet werden darf."),
+                       cntBestaetigt);
+        text->setWordWrap(true);
+        text->setBuddy(chkBestaetigt);
+        cl->addWidget(chkBestaetigt, 0, Qt::AlignTop);
+        cl->addWidget(text, 1);
+        cntBestaetigt->hide();
+        l->addWidget(cntBestaetigt);
+        cmdSenden =
+            new xbutton(QStringLiteral("cmdSenden"), QStringLiteral("SEPA-Datei  jetzt übertragen"), w);
+        cmdBegleitzettel = new xbutton(QStringLiteral("cmdBegleitzettel"),
+                                       QStringLiteral("Begleitzettel nochmal drucken"), w);
+        cmdSenden->hide();
+        cmdBegleitzettel->hide();
+        auto *send = new QHBoxLayout;
+        send->addWidget(cmdSenden);
+        send->addWidget(cmdBegleitzettel);
+        send->addStretch();
+        l->addLayout(send);
+        connect(cmdSenden, &QPushButton::clicked, this, [this] { senden(); });
+        connect(cmdBegleitzettel, &QPushButton::clicked, this, [this] {
+            if (MsgYesNo(QStringLiteral(
+                    "Möchten Sie den Ausdruck des/der Begleitzettel für diesen SEPA-Lauf wiederholen?")) &&
+                !oBatch.printallbegleitzettel())
+                MsgInfo(QStringLiteral("Begleitzettel konnte nicht gedruckt werden!"));
+        });
         l->addStretch();
     }
 
@@ -337,7 +373,62 @@ private:
                              ? QStringLiteral("Es wurden keine Einrichtungen gefunden.")
                              : QStringLiteral("Die Angaben zu den einzelnen Einrichtungen finden "
                                               "Sie im Protokoll."));
+        if (oBatch.written.isEmpty())
+            return;
+        if (oBatch.nsepadateien > 1) {
+            lblDatei->setText(QStringLiteral("Die SEPA-XML-Dateien wurden erstellt."));
+            lblInfo->setText(
+                QStringLiteral("Die erstellten SEPA-XML-Dateien können jetzt automatisch an Ihre Bank ") +
+                QStringLiteral("übermittelt werden. Bitte überprüfen Sie vorher, anhand der ") +
+                QStringLiteral("Begleitzettel und ggf. des Protokolls, ob alle Angaben korrekt sind."));
+        } else {
+            lblDatei->setText(QStringLiteral("Die SEPA-XML-Datei wurde erstellt."));
+            lblInfo->setText(
+                QStringLiteral("Die erstellte SEPA-XML-Datei kann jetzt automatisch an Ihre Bank ") +
+                QStringLiteral("übermittelt werden. Bitte überprüfen Sie vorher, anhand des ") +
+                QStringLiteral("Begleitzettels und ggf. des Protokolls, ob alle Angaben korrekt sind."));
+        }
+        cntBestaetigt->show();
+        cmdSenden->show();
+        cmdBegleitzettel->show();
+        ldtatosend = true;
     }
+
+    void senden()
+    {
+        if (!chkBestaetigt->isChecked()) {
+            MsgInfo(QStringLiteral("Bitte bestätigen Sie zuvor, dass Sie die erzeugten Daten anhand des "
+                                   "Begleitzettels überprüft haben."));
+            return;
+        }
+        QString text;
+        if (oBatch.sendsepafiles()) {
+            formsRegistry().doform(QStringLiteral("frminfodtazentral"));
+            ldtatosend = false;
+            cmdSenden->setText(QStringLiteral("Datei wurde übertragen"));
+            cmdSenden->setEnabled(false);
+            text = QStringLiteral("SEPA-Datei wurde an das Zentralvefahren übermittelt.");
+        } else {
+            text = QStringLiteral("Bei der Übertragung der SEPA-XML-Datei ist ein Fehler aufgetreten!");
+            MsgInfo(text);
+        }
+        xchangelog().addmsg(QStringLiteral("SEPASEND"), text);
+    }
+
+    void cancel()
+    {
+        if (ldtatosend &&
+            !MsgNoYes(
+                QStringLiteral("Die angelegte SEPA-XML-Datei wurde noch nicht an Ihre Bank übertragen.") +
+                kNewline +
+                QStringLiteral("Wenn Sie den Assistenten jetzt abbrechen, werden die Zahlungen nicht "
+                               "ausgeführt!") +
+                kNewline + kNewline + QStringLiteral("Assitenten trotzdem verlassen?")))
+            return;
+        closeForm();
+    }
+
+    bool ldtatosend = false;
 
     QLabel *lblSchritt, *lblTitel;
     QStackedWidget *pages;
@@ -350,7 +441,10 @@ private:
     xdatetextbox *txtAusfuehrung;
     xcheckbox *chkProtokoll;
     QLabel *lblEinrichtung, *lblName, *lblVorgang, *lblDateiText;
-    QLabel *lblStatus, *lblInfo;
+    QLabel *lblStatus, *lblDatei, *lblInfo;
+    QWidget *cntBestaetigt;
+    xcheckbox *chkBestaetigt;
+    xbutton *cmdSenden, *cmdBegleitzettel;
     xbutton *cmdZurueck, *cmdWeiter, *cmdFertig;
 };
 

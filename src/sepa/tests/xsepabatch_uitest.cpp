@@ -3,16 +3,19 @@
 
 #include "app/xapplication.h"
 #include "data/clientschema.h"
+#include "reports/auswert.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/hooks.h"
 #include "sepa/xsepabatch.h"
 #include "support/painschema.h"
+#include "support/printcatcher.h"
 #include "support/sepafixture.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -291,6 +294,65 @@ TEST_F(SepaBatchTest, TheAssistantRunsOverTheClientsAndShowsTheTotals)
     test::renderPng(window, QStringLiteral("sepa_batch_4"));
     EXPECT_EQ(rowsOf(5, QStringLiteral("SELECT count(*) FROM sepa")), "1");
     EXPECT_EQ(rowsOf(1, QStringLiteral("SELECT count(*) FROM sepa")), "1");
+    test::clickButton(window.data(), QStringLiteral("cmdFertig"));
+    EXPECT_TRUE(window.isNull() || window->isHidden());
+}
+
+TEST_F(SepaBatchTest, InCentralModeTheContainersOfAllClientsAreSentAfterTheConfirmation)
+{
+    ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("LZ"));
+    app.ctmppath = dir.path() + QStringLiteral("/tmp");
+    app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
+    const QString sent = dir.path() + QStringLiteral("/zentral");
+    QDir().mkpath(sent);
+    app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), sent);
+    test::PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
+    ASSERT_TRUE(installShippedLayouts());
+    static bool registered = false;
+    if (!registered) {
+        registerSepaForms(formFactory());
+        registered = true;
+    }
+    ManagedForm *mf = formFactory().create(QStringLiteral("asssepabatchfile"), {});
+    ASSERT_NE(mf, nullptr);
+    window = dynamic_cast<QWidget *>(mf->object());
+    window->resize(640, 460);
+    window->show();
+    QApplication::processEvents();
+    test::typeInto(window.data(), QStringLiteral("txtFaellig"), QStringLiteral("10.12.2025"));
+    test::clickButton(window.data(), QStringLiteral("cmdWeiter"));
+    EXPECT_TRUE(test::control<QWidget>(window.data(), QStringLiteral("txtPfad"))->isHidden());
+    prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"))
+        .expectProtocol(QStringLiteral("batchsepa.htm"));
+    test::clickButton(window.data(), QStringLiteral("cmdFertig"));
+    EXPECT_EQ(test::control<QLabel>(window.data(), QStringLiteral("lblDatei"))->text(),
+              QStringLiteral("Die SEPA-XML-Dateien wurden erstellt."));
+    EXPECT_EQ(prints.printed.size(), 2) << "a cover sheet per container";
+    test::renderPng(window, QStringLiteral("sepa_batch_4_central"));
+    // Leaving with unsent files asks first.
+    prompter.expectQuestion(QStringLiteral("noch nicht an Ihre Bank übertragen"), false);
+    test::clickButton(window.data(), QStringLiteral("cmdAbbrechen"));
+    ASSERT_FALSE(window.isNull() || window->isHidden());
+
+    prompter.expectMessage(QStringLiteral("Bitte bestätigen Sie zuvor"));
+    test::clickButton(window.data(), QStringLiteral("cmdSenden"));
+    EXPECT_TRUE(QDir(sent).entryList(QDir::Files).isEmpty());
+    // The cover sheets of both clients' runs again.
+    prompter.expectQuestion(QStringLiteral("Begleitzettel für diesen SEPA-Lauf wiederholen"), true);
+    test::clickButton(window.data(), QStringLiteral("cmdBegleitzettel"));
+    EXPECT_EQ(prints.printed.size(), 4);
+    test::control<QCheckBox>(window.data(), QStringLiteral("chkBestaetigt"))->setChecked(true);
+    test::whenModal([](QWidget *w) { test::clickButton(w, QStringLiteral("cmdOK")); });
+    test::clickButton(window.data(), QStringLiteral("cmdSenden"));
+    const QStringList files = QDir(sent).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2) << files.join(u',').toStdString();
+    EXPECT_TRUE(files.at(0).contains(QStringLiteral(".DIDI.0001-"))) << files.at(0).toStdString();
+    EXPECT_TRUE(files.at(1).contains(QStringLiteral(".DIDI.0005-"))) << files.at(1).toStdString();
+    EXPECT_EQ(rowsOf(1, QStringLiteral("SELECT status FROM sepa WHERE parentnr = 0")), "übertragen");
+    EXPECT_EQ(rowsOf(5, QStringLiteral("SELECT status FROM sepa WHERE parentnr = 0")), "übertragen");
+    EXPECT_EQ(test::control<QPushButton>(window.data(), QStringLiteral("cmdSenden"))->text(),
+              QStringLiteral("Datei wurde übertragen"));
+    // Sent: "Beenden" closes without a question.
     test::clickButton(window.data(), QStringLiteral("cmdFertig"));
     EXPECT_TRUE(window.isNull() || window->isHidden());
 }
