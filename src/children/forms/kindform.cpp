@@ -124,27 +124,9 @@ protected:
     }
 };
 
-// The year below the tree: the calendar year alone, the Didi year as "2025 / 2026".
-class KindYearSelector : public xyearselector
+xkitayearselector *years(xyearselector *y)
 {
-public:
-    explicit KindYearSelector(QWidget *parent) : xyearselector(QStringLiteral("cysDivaJahr"), parent)
-    {
-        cmdPrevYear->setToolTip(QStringLiteral("Voriges Kitajahr auswählen"));
-        cmdNextYear->setToolTip(QStringLiteral("Nächstes Kitajahr auswählen"));
-    }
-    QString cmode = QStringLiteral("K");
-    void setyearcaption() override
-    {
-        lblYear->setText(cmode == u"K"
-                             ? QString::number(nyear)
-                             : QString::number(nyear) + QStringLiteral(" / ") + QString::number(nyear + 1));
-    }
-};
-
-KindYearSelector *years(xyearselector *y)
-{
-    return static_cast<KindYearSelector *>(y);
+    return static_cast<xkitayearselector *>(y);
 }
 
 // A form of another part of the program; one that this version lacks says so.
@@ -233,7 +215,9 @@ void frmkind::build()
     oleTreeKind->setIconSize(QSize(16, 16));
     left->addWidget(oleTreeKind, 1);
     auto *yearRow = new QHBoxLayout;
-    cysDivaJahr = new KindYearSelector(m_upper);
+    cysDivaJahr = new xkitayearselector(m_upper);
+    cysDivaJahr->setObjectName(QStringLiteral("cysDivaJahr"));
+    years(cysDivaJahr)->setmode(m_yearmode);
     cysDivaJahr->nminyear = appContext().today().year() - 10;
     cysDivaJahr->nmaxyear = appContext().today().year() + 2;
     cysDivaJahr->setyear(appContext().today().year());
@@ -426,9 +410,8 @@ void frmkind::build()
     connect(cmdAuswahlJahr, &QPushButton::clicked, this, [this] {
         int y = cysDivaJahr->getyear();
         toggleKindYearMode(y, m_yearmode, appContext().today());
-        years(cysDivaJahr)->cmode = m_yearmode;
         cysDivaJahr->setyear(y);
-        cysDivaJahr->setyearcaption();
+        years(cysDivaJahr)->setmode(m_yearmode);
         cmdAuswahlJahr->setText(m_yearmode == u"K" ? QStringLiteral("Kalenderjahr")
                                                    : QStringLiteral("Kitajahr"));
         onyearchange(y);

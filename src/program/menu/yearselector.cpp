@@ -4,48 +4,6 @@
 
 namespace kita {
 
-QString KitaYearState::shownMode() const
-{
-    return cmode == u"K" || cmode == u"V" ? cmode : QStringLiteral("B");
-}
-
-bool KitaYearState::setyear(int y)
-{
-    if (y < nminyear() || y > nmaxyear())
-        return false;
-    nyear = y;
-    return true;
-}
-
-bool KitaYearState::previous()
-{
-    if (lanalysemode) {
-        if (nyear == 2013)
-            cmode = QStringLiteral("B");
-        else if (nyear == 2014)
-            cmode = QStringLiteral("V");
-    }
-    return setyear(nyear - 1);
-}
-
-bool KitaYearState::next()
-{
-    if (lanalysemode) {
-        if (nyear == 2012)
-            cmode = QStringLiteral("V");
-        else if (nyear == 2013 && shownMode() == u"V")
-            cmode = QStringLiteral("K");
-    }
-    return setyear(nyear + 1);
-}
-
-QString KitaYearState::label() const
-{
-    if (lanalysemode && shownMode() == u"K")
-        return QString::number(nyear + 1);
-    return QStringLiteral("%1 / %2").arg(nyear).arg(nyear + 1);
-}
-
 AnalyseYearState::AnalyseYearState(const QDate &today, bool extended) : lextended(extended)
 {
     year.today = today.isValid() ? today : QDate::currentDate();

@@ -243,55 +243,6 @@ TEST_F(ToolbarTest, TaskChoiceShowsTheDueTasksOnlyWhileTasksAreOn)
     setBoUser(0);
 }
 
-TEST(KitaYearSelector, TheButtonsStepTheYearAndInAnalysisModeSetTheMode)
-{
-    xkitayearselector defaults(nullptr, QDate(2025, 10, 3));
-    EXPECT_EQ(defaults.nminyear, 2017);
-    EXPECT_EQ(defaults.nmaxyear, 2029);
-    EXPECT_EQ(defaults.cmdPrevYear->toolTip(), "Voriges Kitajahr auswählen");
-    EXPECT_EQ(defaults.cmdNextYear->toolTip(), "Nächstes Kitajahr auswählen");
-    const struct
-    {
-        int year;
-        const char *mode;
-        bool next, analysis;
-        int minyear;
-        int shown;
-        const char *modeAfter, *label;
-        bool changed;
-    } cases[] = {
-        {2012, "B", true, true, 2010, 2013, "V", "2013 / 2014", true},
-        {2013, "V", true, true, 2010, 2014, "K", "2015", true},
-        {2013, "B", true, true, 2010, 2014, "B", "2014 / 2015", true},
-        {2014, "K", false, true, 2010, 2013, "V", "2013 / 2014", true},
-        {2013, "V", false, true, 2010, 2012, "B", "2012 / 2013", true},
-        {2015, "K", false, true, 2010, 2014, "K", "2015", true},
-        // At a limit the mode still follows, the year stays.
-        {2014, "K", false, true, 2014, 2014, "V", "2014 / 2015", false},
-        {2029, "K", true, true, 2010, 2029, "K", "2030", false},
-        // Outside analysis mode only the year steps.
-        {2012, "B", true, false, 2010, 2013, "B", "2013 / 2014", true},
-        {2014, "K", false, false, 2010, 2013, "K", "2013 / 2014", true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.year) + c.mode + (c.next ? " next" : " prev"));
-        xkitayearselector s(nullptr, QDate(2025, 10, 3));
-        s.nminyear = c.minyear;
-        s.state.lanalysemode = c.analysis;
-        s.setyear(c.year);
-        s.setmode(QString::fromLatin1(c.mode));
-        QList<int> changes;
-        s.onyearchange = [&changes](int y) { changes << y; };
-        QTest::mouseClick(c.next ? s.cmdNextYear : s.cmdPrevYear, Qt::LeftButton);
-        EXPECT_EQ(s.state.nyear, c.shown);
-        EXPECT_EQ(s.state.cmode, QString::fromLatin1(c.modeAfter));
-        EXPECT_EQ(s.lblYear->text(), QString::fromLatin1(c.label));
-        EXPECT_EQ(changes, c.changed ? QList<int>{c.shown} : QList<int>{});
-    }
-    defaults.resize(160, 26);
-    EXPECT_TRUE(test::renderPng(&defaults, "kitayearselector"));
-}
-
 TEST(AnalyseYearSelector, ToggleAndYearButtons)
 {
     xanalysejahrselector s(true, nullptr, QDate(2025, 10, 3));

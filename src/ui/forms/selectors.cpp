@@ -526,6 +526,73 @@ void xyearselector::step(int by)
         onyearchange(nyear);
 }
 
+// ---------------------------------------------------------------- Didi year
+
+xkitayearselector::xkitayearselector(QWidget *parent, const QDate &today)
+    : xyearselector(QStringLiteral("txtDivaJahr"), parent)
+{
+    state.today = today.isValid() ? today : appContext().today();
+    state.lanalysemode = false;
+    nyear = state.today.year();
+    nminyear = state.today.year() - 8;
+    nmaxyear = state.today.year() + 4;
+    cmdPrevYear->setToolTip(QStringLiteral("Voriges Kitajahr auswählen"));
+    cmdNextYear->setToolTip(QStringLiteral("Nächstes Kitajahr auswählen"));
+    lblYear->setMinimumWidth(80);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(p);
+    setyearcaption();
+}
+
+void xkitayearselector::setyear(int year)
+{
+    xyearselector::setyear(year);
+}
+
+void xkitayearselector::setmode(const QString &mode)
+{
+    state.setmode(mode);
+    setyearcaption();
+}
+
+void xkitayearselector::setyearcaption()
+{
+    // The year selector's year is the one held; the state follows it.
+    state.nyear = nyear;
+    state.minyear = nminyear;
+    state.maxyear = nmaxyear;
+    lblYear->setText(state.label());
+    cmdPrevYear->setEnabled(nyear > nminyear);
+    cmdNextYear->setEnabled(nyear < nmaxyear);
+}
+
+void xkitayearselector::prevyear()
+{
+    step(false);
+}
+
+void xkitayearselector::nextyear()
+{
+    step(true);
+}
+
+void xkitayearselector::step(bool forward)
+{
+    state.nyear = nyear;
+    state.minyear = nminyear;
+    state.maxyear = nmaxyear;
+    const bool moved = forward ? state.next() : state.previous();
+    nyear = state.nyear;
+    setyearcaption();
+    if (moved && onyearchange)
+        onyearchange(nyear);
+}
+
 // ---------------------------------------------------------------- months
 
 xselectyearmonth::xselectyearmonth(const QString &name, QWidget *parent) : xcombobox(name, parent) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/forms/controls.h"
+#include "ui/yearstate.h"
 
 #include <QFrame>
 #include <functional>
@@ -124,6 +125,28 @@ protected:
 
 private:
     void step(int by);
+};
+
+// The Didi-year selector: the year selector whose label shows the Didi year
+// ("2015 / 2016") or in mode "K" the calendar year (in analysis mode the year after
+// the one held), and whose buttons, in analysis mode, also switch the mode for the
+// years 2012 to 2014.
+class xkitayearselector : public xyearselector
+{
+    Q_OBJECT
+public:
+    explicit xkitayearselector(QWidget *parent = nullptr, const QDate &today = QDate());
+    KitaYearState state;
+    void setyear(int year);
+    void setmode(const QString &mode);
+    void setyearcaption() override;
+
+protected:
+    void prevyear() override;
+    void nextyear() override;
+
+private:
+    void step(bool forward);
 };
 
 // The months between two months, "November 2024" with the value "202411".

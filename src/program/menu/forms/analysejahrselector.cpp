@@ -7,62 +7,6 @@
 
 namespace kita {
 
-xkitayearselector::xkitayearselector(QWidget *parent, const QDate &today)
-    : xyearselector(QStringLiteral("txtDivaJahr"), parent)
-{
-    state.today = today.isValid() ? today : appContext().today();
-    state.nyear = state.today.year();
-    nminyear = state.today.year() - 8;
-    nmaxyear = state.today.year() + 4;
-    cmdPrevYear->setToolTip(QStringLiteral("Voriges Kitajahr auswählen"));
-    cmdNextYear->setToolTip(QStringLiteral("Nächstes Kitajahr auswählen"));
-    lblYear->setMinimumWidth(80);
-    setyearcaption();
-}
-
-void xkitayearselector::setyear(int year)
-{
-    state.minyear = nminyear;
-    state.maxyear = nmaxyear;
-    state.setyear(year);
-    setyearcaption();
-}
-
-void xkitayearselector::setmode(const QString &mode)
-{
-    state.setmode(mode);
-    setyearcaption();
-}
-
-void xkitayearselector::setyearcaption()
-{
-    nyear = state.nyear;
-    lblYear->setText(state.label());
-    // The buttons stay enabled: in analysis mode a click at a limit still sets the mode.
-    cmdPrevYear->setEnabled(true);
-    cmdNextYear->setEnabled(true);
-}
-
-void xkitayearselector::prevyear()
-{
-    step(false);
-}
-
-void xkitayearselector::nextyear()
-{
-    step(true);
-}
-
-void xkitayearselector::step(bool forward)
-{
-    state.minyear = nminyear;
-    state.maxyear = nmaxyear;
-    const bool moved = forward ? state.next() : state.previous();
-    setyearcaption();
-    if (moved && onyearchange)
-        onyearchange(state.nyear);
-}
-
 xanalysejahrselector::xanalysejahrselector(bool extended, QWidget *parent, const QDate &today)
     : QFrame(parent), m_state(today, extended)
 {
@@ -71,6 +15,7 @@ xanalysejahrselector::xanalysejahrselector(bool extended, QWidget *parent, const
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     txtDivaJahr = new xkitayearselector(this, m_state.year.today);
+    txtDivaJahr->state.lanalysemode = true;
     cmdAuswahlJahr = new xbutton(QStringLiteral("cmdAuswahlJahr"), QStringLiteral("Kitajahr"), this);
     cmdAuswahlJahr->setToolTip(
         QStringLiteral("Umschalten zwischen Kitajahr (Betreuungsjahr) und Kalenderjahr"));
@@ -110,7 +55,8 @@ void xanalysejahrselector::setanalysemode(const QString &cmode)
 
 void xanalysejahrselector::apply()
 {
-    txtDivaJahr->state.nyear = m_state.njahr;
+    // The analysis year may lie before the selector's limits.
+    txtDivaJahr->nyear = m_state.njahr;
     txtDivaJahr->setmode(m_state.cmode);
     cmdAuswahlJahr->setText(m_state.toggleCaption);
     cmdAuswahlJahr->setEnabled(m_state.toggleEnabled);

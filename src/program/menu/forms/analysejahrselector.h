@@ -10,27 +10,6 @@ namespace kita {
 
 class xbutton;
 
-// The Didi-year selector: the year selector whose label shows the Didi year
-// ("2015 / 2016", or in analysis mode the calendar year alone in mode "K") and whose
-// buttons, in analysis mode, also switch the mode for the years 2012 to 2014.
-class xkitayearselector : public xyearselector
-{
-    Q_OBJECT
-public:
-    explicit xkitayearselector(QWidget *parent = nullptr, const QDate &today = QDate());
-    KitaYearState state;
-    void setyear(int year);
-    void setmode(const QString &mode);
-    void setyearcaption() override;
-
-protected:
-    void prevyear() override;
-    void nextyear() override;
-
-private:
-    void step(bool forward);
-};
-
 // The analysis-year selector of the analysis, calendar and overview forms: year and
 // mode (Didi year, extended Didi year, calendar year or extended settlement year).
 class xanalysejahrselector : public QFrame
