@@ -1,6 +1,8 @@
 #include "reports/mailer.h"
 
 #include "app/xapplication.h"
+#include "data/bo.h"
+#include "data/bofactory.h"
 #include "data/hooks.h"
 #include "io/logfile.h"
 #include "io/smtpmailer.h"
@@ -75,6 +77,21 @@ QString fileNamePart(const QString &value)
             c = u'_';
     return v == u".." ? QStringLiteral("__") : v;
 }
+
+// The journal of sent e-mails, one row per mail that went out to its recipient.
+class boMailSent : public xbo
+{
+public:
+    boMailSent()
+    {
+        cprimarytable = QStringLiteral("mailsent");
+        ckeyfield = QStringLiteral("idnr");
+        cpath = QStringLiteral("%d\\");
+        cmode = QStringLiteral("o");
+        cautokeymode = QStringLiteral("M");
+        cautokeyname = QStringLiteral("MAILSENT");
+    }
+};
 
 } // namespace
 
@@ -298,6 +315,7 @@ void xReportMailer::setarchivmuster(const QString &cSubject, const QString &cFil
 
 QString xReportMailer::getarchivfilename()
 {
+    carchivfilename.clear();
     if (m_archivFile.isEmpty())
         return QString();
     // The archive folder only while the archive is in use; else a file of the temp folder.
@@ -327,6 +345,9 @@ QString xReportMailer::getarchivfilename()
         i = end + 1;
     }
     name = name.trimmed();
+    // A pattern whose file part comes out empty names no file (not its folder as one).
+    if (name.endsWith(u'/'))
+        return QString();
     QStringList parts;
     for (const QString &p : name.split(u'/', Qt::SkipEmptyParts))
         if (p != u"." && p != u"..")
@@ -337,6 +358,7 @@ QString xReportMailer::getarchivfilename()
         parts.last() += QStringLiteral(".pdf");
     const QString path = QDir(folder).filePath(parts.join(u'/'));
     QDir().mkpath(QFileInfo(path).absolutePath());
+    carchivfilename = archive ? parts.join(u'\\') : parts.constLast();
     return QDir::toNativeSeparators(path);
 }
 
@@ -344,6 +366,12 @@ QString xReportMailer::subjectForRow() const
 {
     static const ExprScope none;
     return fillTemplate(m_subjectPattern, QStringLiteral("TXT"), rows ? *rows : none).trimmed();
+}
+
+QString xReportMailer::messageForRow() const
+{
+    static const ExprScope none;
+    return fillTemplate(m_messagePattern, QStringLiteral("TXT"), rows ? *rows : none);
 }
 
 QString xReportMailer::textForRow() const
@@ -375,10 +403,14 @@ QString xReportMailer::textForRow() const
 bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const QString &cSubject,
                              const QString &cText, const QString &cFile)
 {
+    lmailsent = false;
     const QString address = GetParam(cEmail, 1, QStringLiteral(";"));
     QString second = GetParam(cEmail, 2, QStringLiteral(";"));
     const QString subject = cSubject.trimmed().isEmpty() ? subjectForRow() : cSubject.trimmed();
     const QString text = cText.trimmed().isEmpty() ? textForRow() : cText;
+    cemailadress = address;
+    cnachricht = messageForRow();
+    cemailtext = text;
     QStringList files;
     if (!cFile.isEmpty())
         files << cFile;
@@ -430,11 +462,19 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
                     csubject + QStringLiteral(" für ") + cName + QStringLiteral(" an '") + to +
                         (test ? QStringLiteral("' an Testadresse gesendet.") : QStringLiteral("' gesendet.")),
                     1);
+                // Mails to the test address are no mails to the recipient: not journalled.
+                if (!test) {
+                    lmailsent = true;
+                    addtomailsent(to, subject, {attachment});
+                }
                 if (!test && !second.isEmpty() &&
-                    m_sender->sendmail(second, QString(), subject, text, attachment))
+                    m_sender->sendmail(second, QString(), subject, text, attachment)) {
+                    ++nmailcount;
                     addlog(csubject + QStringLiteral(" für ") + cName + QStringLiteral(" auch an '") +
                                second + QStringLiteral("' gesendet."),
                            1);
+                    addtomailsent(second, subject, {attachment});
+                }
             } else {
                 addlog(QStringLiteral("E-Mail-Versand für ") + cName + QStringLiteral(" an '") + to +
                            QStringLiteral("' fehlgeschlagen."),
@@ -446,9 +486,67 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
         addlog(csubject + QStringLiteral(" für ") + cName + QStringLiteral(" gedruckt."), 2);
         ++nprintcount;
     }
+    if (!lpreview && laddtoarchiv)
+        addtoarchive();
     if (m_statusOpen)
         prompter().statusText(cName);
     return sent;
+}
+
+void xReportMailer::addtomailsent(const QString &cMailTo, const QString &subject,
+                                  const QStringList &attachments)
+{
+    boMailSent bo;
+    if (!bo.new_())
+        return;
+    bo.ds.set(QStringLiteral("tmplid"), Value(ctemplateid.left(10)));
+    bo.ds.set(QStringLiteral("adrnr"), Value(qint64(0)));
+    bo.ds.set(QStringLiteral("betreff"), Value(subject.left(254)));
+    bo.ds.set(QStringLiteral("empf"), Value(cMailTo.left(120)));
+    bo.ds.set(QStringLiteral("empfcc"), Value(QString()));
+    bo.ds.set(QStringLiteral("sender"), Value(QString()));
+    bo.ds.set(QStringLiteral("nachricht"), Value(cnachricht));
+    bo.ds.set(QStringLiteral("text"), Value(cemailtext));
+    QStringList existing;
+    for (const QString &a : attachments)
+        if (!a.trimmed().isEmpty())
+            existing << a.trimmed();
+    bo.ds.set(QStringLiteral("anhang"), Value(existing.join(u';').left(254)));
+    bo.write();
+}
+
+void xReportMailer::addtoarchive()
+{
+    if (!appContext().option(QStringLiteral("archiv")).toBool() || carchivfilename.isEmpty())
+        return;
+    std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("av"));
+    if (!bo)
+        return;
+    bo->cautokeymode = QStringLiteral("Md");
+    if (!bo->new_())
+        return;
+    // The child and the address of the current row, where the report's data name them.
+    const auto key = [this](const char *name) {
+        const Value v = rows ? rows->column(QString::fromLatin1(name)) : Value();
+        return v.isInt() || v.isDouble() ? Value(v.toInt()) : Value(qint64(0));
+    };
+    static const ExprScope none;
+    const ExprScope &row = rows ? static_cast<const ExprScope &>(*rows) : none;
+    bo->ds.set(QStringLiteral("kindnr"), key("kindnr"));
+    bo->ds.set(QStringLiteral("adrnr"), key("adrnr"));
+    bo->ds.set(QStringLiteral("typ"), Value(ckind.left(1)));
+    bo->ds.set(QStringLiteral("betreff"),
+               Value(fillTemplate(m_archivSubject, QStringLiteral("TXT"), row).trimmed().left(80)));
+    bo->ds.set(QStringLiteral("datei"), Value(carchivfilename.left(120)));
+    if (lmailsent) {
+        bo->ds.set(QStringLiteral("email"), Value(cemailadress.left(80)));
+        bo->ds.set(QStringLiteral("medium"), Value(QStringLiteral("M")));
+        bo->ds.set(QStringLiteral("textformat"), Value(QStringLiteral("H")));
+        bo->ds.set(QStringLiteral("text"), Value(cemailtext));
+    } else {
+        bo->ds.set(QStringLiteral("medium"), Value(QStringLiteral("P")));
+    }
+    bo->write();
 }
 
 } // namespace kita

@@ -38,6 +38,13 @@ public:
     bool ltestohnemailversand = false;
     QString cattachment;
     QString clogfilename;
+    // The current mail: whether it went out to its recipient (not to the test address),
+    // the address it went to, the filled message and the full text.
+    bool lmailsent = false;
+    QString cemailadress, cnachricht, cemailtext;
+    // The current document: relative to the archive folder when archiving, else the
+    // bare file name.
+    QString carchivfilename;
     // The rows the patterns read; the caller keeps its current row.
     CursorRows *rows = nullptr;
 
@@ -60,9 +67,16 @@ public:
     bool sendmail(const QString &cEmail, const QString &cName, const QString &cSubject = QString(),
                   const QString &cText = QString(), const QString &cFile = QString());
 
-    // The subject and text of the current row as sendmail builds them.
+    // The subject, message and text of the current row as sendmail builds them.
     QString subjectForRow() const;
+    QString messageForRow() const;
     QString textForRow() const;
+
+    // One row of the journal of sent mails (MAILSENT) for the current mail to cMailTo.
+    void addtomailsent(const QString &cMailTo, const QString &subject, const QStringList &attachments);
+    // Files the current document in the document archive (ARCHIV) while the archive is
+    // in use: mailed with address and text, else as printed.
+    void addtoarchive();
 
 private:
     QString m_subjectPattern, m_textPattern, m_messagePattern, m_frame;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The local SMTP server of the mail tests: STARTTLS with the fixture's own certificate,
-a login that accepts one user, and each received message written to a folder as
-<n>.eml with <n>.json beside it (envelope sender, recipients, login)."""
+a login that accepts one user, recipients beginning with "refused." refused, and each
+received message written to a folder as <n>.eml with <n>.json beside it (envelope
+sender, recipients, login)."""
 import json
 import os
 import signal
@@ -20,6 +21,14 @@ count = [0]
 
 
 class Sink:
+    # A recipient whose address begins with "refused." is refused, for the tests of
+    # failed sends.
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("refused."):
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         with lock:
             count[0] += 1

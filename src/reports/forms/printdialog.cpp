@@ -7,6 +7,7 @@
 #include "reports/forms/csvdialogs.h"
 #include "reports/forms/listformat.h"
 #include "reports/forms/serienemailform.h"
+#include "reports/forms/serienmailform.h"
 #include "reports/hooks.h"
 #include "reports/xrepgen.h"
 #include "reports/xreport.h"
@@ -671,6 +672,8 @@ bool runReportDialog(xreport &report, QChar formType)
 {
     if (formType == u'M')
         return runSerienEMailDialog(report);
+    if (formType == u'T')
+        return runSerienMailDialog(report);
     if (formType == u'X' || formType == u'P')
         return istrue(runModalForm(new sysfrmCSV(report)));
     if (formType == u'W')

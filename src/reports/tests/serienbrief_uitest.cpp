@@ -163,6 +163,43 @@ TEST_F(SerienbriefTest, MailedWithItsPdfPrintedWithoutAddressAndTheNamelessOneLo
         EXPECT_FALSE(globals().object(QString::fromLatin1(name))) << name;
 }
 
+TEST_F(SerienbriefTest, WithTheArchiveEachLetterIsFiledAndEachSentMailJournalled)
+{
+    ctx.setOption(QStringLiteral("archiv"), true);
+    app.cdocarchivepath = out(QStringLiteral("archiv")) + u'/';
+    QDir().mkpath(app.cdocarchivepath);
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET archivfile = 'Briefe\\<nachname>' "
+                                         "WHERE id = '0150'")));
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.laddtoarchiv = true;
+        return true;
+    };
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    DoReport(QStringLiteral("ad;;0150"));
+    ASSERT_EQ(receivedMails(mueller).size(), 1);
+    // The letters stay in the archive: the mailed one and the printed one.
+    const QString mailedFile = out(QStringLiteral("archiv/Briefe/Müller.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(mailedFile));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("archiv/Briefe/Schmidt.pdf"))));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT kindnr, adrnr, typ, medium, betreff, datei, email, "
+                                             "textformat FROM main.archiv ORDER BY adrnr")),
+              QStringList(
+                  {QStringLiteral("0|1|R|M|Serienbrief|Briefe\\Müller.pdf|") + mueller + QStringLiteral("|H"),
+                   QStringLiteral("0|2|R|P|Serienbrief|Briefe\\Schmidt.pdf||")}));
+    const QString mailText =
+        queryRows(db(), QStringLiteral("SELECT text FROM main.archiv WHERE medium = 'M'")).value(0);
+    EXPECT_TRUE(mailText.contains(QStringLiteral("anbei erhalten Sie unseren Brief.")))
+        << mailText.toStdString();
+    // The journal: the one mail that went out, with its letter.
+    const QStringList sent =
+        queryRows(db(), QStringLiteral("SELECT empf, betreff, anhang FROM main.mailsent"));
+    ASSERT_EQ(sent.size(), 1);
+    const QStringList row = sent.first().split(u'|');
+    EXPECT_EQ(row.value(0), mueller);
+    EXPECT_EQ(row.value(1), QStringLiteral("Informationen aus der Kindertagesstätte"));
+    EXPECT_EQ(QFileInfo(row.value(2)).canonicalFilePath(), QFileInfo(mailedFile).canonicalFilePath());
+}
+
 TEST_F(SerienbriefTest, APreviewShowsEveryLetterAndLeavesNoFiles)
 {
     QStringList previewed;

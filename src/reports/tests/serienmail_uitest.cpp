@@ -1,0 +1,223 @@
+// The serial e-mail of a report definition of form type "T" over a fixture client, driven
+// through its dialog: one mail per address through the local SMTP server, the journal of
+// sent mails holding one row per mail that went out, none for a refused one.
+
+#include "app/xapplication.h"
+#include "data/services_tables.h"
+#include "io/smtpmailer.h"
+#include "reports/auswert.h"
+#include "reports/forms/letterforms.h"
+#include "reports/forms/reportsinstall.h"
+#include "reports/forms/serienmailform.h"
+#include "reports/xreport.h"
+#include "support/reportfixture.h"
+#include "support/smtpsink.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace kita::test {
+namespace {
+
+class SerienMailTest : public ReportFixture
+{
+protected:
+    SerienMailTest()
+        : ReportFixture(ClientSetup().client(QStringLiteral("K1"), 5).clientTables().systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
+        ASSERT_TRUE(createReportTables(db()));
+        ASSERT_TRUE(createServiceTables(db()));
+        QDir().mkpath(out(QStringLiteral("logs")));
+        ctx.setFolder(u'l', out(QStringLiteral("logs")));
+        ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE sys.sysman (mannr INTEGER, name TEXT, name2 TEXT, "
+                                             "email TEXT)")));
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.sysman VALUES (5, 'Kita Sonnenschein', '', 'kita@sonne.example')")));
+        const QString ini = out(QStringLiteral("sys.ini"));
+        const auto set = [&](const char *key, const QString &value) {
+            ini::writeValue(ini, QStringLiteral("EMail"), QString::fromLatin1(key), value);
+        };
+        set("MailServer", QStringLiteral("127.0.0.1:") + QString::number(SmtpSink::port()));
+        set("Username", SmtpSink::user());
+        set("Password", protectMailPassword(SmtpSink::password()));
+        set("CAFile", SmtpSink::caFile());
+        app.sysini.cinifilename = ini;
+        app.groupini.cinifilename = out(QStringLiteral("group.ini"));
+        app.userini.cinifilename = out(QStringLiteral("user.ini"));
+        goApp = &app;
+
+        // The program's dialogs, the fixture's preview and printer.
+        const auto preview = reportsHooks().preview;
+        const auto printer = reportsHooks().printer;
+        installReportHooks();
+        installLetterHooks();
+        reportsHooks().preview = preview;
+        reportsHooks().printer = printer;
+
+        // Addresses of this test only: the server keeps what the others sent.
+        static int run = 0;
+        const QString stamp =
+            QString::number(++run) + u'.' + QString::number(QDateTime::currentMSecsSinceEpoch());
+        mueller = QStringLiteral("mueller.") + stamp + QStringLiteral("@example.org");
+        refused = QStringLiteral("refused.schmidt.") + stamp + QStringLiteral("@example.org");
+        const struct
+        {
+            int nr;
+            const char *vorname, *name;
+            QString email;
+        } addresses[] = {
+            {1, "Jörg", "Müller", mueller}, {2, "Eva", "Schmidt", refused}, {3, "Otto", "Ohne", ""}};
+        for (const auto &a : addresses)
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, titel, vorname, name, "
+                                         "strasse, plz, wohnort, lkz, email, mnr) VALUES (?, 'Familie', '', "
+                                         "?, ?, 'Weg 2', '80331', 'München', '', ?, 5)"),
+                          {a.nr, QString::fromUtf8(a.vorname), QString::fromUtf8(a.name), a.email}));
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.auswert (id, aswid, name, type, bereich, active, betreff, hauptteil) VALUES "
+            "('1400', 'ELTERN', 'Elternabend per E-Mail', 'T', 'AD', 1, 'Aus der Definition', "
+            "'Text der Definition für [vorname].')")));
+        attachment = out(QStringLiteral("Einladung.pdf"));
+        ASSERT_TRUE(writeFile(attachment, QByteArrayLiteral("%PDF-1.4 Einladung")));
+    }
+    void TearDown() override { goApp = nullptr; }
+
+    void addTemplate()
+    {
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.mailtmpl (idnr, tmplid, tmplname, betreff, text, mannr, anhang, empf, empfcc, "
+            "sender) VALUES (7, 'ELTERN', 'Einladung', 'Einladung zum Elternabend', "
+            "'Guten Tag [name],\r\nwir laden Sie ein.', 0, '', '', '', '')")));
+    }
+    QStringList journal()
+    {
+        return queryRows(db(),
+                         QStringLiteral("SELECT empf, betreff, anhang, tmplid, adrnr, anluser, mnr FROM "
+                                        "main.mailsent ORDER BY idnr"));
+    }
+    QString logText()
+    {
+        for (qsizetype i = prompter.prompts().size() - 1; i >= 0; --i)
+            if (prompter.prompts().at(i).text.contains(QStringLiteral("EMailVersand"))) {
+                QFile f(prompter.prompts().at(i).text);
+                if (f.open(QIODevice::ReadOnly))
+                    return QString::fromLatin1(f.readAll());
+            }
+        return QString();
+    }
+
+    xapplication app{QString(), QString()};
+    QString mueller, refused, attachment;
+};
+
+TEST_F(SerienMailTest, OneMailPerAddressFromTheChosenTemplateAndOneJournalRowPerSentMail)
+{
+    addTemplate();
+    QStringList shown;
+    whenModal([&](QWidget *w) {
+        auto *dlg = w->findChild<sysfrmSerienMail *>();
+        if (!dlg)
+            dlg = qobject_cast<sysfrmSerienMail *>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Serien-E-Mail erstellen"));
+        auto *list = control<QComboBox>(w, QStringLiteral("cboVorlage"));
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->itemText(i);
+        EXPECT_EQ(control<QPushButton>(w, QStringLiteral("cmdVorlage"))->text(),
+                  QStringLiteral("Vorlage bearbeiten"));
+        // No filter list for a definition without filters.
+        EXPECT_FALSE(control<QComboBox>(w, QStringLiteral("cboFilter"))->isVisibleTo(w));
+        typeInto(w, QStringLiteral("txtAnhang"), attachment);
+        EXPECT_TRUE(renderPng(w, QStringLiteral("reports_serienmail")));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    // The server refuses one recipient: the sender says so.
+    prompter.expectMessage(QString());
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    DoReport(QStringLiteral("ad;;1400"));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Einladung")}));
+
+    const QList<ReceivedMail> got = receivedMails(mueller);
+    ASSERT_EQ(got.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(got.first().subject, QStringLiteral("Einladung zum Elternabend"));
+    EXPECT_TRUE(got.first().text.contains(QStringLiteral("Guten Tag Jörg Müller,")))
+        << got.first().text.toStdString();
+    ASSERT_EQ(got.first().attachments.size(), 1);
+    EXPECT_EQ(got.first().attachments.first().name, QStringLiteral("Einladung.pdf"));
+    EXPECT_EQ(got.first().attachments.first().data, QByteArrayLiteral("%PDF-1.4 Einladung"));
+    EXPECT_TRUE(receivedMails(refused, 1, 300).isEmpty());
+
+    // One journal row, for the mail that went out; the refused one and the address
+    // without e-mail leave none.
+    EXPECT_EQ(journal(), QStringList({mueller + QStringLiteral("|Einladung zum Elternabend|") + attachment +
+                                      QStringLiteral("|ELTERN|0|0|5")}))
+        << prompter.texts().join(u'\n').toStdString();
+    const QString text = queryRows(db(), QStringLiteral("SELECT text FROM main.mailsent")).value(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Guten Tag Jörg Müller,"))) << text.toStdString();
+
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("E-Mail für Müller, Jörg an '") + mueller +
+                             QStringLiteral("' gesendet.")) ||
+                log.contains(mueller + QStringLiteral("' gesendet.")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("' fehlgeschlagen."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Keine E-Mail-Adresse angegeben für"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("1 Adressen ohne E-Mail-Adresse")));
+    // Nothing printed in a mail-only run.
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(SerienMailTest, WithoutATemplateTheDefinitionsOwnTextGoesOut)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.adressen WHERE adrnr <> 1")));
+    whenModal([&](QWidget *w) {
+        auto *list = control<QComboBox>(w, QStringLiteral("cboVorlage"));
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->itemText(0), QStringLiteral("nicht definiert"));
+        EXPECT_EQ(control<QPushButton>(w, QStringLiteral("cmdVorlage"))->text(),
+                  QStringLiteral("Vorlage erstellen"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    DoReport(QStringLiteral("ad;;1400"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    const QList<ReceivedMail> got = receivedMails(mueller);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got.first().subject, QStringLiteral("Aus der Definition"));
+    EXPECT_TRUE(got.first().text.contains(QStringLiteral("Text der Definition für Jörg.")));
+    EXPECT_TRUE(got.first().attachments.isEmpty());
+    ASSERT_EQ(journal().size(), 1);
+    EXPECT_EQ(journal().first().split(u'|').value(3), QStringLiteral("ELTERN"));
+}
+
+TEST_F(SerienMailTest, APreviewShowsEachMailAndASkippedOneIsNeitherSentNorJournalled)
+{
+    addTemplate();
+    QStringList previewed;
+    reportsHooks().mailPreview = [&](const QString &to, const QString &subject, const QString &,
+                                     const QString &) {
+        previewed << to + u'|' + subject;
+        return 0; // skipped
+    };
+    whenModal([&](QWidget *w) { clickButton(w, QStringLiteral("cmdPreview")); });
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    DoReport(QStringLiteral("ad;;1400"));
+    EXPECT_EQ(previewed.size(), 3);
+    EXPECT_EQ(previewed.value(0), mueller + QStringLiteral("|Einladung zum Elternabend"));
+    EXPECT_TRUE(receivedMails(mueller, 1, 300).isEmpty());
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("' übersprungen.")));
+}
+
+} // namespace
+} // namespace kita::test
