@@ -110,6 +110,7 @@ constexpr IdRow kDataIds[] = {
     {"ak", "kind"},
     {"as", "anstell"},
     {"az", "adressen"},
+    {"ms", "mailsent"},
     {"vg", "vertrag"},
     {"xl", "block"},
 };

@@ -87,6 +87,7 @@ public:
         cprimarytable = QStringLiteral("mailsent");
         ckeyfield = QStringLiteral("idnr");
         cpath = QStringLiteral("%d\\");
+        cdsid = QStringLiteral("ms");
         cmode = QStringLiteral("o");
         cautokeymode = QStringLiteral("M");
         cautokeyname = QStringLiteral("MAILSENT");

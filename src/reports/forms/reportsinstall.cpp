@@ -13,6 +13,7 @@
 #include "reports/forms/fieldpicker.h"
 #include "reports/forms/labeldialog.h"
 #include "reports/forms/letterforms.h"
+#include "reports/forms/mailjournal.h"
 #include "reports/forms/printdialog.h"
 #include "reports/forms/reportdesigner.h"
 #include "reports/forms/reportpreview.h"
@@ -282,6 +283,7 @@ void registerReportForms(FormFactory &factory)
     registerForm<sysfrmPickFields, QString, QString>(factory, QStringLiteral("sysfrmPickFields"));
     registerForm<sysfrmEtikettDruck, QString, QString, bool>(factory, QStringLiteral("sysfrmEtikettDruck"));
     registerAuswertForms(factory);
+    registerMailJournalForms(factory);
 }
 
 void installReportHooks()

@@ -7,6 +7,7 @@
 #include "io/smtpmailer.h"
 #include "reports/auswert.h"
 #include "reports/forms/letterforms.h"
+#include "reports/forms/mailjournal.h"
 #include "reports/forms/reportsinstall.h"
 #include "reports/forms/serienmailform.h"
 #include "reports/xreport.h"
@@ -14,10 +15,14 @@
 #include "support/smtpsink.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/listgrids.h"
+#include "ui/formsregistry.h"
+#include "ui/resultmodel.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 
 namespace kita::test {
 namespace {
@@ -217,6 +222,41 @@ TEST_F(SerienMailTest, APreviewShowsEachMailAndASkippedOneIsNeitherSentNorJourna
     EXPECT_TRUE(receivedMails(mueller, 1, 300).isEmpty());
     EXPECT_TRUE(journal().isEmpty());
     EXPECT_TRUE(logText().contains(QStringLiteral("' übersprungen.")));
+}
+
+TEST_F(SerienMailTest, TheJournalListsTheSentMailsAndShowsTheirText)
+{
+    addTemplate();
+    whenModal([&](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); });
+    prompter.expectMessage(QString());
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    DoReport(QStringLiteral("ad;;1400"));
+    ASSERT_EQ(journal().size(), 1);
+
+    FormFactory factory;
+    registerMailJournalForms(factory);
+    ManagedForm *m = factory.create(QStringLiteral("sysdsfmailsent"), {});
+    ASSERT_NE(m, nullptr);
+    std::unique_ptr<QWidget> window(dynamic_cast<QWidget *>(m->object()));
+    auto *f = window->findChild<sysdsfmailsent *>();
+    if (!f)
+        f = qobject_cast<sysdsfmailsent *>(window.get());
+    ASSERT_NE(f, nullptr);
+    window->show();
+    ResultTableModel *rows = f->grdMails->gridmodel();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->value(0, 1).toString(), mueller);
+    EXPECT_EQ(rows->value(0, 2).toString(), QStringLiteral("Einladung zum Elternabend"));
+    EXPECT_TRUE(f->txtMail->toPlainText().contains(QStringLiteral("Guten Tag Jörg Müller,")));
+    EXPECT_TRUE(renderPng(window.get(), QStringLiteral("reports_mailjournal")));
+    // The search keeps what matches recipient or subject.
+    typeInto(f, QStringLiteral("txtSuche"), QStringLiteral("Elternabend"), After::Stay);
+    clickButton(f, QStringLiteral("cmdRefresh"));
+    EXPECT_EQ(rows->rowCount(), 1);
+    typeInto(f, QStringLiteral("txtSuche"), QStringLiteral("Sommerfest"), After::Stay);
+    clickButton(f, QStringLiteral("cmdRefresh"));
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_TRUE(f->txtMail->toPlainText().isEmpty());
 }
 
 } // namespace
