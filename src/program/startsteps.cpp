@@ -287,6 +287,14 @@ void installClientSteps(xapplkita &app)
         man.change();
         return true;
     });
+    // The program toolbar's area choice: the chosen area (or the whole facility) becomes
+    // the active one, and the toolbar's bound value follows it.
+    commandRegistry().add(QStringLiteral("activatemanbereich"), [&app, &man](const QList<Value> &args) {
+        const qint64 area = args.value(0).toInt();
+        man.activatemanbereich(area);
+        app.cmanbereich = QString::number(area);
+        return true;
+    });
     commandRegistry().add(QStringLiteral("changemangroup"), [&man](const QList<Value> &) {
         man.changemangroup();
         return true;

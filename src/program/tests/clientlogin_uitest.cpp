@@ -10,6 +10,9 @@
 #include "data/session.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
+#include "program/menu/forms/apptoolbar.h"
+#include "program/menu/forms/menuinstall.h"
+#include "program/xapplkita.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -18,6 +21,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -218,6 +222,45 @@ TEST_F(ClientLogin, FirstClientFromTheRecordFormASecondFromTheListThenTheChoiceA
     setDefault(3);
     choose(QStringLiteral("Kita Sonnenschein"));
     EXPECT_TRUE(start().endsWith(QStringLiteral("Kindergarten Sonnenschein, Passau (SONNE)")));
+}
+
+// The program toolbar's area choice lists the areas of the open client and makes the
+// chosen one active.
+TEST_F(ClientLogin, TheToolbarsAreaChoiceActivatesTheChosenArea)
+{
+    {
+        Session s;
+        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+        ASSERT_TRUE(createUserTables(s.connection()));
+        ASSERT_TRUE(s.connection().exec(
+            QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A')")));
+    }
+    addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein"), 1);
+    system(
+        QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, name, parentnr) VALUES "
+                       "(7, 'KRIPPE', 'Krippe', 'Krippe Sonnenschein', 1), (8, 'HORT', 'Hort', 'Hort', 1)"));
+    setDefault(1);
+    QStringList shown;
+    qint64 active = -1;
+    QString bound;
+    start([&] {
+        xapptoolbar *toolbar = programToolbar();
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_TRUE(toolbar->areaChoiceShown());
+        QComboBox *box = toolbar->cboManBereich;
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        shown << box->currentText();
+        box->setFocus();
+        press(box, Qt::Key_End);
+        auto *kita = dynamic_cast<xapplkita *>(goApp);
+        ASSERT_NE(kita, nullptr);
+        active = kita->man->getmanbernr();
+        bound = kita->cmanbereich;
+    });
+    EXPECT_EQ(shown, (QStringList{"Gesamte Einrichtung", "", "Hort", "Krippe", "Gesamte Einrichtung"}));
+    EXPECT_EQ(active, 7);
+    EXPECT_EQ(bound, QStringLiteral("7"));
 }
 
 namespace {
