@@ -863,6 +863,14 @@ bool sepaCursor(const QString &name, const QString &where, const Params &p, cons
 
 } // namespace
 
+QString xsepa::clientline() const
+{
+    const DataEnv env = dataEnv();
+    return (sepaclientfield(QStringLiteral("name"), env).toString().trimmed() + u' ' +
+            sepaclientfield(QStringLiteral("name2"), env).toString().trimmed())
+        .trimmed();
+}
+
 QString xsepa::creditorid() const
 {
     return csepaglid.trimmed().isEmpty()
@@ -880,6 +888,7 @@ bool xsepa::printbegleitzettel(qint64 part)
     if (ok) {
         LayoutValues values;
         values.set(QStringLiteral("gcsepaglid"), creditorid());
+        values.set(QStringLiteral("gcsepamandant"), clientline());
         xsreport r;
         ok = r.report(QStringLiteral("sepabeglzettel"), QStringLiteral("cursepabegl"), lpreview);
         cursor::drop(*detail::sepaConnection(), QStringLiteral("cursepabegl"));
@@ -900,6 +909,7 @@ bool xsepa::printallbegleitzettel(qint64 run)
     if (found) {
         LayoutValues values;
         values.set(QStringLiteral("gcsepaglid"), creditorid());
+        values.set(QStringLiteral("gcsepamandant"), clientline());
         xsreport r;
         r.report(QStringLiteral("sepabeglzettel"), QStringLiteral("cursepabegl"), lpreview);
         cursor::drop(*detail::sepaConnection(), QStringLiteral("cursepabegl"));
@@ -939,6 +949,7 @@ bool xsepa::printprotokoll()
                  QStringLiteral("Zahlungsprotokoll wird gedruckt..."));
     {
         LayoutValues values;
+        values.set(QStringLiteral("gcsepamandant"), clientline());
         values.set(QStringLiteral("gdsepadatum"), dausfuehrung);
         values.set(QStringLiteral("gcsepabank"), d.value(QStringLiteral("bank")).toString().trimmed());
         values.set(QStringLiteral("gcsepaiban"), d.value(QStringLiteral("iban")).toString().trimmed());

@@ -130,6 +130,9 @@ private:
     void adderror(int n, const QString &payer = QString());
     // The run's creditor id, else the client's.
     QString creditorid() const;
+    // The run's client as its prints name it (the active one, or the one of the run's
+    // data environment).
+    QString clientline() const;
 
     const DataEnv *envp() const { return m_env ? &*m_env : nullptr; }
     template <class B> B &prepared(B &bo) const

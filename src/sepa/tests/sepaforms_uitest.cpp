@@ -582,6 +582,21 @@ TEST_F(SepaRunPick, OutsideCentralModeTheRunsCanBeRemovedButNoCoverSheetPrinted)
     EXPECT_EQ(form->ureturnvalue.toString(), QString()) << "cancelled";
 }
 
+TEST_F(SepaRunPick, DecliningTheMandateResetAndThenTheRemovalKeepsTheRun)
+{
+    // The run's payment is the last debit of its mandate.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE smandat SET letztels = ?"), {QDate(2025, 12, 15)}));
+    open("dpfSEPA");
+    mark({1});
+    prompter.expectQuestion(QString(), true)
+        .expectQuestion(QStringLiteral("Mandatsinformationen jetzt zurückgesetzt"), false)
+        .expectQuestion(QStringLiteral("jetzt trotzdem entfernen?"), false);
+    clickButton(window.data(), QStringLiteral("Entfernen"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT sepanr FROM sepa WHERE parentnr = 0 ORDER BY sepanr")), "1\n4");
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE sepanr = 1")), "1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT letztels FROM smandat")), "2025-12-15");
+}
+
 TEST_F(SepaRunPick, ThePaymentListFiltersByTheRunPickedFromTheRunList)
 {
     open("dsfSZahlungen");

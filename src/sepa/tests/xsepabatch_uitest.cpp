@@ -327,7 +327,11 @@ TEST_F(SepaBatchTest, InCentralModeTheContainersOfAllClientsAreSentAfterTheConfi
     test::clickButton(window.data(), QStringLiteral("cmdFertig"));
     EXPECT_EQ(test::control<QLabel>(window.data(), QStringLiteral("lblDatei"))->text(),
               QStringLiteral("Die SEPA-XML-Dateien wurden erstellt."));
-    EXPECT_EQ(prints.printed.size(), 2) << "a cover sheet per container";
+    ASSERT_EQ(prints.printed.size(), 2) << "a cover sheet per container";
+    // Each sheet names its own client and creditor.
+    EXPECT_TRUE(test::PrintCatcher::text(prints.printed.at(0)).contains(QStringLiteral("Kita Sonnenschein")));
+    EXPECT_TRUE(test::PrintCatcher::text(prints.printed.at(1)).contains(QStringLiteral("Kita 5 Nord")))
+        << test::PrintCatcher::text(prints.printed.at(1)).toStdString();
     test::renderPng(window, QStringLiteral("sepa_batch_4_central"));
     // Leaving with unsent files asks first.
     prompter.expectQuestion(QStringLiteral("noch nicht an Ihre Bank übertragen"), false);
