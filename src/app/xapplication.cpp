@@ -165,6 +165,7 @@ void xapplication::setfolders()
     ctmppath = setting(Ini.get(kAllgemein, QStringLiteral("BenutzerTempPfad")), sub(capppath, "temp"));
     cnettmppath = sub(cnetpath, QStringLiteral("temp"));
     creppath = sub(capppath, QStringLiteral("reports"));
+    cincludepath = sub(capppath, QStringLiteral("include"));
     caltreppath = setting(Ini.get(kAllgemein, QStringLiteral("AltReportPfad")), QString());
     cdefpath = sysini.getbool(QStringLiteral("Daten"), QStringLiteral("ClientSysdef"), true)
                    ? sub(capppath, QStringLiteral("system"))

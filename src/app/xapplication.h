@@ -265,6 +265,9 @@ public:
     QString capppath, cnetpath, csyspath, csysinipath, cdatapath, cmanpath, cdatabase, cgrouppath, cuserpath,
         ctmppath, cnettmppath, creppath, caltreppath, cdefpath, clogpath, cdocpath, cvorlagenpath,
         cdocarchivepath, cbackuppath, cstandarddoctemplatepath, csetpath;
+    // The developer tools' folder below the program folder: catalogue workbook, table
+    // scripts and generated code.
+    QString cincludepath;
     QString csilentlogfile; // set in silent and batch runs
 
     // The active user and client as far as folders and ini files need them; the

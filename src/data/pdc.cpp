@@ -94,6 +94,8 @@ QList<PdcRow> generatePdcRows()
         tr.type = QStringLiteral("T");
         tr.iname = t->name;
         tr.name = t->name.toUpper();
+        // The model generators name the table's model after it.
+        tr.descr = capitalized(t->name);
         tr.ftype = key && key->type == u'C' ? QStringLiteral("C") : QStringLiteral("N");
         tr.status = scope;
         tr.expr = d->pathMacro + t->name;
@@ -198,7 +200,9 @@ QList<PdcRow> storedPdc(Connection &c)
                  t("status"),
                  t("expr"),
                  t("fields"),
-                 t("gebversion")};
+                 t("gebversion"),
+                 t("version"),
+                 t("chversion")};
         out << p;
     }
     return out;
@@ -745,7 +749,7 @@ bool writeScript(const QString &name, const QString &script)
 {
     if (script.isEmpty())
         return false;
-    const QString folder = QDir(appContext().folder(u'a')).filePath(QStringLiteral("include"));
+    const QString folder = pdcIncludeFolder();
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name);
     QFile f(path);
@@ -757,11 +761,6 @@ bool writeScript(const QString &name, const QString &script)
         return false;
     }
     return true;
-}
-
-QString appIdText()
-{
-    return goApp && !goApp->cappid.trimmed().isEmpty() ? goApp->cappid.trimmed() : identity::appId.toString();
 }
 
 } // namespace
@@ -855,6 +854,18 @@ QString pdcLocalScript(const QList<PdcRow> &rows)
     return out;
 }
 
+QString pdcIncludeFolder()
+{
+    if (goApp && !goApp->cincludepath.isEmpty())
+        return goApp->cincludepath;
+    return QDir(appContext().folder(u'a')).filePath(QStringLiteral("include")) + QDir::separator();
+}
+
+QString pdcAppId()
+{
+    return goApp && !goApp->cappid.trimmed().isEmpty() ? goApp->cappid.trimmed() : identity::appId.toString();
+}
+
 QList<PdcRow> storedPdcRows()
 {
     QList<PdcRow> rows;
@@ -862,12 +873,11 @@ QList<PdcRow> storedPdcRows()
     if (!s || !s->isOpen())
         return rows;
     QueryResult r;
-    if (!s->connection().query(
-            QStringLiteral(
-                "SELECT did, type, fnr, iname, name, ftype, flength, status, expr, fields FROM %1.syspdc "
-                "ORDER BY rowid")
-                .arg(QString::fromLatin1(Session::kSystemSchema)),
-            {}, r))
+    if (!s->connection().query(QStringLiteral("SELECT did, type, fnr, iname, name, descr, ftype, flength, "
+                                              "status, expr, fields, gebversion, "
+                                              "version, chversion FROM %1.syspdc ORDER BY rowid")
+                                   .arg(QString::fromLatin1(Session::kSystemSchema)),
+                               {}, r))
         return rows;
     for (int i = 0; i < r.size(); ++i) {
         PdcRow p;
@@ -881,6 +891,10 @@ QList<PdcRow> storedPdcRows()
         p.status = r.value(i, QStringLiteral("status")).toString();
         p.expr = r.value(i, QStringLiteral("expr")).toString();
         p.fields = r.value(i, QStringLiteral("fields")).toString();
+        p.descr = r.value(i, QStringLiteral("descr")).toString();
+        p.gebversion = r.value(i, QStringLiteral("gebversion")).toString();
+        p.version = r.value(i, QStringLiteral("version")).toString();
+        p.chversion = r.value(i, QStringLiteral("chversion")).toString();
         rows << p;
     }
     return rows;
@@ -888,7 +902,7 @@ QList<PdcRow> storedPdcRows()
 
 bool pdc2mySQL()
 {
-    return writeScript(QStringLiteral("mySQL-") + appIdText() + QStringLiteral("-create.sql"),
+    return writeScript(QStringLiteral("mySQL-") + pdcAppId() + QStringLiteral("-create.sql"),
                        pdcMySqlScript(storedPdcRows()));
 }
 
@@ -899,13 +913,13 @@ bool pdc2LVModel()
 
 bool pdc2msSQL()
 {
-    return writeScript(QStringLiteral("msSQL-") + appIdText() + QStringLiteral("-create.sql"),
+    return writeScript(QStringLiteral("msSQL-") + pdcAppId() + QStringLiteral("-create.sql"),
                        pdcMsSqlScript(storedPdcRows()));
 }
 
 bool pdc2dbf()
 {
-    return writeScript(QStringLiteral("kvq-") + appIdText() + QStringLiteral("-create.sql"),
+    return writeScript(QStringLiteral("kvq-") + pdcAppId() + QStringLiteral("-create.sql"),
                        pdcLocalScript(storedPdcRows()));
 }
 

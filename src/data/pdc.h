@@ -26,6 +26,8 @@ struct PdcRow
     QString iname, name, descr, ftype;
     int flength = 0;
     QString status, expr, fields, gebversion;
+    // Carried through the workbook and back; nothing else reads them.
+    QString version, chversion;
     bool operator==(const PdcRow &) const = default;
 };
 // One generated row of SYSLFD.
@@ -112,8 +114,12 @@ PdcQuery assemblePdcQuery(const QString &dataId, const QString &fieldList);
 QString pdcMySqlScript(const QList<PdcRow> &rows);
 QString pdcMsSqlScript(const QList<PdcRow> &rows);
 QString pdcLocalScript(const QList<PdcRow> &rows);
-// The rows of SYSPDC of the current session in their stored order.
+// The rows of SYSPDC of the current session in their stored order, every column.
 QList<PdcRow> storedPdcRows();
+// The folder of the developer tools, include below the program folder (ending
+// with a separator), and the application id their file names carry.
+QString pdcIncludeFolder();
+QString pdcAppId();
 // The scripts of the stored catalogue in the folder include below the program
 // folder: mySQL-<app id>-create.sql, msSQL-<app id>-create.sql and
 // kvq-<app id>-create.sql, in the Windows code page. pdc2LVModel writes the MySQL

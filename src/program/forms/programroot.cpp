@@ -22,6 +22,7 @@
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
 #include "program/menu/forms/menuinstall.h"
+#include "program/pdcinstall.h"
 #include "program/slotreport.h"
 #include "program/startsteps.h"
 #include "program/xapplkita.h"
@@ -133,6 +134,7 @@ void ProgramRoot::install(xapplication &app)
     auto &kita = static_cast<xapplkita &>(app);
     installProgramSteps(kita);
     installBanking(kita);
+    installPdcTools();
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();

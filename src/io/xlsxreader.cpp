@@ -1,0 +1,136 @@
+#include "io/xlsxreader.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <zip.h>
+
+namespace kita {
+
+namespace {
+
+// A part of the archive; "" when it is missing or implausibly large.
+QByteArray entry(zip_t *z, const QString &name)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > (quint64(256) << 20))
+        return QByteArray();
+    zip_file_t *f = zip_fopen(z, name.toUtf8().constData(), 0);
+    if (!f)
+        return QByteArray();
+    QByteArray data(qsizetype(st.size), '\0');
+    const zip_int64_t n = zip_fread(f, data.data(), st.size);
+    zip_fclose(f);
+    return n == zip_int64_t(st.size) ? data : QByteArray();
+}
+
+// The text of every <t> below the current element, up to its end.
+QString texts(QXmlStreamReader &x)
+{
+    QString out;
+    const QString end = x.name().toString();
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"t")
+            out += x.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (x.isEndElement() && x.name() == end)
+            break;
+    }
+    return out;
+}
+
+// "B12" -> (12, 2); (0, 0) for no cell name.
+QPair<int, int> cellRef(const QString &ref)
+{
+    int col = 0;
+    int i = 0;
+    while (i < ref.size() && ref[i].isLetter() && col < 100000)
+        col = col * 26 + (ref[i++].toUpper().unicode() - 'A' + 1);
+    return {ref.mid(i).toInt(), col};
+}
+
+// The first sheet's part: the workbook's first <sheet>, its relation gives the path.
+QString firstSheetPath(zip_t *z)
+{
+    QString rid;
+    QXmlStreamReader wb(entry(z, QStringLiteral("xl/workbook.xml")));
+    while (!wb.atEnd() && rid.isEmpty())
+        if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == u"sheet")
+            rid = wb.attributes()
+                      .value(QStringLiteral(
+                                 "http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                             QStringLiteral("id"))
+                      .toString();
+    if (rid.isEmpty())
+        return QString();
+    QXmlStreamReader rels(entry(z, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    while (!rels.atEnd())
+        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship" &&
+            rels.attributes().value(QStringLiteral("Id")) == rid) {
+            const QString target = rels.attributes().value(QStringLiteral("Target")).toString();
+            return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+        }
+    return QString();
+}
+
+} // namespace
+
+int XlsxCells::lastRow() const
+{
+    int last = 0;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        last = std::max(last, it.key().first);
+    return last;
+}
+
+XlsxCells readXlsxFirstSheet(const QString &file)
+{
+    XlsxCells sheet;
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
+    if (!z) {
+        sheet.error = QStringLiteral("Die Datei ist keine Arbeitsmappe.");
+        return sheet;
+    }
+    QStringList shared;
+    QXmlStreamReader ss(entry(z, QStringLiteral("xl/sharedStrings.xml")));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"si")
+            shared << texts(ss);
+    const QString path = firstSheetPath(z);
+    const QByteArray xml = path.isEmpty() ? QByteArray() : entry(z, path);
+    zip_discard(z);
+    if (xml.isEmpty()) {
+        sheet.error = QStringLiteral("Die Arbeitsmappe enthält kein Tabellenblatt.");
+        return sheet;
+    }
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || x.name() != u"c")
+            continue;
+        const QPair<int, int> at = cellRef(x.attributes().value(QStringLiteral("r")).toString());
+        const QString type = x.attributes().value(QStringLiteral("t")).toString();
+        QString value;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == u"v")
+                value = x.readElementText();
+            else if (x.isStartElement() && x.name() == u"is")
+                value = texts(x);
+            else if (x.isEndElement() && x.name() == u"c")
+                break;
+        }
+        if (at.first < 1 || at.second < 1)
+            continue;
+        sheet.cells.insert(at, type == u"s" ? shared.value(value.toInt()) : value);
+    }
+    sheet.ok = !x.hasError();
+    if (x.hasError())
+        sheet.error = x.errorString();
+    return sheet;
+}
+
+} // namespace kita

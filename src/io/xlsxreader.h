@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+
+namespace kita {
+
+// The cells of one worksheet of an .xlsx workbook as texts, by row and column from
+// 1 as on the sheet: shared and inline strings as their text, numbers as written
+// in the file ("3", "2.5"). Used by the imports that read workbooks.
+struct XlsxCells
+{
+    bool ok = false;
+    QString error; // why the workbook could not be read
+    QHash<QPair<int, int>, QString> cells;
+    QString cell(int row, int column) const { return cells.value({row, column}); }
+    int lastRow() const;
+};
+
+// The workbook's first worksheet.
+XlsxCells readXlsxFirstSheet(const QString &file);
+
+} // namespace kita
