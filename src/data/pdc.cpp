@@ -866,7 +866,7 @@ QString pdcAppId()
     return goApp && !goApp->cappid.trimmed().isEmpty() ? goApp->cappid.trimmed() : identity::appId.toString();
 }
 
-QList<PdcRow> storedPdcRows()
+QList<PdcRow> storedPdcRows(bool keyOrder)
 {
     QList<PdcRow> rows;
     Session *s = currentSession();
@@ -875,8 +875,9 @@ QList<PdcRow> storedPdcRows()
     QueryResult r;
     if (!s->connection().query(QStringLiteral("SELECT did, type, fnr, iname, name, descr, ftype, flength, "
                                               "status, expr, fields, gebversion, "
-                                              "version, chversion FROM %1.syspdc ORDER BY rowid")
-                                   .arg(QString::fromLatin1(Session::kSystemSchema)),
+                                              "version, chversion FROM %1.syspdc ORDER BY %2")
+                                   .arg(QString::fromLatin1(Session::kSystemSchema),
+                                        keyOrder ? QStringLiteral("idnr, rowid") : QStringLiteral("rowid")),
                                {}, r))
         return rows;
     for (int i = 0; i < r.size(); ++i) {

@@ -114,8 +114,9 @@ PdcQuery assemblePdcQuery(const QString &dataId, const QString &fieldList);
 QString pdcMySqlScript(const QList<PdcRow> &rows);
 QString pdcMsSqlScript(const QList<PdcRow> &rows);
 QString pdcLocalScript(const QList<PdcRow> &rows);
-// The rows of SYSPDC of the current session in their stored order, every column.
-QList<PdcRow> storedPdcRows();
+// The rows of SYSPDC of the current session in their stored order (or in key
+// order), every column.
+QList<PdcRow> storedPdcRows(bool keyOrder = false);
 // The folder of the developer tools, include below the program folder (ending
 // with a separator), and the application id their file names carry.
 QString pdcIncludeFolder();

@@ -128,7 +128,7 @@ bool pdcDBF2XLS()
         !MsgNoYes(QStringLiteral("Die Datei ") + kName +
                   QStringLiteral(" existiert bereits. Soll die Datei überschriben werden?")))
         return false;
-    QList<PdcRow> rows = storedPdcRows();
+    const QList<PdcRow> rows = storedPdcRows(true);
     if (rows.isEmpty())
         return false;
     QDir().mkpath(pdcIncludeFolder());

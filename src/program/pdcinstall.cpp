@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/pdc.h"
 #include "io/pdcgen.h"
+#include "io/pdclistings.h"
 #include "io/pdcworkbook.h"
 #include "program/menu/commands.h"
 #include "ui/lfdfill.h"
@@ -92,6 +93,58 @@ void installPdcTools()
         [](const QList<Value> &a) { return !tBoExtStructure(arg(a, 0)).isEmpty(); }, QString());
     add(
         QStringLiteral("fillLFD"), [](const QList<Value> &) { return fillLFD() >= 0; }, QString());
+    add(
+        QStringLiteral("fillPDC"),
+        [](const QList<Value> &a) { return fillPDC(arg(a, 0), arg(a, 1), arg(a, 2)) > 0; }, QString());
+    add(
+        QStringLiteral("tablestoPDC"),
+        [](const QList<Value> &) {
+            tablestoPDC();
+            return true;
+        },
+        QString());
+    add(
+        QStringLiteral("addTablesToPDC"),
+        [](const QList<Value> &) {
+            addTablesToPDC();
+            return true;
+        },
+        QString());
+    add(
+        QStringLiteral("pdcTableStruct2XLS"),
+        [](const QList<Value> &a) { return pdcTableStruct2XLS(arg(a, 0)); }, QString());
+    add(
+        QStringLiteral("tStructure"),
+        [](const QList<Value> &a) { return !tStructure(arg(a, 0), arg(a, 1)).isEmpty(); }, QString());
+    add(
+        QStringLiteral("tStructurePDC"),
+        [](const QList<Value> &a) { return !tStructurePDC(arg(a, 0)).isEmpty(); }, QString());
+    add(
+        QStringLiteral("tStructureAllTables"),
+        [](const QList<Value> &a) { return tStructureAllTables(arg(a, 0)); }, QString());
+    add(
+        QStringLiteral("tLongFields"),
+        [](const QList<Value> &a) { return !tLongFields(arg(a, 0)).isEmpty(); }, QString());
+    add(
+        QStringLiteral("allLongFields"), [](const QList<Value> &) { return !allLongFields().isEmpty(); },
+        QString());
+    add(
+        QStringLiteral("getCopyFields"),
+        [](const QList<Value> &a) { return !getCopyFields(arg(a, 0), arg(a, 1), arg(a, 2)).isEmpty(); },
+        QString());
+    add(
+        QStringLiteral("getReportFields"),
+        [](const QList<Value> &a) { return !getReportFields(arg(a, 0), arg(a, 1)).isEmpty(); }, QString());
+    add(
+        QStringLiteral("getExportFields"),
+        [](const QList<Value> &a) { return !getExportFields(arg(a, 0)).isEmpty(); }, QString());
+    add(
+        QStringLiteral("getObjectInitFields"),
+        [](const QList<Value> &a) { return !getObjectInitFields(arg(a, 0), arg(a, 1)).isEmpty(); },
+        QString());
+    add(
+        QStringLiteral("getXMLImpFields"),
+        [](const QList<Value> &a) { return !getXMLImpFields(arg(a, 0)).isEmpty(); }, QString());
 }
 
 } // namespace kita

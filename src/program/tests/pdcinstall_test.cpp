@@ -33,10 +33,34 @@ protected:
 
 TEST_F(PdcInstall, GeneratorsRunFromTheRegistryInAdministratorModeOnly)
 {
-    for (const char *name :
-         {"pdcDBF2XLS", "pdcXLS2DBF", "pdcImportXLS", "importPDC", "pdc2boctd", "pdc2boctdn", "pdc2dsjson",
-          "pdc2fcsv", "pdc2LaravelMigration", "createLaravelModel", "createLaravelController", "tBoStructure",
-          "tBoExtStructure", "fillLFD"})
+    for (const char *name : {"pdcDBF2XLS",
+                             "pdcXLS2DBF",
+                             "pdcImportXLS",
+                             "importPDC",
+                             "pdc2boctd",
+                             "pdc2boctdn",
+                             "pdc2dsjson",
+                             "pdc2fcsv",
+                             "pdc2LaravelMigration",
+                             "createLaravelModel",
+                             "createLaravelController",
+                             "tBoStructure",
+                             "tBoExtStructure",
+                             "fillLFD",
+                             "fillPDC",
+                             "tablestoPDC",
+                             "addTablesToPDC",
+                             "pdcTableStruct2XLS",
+                             "tStructure",
+                             "tStructurePDC",
+                             "tStructureAllTables",
+                             "tLongFields",
+                             "allLongFields",
+                             "getCopyFields",
+                             "getReportFields",
+                             "getExportFields",
+                             "getObjectInitFields",
+                             "getXMLImpFields"})
         EXPECT_TRUE(commandRegistry().contains(QString::fromLatin1(name))) << name;
 
     app.ladminmode = false;

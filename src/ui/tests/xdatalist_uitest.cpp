@@ -46,6 +46,7 @@ TEST_F(XDataList, MarksCurrentRowAndKeys)
     click(3, Qt::ControlModifier);
     EXPECT_EQ(list.countselected(), 2);
     EXPECT_EQ(list.listindex(), 3);
+    EXPECT_TRUE(renderPng(&list, QStringLiteral("xdatalist")));
     EXPECT_EQ(list.getlistkey(2), "12");
     EXPECT_EQ(list.getlistkey(9), list.value()); // outside: the current row's key
     EXPECT_EQ(list.value(), QString(25, u'9'));
