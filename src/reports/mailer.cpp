@@ -322,8 +322,18 @@ QString xReportMailer::getarchivfilename()
     // The archive folder only while the archive is in use; else a file of the temp folder.
     const bool archive = laddtoarchiv && appContext().option(QStringLiteral("archiv")).toBool();
     QString folder = archive ? (goApp ? goApp->cdocarchivepath : QString()) : appContext().folder(u't');
-    if (folder.trimmed().isEmpty() || !QFileInfo(transformPath(folder)).isDir())
+    // A missing archive folder is said at once: the letter is then printed instead.
+    if (folder.trimmed().isEmpty()) {
+        if (archive)
+            MsgErr(QStringLiteral("Das Archivverzeichnis ist nicht definiert!"));
         return QString();
+    }
+    if (!QFileInfo(transformPath(folder)).isDir()) {
+        if (archive)
+            MsgErr(QStringLiteral("Das Archivverzeichnis '") + folder.trimmed() +
+                   QStringLiteral("' existiert nicht!"));
+        return QString();
+    }
     folder = transformPath(folder);
     // The pattern's own separators name sub-folders; a value never does.
     static const ExprScope none;
@@ -358,7 +368,13 @@ QString xReportMailer::getarchivfilename()
     if (!parts.constLast().endsWith(u".pdf", Qt::CaseInsensitive))
         parts.last() += QStringLiteral(".pdf");
     const QString path = QDir(folder).filePath(parts.join(u'/'));
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir)) {
+        if (archive)
+            MsgErr(QStringLiteral("Das Archivverzeichnis '") + QDir::toNativeSeparators(dir) +
+                   QStringLiteral("' kann nicht angelegt werden!"));
+        return QString();
+    }
     carchivfilename = archive ? parts.join(u'\\') : parts.constLast();
     return QDir::toNativeSeparators(path);
 }

@@ -200,6 +200,30 @@ TEST_F(SerienbriefTest, WithTheArchiveEachLetterIsFiledAndEachSentMailJournalled
     EXPECT_EQ(QFileInfo(row.value(2)).canonicalFilePath(), QFileInfo(mailedFile).canonicalFilePath());
 }
 
+TEST_F(SerienbriefTest, AMissingArchiveFolderIsSaidAndTheLettersArePrinted)
+{
+    ctx.setOption(QStringLiteral("archiv"), true);
+    app.cdocarchivepath = out(QStringLiteral("fehlt")) + u'/';
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.laddtoarchiv = true;
+        return true;
+    };
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    DoReport(QStringLiteral("ad;;0150"));
+    // Once per letter, and nothing mailed, filed or made.
+    EXPECT_EQ(prompter.messages()
+                  .filter(QStringLiteral("Das Archivverzeichnis '") + app.cdocarchivepath +
+                          QStringLiteral("' existiert nicht!"))
+                  .size(),
+              3)
+        << prompter.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(receivedMails(mueller, 1, 300).isEmpty());
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.first().pages.size(), 3);
+    EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT avnr FROM main.archiv")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(app.cdocarchivepath));
+}
+
 TEST_F(SerienbriefTest, APreviewShowsEveryLetterAndLeavesNoFiles)
 {
     QStringList previewed;
