@@ -133,4 +133,12 @@ bool writeBookingChecked(xbo &bo, bool schulkind)
     return bo.write() && lock.commit();
 }
 
+bool bezirksfoerderung(bool behindert, const QString &bezirk, const QString &dioezese)
+{
+    static const QStringList districts{QStringLiteral("MF"), QStringLiteral("OF"), QStringLiteral("SW"),
+                                       QStringLiteral("NB"), QStringLiteral("OP")};
+    return behindert && districts.contains(bezirk.trimmed().toUpper()) &&
+           dioezese.trimmed().toUpper() != u"F";
+}
+
 } // namespace kita

@@ -46,6 +46,10 @@ QString factorText(double f);
 QString bookingPeriodMessage(const QDate &von, const QDate &bis, bool finalTest, const QDate &aufnahme,
                              const QDate &austritt, const QString &portal = QString());
 
+// District funding of integration aid: paid in the districts MF, OF, SW, NB and OP,
+// and not for users of the Fennbrück region version ("F").
+bool bezirksfoerderung(bool behindert, const QString &bezirk, const QString &dioezese);
+
 // The kind tests of the booking kinds.
 bool isBasisBuchung(const QString &art);    // 0, K, P
 bool isKurzzeitBuchung(const QString &art); // K, P

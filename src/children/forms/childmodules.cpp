@@ -4,6 +4,7 @@
 #include "children/childrules.h"
 #include "children/childsave.h"
 #include "children/childsearch.h"
+#include "children/forms/addressforms.h"
 #include "children/forms/intakeforms.h"
 #include "children/forms/vaccinationmodule.h"
 #include "children/hooks.h"
@@ -14,13 +15,20 @@
 #include "data/pdef.h"
 #include "data/session.h"
 #include "kitayear/engineoptions.h"
+#include "ui/forms/bankcontrols.h"
+#include "ui/forms/combos.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/itemseditbox.h"
 #include "ui/forms/sdemform.h"
+#include "ui/forms/selectors.h"
+#include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
+#include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/params.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 #include "util/times.h"
@@ -83,6 +91,36 @@ bool logEntry(const QString &key, const QString &type, const QString &text)
 {
     return changeLog().add(key, type, text);
 }
+
+// The form that holds w counts as changed.
+void markEdited(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto *f = qobject_cast<xform *>(w)) {
+            f->editaction();
+            return;
+        }
+}
+
+// A click on a label runs an action.
+class LabelClick : public QObject
+{
+public:
+    LabelClick(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
 } // namespace
 
 // ---------------------------------------------------------------- week times
@@ -102,11 +140,12 @@ emweektimes::emweektimes(QWidget *parent, bool showHours) : xinputcontainer(pare
     QLabel *hours = label(QStringLiteral("Xlabel10"), QStringLiteral("Stunden"), this);
     grid->addWidget(hours, 0, 5);
     hours->setVisible(showHours);
-    const int days = bowt.nweekdays >= 6 ? 6 : 5;
-    for (int r = 1; r <= days; ++r) {
-        grid->addWidget(label(QStringLiteral("lbl") + QString::fromLatin1(kDays[r]),
-                              QString::fromLatin1(kDayNames[r]), this),
-                        r, 0);
+    // Saturday's row is always there and shown while Saturday is an active weekday.
+    for (int r = 1; r <= 6; ++r) {
+        QLabel *day = label(r == 6 ? QStringLiteral("lblSa") : QStringLiteral("Xlabel") + QString::number(r),
+                            QString::fromLatin1(kDayNames[r]), this);
+        m_days[r] = day;
+        grid->addWidget(day, r, 0);
         for (int c = 1; c <= 4; ++c) {
             const QString name = QStringLiteral("cbo") + QString::fromLatin1(kDays[r]) +
                                  QString::number((c + 1) / 2) +
@@ -153,6 +192,24 @@ emweektimes::emweektimes(QWidget *parent, bool showHours) : xinputcontainer(pare
     grid->addWidget(fill, 1, 6);
     grid->addWidget(save, 2, 6);
     grid->addWidget(load, 3, 6);
+    m_showhours = showHours;
+    Init();
+}
+
+void emweektimes::Init()
+{
+    nmintime = bowt.nmintime;
+    nmaxtime = bowt.nmaxtime;
+    if (nweekdays < 6)
+        nweekdays = engineopt::nwochentage();
+    const bool saturday = nweekdays > 5;
+    // With seven days the panel still shows Saturday only; the object sums all seven.
+    if (saturday)
+        bowt.nweekdays = nweekdays;
+    m_days[6]->setVisible(saturday);
+    for (int c = 1; c <= 4; ++c)
+        m_box[6][c]->setVisible(saturday);
+    m_hours[6]->setVisible(saturday && m_showhours);
 }
 
 bool emweektimes::validatetime(const QString &time, const QString &previous)
@@ -300,14 +357,13 @@ emgewichtung::emgewichtung(QWidget *parent, std::function<Record *()> record, st
     };
     cboSchule_su = new xcombobox(QStringLiteral("cboSchule_su"), this);
     cboSchule_su->controlsource = QStringLiteral("schule");
-    QList<QPair<Value, QString>> schools{{Value(qint64(0)), QString()}};
-    QueryResult r;
-    if (readChildRows(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr, s.name"),
-                      QString(), {}, QStringLiteral("s.name"), r))
-        for (const auto &x : r.rows)
-            schools << qMakePair(Value(x.at(0).toInt()), x.at(1).toString().trimmed());
-    cboSchule_su->setRows(schools);
+    fillschulen();
     rowSchule = row("ctSchule", "Schule", cboSchule_su);
+    cmdEditSchule = new xbutton(QStringLiteral("cmdEditSchule"), QStringLiteral("..."), rowSchule);
+    cmdEditSchule->setToolTip(QStringLiteral("Schule bearbeiten oder neue anlegen."));
+    cmdEditSchule->setMaximumWidth(30);
+    rowSchule->layout()->addWidget(cmdEditSchule);
+    connect(cmdEditSchule, &QPushButton::clicked, this, [this] { editschule(); });
     txtKlasse = new xtextbox(QStringLiteral("txtKlasse"), this);
     txtKlasse->controlsource = QStringLiteral("klassebez");
     txtKlasse->maxLen(10);
@@ -363,6 +419,47 @@ emgewichtung::emgewichtung(QWidget *parent, std::function<Record *()> record, st
                   QStringLiteral("Für dieses Kind liegt eine Ausnahme zur Förderung mit Faktor 2,0 vor")}}))
             togglegewichtung();
     });
+}
+
+void emgewichtung::fillschulen()
+{
+    QList<QPair<Value, QString>> schools{{Value(qint64(0)), QString()}};
+    QueryResult r;
+    if (readChildRows(QStringLiteral("su"), QStringLiteral("%d\\schule s"),
+                      QStringLiteral("s.sunr, s.bez, s.name"), QString(), {}, QStringLiteral("s.bez, s.name"),
+                      r))
+        for (const auto &x : r.rows) {
+            const QString bez = x.at(1).toString().trimmed();
+            schools << qMakePair(Value(x.at(0).toInt()), bez.isEmpty() ? x.at(2).toString().trimmed() : bez);
+        }
+    cboSchule_su->setRows(schools);
+}
+
+bool emgewichtung::mayedit() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *f = qobject_cast<xform *>(w))
+            return f->allowed(u'e');
+    return true;
+}
+
+void emgewichtung::editschule()
+{
+    if (!mayedit())
+        return;
+    const qint64 selected = rec().value(QStringLiteral("schule")).toInt();
+    gnsunr = 0;
+    formsRegistry().doform(QStringLiteral("demschule"),
+                           {selected > 0 ? Value(selected) : Value(QStringLiteral("~NEW~"))});
+    const qint64 saved = gnsunr;
+    gnsunr = 0;
+    if (saved <= 0 || saved == selected)
+        return;
+    fillschulen();
+    rec().set(QStringLiteral("schule"), Value(saved));
+    cboSchule_su->pull();
+    if (onchanged)
+        onchanged();
 }
 
 bool emgewichtung::flag(const char *f) const
@@ -431,10 +528,9 @@ void emgewichtung::togglegewichtung()
     if (schulkind)
         setflag("vorkurs", false);
     chbVorkurs->setVisible(!schulkind);
-    // District funding of integration aid in the districts that pay it.
-    const bool bezirk =
-        flag("behindert") && QStringLiteral("MF;OF;SW;NB;OP").split(u';').contains(engineopt::bezirk());
+    const bool bezirk = bezirksfoerderung(flag("behindert"), engineopt::bezirk(), currentUser().cdioezese);
     chbFBezirk->setVisible(bezirk);
+    cmdEditSchule->setEnabled(mayedit());
     if (!bezirk)
         setflag("fbezirk", false);
     for (QWidget *w : findChildren<QWidget *>())
@@ -579,6 +675,10 @@ void embuchung::build(xeditmodulframe *frame)
         setgewkat();
         showfoerderstatus();
     };
+    // Templates, the Monday copy and a school chosen in the school form change the booking.
+    const auto edited = [frame] { markEdited(frame); };
+    emWT->onchanged = edited;
+    ctGew->onchanged = edited;
     for (QRadioButton *r : ogrZKManu->findChildren<QRadioButton *>())
         QObject::connect(r, &QRadioButton::clicked, frame,
                          [this] { setzeitkatmodus(ogrZKManu->value().toInt() == 2); });
@@ -888,8 +988,36 @@ embuchungskalender::embuchungskalender(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("emBuchungskalender"));
     auto *lay = new QVBoxLayout(this);
+    auto *nav = new QHBoxLayout;
     lblCaption = label(QStringLiteral("lblCaption"), QString(), this);
-    lay->addWidget(lblCaption);
+    lblCaption->setCursor(Qt::PointingHandCursor);
+    auto *prev = new xbutton(QStringLiteral("cmdPrev"), QStringLiteral("<<"), this);
+    auto *next = new xbutton(QStringLiteral("cmdNext"), QStringLiteral(">>"), this);
+    for (xbutton *b : {prev, next})
+        b->setMaximumWidth(40);
+    nav->addWidget(prev);
+    nav->addWidget(lblCaption, 1);
+    nav->addWidget(next);
+    lay->addLayout(nav);
+    // Every step stores the marks first, then shows the year in its default mode.
+    lblCaption->installEventFilter(new LabelClick(lblCaption, [this] {
+        savekalender();
+        initbuchungsjahr(appContext().today().year(), cmode, nkindnr, QString(), true);
+    }));
+    connect(prev, &QPushButton::clicked, this, [this] {
+        if (njahr <= 2004)
+            return;
+        savekalender();
+        const bool skip = njahr - 1 == engineopt::verlfbjahr() && cmode != u"K";
+        initbuchungsjahr(njahr - (skip ? 2 : 1), cmode, nkindnr, QString(), true);
+    });
+    connect(next, &QPushButton::clicked, this, [this] {
+        if (njahr >= appContext().today().year() + 2)
+            return;
+        savekalender();
+        const bool skip = njahr + 1 == engineopt::verlfbjahr() && cmode != u"K";
+        initbuchungsjahr(njahr + (skip ? 2 : 1), cmode, nkindnr, QString(), true);
+    });
     grid = new QTableWidget(this);
     grid->setObjectName(QStringLiteral("grdKalender"));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -912,6 +1040,8 @@ embuchungskalender::embuchungskalender(QWidget *parent) : QWidget(parent)
     lblBuArt = label(QStringLiteral("lblBuArt"), QString(), this);
     lblBuArt->setAutoFillBackground(true);
     lblBuArt->setMinimumWidth(220);
+    // A click on the active kind stores the calendar at once.
+    lblBuArt->installEventFilter(new LabelClick(lblBuArt, [this] { savekalender(); }));
     right->addWidget(lblBuArt);
     cntFerien = new QWidget(this);
     cntFerien->setObjectName(QStringLiteral("cntFerien"));
@@ -957,12 +1087,30 @@ embuchungskalender::embuchungskalender(QWidget *parent) : QWidget(parent)
     });
 }
 
-void embuchungskalender::initbuchungsjahr(int year, const QString &mode, qint64 kindnr, const QString &name)
+void embuchungskalender::initbuchungsjahr(int year, const QString &mode, qint64 kindnr, const QString &name,
+                                          bool lsetdefaultmode)
 {
     cmode = mode.isEmpty() ? QStringLiteral("B") : mode;
     njahr = year > 0 ? year : getBeginnOfDivaJahr(appContext().today()).year();
-    const int start = cmode == u"K" ? njahr - 1 : njahr;
-    lblCaption->setText(QStringLiteral("Buchungskalender ") + getJahrStr(njahr, cmode));
+    int start = cmode == u"K" ? njahr - 1 : njahr;
+    int shown = njahr;
+    if (lsetdefaultmode) {
+        // From the first year of the extended holiday settlement on, calendar years; the
+        // year of the change itself as its 16 months where the settlement says so.
+        const int verl = engineopt::verlfbjahr();
+        if (njahr >= verl) {
+            start = njahr - 1;
+            const bool extended =
+                start == verl && engineopt::text("ferienabrmode").trimmed().toUpper().startsWith(u'V');
+            cmode = extended ? QStringLiteral("V") : QStringLiteral("K");
+            if (extended)
+                shown = start;
+        } else {
+            start = njahr;
+            cmode = QStringLiteral("B");
+        }
+    }
+    lblCaption->setText(QStringLiteral("Buchungskalender ") + getJahrStr(shown, cmode));
     nkindnr = kindnr;
     if (!name.isEmpty())
         ckindname = name;
@@ -1561,7 +1709,24 @@ void emerzber::build(xeditmodulframe *frame)
     a.text(QStringLiteral("txtPlz"), QStringLiteral("PLZ"), QStringLiteral("plz"));
     a.text(QStringLiteral("txtWohnort"), QStringLiteral("Ort"), QStringLiteral("wohnort"));
     a.header(QStringLiteral("Kontakt"));
-    a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
+    a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon")).maxLen(30);
+    // The type stands in front of each further number, where a caption would be.
+    const auto phone = [&](int n, const QString &type, xtxtteltyp **typeBox, xtextbox **number) {
+        auto *row = new QWidget(adrFrame);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        *typeBox = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), type, row);
+        (*typeBox)->nfieldidx = n;
+        (*typeBox)->setFixedWidth(
+            (*typeBox)->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit__")));
+        *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), row);
+        (*number)->maxLen(50);
+        h->addWidget(*typeBox);
+        h->addWidget(*number, 1);
+        a.add(row);
+    };
+    phone(1, QStringLiteral("Tel-Arbeit"), &txtTelTyp1, &txtVarTel1);
+    phone(2, QStringLiteral("Handy"), &txtTelTyp2, &txtVarTel2);
     a.text(QStringLiteral("txtEmail"), QStringLiteral("E-Mail"), QStringLiteral("email"));
     auto &geb =
         a.date(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"), QStringLiteral("gebdatum"));
@@ -1582,9 +1747,145 @@ void emerzber::build(xeditmodulframe *frame)
                 "Entsprechend dem angegebenen Geburtsdatum ist die Bezugsperson jünger als 16 Jahre."));
         return true;
     });
+    // The second column stands beside the first as one block, so that the tall bank box
+    // does not stretch the rows at the left.
+    auto *right = new QWidget(adrFrame);
+    right->setObjectName(QStringLiteral("ctAdrRechts"));
+    FormBuilder r(right, QStringLiteral("adressen"));
+    r.header(QStringLiteral("Sonstiges"));
+    // A caption in front of a box as one row, shown or hidden as a whole.
+    const auto row = [&](const QString &name, QLabel **caption, QList<QWidget *> boxes) {
+        auto *rw = new QWidget(adrFrame);
+        rw->setObjectName(name);
+        auto *h = new QHBoxLayout(rw);
+        h->setContentsMargins(0, 0, 0, 0);
+        *caption = new QLabel(rw);
+        (*caption)->setMinimumWidth(90);
+        h->addWidget(*caption);
+        for (QWidget *w : boxes) {
+            w->setParent(rw);
+            h->addWidget(w, w == boxes.first() ? 1 : 0);
+        }
+        r.add(rw);
+        return rw;
+    };
+    cboarbgeb_ar = new xuniversalcombobox(QStringLiteral("cboarbgeb_ar"), adrFrame);
+    cboarbgeb_ar->m_cdsid = QStringLiteral("ad");
+    cboarbgeb_ar->cdsfield = QStringLiteral("arbeitgeb");
+    cmdArbGeb = new xbutton(QStringLiteral("cmdArbGeb"), QStringLiteral("..."), adrFrame);
+    cmdArbGeb->setMaximumWidth(30);
+    QLabel *lblArbGeb = nullptr;
+    rowArbGeb = row(QStringLiteral("ctArbGeb"), &lblArbGeb, {cboarbgeb_ar, cmdArbGeb});
+    lblArbGeb->setObjectName(QStringLiteral("lblArbGeb"));
+    QObject::connect(cmdArbGeb, &QPushButton::clicked, adrFrame, [this] { editarbeitgeber(); });
+    r.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf"));
+    r.header(QStringLiteral("Bankverbindung"));
+    cntBank = &r.add(new xbanktextbox(QStringLiteral("cntBank"), adrFrame));
+    cntBank->ccdsid = QStringLiteral("ad");
+    cntBank->showsepa(true);
+    cntBank->showpick(true);
+    cntBank->lhidektoblz = true;
+    cntBank->txtName->maxLen(27);
+    cntBank->setMinimumWidth(320);
+    cntBank->txtBIC->setMinimumWidth(110);
+    // A click on "Konto-Nr" or "BLZ" goes to the IBAN, one on "IBAN" back to the old account.
+    for (const char *n : {"lblBLZ", "lblKontoNr", "lblIBAN"})
+        if (auto *l = cntBank->findChild<QLabel *>(QString::fromLatin1(n)))
+            l->installEventFilter(new LabelClick(
+                l, [this, iban = qstrcmp(n, "lblIBAN") == 0] { cntBank->togglektoblz(!iban); }));
+    chkKontoinh = &r.add(new xcheckbox(QStringLiteral("chkKontoinh"),
+                                       QStringLiteral("Abweichenden Kontoinhaber angeben"), adrFrame));
+    QObject::connect(chkKontoinh, &QCheckBox::clicked, adrFrame, [this](bool on) {
+        if (on)
+            togglekontoinhaber(QStringLiteral("x"));
+    });
+    txtKontoinh = new xtextbox(QStringLiteral("txtKontoinh"), adrFrame);
+    txtKontoinh->controlsource = QStringLiteral("kontoinh");
+    txtKontoinh->maxLen(50);
+    txtKontoinh->setStatusTip(
+        QStringLiteral("Geben Sie einen Kontoinhaber (Name und Vorname) an, wenn dieser "
+                       "nicht mit der erfassten Person identisch ist."));
+    row(QStringLiteral("ctKontoinh"), &lblKontoinh, {txtKontoinh});
+    lblKontoinh->setText(QStringLiteral("Kontoinhaber"));
+    r.header(QStringLiteral("Kategorien"));
+    txtKategorien = &r.add(new xitemseditbox(QStringLiteral("txtKategorien"), adrFrame));
+    txtKategorien->category = QStringLiteral("%d\\kategori");
+    txtKategorien->catid = QStringLiteral("kg");
+    txtKategorien->tableid = QStringLiteral("ad");
+    txtKategorien->field = QStringLiteral("kategorien");
+    txtKategorien->m_cdsid = QStringLiteral("ad");
+    txtKategorien->cdsfield = QStringLiteral("kategorien");
+    txtKategorien->caption = QStringLiteral("Kategorien");
+    txtKategorien->captionnew = QStringLiteral("Neue Kategorie");
+    txtKategorien->cmdPickItems->setText(QStringLiteral("Auswahl"));
+    txtKategorien->setStatusTip(
+        QStringLiteral("Klicken Sie auf 'Auswahl' und ordnen Sie die gewünschten Kategorien zu."));
+    txtKategorien->setFixedHeight(txtKategorien->fontMetrics().height() * 2 + 10);
+    r.stretch();
+    a.stretch();
+    if (auto *g = qobject_cast<QGridLayout *>(adrFrame->layout())) {
+        g->addWidget(right, 0, 2, g->rowCount(), 1);
+        g->setColumnMinimumWidth(1, 170);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(2, 1);
+    }
     adrFrame->bindControls();
+    emAdr->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
+        setarbeitgeberoption();
+        const QString numbers = m.ds().value(QStringLiteral("telnum")).toString();
+        txtVarTel1->setValue(Value(GetParam(numbers, 1, QStringLiteral("|"))));
+        txtVarTel2->setValue(Value(GetParam(numbers, 2, QStringLiteral("|"))));
+        for (xtextbox *t : {txtVarTel1, txtVarTel2})
+            t->oldvalue = t->value();
+        togglekontoinhaber(m.ds().value(QStringLiteral("kontoinh")).toString());
+        return true;
+    });
+    emAdr->sethook(xeditmodul::Hook::BeforeSaveDataset, [this](xeditmodul &m) {
+        m.ds().set(QStringLiteral("telnum"),
+                   Value::memo(txtVarTel1->text().trimmed() + u'|' + txtVarTel2->text().trimmed() + u'|'));
+        return true;
+    });
     b.add(adrFrame);
     b.stretch();
+}
+
+void emerzber::togglekontoinhaber(const QString &kontoinh)
+{
+    const bool shown = !kontoinh.trimmed().isEmpty();
+    chkKontoinh->setChecked(false);
+    chkKontoinh->setVisible(!shown);
+    txtKontoinh->parentWidget()->setVisible(shown);
+}
+
+void emerzber::setarbeitgeberoption()
+{
+    const bool on = appContext().option(QStringLiteral("arbeitgeber")).toBool();
+    rowArbGeb->setVisible(on);
+    if (!on)
+        return;
+    QString caption = appContext().option(QStringLiteral("arbeitgeberlabel")).toString().trimmed();
+    if (caption.isEmpty())
+        caption = QStringLiteral("Arbeitgeber");
+    rowArbGeb->findChild<QLabel *>(QStringLiteral("lblArbGeb"))->setText(caption);
+    cmdArbGeb->setEnabled(allowed(u'e', false));
+}
+
+void emerzber::editarbeitgeber()
+{
+    if (!allowed(u'e', false))
+        return;
+    const qint64 previous = cboarbgeb_ar->value().toString().trimmed().toLongLong();
+    gnArbGebNr = 0;
+    formsRegistry().doform(QStringLiteral("demArbGeber"),
+                           {previous > 0 ? Value(previous) : Value(QStringLiteral("~NEW~"))});
+    const qint64 chosen = gnArbGebNr > 0 ? gnArbGebNr : previous;
+    gnArbGebNr = 0;
+    cboarbgeb_ar->fill(QStringLiteral("ar"));
+    cboarbgeb_ar->setValue(chosen > 0 ? Value(QString::number(chosen)) : Value(QString()));
+    if (chosen == previous)
+        return;
+    emAdr->ds().set(QStringLiteral("arbeitgeb"), Value(chosen));
+    markEdited(adrFrame);
 }
 
 void emerzber::togglesorgerecht()
@@ -1733,17 +2034,24 @@ void emzuordnung::build(xeditmodulframe *frame)
     FormBuilder b(frame, lgruppe ? QStringLiteral("gruki") : QStringLiteral("essenbuc"));
     b.header(lgruppe ? QStringLiteral("Gruppenzuordnungen bearbeiten")
                      : QStringLiteral("Essensbuchung bearbeiten"));
-    QList<QPair<Value, QString>> rows;
-    QueryResult r;
-    if (lgruppe ? readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
-                                QStringLiteral("g.grunr, g.bez"), QString(), {}, QStringLiteral("g.bez"), r)
-                : readChildRows(QStringLiteral("ea"), QStringLiteral("%d\\essenart a"),
-                                QStringLiteral("a.eanr, a.bez"), QString(), {}, QStringLiteral("a.bez"), r))
-        for (const auto &row : r.rows)
-            rows << qMakePair(Value(row.at(0).toInt()), row.at(1).toString().trimmed());
-    cboRef = &b.combo(lgruppe ? QStringLiteral("cboGruppe") : QStringLiteral("cboeanr_ea"),
-                      lgruppe ? QStringLiteral("Gruppe / Aktionsgruppe") : QStringLiteral("Essensart"),
-                      refField(), rows);
+    if (lgruppe) {
+        // All groups by name; archived ones only as the current group, or after a double
+        // click on the caption.
+        auto *gruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), frame, true);
+        gruppe->controlsource = refField();
+        cboRef = &b.field(QStringLiteral("Gruppe / Aktionsgruppe"), gruppe);
+        for (auto *l : frame->findChildren<QLabel *>())
+            if (l->buddy() == gruppe)
+                gruppe->setcaptionlabel(l);
+    } else {
+        QList<QPair<Value, QString>> rows;
+        QueryResult r;
+        if (readChildRows(QStringLiteral("ea"), QStringLiteral("%d\\essenart a"),
+                          QStringLiteral("a.eanr, a.bez"), QString(), {}, QStringLiteral("a.bez"), r))
+            for (const auto &row : r.rows)
+                rows << qMakePair(Value(row.at(0).toInt()), row.at(1).toString().trimmed());
+        cboRef = &b.combo(QStringLiteral("cboeanr_ea"), QStringLiteral("Essensart"), refField(), rows);
+    }
     txtVon = &b.date(lgruppe ? QStringLiteral("txtGKVon") : QStringLiteral("txtESVon"),
                      QStringLiteral("Zuordnung von"), vonField());
     txtBis = &b.date(lgruppe ? QStringLiteral("txtGKBis") : QStringLiteral("txtESBis"), QStringLiteral("bis"),
@@ -1948,6 +2256,11 @@ embuchungsstatus::embuchungsstatus(QWidget *parent) : QWidget(parent)
         info.last()->setWordWrap(true);
         lay->addWidget(info.last());
     }
+    lblCaption->setCursor(Qt::PointingHandCursor);
+    lblCaption->installEventFilter(new LabelClick(lblCaption, [this] {
+        initbuchungsjahr(appContext().today().year(),
+                         cmode == u"B" ? QStringLiteral("K") : QStringLiteral("B"), nkindnr);
+    }));
     connect(prev, &QPushButton::clicked, this, [this] {
         if (njahr > 2004)
             initbuchungsjahr(njahr - 1, cmode, nkindnr);

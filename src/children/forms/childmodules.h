@@ -21,7 +21,11 @@ namespace kita {
 
 class FormFactory;
 class emimpfung;
+class xbanktextbox;
 class xeditmodulframe;
+class xitemseditbox;
+class xtxtteltyp;
+class xuniversalcombobox;
 
 // The week-times panel: a row per weekday with the begin and end of two periods,
 // the hours per day, and the buttons for templates and copying Monday. Its model
@@ -34,6 +38,10 @@ public:
     boWeekTimes bowt;
     int nmintime = 600;
     int nmaxtime = 2000;
+    // The active weekdays; below 6 the option decides. An owner that needs Saturday
+    // whatever the option says sets 6 and calls Init again.
+    int nweekdays = 0;
+    void Init();
 
     void settimes(const QString &text);
     QString gettimes() const { return bowt.timestostr(); }
@@ -55,6 +63,8 @@ private:
     void refresh();
     xtimetextbox *m_box[8][5] = {};
     xtextbox *m_hours[8] = {};
+    QLabel *m_days[8] = {};
+    bool m_showhours = false;
     bool m_loading = false;
 };
 
@@ -69,6 +79,11 @@ public:
     bool validausnahmeu3() const;
     void setschulkind();
     std::function<void()> afterrefresh;
+    std::function<void()> onchanged; // the owner's record counts as changed
+    // The school form with the selected school, or a new one; a school saved there
+    // becomes the selection.
+    void editschule();
+    xbutton *cmdEditSchule;
     xcheckbox *chbKrippenk, *chbUnterdrei, *chbSchulk, *chbVorschulKind, *chbVorschule, *chbVorkurs,
         *chbBehindert, *chbFBezirk, *chbMigration;
     xbutton *cmdFixUnter3;
@@ -78,6 +93,8 @@ public:
 
 private:
     Record &rec() const { return *m_record(); }
+    void fillschulen();
+    bool mayedit() const;
     bool flag(const char *f) const;
     void setflag(const char *f, bool on);
     std::function<Record *()> m_record;
@@ -164,7 +181,10 @@ public:
     QString ckindname;
     QString caktbuchungsart;
 
-    void initbuchungsjahr(int year, const QString &mode, qint64 kindnr, const QString &name = QString());
+    // With lsetdefaultmode the mode follows the year: care years before the extended
+    // holiday settlement, calendar years after it.
+    void initbuchungsjahr(int year, const QString &mode, qint64 kindnr, const QString &name = QString(),
+                          bool lsetdefaultmode = false);
     bool savekalender(const QString &prompt = QString());
     void setactivebuchungsart(const QString &art);
     void setbuchungofday(int day, int row);
@@ -262,7 +282,25 @@ public:
     xeditmodulframe *adrFrame = nullptr;
     emadr *emAdr = nullptr;
     xcheckbox *chkAlleinsorg = nullptr, *chkAlleinerz = nullptr;
+    // The two further phone numbers with their types (telnum, telbez).
+    xtxtteltyp *txtTelTyp1 = nullptr, *txtTelTyp2 = nullptr;
+    xtextbox *txtVarTel1 = nullptr, *txtVarTel2 = nullptr;
+    xitemseditbox *txtKategorien = nullptr;
+    xbanktextbox *cntBank = nullptr;
+    xtextbox *txtKontoinh = nullptr;
+    QLabel *lblKontoinh = nullptr;
+    xcheckbox *chkKontoinh = nullptr;
+    // The employer, shown with the employer option only.
+    xuniversalcombobox *cboarbgeb_ar = nullptr;
+    xbutton *cmdArbGeb = nullptr;
+    QWidget *rowArbGeb = nullptr;
     void togglesorgerecht();
+    // The account-holder box for a holder that differs from the person, else the
+    // check box that opens it.
+    void togglekontoinhaber(const QString &kontoinh);
+    void setarbeitgeberoption();
+    // The employer form with the chosen employer, or a new one; the list is refilled.
+    void editarbeitgeber();
     // While a new guardian's name is typed: the stored addresses of that name (and
     // first name) to pick from, so that one person is linked to several children.
     void findadresse(const QString &name, const QString &vorname);

@@ -81,6 +81,25 @@ TEST(FundingStatus, CasesOfTheStatusLabels)
     EXPECT_TRUE(s.red);
 }
 
+TEST(BookingWeighting, DistrictFundingOnlyWhereTheDistrictPaysIt)
+{
+    const struct
+    {
+        bool behindert;
+        const char *bezirk, *dioezese;
+        bool shown;
+    } cases[] = {
+        {true, "MF", "K", true},  {true, "OF", "T", true},   {true, "SW", "", true}, {true, "NB", "K", true},
+        {true, "op", "k", true},  {true, "OB", "K", false},  {true, "", "K", false}, {true, "MF", "F", false},
+        {true, "MF", "f", false}, {false, "MF", "K", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(
+            bezirksfoerderung(c.behindert, QString::fromLatin1(c.bezirk), QString::fromLatin1(c.dioezese)),
+            c.shown)
+            << c.behindert << " " << c.bezirk << " " << c.dioezese;
+}
+
 TEST(BookingPeriod, RulesAgainstTheChildsDates)
 {
     const QDate aufn(2024, 9, 1), austr(2025, 7, 31);

@@ -4,6 +4,7 @@
 // calendar's marks stored as the calendar store reads them back.
 
 #include "children/childbos.h"
+#include "children/forms/addressforms.h"
 #include "children/forms/childmodules.h"
 #include "children/hooks.h"
 #include "data/clientschema.h"
@@ -14,11 +15,13 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
+#include "users/xuser.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -665,6 +668,215 @@ TEST_F(StoredChild, TheWeightingBlockFollowsTheChildsAgeAndFlags)
     EXPECT_TRUE(c("pgBuchung", "chbFBezirk")->isVisible());
     EXPECT_TRUE(qobject_cast<QCheckBox *>(c("pgBuchung", "chbFBezirk"))->isChecked());
     EXPECT_TRUE(renderPng(window, QStringLiteral("children_emgewichtung")));
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(WeekTimes, SaturdayIsShownWithSixOrSevenActiveWeekdays)
+{
+    const struct
+    {
+        int option, owner;
+        bool hours, saturday, saturdayHours;
+        int summed;
+    } cases[] = {
+        {5, 0, true, false, false, 5}, {6, 0, true, true, true, 6},   {7, 0, true, true, true, 7},
+        {5, 6, true, true, true, 6},   {6, 0, false, true, false, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option * 10 + c.owner);
+        ctx.setOption(QStringLiteral("nwochentage"), Value(qint64(c.option)));
+        xform host;
+        auto *lay = new QVBoxLayout(&host);
+        auto &panel = *new emweektimes(&host, c.hours);
+        if (c.owner > 0) {
+            panel.nweekdays = c.owner;
+            panel.Init();
+        }
+        lay->addWidget(&panel);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_EQ(control<QWidget>(&panel, QStringLiteral("lblSa"))->isVisible(), c.saturday);
+        EXPECT_EQ(control<QWidget>(&panel, QStringLiteral("cboSa2bis"))->isVisible(), c.saturday);
+        EXPECT_EQ(control<QWidget>(&panel, QStringLiteral("txtStdSa"))->isVisible(), c.saturdayHours);
+        EXPECT_EQ(control<QLabel>(&panel, QStringLiteral("Xlabel1"))->text(), QStringLiteral("Montag"));
+        if (c.summed > 0) {
+            // A stored text with times on Saturday and Sunday: summed as far as the days go.
+            panel.settimes(QStringLiteral("08:00|10:00||#|||#|||#|||#|||#08:00|10:00||#08:00|09:00||"));
+            EXPECT_EQ(panel.bowt.summinutes(), c.summed == 5 ? 120 : c.summed == 6 ? 240 : 300);
+        }
+    }
+}
+
+TEST_F(WeekTimes, SaturdayKeepsItsTimesWhenMondayIsCopied)
+{
+    ctx.setOption(QStringLiteral("nwochentage"), Value(qint64(6)));
+    xform host;
+    auto *lay = new QVBoxLayout(&host);
+    auto &panel = *new emweektimes(&host, true);
+    lay->addWidget(&panel);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    int minutes = -1;
+    panel.aftercalc = [&](int m) { minutes = m; };
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboMo1von")), QStringLiteral("07:00"));
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboMo1bis")), QStringLiteral("12:00"));
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboSa1von")), QStringLiteral("08:00"));
+    prompter.expectMessage(QStringLiteral("Die angegebene Uhrzeit ist kleiner als die vorher angegebene."));
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboSa1bis")), QStringLiteral("07:30"));
+    typeInto(control<QWidget>(&panel, QStringLiteral("cboSa1bis")), QStringLiteral("10:00"));
+    EXPECT_EQ(minutes, 300 + 120);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(control<QWidget>(&panel, QStringLiteral("txtStdSa")))->text(),
+              QStringLiteral("2,0"));
+    // Only Saturday holds a time besides Monday: the copy asks, and leaves Saturday alone.
+    prompter.expectQuestion(
+        QStringLiteral("Wollen Sie die für den Montag angegebenen Zeiten auf den Rest der Woche übertragen?"),
+        true);
+    clickButton(&panel, QStringLiteral("cmdFillTimes"));
+    EXPECT_EQ(minutes, 5 * 300 + 120);
+    EXPECT_EQ(panel.bowt.cell(6, 1).trimmed(), QStringLiteral("8:00"));
+    EXPECT_TRUE(renderPng(&panel, QStringLiteral("children_emweektimes_samstag")));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+}
+
+TEST_F(StoredChild, DistrictFundingStaysHiddenForTheFennbrueckRegion)
+{
+    ctx.setOption(QStringLiteral("bezirk"), QStringLiteral("MF"));
+    currentUser().cdioezese = QStringLiteral("F");
+    openChild();
+    showPage(4);
+    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
+    auto *eh = qobject_cast<QCheckBox *>(c("pgBuchung", "chbBehindert"));
+    QTest::mouseClick(eh, Qt::LeftButton, {}, QPoint(8, eh->height() / 2));
+    EXPECT_TRUE(eh->isChecked());
+    EXPECT_FALSE(c("pgBuchung", "chbFBezirk")->isVisible());
+    EXPECT_FALSE(qobject_cast<QCheckBox *>(c("pgBuchung", "chbFBezirk"))->isChecked());
+    currentUser().cdioezese.clear();
+}
+
+TEST_F(StoredChild, TheSchoolButtonSelectsTheSchoolSavedInTheSchoolForm)
+{
+    static bool registered = false;
+    if (!registered) {
+        registerAddressForms(formFactory());
+        registered = true;
+    }
+    prompter.allowMessages(false);
+    // A new booking from November; the stored one, written past the key counter, goes.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.belegung")));
+    openChild();
+    showPage(4);
+    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
+    auto *schulkind = qobject_cast<QCheckBox *>(c("pgBuchung", "chbSchulk"));
+    QTest::mouseClick(schulkind, Qt::LeftButton, {}, QPoint(8, schulkind->height() / 2));
+    auto *button = c("pgBuchung", "cmdEditSchule");
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Schule bearbeiten oder neue anlegen."));
+    // No school chosen: the school form opens a new one.
+    whenModal([](QWidget *dialog) {
+        typeInto(control<QWidget>(dialog, QStringLiteral("txtBez")), QStringLiteral("Grundschule Nord"));
+        clickButton(dialog, QStringLiteral("cmdOK"));
+    });
+    clickButton(c("pgBuchung", "ctSchule"), QStringLiteral("cmdEditSchule"));
+    EXPECT_EQ(qobject_cast<QComboBox *>(c("pgBuchung", "cboSchule_su"))->currentText(),
+              QStringLiteral("Grundschule Nord"));
+    // Leaving the form without saving keeps the choice.
+    whenModal([](QWidget *dialog) { clickButton(dialog, QStringLiteral("cmdCancel")); });
+    clickButton(c("pgBuchung", "ctSchule"), QStringLiteral("cmdEditSchule"));
+    EXPECT_EQ(qobject_cast<QComboBox *>(c("pgBuchung", "cboSchule_su"))->currentText(),
+              QStringLiteral("Grundschule Nord"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT b.belvon, b.schulkind, s.bez FROM main.belegung b JOIN main.schule s "
+                            "ON s.sunr = b.schule")),
+        QStringList{"2025-11-01|1|Grundschule Nord"});
+}
+
+TEST_F(BookingCalendar, TheHeaderStepsThroughTheYearsInTheirDefaultModes)
+{
+    ctx.setOption(QStringLiteral("verlfbjahr"), Value(qint64(2017)));
+    ctx.setOption(QStringLiteral("ferienabrmode"), Value(QStringLiteral("V2017")));
+    editor->initbuchungsjahr(2016, QStringLiteral("B"), 1, QStringLiteral("Tom Berg"));
+    const auto step = [&](const char *button) { clickButton(editor, QString::fromLatin1(button)); };
+    const struct
+    {
+        const char *button;
+        const char *caption, *mode;
+        int year, months;
+    } steps[] = {
+        {"cmdNext", "Buchungskalender 2017/2018", "V", 2018, 16},
+        {"cmdNext", "Buchungskalender 2019", "K", 2019, 12},
+        {"cmdPrev", "Buchungskalender 2017/2018", "V", 2018, 16},
+        {"cmdPrev", "Buchungskalender 2016/2017", "B", 2016, 12},
+        {"cmdPrev", "Buchungskalender 2015/2016", "B", 2015, 12},
+    };
+    for (const auto &s : steps) {
+        step(s.button);
+        EXPECT_EQ(editor->lblCaption->text(), QString::fromLatin1(s.caption)) << s.caption;
+        EXPECT_EQ(editor->cmode, QString::fromLatin1(s.mode)) << s.caption;
+        EXPECT_EQ(editor->njahr, s.year) << s.caption;
+        EXPECT_EQ(editor->grid->rowCount(), s.months) << s.caption;
+    }
+    // The bounds: back to 2004 and no further, ahead to two years after this one.
+    editor->initbuchungsjahr(2005, QStringLiteral("B"), 1);
+    step("cmdPrev");
+    step("cmdPrev");
+    EXPECT_EQ(editor->njahr, 2004);
+    editor->initbuchungsjahr(2027, QStringLiteral("K"), 1);
+    step("cmdNext");
+    EXPECT_EQ(editor->njahr, 2027);
+    // The caption goes to this calendar year; the child's name stays for the printout.
+    QTest::mouseClick(editor->lblCaption, Qt::LeftButton);
+    EXPECT_EQ(editor->lblCaption->text(), QStringLiteral("Buchungskalender 2025"));
+    EXPECT_EQ(editor->ckindname, QStringLiteral("Tom Berg"));
+}
+
+TEST_F(BookingCalendar, AStepStoresTheMarksFirst)
+{
+    editor->initbuchungsjahr(2025, QStringLiteral("B"), 1, QStringLiteral("Tom Berg"));
+    chooseKind(QStringLiteral("Ferienbuchung 1 (F)"));
+    clickDay(0, 15);
+    clickButton(editor, QStringLiteral("cmdNext"));
+    EXPECT_EQ(editor->lblCaption->text(), QStringLiteral("Buchungskalender 2026"));
+    boextkindbelegung stored;
+    ASSERT_TRUE(stored.getbuchungsdaten(2025, 1, QString(), QStringLiteral("B"), QStringLiteral("B")));
+    EXPECT_EQ(stored.getactivebuchungsart(QDate(2025, 9, 15)), QStringLiteral("F"));
+    // A click on the active kind stores at once as well.
+    editor->initbuchungsjahr(2025, QStringLiteral("B"), 1);
+    EXPECT_EQ(editor->grid->item(0, 15)->text(), QStringLiteral("F"));
+    chooseKind(QStringLiteral("Ferienbuchung 1 (F)"));
+    clickDay(0, 16);
+    QTest::mouseClick(editor->lblBuArt, Qt::LeftButton);
+    ASSERT_TRUE(stored.getbuchungsdaten(2025, 1, QString(), QStringLiteral("B"), QStringLiteral("B")));
+    EXPECT_EQ(stored.getactivebuchungsart(QDate(2025, 9, 16)), QStringLiteral("F"));
+}
+
+TEST_F(BookingCalendar, TheStatusCaptionSwitchesBetweenCareAndCalendarYear)
+{
+    embuchungsstatus status;
+    status.resize(900, 520);
+    status.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
+    const struct
+    {
+        const char *mode, *caption, *first;
+    } cases[] = {
+        {"B", "Buchungsstatus 2025", "Januar 2025"},
+        {"K", "Buchungsstatus 2025/2026", "September 2025"},
+        {"V", "Buchungsstatus 2025/2026", "September 2025"},
+    };
+    for (const auto &c : cases) {
+        status.initbuchungsjahr(2019, QString::fromLatin1(c.mode), 1);
+        QTest::mouseClick(status.lblCaption, Qt::LeftButton);
+        EXPECT_EQ(status.lblCaption->text(), QString::fromLatin1(c.caption)) << c.mode;
+        EXPECT_EQ(status.grid->item(0, 0)->text(), QString::fromLatin1(c.first)) << c.mode;
+    }
 }
 
 } // namespace

@@ -1,0 +1,232 @@
+// A guardian's contact, bank, employer and category data entered on the child record
+// form as a user enters them, and what the database then holds; stored phone numbers and
+// account holders shown again.
+
+#include "app/xapplication.h"
+#include "children/forms/addressforms.h"
+#include "children/forms/childmodules.h"
+#include "children/forms/kindform.h"
+#include "data/bankkit.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/bankcontrols.h"
+#include "ui/forms/combos.h"
+#include "ui/forms/itemseditbox.h"
+#include "ui/forms/moverlists.h"
+#include "ui/forms/pickdialogs.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace kita::test {
+namespace {
+
+class Guardian : public ClientFixture
+{
+protected:
+    Guardian()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 10, 6))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ctx.setOption(QStringLiteral("arbeitgeber"), Value(true));
+        ctx.setOption(QStringLiteral("arbeitgeberlabel"), Value(QStringLiteral("Firma")));
+        for (const char *sql : {
+                 "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, geschlecht, status, "
+                 "anmdat, aufndat, strasse, plz, wohnort, altid) VALUES (1, 101, 'Sonnenschein', 'Lea', "
+                 "'SONNENSCHEIN LEA', '2022-06-01', 'w', '+', '2021-02-01', '2024-09-01', 'Gartenweg 3', "
+                 "'86150', 'Augsburg', '')",
+                 "INSERT INTO main.adressen (adrnr, name, vorname, strasse, plz, wohnort, erzber) VALUES "
+                 "(10, 'Sonnenschein', 'Maria', 'Gartenweg 3', '86150', 'Augsburg', 1)",
+                 "INSERT INTO main.adressen (adrnr, name, einrichtng, arbgeb) VALUES (30, 'Bau', 'Bau GmbH', "
+                 "1)",
+                 "INSERT INTO main.erzber (idnr, lfdnr, adrnr, kindnr, bezzukind, erzber) VALUES "
+                 "(20, 1, 10, 1, 'Mutter', 1)",
+                 "INSERT INTO main.kategori (bez, mnr) VALUES ('Elternbeirat', 1), ('Förderverein', 1)",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        // The bank directory of the account checks.
+        if (!db().tableExists(QStringLiteral("sysblz"), QStringLiteral("sys"))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysblz")),
+                                               QStringLiteral("sys")));
+        }
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES "
+                                     "('37040044', 'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', "
+                                     "'COBADEFFXXX', '13')")));
+        ASSERT_TRUE(bindBankKit());
+        app.lblzktotest = true;
+        goApp = &app;
+        static bool registered = false;
+        if (!registered) {
+            registerKindForms(formFactory());
+            registerAddressForms(formFactory());
+            registered = true;
+        }
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        if (window)
+            delete window.data();
+        goApp = nullptr;
+        unbindBankKit();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    // The child record on the guardian's page.
+    void openGuardian()
+    {
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(qint64(1))});
+        window = qobject_cast<QWidget *>(formsRegistry().getformreference(1)->object());
+        ASSERT_NE(window, nullptr);
+        form = window->findChild<frmkind *>();
+        ASSERT_NE(form, nullptr);
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        for (QTreeWidgetItemIterator it(form->oleTreeKind); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == u"e20") {
+                form->oleTreeKind->scrollToItem(*it);
+                QTest::mouseClick(form->oleTreeKind->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  form->oleTreeKind->visualItemRect(*it).center());
+            }
+        QApplication::processEvents();
+        ASSERT_EQ(form->lblSection->text(), QStringLiteral("Mutter"));
+    }
+    template <class W = QWidget> W *in(const char *name)
+    {
+        return control<W>(control<QWidget>(form, QStringLiteral("emerzber")), QString::fromLatin1(name));
+    }
+    QStringList rows(const QString &sql) { return queryRows(db(), sql); }
+
+    xapplication app;
+    QPointer<QWidget> window;
+    QPointer<frmkind> form;
+};
+
+TEST_F(Guardian, PhonesBankDataEmployerAndCategoriesAreStoredWithTheAddress)
+{
+    openGuardian();
+    EXPECT_EQ(in<QLineEdit>("txtTelTyp1")->text(), QStringLiteral("Tel-Arbeit"));
+    EXPECT_EQ(in<QLineEdit>("txtTelTyp2")->text(), QStringLiteral("Handy"));
+    typeInto(in("txtTelTyp1"), QStringLiteral("Tel-Privat"));
+    typeInto(in("txtVarTel1"), QStringLiteral(" 0821 555 "));
+
+    // The IBAN gives the view of the old account data only after a click on its caption.
+    auto *bank = in<xbanktextbox>("cntBank");
+    EXPECT_TRUE(bank->txtIBAN->isVisible());
+    EXPECT_FALSE(bank->txtKontoNr->isVisible());
+    prompter.expectMessage(QStringLiteral("Die angegebene IBAN-Kontonummer ist ungültig!"));
+    typeInto(bank->txtIBAN, QStringLiteral("DE88370400440532013000"));
+    typeInto(bank->txtIBAN, QStringLiteral("de89 3704 0044 0532 0130 00"));
+    QTest::mouseClick(control<QLabel>(bank, QStringLiteral("lblIBAN")), Qt::LeftButton);
+    EXPECT_TRUE(bank->txtKontoNr->isVisible());
+    EXPECT_FALSE(bank->txtIBAN->isVisible());
+    QTest::mouseClick(control<QLabel>(bank, QStringLiteral("lblKontoNr")), Qt::LeftButton);
+    EXPECT_TRUE(bank->txtIBAN->isVisible());
+
+    // A holder other than the person: the check box opens the holder's box.
+    auto *chk = in<QCheckBox>("chkKontoinh");
+    EXPECT_TRUE(chk->isVisible());
+    EXPECT_FALSE(in("txtKontoinh")->isVisible());
+    QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(8, chk->height() / 2));
+    EXPECT_FALSE(chk->isVisible());
+    typeInto(in("txtKontoinh"), QStringLiteral("Otto Sonnenschein"));
+
+    // The employer under the configured caption: a new one entered in the employer form
+    // becomes the choice.
+    EXPECT_EQ(control<QLabel>(in("ctArbGeb"), QStringLiteral("lblArbGeb"))->text(), QStringLiteral("Firma"));
+    whenModal([](QWidget *dialog) {
+        typeInto(control<QWidget>(dialog, QStringLiteral("txtEinrichtng")), QStringLiteral("Neubau AG"));
+        typeInto(control<QWidget>(dialog, QStringLiteral("txtName")), QStringLiteral("Meier"));
+        clickButton(dialog, QStringLiteral("cmdOK"));
+    });
+    clickButton(in("ctArbGeb"), QStringLiteral("cmdArbGeb"));
+    EXPECT_EQ(in<QComboBox>("cboarbgeb_ar")->currentText(), QStringLiteral("Neubau AG"));
+
+    // The categories are picked from the lookup table.
+    whenModal([](QWidget *dialog) {
+        auto *f = dialog->findChild<sysfrmpickitems *>();
+        ASSERT_NE(f, nullptr);
+        doubleClickRow(f->oMover->lstSource, 1);
+        clickButton(f, QStringLiteral("cmdOK"));
+    });
+    clickButton(in("txtKategorien"), QStringLiteral("cmdPickItems"));
+    EXPECT_TRUE(renderPng(window, QStringLiteral("guardian_contact_bank")));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+
+    const QString neubau =
+        rows(QStringLiteral("SELECT adrnr FROM main.adressen WHERE einrichtng = 'Neubau AG' "
+                            "AND arbgeb = 1"))
+            .value(0);
+    ASSERT_FALSE(neubau.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT telnum, telbez, iban, bic, kontoinh, arbeitgeb, kategorien FROM "
+                                  "main.adressen WHERE adrnr = 10")),
+              QStringList{QStringLiteral("0821 555|||Tel-Privat||DE89370400440532013000|COBADEFFXXX|Otto "
+                                         "Sonnenschein|") +
+                          neubau + QStringLiteral("|;Förderverein;")});
+}
+
+TEST_F(Guardian, StoredPhonesAndHolderAreShownAsStored)
+{
+    const struct
+    {
+        const char *telnum, *telbez, *kontoinh;
+        const char *tel1, *tel2, *typ1, *typ2;
+        bool holderShown;
+    } cases[] = {
+        {"0821 1|0171 2|", "Tel-Privat|Mobil|", "Otto", "0821 1", "0171 2", "Tel-Privat", "Mobil", true},
+        {"0821 1", "", " ", "0821 1", "", "Tel-Arbeit", "Handy", false},
+        {"|0171 2|", "|Mobil|", "", "", "0171 2", "Tel-Arbeit", "Mobil", false},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET telnum = ?, telbez = ?, kontoinh = ? "
+                                             "WHERE adrnr = 10"),
+                              {Value(QString::fromLatin1(c.telnum)), Value(QString::fromLatin1(c.telbez)),
+                               Value(QString::fromLatin1(c.kontoinh))}));
+        openGuardian();
+        EXPECT_EQ(in<QLineEdit>("txtVarTel1")->text(), QString::fromLatin1(c.tel1)) << c.telnum;
+        EXPECT_EQ(in<QLineEdit>("txtVarTel2")->text(), QString::fromLatin1(c.tel2)) << c.telnum;
+        EXPECT_EQ(in<QLineEdit>("txtTelTyp1")->text(), QString::fromLatin1(c.typ1)) << c.telbez;
+        EXPECT_EQ(in<QLineEdit>("txtTelTyp2")->text(), QString::fromLatin1(c.typ2)) << c.telbez;
+        EXPECT_EQ(in("txtKontoinh")->isVisible(), c.holderShown) << c.kontoinh;
+        EXPECT_EQ(in("chkKontoinh")->isVisible(), !c.holderShown) << c.kontoinh;
+        delete window.data();
+    }
+}
+
+TEST_F(Guardian, WithoutTheEmployerOptionTheEmployerIsNotShown)
+{
+    ctx.setOption(QStringLiteral("arbeitgeber"), Value(false));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET arbeitgeb = 30 WHERE adrnr = 10")));
+    openGuardian();
+    EXPECT_FALSE(in("ctArbGeb")->isVisible());
+    EXPECT_TRUE(in("txtBeruf")->isVisible());
+    typeInto(in("txtBeruf"), QStringLiteral("Maurerin"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    // The stored employer stays as it was.
+    EXPECT_EQ(rows(QStringLiteral("SELECT beruf, arbeitgeb FROM main.adressen WHERE adrnr = 10")),
+              QStringList{"Maurerin|30"});
+}
+
+} // namespace
+} // namespace kita::test
