@@ -157,6 +157,7 @@ bool Layout::parse(const QByteArray &xml, Layout &out, QString *error)
                 col.width = num(c, "width", 30);
                 col.field = c.value(QLatin1String("field")).toString().trimmed();
                 col.align = alignment(c.value(QLatin1String("align")).toString());
+                col.fill = c.value(QLatin1String("fill")).toString().trimmed();
                 l.columns << col;
                 x.skipCurrentElement();
             }
@@ -213,9 +214,11 @@ QStringList Layout::placeholders() const
                 out << e.text;
     };
     scanAll(header.elements);
-    for (const LayoutColumn &c : columns)
+    for (const LayoutColumn &c : columns) {
         if (!c.field.isEmpty() && !out.contains(c.field, Qt::CaseInsensitive))
             out << c.field;
+        scan(c.fill);
+    }
     scanAll(footer.elements);
     scanAll(elements);
     scan(alternate);

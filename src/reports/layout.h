@@ -18,7 +18,7 @@ namespace kita {
 //           margins="left,top,right,bottom" font="Liberation Sans" size="10">
 //     <header height="..."> elements </header>   list: on every page, above the table
 //     <table alternate="{llalternatelines}" size="9">
-//       <column title="Name" width="50" field="ki.name" align="left|right|center"/>
+//       <column title="Name" width="50" field="ki.name" align="left|right|center" fill="{ki.farbe}"/>
 //     </table>
 //     <footer height="..."> elements </footer>   list: at the bottom of every page
 //     <page> elements </page>                    letter: the page; label: one label
@@ -30,7 +30,8 @@ namespace kita {
 // <rich var="RTF-Field" x y w h next-y next-h/>: the body that flows over the pages
 // (from page 2 on in the box at next-y, next-h). pages="first" or "next" shows an
 // element only on the first or only on the later pages of a letter or list;
-// object="name" lets the print switch it off.
+// object="name" lets the print switch it off. A fill (of a box or a column's cells) may be
+// a template; a colour number is red + 256 green + 65536 blue.
 struct LayoutElement
 {
     enum Kind { Text, Line, Box, Rich };
@@ -55,6 +56,7 @@ struct LayoutColumn
     double width = 30; // mm
     QString field;
     int align = 0;
+    QString fill; // template of the cell's background: a colour name or number, "" none
 };
 
 struct LayoutBand

@@ -79,6 +79,21 @@ QString stemOf(const QString &path)
     return blank >= 0 ? stem.left(blank) : stem;
 }
 
+// A colour as a layout gives it: a number (red + 256 green + 65536 blue) or a name;
+// 0 for none.
+quint32 colourOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool number = false;
+    const qint64 n = t.toLongLong(&number);
+    if (number)
+        return n < 0 ? 0 : QColor(int(n & 0xff), int((n >> 8) & 0xff), int((n >> 16) & 0xff)).rgba();
+    const QColor c(t);
+    return c.isValid() ? c.rgba() : 0;
+}
+
 bool isTrue(const QString &text)
 {
     const QString t = text.trimmed().toUpper();
@@ -232,6 +247,14 @@ public:
         }
         for (int n = 0; n < l.columns.size(); ++n) {
             const LayoutColumn &c = l.columns.at(n);
+            if (const quint32 back = c.fill.isEmpty() ? 0 : colourOf(fill(*j, c.fill))) {
+                DisplayItem cell;
+                cell.kind = DisplayItem::Box;
+                cell.rect = QRectF(x, j->y, mmToDots(c.width), height);
+                cell.pen = mmToDots(0.1);
+                cell.fill = back;
+                pg.items << cell;
+            }
             DisplayItem i;
             i.kind = DisplayItem::Text;
             i.rect = QRectF(x + mmToDots(kCellPad), j->y + mmToDots(kCellPad),
@@ -479,7 +502,7 @@ private:
                 i.rect = r;
                 i.pen = mmToDots(e.pen);
                 if (!e.fill.isEmpty())
-                    i.fill = QColor(e.fill).rgba();
+                    i.fill = colourOf(fill(j, e.fill));
                 break;
             case LayoutElement::Rich:
                 continue; // the letter body is placed by the letter print

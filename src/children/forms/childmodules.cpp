@@ -15,6 +15,8 @@
 #include "data/pdef.h"
 #include "data/session.h"
 #include "kitayear/engineoptions.h"
+#include "reports/reportpar.h"
+#include "reports/xllreport.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/editmodulframe.h"
@@ -24,6 +26,7 @@
 #include "ui/forms/selectors.h"
 #include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
+#include "ui/statuscontrol.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -38,6 +41,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -1238,6 +1242,62 @@ void embuchungskalender::setbuchungofday(int day, int row)
     showkalendertag(row - 1, day, pos);
     if (onchanged)
         onchanged();
+}
+
+void embuchungskalender::printkalender()
+{
+    setStatusBarText(QStringLiteral("Ausgabe wird vorbereitet..."));
+    const auto done = qScopeGuard([] { setStatusBarText(QString()); });
+    if (!llstart())
+        return;
+    xllreport *ll = goLL();
+    xReportPar par;
+    par.listtitel = lblCaption->text();
+    par.listuntertitel = QStringLiteral("Kind: ") + ckindname;
+    const auto number = [](const QColor &c) {
+        return QString::number(c.red() + 256 * c.green() + 65536 * c.blue());
+    };
+    const QString white = number(QColor(255, 255, 255));
+    if (ll->open(QStringLiteral("jahreskalender.lst"))) {
+        ll->definerepvars(par);
+        ll->definefield(QStringLiteral("jk.nr"), QString());
+        ll->definefield(QStringLiteral("jk.label"), QString());
+        for (int d = 1; d <= 31; ++d) {
+            ll->definefield(QStringLiteral("jk.t") + QString::number(d), QString());
+            ll->definefield(QStringLiteral("jk.tc") + QString::number(d), white);
+        }
+        // The legend: the first four booking kinds with their colours.
+        for (int i = 1; i <= 4; ++i) {
+            ll->definevar(QStringLiteral("kl.l") + QString::number(i), QString());
+            ll->definevar(QStringLiteral("kl.lc") + QString::number(i), white);
+        }
+        for (int i = 0; i < qMin(4, lstBuArten->count()); ++i) {
+            const int c = boKB.getartcolor(lstBuArten->item(i)->data(Qt::UserRole).toString());
+            ll->definevar(QStringLiteral("kl.l") + QString::number(i + 1), lstBuArten->item(i)->text());
+            ll->definevar(QStringLiteral("kl.lc") + QString::number(i + 1), QString::number(c));
+        }
+        if (ll->printbeginn(true)) {
+            ll->printvars();
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                ll->definefield(QStringLiteral("jk.nr"), QString::number(row + 1));
+                ll->definefield(QStringLiteral("jk.label"),
+                                grid->item(row, 0) ? grid->item(row, 0)->text() : QString());
+                for (int d = 1; d <= 31; ++d) {
+                    const QTableWidgetItem *cell = grid->item(row, d);
+                    // Days a month does not have print grey.
+                    const QColor back = cell && cell->background().style() != Qt::NoBrush
+                                            ? cell->background().color()
+                                            : QColor(128, 128, 128);
+                    ll->definefield(QStringLiteral("jk.t") + QString::number(d),
+                                    cell ? cell->text() : QString());
+                    ll->definefield(QStringLiteral("jk.tc") + QString::number(d), number(back));
+                }
+                ll->printfields();
+            }
+            ll->printend();
+        }
+    }
+    llend();
 }
 
 bool embuchungskalender::savekalender(const QString &prompt)

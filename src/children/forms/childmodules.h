@@ -186,6 +186,8 @@ public:
     void initbuchungsjahr(int year, const QString &mode, qint64 kindnr, const QString &name = QString(),
                           bool lsetdefaultmode = false);
     bool savekalender(const QString &prompt = QString());
+    // The calendar shown, as a preview print of the report engine.
+    void printkalender();
     void setactivebuchungsart(const QString &art);
     void setbuchungofday(int day, int row);
     void setferienbuchung(const QString &typ, bool set);

@@ -1266,9 +1266,12 @@ void frmkind::reports()
     if (!savechanges())
         return;
     const int p = activepage();
+    if (p == 5 && cactivemodul == u'C') {
+        Embuchungskalender->printkalender();
+        return;
+    }
     const auto &runner = uiHooks().recordReportRunner;
-    // Contracts, the calendar's print and the measles information come with the
-    // contract printing.
+    // Contracts and the measles information come with the contract printing.
     if (p == 3 || p == 4 || p == 5 || (p == 1 && cactivemodul == u'I') || !runner) {
         MsgInfo(kNotAvailable);
         return;

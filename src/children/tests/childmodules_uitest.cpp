@@ -10,6 +10,9 @@
 #include "data/clientschema.h"
 #include "data/mandef.h"
 #include "kitayear/kijas.h"
+#include "reports/auswert.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
@@ -25,6 +28,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -877,6 +881,83 @@ TEST_F(BookingCalendar, TheStatusCaptionSwitchesBetweenCareAndCalendarYear)
         EXPECT_EQ(status.lblCaption->text(), QString::fromLatin1(c.caption)) << c.mode;
         EXPECT_EQ(status.grid->item(0, 0)->text(), QString::fromLatin1(c.first)) << c.mode;
     }
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(BookingCalendar, ThePrintoutHasAMonthPerRowInTheCalendarsColours)
+{
+    QTemporaryDir dir;
+    ctx.setFolder(u'a', dir.path());
+    ctx.setFolder(u'r', dir.filePath(QStringLiteral("reports")));
+    ASSERT_TRUE(installShippedLayouts());
+    QList<ReportDocument> printed;
+    QStringList titles;
+    const auto preview = reportsHooks().preview;
+    reportsHooks().preview = [&](const ReportDocument &doc, const QString &title, const QString &) {
+        printed << doc;
+        titles << title;
+    };
+    ctx.setOption(QStringLiteral("verlfbjahr"), Value(qint64(2017)));
+    ctx.setOption(QStringLiteral("ferienabrmode"), Value(QStringLiteral("V2017")));
+    const auto items = [&](const ReportDocument &doc) {
+        QList<DisplayItem> all;
+        for (const DisplayPage &p : doc.pages)
+            all << p.items;
+        return all;
+    };
+    const quint32 grey = QColor(128, 128, 128).rgba();
+    QStringList monthNames;
+    for (int m = 1; m <= 12; ++m)
+        monthNames << QLocale(QLocale::German).standaloneMonthName(m);
+    const struct
+    {
+        int year;
+        const char *mode;
+        const char *title;
+        int months, greyDays;
+    } cases[] = {
+        // September 2025 to August 2026: 30-day months and February's three missing days.
+        {2025, "B", "Buchungskalender 2025/2026", 12, 7},
+        // The 16 months of 2017/2018, reached with ">>" from 2016/2017; no bookings there.
+        {2016, "B", "Buchungskalender 2017/2018", 16, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        editor->initbuchungsjahr(c.year, QString::fromLatin1(c.mode), 1, QStringLiteral("Tom Berg"));
+        if (c.year == 2016)
+            clickButton(editor, QStringLiteral("cmdNext"));
+        printed.clear();
+        titles.clear();
+        editor->printkalender();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(titles.value(0), QString::fromLatin1(c.title));
+        const QStringList texts = printed.first().pages.first().texts();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Kind: Tom Berg"))) << texts.join(u'|').toStdString();
+        int months = 0, greys = 0, yellow = 0;
+        for (const DisplayItem &i : items(printed.first())) {
+            if (i.kind == DisplayItem::Text && monthNames.contains(i.text))
+                ++months;
+            if (i.kind == DisplayItem::Box && i.fill == grey)
+                ++greys;
+            if (i.kind == DisplayItem::Box && i.fill == QColor(255, 255, 153).rgba())
+                ++yellow;
+        }
+        EXPECT_EQ(months, c.months);
+        EXPECT_EQ(greys, c.greyDays);
+        // The standard booking's working days, and the legend of the kinds of the year.
+        if (c.year == 2025) {
+            EXPECT_TRUE(
+                printed.first().writePdf(QStringLiteral(KITA_BUILD_DIR "/children_jahreskalender.pdf")));
+            EXPECT_GT(yellow, 100);
+            EXPECT_TRUE(texts.contains(QStringLiteral("Standard-/Regelbuchung")));
+        }
+    }
+    reportsHooks().preview = preview;
 }
 
 } // namespace
