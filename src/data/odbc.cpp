@@ -88,6 +88,54 @@ QString systemTable(const QString &name)
     return schema.isEmpty() ? name.toLower() : schema + u'.' + name.toLower();
 }
 
+bool isServerTable(const QString &table)
+{
+    if (!appContext().serverMode())
+        return false;
+    const Catalogue &cat = Catalogue::instance();
+    const QString name = table.trimmed().toLower();
+    for (const QString &id : cat.dataIds())
+        if (const DataIdDef *d = cat.dataId(id); d && d->server && d->table.trimmed().toLower() == name)
+            return true;
+    return false;
+}
+
+Connection *tableConnection(const QString &table)
+{
+    return isServerTable(table) ? serverConnection() : sessionConnection();
+}
+
+QString tableRef(const QString &table)
+{
+    if (!Catalogue::isIdentifier(table))
+        return QString();
+    if (isServerTable(table))
+        return table.trimmed().toLower();
+    Session *s = currentSession();
+    return s && s->isOpen() ? s->qualified(table) : QStringLiteral("main.") + table.trimmed().toLower();
+}
+
+bool tablePresent(const QString &table)
+{
+    Connection *c = tableConnection(table);
+    if (!c || !Catalogue::isIdentifier(table))
+        return false;
+    const QString name = table.trimmed().toLower();
+    if (isServerTable(table))
+        return c->tableExists(name, QString());
+    Session *s = currentSession();
+    return c->tableExists(name, s->schemaOf(name));
+}
+
+QString serverClientFilter(const QString &table, Params &params, const QString &alias)
+{
+    if (!isServerTable(table) || Catalogue::instance().table(table) == nullptr ||
+        Catalogue::instance().table(table)->scope != TableScope::Client)
+        return QString();
+    params << Value(appContext().clientNumber());
+    return QStringLiteral(" AND ") + (alias.isEmpty() ? QString() : alias + u'.') + QStringLiteral("mnr = ?");
+}
+
 // ------------------------------------------------------------------ xodbc
 
 xodbc::xodbc() : xodbc(SqlDialect::MySql) {}

@@ -148,4 +148,21 @@ QString systemSchema();
 // A system table's name there: "sysuse" on a server, "sys.sysuse" locally.
 QString systemTable(const QString &name);
 
+// Any table of the catalogue by the same choice: a table whose data id the catalogue
+// keeps on the server (the client tables, the users, clients, settings and change log)
+// is reached on the server while the program works on one; every other table, and
+// every table locally, in the current session.
+bool isServerTable(const QString &table);
+// Where statements on the table go; nullptr when that connection is not open.
+Connection *tableConnection(const QString &table);
+// The table's name there: plain on the server, schema-qualified in the session
+// ("main.kind", "sys.reg"); "" when the name is no identifier.
+QString tableRef(const QString &table);
+// Whether the table exists there.
+bool tablePresent(const QString &table);
+// On the server all clients' rows of a client table share one table: there the
+// condition " AND <alias.>mnr = ?" with the active client's number added to params,
+// keeping a statement to the client's rows; "" elsewhere.
+QString serverClientFilter(const QString &table, Params &params, const QString &alias = QString());
+
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "admin/backup.h"
 #include "data/boenv.h"
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -11,44 +12,62 @@ namespace kita {
 
 namespace {
 
-Connection *connectionOf(const DataEnv &env)
+// A client table's connection: the server's while the program works on one (all
+// clients' rows in one database there), else the client's own session.
+Connection *connectionOf(const DataEnv &env, const QString &table)
 {
+    if (isServerTable(table))
+        return serverConnection();
     return env.session && env.session->isOpen() ? &env.session->connection() : nullptr;
+}
+
+QString tableOf(const QString &table)
+{
+    return isServerTable(table) ? table : QStringLiteral("main.") + table;
+}
+
+bool hasTable(Connection *c, const QString &table)
+{
+    return c && c->tableExists(table, isServerTable(table) ? QString() : QStringLiteral("main"));
 }
 
 // Dates are kept as text, an empty date as the empty text (or null).
 
 // The client filter: in a database of its own every row is the client's, in one that
 // all clients share only the rows of its number.
-QString clientFilter(const DataEnv &env, Params &params)
+QString clientFilter(const DataEnv &env, Params &params, const QString &table,
+                     const QString &alias = QString())
 {
-    if (boMultipleDatabases())
+    if (boMultipleDatabases() && !isServerTable(table))
         return QString();
     params << Value(env.clientNumber);
-    return QStringLiteral(" AND mnr = ?");
+    return QStringLiteral(" AND ") + (alias.isEmpty() ? QString() : alias + u'.') + QStringLiteral("mnr = ?");
 }
 
 } // namespace
 
 bool updateAktiveKinder(const DataEnv &env, const QDate &today)
 {
-    Connection *c = connectionOf(env);
+    const QString kind = QStringLiteral("kind");
+    Connection *c = connectionOf(env, kind);
     if (!c)
         return false;
-    if (!c->tableExists(QStringLiteral("kind"), QStringLiteral("main")))
+    if (!hasTable(c, kind))
         return true;
     prompter().statusOpen(QStringLiteral("Velnar-DIDI"), QStringLiteral("Daten werden aktualisiert..."));
     Params on{Value(today), Value(today)};
-    const QString filterOn = clientFilter(env, on);
-    bool ok = c->exec(QStringLiteral("UPDATE main.kind SET aktiv = 1 WHERE coalesce(aktiv, 0) = 0 "
-                                     "AND coalesce(aufndat, '') <> '' AND aufndat <= ? "
-                                     "AND (coalesce(austrdat, '') = '' OR austrdat > ?)") +
+    const QString filterOn = clientFilter(env, on, kind);
+    bool ok = c->exec(QStringLiteral("UPDATE ") + tableOf(kind) +
+                          QStringLiteral(" SET aktiv = 1 WHERE coalesce(aktiv, 0) = 0 "
+                                         "AND coalesce(aufndat, '') <> '' AND aufndat <= ? "
+                                         "AND (coalesce(austrdat, '') = '' OR austrdat > ?)") +
                           filterOn,
                       on);
     Params off{Value(today)};
-    const QString filterOff = clientFilter(env, off);
-    ok = c->exec(QStringLiteral("UPDATE main.kind SET aktiv = 0 WHERE aktiv = 1 "
-                                "AND coalesce(austrdat, '') <> '' AND austrdat <= ?") +
+    const QString filterOff = clientFilter(env, off, kind);
+    ok = c->exec(QStringLiteral("UPDATE ") + tableOf(kind) +
+                     QStringLiteral(" SET aktiv = 0 WHERE aktiv = 1 "
+                                    "AND coalesce(austrdat, '') <> '' AND austrdat <= ?") +
                      filterOff,
                  off) &&
          ok;
@@ -58,28 +77,40 @@ bool updateAktiveKinder(const DataEnv &env, const QDate &today)
 
 int removeUnreferencedIstAnalysen(bool lMsg, const DataEnv &env)
 {
-    Connection *c = connectionOf(env);
-    if (!c || !c->tableExists(QStringLiteral("analyse"), QStringLiteral("main")))
+    const QString analyse = QStringLiteral("analyse");
+    Connection *c = connectionOf(env, analyse);
+    if (!c || !hasTable(c, analyse))
         return 0;
     prompter().statusOpen(QStringLiteral("Velnar-DIDI"),
                           QStringLiteral("Analysedaten werden aktualisiert..."));
     Params p;
-    const QString filter = clientFilter(env, p);
+    const QString filter = clientFilter(env, p, analyse, QStringLiteral("a"));
     QueryResult rows;
-    c->query(QStringLiteral("SELECT annr FROM main.analyse a WHERE trim(coalesce(anart, '')) = 'I'") +
-                 filter +
-                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM main.analyse m WHERE m.istnr = a.annr) "
-                                "ORDER BY annr"),
+    c->query(QStringLiteral("SELECT annr FROM ") + tableOf(analyse) +
+                 QStringLiteral(" a WHERE trim(coalesce(anart, '')) = 'I'") + filter +
+                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + tableOf(analyse) +
+                 QStringLiteral(" m WHERE m.istnr = a.annr") +
+                 (filter.isEmpty() ? QString() : QStringLiteral(" AND m.mnr = a.mnr")) +
+                 QStringLiteral(") ORDER BY annr"),
              p, rows);
     const QStringList parts = {QStringLiteral("anpe"), QStringLiteral("anki"), QStringLiteral("angb"),
                                QStringLiteral("anjy")};
     int n = 0;
     for (const auto &row : rows.rows) {
         const Value annr = row.value(0);
-        for (const QString &t : parts)
-            if (c->tableExists(t, QStringLiteral("main")))
-                c->exec(QStringLiteral("DELETE FROM main.") + t + QStringLiteral(" WHERE annr = ?"), {annr});
-        c->exec(QStringLiteral("DELETE FROM main.analyse WHERE annr = ?"), {annr});
+        // Keys repeat between clients in a database they share: each delete keeps to the client.
+        for (const QString &t : parts) {
+            if (!hasTable(c, t))
+                continue;
+            Params dp{annr};
+            const QString own = clientFilter(env, dp, t);
+            c->exec(QStringLiteral("DELETE FROM ") + tableOf(t) + QStringLiteral(" WHERE annr = ?") + own,
+                    dp);
+        }
+        Params dp{annr};
+        const QString own = clientFilter(env, dp, analyse);
+        c->exec(QStringLiteral("DELETE FROM ") + tableOf(analyse) + QStringLiteral(" WHERE annr = ?") + own,
+                dp);
         ++n;
         if (n % 10 == 0)
             prompter().statusText(QStringLiteral("%1 unreferenzierte Analysen entfernt").arg(n));

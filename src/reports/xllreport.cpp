@@ -2,6 +2,7 @@
 
 #include "app/xapplication.h"
 #include "data/hooks.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "reports/letterformat.h"
 #include "reports/mailer.h"
@@ -376,13 +377,14 @@ void xllreport::definestdvars()
 
 void xllreport::defineadrvars(qint64 adrnr)
 {
-    Session *s = currentSession();
-    if (!s || !s->isOpen() ||
-        !s->connection().tableExists(QStringLiteral("adressen"), QStringLiteral("main")))
+    // The addresses: the server's while the program works on one.
+    Connection *c = tableConnection(QStringLiteral("adressen"));
+    if (!c || !tablePresent(QStringLiteral("adressen")))
         return;
     QueryResult a;
-    if (!s->connection().query(QStringLiteral("SELECT * FROM main.adressen WHERE adrnr = ? LIMIT 1"), {adrnr},
-                               a) ||
+    if (!c->query(QStringLiteral("SELECT * FROM ") + tableRef(QStringLiteral("adressen")) +
+                      QStringLiteral(" WHERE adrnr = ?"),
+                  {adrnr}, a) ||
         a.isEmpty())
         return;
     auto col = [&](const char *name) { return a.value(0, QString::fromLatin1(name)).toString().trimmed(); };

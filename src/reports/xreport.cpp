@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "data/pdef.h"
 #include "data/session.h"
 #include "data/translator.h"
@@ -112,8 +113,11 @@ void defineAddressFields(ReportEngine &e, int job, const CursorRows &rows)
     if (globals().value(QStringLiteral("llabsender"), sender) && istrue(sender)) {
         const QueryResult m = [] {
             QueryResult r;
-            if (Connection *c = db(); c && c->tableExists(QStringLiteral("sysman"), QStringLiteral("sys")))
-                c->query(QStringLiteral("SELECT * FROM sys.sysman WHERE mannr = ?"),
+            // The clients' table: the server's while the program works on one.
+            if (Connection *c = tableConnection(QStringLiteral("sysman"));
+                c && tablePresent(QStringLiteral("sysman")))
+                c->query(QStringLiteral("SELECT * FROM ") + tableRef(QStringLiteral("sysman")) +
+                             QStringLiteral(" WHERE mannr = ?"),
                          {appContext().clientNumber()}, r);
             return r;
         }();

@@ -1,6 +1,7 @@
 #include "ui/listviews.h"
 
 #include "data/boenv.h"
+#include "data/odbc.h"
 #include "data/registry.h"
 #include "data/session.h"
 #include "ui/selectdefinitions.h"
@@ -13,10 +14,15 @@ namespace kita {
 
 namespace {
 
+// The settings table REG: the server's while the program works on one.
 Connection *db()
 {
-    Session *s = currentSession();
-    return (s && s->isOpen()) ? &s->connection() : nullptr;
+    return tableConnection(QStringLiteral("reg"));
+}
+
+QString reg()
+{
+    return tableRef(QStringLiteral("reg"));
 }
 
 QString ownViewName(qint64 idnr)
@@ -24,9 +30,9 @@ QString ownViewName(qint64 idnr)
     Connection *c = db();
     QueryResult r;
     if (!c ||
-        !c->query(
-            QStringLiteral("SELECT name FROM sys.reg WHERE idnr = ? AND reftype = 'G' AND sect = 'slm'"),
-            {Value(idnr)}, r) ||
+        !c->query(QStringLiteral("SELECT name FROM ") + reg() +
+                      QStringLiteral(" WHERE idnr = ? AND reftype = 'G' AND sect = 'slm'"),
+                  {Value(idnr)}, r) ||
         r.isEmpty())
         return QString();
     return r.rows.first().first().toString().trimmed();
@@ -58,8 +64,9 @@ QList<OwnListView> ownListViews(const QString &listId)
     QList<OwnListView> out;
     Connection *c = db();
     QueryResult r;
-    if (!c || !c->query(QStringLiteral("SELECT idnr, name FROM sys.reg WHERE reftype = 'G' AND refnr = ? AND "
-                                       "sect = 'slm' AND grup = ? ORDER BY name"),
+    if (!c || !c->query(QStringLiteral("SELECT idnr, name FROM ") + reg() +
+                            QStringLiteral(" WHERE reftype = 'G' AND refnr = ? AND "
+                                           "sect = 'slm' AND grup = ? ORDER BY name"),
                         {Value(boClientGroupNumber()), Value(listId.trimmed().toLower())}, r))
         return out;
     for (const auto &row : r.rows)
@@ -74,9 +81,9 @@ QString listViewDefinition(const QString &viewId)
     Connection *c = db();
     QueryResult r;
     if (!c ||
-        !c->query(
-            QStringLiteral("SELECT value FROM sys.reg WHERE idnr = ? AND reftype = 'G' AND sect = 'slm'"),
-            {Value(viewId.trimmed().toLongLong())}, r) ||
+        !c->query(QStringLiteral("SELECT value FROM ") + reg() +
+                      QStringLiteral(" WHERE idnr = ? AND reftype = 'G' AND sect = 'slm'"),
+                  {Value(viewId.trimmed().toLongLong())}, r) ||
         r.isEmpty())
         return QString();
     return r.rows.first().first().toString();
@@ -106,7 +113,8 @@ bool renameOwnListView(qint64 idnr, const QString &name)
     Connection *c = db();
     if (n.isEmpty() || !c || ownViewName(idnr).isEmpty())
         return false;
-    return c->exec(QStringLiteral("UPDATE sys.reg SET name = ? WHERE idnr = ?"), {Value(n), Value(idnr)});
+    return c->exec(QStringLiteral("UPDATE ") + reg() + QStringLiteral(" SET name = ? WHERE idnr = ?"),
+                   {Value(n), Value(idnr)});
 }
 
 bool deleteOwnListView(qint64 idnr, const QString &module)

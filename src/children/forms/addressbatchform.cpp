@@ -5,6 +5,7 @@
 #include "children/forms/addressforms.h"
 #include "data/connection.h"
 #include "data/cursors.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -37,12 +38,13 @@ public:
         cboKategorie = new QComboBox(c);
         cboKategorie->setObjectName(QStringLiteral("cboKategorie"));
         cboKategorie->addItem(QString());
-        if (Session *s = currentSession(); s && s->isOpen()) {
+        if (Connection *c = tableConnection(QStringLiteral("kategori"))) {
             QueryResult r;
-            s->connection().query(QStringLiteral("SELECT DISTINCT bez FROM ") +
-                                      s->qualified(QStringLiteral("kategori")) +
-                                      QStringLiteral(" ORDER BY bez"),
-                                  {}, r);
+            Params p;
+            const QString own = serverClientFilter(QStringLiteral("kategori"), p);
+            c->query(QStringLiteral("SELECT DISTINCT bez FROM ") + tableRef(QStringLiteral("kategori")) +
+                         QStringLiteral(" WHERE 1 = 1") + own + QStringLiteral(" ORDER BY bez"),
+                     p, r);
             for (const auto &row : r.rows)
                 if (!row.value(0).toString().trimmed().isEmpty())
                     cboKategorie->addItem(row.value(0).toString().trimmed());

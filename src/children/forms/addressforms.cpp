@@ -7,6 +7,7 @@
 #include "children/addressmerge.h"
 #include "children/childbos.h"
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "ui/displaytext.h"
 #include "ui/editmodul.h"
@@ -290,17 +291,20 @@ private:
     void readChildren(qint64 adrnr)
     {
         lstKinder->setRowCount(0);
-        Session *s = currentSession();
         QueryResult r;
-        if (adrnr > 0 && s && s->isOpen())
-            s->connection().query(
-                QStringLiteral("SELECT e.bezzukind, k.fname, k.gebdatum, e.erzber, e.alleinerz, "
-                               "e.post, k.kindnr FROM ") +
-                    s->qualified(QStringLiteral("erzber")) + QStringLiteral(" e JOIN ") +
-                    s->qualified(QStringLiteral("kind")) +
-                    QStringLiteral(" k ON k.kindnr = e.kindnr WHERE e.adrnr = ? ORDER BY "
-                                   "k.gebdatum"),
-                {Value(adrnr)}, r);
+        Connection *c = tableConnection(QStringLiteral("erzber"));
+        if (adrnr > 0 && c) {
+            // On the server the client's own rows: numbers repeat between clients there.
+            Params p{Value(adrnr)};
+            const QString own = serverClientFilter(QStringLiteral("erzber"), p, QStringLiteral("e"));
+            c->query(QStringLiteral("SELECT e.bezzukind, k.fname, k.gebdatum, e.erzber, e.alleinerz, "
+                                    "e.post, k.kindnr FROM ") +
+                         tableRef(QStringLiteral("erzber")) + QStringLiteral(" e JOIN ") +
+                         tableRef(QStringLiteral("kind")) + QStringLiteral(" k ON k.kindnr = e.kindnr") +
+                         (own.isEmpty() ? QString() : QStringLiteral(" AND k.mnr = e.mnr")) +
+                         QStringLiteral(" WHERE e.adrnr = ?") + own + QStringLiteral(" ORDER BY k.gebdatum"),
+                     p, r);
+        }
         for (int i = 0; i < r.size(); ++i) {
             lstKinder->insertRow(i);
             const auto cell = [&](int col, const QString &text) {

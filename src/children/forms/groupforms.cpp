@@ -6,6 +6,7 @@
 #include "children/forms/childmodules.h"
 #include "data/bofactory.h"
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "ui/editmodul.h"
 #include "ui/forms/emform.h"
@@ -47,27 +48,33 @@ public:
 protected:
     bool writedataset() override
     {
-        Session *s = currentSession();
-        if (!s || !s->isOpen())
+        // The group and its assignments: the server's while the program works on one.
+        Connection *pc = tableConnection(QStringLiteral("gruppe"));
+        if (!pc)
             return xeditmodul::writedataset();
-        Connection &c = s->connection();
+        Connection &c = *pc;
         Transaction tx(c, Connection::TransactionMode::Immediate);
         if (!tx.isActive())
             return false;
         const qint64 grunr = ds().value(QStringLiteral("grunr")).toInt();
         const QString typ = ds().value(QStringLiteral("typ")).toString().trimmed();
-        // The type as stored, read inside the transaction that writes both.
-        const QString table = s->qualified(QStringLiteral("gruppe"));
-        const QString stored = grunr > 0 ? c.selectValue(QStringLiteral("SELECT typ FROM ") + table +
-                                                             QStringLiteral(" WHERE grunr = ?"),
-                                                         {Value(grunr)})
+        // The type as stored, read inside the transaction that writes both; on the server
+        // only the client's rows (group numbers repeat between clients there).
+        Params read{Value(grunr)};
+        const QString ownGroup = serverClientFilter(QStringLiteral("gruppe"), read);
+        const QString stored = grunr > 0 ? c.selectValue(QStringLiteral("SELECT typ FROM ") +
+                                                             tableRef(QStringLiteral("gruppe")) +
+                                                             QStringLiteral(" WHERE grunr = ?") + ownGroup,
+                                                         read)
                                                .toString()
                                                .trimmed()
                                          : QString();
+        Params write{Value(typ), Value(grunr)};
+        const QString ownRows = serverClientFilter(QStringLiteral("gruki"), write);
         if (!lnew && grunr > 0 && stored != typ &&
-            !c.exec(QStringLiteral("UPDATE ") + s->qualified(QStringLiteral("gruki")) +
-                        QStringLiteral(" SET typ = ? WHERE grunr = ?"),
-                    {Value(typ), Value(grunr)}))
+            !c.exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("gruki")) +
+                        QStringLiteral(" SET typ = ? WHERE grunr = ?") + ownRows,
+                    write))
             return false;
         return xeditmodul::writedataset() && tx.commit();
     }

@@ -1,6 +1,7 @@
 #include "program/menu/menudef.h"
 
 #include "app/xapplication.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "program/menu/commands.h"
 #include "users/xuser.h"
@@ -97,20 +98,20 @@ QString portalProcedure()
 
 int countClientsOfGroup()
 {
-    Session *s = currentSession();
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("sysman"), sys))
+    // The clients' tables: the server's while the program works on one.
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    if (!c || !tablePresent(QStringLiteral("sysman")))
         return 0;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + sys +
-                  QStringLiteral(".sysman WHERE coalesce(parentnr, 0) = 0");
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + tableRef(QStringLiteral("sysman")) +
+                  QStringLiteral(" WHERE coalesce(parentnr, 0) = 0");
     Params p;
     const qint64 group = goApp ? goApp->nmangroupnr : 0;
-    if (group > 0 && s->connection().tableExists(QStringLiteral("sysmgm"), sys)) {
-        sql += QStringLiteral(" AND mannr IN (SELECT mannr FROM ") + sys +
-               QStringLiteral(".sysmgm WHERE mangrpnr = ?)");
+    if (group > 0 && tablePresent(QStringLiteral("sysmgm"))) {
+        sql += QStringLiteral(" AND mannr IN (SELECT mannr FROM ") + tableRef(QStringLiteral("sysmgm")) +
+               QStringLiteral(" WHERE mangrpnr = ?)");
         p << Value(group);
     }
-    return int(s->connection().selectValue(sql, p, Value(qint64(0))).toInt());
+    return int(c->selectValue(sql, p, Value(qint64(0))).toInt());
 }
 
 QList<ImportBar> importBars()
@@ -144,13 +145,15 @@ QString webOnlineHelpFile(const QString &programFolder)
 
 namespace {
 
-bool sysmanHas(Session *s, const QString &column)
+bool sysmanHas(const QString &column)
 {
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("sysman"), sys))
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    if (!c || !tablePresent(QStringLiteral("sysman")))
         return false;
-    for (const ColumnInfo &c : s->connection().tableColumns(QStringLiteral("sysman"), sys))
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+    const QString schema =
+        isServerTable(QStringLiteral("sysman")) ? QString() : QString::fromLatin1(Session::kSystemSchema);
+    for (const ColumnInfo &col : c->tableColumns(QStringLiteral("sysman"), schema))
+        if (col.name.compare(column, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -159,13 +162,12 @@ bool sysmanHas(Session *s, const QString &column)
 
 QString clientPortalId(qint64 mannr)
 {
-    Session *s = currentSession();
-    if (mannr <= 0 || !sysmanHas(s, QStringLiteral("portalid")))
+    if (mannr <= 0 || !sysmanHas(QStringLiteral("portalid")))
         return QString();
-    return s->connection()
-        .selectValue(QStringLiteral("SELECT portalid FROM ") + QString::fromLatin1(Session::kSystemSchema) +
-                         QStringLiteral(".sysman WHERE mannr = ?"),
-                     {Value(mannr)}, Value(QString()))
+    return tableConnection(QStringLiteral("sysman"))
+        ->selectValue(QStringLiteral("SELECT portalid FROM ") + tableRef(QStringLiteral("sysman")) +
+                          QStringLiteral(" WHERE mannr = ?"),
+                      {Value(mannr)}, Value(QString()))
         .toString()
         .trimmed();
 }

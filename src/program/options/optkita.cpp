@@ -2,6 +2,7 @@
 
 #include "app/xapplication.h"
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "users/xuser.h"
 
@@ -146,17 +147,16 @@ Value optkita::manfield(const QString &field) const
 {
     if (manrecord)
         return manrecord(field);
-    Session *s = currentSession();
-    if (!s || !s->isOpen() || app()->nmannr <= 0)
+    if (app()->nmannr <= 0)
         return Value();
-    // The client registry lives in the system folder.
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!s->connection().tableExists(QStringLiteral("sysman"), sys))
+    // The client registry: the system folder's, or the server's while the program works on one.
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    if (!c || !tablePresent(QStringLiteral("sysman")))
         return Value();
-    const QString table = sys + QStringLiteral(".sysman");
     QueryResult r;
-    if (!s->connection().query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE mannr = ?"),
-                               {Value(app()->nmannr)}, r))
+    if (!c->query(QStringLiteral("SELECT * FROM ") + tableRef(QStringLiteral("sysman")) +
+                      QStringLiteral(" WHERE mannr = ?"),
+                  {Value(app()->nmannr)}, r))
         return Value();
     return r.value(0, field);
 }

@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/chloghtml.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -32,13 +33,15 @@ QList<QPair<Value, QString>> userRows()
 {
     QList<QPair<Value, QString>> rows{{Value(kAllUsers), QStringLiteral("- Alle Benutzer -")},
                                       {Value(kSystemAdministrator), QStringLiteral("Systemadministrator")}};
-    Session *s = currentSession();
-    if (!s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("sysuse"), QStringLiteral("sys")))
+    // The users' table: the server's while the program works on one.
+    Connection *c = tableConnection(QStringLiteral("sysuse"));
+    if (!c || !tablePresent(QStringLiteral("sysuse")))
         return rows;
     QueryResult r;
-    if (s->connection().query(QStringLiteral("SELECT usernr, trim(fullname), trim(name) FROM sys.sysuse "
-                                             "WHERE usernr <> ? ORDER BY upper(trim(fullname)), usernr"),
-                              {Value(kSystemAdministrator)}, r))
+    if (c->query(QStringLiteral("SELECT usernr, trim(fullname), trim(name) FROM ") +
+                     tableRef(QStringLiteral("sysuse")) +
+                     QStringLiteral(" WHERE usernr <> ? ORDER BY upper(trim(fullname)), usernr"),
+                 {Value(kSystemAdministrator)}, r))
         for (const auto &row : r.rows) {
             const QString full = row.value(1).toString(), login = row.value(2).toString();
             rows.append({Value(row.value(0).toInt()), full.isEmpty() ? login : full});
