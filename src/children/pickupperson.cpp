@@ -106,4 +106,48 @@ QString writeAbholer(const AbholerListe &liste)
     return value;
 }
 
+QString abholerNotiz(const QString &note)
+{
+    return writeAbholer(AbholerListe{note, {}});
+}
+
+QString formatAbholer(const QString &value, const QString &format)
+{
+    const QString f = format.trimmed().toUpper();
+    const auto oneLine = [](QString t) {
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return t.split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral(", "));
+    };
+    const auto joined = [](const QStringList &parts) {
+        QStringList kept;
+        for (const QString &p : parts)
+            if (!p.isEmpty())
+                kept << p;
+        return kept.join(QStringLiteral(", "));
+    };
+    const AbholerListe l = readAbholer(value);
+    if (!isStructuredAbholer(value.trimmed()))
+        return f == u"L" || f == u"M" ? oneLine(l.notiz) : l.notiz;
+    QStringList lines;
+    for (const Abholer &a : l.personen) {
+        if (a.isEmpty())
+            continue;
+        if (f == u"N") {
+            if (!a.name.isEmpty())
+                lines << a.name;
+        } else if (f == u"L") {
+            lines << joined({a.name, a.anschrift, a.telefon, a.email});
+        } else {
+            for (const QString &line : {joined({a.name, a.anschrift}), joined({a.telefon, a.email})})
+                if (!line.isEmpty())
+                    lines << line;
+        }
+    }
+    if (f == u"N")
+        return joined({lines.join(QStringLiteral(", ")), l.notiz});
+    if (!l.notiz.isEmpty())
+        lines << (f == u"L" || f == u"M" ? oneLine(l.notiz) : l.notiz);
+    return lines.join(u'\n');
+}
+
 } // namespace kita

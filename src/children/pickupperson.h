@@ -31,6 +31,14 @@ AbholerListe readAbholer(const QString &value);
 // Composes the field: the trimmed note, then each person that is not empty (the
 // following move up); the note alone when no person is left.
 QString writeAbholer(const AbholerListe &liste);
+// The display text of the field: a note alone trimmed (formats "L" and "M": its line
+// breaks as ", "); else per person, "N" the names joined by ", ", "L" one line of all
+// parts, any other format two lines (name and address, telephone and e-mail), the
+// non-empty parts joined by ", ", and the note last ("N" after ", ", "L" and "M" on a
+// line of its own with its line breaks as ", ", else on a line of its own).
+QString formatAbholer(const QString &value, const QString &format = QString());
+// The note alone as stored, its separators escaped.
+QString abholerNotiz(const QString &note);
 // True when the value is of the structured form (holds a "#" separator).
 bool isStructuredAbholer(const QString &value);
 

@@ -19,9 +19,11 @@ class QTableWidget;
 
 namespace kita {
 
+class FormBuilder;
 class FormFactory;
 class emimpfung;
 class xbanktextbox;
+class xedittextbs;
 class xeditmodulframe;
 class xitemseditbox;
 class xtxtteltyp;
@@ -231,8 +233,8 @@ private:
     QString cgemeinde;
 };
 
-// The child's edit module (KIND) with its main page, details page (with the refund
-// months of the pandemic) and the vaccination page.
+// The child's edit module (KIND) with its main page, details page (pick-up persons,
+// siblings, health, the refund months of the pandemic) and the vaccination page.
 class emkind : public xeditmodul
 {
 public:
@@ -241,11 +243,34 @@ public:
     bokind &kind() { return static_cast<bokind &>(*bo()); }
     bool validatekinddaten();
     void showcoronastatus();
+    // The pick-up persons as shown; the box is editable only for a note alone.
+    void toggleabholer();
+    // Opens the pick-up persons' sub-editor with the record.
+    void editabholer();
+    // Raises the sibling count to the siblings named.
+    void countgeschwister();
+    // The page for the status: wish facilities, sub-status and required marks.
+    void toggleaufnahmestatus(const QString &status);
+    // The family doctor's, the specialist service's and the municipality's "..."
+    // buttons: the edit form of the chosen entry, or a new one, and the list again.
+    void editlookup(xuniversalcombobox *box, const QString &form, qint64 &number, bool onlyNew);
+    // The child's name and address to the system clipboard.
+    void copyadresse();
     QList<xcheckbox *> chkCorona;
     QWidget *ctCorona = nullptr;
     xcombobox *cboStatus = nullptr, *cboAufnStatus = nullptr;
     xtextbox *txtNamenstag = nullptr;
     xbutton *cmdPortal = nullptr, *cmdDorazede = nullptr;
+    xedittextbs *txtAbholer = nullptr;
+    xbutton *cmdAbholer = nullptr;
+    xuniversalcombobox *cboArzt = nullptr, *cboFachdienst = nullptr, *cboGemeinde = nullptr;
+    xitemseditbox *txtMerkmale = nullptr, *txtSprache = nullptr;
+    xtextbox *txtKindID = nullptr, *txtAltID = nullptr;
+    QList<QWidget *> wishRows;
+    QWidget *ctAufnahme = nullptr;
+    xeditbox *edtWlNotiz = nullptr;
+    // The ages beside the birth dates of the child and of its siblings.
+    QList<QPair<xdatetextbox *, QLabel *>> ages;
     // The measles-protection panel of the page "PageImpfung".
     emimpfung *emImpfung = nullptr;
     bool lmittag = false;
@@ -256,11 +281,18 @@ public:
 
 protected:
     bool afterinitdataset() override;
+    bool afternewdataset() override;
     bool beforesavedataset() override;
     bool writedataset() override;
     bool aftersavedataset() override;
 
 private:
+    void buildkind(FormBuilder &b, xeditmodulframe *frame);
+    void builddetails(FormBuilder &b, xeditmodulframe *frame);
+    void buildstatus(FormBuilder &b, xeditmodulframe *frame);
+    void buildaufnahme(FormBuilder &b, xeditmodulframe *frame);
+    void showages();
+    void markedited();
     Record m_before;
 };
 

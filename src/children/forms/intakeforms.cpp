@@ -185,7 +185,7 @@ public:
             if (kindPages)
                 kindPages->setCurrentIndex(qMin(nsubpage, kindPages->count()) - 1);
             stack->setCurrentWidget(kindFrame);
-            focus(kindFrame, nsubpage == 1 ? "txtName" : nsubpage == 2 ? "edtAbholer" : "chbJa");
+            focus(kindFrame, nsubpage == 1 ? "txtName" : nsubpage == 2 ? "txtabholberechtigt" : "chbJa");
             break;
         case 2:
             if (apagekey[2][nsubpage] == 0 || isNew) {

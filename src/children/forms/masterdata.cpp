@@ -81,37 +81,32 @@ xuniversalcombobox *liste(FormBuilder &b, QWidget *body, const QString &name, co
     return &b.field(caption, new xuniversalcombobox(name, body, QString(), false));
 }
 
-// The child id: while it is 0 its menu offers the next consecutive id.
-class xkindidbox : public xtextbox
-{
-public:
-    xkindidbox(const QString &name, QWidget *parent, std::function<qint64()> next)
-        : xtextbox(name, parent), m_next(std::move(next))
-    {
-    }
-    QString action(const QString &what, QMenu *menu) override
-    {
-        if (what == u"Menu" && menu) {
-            if (value().toInt() == 0) {
-                menu->addAction(QStringLiteral("Nächstes fortlaufendes KindID setzen"))
-                    ->setData(QStringLiteral("NextKindId"));
-                menu->addSeparator();
-            }
-            return QString();
-        }
-        if (what == u"NextKindId") {
-            setValue(Value(m_next()));
-            userChanged();
-            return QString();
-        }
-        return xtextbox::action(what, menu);
-    }
-
-private:
-    std::function<qint64()> m_next;
-};
-
 } // namespace
+
+// ---------------------------------------------------------------- child id
+
+xkindidbox::xkindidbox(const QString &name, QWidget *parent, std::function<qint64()> next)
+    : xtextbox(name, parent), m_next(std::move(next))
+{
+}
+
+QString xkindidbox::action(const QString &what, QMenu *menu)
+{
+    if (what == u"Menu" && menu) {
+        if (value().toInt() == 0) {
+            menu->addAction(QStringLiteral("Nächstes fortlaufendes KindID setzen"))
+                ->setData(QStringLiteral("NextKindId"));
+            menu->addSeparator();
+        }
+        return QString();
+    }
+    if (what == u"NextKindId") {
+        setValue(Value(m_next()));
+        userChanged();
+        return QString();
+    }
+    return xtextbox::action(what, menu);
+}
 
 // ---------------------------------------------------------------- path and block
 

@@ -17,6 +17,18 @@ class xitemseditbox;
 // input control of that name stands for its first input control ("txtEMail").
 InputControl *controlatpath(QWidget *block, const QString &path);
 
+// The child id: while it is 0 its menu offers the next consecutive id.
+class xkindidbox : public xtextbox
+{
+    Q_OBJECT
+public:
+    xkindidbox(const QString &name, QWidget *parent, std::function<qint64()> next);
+    QString action(const QString &what, QMenu *menu) override;
+
+private:
+    std::function<qint64()> m_next;
+};
+
 // A compact edit module over one record, made for the side-by-side comparison of two
 // versions of it: a double click on one of its comparison fields hands the field's
 // path, its value and the block's own name to movevalue.

@@ -55,8 +55,8 @@ protected:
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(
             db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Bären', '1')")));
-        ASSERT_TRUE(
-            db().exec(QStringLiteral("INSERT INTO main.gemeinde (gemnr, name) VALUES (1, 'Augsburg')")));
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO main.gemeinde (gemnr, name, bez) VALUES (1, 'Augsburg', 'Augsburg')")));
         ASSERT_TRUE(db().exec(
             QStringLiteral("INSERT INTO main.essenart (eanr, id, bez) VALUES (1, 'M', 'Mittagessen')")));
         registerChildForms(factory);
@@ -105,8 +105,8 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
     typeInto(c("pgKind", "txtName"), QStringLiteral("Sonnenschein"));
     typeInto(c("pgKind", "txtVorname"), QStringLiteral("Lea"));
     typeInto(c("pgKind", "txtStrasse"), QStringLiteral("Gartenweg 3"));
-    typeInto(c("pgKind", "txtPlz"), QStringLiteral("86150"));
-    typeInto(c("pgKind", "txtWohnort"), QStringLiteral("Augsburg"));
+    typeInto(c("pgKind", "txtPLZ"), QStringLiteral("86150"));
+    typeInto(control<QWidget>(c("pgKind", "txtOrt"), QStringLiteral("txtOrt")), QStringLiteral("Augsburg"));
     typeInto(c("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
     pick(c("pgKind", "cboGeschlecht"), QStringLiteral("w"));
     pick(c("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));

@@ -47,7 +47,7 @@ protected:
         ctx.setOption(QStringLiteral("archiv"), Value(true));
         for (const char *sql : {
                  "INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Bären', '1')",
-                 "INSERT INTO main.gemeinde (gemnr, name) VALUES (1, 'Augsburg')",
+                 "INSERT INTO main.gemeinde (gemnr, name, bez) VALUES (1, 'Augsburg', 'Augsburg')",
                  "INSERT INTO main.essenart (eanr, id, bez) VALUES (1, 'M', 'Mittagessen')",
                  // Lea and her brother Max are complete; Ida lacks birth date and gender.
                  "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, geschlecht, status, "

@@ -1,0 +1,280 @@
+// The child's own pages worked through the child record form as the child list opens
+// it: a family doctor made from the record, picked again by typing for a sibling and
+// found in the doctor list; pick-up persons with separators in their names entered
+// through the details' editor and read back; siblings, lookups and the other boxes.
+
+#include "children/forms/addressforms.h"
+#include "children/forms/kindform.h"
+#include "children/pickupperson.h"
+#include "data/clientschema.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/formsregistry.h"
+#include "ui/statuscontrol.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace kita::test {
+namespace {
+
+class KindDetails : public ClientFixture
+{
+protected:
+    KindDetails()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 10, 6))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        for (const char *sql : {
+                 "INSERT INTO main.gemeinde (gemnr, name, bez) VALUES (1, 'Rathaus', 'Augsburg')",
+                 "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, geschlecht, status, "
+                 "anmdat, aufndat, strasse, lkz, plz, wohnort, gemnr, gekinr, altid) VALUES "
+                 "(1, 101, 'Sonnenschein', 'Lea', 'SONNENSCHEIN LEA', '2022-06-01', 'w', '+', '2021-02-01', "
+                 "'2024-09-01', 'Gartenweg 3', 'A', '6020', 'Innsbruck', 1, 5, ''), "
+                 "(2, 102, 'Sonnenschein', 'Max', 'SONNENSCHEIN MAX', '2019-01-02', 'm', '+', '2019-02-01', "
+                 "'2019-09-01', 'Gartenweg 3', 'D', '86150', 'Augsburg', 1, 5, '')",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        static bool registered = false;
+        if (!registered) {
+            registerKindForms(formFactory());
+            registerAddressForms(formFactory());
+            registered = true;
+        }
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        closeForm();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    void closeForm()
+    {
+        delete window.data();
+        QApplication::processEvents();
+    }
+    // Opens the record as the child list does, on its details or main page.
+    void open(qint64 kindnr, const char *node)
+    {
+        closeForm();
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(kindnr)});
+        for (int i = 1; i <= formsRegistry().count() && !form; ++i)
+            if (auto *w = qobject_cast<QWidget *>(formsRegistry().getformreference(i)->object())) {
+                window = w;
+                form = w->findChild<frmkind *>();
+            }
+        ASSERT_NE(form, nullptr);
+        window->resize(1100, 760);
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        clickNode(QString::fromLatin1(node));
+    }
+    void clickNode(const QString &key)
+    {
+        for (QTreeWidgetItemIterator it(form->oleTreeKind); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key) {
+                form->oleTreeKind->scrollToItem(*it);
+                QTest::mouseClick(form->oleTreeKind->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  form->oleTreeKind->visualItemRect(*it).center());
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no node " << key.toStdString();
+    }
+    // A control of the child's module (the booking module has boxes of the same names).
+    QWidget *in(const char *name)
+    {
+        return control<QWidget>(control<QWidget>(form.data(), QStringLiteral("emKind")),
+                                QString::fromLatin1(name));
+    }
+    void pick(QWidget *combo, const QString &keys)
+    {
+        combo->setFocus();
+        typeKeys(combo, keys);
+        press(combo, Qt::Key_Tab);
+    }
+    void save()
+    {
+        clickButton(form.data(), QStringLiteral("cmdSave"));
+        QApplication::processEvents();
+    }
+    QString value(const char *sql) { return db().selectValue(QString::fromUtf8(sql)).toString(); }
+
+    QPointer<QWidget> window;
+    QPointer<frmkind> form;
+};
+
+TEST_F(KindDetails, ADoctorMadeFromTheRecordIsPickedAgainByTypingAndListed)
+{
+    open(1, "D");
+    auto *arzt = qobject_cast<QComboBox *>(in("cboarzt_az"));
+    EXPECT_EQ(arzt->currentText(), QString());
+    gnArztNr = 0;
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Arzt anlegen"));
+        typeInto(dlg, QStringLiteral("txtName"), QStringLiteral("Müller"));
+        typeInto(dlg, QStringLiteral("txtVorname"), QStringLiteral("Hans"));
+        typeInto(dlg, QStringLiteral("txtWohnort"), QStringLiteral("Augsburg"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(form.data(), QStringLiteral("cmdArzt"));
+    const qint64 nr =
+        db().selectValue(QStringLiteral("SELECT adrnr FROM main.adressen WHERE arzt = 1")).toInt();
+    ASSERT_GT(nr, 0);
+    EXPECT_EQ(arzt->currentText(), QStringLiteral("Müller, Hans - Augsburg"));
+    EXPECT_TRUE(form->cmdSave->isEnabled());
+    save();
+    EXPECT_EQ(value("SELECT hausarzt FROM main.kind WHERE kindnr = 1").toLongLong(), nr);
+
+    // Opened again for the chosen doctor and left with OK unchanged: he stays chosen.
+    whenModal([](QWidget *dlg) {
+        EXPECT_TRUE(dlg->windowTitle().startsWith(QStringLiteral("Arzt ändern")))
+            << dlg->windowTitle().toStdString();
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(form.data(), QStringLiteral("cmdArzt"));
+    EXPECT_EQ(arzt->currentText(), QStringLiteral("Müller, Hans - Augsburg"));
+
+    // The brother's record: the doctor found by typing the start of his name.
+    open(2, "D");
+    arzt = qobject_cast<QComboBox *>(in("cboarzt_az"));
+    pick(arzt, QStringLiteral("Mül"));
+    EXPECT_EQ(arzt->currentText(), QStringLiteral("Müller, Hans - Augsburg"));
+    save();
+    EXPECT_EQ(value("SELECT hausarzt FROM main.kind WHERE kindnr = 2").toLongLong(), nr);
+    closeForm();
+
+    // The doctor list shows him.
+    formsRegistry().doform(QStringLiteral("dsfAerzte"));
+    QWidget *list = nullptr;
+    for (int i = 1; i <= formsRegistry().count() && !list; ++i) {
+        auto *w = qobject_cast<QWidget *>(formsRegistry().getformreference(i)->object());
+        if (w && w->findChild<QTableView *>(QStringLiteral("lstList")))
+            list = w;
+    }
+    ASSERT_NE(list, nullptr);
+    window = list;
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+    clickButton(list, QStringLiteral("cmdSearch"));
+    auto *view = control<QTableView>(list, QStringLiteral("lstList"));
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("Müller, Hans"));
+}
+
+TEST_F(KindDetails, PickUpPersonsWithSeparatorsInTheirNamesReadBackEqual)
+{
+    open(1, "D");
+    auto *box = in("txtabholberechtigt")->findChild<QPlainTextEdit *>();
+    ASSERT_NE(box, nullptr);
+    // A note alone is typed into the box.
+    typeInto(box, QStringLiteral("Oma # mittwochs"), After::Stay);
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Abholer erfassen"));
+        EXPECT_EQ(control<QPlainTextEdit>(dlg, QStringLiteral("edtNotiz"))->toPlainText(),
+                  QStringLiteral("Oma # mittwochs"));
+        typeInto(dlg, QStringLiteral("txtName1"), QStringLiteral("Eva #1 | Nachbarin"));
+        typeInto(dlg, QStringLiteral("txtTelefon1"), QStringLiteral("0821 5"));
+        typeInto(dlg, QStringLiteral("txtName3"), QStringLiteral("Tom \\ Onkel"));
+        typeInto(dlg, QStringLiteral("txtAnschrift3"), QStringLiteral("Hofweg 1|2"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(form.data(), QStringLiteral("cmdAbholer"));
+    // Structured persons show formatted, and the box is read-only now.
+    EXPECT_EQ(box->toPlainText(),
+              QStringLiteral("Eva #1 | Nachbarin\n0821 5\nTom \\ Onkel, Hofweg 1|2\nOma # mittwochs"));
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_TRUE(renderPng(window.data(), QStringLiteral("emkind_pageDetails")));
+    EXPECT_FALSE(control<QWidget>(form.data(), QStringLiteral("ctAbholer"))
+                     ->findChild<QPushButton *>(QStringLiteral("cmdPick"))
+                     ->isEnabled());
+    save();
+    const QString stored = value("SELECT abholer FROM main.kind WHERE kindnr = 1");
+    const AbholerListe back = readAbholer(stored);
+    EXPECT_EQ(back.notiz, QStringLiteral("Oma # mittwochs"));
+    ASSERT_EQ(back.personen.size(), 2);
+    EXPECT_EQ(back.personen[0].name, QStringLiteral("Eva #1 | Nachbarin"));
+    EXPECT_EQ(back.personen[0].telefon, QStringLiteral("0821 5"));
+    EXPECT_EQ(back.personen[1].name, QStringLiteral("Tom \\ Onkel"));
+    EXPECT_EQ(back.personen[1].anschrift, QStringLiteral("Hofweg 1|2"));
+
+    // Opened afresh, the editor shows what was entered; "Abbrechen" after typing keeps the
+    // value but counts as a change.
+    open(1, "D");
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtName2"))->text(),
+                  QStringLiteral("Tom \\ Onkel"));
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtAnschrift2"))->text(),
+                  QStringLiteral("Hofweg 1|2"));
+        typeInto(dlg, QStringLiteral("txtName4"), QStringLiteral("wird verworfen"));
+        clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    clickButton(form.data(), QStringLiteral("cmdAbholer"));
+    EXPECT_TRUE(form->cmdSave->isEnabled());
+    save();
+    EXPECT_EQ(value("SELECT abholer FROM main.kind WHERE kindnr = 1"), stored);
+}
+
+TEST_F(KindDetails, SiblingsAreCountedAndAgedAndAFutureBirthIsRefused)
+{
+    open(1, "D");
+    typeInto(in("txtGeschw1Vn"), QStringLiteral("Max"));
+    typeInto(in("txtGeschw1Gd"), QStringLiteral("02.01.2019"));
+    EXPECT_EQ(control<QLabel>(form.data(), QStringLiteral("lblGeschw1GdAlter"))->text(),
+              QStringLiteral("(6)"));
+    prompter.expectMessage(QStringLiteral("Das Geburtsdatum kann nicht in der Zukunft liegen!"));
+    typeInto(in("txtGeschw2Gd"), QStringLiteral("01.01.2026"));
+    EXPECT_TRUE(in("txtGeschw2Gd")->hasFocus());
+    control<QLineEdit>(form.data(), QStringLiteral("txtGeschw2Gd"))->clear();
+    typeInto(in("txtGeschw3Vn"), QStringLiteral("Ida"));
+    typeInto(in("txtGeschw2Vn"), QStringLiteral("   "));
+    typeInto(in("edtGesWasTun"), QStringLiteral("Notarzt rufen"), After::Stay);
+    save();
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT geschw1vn, geschw1gd, geschw3vn, anzgeschw, geswastun FROM "
+                                       "main.kind WHERE kindnr = 1")),
+        QStringList{QStringLiteral("Max|2019-01-02|Ida|2|Notarzt rufen")});
+}
+
+TEST_F(KindDetails, TheMainPageCopiesTheAddressAndTakesANewMunicipality)
+{
+    open(1, "K");
+    EXPECT_TRUE(renderPng(window.data(), QStringLiteral("emkind_PageKind")));
+    EXPECT_EQ(control<QLabel>(form.data(), QStringLiteral("lblGebDatumAlter"))->text(),
+              QStringLiteral("(3)"));
+    clickButton(form.data(), QStringLiteral("cmdCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("Lea Sonnenschein\nGartenweg 3\nA-6020 Innsbruck"));
+    EXPECT_EQ(statusBarText(), QStringLiteral("Adresse in Zwischenablage übernommen"));
+
+    // A municipality made through the "..." button is chosen.
+    auto *gem = qobject_cast<QComboBox *>(in("cboGemeinde_ge"));
+    EXPECT_EQ(gem->currentText(), QStringLiteral("Augsburg"));
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtBez"))->text(), QStringLiteral("Augsburg"));
+        clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    clickButton(form.data(), QStringLiteral("cmdEditGemeinde"));
+    EXPECT_EQ(gem->currentText(), QStringLiteral("Augsburg"));
+}
+
+} // namespace
+} // namespace kita::test
