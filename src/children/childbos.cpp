@@ -3,10 +3,13 @@
 #include "children/childsave.h"
 #include "children/vertrag.h"
 #include "data/bofactory.h"
+#include "data/catalogue.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/strings.h"
+
+#include <QSet>
 
 namespace kita {
 
@@ -164,6 +167,33 @@ bool bokind::isinweiterereinrichtung()
                                            "Wollen Sie das Kind trotzdem aufnehmen?"));
     }
     return true;
+}
+
+QString bokind::showreferenzen(qint64 kindnr)
+{
+    QStringList lines;
+    const Catalogue &c = Catalogue::instance();
+    QStringList ids = c.dataIds();
+    ids.sort();
+    QSet<QString> seen;
+    for (const QString &id : std::as_const(ids)) {
+        const DataIdDef *d = c.dataId(id);
+        const TableDef *t = d ? c.table(d->table) : nullptr;
+        if (!t || t->scope != TableScope::Client || t->name == u"kind" ||
+            !t->field(QStringLiteral("kindnr")) || seen.contains(t->name))
+            continue;
+        seen.insert(t->name);
+        QueryResult rows;
+        if (readChildRows(id, d->pathMacro + t->name + QStringLiteral(" x"), QStringLiteral("x.kindnr"),
+                          QStringLiteral("x.kindnr = ?"), {kindnr}, QString(), rows))
+            lines << t->name.toUpper() + QStringLiteral(": ") + QString::number(rows.size());
+    }
+    const QString text =
+        lines.isEmpty()
+            ? QStringLiteral("Zum Kind sind keine weiteren Daten gespeichert.")
+            : QStringLiteral("Zum Kind gespeicherte Daten (Tabelle: Anzahl):\n\n") + lines.join(u'\n');
+    MsgInfo(text);
+    return text;
 }
 
 QString bokind::getdorazedestatusinfo() const

@@ -37,6 +37,8 @@ public:
     // On admission: when the child is still registered for other facilities (its
     // wish and alternative facilities), asks whether it is admitted all the same.
     bool isinweiterereinrichtung();
+    // Shows how many rows of each table refer to the child; the text shown.
+    QString showreferenzen(qint64 kindnr);
     // A text describing the child's DORAZEDE link.
     QString getdorazedestatusinfo() const;
     // The child of the current record falls under the city's funding formula (its mark

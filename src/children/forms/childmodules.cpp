@@ -564,15 +564,19 @@ void embuchung::build(xeditmodulframe *frame)
 {
     FormBuilder b(frame, QStringLiteral("belegung"));
     b.header(QStringLiteral("Buchung"));
-    cboBuchungsart =
-        &b.combo(QStringLiteral("cboBuchungsart"), QStringLiteral("Buchungsart"), QStringLiteral("art"),
-                 {{Value(QStringLiteral("0")), QStringLiteral("Standard-/Regelbuchung")},
-                  {Value(QStringLiteral("A")), QStringLiteral("Alternativbuchung-1")},
-                  {Value(QStringLiteral("B")), QStringLiteral("Alternativbuchung-2")},
-                  {Value(QStringLiteral("K")), QStringLiteral("Kurzzeitbuchung")},
-                  {Value(QStringLiteral("F")), QStringLiteral("Ferienbuchung-1")},
-                  {Value(QStringLiteral("G")), QStringLiteral("Ferienbuchung-2")},
-                  {Value(QStringLiteral("H")), QStringLiteral("Ferienbuchung-3")}});
+    // A cooperative all-day facility books short terms of its own, by operating weeks.
+    const bool koop = engineopt::einrart() == u"P";
+    QList<QPair<Value, QString>> kinds{{Value(QStringLiteral("0")), QStringLiteral("Standard-/Regelbuchung")},
+                                       {Value(QStringLiteral("A")), QStringLiteral("Alternativbuchung-1")},
+                                       {Value(QStringLiteral("B")), QStringLiteral("Alternativbuchung-2")},
+                                       {Value(QStringLiteral("K")), QStringLiteral("Kurzzeitbuchung")}};
+    if (koop)
+        kinds << qMakePair(Value(QStringLiteral("P")), QStringLiteral("Kurzzeitb. (koop. Ganztagesbetr.)"));
+    kinds << qMakePair(Value(QStringLiteral("F")), QStringLiteral("Ferienbuchung-1"))
+          << qMakePair(Value(QStringLiteral("G")), QStringLiteral("Ferienbuchung-2"))
+          << qMakePair(Value(QStringLiteral("H")), QStringLiteral("Ferienbuchung-3"));
+    cboBuchungsart = &b.combo(QStringLiteral("cboBuchungsart"), QStringLiteral("Buchungsart"),
+                              QStringLiteral("art"), kinds);
     b.required(*cboBuchungsart, QStringLiteral("Bitte wählen Sie eine Buchungsart aus!"));
     txtBelVon = &b.date(QStringLiteral("txtBelVon"), QStringLiteral("von"), QStringLiteral("belvon"));
     txtBelVon->must();
@@ -602,12 +606,17 @@ void embuchung::build(xeditmodulframe *frame)
         lblBuTageJahr = label(QStringLiteral("lblBuTageJahr"), QString(), ctBuTage);
         l->addWidget(lblBuTageJahr);
         cboBuchungsTageArt = new xcombobox(QStringLiteral("cboBuchungsTageArt"), ctBuTage);
-        cboBuchungsTageArt->setRows(
-            {{Value(QStringLiteral("B")),
-              QStringLiteral("Buchungstage entspr. Betriebstagen im Buchungszeitraum")},
-             {Value(QStringLiteral("K")),
-              QStringLiteral("Buchungstage werden im Buchungskalender festgelegt")},
-             {Value(QStringLiteral("M")), QStringLiteral("Buchungstage werden pauschal festgelegt")}});
+        QList<QPair<Value, QString>> modes{
+            {Value(QStringLiteral("B")),
+             QStringLiteral("Buchungstage entspr. Betriebstagen im Buchungszeitraum")}};
+        if (koop)
+            modes << qMakePair(Value(QStringLiteral("P")),
+                               QStringLiteral("Buchungstage entspr. Betriebswochen im Buchungszeitraum"));
+        modes << qMakePair(Value(QStringLiteral("K")),
+                           QStringLiteral("Buchungstage werden im Buchungskalender festgelegt"))
+              << qMakePair(Value(QStringLiteral("M")),
+                           QStringLiteral("Buchungstage werden pauschal festgelegt"));
+        cboBuchungsTageArt->setRows(modes);
         cboBuchungsTageArt->controlsource = QStringLiteral("btmode");
         l->addWidget(cboBuchungsTageArt, 1);
     }
@@ -824,10 +833,11 @@ void embuchung::setbutage()
 {
     const QString mode = ds().value(QStringLiteral("btmode")).toString();
     const QDate von = ds().value(QStringLiteral("belvon")).toDate();
-    if (mode == u"B" && von.isValid()) {
+    if ((mode == u"B" || mode == u"P") && von.isValid()) {
         const QDate bis = ds().value(QStringLiteral("belbis")).toDate();
-        ds().set(QStringLiteral("butage"),
-                 Value(qint64(bokb->okj.getbetriebstage(von, bis.isValid() ? bis : bokb->okj.dkitajahrend))));
+        const int days = bokb->okj.getbetriebstage(von, bis.isValid() ? bis : bokb->okj.dkitajahrend);
+        // By weeks: the whole weeks of the period's operating days, the same at every opening.
+        ds().set(QStringLiteral("butage"), Value(qint64(mode == u"P" ? days / 5 : days)));
     } else if (mode == u"K") {
         const int idx = bokb->getbuchungsidx(ds().value(QStringLiteral("idnr")).toInt());
         ds().set(QStringLiteral("butage"), Value(qint64(idx > 0 ? bokb->getbuchungstage(idx) : 0)));

@@ -19,6 +19,7 @@
 #include "ui/forms/selectors.h"
 #include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -143,6 +145,28 @@ bool refuse(const QString &message)
     return MsgInfo(message);
 }
 
+// Runs the action on a double click of the watched widget.
+class DoubleClick : public QObject
+{
+public:
+    DoubleClick(QWidget *watched, std::function<void()> action)
+        : QObject(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 // Two columns side by side, each with rows of its own height.
 std::pair<QWidget *, QWidget *> columns(FormBuilder &b, QWidget *parent, const QString &name)
 {
@@ -207,10 +231,16 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     l.field(QStringLiteral("Vorname"),
             withButtons(frame, QStringLiteral("ctVorname"), vorname,
                         {{QStringLiteral("cmdCopy"), QString(), QChar(), false, true, false,
-                          QStringLiteral("Daten des Kindes in Ablage einfügen")}},
+                          QStringLiteral("Daten des Kindes in Ablage einfügen")},
+                         {QStringLiteral("cmdInfo"), QStringLiteral("i"), u'e', false, true, false,
+                          QStringLiteral("Informationen zu den zum Kind gespeicherten Daten aufrufen")}},
                         &nameButtons));
     nameButtons.value(0)->setIcon(frame->style()->standardIcon(QStyle::SP_FileIcon));
     QObject::connect(nameButtons.value(0), &QPushButton::clicked, frame, [this] { copyadresse(); });
+    QObject::connect(nameButtons.value(1), &QPushButton::clicked, frame,
+                     [this] { kind().showreferenzen(ds().value(QStringLiteral("kindnr")).toInt()); });
+    // The change history of the record beside the buttons.
+    nameButtons.value(1)->parentWidget()->layout()->addWidget(new xlogindicator(frame));
     vorname->check([this, frame](InputControl &c) {
         // A first name found in the name lists suggests the gender.
         if (!ds().value(QStringLiteral("geschlecht")).toString().trimmed().isEmpty())
@@ -391,6 +421,12 @@ void emkind::buildstatus(FormBuilder &b, xeditmodulframe *frame)
         toggleaufnahmestatus(kept);
         markedited();
     });
+    // Left with another value than on entry, the page follows it.
+    cboStatus->check([this](InputControl &c) {
+        if (c.valuechanged())
+            toggleaufnahmestatus(c.value().toString());
+        return true;
+    });
     QList<QPair<Value, QString>> sub;
     for (const auto &r : substatusRows(portalVerfahren()))
         sub << qMakePair(Value(r.first), r.second);
@@ -511,6 +547,13 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
     h->addWidget(txtKindID, 1);
     h->addWidget(txtAltID, 1);
     a.field(QStringLiteral("Kind-ID"), ids);
+    // In the administrator mode a double click on the caption opens the child id.
+    for (QLabel *l : ctAufnahme->findChildren<QLabel *>())
+        if (l->text() == u"Kind-ID")
+            new DoubleClick(l, [this] {
+                if (uiHooks().adminRightResolver && uiHooks().adminRightResolver())
+                    txtKindID->setReadOnly(false);
+            });
     txtAltID->setVisible(appContext().option(QStringLiteral("altkindid")).toBool());
     txtAltID->setReadOnly(!appContext().option(QStringLiteral("editaltkindid")).toBool());
     txtKindID->setReadOnly(!appContext().option(QStringLiteral("kindidmanuell")).toBool());

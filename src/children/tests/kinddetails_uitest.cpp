@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -26,6 +27,35 @@
 
 namespace kita::test {
 namespace {
+
+TEST(Abholer, DisplayFormats)
+{
+    const QString persons =
+        writeAbholer({QStringLiteral("Oma\nmittwochs"),
+                      {{QStringLiteral("Eva | Nachbarin"), QStringLiteral("Hofweg 1"), QString(),
+                        QStringLiteral("eva@x.de")},
+                       {},
+                       {QStringLiteral("Tom"), QString(), QStringLiteral("0821 5"), QString()}}});
+    const struct
+    {
+        QString value;
+        const char *format, *shown;
+    } cases[] = {
+        {QStringLiteral("  Oma holt\nmittwochs  "), "", "Oma holt\nmittwochs"},
+        {QStringLiteral("Oma holt\nmittwochs"), "L", "Oma holt, mittwochs"},
+        {QStringLiteral("nur \\# Notiz"), "", "nur # Notiz"},
+        {persons, "", "Eva | Nachbarin, Hofweg 1\neva@x.de\nTom\n0821 5\nOma\nmittwochs"},
+        {persons, "N", "Eva | Nachbarin, Tom, Oma\nmittwochs"},
+        {persons, "L", "Eva | Nachbarin, Hofweg 1, eva@x.de\nTom, 0821 5\nOma, mittwochs"},
+        {persons, "M", "Eva | Nachbarin, Hofweg 1\neva@x.de\nTom\n0821 5\nOma, mittwochs"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatAbholer(c.value, QString::fromLatin1(c.format)), QString::fromUtf8(c.shown))
+            << c.value.toStdString() << " " << c.format;
+    // A note typed into the child's box keeps its separators as text.
+    EXPECT_FALSE(isStructuredAbholer(abholerNotiz(QStringLiteral("Oma # mittwochs"))));
+    EXPECT_EQ(readAbholer(abholerNotiz(QStringLiteral("a#b|c\\d"))).notiz, QStringLiteral("a#b|c\\d"));
+}
 
 class KindDetails : public ClientFixture
 {
@@ -274,6 +304,108 @@ TEST_F(KindDetails, TheMainPageCopiesTheAddressAndTakesANewMunicipality)
     });
     clickButton(form.data(), QStringLiteral("cmdEditGemeinde"));
     EXPECT_EQ(gem->currentText(), QStringLiteral("Augsburg"));
+}
+
+TEST_F(KindDetails, TheAdmissionBlocksDatesAreCheckedAsTheUserLeavesThem)
+{
+    open(1, "K");
+    const struct
+    {
+        const char *field, *text, *message;
+        bool refused;
+    } cases[] = {
+        {"txtAufnVDat", "01.01.2021", "Das Vertragsdatum kann nicht vor dem Anmeldedatum liegen.", true},
+        {"txtAufnVDat", "01.03.2021", nullptr, false},
+        {"txtAufnVRueck", "28.02.2021",
+         "Das Datum der Vertragsrückgabe kann nicht vor dem Vertragsdatum sein.", true},
+        {"txtAufnVRueck", "01.03.2021", nullptr, false},
+        {"txtKuendigung", "31.08.2024", "Das Austrittsdatum kann nicht vor dem Aufnahmedatum liegen.", true},
+        {"txtKuendigung", "30.06.2026", nullptr, false},
+        {"txtAnmDat", "31.12.1989", "Das Anmeldedatum kann nicht so weit in der Vergangenheit liegen!",
+         false},
+        {"txtAnmDat", "07.10.2025", "Das Anmeldedatum kann nicht in der Zukunft liegen!", false},
+        {"txtAnmDat", "01.02.2021", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        if (c.message)
+            prompter.expectMessage(QString::fromUtf8(c.message));
+        typeInto(in(c.field), QString::fromLatin1(c.text));
+        EXPECT_EQ(in(c.field)->hasFocus(), c.refused) << c.field << " " << c.text;
+        EXPECT_TRUE(prompter.pending().isEmpty()) << c.field << " " << c.text;
+        if (c.refused)
+            typeInto(in(c.field), QString());
+    }
+    save();
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT aufnvdat, aufnvrueck, kuendigung, anmdat FROM main.kind WHERE "
+                                       "kindnr = 1")),
+        QStringList{QStringLiteral("2021-03-01|2021-03-01|2026-06-30|2021-02-01")});
+}
+
+TEST_F(KindDetails, AnOpenRegistrationNamesItsWishedFacilityAndTheInfoButtonCountsTheChildsRows)
+{
+    ctx.setOption(QStringLiteral("erweiterteanmeldung"), Value(true));
+    for (const char *sql : {
+             // The clients' table belongs to the login; here only what the wish boxes read.
+             "CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, id CHAR(10), einrichtng "
+             "CHAR(80), ort CHAR(30), status CHAR(1))",
+             "INSERT INTO sys.sysman (mannr, id, einrichtng, ort, status) VALUES (7, 'EXT', 'Haus "
+             "Regenbogen', "
+             "'Ulm', 'E')",
+             "INSERT INTO main.kind (kindnr, name, vorname, fname, gebdatum, geschlecht, status, anmdat) "
+             "VALUES "
+             "(3, 'Klein', 'Ida', 'KLEIN IDA', '2024-01-01', 'w', '-', '2025-09-01')",
+             "INSERT INTO main.belegung (idnr, kindnr, belvon, art) VALUES (90, 3, '2026-09-01', '0'), "
+             "(91, 3, '2027-09-01', '0')",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+    open(3, "K");
+    auto *wish = qobject_cast<QComboBox *>(in("cboWlWunEinr"));
+    ASSERT_TRUE(wish->isVisible());
+    EXPECT_TRUE(in("cboWlVorlEinr")->isVisible());
+    EXPECT_EQ(wish->itemText(wish->findData(QStringLiteral("7"))), QStringLiteral("Haus Regenbogen Ulm"));
+    wish->setFocus();
+    wish->setCurrentIndex(wish->findData(QStringLiteral("7")));
+    press(wish, Qt::Key_Tab);
+    save();
+    EXPECT_EQ(value("SELECT wlwuneinr FROM main.kind WHERE kindnr = 3").toInt(), 7);
+
+    // Admitted, the child needs no wished facility any more.
+    auto *status = qobject_cast<QComboBox *>(in("cboStatus"));
+    status->setFocus();
+    typeKeys(status, QStringLiteral("+"));
+    EXPECT_EQ(value("SELECT status FROM main.kind WHERE kindnr = 3"), QStringLiteral("-"));
+    EXPECT_FALSE(wish->isVisible());
+    EXPECT_FALSE(in("cboWlVorlEinr")->isVisible());
+
+    prompter.expectMessage(QStringLiteral("BELEGUNG: 2"));
+    clickButton(in("ctVorname"), QStringLiteral("cmdInfo"));
+}
+
+TEST_F(KindDetails, ACooperativeAllDayFacilityBooksShortTermsByOperatingWeeks)
+{
+    ctx.setOption(QStringLiteral("einrart"), Value(QStringLiteral("P")));
+    open(1, "B");
+    clickButton(form.data(), QStringLiteral("cmdNew"));
+    QWidget *booking = control<QWidget>(form.data(), QStringLiteral("emBuchung"));
+    typeInto(control<QWidget>(booking, QStringLiteral("txtBelVon")), QStringLiteral("01.10.2025"));
+    typeInto(control<QWidget>(booking, QStringLiteral("txtBelBis")), QStringLiteral("31.10.2025"));
+    auto *art = control<QComboBox>(booking, QStringLiteral("cboBuchungsart"));
+    EXPECT_EQ(art->itemText(4), QStringLiteral("Kurzzeitb. (koop. Ganztagesbetr.)"));
+    art->setFocus();
+    for (int i = 0; i < 4; ++i)
+        press(art, Qt::Key_Down);
+    EXPECT_EQ(art->currentText(), QStringLiteral("Kurzzeitb. (koop. Ganztagesbetr.)"));
+    auto *mode = control<QComboBox>(booking, QStringLiteral("cboBuchungsTageArt"));
+    ASSERT_TRUE(mode->isVisible());
+    auto *days = control<QSpinBox>(booking, QStringLiteral("txtBuTage"));
+    const int operating = days->value();
+    EXPECT_GT(operating, 15);
+    mode->setFocus();
+    press(mode, Qt::Key_Down);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Buchungstage entspr. Betriebswochen im Buchungszeitraum"));
+    EXPECT_EQ(days->value(), operating / 5);
+    EXPECT_FALSE(days->isEnabled());
 }
 
 } // namespace
