@@ -146,8 +146,9 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         typeInto(in(ass, "pgKind", "txtName"), QStringLiteral("Sonnenschein"));
         typeInto(in(ass, "pgKind", "txtVorname"), QStringLiteral("Lea"));
         typeInto(in(ass, "pgKind", "txtStrasse"), QStringLiteral("Gartenweg 3"));
-        typeInto(in(ass, "pgKind", "txtPlz"), QStringLiteral("86150"));
-        typeInto(in(ass, "pgKind", "txtWohnort"), QStringLiteral("Augsburg"));
+        typeInto(in(ass, "pgKind", "txtPLZ"), QStringLiteral("86150"));
+        typeInto(control<QWidget>(in(ass, "pgKind", "txtOrt"), QStringLiteral("txtOrt")),
+                 QStringLiteral("Augsburg"));
         typeInto(in(ass, "pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
         pick(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
         pick(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
