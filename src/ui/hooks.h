@@ -9,12 +9,15 @@
 #include <QString>
 #include <functional>
 
+class QMainWindow;
+
 namespace kita {
 
 class FormSettings;
 class frmSelectMultipleValues;
 struct StaffMonthValues;
 class xform;
+class xtoolbar;
 class xselectlistmodul;
 struct PrinterList;
 
@@ -46,6 +49,9 @@ struct UiHooks
     // --- the forms
     // The form the toolbars act on. Empty: the active MDI window, else the active window.
     std::function<xform *()> activeFormResolver;
+    // Makes the program's own toolbar in the main window (the toolbar manager shows it
+    // beside the standard toolbar).
+    std::function<xtoolbar *(QMainWindow *main)> programToolbarMaker;
     // Where forms keep their size and place (not owned). nullptr: the user's ini file.
     FormSettings *formSettings = nullptr;
     // How a client is made active again for a form bound to its client.
@@ -99,6 +105,7 @@ struct UiHooks
         v("adminRightResolver", adminRightResolver);
         v("sqlViewer", sqlViewer);
         v("activeFormResolver", activeFormResolver);
+        v("programToolbarMaker", programToolbarMaker);
         v("formSettings", formSettings);
         v("clientActivator", clientActivator);
         v("memoBoxEditor", memoBoxEditor);

@@ -1,5 +1,6 @@
 #include "ui/navigator.h"
 
+#include "data/bo.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "util/messages.h"
@@ -394,6 +395,210 @@ bool EditNavigator::handleKey(int key, bool shift)
     }
 }
 
+// ---------------------------------------------------------------- key navigator
+
+xnavigator::xnavigator() = default;
+
+Value xnavigator::converted(const Value &key) const
+{
+    return bo ? bo->transformkey(key) : key;
+}
+
+void xnavigator::reset()
+{
+    aids.clear();
+    ncount = 0;
+    nindex = 0;
+    lnew = false;
+}
+
+bool xnavigator::initkeys(const Value &keys)
+{
+    reset();
+    const QString text = keys.isString() ? keys.toString().trimmed() : QString();
+    if (text.startsWith(QStringLiteral("C_"), Qt::CaseInsensitive)) {
+        KeyList rows;
+        if (keyListFromCursor(text, rows))
+            fromCursor(rows);
+        else
+            MsgOk(QStringLiteral("An Navigator übergebener Cursor ist nicht aktiv!"));
+    } else {
+        addkey(keys);
+    }
+    refreshnavstatus();
+    return haselements();
+}
+
+bool xnavigator::initkeys(KeyList &list)
+{
+    reset();
+    const int n = int(list.keys.size());
+    const bool wantNew = list.newRecord;
+    list.newRecord = false;
+    if (n >= nmaxkeys) {
+        if (wantNew)
+            addkey(Value(kNew));
+        else if (list.selected >= 0 && list.selected < n)
+            addkey(list.keys.at(list.selected));
+        else
+            MsgOk(QStringLiteral("Keine Daten zur Bearbeitung übergeben"));
+    } else if (n == 0 && !wantNew) {
+        MsgOk(QStringLiteral("Keine Daten zur Bearbeitung übergeben"));
+    } else {
+        for (const Value &k : list.keys)
+            aids << converted(k);
+        if (wantNew)
+            aids << Value(kNew);
+        ncount = int(aids.size());
+        lnew = wantNew;
+        nindex = wantNew ? ncount : (list.selected >= 0 && list.selected < n ? list.selected + 1 : 1);
+    }
+    refreshnavstatus();
+    return haselements();
+}
+
+void xnavigator::fromCursor(const KeyList &rows)
+{
+    for (const Value &k : rows.keys)
+        aids << converted(k);
+    if (rows.newRecord)
+        aids << Value(kNew);
+    ncount = int(aids.size());
+    lnew = rows.newRecord;
+    if (lnew)
+        nindex = ncount;
+    else if (ncount > 0)
+        nindex = rows.selected >= 0 ? rows.selected + 1 : 1;
+}
+
+void xnavigator::addkey(const Value &key)
+{
+    if (isNewKey(key)) {
+        aids << Value(kNew);
+        lnew = true;
+    } else {
+        aids << converted(key);
+    }
+    ncount = int(aids.size());
+    nindex = ncount;
+}
+
+void xnavigator::activatekey(const Value &key)
+{
+    const Value k = converted(key);
+    for (int i = 0; i < ncount; ++i)
+        if (!isNewKey(aids.at(i)) && astr(aids.at(i)) == astr(k)) {
+            nindex = i + 1;
+            return;
+        }
+    addkey(key);
+}
+
+bool xnavigator::updatekeylist(const Value &key)
+{
+    if (lnew) {
+        if (isNewKey(key))
+            return true;
+        // The new record became an existing one: its placeholder goes, lnew stays set
+        // until the owner saves (refreshkey) or gives up (cancelnew).
+        aids.removeLast();
+        ncount = int(aids.size());
+        activatekey(key);
+        return true;
+    }
+    if (isNewKey(key))
+        addkey(key);
+    else
+        activatekey(key);
+    return true;
+}
+
+void xnavigator::refreshkey(const Value &key)
+{
+    if (nindex < 1 || nindex > ncount)
+        return;
+    aids[nindex - 1] = converted(key);
+    lnew = false;
+}
+
+bool xnavigator::cancelnew()
+{
+    if (!lnew)
+        return false;
+    if (ncount > 0 && isNewKey(aids.last()))
+        aids.removeLast();
+    ncount = int(aids.size());
+    if (nindex > ncount)
+        nindex = ncount;
+    lnew = false;
+    return true;
+}
+
+Value xnavigator::getactivekey() const
+{
+    if (lnew)
+        return Value(kNew);
+    if (nindex < 1 || nindex > ncount)
+        return Value(QString());
+    return aids.at(nindex - 1);
+}
+
+bool xnavigator::moved()
+{
+    refreshnavstatus();
+    if (onnavigate)
+        onnavigate();
+    return true;
+}
+
+bool xnavigator::first()
+{
+    cancelnew();
+    if (ncount > 0 && nindex != 1) {
+        nindex = 1;
+        return moved();
+    }
+    return false;
+}
+
+bool xnavigator::next()
+{
+    cancelnew();
+    if (ncount > 0 && nindex < ncount) {
+        ++nindex;
+        return moved();
+    }
+    return false;
+}
+
+bool xnavigator::prev()
+{
+    // Leaving a new record backwards lands on the last key.
+    if (cancelnew())
+        return moved();
+    if (nindex > 1) {
+        --nindex;
+        return moved();
+    }
+    return false;
+}
+
+bool xnavigator::last()
+{
+    cancelnew();
+    if (ncount > 0 && nindex != ncount) {
+        nindex = ncount;
+        return moved();
+    }
+    return false;
+}
+
+void xnavigator::refreshnavstatus()
+{
+    if (toolbar)
+        toolbar(nindex < 2, nindex == ncount);
+}
+
 NavToolbarState navToolbarState(const QString &status, const QString &reportId, const QString &reportOpt)
 {
     NavToolbarState s;
@@ -405,6 +610,17 @@ NavToolbarState navToolbarState(const QString &status, const QString &reportId, 
     }
     s.first = s.prior = !status.contains(QStringLiteral("#BOF#"));
     s.next = s.last = !status.contains(QStringLiteral("#EOF#"));
+    return s;
+}
+
+NavToolbarState searchToolbarState(const QString &reportOpt)
+{
+    NavToolbarState s;
+    s.print = true;
+    s.serial = reportOpt.contains(u'S');
+    s.label = reportOpt.contains(u'E');
+    s.mail = reportOpt.contains(u'M');
+    s.find = true;
     return s;
 }
 

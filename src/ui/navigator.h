@@ -4,8 +4,11 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace kita {
+
+class xbo;
 
 // What the edit form's navigation drives: its edit module and the form around it.
 // The edit form implements it over its module; tests implement it without widgets.
@@ -115,6 +118,52 @@ private:
     EditTarget *t;
 };
 
+// The key navigator of the record forms that show one record at a time (the child and
+// the staff record): the keys the user chose in a list, the position among them and a
+// placeholder slot at the end for a record being created. Positions count from 1.
+class xnavigator
+{
+public:
+    xnavigator();
+
+    QList<Value> aids; // the keys, converted by bo; the placeholder slot holds "~NEW~"
+    int ncount = 0;
+    int nindex = 0;
+    bool lnew = false;
+    // Converts keys to the key type of the owner's business object (set before any key).
+    const xbo *bo = nullptr;
+    // A list of this many rows or more contributes its current row only.
+    int nmaxkeys = 10000;
+    // Tells the standard toolbar whether the first and the last key are reached; the
+    // owner sets it (its form knows whether it is in front).
+    std::function<void(bool atfirst, bool atlast)> toolbar;
+    // Called after every move.
+    std::function<void()> onnavigate;
+
+    // A key cursor name ("C_..."), "~NEW~" or one key. True when there is a slot then.
+    bool initkeys(const Value &keys);
+    // The rows of a list (its tag "~NEW~" is list.newRecord, cleared when taken).
+    bool initkeys(KeyList &list);
+    void addkey(const Value &key);
+    void activatekey(const Value &key);
+    bool updatekeylist(const Value &key);
+    void refreshkey(const Value &key);
+    bool cancelnew();
+    bool first();
+    bool next();
+    bool prev();
+    bool last();
+    Value getactivekey() const;
+    bool haselements() const { return ncount > 0; }
+    void refreshnavstatus();
+    void reset();
+
+private:
+    Value converted(const Value &key) const;
+    void fromCursor(const KeyList &rows);
+    bool moved();
+};
+
 // Buttons of the standard toolbar that follow the form in front.
 struct NavToolbarState
 {
@@ -122,5 +171,8 @@ struct NavToolbarState
     bool first = false, prior = false, next = false, last = false, find = false;
 };
 NavToolbarState navToolbarState(const QString &status, const QString &reportId, const QString &reportOpt);
+// Of a search or list form in front: print, the extra print kinds its report options
+// offer and find; no navigation.
+NavToolbarState searchToolbarState(const QString &reportOpt);
 
 } // namespace kita

@@ -10,6 +10,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/selectors.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/hooks.h"
 #include "ui/navigator.h"
 #include "ui/xformlogic.h"
@@ -190,6 +191,11 @@ frmkind::frmkind(bool modal) : m_modal(modal)
     lmodal = modal;
     setObjectName(cname);
     setWindowTitle(QStringLiteral("Kind"));
+    // The toolbar's navigation buttons follow the navigator while the form is in front.
+    nav.toolbar = [this](bool atfirst, bool atlast) {
+        if (xstdtoolbar *t = toolbars().oToolbar; t && isActiveForm())
+            t->refreshnavigatorbuttons(atfirst, atlast);
+    };
     build();
 }
 
@@ -510,35 +516,39 @@ bool frmkind::initdata(const Value &vkindnr, const Value &cpagekey)
 
 bool frmkind::setkeys(const Value &vkindnr)
 {
-    akeys.clear();
-    nkeypos = -1;
+    // Only real child numbers count.
+    KeyList list;
     const QString text = vkindnr.isString() ? vkindnr.toString().trimmed() : QString();
     if (text.startsWith(QStringLiteral("C_"), Qt::CaseInsensitive)) {
-        KeyList list;
-        if (!keyListFromCursor(text, list))
+        KeyList rows;
+        if (!keyListFromCursor(text, rows)) {
+            nav.reset();
             return MsgInfo(QStringLiteral("An Navigator übergebener Cursor ist nicht aktiv!"));
-        for (const Value &k : list.keys)
-            if (k.toInt() > 0)
-                akeys << k.toInt();
-        nkeypos = akeys.isEmpty() ? -1 : std::clamp(list.selected, 0, int(akeys.size()) - 1);
+        }
+        for (int i = 0; i < rows.keys.size(); ++i)
+            if (rows.keys.at(i).toInt() > 0) {
+                if (i == rows.selected)
+                    list.selected = int(list.keys.size());
+                list.keys << Value(qint64(rows.keys.at(i).toInt()));
+            }
+        if (list.selected < 0 && !list.keys.isEmpty())
+            list.selected = 0;
     } else if (vkindnr.toInt() > 0) {
-        akeys << vkindnr.toInt();
-        nkeypos = 0;
+        list.keys << Value(qint64(vkindnr.toInt()));
+        list.selected = 0;
     }
-    if (akeys.isEmpty())
-        return MsgInfo(QStringLiteral("Keine Daten zur Bearbeitung übergeben"));
-    return true;
+    return nav.initkeys(list);
 }
 
 bool frmkind::beginnedit(const QString &ckey)
 {
-    if (akeys.isEmpty() || nkeypos < 0) {
+    if (!nav.haselements() || nav.nindex < 1) {
         MsgInfo(QStringLiteral("Ungültige Schlüsseltabelle"));
         if (m_opened)
             closeForm();
         return false;
     }
-    if (!initkind(akeys.at(nkeypos)))
+    if (!initkind(nav.getactivekey().toInt()))
         return false;
     settaskindikator();
     filltreekind(QStringLiteral("~"));
@@ -886,20 +896,25 @@ bool frmkind::navigate(const QString &caction, const QString &)
     }
     if (!savechanges(false))
         return false;
-    const int last = int(akeys.size()) - 1;
-    int pos = nkeypos;
+    bool moved = false;
     if (a == u"FIRST")
-        pos = 0;
+        moved = nav.first();
     else if (a == u"LAST")
-        pos = last;
+        moved = nav.last();
     else if (a == u"NEXT")
-        pos = std::min(nkeypos + 1, last);
+        moved = nav.next();
     else if (a == u"PRIOR")
-        pos = std::max(nkeypos - 1, 0);
-    if (pos == nkeypos || pos < 0)
-        return false;
-    nkeypos = pos;
-    return beginnedit();
+        moved = nav.prev();
+    return moved && beginnedit();
+}
+
+void frmkind::Activate()
+{
+    xform::Activate();
+    NavToolbarState s;
+    s.print = true;
+    applytoolbarstate(s);
+    nav.refreshnavstatus();
 }
 
 bool frmkind::previewKey(int key, Qt::KeyboardModifiers modifiers)
@@ -965,9 +980,10 @@ void frmkind::popup(InputControl *control)
         controlpopup(control, QString::fromLatin1(keys[p - 1]));
 }
 
-void frmkind::search()
+bool frmkind::search()
 {
     openform(QStringLiteral("dsfkinder"));
+    return true;
 }
 
 QString frmkind::gettaskref() const
@@ -1258,7 +1274,7 @@ void frmkind::savesettings()
                Value(lfilterkj ? QStringLiteral("0") : QStringLiteral("1")));
 }
 
-void frmkind::reports()
+void frmkind::reports(const QString &)
 {
     if (!allowed(u'p', true))
         return;

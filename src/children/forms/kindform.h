@@ -2,6 +2,7 @@
 
 #include "children/forms/kindformtree.h"
 #include "ui/forms/xform.h"
+#include "ui/navigator.h"
 
 #include <QList>
 
@@ -58,9 +59,8 @@ public:
     // The record shown when New was pressed: the new one copies from it.
     qint64 nbuchungnr = 0, nkindbetrnr = 0, ngrukinr = 0, nessenbucnr = 0;
 
-    // The children to step through and the one shown (0-based).
-    QList<qint64> akeys;
-    int nkeypos = -1;
+    // The children to step through and the one shown.
+    xnavigator nav;
 
     using xform::Init;
     // The child key (a number, a number as text or a key cursor "C_...") and the section
@@ -73,12 +73,13 @@ public:
     bool openeditmodul(const QString &ckey);
     void filltreekind(const QString &cpagekey = QString());
     // "FIRST", "LAST", "NEXT", "PRIOR" or "PRINT".
-    bool navigate(const QString &caction, const QString &cprompt = QString());
+    bool offersNavigate() const override { return true; }
+    bool navigate(const QString &caction, const QString &cprompt = QString()) override;
     QString getkeyofnavbereich() const;
     void selectpagenode(const QString &cpagekey = QString());
     void headline(const QString &chead, const QString &csection);
     void showmaserninfo();
-    void search();
+    bool search() override;
     QString gettaskref() const override;
 
     // The save step: without arguments the tree is rebuilt afterwards (refresh); with
@@ -87,8 +88,11 @@ public:
     void newentry(const QString &cmode = QString());
     void newmenu();
     void deleteentry();
-    void reports();
+    void reports(const QString &kind = QString()) override;
     void createtask() override;
+    // The standard toolbar: print, and the navigation buttons after the position among
+    // the children.
+    void Activate() override;
     void togglebemerkung();
     void aftereditaction() override;
     bool queryUnload() override;

@@ -6,7 +6,7 @@
 #include "program/options/optkita.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/inicheckbox.h"
-#include "ui/forms/toolbars.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
@@ -674,10 +674,7 @@ private:
         if (goApp->steps.setcolors)
             goApp->steps.setcolors();
         // The toolbars show their captions as the box now says.
-        const bool captions = chbToolbarCaption->isChecked();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            for (xtoolbar *bar : top->findChildren<xtoolbar *>())
-                bar->showcaptions(captions);
+        toolbars().showtoolbar(chbToolbarCaption->isChecked());
         U.set(kAllgemein, QStringLiteral("OfficeWordVersion"), Value(chosen(cboWord)));
         U.set(kAllgemein, QStringLiteral("OfficeCalcVersion"), Value(chosen(cboCalc)));
         if (!pathDokumente->txt->text().trimmed().isEmpty())

@@ -22,6 +22,7 @@
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
 #include "program/menu/forms/menuinstall.h"
+#include "program/menu/menudef.h"
 #include "program/pdcinstall.h"
 #include "program/slotreport.h"
 #include "program/startsteps.h"
@@ -36,6 +37,7 @@
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/listexporters.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/forms/uihost.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
@@ -165,9 +167,15 @@ void ProgramRoot::install(xapplication &app)
             if (xapptoolbar *toolbar = programToolbar())
                 toolbar->aktualisiereBereichsAuswahl(kita.man->nmannr, kita.man->getmanbernr());
         };
-        kita.man->taskauswahlchanged = [] {
-            if (xapptoolbar *toolbar = programToolbar())
-                toolbar->aktualisiereTaskAuswahl();
+        kita.man->taskauswahlchanged = [] { aktualisiereTaskAuswahl(); };
+        // The menu's print and search entries follow the standard toolbar's buttons.
+        menuServices().printEnabled = [] {
+            const xstdtoolbar *t = toolbars().oToolbar;
+            return t && t->button(QStringLiteral("cmdPrint"))->isEnabled();
+        };
+        menuServices().findEnabled = [] {
+            const xstdtoolbar *t = toolbars().oToolbar;
+            return t && t->button(QStringLiteral("cmdFind"))->isEnabled();
         };
         kita.man->captionchanged = [this](const QString &caption) {
             if (m_host && m_host->mainWindow())

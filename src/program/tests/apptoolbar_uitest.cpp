@@ -211,38 +211,6 @@ TEST_F(ToolbarTest, AreaChoiceListsTheAreasOfTheClient)
     EXPECT_EQ(chosen, 7);
 }
 
-TEST_F(ToolbarTest, TaskChoiceShowsTheDueTasksOnlyWhileTasksAreOn)
-{
-    setBoUser(1, QStringLiteral("anna"), u'A');
-    ctx.setClient(QStringLiteral("K1"), 1);
-    ASSERT_TRUE(
-        db().exec(QStringLiteral("INSERT INTO sys.tasks (tasknr, betreff, faellig, vorluser, erl, mannr, "
-                                 "mgnr, ccuser) VALUES (4, 'Vertrag prüfen', ?, 1, 0, 1, 0, 0), "
-                                 "(5, 'Anderer Mandant', ?, 1, 0, 2, 0, 0)"),
-                  {Value(ctx.today().addDays(-1)), Value(ctx.today().addDays(-1))}))
-        << db().lastError().toStdString();
-    setOption(app, QStringLiteral("ltasks"), Value(false));
-    auto t = toolbar(QString());
-    // Whether the list has its place on the toolbar (a narrow window moves it into the
-    // toolbar's overflow).
-    const auto shown = [&t] {
-        for (QAction *a : t->actions())
-            if (t->widgetForAction(a) == t->cbotasks)
-                return a->isVisible();
-        return false;
-    };
-    main.show();
-    EXPECT_FALSE(shown());
-    setOption(app, QStringLiteral("ltasks"), Value(true));
-    t->aktualisiereTaskAuswahl();
-    EXPECT_TRUE(shown());
-    ASSERT_EQ(t->cbotasks->count(), 3);
-    EXPECT_EQ(t->cbotasks->itemText(0), QStringLiteral("1 fällige Aufgabe"));
-    EXPECT_TRUE(t->cbotasks->itemText(2).endsWith(QStringLiteral(" - Vertrag prüfen")));
-    EXPECT_TRUE(test::renderPng(&main, QStringLiteral("apptoolbar_tasks")));
-    setBoUser(0);
-}
-
 TEST(AnalyseYearSelector, ToggleAndYearButtons)
 {
     xanalysejahrselector s(true, nullptr, QDate(2025, 10, 3));

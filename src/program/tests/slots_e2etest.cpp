@@ -34,9 +34,6 @@ const QSet<QString> kBuiltIn = {
 
 // Providers that come with later modules (the issue that builds each).
 const QSet<QString> kLater = {
-    // Windows (31): the standard toolbar's print and find buttons.
-    "program.printEnabled",
-    "program.findEnabled",
     // Record descriptions of data keys (not filed yet).
     "data.dataKeyInfoResolver",
     // The local date test over every client and the repair of references without

@@ -8,6 +8,7 @@
 #include "ui/displaytext.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "ui/xformlogic.h"
@@ -207,9 +208,11 @@ void xdliform::refreshnavigator()
         s.next = s.last = row < n - 1;
     }
     toolbarstate = s;
+    if (isActiveForm())
+        applytoolbarstate(toolbarstate);
 }
 
-void xdliform::navigate(const QString &actionIn)
+bool xdliform::navigate(const QString &actionIn, const QString &)
 {
     const QString a = actionIn.trimmed().toUpper();
     const int n = lstListe->topLevelItemCount();
@@ -233,6 +236,7 @@ void xdliform::navigate(const QString &actionIn)
     else if (a == u"QUIT")
         closeForm();
     refreshnavigator();
+    return true;
 }
 
 void xdliform::editEntry()
@@ -374,7 +378,7 @@ bool xdliform::error(const FormError &e)
     return false;
 }
 
-void xdliform::reports()
+void xdliform::reports(const QString &)
 {
     Session *s = currentSession();
     if (!creportsql.isEmpty() && !creportname.isEmpty() && s && s->isOpen()) {
@@ -413,11 +417,11 @@ void xdliform::activate()
     refreshform();
 }
 
-void xdliform::changeEvent(QEvent *e)
+void xdliform::Activate()
 {
-    xform::changeEvent(e);
+    xform::Activate();
     // Changes made in the edit form show when the list comes back to the front.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && linit)
+    if (linit)
         activate();
 }
 

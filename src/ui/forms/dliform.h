@@ -70,13 +70,15 @@ public:
                         const QString &bezField);
 
     bool Init(bool skipAfterInit = false) override;
-    void navigate(const QString &action);
+    bool offersNavigate() const override { return true; }
+    // The prompt mode means nothing here: moving in the list asks nothing.
+    bool navigate(const QString &action, const QString &prompt = QString()) override;
     void refreshform();
     void refreshnavigator();
     // True keeps an entry from being removed.
     virtual bool keyisattached(const Value &key);
     std::function<bool(const Value &)> onkeyisattached;
-    void reports();
+    void reports(const QString &kind = QString()) override;
     void serbrief();
     void editEntry();
     void removeEntries();
@@ -85,11 +87,11 @@ public:
     // The key of the bound column of a row (0-based).
     Value keyOf(int row) const;
     void activate();
+    void Activate() override;
 
 protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
-    void changeEvent(QEvent *e) override;
     // A failed step of the form: a refused rule is shown after a beep; any other fault
     // asks "Fataler Fehler" with Abbrechen (all forms close and the program ends),
     // Wiederholen and Ignorieren. True when the step is to run again.

@@ -1,6 +1,7 @@
 #include "ui/forms/emform.h"
 
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/prompter.h"
@@ -104,6 +105,14 @@ void xemform::editaction()
 void xemform::statuschanged(const QString &status)
 {
     toolbarstate = navToolbarState(status, creportid, creportopt);
+    if (isActiveForm())
+        applytoolbarstate(toolbarstate);
+}
+
+void xemform::Activate()
+{
+    xform::Activate();
+    statuschanged(nav.cnavstatus);
 }
 
 void xemform::afterstatuschanged()

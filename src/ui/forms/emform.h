@@ -35,6 +35,7 @@ public:
     xbutton *cmdOK;
     xbutton *cmdNew;
     xbutton *cmdCancel;
+    // What the standard toolbar shows while the form is in front.
     NavToolbarState toolbarstate;
 
     // The opening with a key (a "C_" key cursor, "~NEW~" or one key) or a list; false
@@ -44,7 +45,8 @@ public:
     void initdata(const QList<Value> &params) override;
     // doform's parameters: key, parent key.
     bool openWith(const QList<Value> &params) override;
-    bool navigate(const QString &action, const QString &prompt = QString())
+    bool offersNavigate() const override { return true; }
+    bool navigate(const QString &action, const QString &prompt = QString()) override
     {
         return nav.navigate(action, prompt);
     }
@@ -85,6 +87,8 @@ public:
     void afterstatuschanged() override;
 
     void editaction() override;
+    // The standard toolbar follows the form in front.
+    void Activate() override;
     bool queryUnload() override { return nav.navigate(QStringLiteral("PROMPTUNLOAD")); }
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/stdtoolbar.h"
+#include "ui/navigator.h"
 #include "ui/xformlogic.h"
 
 #include <QEvent>
@@ -98,6 +100,18 @@ sysList::sysList(const QString &listId, QWidget *parent)
     setWindowTitle(QStringLiteral("Stammdaten"));
     cmoduleid = QStringLiteral("sd");
     setMinimumWidth(300);
+}
+
+void xlistform::reports(const QString &kind)
+{
+    if (slm)
+        slm->reports(kind);
+}
+
+void xlistform::Activate()
+{
+    xform::Activate();
+    applytoolbarstate(searchToolbarState(slm ? slm->creportopt : QString()));
 }
 
 } // namespace kita

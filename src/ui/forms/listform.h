@@ -24,7 +24,11 @@ public:
     QString clistid;
 
     bool Init(bool skipAfterInit = false) override;
-    bool search();
+    bool search() override;
+    // The list's printing: the report, serial letter, labels or e-mail addresses.
+    void reports(const QString &kind = QString()) override;
+    // The standard toolbar offers printing and the search while the form is in front.
+    void Activate() override;
     void initdata(const QList<Value> &params) override;
 
 protected:

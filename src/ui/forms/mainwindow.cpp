@@ -1,5 +1,6 @@
 #include "ui/forms/mainwindow.h"
 
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "ui/statuscontrol.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -34,6 +36,20 @@ MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
     refreshWindowMenu();
     statusBar()->showMessage(statusBarText());
     uiHooks().statusBarSink = [this](const QString &text) { statusBar()->showMessage(text); };
+    // A form comes to the front when its MDI window becomes the active one; the one
+    // before leaves it.
+    connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        xform *front = sub ? (qobject_cast<xform *>(sub->widget()) ? qobject_cast<xform *>(sub->widget())
+                                                                   : sub->widget()->findChild<xform *>())
+                           : nullptr;
+        if (front == m_front)
+            return;
+        if (m_front)
+            m_front->Deactivate();
+        m_front = front;
+        if (front && front->linit)
+            front->Activate();
+    });
     g_main = this;
 }
 
@@ -42,6 +58,8 @@ MainWindow::~MainWindow()
     // The forms closing with the window unregister themselves; the menu must not
     // be rebuilt on a window that is half destroyed.
     disconnect(m_registry, nullptr, this, nullptr);
+    // Nor are the forms told they leave the front while the window goes.
+    disconnect(m_area, nullptr, this, nullptr);
     if (g_main == this) {
         uiHooks().statusBarSink = {};
         g_main = nullptr;

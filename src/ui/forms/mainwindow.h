@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QMdiArea;
 class QMenu;
@@ -8,6 +9,7 @@ class QMenu;
 namespace kita {
 
 class FormsRegistry;
+class xform;
 
 // The program's main window: the modeless forms are windows of its MDI area; the menu
 // "Fenster" closes them all or brings one to the front.
@@ -38,6 +40,7 @@ private:
     FormsRegistry *m_registry;
     QMdiArea *m_area;
     QMenu *m_windowMenu;
+    QPointer<xform> m_front;
 };
 
 } // namespace kita

@@ -10,6 +10,8 @@
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/stdtoolbar.h"
+#include "ui/navigator.h"
 #include "ui/selectdefinitions.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -388,6 +390,18 @@ bool xselectform::previewKey(int key, Qt::KeyboardModifiers modifiers)
         }
     }
     return xform::previewKey(key, modifiers);
+}
+
+void xselectform::reports(const QString &kind)
+{
+    if (slm)
+        slm->reports(kind);
+}
+
+void xselectform::Activate()
+{
+    xform::Activate();
+    applytoolbarstate(searchToolbarState(slm ? slm->creportopt : QString()));
 }
 
 } // namespace kita

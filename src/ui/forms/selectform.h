@@ -77,7 +77,11 @@ public:
     // Defines the list, resets the criteria and disables the row buttons; false when
     // the user lacks the right or the list is undefined.
     bool Init(bool skipAfterInit = false) override;
-    bool search();
+    bool search() override;
+    // The list's printing: the report, serial letter, labels or e-mail addresses.
+    void reports(const QString &kind = QString()) override;
+    // The standard toolbar offers printing and the search while the form is in front.
+    void Activate() override;
     // Clears the criteria (their widgets too), then shows all the search area allows.
     bool selectall();
     void reset();

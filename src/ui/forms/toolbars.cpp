@@ -1,16 +1,18 @@
 #include "ui/forms/toolbars.h"
 
 #include "ui/controlslogic.h"
-#include "ui/forms/emform.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/xform.h"
 #include "ui/hooks.h"
 #include "util/prompter.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 
 namespace kita {
 
@@ -33,6 +35,30 @@ QAction *chooseFromMenu(QMenu &menu)
     for (const QAction *a : actions)
         entries.append({a->isSeparator() ? QString() : a->text(), a->isEnabled(), a->isSeparator()});
     return actions.value(prompter().chooseMenu(entries), nullptr);
+}
+
+QIcon toolbarPicture(const QString &file, const QString &caption)
+{
+    const QString base = QFileInfo(file).completeBaseName();
+    const QString resource = QStringLiteral(":/bitmaps/") + base + QStringLiteral(".png");
+    if (QFileInfo::exists(resource))
+        return QIcon(resource);
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // One colour per picture, so that neighbouring buttons tell apart.
+    const QColor colour = QColor::fromHsv(int(qHash(base) % 360), 120, 190);
+    p.setBrush(colour);
+    p.setPen(colour.darker(140));
+    p.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, caption.left(1).toUpper());
+    return QIcon(pm);
 }
 
 xform *activeForm()
@@ -64,7 +90,8 @@ bool xtoolbar::oktosend(const QString &ctype) const
 
 bool xtoolbar::navigateok() const
 {
-    return dynamic_cast<xemform *>(activeForm()) != nullptr;
+    const xform *f = activeForm();
+    return f && f->offersNavigate();
 }
 
 void xtoolbar::showcaptions(bool show)
@@ -169,7 +196,10 @@ bool xtoolbarbutton::mayPress() const
 bool xnavtoolbarbutton::mayPress() const
 {
     xtoolbar *t = toolbar();
-    return t ? t->navigateok() : dynamic_cast<xemform *>(activeForm()) != nullptr;
+    if (t)
+        return t->navigateok();
+    const xform *f = activeForm();
+    return f && f->offersNavigate();
 }
 
 void xtoolbarbutton::mousePressEvent(QMouseEvent *e)

@@ -20,6 +20,10 @@ class xform;
 // window itself.
 xform *activeForm();
 
+// The picture of a toolbar button: the program's bitmap when it ships one, else a small
+// badge with the caption's first letter.
+QIcon toolbarPicture(const QString &file, const QString &caption);
+
 // The toolbar base. Its caption is also the key of its stored place ([WindowPositions]
 // of the user ini): a dock edge 0-3 or "top,left" when floating.
 class xtoolbar : public QToolBar

@@ -1,6 +1,7 @@
 #include "ui/forms/uihost.h"
 
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ bool UiHost::closeallforms()
 
 void UiHost::releaseMainWindow()
 {
+    toolbars().releasetoolbar();
     if (m_main)
         m_main->hide();
     m_main.reset();

@@ -6,6 +6,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/formwidgets.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/forms/toolbars.h"
 #include "ui/hooks.h"
 #include "ui/xformlogic.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QStyle>
@@ -218,6 +220,8 @@ Value xform::openWindow(FormsRegistry *registry)
 void xform::closeForm()
 {
     m_pending = nullptr;
+    if (isActiveForm())
+        Deactivate();
     Q_EMIT closed();
     if (!m_managed) {
         savewindowplace();
@@ -376,8 +380,52 @@ void xform::checkactivemandant()
 void xform::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        checkactivemandant();
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Within the main window only the form of the active MDI window is in front; the
+    // switches between MDI windows come from the main window.
+    QMdiSubWindow *sub = nullptr;
+    for (QWidget *w = parentWidget(); w && !sub; w = w->parentWidget())
+        sub = qobject_cast<QMdiSubWindow *>(w);
+    if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+        return;
+    if (isActiveWindow())
+        Activate();
+    else
+        Deactivate();
+}
+
+void xform::Activate()
+{
+    resettoolbar();
+    checkactivemandant();
+}
+
+void xform::Deactivate()
+{
+    resettoolbar();
+}
+
+bool xform::isActiveForm() const
+{
+    return activeForm() == this;
+}
+
+bool xform::navigate(const QString &action, const QString &prompt)
+{
+    (void)action;
+    (void)prompt;
+    return false;
+}
+
+void xform::reports(const QString &kind)
+{
+    (void)kind;
+}
+
+bool xform::search()
+{
+    return false;
 }
 
 // ---------------------------------------------------------------- right-click menu

@@ -100,6 +100,21 @@ public:
     // Carries out a chosen menu action (SetDefault, GetDefault, Cut, Copy, Paste, ToEuro, ToDM).
     void carryoutaction(InputControl *control, const QString &key, const QString &action);
 
+    // The form comes to the front / leaves it (its window or its MDI window becomes
+    // active or inactive): the base resets the standard toolbar, and on activation
+    // makes the form's client active again. Subclasses switch on what they offer.
+    virtual void Activate();
+    virtual void Deactivate();
+    // True while the form is the one in front (what the toolbars act on).
+    bool isActiveForm() const;
+
+    // What the standard toolbar calls on the form in front. A form offers navigation
+    // when it overrides offersNavigate; the base does nothing.
+    virtual bool offersNavigate() const { return false; }
+    virtual bool navigate(const QString &action, const QString &prompt = QString());
+    virtual void reports(const QString &kind = QString());
+    virtual bool search();
+
     // Broadcasts, tasks and the form command.
     virtual void onmessage(const QString &subject, const QString &action, const Value &params);
     virtual void createtask();

@@ -1,3 +1,6 @@
+#include "data/bo.h"
+#include "data/bofactory.h"
+#include "data/clientschema.h"
 #include "ui/navigator.h"
 #include "util/scriptedprompter.h"
 
@@ -284,4 +287,141 @@ TEST_F(Nav, UpdateKeyListOnANewRecord)
     nav.updatekeylist(Value(qint64(8)));
     EXPECT_EQ(nav.nidcount(), 4);
     EXPECT_EQ(nav.nactiveidindex, 4);
+}
+
+// ---------------------------------------------------------------- key navigator
+
+namespace {
+
+struct KeyNav : ::testing::Test
+{
+    ScriptedPrompter script;
+    ScopedPrompter use{&script};
+    xnavigator nav;
+    QStringList told; // what the toolbar was told: "F" first reached, "L" last reached
+    int moves = 0;
+
+    void SetUp() override
+    {
+        nav.toolbar = [this](bool atfirst, bool atlast) {
+            told << QString(atfirst ? QStringLiteral("F") : QString()) +
+                        (atlast ? QStringLiteral("L") : QString());
+        };
+        nav.onnavigate = [this] { ++moves; };
+    }
+    static KeyList rows(int n, int selected)
+    {
+        KeyList l;
+        for (int i = 1; i <= n; ++i)
+            l.keys << Value(qint64(i * 10));
+        l.selected = selected;
+        return l;
+    }
+};
+
+} // namespace
+
+TEST_F(KeyNav, OneKeyIsFirstAndLast)
+{
+    EXPECT_TRUE(nav.initkeys(Value(qint64(17))));
+    EXPECT_EQ(nav.ncount, 1);
+    EXPECT_EQ(nav.nindex, 1);
+    EXPECT_EQ(told, QStringList{QStringLiteral("FL")});
+    EXPECT_EQ(nav.getactivekey(), Value(qint64(17)));
+    EXPECT_FALSE(nav.next() || nav.prev() || nav.first() || nav.last());
+    EXPECT_EQ(moves, 0);
+}
+
+TEST_F(KeyNav, ATextKeyBecomesANumberForANumericKey)
+{
+    ASSERT_TRUE(registerClientSchema());
+    const std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("gr"));
+    ASSERT_TRUE(bo);
+    bo->ckeytype = QStringLiteral("I"); // the groups' counter
+    nav.bo = bo.get();
+    EXPECT_TRUE(nav.initkeys(Value(QStringLiteral("17"))));
+    EXPECT_EQ(nav.aids, QList<Value>{Value(qint64(17))});
+}
+
+TEST_F(KeyNav, ListsTakeTheirRowsTheCurrentRowAndTheNewTag)
+{
+    KeyList l = rows(3, 1);
+    EXPECT_TRUE(nav.initkeys(l));
+    EXPECT_EQ(nav.ncount, 3);
+    EXPECT_EQ(nav.nindex, 2);
+    EXPECT_EQ(told.last(), QString());
+    l.newRecord = true;
+    EXPECT_TRUE(nav.initkeys(l));
+    EXPECT_EQ(nav.ncount, 4);
+    EXPECT_EQ(nav.nindex, 4);
+    EXPECT_EQ(nav.getactivekey(), Value(QStringLiteral("~NEW~")));
+    EXPECT_FALSE(l.newRecord); // the tag is taken
+    EXPECT_EQ(told.last(), QStringLiteral("L"));
+    // Without a current row the first one.
+    KeyList none = rows(2, -1);
+    nav.initkeys(none);
+    EXPECT_EQ(nav.nindex, 1);
+    // A list as long as the limit gives its current row only.
+    KeyList big = rows(10000, 4711);
+    EXPECT_TRUE(nav.initkeys(big));
+    EXPECT_EQ(nav.aids, QList<Value>{Value(qint64(47120))});
+    // An empty list asks for nothing to edit.
+    KeyList empty;
+    script.expectMessage(QStringLiteral("Keine Daten zur Bearbeitung übergeben"));
+    EXPECT_FALSE(nav.initkeys(empty));
+    EXPECT_FALSE(nav.haselements());
+    EXPECT_EQ(nav.getactivekey(), Value(QString()));
+    EXPECT_TRUE(script.pending().isEmpty());
+}
+
+TEST_F(KeyNav, MovesTellTheToolbarAndTheOwner)
+{
+    KeyList l = rows(3, 0);
+    nav.initkeys(l);
+    told.clear();
+    EXPECT_TRUE(nav.last());
+    EXPECT_FALSE(nav.last());
+    EXPECT_TRUE(nav.prev());
+    EXPECT_TRUE(nav.first());
+    EXPECT_FALSE(nav.prev());
+    EXPECT_TRUE(nav.next());
+    EXPECT_EQ(told, (QStringList{QStringLiteral("L"), QString(), QStringLiteral("F"), QString()}));
+    EXPECT_EQ(moves, 4);
+    EXPECT_EQ(nav.getactivekey(), Value(qint64(20)));
+}
+
+TEST_F(KeyNav, ANewRecordAtTheEndIsLeftOrTakesItsKey)
+{
+    KeyList l = rows(2, 0);
+    nav.initkeys(l);
+    // Leaving a new record backwards lands on the last key and counts as a move.
+    nav.addkey(Value(QStringLiteral("~NEW~")));
+    EXPECT_EQ(nav.nindex, 3);
+    EXPECT_TRUE(nav.prev());
+    EXPECT_FALSE(nav.lnew);
+    EXPECT_EQ(nav.ncount, 2);
+    EXPECT_EQ(nav.getactivekey(), Value(qint64(20)));
+    // Forwards it goes, and there is nowhere further.
+    nav.updatekeylist(Value(QStringLiteral("~NEW~")));
+    EXPECT_EQ(nav.ncount, 3);
+    EXPECT_FALSE(nav.next());
+    EXPECT_EQ(nav.ncount, 2);
+    // A new record that became another existing one: the placeholder goes, the key is
+    // activated, and lnew waits for the save.
+    nav.updatekeylist(Value(QStringLiteral("~NEW~")));
+    nav.updatekeylist(Value(qint64(10)));
+    EXPECT_EQ(nav.ncount, 2);
+    EXPECT_EQ(nav.nindex, 1);
+    EXPECT_TRUE(nav.lnew);
+    nav.refreshkey(Value(qint64(10)));
+    EXPECT_FALSE(nav.lnew);
+    // Saved, the new record's slot holds its real key.
+    nav.addkey(Value(QStringLiteral("~NEW~")));
+    nav.refreshkey(Value(qint64(99)));
+    EXPECT_EQ(nav.aids, (QList<Value>{Value(qint64(10)), Value(qint64(20)), Value(qint64(99))}));
+    EXPECT_FALSE(nav.cancelnew());
+    // A key not in the list is appended and active.
+    nav.activatekey(Value(qint64(5)));
+    EXPECT_EQ(nav.ncount, 4);
+    EXPECT_EQ(nav.getactivekey(), Value(qint64(5)));
 }

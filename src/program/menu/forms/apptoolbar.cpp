@@ -22,26 +22,7 @@ using namespace menuterms;
 
 QIcon programPicture(const QString &file, const QString &caption)
 {
-    const QString base = QFileInfo(file).completeBaseName();
-    const QString resource = QStringLiteral(":/bitmaps/") + base + QStringLiteral(".png");
-    if (QFileInfo::exists(resource))
-        return QIcon(resource);
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    // One colour per picture, so that neighbouring buttons tell apart.
-    const QColor colour = QColor::fromHsv(int(qHash(base) % 360), 120, 190);
-    p.setBrush(colour);
-    p.setPen(colour.darker(140));
-    p.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, caption.left(1).toUpper());
-    return QIcon(pm);
+    return toolbarPicture(file, caption);
 }
 
 xappbutton::xappbutton(const QString &name, const QString &caption, const QString &tooltip,
@@ -200,11 +181,6 @@ xapptoolbar::xapptoolbar(QWidget *parent) : xtoolbar(QStringLiteral("Verwaltung"
         commandRegistry().run(QStringLiteral("activatemanbereich"), {Value(nr)});
     };
     m_areaAction = addWidget(cboManBereich);
-    cbotasks = new xcboselecttask(QStringLiteral("cbotasks"), this);
-    cbotasks->lplacedinform = false;
-    cbotasks->setMinimumWidth(180);
-    cbotasks->setToolTip(QStringLiteral("Fällige Aufgaben"));
-    m_taskAction = addWidget(cbotasks);
     addSeparator();
 
     b = add("cmdImport", "Kinder importieren", "Kinder aus externen XML-Dateien importieren", "impkind.bmp",
@@ -282,15 +258,6 @@ void xapptoolbar::refreshstate()
     }
     m_areaAction->setVisible(cboManBereich->setbereiche(goApp ? goApp->nmannr : 0));
     cboManBereich->setEnabled(!zreport);
-    m_taskAction->setVisible(option(QStringLiteral("ltasks")));
-}
-
-void xapptoolbar::aktualisiereTaskAuswahl()
-{
-    const bool on = option(QStringLiteral("ltasks"));
-    m_taskAction->setVisible(on);
-    if (on)
-        cbotasks->setduetasks();
 }
 
 void xapptoolbar::aktualisiereBereichsAuswahl(qint64 mannr, qint64 nbereich)

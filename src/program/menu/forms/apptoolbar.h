@@ -46,20 +46,15 @@ public:
     // The area choice refilled for the client, showing the active area (the client's
     // own number or 0: the whole facility).
     void aktualisiereBereichsAuswahl(qint64 mannr, qint64 nbereich);
-    // The due-task list refilled, while tasks are switched on.
-    void aktualisiereTaskAuswahl();
     xappbutton *button(const QString &name) const;
     // The client-area choice; its place is shown only when the client has areas.
     cboselectmanbereich *cboManBereich = nullptr;
     bool areaChoiceShown() const;
-    // The tasks due for the user at the active client; shown only while tasks are on.
-    xcboselecttask *cbotasks = nullptr;
 
 private:
     xappbutton *add(const QString &name, const QString &caption, const QString &tooltip,
                     const QString &picture, const QString &type);
     QAction *m_areaAction = nullptr;
-    QAction *m_taskAction = nullptr;
 };
 
 // The picture of a button: the program's bitmap when it ships one, else a small badge

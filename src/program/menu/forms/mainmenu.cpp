@@ -4,6 +4,8 @@
 #include "program/menu/commands.h"
 #include "reports/auswert.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/toolbars.h"
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/prompter.h"
@@ -267,6 +269,18 @@ void MainMenu::build()
 
 void registerMenuCommands(CommandRegistry &registry)
 {
+    // Printing and searching of the form in front (the menu offers them while the
+    // standard toolbar's print or find button is enabled).
+    registry.add(QStringLiteral("Reports"), [](const QList<Value> &) {
+        xform *f = activeForm();
+        if (f)
+            f->reports();
+        return f != nullptr;
+    });
+    registry.add(QStringLiteral("Search"), [](const QList<Value> &) {
+        xform *f = activeForm();
+        return f && f->search();
+    });
     registry.add(QStringLiteral("changepw"), [](const QList<Value> &) { return currentUser().changepw(); });
     registry.add(QStringLiteral("showOptionen"), [](const QList<Value> &) {
         // A user barred from the options gets the short form; closing either re-reads them.

@@ -7,18 +7,17 @@
 #include "program/menu/forms/frmprompt.h"
 #include "program/menu/forms/frmstart.h"
 #include "program/menu/forms/mainmenu.h"
-#include "ui/forms/feetoolbar.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/forms/uihost.h"
+#include "ui/hooks.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace kita {
 
 namespace {
 QPointer<MainMenu> g_menu;
-QPointer<xapptoolbar> g_toolbar;
 } // namespace
 
 MainMenu *programMainMenu()
@@ -28,12 +27,14 @@ MainMenu *programMainMenu()
 
 xapptoolbar *programToolbar()
 {
-    return g_toolbar;
+    return qobject_cast<xapptoolbar *>(toolbars().oProgToolbar.data());
 }
 
 void installMainMenu(xapplication &app, UiHost &host)
 {
     registerMenuCommands(commandRegistry());
+    // The toolbar manager makes the program toolbar beside the standard toolbar.
+    uiHooks().programToolbarMaker = [](QMainWindow *main) -> xtoolbar * { return new xapptoolbar(main); };
     UiHost *h = &host;
     app.steps.mainmenu = [h] {
         MainWindow *main = h->ensureMainWindow();
@@ -41,21 +42,8 @@ void installMainMenu(xapplication &app, UiHost &host)
             return;
         g_menu = new MainMenu(main, mainMenuDefinition(), main);
         g_menu->build();
-        g_toolbar = new xapptoolbar(main);
-        // Where the user left it last time, docked at the top the first time.
-        g_toolbar->restorewindowpos(main);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, g_toolbar, [] {
-            if (g_toolbar)
-                g_toolbar->savewindowpos();
-        });
-        // The fee toolbar only with its switch lisextdtoolbar (off; no setting offers it).
-        if (goApp && goApp->option(QStringLiteral("lisextdtoolbar")).toBool()) {
-            auto *fees = new xextdtoolbar(main);
-            fees->showcaptions(
-                goApp->userini.getbool(QStringLiteral("Allgemein"), QStringLiteral("ShowToolbarCaption")));
-            fees->restorewindowpos(main);
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, fees, [fees] { fees->savewindowpos(); });
-        }
+        // Where the user left them last time, docked at the top the first time.
+        toolbars().showtoolbar(goApp && goApp->option(QStringLiteral("toolbuttoncaptions")).toBool());
     };
 }
 
