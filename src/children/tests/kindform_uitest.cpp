@@ -10,6 +10,8 @@
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 
@@ -407,6 +409,62 @@ TEST_F(KindForm, TheModalTwinHasNoTaskIndicator)
     EXPECT_EQ(made->name(), QStringLiteral("frmkind"));
     ASSERT_NE(window->findChild<frmkind *>(), nullptr);
     EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("cntTaskInidkator")), nullptr);
+}
+
+TEST_F(KindForm, TheStandardToolbarStepsThroughTheChildrenAndPrintsTheOneInFront)
+{
+    MainWindow main(&registry);
+    main.resize(1200, 800);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    toolbars().showtoolbar(false);
+    xstdtoolbar *bar = toolbars().oToolbar;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("C_KINDER"),
+                               QStringLiteral("SELECT 1 AS n_id, 0 AS c_sel UNION ALL SELECT 2, 2 "
+                                              "UNION ALL SELECT 3, 0")));
+    registry.doform(QStringLiteral("frmkind"), {Value(QStringLiteral("C_KINDER"))});
+    QApplication::processEvents();
+    form = main.findChild<frmkind *>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isActiveForm());
+    // Enabled navigation buttons as "FPNL" with "-" for a disabled one.
+    const auto navigation = [bar] {
+        QString s;
+        for (const char *n : {"cmdFirst", "cmdPrior", "cmdNext", "cmdLast"})
+            s += bar->button(QString::fromLatin1(n))->isEnabled() ? QChar::fromLatin1(n[3]) : u'-';
+        return s;
+    };
+    const auto click = [bar](const char *name) {
+        QTest::mouseClick(bar->button(QString::fromLatin1(name)), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    EXPECT_EQ(form->nkindnr, 2);
+    EXPECT_EQ(navigation(), QStringLiteral("FPNL"));
+    EXPECT_TRUE(bar->button(QStringLiteral("cmdPrint"))->isEnabled());
+    EXPECT_FALSE(bar->button(QStringLiteral("cmdPreview"))->isEnabled());
+    EXPECT_FALSE(bar->button(QStringLiteral("cmdFind"))->isEnabled());
+    EXPECT_FALSE(bar->isButtonShown(QStringLiteral("cmdSerbrief")));
+    click("cmdNext");
+    EXPECT_EQ(form->nkindnr, 3);
+    EXPECT_EQ(navigation(), QStringLiteral("FP--"));
+    click("cmdFirst");
+    EXPECT_EQ(form->nkindnr, 1);
+    EXPECT_EQ(navigation(), QStringLiteral("--NL"));
+    EXPECT_TRUE(renderPng(&main, QStringLiteral("kindform_stdtoolbar")));
+
+    QStringList printed;
+    const auto runner = uiHooks().recordReportRunner;
+    uiHooks().recordReportRunner = [&printed](const QString &area, const Value &key) {
+        printed << area + u'|' + key.toString();
+    };
+    click("cmdPrint");
+    uiHooks().recordReportRunner = runner;
+    EXPECT_EQ(printed, QStringList{QStringLiteral("ki|1")});
+    form->closeForm();
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->button(QStringLiteral("cmdPrint"))->isEnabled());
+    toolbars().releasetoolbar();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "children/childbos.h"
 #include "program/forms/programroot.h"
 #include "program/menu/forms/apptoolbar.h"
+#include "program/menu/forms/mainmenu.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/menu/menudef.h"
 #include "support/loggedin.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +98,17 @@ void click(const char *name, Qt::MouseButton b = Qt::LeftButton)
     QApplication::processEvents();
 }
 
+// A menu entry as the user sees it when the menu opens.
+QAction *menuEntry(const QString &popup, const QString &caption)
+{
+    QMenu *menu = programMainMenu()->popup(popup);
+    Q_EMIT menu->aboutToShow();
+    for (QAction *a : menu->actions())
+        if (a->objectName() == caption)
+            return a;
+    return nullptr;
+}
+
 QString nameShown(xemform *form)
 {
     return control<QLineEdit>(form, QStringLiteral("txtName"))->text();
@@ -133,8 +146,13 @@ TEST(StandardToolbarInTheProgram, AnAddressFromTheListIsWalkedAndPrintedWithTheT
         EXPECT_FALSE(enabled("cmdPreview"));
         EXPECT_EQ(navigation(), QStringLiteral("----"));
         EXPECT_TRUE(menuServices().printEnabled() && menuServices().findEnabled());
+        // The menu's search entry searches the list in front.
+        QAction *suchen = menuEntry(QStringLiteral("bearbeiten"), QStringLiteral("Suchen"));
+        ASSERT_NE(suchen, nullptr);
+        EXPECT_TRUE(suchen->isEnabled());
         prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
-        clickButton(list, QStringLiteral("cmdSearch"));
+        suchen->trigger();
+        QApplication::processEvents();
         xselectlistmodul *slm = list->findChild<xselectlistmodul *>();
         ASSERT_EQ(slm->lstList->model()->rowCount(), 3);
 
@@ -152,6 +170,8 @@ TEST(StandardToolbarInTheProgram, AnAddressFromTheListIsWalkedAndPrintedWithTheT
         EXPECT_TRUE(bar()->isButtonShown(QStringLiteral("cmdEtiketten")));
         EXPECT_FALSE(bar()->isButtonShown(QStringLiteral("cmdEmail")));
         EXPECT_FALSE(menuServices().findEnabled());
+        EXPECT_FALSE(menuEntry(QStringLiteral("bearbeiten"), QStringLiteral("Suchen"))->isEnabled());
+        EXPECT_TRUE(menuEntry(QStringLiteral("datei"), QStringLiteral("Drucken"))->isEnabled());
 
         click("cmdNext");
         EXPECT_EQ(nameShown(form), QStringLiteral("Lang"));
