@@ -51,13 +51,15 @@ QPair<int, int> cellRef(const QString &ref)
     return {ref.mid(i).toInt(), col};
 }
 
-// The first sheet's part: the workbook's first <sheet>, its relation gives the path.
-QString firstSheetPath(zip_t *z)
+// A sheet's part: the workbook's <sheet> of that name (the first for an empty name),
+// its relation gives the path.
+QString sheetPath(zip_t *z, const QString &sheetName)
 {
     QString rid;
     QXmlStreamReader wb(entry(z, QStringLiteral("xl/workbook.xml")));
     while (!wb.atEnd() && rid.isEmpty())
-        if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == u"sheet")
+        if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == u"sheet" &&
+            (sheetName.isEmpty() || wb.attributes().value(QStringLiteral("name")) == sheetName))
             rid = wb.attributes()
                       .value(QStringLiteral(
                                  "http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
@@ -87,6 +89,11 @@ int XlsxCells::lastRow() const
 
 XlsxCells readXlsxFirstSheet(const QString &file)
 {
+    return readXlsxCells(file);
+}
+
+XlsxCells readXlsxCells(const QString &file, const QString &sheetName)
+{
     XlsxCells sheet;
     int error = 0;
     zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
@@ -99,7 +106,7 @@ XlsxCells readXlsxFirstSheet(const QString &file)
     while (!ss.atEnd())
         if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"si")
             shared << texts(ss);
-    const QString path = firstSheetPath(z);
+    const QString path = sheetPath(z, sheetName);
     const QByteArray xml = path.isEmpty() ? QByteArray() : entry(z, path);
     zip_discard(z);
     if (xml.isEmpty()) {

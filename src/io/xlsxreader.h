@@ -18,6 +18,8 @@ struct XlsxCells
     int lastRow() const;
 };
 
+// The worksheet of that name; the first one when the name is empty.
+XlsxCells readXlsxCells(const QString &file, const QString &sheetName = QString());
 // The workbook's first worksheet.
 XlsxCells readXlsxFirstSheet(const QString &file);
 
