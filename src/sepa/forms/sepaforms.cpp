@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
+#include "sepa/forms/sepapages.h"
 #include "sepa/sepabatchiban.h"
 #include "sepa/sepabatchmandate.h"
 #include "sepa/smandat.h"
@@ -232,57 +233,17 @@ private:
         openpage(1);
     }
 
-    void fillBanks()
-    {
-        const QueryResult r =
-            systemRows(QStringLiteral("sysmba"),
-                       QStringLiteral(" WHERE mannr = ? AND trim(coalesce(iban, '')) <> '' AND "
-                                      "trim(coalesce(bic, '')) <> '' ORDER BY lfdnr, banknr"),
-                       {currentDataEnv().clientNumber});
-        for (int i = 0; i < r.size(); ++i)
-            cboBank->addItem(r.value(i, QStringLiteral("name")).toString().trimmed() + QStringLiteral(" (") +
-                                 formatIBAN(r.value(i, QStringLiteral("iban")).toString()) + u')',
-                             r.value(i, QStringLiteral("banknr")).toInt());
-        if (cboBank->count())
-            cboBank->setCurrentIndex(0);
-    }
+    void fillBanks() { sepapages::fillHouseBanks(cboBank); }
 
-    QWidget *newPage(const QString &heading)
-    {
-        auto *w = new QWidget(pages);
-        auto *l = new QVBoxLayout(w);
-        if (!heading.isEmpty()) {
-            auto *h = new QLabel(heading, w);
-            QFont f = h->font();
-            f.setBold(true);
-            h->setFont(f);
-            l->addWidget(h);
-        }
-        pages->addWidget(w);
-        return w;
-    }
+    QWidget *newPage(const QString &heading) { return sepapages::addPage(pages, heading); }
 
     void buildPage1()
     {
-        QWidget *w = newPage(QString());
-        auto *g = new QGroupBox(QStringLiteral("Auswahl der fälligen Zahlungen "), w);
-        static_cast<QVBoxLayout *>(w->layout())->addWidget(g);
-        static_cast<QVBoxLayout *>(w->layout())->addStretch();
-        auto *grid = new QGridLayout(g);
-        cboBank = new QComboBox(g);
-        cboBank->setObjectName(QStringLiteral("cboBank"));
-        cboBank->setMinimumWidth(320);
-        grid->addWidget(new QLabel(QStringLiteral("Bank"), g), 0, 0);
-        grid->addWidget(cboBank, 0, 1);
-        lblZahlart = new QLabel(QStringLiteral("Zahlungsvorgänge"), g);
-        cboZahlart = new xcombobox(QStringLiteral("cboZahlart"), g);
-        cboZahlart->setRows({{Value(QStringLiteral("L")), QStringLiteral("Lastschriften")},
-                             {Value(QStringLiteral("U")), QStringLiteral("Überweisungen")}});
-        grid->addWidget(lblZahlart, 1, 0);
-        grid->addWidget(cboZahlart, 1, 1);
-        txtFaellig = new xdatetextbox(QStringLiteral("txtFaellig"), g);
-        grid->addWidget(new QLabel(QStringLiteral("Auswahl der fälligen Zahlungen zum"), g), 2, 0);
-        grid->addWidget(txtFaellig, 2, 1, Qt::AlignLeft);
+        const sepapages::DueChoice due = sepapages::addDueChoice(newPage(QString()));
+        cboBank = due.bank;
+        lblZahlart = due.kindLabel;
+        cboZahlart = due.kind;
+        txtFaellig = due.due;
     }
 
     void buildPage2()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QWidget;
+
+namespace kita {
+
+class xcombobox;
+class xdatetextbox;
+
+// The pieces the SEPA file assistants share: their pages and the choice of the due
+// payments on the first page.
+namespace sepapages {
+
+// A page of the assistant's stack with a bold heading (none when empty).
+QWidget *addPage(QStackedWidget *pages, const QString &heading);
+
+// The first page's group "Auswahl der fälligen Zahlungen": house bank, payment kind
+// (direct debits or transfers) and the due date.
+struct DueChoice
+{
+    QComboBox *bank = nullptr;
+    QLabel *kindLabel = nullptr;
+    xcombobox *kind = nullptr;
+    xdatetextbox *due = nullptr;
+};
+DueChoice addDueChoice(QWidget *page);
+
+// The active client's house banks with IBAN and BIC: "name (IBAN)" with the bank's number.
+void fillHouseBanks(QComboBox *box);
+
+} // namespace sepapages
+} // namespace kita
