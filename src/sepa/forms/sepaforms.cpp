@@ -277,41 +277,12 @@ private:
     {
         QWidget *w = newPage(QStringLiteral("Zahlungen in SEPA-Datei ausgeben"));
         auto *l = static_cast<QVBoxLayout *>(w->layout());
-        auto *grid = new QGridLayout;
-        lblAusgabe = new QLabel(QStringLiteral("Ausgabe auf "), w);
-        lblAusgabe->setObjectName(QStringLiteral("lblAusgabe"));
-        lblAusgabe->setWordWrap(true);
-        txtPfad = new xtextbox(QStringLiteral("txtPfad"), w);
-        cmdPfad = new xbutton(QStringLiteral("cmdPfad"), QStringLiteral("..."), w);
-        cmdPfad->setMaximumWidth(30);
-        connect(cmdPfad, &QPushButton::clicked, this, [this] {
-            const QString dir = prompter().chooseFolder(
-                QStringLiteral("Verzeichnis für Ausgabe der SEPA-Datei"), txtPfad->text());
-            if (!dir.isEmpty())
-                txtPfad->setText(dir);
-        });
-        auto *path = new QHBoxLayout;
-        path->addWidget(txtPfad);
-        path->addWidget(cmdPfad);
-        grid->addWidget(lblAusgabe, 0, 0);
-        grid->addLayout(path, 0, 1);
-        txtAusfuehrung = new xdatetextbox(QStringLiteral("txtAusfuehrung"), w);
-        auto *date = new QHBoxLayout;
-        date->addWidget(txtAusfuehrung);
-        date->addWidget(
-            new QLabel(QStringLiteral("(Datum an dem die Bank die Zahlungen ausführen soll)"), w));
-        date->addStretch();
-        grid->addWidget(new QLabel(QStringLiteral("Ausführung am"), w), 1, 0);
-        grid->addLayout(date, 1, 1);
-        l->addLayout(grid);
-        auto *note =
-            new QLabel(QStringLiteral("Zur Kontrolle können Sie sich ein Protokoll aller ausgegebenen "
-                                      "Zahlungen drucken lassen. Diese Liste brauchen Sie nicht an Ihre "
-                                      "Bank weitergeben."),
-                       w);
-        note->setWordWrap(true);
-        l->addSpacing(12);
-        l->addWidget(note);
+        const sepapages::OutputChoice out =
+            sepapages::addOutputChoice(w, QStringLiteral("Verzeichnis für Ausgabe der SEPA-Datei"));
+        lblAusgabe = out.target;
+        txtPfad = out.folder;
+        cmdPfad = out.pick;
+        txtAusfuehrung = out.execution;
         auto *prot = new QHBoxLayout;
         chkProtokoll =
             new xcheckbox(QStringLiteral("chkProtokoll"), QStringLiteral("Zahlungsprotokoll drucken"), w);

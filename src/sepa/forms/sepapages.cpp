@@ -5,10 +5,12 @@
 #include "reports/systemrows.h"
 #include "ui/forms/controls.h"
 #include "util/escape.h"
+#include "util/prompter.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -51,6 +53,46 @@ DueChoice addDueChoice(QWidget *page)
     c.due = new xdatetextbox(QStringLiteral("txtFaellig"), g);
     grid->addWidget(new QLabel(QStringLiteral("Auswahl der fälligen Zahlungen zum"), g), 2, 0);
     grid->addWidget(c.due, 2, 1, Qt::AlignLeft);
+    return c;
+}
+
+OutputChoice addOutputChoice(QWidget *w, const QString &folderCaption)
+{
+    OutputChoice c;
+    auto *l = static_cast<QVBoxLayout *>(w->layout());
+    auto *grid = new QGridLayout;
+    c.target = new QLabel(QStringLiteral("Ausgabe auf "), w);
+    c.target->setObjectName(QStringLiteral("lblAusgabe"));
+    c.target->setWordWrap(true);
+    c.folder = new xtextbox(QStringLiteral("txtPfad"), w);
+    c.pick = new xbutton(QStringLiteral("cmdPfad"), QStringLiteral("..."), w);
+    c.pick->setMaximumWidth(30);
+    xtextbox *folder = c.folder;
+    QObject::connect(c.pick, &QPushButton::clicked, w, [folder, folderCaption] {
+        const QString dir = prompter().chooseFolder(folderCaption, folder->text());
+        if (!dir.isEmpty())
+            folder->setText(dir);
+    });
+    auto *path = new QHBoxLayout;
+    path->addWidget(c.folder);
+    path->addWidget(c.pick);
+    grid->addWidget(c.target, 0, 0);
+    grid->addLayout(path, 0, 1);
+    c.execution = new xdatetextbox(QStringLiteral("txtAusfuehrung"), w);
+    auto *date = new QHBoxLayout;
+    date->addWidget(c.execution);
+    date->addWidget(new QLabel(QStringLiteral("(Datum an dem die Bank die Zahlungen ausführen soll)"), w));
+    date->addStretch();
+    grid->addWidget(new QLabel(QStringLiteral("Ausführung am"), w), 1, 0);
+    grid->addLayout(date, 1, 1);
+    l->addLayout(grid);
+    auto *note = new QLabel(QStringLiteral("Zur Kontrolle können Sie sich ein Protokoll aller ausgegebenen "
+                                           "Zahlungen drucken lassen. Diese Liste brauchen Sie nicht an Ihre "
+                                           "Bank weitergeben."),
+                            w);
+    note->setWordWrap(true);
+    l->addSpacing(12);
+    l->addWidget(note);
     return c;
 }
 

@@ -9,8 +9,10 @@ class QWidget;
 
 namespace kita {
 
+class xbutton;
 class xcombobox;
 class xdatetextbox;
+class xtextbox;
 
 // The pieces the SEPA file assistants share: their pages and the choice of the due
 // payments on the first page.
@@ -29,6 +31,17 @@ struct DueChoice
     xdatetextbox *due = nullptr;
 };
 DueChoice addDueChoice(QWidget *page);
+
+// The output page's folder and execution date, with the note on the payment protocol
+// below them: the folder button asks with the caption given.
+struct OutputChoice
+{
+    QLabel *target = nullptr;
+    xtextbox *folder = nullptr;
+    xbutton *pick = nullptr;
+    xdatetextbox *execution = nullptr;
+};
+OutputChoice addOutputChoice(QWidget *page, const QString &folderCaption);
 
 // The active client's house banks with IBAN and BIC: "name (IBAN)" with the bank's number.
 void fillHouseBanks(QComboBox *box);
