@@ -228,6 +228,13 @@ bool boadresse::beforesavedataset()
     for (const auto &r : roles)
         if (cadrtype == QChar::fromLatin1(r.type))
             ds.set(QString::fromLatin1(r.field), Value(true));
+    // The full name that lists sort by and captions show: surname and first name, an
+    // institution's name when the address has no person's name.
+    QString full = cwc(ds.value(QStringLiteral("name")).toString().trimmed(),
+                       ds.value(QStringLiteral("vorname")).toString().trimmed());
+    if (full.isEmpty())
+        full = ds.value(QStringLiteral("einrichtng")).toString().trimmed();
+    ds.set(QStringLiteral("fname"), Value(full.left(50)));
     return xbo::beforesavedataset();
 }
 

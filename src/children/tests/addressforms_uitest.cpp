@@ -139,6 +139,17 @@ TEST_F(AddressForms, ADoctorCreatedInTheDoctorListIsPickedBySearchAndListed)
     ASSERT_GT(nr, 0);
     EXPECT_EQ(
         db().selectValue(QStringLiteral("SELECT arzt FROM main.adressen WHERE adrnr = ?"), {nr}).toInt(), 1);
+    // The full name is kept for the lists and the caption.
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT fname FROM main.adressen WHERE adrnr = ?"), {nr}).toString(),
+        QStringLiteral("Dr. Müller"));
+    QString caption;
+    whenModal([&caption](QWidget *dlg) {
+        caption = dlg->windowTitle();
+        clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    formsRegistry().doform(QStringLiteral("demArzt"), {Value(nr)});
+    EXPECT_EQ(caption, QStringLiteral("Arzt ändern - Dr. Müller, Augsburg"));
     prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
     clickButton(window.data(), QStringLiteral("cmdSearch"));
     EXPECT_EQ(listRows(), QStringList{QStringLiteral("Dr. Müller")});
