@@ -83,6 +83,7 @@ constexpr IdRow kDataIds[] = {
     {"gr", "gruppe"},
     {"kg", "kategori"},
     {"kj", "kijas"},
+    {"ko", "konfess"},
     {"ki", "kind"},
     {"kb", "kindbetr"},
     {"mi", "mitarb"},
@@ -97,6 +98,7 @@ constexpr IdRow kDataIds[] = {
     {"sm", "smandat"},
     {"sz", "szahlung"},
     {"sp", "sprache"},
+    {"st", "stangeh"},
     {"su", "schule"},
     {"te", "termin"},
     {"po", "portal"},
@@ -304,6 +306,9 @@ const QList<ClientCreationStep> &clientCreationSteps()
                  {QStringLiteral("Tabelle VERTRAG wird erstellt")}),
             step("Creating table MAILSENT...", {QStringLiteral("mailsent")},
                  {QStringLiteral("Tabelle für Mailsent wird erstellt")}),
+            step("Creating table KONFESS...", {QStringLiteral("konfess"), QStringLiteral("stangeh")},
+                 {QStringLiteral("Tabelle KONFESS wird erstellt"),
+                  QStringLiteral("Tabelle STANGEH wird erstellt")}),
         };
     }();
     return steps;
@@ -326,6 +331,32 @@ QString clientFieldCaption(const QString &table, const QString &field)
     return QString();
 }
 
+namespace {
+
+// The codes a new code table starts with; the user maintains them from then on.
+struct CodeRow
+{
+    const char *table;
+    const char *id;
+    const char *bez;
+};
+
+const CodeRow kCodeRows[] = {
+    {"konfess", "rk", "römisch-katholisch"},
+    {"konfess", "ev", "evangelisch"},
+    {"konfess", "or", "orthodox"},
+    {"konfess", "ru", "rumänisch-orthodox"},
+    {"konfess", "is", "islamisch"},
+    {"konfess", "jd", "jüdisch"},
+    {"konfess", "so", "sonstige"},
+    {"konfess", "ob", "ohne Bekenntnis"},
+    {"konfess", "k", "keiner Kirche zugehörig"},
+    {"konfess", "uk", "ungeklärt"},
+    {"stangeh", "001", "deutsch"},
+};
+
+} // namespace
+
 bool createClientTable(Connection &c, const QString &table, const QString &schemaName)
 {
     registerClientSchema();
@@ -343,6 +374,11 @@ bool createClientTable(Connection &c, const QString &table, const QString &schem
             if (!c.exec(sql))
                 return false;
     }
+    for (const CodeRow &r : kCodeRows)
+        if (name == QLatin1String(r.table) &&
+            !c.exec(QStringLiteral("INSERT INTO %1.%2 (id, bez) VALUES (?, ?)").arg(schemaName, name),
+                    {Value(QString::fromLatin1(r.id)), Value(QString::fromUtf8(r.bez))}))
+            return false;
     return tr.commit();
 }
 

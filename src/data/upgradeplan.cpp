@@ -172,6 +172,8 @@ create rechnblk module:invoices
 add rechnblk mnr buzeitkat bgnr smnr blkbetrag az module:invoices
 create rechnpos module:invoices
 add rechnpos mnr module:invoices
+create konfess
+create stangeh
 complete
 validate update-n.log
 )";

@@ -7,23 +7,34 @@
 #include "children/addressmerge.h"
 #include "children/childbos.h"
 #include "data/connection.h"
+#include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "ui/displaytext.h"
 #include "ui/editmodul.h"
+#include "ui/forms/addresscontrols.h"
+#include "ui/forms/bankcontrols.h"
+#include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/criteriawidgets.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/itemseditbox.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/params.h"
+#include "util/prompter.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -52,7 +63,7 @@ QString categoriesStored(const QString &shown)
 
 namespace {
 
-enum class AddressKind { Address, Doctor, Employer, Guardian };
+enum class AddressKind { Address, Doctor, Employer, Guardian, Own };
 
 QString employerLabel()
 {
@@ -60,7 +71,13 @@ QString employerLabel()
     return l.isEmpty() ? QStringLiteral("Arbeitgeber") : l;
 }
 
-// The address edit form and its two role forms over one address record.
+bool employersOn()
+{
+    return appContext().option(QStringLiteral("arbeitgeber")).toBool();
+}
+
+// The address edit form, its role forms and the own-address dialog over one address
+// record.
 class demadresse : public xemform
 {
 public:
@@ -91,12 +108,32 @@ public:
             // Guardians are created in the child record only.
             cmdNew->hide();
             break;
+        case AddressKind::Own:
+            ccaption = QStringLiteral("Adresse");
+            cname = QStringLiteral("demEineAdresse");
+            cmoduleid = QStringLiteral("ad");
+            lmodal = true;
+            cmdNew->hide();
+            break;
         }
         cmoduleperm = QStringLiteral("v");
         creportid = QStringLiteral("ad");
         creportopt = QStringLiteral("SE");
         build();
         captionfor = [this](xemform &) { return caption(); };
+    }
+
+    // The own-address dialog takes the key and the names typed into the calling field
+    // ("surname#first name").
+    bool openWith(const QList<Value> &params) override
+    {
+        if (m_kind != AddressKind::Own)
+            return xemform::openWith(params);
+        const QString names = params.value(1).toString();
+        m_fieldName = names.section(u'#', 0, 0).trimmed();
+        m_fieldVorname = names.section(u'#', 1, 1).trimmed();
+        ureturnvalue = Value(qint64(-1));
+        return xemform::open(params.value(0));
     }
 
 private:
@@ -110,6 +147,8 @@ private:
         return bo;
     }
 
+    bool full() const { return m_kind == AddressKind::Address || m_kind == AddressKind::Guardian; }
+
     QString caption()
     {
         if (em()->lnew)
@@ -121,24 +160,37 @@ private:
                r.value(QStringLiteral("wohnort")).toString().trimmed();
     }
 
-    void build()
+    // Salutation and title, the names, institution, address, phones, mails and web.
+    void buildAddress(FormBuilder &b, QWidget *frame)
     {
-        xeditmodulframe *frame = emframe();
-        FormBuilder b(frame, QStringLiteral("adressen"));
+        const bool guardian = m_kind == AddressKind::Guardian;
         b.header(m_kind == AddressKind::Employer ? QStringLiteral("Firma / Name und Adresse")
                                                  : QStringLiteral("Name und Adresse"));
-        txtAnrede =
-            &b.text(QStringLiteral("txtAnrede"), QStringLiteral("Anrede/Titel"), QStringLiteral("anrede"));
-        b.text(QStringLiteral("txtTitel"), QString(), QStringLiteral("titel"));
-        const bool guardian = m_kind == AddressKind::Guardian;
-        auto &name = b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
-        b.required(name, QStringLiteral("Bitte geben Sie einen Namen an!"));
-        auto &vorname =
-            b.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
-        if (guardian) {
-            name.setMaxLength(25);
-            vorname.setMaxLength(25);
-        } else {
+        auto *anredeRow = new QWidget(frame);
+        anredeRow->setObjectName(QStringLiteral("AnredeTitel"));
+        auto *h = new QHBoxLayout(anredeRow);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *anrede = new xvarcombobox(QStringLiteral("cboAnrede"), anredeRow, QStringLiteral("anrede"));
+        auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), anredeRow, QStringLiteral("titel"));
+        anrede->m_cdsid = titel->m_cdsid = QStringLiteral("ad");
+        anrede->cdsfield = QStringLiteral("anrede");
+        titel->cdsfield = QStringLiteral("titel");
+        anrede->setEditable(true);
+        titel->setEditable(true);
+        h->addWidget(anrede, 3);
+        h->addWidget(titel, 2);
+        b.field(QStringLiteral("Anrede/Titel"), anredeRow);
+        cboAnrede = anrede;
+        finder = &b.field(QStringLiteral("Name"), new xadressfinder(QStringLiteral("txtAdresse"), frame));
+        finder->leditmode = true;
+        finder->lalwaysselect = true;
+        finder->cpicklistform = QStringLiteral("dpfAdressen");
+        const int nameLength = guardian ? 25 : 35;
+        finder->txtName->setMaxLength(nameLength);
+        finder->txtVorname->setMaxLength(nameLength);
+        b.required(*finder->txtName, QStringLiteral("Bitte geben Sie einen Namen an!"));
+        finder->onadresschanged = [this](qint64 adrnr) { takeduplicate(adrnr); };
+        if (!guardian) {
             auto &einr = b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"),
                                 QStringLiteral("einrichtng"));
             einr.setMaxLength(m_kind == AddressKind::Doctor ? 100 : 80);
@@ -146,111 +198,249 @@ private:
         }
         b.text(QStringLiteral("txtStrasse"), QStringLiteral("Straße"), QStringLiteral("strasse"))
             .setMaxLength(30);
-        b.text(QStringLiteral("txtLkz"), QStringLiteral("LKZ"), QStringLiteral("lkz"));
-        b.text(QStringLiteral("txtPlz"), QStringLiteral("PLZ"), QStringLiteral("plz"));
-        b.text(QStringLiteral("txtWohnort"), QStringLiteral("Ort"), QStringLiteral("wohnort"));
-        b.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
-        b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
+        auto *ort = new xplzorttextbox(QStringLiteral("Anschrift"), frame);
+        ort->setMinimumWidth(
+            ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
+        ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
+        b.field(QStringLiteral("L-PLZ, Ort"), ort);
+        if (m_kind != AddressKind::Own) {
+            b.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
+            b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
+        }
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
-        b.text(QStringLiteral("txtEmail"), QStringLiteral("E-Mail"), QStringLiteral("email"));
-        b.text(QStringLiteral("txtEmail2"), QStringLiteral("E-Mail 2"), QStringLiteral("email2"));
+        const auto phone = [&](int n, const QString &kind) {
+            auto *row = new QWidget(frame);
+            auto *l = new QHBoxLayout(row);
+            l->setContentsMargins(0, 0, 0, 0);
+            auto *type = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), kind, row);
+            // The form splits and joins the phone fields itself.
+            type->cdsfield.clear();
+            type->setFixedWidth(type->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit___")));
+            auto *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), row);
+            number->setMaxLength(50);
+            connect(type, &QLineEdit::textEdited, this, [this] { editaction(); });
+            connect(number, &QLineEdit::textEdited, this, [this] { editaction(); });
+            l->addWidget(type);
+            l->addWidget(number, 1);
+            b.field(QString(), row);
+            telTyp << type;
+            telNum << number;
+        };
+        phone(1, QStringLiteral("Tel-Arbeit"));
+        phone(2, QStringLiteral("Handy"));
+        b.field(QStringLiteral("E-Mail"), new xemailtextbox(QStringLiteral("txtEMail"), frame));
+        b.field(QStringLiteral("E-Mail 2"), new xemailtextbox(QStringLiteral("txtEMail2"), frame))
+            .setField(QStringLiteral("email2"));
         if (!guardian)
-            b.text(QStringLiteral("txtWebsite"), QStringLiteral("Internet"), QStringLiteral("website"));
-        b.column();
-        if (guardian) {
-            b.header(QStringLiteral("Familienstand, Religion ..."));
-            b.text(QStringLiteral("txtFamstand"), QStringLiteral("Familienstand"),
-                   QStringLiteral("famstand"));
-            b.text(QStringLiteral("txtKonfess"), QStringLiteral("Konfession"), QStringLiteral("konfess"));
-            b.text(QStringLiteral("txtStaatsang"), QStringLiteral("Staatsangeh."),
-                   QStringLiteral("staatsang"));
-            b.text(QStringLiteral("txtDoppstaat"), QStringLiteral("2. Staatsang."),
-                   QStringLiteral("doppstaat"));
-            b.text(QStringLiteral("txtHerkunft"), QStringLiteral("Herkunftsnat."),
-                   QStringLiteral("herkunft"));
-            b.header(QStringLiteral("Sonstiges"));
-            b.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf"));
+            b.field(QStringLiteral("Internet"), new xurltextbox(QStringLiteral("txtWebsite"), frame))
+                .setField(QStringLiteral("website"));
+    }
+
+    void buildBank(FormBuilder &b, QWidget *frame)
+    {
+        b.header(QStringLiteral("Bankverbindung"));
+        bank = &b.add(new xbanktextbox(QStringLiteral("cntBank"), frame));
+        bank->showsepa();
+        bank->showpick();
+        bank->lhidektoblz = true;
+        if (auto *l = bank->findChild<QLabel *>(QStringLiteral("lblName")))
+            l->setText(QStringLiteral("Bankname"));
+        // A click on "IBAN" shows the older account number, one on "Konto-Nr" or "BLZ"
+        // the IBAN again.
+        for (const char *n : {"lblIBAN", "lblKontoNr", "lblBLZ"})
+            if (auto *l = bank->findChild<QLabel *>(QString::fromLatin1(n)))
+                l->installEventFilter(this);
+        txtKontoinh =
+            &b.text(QStringLiteral("txtKontoinh"), QStringLiteral("K.-Inhaber"), QStringLiteral("kontoinh"));
+        txtKontoinh->setMaxLength(50);
+        chkKontoinh = &b.add(new QCheckBox(QStringLiteral("Abweichenden Kontoinhaber angeben"), frame));
+        chkKontoinh->setObjectName(QStringLiteral("chkKontoinh"));
+        chkKontoinh->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(chkKontoinh, &QCheckBox::clicked, this, [this] { showAccountHolder(true); });
+    }
+
+    void buildCategories(FormBuilder &b, QWidget *frame, const QString &heading)
+    {
+        b.header(heading);
+        cntKategorien = &b.add(new xitemseditbox(QStringLiteral("txtKategorien"), frame));
+        cntKategorien->category = QStringLiteral("%d\\kategori");
+        cntKategorien->catid = QStringLiteral("kg");
+        cntKategorien->tableid = QStringLiteral("ad");
+        cntKategorien->field = QStringLiteral("kategorien");
+        cntKategorien->m_cdsid = QStringLiteral("ad");
+        cntKategorien->cdsfield = QStringLiteral("kategorien");
+        cntKategorien->caption = QStringLiteral("Kategorien");
+        cntKategorien->captionnew = QStringLiteral("Neue Kategorie");
+        cntKategorien->text->setReadOnly(true);
+        cntKategorien->cmdPickItems->setText(QStringLiteral("Auswahl"));
+        cntKategorien->setFixedHeight(cntKategorien->fontMetrics().height() * 2 + 10);
+        connect(cntKategorien->text, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_loading)
+                editaction();
+        });
+    }
+
+    void buildBirthday(FormBuilder &b, QWidget *frame, bool withAge)
+    {
+        auto *row = new QWidget(frame);
+        row->setObjectName(QStringLiteral("GebDatumZeile"));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *geb = new xdatetextbox(QStringLiteral("txtGebdatum"), row);
+        geb->controlsource = QStringLiteral("gebdatum");
+        geb->lsetdefaultvalue = false;
+        h->addWidget(geb, 1);
+        if (withAge) {
+            // The age in completed years today, "(n)".
+            geb->ccomparedate = QStringLiteral("date()");
+            auto *age = new xtextbox(QStringLiteral("lblGebdatum"), row);
+            age->setReadOnly(true);
+            age->setFocusPolicy(Qt::NoFocus);
+            age->setMaximumWidth(50);
+            h->addWidget(age);
+            lblAlter = age;
         }
-        if (m_kind == AddressKind::Address || guardian) {
-            b.header(QStringLiteral("Bankverbindung"));
-            b.text(QStringLiteral("txtIban"), QStringLiteral("IBAN"), QStringLiteral("iban"));
-            b.text(QStringLiteral("txtBic"), QStringLiteral("BIC"), QStringLiteral("bic"));
-            b.text(QStringLiteral("txtBankname"), QStringLiteral("Bankname"), QStringLiteral("bankname"));
-            txtKontoinh = &b.text(QStringLiteral("txtKontoinh"), QStringLiteral("K.-Inhaber"),
-                                  QStringLiteral("kontoinh"));
-            txtKontoinh->setMaxLength(50);
-            chkKontoinh = &b.add(new QCheckBox(QStringLiteral("Abweichenden Kontoinhaber angeben"), frame));
-            chkKontoinh->setObjectName(QStringLiteral("chkKontoinh"));
-            chkKontoinh->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            connect(chkKontoinh, &QCheckBox::clicked, this, [this] { showAccountHolder(true); });
+        geb->check([](InputControl &c) {
+            const QDate d = c.value().toDate();
+            if (!d.isValid() || d <= appContext().today())
+                return true;
+            MsgInfo(QStringLiteral("Das Geburtsdatum kann nicht in der Zukunft liegen!"));
+            return false;
+        });
+        b.field(QStringLiteral("Geburtstag"), row);
+        txtGebdatum = geb;
+    }
+
+    void buildVolunteer(FormBuilder &b, QWidget *frame)
+    {
+        auto *row = new QWidget(frame);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        chkEhrenamt = new xcheckbox(QStringLiteral("chkEhrenamt"), QStringLiteral("Ehrenamt"), row);
+        chkEhrenamt->controlsource = QStringLiteral("ehrenamtl");
+        cboEhrenamt = new xlookupcombobox(QStringLiteral("cboEhrenamt"), QStringLiteral("ad"),
+                                          QStringLiteral("%d\\adressen"), QStringLiteral("ehrenamt"), row);
+        cboEhrenamt->m_cdsid = QStringLiteral("ad");
+        cboEhrenamt->cdsfield = QStringLiteral("ehrenamt");
+        cboEhrenamt->setEditable(true);
+        h->addWidget(chkEhrenamt);
+        h->addWidget(cboEhrenamt, 1);
+        b.field(QString(), row);
+        connect(chkEhrenamt, &QCheckBox::toggled, this, [this](bool on) { cboEhrenamt->setEnabled(on); });
+    }
+
+    void buildPropertiesButton(FormBuilder &b, QWidget *frame)
+    {
+        auto *props =
+            &b.add(new xbutton(QStringLiteral("cmdEigenschaften"), QStringLiteral("Eigenschaften"), frame));
+        props->setToolTip(QStringLiteral("Eigenschaften der Adresse bearbeiten"));
+        props->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(props, &QPushButton::clicked, this, [this] {
+            // The flags are stored with the next save.
+            if (editaddressproperties(em()->ds()))
+                editaction();
+        });
+    }
+
+    // The guardian's page "Details": personal data, occupation or employer, volunteer
+    // role, debtor number, bank account, categories and notes.
+    void buildGuardianDetails(FormBuilder &b, QWidget *frame)
+    {
+        b.header(QStringLiteral("Familienstand, Religion ..."));
+        const auto list = [&](const char *name, const char *caption) {
+            b.field(QString::fromUtf8(caption),
+                    new xuniversalcombobox(QString::fromLatin1(name), frame, QString(), false));
+        };
+        list("cbo_ad_famstand_fs", "Familienstand");
+        list("cbo_ad_konfess_ko", "Konfession");
+        list("cbo_ad_staatsang_st", "Staatsangeh.");
+        list("cbo_ad_doppstaat_st", "2. Staatsang.");
+        list("cbo_ad_herkunft_st", "Herkunftsnat.");
+        b.header(QStringLiteral("Sonstiges"));
+        const bool employers = employersOn();
+        buildBirthday(b, frame, !employers);
+        if (employers) {
+            auto *row = new QWidget(frame);
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            cboArbeitgeber = new xuniversalcombobox(QStringLiteral("cbo_ad_arbeitgeb_ar"), row);
+            cmdArbeitgeber = new xbutton(QStringLiteral("cmdArbeitgeber"), QStringLiteral("..."), row);
+            cmdArbeitgeber->setFixedWidth(
+                cmdArbeitgeber->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 8);
+            h->addWidget(cboArbeitgeber, 1);
+            h->addWidget(cmdArbeitgeber);
+            b.field(QStringLiteral("Arbeitgeber"), row);
+            connect(cmdArbeitgeber, &QPushButton::clicked, this, [this] { editEmployer(); });
         }
-        b.header(QStringLiteral("Kategorien"));
-        txtKategorien = &b.add(new QLineEdit(frame));
-        txtKategorien->setObjectName(QStringLiteral("txtKategorien"));
-        connect(txtKategorien, &QLineEdit::textEdited, this, [this] { editaction(); });
+        b.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf"));
+        buildVolunteer(b, frame);
+        buildBank(b, frame);
+        buildCategories(b, frame, QStringLiteral("Kategorien "));
         b.header(QStringLiteral("Notizen"));
         b.memo(QStringLiteral("edtBemerkung"), QString(), QStringLiteral("bemerkung"));
-        if (m_kind == AddressKind::Address || guardian) {
-            auto &geb = b.date(QStringLiteral("txtGebdatum"), QStringLiteral("Geburtstag"),
-                               QStringLiteral("gebdatum"));
-            geb.check([](InputControl &c) {
-                const QDate d = c.value().toDate();
-                if (!d.isValid() || d <= appContext().today())
-                    return true;
-                MsgInfo(QStringLiteral("Das Geburtsdatum kann nicht in der Zukunft liegen!"));
-                return false;
-            });
-            chkEhrenamt = &b.check(QStringLiteral("chkEhrenamt"), QStringLiteral("Ehrenamt"),
-                                   QStringLiteral("ehrenamtl"));
-            txtEhrenamt = &b.text(QStringLiteral("txtEhrenamt"), QString(), QStringLiteral("ehrenamt"));
-            connect(chkEhrenamt, &QCheckBox::toggled, this, [this](bool on) { txtEhrenamt->setEnabled(on); });
-        }
-        if (guardian)
+    }
+
+    void build()
+    {
+        xeditmodulframe *frame = emframe();
+        FormBuilder b(frame, QStringLiteral("adressen"));
+        buildAddress(b, frame);
+        if (m_kind == AddressKind::Guardian) {
+            b.page(QStringLiteral("Details"), QStringLiteral("PageDetails"));
+            buildGuardianDetails(b, frame);
+            b.page(QStringLiteral("Kinder"), QStringLiteral("PageKinder"));
             buildChildren(b, frame);
-        if (m_kind == AddressKind::Address) {
-            auto *props = &b.add(
-                new xbutton(QStringLiteral("cmdEigenschaften"), QStringLiteral("Eigenschaften"), frame));
-            props->setToolTip(QStringLiteral("Eigenschaften der Adresse bearbeiten"));
-            props->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            connect(props, &QPushButton::clicked, this, [this] {
-                // The flags are stored with the next save.
-                if (editaddressproperties(em()->ds()))
-                    editaction();
-            });
-            // A staff member's functions and qualifications: a new entry for him.
-            cmdMabFun = &b.add(new xbutton(QStringLiteral("cmdMabFun"),
-                                           QStringLiteral("Zusatzfunktion/Qualifikation"), frame));
-            cmdMabFun->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            connect(cmdMabFun, &QPushButton::clicked, this, [this] {
-                if (!em()->endedit(QStringLiteral("NOPROMPT")))
-                    return;
-                const qint64 adrnr = em()->ds().value(QStringLiteral("adrnr")).toInt();
-                formsRegistry().doform(QStringLiteral("demMabFun"),
-                                       {Value(QStringLiteral("~NEW~")),
-                                        Value(QStringLiteral("_adrnr=") + QString::number(adrnr))});
-            });
+            b.endPages();
+            if (xpageframe *pages = b.pages()) {
+                // The active page's caption is drawn bold.
+                pages->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+            }
+        } else if (m_kind == AddressKind::Own) {
+            buildPropertiesButton(b, frame);
+        } else {
+            b.column();
+            if (m_kind == AddressKind::Address)
+                buildBank(b, frame);
+            buildCategories(b, frame, QStringLiteral("Kategorien"));
+            b.header(QStringLiteral("Notizen"));
+            b.memo(QStringLiteral("edtBemerkung"), QString(), QStringLiteral("bemerkung"));
+            if (m_kind == AddressKind::Address) {
+                buildBirthday(b, frame, false);
+                buildVolunteer(b, frame);
+                buildPropertiesButton(b, frame);
+                // A staff member's functions and qualifications: a new entry for him.
+                cmdMabFun = &b.add(new xbutton(QStringLiteral("cmdMabFun"),
+                                               QStringLiteral("Zusatzfunktion/Qualifikation"), frame));
+                cmdMabFun->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+                connect(cmdMabFun, &QPushButton::clicked, this, [this] {
+                    if (!em()->endedit(QStringLiteral("NOPROMPT")))
+                        return;
+                    const qint64 adrnr = em()->ds().value(QStringLiteral("adrnr")).toInt();
+                    formsRegistry().doform(QStringLiteral("demMabFun"),
+                                           {Value(QStringLiteral("~NEW~")),
+                                            Value(QStringLiteral("_adrnr=") + QString::number(adrnr))});
+                });
+            }
         }
         b.stretch();
 
         em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
-            if (lstKinder)
-                readChildren(m.ds().value(QStringLiteral("adrnr")).toInt());
-            txtKategorien->setText(categoriesShown(m.ds().value(QStringLiteral("kategorien")).toString()));
-            if (chkKontoinh)
-                showAccountHolder(!m.ds().value(QStringLiteral("kontoinh")).toString().trimmed().isEmpty());
-            if (chkEhrenamt)
-                txtEhrenamt->setEnabled(m.ds().value(QStringLiteral("ehrenamtl")).toBool());
-            if (cmdMabFun)
-                cmdMabFun->setVisible(!m.lnew && m.ds().value(QStringLiteral("mitarb")).toBool());
-            if (m.lnew)
-                (m_kind == AddressKind::Employer ? static_cast<QWidget *>(txtEinrichtng) : txtAnrede)
-                    ->setFocus();
+            prepare(m);
             return true;
         });
         em()->sethook(xeditmodul::Hook::BeforeSaveDataset, [this](xeditmodul &m) {
-            m.ds().set(QStringLiteral("kategorien"), Value::memo(categoriesStored(txtKategorien->text())));
+            joinphones(m.ds());
             return true;
         });
+        if (m_kind == AddressKind::Own) {
+            // Every save hands the saved number back; each closing step starts from -1.
+            em()->sethook(xeditmodul::Hook::AfterSaveDataset, [this](xeditmodul &m) {
+                ureturnvalue = Value(m.ds().value(QStringLiteral("adrnr")).toInt());
+                return true;
+            });
+            connect(cmdOK, &QPushButton::pressed, this, [this] { ureturnvalue = Value(qint64(-1)); });
+            connect(cmdCancel, &QPushButton::pressed, this, [this] { ureturnvalue = Value(qint64(-1)); });
+        }
         if (m_kind == AddressKind::Doctor || m_kind == AddressKind::Employer) {
             // "OK" hands the address back to the opener.
             connect(cmdOK, &QPushButton::pressed, this, [this] { m_ok = true; });
@@ -263,6 +453,103 @@ private:
                 return true;
             };
         }
+    }
+
+    // After a record was read or a new one begun.
+    void prepare(xeditmodul &m)
+    {
+        m_loading = true;
+        const Record &ds = m.ds();
+        if (lstKinder)
+            readChildren(ds.value(QStringLiteral("adrnr")).toInt());
+        splitphones(ds);
+        // Only a new address is checked for a duplicate of its name.
+        finder->lvalidateadress = m.lnew;
+        finder->nadrnr = ds.value(QStringLiteral("adrnr")).toInt();
+        finder->cname = ds.value(QStringLiteral("name")).toString().trimmed();
+        finder->cvorname = ds.value(QStringLiteral("vorname")).toString().trimmed();
+        if (m_kind == AddressKind::Own && m.lnew && !(m_fieldName.isEmpty() && m_fieldVorname.isEmpty())) {
+            // The calling field checked these names already.
+            finder->setvalue(0, m_fieldName, m_fieldVorname);
+            m.ds().set(QStringLiteral("name"), Value(m_fieldName));
+            m.ds().set(QStringLiteral("vorname"), Value(m_fieldVorname));
+        }
+        if (chkKontoinh)
+            showAccountHolder(!ds.value(QStringLiteral("kontoinh")).toString().trimmed().isEmpty());
+        if (chkEhrenamt)
+            cboEhrenamt->setEnabled(ds.value(QStringLiteral("ehrenamtl")).toBool());
+        if (cmdArbeitgeber)
+            cmdArbeitgeber->setEnabled(allowed(u'e', false));
+        if (cmdMabFun)
+            cmdMabFun->setVisible(!m.lnew && ds.value(QStringLiteral("mitarb")).toBool());
+        if (bank)
+            bank->togglektoblz(true);
+        if (m.lnew)
+            detail::focusnew(m_kind == AddressKind::Employer ? static_cast<QWidget *>(txtEinrichtng)
+                                                             : cboAnrede);
+        m_loading = false;
+    }
+
+    // The duplicate check of a new address: the address picked in the pick list takes
+    // the place of the unsaved new entry.
+    void takeduplicate(qint64 adrnr)
+    {
+        if (adrnr <= 0 || !em()->lnew)
+            return;
+        em()->endedit(QStringLiteral("UNDO"));
+        nav.updatekeylist(Value(adrnr));
+        nav.beginnedit();
+        nav.setnavstatus();
+    }
+
+    void splitphones(const Record &ds)
+    {
+        const QString kinds = ds.value(QStringLiteral("telbez")).toString();
+        const QString numbers = ds.value(QStringLiteral("telnum")).toString();
+        for (int i = 0; i < telTyp.size(); ++i) {
+            telTyp[i]->settype(GetParam(kinds, i + 1, QStringLiteral("|")));
+            telNum[i]->setValue(Value(GetParam(numbers, i + 1, QStringLiteral("|"))));
+        }
+    }
+    void joinphones(Record &ds)
+    {
+        QString kinds, numbers;
+        for (int i = 0; i < telTyp.size(); ++i) {
+            kinds += telTyp[i]->gettype() + u'|';
+            numbers += telNum[i]->gettext() + u'|';
+        }
+        ds.set(QStringLiteral("telbez"), Value::memo(kinds));
+        ds.set(QStringLiteral("telnum"), Value::memo(numbers));
+    }
+
+    // The employer form for the chosen employer or a new one; the combo then takes
+    // the employer saved there.
+    void editEmployer()
+    {
+        if (!allowed(u'e', true))
+            return;
+        const qint64 before = cboArbeitgeber->value().toInt();
+        gnArbGebNr = 0;
+        formsRegistry().doform(QStringLiteral("demArbGeber"),
+                               {before > 0 ? Value(before) : Value(QStringLiteral("~NEW~"))});
+        cboArbeitgeber->fill(QStringLiteral("ar"));
+        const qint64 chosen = gnArbGebNr > 0 && gnArbGebNr != before ? gnArbGebNr : before;
+        cboArbeitgeber->setValue(chosen > 0 ? Value(chosen) : Value());
+        if (chosen != before)
+            editaction();
+        gnArbGebNr = 0;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (bank && event->type() == QEvent::MouseButtonPress) {
+            const QString n = watched->objectName();
+            if (n == u"lblIBAN")
+                bank->togglektoblz(false);
+            else if (n == u"lblKontoNr" || n == u"lblBLZ")
+                bank->togglektoblz(true);
+        }
+        return xemform::eventFilter(watched, event);
     }
 
     // The children the guardian is linked to, from the oldest.
@@ -346,13 +633,23 @@ private:
 
     AddressKind m_kind;
     bool m_ok = false;
-    QWidget *txtAnrede = nullptr;
+    bool m_loading = false;
+    QString m_fieldName, m_fieldVorname;
+    QWidget *cboAnrede = nullptr;
+    xadressfinder *finder = nullptr;
     QWidget *txtEinrichtng = nullptr;
+    QList<xtxtteltyp *> telTyp;
+    QList<xtextbox *> telNum;
+    xbanktextbox *bank = nullptr;
     xtextbox *txtKontoinh = nullptr;
     QCheckBox *chkKontoinh = nullptr;
-    QLineEdit *txtKategorien = nullptr;
+    xitemseditbox *cntKategorien = nullptr;
+    xdatetextbox *txtGebdatum = nullptr;
+    xtextbox *lblAlter = nullptr;
     xcheckbox *chkEhrenamt = nullptr;
-    QWidget *txtEhrenamt = nullptr;
+    xlookupcombobox *cboEhrenamt = nullptr;
+    xuniversalcombobox *cboArbeitgeber = nullptr;
+    xbutton *cmdArbeitgeber = nullptr;
     QTableWidget *lstKinder = nullptr;
     xbutton *cmdKindEdit = nullptr;
     xbutton *cmdMabFun = nullptr;
@@ -471,6 +768,21 @@ public:
         return true;
     }
 
+    // "Kategorie": the address holds the chosen name of KATEGORI among its categories.
+    void addCategory()
+    {
+        auto *combo =
+            new xuniversalcombobox(QStringLiteral("cboCaKategorie"), this,
+                                   QStringLiteral("kg|%d\\kategori k|k.bez, k.bez||k.bez#2##200,0"));
+        auto c = std::make_unique<xitemscriterion>(QStringLiteral("cboCaKategorie"),
+                                                   QStringLiteral("a.kategorien"));
+        xitemscriterion *crit = c.get();
+        addCriterion(
+            combo, QStringLiteral("Kategorie"), std::move(c),
+            [crit, combo] { crit->items = combo->currentText().trimmed(); },
+            [combo] { combo->setValue(Value()); });
+    }
+
     void duplicates()
     {
         if (!allowed(u'e', true))
@@ -531,6 +843,7 @@ public:
                       QStringLiteral("demadresse"))
     {
         setWindowTitle(QStringLiteral("Adressen suchen"));
+        addCategory();
         addDuplicates();
     }
 };
@@ -545,6 +858,33 @@ public:
         setWindowTitle(QStringLiteral("Erziehungsberechtigte suchen"));
         setMinimumWidth(728);
         addText(QStringLiteral("txtCaBeruf"), QStringLiteral("Beruf"), false, true);
+        addCategory();
+        // "Staatsang.": the first or the second nationality.
+        auto *staat = new xuniversalcombobox(QStringLiteral("cboCaStaatsang_st"), this, QString(), false);
+        auto c = std::make_unique<xscombocriterion>(QStringLiteral("cboCaStaatsang_st"),
+                                                    QStringLiteral("a.staatsang;a.doppstaat"));
+        xscombocriterion *crit = c.get();
+        addCriterion(
+            staat, QStringLiteral("Staatsang."), std::move(c),
+            [crit, staat] {
+                const QString v = staat->value().toString().trimmed();
+                crit->value = v.isEmpty() ? Value() : Value(v);
+            },
+            [staat] { staat->setValue(Value()); });
+        if (employersOn()) {
+            auto *ag = new xuniversalcombobox(QStringLiteral("cboCaArbeitgeb_ar"), this);
+            auto e = std::make_unique<xscombocriterion>(QStringLiteral("cboCaArbeitgeb_ar"),
+                                                        QStringLiteral("a.arbeitgeb"));
+            e->cwherefieldtype = QStringLiteral("N");
+            xscombocriterion *ec = e.get();
+            addCriterion(
+                ag, QStringLiteral("Arbeitgeber"), std::move(e),
+                [ec, ag] {
+                    const qint64 v = ag->value().toInt();
+                    ec->value = v > 0 ? Value(v) : Value();
+                },
+                [ag] { ag->setValue(Value()); });
+        }
         addDuplicates();
     }
     bool Init(bool skipAfterInit = false) override
@@ -605,7 +945,7 @@ public:
         if ((m_mode == 1 || m_mode == 2) && hits == 0)
             return false;
         if (m_mode == 1 && hits == 1) {
-            gnAdrNr = slm->currentKey().toInt();
+            handback(slm->currentKey().toInt());
             return false;
         }
         return true;
@@ -616,18 +956,137 @@ public:
         const Value k = slm->currentKey();
         if (k.isNull() || k.toInt() <= 0)
             return;
-        gnAdrNr = k.toInt();
+        handback(k.toInt());
         xselectform::pick();
     }
 
 private:
+    // The number goes to gnAdrNr and to the address box that opened the list.
+    static void handback(qint64 adrnr)
+    {
+        gnAdrNr = adrnr;
+        if (pickadressslot().has_value())
+            pickadressslot() = adrnr;
+    }
+
     xtextbox *txtName = nullptr;
     xtextbox *txtVorname = nullptr;
     QString m_name, m_vorname;
     int m_mode = 0;
 };
 
+// The duplicate notice: the addresses of the result set cFindAdress (five columns shown,
+// the address number sixth) that already carry the name being entered.
+class frmselectadresse : public xform
+{
+public:
+    explicit frmselectadresse(const QString &address)
+    {
+        presetDialog(*this, QStringLiteral("frmselectadresse"), QStringLiteral("Adresse auswählen"),
+                     Value(qint64(0)));
+        auto *lay = new QVBoxLayout(this);
+        auto *head = new QLabel(QStringLiteral("Adresse(n) mit diesem Namen bereits vorhanden!"), this);
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+        lay->addWidget(head);
+        auto *text = new QLabel(address, this);
+        text->setObjectName(QStringLiteral("lblAdresse"));
+        lay->addWidget(text);
+        lstAdressen = new QTableWidget(0, 5, this);
+        lstAdressen->setObjectName(QStringLiteral("lstAdressen"));
+        lstAdressen->setHorizontalHeaderLabels({QStringLiteral("Geburtsdatum"), QStringLiteral("Name"),
+                                                QStringLiteral("Wohnort"), QStringLiteral("Strasse"),
+                                                QString()});
+        lstAdressen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lstAdressen->setSelectionBehavior(QAbstractItemView::SelectRows);
+        lstAdressen->setSelectionMode(QAbstractItemView::SingleSelection);
+        lstAdressen->verticalHeader()->hide();
+        const int widths[] = {60, 130, 100, 90, 85};
+        for (int c = 0; c < 5; ++c)
+            lstAdressen->setColumnWidth(c, widths[c] * 3 / 2);
+        fill();
+        lay->addWidget(lstAdressen, 1);
+        auto *hint = new QLabel(
+            QStringLiteral(
+                "Wählen Sie in der Liste die gewünschte Adresse aus und klicken Sie auf 'Auswählen'. "
+                "Klicken Sie auf 'Abbrechen', wenn Sie eine neue Adresse mit diesem Namen erfassen "
+                "wollen. Ergänzen Sie dann einfach die fehlenden Angaben."),
+            this);
+        hint->setWordWrap(true);
+        lay->addWidget(hint);
+        const OkCancel row = addOkCancel(
+            lay, this,
+            {.ok = {QStringLiteral("cmdAuswaehlen"), QStringLiteral("Auswählen")},
+             .cancel = {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
+        row.ok->setDefault(true);
+        row.ok->setStatusTip(QStringLiteral("Markierte Adresse übernehmen"));
+        row.cancel->setStatusTip(QStringLiteral("Auswahl abbrechen"));
+        connect(row.ok, &QPushButton::clicked, this, [this] { take(); });
+        connect(row.cancel, &QPushButton::clicked, this, [this] { closeForm(); });
+        connect(lstAdressen, &QTableWidget::cellDoubleClicked, this, [this] { take(); });
+        lstAdressen->installEventFilter(this);
+        lstAdressen->setFocus();
+        if (lstAdressen->rowCount() > 0)
+            lstAdressen->selectRow(0);
+        resize(620, 360);
+    }
+
+protected:
+    bool previewKey(int key, Qt::KeyboardModifiers) override
+    {
+        if (key != Qt::Key_Escape)
+            return false;
+        closeForm();
+        return true;
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The list never takes the focus without a chosen row.
+        if (watched == lstAdressen && event->type() == QEvent::FocusIn && lstAdressen->currentRow() < 0 &&
+            lstAdressen->rowCount() > 0)
+            lstAdressen->selectRow(0);
+        return xform::eventFilter(watched, event);
+    }
+
+private:
+    void fill()
+    {
+        Session *s = currentSession();
+        QueryResult r;
+        if (!s || !s->isOpen() || !cursor::read(s->connection(), QStringLiteral("cFindAdress"), r))
+            return;
+        for (int i = 0; i < r.size(); ++i) {
+            lstAdressen->insertRow(i);
+            for (int c = 0; c < 5; ++c) {
+                auto *item = new QTableWidgetItem(displayText(r.rows[i].value(c)).trimmed());
+                item->setData(Qt::UserRole, r.rows[i].value(5).toInt());
+                lstAdressen->setItem(i, c, item);
+            }
+        }
+    }
+    void take()
+    {
+        const int row = lstAdressen->currentRow();
+        if (row < 0 || lstAdressen->selectionModel()->selectedRows().isEmpty()) {
+            prompter().message(Prompter::Icon::Warning, QStringLiteral("Keine Adresse ausgewählt!"),
+                               QStringLiteral("Adresse auswählen"));
+            return;
+        }
+        ureturnvalue = Value(lstAdressen->item(row, 0)->data(Qt::UserRole).toLongLong());
+        closeForm();
+    }
+
+    QTableWidget *lstAdressen;
+};
+
 } // namespace
+
+void detail::focusnew(QWidget *box)
+{
+    box->setFocus();
+    QTimer::singleShot(0, box, [box] { box->setFocus(); });
+}
 
 void registerAddressForms(FormFactory &factory)
 {
@@ -642,6 +1101,9 @@ void registerAddressForms(FormFactory &factory)
     registerForm<dsfErzBer>(factory, QStringLiteral("dsfErzBer"));
     xemform::registerForm(factory, QStringLiteral("demerzber"),
                           [] { return new demadresse(AddressKind::Guardian); });
+    xemform::registerForm(
+        factory, QStringLiteral("demEineAdresse"), [] { return new demadresse(AddressKind::Own); }, true);
+    registerForm<frmselectadresse, QString>(factory, QStringLiteral("frmselectadresse"));
     registerForm<dpfAdressen, QString, Value, QString>(factory, QStringLiteral("dpfAdressen"));
     registerForm<frmadrdelarv, QString>(factory, QStringLiteral("frmadrdelarv"));
     detail::registerGroupForms(factory);

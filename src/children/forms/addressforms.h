@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWidget;
+
 namespace kita {
 
 class FormFactory;
@@ -30,6 +32,8 @@ QString categoriesStored(const QString &shown);
 void registerAddressForms(FormFactory &factory);
 
 namespace detail {
+// The cursor of a new record: the box gets the focus once the form is shown.
+void focusnew(QWidget *box);
 void registerGroupForms(FormFactory &factory);
 void registerMergeForms(FormFactory &factory);
 void registerMunicipalForms(FormFactory &factory);

@@ -1,14 +1,18 @@
 // The groups of a facility: the search list and the edit form with the care
 // times, the type (whose change the children's assignments follow in the same
-// transaction) and the deactivation.
+// transaction), the deactivation and the list of leaders and carers, each edited in
+// the leadership form.
 
 #include "children/forms/addressforms.h"
 #include "children/forms/childmodules.h"
+#include "children/forms/stafffunction.h"
 #include "data/bofactory.h"
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "ui/editmodul.h"
+#include "ui/forms/combos.h"
+#include "ui/forms/detaillist.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
@@ -17,11 +21,104 @@
 #include "util/messages.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QTreeWidget>
 
 namespace kita {
 
 namespace {
+
+// The staff members leading or caring for the group, in their order; the last,
+// hidden column is the order number the mover buttons rewrite.
+const QString kLeitungDef = QStringLiteral(
+    "grultg#gl|gl.idnr;N#%d\\grultg gl JOIN %d\\adressen a ON a.adrnr = gl.adrnr JOIN %d\\mitarb m ON "
+    "m.adrnr = gl.adrnr#gl.grunr = ??#gl.lfdnr"
+    "|Funktion#120#gl.funktion|Name#150#a.fname|Wohnort#100#a.wohnort|Von#75#gl.glvon|Bis#75#gl.glbis"
+    "|Eintritt#75#m.eintrdatum|Austritt#75#m.austrdat|Nr#0#gl.lfdnr|");
+
+std::unique_ptr<xbo> leitungBo()
+{
+    std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("gl"));
+    bo->cname = QStringLiteral("Gruppenleitung");
+    bo->cautokeymode = QStringLiteral("Md");
+    bo->cforeignkeyfield = QStringLiteral("grunr");
+    bo->cforeigndsid = QStringLiteral("gr");
+    bo->lbufferoriginal = true;
+    bo->llogdatachange = true;
+    return bo;
+}
+
+// One staff member as leader or carer of a group for a period.
+class demgrultg : public xemform
+{
+public:
+    demgrultg() : xemform(leitungBo())
+    {
+        ccaption = QStringLiteral("Gruppenleitung / Betreuung");
+        cname = QStringLiteral("demgrultg");
+        cmoduleid = QStringLiteral("gr");
+        cmoduleperm = QStringLiteral("v");
+        cmdNew->hide();
+        xeditmodulframe *frame = emframe();
+        FormBuilder b(frame, QStringLiteral("grultg"));
+        b.header(QStringLiteral("Gruppenleitung / Betreuung"));
+        cboFunktion =
+            &b.field(QStringLiteral("Funktion"), new xvarcombobox(QStringLiteral("cboFunktion"), frame,
+                                                                  QStringLiteral("gruppenfunktion")));
+        cboFunktion->m_cdsid = QStringLiteral("gl");
+        cboFunktion->cdsfield = QStringLiteral("funktion");
+        cboFunktion->setEditable(true);
+        cboMA =
+            &b.field(QStringLiteral("Mitarbeiter/in"), new cbomitarbeiter(QStringLiteral("cboMA"), frame));
+        auto &von = b.date(QStringLiteral("txtVon"), QStringLiteral("von"), QStringLiteral("glvon"));
+        auto &bis = b.date(QStringLiteral("txtBis"), QStringLiteral("bis"), QStringLiteral("glbis"));
+        txtVon = &von;
+        txtBis = &bis;
+        von.check([this](InputControl &) {
+            refill();
+            return true;
+        });
+        bis.check([this](InputControl &c) {
+            const QDate d = c.value().toDate();
+            const QDate from = txtVon->value().toDate();
+            if (d.isValid() && from.isValid() && d < from) {
+                MsgInfo(QStringLiteral("Das Ende des Zeitraums kann nicht vor dem Beginn liegen!"));
+                return false;
+            }
+            refill();
+            return true;
+        });
+        connect(cboMA, &QComboBox::activated, this, [this] { editaction(); });
+        b.stretch();
+        em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
+            cboMA->setvalue(m.ds().value(QStringLiteral("adrnr")).toInt(),
+                            m.ds().value(QStringLiteral("glvon")).toDate(),
+                            m.ds().value(QStringLiteral("glbis")).toDate());
+            if (m.lnew)
+                detail::focusnew(cboFunktion);
+            return true;
+        });
+        em()->sethook(xeditmodul::Hook::BeforeSaveDataset, [this](xeditmodul &m) {
+            const qint64 adrnr = cboMA->getvalue();
+            if (adrnr <= 0) {
+                MsgInfo(QStringLiteral("Sie haben keine Mitarbeiterin/keinen Mitarbeiter ausgewählt!"));
+                cboMA->setFocus();
+                return false;
+            }
+            m.ds().set(QStringLiteral("adrnr"), Value(adrnr));
+            return true;
+        });
+    }
+
+private:
+    void refill() { cboMA->setzeitraum(txtVon->value().toDate(), txtBis->value().toDate()); }
+
+    xvarcombobox *cboFunktion = nullptr;
+    cbomitarbeiter *cboMA = nullptr;
+    xdatetextbox *txtVon = nullptr;
+    xdatetextbox *txtBis = nullptr;
+};
 
 QString hoursText(double hours)
 {
@@ -119,6 +216,9 @@ public:
         cmdAktiv = &b.add(new xbutton(QStringLiteral("cmdAktiv"), QStringLiteral("Deaktivieren"), frame));
         cmdAktiv->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(cmdAktiv, &QPushButton::clicked, this, [this] { toggleActive(); });
+        b.column();
+        b.header(QStringLiteral("Gruppenleitung / Betreuung"));
+        buildLeaders(b, frame);
         b.stretch();
 
         em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
@@ -147,6 +247,42 @@ public:
     }
 
 private:
+    void buildLeaders(FormBuilder &b, QWidget *frame)
+    {
+        lmLeitung = &b.add(new xlistmodul(QStringLiteral("lmLeitung"), kLeitungDef, leitungBo(), frame));
+        lmLeitung->cdsidfilter = QStringLiteral("gr");
+        lmLeitung->cdsfield = QStringLiteral("grunr");
+        lmLeitung->ceditform = QStringLiteral("demgrultg");
+        lmLeitung->lsortlist = true;
+        lmLeitung->nsortcolumn = 8;
+        lmLeitung->lstList->setColumnHidden(7, true);
+        lmLeitung->setMinimumWidth(560);
+        // The group is saved first, so that a new group has its number for the leadership.
+        lmLeitung->beforeedit = [this](xlistmodul &l) {
+            if (!em()->endedit(QStringLiteral("NOPROMPT")))
+                return false;
+            l.setlist(em()->ds().value(QStringLiteral("grunr")));
+            return !l.vkey.isNull();
+        };
+        auto *movers = new QWidget(frame);
+        auto *h = new QHBoxLayout(movers);
+        h->setContentsMargins(0, 0, 0, 0);
+        const auto mover = [&](const QString &name, const QString &caption, int step) {
+            auto *m = new xbutton(name, caption, movers);
+            m->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            h->addWidget(m);
+            connect(m, &QPushButton::clicked, this, [this, step] {
+                const int row = lmLeitung->lstList->currentIndex().row();
+                if (row >= 0)
+                    lmLeitung->moveRow(row, row + step);
+            });
+        };
+        mover(QStringLiteral("cmdUp"), QStringLiteral("Nach oben"), -1);
+        mover(QStringLiteral("cmdDown"), QStringLiteral("Nach unten"), 1);
+        h->addStretch(1);
+        b.add(movers);
+    }
+
     bool archived() { return em()->ds().value(QStringLiteral("archiv")).toBool(); }
     void showActive()
     {
@@ -180,6 +316,7 @@ private:
     QCheckBox *chkAktionsgruppe = nullptr;
     QLabel *lblArchiv = nullptr;
     xbutton *cmdAktiv = nullptr;
+    xlistmodul *lmLeitung = nullptr;
 };
 
 class dsfGruppen : public xselectform
@@ -204,6 +341,8 @@ namespace detail {
 void registerGroupForms(FormFactory &factory)
 {
     xemform::registerForm(factory, QStringLiteral("demgruppe"), [] { return new demgruppe(); });
+    xemform::registerForm(
+        factory, QStringLiteral("demgrultg"), [] { return new demgrultg(); }, true);
     registerForm<dsfGruppen>(factory, QStringLiteral("dsfGruppen"));
 }
 } // namespace detail

@@ -1,8 +1,10 @@
-// The youth offices and schools: small edit forms over their address fields,
-// opened by the master-data lists and, for schools, from a booking's weighting.
+// The small lookup forms: the code tables of denominations and nationalities, and
+// the youth offices and schools with their address fields, opened by the
+// master-data lists and, for schools, from a booking's weighting.
 
 #include "children/forms/addressforms.h"
 #include "data/bofactory.h"
+#include "data/catalogue.h"
 #include "ui/editmodul.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
@@ -67,7 +69,7 @@ public:
                                    (adr > 0 ? u'/' + QString::number(adr) : QString()));
             }
             if (m.lnew)
-                txtBez->setFocus();
+                detail::focusnew(txtBez);
             return true;
         });
         if (!ja) {
@@ -99,11 +101,58 @@ private:
     bool m_ok = false;
 };
 
+// A code table (KONFESS, STANGEH) of the client: the code is entered by the user and
+// is the key. The business object refuses an empty or taken code and, on a saved
+// row, puts the stored code back, so that a save writes only the name.
+class demcodetable : public xemform
+{
+public:
+    demcodetable(const QString &dataId, const QString &object, const QString &title, const QString &taken)
+        : xemform(makeBo(dataId, title, taken))
+    {
+        ccaption = title;
+        cname = object;
+        FormBuilder b(emframe(), Catalogue::instance().dataId(dataId)->table);
+        b.header(title);
+        txtBez = &b.text(QStringLiteral("txtBez"), QStringLiteral("Bezeichnung"), QStringLiteral("bez"));
+        b.text(QStringLiteral("txtId"), QStringLiteral("Kennzeichen"), QStringLiteral("id"));
+        b.stretch();
+        em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
+            if (m.lnew)
+                detail::focusnew(txtBez);
+            return true;
+        });
+    }
+
+private:
+    static std::unique_ptr<xbo> makeBo(const QString &dataId, const QString &title, const QString &taken)
+    {
+        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(dataId);
+        bo->cname = title;
+        bo->cautokeymode = QStringLiteral("U");
+        bo->lappendonsave = true;
+        bo->cmsginvalidkey = taken;
+        return bo;
+    }
+
+    xtextbox *txtBez = nullptr;
+};
+
 } // namespace
 
 namespace detail {
 void registerLookupForms(FormFactory &factory)
 {
+    xemform::registerForm(factory, QStringLiteral("demkonfess"), [] {
+        return new demcodetable(QStringLiteral("ko"), QStringLiteral("DEMKONFESSION"),
+                                QStringLiteral("Konfession"),
+                                QStringLiteral("Konfession mit diesem Kennzeichen ist bereits vorhanden!"));
+    });
+    xemform::registerForm(factory, QStringLiteral("demstangeh"), [] {
+        return new demcodetable(
+            QStringLiteral("st"), QStringLiteral("demStangeh"), QStringLiteral("Staatsangehörigkeit"),
+            QStringLiteral("Staatsangehörigkeit mit diesem Kennzeichen ist bereits vorhanden!"));
+    });
     xemform::registerForm(
         factory, QStringLiteral("demjugamt"), [] { return new demlookup(LookupKind::Jugendamt); }, true);
     xemform::registerForm(

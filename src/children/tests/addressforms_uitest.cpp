@@ -13,6 +13,8 @@
 #include "data/cursors.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/moverlists.h"
+#include "ui/forms/pickdialogs.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -130,7 +132,7 @@ TEST_F(AddressForms, ADoctorCreatedInTheDoctorListIsPickedBySearchAndListed)
     whenModal([](QWidget *dlg) {
         typeInto(dlg, QStringLiteral("txtName"), QStringLiteral("Dr. Müller"));
         typeInto(dlg, QStringLiteral("txtEinrichtng"), QStringLiteral("Praxis am Dom"));
-        typeInto(dlg, QStringLiteral("txtWohnort"), QStringLiteral("Augsburg"));
+        typeInto(dlg, QStringLiteral("txtOrt"), QStringLiteral("Augsburg"));
         renderPng(dlg, QStringLiteral("demArzt"));
         clickButton(dlg, QStringLiteral("cmdOK"));
     });
@@ -177,11 +179,25 @@ TEST_F(AddressForms, ADoctorCreatedInTheDoctorListIsPickedBySearchAndListed)
 
 TEST_F(AddressForms, TheAddressFormKeepsCategoriesAndRefusesAFutureBirthday)
 {
+    db().exec(QStringLiteral("INSERT INTO main.kategori (bez, mnr) VALUES ('A', 1), ('B', 1)"));
     open("demadresse", {Value(QStringLiteral("~NEW~"))});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Adresse anlegen"));
     typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Becker"));
-    typeInto(window.data(), QStringLiteral("txtWohnort"), QStringLiteral("Ulm"));
-    typeInto(window.data(), QStringLiteral("txtKategorien"), QStringLiteral("A; B"));
+    typeInto(window.data(), QStringLiteral("txtOrt"), QStringLiteral("Ulm"));
+    // The categories are picked, not typed.
+    auto *kat = control<QPlainTextEdit>(control<QWidget>(window.data(), QStringLiteral("txtKategorien")),
+                                        QStringLiteral("text"));
+    EXPECT_TRUE(kat->isReadOnly());
+    whenModal([](QWidget *w) {
+        auto *f = w->findChild<sysfrmpickitems *>();
+        ASSERT_NE(f, nullptr);
+        doubleClickRow(f->oMover->lstSource, 0);
+        doubleClickRow(f->oMover->lstSource, 0);
+        clickButton(f, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("Auswahl"));
+    EXPECT_EQ(kat->toPlainText(), QStringLiteral("A; B"));
+    QApplication::setActiveWindow(window);
     prompter.expectMessage(QStringLiteral("Das Geburtsdatum kann nicht in der Zukunft liegen!"));
     typeInto(window.data(), QStringLiteral("txtGebdatum"), QStringLiteral("01.01.2030"));
     renderPng(window.data(), QStringLiteral("demadresse"));

@@ -26,7 +26,7 @@ const QHash<QString, int> kColumnCounts = {
     {"sepa", 21},     {"smandat", 20},  {"szahlung", 22}, {"zahleing", 15}, {"rechnung", 19},
     {"rechnblk", 11}, {"rechnpos", 9},  {"portal", 23},   {"portalm", 13},  {"analyse", 24},
     {"angb", 49},     {"anki", 16},     {"anpe", 18},     {"anjy", 20},     {"archiv", 14},
-    {"mailsent", 13},
+    {"mailsent", 13}, {"konfess", 6},   {"stangeh", 6},
 };
 
 // The index tags of every client table, in the order they are listed.
@@ -87,6 +87,8 @@ const QHash<QString, QStringList> kTags = {
     {"anjy", {"iidnr", "iannr", "imnr"}},
     {"archiv", {"iavnr", "imnr", "ikindnr", "iadrnr"}},
     {"mailsent", {"iidnr", "imnr", "iadrnr"}},
+    {"konfess", {"iid"}},
+    {"stangeh", {"iid"}},
 };
 
 struct ColumnCase
@@ -407,6 +409,8 @@ TEST_F(SchemaTest, CatalogueIsConsistent)
 {
     static const QSet<QString> onlyMnr = {"bpos", "rechnblk", "rechnpos", "block"};
     static const QSet<QString> threeCommon = {"portalm", "archiv", "mailsent"};
+    // Keyed by the code the user enters, shared by all clients on a server.
+    static const QSet<QString> codeTables = {"konfess", "stangeh"};
     static const QRegularExpression ident(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
     const QStringList common = {"anldat", "aendat", "anluser", "aenuser", "mnr"};
     for (const QString &t : clientTableNames()) {
@@ -421,7 +425,7 @@ TEST_F(SchemaTest, CatalogueIsConsistent)
         }
         if (!def->keyField.isEmpty() && t != u"ids") {
             EXPECT_TRUE(names.contains(def->keyField));
-            EXPECT_EQ(def->field(def->keyField)->type, u'I');
+            EXPECT_EQ(def->field(def->keyField)->type, codeTables.contains(t) ? u'C' : u'I');
             bool primary = false;
             for (const IndexTag &tag : def->tags)
                 primary = primary || (tag.name == u'i' + def->keyField && tag.expression == def->keyField);
@@ -451,6 +455,8 @@ TEST_F(SchemaTest, CatalogueIsConsistent)
             EXPECT_EQ(has, (QStringList{"anldat", "anluser", "mnr"}));
         else if (onlyMnr.contains(t))
             EXPECT_EQ(has, QStringList{"mnr"});
+        else if (codeTables.contains(t))
+            EXPECT_EQ(has, (QStringList{"anldat", "aendat", "anluser", "aenuser"}));
         else
             EXPECT_EQ(has, common);
     }

@@ -313,7 +313,12 @@ xadressfield::xadressfield(const QString &name, QWidget *parent) : xadressfinder
 
 qint64 xadressfield::editadress(const Value &key)
 {
-    return editedKey(ceditadressform, key);
+    // A new address starts with the names typed into the field.
+    const Value r = formsRegistry().doform(ceditadressform,
+                                           {key, Value(txtName->gettext() + u'#' + txtVorname->gettext())});
+    if (r.isNull() || (r.isString() && r.toString().trimmed().isEmpty()))
+        return -1;
+    return r.toInt();
 }
 
 bool xadressfield::newadress()

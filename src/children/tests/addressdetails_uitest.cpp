@@ -1,0 +1,366 @@
+// The address and guardian forms' details worked through their controls: the account
+// holder, the volunteer role, the typed phone numbers, the duplicate check of a new
+// address, the own-address dialog, the duplicate notice, the guardian's pages and
+// list criteria, and the leaders of a group.
+
+#include "children/childbos.h"
+#include "children/forms/addressforms.h"
+#include "data/clientschema.h"
+#include "data/cursors.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/combos.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/detaillist.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace kita::test {
+namespace {
+
+class AddressDetails : public ClientFixture
+{
+protected:
+    AddressDetails()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 10, 6))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        static bool registered = false;
+        if (!registered) {
+            registerAddressForms(formFactory());
+            registered = true;
+        }
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    void open(const char *name, const QList<Value> &params = {})
+    {
+        delete window.data();
+        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
+        ASSERT_NE(m, nullptr) << name;
+        window = dynamic_cast<QWidget *>(m->object());
+        ASSERT_NE(window, nullptr);
+        window->resize(900, 640);
+        window->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+    }
+    qint64 addAddress(const char *name, const char *vorname, const QString &extra = QString(),
+                      const Params &values = {})
+    {
+        boadresse bo;
+        EXPECT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("name"), Value(QString::fromUtf8(name)));
+        bo.ds.set(QStringLiteral("vorname"), Value(QString::fromUtf8(vorname)));
+        EXPECT_TRUE(bo.write());
+        const qint64 nr = bo.getkey().toInt();
+        if (!extra.isEmpty()) {
+            Params p = values;
+            p << Value(nr);
+            EXPECT_TRUE(db().exec(
+                QStringLiteral("UPDATE main.adressen SET ") + extra + QStringLiteral(" WHERE adrnr = ?"), p));
+        }
+        return nr;
+    }
+    QString stored(const QString &fields, qint64 adrnr)
+    {
+        return queryRows(db(),
+                         QStringLiteral("SELECT ") + fields +
+                             QStringLiteral(" FROM main.adressen WHERE adrnr = ?"),
+                         {adrnr})
+            .value(0);
+    }
+    QWidget *w(const char *name) { return control<QWidget>(window.data(), QString::fromLatin1(name)); }
+    QPointer<QWidget> window;
+};
+
+TEST_F(AddressDetails, AnAccountHolderOfBlanksShowsTheCheckBoxAndAnEmptyHolderIsSavedEmpty)
+{
+    const qint64 nr = addAddress("Huber", "Anna", QStringLiteral("kontoinh = '   '"));
+    open("demadresse", {Value(nr)});
+    EXPECT_TRUE(w("chkKontoinh")->isVisible());
+    EXPECT_FALSE(w("txtKontoinh")->isVisible());
+    QTest::mouseClick(control<QCheckBox>(window.data(), QStringLiteral("chkKontoinh")), Qt::LeftButton);
+    EXPECT_TRUE(w("txtKontoinh")->isVisible());
+    EXPECT_FALSE(w("chkKontoinh")->isVisible());
+    typeInto(window.data(), QStringLiteral("txtStrasse"), QStringLiteral("Hauptstr. 1"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored(QStringLiteral("strasse, trim(kontoinh)"), nr), QStringLiteral("Hauptstr. 1|"));
+    open("demadresse", {Value(nr)});
+    EXPECT_TRUE(w("chkKontoinh")->isVisible());
+    // A stored holder shows the box instead.
+    db().exec(QStringLiteral("UPDATE main.adressen SET kontoinh = 'Max Huber' WHERE adrnr = ?"), {nr});
+    open("demadresse", {Value(nr)});
+    EXPECT_TRUE(w("txtKontoinh")->isVisible());
+    EXPECT_FALSE(w("chkKontoinh")->isVisible());
+}
+
+TEST_F(AddressDetails, TheVolunteerComboOffersTheStoredRolesAndKeepsItsValueWhenDisabled)
+{
+    addAddress("Alt", "Ida", QStringLiteral("ehrenamtl = 1, ehrenamt = 'Lesepatin'"));
+    addAddress("Berg", "Udo", QStringLiteral("ehrenamtl = 1, ehrenamt = 'Elternbeirat'"));
+    const qint64 nr = addAddress("Huber", "Anna", QStringLiteral("ehrenamtl = 1, ehrenamt = 'Lesepatin'"));
+    open("demadresse", {Value(nr)});
+    auto *combo = control<QComboBox>(window.data(), QStringLiteral("cboEhrenamt"));
+    QStringList rows;
+    for (int i = 0; i < combo->count(); ++i)
+        rows << combo->itemText(i).trimmed();
+    EXPECT_EQ(rows, (QStringList{"", "Elternbeirat", "Lesepatin"}));
+    EXPECT_TRUE(combo->isEnabled());
+    QTest::mouseClick(control<QCheckBox>(window.data(), QStringLiteral("chkEhrenamt")), Qt::LeftButton);
+    EXPECT_FALSE(combo->isEnabled());
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored(QStringLiteral("ehrenamtl, ehrenamt"), nr), QStringLiteral("0|Lesepatin"));
+}
+
+TEST_F(AddressDetails, TwoTypedPhoneNumbersAreStoredWithTheirTypes)
+{
+    const qint64 nr = addAddress("Huber", "Anna", QStringLiteral("telbez = '|Mobil|', telnum = '|0171 1|'"));
+    open("demadresse", {Value(nr)});
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtTelTyp1"))->text(),
+              QStringLiteral("Tel-Arbeit"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtTelTyp2"))->text(),
+              QStringLiteral("Mobil"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtVarTel2"))->text(),
+              QStringLiteral("0171 1"));
+    typeInto(window.data(), QStringLiteral("txtVarTel1"), QStringLiteral("0821 55"));
+    control<QLineEdit>(window.data(), QStringLiteral("txtTelTyp2"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    // The default type is stored empty.
+    typeInto(QApplication::focusWidget(), QStringLiteral("Handy"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored(QStringLiteral("telbez, telnum"), nr),
+              QStringLiteral("||#0821 55|0171 1|").replace(u'#', u'|'));
+}
+
+TEST_F(AddressDetails, ANewAddressWithTheNameOfAStoredOneTakesThePickedAddress)
+{
+    const qint64 becker = addAddress("Becker", "Anna", QStringLiteral("wohnort = 'Ulm'"));
+    open("demadresse", {Value(QStringLiteral("~NEW~"))});
+    // A name that matches nothing opens no pick list.
+    typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Zander"));
+    typeInto(window.data(), QStringLiteral("txtStrasse"), QStringLiteral("Weg 1"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Adresse anlegen"));
+    control<QLineEdit>(window.data(), QStringLiteral("txtName"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    typeInto(QApplication::focusWidget(), QStringLiteral("Becker"));
+    bool shown = false;
+    whenModal([&](QWidget *dlg) {
+        shown = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Adresse auswählen"));
+        auto *view = control<QTableView>(dlg, QStringLiteral("lstList"));
+        ASSERT_EQ(view->model()->rowCount(), 1);
+        doubleClickRow(view, 0);
+    });
+    // Leaving the names checks them.
+    typeInto(window.data(), QStringLiteral("txtVorname"), QStringLiteral("Anna"));
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Adresse ändern - ")))
+        << window->windowTitle().toStdString();
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtName"))->text(), QStringLiteral("Becker"));
+    EXPECT_TRUE(control<QLineEdit>(window.data(), QStringLiteral("txtStrasse"))->text().isEmpty());
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT adrnr FROM main.adressen")),
+              QStringList{QString::number(becker)});
+}
+
+TEST_F(AddressDetails, TheOwnAddressDialogReturnsTheNumberSavedWhileItClosed)
+{
+    // A new address with the names of the field, saved after the question.
+    Value result;
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtName"))->text(), QStringLiteral("Neumann"));
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtVorname"))->text(), QStringLiteral("Eva"));
+        EXPECT_FALSE(control<QWidget>(dlg, QStringLiteral("cmdNew"))->isVisible());
+        typeInto(dlg, QStringLiteral("txtStrasse"), QStringLiteral("Ring 2"));
+        renderPng(dlg, QStringLiteral("demEineAdresse"));
+        clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("J"));
+    result = formsRegistry().doform(QStringLiteral("demEineAdresse"),
+                                    {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("Neumann#Eva"))});
+    const QString saved =
+        queryRows(db(), QStringLiteral("SELECT adrnr, name, vorname, strasse FROM main.adressen")).value(0);
+    EXPECT_EQ(saved, QString::number(result.toInt()) + QStringLiteral("|Neumann|Eva|Ring 2"));
+    EXPECT_GT(result.toInt(), 0);
+    // "OK" on an unchanged address saves nothing and hands back -1.
+    whenModal([](QWidget *dlg) { clickButton(dlg, QStringLiteral("cmdOK")); });
+    EXPECT_EQ(formsRegistry().doform(QStringLiteral("demEineAdresse"), {result}).toInt(), -1);
+}
+
+TEST_F(AddressDetails, TheDuplicateNoticeHandsBackTheChosenAddress)
+{
+    const qint64 a = addAddress("Berg", "Udo");
+    const qint64 b = addAddress("Berg", "Ute");
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("cFindAdress"),
+                               QStringLiteral("SELECT gebdatum, name, wohnort, strasse, vorname, adrnr FROM "
+                                              "main.adressen ORDER BY adrnr"),
+                               {}));
+    whenModal([this](QWidget *dlg) {
+        auto *list = control<QTableWidget>(dlg, QStringLiteral("lstAdressen"));
+        EXPECT_EQ(list->rowCount(), 2);
+        EXPECT_EQ(list->currentRow(), 0);
+        list->clearSelection();
+        list->setCurrentCell(-1, -1);
+        prompter.expectMessage(QStringLiteral("Keine Adresse ausgewählt!"));
+        clickButton(dlg, QStringLiteral("Auswählen"));
+        renderPng(dlg, QStringLiteral("frmselectadresse"));
+        list->selectRow(1);
+        clickButton(dlg, QStringLiteral("Auswählen"));
+    });
+    EXPECT_EQ(
+        formsRegistry().doform(QStringLiteral("frmselectadresse"), {Value(QStringLiteral("Berg"))}).toInt(),
+        b);
+    whenModal([](QWidget *dlg) { press(dlg, Qt::Key_Escape); });
+    EXPECT_EQ(
+        formsRegistry().doform(QStringLiteral("frmselectadresse"), {Value(QStringLiteral("Berg"))}).toInt(),
+        0);
+    EXPECT_GT(a, 0);
+}
+
+TEST_F(AddressDetails, TheGuardianFormShowsItsPagesAndTheEmployerWithTheOption)
+{
+    const qint64 nr =
+        addAddress("Huber", "Anna", QStringLiteral("erzber = 1, staatsang = '001', konfess = 'ev'"));
+    open("demerzber", {Value(nr)});
+    auto *pages = window->findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Details"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Kinder"));
+    EXPECT_EQ(control<QComboBox>(window.data(), QStringLiteral("cbo_ad_staatsang_st"))->currentText(),
+              QStringLiteral("deutsch"));
+    EXPECT_EQ(control<QComboBox>(window.data(), QStringLiteral("cbo_ad_konfess_ko"))->currentText(),
+              QStringLiteral("evangelisch"));
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("cmdArbeitgeber")), nullptr);
+    renderPng(window.data(), QStringLiteral("demerzber_details"));
+
+    ctx.setOption(QStringLiteral("arbeitgeber"), Value(true));
+    const qint64 firma = addAddress("Bau GmbH", "", QStringLiteral("arbgeb = 1"));
+    open("demerzber", {Value(nr)});
+    // A new employer saved in the employer form is chosen.
+    whenModal([](QWidget *dlg) {
+        typeInto(dlg, QStringLiteral("txtName"), QStringLiteral("Zimmerei Holz"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdArbeitgeber"));
+    auto *combo = control<QComboBox>(window.data(), QStringLiteral("cbo_ad_arbeitgeb_ar"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Zimmerei Holz"));
+    EXPECT_EQ(combo->count(), 2);
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    const qint64 holz =
+        db().selectValue(QStringLiteral("SELECT adrnr FROM main.adressen WHERE name = 'Zimmerei Holz'"))
+            .toInt();
+    EXPECT_EQ(stored(QStringLiteral("arbeitgeb"), nr), QString::number(holz));
+    EXPECT_NE(holz, firma);
+    ctx.setOption(QStringLiteral("arbeitgeber"), Value());
+}
+
+TEST_F(AddressDetails, TheGuardianListFindsTheSecondNationalityAndACategory)
+{
+    db().exec(QStringLiteral("INSERT INTO main.stangeh (id, bez) VALUES ('160', 'russisch')"));
+    db().exec(QStringLiteral("INSERT INTO main.kategori (bez) VALUES ('Beirat'), ('Bei')"));
+    addAddress("Alt", "Ida",
+               QStringLiteral("erzber = 1, staatsang = '001', doppstaat = '160', kategorien = ';Bei;'"));
+    addAddress("Berg", "Udo", QStringLiteral("erzber = 1, staatsang = '160', kategorien = ';Beirat;'"));
+    addAddress("Cors", "Eva", QStringLiteral("erzber = 1, staatsang = '001'"));
+    open("dsfErzBer");
+    const auto rows = [this] {
+        auto *view = control<QTableView>(window.data(), QStringLiteral("lstList"));
+        QStringList out;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, 0).data().toString();
+        return out;
+    };
+    auto *staat = control<QComboBox>(window.data(), QStringLiteral("cboCaStaatsang_st"));
+    staat->setCurrentIndex(staat->findText(QStringLiteral("russisch")));
+    clickButton(window.data(), QStringLiteral("cmdSearch"));
+    EXPECT_EQ(rows(), (QStringList{"Alt, Ida", "Berg, Udo"}));
+    staat->setCurrentIndex(0);
+    auto *kat = control<QComboBox>(window.data(), QStringLiteral("cboCaKategorie"));
+    kat->setCurrentIndex(kat->findText(QStringLiteral("Bei")));
+    clickButton(window.data(), QStringLiteral("cmdSearch"));
+    EXPECT_EQ(rows(), QStringList{"Alt, Ida"});
+}
+
+TEST_F(AddressDetails, AGroupSavesItselfBeforeItsFirstLeaderIsAdded)
+{
+    const struct
+    {
+        int adrnr;
+        const char *name, *eintritt, *austritt;
+    } staff[] = {{1, "Kramer", "2020-01-01", ""}, {2, "Alt", "2015-01-01", "2021-12-31"}};
+    for (const auto &s : staff) {
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, fname, mitarb, wohnort) "
+                           "VALUES (?, ?, 'X', ?, 1, 'Ulm')"),
+            {s.adrnr, QString::fromUtf8(s.name), QString::fromUtf8(s.name) + QStringLiteral(", X")}));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.mitarb (adrnr, eintrdatum, austrdat) VALUES (?, ?, ?)"),
+            {s.adrnr, QString::fromLatin1(s.eintritt), QString::fromLatin1(s.austritt)}));
+    }
+    open("demgruppe", {Value(QStringLiteral("~NEW~"))});
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Igel"));
+    auto *list = control<xlistmodul>(window.data(), QStringLiteral("lmLeitung"));
+    EXPECT_EQ(list->getlistcount(), 0);
+    whenModal([this](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Gruppenleitung / Betreuung hinzufügen"));
+        auto *ma = control<QComboBox>(dlg, QStringLiteral("cboMA"));
+        // Only the staff member employed now is offered (and the blank row).
+        EXPECT_EQ(ma->count(), 2);
+        typeInto(dlg, QStringLiteral("cboFunktion"), QStringLiteral("Gruppenleitung"));
+        prompter.expectMessage(
+            QStringLiteral("Sie haben keine Mitarbeiterin/keinen Mitarbeiter ausgewählt!"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+        typeInto(dlg, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
+        ma->setFocus();
+        ma->setCurrentIndex(1);
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(list, QStringLiteral("cmdNew"));
+    const qint64 grunr =
+        db().selectValue(QStringLiteral("SELECT grunr FROM main.gruppe WHERE bez = 'Igel'")).toInt();
+    ASSERT_GT(grunr, 0);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT grunr, adrnr, funktion, glvon FROM main.grultg")),
+              QStringList{QString::number(grunr) + QStringLiteral("|1|Gruppenleitung|2025-09-01")});
+    ASSERT_EQ(list->getlistcount(), 1);
+    EXPECT_EQ(list->lstList->topLevelItem(0)->text(1), QStringLiteral("Kramer, X"));
+    renderPng(window.data(), QStringLiteral("demgruppe_leitung"));
+    // An end before the beginning is refused and the cursor goes back to it.
+    whenModal([this](QWidget *dlg) {
+        typeInto(dlg, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
+        prompter.expectMessage(QStringLiteral("Das Ende des Zeitraums kann nicht vor dem Beginn liegen!"));
+        typeInto(dlg, QStringLiteral("txtBis"), QStringLiteral("01.08.2025"));
+        EXPECT_EQ(QApplication::focusWidget(), control<QWidget>(dlg, QStringLiteral("txtBis")));
+        prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+        clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    clickButton(list, QStringLiteral("cmdNew"));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.grultg")).toInt(), 1);
+}
+
+} // namespace
+} // namespace kita::test
