@@ -152,8 +152,10 @@ bool mergeAddresses(qint64 survivor, qint64 dropped, QString *error)
     // A child linked to both keeps the surviving address's link only.
     const QString links = t.name(QStringLiteral("erzber"));
     if (!links.isEmpty()) {
-        Params p{Value(dropped), Value(survivor)};
+        // Each client filter takes its number right after the address it follows.
+        Params p{Value(dropped)};
         t.addClient(p);
+        p << Value(survivor);
         t.addClient(p);
         const QString f = t.clientFilter();
         if (!t.c->exec(QStringLiteral("DELETE FROM ") + links + QStringLiteral(" WHERE adrnr = ?") + f +

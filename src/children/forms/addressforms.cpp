@@ -1004,7 +1004,7 @@ public:
         lstAdressen->verticalHeader()->hide();
         const int widths[] = {60, 130, 100, 90, 85};
         for (int c = 0; c < 5; ++c)
-            lstAdressen->setColumnWidth(c, widths[c] * 3 / 2);
+            lstAdressen->setColumnWidth(c, widths[c]);
         fill();
         lay->addWidget(lstAdressen, 1);
         auto *hint = new QLabel(
@@ -1029,7 +1029,7 @@ public:
         lstAdressen->setFocus();
         if (lstAdressen->rowCount() > 0)
             lstAdressen->selectRow(0);
-        resize(620, 360);
+        resize(520, 360);
     }
 
 protected:

@@ -216,7 +216,6 @@ public:
         cmdAktiv = &b.add(new xbutton(QStringLiteral("cmdAktiv"), QStringLiteral("Deaktivieren"), frame));
         cmdAktiv->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(cmdAktiv, &QPushButton::clicked, this, [this] { toggleActive(); });
-        b.column();
         b.header(QStringLiteral("Gruppenleitung / Betreuung"));
         buildLeaders(b, frame);
         b.stretch();
