@@ -376,8 +376,11 @@ bool createClientTable(Connection &c, const QString &table, const QString &schem
     }
     for (const CodeRow &r : kCodeRows)
         if (name == QLatin1String(r.table) &&
-            !c.exec(QStringLiteral("INSERT INTO %1.%2 (id, bez) VALUES (?, ?)").arg(schemaName, name),
-                    {Value(QString::fromLatin1(r.id)), Value(QString::fromUtf8(r.bez))}))
+            !c.exec(QStringLiteral("INSERT INTO %1.%2 (id, bez) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "%1.%2 WHERE id = ?)")
+                        .arg(schemaName, name),
+                    {Value(QString::fromLatin1(r.id)), Value(QString::fromUtf8(r.bez)),
+                     Value(QString::fromLatin1(r.id))}))
             return false;
     return tr.commit();
 }

@@ -1,18 +1,25 @@
 // The municipality form: key check, the renaming question, the seat suggestion
-// and the pick from the directory of municipalities when it is there.
+// and the pick from the directory of municipalities when it is there, with the
+// directory's pick form.
 
 #include "children/forms/addressforms.h"
 #include "children/municipality.h"
 #include "data/bofactory.h"
 #include "data/connection.h"
+#include "data/likepattern.h"
 #include "data/session.h"
 #include "ui/editmodul.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace kita {
 
@@ -95,9 +102,55 @@ private:
     void pickgemeinde()
     {
         // The directory is delivered content that this installation does not ship.
-        if (!kommdirectoryfilled())
+        if (!kommdirectoryfilled()) {
             MsgInfo(
                 QStringLiteral("Das Verzeichnis der Kommunen ist in dieser Installation nicht vorhanden."));
+            return;
+        }
+        Record &ds = em()->ds();
+        const auto field = [&ds](const char *f) {
+            return ds.value(QString::fromLatin1(f)).toString().trimmed();
+        };
+        const QString key = formsRegistry()
+                                .doform(QStringLiteral("dpfkomm"),
+                                        {Value(field("gemkz") + u'#' + field("plz") + u'#' + field("bez"))})
+                                .toString()
+                                .trimmed();
+        if (key.isEmpty())
+            return;
+        if (!(field("strasse").isEmpty() && field("wohnort").isEmpty() && field("name").isEmpty()) &&
+            !MsgYesNo(QStringLiteral("Wollen Sie die Angaben der gewählten Kommune übernehmen?")))
+            return;
+        const QueryResult r = kommrow(key);
+        if (r.isEmpty())
+            return;
+        const auto komm = [&r](const char *f) {
+            return r.value(0, QString::fromLatin1(f)).toString().trimmed();
+        };
+        ds.set(QStringLiteral("gemkz"), Value(komm("gemkz")));
+        if (field("bez").isEmpty())
+            ds.set(QStringLiteral("bez"), Value(komm("name")));
+        if (field("name").isEmpty()) {
+            ds.set(QStringLiteral("name"), Value(komm("name")));
+            ds.set(QStringLiteral("name2"), Value(QString()));
+        }
+        ds.set(QStringLiteral("strasse"), Value(komm("strasse")));
+        ds.set(QStringLiteral("plz"), Value(komm("plz")));
+        ds.set(QStringLiteral("wohnort"), Value(komm("ort")));
+        emframe()->setallds(em()->bo()->cdsid, ds, false);
+        editaction();
+    }
+
+    static QueryResult kommrow(const QString &key)
+    {
+        QueryResult r;
+        Session *s = currentSession();
+        if (s && s->isOpen())
+            s->connection().query(QStringLiteral("SELECT gemkz, name, strasse, plz, ort FROM ") +
+                                      QString::fromLatin1(Session::kSystemSchema) +
+                                      QStringLiteral(".komm WHERE trim(gemkz) = ?"),
+                                  {Value(key)}, r);
+        return r;
     }
 
     void validategemeinde()
@@ -171,11 +224,154 @@ private:
     bool m_ok = false;
 };
 
+// The pick form over the directory of municipalities: criteria postcode, place (in
+// the name or the place of a row) and key; it hands back the key of the chosen row.
+class dpfkomm : public xform
+{
+public:
+    explicit dpfkomm(const QString &param)
+    {
+        presetDialog(*this, QStringLiteral("dpfkomm"), QStringLiteral("Kommune auswählen"), Value(QString()));
+        auto *lay = new QVBoxLayout(this);
+        auto *c = new xinputcontainer(this);
+        lay->addWidget(c);
+        FormBuilder b(c);
+        txtPlz = new xtextbox(QStringLiteral("txtCaPlz"), c);
+        b.field(QStringLiteral("Postleitzahl"), txtPlz);
+        txtOrt = new xtextbox(QStringLiteral("txtCaOrt"), c);
+        b.field(QStringLiteral("Ort"), txtOrt);
+        txtGemkz = new xtextbox(QStringLiteral("txtCaGemkz"), c);
+        b.field(QStringLiteral("Gemeindeschlüssel"), txtGemkz);
+        const QList<xbutton *> search =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdSearch"), QStringLiteral("Suchen")},
+                          {QStringLiteral("cmdAlle"), QStringLiteral("Alle &Orte")}});
+        connect(search[0], &QPushButton::clicked, this, [this] { find(); });
+        connect(search[1], &QPushButton::clicked, this, [this] {
+            for (xtextbox *t : {txtPlz, txtOrt, txtGemkz})
+                t->setValue(Value(QString()));
+            find();
+        });
+        lstKomm = new QTableWidget(0, 5, this);
+        lstKomm->setObjectName(QStringLiteral("lstKomm"));
+        lstKomm->setHorizontalHeaderLabels({QStringLiteral("Schlüssel"), QStringLiteral("Name"),
+                                            QStringLiteral("Strasse"), QStringLiteral("PLZ"),
+                                            QStringLiteral("Ort")});
+        lstKomm->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lstKomm->setSelectionBehavior(QAbstractItemView::SelectRows);
+        lstKomm->verticalHeader()->hide();
+        lstKomm->horizontalHeader()->setStretchLastSection(true);
+        lstKomm->installEventFilter(this);
+        lay->addWidget(lstKomm, 1);
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdPick"), QStringLiteral("Übernehmen")},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] { take(); });
+        connect(row[1], &QPushButton::clicked, this, [this] { closeForm(); });
+        connect(lstKomm, &QTableWidget::cellDoubleClicked, this, [this] { take(); });
+        resize(620, 420);
+        // Exactly one criterion from the caller: the key, else the postcode, else the name.
+        const QString key = param.section(u'#', 0, 0).trimmed();
+        const QString plz = param.section(u'#', 1, 1).trimmed();
+        const QString bez = param.section(u'#', 2, 2).trimmed();
+        if (!key.isEmpty())
+            txtGemkz->setValue(Value(key));
+        else if (!plz.isEmpty())
+            txtPlz->setValue(Value(plz));
+        else if (!bez.isEmpty())
+            txtOrt->setValue(Value(bez));
+        find();
+    }
+
+protected:
+    bool previewKey(int key, Qt::KeyboardModifiers) override
+    {
+        if (key != Qt::Key_Escape)
+            return false;
+        closeForm();
+        return true;
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == lstKomm && event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                take();
+                return true;
+            }
+        }
+        return xform::eventFilter(watched, event);
+    }
+
+private:
+    // The typed criteria as bound conditions: postcode and key match the whole field,
+    // the place any part of the name or the place; "*" and "?" are wildcards.
+    void find()
+    {
+        lstKomm->setRowCount(0);
+        Session *s = currentSession();
+        if (!s || !s->isOpen())
+            return;
+        QStringList where;
+        Params params;
+        const QString plz = txtPlz->gettext();
+        const QString ort = txtOrt->gettext();
+        const QString key = txtGemkz->gettext();
+        if (!plz.isEmpty())
+            where << likeCondition(QStringLiteral("upper(trim(plz))"), plz.toUpper(),
+                                   QStringLiteral("sqlite"), &params);
+        if (!key.isEmpty())
+            where << likeCondition(QStringLiteral("upper(trim(gemkz))"), key.toUpper(),
+                                   QStringLiteral("sqlite"), &params);
+        if (!ort.isEmpty()) {
+            const QString typed = u'*' + ort.toUpper() + u'*';
+            where << u'(' +
+                         likeCondition(QStringLiteral("upper(name)"), typed, QStringLiteral("sqlite"),
+                                       &params) +
+                         QStringLiteral(" OR ") +
+                         likeCondition(QStringLiteral("upper(ort)"), typed, QStringLiteral("sqlite"),
+                                       &params) +
+                         u')';
+        }
+        QueryResult r;
+        if (!s->connection().query(
+                QStringLiteral("SELECT gemkz, name, strasse, plz, ort FROM ") +
+                    QString::fromLatin1(Session::kSystemSchema) + QStringLiteral(".komm") +
+                    (where.isEmpty() ? QString()
+                                     : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
+                    QStringLiteral(" ORDER BY name, plz"),
+                params, r))
+            return;
+        for (int i = 0; i < r.size(); ++i) {
+            lstKomm->insertRow(i);
+            for (int c = 0; c < 5; ++c)
+                lstKomm->setItem(i, c, new QTableWidgetItem(r.rows[i].value(c).toString().trimmed()));
+        }
+        if (r.size() > 0)
+            lstKomm->selectRow(0);
+        lstKomm->setFocus();
+    }
+    // One row even when several are marked: the current one.
+    void take()
+    {
+        const int row = lstKomm->currentRow();
+        if (row < 0)
+            return;
+        ureturnvalue = Value(lstKomm->item(row, 0)->text());
+        closeForm();
+    }
+
+    xtextbox *txtPlz, *txtOrt, *txtGemkz;
+    QTableWidget *lstKomm;
+};
+
 } // namespace
 
 namespace detail {
 void registerMunicipalForms(FormFactory &factory)
 {
+    registerForm<dpfkomm, QString>(factory, QStringLiteral("dpfkomm"));
     xemform::registerForm(
         factory, QStringLiteral("demgemeinde"), [] { return new demgemeinde(); }, true);
 }

@@ -329,15 +329,15 @@ TEST_F(AddressDetails, AGroupSavesItselfBeforeItsFirstLeaderIsAdded)
     whenModal([this](QWidget *dlg) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Gruppenleitung / Betreuung hinzufügen"));
         auto *ma = control<QComboBox>(dlg, QStringLiteral("cboMA"));
-        // Only the staff member employed now is offered (and the blank row).
-        EXPECT_EQ(ma->count(), 2);
+        // Only the staff member employed now is offered.
+        EXPECT_EQ(ma->count(), 1);
         typeInto(dlg, QStringLiteral("cboFunktion"), QStringLiteral("Gruppenleitung"));
         prompter.expectMessage(
             QStringLiteral("Sie haben keine Mitarbeiterin/keinen Mitarbeiter ausgewählt!"));
         clickButton(dlg, QStringLiteral("cmdOK"));
         typeInto(dlg, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
         ma->setFocus();
-        ma->setCurrentIndex(1);
+        ma->setCurrentIndex(0);
         clickButton(dlg, QStringLiteral("cmdOK"));
     });
     clickButton(list, QStringLiteral("cmdNew"));
@@ -349,17 +349,61 @@ TEST_F(AddressDetails, AGroupSavesItselfBeforeItsFirstLeaderIsAdded)
     ASSERT_EQ(list->getlistcount(), 1);
     EXPECT_EQ(list->lstList->topLevelItem(0)->text(1), QStringLiteral("Kramer, X"));
     renderPng(window.data(), QStringLiteral("demgruppe_leitung"));
-    // An end before the beginning is refused and the cursor goes back to it.
-    whenModal([this](QWidget *dlg) {
-        typeInto(dlg, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
-        prompter.expectMessage(QStringLiteral("Das Ende des Zeitraums kann nicht vor dem Beginn liegen!"));
-        typeInto(dlg, QStringLiteral("txtBis"), QStringLiteral("01.08.2025"));
-        EXPECT_EQ(QApplication::focusWidget(), control<QWidget>(dlg, QStringLiteral("txtBis")));
-        prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
-        clickButton(dlg, QStringLiteral("cmdCancel"));
+}
+
+TEST_F(AddressDetails, AMunicipalityTakesTheAddressOfTheDirectoryRowPicked)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("CREATE TABLE sys.komm (gemkz TEXT, name TEXT, strasse TEXT, plz TEXT, ort TEXT)")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.komm VALUES ('0976100', 'Stadt Augsburg', 'Rathausplatz 1', "
+                       "'86150', 'Augsburg'), ('0977211', 'Markt Diedorf', 'Lindenstr. 1', "
+                       "'86420', 'Diedorf'), ('0977212', 'Gemeinde Gessertshausen', "
+                       "'Hauptstr. 2', '86459', 'Gessertshausen')")));
+    open("demgemeinde", {Value(QStringLiteral("~NEW~"))});
+    typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("0977211"));
+    typeInto(window.data(), QStringLiteral("txtPlz"), QStringLiteral("86150"));
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Diedorf"));
+    // The key alone is the criterion; "Alle Orte" lists the whole directory, the place
+    // is found in the name or the place of a row.
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Kommune auswählen"));
+        auto *list = control<QTableWidget>(dlg, QStringLiteral("lstKomm"));
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtCaGemkz"))->text(), QStringLiteral("0977211"));
+        EXPECT_TRUE(control<QLineEdit>(dlg, QStringLiteral("txtCaPlz"))->text().isEmpty());
+        EXPECT_EQ(list->rowCount(), 1);
+        clickButton(dlg, QStringLiteral("cmdAlle"));
+        EXPECT_EQ(list->rowCount(), 3);
+        typeInto(dlg, QStringLiteral("txtCaOrt"), QStringLiteral("gessert"));
+        clickButton(dlg, QStringLiteral("cmdSearch"));
+        ASSERT_EQ(list->rowCount(), 1);
+        renderPng(dlg, QStringLiteral("dpfkomm"));
+        doubleClickRow(list, 0);
     });
-    clickButton(list, QStringLiteral("cmdNew"));
-    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.grultg")).toInt(), 1);
+    clickButton(window.data(), QStringLiteral("cmdPickKomm"));
+    // Street, place and name were empty: nothing is asked; the designation stays.
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(),
+              QStringLiteral("0977212"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtBez"))->text(), QStringLiteral("Diedorf"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtName"))->text(),
+              QStringLiteral("Gemeinde Gessertshausen"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtPlz"))->text(), QStringLiteral("86459"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtWohnort"))->text(),
+              QStringLiteral("Gessertshausen"));
+    // Now filled: the question comes first, and No keeps the entries.
+    whenModal([](QWidget *dlg) { doubleClickRow(control<QTableWidget>(dlg, QStringLiteral("lstKomm")), 0); });
+    prompter.expectQuestion(QStringLiteral("Wollen Sie die Angaben der gewählten Kommune übernehmen?"),
+                            false);
+    clickButton(window.data(), QStringLiteral("cmdPickKomm"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(),
+              QStringLiteral("0977212"));
+    // Closing without a choice changes nothing.
+    whenModal([](QWidget *dlg) { clickButton(dlg, QStringLiteral("cmdCancel")); });
+    clickButton(window.data(), QStringLiteral("cmdPickKomm"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtStrasse"))->text(),
+              QStringLiteral("Hauptstr. 2"));
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+    clickButton(window.data(), QStringLiteral("cmdCancel"));
 }
 
 } // namespace

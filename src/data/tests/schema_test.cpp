@@ -191,8 +191,8 @@ TEST_F(SchemaTest, NewDatabaseHoldsEveryTableWithItsColumns)
     ASSERT_TRUE(data_create_db(folder));
     ASSERT_TRUE(openDb());
     const QStringList tables = clientTableNames();
-    EXPECT_EQ(tables.size(), 56);
-    EXPECT_EQ(QSet<QString>(tables.begin(), tables.end()).size(), 56);
+    EXPECT_EQ(tables.size(), 58);
+    EXPECT_EQ(QSet<QString>(tables.begin(), tables.end()).size(), 58);
     QStringList stored =
         column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     QStringList expected = tables;
@@ -272,8 +272,12 @@ TEST_F(SchemaTest, NewDatabaseIsEmptyExceptTheFirstCounter)
 {
     ASSERT_TRUE(data_create_db(folder));
     ASSERT_TRUE(openDb());
+    // The code tables start with their shipped codes.
+    EXPECT_EQ(db.selectValue(QStringLiteral("SELECT count(*) FROM main.konfess")).toInt(), 10);
+    EXPECT_EQ(column(db, QStringLiteral("SELECT id || '|' || bez FROM main.stangeh")),
+              QStringList{"001|deutsch"});
     for (const QString &t : clientTableNames()) {
-        if (t == u"ids")
+        if (t == u"ids" || t == u"konfess" || t == u"stangeh")
             continue;
         EXPECT_EQ(db.selectValue(QStringLiteral("SELECT count(*) FROM main.") + t).toInt(), 0)
             << t.toStdString();
@@ -293,16 +297,18 @@ TEST_F(SchemaTest, CreationShowsItsStepsInOrder)
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.first(), QStringLiteral("Creating database..."));
     EXPECT_EQ(texts.last(), QStringLiteral("Datenbank für neuen Mandanten angelegt!"));
-    // 41 steps, plus one text before each table of the steps 35 to 41, framed by the
+    // 42 steps, plus one text before each table of the steps 35 to 42, framed by the
     // opening and closing texts.
-    EXPECT_EQ(texts.size(), 41 + 10 + 2);
+    EXPECT_EQ(texts.size(), 42 + 12 + 2);
     const auto at = [&](const QString &t) { return texts.indexOf(t); };
     EXPECT_EQ(at(QStringLiteral("Creating table IDS...")), 2);
     EXPECT_LT(at(QStringLiteral("Creating table ESSEN...")),
               at(QStringLiteral("Tabelle ESSENART wird erstellt")));
     EXPECT_EQ(at(QStringLiteral("Tabelle ESSENBUC wird erstellt")),
               at(QStringLiteral("Tabelle ESSENART wird erstellt")) + 1);
-    EXPECT_EQ(at(QStringLiteral("Tabelle für Mailsent wird erstellt")), texts.size() - 2);
+    EXPECT_EQ(at(QStringLiteral("Tabelle STANGEH wird erstellt")), texts.size() - 2);
+    EXPECT_LT(at(QStringLiteral("Tabelle für Mailsent wird erstellt")),
+              at(QStringLiteral("Creating table KONFESS...")));
     EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
