@@ -259,11 +259,12 @@ TEST_F(AddressDetails, TheGuardianFormShowsItsPagesAndTheEmployerWithTheOption)
     renderPng(window.data(), QStringLiteral("demerzber_details"));
 
     ctx.setOption(QStringLiteral("arbeitgeber"), Value(true));
-    const qint64 firma = addAddress("Bau GmbH", "", QStringLiteral("arbgeb = 1"));
+    const qint64 firma = addAddress("Bau GmbH", "", QStringLiteral("arbgeb = 1, einrichtng = 'Bau GmbH'"));
     open("demerzber", {Value(nr)});
     // A new employer saved in the employer form is chosen.
     whenModal([](QWidget *dlg) {
-        typeInto(dlg, QStringLiteral("txtName"), QStringLiteral("Zimmerei Holz"));
+        typeInto(dlg, QStringLiteral("txtEinrichtng"), QStringLiteral("Zimmerei Holz"));
+        typeInto(dlg, QStringLiteral("txtName"), QStringLiteral("Holz"));
         clickButton(dlg, QStringLiteral("cmdOK"));
     });
     clickButton(window.data(), QStringLiteral("cmdArbeitgeber"));
@@ -272,7 +273,7 @@ TEST_F(AddressDetails, TheGuardianFormShowsItsPagesAndTheEmployerWithTheOption)
     EXPECT_EQ(combo->count(), 2);
     clickButton(window.data(), QStringLiteral("cmdOK"));
     const qint64 holz =
-        db().selectValue(QStringLiteral("SELECT adrnr FROM main.adressen WHERE name = 'Zimmerei Holz'"))
+        db().selectValue(QStringLiteral("SELECT adrnr FROM main.adressen WHERE einrichtng = 'Zimmerei Holz'"))
             .toInt();
     EXPECT_EQ(stored(QStringLiteral("arbeitgeb"), nr), QString::number(holz));
     EXPECT_NE(holz, firma);
