@@ -163,7 +163,7 @@ TEST_F(KindDetails, ADoctorMadeFromTheRecordIsPickedAgainByTypingAndListed)
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Arzt anlegen"));
         typeInto(dlg, QStringLiteral("txtName"), QStringLiteral("Müller"));
         typeInto(dlg, QStringLiteral("txtVorname"), QStringLiteral("Hans"));
-        typeInto(dlg, QStringLiteral("txtWohnort"), QStringLiteral("Augsburg"));
+        typeInto(dlg, QStringLiteral("txtOrt"), QStringLiteral("Augsburg"));
         clickButton(dlg, QStringLiteral("cmdOK"));
     });
     clickButton(form.data(), QStringLiteral("cmdArzt"));
