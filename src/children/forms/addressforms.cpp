@@ -274,10 +274,6 @@ private:
         cntKategorien->text->setReadOnly(true);
         cntKategorien->cmdPickItems->setText(QStringLiteral("Auswahl"));
         cntKategorien->setFixedHeight(cntKategorien->fontMetrics().height() * 2 + 10);
-        connect(cntKategorien->text, &QPlainTextEdit::textChanged, this, [this] {
-            if (!m_loading)
-                editaction();
-        });
     }
 
     void buildBirthday(FormBuilder &b, QWidget *frame, bool withAge)
@@ -458,7 +454,6 @@ private:
     // After a record was read or a new one begun.
     void prepare(xeditmodul &m)
     {
-        m_loading = true;
         const Record &ds = m.ds();
         if (lstKinder)
             readChildren(ds.value(QStringLiteral("adrnr")).toInt());
@@ -487,7 +482,6 @@ private:
         if (m.lnew)
             detail::focusnew(m_kind == AddressKind::Employer ? static_cast<QWidget *>(txtEinrichtng)
                                                              : cboAnrede);
-        m_loading = false;
     }
 
     // The duplicate check of a new address: the address picked in the pick list takes
@@ -633,7 +627,6 @@ private:
 
     AddressKind m_kind;
     bool m_ok = false;
-    bool m_loading = false;
     QString m_fieldName, m_fieldVorname;
     QWidget *cboAnrede = nullptr;
     xadressfinder *finder = nullptr;
