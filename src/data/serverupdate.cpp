@@ -195,6 +195,21 @@ QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lower
     return out;
 }
 
+bool isServerSchemaTable(const TableDef &def)
+{
+    const Catalogue &cat = Catalogue::instance();
+    bool named = false;
+    for (const QString &id : cat.dataIds()) {
+        const DataIdDef *d = cat.dataId(id);
+        if (!d || d->table != def.name)
+            continue;
+        if (d->server)
+            return true;
+        named = true;
+    }
+    return !named;
+}
+
 bool createServerSchema(OdbcConnection &c, QStringList *failed, bool lowerCase)
 {
     registerSystemTables();
@@ -202,7 +217,7 @@ bool createServerSchema(OdbcConnection &c, QStringList *failed, bool lowerCase)
     bool allDone = true;
     for (const QString &name : Catalogue::instance().tableNames()) {
         const TableDef *t = Catalogue::instance().table(name);
-        if (c.tableExists(serverTableName(t->name)))
+        if (!isServerSchemaTable(*t) || c.tableExists(serverTableName(t->name)))
             continue;
         bool done = true;
         for (const QString &sql : serverCreateTableSql(c.sqlDialect(), *t, lowerCase))
@@ -235,7 +250,8 @@ QString catalogueTableScript(SqlDialect d)
     registerClientSchema();
     QList<const TableDef *> tables;
     for (const QString &name : Catalogue::instance().tableNames())
-        tables << Catalogue::instance().table(name);
+        if (const TableDef *t = Catalogue::instance().table(name); isServerSchemaTable(*t))
+            tables << t;
     return serverTableScript(d, tables);
 }
 
@@ -671,7 +687,7 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
     for (const QString &name : Catalogue::instance().tableNames()) {
         const TableDef *t = Catalogue::instance().table(name);
         const QString table = serverTableName(t->name);
-        if (!upgradeModuleOn(upgradeTableModule(table), switches))
+        if (!isServerSchemaTable(*t) || !upgradeModuleOn(upgradeTableModule(table), switches))
             continue;
         if (!up.istable(table)) {
             up.addtable(table, serverCreateTableSql(d, *t, odbc.lfieldslowercase));

@@ -34,12 +34,16 @@ QString serverColumnName(const QString &name, bool lowerCase = false);
 // Table name: without folder, path macro and extension, trimmed, lower case.
 QString serverTableName(const QString &name);
 
+// Whether the table belongs on the server's database: false for a system-folder
+// table that stays local beside a server (every data id of it says so, as for the
+// bank directory SYSBLZ); the program reads and writes those only locally.
+bool isServerSchemaTable(const TableDef &def);
 // The statements that create a catalogue table on the server: the CREATE TABLE
 // (every client table with mnr; a numeric key numbered by the server; a text key
 // of a client table unique per client) and one index per plain-field tag and on
 // mnr (MySQL declares them inside the CREATE).
 QStringList serverCreateTableSql(SqlDialect dialect, const TableDef &def, bool lowerCase = false);
-// Creates every catalogue table that is missing on the server; false when one
+// Creates every server-schema table of the catalogue that is missing on the server; false when one
 // could not be created (its name goes into failed).
 bool createServerSchema(OdbcConnection &c, QStringList *failed = nullptr, bool lowerCase = false);
 
@@ -47,7 +51,7 @@ bool createServerSchema(OdbcConnection &c, QStringList *failed = nullptr, bool l
 // / "-- Tabelle " and the name), its statements each ending in ";", and an empty
 // line; lines end with CR LF. The same statements as createServerSchema.
 QString serverTableScript(SqlDialect dialect, const QList<const TableDef *> &tables, bool lowerCase = false);
-// The script of every table of the catalogue (system tables and client schema).
+// The script of every server-schema table of the catalogue (system tables and client schema).
 QString catalogueTableScript(SqlDialect dialect);
 // Writes the script of every catalogue table into folder as
 // "mySQL-<appId>-create.sql" or "msSQL-<appId>-create.sql" (Windows-1252);

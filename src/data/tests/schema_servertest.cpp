@@ -66,7 +66,15 @@ protected:
                                         "DATABASE()"))
             .toInt();
     }
-    static QStringList catalogueTables() { return Catalogue::instance().tableNames(); }
+    // The tables that belong on the server (the local-only system-folder tables left out).
+    static QStringList catalogueTables()
+    {
+        QStringList out;
+        for (const QString &name : Catalogue::instance().tableNames())
+            if (isServerSchemaTable(*Catalogue::instance().table(name)))
+                out << name;
+        return out;
+    }
 
     static ScratchDatabase *db;
     static void TearDownTestSuite()
@@ -100,6 +108,9 @@ TEST_F(ServerSchema, CatalogueSchemaIsCreatedOnceAndThenNeedsNoChange)
     EXPECT_EQ(tableCount(), catalogueTables().size());
     for (const QString &t : catalogueTables())
         EXPECT_TRUE(c().tableExists(serverTableName(t))) << t.toStdString();
+    // The bank directory stays in the local system folder: no empty twin on the server.
+    ASSERT_NE(Catalogue::instance().table(QStringLiteral("sysblz")), nullptr);
+    EXPECT_FALSE(c().tableExists(QStringLiteral("sysblz")));
 
     // Decimal numbers stay decimals, memos are not capped, client tables carry mnr.
     const auto decimal = someField(u'N', true);

@@ -60,9 +60,7 @@ TEST_F(BankDirectoryOnServer, TheImportFillsTheSystemFoldersDirectoryAndTheNextS
     // The server's database holds no bank directory of its own.
     OdbcConnection server;
     ASSERT_TRUE(server.open(db.connectionString()));
-    if (server.tableExists(QStringLiteral("sysblz"))) {
-        EXPECT_EQ(server.selectValue(QStringLiteral("SELECT count(*) FROM sysblz")).toInt(), 0);
-    }
+    EXPECT_FALSE(server.tableExists(QStringLiteral("sysblz")));
 
     ASSERT_EQ(run({"/s", "backup:"}), 0) << output.constData();
     EXPECT_FALSE(silentLog().contains(kNoChecks)) << silentLog().toStdString();
