@@ -8,6 +8,7 @@
 #include "app/xprofile.h"
 #include "data/clientschema.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
@@ -18,6 +19,7 @@
 #include "ui/formsregistry.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
+#include "util/identity.h"
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
@@ -307,6 +309,71 @@ TEST_F(ClientLogin, TheFirstStartOfADayBacksUpEveryClient)
     EXPECT_TRUE(start().endsWith(QStringLiteral("(SONNE)")));
     EXPECT_EQ(sets("REGEN"), 1);
     EXPECT_EQ(logged(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A start after an update of the program brings a client of the older layout up to
+// this version before the login opens it, and its children are still there.
+TEST_F(ClientLogin, AStartUpgradesAnOlderClientAndItsDataStays)
+{
+    {
+        Session s;
+        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+        ASSERT_TRUE(createUserTables(s.connection()));
+        ASSERT_TRUE(s.connection().exec(
+            QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', '')")));
+    }
+    addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein"), 1);
+    setDefault(1);
+    {
+        // The client of the older version: its children without the notice date.
+        SqliteConnection c;
+        ASSERT_TRUE(c.open(home + QStringLiteral("SONNE/DIDI.db")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO kind (kindnr, name, vorname, mnr) VALUES "
+                                          "(1, 'Huber', 'Anna', 1), (2, 'Maier', 'Ben', 1)")));
+        ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE kind DROP COLUMN kuendigung")));
+    }
+    for (const QString &ini : {home + QStringLiteral("diva.ini"), home + QStringLiteral("system/diva.ini")}) {
+        xprofile p;
+        p.cinifilename = ini;
+        ASSERT_TRUE(
+            p.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), QStringLiteral("7400-010120")));
+    }
+    // The group of the older version has no region yet: the update asks for it.
+    QString asked;
+    whenModalTitled(QStringLiteral("Gebietsversion auswählen"), [&asked](QWidget *w) {
+        asked = w->windowTitle();
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    QStringList children;
+    bool upgraded = false;
+    start([&] {
+        Session *s = currentSession();
+        ASSERT_TRUE(s && s->isOpen());
+        for (const ColumnInfo &ci :
+             s->connection().tableColumns(QStringLiteral("kind"), QStringLiteral("main")))
+            upgraded = upgraded || ci.name.compare(QStringLiteral("kuendigung"), Qt::CaseInsensitive) == 0;
+        QueryResult r;
+        ASSERT_TRUE(s->connection().query(
+            QStringLiteral("SELECT trim(vorname) || ' ' || trim(name) FROM main.kind ORDER BY kindnr"), {},
+            r));
+        for (const auto &row : r.rows)
+            children << row.value(0).toString();
+    });
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(upgraded);
+    EXPECT_EQ(children, QStringList({"Anna Huber", "Ben Maier"}));
+    Session s;
+    ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+    EXPECT_EQ(s.connection().selectValue(QStringLiteral("SELECT trim(dioezese) FROM sys.sysmgr")).toString(),
+              QStringLiteral("T"));
+    xprofile sys;
+    sys.cinifilename = home + QStringLiteral("system/diva.ini");
+    EXPECT_EQ(sys.get(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr")),
+              identity::versionNumber.toString());
 }
 
 } // namespace
