@@ -2,6 +2,7 @@
 
 #include "data/boenv.h"
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "util/appcontext.h"
 
@@ -22,14 +23,18 @@ DataEnv currentDataEnv()
 
 QString facilityName(const DataEnv &env)
 {
+    // The clients' records are the server's while the program works on one.
+    const QString table = QStringLiteral("sysman");
+    const bool onServer = isServerTable(table);
     Session *s = env.session;
+    Connection *c = onServer ? serverConnection() : s && s->isOpen() ? &s->connection() : nullptr;
     const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("sysman"), sys))
+    if (!c || !c->tableExists(table, onServer ? QString() : sys))
         return QString();
-    return s->connection()
-        .selectValue(QStringLiteral("SELECT einrichtng FROM ") + sys +
-                         QStringLiteral(".sysman WHERE mannr = ?"),
-                     {Value(env.clientNumber)}, Value(QString()))
+    return c
+        ->selectValue(QStringLiteral("SELECT einrichtng FROM ") + (onServer ? table : sys + u'.' + table) +
+                          QStringLiteral(" WHERE mannr = ?"),
+                      {Value(env.clientNumber)}, Value(QString()))
         .toString()
         .trimmed();
 }

@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/bankkit.h"
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "reports/systemrows.h"
 #include "sepa/sepadb_p.h"
@@ -61,13 +62,18 @@ Value sepaclientfield(const QString &field)
 
 Value sepaclientfield(const QString &field, const DataEnv &env)
 {
+    // The clients' records are the server's while the program works on one.
     QueryResult r;
+    const QString table = QStringLiteral("sysman");
+    const bool onServer = isServerTable(table);
+    Connection *c = onServer                               ? serverConnection()
+                    : env.session && env.session->isOpen() ? &env.session->connection()
+                                                           : nullptr;
     const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (env.session && env.session->isOpen() &&
-        env.session->connection().tableExists(QStringLiteral("sysman"), sys))
-        env.session->connection().query(QStringLiteral("SELECT * FROM ") + sys +
-                                            QStringLiteral(".sysman WHERE mannr = ?"),
-                                        {env.clientNumber}, r);
+    if (c && c->tableExists(table, onServer ? QString() : sys))
+        c->query(QStringLiteral("SELECT * FROM ") + (onServer ? table : sys + u'.' + table) +
+                     QStringLiteral(" WHERE mannr = ?"),
+                 {env.clientNumber}, r);
     return r.value(0, field);
 }
 

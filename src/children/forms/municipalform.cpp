@@ -7,6 +7,7 @@
 #include "data/bofactory.h"
 #include "data/connection.h"
 #include "data/likepattern.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "ui/editmodul.h"
 #include "ui/forms/emform.h"
@@ -190,14 +191,14 @@ private:
     // The facility's place or postcode, from the client's record.
     bool isFacilityPlace(xeditmodul &m)
     {
-        Session *s = currentSession();
-        const QString sys = QString::fromLatin1(Session::kSystemSchema);
-        if (!s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("sysman"), sys))
+        const QString table = QStringLiteral("sysman");
+        Connection *c = tableConnection(table);
+        if (!c || !tablePresent(table))
             return false;
         QueryResult r;
-        if (!s->connection().query(QStringLiteral("SELECT ort, plz FROM ") + sys +
-                                       QStringLiteral(".sysman WHERE mannr = ?"),
-                                   {Value(appContext().clientNumber())}, r) ||
+        if (!c->query(QStringLiteral("SELECT ort, plz FROM ") + tableRef(table) +
+                          QStringLiteral(" WHERE mannr = ?"),
+                      {Value(appContext().clientNumber())}, r) ||
             r.isEmpty())
             return false;
         const QString ort = r.value(0, QStringLiteral("ort")).toString().trimmed();

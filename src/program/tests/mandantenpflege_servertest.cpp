@@ -1,0 +1,134 @@
+// The client tables on an SQL server: every client's rows share the server's tables,
+// the daily upkeep of one client touches only its own children and analyses, and the
+// client's record is read from the server's clients, not from a local copy.
+
+#include "data/clientschema.h"
+#include "program/mandantenpflege.h"
+#include "sepa/smandat.h"
+#include "server/backendfixture.h"
+#include "users/usertables.h"
+
+#include <tuple>
+
+namespace kita::test {
+namespace {
+
+class UpkeepOnServer : public BackendFixture
+{
+protected:
+    QStringList serverTables() const override
+    {
+        return {QStringLiteral("kind"), QStringLiteral("analyse"), QStringLiteral("anki"),
+                QStringLiteral("anjy")};
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        BackendFixture::SetUp();
+    }
+    DataEnv client(qint64 mannr)
+    {
+        DataEnv env;
+        env.session = &session;
+        env.clientNumber = mannr;
+        return env;
+    }
+    // The same children in each client; the server numbers keys across its clients, so
+    // the other client's keys are ten higher.
+    void children(const QList<std::tuple<int, const char *, const char *, int>> &rows)
+    {
+        for (const qint64 mannr : {qint64(5), qint64(6)})
+            for (const auto &[nr, in, out, aktiv] : rows)
+                ASSERT_TRUE(server().exec(
+                    QStringLiteral(
+                        "INSERT INTO kind (kindnr, aufndat, austrdat, aktiv, mnr) VALUES (?, ?, ?, ?, ?)"),
+                    {Value(qint64(nr + (mannr - 5) * 10)), Value(QString::fromLatin1(in)),
+                     Value(QString::fromLatin1(out)), Value(qint64(aktiv)), Value(mannr)}))
+                    << server().lastError().toStdString();
+    }
+    QStringList flags(qint64 mannr)
+    {
+        return queryRows(server(),
+                         QStringLiteral("SELECT kindnr - ? , aktiv FROM kind WHERE mnr = ? ORDER BY kindnr"),
+                         {Value((mannr - 5) * 10), Value(mannr)});
+    }
+    QStringList stored(const QString &sql) { return queryRows(server(), sql); }
+};
+
+TEST_P(UpkeepOnServer, ActiveFlagsFollowTheDatesOfTheClientsChildrenOnly)
+{
+    // kindnr, admitted, left, active; the server keeps an empty date as its zero date.
+    const char *none = "0000-00-00";
+    children({{1, "2025-11-01", none, 0},
+              {2, "2025-12-24", "2025-12-25", 0},
+              {3, "2025-12-25", none, 0},
+              {4, none, none, 0},
+              {5, "2023-09-01", "2025-12-24", 1},
+              {6, "2023-09-01", "2025-12-27", 1},
+              {7, none, none, 1}});
+    ASSERT_TRUE(updateAktiveKinder(client(5), QDate(2025, 12, 24)));
+    EXPECT_EQ(flags(5), QStringList({"1|1", "2|1", "3|0", "4|0", "5|0", "6|1", "7|1"}));
+    // The other client's children keep their flags.
+    EXPECT_EQ(flags(6), QStringList({"1|0", "2|0", "3|0", "4|0", "5|1", "6|1", "7|1"}));
+}
+
+TEST_P(UpkeepOnServer, UnreferencedActualStatesGoWithTheirRowsOfTheClientOnly)
+{
+    // Analysis 10 is named by model 11, 12 by none; the other client has the same keys,
+    // its 12 named by its own model 13.
+    ASSERT_TRUE(server().exec(QStringLiteral(
+        "INSERT INTO analyse (annr, anart, istnr, mnr) VALUES (10, 'I', 0, 5), (11, 'A', 10, 5), "
+        "(12, 'I', 0, 5), (10, 'I', 0, 6), (12, 'I', 0, 6), (13, 'A', 12, 6)")))
+        << server().lastError().toStdString();
+    ASSERT_TRUE(server().exec(QStringLiteral(
+        "INSERT INTO anki (idnr, annr, mnr) VALUES (1, 10, 5), (2, 12, 5), (3, 10, 6), (4, 12, 6)")));
+    ASSERT_TRUE(
+        server().exec(QStringLiteral("INSERT INTO anjy (idnr, annr, mnr) VALUES (1, 12, 5), (2, 12, 6)")));
+
+    EXPECT_EQ(removeUnreferencedIstAnalysen(false, client(5)), 1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT mnr, annr FROM analyse ORDER BY mnr, annr")),
+              QStringList({"5|10", "5|11", "6|20", "6|22"}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT mnr, annr FROM anki ORDER BY mnr, annr")),
+              QStringList({"5|10", "6|20", "6|22"}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT mnr, annr FROM anjy ORDER BY mnr, annr")), QStringList({"6|22"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, UpkeepOnServer, ::testing::Values(Backend::MariaDb), backendName);
+
+class ClientRecordOnServer : public BackendFixture
+{
+protected:
+    QStringList serverTables() const override { return {QStringLiteral("sysman")}; }
+    void SetUp() override
+    {
+        registerUserTables();
+        BackendFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // A stale local copy beside the server's record.
+        ASSERT_TRUE(createUserTables(db())) << db().lastError().toStdString();
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, einrichtng, sepaglid) VALUES "
+                                             "(5, 'Alte Kopie', 'DE00ZZZ00000000000')")));
+        ASSERT_TRUE(server().exec(QStringLiteral("INSERT INTO sysman (mannr, einrichtng, sepaglid) VALUES "
+                                                 "(5, 'Kita am Server', 'DE98ZZZ09999999999'), "
+                                                 "(6, 'Nachbar', 'DE12ZZZ00000000001')")))
+            << server().lastError().toStdString();
+    }
+};
+
+TEST_P(ClientRecordOnServer, FacilityNameAndSepaFieldsComeFromTheServersClient)
+{
+    DataEnv env;
+    env.session = &session;
+    env.clientNumber = 5;
+    EXPECT_EQ(facilityName(env), QStringLiteral("Kita am Server"));
+    EXPECT_EQ(sepaclientfield(QStringLiteral("sepaglid"), env).toString().trimmed(),
+              QStringLiteral("DE98ZZZ09999999999"));
+    env.clientNumber = 7;
+    EXPECT_EQ(facilityName(env), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ClientRecordOnServer, ::testing::Values(Backend::MariaDb), backendName);
+
+} // namespace
+} // namespace kita::test
