@@ -31,7 +31,9 @@ bool hasTable(Connection *c, const QString &table)
     return c && c->tableExists(table, isServerTable(table) ? QString() : QStringLiteral("main"));
 }
 
-// Dates are kept as text, an empty date as the empty text (or null).
+// An empty date is the empty text (or null) in the client's own database and the zero
+// date 0000-00-00 on a MySQL server: a set date is one from this bound on.
+const QString kFirstDate = QStringLiteral("'1000-01-01'");
 
 // The client filter: in a database of its own every row is the client's, in one that
 // all clients share only the rows of its number.
@@ -57,18 +59,17 @@ bool updateAktiveKinder(const DataEnv &env, const QDate &today)
     prompter().statusOpen(QStringLiteral("Velnar-DIDI"), QStringLiteral("Daten werden aktualisiert..."));
     Params on{Value(today), Value(today)};
     const QString filterOn = clientFilter(env, on, kind);
-    bool ok = c->exec(QStringLiteral("UPDATE ") + tableOf(kind) +
-                          QStringLiteral(" SET aktiv = 1 WHERE coalesce(aktiv, 0) = 0 "
-                                         "AND coalesce(aufndat, '') <> '' AND aufndat <= ? "
-                                         "AND (coalesce(austrdat, '') = '' OR austrdat > ?)") +
-                          filterOn,
-                      on);
+    bool ok =
+        c->exec(QStringLiteral("UPDATE ") + tableOf(kind) +
+                    QStringLiteral(" SET aktiv = 1 WHERE coalesce(aktiv, 0) = 0 AND aufndat >= ") +
+                    kFirstDate + QStringLiteral(" AND aufndat <= ? AND (austrdat IS NULL OR austrdat < ") +
+                    kFirstDate + QStringLiteral(" OR austrdat > ?)") + filterOn,
+                on);
     Params off{Value(today)};
     const QString filterOff = clientFilter(env, off, kind);
     ok = c->exec(QStringLiteral("UPDATE ") + tableOf(kind) +
-                     QStringLiteral(" SET aktiv = 0 WHERE aktiv = 1 "
-                                    "AND coalesce(austrdat, '') <> '' AND austrdat <= ?") +
-                     filterOff,
+                     QStringLiteral(" SET aktiv = 0 WHERE aktiv = 1 AND austrdat >= ") + kFirstDate +
+                     QStringLiteral(" AND austrdat <= ?") + filterOff,
                  off) &&
          ok;
     prompter().statusClose();

@@ -13,6 +13,25 @@
 namespace kita::test {
 namespace {
 
+// Rows written straight into a server table: the memo columns, which the server gives
+// no default, are filled with the empty text.
+bool seed(OdbcConnection &c, const QString &table, const QStringList &columns, const QList<Params> &rows)
+{
+    QStringList names = columns;
+    QStringList marks(columns.size(), QStringLiteral("?"));
+    for (const FieldDef &f : Catalogue::instance().table(table)->fields)
+        if (f.type == u'M' && !columns.contains(f.name)) {
+            names << f.name;
+            marks << QStringLiteral("''");
+        }
+    for (const Params &row : rows)
+        if (!c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    row))
+            return false;
+    return true;
+}
+
 class UpkeepOnServer : public BackendFixture
 {
 protected:
@@ -37,14 +56,14 @@ protected:
     // the other client's keys are ten higher.
     void children(const QList<std::tuple<int, const char *, const char *, int>> &rows)
     {
+        QList<Params> all;
         for (const qint64 mannr : {qint64(5), qint64(6)})
             for (const auto &[nr, in, out, aktiv] : rows)
-                ASSERT_TRUE(server().exec(
-                    QStringLiteral(
-                        "INSERT INTO kind (kindnr, aufndat, austrdat, aktiv, mnr) VALUES (?, ?, ?, ?, ?)"),
-                    {Value(qint64(nr + (mannr - 5) * 10)), Value(QString::fromLatin1(in)),
-                     Value(QString::fromLatin1(out)), Value(qint64(aktiv)), Value(mannr)}))
-                    << server().lastError().toStdString();
+                all << Params{Value(qint64(nr + (mannr - 5) * 10)), Value(QString::fromLatin1(in)),
+                              Value(QString::fromLatin1(out)), Value(qint64(aktiv)), Value(mannr)};
+        ASSERT_TRUE(
+            seed(server(), QStringLiteral("kind"), {"kindnr", "aufndat", "austrdat", "aktiv", "mnr"}, all))
+            << server().lastError().toStdString();
     }
     QStringList flags(qint64 mannr)
     {
@@ -74,16 +93,25 @@ TEST_P(UpkeepOnServer, ActiveFlagsFollowTheDatesOfTheClientsChildrenOnly)
 
 TEST_P(UpkeepOnServer, UnreferencedActualStatesGoWithTheirRowsOfTheClientOnly)
 {
-    // Analysis 10 is named by model 11, 12 by none; the other client has the same keys,
-    // its 12 named by its own model 13.
-    ASSERT_TRUE(server().exec(QStringLiteral(
-        "INSERT INTO analyse (annr, anart, istnr, mnr) VALUES (10, 'I', 0, 5), (11, 'A', 10, 5), "
-        "(12, 'I', 0, 5), (10, 'I', 0, 6), (12, 'I', 0, 6), (13, 'A', 12, 6)")))
+    // Analysis 10 is named by model 11, 12 by none; the other client's actual states 20
+    // and 22 are named by none of its models either.
+    const auto row = [](int nr, const char *art, int ist, int mnr) {
+        return Params{Value(qint64(nr)), Value(QString::fromLatin1(art)), Value(qint64(ist)),
+                      Value(qint64(mnr))};
+    };
+    ASSERT_TRUE(seed(server(), QStringLiteral("analyse"), {"annr", "anart", "istnr", "mnr"},
+                     {row(10, "I", 0, 5), row(11, "A", 10, 5), row(12, "I", 0, 5), row(20, "I", 0, 6),
+                      row(22, "I", 0, 6)}))
         << server().lastError().toStdString();
-    ASSERT_TRUE(server().exec(QStringLiteral(
-        "INSERT INTO anki (idnr, annr, mnr) VALUES (1, 10, 5), (2, 12, 5), (3, 10, 6), (4, 12, 6)")));
+    const auto part = [](int idnr, int annr, int mnr) {
+        return Params{Value(qint64(idnr)), Value(qint64(annr)), Value(qint64(mnr))};
+    };
+    ASSERT_TRUE(seed(server(), QStringLiteral("anki"), {"idnr", "annr", "mnr"},
+                     {part(1, 10, 5), part(2, 12, 5), part(3, 20, 6), part(4, 22, 6)}))
+        << server().lastError().toStdString();
     ASSERT_TRUE(
-        server().exec(QStringLiteral("INSERT INTO anjy (idnr, annr, mnr) VALUES (1, 12, 5), (2, 12, 6)")));
+        seed(server(), QStringLiteral("anjy"), {"idnr", "annr", "mnr"}, {part(1, 12, 5), part(2, 22, 6)}))
+        << server().lastError().toStdString();
 
     EXPECT_EQ(removeUnreferencedIstAnalysen(false, client(5)), 1);
     EXPECT_EQ(stored(QStringLiteral("SELECT mnr, annr FROM analyse ORDER BY mnr, annr")),
@@ -109,9 +137,13 @@ protected:
         ASSERT_TRUE(createUserTables(db())) << db().lastError().toStdString();
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, einrichtng, sepaglid) VALUES "
                                              "(5, 'Alte Kopie', 'DE00ZZZ00000000000')")));
-        ASSERT_TRUE(server().exec(QStringLiteral("INSERT INTO sysman (mannr, einrichtng, sepaglid) VALUES "
-                                                 "(5, 'Kita am Server', 'DE98ZZZ09999999999'), "
-                                                 "(6, 'Nachbar', 'DE12ZZZ00000000001')")))
+        const auto client = [](int mannr, const char *name, const char *id) {
+            return Params{Value(qint64(mannr)), Value(QString::fromUtf8(name)),
+                          Value(QString::fromLatin1(id))};
+        };
+        ASSERT_TRUE(seed(
+            server(), QStringLiteral("sysman"), {"mannr", "einrichtng", "sepaglid"},
+            {client(5, "Kita am Server", "DE98ZZZ09999999999"), client(6, "Nachbar", "DE12ZZZ00000000001")}))
             << server().lastError().toStdString();
     }
 };
