@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/hooks.h"
 #include "data/lock.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "util/appcontext.h"
@@ -27,9 +28,11 @@ std::function<QString(const QString &)> &resolver()
     return dataHooks().dataKeyInfoResolver;
 }
 
+// The change log, the clients and their groups are the server's while the program
+// works on one.
 QString sysTable(const char *name)
 {
-    return QString::fromLatin1(Session::kSystemSchema) + u'.' + QString::fromLatin1(name);
+    return tableRef(QString::fromLatin1(name));
 }
 
 // Escaped text with its line breaks kept.
@@ -136,13 +139,13 @@ bool readEntries(const QString &where, const Params &params, QList<Entry> &out)
 {
     registerSystemTables();
     Session *s = currentSession();
-    if (!s || !s->isOpen())
+    Connection *c = tableConnection(QStringLiteral("chlog"));
+    if (!s || !s->isOpen() || !c)
         return false;
     QueryResult r;
-    if (!s->connection().query(QStringLiteral("SELECT refkey, type, value, anldat, anluser FROM ") +
-                                   sysTable("chlog") + QStringLiteral(" WHERE ") + where +
-                                   QStringLiteral(" ORDER BY anldat DESC, idnr DESC"),
-                               params, r))
+    if (!c->query(QStringLiteral("SELECT refkey, type, value, anldat, anluser FROM ") + sysTable("chlog") +
+                      QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY anldat DESC, idnr DESC"),
+                  params, r))
         return false;
     for (const auto &row : r.rows) {
         Entry e;
@@ -188,14 +191,13 @@ QString writeAndShow(const QString &title, const QString &body)
 
 QString clientShortName(qint64 mnr)
 {
-    Session *s = currentSession();
-    if (!s || !s->isOpen() ||
-        !s->connection().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema)))
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    if (!c || !tablePresent(QStringLiteral("sysman")))
         return QString();
-    return s->connection()
-        .selectValue(QStringLiteral("SELECT kname FROM ") + sysTable("sysman") +
-                         QStringLiteral(" WHERE mannr = ?"),
-                     {mnr}, Value(QString()))
+    return c
+        ->selectValue(QStringLiteral("SELECT kname FROM ") + sysTable("sysman") +
+                          QStringLiteral(" WHERE mannr = ?"),
+                      {mnr}, Value(QString()))
         .toString()
         .trimmed();
 }

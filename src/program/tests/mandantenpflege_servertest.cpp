@@ -2,12 +2,14 @@
 // the daily upkeep of one client touches only its own children and analyses, and the
 // client's record is read from the server's clients, not from a local copy.
 
+#include "data/chloghtml.h"
 #include "data/clientschema.h"
 #include "program/mandantenpflege.h"
 #include "sepa/smandat.h"
 #include "server/backendfixture.h"
 #include "users/usertables.h"
 
+#include <QFile>
 #include <tuple>
 
 namespace kita::test {
@@ -161,6 +163,56 @@ TEST_P(ClientRecordOnServer, FacilityNameAndSepaFieldsComeFromTheServersClient)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ClientRecordOnServer, ::testing::Values(Backend::MariaDb), backendName);
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+// The day log of a client on the server: its entries and its short name come from the
+// server's change log and clients.
+class DayLogOnServer : public BackendFixture
+{
+protected:
+    QStringList serverTables() const override
+    {
+        return {QStringLiteral("chlog"), QStringLiteral("sysman"), QStringLiteral("sysmgm")};
+    }
+    void SetUp() override
+    {
+        registerUserTables();
+        BackendFixture::SetUp();
+    }
+};
+
+TEST_P(DayLogOnServer, TheDayLogShowsTheServersEntriesOfTheClient)
+{
+    ASSERT_TRUE(seed(server(), QStringLiteral("sysman"), {"mannr", "kname"},
+                     {Params{Value(qint64(5)), Value(QStringLiteral("Kita Sonne"))}}))
+        << server().lastError().toStdString();
+    const auto entry = [](int id, const char *text, int mnr) {
+        return Params{Value(qint64(id)),
+                      Value(QStringLiteral("INS")),
+                      Value(QString::fromUtf8(text)),
+                      Value(QDateTime(QDate(2025, 12, 24), QTime(9, 0))),
+                      Value(qint64(7)),
+                      Value(qint64(mnr))};
+    };
+    ASSERT_TRUE(seed(server(), QStringLiteral("chlog"), {"idnr", "type", "value", "anldat", "anluser", "mnr"},
+                     {entry(1, "Essen gebucht", 5), entry(2, "Fremder Eintrag", 6)}))
+        << server().lastError().toStdString();
+    const QString file = getdaylog(QDate(2025, 12, 24), 0, 5, QString(), QString());
+    ASSERT_FALSE(file.isEmpty());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("Kita Sonne"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Essen gebucht"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Fremder Eintrag"))) << page.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DayLogOnServer, ::testing::Values(Backend::MariaDb), backendName);
 
 } // namespace
 } // namespace kita::test
