@@ -7,6 +7,7 @@
 #include "program/mandantenpflege.h"
 #include "sepa/smandat.h"
 #include "server/backendfixture.h"
+#include "ui/listviews.h"
 #include "users/usertables.h"
 
 #include <QFile>
@@ -213,6 +214,40 @@ TEST_P(DayLogOnServer, TheDayLogShowsTheServersEntriesOfTheClient)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DayLogOnServer, ::testing::Values(Backend::MariaDb), backendName);
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+// Own list views are the client group's settings: on a server they are stored in and
+// read from the server's REG.
+class OwnViewsOnServer : public BackendFixture
+{
+protected:
+    QStringList serverTables() const override { return {QStringLiteral("reg")}; }
+};
+
+TEST_P(OwnViewsOnServer, AnOwnViewIsStoredInTheServersSettings)
+{
+    const qint64 id = saveOwnListView(QStringLiteral("dliKinder"), QStringLiteral("Meine Ansicht"),
+                                      QStringLiteral("k.name#Name|k.vorname#Vorname|k.gebdat#Geboren"),
+                                      QStringLiteral("ki"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(queryRows(server(),
+                        QStringLiteral("SELECT trim(name), trim(grup), refnr FROM reg WHERE reftype = 'G' "
+                                       "AND sect = 'slm'")),
+              QStringList({"Meine Ansicht|dlikinder|3"}));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM sys.reg")).toInt(), 0);
+    const QList<OwnListView> views = ownListViews(QStringLiteral("dliKinder"));
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views.first().name, QStringLiteral("Meine Ansicht"));
+    EXPECT_EQ(listViewDefinition(QString::number(id)).trimmed(),
+              QStringLiteral("k.name#Name|k.vorname#Vorname|k.gebdat#Geboren"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, OwnViewsOnServer, ::testing::Values(Backend::MariaDb), backendName);
 
 } // namespace
 } // namespace kita::test
