@@ -194,20 +194,7 @@ sysfrmCSV::sysfrmCSV(xreport &report) : oreport(report)
     for (QWidget *w : QList<QWidget *>{txtTemplate, cmdTemplate, lblTemplate})
         if (w)
             w->setVisible(!exp);
-    chbMarkedOnly->setVisible(oreport.nmarkedkey <= 0);
-    chbMarkedOnly->setChecked(oreport.lmarked);
-    connect(chbMarkedOnly, &QCheckBox::toggled, this, [this](bool on) { oreport.lmarked = on; });
-    const struct
-    {
-        xcheckbox *box;
-        int *value;
-    } vars[] = {{chbVarOpt1, &oreport.nvaropt1}, {chbVarOpt2, &oreport.nvaropt2}};
-    for (const auto &v : vars) {
-        v.box->setVisible(*v.value != -1);
-        v.box->setChecked(*v.value == 1);
-        int *value = v.value;
-        connect(v.box, &QCheckBox::toggled, this, [value](bool on) { *value = on ? 1 : 0; });
-    }
+    bindReportChoices(this, oreport, chbMarkedOnly, chbVarOpt1, chbVarOpt2);
     fillLists();
     txtOutfile->setText(m_fixedFolder ? QFileInfo(QString(oreport.coutfile).replace(u'\\', u'/')).fileName()
                                       : oreport.coutfile);

@@ -688,4 +688,24 @@ bool runReportDialog(xreport &report, QChar formType)
     return istrue(result);
 }
 
+void bindReportChoices(QObject *owner, xreport &report, xcheckbox *markedOnly, xcheckbox *opt1,
+                       xcheckbox *opt2)
+{
+    xreport *r = &report;
+    markedOnly->setVisible(report.nmarkedkey <= 0);
+    markedOnly->setChecked(report.lmarked);
+    QObject::connect(markedOnly, &QCheckBox::toggled, owner, [r](bool on) { r->lmarked = on; });
+    const struct
+    {
+        xcheckbox *box;
+        int *value;
+    } vars[] = {{opt1, &report.nvaropt1}, {opt2, &report.nvaropt2}};
+    for (const auto &v : vars) {
+        v.box->setVisible(*v.value != -1);
+        v.box->setChecked(*v.value == 1);
+        int *value = v.value;
+        QObject::connect(v.box, &QCheckBox::toggled, owner, [value](bool on) { *value = on ? 1 : 0; });
+    }
+}
+
 } // namespace kita

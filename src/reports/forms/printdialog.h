@@ -32,6 +32,12 @@ QList<PatternEntry> patternList(const QString &source, const QString &sharedKey,
 // True when the entry's condition is empty or holds.
 bool patternOffered(const PatternEntry &entry);
 
+// The report's choices the export and mail dialogs share, bound both ways: "only the
+// marked entries" (shown when the report has no single marked key) and the two
+// definition options (shown unless they are -1; 1 ticked).
+void bindReportChoices(QObject *owner, xreport &report, xcheckbox *markedOnly, xcheckbox *opt1,
+                       xcheckbox *opt2);
+
 // The print dialog of a report (`sysfrmDrucken`): printer, format, sort and filter,
 // copies or labels, the definition's options and the letter and mail texts. Every
 // choice goes into the report object at once; the result is true when the report is

@@ -91,20 +91,7 @@ sysfrmSerienMail::sysfrmSerienMail(xreport &report) : oreport(report)
 
     // Opening: the report's choices, the templates of the definition's id, the filters.
     m_templateId = oreport.definition().value(QStringLiteral("aswid")).toString().trimmed();
-    chbMarkedOnly->setVisible(oreport.nmarkedkey <= 0);
-    chbMarkedOnly->setChecked(oreport.lmarked);
-    connect(chbMarkedOnly, &QCheckBox::toggled, this, [this](bool on) { oreport.lmarked = on; });
-    const struct
-    {
-        xcheckbox *box;
-        int *value;
-    } vars[] = {{chbVarOpt1, &oreport.nvaropt1}, {chbVarOpt2, &oreport.nvaropt2}};
-    for (const auto &v : vars) {
-        v.box->setVisible(*v.value != -1);
-        v.box->setChecked(*v.value == 1);
-        int *value = v.value;
-        connect(v.box, &QCheckBox::toggled, this, [value](bool on) { *value = on ? 1 : 0; });
-    }
+    bindReportChoices(this, oreport, chbMarkedOnly, chbVarOpt1, chbVarOpt2);
     txtAnhang->setText(oreport.coutfile);
     connect(txtAnhang, &QLineEdit::textChanged, this,
             [this](const QString &t) { oreport.coutfile = t.trimmed(); });
