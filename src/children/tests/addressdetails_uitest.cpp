@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace kita::test {
@@ -350,6 +351,38 @@ TEST_F(AddressDetails, AGroupSavesItselfBeforeItsFirstLeaderIsAdded)
     ASSERT_EQ(list->getlistcount(), 1);
     EXPECT_EQ(list->lstList->topLevelItem(0)->text(1), QStringLiteral("Kramer, X"));
     renderPng(window.data(), QStringLiteral("demgruppe_leitung"));
+}
+
+// The end is refused while it lies before the begin; the Tab that was refused does not
+// keep the next click on "OK" from saving the corrected period.
+TEST_F(AddressDetails, ALeadersEndBeforeItsBeginIsRefusedAndTheCorrectedPeriodSaved)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, fname, mitarb, wohnort) "
+                                 "VALUES (1, 'Kramer', 'X', 'Kramer, X', 1, 'Ulm')")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.mitarb (adrnr, eintrdatum, austrdat) VALUES (1, '2020-01-01', '')")));
+    open("demgruppe", {Value(QStringLiteral("~NEW~"))});
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Igel"));
+    auto *list = control<xlistmodul>(window.data(), QStringLiteral("lmLeitung"));
+    // A dialog that would not close fails the test instead of hanging it.
+    QTimer::singleShot(20000, [] { QApplication::closeAllWindows(); });
+    whenModal([this](QWidget *dlg) {
+        typeInto(dlg, QStringLiteral("cboFunktion"), QStringLiteral("Gruppenleitung"));
+        typeInto(dlg, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
+        prompter.expectMessage(QStringLiteral("Das Ende des Zeitraums kann nicht vor dem Beginn liegen!"));
+        typeInto(dlg, QStringLiteral("txtBis"), QStringLiteral("01.08.2025"));
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("txtBis"));
+        typeInto(dlg, QStringLiteral("txtBis"), QStringLiteral("31.07.2026"));
+        auto *ma = control<QComboBox>(dlg, QStringLiteral("cboMA"));
+        ma->setFocus();
+        ma->setCurrentIndex(0);
+        clickButton(dlg, QStringLiteral("cmdOK"));
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    clickButton(list, QStringLiteral("cmdNew"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT adrnr, glvon, glbis FROM main.grultg")),
+              QStringList{QStringLiteral("1|2025-09-01|2026-07-31")});
 }
 
 TEST_F(AddressDetails, AMunicipalityTakesTheAddressOfTheDirectoryRowPicked)

@@ -290,12 +290,15 @@ void xform::controlLeaves(InputControl *c)
         m_pending = c;
 }
 
-void xform::buttonArrives(xbutton *b)
+void xform::buttonArrives(xbutton *b, bool byMouse)
 {
     if (!b->validateenabled || !m_pending)
         return;
     if (!m_pending->validate()) {
-        m_swallowClick = b;
+        // Only a click under way is kept from acting; a button reached by the keyboard
+        // must answer the next click once the entry is corrected.
+        if (byMouse)
+            m_swallowClick = b;
         QPointer<QWidget> back = m_pending->widget();
         QTimer::singleShot(0, this, [back] {
             if (back)
@@ -328,7 +331,7 @@ bool xform::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (auto *b = qobject_cast<xbutton *>(watched))
-            buttonArrives(b);
+            buttonArrives(b, static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason);
         break;
     case QEvent::FocusOut:
         if (auto *b = qobject_cast<xbutton *>(watched))

@@ -142,7 +142,7 @@ public:
     // Returns false when the pending control refused (the focus goes back to it).
     bool controlArrives(InputControl *control);
     void controlLeaves(InputControl *control);
-    void buttonArrives(xbutton *button);
+    void buttonArrives(xbutton *button, bool byMouse = true);
     void buttonLeaves(xbutton *button);
     // Validates the pending control and the focused one before a key of the form acts
     // (F-keys save).
