@@ -299,46 +299,14 @@ private:
 
     void buildPage4()
     {
-        QWidget *w = newPage(QStringLiteral("Dateiausgabe abgeschlossen"));
-        auto *l = static_cast<QVBoxLayout *>(w->layout());
-        l->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
-        for (QLabel **lbl : {&lblStatus, &lblDatei, &lblInfo}) {
-            *lbl = new QLabel(w);
-            (*lbl)->setWordWrap(true);
-            l->addSpacing(8);
-            l->addWidget(*lbl);
-        }
-        lblStatus->setObjectName(QStringLiteral("lblStatus"));
-        lblDatei->setObjectName(QStringLiteral("lblDatei"));
-        lblInfo->setObjectName(QStringLiteral("lblInfo"));
-        // The long confirmation wraps in a label beside its box.
-        cntBestaetigt = new QWidget(w);
-        cntBestaetigt->setObjectName(QStringLiteral("cntBestaetigt"));
-        auto *cl = new QHBoxLayout(cntBestaetigt);
-        cl->setContentsMargins(0, 0, 0, 0);
-        chkBestaetigt = new xcheckbox(QStringLiteral("chkBestaetigt"), QString(), cntBestaetigt);
-        auto *text =
-            new QLabel(QStringLiteral("Hiermit bestätige ich, dass ich die Angaben auf dem Begleitzettel "
-                                      "überprüft habe und die angelegte SEPA-XML-Datei an die Bank "
-                                      "weitergeleitet werden darf."),
-                       cntBestaetigt);
-        text->setWordWrap(true);
-        text->setBuddy(chkBestaetigt);
-        cl->addWidget(chkBestaetigt, 0, Qt::AlignTop);
-        cl->addWidget(text, 1);
-        cntBestaetigt->hide();
-        l->addWidget(cntBestaetigt);
-        cmdSenden =
-            new xbutton(QStringLiteral("cmdSenden"), QStringLiteral("SEPA-Datei  jetzt übertragen"), w);
-        cmdSenden->hide();
-        cmdBegleitzettel = new xbutton(QStringLiteral("cmdBegleitzettel"),
-                                       QStringLiteral("Begleitzettel nochmal drucken"), w);
-        cmdBegleitzettel->hide();
-        auto *send = new QHBoxLayout;
-        send->addWidget(cmdSenden);
-        send->addWidget(cmdBegleitzettel);
-        send->addStretch();
-        l->addLayout(send);
+        const sepapages::ResultPage p = sepapages::addResultPage(pages);
+        lblStatus = p.status;
+        lblDatei = p.file;
+        lblInfo = p.info;
+        cntBestaetigt = p.confirmation;
+        chkBestaetigt = p.confirmed;
+        cmdSenden = p.send;
+        cmdBegleitzettel = p.coverSheets;
         connect(cmdBegleitzettel, &QPushButton::clicked, this, [this] { reprintbegleitzettel(); });
         connect(cmdSenden, &QPushButton::clicked, this, [this] {
             if (!chkBestaetigt->isChecked()) {
@@ -348,7 +316,6 @@ private:
             }
             sendsepadatei();
         });
-        l->addStretch();
     }
 
     bool sethausbank()

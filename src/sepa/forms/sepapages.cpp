@@ -96,6 +96,51 @@ OutputChoice addOutputChoice(QWidget *w, const QString &folderCaption)
     return c;
 }
 
+ResultPage addResultPage(QStackedWidget *pages)
+{
+    ResultPage p;
+    QWidget *w = addPage(pages, QStringLiteral("Dateiausgabe abgeschlossen"));
+    auto *l = static_cast<QVBoxLayout *>(w->layout());
+    l->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
+    for (auto [lbl, name] :
+         {std::pair{&p.status, "lblStatus"}, std::pair{&p.file, "lblDatei"}, std::pair{&p.info, "lblInfo"}}) {
+        *lbl = new QLabel(w);
+        (*lbl)->setObjectName(QString::fromLatin1(name));
+        (*lbl)->setWordWrap(true);
+        l->addSpacing(8);
+        l->addWidget(*lbl);
+    }
+    // The long confirmation wraps in a label beside its box.
+    p.confirmation = new QWidget(w);
+    p.confirmation->setObjectName(QStringLiteral("cntBestaetigt"));
+    auto *cl = new QHBoxLayout(p.confirmation);
+    cl->setContentsMargins(0, 0, 0, 0);
+    p.confirmed = new xcheckbox(QStringLiteral("chkBestaetigt"), QString(), p.confirmation);
+    auto *text =
+        new QLabel(QStringLiteral("Hiermit bestätige ich, dass ich die Angaben auf dem Begleitzettel "
+                                  "überprüft habe und die angelegte SEPA-XML-Datei an die Bank "
+                                  "weitergeleitet werden darf."),
+                   p.confirmation);
+    text->setWordWrap(true);
+    text->setBuddy(p.confirmed);
+    cl->addWidget(p.confirmed, 0, Qt::AlignTop);
+    cl->addWidget(text, 1);
+    p.confirmation->hide();
+    l->addWidget(p.confirmation);
+    p.send = new xbutton(QStringLiteral("cmdSenden"), QStringLiteral("SEPA-Datei  jetzt übertragen"), w);
+    p.coverSheets =
+        new xbutton(QStringLiteral("cmdBegleitzettel"), QStringLiteral("Begleitzettel nochmal drucken"), w);
+    p.send->hide();
+    p.coverSheets->hide();
+    auto *send = new QHBoxLayout;
+    send->addWidget(p.send);
+    send->addWidget(p.coverSheets);
+    send->addStretch();
+    l->addLayout(send);
+    l->addStretch();
+    return p;
+}
+
 void fillHouseBanks(QComboBox *box)
 {
     const QueryResult r = systemRows(QStringLiteral("sysmba"),

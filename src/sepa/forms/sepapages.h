@@ -10,6 +10,7 @@ class QWidget;
 namespace kita {
 
 class xbutton;
+class xcheckbox;
 class xcombobox;
 class xdatetextbox;
 class xtextbox;
@@ -42,6 +43,21 @@ struct OutputChoice
     xdatetextbox *execution = nullptr;
 };
 OutputChoice addOutputChoice(QWidget *page, const QString &folderCaption);
+
+// The last page "Dateiausgabe abgeschlossen": status, file and info lines, the
+// confirmation for the central mode (hidden), and the send and cover-sheet buttons
+// (hidden); the caller connects the buttons.
+struct ResultPage
+{
+    QLabel *status = nullptr;
+    QLabel *file = nullptr;
+    QLabel *info = nullptr;
+    QWidget *confirmation = nullptr;
+    xcheckbox *confirmed = nullptr;
+    xbutton *send = nullptr;
+    xbutton *coverSheets = nullptr;
+};
+ResultPage addResultPage(QStackedWidget *pages);
 
 // The active client's house banks with IBAN and BIC: "name (IBAN)" with the bank's number.
 void fillHouseBanks(QComboBox *box);
