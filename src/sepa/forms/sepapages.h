@@ -15,7 +15,7 @@ class xcombobox;
 class xdatetextbox;
 class xtextbox;
 
-// The pieces the SEPA file assistants share: their pages and the choice of the due
+// What the SEPA file assistants share: their pages and the choice of the due
 // payments on the first page.
 namespace sepapages {
 
