@@ -1054,11 +1054,6 @@ const QList<QPair<Value, QString>> kBezirke{{Value(QString()), QString()},
 const QString kAreasDef = QStringLiteral("sysman#xm|a.mannr;N#%s\\sysman a#a.parentnr = ??#a.mannr"
                                          "|*Bereich#200#a.einrichtng|");
 
-QList<QPair<Value, QString>> codeRows(const QString &comboId)
-{
-    return statisticsCodeRows(comboId);
-}
-
 class demsysmanForm;
 
 // The client record form: header, extended view, the pages of address, operator,
@@ -1492,9 +1487,9 @@ private:
                 QStringLiteral("stmigeschl"));
         b.header(QStringLiteral("Besondere Merkmale der Einrichtung"));
         b.combo(QStringLiteral("cboSttrart"), QStringLiteral("Art des Trägers der Einrichtung"),
-                QStringLiteral("sttrart"), codeRows(QStringLiteral("cbo_ta")));
+                QStringLiteral("sttrart"), statisticsCodeRows(QStringLiteral("cbo_ta")));
         b.combo(QStringLiteral("cboStrechtsf"), QStringLiteral("Rechtsform des Trägers"),
-                QStringLiteral("strechtsf"), codeRows(QStringLiteral("cbo_tr")));
+                QStringLiteral("strechtsf"), statisticsCodeRows(QStringLiteral("cbo_tr")));
         b.check(QStringLiteral("chkStbetrang"),
                 QStringLiteral("In der Einrichtung werden vorwiegend Kinder von Betriebsangehörigen betreut"),
                 QStringLiteral("stbetrang"))

@@ -17,6 +17,25 @@
 
 namespace kita::sepapages {
 
+Head addHead(QWidget *form, QVBoxLayout *lay)
+{
+    Head h;
+    h.step = new QLabel(form);
+    h.step->setObjectName(QStringLiteral("lblSchritt"));
+    h.title = new QLabel(form);
+    h.title->setObjectName(QStringLiteral("lblTitel"));
+    QFont f = h.title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    h.title->setFont(f);
+    lay->addWidget(h.step);
+    lay->addWidget(h.title);
+    h.pages = new QStackedWidget(form);
+    h.pages->setObjectName(QStringLiteral("pgfSteps"));
+    lay->addWidget(h.pages, 1);
+    return h;
+}
+
 QWidget *addPage(QStackedWidget *pages, const QString &heading)
 {
     auto *w = new QWidget(pages);

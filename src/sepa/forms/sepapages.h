@@ -5,6 +5,7 @@
 class QComboBox;
 class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace kita {
@@ -18,6 +19,16 @@ class xtextbox;
 // What the SEPA file assistants share: their pages and the choice of the due
 // payments on the first page.
 namespace sepapages {
+
+// The assistant's head: the step line, the bold title and the stack of pages below,
+// added to the form's layout.
+struct Head
+{
+    QLabel *step = nullptr;
+    QLabel *title = nullptr;
+    QStackedWidget *pages = nullptr;
+};
+Head addHead(QWidget *form, QVBoxLayout *layout);
 
 // A page of the assistant's stack with a bold heading (none when empty).
 QWidget *addPage(QStackedWidget *pages, const QString &heading);
