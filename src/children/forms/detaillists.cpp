@@ -7,6 +7,7 @@
 #include "io/xlsformcontroller.h"
 #include "ui/forms/detaillist.h"
 #include "ui/formsregistry.h"
+#include "ui/notavailable.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
@@ -46,8 +47,6 @@ const QString kAnstellDef = QStringLiteral(
 const QString kFunktionenDef = QStringLiteral(
     "mabfun#mf|m.mfnr;N#%d\\mabfun m#m.adrnr = ??#m.fuvon DESC"
     "|Seit#80#m.fuvon|Bis#80#m.fubis|Zusatzfunktion/Qualifikation#240#m.betreff|Vorlage am#80#m.vorlagedat|");
-
-const QString kNotAvailable = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
 
 std::unique_ptr<xbo> listBo(const QString &dataId)
 {
@@ -118,7 +117,7 @@ void xdetaillistmodule::guardeditform()
     list->beforeedit = [](xlistmodul &l) {
         FormFactory *f = formsRegistry().factory();
         if (!f || !f->contains(l.ceditform))
-            return MsgInfo(kNotAvailable);
+            return showNotAvailable();
         return true;
     };
 }
@@ -305,7 +304,7 @@ bool selectFileForArchiv(qint64 kindnr, const QString &letter)
 {
     const QString root = archiveRoot();
     if (kindnr <= 0 || root.isEmpty() || !QFileInfo(nativePath(root)).isDir())
-        return MsgInfo(kNotAvailable);
+        return showNotAvailable();
     const QString source =
         prompter().openFile(QString(),
                             {QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"),

@@ -12,6 +12,7 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
+#include "ui/notavailable.h"
 #include "ui/xformlogic.h"
 #include "util/strings.h"
 
@@ -29,7 +30,6 @@ namespace kita {
 namespace {
 
 const QString kNew = QStringLiteral("~NEW~");
-const QString kNotAvailable = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
 
 class asskinderfassen : public xform
 {
@@ -312,7 +312,7 @@ private:
         auto *w = new xinputcontainer(stack);
         w->setObjectName(name);
         auto *l = new QVBoxLayout(w);
-        auto *lbl = new QLabel(kNotAvailable, w);
+        auto *lbl = new QLabel(notAvailableText(), w);
         lbl->setObjectName(QStringLiteral("lblNichtVerfuegbar"));
         l->addWidget(lbl);
         l->addStretch(1);

@@ -13,6 +13,7 @@
 #include "ui/forms/stdtoolbar.h"
 #include "ui/hooks.h"
 #include "ui/navigator.h"
+#include "ui/notavailable.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -39,8 +40,6 @@
 namespace kita {
 
 namespace {
-
-const QString kNotAvailable = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
 
 // Rights of the user; "-" asks whether the area is denied, which nobody is without
 // a rights system.
@@ -134,7 +133,7 @@ xkitayearselector *years(xyearselector *y)
 void openform(const QString &name, const QList<Value> &params = {})
 {
     if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
-        MsgInfo(kNotAvailable);
+        showNotAvailable();
         return;
     }
     formsRegistry().doform(name, params);
@@ -152,7 +151,7 @@ QWidget *scrolled(QWidget *content, const QString &name)
 
 QLabel *notAvailablePage(const QString &name)
 {
-    auto *l = new QLabel(kNotAvailable);
+    auto *l = new QLabel(notAvailableText());
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
@@ -1289,7 +1288,7 @@ void frmkind::reports(const QString &)
     const auto &runner = uiHooks().recordReportRunner;
     // Contracts and the measles information come with the contract printing.
     if (p == 3 || p == 4 || p == 5 || (p == 1 && cactivemodul == u'I') || !runner) {
-        MsgInfo(kNotAvailable);
+        showNotAvailable();
         return;
     }
     runner(QStringLiteral("ki"), Value(nkindnr));

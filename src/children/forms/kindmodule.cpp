@@ -20,6 +20,7 @@
 #include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
+#include "ui/notavailable.h"
 #include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -674,7 +675,7 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
         // The specialist services' form belongs to the staff screens.
         if (!formsRegistry().factory() ||
             !formsRegistry().factory()->contains(QStringLiteral("demFachdienst"))) {
-            MsgInfo(QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar."));
+            showNotAvailable();
             return;
         }
         editlookup(cboFachdienst, QStringLiteral("demFachdienst"), gnFachdienstNr, false);

@@ -1,6 +1,6 @@
 #include "program/menu/commands.h"
 
-#include "util/messages.h"
+#include "ui/notavailable.h"
 
 #include <QStringList>
 
@@ -154,16 +154,6 @@ CommandRegistry &commandRegistry()
 {
     static CommandRegistry registry;
     return registry;
-}
-
-QString notAvailableText()
-{
-    return QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
-}
-
-void showNotAvailable()
-{
-    MsgInfo(notAvailableText());
 }
 
 } // namespace kita

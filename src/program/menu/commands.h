@@ -57,9 +57,4 @@ private:
 // The registry of the running program.
 CommandRegistry &commandRegistry();
 
-// The message of a function that this version does not contain.
-QString notAvailableText();
-// Shows it (a message box, or the silent log in batch runs).
-void showNotAvailable();
-
 } // namespace kita

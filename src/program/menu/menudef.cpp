@@ -4,6 +4,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "program/menu/commands.h"
+#include "ui/notavailable.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 

@@ -7,6 +7,7 @@
 #include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/notavailable.h"
 #include "users/xuser.h"
 #include "util/prompter.h"
 
