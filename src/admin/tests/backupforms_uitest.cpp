@@ -7,6 +7,7 @@
 #include "app/xapplication.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
+#include "support/formsettings.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -29,20 +30,6 @@ using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-class MapSettings : public FormSettings
-{
-public:
-    QString get(const QString &section, const QString &key) override
-    {
-        return values.value(section + u'.' + key);
-    }
-    void set(const QString &section, const QString &key, const QString &value) override
-    {
-        values.insert(section + u'.' + key, value);
-    }
-    QHash<QString, QString> values;
-};
 
 // The folder and file dialogs the prompter was asked for: "caption|start folder" and
 // "start folder|extensions".
@@ -149,12 +136,12 @@ protected:
 
     FormFactory factory;
     Installation inst{dir.path() + QStringLiteral("/inst")};
-    MapSettings settings;
+    MemorySettings settings;
     LocalClientDirectory clients{inst.systemDir(), inst.dataDir(),
                                  [this](const BackupClient &c) { ctx.setClient(c.id, c.mannr); }};
     struct Setup
     {
-        Setup(MapSettings *s, ClientDirectory *d, FormFactory *f)
+        Setup(MemorySettings *s, ClientDirectory *d, FormFactory *f)
         {
             uiHooks().formSettings = s;
             adminHooks().backupClientDirectory = d;
@@ -172,7 +159,7 @@ TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
                  {dir.path() + QStringLiteral("/weg"), QStringLiteral("A:\\")},
                  {target(), target()}};
     for (const auto &c : cases) {
-        settings.values.insert(QStringLiteral("Allgemein.Sicherungsverzeichnis"), c.stored);
+        settings.values.insert(QStringLiteral("Allgemein/Sicherungsverzeichnis"), c.stored);
         auto f = open("frmxmlbackup");
         EXPECT_EQ(f->ctl<QLineEdit>("txtVerzeichnis")->text(), c.shown) << c.stored.toStdString();
         EXPECT_FALSE(f->ctl<QCheckBox>("chkAktiv")->isChecked());
@@ -205,7 +192,7 @@ TEST_F(BackupForms, BackupOfTheActiveClientGoesIntoTheChosenFolderAndTheFormClos
     f->click("cmdSichern");
     const QStringList sets = QDir(target()).entryList({QStringLiteral("*.zip")}, QDir::Files);
     ASSERT_EQ(sets, QStringList{QStringLiteral("DIDI-SONNE-202503071409.zip")});
-    EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein.Sicherungsverzeichnis")),
+    EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein/Sicherungsverzeichnis")),
               QDir::toNativeSeparators(target()));
     EXPECT_TRUE(prompter.messages().constLast().startsWith(QStringLiteral("Backupdatei '")));
     EXPECT_TRUE(prompter.messages().constLast().endsWith(
@@ -240,7 +227,7 @@ TEST_F(BackupForms, FileBackupFormHidesTheCheckBoxOnOneSharedDatabaseAndReportsI
 
 TEST_F(BackupForms, RestoreFormRefusesMissingNamesAndStaysOpen)
 {
-    settings.values.insert(QStringLiteral("Allgemein.Restoreverzeichnis"), QStringLiteral("vorbelegt.zip"));
+    settings.values.insert(QStringLiteral("Allgemein/Restoreverzeichnis"), QStringLiteral("vorbelegt.zip"));
     auto f = open("frmxmlrestore");
     renderPng(f->window, QStringLiteral("frmxmlrestore"));
     auto *name = f->ctl<QLineEdit>("txtDatei");
@@ -249,7 +236,7 @@ TEST_F(BackupForms, RestoreFormRefusesMissingNamesAndStaysOpen)
     prompter.expectOpenFile(target() + QStringLiteral("/x.zip"))
         .expectOpenFile(target() + QStringLiteral("/x.zip"));
     f->click("cmdDatei");
-    settings.values.insert(QStringLiteral("Allgemein.Restorepfad"), target());
+    settings.values.insert(QStringLiteral("Allgemein/Restorepfad"), target());
     f->click("cmdDatei");
     EXPECT_EQ(dialogsAsked(prompter),
               (QStringList{ctx.folder(u'u') + QStringLiteral("|zip"), target() + QStringLiteral("|zip")}));
@@ -322,7 +309,7 @@ TEST_F(BackupForms, RestoreReadsBackOnlyTheClientConfirmedInTheSetDialog)
                                         "Müller-Lüdenscheidt & Söhne <3>"));
     EXPECT_TRUE(f->closed);
     EXPECT_TRUE(f->result.toBool());
-    EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein.Restorepfad")),
+    EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein/Restorepfad")),
               QDir::toNativeSeparators(target() + u'/'));
 }
 

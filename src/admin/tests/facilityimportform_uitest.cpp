@@ -6,6 +6,7 @@
 #include "data/boenv.h"
 #include "imports/hooks.h"
 #include "support/backupfixture.h"
+#include "support/formsettings.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -19,20 +20,6 @@ using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-class MapSettings : public FormSettings
-{
-public:
-    QString get(const QString &section, const QString &key) override
-    {
-        return values.value(section + u'.' + key);
-    }
-    void set(const QString &section, const QString &key, const QString &value) override
-    {
-        values.insert(section + u'.' + key, value);
-    }
-    QHash<QString, QString> values;
-};
 
 class FacilityImportForm : public ClientFixture
 {
@@ -89,7 +76,7 @@ protected:
     Installation inst{dir.path() + QStringLiteral("/a")};
     Installation other{dir.path() + QStringLiteral("/b")};
     FormFactory factory;
-    MapSettings settings;
+    MemorySettings settings;
     QString set;
     QPointer<QWidget> window;
     QPointer<xform> form;
@@ -98,7 +85,7 @@ protected:
 
 TEST_F(FacilityImportForm, RefusesMissingNamesThenImportsFromTheTypedDateAndCloses)
 {
-    settings.values.insert(QStringLiteral("Allgemein.Restoreverzeichnis"), QStringLiteral("  "));
+    settings.values.insert(QStringLiteral("Allgemein/Restoreverzeichnis"), QStringLiteral("  "));
     QWidget *w = open();
     ASSERT_NE(w, nullptr);
     renderPng(w, QStringLiteral("frmimporteinrichtung"));
@@ -127,7 +114,7 @@ TEST_F(FacilityImportForm, RefusesMissingNamesThenImportsFromTheTypedDateAndClos
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_TRUE(closed);
     EXPECT_TRUE(form->ureturnvalue.toBool());
-    EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein.Importpfad")),
+    EXPECT_EQ(settings.values.value(QStringLiteral("Allgemein/Importpfad")),
               QDir::toNativeSeparators(sets() + u'/'));
     EXPECT_EQ(count("SELECT count(*) FROM kind"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM sys.sysman WHERE parentnr = 7"), 1);

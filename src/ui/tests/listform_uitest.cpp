@@ -4,6 +4,7 @@
 #include "data/pdc.h"
 #include "io/listexport.h"
 #include "selectfixture.h"
+#include "support/formsettings.h"
 #include "support/tempdir.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
@@ -39,14 +40,6 @@ using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-class MemorySettings : public FormSettings
-{
-public:
-    QString get(const QString &s, const QString &k) override { return m.value(s + u'/' + k); }
-    void set(const QString &s, const QString &k, const QString &v) override { m.insert(s + u'/' + k, v); }
-    QHash<QString, QString> m;
-};
 
 // The entries of the last menu shown, without access keys and separators.
 QStringList lastMenu(const ScriptedPrompter &p)

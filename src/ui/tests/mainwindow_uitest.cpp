@@ -1,3 +1,4 @@
+#include "support/formsettings.h"
 #include "ui/forms/formwidgets.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
@@ -168,21 +169,11 @@ TEST_F(Main, ClosingAsksTheFormAndRefusalKeepsItOpen)
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
-namespace {
-class MemorySettings : public FormSettings
-{
-public:
-    QString get(const QString &s, const QString &k) override { return m.value(s + u'/' + k); }
-    void set(const QString &s, const QString &k, const QString &v) override { m.insert(s + u'/' + k, v); }
-    QHash<QString, QString> m;
-};
-} // namespace
-
 // A form comes back where and as large as it was, however it was closed: the close
 // box, "Alle Schließen" or its own closing. The outer frame is what is stored.
 TEST_F(Main, FormsComeBackAtTheirPlaceAndSize)
 {
-    MemorySettings settings;
+    test::MemorySettings settings;
     ScopedHooks hooks; // before the settings go
     uiHooks().formSettings = &settings;
     factory.add("frmPlatz", [](const QList<Value> &) -> ManagedForm * {
@@ -230,9 +221,9 @@ TEST_F(Main, FormsComeBackAtTheirPlaceAndSize)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(area->subWindowList().isEmpty());
-        EXPECT_EQ(settings.m.value("WindowPositions/frmPlatz"),
+        EXPECT_EQ(settings.values.value("WindowPositions/frmPlatz"),
                   QStringLiteral("%1,%2").arg(c.place.top()).arg(c.place.left()));
-        EXPECT_EQ(settings.m.value("WindowSize/frmPlatz"),
+        EXPECT_EQ(settings.values.value("WindowSize/frmPlatz"),
                   QStringLiteral("%1,%2").arg(c.place.width()).arg(c.place.height()));
         before = c.place;
     }

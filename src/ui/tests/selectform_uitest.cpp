@@ -4,6 +4,7 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "selectfixture.h"
+#include "support/formsettings.h"
 #include "support/widgets.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
@@ -37,14 +38,6 @@ using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-class MemorySettings : public FormSettings
-{
-public:
-    QString get(const QString &s, const QString &k) override { return m.value(s + u'/' + k); }
-    void set(const QString &s, const QString &k, const QString &v) override { m.insert(s + u'/' + k, v); }
-    QHash<QString, QString> m;
-};
 
 class bokind : public xbo
 {

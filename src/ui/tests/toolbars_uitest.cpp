@@ -1,6 +1,7 @@
 // Toolbars and their buttons against the active form, the popup menu, the progress
 // bar and the splitter.
 
+#include "support/formsettings.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/toolbars.h"
 #include "ui/hooks.h"
@@ -17,20 +18,6 @@
 namespace kita {
 namespace {
 
-class MemorySettings : public FormSettings
-{
-public:
-    QString get(const QString &section, const QString &key) override
-    {
-        return values.value(section + u'/' + key);
-    }
-    void set(const QString &section, const QString &key, const QString &value) override
-    {
-        values.insert(section + u'/' + key, value);
-    }
-    QHash<QString, QString> values;
-};
-
 class Toolbars : public ::testing::Test
 {
 protected:
@@ -40,7 +27,7 @@ protected:
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     }
     ScopedHooks hooks;
-    MemorySettings settings;
+    test::MemorySettings settings;
     ScriptedPrompter prompter;
     ScopedPrompter scopedPrompter{&prompter};
 };
