@@ -182,30 +182,34 @@ QList<LfdRow> generateLfdRows()
 
 namespace {
 
-QList<PdcRow> storedPdc(Connection &c)
+// The project directory's rows as they stand in the system table.
+QList<PdcRow> readPdcRows(Connection &c, const QString &order)
 {
-    QList<PdcRow> out;
+    QList<PdcRow> rows;
     QueryResult r;
-    c.query(QStringLiteral("SELECT * FROM %1.syspdc ORDER BY idnr").arg(QString::fromLatin1(kSys)), {}, r);
+    if (!c.query(QStringLiteral("SELECT did, type, fnr, iname, name, descr, ftype, flength, status, expr, "
+                                "fields, gebversion, version, chversion FROM %1.syspdc ORDER BY %2")
+                     .arg(QString::fromLatin1(kSys), order),
+                 {}, r))
+        return rows;
     for (int i = 0; i < r.size(); ++i) {
         const auto t = [&](const char *n) { return r.value(i, QString::fromLatin1(n)).toString(); };
-        PdcRow p{t("did"),
-                 t("type"),
-                 int(r.value(i, QStringLiteral("fnr")).toInt()),
-                 t("iname"),
-                 t("name"),
-                 t("descr"),
-                 t("ftype"),
-                 int(r.value(i, QStringLiteral("flength")).toInt()),
-                 t("status"),
-                 t("expr"),
-                 t("fields"),
-                 t("gebversion"),
-                 t("version"),
-                 t("chversion")};
-        out << p;
+        rows << PdcRow{t("did"),
+                       t("type"),
+                       int(r.value(i, QStringLiteral("fnr")).toInt()),
+                       t("iname"),
+                       t("name"),
+                       t("descr"),
+                       t("ftype"),
+                       int(r.value(i, QStringLiteral("flength")).toInt()),
+                       t("status"),
+                       t("expr"),
+                       t("fields"),
+                       t("gebversion"),
+                       t("version"),
+                       t("chversion")};
     }
-    return out;
+    return rows;
 }
 
 QList<LfdRow> storedLfd(Connection &c)
@@ -233,12 +237,20 @@ bool refreshProjectDirectory(Connection &c)
     registerPdcTables();
     const QString sys = QString::fromLatin1(kSys);
     const Catalogue &cat = Catalogue::instance();
+    // The rows are written with their numbers: the table's next number follows them.
+    const auto restartIds = [&](const QString &table, qsizetype next) {
+        return c.exec(QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = ?").arg(sys),
+                      {Value(table)}) &&
+               c.exec(QStringLiteral("INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES (?, ?, '')")
+                          .arg(sys),
+                      {Value(table), Value(next)});
+    };
     Transaction tr(c);
     if (!tr.isActive() || !Catalogue::createTable(c, *cat.table(QStringLiteral("syspdc")), sys) ||
         !Catalogue::createTable(c, *cat.table(QStringLiteral("syslfd")), sys))
         return false;
     const QList<PdcRow> pdc = generatePdcRows();
-    if (storedPdc(c) != pdc) {
+    if (readPdcRows(c, QStringLiteral("idnr")) != pdc) {
         if (!c.exec(QStringLiteral("DELETE FROM %1.syspdc").arg(sys)))
             return false;
         auto st = c.prepare(
@@ -259,12 +271,7 @@ bool refreshProjectDirectory(Connection &c)
                 return false;
         }
         st.reset();
-        if (!c.exec(
-                QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = 'SYSPDC'").arg(sys)) ||
-            !c.exec(QStringLiteral(
-                        "INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES ('SYSPDC', ?, '')")
-                        .arg(sys),
-                    {Value(pdc.size() + 1)}))
+        if (!restartIds(QStringLiteral("SYSPDC"), pdc.size() + 1))
             return false;
     }
     const QList<LfdRow> lfd = generateLfdRows();
@@ -288,12 +295,7 @@ bool refreshProjectDirectory(Connection &c)
                 return false;
         }
         st.reset();
-        if (!c.exec(
-                QStringLiteral("DELETE FROM %1.sysids WHERE upper(trim(tablename)) = 'SYSLFD'").arg(sys)) ||
-            !c.exec(QStringLiteral(
-                        "INSERT INTO %1.sysids (tablename, nextid, returnids) VALUES ('SYSLFD', ?, '')")
-                        .arg(sys),
-                    {Value(lfd.size() + 1)}))
+        if (!restartIds(QStringLiteral("SYSLFD"), lfd.size() + 1))
             return false;
     }
     return tr.commit();
@@ -868,35 +870,14 @@ QString pdcAppId()
 
 QList<PdcRow> storedPdcRows(bool keyOrder)
 {
-    QList<PdcRow> rows;
     Session *s = currentSession();
     if (!s || !s->isOpen())
-        return rows;
-    QueryResult r;
-    if (!s->connection().query(QStringLiteral("SELECT did, type, fnr, iname, name, descr, ftype, flength, "
-                                              "status, expr, fields, gebversion, "
-                                              "version, chversion FROM %1.syspdc ORDER BY %2")
-                                   .arg(QString::fromLatin1(Session::kSystemSchema),
-                                        keyOrder ? QStringLiteral("idnr, rowid") : QStringLiteral("rowid")),
-                               {}, r))
-        return rows;
-    for (int i = 0; i < r.size(); ++i) {
-        PdcRow p;
-        p.did = r.value(i, QStringLiteral("did")).toString().trimmed();
-        p.type = r.value(i, QStringLiteral("type")).toString().trimmed();
-        p.fnr = int(r.value(i, QStringLiteral("fnr")).toInt());
-        p.iname = r.value(i, QStringLiteral("iname")).toString();
-        p.name = r.value(i, QStringLiteral("name")).toString();
-        p.ftype = r.value(i, QStringLiteral("ftype")).toString();
-        p.flength = int(r.value(i, QStringLiteral("flength")).toInt());
-        p.status = r.value(i, QStringLiteral("status")).toString();
-        p.expr = r.value(i, QStringLiteral("expr")).toString();
-        p.fields = r.value(i, QStringLiteral("fields")).toString();
-        p.descr = r.value(i, QStringLiteral("descr")).toString();
-        p.gebversion = r.value(i, QStringLiteral("gebversion")).toString();
-        p.version = r.value(i, QStringLiteral("version")).toString();
-        p.chversion = r.value(i, QStringLiteral("chversion")).toString();
-        rows << p;
+        return {};
+    QList<PdcRow> rows =
+        readPdcRows(s->connection(), keyOrder ? QStringLiteral("idnr, rowid") : QStringLiteral("rowid"));
+    for (PdcRow &p : rows) {
+        p.did = p.did.trimmed();
+        p.type = p.type.trimmed();
     }
     return rows;
 }
