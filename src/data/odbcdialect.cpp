@@ -12,6 +12,20 @@ namespace kita {
 
 namespace {
 
+// A text between single quotes, its quotes doubled.
+QString sqlQuoted(QString s)
+{
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+// As sqlQuoted, a backslash doubled first, for engines that take it as an escape (MySQL).
+QString backslashQuoted(QString s)
+{
+    s.replace(u'\\', QStringLiteral("\\\\"));
+    return sqlQuoted(s);
+}
+
 // Splits a text into code and quoted literals. Code goes through codeFn; a literal
 // ('...', "..." or [...] where a value may stand) is written single-quoted with
 // its quotes doubled.
@@ -75,8 +89,7 @@ QString translateCode(const QString &text, const std::function<QString(const QSt
             code += text.mid(i);
             break;
         }
-        lit.replace(u'\'', QStringLiteral("''"));
-        out += u'\'' + lit + u'\'';
+        out += sqlQuoted(lit);
         i = j;
     }
     flush();
@@ -189,7 +202,7 @@ QString translateToMySql(const QString &text)
 {
     return translateCode(text, [](const QString &code) {
         QString c = commonCode(code, QStringLiteral("'0000-00-00'"), [](const QDate &d) {
-            return u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+            return sqlQuoted(d.toString(QStringLiteral("yyyy-MM-dd")));
         });
         return replaceWords(c, {{QStringLiteral("iif("), QStringLiteral("if(")},
                                 {QStringLiteral("allt("), QStringLiteral("trim(")},
@@ -203,7 +216,7 @@ QString translateToMsSql(const QString &text)
 {
     return translateCode(text, [](const QString &code) {
         QString c = commonCode(code, QStringLiteral("NULL"), [](const QDate &d) {
-            return u'\'' + d.toString(QStringLiteral("yyyyMMdd")) + u'\'';
+            return sqlQuoted(d.toString(QStringLiteral("yyyyMMdd")));
         });
         c = replaceWords(c, {{QStringLiteral("allt("), QStringLiteral("rtrim(")},
                              {QStringLiteral("rpad("), QStringLiteral("dbo.rpad(")},
@@ -286,22 +299,17 @@ QString mysqlLiteral(const Value &valueIn, QChar typeIn, int length)
 {
     const QChar type = typeIn.toUpper();
     const Value value = prepared(valueIn, type);
-    const auto quoted = [](QString s) {
-        s.replace(u'\\', QStringLiteral("\\\\"));
-        s.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + s + u'\'';
-    };
     switch (type.unicode()) {
     case 'D': {
         const QDate d = dateOf(value);
         return isEmptyDate(d) ? QStringLiteral("'0000-00-00'")
-                              : u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+                              : sqlQuoted(d.toString(QStringLiteral("yyyy-MM-dd")));
     }
     case 'T': {
         const QDateTime t = value.isDateTime() ? value.toDateTime() : QDateTime();
         if (!t.isValid() || isEmptyDate(t.date()))
             return QStringLiteral("'0000-00-00 00:00:00'");
-        return u'\'' + t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+        return sqlQuoted(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
     case 'N':
     case 'I':
@@ -310,11 +318,11 @@ QString mysqlLiteral(const Value &valueIn, QChar typeIn, int length)
     case 'L':
         return istrue(value) ? QStringLiteral("1") : QStringLiteral("0");
     case 'C':
-        return quoted(cut(trimmedText(value), length));
+        return backslashQuoted(cut(trimmedText(value), length));
     case 'M':
-        return quoted(trimmedText(value));
+        return backslashQuoted(trimmedText(value));
     case 'X':
-        return quoted(cut(value.toString(), length));
+        return backslashQuoted(cut(value.toString(), length));
     default:
         return QStringLiteral("''");
     }
@@ -324,10 +332,6 @@ QString mssqlLiteral(const Value &valueIn, QChar typeIn, int length)
 {
     const QChar type = typeIn.toUpper();
     const Value value = prepared(valueIn, type);
-    const auto quoted = [](QString s) {
-        s.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + s + u'\'';
-    };
     switch (type.unicode()) {
     case 'D': {
         const QDate d = dateOf(value);
@@ -335,13 +339,13 @@ QString mssqlLiteral(const Value &valueIn, QChar typeIn, int length)
             return QStringLiteral("NULL");
         if (d < QDate(1900, 1, 1))
             return QStringLiteral("'19000101'");
-        return u'\'' + d.toString(QStringLiteral("yyyyMMdd")) + u'\'';
+        return sqlQuoted(d.toString(QStringLiteral("yyyyMMdd")));
     }
     case 'T': {
         const QDateTime t = value.isDateTime() ? value.toDateTime() : QDateTime();
         if (!t.isValid() || isEmptyDate(t.date()) || t.date().year() < 1000 || t.date() > QDate(2500, 1, 1))
             return QStringLiteral("NULL");
-        return u'\'' + t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'\'';
+        return sqlQuoted(t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     }
     case 'N':
     case 'I':
@@ -351,9 +355,9 @@ QString mssqlLiteral(const Value &valueIn, QChar typeIn, int length)
         return istrue(value) ? QStringLiteral("1") : QStringLiteral("0");
     case 'C':
     case 'X':
-        return quoted(cut(trimmedText(value), length));
+        return sqlQuoted(cut(trimmedText(value), length));
     case 'M':
-        return quoted(trimmedText(value));
+        return sqlQuoted(trimmedText(value));
     default:
         return QStringLiteral("''");
     }
@@ -363,22 +367,16 @@ QString readerLiteral(const Value &valueIn, QChar typeIn)
 {
     const QChar type = typeIn.toUpper();
     const Value value = prepared(valueIn, type);
-    const auto quoted = [](QString s) {
-        s.replace(u'\\', QStringLiteral("\\\\"));
-        s.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + s + u'\'';
-    };
     switch (type.unicode()) {
     case 'D': {
         const QDate d = dateOf(value);
-        return isEmptyDate(d) ? QStringLiteral("''")
-                              : u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\'';
+        return isEmptyDate(d) ? QStringLiteral("''") : sqlQuoted(d.toString(QStringLiteral("dd.MM.yyyy")));
     }
     case 'T': {
         const QDateTime t = value.isDateTime() ? value.toDateTime() : QDateTime();
         if (!t.isValid() || isEmptyDate(t.date()))
             return QStringLiteral("''");
-        return u'\'' + t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + u'\'';
+        return sqlQuoted(t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     }
     case 'N':
     case 'I':
@@ -388,9 +386,9 @@ QString readerLiteral(const Value &valueIn, QChar typeIn)
         return istrue(value) ? QStringLiteral("1") : QStringLiteral("0");
     case 'C':
     case 'M':
-        return quoted(trimmedText(value));
+        return backslashQuoted(trimmedText(value));
     case 'X':
-        return quoted(value.toString());
+        return backslashQuoted(value.toString());
     default:
         return QStringLiteral("''");
     }
