@@ -1,10 +1,8 @@
 #include "ui/forms/aboutdialog.h"
 
 #include "app/xapplication.h"
-#include "data/tables.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/infohead.h"
-#include "ui/forms/memoedit.h"
 #include "ui/formsregistry.h"
 #include "util/messages.h"
 
@@ -55,18 +53,18 @@ xaboutdialog::xaboutdialog(const QString &logoFile) : m_logoFile(logoFile)
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setFixedSize(64, 64);
     imgLogo->setScaledContents(true); // the picture is shown stretched
-    const InfoHead h = addInfoHead(this, lay, imgLogo, false, false);
-    lblAppName = h.lblAppName;
-    lblVersion = h.lblVersion;
-    lblCopyright = h.lblCopyright;
-    lblTrademark = h.lblTrademark;
-    lblListLabel = h.lblListLabel;
-    lblProgramm = h.lblProgramm;
-    lblSystem = h.lblSystem;
-    lblDaten = h.lblDaten;
-    lblAppPath = h.lblAppPath;
-    lblNetPath = h.lblNetPath;
-    lblDataPath = h.lblDataPath;
+    m_head = addInfoHead(this, lay, imgLogo, false, false);
+    lblAppName = m_head.lblAppName;
+    lblVersion = m_head.lblVersion;
+    lblCopyright = m_head.lblCopyright;
+    lblTrademark = m_head.lblTrademark;
+    lblListLabel = m_head.lblListLabel;
+    lblProgramm = m_head.lblProgramm;
+    lblSystem = m_head.lblSystem;
+    lblDaten = m_head.lblDaten;
+    lblAppPath = m_head.lblAppPath;
+    lblNetPath = m_head.lblNetPath;
+    lblDataPath = m_head.lblDataPath;
     lblProgramm->setCursor(Qt::PointingHandCursor);
     lblDaten->setCursor(Qt::PointingHandCursor);
     lay->addStretch(1);
@@ -81,10 +79,7 @@ xaboutdialog::xaboutdialog(const QString &logoFile) : m_logoFile(logoFile)
     buttons->addWidget(cmdSysInfo);
     buttons->addWidget(cmdOK);
     connect(cmdOK, &QPushButton::clicked, this, &xform::closeForm);
-    connect(cmdSysInfo, &QPushButton::clicked, this, [] {
-        QString text = getopenfiles().join(u'\n');
-        sysfrmmemoedit::edit(QStringLiteral("Offene Tabellen"), text);
-    });
+    connect(cmdSysInfo, &QPushButton::clicked, this, &showOpenTables);
     resize(500, 280);
 }
 
@@ -98,24 +93,8 @@ bool xaboutdialog::Init(bool skipAfterInit)
         return false;
     const QPixmap picture(logoPath(m_logoFile));
     imgLogo->setPixmap(picture.isNull() ? drawnLogo() : picture);
-    const QString caption = goApp->caption().trimmed();
-    setWindowTitle(QStringLiteral("Info ") + caption);
-    lblAppName->setText(caption);
-    QString version = QStringLiteral("Version ") + goApp->cversion;
-    if (!goApp->cgebietsversion.trimmed().isEmpty())
-        version += QStringLiteral(" (") + goApp->cgebietsversion.trimmed() + u')';
-    if (goApp->loffline)
-        version += QStringLiteral(" - Offline");
-    lblVersion->setText(version);
-    // The program has no rights notice of its own to show.
-    lblCopyright->setVisible(!lblCopyright->text().trimmed().isEmpty());
-    lblTrademark->setText(QStringLiteral("Alle Rechte vorbehalten"));
-    lblListLabel->setText(QStringLiteral("Berichts- und Druckmodul: der Berichtsgenerator des Programms "
-                                         "(Qt %1)")
-                              .arg(QString::fromLatin1(qVersion())));
-    lblListLabel->setVisible(true);
-    lblAppPath->setText(folderText(goApp->capppath));
-    lblNetPath->setText(folderText(goApp->cnetpath));
+    setWindowTitle(QStringLiteral("Info ") + goApp->caption().trimmed());
+    fillInfoHead(m_head);
     lblDataPath->setText(folderText(goApp->cmanpath));
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/forms/infohead.h"
 #include "ui/forms/xform.h"
 
 class QLabel;
@@ -42,6 +43,7 @@ protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    InfoHead m_head;
     QString m_logoFile;
 };
 

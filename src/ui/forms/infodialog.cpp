@@ -1,12 +1,10 @@
 #include "ui/forms/infodialog.h"
 
 #include "app/xapplication.h"
-#include "data/tables.h"
 #include "ui/forms/aboutdialog.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/infohead.h"
-#include "ui/forms/memoedit.h"
 #include "ui/formsregistry.h"
 #include "ui/statuscontrol.h"
 #include "util/identity.h"
@@ -34,19 +32,19 @@ xinfodialog::xinfodialog()
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setPixmap(drawnLogo());
     imgLogo->setAlignment(Qt::AlignTop);
-    const InfoHead h = addInfoHead(this, lay, imgLogo, true, true);
-    lblAppName = h.lblAppName;
-    lblVersion = h.lblVersion;
-    lblBuild = h.lblBuild;
-    lblCopyright = h.lblCopyright;
-    lblTrademark = h.lblTrademark;
-    lblListLabel = h.lblListLabel;
-    lblProgramm = h.lblProgramm;
-    lblSystem = h.lblSystem;
-    lblDaten = h.lblDaten;
-    lblAppPath = h.lblAppPath;
-    lblNetPath = h.lblNetPath;
-    lblDataPath = h.lblDataPath;
+    m_head = addInfoHead(this, lay, imgLogo, true, true);
+    lblAppName = m_head.lblAppName;
+    lblVersion = m_head.lblVersion;
+    lblBuild = m_head.lblBuild;
+    lblCopyright = m_head.lblCopyright;
+    lblTrademark = m_head.lblTrademark;
+    lblListLabel = m_head.lblListLabel;
+    lblProgramm = m_head.lblProgramm;
+    lblSystem = m_head.lblSystem;
+    lblDaten = m_head.lblDaten;
+    lblAppPath = m_head.lblAppPath;
+    lblNetPath = m_head.lblNetPath;
+    lblDataPath = m_head.lblDataPath;
     lay->addStretch(1);
     auto *buttons = new QHBoxLayout;
     lay->addLayout(buttons);
@@ -58,10 +56,7 @@ xinfodialog::xinfodialog()
     cmdOK = b[1];
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &xform::closeForm);
-    connect(cmdSysInfo, &QPushButton::clicked, this, [] {
-        QString text = getopenfiles().join(u'\n');
-        sysfrmmemoedit::edit(QStringLiteral("Offene Tabellen"), text);
-    });
+    connect(cmdSysInfo, &QPushButton::clicked, this, &showOpenTables);
     resize(520, 300);
 }
 
@@ -73,28 +68,8 @@ bool xinfodialog::Init(bool skipAfterInit)
     }
     if (!xform::Init(skipAfterInit))
         return false;
-    const QString caption = goApp->caption().trimmed();
-    setWindowTitle(QStringLiteral("Info ") + caption);
-    lblAppName->setText(caption);
-    QString version = QStringLiteral("Version ") + goApp->cversion;
-    if (!goApp->cgebietsversion.trimmed().isEmpty())
-        version += QStringLiteral(" (") + goApp->cgebietsversion.trimmed() + u')';
-    if (goApp->loffline)
-        version += QStringLiteral(" - Offline");
-    lblVersion->setText(version);
-    lblBuild->setText(goApp->cversionbuild.trimmed().isEmpty()
-                          ? QString()
-                          : QStringLiteral("Build-Nr ") + goApp->cversionbuild);
-    // The program has no rights notice of its own to show.
-    lblCopyright->setVisible(!lblCopyright->text().trimmed().isEmpty());
-    lblTrademark->setText(QStringLiteral("Alle Rechte vorbehalten"));
-    // The report layer is part of the program: always there.
-    lblListLabel->setText(QStringLiteral("Berichts- und Druckmodul: der Berichtsgenerator des Programms "
-                                         "(Qt %1)")
-                              .arg(QString::fromLatin1(qVersion())));
-    lblListLabel->setVisible(true);
-    lblAppPath->setText(folderText(goApp->capppath));
-    lblNetPath->setText(folderText(goApp->cnetpath));
+    setWindowTitle(QStringLiteral("Info ") + goApp->caption().trimmed());
+    fillInfoHead(m_head);
     lblDataPath->setText(goApp->lserverdb ? goApp->cdbms + u'\\' + goApp->cdatabase
                                           : folderText(goApp->cmanpath));
     for (QLabel *l : {lblAppPath, lblNetPath, lblDataPath})

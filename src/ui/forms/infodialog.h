@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/forms/infohead.h"
 #include "ui/forms/xform.h"
 
 class QLabel;
@@ -47,6 +48,7 @@ protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    InfoHead m_head;
     void openIni(const QString &file);
 };
 

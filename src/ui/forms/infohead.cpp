@@ -1,6 +1,8 @@
 #include "ui/forms/infohead.h"
 
 #include "app/xapplication.h"
+#include "data/tables.h"
+#include "ui/forms/memoedit.h"
 #include "util/messages.h"
 
 #include <QDir>
@@ -41,6 +43,37 @@ void switchInfoOffline(QLabel *lblVersion)
     QFont f = lblVersion->font();
     f.setBold(true);
     lblVersion->setFont(f);
+}
+
+void fillInfoHead(const InfoHead &h)
+{
+    h.lblAppName->setText(goApp->caption().trimmed());
+    QString version = QStringLiteral("Version ") + goApp->cversion;
+    if (!goApp->cgebietsversion.trimmed().isEmpty())
+        version += QStringLiteral(" (") + goApp->cgebietsversion.trimmed() + u')';
+    if (goApp->loffline)
+        version += QStringLiteral(" - Offline");
+    h.lblVersion->setText(version);
+    if (h.lblBuild)
+        h.lblBuild->setText(goApp->cversionbuild.trimmed().isEmpty()
+                                ? QString()
+                                : QStringLiteral("Build-Nr ") + goApp->cversionbuild);
+    // The program has no rights notice of its own to show.
+    h.lblCopyright->setVisible(!h.lblCopyright->text().trimmed().isEmpty());
+    h.lblTrademark->setText(QStringLiteral("Alle Rechte vorbehalten"));
+    // The report layer is part of the program: always there.
+    h.lblListLabel->setText(QStringLiteral("Berichts- und Druckmodul: der Berichtsgenerator des Programms "
+                                           "(Qt %1)")
+                                .arg(QString::fromLatin1(qVersion())));
+    h.lblListLabel->setVisible(true);
+    h.lblAppPath->setText(folderText(goApp->capppath));
+    h.lblNetPath->setText(folderText(goApp->cnetpath));
+}
+
+void showOpenTables()
+{
+    QString text = getopenfiles().join(u'\n');
+    sysfrmmemoedit::edit(QStringLiteral("Offene Tabellen"), text);
 }
 
 QString folderText(const QString &folder)

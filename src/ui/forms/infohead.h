@@ -31,6 +31,12 @@ struct InfoHead
 // Adds the head below the logo's row to lay; selectable lets the folder texts be
 // marked and copied.
 InfoHead addInfoHead(QWidget *owner, QVBoxLayout *lay, QLabel *logo, bool withBuild, bool selectable);
+// Fills the lines both dialogs show alike from the application object (which must be
+// there): name, version (and build where shown), rights, report layer and the program
+// and shared folders. The data folder each dialog shows its own way.
+void fillInfoHead(const InfoHead &h);
+// "Systeminfo...": the open tables in the memo viewer.
+void showOpenTables();
 // Switches the run to offline mode once and marks the version line.
 void switchInfoOffline(QLabel *lblVersion);
 // A folder as the dialogs show it.
