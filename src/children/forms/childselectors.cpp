@@ -203,11 +203,7 @@ bool cbosubtermintyp::setsubtyps(const QString &cmaintype)
 void cbosubtermintyp::setvalue(const QString &csubtype, const QString &cmaintype)
 {
     setsubtyps(cmaintype);
-    const bool was = m_loading;
-    m_loading = true;
-    const QString sub = csubtype.trimmed();
-    setCurrentIndex(sub.isEmpty() ? -1 : findData(sub));
-    m_loading = was;
+    setValue(Value(csubtype));
 }
 
 QString cbosubtermintyp::getvalue()
@@ -220,6 +216,21 @@ QString cbosubtermintyp::getvalue()
     }
     const int i = currentIndex();
     return i < 0 ? QString() : itemData(i).toString().trimmed();
+}
+
+Value cbosubtermintyp::value() const
+{
+    const int i = count() == 1 ? 0 : currentIndex();
+    return Value(i < 0 ? QString() : itemData(i).toString().trimmed());
+}
+
+void cbosubtermintyp::setValue(const Value &v)
+{
+    const QString sub = v.toString().trimmed();
+    const bool was = m_loading;
+    m_loading = true;
+    setCurrentIndex(sub.isEmpty() ? -1 : findData(sub));
+    m_loading = was;
 }
 
 bool cbosubtermintyp::hassubtypes() const

@@ -72,6 +72,10 @@ public:
     void setvalue(const QString &csubtype, const QString &cmaintype);
     // The chosen code; with exactly one subtype that one, which it selects.
     QString getvalue();
+    // Bound to a field (ccontrolsource): the chosen code (the only one when there is
+    // one); a code not listed selects nothing.
+    Value value() const override;
+    void setValue(const Value &v) override;
     bool hassubtypes() const;
     bool hasvalidsubtype() const;
     // The save's check of a host: refuses (with the message) while subtypes are listed

@@ -4,11 +4,14 @@
 #include "children/feetypes.h"
 #include "children/forms/addressforms.h"
 #include "children/forms/childselectors.h"
+#include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/selectors.h"
@@ -16,6 +19,7 @@
 #include "ui/hooks.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -353,6 +357,70 @@ TEST_F(Selectors, TheSubtypeBoxShowsOnlyWhereATypeHasSeveral)
         QStringLiteral("Bitte ordnen Sie dem Typ 'Fortbildung' die konkrete Ausprägung zu!"));
     EXPECT_FALSE(box->validatesubtype(QStringLiteral("Fortbildung")));
     EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+// An appointment form whose area and subtype boxes name their fields only for the
+// time after the form has started: shown from the record, the user's choice stored.
+TEST_F(Selectors, TheAreaAndSubtypeBoxesBindTheirFieldsOnceTheFormHasStarted)
+{
+    areas();
+    sql(QStringLiteral("CREATE TABLE sys.trmsubt (id TEXT, bez TEXT, parentid TEXT, vip INTEGER)"));
+    sql(QStringLiteral("INSERT INTO sys.trmsubt VALUES ('F2', 'Brandschutz', 'F', 1), "
+                       "('F3', 'Arbeitsschutz', 'F', 0)"));
+    sql(QStringLiteral("INSERT INTO main.termin (termid, typ, einrid, subtyp, betreff) VALUES "
+                       "(5, 'F', 8, 'F3', 'Schulung'), (6, 'F', 0, '', 'Kurs')"));
+    QPointer<xemform> form;
+    cboselectmanbereich *area = nullptr;
+    cbosubtermintyp *sub = nullptr;
+    const auto open = [&](qint64 termid) {
+        auto bo = BoFactory::catalogueBo(QStringLiteral("te"));
+        bo->cname = QStringLiteral("Termin");
+        form = new xemform(std::move(bo));
+        form->cname = QStringLiteral("demTerminTest");
+        xeditmodulframe *em = form->emframe();
+        FormBuilder b(em, QStringLiteral("termin"));
+        b.text(QStringLiteral("txtBetreff"), QStringLiteral("Betreff"), QStringLiteral("betreff"));
+        area = &b.field(QStringLiteral("Bereich"), new cboselectmanbereich(QStringLiteral("cboBereich"), em));
+        sub = &b.field(QStringLiteral("Ausprägung"), new cbosubtermintyp(QStringLiteral("cboSubTyp"), em));
+        area->ccontrolsource = QStringLiteral("einrid");
+        sub->ccontrolsource = QStringLiteral("subtyp");
+        sub->setsubtyps(QStringLiteral("F"));
+        // Before the form has started neither box names a field.
+        EXPECT_TRUE(area->controlsource.isEmpty() && sub->controlsource.isEmpty());
+        ASSERT_TRUE(form->open(Value(termid), Value()));
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    };
+    const auto stored = [this](int termid) {
+        return queryRows(
+            db(), QStringLiteral("SELECT einrid, trim(subtyp) FROM main.termin WHERE termid = ?"), {termid});
+    };
+
+    open(5);
+    EXPECT_EQ(area->currentText(), QStringLiteral("Hort"));
+    EXPECT_EQ(sub->currentText(), QStringLiteral("Arbeitsschutz"));
+    area->setFocus();
+    press(area, Qt::Key_Down); // Krippe, after Hort
+    sub->setFocus();
+    press(sub, Qt::Key_Up); // Brandschutz
+    EXPECT_EQ(form->em()->ds().value(QStringLiteral("einrid")).toInt(), 7);
+    EXPECT_EQ(form->em()->ds().value(QStringLiteral("subtyp")).toString(), QStringLiteral("F2"));
+    EXPECT_TRUE(renderPng(form, QStringLiteral("children_selectors_bound")));
+    clickButton(form, QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored(5), QStringList{QStringLiteral("7|F2")});
+    delete form.data();
+
+    // The whole facility is stored as the client's own number; no subtype as empty.
+    open(6);
+    EXPECT_EQ(area->currentText(), QStringLiteral("Gesamte Einrichtung"));
+    EXPECT_EQ(sub->currentIndex(), -1);
+    area->setFocus();
+    press(area, Qt::Key_End);  // Krippe
+    press(area, Qt::Key_Home); // the whole facility again
+    clickButton(form, QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored(6), QStringList{QStringLiteral("1|")});
+    delete form.data();
 }
 
 // The search button's pick list answered in place of the address pick list.

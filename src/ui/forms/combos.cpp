@@ -359,12 +359,6 @@ void xuniversalcombobox::getds(const QString &, Record &record)
         record.set(cdsfield, v);
 }
 
-void xuniversalcombobox::afterforminit()
-{
-    if (!ccontrolsource.isEmpty())
-        controlsource = ccontrolsource;
-}
-
 // ---------------------------------------------------------------- free-text combos
 
 FreeTextCombo::FreeTextCombo(const QString &name, QWidget *parent) : xcombobox(name, parent)
@@ -495,12 +489,6 @@ void FreeTextCombo::getds(const QString &, Record &record)
         record.set(cdsfield, Value(value().toString().toLongLong()));
     else
         record.set(cdsfield, value());
-}
-
-void FreeTextCombo::afterforminit()
-{
-    if (!ccontrolsource.isEmpty())
-        controlsource = ccontrolsource;
 }
 
 xlookupcombobox::xlookupcombobox(const QString &name, const QString &dataId, const QString &table,

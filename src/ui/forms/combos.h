@@ -84,7 +84,6 @@ public:
     QString ccursor;
     QString m_cdsid;
     QString cdsfield;
-    QString ccontrolsource;
     bool lnosort = false;
     bool lcharfields = false;
     QList<int> columnwidths;
@@ -97,7 +96,6 @@ public:
     QString cdsid() const override { return m_cdsid; }
     void setds(const QString &dataId, Record &record) override;
     void getds(const QString &dataId, Record &record) override;
-    void afterforminit() override;
 
 private:
     bool fillRows(const ComboRows &rows, bool sorted);
@@ -116,7 +114,6 @@ public:
     QString cvalue;
     QString m_cdsid;
     QString cdsfield;
-    QString ccontrolsource;
     int initcount = 0;
 
     Value value() const override;
@@ -130,7 +127,6 @@ public:
     QString cdsid() const override { return m_cdsid; }
     void setds(const QString &dataId, Record &record) override;
     void getds(const QString &dataId, Record &record) override;
-    void afterforminit() override;
 
 protected:
     void setInitialRows(const QStringList &rows);

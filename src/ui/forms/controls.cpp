@@ -133,6 +133,22 @@ void InputControl::bind(std::function<Record *()> source)
     m_source = std::move(source);
 }
 
+void InputControl::afterforminit()
+{
+    if (ccontrolsource.isEmpty())
+        return;
+    controlsource = ccontrolsource;
+    if (!m_source)
+        for (QWidget *w = m_self->parentWidget(); w; w = w->parentWidget())
+            if (auto *frame = qobject_cast<xeditmodulframe *>(w)) {
+                xeditmodul *m = frame->em();
+                bind([m] { return &m->ds(); });
+                break;
+            }
+    // The record may already be shown.
+    pull();
+}
+
 QChar InputControl::fieldType() const
 {
     if (m_source && !controlsource.isEmpty())

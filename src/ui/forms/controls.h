@@ -71,7 +71,10 @@ public:
     // The right-click hook: "Menu" while the menu is built (entries may be added to
     // the menu given), then the chosen entry; "" when handled.
     virtual QString action(const QString &what, QMenu *menu = nullptr);
-    virtual void afterforminit() {}
+    // A field bound only once the form has started, to the record of the edit module
+    // the control sits in: for boxes placed before the module's record is there.
+    QString ccontrolsource;
+    virtual void afterforminit();
 
     // Fluent settings of declarations.
     InputControl &must(bool on = true);

@@ -441,6 +441,17 @@ bool cboselectmanbereich::setvalue(const QString &nmbnr)
     return true;
 }
 
+Value cboselectmanbereich::value() const
+{
+    const qint64 v = getvalue();
+    return fieldType() == u'C' ? Value(QString::number(v)) : Value(v);
+}
+
+void cboselectmanbereich::setValue(const Value &v)
+{
+    setvalue(v.toString().trimmed().toLongLong());
+}
+
 bool cboselectmanbereich::manbereichselected() const
 {
     const qint64 v = current().toLongLong();

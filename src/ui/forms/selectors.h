@@ -83,6 +83,10 @@ public:
     // the empty entry of the areas-only list, else the whole facility.
     void setvalue(qint64 nmbnr);
     bool setvalue(const QString &nmbnr) override;
+    // Bound to a field (ccontrolsource), the field holds getvalue: the area's number, or
+    // the client's for the whole facility.
+    Value value() const override;
+    void setValue(const Value &v) override;
     bool manbereichselected() const;
     // The chosen area's number, 0 for the whole facility.
     qint64 getmanbernr() const;
@@ -301,7 +305,6 @@ class xcboselecttask : public xcombobox
 public:
     explicit xcboselecttask(const QString &name, QWidget *parent = nullptr);
     ~xcboselecttask() override;
-    QString ccontrolsource;
     QString cwherefield;
     bool lplacedinform = true;
 
