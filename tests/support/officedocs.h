@@ -4,6 +4,7 @@
 // and the text LibreOffice's PDF of a document shows.
 
 #include "io/officemerge.h"
+#include "support/zipfiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,30 +12,8 @@
 #include <QList>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace kita::test {
-
-struct ZipPart
-{
-    const char *name;
-    QByteArray data;
-};
-
-inline void writeZip(const QString &file, const QList<ZipPart> &parts)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr);
-    for (const ZipPart &p : parts) {
-        zip_source_t *src = zip_source_buffer(za, p.data.constData(), zip_uint64_t(p.data.size()), 0);
-        const zip_int64_t i = zip_file_add(za, p.name, src, ZIP_FL_ENC_UTF_8);
-        ASSERT_GE(i, 0);
-        if (QByteArray(p.name) == "mimetype")
-            zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
-}
 
 // A minimal Word document around the given body paragraphs.
 inline void writeDocx(const QString &file, const QByteArray &body)

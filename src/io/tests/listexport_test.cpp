@@ -8,6 +8,7 @@
 #include "support/clientfixture.h"
 #include "support/tempdir.h"
 #include "support/xlsxreader.h"
+#include "support/zipfiles.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 #include "util/tags.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace kita;
 
@@ -30,29 +30,11 @@ QByteArray readFile(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray zipPart(const QString &file, const char *name)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
-    if (!za)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(za, name, 0, &st) == 0) {
-        zip_file_t *zf = zip_fopen(za, name, 0);
-        out.resize(qsizetype(st.size));
-        zip_fread(zf, out.data(), st.size);
-        zip_fclose(zf);
-    }
-    zip_discard(za);
-    return out;
-}
-
 // The number formats of the workbook's cell styles, in order.
 QStringList styleFormats(const QString &file)
 {
     QStringList formats;
-    QXmlStreamReader r(zipPart(file, "xl/styles.xml"));
+    QXmlStreamReader r(test::readZipPart(file, "xl/styles.xml"));
     bool inXfs = false;
     while (!r.atEnd()) {
         r.readNext();
@@ -71,7 +53,7 @@ QStringList styleFormats(const QString &file)
 QString cellKind(const QString &file, const QString &ref)
 {
     const QStringList formats = styleFormats(file);
-    QXmlStreamReader r(zipPart(file, "xl/worksheets/sheet1.xml"));
+    QXmlStreamReader r(test::readZipPart(file, "xl/worksheets/sheet1.xml"));
     while (!r.atEnd()) {
         r.readNext();
         if (!r.isStartElement() || r.name() != u"c" || r.attributes().value(QStringLiteral("r")) != ref)
@@ -216,11 +198,11 @@ TEST_F(ExportTest, ListToCalcWritesTypedCellsUnderAGreyHeadAndShowsThem)
     EXPECT_EQ(cellKind(file, QStringLiteral("D3")), QStringLiteral("n:0.5"));
 
     // The head is grey and the list's widths carried over; a width of 0 keeps the default.
-    const QString sheetXml = QString::fromUtf8(zipPart(file, "xl/worksheets/sheet1.xml"));
+    const QString sheetXml = QString::fromUtf8(test::readZipPart(file, "xl/worksheets/sheet1.xml"));
     EXPECT_EQ(sheetXml.count(QStringLiteral("<col ")), 3) << sheetXml.toStdString();
     EXPECT_TRUE(sheetXml.contains(QStringLiteral("width=\"20.00\""))) << sheetXml.toStdString();
-    EXPECT_TRUE(
-        QString::fromUtf8(zipPart(file, "xl/styles.xml")).contains(QStringLiteral("rgb=\"FFC0C0C0\"")));
+    EXPECT_TRUE(QString::fromUtf8(test::readZipPart(file, "xl/styles.xml"))
+                    .contains(QStringLiteral("rgb=\"FFC0C0C0\"")));
 
     // The spreadsheet program opens it: LibreOffice reads the same cells back.
     const QString soffice = LibreOffice::find();

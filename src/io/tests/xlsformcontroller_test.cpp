@@ -1,5 +1,6 @@
 #include "io/xlsformcontroller.h"
 #include "support/xlsxreader.h"
+#include "support/zipfiles.h"
 #include "util/scriptedprompter.h"
 #include "util/tags.h"
 
@@ -7,9 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace kita;
+using namespace kita::test;
 
 namespace {
 
@@ -26,18 +27,6 @@ public:
         return true;
     }
 };
-
-void writeZip(const QString &file, const QList<QPair<const char *, QByteArray>> &parts)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr);
-    for (const auto &p : parts) {
-        zip_source_t *src = zip_source_buffer(za, p.second.constData(), zip_uint64_t(p.second.size()), 0);
-        ASSERT_GE(zip_file_add(za, p.first, src, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
-}
 
 QByteArray sheetXml(const QByteArray &rows)
 {
@@ -155,17 +144,8 @@ TEST(XlsFormController, FormulaIsWrittenAsFormula)
     RowTags tags;
     xXLSFormController c(tags);
     ASSERT_TRUE(c.fillXLSForm(base, QStringLiteral("out.xlsx"), dir.path()));
-    int err = 0;
-    zip_t *za =
-        zip_open(QFile::encodeName(dir.filePath(QStringLiteral("out.xlsx"))).constData(), ZIP_RDONLY, &err);
-    ASSERT_NE(za, nullptr);
-    zip_stat_t st;
-    ASSERT_EQ(zip_stat(za, "xl/worksheets/sheet1.xml", 0, &st), 0);
-    QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
-    zip_file_t *f = zip_fopen(za, "xl/worksheets/sheet1.xml", 0);
-    zip_fread(f, xml.data(), st.size);
-    zip_fclose(f);
-    zip_discard(za);
+    const QByteArray xml = readZipPart(dir.filePath(QStringLiteral("out.xlsx")), "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(xml.isEmpty());
     EXPECT_TRUE(xml.contains("<c r=\"C5\"><f>A1*2</f></c>")) << xml.constData();
 }
 
