@@ -1308,11 +1308,7 @@ private:
         cmdTraeger = &b.add(new xbutton(QStringLiteral("cmdTraeger"), QString(), b.pages()));
         cmdTraeger->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(cmdTraeger, &QPushButton::clicked, this, [this] { traegerbutton(); });
-        b.combo(QStringLiteral("cboTrgeschl"), QString(), QStringLiteral("trgeschl"),
-                {{Value(QString()), QString()},
-                 {Value(QStringLiteral("m")), QStringLiteral("der")},
-                 {Value(QStringLiteral("w")), QStringLiteral("die")},
-                 {Value(QStringLiteral("s")), QStringLiteral("das")}});
+        addTraegerGeschl(b);
         boxRow(b, b.pages(), QStringLiteral("Name"),
                {{"txtTrname", "trname", 40}, {"txtTrname2", "trname2", 40}});
         b.text(QStringLiteral("txtTrstrasse"), QStringLiteral("Strasse"), QStringLiteral("trstrasse"));
@@ -1321,16 +1317,7 @@ private:
         b.text(QStringLiteral("txtTrtelefon"), QStringLiteral("Telefon"), QStringLiteral("trtelefon"));
         b.text(QStringLiteral("txtTrfax"), QStringLiteral("Fax"), QStringLiteral("trfax"));
         b.text(QStringLiteral("txtTremail"), QStringLiteral("EMail-Adresse"), QStringLiteral("tremail"));
-        b.text(QStringLiteral("txtTransprech"), QStringLiteral("Ansprechpartner"),
-               QStringLiteral("transprech"))
-            .setMaxLength(50);
-        b.text(QStringLiteral("txtTrvertr"), QStringLiteral("Verantwortlich"), QStringLiteral("trvertr"))
-            .setMaxLength(50);
-        b.memo(QStringLiteral("edtDsbeauftr"), QStringLiteral("Datenschutzbeauftragte/r"),
-               QStringLiteral("dsbeauftr"))
-            .setMaximumHeight(60);
-        b.field(QStringLiteral("txtMitglieder"), QStringLiteral("Bei Trägerverein, Anzahl der Mitglieder:"),
-                QStringLiteral("mitglieder"));
+        addTraegerPersons(b);
         chkMff =
             &b.check(QStringLiteral("chkMff"), QStringLiteral("Einrichtung wendet Münchner Förderformel an"),
                      QStringLiteral("mff"));

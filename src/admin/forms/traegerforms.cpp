@@ -68,11 +68,7 @@ public:
         b.header(QStringLiteral("Träger"));
         b.text(QStringLiteral("txtTraegerid"), QStringLiteral("Träger-ID"), QStringLiteral("traegerid"))
             .setMaxLength(20);
-        b.combo(QStringLiteral("cboTrgeschl"), QString(), QStringLiteral("trgeschl"),
-                {{Value(QString()), QString()},
-                 {Value(QStringLiteral("m")), QStringLiteral("der")},
-                 {Value(QStringLiteral("w")), QStringLiteral("die")},
-                 {Value(QStringLiteral("s")), QStringLiteral("das")}});
+        addTraegerGeschl(b);
         auto &name = b.text(QStringLiteral("txtTrname"), QStringLiteral("Name"), QStringLiteral("trname"));
         name.setMaxLength(60);
         b.required(name, QStringLiteral("Sie haben noch keinen Trägernamen angegeben!"));
@@ -90,16 +86,7 @@ public:
             .setMaxLength(80);
         b.text(QStringLiteral("txtTrrechtsf"), QStringLiteral("Rechtsform"), QStringLiteral("trrechtsf"))
             .setMaxLength(40);
-        b.text(QStringLiteral("txtTransprech"), QStringLiteral("Ansprechpartner"),
-               QStringLiteral("transprech"))
-            .setMaxLength(50);
-        b.text(QStringLiteral("txtTrvertr"), QStringLiteral("Verantwortlich"), QStringLiteral("trvertr"))
-            .setMaxLength(50);
-        b.memo(QStringLiteral("edtDsbeauftr"), QStringLiteral("Datenschutzbeauftragte/r"),
-               QStringLiteral("dsbeauftr"))
-            .setMaximumHeight(60);
-        b.field(QStringLiteral("txtMitglieder"), QStringLiteral("Bei Trägerverein, Anzahl der Mitglieder:"),
-                QStringLiteral("mitglieder"));
+        addTraegerPersons(b);
         // The codes of the official statistics; linked clients get them with the other fields.
         b.header(QStringLiteral("Statistische Angaben"));
         b.combo(QStringLiteral("cboSttrart"), QStringLiteral("Art des Trägers der Einrichtung"),
@@ -127,6 +114,28 @@ public:
 };
 
 } // namespace
+
+void addTraegerGeschl(FormBuilder &b)
+{
+    b.combo(QStringLiteral("cboTrgeschl"), QString(), QStringLiteral("trgeschl"),
+            {{Value(QString()), QString()},
+             {Value(QStringLiteral("m")), QStringLiteral("der")},
+             {Value(QStringLiteral("w")), QStringLiteral("die")},
+             {Value(QStringLiteral("s")), QStringLiteral("das")}});
+}
+
+void addTraegerPersons(FormBuilder &b)
+{
+    b.text(QStringLiteral("txtTransprech"), QStringLiteral("Ansprechpartner"), QStringLiteral("transprech"))
+        .setMaxLength(50);
+    b.text(QStringLiteral("txtTrvertr"), QStringLiteral("Verantwortlich"), QStringLiteral("trvertr"))
+        .setMaxLength(50);
+    b.memo(QStringLiteral("edtDsbeauftr"), QStringLiteral("Datenschutzbeauftragte/r"),
+           QStringLiteral("dsbeauftr"))
+        .setMaximumHeight(60);
+    b.field(QStringLiteral("txtMitglieder"), QStringLiteral("Bei Trägerverein, Anzahl der Mitglieder:"),
+            QStringLiteral("mitglieder"));
+}
 
 // ---------------------------------------------------------------- operator choice
 

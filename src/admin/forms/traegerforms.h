@@ -6,6 +6,7 @@
 
 namespace kita {
 
+class FormBuilder;
 class FormFactory;
 
 // The operator choice: "- nicht zugeordnet -" (value 0), a separator and each operator
@@ -30,6 +31,11 @@ public:
     void reset();
     std::function<void(qint64 traegernr)> onchange;
 };
+
+// The operator's fields that the operator record and the client's operator page lay out
+// alike: the article before the name, and the people and members after the address.
+void addTraegerGeschl(FormBuilder &b);
+void addTraegerPersons(FormBuilder &b);
 
 // The operator forms, registered by name: the operator record demTraeger (an operator
 // number) and the operator list dsftraeger.
