@@ -7,6 +7,17 @@
 
 namespace kita {
 
+QString getKindInfo(qint64 kindnr)
+{
+    bokind bo;
+    if (kindnr <= 0 || !bo.read(Value(kindnr)))
+        return QString();
+    const QString name = bo.ds.value(QStringLiteral("fname")).toString().trimmed();
+    const QDate born = bo.ds.value(QStringLiteral("gebdatum")).toDate();
+    return born.isValid() ? name + QStringLiteral(", geb. ") + born.toString(QStringLiteral("dd.MM.yyyy"))
+                          : name;
+}
+
 QString missingKindData(const Record &ds, bool mittag, const QString &portal)
 {
     const auto empty = [&](const char *f) {

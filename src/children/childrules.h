@@ -10,6 +10,10 @@ namespace kita {
 
 class bokind;
 
+// The child as "full name, geb. dd.mm.yyyy" (the name alone without a birth date); ""
+// for a number of 0 or less or a child that is not found.
+QString getKindInfo(qint64 kindnr);
+
 // The items missing for a child to be saved, as one message, "" when none: name,
 // first name, birth date and gender (not in midday care), and for an admitted
 // child its admission date, its registration date (not in midday care) and, for

@@ -6,10 +6,13 @@
 
 #include "children/addressmerge.h"
 #include "children/childbos.h"
+#include "children/childrules.h"
+#include "data/boenv.h"
 #include "data/connection.h"
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "ui/criteria.h"
 #include "ui/displaytext.h"
 #include "ui/editmodul.h"
 #include "ui/forms/addresscontrols.h"
@@ -24,7 +27,9 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
+#include "ui/statuscontrol.h"
 #include "util/appcontext.h"
+#include "util/globals.h"
 #include "util/messages.h"
 #include "util/params.h"
 #include "util/prompter.h"
@@ -33,6 +38,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStatusTipEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,6 +126,8 @@ public:
         creportid = QStringLiteral("ad");
         creportopt = QStringLiteral("SE");
         build();
+        if (full())
+            addPrintButton();
         captionfor = [this](xemform &) { return caption(); };
     }
 
@@ -148,6 +156,19 @@ private:
     }
 
     bool full() const { return m_kind == AddressKind::Address || m_kind == AddressKind::Guardian; }
+
+    // "Drucken" at the left of the form's buttons: the address's reports, after the
+    // question about pending changes.
+    void addPrintButton()
+    {
+        auto *print = new xbutton(QStringLiteral("cmdPrint"), QStringLiteral("&Drucken"), this);
+        for (QBoxLayout *row : findChildren<QBoxLayout *>())
+            if (row->indexOf(cmdOK) >= 0) {
+                row->insertWidget(0, print);
+                break;
+            }
+        connect(print, &QPushButton::clicked, this, [this] { reports(QString()); });
+    }
 
     QString caption()
     {
@@ -373,7 +394,10 @@ private:
         buildBank(b, frame);
         buildCategories(b, frame, QStringLiteral("Kategorien "));
         b.header(QStringLiteral("Notizen"));
-        b.memo(QStringLiteral("edtBemerkung"), QString(), QStringLiteral("bemerkung"));
+        // "..." opens the notes in the large editor.
+        auto *notes = new xmemoeditbox(QStringLiteral("edtBemerkung"), QStringLiteral("Notizen"), frame);
+        notes->Text->controlsource = QStringLiteral("bemerkung");
+        b.add(notes);
     }
 
     void build()
@@ -562,12 +586,24 @@ private:
         lstKinder->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         lstKinder->setMinimumHeight(110);
         b.add(new QLabel(QStringLiteral("EZ = Erziehungsberechtigt, AZ = Alleinerziehend"), frame));
-        cmdKindEdit = &b.add(new xbutton(QStringLiteral("cmdKindEdit"), QStringLiteral("Bearbeiten"), frame));
-        cmdKindEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto *buttons = new QWidget(frame);
+        auto *h = new QHBoxLayout(buttons);
+        h->setContentsMargins(0, 0, 0, 0);
+        cmdKindEdit = new xbutton(QStringLiteral("cmdKindEdit"), QStringLiteral("Bearbeiten"), buttons);
+        // The link itself (relation and flags) in the small relation form.
+        cmdBezug = new xbutton(QStringLiteral("cmdBezug"), QStringLiteral("Bezug zu Kind"), buttons);
+        cmdBezug->setToolTip(QStringLiteral("Bezug zum gewählten Kind bearbeiten"));
+        h->addWidget(cmdKindEdit);
+        h->addWidget(cmdBezug);
+        h->addStretch(1);
+        b.add(buttons);
         connect(cmdKindEdit, &QPushButton::clicked, this, [this] { openChild(); });
+        connect(cmdBezug, &QPushButton::clicked, this, [this] { editRelation(); });
         connect(lstKinder, &QTableWidget::cellDoubleClicked, this, [this] { openChild(); });
-        connect(lstKinder, &QTableWidget::itemSelectionChanged, this,
-                [this] { cmdKindEdit->setEnabled(lstKinder->currentRow() >= 0); });
+        connect(lstKinder, &QTableWidget::itemSelectionChanged, this, [this] {
+            cmdKindEdit->setEnabled(lstKinder->currentRow() >= 0);
+            cmdBezug->setEnabled(lstKinder->currentRow() >= 0);
+        });
     }
     void readChildren(qint64 adrnr)
     {
@@ -579,7 +615,7 @@ private:
             Params p{Value(adrnr)};
             const QString own = serverClientFilter(QStringLiteral("erzber"), p, QStringLiteral("e"));
             c->query(QStringLiteral("SELECT e.bezzukind, k.fname, k.gebdatum, e.erzber, e.alleinerz, "
-                                    "e.post, k.kindnr FROM ") +
+                                    "e.post, k.kindnr, e.idnr FROM ") +
                          tableRef(QStringLiteral("erzber")) + QStringLiteral(" e JOIN ") +
                          tableRef(QStringLiteral("kind")) + QStringLiteral(" k ON k.kindnr = e.kindnr") +
                          (own.isEmpty() ? QString() : QStringLiteral(" AND k.mnr = e.mnr")) +
@@ -591,6 +627,7 @@ private:
             const auto cell = [&](int col, const QString &text) {
                 auto *item = new QTableWidgetItem(text);
                 item->setData(Qt::UserRole, r.rows[i].at(6).toInt());
+                item->setData(Qt::UserRole + 1, r.rows[i].at(7).toInt());
                 lstKinder->setItem(i, col, item);
             };
             cell(0, r.rows[i].at(0).toString().trimmed());
@@ -600,6 +637,19 @@ private:
                 cell(c, r.rows[i].at(c).toBool() ? QStringLiteral("JA") : QStringLiteral("  "));
         }
         cmdKindEdit->setEnabled(false);
+        cmdBezug->setEnabled(false);
+    }
+    void editRelation()
+    {
+        const int row = lstKinder->currentRow();
+        if (row < 0) {
+            MsgInfo(QStringLiteral("Kein Eintrag ausgewählt!"));
+            return;
+        }
+        const qint64 idnr = lstKinder->item(row, 0)->data(Qt::UserRole + 1).toLongLong();
+        formsRegistry().doform(QStringLiteral("demerzberkind"), {Value(idnr)});
+        readChildren(em()->ds().value(QStringLiteral("adrnr")).toInt());
+        lstKinder->setCurrentCell(qMin(row, lstKinder->rowCount() - 1), 0);
     }
     void openChild()
     {
@@ -645,7 +695,53 @@ private:
     xbutton *cmdArbeitgeber = nullptr;
     QTableWidget *lstKinder = nullptr;
     xbutton *cmdKindEdit = nullptr;
+    xbutton *cmdBezug = nullptr;
     xbutton *cmdMabFun = nullptr;
+};
+
+// The relation of a guardian to one child: the relation text and three flags of the
+// link; "Abholer" is never changed here.
+class demerzberkind : public xemform
+{
+public:
+    demerzberkind() : xemform(std::make_unique<boerzber>())
+    {
+        ccaption = QStringLiteral("Bezug zu Kind");
+        cname = QStringLiteral("demerzberkind");
+        cmoduleid = QStringLiteral("eb");
+        cmoduleperm = QStringLiteral("v");
+        lmodal = true;
+        cmdNew->hide();
+        xeditmodulframe *frame = emframe();
+        FormBuilder b(frame, QStringLiteral("erzber"));
+        lblKind = &b.add(new QLabel(frame));
+        lblKind->setObjectName(QStringLiteral("lblKind"));
+        QFont bold = lblKind->font();
+        bold.setBold(true);
+        lblKind->setFont(bold);
+        auto *bezug =
+            new xvarcombobox(QStringLiteral("cboBezugzukind"), frame, QStringLiteral("bezugzukind"));
+        bezug->m_cdsid = QStringLiteral("eb");
+        bezug->cdsfield = QStringLiteral("bezzukind");
+        bezug->setEditable(true);
+        bezug->lineEdit()->setMaxLength(20);
+        b.field(QStringLiteral("Bezug zu Kind"), bezug);
+        b.check(QStringLiteral("chkAlleinerz"), QStringLiteral("Alleinerziehend"),
+                QStringLiteral("alleinerz"));
+        b.check(QStringLiteral("chkErzber"), QStringLiteral("Erziehungsberechtigter"),
+                QStringLiteral("erzber"));
+        b.check(QStringLiteral("chkBeitrzahl"), QStringLiteral("Beitragszahler"),
+                QStringLiteral("beitrzahl"));
+        b.check(QStringLiteral("chkAbholer"), QStringLiteral("Abholer"), QStringLiteral("abholer")).hide();
+        b.stretch();
+        em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
+            lblKind->setText(getKindInfo(m.ds().value(QStringLiteral("kindnr")).toInt()));
+            return true;
+        });
+    }
+
+private:
+    QLabel *lblKind;
 };
 
 // The removal dialog: mark as dropped with date and reason, or delete for good.
@@ -878,6 +974,25 @@ public:
                 },
                 [ag] { ag->setValue(Value()); });
         }
+        // "Stichtag": the key date of the list definitions and the areas, no criterion of
+        // its own; today at the start and after "Neue Suche".
+        globals().gdstichtag = appContext().today();
+        txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
+        txtStichtag->lsetdefaultvalue = false;
+        txtStichtag->setMaximumWidth(
+            txtStichtag->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
+        addCriterion(
+            txtStichtag, QStringLiteral("Stichtag"),
+            std::make_unique<xstextcriterion>(QStringLiteral("txtStichtag")), [] {},
+            [this] { txtStichtag->setValue(Value(appContext().today())); });
+        const auto pulls = sm.beforesetwhere;
+        sm.beforesetwhere = [this, pulls] {
+            setkeydate();
+            if (pulls)
+                pulls();
+        };
+        slm->getstichtagaktuell = [this] { return keydate(); };
+        addArea(QStringLiteral("dsferzberkurz"), true);
         addDuplicates();
     }
     bool Init(bool skipAfterInit = false) override
@@ -889,6 +1004,23 @@ public:
             cmdNew->hide();
         return true;
     }
+
+private:
+    QDate keydate() const
+    {
+        const QDate d = txtStichtag->value().toDate();
+        return d.isValid() ? d : appContext().today();
+    }
+    void setkeydate()
+    {
+        const QDate d = keydate();
+        globals().gdstichtag = d;
+        globals().gdstichtagbis = d;
+        setBoReferenceDates(d, d);
+        slm->dstichtag = d;
+    }
+
+    xdatetextbox *txtStichtag = nullptr;
 };
 
 class dsfAerzte : public addressList
@@ -1033,6 +1165,19 @@ protected:
         closeForm();
         return true;
     }
+    bool event(QEvent *event) override
+    {
+        // The buttons' status texts stand in the program's status bar while the dialog
+        // is open; however it closes, they go with it.
+        if (event->type() == QEvent::StatusTip) {
+            if (isVisible())
+                setStatusBarText(static_cast<QStatusTipEvent *>(event)->tip());
+            return true;
+        }
+        if (event->type() == QEvent::Hide)
+            setStatusBarText(QString());
+        return xform::event(event);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The list never takes the focus without a chosen row.
@@ -1096,6 +1241,8 @@ void registerAddressForms(FormFactory &factory)
                           [] { return new demadresse(AddressKind::Guardian); });
     xemform::registerForm(
         factory, QStringLiteral("demEineAdresse"), [] { return new demadresse(AddressKind::Own); }, true);
+    xemform::registerForm(
+        factory, QStringLiteral("demerzberkind"), [] { return new demerzberkind; }, true);
     registerForm<frmselectadresse, QString>(factory, QStringLiteral("frmselectadresse"));
     registerForm<dpfAdressen, QString, Value, QString>(factory, QStringLiteral("dpfAdressen"));
     registerForm<frmadrdelarv, QString>(factory, QStringLiteral("frmadrdelarv"));

@@ -12,14 +12,20 @@
 #include "ui/forms/combos.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/detaillist.h"
+#include "ui/forms/memoedit.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "ui/statuscontrol.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -236,10 +242,17 @@ TEST_F(AddressDetails, TheDuplicateNoticeHandsBackTheChosenAddress)
     EXPECT_EQ(
         formsRegistry().doform(QStringLiteral("frmselectadresse"), {Value(QStringLiteral("Berg"))}).toInt(),
         b);
-    whenModal([](QWidget *dlg) { press(dlg, Qt::Key_Escape); });
+    // The buttons' status texts go to the status bar, and closing clears it.
+    whenModal([](QWidget *dlg) {
+        QTest::mouseMove(control<QWidget>(dlg, QStringLiteral("cmdCancel")));
+        EXPECT_EQ(statusBarText(), QStringLiteral("Auswahl abbrechen"));
+        press(dlg, Qt::Key_Escape);
+    });
+    setStatusBarText(QStringLiteral("2 Adressen gefunden"));
     EXPECT_EQ(
         formsRegistry().doform(QStringLiteral("frmselectadresse"), {Value(QStringLiteral("Berg"))}).toInt(),
         0);
+    EXPECT_EQ(statusBarText(), QString());
     EXPECT_GT(a, 0);
 }
 
@@ -306,6 +319,129 @@ TEST_F(AddressDetails, TheGuardianListFindsTheSecondNationalityAndACategory)
     kat->setCurrentIndex(kat->findText(QStringLiteral("Bei")));
     clickButton(window.data(), QStringLiteral("cmdSearch"));
     EXPECT_EQ(rows(), QStringList{"Alt, Ida"});
+}
+
+TEST_F(AddressDetails, TheGuardiansNotesOpenInTheLargeEditorAndAreSaved)
+{
+    const qint64 nr = addAddress("Huber", "Anna", QStringLiteral("erzber = 1, bemerkung = 'Erste Zeile'"));
+    const auto editor = uiHooks().memoBoxEditor;
+    uiHooks().memoBoxEditor = [](const QString &title, QString &text) {
+        return sysfrmmemoedit::edit(title, text);
+    };
+    open("demerzber", {Value(nr)});
+    QString title;
+    whenModal([&title](QWidget *dlg) {
+        title = dlg->windowTitle();
+        auto *memo = control<QPlainTextEdit>(dlg, QStringLiteral("edtMemo"));
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("Erste Zeile"));
+        memo->moveCursor(QTextCursor::End);
+        typeKeys(memo, QStringLiteral(", zweite Zeile"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(control<QWidget>(window.data(), QStringLiteral("edtBemerkung")), QStringLiteral("cmdEdit"));
+    uiHooks().memoBoxEditor = editor;
+    EXPECT_EQ(title, QStringLiteral("Notizen"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored(QStringLiteral("bemerkung"), nr), QStringLiteral("Erste Zeile, zweite Zeile"));
+}
+
+TEST_F(AddressDetails, TheRelationFormChangesTheLinkButNeverThePickUpFlag)
+{
+    const qint64 nr = addAddress("Kaiser", "Lena", QStringLiteral("erzber = 1"));
+    db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, fname, gebdatum) VALUES (1, 'KAISER, MIA', "
+                             "'2021-05-01')"));
+    db().exec(
+        QStringLiteral("INSERT INTO main.erzber (idnr, lfdnr, kindnr, adrnr, bezzukind, erzber, abholer) "
+                       "VALUES (5, 1, 1, ?, 'Mutter', 1, 1)"),
+        {nr});
+    open("demerzber", {Value(nr)});
+    window->findChild<QTabWidget *>()->setCurrentIndex(1);
+    EXPECT_FALSE(w("cmdBezug")->isEnabled());
+    auto *kinder = control<QTableWidget>(window.data(), QStringLiteral("lstKinder"));
+    kinder->setCurrentCell(0, 0);
+    whenModal([](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Bezug zu Kind bearbeiten"));
+        EXPECT_EQ(control<QLabel>(dlg, QStringLiteral("lblKind"))->text(),
+                  QStringLiteral("KAISER, MIA, geb. 01.05.2021"));
+        EXPECT_FALSE(control<QWidget>(dlg, QStringLiteral("chkAbholer"))->isVisible());
+        EXPECT_FALSE(control<QWidget>(dlg, QStringLiteral("cmdNew"))->isVisible());
+        auto *bezug = control<QComboBox>(dlg, QStringLiteral("cboBezugzukind"));
+        EXPECT_EQ(bezug->itemText(0).trimmed(), QString());
+        EXPECT_GE(bezug->findText(QStringLiteral("Vater")), 0);
+        // A relation not in the list is taken as typed.
+        bezug->lineEdit()->selectAll();
+        typeInto(bezug->lineEdit(), QStringLiteral("Tante"));
+        // The flags are independent here: custody goes, single parent stays as ticked.
+        clickButton(dlg, QStringLiteral("chkErzber"));
+        clickButton(dlg, QStringLiteral("chkAlleinerz"));
+        renderPng(dlg, QStringLiteral("demerzberkind"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdBezug"));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT bezzukind, erzber, alleinerz, abholer FROM main.erzber")),
+        QStringList{QStringLiteral("Tante|0|1|1")});
+    // The children page shows the link as it is now.
+    EXPECT_EQ(kinder->item(0, 0)->text(), QStringLiteral("Tante"));
+    EXPECT_EQ(kinder->item(0, 3)->text(), QStringLiteral("  "));
+    EXPECT_EQ(kinder->item(0, 4)->text(), QStringLiteral("JA"));
+}
+
+TEST_F(AddressDetails, TheGuardianListsTabsAndKeyDateChooseTheRowsListed)
+{
+    addAddress("Alt", "Ida", QStringLiteral("erzber = 1"));
+    addAddress("Berg", "Udo", QStringLiteral("erzber = 1, aktiv = 0, wegfall = 1, wegfallam = '2025-09-01'"));
+    // Dropped from the end of the year on.
+    addAddress("Cors", "Eva", QStringLiteral("erzber = 1, aktiv = 0, wegfall = 1, wegfallam = '2025-12-31'"));
+    addAddress("Dorn", "Kai");
+    open("dsfErzBer");
+    auto *stichtag = control<QLineEdit>(window.data(), QStringLiteral("txtStichtag"));
+    EXPECT_EQ(stichtag->text(), QStringLiteral("06.10.2025"));
+    auto *tabs = control<QTabBar>(window.data(), QStringLiteral("smTabs"));
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Aktuelle"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Weggefallene"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Alle"));
+    auto *area = control<QComboBox>(window.data(), QStringLiteral("cboSuchbereich"));
+    const auto rows = [this] {
+        auto *view = control<QTableView>(window.data(), QStringLiteral("lstList"));
+        QStringList out;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, 0).data().toString();
+        return out;
+    };
+    const auto search = [this] {
+        prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+        clickButton(window.data(), QStringLiteral("cmdSearch"));
+    };
+    const auto tab = [&](int i) {
+        prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        EXPECT_EQ(area->currentIndex(), i);
+    };
+    search();
+    EXPECT_EQ(rows(), (QStringList{"Alt, Ida", "Cors, Eva"}));
+    tab(1);
+    EXPECT_EQ(rows(), QStringList{"Berg, Udo"});
+    tab(2);
+    EXPECT_EQ(rows(), (QStringList{"Alt, Ida", "Berg, Udo", "Cors, Eva"}));
+    renderPng(window.data(), QStringLiteral("dsfErzBer"));
+
+    // On a later key date the guardian dropped at the end of the year is no longer current.
+    tab(0);
+    typeInto(stichtag, QStringLiteral("01.01.2026"));
+    search();
+    EXPECT_EQ(rows(), QStringList{"Alt, Ida"});
+    tab(1);
+    EXPECT_EQ(rows(), (QStringList{"Berg, Udo", "Cors, Eva"}));
+    // Before the first drop every guardian was current.
+    stichtag->clear();
+    typeInto(stichtag, QStringLiteral("31.08.2025"));
+    tab(0);
+    EXPECT_EQ(rows(), (QStringList{"Alt, Ida", "Berg, Udo", "Cors, Eva"}));
+
+    clickButton(window.data(), QStringLiteral("cmdNewSearch"));
+    EXPECT_EQ(stichtag->text(), QStringLiteral("06.10.2025"));
 }
 
 TEST_F(AddressDetails, AGroupSavesItselfBeforeItsFirstLeaderIsAdded)

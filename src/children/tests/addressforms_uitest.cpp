@@ -11,6 +11,9 @@
 #include "children/pickupperson.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
+#include "reports/auswert.h"
+#include "reports/tests/support/reportfixture.h"
+#include "reports/xreport.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/moverlists.h"
@@ -18,12 +21,14 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -363,6 +368,124 @@ TEST_F(AddressForms, ANewSchoolIsHandedBackAndAYouthOfficeShowsItsAddressNumber)
     db().exec(QStringLiteral("INSERT INTO main.jugamt (janr, bez, adrnr) VALUES (12, 'Jugendamt Ulm', 345)"));
     open("demjugamt", {Value(12)});
     EXPECT_EQ(control<QLabel>(window.data(), QStringLiteral("lblNummer"))->text(), QStringLiteral("12/345"));
+}
+
+// The address and guardian forms print through the report layer: the shipped reports
+// of the area "ad", caught where they would be previewed.
+class AddressPrint : public ReportFixture
+{
+protected:
+    AddressPrint()
+        : ReportFixture(ClientSetup()
+                            .today(QDate(2025, 10, 6))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        static bool registered = false;
+        if (!registered) {
+            registerAddressForms(formFactory());
+            registered = true;
+        }
+        ASSERT_TRUE(installShippedDefinitions());
+        ASSERT_TRUE(installShippedLayouts());
+        AuswertUpdate(false);
+        // What the report layer installs in the program.
+        uiHooks().recordReportRunner = [](const QString &area, const Value &key) {
+            xreport::Caller c;
+            c.key = key;
+            DoReport(area, QString(), c);
+        };
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        uiHooks() = savedHooks;
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
+                                          << prompter.pending().join(u'\n').toStdString();
+    }
+    void open(const char *name, const QList<Value> &params)
+    {
+        delete window.data();
+        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
+        ASSERT_NE(m, nullptr) << name;
+        window = dynamic_cast<QWidget *>(m->object());
+        ASSERT_NE(window, nullptr);
+        window->resize(760, 560);
+        window->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+    }
+    qint64 addAddress(const char *name, const char *vorname, bool guardian = false)
+    {
+        boadresse bo;
+        EXPECT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("name"), Value(QString::fromUtf8(name)));
+        bo.ds.set(QStringLiteral("vorname"), Value(QString::fromUtf8(vorname)));
+        bo.ds.set(QStringLiteral("wohnort"), Value(QStringLiteral("Ulm")));
+        bo.ds.set(QStringLiteral("erzber"), Value(guardian));
+        EXPECT_TRUE(bo.write());
+        return bo.getkey().toInt();
+    }
+    QString printedText() const
+    {
+        QStringList out;
+        for (const ReportDocument &doc : previews)
+            for (const DisplayPage &p : doc.pages)
+                out << p.texts();
+        return out.join(u'|');
+    }
+    const UiHooks savedHooks = uiHooks();
+    QPointer<QWidget> window;
+};
+
+TEST_F(AddressPrint, TheAddressFormSavesFirstAndPrintsTheShownAddressOnly)
+{
+    const qint64 becker = addAddress("Becker", "Anna");
+    addAddress("Zander", "Otto");
+    open("demadresse", {Value(becker)});
+    auto *print = control<QPushButton>(window.data(), QStringLiteral("cmdPrint"));
+    EXPECT_EQ(print->text(), QStringLiteral("&Drucken"));
+    typeInto(window.data(), QStringLiteral("txtTelefon"), QStringLiteral("0731 4711"));
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("J"));
+    prompter.expectMenu(QString(), QStringLiteral("Adressliste"));
+    clickButton(window.data(), QStringLiteral("cmdPrint"));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT telefon FROM main.adressen WHERE adrnr = ?"), {becker})
+                  .toString(),
+              QStringLiteral("0731 4711"));
+    ASSERT_EQ(previews.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    const QString text = printedText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Becker"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("0731 4711"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Zander"))) << text.toStdString();
+    EXPECT_TRUE(pagePng(previews.first(), 0, QStringLiteral("demadresse_print")));
+    renderPng(window.data(), QStringLiteral("demadresse_buttons"));
+}
+
+TEST_F(AddressPrint, TheGuardianFormPrintsWithTheRightToPrintOnly)
+{
+    const qint64 kaiser = addAddress("Kaiser", "Lena", true);
+    bool mayPrint = false;
+    uiHooks().rightsResolver = [&mayPrint](const QString &, QChar letter) {
+        return letter == u'-' ? false : letter != u'p' || mayPrint;
+    };
+    open("demerzber", {Value(kaiser)});
+    prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
+    clickButton(window.data(), QStringLiteral("cmdPrint"));
+    EXPECT_TRUE(previews.isEmpty());
+    mayPrint = true;
+    // The labels of the area are offered too.
+    prompter.expectMenu(QString(), QStringLiteral("Adressliste"));
+    clickButton(window.data(), QStringLiteral("cmdPrint"));
+    ASSERT_EQ(previews.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(printedText().contains(QStringLiteral("Kaiser")));
+    ASSERT_GE(prompter.prompts().size(), 2);
+    EXPECT_TRUE(prompter.prompts().last().text.contains(QStringLiteral("Adressetiketten")));
 }
 
 TEST(AddressCategory, AppendedOnlyWhenMissing)

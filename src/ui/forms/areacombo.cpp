@@ -5,6 +5,8 @@
 #include "util/expr.h"
 #include "util/strings.h"
 
+#include <QRegularExpression>
+
 namespace kita {
 
 namespace {
@@ -27,6 +29,23 @@ public:
 private:
     const xselectareacombobox *m_box;
 };
+
+// The condition as the evaluator checks it: the data reader's placeholders ({refdate},
+// {mannr} ...) stand for values bound at the search.
+QString withPlaceholderValues(const QString &where)
+{
+    static const QRegularExpression dates(QStringLiteral("\\{\\s*(date|refdate|refdatebis)\\s*\\}"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression numbers(QStringLiteral("\\{\\s*(mannr|mangrunr)\\s*\\}"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression texts(QStringLiteral("\\{\\s*mandioezese\\s*\\}"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out = where;
+    out.replace(dates, QStringLiteral("{}"));
+    out.replace(numbers, QStringLiteral("0"));
+    out.replace(texts, QStringLiteral("''"));
+    return out;
+}
 
 } // namespace
 
@@ -52,7 +71,7 @@ QList<SearchArea> parseAreaDefinition(const QString &text)
                 r.ok ? (r.value.isString() ? r.value.toString().trimmed() : typetostr(r.value)) : QString();
         }
         a.where = items.value(1).trimmed();
-        if (!a.where.isEmpty() && !Expression::parse(a.where).isValid())
+        if (!a.where.isEmpty() && !Expression::parse(withPlaceholderValues(a.where)).isValid())
             continue;
         a.view = items.value(2).trimmed();
         out << a;

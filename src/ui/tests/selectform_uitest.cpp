@@ -444,6 +444,11 @@ TEST(SearchAreas, DefinitionLines)
     EXPECT_EQ(a.at(0).where, QStringLiteral("a.aktiv = .T."));
     EXPECT_EQ(a.at(0).view, QStringLiteral("dsfkind_kurz"));
     EXPECT_EQ(a.at(1).label, QStringLiteral("Jahr 2024"));
+    // The data reader's placeholders are values of the search, not broken dates.
+    const QList<SearchArea> keyed = parseAreaDefinition(
+        QStringLiteral("Stichtag#a.wegfallam > {refdate} .AND. a.mnr = {mannr}|Falsch#a.x > {stichtag}"));
+    ASSERT_EQ(keyed.size(), 1);
+    EXPECT_EQ(keyed.at(0).where, QStringLiteral("a.wegfallam > {refdate} .AND. a.mnr = {mannr}"));
     // Every shipped area definition parses completely.
     for (const QString &key : shippedDefinitionKeys(QStringLiteral("sbc"))) {
         const QString text = shippedDefinition(key, QStringLiteral("sbc"));
