@@ -24,6 +24,9 @@ struct ChildrenHooks
     // "updatekind", "removekind") with the child's DORAZEDE identity.
     std::function<bool()> dorazedeActive;
     std::function<bool(const QString &action, qint64 kindnr, const QString &klguid)> dorazede;
+    // DORAZEDE's synchronisation of the client's groups marked for it (`klexport`),
+    // which keeps their link fields; false when it failed.
+    std::function<bool()> syncgruppen;
 
     template <class V> void visit(V &&v) const
     {
@@ -32,6 +35,7 @@ struct ChildrenHooks
         v("portalExchange", portalExchange);
         v("dorazedeActive", dorazedeActive);
         v("dorazede", dorazede);
+        v("syncgruppen", syncgruppen);
     }
 };
 ChildrenHooks &childrenHooks();

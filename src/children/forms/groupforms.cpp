@@ -1,16 +1,20 @@
 // The groups of a facility: the search list and the edit form with the care
 // times, the type (whose change the children's assignments follow in the same
-// transaction), the deactivation and the list of leaders and carers, each edited in
-// the leadership form.
+// transaction), the deactivation, the list of leaders and carers, each edited in
+// the leadership form, and the group's link to the parent app DORAZEDE.
 
 #include "children/forms/addressforms.h"
 #include "children/forms/childmodules.h"
 #include "children/forms/stafffunction.h"
+#include "children/hooks.h"
+#include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/connection.h"
+#include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "ui/editmodul.h"
+#include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/detaillist.h"
 #include "ui/forms/emform.h"
@@ -18,16 +22,33 @@
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/globals.h"
 #include "util/messages.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace kita {
 
 namespace {
+
+const QString kNotAvailable = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
+
+// A form of another part of the program, with the group; one that this version
+// lacks says so.
+void openGroupForm(const QString &name, const Value &grunr)
+{
+    if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
+        MsgInfo(kNotAvailable);
+        return;
+    }
+    formsRegistry().doform(name, {grunr});
+}
 
 // The staff members leading or caring for the group, in their order; the last,
 // hidden column is the order number the mover buttons rewrite.
@@ -210,6 +231,7 @@ public:
         chkAktionsgruppe->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(chkAktionsgruppe, &QCheckBox::clicked, this, [this] { editaction(); });
         b.field(QStringLiteral("spnFarbe"), QStringLiteral("Farbe für Dienstplan"), QStringLiteral("bcolor"));
+        buildParentApp(b, frame);
         lblArchiv = &b.add(new QLabel(QStringLiteral("Diese Gruppe ist nicht mehr aktiv!"), frame));
         lblArchiv->setObjectName(QStringLiteral("lblArchiv"));
         lblArchiv->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -218,12 +240,22 @@ public:
         connect(cmdAktiv, &QPushButton::clicked, this, [this] { toggleActive(); });
         b.header(QStringLiteral("Gruppenleitung / Betreuung"));
         buildLeaders(b, frame);
+        const QList<xbutton *> row =
+            b.buttons({{QStringLiteral("cmdBelegung"), QStringLiteral("&Belegung")},
+                       {QStringLiteral("cmdDrucken"), QStringLiteral("&Drucken")},
+                       {QStringLiteral("cmdAnwesenheit"), QStringLiteral("&Anwesenheit")}});
+        connect(row[0], &QPushButton::clicked, this,
+                [this] { openGroupForm(QStringLiteral("frmTagesbelegung"), grunr()); });
+        connect(row[1], &QPushButton::clicked, this, [this] { reports(QString()); });
+        connect(row[2], &QPushButton::clicked, this,
+                [this] { openGroupForm(QStringLiteral("frmEditAnwesenheitsliste"), grunr()); });
         b.stretch();
 
         em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
             emWT->settimes(m.ds().value(QStringLiteral("zeiten")).toString());
             emWT->calc();
             chkAktionsgruppe->setChecked(m.ds().value(QStringLiteral("typ")).toString().trimmed() == u"A");
+            showParentApp();
             showActive();
             return true;
         });
@@ -246,6 +278,60 @@ public:
     }
 
 private:
+    Value grunr() const { return em()->ds().value(QStringLiteral("grunr")); }
+
+    void buildParentApp(FormBuilder &b, QWidget *frame)
+    {
+        auto *box = new QWidget(frame);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        chkKlexport = new xcheckbox(QStringLiteral("chkKlexport"),
+                                    QStringLiteral("Gruppe mit DORAZEDE abgleichen"), box);
+        chkKlexport->controlsource = QStringLiteral("klexport");
+        h->addWidget(chkKlexport);
+        const QList<xbutton *> sync =
+            addButtonRow(h, box, {{QStringLiteral("cmdDorazede"), QString(), u'e'}});
+        cmdDorazede = sync[0];
+        cmdDorazede->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        h->addStretch(1);
+        // The box has written its value through by now.
+        connect(chkKlexport, &QCheckBox::clicked, this, [this] { showParentApp(); });
+        connect(cmdDorazede, &QPushButton::clicked, this, [this] { syncgruppen(); });
+        b.add(box);
+    }
+
+    void showParentApp()
+    {
+        const Record &ds = em()->ds();
+        cmdDorazede->setVisible(ds.value(QStringLiteral("klexport")).toBool());
+        const QString guid = ds.value(QStringLiteral("klguid")).toString().trimmed();
+        QString tip = QStringLiteral("Gruppe(n) mit DORAZEDE abgleichen");
+        if (!guid.isEmpty())
+            tip += QStringLiteral(" (Letzter Abgleich am ") +
+                   fd4(ds.value(QStringLiteral("klupdated")).toDate()) + QStringLiteral(", ID: ") + guid +
+                   u')';
+        cmdDorazede->setToolTip(tip);
+    }
+
+    // Every group marked for it is synchronised, not only this one; this one is saved first.
+    void syncgruppen()
+    {
+        const auto &sync = childrenHooks().syncgruppen;
+        if (!sync) {
+            MsgInfo(kNotAvailable);
+            return;
+        }
+        if (!nav.endedit(QStringLiteral("NOPROMPT")))
+            return;
+        if (!MsgYesNo(QStringLiteral("Wollen Sie die Gruppen aus VelnarDIVA jetzt mit Dorazede abgleichen?")))
+            return;
+        sync();
+        // The link fields as the synchronisation left them.
+        em()->lreread = true;
+        nav.beginnedit();
+        em()->lreread = false;
+    }
+
     void buildLeaders(FormBuilder &b, QWidget *frame)
     {
         lmLeitung = &b.add(new xlistmodul(QStringLiteral("lmLeitung"), kLeitungDef, leitungBo(), frame));
@@ -313,6 +399,8 @@ private:
     QLabel *lblGesamt = nullptr;
     QLabel *lblProTag = nullptr;
     QCheckBox *chkAktionsgruppe = nullptr;
+    xcheckbox *chkKlexport = nullptr;
+    xbutton *cmdDorazede = nullptr;
     QLabel *lblArchiv = nullptr;
     xbutton *cmdAktiv = nullptr;
     xlistmodul *lmLeitung = nullptr;
@@ -321,7 +409,7 @@ private:
 class dsfGruppen : public xselectform
 {
 public:
-    dsfGruppen() : xselectform(QStringLiteral("dsfGruppen"), QStringLiteral("dsfgruppe"))
+    dsfGruppen() : xselectform(QStringLiteral("dsfGruppen"), QStringLiteral("dsfgruppen"))
     {
         setWindowTitle(QStringLiteral("Gruppen suchen"));
         setMinimumWidth(690);
@@ -331,7 +419,41 @@ public:
         linitialselect = true;
         lrefreshonactive = true;
         addText(QStringLiteral("txtCaBez"), QStringLiteral("Gruppenname"), false, true);
+        // The key date is no criterion of its own: the list definitions read it as {refdate}.
+        txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
+        addCriterion(
+            txtStichtag, QStringLiteral("Stichtag"),
+            std::make_unique<xstextcriterion>(QStringLiteral("txtStichtag")), [] {},
+            [this] { txtStichtag->setValue(Value(appContext().today())); });
+        txtStichtag->setValue(Value(appContext().today()));
+        addArea();
+        cboSuchbereich->setEnabled(false);
+        const auto pulls = sm.beforesetwhere;
+        sm.beforesetwhere = [this, pulls] {
+            const QDate d = stichtag();
+            globals().gdstichtag = d;
+            globals().gdstichtagbis = QDate();
+            setBoReferenceDates(d, d);
+            slm->dstichtag = d;
+            // The query parts of the list definition take the key date of this search.
+            if (slm->def.from.contains(u'{'))
+                slm->osql->setfrom(slm->def.from);
+            if (slm->def.where.contains(u'{'))
+                slm->osql->setwhere(slm->def.where);
+            if (pulls)
+                pulls();
+        };
+        slm->getstichtagaktuell = [this] { return stichtag(); };
     }
+
+private:
+    QDate stichtag() const
+    {
+        const QDate d = txtStichtag->value().toDate();
+        return d.isValid() ? d : appContext().today();
+    }
+
+    xdatetextbox *txtStichtag = nullptr;
 };
 
 } // namespace

@@ -50,6 +50,8 @@ const QSet<QString> kLater = {
     "children.portalExchange",
     "children.dorazedeActive",
     "children.dorazede",
+    // DORAZEDE's synchronisation of the groups (portal framework, not filed).
+    "children.syncgruppen",
     "program.setportal",
     "program.setdorazede",
 };

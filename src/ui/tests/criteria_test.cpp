@@ -157,7 +157,7 @@ TEST(SelectDefinitions, EveryUsedDefinitionParses)
 {
     for (const QString &id :
          {QStringLiteral("dsfkind"), QStringLiteral("dsfkind_kurz"), QStringLiteral("dpfkind"),
-          QStringLiteral("dsfgruppe"), QStringLiteral("gemeinden"), QStringLiteral("jugaemter"),
+          QStringLiteral("dsfgruppen"), QStringLiteral("gemeinden"), QStringLiteral("jugaemter"),
           QStringLiteral("schulen"), QStringLiteral("dsfadressen")})
         EXPECT_FALSE(shippedDefinition(id, QStringLiteral("slm")).isEmpty()) << id.toStdString();
     for (const QString &id : shippedDefinitionKeys(QStringLiteral("slm"))) {
