@@ -22,6 +22,7 @@
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
+#include "ui/notavailable.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/globals.h"
@@ -37,14 +38,12 @@ namespace kita {
 
 namespace {
 
-const QString kNotAvailable = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
-
 // A form of another part of the program, with the group; one that this version
 // lacks says so.
 void openGroupForm(const QString &name, const Value &grunr)
 {
     if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
-        MsgInfo(kNotAvailable);
+        showNotAvailable();
         return;
     }
     formsRegistry().doform(name, {grunr});
@@ -318,7 +317,7 @@ private:
     {
         const auto &sync = childrenHooks().syncgruppen;
         if (!sync) {
-            MsgInfo(kNotAvailable);
+            showNotAvailable();
             return;
         }
         if (!nav.endedit(QStringLiteral("NOPROMPT")))
