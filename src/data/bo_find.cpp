@@ -5,6 +5,8 @@
 #include "data/datareader.h"
 #include "data/session.h"
 
+#include <functional>
+
 namespace kita {
 
 namespace {
@@ -26,6 +28,20 @@ qint64 runFind(xdatareader &dr, Value *firstKey)
     return n;
 }
 
+// A find with a reader of its own, so that a query being set up on the shared one
+// survives: where sets its condition; the first found record is read. The found count,
+// 0 when nothing was read.
+qint64 findWith(xbo &bo, const std::function<void(xdatareader &)> &where)
+{
+    xdatareader dr;
+    dr.setDataEnv(bo.dataEnv());
+    dr.setfromfields(bo.cdsid, bo.qualifiedTable(), bo.ckeyfield);
+    where(dr);
+    Value key;
+    const qint64 n = runFind(dr, &key);
+    return n != 0 && bo.read(key) ? n : 0;
+}
+
 } // namespace
 
 qint64 xbo::find(const QString &condition)
@@ -35,16 +51,7 @@ qint64 xbo::find(const QString &condition)
     ensure();
     if (!linitialised)
         return 0;
-    // A reader of its own, so that a query being set up on the shared one survives.
-    xdatareader dr;
-    dr.setDataEnv(dataEnv());
-    dr.setfromfields(cdsid, m_table, ckeyfield);
-    dr.setwhere(condition);
-    Value key;
-    const qint64 n = runFind(dr, &key);
-    if (n == 0)
-        return 0;
-    return read(key) ? n : 0;
+    return findWith(*this, [&](xdatareader &dr) { dr.setwhere(condition); });
 }
 
 qint64 xbo::find(const QString &field, const Value &value)
@@ -54,15 +61,7 @@ qint64 xbo::find(const QString &field, const Value &value)
     ensure();
     if (!linitialised)
         return 0;
-    xdatareader dr;
-    dr.setDataEnv(dataEnv());
-    dr.setfromfields(cdsid, m_table, ckeyfield);
-    dr.addwherefield(field.trimmed(), value);
-    Value key;
-    const qint64 n = runFind(dr, &key);
-    if (n == 0)
-        return 0;
-    return read(key) ? n : 0;
+    return findWith(*this, [&](xdatareader &dr) { dr.addwherefield(field.trimmed(), value); });
 }
 
 qint64 xbo::findlike(const QString &field, const QString &pattern)
@@ -72,16 +71,10 @@ qint64 xbo::findlike(const QString &field, const QString &pattern)
     ensure();
     if (!linitialised)
         return 0;
-    xdatareader dr;
-    dr.setDataEnv(dataEnv());
-    dr.setfromfields(cdsid, m_table, ckeyfield);
-    // A typed pattern: "*" and "?" are its wildcards, "%" and "_" match themselves.
-    dr.addwhere(field.trimmed(), QStringLiteral("C"), Value(pattern.trimmed()), QStringLiteral("LIKE"));
-    Value key;
-    const qint64 n = runFind(dr, &key);
-    if (n == 0)
-        return 0;
-    return read(key) ? n : 0;
+    return findWith(*this, [&](xdatareader &dr) {
+        // A typed pattern: "*" and "?" are its wildcards, "%" and "_" match themselves.
+        dr.addwhere(field.trimmed(), QStringLiteral("C"), Value(pattern.trimmed()), QStringLiteral("LIKE"));
+    });
 }
 
 void xbo::newifnotexists(const Value &key, const QString &secondField)
