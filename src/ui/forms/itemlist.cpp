@@ -1,5 +1,6 @@
 #include "ui/forms/itemlist.h"
 
+#include "ui/forms/moverdrop.h"
 #include "ui/forms/pickdialogs.h"
 #include "ui/forms/xform.h"
 #include "ui/memovalue.h"
@@ -132,80 +133,48 @@ bool xitemslistbox::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- extended mover lists
 
-ExtMoverList::ExtMoverList(xextmoverlists *owner, bool chosen, QWidget *parent)
-    : QTreeWidget(parent), m_owner(owner), m_chosen(chosen)
-{
-    setRootIsDecorated(false);
-    setHeaderHidden(true);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setAcceptDrops(true);
-    setDragEnabled(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
-    setDefaultDropAction(Qt::MoveAction);
-}
+namespace {
 
-void ExtMoverList::mousePressEvent(QMouseEvent *e)
+// One list of the extended mover: rows of several data columns; a drag starts once the
+// mouse has moved the owner's threshold, "?" marks every row.
+class ExtMoverList : public MoverDropList<QTreeWidget, xextmoverlists>
 {
-    if (e->button() == Qt::LeftButton) {
-        m_owner->mousex = e->position().toPoint().x();
-        m_owner->mousey = e->position().toPoint().y();
+    Q_OBJECT
+public:
+    ExtMoverList(xextmoverlists *owner, bool chosen, QWidget *parent) : MoverDropList(owner, chosen, parent)
+    {
+        setRootIsDecorated(false);
+        setHeaderHidden(true);
     }
-    QTreeWidget::mousePressEvent(e);
-}
 
-void ExtMoverList::mouseMoveEvent(QMouseEvent *e)
-{
-    if (!(e->buttons() & Qt::LeftButton))
-        return QTreeWidget::mouseMoveEvent(e);
-    const QPoint d = e->position().toPoint() - QPoint(m_owner->mousex, m_owner->mousey);
-    if (d.manhattanLength() > m_owner->dragthreshold && !selectedItems().isEmpty())
-        startDrag(Qt::MoveAction);
-}
-
-void ExtMoverList::dragEnterEvent(QDragEnterEvent *e)
-{
-    if (e->source() == this && !m_chosen)
-        e->ignore();
-    else
-        QTreeWidget::dragEnterEvent(e);
-}
-
-void ExtMoverList::dragMoveEvent(QDragMoveEvent *e)
-{
-    if (e->source() == this && !m_chosen)
-        e->ignore();
-    else
-        QTreeWidget::dragMoveEvent(e);
-}
-
-void ExtMoverList::dropEvent(QDropEvent *e)
-{
-    if (e->source() == this) {
-        if (m_chosen) {
-            QTreeWidget::dropEvent(e); // the user re-orders the chosen rows
-            m_owner->editaction();
-        } else {
-            e->ignore();
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton) {
+            m_owner->mousex = e->position().toPoint().x();
+            m_owner->mousey = e->position().toPoint().y();
         }
-        return;
+        QTreeWidget::mousePressEvent(e);
     }
-    e->setDropAction(Qt::IgnoreAction);
-    e->accept();
-    if (m_chosen)
-        m_owner->add();
-    else
-        m_owner->remove();
-}
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton))
+            return QTreeWidget::mouseMoveEvent(e);
+        const QPoint d = e->position().toPoint() - QPoint(m_owner->mousex, m_owner->mousey);
+        if (d.manhattanLength() > m_owner->dragthreshold && !selectedItems().isEmpty())
+            startDrag(Qt::MoveAction);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->text() == u"?") {
+            m_owner->selectall(this);
+            return;
+        }
+        QTreeWidget::keyPressEvent(e);
+    }
+};
 
-void ExtMoverList::keyPressEvent(QKeyEvent *e)
-{
-    if (e->text() == u"?") {
-        m_owner->selectall(this);
-        return;
-    }
-    QTreeWidget::keyPressEvent(e);
-}
+} // namespace
 
 xextmoverlists::xextmoverlists(QWidget *parent, const QString &name) : QFrame(parent)
 {
@@ -373,3 +342,5 @@ void xextmoverlists::editaction()
 }
 
 } // namespace kita
+
+#include "itemlist.moc"

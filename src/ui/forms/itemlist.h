@@ -41,29 +41,6 @@ private:
     bool mayChange() const;
 };
 
-class xextmoverlists;
-
-// One list of the extended mover: rows of several data columns; drops from the other
-// list move the marked rows across.
-class ExtMoverList : public QTreeWidget
-{
-    Q_OBJECT
-public:
-    ExtMoverList(xextmoverlists *owner, bool chosen, QWidget *parent);
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    xextmoverlists *m_owner;
-    bool m_chosen;
-};
-
 // The available and the chosen entries side by side, with four buttons, double clicks
 // and drag and drop between them; entries carry ndatacols columns, the chosen list takes
 // at most nmaxselected rows, and with lmultipleentrys an entry can be chosen again.

@@ -1,5 +1,6 @@
 #include "ui/forms/moverlists.h"
 
+#include "ui/forms/moverdrop.h"
 #include "ui/forms/xform.h"
 
 #include <QDropEvent>
@@ -34,62 +35,25 @@ template <class Text> void moveRows(QListWidget *from, QListWidget *to, bool all
     }
 }
 
-} // namespace
-
-MoverList::MoverList(xmoverlists *owner, bool chosen, QWidget *parent)
-    : QListWidget(parent), m_owner(owner), m_chosen(chosen)
+// One of the two lists of the mover; Shift+? marks every row.
+class MoverList : public MoverDropList<QListWidget, xmoverlists>
 {
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
-    setDefaultDropAction(Qt::MoveAction);
-}
+    Q_OBJECT
+public:
+    using MoverDropList::MoverDropList;
 
-void MoverList::dragEnterEvent(QDragEnterEvent *e)
-{
-    if (e->source() == this && !m_chosen)
-        e->ignore(); // the source list has no order of its own
-    else
-        QListWidget::dragEnterEvent(e);
-}
-
-void MoverList::dragMoveEvent(QDragMoveEvent *e)
-{
-    if (e->source() == this && !m_chosen)
-        e->ignore();
-    else
-        QListWidget::dragMoveEvent(e);
-}
-
-void MoverList::dropEvent(QDropEvent *e)
-{
-    if (e->source() == this) {
-        if (m_chosen) {
-            QListWidget::dropEvent(e); // the user re-orders the chosen entries
-            m_owner->editaction();
-        } else {
-            e->ignore();
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->text() == u"?" && (e->modifiers() & Qt::ShiftModifier)) {
+            m_owner->selectall(this);
+            return;
         }
-        return;
+        QListWidget::keyPressEvent(e);
     }
-    e->setDropAction(Qt::IgnoreAction);
-    e->accept();
-    if (m_chosen)
-        m_owner->add();
-    else
-        m_owner->remove();
-}
+};
 
-void MoverList::keyPressEvent(QKeyEvent *e)
-{
-    if (e->text() == u"?" && (e->modifiers() & Qt::ShiftModifier)) {
-        m_owner->selectall(this);
-        return;
-    }
-    QListWidget::keyPressEvent(e);
-}
+} // namespace
 
 xmoverlists::xmoverlists(QWidget *parent) : QFrame(parent)
 {
@@ -208,3 +172,5 @@ void xmoverlists::removeall()
 }
 
 } // namespace kita
+
+#include "moverlists.moc"

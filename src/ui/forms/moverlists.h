@@ -7,27 +7,6 @@ class QPushButton;
 
 namespace kita {
 
-class xmoverlists;
-
-// One of the two lists of the mover: drops from the other list move entries across; the
-// chosen list also takes its own rows to re-order them.
-class MoverList : public QListWidget
-{
-    Q_OBJECT
-public:
-    MoverList(xmoverlists *owner, bool chosen, QWidget *parent);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    xmoverlists *m_owner;
-    bool m_chosen;
-};
-
 // Two lists side by side, the available and the chosen entries, with buttons that move
 // the marked or all entries across; double click and drag and drop do the same. The
 // chosen entries keep the order the user gives them.
