@@ -426,22 +426,26 @@ void updateDataToVersion6(const DataEnv *env)
 
 void convertRechtsform(const DataEnv *env)
 {
+    // The clients' records are the server's while the program works on one.
+    const QString table = QStringLiteral("sysman");
+    const bool onServer = isServerTable(table);
+    Connection *c = onServer ? serverConnection() : conn(env);
     const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!tableThere(env, QStringLiteral("sysman"), sys))
+    if (!c || !c->tableExists(table, onServer ? QString() : sys))
         return;
+    const QString ref = onServer ? table : sys + u'.' + table;
     QString code = QStringLiteral("02");
     if (isQarn()) {
         static const QHash<int, QString> map = {{1, "06"}, {2, "07"}, {3, "07"}, {4, "11"},
                                                 {5, "08"}, {8, "10"}, {11, "13"}};
-        const QString old =
-            Value(conn(env)->selectValue(
-                      QStringLiteral("SELECT strechtsf FROM %1.sysman WHERE mannr = ?").arg(sys),
-                      {Value(clientOf(env))}))
-                .toString();
+        const QString old = Value(c->selectValue(QStringLiteral("SELECT strechtsf FROM ") + ref +
+                                                     QStringLiteral(" WHERE mannr = ?"),
+                                                 {Value(clientOf(env))}))
+                                .toString();
         code = map.value(old.trimmed().toInt());
     }
-    exec(env, QStringLiteral("UPDATE %1.sysman SET strechtsf = ? WHERE mannr = ?").arg(sys),
-         {Value(code), Value(clientOf(env))});
+    c->exec(QStringLiteral("UPDATE ") + ref + QStringLiteral(" SET strechtsf = ? WHERE mannr = ?"),
+            {Value(code), Value(clientOf(env))});
 }
 
 void convertStellungImBeruf(const DataEnv *env)

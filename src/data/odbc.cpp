@@ -127,13 +127,34 @@ bool tablePresent(const QString &table)
     return c->tableExists(name, s->schemaOf(name));
 }
 
-QString serverClientFilter(const QString &table, Params &params, const QString &alias)
+namespace {
+
+QString clientFilterOf(const QString &table, Params &params, const QString &alias, qint64 clientNumber)
 {
     if (!isServerTable(table) || Catalogue::instance().table(table) == nullptr ||
         Catalogue::instance().table(table)->scope != TableScope::Client)
         return QString();
-    params << Value(appContext().clientNumber());
+    params << Value(clientNumber);
     return QStringLiteral(" AND ") + (alias.isEmpty() ? QString() : alias + u'.') + QStringLiteral("mnr = ?");
+}
+
+} // namespace
+
+QString serverClientFilter(const QString &table, Params &params, const QString &alias)
+{
+    return clientFilterOf(table, params, alias, appContext().clientNumber());
+}
+
+Connection *tableConnection(const QString &table, const DataEnv &env)
+{
+    if (isServerTable(table))
+        return serverConnection();
+    return env.session && env.session->isOpen() ? &env.session->connection() : nullptr;
+}
+
+QString serverClientFilter(const QString &table, Params &params, const QString &alias, const DataEnv &env)
+{
+    return clientFilterOf(table, params, alias, env.clientNumber);
 }
 
 // ------------------------------------------------------------------ xodbc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/dataenv.h"
 #include "data/odbcconnection.h"
 
 #include <QFile>
@@ -164,5 +165,9 @@ bool tablePresent(const QString &table);
 // condition " AND <alias.>mnr = ?" with the active client's number added to params,
 // keeping a statement to the client's rows; "" elsewhere.
 QString serverClientFilter(const QString &table, Params &params, const QString &alias = QString());
+// The same for work on a client that need not be the active one (DataEnv): the local
+// tables in its session, its number in the filter.
+Connection *tableConnection(const QString &table, const DataEnv &env);
+QString serverClientFilter(const QString &table, Params &params, const QString &alias, const DataEnv &env);
 
 } // namespace kita

@@ -654,11 +654,18 @@ bool xupdatesql::addsdentry(const QString &tableIn, const QString &id, const QSt
 
 void serverUpdateSD(xupdatesql &update)
 {
-    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("rk"), QStringLiteral("römisch-katholisch"));
-    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("ru"), QStringLiteral("rumänisch-orthodox"));
-    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("k"),
-                      QStringLiteral("keiner Kirche zugehörig"));
-    update.addsdentry(QStringLiteral("konfess"), QStringLiteral("uk"), QStringLiteral("ungeklärt"));
+    if (update.istable(QStringLiteral("konfess"))) {
+        update.addsdentry(QStringLiteral("konfess"), QStringLiteral("rk"),
+                          QStringLiteral("römisch-katholisch"));
+        update.addsdentry(QStringLiteral("konfess"), QStringLiteral("ru"),
+                          QStringLiteral("rumänisch-orthodox"));
+        update.addsdentry(QStringLiteral("konfess"), QStringLiteral("k"),
+                          QStringLiteral("keiner Kirche zugehörig"));
+        update.addsdentry(QStringLiteral("konfess"), QStringLiteral("uk"), QStringLiteral("ungeklärt"));
+    }
+    // The nationalities start with the one a new client's table is given.
+    if (update.istable(QStringLiteral("stangeh")))
+        update.addsdentry(QStringLiteral("stangeh"), QStringLiteral("001"), QStringLiteral("deutsch"));
 }
 
 bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
@@ -727,8 +734,7 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
                     ms->dropconstraint(QStringLiteral("portalm"), fk);
         }
     }
-    if (up.istable(QStringLiteral("konfess")))
-        serverUpdateSD(up);
+    serverUpdateSD(up);
     const bool failed = up.nfailures > 0;
     if (showInfo)
         up.end();

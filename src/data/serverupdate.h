@@ -128,7 +128,8 @@ private:
 // showInfo shows the protocol at the end. True only when no step failed: the
 // caller stores the new data version only then.
 bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo);
-// The four denomination rows (rk, ru, k, uk) through the updater.
+// The four denomination rows (rk, ru, k, uk) and the nationality 001 "deutsch"
+// through the updater, into the tables the server has.
 void serverUpdateSD(xupdatesql &update);
 
 } // namespace kita

@@ -1,6 +1,7 @@
 #include "sepa/sepabatchiban.h"
 
 #include "data/bofactory.h"
+#include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "io/logfile.h"
 #include "reports/systemrows.h"
@@ -33,18 +34,24 @@ QString esc(const QString &t)
 bool xsepabatchiban::run(const QDate &dStichtag)
 {
     ncreated = nfailed = npresent = ninvalid = ncorrected = 0;
-    Connection *c = detail::sepaConnection();
+    // The children and their agreements are the server's while the program works on one.
+    Connection *c = detail::sepaConnection(QStringLiteral("bbeleg"));
     if (!c)
         return false;
     const qint64 mnr = currentDataEnv().clientNumber;
     QueryResult r;
-    c->query(QStringLiteral(
-                 "SELECT b.bznr, b.abznr, b.wbznr FROM kind k JOIN bbeleg b ON b.kindnr = k.kindnr WHERE "
-                 "b.btyp = 'V' AND k.mnr = ? AND b.mnr = ? AND (b.gueltigbis IS NULL OR b.gueltigbis = '' "
-                 "OR b.gueltigbis >= ?) AND k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> '' "
-                 "AND (k.austrdat IS NULL OR k.austrdat = '' OR k.austrdat >= ? OR b.gueltigbis >= ?) "
-                 "ORDER BY k.kindnr, b.gueltigvon DESC"),
-             {mnr, mnr, dStichtag, dStichtag, dStichtag}, r);
+    c->query(
+        QStringLiteral("SELECT b.bznr, b.abznr, b.wbznr FROM ") + tableRef(QStringLiteral("kind")) +
+            QStringLiteral(" k JOIN ") + tableRef(QStringLiteral("bbeleg")) +
+            QStringLiteral(
+                " b ON b.kindnr = k.kindnr WHERE b.btyp = 'V' AND k.mnr = ? AND b.mnr = ? AND (b.gueltigbis "
+                "IS NULL OR b.gueltigbis < ") +
+            detail::kFirstDate +
+            QStringLiteral(" OR b.gueltigbis >= ?) AND k.status = '+' AND k.aufndat >= ") +
+            detail::kFirstDate + QStringLiteral(" AND (k.austrdat IS NULL OR k.austrdat < ") +
+            detail::kFirstDate +
+            QStringLiteral(" OR k.austrdat >= ? OR b.gueltigbis >= ?) ORDER BY k.kindnr, b.gueltigvon DESC"),
+        {mnr, mnr, dStichtag, dStichtag, dStichtag}, r);
     if (r.isEmpty()) {
         MsgInfo(QStringLiteral("Es konnten keine Beitragszahler zu dem Stichtag ermittelt werden."));
         return false;

@@ -1,6 +1,7 @@
 #include "sepa/sepabatchmandate.h"
 
 #include "data/bofactory.h"
+#include "data/odbc.h"
 #include "io/logfile.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/smandat.h"
@@ -28,9 +29,11 @@ struct xsepabatchmandate::Row
 QList<xsepabatchmandate::Row> xsepabatchmandate::readbzdaten(const QDate &dStichtag)
 {
     QList<Row> out;
-    Connection *c = detail::sepaConnection();
+    // The children, agreements and payers are the server's while the program works on one.
+    Connection *c = detail::sepaConnection(QStringLiteral("bbeleg"));
     if (!c)
         return out;
+    const bool shared = isServerTable(QStringLiteral("adressen"));
     // The agreements of admitted children, valid at or after the date, with their payers.
     QueryResult r;
     const QString roles[] = {QStringLiteral("bz"), QStringLiteral("abz"), QStringLiteral("wbz")};
@@ -43,18 +46,22 @@ QList<xsepabatchmandate::Row> xsepabatchmandate::readbzdaten(const QDate &dStich
                   QStringLiteral("zahlart, b.") + p + QStringLiteral("fadnr, ") + a +
                   QStringLiteral(".fname AS ") + p + QStringLiteral("name, ") + a +
                   QStringLiteral(".iban AS ") + p + QStringLiteral("iban");
-        joins += QStringLiteral(" LEFT JOIN adressen ") + a + QStringLiteral(" ON ") + a +
-                 QStringLiteral(".adrnr = b.") + p + QStringLiteral("nr");
+        // Keys repeat between the clients sharing a server's table: the payer is the client's.
+        joins += QStringLiteral(" LEFT JOIN ") + tableRef(QStringLiteral("adressen")) + u' ' + a +
+                 QStringLiteral(" ON ") + a + QStringLiteral(".adrnr = b.") + p + QStringLiteral("nr") +
+                 (shared ? QStringLiteral(" AND ") + a + QStringLiteral(".mnr = b.mnr") : QString());
     }
     const qint64 mnr = currentDataEnv().clientNumber;
     const QString sql =
-        QStringLiteral("SELECT ") + fields +
-        QStringLiteral(" FROM kind k JOIN bbeleg b ON b.kindnr = k.kindnr") + joins +
-        QStringLiteral(
-            " WHERE b.btyp = 'V' AND k.mnr = ? AND b.mnr = ? AND (b.gueltigbis IS NULL OR b.gueltigbis = '' "
-            "OR b.gueltigbis >= ?) AND k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> '' AND "
-            "(k.austrdat IS NULL OR k.austrdat = '' OR k.austrdat >= ? OR b.gueltigbis >= ?) "
-            "ORDER BY k.kindnr, b.gueltigvon DESC");
+        QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") + tableRef(QStringLiteral("kind")) +
+        QStringLiteral(" k JOIN ") + tableRef(QStringLiteral("bbeleg")) +
+        QStringLiteral(" b ON b.kindnr = k.kindnr") + joins +
+        QStringLiteral(" WHERE b.btyp = 'V' AND k.mnr = ? AND b.mnr = ? AND (b.gueltigbis IS NULL OR "
+                       "b.gueltigbis < ") +
+        detail::kFirstDate + QStringLiteral(" OR b.gueltigbis >= ?) AND k.status = '+' AND k.aufndat >= ") +
+        detail::kFirstDate + QStringLiteral(" AND (k.austrdat IS NULL OR k.austrdat < ") +
+        detail::kFirstDate +
+        QStringLiteral(" OR k.austrdat >= ? OR b.gueltigbis >= ?) ORDER BY k.kindnr, b.gueltigvon DESC");
     if (!c->query(sql, {mnr, mnr, dStichtag, dStichtag, dStichtag}, r))
         return out;
     for (int i = 0; i < r.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "data/catalogue.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "sepa/sepadb_p.h"
 #include "util/messages.h"
@@ -12,15 +13,23 @@ Connection *sepaConnection(const DataEnv *env)
     return s && s->isOpen() ? &s->connection() : nullptr;
 }
 
+Connection *sepaConnection(const QString &table, const DataEnv *env)
+{
+    return tableConnection(table, env ? *env : currentDataEnv());
+}
+
+QString sepaClientFilter(const QString &table, Params &params, const QString &alias, const DataEnv *env)
+{
+    return serverClientFilter(table, params, alias, env ? *env : currentDataEnv());
+}
+
 bool sepaRows(const QString &dataId, const QString &fields, const QString &where, const Params &params,
               const QString &order, QueryResult &rows, const DataEnv *env)
 {
     rows = QueryResult();
-    Connection *c = sepaConnection(env);
-    if (!c)
-        return false;
     const DataIdDef *d = Catalogue::instance().dataId(dataId);
-    if (!d)
+    Connection *c = d ? sepaConnection(d->table, env) : nullptr;
+    if (!c)
         return false;
     xdatareader dr;
     if (env)

@@ -18,8 +18,19 @@ namespace kita::detail {
 // With env, the rows of that environment's client.
 bool sepaRows(const QString &dataId, const QString &fields, const QString &where, const Params &params,
               const QString &order, QueryResult &rows, const DataEnv *env = nullptr);
-// The connection of the current session (or of env's); null when none is open.
+// The connection of the current session (or of env's), where the cursors are; null
+// when none is open.
 Connection *sepaConnection(const DataEnv *env = nullptr);
+// Where statements on the table go: the server's connection for the tables it keeps
+// while the program works on one, else the session's (of env or the current one).
+Connection *sepaConnection(const QString &table, const DataEnv *env = nullptr);
+// " AND <alias.>mnr = ?" with env's (or the active) client added to params where the
+// table's rows of all clients share one server table; "" elsewhere.
+QString sepaClientFilter(const QString &table, Params &params, const QString &alias = QString(),
+                         const DataEnv *env = nullptr);
+// An empty date is the empty text (or null) in the client's own database and the zero
+// date 0000-00-00 on a MySQL server: a set date is one from this bound on.
+inline const QString kFirstDate = QStringLiteral("'1000-01-01'");
 // Asks before a payment run is made again for a run id that already has payments in
 // the table of dataId: open ones may be deleted (deleteOpen) or kept, processed ones
 // only warned about. False when the user stops.

@@ -105,6 +105,7 @@ bool validatesepaparams(bool lMsg)
 bosmandat::bosmandat()
 {
     cprimarytable = QStringLiteral("smandat");
+    cmode = QStringLiteral("o"); // on the server while the program works on one
     ckeyfield = QStringLiteral("smnr");
     cpath = QStringLiteral("%d\\");
     cdsid = QStringLiteral("sm");
@@ -167,15 +168,16 @@ bool bosmandat::beforedeletedataset()
                 QStringLiteral("Dieses Mandat kann nicht gelöscht werden!"));
         return false;
     }
-    Connection *c = detail::sepaConnection();
+    const DataEnv env = dataEnv();
+    const QString beleg = QStringLiteral("bbeleg");
+    Connection *c = detail::sepaConnection(beleg, &env);
     if (!c)
         return false;
-    const qint64 mnr = dataEnv().clientNumber;
     for (const char *f : {"bzsmnr", "abzsmnr", "wbzsmnr"}) {
         const QString field = QString::fromLatin1(f);
-        if (!c->exec(QStringLiteral("UPDATE bbeleg SET ") + field + QStringLiteral(" = 0 WHERE ") + field +
-                         QStringLiteral(" = ? AND mnr = ?"),
-                     {key, mnr}))
+        if (!c->exec(QStringLiteral("UPDATE ") + tableRef(beleg) + QStringLiteral(" SET ") + field +
+                         QStringLiteral(" = 0 WHERE ") + field + QStringLiteral(" = ? AND mnr = ?"),
+                     {key, env.clientNumber}))
             return false;
     }
     return true;
@@ -548,7 +550,8 @@ qint64 xsepamandat::createmandat(qint64 nAdrNr, qint64 nKindNr, bool lMsg, bool 
         return 0;
     setkindpar(nKindNr);
     const QString payerIban = ciban, payerBic = cbic;
-    Connection *c = detail::sepaConnection();
+    const DataEnv env = boSMandat.dataEnv();
+    Connection *c = detail::sepaConnection(QStringLiteral("smandat"), &env);
     if (!c)
         return 0;
     // The number is the client's highest plus one: taking it and storing the mandate

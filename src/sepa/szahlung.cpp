@@ -24,6 +24,7 @@ const QString kNewline = QStringLiteral("\r");
 boszahlung::boszahlung()
 {
     cprimarytable = QStringLiteral("szahlung");
+    cmode = QStringLiteral("o"); // on the server while the program works on one
     ckeyfield = QStringLiteral("sznr");
     cpath = QStringLiteral("%d\\");
     cdsid = QStringLiteral("sz");
@@ -112,6 +113,7 @@ bool boszahlung::isvalidzahlung(bool lMsg)
 bosepa::bosepa()
 {
     cprimarytable = QStringLiteral("sepa");
+    cmode = QStringLiteral("o"); // on the server while the program works on one
     ckeyfield = QStringLiteral("sepanr");
     cpath = QStringLiteral("%d\\");
     cdsid = QStringLiteral("se");
@@ -171,8 +173,12 @@ bool bosepa::beforedeletedataset()
     if (!removezahlungen() &&
         !MsgYesNo(QStringLiteral("Möchten Sie den SEPA-Zahlungslauf jetzt trotzdem entfernen?")))
         return false;
+    const DataEnv env = dataEnv();
     boszahlung z;
-    z.sqldelete(QStringLiteral("sepanr = ?"), {run});
+    z.setDataEnv(env);
+    Params p{run};
+    const QString own = detail::sepaClientFilter(z.cprimarytable, p, QString(), &env);
+    z.sqldelete(QStringLiteral("sepanr = ?") + own, p);
     return true;
 }
 
@@ -261,7 +267,9 @@ bool xsepalastschrift::resetlslauf(const QString &cLaufId)
 {
     return detail::confirmRunRepeat(QStringLiteral("sz"), cLaufId, [&] {
         boszahlung z;
-        z.sqldelete(QStringLiteral("laufid = ? AND status = 0"), {cLaufId});
+        Params p{cLaufId};
+        const QString own = detail::sepaClientFilter(z.cprimarytable, p);
+        z.sqldelete(QStringLiteral("laufid = ? AND status = 0") + own, p);
     });
 }
 

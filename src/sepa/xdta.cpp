@@ -140,8 +140,11 @@ bool xlastschrift::addlastschrift(const QString &cBLZ, const QString &cKontoNr, 
 bool xlastschrift::resetlslauf(const QString &cLaufId)
 {
     return detail::confirmRunRepeat(QStringLiteral("za"), cLaufId, [&] {
-        if (auto z = bo("za"))
-            z->sqldelete(QStringLiteral("laufid = ? AND status = 0"), {cLaufId});
+        if (auto z = bo("za")) {
+            Params p{cLaufId};
+            const QString own = detail::sepaClientFilter(z->cprimarytable, p);
+            z->sqldelete(QStringLiteral("laufid = ? AND status = 0") + own, p);
+        }
     });
 }
 
@@ -324,7 +327,7 @@ bool xdta::createdtadisk()
     }
     if (!lzentral && goApp)
         goApp->userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), cdtapath);
-    Connection *c = detail::sepaConnection();
+    Connection *c = detail::sepaConnection(QStringLiteral("dta"));
     auto run = bo("dt");
     auto row = bo("za");
     if (!c || !run || !row)

@@ -989,7 +989,7 @@ void xsepa::dosepa()
         csepapath = goApp && !goApp->ctmppath.isEmpty() ? goApp->ctmppath : QDir::tempPath();
         deleteoldsepafiles(true);
     }
-    Connection *c = detail::sepaConnection(envp());
+    Connection *c = detail::sepaConnection(QStringLiteral("szahlung"), envp());
     if (!validateparams() || !c) {
         csepapath = remembered;
         return;

@@ -99,6 +99,9 @@ struct MsSqlCatalogue
             const QString id = params.value(0).toString();
             if (konfess.contains(id))
                 r.rows.append({konfess.value(id)});
+        } else if (sql.startsWith(QStringLiteral("SELECT bez FROM stangeh"))) {
+            if (params.value(0).toString() == u"001")
+                r.rows.append({QStringLiteral("deutsch")});
         }
         return true;
     }

@@ -193,6 +193,28 @@ TEST_F(ServerSchema, UpdateHonoursTheModulesAndKeepsWiderColumns)
         EXPECT_TRUE(c().tableExists(t)) << t.toStdString();
 }
 
+TEST_F(ServerSchema, UpdateGivesTheSharedCodeTablesTheirShippedRowsOnce)
+{
+    ASSERT_TRUE(createServerSchema(c()));
+    // A row the users added and a shipped text the users changed.
+    ASSERT_TRUE(c().exec(QStringLiteral("INSERT INTO stangeh (id, bez) VALUES ('002', 'österreichisch')")));
+    ASSERT_TRUE(c().exec(QStringLiteral("INSERT INTO konfess (id, bez) VALUES ('rk', 'katholisch')")));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    QueryResult r;
+    ASSERT_TRUE(c().query(QStringLiteral("SELECT id, bez FROM stangeh ORDER BY id"), {}, r));
+    QStringList rows;
+    for (const auto &row : r.rows)
+        rows << row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed();
+    EXPECT_EQ(rows, QStringList({"001|deutsch", "002|österreichisch"}));
+    ASSERT_TRUE(c().query(QStringLiteral("SELECT id, bez FROM konfess ORDER BY id"), {}, r));
+    rows.clear();
+    for (const auto &row : r.rows)
+        rows << row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed();
+    EXPECT_EQ(rows, QStringList({"k|keiner Kirche zugehörig", "rk|römisch-katholisch",
+                                 "ru|rumänisch-orthodox", "uk|ungeklärt"}));
+}
+
 TEST_F(ServerSchema, GeneratedTableScriptRunsOnTheServer)
 {
     TempDir dir;

@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "data/bankkit.h"
 #include "data/changelog.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
@@ -600,10 +601,13 @@ private:
         const qint64 adr = em()->ds().value(QStringLiteral("adrnr")).toInt();
         const QueryResult r = [adr] {
             QueryResult q;
-            if (Session *s = currentSession(); s && s->isOpen())
-                s->connection().query(
-                    QStringLiteral("SELECT fname, strasse, plz, wohnort FROM adressen WHERE adrnr = ?"),
-                    {adr}, q);
+            const QString table = QStringLiteral("adressen");
+            Params p{adr};
+            const QString own = serverClientFilter(table, p);
+            if (Connection *c = tableConnection(table))
+                c->query(QStringLiteral("SELECT fname, strasse, plz, wohnort FROM ") + tableRef(table) +
+                             QStringLiteral(" WHERE adrnr = ?") + own,
+                         p, q);
             return q;
         }();
         if (!r.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "data/bofactory.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "data/record.h"
 #include "data/session.h"
 #include "ui/criteria.h"
@@ -71,20 +72,39 @@ Connection *conn()
     return s && s->isOpen() ? &s->connection() : nullptr;
 }
 
-QString sysTable(const char *name)
+// The system tables the server keeps (users, clients, client groups, house banks,
+// tasks) are read there while the program works on one, the others in the session's
+// system folder.
+bool onServer(const char *name)
 {
-    return QString::fromLatin1(Session::kSystemSchema) + u'.' + QString::fromLatin1(name);
+    return isServerTable(QString::fromLatin1(name));
 }
 
-// Rows of a statement on system tables; none when a table is missing.
+Connection *sysConn(const char *name)
+{
+    return onServer(name) ? serverConnection() : conn();
+}
+
+QString sysSchema(const char *name)
+{
+    return onServer(name) ? QString() : QString::fromLatin1(Session::kSystemSchema);
+}
+
+QString sysTable(const char *name)
+{
+    const QString schema = sysSchema(name);
+    return (schema.isEmpty() ? QString() : schema + u'.') + QString::fromLatin1(name);
+}
+
+// Rows of a statement on system tables of one place; none when a table is missing.
 QueryResult sysRows(const QString &sql, const Params &params, std::initializer_list<const char *> tables)
 {
     QueryResult r;
-    Connection *c = conn();
+    Connection *c = tables.size() ? sysConn(*tables.begin()) : conn();
     if (!c)
         return r;
     for (const char *t : tables)
-        if (!c->tableExists(QString::fromLatin1(t), QString::fromLatin1(Session::kSystemSchema)))
+        if (sysConn(t) != c || !c->tableExists(QString::fromLatin1(t), sysSchema(t)))
             return r;
     if (!c->query(sql, params, r))
         r = QueryResult();
@@ -331,8 +351,7 @@ private:
 
 bool sysmanHasColumn(Connection &c, const QString &column)
 {
-    for (const ColumnInfo &info :
-         c.tableColumns(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema)))
+    for (const ColumnInfo &info : c.tableColumns(QStringLiteral("sysman"), sysSchema("sysman")))
         if (info.name.compare(column, Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -346,9 +365,8 @@ qint64 activeClient()
 QList<QPair<qint64, QString>> clientAreaRows(qint64 mannr)
 {
     QList<QPair<qint64, QString>> out;
-    Connection *c = conn();
-    if (!c || mannr <= 0 ||
-        !c->tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema)) ||
+    Connection *c = sysConn("sysman");
+    if (!c || mannr <= 0 || !c->tableExists(QStringLiteral("sysman"), sysSchema("sysman")) ||
         !sysmanHasColumn(*c, QStringLiteral("parentnr")))
         return out;
     // The facility's name; older rows may carry only the short name.
@@ -1119,11 +1137,11 @@ void xcboselecttask::setduetasks()
     params << Value(appContext().clientNumber());
     const QueryResult r = sysRows(
         QStringLiteral("SELECT tasknr, faellig, betreff FROM ") + sysTable("tasks") +
-            // An empty date is stored as an empty text.
-            QStringLiteral(
-                " WHERE coalesce(erl, 0) = 0 AND ((coalesce(vorlage, '') = '' AND coalesce(faellig, '') = "
-                "'') OR (coalesce(vorlage, '') <> '' AND vorlage <= ?) OR (coalesce(faellig, '') <> '' "
-                "AND faellig <= ?)) AND ") +
+            // An empty date is the empty text (or null) in the system folder and the zero
+            // date on a MySQL server: a set date is one from 1000-01-01 on.
+            QStringLiteral(" WHERE coalesce(erl, 0) = 0 AND ((coalesce(vorlage, '') < '1000-01-01' AND "
+                           "coalesce(faellig, '') < '1000-01-01') OR (vorlage >= '1000-01-01' AND vorlage "
+                           "<= ?) OR (faellig >= '1000-01-01' AND faellig <= ?)) AND ") +
             concerns + QStringLiteral(" AND mannr = ? ORDER BY faellig DESC, vorlage"),
         params, {"tasks"});
     if (r.size() == 0) {
