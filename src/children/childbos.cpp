@@ -169,7 +169,10 @@ bool bokind::isinweiterereinrichtung()
     return true;
 }
 
-QString bokind::showreferenzen(qint64 kindnr)
+namespace {
+// How many rows of each client table (other than the record's own) hold the key in the
+// field, as "TABLE: count" lines by table name.
+QStringList referenceCounts(const QString &field, qint64 key, const QString &ownTable)
 {
     QStringList lines;
     const Catalogue &c = Catalogue::instance();
@@ -179,15 +182,32 @@ QString bokind::showreferenzen(qint64 kindnr)
     for (const QString &id : std::as_const(ids)) {
         const DataIdDef *d = c.dataId(id);
         const TableDef *t = d ? c.table(d->table) : nullptr;
-        if (!t || t->scope != TableScope::Client || t->name == u"kind" ||
-            !t->field(QStringLiteral("kindnr")) || seen.contains(t->name))
+        if (!t || t->scope != TableScope::Client || t->name == ownTable || !t->field(field) ||
+            seen.contains(t->name))
             continue;
         seen.insert(t->name);
         QueryResult rows;
-        if (readChildRows(id, d->pathMacro + t->name + QStringLiteral(" x"), QStringLiteral("x.kindnr"),
-                          QStringLiteral("x.kindnr = ?"), {kindnr}, QString(), rows))
+        if (readChildRows(id, d->pathMacro + t->name + QStringLiteral(" x"), QStringLiteral("x.") + field,
+                          QStringLiteral("x.") + field + QStringLiteral(" = ?"), {key}, QString(), rows))
             lines << t->name.toUpper() + QStringLiteral(": ") + QString::number(rows.size());
     }
+    return lines;
+}
+
+// The link of a record to DORAZEDE in words, the subject ("Kind", "Person") first.
+QString dorazedeStatus(const Record &ds, const QString &subject)
+{
+    if (trimmed(ds, "klguid").isEmpty())
+        return subject + (trimmed(ds, "klstatus") == u"P"
+                              ? QStringLiteral(" ist vom Abgleich mit DORAZEDE ausgenommen")
+                              : QStringLiteral(" ist nicht mit DORAZEDE verknüpft"));
+    return subject + QStringLiteral(" ist mit DORAZEDE verknüpft (") + trimmed(ds, "klguid") + u')';
+}
+} // namespace
+
+QString bokind::showreferenzen(qint64 kindnr)
+{
+    const QStringList lines = referenceCounts(QStringLiteral("kindnr"), kindnr, QStringLiteral("kind"));
     const QString text =
         lines.isEmpty()
             ? QStringLiteral("Zum Kind sind keine weiteren Daten gespeichert.")
@@ -198,11 +218,7 @@ QString bokind::showreferenzen(qint64 kindnr)
 
 QString bokind::getdorazedestatusinfo() const
 {
-    if (trimmed(ds, "klguid").isEmpty())
-        return trimmed(ds, "klstatus") == u"P"
-                   ? QStringLiteral("Kind ist vom Abgleich mit DORAZEDE ausgenommen")
-                   : QStringLiteral("Kind ist nicht mit DORAZEDE verknüpft");
-    return QStringLiteral("Kind ist mit DORAZEDE verknüpft (") + trimmed(ds, "klguid") + u')';
+    return dorazedeStatus(ds, QStringLiteral("Kind"));
 }
 
 // ---------------------------------------------------------------- guardians and addresses
@@ -215,6 +231,39 @@ boerzber::boerzber()
 boadresse::boadresse()
 {
     preset(*this, "adressen", "adrnr", "ad", "Adresse");
+}
+
+QString boadresse::showreferenzen(qint64 adrnr, const QString &role)
+{
+    QStringList lines;
+    // A guardian first: the children the person is linked to.
+    if (role.trimmed().toUpper() == u"E") {
+        QueryResult kids;
+        if (readChildRows(QStringLiteral("eb"),
+                          QStringLiteral("%d\\erzber e JOIN %d\\kind k ON k.kindnr = e.kindnr"),
+                          QStringLiteral("k.vorname, k.name, e.bezzukind"), QStringLiteral("e.adrnr = ?"),
+                          {adrnr}, QStringLiteral("k.name, k.vorname"), kids))
+            for (const auto &r : kids.rows) {
+                const QString bezug = r.value(2).toString().trimmed();
+                lines << QStringLiteral("Bezugsperson von ") +
+                             cwc(r.value(0).toString().trimmed(), r.value(1).toString().trimmed()) +
+                             (bezug.isEmpty() ? QString() : QStringLiteral(" (") + bezug + u')');
+            }
+        if (!lines.isEmpty())
+            lines << QString();
+    }
+    lines << referenceCounts(QStringLiteral("adrnr"), adrnr, QStringLiteral("adressen"));
+    const QString text =
+        lines.isEmpty()
+            ? QStringLiteral("Zur Person sind keine weiteren Daten gespeichert.")
+            : QStringLiteral("Zur Person gespeicherte Daten (Tabelle: Anzahl):\n\n") + lines.join(u'\n');
+    MsgInfo(text);
+    return text;
+}
+
+QString boadresse::getdorazedestatusinfo() const
+{
+    return dorazedeStatus(ds, QStringLiteral("Person"));
 }
 
 bool boadresse::beforesavedataset()

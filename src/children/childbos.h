@@ -69,6 +69,11 @@ class boadresse : public xbo
 public:
     boadresse();
     QString cadrtype;
+    // Shows where the address is used: for a guardian (role "E") the children it is
+    // linked to, then the rows of each table that refer to it; the text shown.
+    QString showreferenzen(qint64 adrnr, const QString &role);
+    // A text describing the address's DORAZEDE link.
+    QString getdorazedestatusinfo() const;
 
 protected:
     bool beforesavedataset() override;

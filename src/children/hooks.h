@@ -24,6 +24,10 @@ struct ChildrenHooks
     // "updatekind", "removekind") with the child's DORAZEDE identity.
     std::function<bool()> dorazedeActive;
     std::function<bool(const QString &action, qint64 kindnr, const QString &klguid)> dorazede;
+    // Its actions on a guardian ("adderzber", "updateerzber", "removeerzber") with the
+    // guardian's address, the child and the address's DORAZEDE identity.
+    std::function<bool(const QString &action, qint64 adrnr, qint64 kindnr, const QString &klguid)>
+        dorazedeErzber;
     // DORAZEDE's synchronisation of the client's groups marked for it (`klexport`),
     // which keeps their link fields; false when it failed.
     std::function<bool()> syncgruppen;
@@ -35,6 +39,7 @@ struct ChildrenHooks
         v("portalExchange", portalExchange);
         v("dorazedeActive", dorazedeActive);
         v("dorazede", dorazede);
+        v("dorazedeErzber", dorazedeErzber);
         v("syncgruppen", syncgruppen);
     }
 };

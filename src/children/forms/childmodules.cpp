@@ -6,6 +6,7 @@
 #include "children/childsearch.h"
 #include "children/forms/addressforms.h"
 #include "children/forms/intakeforms.h"
+#include "children/forms/kindformtree.h"
 #include "children/forms/vaccinationmodule.h"
 #include "children/hooks.h"
 #include "data/boenv.h"
@@ -26,22 +27,27 @@
 #include "ui/forms/selectors.h"
 #include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
+#include "ui/notavailable.h"
 #include "ui/statuscontrol.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/params.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 #include "util/times.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -1355,16 +1361,75 @@ void emerzber::build(xeditmodulframe *frame)
     chkAlleinerz = &b.check(QStringLiteral("chkAlleinerz"), QStringLiteral("Alleinerziehend"),
                             QStringLiteral("alleinerz"));
     b.check(QStringLiteral("chkPost"), QStringLiteral("Post"), QStringLiteral("post"));
+    // The payer mark only shows what the fee agreements say; it is never stored.
+    chbBeitrzahler = &b.add(new QCheckBox(QStringLiteral("BZ"), frame));
+    chbBeitrzahler->setObjectName(QStringLiteral("chbBeitrzahler"));
+    chbBeitrzahler->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chbBeitrzahler->setFocusPolicy(Qt::NoFocus);
     QObject::connect(&sorge, &QCheckBox::clicked, frame, [this] { togglesorgerecht(); });
     adrFrame = new xeditmodulframe(std::move(adr), frame);
     adrFrame->setObjectName(QStringLiteral("emAdr"));
     FormBuilder a(adrFrame, QStringLiteral("adressen"));
     a.header(QStringLiteral("Name und Adresse"));
-    a.text(QStringLiteral("txtAnrede"), QStringLiteral("Anrede"), QStringLiteral("anrede"));
+    {
+        // The salutation and title lists of the address form; a typed value is kept.
+        auto *row = new QWidget(adrFrame);
+        row->setObjectName(QStringLiteral("ctAnredeTitel"));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        cboAnrede = new xvarcombobox(QStringLiteral("cboAnrede"), row, QStringLiteral("anrede"));
+        cboTitel = new xvarcombobox(QStringLiteral("cboTitel"), row, QStringLiteral("titel"));
+        for (auto [box, field] : {std::pair{cboAnrede, "anrede"}, std::pair{cboTitel, "titel"}}) {
+            box->m_cdsid = QStringLiteral("ad");
+            box->cdsfield = QString::fromLatin1(field);
+            box->setEditable(true);
+            box->lsetdefaultvalue = false;
+        }
+        h->addWidget(cboAnrede, 3);
+        h->addWidget(cboTitel, 2);
+        a.field(QStringLiteral("Anrede/Titel"), row);
+    }
     a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
                QStringLiteral("Bitte geben Sie einen Namen an!"));
-    auto &vorname =
-        a.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+    auto &vorname = *new xtextbox(QStringLiteral("txtVorname"), adrFrame);
+    vorname.controlsource = QStringLiteral("vorname");
+    {
+        // Beside the first name, out of the tab order: copy, references, the address's change
+        // history, DORAZEDE.
+        auto *row = new QWidget(adrFrame);
+        row->setObjectName(QStringLiteral("ctVorname"));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        vorname.setParent(row);
+        h->addWidget(&vorname, 1);
+        const QList<xbutton *> buttons =
+            addButtonRow(h, row,
+                         {{QStringLiteral("cmdCopyAdr"), QString(), QChar(), false, true, false,
+                           QStringLiteral("Adresse in Zwischenablage einfügen")},
+                          {QStringLiteral("cmdInfoAdr"), QStringLiteral("i"), u'e', false, true, false,
+                           QStringLiteral("Informationen zu den zum Kind gespeicherten Daten aufrufen")},
+                          {QStringLiteral("cmdDorazedeAdr"), QStringLiteral("DORAZEDE"), u'e', false, true,
+                           false, QStringLiteral("Datenabgleich mit DORAZEDE")}});
+        cmdCopy = buttons.value(0);
+        cmdInfo = buttons.value(1);
+        cmdDorazede = buttons.value(2);
+        cmdCopy->setIcon(row->style()->standardIcon(QStyle::SP_FileIcon));
+        for (xbutton *x : buttons) {
+            x->setFocusPolicy(Qt::NoFocus);
+            x->setFixedWidth(x->fontMetrics().horizontalAdvance(x->text() + QStringLiteral("....")) + 8);
+        }
+        h->insertWidget(h->indexOf(cmdDorazede), new xlogindicator(row));
+        // The link to DORAZEDE is offered only where the controller runs.
+        const ChildrenHooks &hooks = childrenHooks();
+        cmdDorazede->setVisible(hooks.dorazedeActive && hooks.dorazedeActive());
+        QObject::connect(cmdCopy, &QPushButton::clicked, adrFrame, [this] { copyadresse(); });
+        QObject::connect(cmdInfo, &QPushButton::clicked, adrFrame, [this] {
+            emAdr->adresse().showreferenzen(emAdr->getkey().toInt(), QStringLiteral("E"));
+        });
+        QObject::connect(cmdDorazede, &QPushButton::clicked, adrFrame, [this] { dorazedemenu(); });
+        a.field(QStringLiteral("Vorname"), row);
+    }
     a.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
     for (InputControl *box :
          {static_cast<InputControl *>(adrFrame->findChild<xtextbox *>(QStringLiteral("txtName"))),
@@ -1381,8 +1446,9 @@ void emerzber::build(xeditmodulframe *frame)
             return true;
         });
     }
-    a.text(QStringLiteral("txtPlz"), QStringLiteral("PLZ"), QStringLiteral("plz"));
-    a.text(QStringLiteral("txtWohnort"), QStringLiteral("Ort"), QStringLiteral("wohnort"));
+    auto *ort = new xplzorttextbox(QStringLiteral("txtOrt"), adrFrame);
+    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
+    a.field(QStringLiteral("L-PLZ, Ort"), ort);
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon")).maxLen(30);
     // The type stands in front of each further number, where a caption would be.
@@ -1402,7 +1468,14 @@ void emerzber::build(xeditmodulframe *frame)
     };
     phone(1, QStringLiteral("Tel-Arbeit"), &txtTelTyp1, &txtVarTel1);
     phone(2, QStringLiteral("Handy"), &txtTelTyp2, &txtVarTel2);
-    a.text(QStringLiteral("txtEmail"), QStringLiteral("E-Mail"), QStringLiteral("email"));
+    for (const auto &[name, caption, field] :
+         {std::tuple{"txtEMail", "E-Mail", "email"}, std::tuple{"txtEMail2", "E-Mail 2", "email2"}}) {
+        auto *mail =
+            &a.field(QString::fromUtf8(caption), new xemailtextbox(QString::fromLatin1(name), adrFrame));
+        mail->setField(QString::fromLatin1(field));
+        // The input keeps the name the box had as a plain text box.
+        mail->text->setObjectName(QStringLiteral("txtEmail") + QString::fromLatin1(name).mid(8));
+    }
     auto &geb =
         a.date(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"), QStringLiteral("gebdatum"));
     geb.check([](InputControl &c) {
@@ -1454,6 +1527,26 @@ void emerzber::build(xeditmodulframe *frame)
     lblArbGeb->setObjectName(QStringLiteral("lblArbGeb"));
     QObject::connect(cmdArbGeb, &QPushButton::clicked, adrFrame, [this] { editarbeitgeber(); });
     r.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf"));
+    {
+        // The honorary office: the titles already used by other addresses offered.
+        auto *rw = new QWidget(adrFrame);
+        rw->setObjectName(QStringLiteral("ctEhrenamt"));
+        auto *h = new QHBoxLayout(rw);
+        h->setContentsMargins(0, 0, 0, 0);
+        chkEhrenamtl = new xcheckbox(QStringLiteral("chkEhrenamtl"), QStringLiteral("Ehrenamt"), rw);
+        chkEhrenamtl->controlsource = QStringLiteral("ehrenamtl");
+        chkEhrenamtl->setToolTip(QStringLiteral("Bezugsperson ist in der Einrichtung ehrenamtlich tätig"));
+        chkEhrenamtl->setMinimumWidth(90);
+        cboEhrenamt = new xlookupcombobox(QStringLiteral("cboEhrenamt"), QStringLiteral("ad"),
+                                          QStringLiteral("%d\\adressen"), QStringLiteral("ehrenamt"), rw);
+        cboEhrenamt->m_cdsid = QStringLiteral("ad");
+        cboEhrenamt->cdsfield = QStringLiteral("ehrenamt");
+        cboEhrenamt->setEditable(true);
+        h->addWidget(chkEhrenamtl);
+        h->addWidget(cboEhrenamt, 1);
+        r.add(rw);
+        QObject::connect(chkEhrenamtl, &QCheckBox::toggled, cboEhrenamt, &QWidget::setEnabled);
+    }
     r.header(QStringLiteral("Bankverbindung"));
     cntBank = &r.add(new xbanktextbox(QStringLiteral("cntBank"), adrFrame));
     cntBank->ccdsid = QStringLiteral("ad");
@@ -1512,6 +1605,8 @@ void emerzber::build(xeditmodulframe *frame)
         txtVarTel2->setValue(Value(GetParam(numbers, 2, QStringLiteral("|"))));
         for (xtextbox *t : {txtVarTel1, txtVarTel2})
             t->oldvalue = t->value();
+        cboEhrenamt->setEnabled(m.ds().value(QStringLiteral("ehrenamtl")).toBool());
+        toggledorazedestatus();
         togglekontoinhaber(m.ds().value(QStringLiteral("kontoinh")).toString());
         return true;
     });
@@ -1665,8 +1760,99 @@ bool emerzber::afternewdataset()
 
 bool emerzber::afterinitdataset()
 {
+    chbBeitrzahler->setChecked(!lnew && isEBBeitragszahler(ds().value(QStringLiteral("kindnr")).toInt(),
+                                                           ds().value(QStringLiteral("adrnr")).toInt()));
     togglesorgerecht();
     return xeditmodul::afterinitdataset();
+}
+
+void emerzber::copyadresse()
+{
+    const Record &r = emAdr->ds();
+    const auto v = [&r](const char *field) { return r.value(QString::fromLatin1(field)); };
+    QStringList lines{v("anrede").toString().trimmed(), formatName(v("titel"), v("vorname"), v("name")),
+                      v("strasse").toString().trimmed(), FormatOrt(v("lkz"), v("plz"), v("wohnort"))};
+    lines.removeAll(QString());
+    QApplication::clipboard()->setText(lines.join(u'\n'));
+    setStatusBarText(QStringLiteral("Adresse in Zwischenablage übernommen"));
+}
+
+void emerzber::toggledorazedestatus()
+{
+    cmdDorazede->setToolTip(emAdr->adresse().getdorazedestatusinfo());
+}
+
+bool emerzber::dorazedemenu()
+{
+    const ChildrenHooks &h = childrenHooks();
+    if (!h.dorazedeActive || !h.dorazedeActive() || !emAdr->endedit())
+        return false;
+    const Record &a = emAdr->ds();
+    const QString guid = a.value(QStringLiteral("klguid")).toString().trimmed();
+    const bool excluded = a.value(QStringLiteral("klstatus")).toString().trimmed() == u"P";
+    QList<MenuEntry> entries;
+    QStringList actions;
+    const auto add = [&](const QString &caption, const QString &action) {
+        entries << MenuEntry{caption};
+        actions << action;
+    };
+    if (guid.isEmpty()) {
+        add(QStringLiteral("Daten der Bezugsperson nach DORAZEDE übertragen"), QStringLiteral("KLEXPORT"));
+        if (excluded)
+            add(QStringLiteral("Bezugsperson in Abgleich mit DORAZEDE einschließen"),
+                QStringLiteral("KLUNPROTECT"));
+        else
+            add(QStringLiteral("Bezugsperson von Abgleich mit DORAZEDE ausnehmen"),
+                QStringLiteral("KLPROTECT"));
+    } else {
+        add(QStringLiteral("Daten der Bezugsperson in DORAZEDE aktualisieren"), QStringLiteral("KLUPDATE"));
+        if (excluded)
+            add(QStringLiteral("Daten der Bezugsperson in DORAZEDE belassen"), QStringLiteral("KLUNPROTECT"));
+        else
+            add(QStringLiteral("Verbindung der Bezugsperson zu DORAZEDE entfernen"),
+                QStringLiteral("KLDELETE"));
+    }
+    entries << MenuEntry{QString(), true, true};
+    actions << QString();
+    add(QStringLiteral("Info zu Verknüpfung in DORAZEDE anzeigen"), QStringLiteral("KLINFO"));
+    const int chosen = prompter().chooseMenu(entries);
+    const QString action = chosen >= 0 && chosen < actions.size() ? actions.at(chosen) : QString();
+    const qint64 adrnr = emAdr->getkey().toInt();
+    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
+    const auto call = [&](const QString &name) {
+        if (!h.dorazedeErzber)
+            return showNotAvailable();
+        return h.dorazedeErzber(name, adrnr, kindnr, guid);
+    };
+    // The controller changes the stored address; it is read again to show its identity.
+    const auto reread = [&] {
+        emAdr->beginnedit(Value(adrnr));
+        toggledorazedestatus();
+    };
+    if (action == u"KLEXPORT" || action == u"KLUPDATE") {
+        if (call(action == u"KLEXPORT" ? QStringLiteral("adderzber") : QStringLiteral("updateerzber")))
+            reread();
+    } else if (action == u"KLPROTECT" || action == u"KLUNPROTECT") {
+        emAdr->ds().set(QStringLiteral("klstatus"),
+                        Value(action == u"KLPROTECT" ? QStringLiteral("P") : QString()));
+        toggledorazedestatus();
+        markEdited(adrFrame);
+    } else if (action == u"KLDELETE") {
+        if (MsgConfirmCheck(QStringLiteral("Sind Sie sicher, dass Sie die Verbindung dieser Bezugsperson zu "
+                                           "DORAZEDE entfernen wollen?"),
+                            QStringLiteral("Verbindung zu Bezugsperson in DORAZEDE entfernen")) &&
+            call(QStringLiteral("removeerzber"))) {
+            MsgInfo(
+                QStringLiteral("Bitte beachten Sie, dass die Bezugsperson über die Schnittstelle nicht aus "
+                               "DORAZEDE gelöscht wird.\n\nWenn Sie die Bezugsperson mit allen zugehörigen "
+                               "Daten in DORAZEDE entfernen wollen, müssen Sie die Entfernen-Funktion in "
+                               "DORAZEDE nutzen."));
+            reread();
+        }
+    } else if (action == u"KLINFO") {
+        MsgInfo(emAdr->adresse().getdorazedestatusinfo());
+    }
+    return true;
 }
 
 bool emerzber::writedataset()

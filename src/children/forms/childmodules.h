@@ -27,7 +27,9 @@ class xedittextbs;
 class xeditmodulframe;
 class xitemseditbox;
 class xtxtteltyp;
+class xlookupcombobox;
 class xuniversalcombobox;
+class xvarcombobox;
 
 // The week-times panel: a row per weekday with the begin and end of two periods,
 // the hours per day, and the buttons for templates and copying Monday. Its model
@@ -316,6 +318,12 @@ public:
     xeditmodulframe *adrFrame = nullptr;
     emadr *emAdr = nullptr;
     xcheckbox *chkAlleinsorg = nullptr, *chkAlleinerz = nullptr;
+    // Display only: the person pays one of the child's current fee agreements.
+    QCheckBox *chbBeitrzahler = nullptr;
+    xvarcombobox *cboAnrede = nullptr, *cboTitel = nullptr;
+    xbutton *cmdCopy = nullptr, *cmdInfo = nullptr, *cmdDorazede = nullptr;
+    xcheckbox *chkEhrenamtl = nullptr;
+    xlookupcombobox *cboEhrenamt = nullptr;
     // The two further phone numbers with their types (telnum, telbez).
     xtxtteltyp *txtTelTyp1 = nullptr, *txtTelTyp2 = nullptr;
     xtextbox *txtVarTel1 = nullptr, *txtVarTel2 = nullptr;
@@ -340,6 +348,12 @@ public:
     void findadresse(const QString &name, const QString &vorname);
     // The picked address takes the place of the new one.
     void afteradresschanged(qint64 adrnr);
+    // The postal address as lines to the clipboard, empty lines left out.
+    void copyadresse();
+    void toggledorazedestatus();
+    // The DORAZEDE actions on the person, after the address is saved; false when the
+    // menu could not open.
+    bool dorazedemenu();
 
 protected:
     bool afterreaddataset() override;

@@ -2,6 +2,7 @@
 
 #include "children/childsave.h"
 #include "kitayear/buchungsfaktoren.h"
+#include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/strings.h"
 
@@ -94,6 +95,12 @@ QString getBeitragszahlerOfKind(qint64 kindnr, const QDate &today)
             payers << QString::number(bznr);
     }
     return payers.isEmpty() ? QString() : u';' + payers.join(u';') + u';';
+}
+
+bool isEBBeitragszahler(qint64 kindnr, qint64 adrnr)
+{
+    return adrnr > 0 && getBeitragszahlerOfKind(kindnr, appContext().today())
+                            .contains(u';' + QString::number(adrnr) + u';');
 }
 
 QList<KindTreeNode> kindTreeNodes(qint64 kindnr, const Record &kind, const KindTreeSettings &s)

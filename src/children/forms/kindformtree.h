@@ -57,6 +57,8 @@ QList<KindTreeNode> kindTreeNodes(qint64 kindnr, const Record &kind, const KindT
 // The payer address numbers of the child's fee agreements that have no end, end after
 // today or are the newest: ";" before, between and after them, "" when none.
 QString getBeitragszahlerOfKind(qint64 kindnr, const QDate &today);
+// The address is one of those payers at today.
+bool isEBBeitragszahler(qint64 kindnr, qint64 adrnr);
 
 // The key of the first node longer than one character whose letter, upper-cased, is
 // the area; else the area itself.

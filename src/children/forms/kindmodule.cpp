@@ -24,6 +24,7 @@
 #include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -769,15 +770,10 @@ void emkind::editlookup(xuniversalcombobox *box, const QString &form, qint64 &nu
 void emkind::copyadresse()
 {
     const Record &r = ds();
-    const QString lkz = r.value(QStringLiteral("lkz")).toString().trimmed();
-    QString town = r.value(QStringLiteral("plz")).toString().trimmed() + u' ' +
-                   r.value(QStringLiteral("wohnort")).toString().trimmed();
-    if (!lkz.isEmpty() && lkz.compare(QStringLiteral("D"), Qt::CaseInsensitive) != 0)
-        town = lkz + u'-' + town;
-    QApplication::clipboard()->setText(r.value(QStringLiteral("vorname")).toString().trimmed() + u' ' +
-                                       r.value(QStringLiteral("name")).toString().trimmed() + u'\n' +
-                                       r.value(QStringLiteral("strasse")).toString().trimmed() + u'\n' +
-                                       town.trimmed());
+    const auto v = [&r](const char *field) { return r.value(QString::fromLatin1(field)); };
+    QApplication::clipboard()->setText(formatName(QString(), v("vorname"), v("name")) + u'\n' +
+                                       v("strasse").toString().trimmed() + u'\n' +
+                                       FormatOrt(v("lkz"), v("plz"), v("wohnort")));
     setStatusBarText(QStringLiteral("Adresse in Zwischenablage übernommen"));
 }
 

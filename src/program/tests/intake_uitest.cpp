@@ -174,7 +174,7 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 2a"));
         EXPECT_EQ(qobject_cast<QLineEdit *>(in(ass, "pgErzBer", "txtStrasse"))->text(),
                   QStringLiteral("Gartenweg 3"));
-        EXPECT_EQ(qobject_cast<QLineEdit *>(in(ass, "pgErzBer", "txtAnrede"))->text(),
+        EXPECT_EQ(qobject_cast<QComboBox *>(in(ass, "pgErzBer", "cboAnrede"))->currentText(),
                   QStringLiteral("Frau"));
         typeInto(in(ass, "pgErzBer", "txtName"), QStringLiteral("Kranz"));
         typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Maria"));

@@ -50,6 +50,7 @@ const QSet<QString> kLater = {
     "children.portalExchange",
     "children.dorazedeActive",
     "children.dorazede",
+    "children.dorazedeErzber",
     // DORAZEDE's synchronisation of the groups (portal framework, not filed).
     "children.syncgruppen",
     "program.setportal",
