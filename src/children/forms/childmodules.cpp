@@ -1448,6 +1448,8 @@ void emerzber::build(xeditmodulframe *frame)
     }
     auto *ort = new xplzorttextbox(QStringLiteral("txtOrt"), adrFrame);
     ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
+    ort->setMinimumWidth(
+        ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
     a.field(QStringLiteral("L-PLZ, Ort"), ort);
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon")).maxLen(30);
@@ -1826,7 +1828,10 @@ bool emerzber::dorazedemenu()
     };
     // The controller changes the stored address; it is read again to show its identity.
     const auto reread = [&] {
+        const bool was = emAdr->lreread;
+        emAdr->lreread = true;
         emAdr->beginnedit(Value(adrnr));
+        emAdr->lreread = was;
         toggledorazedestatus();
     };
     if (action == u"KLEXPORT" || action == u"KLUPDATE") {

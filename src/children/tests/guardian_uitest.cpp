@@ -6,6 +6,7 @@
 #include "children/forms/addressforms.h"
 #include "children/forms/childmodules.h"
 #include "children/forms/kindform.h"
+#include "children/hooks.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
@@ -18,9 +19,12 @@
 #include "ui/forms/pickdialogs.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/statuscontrol.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -86,6 +90,7 @@ protected:
     {
         if (window)
             delete window.data();
+        childrenHooks() = ChildrenHooks();
         goApp = nullptr;
         unbindBankKit();
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
@@ -226,6 +231,153 @@ TEST_F(Guardian, WithoutTheEmployerOptionTheEmployerIsNotShown)
     // The stored employer stays as it was.
     EXPECT_EQ(rows(QStringLiteral("SELECT beruf, arbeitgeb FROM main.adressen WHERE adrnr = 10")),
               QStringList{"Maurerin|30"});
+}
+
+TEST_F(Guardian, SalutationTitleCountryMailAndHonoraryOfficeAreStoredWithTheAddress)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.adressen (adrnr, name, vorname, ehrenamtl, ehrenamt) VALUES (40, 'Alt', 'Ida', 1, "
+        "'Lesepatin'), (41, 'Berg', 'Udo', 1, 'Elternbeirat')")));
+    openGuardian();
+    auto *anrede = in<QComboBox>("cboAnrede");
+    QStringList offered;
+    for (int i = 0; i < anrede->count(); ++i)
+        offered << anrede->itemText(i).trimmed();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Frau")) && offered.contains(QStringLiteral("Herr")))
+        << offered.join(u',').toStdString();
+    typeInto(anrede, QStringLiteral("Frau"));
+    typeInto(in("cboTitel"), QStringLiteral("Dr."));
+    typeInto(control<QWidget>(in("txtOrt"), QStringLiteral("txtLKZ")), QStringLiteral("A"));
+    typeInto(in("txtEmail2"), QStringLiteral("maria@arbeit.example"));
+
+    // The office can be chosen only while the check box is ticked; the offices already
+    // used are offered.
+    auto *office = in<QComboBox>("cboEhrenamt");
+    EXPECT_FALSE(office->isEnabled());
+    QStringList offices;
+    for (int i = 0; i < office->count(); ++i)
+        offices << office->itemText(i).trimmed();
+    EXPECT_EQ(offices, (QStringList{"", "Elternbeirat", "Lesepatin"}));
+    auto *chk = in<QCheckBox>("chkEhrenamtl");
+    QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(8, chk->height() / 2));
+    EXPECT_TRUE(office->isEnabled());
+    typeInto(office, QStringLiteral("Lesepatin"));
+    EXPECT_TRUE(renderPng(window, QStringLiteral("guardian_module")));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT anrede, titel, lkz, plz, wohnort, email2, ehrenamtl, ehrenamt FROM "
+                                  "main.adressen WHERE adrnr = 10")),
+              QStringList{QStringLiteral("Frau|Dr.|A|86150|Augsburg|maria@arbeit.example|1|Lesepatin")});
+}
+
+TEST_F(Guardian, TheCopyButtonPutsThePostalAddressOnTheClipboard)
+{
+    const struct
+    {
+        const char *lkz, *strasse, *plz, *ort, *text;
+    } cases[] = {
+        {"", "Gartenweg 3", "86150", "Augsburg", "Frau\nDr. Maria Sonnenschein\nGartenweg 3\n86150 Augsburg"},
+        {"D", "", "86150", "Augsburg", "Frau\nDr. Maria Sonnenschein\n86150 Augsburg"},
+        {"A", "Maria-Theresien-Str. 1", "6020", "Innsbruck",
+         "Frau\nDr. Maria Sonnenschein\nMaria-Theresien-Str. 1\nA-6020 Innsbruck"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lkz);
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("UPDATE main.adressen SET anrede = 'Frau', titel = 'Dr.', lkz = ?, "
+                                     "strasse = ?, plz = ?, wohnort = ? WHERE adrnr = 10"),
+                      {Value(QString::fromUtf8(c.lkz)), Value(QString::fromUtf8(c.strasse)),
+                       Value(QString::fromUtf8(c.plz)), Value(QString::fromUtf8(c.ort))}));
+        openGuardian();
+        QApplication::clipboard()->clear();
+        clickButton(in("ctVorname"), QStringLiteral("cmdCopyAdr"));
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(statusBarText(), QStringLiteral("Adresse in Zwischenablage übernommen"));
+        delete window.data();
+    }
+}
+
+TEST_F(Guardian, ThePayerMarkShowsWhetherThePersonPaysACurrentAgreement)
+{
+    const struct
+    {
+        const char *what, *agreements;
+        bool payer;
+    } cases[] = {
+        {"no agreement", "", false},
+        {"an open agreement", "(1, 1, 'V', 10, '2024-09-01', '')", true},
+        {"an ended agreement that is the newest", "(1, 1, 'V', 10, '2024-09-01', '2025-07-31')", true},
+        {"an ended one before another payer's",
+         "(1, 1, 'V', 10, '2024-09-01', '2025-07-31'), (2, 1, 'V', 30, '2025-08-01', '')", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bbeleg")));
+        if (*c.agreements) {
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO main.bbeleg (bgnr, kindnr, btyp, bznr, gueltigvon, "
+                                         "gueltigbis) VALUES ") +
+                          QString::fromLatin1(c.agreements)))
+                << db().lastError().toStdString();
+        }
+        openGuardian();
+        EXPECT_EQ(in<QCheckBox>("chbBeitrzahler")->isChecked(), c.payer);
+        delete window.data();
+    }
+}
+
+TEST_F(Guardian, TheInfoButtonTellsWhereThePersonIsReferred)
+{
+    openGuardian();
+    prompter.expectMessage(QStringLiteral("Bezugsperson von Lea Sonnenschein (Mutter)\n\nERZBER: 1"));
+    clickButton(in("ctVorname"), QStringLiteral("cmdInfoAdr"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+TEST_F(Guardian, TheDorazedeMenuIsOfferedOnlyWithTheControllerAndExcludesThePerson)
+{
+    openGuardian();
+    EXPECT_FALSE(in("cmdDorazedeAdr")->isVisible());
+    delete window.data();
+
+    childrenHooks().dorazedeActive = [] { return true; };
+    openGuardian();
+    auto *button = in("cmdDorazedeAdr");
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Person ist nicht mit DORAZEDE verknüpft"));
+    // Without the exchange of the parent app its transfer is not there yet.
+    prompter.expectMenu(QString(), QStringLiteral("Daten der Bezugsperson nach DORAZEDE übertragen"));
+    prompter.expectMessage(QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar."));
+    clickButton(in("ctVorname"), QStringLiteral("cmdDorazedeAdr"));
+    prompter.expectMenu(QString(), QStringLiteral("Bezugsperson von Abgleich mit DORAZEDE ausnehmen"));
+    clickButton(in("ctVorname"), QStringLiteral("cmdDorazedeAdr"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Person ist vom Abgleich mit DORAZEDE ausgenommen"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT klstatus FROM main.adressen WHERE adrnr = 10")), QStringList{"P"});
+
+    // An excluded person is offered to be included again; the menu's entries in order.
+    prompter.expectMenu(QString(), QString());
+    clickButton(in("ctVorname"), QStringLiteral("cmdDorazedeAdr"));
+    EXPECT_EQ(prompter.prompts().last().text,
+              QStringLiteral("Daten der Bezugsperson nach DORAZEDE übertragen|Bezugsperson in Abgleich mit "
+                             "DORAZEDE einschließen|Info zu Verknüpfung in DORAZEDE anzeigen"));
+
+    // The controller's transfer gives the person an identity, shown after reading it again.
+    QList<qint64> called;
+    childrenHooks().dorazedeErzber = [&](const QString &action, qint64 adrnr, qint64 kindnr,
+                                         const QString &) {
+        called << adrnr << kindnr;
+        return action == u"adderzber" &&
+               db().exec(QStringLiteral("UPDATE main.adressen SET klguid = 'g-1' WHERE adrnr = ?"), {adrnr});
+    };
+    prompter.expectMenu(QString(), QStringLiteral("Daten der Bezugsperson nach DORAZEDE übertragen"));
+    clickButton(in("ctVorname"), QStringLiteral("cmdDorazedeAdr"));
+    EXPECT_EQ(called, (QList<qint64>{10, 1}));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Person ist mit DORAZEDE verknüpft (g-1)"));
+    prompter.expectMenu(QString(), QString());
+    clickButton(in("ctVorname"), QStringLiteral("cmdDorazedeAdr"));
+    EXPECT_EQ(prompter.prompts().last().text,
+              QStringLiteral("Daten der Bezugsperson in DORAZEDE aktualisieren|Daten der Bezugsperson in "
+                             "DORAZEDE belassen|Info zu Verknüpfung in DORAZEDE anzeigen"));
 }
 
 } // namespace
