@@ -10,12 +10,14 @@
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/connection.h"
+#include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "ui/editmodul.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
+#include "ui/forms/commandpanel.h"
 #include "ui/forms/detaillist.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
@@ -23,10 +25,12 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
 #include "ui/notavailable.h"
+#include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -443,9 +447,48 @@ public:
                 pulls();
         };
         slm->getstichtagaktuell = [this] { return stichtag(); };
+        // The clipboard menu, and the arrow beside it.
+        const QString tip = QStringLiteral("Aktion auswählen");
+        auto *cmdAktionen = cmp->addbutton(QStringLiteral("cmdAktionen"), QStringLiteral("A&ktionen"), tip);
+        auto *cmdArrow = cmp->addbutton(QStringLiteral("cmdAktionenMenu"), QStringLiteral("▼"), tip);
+        connect(cmdAktionen, &QPushButton::clicked, this, [this] { actions(); });
+        connect(cmdArrow, &QPushButton::clicked, this, [this] { actions(); });
+        const bool edit = userAllowed(QStringLiteral("gr"), u'e');
+        cmdAktionen->setEnabled(edit);
+        cmdArrow->setEnabled(edit);
     }
 
 private:
+    void actions()
+    {
+        const int chosen =
+            prompter().chooseMenu({MenuEntry{QStringLiteral("Markierte Gruppe(n) in Ablage &kopieren")},
+                                   MenuEntry{QStringLiteral("Gruppe(n) aus Ablage &einfügen")}});
+        if (chosen == 0)
+            copygroups();
+        else if (chosen == 1)
+            pastegroups();
+    }
+    void copygroups()
+    {
+        const QString name = QStringLiteral("C_GRUPPENABLAGE");
+        if (slm->createkeycursor(name, true) > 0)
+            formsRegistry().doform(QStringLiteral("exportXMLGruppen"), {Value(name)});
+        else
+            MsgInfo(QStringLiteral("Sie haben keine Gruppen markiert!"));
+        if (Session *s = currentSession(); s && s->isOpen() && cursor::exists(s->connection(), name))
+            cursor::drop(s->connection(), name);
+    }
+    void pastegroups()
+    {
+        if (!allowed(u'v', true))
+            return;
+        const qint64 grunr = formsRegistry().doform(QStringLiteral("importXmlGruppen")).toInt();
+        if (grunr > 0)
+            formsRegistry().doform(QStringLiteral("demgruppe"), {Value(grunr)});
+        sm.select(QString(), true);
+    }
+
     QDate stichtag() const
     {
         const QDate d = txtStichtag->value().toDate();

@@ -239,6 +239,11 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
                         &nameButtons));
     nameButtons.value(0)->setIcon(frame->style()->standardIcon(QStyle::SP_FileIcon));
     QObject::connect(nameButtons.value(0), &QPushButton::clicked, frame, [this] { copyadresse(); });
+    // A right click puts the child with its guardians into the clipboard of another client.
+    nameButtons.value(0)->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(nameButtons.value(0), &QWidget::customContextMenuRequested, frame, [this] {
+        formsRegistry().doform(QStringLiteral("kind2xml"), {ds().value(QStringLiteral("kindnr"))});
+    });
     QObject::connect(nameButtons.value(1), &QPushButton::clicked, frame,
                      [this] { kind().showreferenzen(ds().value(QStringLiteral("kindnr")).toInt()); });
     // The change history of the record beside the buttons.

@@ -3,6 +3,7 @@
 #include "admin/backup.h"
 #include "admin/forms/backupforms.h"
 #include "admin/forms/clientforms.h"
+#include "admin/forms/clipboardforms.h"
 #include "admin/forms/facilityimportform.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
@@ -82,6 +83,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerReorgForms(formFactory());
     registerListForms(formFactory());
     registerBackupForms(formFactory());
+    registerClipboardForms(formFactory());
     registerClientForms(formFactory());
     registerFacilityImportForms(formFactory());
     registerMenuForms(formFactory());

@@ -1,0 +1,350 @@
+// Children with their guardians, bookings, group assignments and calendar years
+// through the clipboard file "dk.txt".
+#include "admin/clipboard.h"
+#include "admin/clipboard_p.h"
+#include "children/childbos.h"
+#include "children/childsearch.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <QFile>
+
+namespace kita {
+
+namespace {
+
+const QString kFile = QStringLiteral("dk.txt");
+const QString kRoot = QStringLiteral("DATAKIND");
+
+// The objects of the file's records, under the record names the file uses.
+struct ChildObjects
+{
+    ChildObjects()
+    {
+        eb.cname = QStringLiteral("ERZIEHUNGSBERECHTIGTER");
+        be.cname = QStringLiteral("BELEGUNGSBUCHUNG");
+    }
+    bokind ki;
+    boadresse ad;
+    boerzber eb;
+    bobelegung be;
+    bogruki gk;
+    std::unique_ptr<xbo> kj = clip::catalogueobject(QStringLiteral("kj"), QStringLiteral("KITAJAHR"));
+};
+
+QList<qint64> keys(const QString &dataId, const QString &from, const QString &key, const QString &where,
+                   const Params &params, const QString &order)
+{
+    QList<qint64> out;
+    QueryResult r;
+    if (!readDataRows(dataId, from, key, where, params, order, r))
+        return out;
+    for (const auto &row : r.rows)
+        out << row.at(0).toInt();
+    return out;
+}
+
+QString gemeindeelements(qint64 gemnr)
+{
+    QString code;
+    const QString name = clip::gemeindename(gemnr, &code);
+    // The official code goes as stored: it is digits only.
+    return clip::added(QStringLiteral("GEMEINDE"), fsXMLIntern(Value(name))) + u'\r' +
+           clip::added(QStringLiteral("GEMEINDEKENNZEICHEN"), code);
+}
+
+// Each guardian link of the child: the address, then the link.
+void writeguardians(clip::Writer &w, ChildObjects &o, qint64 kindnr)
+{
+    for (qint64 idnr : keys(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
+                            QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"))) {
+        if (!o.eb.read(Value(idnr)))
+            continue;
+        const qint64 adrnr = o.eb.ds.value(QStringLiteral("adrnr")).toInt();
+        if (adrnr <= 0 || !o.ad.read(Value(adrnr)))
+            continue;
+        w.record(o.ad.dstoxml());
+        w.record(o.eb.dstoxml());
+    }
+}
+
+void writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
+{
+    w.record(o.ki.dstoxml(QString(), gemeindeelements(o.ki.ds.value(QStringLiteral("gemnr")).toInt())));
+    writeguardians(w, o, kindnr);
+    for (qint64 idnr :
+         keys(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+              QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon, b.idnr"))) {
+        if (!o.be.read(Value(idnr)))
+            continue;
+        QString extra = gemeindeelements(o.be.ds.value(QStringLiteral("gemnr")).toInt());
+        const QString school =
+            clip::namebykey(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.bez"),
+                            QStringLiteral("s.sunr"), o.be.ds.value(QStringLiteral("schule")).toInt());
+        if (o.be.ds.value(QStringLiteral("schule")).toInt() > 0)
+            extra += u'\r' + clip::added(QStringLiteral("SCHULNAME"), fsXMLIntern(Value(school)));
+        w.record(o.be.dstoxml(QString(), extra));
+    }
+    for (qint64 gknr :
+         keys(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
+              QStringLiteral("g.kindnr = ?"), {Value(kindnr)}, QStringLiteral("g.gkvon, g.gknr"))) {
+        if (!o.gk.read(Value(gknr)))
+            continue;
+        const QString group =
+            clip::namebykey(QStringLiteral("gr"), QStringLiteral("%d\\gruppe r"), QStringLiteral("r.bez"),
+                            QStringLiteral("r.grunr"), o.gk.ds.value(QStringLiteral("grunr")).toInt());
+        w.record(o.gk.dstoxml(QString(), clip::added(QStringLiteral("GRUPPE"), fsXMLIntern(Value(group)))));
+    }
+    if (!o.kj)
+        return;
+    for (qint64 idnr : keys(QStringLiteral("kj"), QStringLiteral("%d\\kijas j"), QStringLiteral("j.idnr"),
+                            QStringLiteral("j.art = ? AND j.refnr = ?"),
+                            {Value(QStringLiteral("B")), Value(kindnr)}, QStringLiteral("j.jahr, j.idnr")))
+        if (o.kj->read(Value(idnr)))
+            w.record(o.kj->dstoxml());
+}
+
+bool has(const QString &mode, char letter)
+{
+    return mode.contains(QChar::fromLatin1(letter), Qt::CaseInsensitive);
+}
+
+// One child of the file with what follows it up to the next child.
+struct ChildSet
+{
+    QString child;
+    QList<QPair<QString, QString>> records; // name, text
+};
+
+// The child of the set with everything the mode takes along, in one transaction;
+// its new number, 0 when it was not pasted (then nothing of it stays).
+qint64 pastechild(ChildObjects &o, const ChildSet &set, const QString &mode, const QDate &ab)
+{
+    bokind &ki = o.ki;
+    if (!clip::setXML2ds(set.child, ki))
+        return 0;
+    Connection *c = tableConnection(QStringLiteral("kind"));
+    if (!c)
+        return 0;
+    Transaction tx(*c, Connection::TransactionMode::Immediate);
+    if (!tx.isActive())
+        return 0;
+    Record &k = ki.ds;
+    const auto clear = [&k](const char *field, QChar type) {
+        k.set(QString::fromLatin1(field), Value::emptyOf(type));
+    };
+    if (has(mode, 'E')) {
+        const QDate admitted = k.value(QStringLiteral("aufndat")).toDate();
+        if (ab.isValid() && ab != admitted) {
+            const QString note = k.value(QStringLiteral("wlnotiz")).toString().trimmed();
+            k.set(QStringLiteral("wlnotiz"),
+                  Value(QStringLiteral("Ursprüngliche Aufnahme: ") +
+                        (admitted.isValid() ? admitted.toString(QStringLiteral("dd.MM.yyyy")) : QString()) +
+                        (note.isEmpty() ? QString() : QStringLiteral("\r\n") + note)));
+            k.set(QStringLiteral("aufndat"), Value(ab));
+        }
+    } else {
+        clear("merkmale", u'M');
+        clear("symbol", u'C');
+        clear("anmdat", u'D');
+        clear("aufnvdat", u'D');
+        clear("austrdat", u'D');
+        clear("austrgrund", u'M');
+        k.set(QStringLiteral("aufndat"), Value(ab));
+    }
+    if (has(mode, 'A')) {
+        k.set(QStringLiteral("status"), Value(QStringLiteral("+")));
+        k.set(QStringLiteral("kindid"), Value(ki.getkindid()));
+    } else {
+        k.set(QStringLiteral("status"), Value(QStringLiteral("-")));
+        k.set(QStringLiteral("kindid"), Value(qint64(0)));
+    }
+    clear("aktgruppen", u'M');
+    for (const char *f : {"grunr", "hausarzt", "gekinr", "mbnr"})
+        k.set(QString::fromLatin1(f), Value(qint64(0)));
+    k.set(QStringLiteral("gemnr"), Value(clip::getGemeindeWithKennzeichen(
+                                       clip::addedname(set.child, QStringLiteral("GEMEINDE")),
+                                       clip::addedname(set.child, QStringLiteral("GEMEINDEKENNZEICHEN")))));
+    if (!ki.insertds())
+        return 0;
+    const qint64 kindnr = ki.getkey().toInt();
+    changeLog().add(ki.getkeyid(), QStringLiteral("NEW"),
+                    QStringLiteral("Kind aus Zwischenablage eingefügt!"));
+
+    qint64 adrnr = 0;
+    for (const auto &[name, text] : set.records) {
+        bool ok = true;
+        if (name == u"ADRESSE") {
+            adrnr = 0;
+            if (!clip::setXML2ds(text, o.ad))
+                continue;
+            Record &a = o.ad.ds;
+            a.set(QStringLiteral("kategorien"), Value(QString()));
+            for (const char *f : {"arzt", "mitarb", "arbgeb"})
+                a.set(QString::fromLatin1(f), Value(false));
+            a.set(QStringLiteral("arbeitgeb"), Value(qint64(0)));
+            if (!has(mode, 'F')) {
+                a.set(QStringLiteral("extadrnr"), Value::emptyOf(u'N'));
+                a.set(QStringLiteral("extadrid"), Value(QString()));
+                a.set(QStringLiteral("extadrpar"), Value(QString()));
+            }
+            if (!(ok = o.ad.insertds()))
+                break;
+            adrnr = o.ad.getkey().toInt();
+            changeLog().add(o.ad.getkeyid(), QStringLiteral("NEW"),
+                            QStringLiteral("Kind mit Bezugsperson aus Zwischenablage eingefügt!"));
+        } else if (name == u"ERZIEHUNGSBERECHTIGTER") {
+            if (adrnr <= 0 || !clip::setXML2ds(text, o.eb))
+                continue;
+            o.eb.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+            o.eb.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+            ok = o.eb.insertds();
+        } else if (name == u"BELEGUNGSBUCHUNG") {
+            if (!has(mode, 'B') || !clip::setXML2ds(text, o.be))
+                continue;
+            Record &b = o.be.ds;
+            b.set(QStringLiteral("kindnr"), Value(kindnr));
+            b.set(QStringLiteral("gemnr"),
+                  Value(clip::getGemeindeWithKennzeichen(
+                      clip::addedname(text, QStringLiteral("GEMEINDE")),
+                      clip::addedname(text, QStringLiteral("GEMEINDEKENNZEICHEN")))));
+            b.set(QStringLiteral("schule"),
+                  Value(clip::getSchuleNr(clip::addedname(text, QStringLiteral("SCHULNAME")))));
+            b.set(QStringLiteral("mbnr"), Value(qint64(0)));
+            if (clip::withinperiod(b, QStringLiteral("belvon"), QStringLiteral("belbis"), ab))
+                ok = o.be.insertds();
+        } else if (name == u"KITAJAHR") {
+            if (!has(mode, 'B') || !o.kj || !clip::setXML2ds(text, *o.kj))
+                continue;
+            o.kj->ds.set(QStringLiteral("refnr"), Value(kindnr));
+            if (!ab.isValid() || o.kj->ds.value(QStringLiteral("jahr")).toInt() >= ab.year() - 1)
+                ok = o.kj->insertds();
+        } else if (name == u"GRUPPENZUORDNUNG") {
+            if (!has(mode, 'G') || !clip::setXML2ds(text, o.gk))
+                continue;
+            Record &g = o.gk.ds;
+            const qint64 grunr = clip::getGruppe(clip::addedname(text, QStringLiteral("GRUPPE")),
+                                                 g.value(QStringLiteral("typ")).toString());
+            if (grunr <= 0)
+                continue;
+            g.set(QStringLiteral("kindnr"), Value(kindnr));
+            g.set(QStringLiteral("grunr"), Value(grunr));
+            if (clip::withinperiod(g, QStringLiteral("gkvon"), QStringLiteral("gkbis"), ab))
+                ok = o.gk.insertds();
+        }
+        if (!ok)
+            return 0;
+    }
+    return tx.commit() ? kindnr : 0;
+}
+
+} // namespace
+
+void exportxmlkinder(const QString &cursorName)
+{
+    clip::Writer w;
+    if (!w.create(clipboardfile(kFile), kRoot))
+        return;
+    ChildObjects o;
+    int n = 0;
+    for (qint64 kindnr : childkeysofcursor(cursorName)) {
+        if (!o.ki.read(Value(kindnr)))
+            continue;
+        ++n;
+        writechild(w, o, kindnr);
+    }
+    if (!w.finish(n))
+        return;
+    if (n > 0)
+        MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
+                QStringLiteral(" Kindern wurden in die Ablage übernommen!"));
+    else
+        MsgInfo(QStringLiteral("Es konnten keine Kinder ermittelt werden!"));
+}
+
+void kind2xml(qint64 kindnr)
+{
+    ChildObjects o;
+    if (kindnr <= 0 || !o.ki.read(Value(kindnr))) {
+        MsgInfo(QStringLiteral("Kind kann nicht ermittelt werden!"));
+        return;
+    }
+    clip::Writer w;
+    if (!w.create(clipboardfile(kFile), kRoot))
+        return;
+    w.record(o.ki.dstoxml());
+    writeguardians(w, o, kindnr);
+    if (w.finish(1))
+        MsgInfo(QStringLiteral("Daten des Kindes '") +
+                o.ki.ds.value(QStringLiteral("fname")).toString().trimmed() +
+                QStringLiteral("' wurden in die Ablage gelegt!"));
+}
+
+qint64 importXmlKinder(const QString &mode, const QDate &ab)
+{
+    const QString file = clipboardfile(kFile);
+    clip::Reader r;
+    QList<ChildSet> sets;
+    if (r.open(file, kRoot)) {
+        QString name, text;
+        while (r.next(name, text)) {
+            if (name == u"KIND")
+                sets.append(ChildSet{text, {}});
+            else if (!sets.isEmpty())
+                sets.last().records.append({name, text});
+        }
+        r.close();
+        QFile::remove(file);
+    }
+    ChildObjects o;
+    int n = 0;
+    qint64 last = 0;
+    for (const ChildSet &set : sets) {
+        if (const qint64 k = pastechild(o, set, mode, ab)) {
+            ++n;
+            last = k;
+        }
+    }
+    if (n == 1)
+        return last;
+    if (n == 0)
+        MsgInfo(QStringLiteral("Es konnten keine Kinder aus der Ablage eingelesen werden!"));
+    else
+        MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) +
+                QStringLiteral(" Kinder aus der Ablage übernommen!"));
+    return 0;
+}
+
+ClipboardChildren clipboardchildren()
+{
+    ClipboardChildren out;
+    clip::Reader r;
+    if (!r.open(clipboardfile(kFile), kRoot))
+        return out;
+    out.opened = true;
+    QString name, text;
+    while (r.next(name, text)) {
+        if (name != u"KIND")
+            continue;
+        const QString family = clip::addedname(text, QStringLiteral("NAME"));
+        const QString first = clip::addedname(text, QStringLiteral("VORNAME"));
+        QString line = family;
+        if (!family.isEmpty() && !first.isEmpty())
+            line += QStringLiteral(", ");
+        line += first;
+        const Value born =
+            strtotype(Value(clip::elementtext(text, QStringLiteral("GEBDATUM")).trimmed()), u'D');
+        if (born.toDate().isValid())
+            line += QStringLiteral(" - geb. ") + born.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        out.lines << line;
+    }
+    r.close();
+    return out;
+}
+
+} // namespace kita

@@ -1,0 +1,288 @@
+#include "admin/clipboard.h"
+
+#include "admin/clipboard_p.h"
+#include "data/bofactory.h"
+#include "data/changelog.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kita {
+
+QString clipboardfile(const QString &name)
+{
+    return appContext().folder(u't') + name;
+}
+
+namespace clip {
+
+namespace {
+const QString kFileError = QStringLiteral("Ablagedatei kann nicht erzeugt werden!");
+} // namespace
+
+// ---------------------------------------------------------------- writing
+
+bool Writer::create(const QString &file, const QString &root)
+{
+    m_root = root;
+    m_name = file;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!m_file.create(file))
+        return MsgErr(kFileError);
+    m_file.write(u'<' + root + u'>');
+    return true;
+}
+
+void Writer::record(const QString &element)
+{
+    m_file.write(element);
+}
+
+bool Writer::finish(int count)
+{
+    m_file.write(QStringLiteral("</") + m_root + u'>');
+    const bool ok = m_file.close();
+    if (count == 0)
+        QFile::remove(m_name);
+    else if (!ok)
+        return MsgErr(kFileError);
+    return ok;
+}
+
+QString added(const QString &tag, const QString &text)
+{
+    return QStringLiteral("  <") + tag + u'>' + text + QStringLiteral("</") + tag + u'>';
+}
+
+// ---------------------------------------------------------------- reading
+
+bool Reader::open(const QString &file, const QString &root)
+{
+    if (!m_file.opentoread(file, true))
+        return false;
+    m_opened = true;
+    m_rooted = m_file.openroot(root);
+    return true;
+}
+
+bool Reader::next(QString &name, QString &text)
+{
+    if (!m_rooted)
+        return false;
+    text = m_file.readnode();
+    name = m_file.cnodename;
+    return !text.isEmpty();
+}
+
+void Reader::close()
+{
+    if (m_opened)
+        m_file.close();
+    m_opened = false;
+}
+
+QString elementtext(const QString &set, const QString &tag)
+{
+    const QString open = u'<' + tag + u'>';
+    const qsizetype b = set.indexOf(open);
+    if (b < 0)
+        return QString();
+    const qsizetype start = b + open.size();
+    const qsizetype e = set.indexOf(QStringLiteral("</") + tag + u'>', start);
+    return e < 0 ? QString() : set.mid(start, e - start);
+}
+
+QString addedname(const QString &set, const QString &tag)
+{
+    return fsReXMLIntern(elementtext(set, tag)).trimmed();
+}
+
+namespace {
+// The references of umlauts, ß and € that files of other writers may carry. A text
+// that itself held such letters was written with its "&" escaped, so it never
+// matches here.
+QString decodereferences(QString set)
+{
+    static const struct
+    {
+        const char *ref;
+        char16_t c;
+    } kRefs[] = {{"&#228;", u'ä'}, {"&#196;", u'Ä'}, {"&#246;", u'ö'}, {"&#214;", u'Ö'},
+                 {"&#252;", u'ü'}, {"&#220;", u'Ü'}, {"&#223;", u'ß'}, {"&#x80;", u'€'}};
+    for (const auto &r : kRefs)
+        set.replace(QLatin1String(r.ref), QString(QChar(r.c)));
+    return set;
+}
+} // namespace
+
+bool setXML2ds(const QString &set, xbo &bo)
+{
+    if (set.trimmed().isEmpty() || !bo.init())
+        return false;
+    bo.blankdataset();
+    bo.emptyds(bo.ds);
+    if (!bo.xmltods(decodereferences(set)))
+        return false;
+    const DataEnv env = bo.dataEnv();
+    if (bo.ds.has(QStringLiteral("mnr")))
+        bo.ds.set(QStringLiteral("mnr"), Value(env.clientNumber));
+    for (const char *f : {"anluser", "aenuser"})
+        if (bo.ds.has(QString::fromLatin1(f)))
+            bo.ds.set(QString::fromLatin1(f), Value(env.userNumber));
+    return true;
+}
+
+std::unique_ptr<xbo> catalogueobject(const QString &dataId, const QString &record)
+{
+    std::unique_ptr<xbo> bo = BoFactory::catalogueBo(dataId);
+    if (!bo)
+        return bo;
+    bo->cname = record;
+    bo->cautokeymode = QStringLiteral("Md");
+    return bo;
+}
+
+bool withinperiod(Record &ds, const QString &from, const QString &to, const QDate &ab)
+{
+    if (!ab.isValid())
+        return true;
+    const QDate end = ds.value(to).toDate();
+    if (end.isValid() && end < ab)
+        return false;
+    const QDate begin = ds.value(from).toDate();
+    if (!begin.isValid() || begin < ab)
+        ds.set(from, Value(ab));
+    return true;
+}
+
+// ---------------------------------------------------------------- lookups by name
+
+namespace {
+qint64 firstkey(const QString &dataId, const QString &from, const QString &key, const QString &where,
+                const Params &params)
+{
+    QueryResult r;
+    if (!readDataRows(dataId, from, key, where, params, key, r) || r.isEmpty())
+        return 0;
+    return r.rows.at(0).at(0).toInt();
+}
+
+// Creates a record through the table's object; its new key, 0 when it failed.
+qint64 createrecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
+{
+    std::unique_ptr<xbo> bo = catalogueobject(dataId, dataId);
+    if (!bo || !bo->new_())
+        return 0;
+    for (const auto &[field, value] : fields)
+        if (bo->ds.has(field))
+            bo->ds.set(field, value);
+    if (!bo->write())
+        return 0;
+    return bo->getkey().toInt();
+}
+
+// The row of the directory of municipalities with that official code.
+QueryResult kommrow(const QString &code)
+{
+    QueryResult r;
+    Session *s = currentSession();
+    const QString sys = QString::fromLatin1(Session::kSystemSchema);
+    if (code.isEmpty() || !s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("komm"), sys))
+        return r;
+    s->connection().query(QStringLiteral("SELECT gemkz, name, strasse, plz, ort FROM ") + sys +
+                              QStringLiteral(".komm WHERE trim(gemkz) = ?"),
+                          {Value(code)}, r);
+    return r;
+}
+} // namespace
+
+qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const qint64 k = firstkey(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+                                  QStringLiteral("g.gemnr"), QStringLiteral("trim(g.bez) = ?"), {Value(n)}))
+        return k;
+    QList<QPair<QString, Value>> fields{{QStringLiteral("bez"), Value(n)}};
+    const QueryResult komm = kommrow(code.trimmed());
+    if (!komm.isEmpty()) {
+        const auto value = [&komm](const char *f) {
+            return Value(komm.value(0, QString::fromLatin1(f)).toString().trimmed());
+        };
+        fields << qMakePair(QStringLiteral("gemkz"), value("gemkz"))
+               << qMakePair(QStringLiteral("name"), value("name"))
+               << qMakePair(QStringLiteral("strasse"), value("strasse"))
+               << qMakePair(QStringLiteral("plz"), value("plz"))
+               << qMakePair(QStringLiteral("wohnort"), value("ort"));
+    } else {
+        fields << qMakePair(QStringLiteral("name"), Value(n))
+               << qMakePair(QStringLiteral("wohnort"), Value(n));
+    }
+    return createrecord(QStringLiteral("ge"), fields);
+}
+
+qint64 getSchuleNr(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    return firstkey(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
+                    QStringLiteral("(trim(s.bez) = ? OR trim(s.name) = ?)"), {Value(n), Value(n)});
+}
+
+qint64 getGruppenNr(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    return firstkey(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
+                    QStringLiteral("trim(g.bez) = ?"), {Value(n)});
+}
+
+qint64 getGruppe(const QString &name, const QString &typ)
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    if (const qint64 k = getGruppenNr(name))
+        return k;
+    const QString t = typ.trimmed() == u"A" ? QStringLiteral("A") : QStringLiteral("1");
+    return createrecord(QStringLiteral("gr"),
+                        {{QStringLiteral("bez"), Value(name)}, {QStringLiteral("typ"), Value(t)}});
+}
+
+QString gemeindename(qint64 gemnr, QString *code)
+{
+    QueryResult r;
+    if (gemnr > 0 &&
+        readDataRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"), QStringLiteral("g.bez, g.gemkz"),
+                     QStringLiteral("g.gemnr = ?"), {Value(gemnr)}, QString(), r) &&
+        !r.isEmpty()) {
+        if (code)
+            *code = r.value(0, QStringLiteral("gemkz")).toString().trimmed();
+        return r.value(0, QStringLiteral("bez")).toString();
+    }
+    if (code)
+        code->clear();
+    return QString();
+}
+
+QString namebykey(const QString &dataId, const QString &from, const QString &field, const QString &keyField,
+                  qint64 key)
+{
+    QueryResult r;
+    if (key <= 0 ||
+        !readDataRows(dataId, from, field, keyField + QStringLiteral(" = ?"), {Value(key)}, QString(), r))
+        return QString();
+    return r.first().toString();
+}
+
+} // namespace clip
+
+} // namespace kita

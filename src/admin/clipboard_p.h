@@ -1,0 +1,83 @@
+#pragma once
+
+#include "data/bo.h"
+#include "io/xmlfile.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+// What the copies and pastes of the record clipboard share.
+
+namespace kita::clip {
+
+// A clipboard file being written: the declaration and the root's start tag on lines
+// of their own, then one record element per call, then the root's end tag. A file
+// that got no record is removed again.
+class Writer
+{
+public:
+    // False after "Ablagedatei kann nicht erzeugt werden!".
+    bool create(const QString &file, const QString &root);
+    // One record element as dstoxml gives it (inner lines separated by CR).
+    void record(const QString &element);
+    bool finish(int count);
+
+private:
+    xfilexml m_file;
+    QString m_root;
+    QString m_name;
+};
+
+// An added element line of a record: two blanks, start tag, text, end tag.
+QString added(const QString &tag, const QString &text);
+
+// A clipboard file being read, record by record after its root.
+class Reader
+{
+public:
+    // False when the file is missing or cannot be opened; a file without the root
+    // opens but yields no record.
+    bool open(const QString &file, const QString &root);
+    // The next record element and its name (in capitals); false at the end.
+    bool next(QString &name, QString &text);
+    void close();
+
+private:
+    xfilexml m_file;
+    bool m_opened = false;
+    bool m_rooted = false;
+};
+
+// Raw text of the first element of that tag inside a record text; null when missing.
+QString elementtext(const QString &set, const QString &tag);
+// The decoded, trimmed text of an added name element.
+QString addedname(const QString &set, const QString &tag);
+
+// Fills bo's record from a record element of its record name: the file's values, the
+// open client's number and the logged-in user; false for an empty text or another
+// record.
+bool setXML2ds(const QString &set, xbo &bo);
+// The catalogue's object of the data id under the record name the files use, drawing
+// its keys from the client's counters (the server's numbering on a server).
+std::unique_ptr<xbo> catalogueobject(const QString &dataId, const QString &record);
+
+// The cut-off rule of periods: false when the period ended before ab; a begin before
+// ab (or none) becomes ab. Without ab everything stays.
+bool withinperiod(Record &ds, const QString &from, const QString &to, const QDate &ab);
+
+// The target client's records by name (names compared trimmed and exactly); the find
+// or create operations make a missing record and return its new key; 0 for an empty
+// name.
+qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code);
+qint64 getSchuleNr(const QString &name);
+qint64 getGruppenNr(const QString &name);
+qint64 getGruppe(const QString &name, const QString &typ);
+
+// Name and official code of a municipality; "" when there is none.
+QString gemeindename(qint64 gemnr, QString *code);
+// The text of field of the row whose keyField equals key; "" when none.
+QString namebykey(const QString &dataId, const QString &from, const QString &field, const QString &keyField,
+                  qint64 key);
+
+} // namespace kita::clip
