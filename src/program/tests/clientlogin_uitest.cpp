@@ -14,6 +14,7 @@
 #include "program/menu/forms/apptoolbar.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/xapplkita.h"
+#include "support/atmainwindow.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -37,26 +38,6 @@ using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-// Once the main window shows and no dialog is open: runs act, then ends the main loop;
-// the main window's caption goes to caption.
-void atTheMainWindow(QString *caption, std::function<void()> act, int tries = 600)
-{
-    QTimer::singleShot(20, [caption, act, tries] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !QApplication::activeModalWidget()) {
-                if (act)
-                    act();
-                *caption = w->windowTitle();
-                QApplication::quit();
-                return;
-            }
-        if (tries > 0)
-            atTheMainWindow(caption, act, tries - 1);
-        else
-            QApplication::closeAllWindows();
-    });
-}
 
 // Shows a page of the record form.
 void showPage(QWidget *form, const QString &name)
@@ -107,7 +88,7 @@ protected:
         QString caption;
         ProgramRoot root(true);
         ScopedPrompter scoped(&prompter);
-        atTheMainWindow(&caption, act);
+        atTheMainWindow(act, &caption);
         EXPECT_EQ(root.run(home, QString(), QString()), 0);
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
         return caption;

@@ -9,6 +9,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/forms/mainmenu.h"
 #include "program/menu/forms/menuinstall.h"
+#include "support/atmainwindow.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/forms/selectform.h"
@@ -37,22 +38,6 @@ using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-void atTheMainWindow(std::function<void()> act, int tries = 600)
-{
-    QTimer::singleShot(20, [act, tries] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !QApplication::activeModalWidget()) {
-                act();
-                QApplication::quit();
-                return;
-            }
-        if (tries > 0)
-            atTheMainWindow(act, tries - 1);
-        else
-            QApplication::closeAllWindows();
-    });
-}
 
 // The open form of that name.
 QWidget *openForm(const QString &name)

@@ -12,6 +12,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
 #include "server/mariadbenv.h"
+#include "support/atmainwindow.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -38,26 +39,6 @@ const QString kAdminPassword = QStringLiteral("Sonne#2026x");
 const QString kPassword = QStringLiteral("Kita!Mond25");
 const QString kServerPassword = QStringLiteral("kita-test");
 const QString kDsn = QStringLiteral("kita-clients");
-
-// Once the main window shows and no dialog is open: runs act, then ends the main loop;
-// the main window's caption goes to caption.
-void atTheMainWindow(QString *caption, std::function<void()> act, int tries = 600)
-{
-    QTimer::singleShot(20, [caption, act, tries] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !QApplication::activeModalWidget()) {
-                if (act)
-                    act();
-                *caption = w->windowTitle();
-                QApplication::quit();
-                return;
-            }
-        if (tries > 0)
-            atTheMainWindow(caption, act, tries - 1);
-        else
-            QApplication::closeAllWindows();
-    });
-}
 
 QWidget *openForm(const QString &name, const QList<Value> &params = {})
 {
@@ -144,7 +125,7 @@ protected:
         QString caption;
         ProgramRoot root(true);
         ScopedPrompter scoped(&prompter);
-        atTheMainWindow(&caption, act);
+        atTheMainWindow(act, &caption);
         EXPECT_EQ(root.run(home, QString(), QString()), 0);
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
         return caption;

@@ -11,6 +11,7 @@
 #include "program/menu/forms/mainmenu.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/menu/menudef.h"
+#include "support/atmainwindow.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/forms/emform.h"
@@ -37,22 +38,6 @@ using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-void atTheMainWindow(std::function<void()> act, int tries = 600)
-{
-    QTimer::singleShot(20, [act, tries] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !QApplication::activeModalWidget()) {
-                act();
-                QApplication::quit();
-                return;
-            }
-        if (tries > 0)
-            atTheMainWindow(act, tries - 1);
-        else
-            QApplication::closeAllWindows();
-    });
-}
 
 template <class T> T *openForm(const QString &name)
 {
