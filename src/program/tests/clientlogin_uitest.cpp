@@ -99,6 +99,16 @@ protected:
         ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
         ASSERT_TRUE(s.connection().exec(sql)) << s.connection().lastError().toStdString();
     }
+    // The user tables and client group 1, "Standard", of that diocese.
+    void addGroup(const QString &dioezese)
+    {
+        Session s;
+        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+        ASSERT_TRUE(createUserTables(s.connection()));
+        ASSERT_TRUE(s.connection().exec(
+            QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', ?)"),
+            {Value(dioezese)}));
+    }
     // A client of the group with its database in the installation's data folder.
     void addClient(int mannr, const QString &id, const QString &name, int group)
     {
@@ -211,13 +221,7 @@ TEST_F(ClientLogin, FirstClientFromTheRecordFormASecondFromTheListThenTheChoiceA
 // chosen one active.
 TEST_F(ClientLogin, TheToolbarsAreaChoiceActivatesTheChosenArea)
 {
-    {
-        Session s;
-        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
-        ASSERT_TRUE(createUserTables(s.connection()));
-        ASSERT_TRUE(s.connection().exec(
-            QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A')")));
-    }
+    addGroup(QStringLiteral("A"));
     addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein"), 1);
     system(
         QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, name, parentnr) VALUES "
@@ -252,13 +256,7 @@ namespace {
 // that the whole backup was done; later starts of the day leave it.
 TEST_F(ClientLogin, TheFirstStartOfADayBacksUpEveryClient)
 {
-    {
-        Session s;
-        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
-        ASSERT_TRUE(createUserTables(s.connection()));
-        ASSERT_TRUE(s.connection().exec(
-            QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A')")));
-    }
+    addGroup(QStringLiteral("A"));
     addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein"), 1);
     addClient(2, QStringLiteral("REGEN"), QStringLiteral("Kita Regenbogen"), 1);
     setDefault(1);
@@ -300,13 +298,7 @@ namespace {
 // this version before the login opens it, and its children are still there.
 TEST_F(ClientLogin, AStartUpgradesAnOlderClientAndItsDataStays)
 {
-    {
-        Session s;
-        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
-        ASSERT_TRUE(createUserTables(s.connection()));
-        ASSERT_TRUE(s.connection().exec(
-            QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', '')")));
-    }
+    addGroup(QStringLiteral(""));
     addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein"), 1);
     setDefault(1);
     {
