@@ -11,7 +11,9 @@
 #include "util/scriptedprompter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -83,6 +85,32 @@ protected:
 
     Installation inst{dir.path() + QStringLiteral("/i")};
 };
+
+// The fields of one record of a hand-written set file, by element name, in order.
+using SetFields = QList<QPair<QString, QString>>;
+
+// One file of a backup set laid out as the backup writes it, in Windows-1252: the
+// declaration, the root, each record's block (its fields separated by a bare CR), the
+// end of the root.
+inline void writeSetFile(const QString &folder, const QString &file, const QString &root,
+                         const QString &record, const QList<SetFields> &rows)
+{
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<") + root +
+        QStringLiteral(">\r\n");
+    for (const SetFields &r : rows) {
+        text += u'<' + record + QStringLiteral(">\r");
+        for (const auto &f : r)
+            text += QStringLiteral("  <") + f.first + u'>' + f.second + QStringLiteral("</") + f.first +
+                    QStringLiteral(">\r");
+        text += QStringLiteral("</") + record + QStringLiteral(">\r\n");
+    }
+    text += QStringLiteral("</") + root + QStringLiteral(">\r\n");
+    QFile f(folder + u'/' + file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder enc("windows-1252");
+    f.write(enc.encode(text));
+}
 
 // A value of the field's type for row i (1-based): every whole number is i, so
 // that each reference names an existing record of rows 1..n.

@@ -2,37 +2,10 @@
 #include "io/ximport.h"
 #include "support/backupfixture.h"
 
-#include <QFile>
-#include <QStringEncoder>
-
 using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-using Fields = QList<QPair<QString, QString>>;
-
-// One file of a set as the writer lays it out: declaration, root, record blocks
-// (parts separated by a bare CR), end of root.
-void writeSetFile(const QString &folder, const QString &file, const QString &root, const QString &record,
-                  const QList<Fields> &rows)
-{
-    QString text =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<") + root +
-        QStringLiteral(">\r\n");
-    for (const Fields &r : rows) {
-        text += u'<' + record + u'>' + u'\r';
-        for (const auto &f : r)
-            text += QStringLiteral("  <") + f.first + u'>' + f.second + QStringLiteral("</") + f.first +
-                    QStringLiteral(">\r");
-        text += QStringLiteral("</") + record + QStringLiteral(">\r\n");
-    }
-    text += QStringLiteral("</") + root + QStringLiteral(">\r\n");
-    QFile f(folder + u'/' + file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    QStringEncoder enc("windows-1252");
-    f.write(enc.encode(text));
-}
 
 class ImportTest : public ClientTest
 {

@@ -3,35 +3,11 @@
 #include "support/backupfixture.h"
 
 #include <QFile>
-#include <QStringEncoder>
 
 using namespace kita;
 using namespace kita::test;
 
 namespace {
-
-using Fields = QList<QPair<QString, QString>>;
-
-// One file of a set as the backup lays it out.
-void writeSet(const QString &folder, const QString &file, const QString &root, const QString &record,
-              const QList<Fields> &rows)
-{
-    QString text =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<") + root +
-        QStringLiteral(">\r\n");
-    for (const Fields &r : rows) {
-        text += u'<' + record + QStringLiteral(">\r");
-        for (const auto &f : r)
-            text += QStringLiteral("  <") + f.first + u'>' + f.second + QStringLiteral("</") + f.first +
-                    QStringLiteral(">\r");
-        text += QStringLiteral("</") + record + QStringLiteral(">\r\n");
-    }
-    text += QStringLiteral("</") + root + QStringLiteral(">\r\n");
-    QFile f(folder + u'/' + file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    QStringEncoder enc("windows-1252");
-    f.write(enc.encode(text));
-}
 
 class FacilityImportTest : public ClientTest
 {
@@ -42,8 +18,8 @@ protected:
         ctx.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 9)));
         ASSERT_TRUE(openClient(7, QStringLiteral("ZIEL"), QStringLiteral("Kita Ziel")));
         QDir().mkpath(set());
-        writeSet(set(), "sysman.xml", "MANDANTEN", "MANDANT",
-                 {{{"MANNR", "1"}, {"ID", "ALT"}, {"EINRICHTNG", "Kita Alt"}}});
+        writeSetFile(set(), "sysman.xml", "MANDANTEN", "MANDANT",
+                     {{{"MANNR", "1"}, {"ID", "ALT"}, {"EINRICHTNG", "Kita Alt"}}});
         importsHooks().masterDataReconciler = [this](const ReconcileRequest &r) {
             asked << r.caption + u':' + r.columns.value(1).value;
             return answers.value(r.caption + u':' + r.columns.value(1).value, QStringLiteral("1;"));
@@ -76,58 +52,60 @@ TEST_F(FacilityImportTest, StartDateCutsAndRaisesAndReferencesFollowTheNewKeys)
     ASSERT_TRUE(c.exec("INSERT INTO kind (kindnr, kindid, name, gekinr, mnr) VALUES (1, 40, 'Eigen', 9, 7)"));
     ASSERT_TRUE(c.exec("INSERT INTO adressen (adrnr, name, mnr) VALUES (1, 'Eigen', 7)"));
     const QString s = set();
-    writeSet(s, "adressen.xml", "ADRESSEN", "ADRESSE",
-             {{{"ADRNR", "1"}, {"NAME", "Mutter"}, {"AKTIV", ".T."}, {"ARBEITGEB", "3"}, {"EXTADRNR", "55"}},
-              {{"ADRNR", "2"}, {"NAME", "Weg"}},
-              {{"ADRNR", "3"}, {"NAME", "Firma"}, {"AKTIV", ".T."}},
-              {{"ADRNR", "4"}, {"NAME", "Kraft"}, {"AKTIV", ".T."}, {"MITARB", ".T."}}});
-    writeSet(s, "mitarb.xml", "MITARBEITER", "MITARB",
-             {{{"ADRNR", "4"}, {"MBNR", "2"}}, {{"ADRNR", "4"}, {"AUSTRDAT", "30.04.2025"}}});
-    writeSet(s, "anstell.xml", "ANSTELLUNGEN", "ANSTELL",
-             {{{"IDNR", "1"}, {"ADRNR", "4"}, {"BEGINNDAT", "01.01.2024"}, {"MBNR1", "2"}, {"MBNR2", "2"}},
-              {{"IDNR", "2"}, {"ADRNR", "4"}, {"ENDDAT", "30.04.2025"}}});
-    writeSet(s, "termin.xml", "TERMINE", "TERMIN",
-             {{{"TERMID", "1"}, {"ADRNR", "4"}, {"BEGINNDAT", "01.04.2025"}}, // open, began before: out
-              {{"TERMID", "2"}, {"ADRNR", "4"}, {"BEGINNDAT", "01.05.2025"}}, // open, begins on S
-              {{"TERMID", "3"}, {"ADRNR", "9"}, {"BEGINNDAT", "01.04.2025"}, {"ENDDAT", "01.06.2025"}}});
-    writeSet(s, "gruppe.xml", "GRUPPEN", "GRUPPE", {{{"GRUNR", "1"}, {"BEZ", "Bären"}}});
-    writeSet(s, "gemeinde.xml", "GEMEINDEN", "GEMEINDE", {{{"GEMNR", "1"}, {"BEZ", "Altdorf"}}});
-    writeSet(s, "kind.xml", "KINDER", "KIND",
-             {{{"KINDNR", "1"},
-               {"NAME", "Anna"},
-               {"GRUNR", "1"},
-               {"GEMNR", "1"},
-               {"GEKINR", "5"},
-               {"KINDID", "1"}},
-              {{"KINDNR", "2"}, {"NAME", "Ben"}, {"GEKINR", "5"}, {"AUSTRDAT", "01.06.2025"}},
-              {{"KINDNR", "3"}, {"NAME", "Cleo"}, {"AUSTRDAT", "30.04.2025"}}});
-    writeSet(
+    writeSetFile(
+        s, "adressen.xml", "ADRESSEN", "ADRESSE",
+        {{{"ADRNR", "1"}, {"NAME", "Mutter"}, {"AKTIV", ".T."}, {"ARBEITGEB", "3"}, {"EXTADRNR", "55"}},
+         {{"ADRNR", "2"}, {"NAME", "Weg"}},
+         {{"ADRNR", "3"}, {"NAME", "Firma"}, {"AKTIV", ".T."}},
+         {{"ADRNR", "4"}, {"NAME", "Kraft"}, {"AKTIV", ".T."}, {"MITARB", ".T."}}});
+    writeSetFile(s, "mitarb.xml", "MITARBEITER", "MITARB",
+                 {{{"ADRNR", "4"}, {"MBNR", "2"}}, {{"ADRNR", "4"}, {"AUSTRDAT", "30.04.2025"}}});
+    writeSetFile(
+        s, "anstell.xml", "ANSTELLUNGEN", "ANSTELL",
+        {{{"IDNR", "1"}, {"ADRNR", "4"}, {"BEGINNDAT", "01.01.2024"}, {"MBNR1", "2"}, {"MBNR2", "2"}},
+         {{"IDNR", "2"}, {"ADRNR", "4"}, {"ENDDAT", "30.04.2025"}}});
+    writeSetFile(s, "termin.xml", "TERMINE", "TERMIN",
+                 {{{"TERMID", "1"}, {"ADRNR", "4"}, {"BEGINNDAT", "01.04.2025"}}, // open, began before: out
+                  {{"TERMID", "2"}, {"ADRNR", "4"}, {"BEGINNDAT", "01.05.2025"}}, // open, begins on S
+                  {{"TERMID", "3"}, {"ADRNR", "9"}, {"BEGINNDAT", "01.04.2025"}, {"ENDDAT", "01.06.2025"}}});
+    writeSetFile(s, "gruppe.xml", "GRUPPEN", "GRUPPE", {{{"GRUNR", "1"}, {"BEZ", "Bären"}}});
+    writeSetFile(s, "gemeinde.xml", "GEMEINDEN", "GEMEINDE", {{{"GEMNR", "1"}, {"BEZ", "Altdorf"}}});
+    writeSetFile(s, "kind.xml", "KINDER", "KIND",
+                 {{{"KINDNR", "1"},
+                   {"NAME", "Anna"},
+                   {"GRUNR", "1"},
+                   {"GEMNR", "1"},
+                   {"GEKINR", "5"},
+                   {"KINDID", "1"}},
+                  {{"KINDNR", "2"}, {"NAME", "Ben"}, {"GEKINR", "5"}, {"AUSTRDAT", "01.06.2025"}},
+                  {{"KINDNR", "3"}, {"NAME", "Cleo"}, {"AUSTRDAT", "30.04.2025"}}});
+    writeSetFile(
         s, "gruki.xml", "GRUPPENZUORDNUNGEN", "GRUKI",
         {{{"IDNR", "1"}, {"KINDNR", "1"}, {"GRUNR", "1"}}, {{"IDNR", "2"}, {"KINDNR", "3"}, {"GRUNR", "1"}}});
-    writeSet(
+    writeSetFile(
         s, "belegung.xml", "BELEGUNGEN", "BELEGUNG",
         {{{"IDNR", "1"}, {"KINDNR", "1"}, {"BELVON", "01.03.2025"}, {"BELBIS", "31.07.2025"}, {"GEMNR", "1"}},
          {{"IDNR", "2"}, {"KINDNR", "1"}, {"BELVON", "01.01.2025"}, {"BELBIS", "30.04.2025"}},
          {{"IDNR", "3"}, {"KINDNR", "3"}, {"BELVON", "01.05.2025"}}});
-    writeSet(
+    writeSetFile(
         s, "erzber.xml", "ERZIEHUNGSBERECHTIGTE", "ERZBER",
         {{{"IDNR", "1"}, {"ADRNR", "1"}, {"KINDNR", "1"}}, {{"IDNR", "2"}, {"ADRNR", "1"}, {"KINDNR", "3"}}});
-    writeSet(s, "smandat.xml", "SEPAMANDATE", "SEPAMANDAT",
-             {{{"SMNR", "1"}, {"ADRNR", "1"}, {"KINDNR", "3"}, {"GUELTIG", ".T."}},
-              {{"SMNR", "2"}, {"ADRNR", "1"}, {"GUELTIG", ".T."}, {"PREVSMNR", "1"}},
-              {{"SMNR", "3"}, {"ADRNR", "1"}}});
-    writeSet(s, "bbeleg.xml", "BEITRAGSBELEGE", "BBELEG",
-             {{{"BGNR", "1"}, {"KINDNR", "1"}, {"GUELTIGBIS", "30.04.2025"}, {"BTYP", "V"}},
-              {{"BGNR", "2"},
-               {"KINDNR", "1"},
-               {"GUELTIGVON", "01.01.2025"},
-               {"BTYP", "B"},
-               {"BVNR", "1"},
-               {"BZNR", "1"},
-               {"BZSMNR", "2"},
-               {"BZFADNR", "77"}}});
-    writeSet(s, "merkmal.xml", "MERKMALE", "MERKMAL",
-             {{{"BEZ", " Allergie "}}, {{"BEZ", "Neu"}}, {{"BEZ", "Neu "}}});
+    writeSetFile(s, "smandat.xml", "SEPAMANDATE", "SEPAMANDAT",
+                 {{{"SMNR", "1"}, {"ADRNR", "1"}, {"KINDNR", "3"}, {"GUELTIG", ".T."}},
+                  {{"SMNR", "2"}, {"ADRNR", "1"}, {"GUELTIG", ".T."}, {"PREVSMNR", "1"}},
+                  {{"SMNR", "3"}, {"ADRNR", "1"}}});
+    writeSetFile(s, "bbeleg.xml", "BEITRAGSBELEGE", "BBELEG",
+                 {{{"BGNR", "1"}, {"KINDNR", "1"}, {"GUELTIGBIS", "30.04.2025"}, {"BTYP", "V"}},
+                  {{"BGNR", "2"},
+                   {"KINDNR", "1"},
+                   {"GUELTIGVON", "01.01.2025"},
+                   {"BTYP", "B"},
+                   {"BVNR", "1"},
+                   {"BZNR", "1"},
+                   {"BZSMNR", "2"},
+                   {"BZFADNR", "77"}}});
+    writeSetFile(s, "merkmal.xml", "MERKMALE", "MERKMAL",
+                 {{{"BEZ", " Allergie "}}, {{"BEZ", "Neu"}}, {{"BEZ", "Neu "}}});
     ASSERT_TRUE(c.exec("INSERT INTO merkmal (bez, mnr) VALUES ('Allergie', 7)"));
     answers.insert(QStringLiteral("Gemeinden:Altdorf"), QStringLiteral("0;"));
 
@@ -188,25 +166,27 @@ TEST_F(FacilityImportTest, MatchedAndSkippedMasterDataKeepTheirDependantsOut)
     ASSERT_TRUE(
         c.exec("INSERT INTO adressen (adrnr, name, fname, arzt, mnr) VALUES (20, 'Heil', 'Dr. Heil', 1, 7)"));
     const QString s = set();
-    writeSet(s, "adressen.xml", "ADRESSEN", "ADRESSE",
-             {{{"ADRNR", "1"}, {"FNAME", "Dr. Heil "}, {"WOHNORT", "Ort"}, {"AKTIV", ".T."}, {"ARZT", ".T."}},
-              {{"ADRNR", "2"}, {"FNAME", "Dr. Neu"}, {"AKTIV", ".T."}, {"ARZT", ".T."}}});
-    writeSet(s, "kind.xml", "KINDER", "KIND",
-             {{{"KINDNR", "1"}, {"NAME", "Anna"}, {"HAUSARZT", "1"}},
-              {{"KINDNR", "2"}, {"NAME", "Ben"}, {"HAUSARZT", "2"}}});
-    writeSet(s, "beitrart.xml", "BEITRAGSARTEN", "BEITRART",
-             {{{"BARTNR", "7"}, {"BEZ", "Essen"}},
-              {{"BARTNR", "9"}, {"BEZ", "Betreuung"}},
-              {{"BARTNR", "11"}, {"BEZ", "Alt"}}});
-    writeSet(s, "bartbetr.xml", "BARTBETRAEGE", "BARTBETR",
-             {{{"IDNR", "1"}, {"BARTNR", "7"}},
-              {{"IDNR", "2"}, {"BARTNR", "9"}},
-              {{"IDNR", "3"}, {"BARTNR", "11"}}});
-    writeSet(s, "beitrsma.xml", "BEITRAGSSCHEMEN", "BEITRSMA",
-             {{{"BSMANR", "3"}, {"BEZ", "Standard"}, {"BARTNR1", "7"}, {"BARTNR2", "9"}, {"BARTNR3", "11"}},
-              {{"BSMANR", "4"}, {"BEZ", "Weg"}}});
-    writeSet(s, "bvorlage.xml", "BEITRAGSVORLAGEN", "BVORLAGE",
-             {{{"IDNR", "1"}, {"BSMANR", "3"}, {"BARTNR1", "7"}}, {{"IDNR", "2"}, {"BSMANR", "4"}}});
+    writeSetFile(
+        s, "adressen.xml", "ADRESSEN", "ADRESSE",
+        {{{"ADRNR", "1"}, {"FNAME", "Dr. Heil "}, {"WOHNORT", "Ort"}, {"AKTIV", ".T."}, {"ARZT", ".T."}},
+         {{"ADRNR", "2"}, {"FNAME", "Dr. Neu"}, {"AKTIV", ".T."}, {"ARZT", ".T."}}});
+    writeSetFile(s, "kind.xml", "KINDER", "KIND",
+                 {{{"KINDNR", "1"}, {"NAME", "Anna"}, {"HAUSARZT", "1"}},
+                  {{"KINDNR", "2"}, {"NAME", "Ben"}, {"HAUSARZT", "2"}}});
+    writeSetFile(s, "beitrart.xml", "BEITRAGSARTEN", "BEITRART",
+                 {{{"BARTNR", "7"}, {"BEZ", "Essen"}},
+                  {{"BARTNR", "9"}, {"BEZ", "Betreuung"}},
+                  {{"BARTNR", "11"}, {"BEZ", "Alt"}}});
+    writeSetFile(s, "bartbetr.xml", "BARTBETRAEGE", "BARTBETR",
+                 {{{"IDNR", "1"}, {"BARTNR", "7"}},
+                  {{"IDNR", "2"}, {"BARTNR", "9"}},
+                  {{"IDNR", "3"}, {"BARTNR", "11"}}});
+    writeSetFile(
+        s, "beitrsma.xml", "BEITRAGSSCHEMEN", "BEITRSMA",
+        {{{"BSMANR", "3"}, {"BEZ", "Standard"}, {"BARTNR1", "7"}, {"BARTNR2", "9"}, {"BARTNR3", "11"}},
+         {{"BSMANR", "4"}, {"BEZ", "Weg"}}});
+    writeSetFile(s, "bvorlage.xml", "BEITRAGSVORLAGEN", "BVORLAGE",
+                 {{{"IDNR", "1"}, {"BSMANR", "3"}, {"BARTNR1", "7"}}, {{"IDNR", "2"}, {"BSMANR", "4"}}});
     answers.insert(QStringLiteral("Ärzte:Dr. Heil"), QStringLiteral("0;20"));
     answers.insert(QStringLiteral("Beitragsarten:Essen"), QStringLiteral("0;30"));
     answers.insert(QStringLiteral("Beitragsarten:Betreuung"), QStringLiteral("1;9       Betreuung neu"));
@@ -232,7 +212,7 @@ TEST_F(FacilityImportTest, MatchedAndSkippedMasterDataKeepTheirDependantsOut)
 
 TEST_F(FacilityImportTest, OldVersionDeclinedQuestionAndMissingClientRecordImportNothing)
 {
-    writeSet(set(), "kind.xml", "KINDER", "KIND", {{{"KINDNR", "1"}, {"NAME", "Anna"}}});
+    writeSetFile(set(), "kind.xml", "KINDER", "KIND", {{{"KINDNR", "1"}, {"NAME", "Anna"}}});
     prompter.allowMessages(false);
     prompter.expectMessage(QStringLiteral(
         "Es können nur Daten aus einer Sicherung von Version 5 oder höher importiert werden!"));
