@@ -1362,7 +1362,7 @@ void emerzber::build(xeditmodulframe *frame)
                             QStringLiteral("alleinerz"));
     b.check(QStringLiteral("chkPost"), QStringLiteral("Post"), QStringLiteral("post"));
     // The payer mark only shows what the fee agreements say; it is never stored.
-    chbBeitrzahler = &b.add(new QCheckBox(QStringLiteral("BZ"), frame));
+    chbBeitrzahler = &b.field(QString(), new QCheckBox(QStringLiteral("BZ"), frame));
     chbBeitrzahler->setObjectName(QStringLiteral("chbBeitrzahler"));
     chbBeitrzahler->setAttribute(Qt::WA_TransparentForMouseEvents);
     chbBeitrzahler->setFocusPolicy(Qt::NoFocus);
@@ -1451,6 +1451,7 @@ void emerzber::build(xeditmodulframe *frame)
     ort->setMinimumWidth(
         ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
     a.field(QStringLiteral("L-PLZ, Ort"), ort);
+    a.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon")).maxLen(30);
     // The type stands in front of each further number, where a caption would be.
@@ -1478,6 +1479,9 @@ void emerzber::build(xeditmodulframe *frame)
         // The input keeps the name the box had as a plain text box.
         mail->text->setObjectName(QStringLiteral("txtEmail") + QString::fromLatin1(name).mid(8));
     }
+    a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"))
+        .setStatusTip(QStringLiteral("Geben Sie eine Briefanrede an, wenn bei dieser Person nicht die "
+                                     "Standardbriefanrede verwendet werden soll."));
     auto &geb =
         a.date(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"), QStringLiteral("gebdatum"));
     geb.check([](InputControl &c) {
@@ -1497,6 +1501,15 @@ void emerzber::build(xeditmodulframe *frame)
                 "Entsprechend dem angegebenen Geburtsdatum ist die Bezugsperson jünger als 16 Jahre."));
         return true;
     });
+    a.header(QStringLiteral("Familienstand, Religion ..."));
+    for (const auto &[name, caption] :
+         {std::pair{"cbo_ad_famstand_fs", "Familienstand"}, std::pair{"cbo_ad_konfess_ko", "Konfession"},
+          std::pair{"cbo_ad_staatsang_st", "Staatsangeh."}, std::pair{"cbo_ad_doppstaat_st", "2. Staatsang."},
+          std::pair{"cbo_ad_herkunft_st", "Herkunftsnat."}})
+        a.field(QString::fromUtf8(caption),
+                new xuniversalcombobox(QString::fromLatin1(name), adrFrame, QString(), false));
+    if (auto *h = adrFrame->findChild<QWidget *>(QStringLiteral("cbo_ad_herkunft_st")))
+        h->setStatusTip(QStringLiteral("Wählen Sie die Herkunftsnationalität aus"));
     // The second column stands beside the first as one block, so that the tall bank box
     // does not stretch the rows at the left.
     auto *right = new QWidget(adrFrame);
@@ -1591,6 +1604,8 @@ void emerzber::build(xeditmodulframe *frame)
     txtKategorien->setStatusTip(
         QStringLiteral("Klicken Sie auf 'Auswahl' und ordnen Sie die gewünschten Kategorien zu."));
     txtKategorien->setFixedHeight(txtKategorien->fontMetrics().height() * 2 + 10);
+    r.header(QStringLiteral("Notizen"));
+    r.memo(QStringLiteral("edtBemerkung"), QString(), QStringLiteral("bemerkung"));
     r.stretch();
     a.stretch();
     if (auto *g = qobject_cast<QGridLayout *>(adrFrame->layout())) {

@@ -233,7 +233,7 @@ TEST_F(Guardian, WithoutTheEmployerOptionTheEmployerIsNotShown)
               QStringList{"Maurerin|30"});
 }
 
-TEST_F(Guardian, SalutationTitleCountryMailAndHonoraryOfficeAreStoredWithTheAddress)
+TEST_F(Guardian, SalutationTitleTownPartMailStatusNotesAndHonoraryOfficeAreStoredWithTheAddress)
 {
     ASSERT_TRUE(db().exec(QStringLiteral(
         "INSERT INTO main.adressen (adrnr, name, vorname, ehrenamtl, ehrenamt) VALUES (40, 'Alt', 'Ida', 1, "
@@ -248,7 +248,16 @@ TEST_F(Guardian, SalutationTitleCountryMailAndHonoraryOfficeAreStoredWithTheAddr
     typeInto(anrede, QStringLiteral("Frau"));
     typeInto(in("cboTitel"), QStringLiteral("Dr."));
     typeInto(control<QWidget>(in("txtOrt"), QStringLiteral("txtLKZ")), QStringLiteral("A"));
+    typeInto(in("txtOrtsteil"), QStringLiteral("Haunstetten"));
     typeInto(in("txtEmail2"), QStringLiteral("maria@arbeit.example"));
+    typeInto(in("txtBriefanr"), QStringLiteral("Liebe Maria"));
+    // The list is searched by the first letters typed.
+    auto *famstand = in<QComboBox>("cbo_ad_famstand_fs");
+    famstand->setFocus();
+    typeKeys(famstand, QStringLiteral("verh"));
+    press(famstand, Qt::Key_Tab);
+    EXPECT_EQ(famstand->currentText(), QStringLiteral("verheiratet"));
+    typeInto(in("edtBemerkung"), QStringLiteral("Ruft nachmittags an"));
 
     // The office can be chosen only while the check box is ticked; the offices already
     // used are offered.
@@ -262,11 +271,14 @@ TEST_F(Guardian, SalutationTitleCountryMailAndHonoraryOfficeAreStoredWithTheAddr
     QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(8, chk->height() / 2));
     EXPECT_TRUE(office->isEnabled());
     typeInto(office, QStringLiteral("Lesepatin"));
-    EXPECT_TRUE(renderPng(window, QStringLiteral("guardian_module")));
+    EXPECT_TRUE(
+        renderPng(control<QWidget>(form, QStringLiteral("emerzber")), QStringLiteral("guardian_module")));
     clickButton(form, QStringLiteral("cmdSave"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT anrede, titel, lkz, plz, wohnort, email2, ehrenamtl, ehrenamt FROM "
-                                  "main.adressen WHERE adrnr = 10")),
-              QStringList{QStringLiteral("Frau|Dr.|A|86150|Augsburg|maria@arbeit.example|1|Lesepatin")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT anrede, titel, lkz, plz, wohnort, ortsteil, email2, briefanr, famstand, "
+                            "ehrenamtl, ehrenamt, bemerkung FROM main.adressen WHERE adrnr = 10")),
+        QStringList{QStringLiteral("Frau|Dr.|A|86150|Augsburg|Haunstetten|maria@arbeit.example|Liebe "
+                                   "Maria|2|1|Lesepatin|Ruft nachmittags an")});
 }
 
 TEST_F(Guardian, TheCopyButtonPutsThePostalAddressOnTheClipboard)
