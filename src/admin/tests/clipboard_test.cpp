@@ -296,8 +296,9 @@ TEST_F(ClipboardTest, SeveralChildrenAreCountedAndNoneIsReturned)
     EXPECT_EQ(prompter.messages().value(1), QStringLiteral("Es wurden 2 Kinder aus der Ablage übernommen!"));
     EXPECT_EQ(rows(dst(), QStringLiteral("SELECT fname FROM main.kind ORDER BY fname")),
               (QStringList{QStringLiteral("Lea Berg"), QStringLiteral("Tom Weiss")}));
-    // Without a cut-off date every booking comes along.
-    EXPECT_EQ(count(dst(), QStringLiteral("belegung")), 3);
+    // Without a cut-off date every booking comes along; a school the target lacks stays empty.
+    EXPECT_EQ(rows(dst(), QStringLiteral("SELECT schule FROM main.belegung ORDER BY belvon")),
+              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
 }
 
 TEST_F(ClipboardTest, CopyOfMissingChildrenLeavesNoFile)
@@ -328,6 +329,25 @@ TEST_F(ClipboardTest, MissingOrBrokenFilePastesNothing)
                   QStringLiteral("Es konnten keine Kinder aus der Ablage eingelesen werden!"));
         EXPECT_EQ(count(dst(), QStringLiteral("kind")) + count(dst(), QStringLiteral("adressen")), 0);
     }
+}
+
+TEST_F(ClipboardTest, OlderFileWithOtherColumnsAndACutOffEndIsPastedUpToTheEnd)
+{
+    QDir().mkpath(dir.path() + QStringLiteral("/temp"));
+    QFile f(file("dk.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Windows-1252 bytes: "Jürgen"; a column this program lacks; a second child cut off.
+    f.write("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<DATAKIND>\r\n"
+            "<KIND>\r  <KINDNR>5</KINDNR>\r  <NAME>J\xfcrgens</NAME>\r  <ALTESFELD>x</ALTESFELD>\r"
+            "  <GEBDATUM>2020-02-29</GEBDATUM>\r  <BEMERKUNG>Gr&#252;n &amp;#228;</BEMERKUNG>\r</KIND>\r\n"
+            "<KIND>\r  <NAME>Abgeschnitten</NAME>\r");
+    f.close();
+    toTarget();
+    const qint64 k = importXmlKinder(QString(), QDate());
+    ASSERT_GT(k, 0);
+    // Dates of either form; a reference of the other writers decoded, an escaped one kept.
+    EXPECT_EQ(rows(dst(), QStringLiteral("SELECT name, vorname, gebdatum, bemerkung FROM main.kind")),
+              QStringList{QStringLiteral("Jürgens||2020-02-29|Grün &#228;")});
 }
 
 TEST_F(ClipboardTest, FailedInsertLeavesNothingOfTheChild)
