@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/hooks.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -75,14 +76,15 @@ QString userFullName(qint64 userNr)
 {
     if (userNr == 99999)
         return QStringLiteral("Systemadministrator");
-    Session *s = openSession();
-    if (!s ||
-        !s->connection().tableExists(QStringLiteral("sysuse"), QString::fromLatin1(Session::kSystemSchema)))
+    // The users are the server's while the program works on one.
+    const QString table = QStringLiteral("sysuse");
+    Connection *c = tableConnection(table);
+    if (!c || !tablePresent(table))
         return QString();
-    return s->connection()
-        .selectValue(QStringLiteral("SELECT fullname FROM ") + QString::fromLatin1(Session::kSystemSchema) +
-                         QStringLiteral(".sysuse WHERE usernr = ?"),
-                     {userNr}, Value(QString()))
+    return c
+        ->selectValue(QStringLiteral("SELECT fullname FROM ") + tableRef(table) +
+                          QStringLiteral(" WHERE usernr = ?"),
+                      {userNr}, Value(QString()))
         .toString()
         .trimmed();
 }

@@ -1,5 +1,6 @@
 #include "reports/reportpar.h"
 
+#include "data/odbc.h"
 #include "data/pdef.h"
 #include "data/session.h"
 #include "reports/xreport.h"
@@ -21,13 +22,13 @@ xReportPar *g_rep = nullptr;
 
 QueryResult clientRecord()
 {
+    // The clients' records are the server's while the program works on one.
     QueryResult r;
-    Session *s = currentSession();
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (s && s->isOpen() && s->connection().tableExists(QStringLiteral("sysman"), sys))
-        s->connection().query(QStringLiteral("SELECT * FROM ") + sys +
-                                  QStringLiteral(".sysman WHERE mannr = ? LIMIT 1"),
-                              {appContext().clientNumber()}, r);
+    const QString table = QStringLiteral("sysman");
+    if (Connection *c = tableConnection(table); c && tablePresent(table))
+        c->query(QStringLiteral("SELECT * FROM ") + tableRef(table) +
+                     QStringLiteral(" WHERE mannr = ? LIMIT 1"),
+                 {appContext().clientNumber()}, r);
     return r;
 }
 

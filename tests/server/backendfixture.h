@@ -65,6 +65,30 @@ protected:
         return true;
     }
 
+    // Rows written straight into a server table, each given as the test's own literals
+    // ("1, 'Bären', 5") for the columns; the memo columns, which the server gives no
+    // default, are filled with the empty text.
+    bool seedRows(const QString &table, const QString &columns, const QStringList &rows)
+    {
+        const TableDef *def = Catalogue::instance().table(table);
+        if (!def)
+            return false;
+        QStringList named;
+        for (const QString &c : columns.split(u','))
+            named << c.trimmed();
+        QString names = columns, memos;
+        for (const FieldDef &f : def->fields)
+            if (f.type == u'M' && !named.contains(f.name)) {
+                names += QStringLiteral(", ") + f.name;
+                memos += QStringLiteral(", ''");
+            }
+        for (const QString &row : rows)
+            if (!server().exec(
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3%4)").arg(table, names, row, memos)))
+                return false;
+        return true;
+    }
+
     bool onServer() const { return GetParam() == Backend::MariaDb; }
     OdbcConnection &server() { return odbc->connection(); }
     // Where the records are stored, and a table's name there.

@@ -5,6 +5,7 @@
 #include "data/chloghtml.h"
 #include "data/clientschema.h"
 #include "program/mandantenpflege.h"
+#include "reports/reportpar.h"
 #include "sepa/smandat.h"
 #include "server/backendfixture.h"
 #include "ui/listviews.h"
@@ -138,14 +139,15 @@ protected:
             return;
         // A stale local copy beside the server's record.
         ASSERT_TRUE(createUserTables(db())) << db().lastError().toStdString();
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, einrichtng, sepaglid) VALUES "
-                                             "(5, 'Alte Kopie', 'DE00ZZZ00000000000')")));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, einrichtng, name, sepaglid) VALUES "
+                                     "(5, 'Alte Kopie', 'Alter Name', 'DE00ZZZ00000000000')")));
         const auto client = [](int mannr, const char *name, const char *id) {
             return Params{Value(qint64(mannr)), Value(QString::fromUtf8(name)),
-                          Value(QString::fromLatin1(id))};
+                          Value(QString::fromUtf8(name)), Value(QString::fromLatin1(id))};
         };
         ASSERT_TRUE(seed(
-            server(), QStringLiteral("sysman"), {"mannr", "einrichtng", "sepaglid"},
+            server(), QStringLiteral("sysman"), {"mannr", "einrichtng", "name", "sepaglid"},
             {client(5, "Kita am Server", "DE98ZZZ09999999999"), client(6, "Nachbar", "DE12ZZZ00000000001")}))
             << server().lastError().toStdString();
     }
@@ -161,6 +163,14 @@ TEST_P(ClientRecordOnServer, FacilityNameAndSepaFieldsComeFromTheServersClient)
               QStringLiteral("DE98ZZZ09999999999"));
     env.clientNumber = 7;
     EXPECT_EQ(facilityName(env), QString());
+}
+
+TEST_P(ClientRecordOnServer, AListsHeadNamesTheServersClient)
+{
+    xReportPar p;
+    p.setformatopt(QStringLiteral("S|1###|1"));
+    EXPECT_EQ(p.mandantmode, 1);
+    EXPECT_EQ(p.mandantname, QStringLiteral("Kita am Server"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ClientRecordOnServer, ::testing::Values(Backend::MariaDb), backendName);
