@@ -5,6 +5,7 @@
 #include "data/odbc.h"
 #include "data/sqliteconnection.h"
 #include "data/tablecopy.h"
+#include "reservedtable.h"
 #include "server/mariadbenv.h"
 #include "support/clientfixture.h"
 
@@ -107,18 +108,7 @@ TEST_F(ServerToolsTest, ColumnsNamedLikeReservedWordsAreCopied)
 {
     // The report bands have a column "else", the parameters one named "group".
     const QString file = dir.file(QStringLiteral("reserved.db"));
-    {
-        SqliteConnection c;
-        ASSERT_TRUE(c.open(file));
-        TableDef t;
-        t.name = QStringLiteral("bandcopy");
-        t.keyField = QStringLiteral("id");
-        t.fields = {FieldDef{QStringLiteral("id"), u'I', 4}, FieldDef{QStringLiteral("group"), u'C', 20},
-                    FieldDef{QStringLiteral("else"), u'M', 4}};
-        for (const QString &sql : Catalogue::sqliteDdl(t, QStringLiteral("main")))
-            ASSERT_TRUE(c.exec(sql)) << c.lastError().toStdString();
-        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO bandcopy VALUES (1, 'Kopf', 'sonst')")));
-    }
+    ASSERT_NO_FATAL_FAILURE(writeReservedWordsTable(file));
     const ServerCopyResult res = qortomySQL(file, dev, dir.path());
     EXPECT_EQ(res.created, (QStringList{"bandcopy"}));
     EXPECT_TRUE(res.errors.isEmpty()) << res.errors.join(u'|').toStdString();

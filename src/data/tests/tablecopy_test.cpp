@@ -5,6 +5,7 @@
 #include "data/catalogue.h"
 #include "data/sqliteconnection.h"
 #include "data/tablecopy.h"
+#include "reservedtable.h"
 #include "support/clientfixture.h"
 #include "util/money.h"
 
@@ -141,18 +142,7 @@ TEST_F(DevConnectionTest, DumpWritesOneInsertPerRowInStoredOrder)
 TEST_F(DevConnectionTest, DumpReadsColumnsNamedLikeReservedWords)
 {
     const QString file = dir.file(QStringLiteral("reserved.db"));
-    {
-        SqliteConnection c;
-        ASSERT_TRUE(c.open(file));
-        TableDef t;
-        t.name = QStringLiteral("bandcopy");
-        t.keyField = QStringLiteral("id");
-        t.fields = {FieldDef{QStringLiteral("id"), u'I', 4}, FieldDef{QStringLiteral("group"), u'C', 20},
-                    FieldDef{QStringLiteral("else"), u'M', 4}};
-        for (const QString &sql : Catalogue::sqliteDdl(t, QStringLiteral("main")))
-            ASSERT_TRUE(c.exec(sql)) << c.lastError().toStdString();
-        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO bandcopy VALUES (1, 'Kopf', 'sonst')")));
-    }
+    ASSERT_NO_FATAL_FAILURE(writeReservedWordsTable(file));
     QString path;
     ASSERT_TRUE(dumpqortomySQL(file, QStringLiteral("bandcopy"), dir.path(), &path));
     QFile f(path);
