@@ -31,6 +31,7 @@
 #include "ui/hooks.h"
 #include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
+#include "users/forms/manselectforms.h"
 #include "users/sysbos.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -1787,11 +1788,7 @@ public:
                      Value(qint64(0)), true);
         resize(500, 420);
         auto *lay = new QVBoxLayout(this);
-        auto *head = new QLabel(header.trimmed().isEmpty()
-                                    ? QStringLiteral("Wählen Sie den Mandanten aus, mit dem Sie nachfolgend "
-                                                     "arbeiten wollen.")
-                                    : header.trimmed(),
-                                this);
+        auto *head = new QLabel(clientChoiceHead(header), this);
         head->setObjectName(QStringLiteral("lblHeader"));
         head->setWordWrap(true);
         lay->addWidget(head);
@@ -1910,12 +1907,7 @@ public:
                      Value(qint64(0)), true);
         resize(640, 420);
         auto *lay = new QVBoxLayout(this);
-        lay->addWidget(
-            new QLabel(header.trimmed().isEmpty()
-                           ? QStringLiteral("Wählen Sie den Mandanten aus, mit dem Sie nachfolgend "
-                                            "arbeiten wollen.")
-                           : header.trimmed(),
-                       this));
+        lay->addWidget(new QLabel(clientChoiceHead(header), this));
         auto *row = new QHBoxLayout;
         for (const auto &[name, caption, sort] :
              {std::tuple{"lblEinrichtung", "Einrichtung", "NAME"}, std::tuple{"lblOrt", "Ort", "ORT"},

@@ -63,11 +63,7 @@ public:
                      Value(qint64(0)), true);
         setMinimumSize(500, 420);
         auto *lay = new QVBoxLayout(this);
-        auto *head = new QLabel(header.trimmed().isEmpty()
-                                    ? QStringLiteral("Wählen Sie den Mandanten aus, mit dem Sie nachfolgend "
-                                                     "arbeiten wollen.")
-                                    : header.trimmed(),
-                                this);
+        auto *head = new QLabel(clientChoiceHead(header), this);
         head->setObjectName(QStringLiteral("lblHeader"));
         head->setWordWrap(true);
         lay->addWidget(head);
@@ -273,6 +269,13 @@ private:
 };
 
 } // namespace
+
+QString clientChoiceHead(const QString &header)
+{
+    return header.trimmed().isEmpty()
+               ? QStringLiteral("Wählen Sie den Mandanten aus, mit dem Sie nachfolgend arbeiten wollen.")
+               : header.trimmed();
+}
 
 void registerManSelectForms(FormFactory &factory)
 {

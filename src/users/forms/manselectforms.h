@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QString>
+
 namespace kita {
 
 class FormFactory;
+
+// The head text of a client choice: the caller's, trimmed, or by default the request to
+// choose the client to work with.
+QString clientChoiceHead(const QString &header);
 
 // Registers the choices of a client and a client group by name: sysSelectMandant (an
 // optional head text; the chosen client number, 0 on cancel), sysSelectManGroup (the
