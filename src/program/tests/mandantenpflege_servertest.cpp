@@ -4,6 +4,7 @@
 
 #include "data/chloghtml.h"
 #include "data/clientschema.h"
+#include "data/conversion.h"
 #include "program/mandantenpflege.h"
 #include "reports/reportpar.h"
 #include "sepa/smandat.h"
@@ -163,6 +164,18 @@ TEST_P(ClientRecordOnServer, FacilityNameAndSepaFieldsComeFromTheServersClient)
               QStringLiteral("DE98ZZZ09999999999"));
     env.clientNumber = 7;
     EXPECT_EQ(facilityName(env), QString());
+}
+
+TEST_P(ClientRecordOnServer, TheLegalFormConversionSetsTheServersClientRecord)
+{
+    DataEnv env;
+    env.session = &session;
+    env.clientNumber = 5;
+    convertRechtsform(&env);
+    EXPECT_EQ(queryRows(server(), QStringLiteral("SELECT mannr, strechtsf FROM sysman ORDER BY mannr")),
+              QStringList({"5|02", "6|"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT mannr, coalesce(strechtsf, '') FROM sys.sysman")),
+              QStringList({"5|"}));
 }
 
 TEST_P(ClientRecordOnServer, AListsHeadNamesTheServersClient)

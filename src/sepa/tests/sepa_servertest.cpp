@@ -6,12 +6,14 @@
 #include "data/odbc.h"
 #include "data/serverupdate.h"
 #include "sepa/sepabatchmandate.h"
+#include "sepa/xdta.h"
 #include "sepa/xsepa.h"
 #include "server/mariadbenv.h"
 #include "support/painschema.h"
 #include "support/sepafixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <memory>
 
 namespace kita::test {
@@ -54,7 +56,7 @@ protected:
         dataHooks().serverOdbc = odbc.get();
         ctx.setServerMode(true);
         for (const char *t : {"sysman", "sysmba", "adressen", "kind", "bbeleg", "smandat", "szahlung", "sepa",
-                              "chlog", "ids", "sysids"})
+                              "zahlung", "dta", "chlog", "ids", "sysids"})
             ASSERT_TRUE(recreate(QString::fromLatin1(t))) << t << ": " << server().lastError().toStdString();
 
         // Two clients, each with its creditor id, reference pattern and house bank.
@@ -226,6 +228,60 @@ TEST_F(SepaOnServer, ARunForAnotherClientsEnvironmentKeepsToThatClient)
     EXPECT_EQ(serverRows(QStringLiteral("SELECT sznr, status FROM szahlung ORDER BY sznr")),
               QStringList({"1|0", "2|0", "11|1", "12|0"}));
     EXPECT_EQ(localRows(), localState);
+}
+
+TEST_F(SepaOnServer, RepeatingAFeeRunDeletesTheOpenRowsOfTheClientOnly)
+{
+    // Both clients' fee runs of December carry the same run id.
+    ASSERT_TRUE(server().exec(QStringLiteral("UPDATE szahlung SET laufid = 'B2512'")));
+    ASSERT_TRUE(server().exec(QStringLiteral("UPDATE szahlung SET status = 1 WHERE sznr = 2")));
+    prompter.expectQuestion(
+        QStringLiteral("Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht"), true);
+    prompter.expectQuestion(QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet"), true);
+    xsepalastschrift ls;
+    EXPECT_TRUE(ls.resetlslauf(QStringLiteral("B2512")));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT mnr, sznr, status FROM szahlung ORDER BY sznr")),
+              QStringList({"1|2|1", "2|11|0", "2|12|0"}));
+    EXPECT_EQ(localRows(), localState);
+}
+
+TEST_F(SepaOnServer, ADtausFileTakesTheActiveClientsDueRowsOfTheServer)
+{
+    seed("zahlung",
+         {"zahlnr", "name", "blz", "kontonr", "betrag", "banknr", "faellig", "zahlart", "status", "mnr"},
+         {{7, "Nachbar", "12030000", "2002", 99, 1, QDate(2025, 12, 1), "L2", 0, 2}});
+    xlastschrift ls;
+    ls.nbanknr = 1;
+    ls.dfaellig = QDate(2025, 12, 1);
+    ASSERT_TRUE(ls.addlastschrift(QStringLiteral("12030000"), QStringLiteral("1001"), QString(),
+                                  QStringLiteral("Anna Server"), Money::fromCents(1050),
+                                  QStringLiteral("Beitrag"), QString()));
+    xdta d;
+    d.nbanknr = 1;
+    d.cbankname = QStringLiteral("Sparkasse");
+    d.cbankblz = QStringLiteral("37050198");
+    d.cbankkontonr = QStringLiteral("1234567");
+    d.cauftraggeber = QStringLiteral("Kita am Server");
+    d.dausfuehrung = QDate(2025, 12, 12);
+    d.lprintbegleitzettel = false;
+    d.cdtapath = out;
+    ASSERT_TRUE(d.getfaelligezahlungen());
+    EXPECT_EQ(d.nfaellig, 1);
+    ASSERT_TRUE(d.dodta());
+    QFile f(QDir(out).filePath(QStringLiteral("DTAUS0.TXT")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 128 + 187 + 69 + 128);
+    EXPECT_EQ(bytes.mid(128 + 5 + 8, 8), QByteArray("12030000"));
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT mnr, zahlungen, CAST(gesbetrag * 100 AS SIGNED) FROM dta")),
+              QStringList({"1|1|1050"}));
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT mnr, name, status, dtanr > 0 FROM zahlung ORDER BY mnr")),
+              QStringList({"1|Anna Server|1|1", "2|Nachbar|0|0"}));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT count(*) FROM main.zahlung UNION ALL SELECT count(*) FROM "
+                                       "main.dta")),
+        QStringList({"0", "0"}));
 }
 
 TEST_F(SepaOnServer, AMandateIsMadeFromTheServersAddressWithTheClientsNextNumber)
