@@ -127,12 +127,8 @@ public:
         connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
     }
 
-    bool openWith(const QList<Value> &params) override
-    {
-        if (!prepareImport())
-            return false;
-        return xform::openWith(params);
-    }
+    // The base opening first (rights), then the file: without children the form does not open.
+    bool openWith(const QList<Value> &params) override { return xform::openWith(params) && prepareImport(); }
 
 protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override

@@ -301,6 +301,18 @@ TEST_F(ClipboardTest, SeveralChildrenAreCountedAndNoneIsReturned)
               (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
 }
 
+TEST_F(ClipboardTest, FileThatCannotBeCreatedIsReported)
+{
+    // The temp folder is a file here.
+    QFile blocker(dir.path() + QStringLiteral("/blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ctx.setFolder(u't', blocker.fileName() + u'/');
+    exportXMLGruppen(cursorOf({7}));
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("Ablagedatei kann nicht erzeugt werden!"));
+    EXPECT_EQ(prompter.messages().size(), 2); // the file writer's own report before it
+}
+
 TEST_F(ClipboardTest, CopyOfMissingChildrenLeavesNoFile)
 {
     exportxmlkinder(cursorOf({998, 999}));
