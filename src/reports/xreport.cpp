@@ -126,6 +126,15 @@ void defineAddressFields(ReportEngine &e, int job, const CursorRows &rows)
                          QStringLiteral(", "));
     }
     e.defineField(job, QStringLiteral("absender"), senderLine);
+    // Stored week times (a group's care times) are printed as their description.
+    if (rows.hasColumn(QStringLiteral("zeiten"))) {
+        QStringList cells;
+        QString description;
+        const auto &weekTimes = reportsHooks().weekTimes;
+        if (!weekTimes || !weekTimes(col("zeiten"), cells, description))
+            description.clear();
+        e.defineField(job, QStringLiteral("betreuungszeiten"), description);
+    }
 }
 
 // Letter tags read the current report row.
@@ -988,6 +997,11 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
             return;
         }
         if (project == ReportEngine::ProjectList) {
+            // The head of the first page shows the fields of the first row, as later
+            // heads those of the row that starts their page.
+            rows.current = 0;
+            if (!rows.atEnd())
+                defineRow();
             e.print(runner.lljob);
             for (rows.current = 0; !rows.atEnd(); ++rows.current) {
                 defineRow();

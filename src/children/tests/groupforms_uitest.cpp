@@ -7,15 +7,23 @@
 #include "data/clientschema.h"
 #include "data/pdef.h"
 #include "data/services_tables.h"
+#include "kitayear/kitayearinstall.h"
+#include "reports/auswert.h"
+#include "reports/hooks.h"
+#include "reports/xreport.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "util/globals.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTableView>
 #include <QTest>
 
@@ -265,6 +273,85 @@ TEST_F(GroupForms, TheListFindsNamesByWildcardAndReadsTheKeyDate)
     // A new search starts from today again.
     clickButton(window.data(), QStringLiteral("cmdNewSearch"));
     EXPECT_EQ(ctl<xdatetextbox>("txtStichtag")->value().toDate(), QDate(2025, 10, 6));
+}
+
+TEST_F(GroupForms, PrintingAsksToSaveAndWritesTheGroupWithItsLeadersToAPdf)
+{
+    const QString reports = dir.path() + QStringLiteral("/reports");
+    QDir().mkpath(reports);
+    ctx.setFolder(u'r', reports);
+    ASSERT_TRUE(installShippedDefinitions());
+    ASSERT_TRUE(installShippedLayouts());
+    AuswertUpdate(false);
+    static bool kitayear = false;
+    if (!kitayear) {
+        installKitayear(); // the care times as a text
+        kitayear = true;
+    }
+    const struct
+    {
+        int adrnr, lfdnr;
+        const char *name, *funktion, *von;
+    } staff[] = {{1, 2, "Kramer, Eva", "Ergänzungskraft", "2025-09-01"},
+                 {2, 1, "Alt, Ida", "Gruppenleitung", "2024-08-01"}};
+    const qint64 nr =
+        addGroup("Igel", QStringLiteral("typ = 'A', zeiten = ?"),
+                 {Value(QStringLiteral("07:30|16:00||#07:30|16:00||#07:30|16:00||#07:30|16:00||#"
+                                       "07:30|13:00||"))});
+    for (const auto &s : staff) {
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.adressen (adrnr, name, fname, mitarb) VALUES (?, ?, ?, 1)"),
+            {s.adrnr, QString::fromUtf8(s.name), QString::fromUtf8(s.name)}));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.grultg (idnr, lfdnr, adrnr, grunr, funktion, glvon, mnr) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 1)"),
+            {s.adrnr, s.lfdnr, s.adrnr, nr, QString::fromUtf8(s.funktion), QString::fromLatin1(s.von)}));
+    }
+    const auto runner = uiHooks().recordReportRunner;
+    // As the program prints a record.
+    uiHooks().recordReportRunner = [](const QString &area, const Value &key) {
+        xreport::Caller c;
+        c.key = key;
+        DoReport(area, QString(), c);
+    };
+    const QString pdf = dir.path() + QStringLiteral("/gruppe.pdf");
+    reportsHooks().reportDialog = [pdf](xreport &r, QChar) {
+        r.lexport = true;
+        r.cexpmode = QStringLiteral("PDF");
+        r.cexportfile = pdf;
+        return true;
+    };
+    open("demgruppe", {Value(nr)});
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Igelgruppe"));
+    prompter.expectQuestion(QStringLiteral("speichern"), true)
+        .expectMenu(QString(), QStringLiteral("Gruppe"));
+    ctl("txtBez")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 3000))
+        << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(bez(nr), QStringLiteral("Igelgruppe"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *t : {"Igelgruppe", "Aktionsgruppe", "Mo - Do 7:30 bis 16:00 Uhr, Fr 7:30 bis 13:00 Uhr",
+                          "Leitung und Betreuung", "Gruppenleitung", "Alt, Ida", "01.08.2024",
+                          "Ergänzungskraft", "Kramer, Eva"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+    // The leaders in their order.
+    EXPECT_LT(text.indexOf(QStringLiteral("Alt, Ida")), text.indexOf(QStringLiteral("Kramer, Eva")));
+
+    // Without the right to print the form says so and prints nothing.
+    QFile::remove(pdf);
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return !(module == u"gr" && letter == u'p');
+    };
+    prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
+    clickButton(window.data(), QStringLiteral("cmdDrucken"));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    uiHooks().rightsResolver = nullptr;
+    uiHooks().recordReportRunner = runner;
+    reportsHooks().reportDialog = nullptr;
 }
 
 } // namespace
