@@ -23,6 +23,8 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -337,11 +339,27 @@ void xselectform::pick()
     closeForm();
 }
 
-void xselectform::changeEvent(QEvent *event)
+bool xselectform::event(QEvent *event)
 {
-    xform::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && linit)
-        refreshonactive();
+    if (event->type() == QEvent::WindowDeactivate) {
+        m_refreshdue = true;
+    } else if (event->type() == QEvent::WindowActivate) {
+        // Within the main window only the form of the active MDI window is in front.
+        QMdiSubWindow *sub = nullptr;
+        for (QWidget *w = parentWidget(); w && !sub; w = w->parentWidget())
+            sub = qobject_cast<QMdiSubWindow *>(w);
+        if (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub)
+            refreshifdue();
+    }
+    return xform::event(event);
+}
+
+void xselectform::refreshifdue()
+{
+    if (!m_refreshdue || !linit)
+        return;
+    m_refreshdue = false;
+    refreshonactive();
 }
 
 void xselectform::refreshonactive()
@@ -402,6 +420,13 @@ void xselectform::Activate()
 {
     xform::Activate();
     applytoolbarstate(searchToolbarState(slm ? slm->creportopt : QString()));
+    refreshifdue();
+}
+
+void xselectform::Deactivate()
+{
+    xform::Deactivate();
+    m_refreshdue = true;
 }
 
 } // namespace kita

@@ -80,8 +80,10 @@ public:
     bool search() override;
     // The list's printing: the report, serial letter, labels or e-mail addresses.
     void reports(const QString &kind = QString()) override;
-    // The standard toolbar offers printing and the search while the form is in front.
+    // The standard toolbar offers printing and the search while the form is in front;
+    // a form that was behind another one searches again (lrefreshonactive).
     void Activate() override;
+    void Deactivate() override;
     // Clears the criteria (their widgets too), then shows all the search area allows.
     bool selectall();
     void reset();
@@ -102,7 +104,8 @@ public:
 
 protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
-    void changeEvent(QEvent *event) override;
+    // The window's activation reaches a form inside a window as this event.
+    bool event(QEvent *event) override;
 
 private:
     struct Binding
@@ -119,6 +122,9 @@ private:
     QVBoxLayout *m_left = nullptr;
     // A search that does not ask about missing criteria (the opening and refresh searches).
     void searchwithoutquestion();
+    // The refresh on activation, once the form has been behind another one since.
+    void refreshifdue();
+    bool m_refreshdue = false;
 };
 
 } // namespace kita

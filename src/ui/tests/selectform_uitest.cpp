@@ -498,6 +498,22 @@ TEST_F(SelectFormTest, RefreshOnActivationKeepsTheCurrentKey)
     EXPECT_EQ(f->slm->currentKey().toInt(), 2);
 }
 
+// The main window brings MDI windows to the front through Activate; a list that was
+// behind another window searches again, one that stayed in front does not.
+TEST_F(SelectFormTest, AListBackInFrontSearchesAgain)
+{
+    auto f = makeForm();
+    f->lrefreshonactive = true;
+    QTest::keyClicks(name, QStringLiteral("Mei"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    addChild(6, QStringLiteral("Meinhardt"), QStringLiteral("Finn"), QDate(2019, 1, 1), QDate(2024, 1, 1), 1);
+    f->Activate();
+    EXPECT_EQ(f->slm->nrecords, 2);
+    f->Deactivate();
+    f->Activate();
+    EXPECT_EQ(names(*f), (QStringList{"Meier", "Meinhardt", "Meißner"}));
+}
+
 namespace {
 
 QStringList panelButtons(QWidget *panel)
