@@ -378,8 +378,9 @@ QString boWeekTimes::gettimesdescription() const
     while (r <= nweekdays && r <= 7) {
         const QString b = m_cells[r][1], e = m_cells[r][2];
         int last = r;
-        while (last + 1 <= nweekdays && last + 1 <= 7 && m_cells[last + 1][1] == b &&
-               m_cells[last + 1][2] == e)
+        // Days of the same times join, however the times are written ("7:30", "07:30").
+        while (last + 1 <= nweekdays && last + 1 <= 7 && timetonum(m_cells[last + 1][1]) == timetonum(b) &&
+               timetonum(m_cells[last + 1][2]) == timetonum(e))
             ++last;
         if (timetonum(b) > 0) {
             QString label = cndow(r).left(2);

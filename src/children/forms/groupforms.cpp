@@ -424,6 +424,9 @@ public:
         addText(QStringLiteral("txtCaBez"), QStringLiteral("Gruppenname"), false, true);
         // The key date is no criterion of its own: the list definitions read it as {refdate}.
         txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
+        txtStichtag->lsetdefaultvalue = false;
+        txtStichtag->setMaximumWidth(
+            txtStichtag->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
         addCriterion(
             txtStichtag, QStringLiteral("Stichtag"),
             std::make_unique<xstextcriterion>(QStringLiteral("txtStichtag")), [] {},
@@ -435,7 +438,7 @@ public:
         sm.beforesetwhere = [this, pulls] {
             const QDate d = stichtag();
             globals().gdstichtag = d;
-            globals().gdstichtagbis = QDate();
+            globals().gdstichtagbis = d;
             setBoReferenceDates(d, d);
             slm->dstichtag = d;
             // The query parts of the list definition take the key date of this search.

@@ -240,6 +240,15 @@ TEST_F(GroupForms, TheListFindsNamesByWildcardAndReadsTheKeyDate)
     EXPECT_EQ(names(), (QStringList{"Füchse", "Igel", "Igelkinder"}));
     EXPECT_FALSE(ctl<QComboBox>("cboSuchbereich")->isEnabled());
     EXPECT_EQ(ctl<xdatetextbox>("txtStichtag")->value().toDate(), QDate(2025, 10, 6));
+    // Searched again when the list comes back to the front.
+    addGroup("Dachse");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    EXPECT_EQ(names(), (QStringList{"Dachse", "Füchse", "Igel", "Igelkinder"}));
 
     const struct
     {
@@ -323,7 +332,7 @@ TEST_F(GroupForms, PrintingAsksToSaveAndWritesTheGroupWithItsLeadersToAPdf)
     };
     open("demgruppe", {Value(nr)});
     typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Igelgruppe"));
-    prompter.expectQuestion(QStringLiteral("speichern"), true)
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("J"))
         .expectMenu(QString(), QStringLiteral("Gruppe"));
     ctl("txtBez")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
@@ -340,6 +349,12 @@ TEST_F(GroupForms, PrintingAsksToSaveAndWritesTheGroupWithItsLeadersToAPdf)
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
     // The leaders in their order.
     EXPECT_LT(text.indexOf(QStringLiteral("Alt, Ida")), text.indexOf(QStringLiteral("Kramer, Eva")));
+    // The page as a picture in the build folder, to be looked at.
+    QProcess png;
+    png.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+               QStringLiteral("-singlefile"), pdf, QStringLiteral(KITA_BUILD_DIR "/demgruppe_druck")});
+    EXPECT_TRUE(png.waitForFinished(30000));
 
     // Without the right to print the form says so and prints nothing.
     QFile::remove(pdf);
