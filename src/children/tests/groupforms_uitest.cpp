@@ -57,6 +57,7 @@ protected:
     {
         delete window.data();
         childrenHooks().syncgruppen = nullptr;
+        uiHooks().rightsResolver = nullptr;
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     }
@@ -185,6 +186,17 @@ TEST_F(GroupForms, TheParentAppBoxShowsTheSyncButtonWithTheLinkInItsTip)
     clickButton(window.data(), QStringLiteral("cmdOK"));
     EXPECT_EQ(
         db().selectValue(QStringLiteral("SELECT klexport FROM main.gruppe WHERE bez = 'Füchse'")).toInt(), 0);
+
+    // The button needs the right to edit groups.
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return !(module == u"gr" && letter == u'e');
+    };
+    open("demgruppe",
+         {Value(
+             db().selectValue(QStringLiteral("SELECT grunr FROM main.gruppe WHERE bez = 'Bären'")).toInt())});
+    EXPECT_TRUE(ctl<QPushButton>("cmdDorazede")->isVisible());
+    EXPECT_FALSE(ctl<QPushButton>("cmdDorazede")->isEnabled());
+    uiHooks().rightsResolver = nullptr;
 }
 
 TEST_F(GroupForms, TheSyncButtonSavesTheGroupAndAsksBeforeItSynchronises)
