@@ -520,10 +520,9 @@ TEST_F(SchemaTest, Captions)
 class DefaultDataTest : public ClientFixture
 {
 protected:
+    DefaultDataTest() : ClientFixture(ClientSetup().clientTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(data_create_db(clientDir()));
         ClientFixture::SetUp();
         ctx.setClient(QStringLiteral("3"), 3);
     }

@@ -53,10 +53,9 @@ xemform *dembank()
 class BankBoxTest : public ClientFixture
 {
 protected:
+    BankBoxTest() : ClientFixture(ClientSetup().clientTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(data_create_db(clientDir()));
         ClientFixture::SetUp();
         ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
         registerSystemTables();
@@ -424,10 +423,9 @@ TEST_F(BankPickTest, FavouritesAreAddedOnceShownAndRemoved)
 class MandateBoxTest : public ClientFixture
 {
 protected:
+    MandateBoxTest() : ClientFixture(ClientSetup().clientTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(data_create_db(clientDir()));
         ClientFixture::SetUp();
         ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
         const QDate today = ctx.today();

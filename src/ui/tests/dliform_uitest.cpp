@@ -15,10 +15,9 @@ namespace {
 class DliFormTest : public ClientFixture
 {
 protected:
+    DliFormTest() : ClientFixture(ClientSetup().clientTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(data_create_db(clientDir()));
         ClientFixture::SetUp();
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez) VALUES "
                                              "(1, 'Zebras'), (2, 'Affen'), (3, 'Bären')")));

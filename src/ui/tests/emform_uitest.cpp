@@ -104,10 +104,9 @@ xemform *demgruppe()
 class EditFormTest : public ClientFixture
 {
 protected:
+    EditFormTest() : ClientFixture(ClientSetup().clientTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(data_create_db(clientDir()));
         ClientFixture::SetUp();
         ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
         // Through the business object, so that the key counter knows them.

@@ -120,10 +120,9 @@ namespace {
 class ListDataTest : public ClientFixture
 {
 protected:
+    ListDataTest() : ClientFixture(ClientSetup().clientTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(data_create_db(clientDir()));
         ClientFixture::SetUp();
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez) VALUES "
                                              "(1, 'Zebras'), (2, 'Affen'), (3, 'Bären')")));

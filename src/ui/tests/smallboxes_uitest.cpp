@@ -70,10 +70,9 @@ xemform *demadresse()
 class AddressBoxes : public ClientFixture
 {
 protected:
+    AddressBoxes() : ClientFixture(ClientSetup().clientTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(data_create_db(clientDir()));
         ClientFixture::SetUp();
         ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysplz2 (idnr, plz, ort) VALUES "
