@@ -4,6 +4,9 @@
 // certificate to trust, and the messages it received, read back with Python's own mail
 // parser so that what the program wrote is checked by a reader it did not write.
 
+#include "app/xprofile.h"
+#include "io/smtpmailer.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -39,6 +42,18 @@ struct SmtpSink
     // The login of the server: user "kita", password "Geheim 42!".
     static QString user() { return QStringLiteral("kita"); }
     static QString password() { return QStringLiteral("Geheim 42!"); }
+    // The [EMail] settings of an installation's ini for this server: its address, the
+    // login with the password (another one given) as the program stores it, the
+    // certificate to trust.
+    static void writeMailSettings(const QString &ini, const QString &pwd = password())
+    {
+        const QString section = QStringLiteral("EMail");
+        ini::writeValue(ini, section, QStringLiteral("MailServer"),
+                        QStringLiteral("127.0.0.1:") + QString::number(port()));
+        ini::writeValue(ini, section, QStringLiteral("Username"), user());
+        ini::writeValue(ini, section, QStringLiteral("Password"), protectMailPassword(pwd));
+        ini::writeValue(ini, section, QStringLiteral("CAFile"), caFile());
+    }
 };
 
 struct ReceivedMail

@@ -31,12 +31,7 @@ protected:
     MailSettings local(const QString &password = SmtpSink::password())
     {
         const QString sys = dir.path() + QStringLiteral("/sys.ini");
-        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("MailServer"),
-                        QStringLiteral("127.0.0.1:") + QString::number(SmtpSink::port()));
-        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("Username"), SmtpSink::user());
-        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("Password"),
-                        protectMailPassword(password));
-        ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("CAFile"), SmtpSink::caFile());
+        SmtpSink::writeMailSettings(sys, password);
         ini::writeValue(sys, QStringLiteral("EMail"), QStringLiteral("ReplyTo"),
                         QStringLiteral("[ma.tremail]"));
         xprofile sysini, groupini;

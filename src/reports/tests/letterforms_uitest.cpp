@@ -90,12 +90,7 @@ protected:
     void mailSettings()
     {
         const QString ini = out(QStringLiteral("sys.ini"));
-        ini::writeValue(ini, QStringLiteral("EMail"), QStringLiteral("MailServer"),
-                        QStringLiteral("127.0.0.1:") + QString::number(SmtpSink::port()));
-        ini::writeValue(ini, QStringLiteral("EMail"), QStringLiteral("Username"), SmtpSink::user());
-        ini::writeValue(ini, QStringLiteral("EMail"), QStringLiteral("Password"),
-                        protectMailPassword(SmtpSink::password()));
-        ini::writeValue(ini, QStringLiteral("EMail"), QStringLiteral("CAFile"), SmtpSink::caFile());
+        SmtpSink::writeMailSettings(ini);
         app.sysini.cinifilename = ini;
         app.groupini.cinifilename = out(QStringLiteral("group.ini"));
         goApp = &app;

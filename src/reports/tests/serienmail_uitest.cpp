@@ -47,13 +47,7 @@ protected:
         ASSERT_TRUE(db().exec(QStringLiteral(
             "INSERT INTO sys.sysman VALUES (5, 'Kita Sonnenschein', '', 'kita@sonne.example')")));
         const QString ini = out(QStringLiteral("sys.ini"));
-        const auto set = [&](const char *key, const QString &value) {
-            ini::writeValue(ini, QStringLiteral("EMail"), QString::fromLatin1(key), value);
-        };
-        set("MailServer", QStringLiteral("127.0.0.1:") + QString::number(SmtpSink::port()));
-        set("Username", SmtpSink::user());
-        set("Password", protectMailPassword(SmtpSink::password()));
-        set("CAFile", SmtpSink::caFile());
+        SmtpSink::writeMailSettings(ini);
         app.sysini.cinifilename = ini;
         app.groupini.cinifilename = out(QStringLiteral("group.ini"));
         app.userini.cinifilename = out(QStringLiteral("user.ini"));
