@@ -1389,10 +1389,11 @@ void emerzber::build(xeditmodulframe *frame)
         h->addWidget(cboTitel, 2);
         a.field(QStringLiteral("Anrede/Titel"), row);
     }
-    a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
+    a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")).maxLen(35),
                QStringLiteral("Bitte geben Sie einen Namen an!"));
     auto &vorname = *new xtextbox(QStringLiteral("txtVorname"), adrFrame);
     vorname.controlsource = QStringLiteral("vorname");
+    vorname.maxLen(35);
     {
         // Beside the first name, out of the tab order: copy, references, the address's change
         // history, DORAZEDE.
@@ -1482,12 +1483,26 @@ void emerzber::build(xeditmodulframe *frame)
     a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"))
         .setStatusTip(QStringLiteral("Geben Sie eine Briefanrede an, wenn bei dieser Person nicht die "
                                      "Standardbriefanrede verwendet werden soll."));
-    auto &geb =
-        a.date(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"), QStringLiteral("gebdatum"));
-    geb.check([](InputControl &c) {
+    auto *gebRow = new QWidget(adrFrame);
+    gebRow->setObjectName(QStringLiteral("ctGebDatum"));
+    auto *gebLayout = new QHBoxLayout(gebRow);
+    gebLayout->setContentsMargins(0, 0, 0, 0);
+    auto &geb = *new xdatetextbox(QStringLiteral("txtGebDatum"), gebRow);
+    geb.controlsource = QStringLiteral("gebdatum");
+    geb.lsetdefaultvalue = false;
+    lblGebDatumAlter = new QLabel(gebRow);
+    lblGebDatumAlter->setObjectName(QStringLiteral("lblAlter"));
+    lblGebDatumAlter->setMinimumWidth(
+        lblGebDatumAlter->fontMetrics().horizontalAdvance(QStringLiteral("(99)")));
+    gebLayout->addWidget(&geb, 1);
+    gebLayout->addWidget(lblGebDatumAlter);
+    a.field(QStringLiteral("Geburtstag"), gebRow);
+    geb.check([this](InputControl &c) {
         const QDate d = c.value().toDate();
-        if (!d.isValid())
+        if (!d.isValid()) {
+            showalter(d);
             return true;
+        }
         const QDate today = appContext().today();
         if (d > today)
             return MsgInfo(QStringLiteral("Das Geburtsdatum kann nicht in der Zukunft liegen!"));
@@ -1499,6 +1514,7 @@ void emerzber::build(xeditmodulframe *frame)
         if (age < 16)
             MsgInfo(QStringLiteral(
                 "Entsprechend dem angegebenen Geburtsdatum ist die Bezugsperson jünger als 16 Jahre."));
+        showalter(d);
         return true;
     });
     a.header(QStringLiteral("Familienstand, Religion ..."));
@@ -1623,6 +1639,7 @@ void emerzber::build(xeditmodulframe *frame)
         for (xtextbox *t : {txtVarTel1, txtVarTel2})
             t->oldvalue = t->value();
         cboEhrenamt->setEnabled(m.ds().value(QStringLiteral("ehrenamtl")).toBool());
+        showalter(m.ds().value(QStringLiteral("gebdatum")).toDate());
         toggledorazedestatus();
         togglekontoinhaber(m.ds().value(QStringLiteral("kontoinh")).toString());
         return true;
@@ -1644,10 +1661,18 @@ void emerzber::togglekontoinhaber(const QString &kontoinh)
     txtKontoinh->parentWidget()->setVisible(shown);
 }
 
+void emerzber::showalter(const QDate &gebdatum)
+{
+    const int years = gebdatum.isValid() ? getAlter(gebdatum, appContext().today()) : 0;
+    lblGebDatumAlter->setText(years >= 1 ? QStringLiteral("(%1)").arg(years) : QString());
+}
+
 void emerzber::setarbeitgeberoption()
 {
     const bool on = appContext().option(QStringLiteral("arbeitgeber")).toBool();
     rowArbGeb->setVisible(on);
+    // With the employer the row is needed for it; the age beside the birth date goes.
+    lblGebDatumAlter->setVisible(!on);
     if (!on)
         return;
     QString caption = appContext().option(QStringLiteral("arbeitgeberlabel")).toString().trimmed();

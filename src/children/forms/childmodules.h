@@ -324,6 +324,7 @@ public:
     xbutton *cmdCopy = nullptr, *cmdInfo = nullptr, *cmdDorazede = nullptr;
     xcheckbox *chkEhrenamtl = nullptr;
     xlookupcombobox *cboEhrenamt = nullptr;
+    QLabel *lblGebDatumAlter = nullptr;
     // The two further phone numbers with their types (telnum, telbez).
     xtxtteltyp *txtTelTyp1 = nullptr, *txtTelTyp2 = nullptr;
     xtextbox *txtVarTel1 = nullptr, *txtVarTel2 = nullptr;
@@ -341,6 +342,8 @@ public:
     // check box that opens it.
     void togglekontoinhaber(const QString &kontoinh);
     void setarbeitgeberoption();
+    // The age in whole years beside the birth date, nothing below one year.
+    void showalter(const QDate &gebdatum);
     // The employer form with the chosen employer, or a new one; the list is refilled.
     void editarbeitgeber();
     // While a new guardian's name is typed: the stored addresses of that name (and

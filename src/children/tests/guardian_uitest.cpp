@@ -222,10 +222,17 @@ TEST_F(Guardian, StoredPhonesAndHolderAreShownAsStored)
 TEST_F(Guardian, WithoutTheEmployerOptionTheEmployerIsNotShown)
 {
     ctx.setOption(QStringLiteral("arbeitgeber"), Value(false));
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET arbeitgeb = 30 WHERE adrnr = 10")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.adressen SET arbeitgeb = 30, gebdatum = '1990-05-01' WHERE adrnr = 10")));
     openGuardian();
     EXPECT_FALSE(in("ctArbGeb")->isVisible());
     EXPECT_TRUE(in("txtBeruf")->isVisible());
+    // Without the employer the age stands beside the birth date, and follows an entry.
+    auto *age = in<QLabel>("lblAlter");
+    EXPECT_TRUE(age->isVisible());
+    EXPECT_EQ(age->text(), QStringLiteral("(35)"));
+    typeInto(in("txtGebDatum"), QStringLiteral("07.10.1990"));
+    EXPECT_EQ(age->text(), QStringLiteral("(34)"));
     typeInto(in("txtBeruf"), QStringLiteral("Maurerin"));
     clickButton(form, QStringLiteral("cmdSave"));
     // The stored employer stays as it was.
@@ -239,6 +246,8 @@ TEST_F(Guardian, SalutationTitleTownPartMailStatusNotesAndHonoraryOfficeAreStore
         "INSERT INTO main.adressen (adrnr, name, vorname, ehrenamtl, ehrenamt) VALUES (40, 'Alt', 'Ida', 1, "
         "'Lesepatin'), (41, 'Berg', 'Udo', 1, 'Elternbeirat')")));
     openGuardian();
+    // With the employer option the age beside the birth date gives way.
+    EXPECT_FALSE(in("lblAlter")->isVisible());
     auto *anrede = in<QComboBox>("cboAnrede");
     QStringList offered;
     for (int i = 0; i < anrede->count(); ++i)
