@@ -16,6 +16,7 @@
 #include "ui/displaytext.h"
 #include "ui/editmodul.h"
 #include "ui/forms/addresscontrols.h"
+#include "ui/forms/areacombo.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
@@ -34,6 +35,7 @@
 #include "util/params.h"
 #include "util/prompter.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -933,6 +935,7 @@ public:
     {
         setWindowTitle(QStringLiteral("Adressen suchen"));
         addCategory();
+        addArea(QString(), true);
         addDuplicates();
     }
 };
@@ -1049,9 +1052,16 @@ public:
         slm->cmoduleid = QStringLiteral("ad");
         txtName = addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), false, true);
         txtVorname = addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), false, true);
+        // The area the caller names (counted from 0, the whole table first) is chosen in
+        // a box the user does not see.
+        addArea();
+        for (QFormLayout *rows : findChildren<QFormLayout *>())
+            if (rows->indexOf(cboSuchbereich) >= 0)
+                rows->setRowVisible(cboSuchbereich, false);
         const QStringList parts = criteria.split(u'#');
         m_name = parts.value(0).trimmed();
         m_vorname = parts.value(1).trimmed();
+        m_area = int(qMax<qint64>(0, parts.value(2).trimmed().toLongLong()));
         const qint64 m = mode.toInt();
         m_mode = m >= 0 && m < 3 ? int(m) : 0;
         ureturnvalue = Value(QString());
@@ -1061,6 +1071,7 @@ public:
     {
         if (!xselectform::Init(skipAfterInit))
             return false;
+        cboSuchbereich->setCurrentIndex(m_area < cboSuchbereich->count() ? m_area : 0);
         if (m_name.isEmpty() && m_vorname.isEmpty())
             return true;
         txtName->setText(m_name);
@@ -1097,6 +1108,7 @@ private:
     xtextbox *txtName = nullptr;
     xtextbox *txtVorname = nullptr;
     QString m_name, m_vorname;
+    int m_area = 0;
     int m_mode = 0;
 };
 

@@ -244,7 +244,10 @@ TEST_F(AddressDetails, TheDuplicateNoticeHandsBackTheChosenAddress)
         b);
     // The buttons' status texts go to the status bar, and closing clears it.
     whenModal([](QWidget *dlg) {
+        // From the list onto the button, so that the mouse enters it.
+        QTest::mouseMove(control<QWidget>(dlg, QStringLiteral("lstAdressen")));
         QTest::mouseMove(control<QWidget>(dlg, QStringLiteral("cmdCancel")));
+        QApplication::processEvents();
         EXPECT_EQ(statusBarText(), QStringLiteral("Auswahl abbrechen"));
         press(dlg, Qt::Key_Escape);
     });

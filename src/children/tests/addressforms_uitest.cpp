@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -179,6 +180,61 @@ TEST_F(AddressForms, ADoctorCreatedInTheDoctorListIsPickedBySearchAndListed)
         gnAdrNr = 0;
         formsRegistry().doform(QStringLiteral("dpfAdressen"), {Value(QString::fromUtf8(c.text)), Value(1)});
         EXPECT_EQ(gnAdrNr, c.found) << c.text;
+    }
+}
+
+TEST_F(AddressForms, TheAddressListsTabsAndThePickListsAreaNarrowTheRoles)
+{
+    const qint64 arzt = addAddress("Müller", "Eva", "Ulm");
+    const qint64 eltern = addAddress("Müller", "Jan", "Ulm");
+    db().exec(QStringLiteral("UPDATE main.adressen SET arzt = 1 WHERE adrnr = ?"), {arzt});
+    db().exec(QStringLiteral("UPDATE main.adressen SET erzber = 1 WHERE adrnr = ?"), {eltern});
+    addAddress("Huber", "Anna", "Ulm");
+    open("dsfAdressen");
+    auto *tabs = control<QTabBar>(window.data(), QStringLiteral("smTabs"));
+    ASSERT_EQ(tabs->count(), 6);
+    const auto tab = [&](const char *caption) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QString::fromUtf8(caption)) {
+                prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                return listRows();
+            }
+        ADD_FAILURE() << caption;
+        return QStringList();
+    };
+    const struct
+    {
+        const char *tab;
+        QStringList rows;
+    } cases[] = {
+        {"Ärzte", {"Müller, Eva"}},
+        {"Erziehungsberechtigte", {"Müller, Jan"}},
+        {"Beitragszahler", {}},
+        {"Alle Adressen", {"Huber, Anna", "Müller, Eva", "Müller, Jan"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tab(c.tab), c.rows) << c.tab;
+    renderPng(window.data(), QStringLiteral("dsfAdressen"));
+
+    // A pick list over these areas (an address box names its own list) finds a single
+    // hit only in the area the caller names; it opens no window for one hit or none.
+    const struct
+    {
+        const char *criteria;
+        qint64 found;
+    } picks[] = {{"Müller#Jan#0", eltern},
+                 {"Müller#Jan#1", eltern},
+                 {"Müller#Jan#3", 0},
+                 {"Müller##3", arzt},
+                 {"Müller#Jan#9", eltern}};
+    for (const auto &p : picks) {
+        gnAdrNr = 0;
+        EXPECT_EQ(formFactory().create(
+                      QStringLiteral("dpfAdressen"),
+                      {Value(QString::fromUtf8(p.criteria)), Value(1), Value(QStringLiteral("dsfadressen"))}),
+                  nullptr);
+        EXPECT_EQ(gnAdrNr, p.found) << p.criteria;
     }
 }
 
