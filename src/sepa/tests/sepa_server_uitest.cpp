@@ -2,18 +2,26 @@
 // banks and client records are the server's, each client sees only its own rows, and a
 // stale local copy of the same keys with other values beside them stays untouched.
 
+#include "app/xapplication.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
+#include "sepa/forms/sepaforms.h"
 #include "sepa/sepabatchmandate.h"
 #include "sepa/xdta.h"
 #include "sepa/xsepa.h"
 #include "server/mariadbenv.h"
 #include "support/painschema.h"
 #include "support/sepafixture.h"
+#include "support/widgets.h"
+#include "ui/formsregistry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <memory>
 
 namespace kita::test {
@@ -282,6 +290,32 @@ TEST_F(SepaOnServer, ADtausFileTakesTheActiveClientsDueRowsOfTheServer)
         queryRows(db(), QStringLiteral("SELECT count(*) FROM main.zahlung UNION ALL SELECT count(*) FROM "
                                        "main.dta")),
         QStringList({"0", "0"}));
+}
+
+TEST_F(SepaOnServer, TheMandateFormShowsTheServersMandateAndPayer)
+{
+    xapplication app;
+    app.lsepa = true;
+    goApp = &app;
+    static bool registered = false;
+    if (!registered) {
+        registerSepaForms(formFactory());
+        registered = true;
+    }
+    ManagedForm *m = formFactory().create(QStringLiteral("demSMandat"), {Value(qint64(1))});
+    ASSERT_NE(m, nullptr);
+    QPointer<QWidget> window = dynamic_cast<QWidget *>(m->object());
+    ASSERT_NE(window, nullptr);
+    window->resize(640, 460);
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtIBAN"))->text(),
+              QStringLiteral("DE74 5001 0517 0000 0040 04"));
+    const QString payerShown = control<QLabel>(window.data(), QStringLiteral("lblZahler"))->text();
+    EXPECT_TRUE(payerShown.startsWith(QStringLiteral("Anna Server"))) << payerShown.toStdString();
+    renderPng(window.data(), QStringLiteral("sepa_mandate_server"));
+    delete window.data();
+    goApp = nullptr;
 }
 
 TEST_F(SepaOnServer, AMandateIsMadeFromTheServersAddressWithTheClientsNextNumber)
