@@ -1361,6 +1361,10 @@ void emerzber::build(xeditmodulframe *frame)
     chkAlleinerz = &b.check(QStringLiteral("chkAlleinerz"), QStringLiteral("Alleinerziehend"),
                             QStringLiteral("alleinerz"));
     b.check(QStringLiteral("chkPost"), QStringLiteral("Post"), QStringLiteral("post"));
+    // How a person relates to this child is never a user's default.
+    for (QWidget *w : frame->findChildren<QWidget *>())
+        if (InputControl *c = inputControlOf(w))
+            c->lsetdefaultvalue = false;
     // The payer mark only shows what the fee agreements say; it is never stored.
     chbBeitrzahler = &b.field(QString(), new QCheckBox(QStringLiteral("BZ"), frame));
     chbBeitrzahler->setObjectName(QStringLiteral("chbBeitrzahler"));
@@ -1557,7 +1561,8 @@ void emerzber::build(xeditmodulframe *frame)
     rowArbGeb = row(QStringLiteral("ctArbGeb"), &lblArbGeb, {cboarbgeb_ar, cmdArbGeb});
     lblArbGeb->setObjectName(QStringLiteral("lblArbGeb"));
     QObject::connect(cmdArbGeb, &QPushButton::clicked, adrFrame, [this] { editarbeitgeber(); });
-    r.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf"));
+    r.text(QStringLiteral("txtBeruf"), QStringLiteral("Beruf"), QStringLiteral("beruf")).lsetdefaultvalue =
+        false;
     {
         // The honorary office: the titles already used by other addresses offered.
         auto *rw = new QWidget(adrFrame);
@@ -1585,6 +1590,9 @@ void emerzber::build(xeditmodulframe *frame)
     cntBank->showpick(true);
     cntBank->lhidektoblz = true;
     cntBank->txtName->maxLen(27);
+    // A person's own account data are no defaults either.
+    for (xtextbox *t : {cntBank->txtBLZ, cntBank->txtName, cntBank->txtKontoNr})
+        t->lsetdefaultvalue = false;
     cntBank->setMinimumWidth(320);
     cntBank->txtBIC->setMinimumWidth(110);
     // A click on "Konto-Nr" or "BLZ" goes to the IBAN, one on "IBAN" back to the old account.
@@ -1601,6 +1609,7 @@ void emerzber::build(xeditmodulframe *frame)
     txtKontoinh = new xtextbox(QStringLiteral("txtKontoinh"), adrFrame);
     txtKontoinh->controlsource = QStringLiteral("kontoinh");
     txtKontoinh->maxLen(50);
+    txtKontoinh->lsetdefaultvalue = false;
     txtKontoinh->setStatusTip(
         QStringLiteral("Geben Sie einen Kontoinhaber (Name und Vorname) an, wenn dieser "
                        "nicht mit der erfassten Person identisch ist."));

@@ -10,6 +10,8 @@
 #include "data/bankkit.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
+#include "data/pdef.h"
+#include "data/services_tables.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -288,6 +291,39 @@ TEST_F(Guardian, SalutationTitleTownPartMailStatusNotesAndHonoraryOfficeAreStore
                             "ehrenamtl, ehrenamt, bemerkung FROM main.adressen WHERE adrnr = 10")),
         QStringList{QStringLiteral("Frau|Dr.|A|86150|Augsburg|Haunstetten|maria@arbeit.example|Liebe "
                                    "Maria|2|1|Lesepatin|Ruft nachmittags an")});
+}
+
+TEST_F(Guardian, ANewGuardianTakesTheUsersDefaultsExceptForTheLinkOccupationAndBirthDate)
+{
+    // The user's stored entries live in the service tables.
+    ASSERT_TRUE(createServiceTables(db())) << db().lastError().toStdString();
+    setProfileStoreOn(true);
+    const auto off = qScopeGuard([] { setProfileStoreOn(false); });
+    const struct
+    {
+        const char *control, *key;
+        Value value;
+    } defaults[] = {
+        {"chkPost", "emErzBer", Value(true)},
+        {"cboBezugzukind", "emErzBer", Value(QStringLiteral("Vater"))},
+        {"txtBeruf", "frmkind", Value(QStringLiteral("Erzieherin"))},
+        {"txtGebDatum", "frmkind", Value(QDate(1990, 5, 1))},
+        {"txtBriefanr", "frmkind", Value(QStringLiteral("Liebe Familie"))},
+    };
+    for (const auto &d : defaults)
+        setdefaultinputvalue(QString::fromLatin1(d.control), QString::fromLatin1(d.key), d.value);
+    ASSERT_EQ(getdefaultinputtext(QStringLiteral("txtBriefanr"), QStringLiteral("frmkind")),
+              QStringLiteral("Liebe Familie"));
+    openGuardian();
+    clickButton(form, QStringLiteral("cmdNew"));
+    EXPECT_FALSE(in<QCheckBox>("chkPost")->isChecked());
+    EXPECT_EQ(in<QComboBox>("cboBezugzukind")->currentText(), QString());
+    EXPECT_EQ(in<QLineEdit>("txtBeruf")->text(), QString());
+    EXPECT_EQ(in<QLineEdit>("txtGebDatum")->text(), QString());
+    EXPECT_EQ(in<QLineEdit>("txtBriefanr")->text(), QStringLiteral("Liebe Familie"));
+    // The new person starts at the child's address, with no payer mark.
+    EXPECT_EQ(in<QLineEdit>("txtStrasse")->text(), QStringLiteral("Gartenweg 3"));
+    EXPECT_FALSE(in<QCheckBox>("chbBeitrzahler")->isChecked());
 }
 
 TEST_F(Guardian, TheCopyButtonPutsThePostalAddressOnTheClipboard)
