@@ -7,6 +7,7 @@
 #include "data/odbc.h"
 #include "data/serverupdate.h"
 #include "sepa/forms/sepaforms.h"
+#include "sepa/sepabatchiban.h"
 #include "sepa/sepabatchmandate.h"
 #include "sepa/xdta.h"
 #include "sepa/xsepa.h"
@@ -316,6 +317,33 @@ TEST_F(SepaOnServer, TheMandateFormShowsTheServersMandateAndPayer)
     renderPng(window.data(), QStringLiteral("sepa_mandate_server"));
     delete window.data();
     goApp = nullptr;
+}
+
+TEST_F(SepaOnServer, TheBatchIbanCreationCompletesTheClientsPayersOnTheServer)
+{
+    // A payer of each client with an old account only; the local copy has it as well.
+    seed("adressen", {"adrnr", "name", "fname", "blz", "kontonr", "mnr"},
+         {{4, "Konto", "Karl Konto", "12030000", "1001", 1},
+          {14, "Konto", "Kurt Konto", "12030000", "2002", 2}});
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO adressen (adrnr, name, fname, blz, kontonr, mnr) VALUES "
+                                 "(4, 'Konto', 'Karl Lokal', '12030000', '1001', 1)")));
+    seed("kind", {"kindnr", "kindid", "name", "vorname", "status", "aufndat", "mnr"},
+         {{1, 1, "Server", "Kind", "+", QDate(2024, 9, 1), 1},
+          {11, 1, "Nachbar", "Kind", "+", QDate(2024, 9, 1), 2}});
+    seed("bbeleg", {"bgnr", "kindnr", "btyp", "gueltigvon", "bznr", "bzzahlart", "mnr"},
+         {{1, 1, "V", QDate(2024, 9, 1), 4, "L", 1}, {11, 11, "V", QDate(2024, 9, 1), 14, "L", 2}});
+    xsepabatchiban batch;
+    ASSERT_TRUE(batch.run(QDate(2025, 12, 10)));
+    EXPECT_EQ(batch.ncreated, 1);
+    // The client's own house bank of the server has its IBAN already.
+    EXPECT_EQ(batch.npresent, 1);
+    EXPECT_EQ(
+        serverRows(QStringLiteral("SELECT adrnr, iban, bic FROM adressen WHERE adrnr IN (4, 14) ORDER BY "
+                                  "adrnr")),
+        QStringList({"4|DE38120300000000001001|BYLADEM1001", "14||"}));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT coalesce(iban, '') FROM main.adressen WHERE adrnr = 4")),
+              QStringList({""}));
 }
 
 TEST_F(SepaOnServer, AMandateIsMadeFromTheServersAddressWithTheClientsNextNumber)
