@@ -26,14 +26,6 @@ std::optional<qint64> &pickadressslot()
 
 namespace {
 
-xform *formOf(const QWidget *w)
-{
-    for (QObject *p = w->parent(); p; p = p->parent())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
-}
-
 class AddressCriterion : public xcriterion
 {
 public:

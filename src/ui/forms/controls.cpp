@@ -74,10 +74,7 @@ QString InputControl::name() const
 
 xform *InputControl::form() const
 {
-    for (QObject *p = m_self->parent(); p; p = p->parent())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
+    return formOf(m_self);
 }
 
 bool InputControl::validate()

@@ -76,10 +76,7 @@ xlistmodul::~xlistmodul() = default;
 
 xform *xlistmodul::form() const
 {
-    for (QObject *p = parent(); p; p = p->parent())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
+    return formOf(this);
 }
 
 bool xlistmodul::allowed(QChar letter, bool message)

@@ -21,10 +21,7 @@ xeditmodulframe::~xeditmodulframe()
 
 xform *xeditmodulframe::form() const
 {
-    for (QObject *p = parent(); p; p = p->parent())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
+    return formOf(this);
 }
 
 QWidget *xeditmodulframe::scope(bool moduleOnly) const

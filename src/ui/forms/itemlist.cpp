@@ -18,14 +18,6 @@ namespace kita {
 
 namespace {
 
-xform *formOf(const QWidget *w)
-{
-    for (QObject *p = w->parent(); p; p = p->parent())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
-}
-
 int indexIn(const QTreeWidget *l, const QString &item)
 {
     const QString t = item.trimmed();

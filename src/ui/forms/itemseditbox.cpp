@@ -17,18 +17,6 @@
 
 namespace kita {
 
-namespace {
-
-xform *formOf(const QWidget *w)
-{
-    for (QObject *p = w->parent(); p; p = p->parent())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
-}
-
-} // namespace
-
 xitemseditbox::xitemseditbox(const QString &name, QWidget *parent) : QFrame(parent)
 {
     setObjectName(name);

@@ -22,18 +22,6 @@
 
 namespace kita {
 
-namespace {
-
-xform *formOf(const QWidget *w)
-{
-    for (QObject *p = w->parent(); p; p = p->parent())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- e-mail and URL
 
 xlinkbox::xlinkbox(const QString &name, const QString &inputName, QWidget *parent) : QFrame(parent)

@@ -19,14 +19,6 @@ namespace kita {
 
 namespace {
 
-xform *formOf(const QWidget *w)
-{
-    for (QObject *p = w->parent(); p; p = p->parent())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
-}
-
 void markEdited(const QWidget *w)
 {
     if (xform *f = formOf(w))

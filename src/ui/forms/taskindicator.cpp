@@ -32,14 +32,6 @@ QPixmap taskPicture()
     return pm;
 }
 
-xform *formOf(const QWidget *w)
-{
-    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto *f = qobject_cast<xform *>(p))
-            return f;
-    return nullptr;
-}
-
 } // namespace
 
 xtaskindikator::xtaskindikator(QWidget *parent, const QString &name) : QFrame(parent)

@@ -126,6 +126,14 @@ FormSettings &formSettings()
     return own ? *own : def;
 }
 
+xform *formOf(const QObject *o)
+{
+    for (QObject *p = o ? o->parent() : nullptr; p; p = p->parent())
+        if (auto *f = qobject_cast<xform *>(p))
+            return f;
+    return nullptr;
+}
+
 ManagedForm *formShell(xform *content, bool modal)
 {
     if (modal)

@@ -176,6 +176,10 @@ private:
     InputControl *m_refusedArrival = nullptr;
 };
 
+// The form a control or module sits on: the nearest form among o's parents; null for
+// none (or no o).
+xform *formOf(const QObject *o);
+
 // The form that holds content: ManagedForm for the registry; both kinds forward to it.
 ManagedForm *formShell(xform *content, bool modal);
 
