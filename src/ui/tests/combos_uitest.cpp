@@ -1,3 +1,4 @@
+#include "controlhost.h"
 #include "selectfixture.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/xform.h"
@@ -27,35 +28,14 @@ Record makeRecord(const QList<QPair<QString, QChar>> &fields)
 
 } // namespace
 
-class CombosTest : public kita::test::SelectFixture
+class CombosTest : public kita::test::SelectFixture, public kita::test::ControlHost
 {
 protected:
     void SetUp() override
     {
         SelectFixture::SetUp();
-        form = std::make_unique<xform>();
-        lay = new QVBoxLayout(form.get());
-        other = new QLineEdit(form.get());
-        lay->addWidget(other);
+        makeForm();
     }
-    template <class T> T *add(T *w)
-    {
-        lay->addWidget(w);
-        if (!form->isVisible()) {
-            form->show();
-            QApplication::setActiveWindow(form.get());
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        }
-        return w;
-    }
-    void leave()
-    {
-        other->setFocus();
-        QApplication::processEvents();
-    }
-    std::unique_ptr<xform> form;
-    QVBoxLayout *lay = nullptr;
-    QLineEdit *other = nullptr;
 };
 
 TEST_F(CombosTest, ValueComboPicksByOneLetterCode)

@@ -1,4 +1,5 @@
 #include "app/xprofile.h"
+#include "controlhost.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/pdef.h"
@@ -28,7 +29,7 @@ const QString kByNumber = QStringLiteral("select k.name, k.kindnr from %d\\kind 
 
 } // namespace
 
-class QuickCombosTest : public kita::test::SelectFixture
+class QuickCombosTest : public kita::test::SelectFixture, public kita::test::ControlHost
 {
 protected:
     void SetUp() override
@@ -41,34 +42,13 @@ protected:
         addChild(8, QStringLiteral("Maier"), QStringLiteral("Cem"), d, d, 2);
         addChild(12, QStringLiteral("Mütze"), QStringLiteral("Dana"), d, d, 2);
         addChild(20, QStringLiteral("Müller"), QStringLiteral("Eva"), d, d, 2);
-        form = std::make_unique<xform>();
-        lay = new QVBoxLayout(form.get());
-        other = new QLineEdit(form.get());
-        lay->addWidget(other);
-    }
-    template <class T> T *add(T *w)
-    {
-        lay->addWidget(w);
-        if (!form->isVisible()) {
-            form->show();
-            QApplication::setActiveWindow(form.get());
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        }
-        return w;
+        makeForm();
     }
     void enter(QWidget *w)
     {
         w->setFocus();
         QApplication::processEvents();
     }
-    void leave()
-    {
-        other->setFocus();
-        QApplication::processEvents();
-    }
-    std::unique_ptr<xform> form;
-    QVBoxLayout *lay = nullptr;
-    QLineEdit *other = nullptr;
 };
 
 TEST_F(QuickCombosTest, QuickComboSearchesTheUpperCasedNameAsTyped)
