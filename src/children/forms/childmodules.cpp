@@ -1348,12 +1348,13 @@ void emerzber::build(xeditmodulframe *frame)
     emAdr = adr.get();
     FormBuilder b(frame, QStringLiteral("erzber"));
     b.header(QStringLiteral("Bezugsperson"));
-    b.combo(QStringLiteral("cboBezugzukind"), QStringLiteral("Bezug zum Kind"), QStringLiteral("bezzukind"),
-            {{Value(QStringLiteral("Mutter")), QStringLiteral("Mutter")},
-             {Value(QStringLiteral("Vater")), QStringLiteral("Vater")},
-             {Value(QStringLiteral("Großmutter")), QStringLiteral("Großmutter")},
-             {Value(QStringLiteral("Großvater")), QStringLiteral("Großvater")},
-             {Value(QStringLiteral("Vormund")), QStringLiteral("Vormund")}});
+    // The shipped relations; a relation typed that is not among them is kept.
+    auto *bezug = new xvarcombobox(QStringLiteral("cboBezugzukind"), frame, QStringLiteral("bezugzukind"));
+    bezug->m_cdsid = QStringLiteral("eb");
+    bezug->cdsfield = QStringLiteral("bezzukind");
+    bezug->setEditable(true);
+    bezug->lineEdit()->setMaxLength(20);
+    b.field(QStringLiteral("Bezug zum Kind"), bezug);
     auto &sorge = b.check(QStringLiteral("chkErzber"), QStringLiteral("Personensorgeberechtigt"),
                           QStringLiteral("erzber"));
     chkAlleinsorg = &b.check(QStringLiteral("chkAlleinsorg"), QStringLiteral("Alleinsorgeberechtigt"),

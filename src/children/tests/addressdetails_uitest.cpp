@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -244,10 +245,12 @@ TEST_F(AddressDetails, TheDuplicateNoticeHandsBackTheChosenAddress)
         b);
     // The buttons' status texts go to the status bar, and closing clears it.
     whenModal([](QWidget *dlg) {
-        // From the list onto the button, so that the mouse enters it.
-        QTest::mouseMove(control<QWidget>(dlg, QStringLiteral("lstAdressen")));
-        QTest::mouseMove(control<QWidget>(dlg, QStringLiteral("cmdCancel")));
-        QApplication::processEvents();
+        // The mouse enters the button (delivered as the window system does, so that no
+        // cursor position in a loaded offscreen run decides it).
+        auto *cancel = control<QWidget>(dlg, QStringLiteral("cmdCancel"));
+        QEnterEvent enter(QPointF(2, 2), cancel->mapTo(dlg, QPointF(2, 2)),
+                          cancel->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(cancel, &enter);
         EXPECT_EQ(statusBarText(), QStringLiteral("Auswahl abbrechen"));
         press(dlg, Qt::Key_Escape);
     });

@@ -293,6 +293,22 @@ TEST_F(Guardian, SalutationTitleTownPartMailStatusNotesAndHonoraryOfficeAreStore
                                    "Maria|2|1|Lesepatin|Ruft nachmittags an")});
 }
 
+TEST_F(Guardian, TheRelationOffersTheShippedListAndKeepsARelationTyped)
+{
+    openGuardian();
+    auto *bezug = in<QComboBox>("cboBezugzukind");
+    QStringList offered;
+    for (int i = 0; i < bezug->count(); ++i)
+        offered << bezug->itemText(i).trimmed();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Mutter")) &&
+                offered.contains(QStringLiteral("Pflegemutter")))
+        << offered.join(u',').toStdString();
+    typeInto(bezug, QStringLiteral("Tante"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT bezzukind FROM main.erzber WHERE adrnr = 10")),
+              QStringList{QStringLiteral("Tante")});
+}
+
 TEST_F(Guardian, ANewGuardianTakesTheUsersDefaultsExceptForTheLinkOccupationAndBirthDate)
 {
     // The user's stored entries live in the service tables.
