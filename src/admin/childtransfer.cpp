@@ -331,8 +331,8 @@ ClipboardChildren clipboardchildren()
     while (r.next(name, text)) {
         if (name != u"KIND")
             continue;
-        const QString family = clip::addedname(text, QStringLiteral("NAME"));
-        const QString first = clip::addedname(text, QStringLiteral("VORNAME"));
+        const QString family = clip::columntext(text, QStringLiteral("NAME"));
+        const QString first = clip::columntext(text, QStringLiteral("VORNAME"));
         QString line = family;
         if (!family.isEmpty() && !first.isEmpty())
             line += QStringLiteral(", ");

@@ -121,6 +121,11 @@ QString decodereferences(QString set)
 }
 } // namespace
 
+QString columntext(const QString &set, const QString &tag)
+{
+    return fsReXMLIntern(elementtext(decodereferences(set), tag)).trimmed();
+}
+
 bool setXML2ds(const QString &set, xbo &bo)
 {
     if (set.trimmed().isEmpty() || !bo.init())

@@ -53,6 +53,9 @@ private:
 QString elementtext(const QString &set, const QString &tag);
 // The decoded, trimmed text of an added name element.
 QString addedname(const QString &set, const QString &tag);
+// The decoded, trimmed text of a column element, as the paste stores it (the
+// references of umlauts, ß and € included): what the paste dialogs list.
+QString columntext(const QString &set, const QString &tag);
 
 // Fills bo's record from a record element of its record name: the file's values, the
 // open client's number and the logged-in user; false for an empty text or another

@@ -25,7 +25,7 @@ QStringList groupnames()
     while (r.next(name, text)) {
         if (name != kRecord)
             continue;
-        const QString bez = clip::addedname(text, QStringLiteral("BEZ"));
+        const QString bez = clip::columntext(text, QStringLiteral("BEZ"));
         if (!bez.isEmpty())
             names << bez;
     }

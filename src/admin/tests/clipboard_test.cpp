@@ -362,6 +362,32 @@ TEST_F(ClipboardTest, OlderFileWithOtherColumnsAndACutOffEndIsPastedUpToTheEnd)
               QStringList{QStringLiteral("Jürgens||2020-02-29|Grün &#228;")});
 }
 
+TEST_F(ClipboardTest, NamesOfOtherWritersAreListedAsTheyArePasted)
+{
+    QDir().mkpath(dir.path() + QStringLiteral("/temp"));
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n";
+    const auto write = [this, &decl](const char *name, const QByteArray &body) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(decl + body);
+    };
+    write("dk.txt", "<DATAKIND>\r\n<KIND>\r  <NAME>J&#252;rgens &amp; S&#246;hne</NAME>\r"
+                    "  <VORNAME>Bj&#246;rn</VORNAME>\r</KIND>\r\n</DATAKIND>\r\n");
+    write("gr.txt", "<GRUPPEN>\r\n<GRUPPE>\r  <BEZ>B&#228;ren</BEZ>\r</GRUPPE>\r\n</GRUPPEN>\r\n");
+    toTarget();
+    EXPECT_EQ(clipboardchildren().lines, QStringList{QStringLiteral("Jürgens & Söhne, Björn")});
+    prompter.expectQuestion(
+        QStringLiteral("Möchten Sie die folgenden Gruppen aus der Ablage einfügen?\nBären"), true);
+    const qint64 grunr = importXmlGruppen();
+    ASSERT_GT(grunr, 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(rows(dst(), QStringLiteral("SELECT bez FROM main.gruppe")),
+              QStringList{QStringLiteral("Bären")});
+    ASSERT_GT(importXmlKinder(QString(), QDate()), 0);
+    EXPECT_EQ(rows(dst(), QStringLiteral("SELECT name, vorname FROM main.kind")),
+              QStringList{QStringLiteral("Jürgens & Söhne|Björn")});
+}
+
 TEST_F(ClipboardTest, FailedInsertLeavesNothingOfTheChild)
 {
     exportxmlkinder(cursorOf({10, 11}));
