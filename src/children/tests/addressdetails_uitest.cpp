@@ -5,6 +5,7 @@
 
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "support/clientfixture.h"
@@ -37,45 +38,10 @@
 namespace kita::test {
 namespace {
 
-class AddressDetails : public ClientFixture
+class AddressDetails : public AddressFormFixture
 {
 protected:
-    AddressDetails()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(registerClientSchema());
-        static bool registered = false;
-        if (!registered) {
-            registerAddressForms(formFactory());
-            registered = true;
-        }
-    }
-    void TearDown() override
-    {
-        delete window.data();
-        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
-        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
-    }
-    void open(const char *name, const QList<Value> &params = {})
-    {
-        delete window.data();
-        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
-        ASSERT_NE(m, nullptr) << name;
-        window = dynamic_cast<QWidget *>(m->object());
-        ASSERT_NE(window, nullptr);
-        window->resize(900, 640);
-        window->show();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
-    }
+    AddressDetails() : AddressFormFixture(QSize(900, 640)) {}
     qint64 addAddress(const char *name, const char *vorname, const QString &extra = QString(),
                       const Params &values = {})
     {
@@ -102,7 +68,6 @@ protected:
             .value(0);
     }
     QWidget *w(const char *name) { return control<QWidget>(window.data(), QString::fromLatin1(name)); }
-    QPointer<QWidget> window;
 };
 
 TEST_F(AddressDetails, AnAccountHolderOfBlanksShowsTheCheckBoxAndAnEmptyHolderIsSavedEmpty)

@@ -9,6 +9,7 @@
 #include "children/forms/addressforms.h"
 #include "children/forms/pickuppersonform.h"
 #include "children/pickupperson.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "reports/auswert.h"
@@ -69,45 +70,10 @@ TEST(Abholer, StoredFormat)
     EXPECT_FALSE(isStructuredAbholer(QStringLiteral("nur \\# Notiz")));
 }
 
-class AddressForms : public ClientFixture
+class AddressForms : public AddressFormFixture
 {
 protected:
-    AddressForms()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(registerClientSchema());
-        static bool registered = false;
-        if (!registered) {
-            registerAddressForms(formFactory());
-            registered = true;
-        }
-    }
-    void TearDown() override
-    {
-        delete window.data();
-        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
-        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
-    }
-    void open(const char *name, const QList<Value> &params = {})
-    {
-        delete window.data();
-        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
-        ASSERT_NE(m, nullptr) << name;
-        window = dynamic_cast<QWidget *>(m->object());
-        ASSERT_NE(window, nullptr);
-        window->resize(760, 560);
-        window->show();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
-    }
+    AddressForms() : AddressFormFixture(QSize(760, 560)) {}
     qint64 addAddress(const char *name, const char *vorname, const char *ort)
     {
         boadresse bo;
@@ -126,7 +92,6 @@ protected:
             rows << view->model()->index(r, 0).data().toString();
         return rows;
     }
-    QPointer<QWidget> window;
 };
 
 TEST_F(AddressForms, ADoctorCreatedInTheDoctorListIsPickedBySearchAndListed)
@@ -431,23 +396,12 @@ TEST_F(AddressForms, ANewSchoolIsHandedBackAndAYouthOfficeShowsItsAddressNumber)
 class AddressPrint : public ReportFixture
 {
 protected:
-    AddressPrint()
-        : ReportFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    AddressPrint() : ReportFixture(childClient()) {}
     void SetUp() override
     {
         ReportFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
-        static bool registered = false;
-        if (!registered) {
-            registerAddressForms(formFactory());
-            registered = true;
-        }
+        registerAddressFormsOnce();
         ASSERT_TRUE(installShippedDefinitions());
         ASSERT_TRUE(installShippedLayouts());
         AuswertUpdate(false);
@@ -465,17 +419,9 @@ protected:
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
                                           << prompter.pending().join(u'\n').toStdString();
     }
-    void open(const char *name, const QList<Value> &params)
+    void open(const QString &name, const QList<Value> &params)
     {
-        delete window.data();
-        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
-        ASSERT_NE(m, nullptr) << name;
-        window = dynamic_cast<QWidget *>(m->object());
-        ASSERT_NE(window, nullptr);
-        window->resize(760, 560);
-        window->show();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
+        openInWindow(window, name, params, QSize(760, 560));
     }
     qint64 addAddress(const char *name, const char *vorname, bool guardian = false)
     {

@@ -3,6 +3,7 @@
 
 #include "children/childbatch.h"
 #include "children/childbos.h"
+#include "children/tests/childclient.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/clientschema.h"
@@ -110,19 +111,10 @@ TEST(Erstattung, Marks2021)
             << c.what;
 }
 
-ClientSetup batchClient()
-{
-    return ClientSetup()
-        .today(QDate(2025, 10, 6))
-        .client(QStringLiteral("K01"), 1)
-        .clientTables()
-        .systemTables();
-}
-
 class ChildBatch : public ClientFixture
 {
 protected:
-    ChildBatch() : ClientFixture(batchClient()) {}
+    ChildBatch() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

@@ -4,6 +4,7 @@
 
 #include "children/childbos.h"
 #include "children/forms/childbatchforms.h"
+#include "children/tests/childfixture.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/clientschema.h"
@@ -32,19 +33,10 @@ void tick(QCheckBox *box)
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
 }
 
-ClientSetup batchClient()
-{
-    return ClientSetup()
-        .today(QDate(2025, 10, 6))
-        .client(QStringLiteral("K01"), 1)
-        .clientTables()
-        .systemTables();
-}
-
 class BatchForms : public ClientFixture
 {
 protected:
-    BatchForms() : ClientFixture(batchClient()) {}
+    BatchForms() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

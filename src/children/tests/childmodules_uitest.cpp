@@ -7,6 +7,7 @@
 #include "children/forms/addressforms.h"
 #include "children/forms/childmodules.h"
 #include "children/hooks.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "data/mandef.h"
 #include "kitayear/kijas.h"
@@ -35,17 +36,7 @@
 namespace kita::test {
 namespace {
 
-// Client K01 with its tables and the system tables, on a Monday in October 2025.
-ClientSetup childClient()
-{
-    return ClientSetup()
-        .today(QDate(2025, 10, 6))
-        .client(QStringLiteral("K01"), 1)
-        .clientTables()
-        .systemTables();
-}
-
-class ChildModules : public ClientFixture
+class ChildModules : public ClientFixture, public ModuleWindow
 {
 protected:
     ChildModules() : ClientFixture(childClient()) {}
@@ -70,49 +61,26 @@ protected:
     }
     void open(const Value &key = Value(QStringLiteral("~NEW~")))
     {
-        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {key});
-        ASSERT_NE(made, nullptr);
-        window = qobject_cast<QWidget *>(made->object());
-        ASSERT_NE(window, nullptr);
-        form = qobject_cast<xform *>(window.data()) ? qobject_cast<xform *>(window.data())
-                                                    : window->findChild<xform *>();
-        ASSERT_NE(form, nullptr);
-        window->show();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    QWidget *c(const char *page, const char *name)
-    {
-        return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
-    }
-    void pick(QWidget *combo, const QString &keys)
-    {
-        combo->setFocus();
-        QTest::keyClicks(combo, keys);
-        press(combo, Qt::Key_Tab);
+        openModule(QStringLiteral("frmKindModule"), {key});
     }
     void showPage(int i) { control<QTabWidget>(form, QStringLiteral("pgfModule"))->setCurrentIndex(i); }
     QStringList rows(const QString &sql) { return queryRows(db(), sql); }
-
-    FormFactory factory;
-    QPointer<QWidget> window;
-    QPointer<xform> form;
 };
 
 TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
 {
     open();
-    typeInto(c("pgKind", "txtName"), QStringLiteral("Sonnenschein"));
-    typeInto(c("pgKind", "txtVorname"), QStringLiteral("Lea"));
-    typeInto(c("pgKind", "txtStrasse"), QStringLiteral("Gartenweg 3"));
-    typeInto(c("pgKind", "txtPLZ"), QStringLiteral("86150"));
-    typeInto(control<QWidget>(c("pgKind", "txtOrt"), QStringLiteral("txtOrt")), QStringLiteral("Augsburg"));
-    typeInto(c("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-    pick(c("pgKind", "cboGeschlecht"), QStringLiteral("w"));
-    pick(c("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
-    pick(c("pgKind", "cboStatus"), QStringLiteral("+"));
-    typeInto(c("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
-    typeInto(c("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
+    typeInto(in("pgKind", "txtName"), QStringLiteral("Sonnenschein"));
+    typeInto(in("pgKind", "txtVorname"), QStringLiteral("Lea"));
+    typeInto(in("pgKind", "txtStrasse"), QStringLiteral("Gartenweg 3"));
+    typeInto(in("pgKind", "txtPLZ"), QStringLiteral("86150"));
+    typeInto(control<QWidget>(in("pgKind", "txtOrt"), QStringLiteral("txtOrt")), QStringLiteral("Augsburg"));
+    typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
+    pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+    pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+    pick(in("pgKind", "cboStatus"), QStringLiteral("+"));
+    typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
+    typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emkind")));
     clickButton(form, QStringLiteral("cmdSave"));
     ASSERT_EQ(
@@ -122,49 +90,49 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
 
     // Two guardians; each new one starts at the child's address.
     showPage(1);
-    pick(c("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
-    EXPECT_EQ(qobject_cast<QLineEdit *>(c("pgErzBer", "txtStrasse"))->text(), QStringLiteral("Gartenweg 3"));
-    typeInto(c("pgErzBer", "txtVorname"), QStringLiteral("Maria"));
+    pick(in("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgErzBer", "txtStrasse"))->text(), QStringLiteral("Gartenweg 3"));
+    typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Maria"));
     clickButton(form, QStringLiteral("cmdSave"));
     clickButton(form, QStringLiteral("cmdNew"));
-    pick(c("pgErzBer", "cboBezugzukind"), QStringLiteral("V"));
-    typeInto(c("pgErzBer", "txtVorname"), QStringLiteral("Jonas"));
+    pick(in("pgErzBer", "cboBezugzukind"), QStringLiteral("V"));
+    typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Jonas"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emerzber")));
     clickButton(form, QStringLiteral("cmdSave"));
 
     showPage(2);
-    pick(c("pgGruki", "cboGruppe"), QStringLiteral("B"));
-    typeInto(c("pgGruki", "txtGKVon"), QStringLiteral("01.09.2025"));
+    pick(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
+    typeInto(in("pgGruki", "txtGKVon"), QStringLiteral("01.09.2025"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emgruki")));
     clickButton(form, QStringLiteral("cmdSave"));
 
     showPage(3);
-    pick(c("pgEssen", "cboeanr_ea"), QStringLiteral("M"));
-    typeInto(c("pgEssen", "txtESVon"), QStringLiteral("01.09.2025"));
+    pick(in("pgEssen", "cboeanr_ea"), QStringLiteral("M"));
+    typeInto(in("pgEssen", "txtESVon"), QStringLiteral("01.09.2025"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emessenbuc")));
     clickButton(form, QStringLiteral("cmdSave"));
 
     // Two standard bookings one after the other, 25 hours a week, then 30.
     showPage(4);
-    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.09.2025"));
-    typeInto(c("pgBuchung", "txtBelBis"), QStringLiteral("31.12.2025"));
-    typeInto(c("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
-    typeInto(c("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.09.2025"));
+    typeInto(in("pgBuchung", "txtBelBis"), QStringLiteral("31.12.2025"));
+    typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
     clickButton(form, QStringLiteral("cmdFillTimes"));
-    EXPECT_EQ(qobject_cast<QLabel *>(c("pgBuchung", "lblGesTime"))->text(),
+    EXPECT_EQ(qobject_cast<QLabel *>(in("pgBuchung", "lblGesTime"))->text(),
               QStringLiteral("Buchungsstd. wöchentlich: 25,00"));
-    EXPECT_EQ(qobject_cast<QComboBox *>(c("pgBuchung", "cboBuZeitKat_zk"))->currentText(),
+    EXPECT_EQ(qobject_cast<QComboBox *>(in("pgBuchung", "cboBuZeitKat_zk"))->currentText(),
               QStringLiteral("über 4 bis incl. 5 Stunden"));
-    EXPECT_EQ(qobject_cast<QLabel *>(c("pgBuchung", "lblFoerderStatus"))->text(),
+    EXPECT_EQ(qobject_cast<QLabel *>(in("pgBuchung", "lblFoerderStatus"))->text(),
               QStringLiteral("Förderung mit Buchungszeitfaktor 1,25 und Gewichtungsfaktor 1"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_embuchung")));
     clickButton(form, QStringLiteral("cmdSave"));
     clickButton(form, QStringLiteral("cmdNew"));
-    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.01.2026"));
-    typeInto(c("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
-    typeInto(c("pgBuchung", "cboMo1bis"), QStringLiteral("13:00"));
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.01.2026"));
+    typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("13:00"));
     clickButton(form, QStringLiteral("cmdFillTimes"));
-    EXPECT_EQ(qobject_cast<QLabel *>(c("pgBuchung", "lblFoerderStatus"))->text(),
+    EXPECT_EQ(qobject_cast<QLabel *>(in("pgBuchung", "lblFoerderStatus"))->text(),
               QStringLiteral("Förderung mit Buchungszeitfaktor 1,5 und Gewichtungsfaktor 1"));
     clickButton(form, QStringLiteral("cmdSave"));
 
@@ -173,7 +141,7 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
     prompter.expectMessage(
         QStringLiteral("Ungültiger Buchungszeitraum:\nBuchung beginnt im Zeitraum einer anderen "
                        "Buchung"));
-    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.10.2025"));
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.10.2025"));
     clickButton(form, QStringLiteral("cmdSave"));
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
 
@@ -195,7 +163,7 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
             "0|2026-01-01||5|7:00|13:00||#7:00|13:00||#7:00|13:00||#7:00|13:00||#7:00|13:00||#|||#|||"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.kind")), QStringList{"1"});
     // A client without areas: no area box, the bookings belong to the client.
-    EXPECT_TRUE(c("pgBuchung", "cboBereich")->isHidden());
+    EXPECT_TRUE(in("pgBuchung", "cboBereich")->isHidden());
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT mbnr FROM main.belegung")), QStringList{"1"});
 }
 
@@ -211,19 +179,19 @@ TEST_F(ChildModules, ABookingKeepsTheAreaChosenInItsAreaBox)
         "'2025-09-01', '+', 1, '', '')")));
     open(Value(qint64(1)));
     showPage(4);
-    auto *box = qobject_cast<QComboBox *>(c("pgBuchung", "cboBereich"));
+    auto *box = qobject_cast<QComboBox *>(in("pgBuchung", "cboBereich"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_TRUE(c("pgBuchung", "lblBereich")->isVisible());
+    EXPECT_TRUE(in("pgBuchung", "lblBereich")->isVisible());
     ASSERT_EQ(box->count(), 4);
     EXPECT_EQ(box->itemText(0), QStringLiteral("Gesamte Einrichtung"));
     EXPECT_EQ(box->itemText(3), QStringLiteral("Krippe"));
     const auto book = [&](const char *von, const char *bis, const char *area) {
-        typeInto(c("pgBuchung", "txtBelVon"), QString::fromLatin1(von));
+        typeInto(in("pgBuchung", "txtBelVon"), QString::fromLatin1(von));
         if (*bis)
-            typeInto(c("pgBuchung", "txtBelBis"), QString::fromLatin1(bis));
-        typeInto(c("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
-        typeInto(c("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+            typeInto(in("pgBuchung", "txtBelBis"), QString::fromLatin1(bis));
+        typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+        typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
         clickButton(form, QStringLiteral("cmdFillTimes"));
         pick(box, QString::fromLatin1(area));
     };
@@ -363,15 +331,20 @@ protected:
                            "'Kurz', 'Ida', 'KURZ IDA', '2016-02-01', 'w', '2019-06-01', '2019-09-01', "
                            "'2020-05-15', '+', 'AJ', '')")));
     }
-    void openChild()
+    // The stored child kindnr in the module, shown without taking the focus.
+    void showChild(qint64 kindnr)
     {
-        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(qint64(1))});
+        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(kindnr)});
         ASSERT_NE(made, nullptr);
         window = qobject_cast<QWidget *>(made->object());
         form = window->findChild<xform *>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QWidget *details = c("pgKind", "pageDetails");
+    }
+    void openChild()
+    {
+        ASSERT_NO_FATAL_FAILURE(showChild(1));
+        QWidget *details = in("pgKind", "pageDetails");
         for (QTabWidget *t : window->findChildren<QTabWidget *>())
             if (t->indexOf(details) >= 0)
                 t->setCurrentWidget(details);
@@ -385,10 +358,10 @@ TEST_F(RefundMonths, AUserWithoutTheRightCannotChangeThem)
         return !(module == u"ki" && letter == u'3');
     };
     openChild();
-    auto *april = qobject_cast<QCheckBox *>(c("pgKind", "chkEbeA"));
+    auto *april = qobject_cast<QCheckBox *>(in("pgKind", "chkEbeA"));
     EXPECT_TRUE(april->isChecked());
     EXPECT_FALSE(april->isEnabled());
-    EXPECT_TRUE(c("pgKind", "ctCorona")->isVisible());
+    EXPECT_TRUE(in("pgKind", "ctCorona")->isVisible());
     EXPECT_TRUE(renderPng(window, QStringLiteral("children_pagedetails")));
     clickButton(form, QStringLiteral("cmdSave"));
     EXPECT_EQ(stored(), QStringLiteral("AJ"));
@@ -397,7 +370,7 @@ TEST_F(RefundMonths, AUserWithoutTheRightCannotChangeThem)
 TEST_F(RefundMonths, WithTheRightTheMonthsAreRebuiltFromTheTicks)
 {
     openChild();
-    auto *mai = qobject_cast<QCheckBox *>(c("pgKind", "chkEbeM"));
+    auto *mai = qobject_cast<QCheckBox *>(in("pgKind", "chkEbeM"));
     ASSERT_TRUE(mai->isEnabled());
     QTest::mouseClick(mai, Qt::LeftButton, {}, QPoint(8, mai->height() / 2));
     EXPECT_TRUE(mai->isChecked());
@@ -441,7 +414,7 @@ TEST_F(RefundMonths, TheDorazedeLinkSaysWhenThereIsNoController)
     prompter.expectMessage(QStringLiteral("steht erst zur Verfügung"));
     clickButton(form, QStringLiteral("cmdDorazede"));
     EXPECT_TRUE(prompter.pending().isEmpty());
-    EXPECT_FALSE(c("pgKind", "cmdPortal")->isVisible()); // no portal: no portal button
+    EXPECT_FALSE(in("pgKind", "cmdPortal")->isVisible()); // no portal: no portal button
 
     // With a controller the child can be left out of the matching; that is stored with the save.
     childrenHooks().dorazedeActive = [] { return true; };
@@ -450,7 +423,7 @@ TEST_F(RefundMonths, TheDorazedeLinkSaysWhenThereIsNoController)
     clickButton(form, QStringLiteral("cmdDorazede"));
     clickButton(form, QStringLiteral("cmdSave"));
     EXPECT_EQ(rows(QStringLiteral("SELECT klstatus FROM main.kind")), QStringList{"P"});
-    EXPECT_EQ(c("pgKind", "cmdDorazede")->toolTip(),
+    EXPECT_EQ(in("pgKind", "cmdDorazede")->toolTip(),
               QStringLiteral("Kind ist vom Abgleich mit DORAZEDE ausgenommen"));
 }
 
@@ -547,9 +520,9 @@ TEST_F(StoredChild, TheAddressComparisonMovesTheGuardiansAlong)
     openChild();
     control<QTabWidget>(form, QStringLiteral("pgfModule"))->setCurrentIndex(0);
     for (QTabWidget *t : window->findChildren<QTabWidget *>())
-        if (t->indexOf(c("pgKind", "PageKind")) >= 0)
-            t->setCurrentWidget(c("pgKind", "PageKind"));
-    typeInto(c("pgKind", "txtStrasse"), QStringLiteral("Neue Straße 7"));
+        if (t->indexOf(in("pgKind", "PageKind")) >= 0)
+            t->setCurrentWidget(in("pgKind", "PageKind"));
+    typeInto(in("pgKind", "txtStrasse"), QStringLiteral("Neue Straße 7"));
     prompter.expectQuestion(QStringLiteral("Eva Kurz"), true);
     clickButton(form, QStringLiteral("cmdSave"));
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
@@ -561,9 +534,9 @@ TEST_F(StoredChild, ALeavingDateBeforeABookingBeginsRefusesTheSave)
 {
     openChild();
     for (QTabWidget *t : window->findChildren<QTabWidget *>())
-        if (t->indexOf(c("pgKind", "PageKind")) >= 0)
-            t->setCurrentWidget(c("pgKind", "PageKind"));
-    typeInto(c("pgKind", "txtAustrDat"), QStringLiteral("30.09.2025"));
+        if (t->indexOf(in("pgKind", "PageKind")) >= 0)
+            t->setCurrentWidget(in("pgKind", "PageKind"));
+    typeInto(in("pgKind", "txtAustrDat"), QStringLiteral("30.09.2025"));
     prompter.expectMessage(
         QStringLiteral("Folgende Angaben zum Kind beginnen erst nach dem Austrittsdatum (30.09.2025)"));
     clickButton(form, QStringLiteral("cmdSave"));
@@ -584,22 +557,17 @@ TEST_F(StoredChild, ASiblingsGuardianIsPickedFromTheStoredAddresses)
                        "geschlecht, anmdat, aufndat, status, strasse, plz, wohnort, ebe2020, altid) "
                        "VALUES (2, 2, 'Kurz', 'Ben', 'KURZ BEN', '2022-01-05', 'm', '2024-06-01', "
                        "'2024-09-01', '+', 'Alte Gasse 1', '86150', 'Augsburg', '', '')")));
-    ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(qint64(2))});
-    ASSERT_NE(made, nullptr);
-    window = qobject_cast<QWidget *>(made->object());
-    form = window->findChild<xform *>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NO_FATAL_FAILURE(showChild(2));
     showPage(1);
-    pick(c("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
+    pick(in("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
     // The first name narrows the stored addresses of the name to Eva's: picked with OK.
     whenModal([](QWidget *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adresse auswählen"));
         EXPECT_EQ(control<QListWidget>(dialog, QStringLiteral("lstAdressen"))->count(), 1);
         clickButton(dialog, QStringLiteral("cmdOK"));
     });
-    typeInto(c("pgErzBer", "txtVorname"), QStringLiteral("Ev"));
-    EXPECT_EQ(qobject_cast<QLineEdit *>(c("pgErzBer", "txtVorname"))->text(), QStringLiteral("Eva"));
+    typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Ev"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgErzBer", "txtVorname"))->text(), QStringLiteral("Eva"));
     clickButton(form, QStringLiteral("cmdSave"));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.adressen")), QStringList{"1"});
     EXPECT_EQ(rows(QStringLiteral(
@@ -652,25 +620,25 @@ TEST_F(StoredChild, TheWeightingBlockFollowsTheChildsAgeAndFlags)
     ctx.setOption(QStringLiteral("bezirk"), QStringLiteral("MF"));
     openChild();
     showPage(4);
-    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
     // Nine years old at the begin: a school child may be ticked, the under-three box is not.
-    auto *schulkind = qobject_cast<QCheckBox *>(c("pgBuchung", "chbSchulk"));
+    auto *schulkind = qobject_cast<QCheckBox *>(in("pgBuchung", "chbSchulk"));
     EXPECT_TRUE(schulkind->isEnabled());
-    EXPECT_FALSE(qobject_cast<QCheckBox *>(c("pgBuchung", "chbUnterdrei"))->isChecked());
-    EXPECT_FALSE(c("pgBuchung", "chbKrippenk")->isEnabled());
-    EXPECT_FALSE(c("pgBuchung", "ctSchule")->isVisible());
-    EXPECT_TRUE(c("pgBuchung", "ctEinschul")->isVisible());
+    EXPECT_FALSE(qobject_cast<QCheckBox *>(in("pgBuchung", "chbUnterdrei"))->isChecked());
+    EXPECT_FALSE(in("pgBuchung", "chbKrippenk")->isEnabled());
+    EXPECT_FALSE(in("pgBuchung", "ctSchule")->isVisible());
+    EXPECT_TRUE(in("pgBuchung", "ctEinschul")->isVisible());
     QTest::mouseClick(schulkind, Qt::LeftButton, {}, QPoint(8, schulkind->height() / 2));
-    EXPECT_TRUE(c("pgBuchung", "ctSchule")->isVisible());
-    EXPECT_TRUE(c("pgBuchung", "ctKlasse")->isVisible());
-    EXPECT_FALSE(c("pgBuchung", "ctEinschul")->isVisible());
-    EXPECT_FALSE(c("pgBuchung", "chbVorkurs")->isVisible());
+    EXPECT_TRUE(in("pgBuchung", "ctSchule")->isVisible());
+    EXPECT_TRUE(in("pgBuchung", "ctKlasse")->isVisible());
+    EXPECT_FALSE(in("pgBuchung", "ctEinschul")->isVisible());
+    EXPECT_FALSE(in("pgBuchung", "chbVorkurs")->isVisible());
     // Integration aid in a district that pays it sets the district funding and shows it.
-    auto *eh = qobject_cast<QCheckBox *>(c("pgBuchung", "chbBehindert"));
-    EXPECT_FALSE(c("pgBuchung", "chbFBezirk")->isVisible());
+    auto *eh = qobject_cast<QCheckBox *>(in("pgBuchung", "chbBehindert"));
+    EXPECT_FALSE(in("pgBuchung", "chbFBezirk")->isVisible());
     QTest::mouseClick(eh, Qt::LeftButton, {}, QPoint(8, eh->height() / 2));
-    EXPECT_TRUE(c("pgBuchung", "chbFBezirk")->isVisible());
-    EXPECT_TRUE(qobject_cast<QCheckBox *>(c("pgBuchung", "chbFBezirk"))->isChecked());
+    EXPECT_TRUE(in("pgBuchung", "chbFBezirk")->isVisible());
+    EXPECT_TRUE(qobject_cast<QCheckBox *>(in("pgBuchung", "chbFBezirk"))->isChecked());
     EXPECT_TRUE(renderPng(window, QStringLiteral("children_emgewichtung")));
 }
 
@@ -755,12 +723,12 @@ TEST_F(StoredChild, DistrictFundingStaysHiddenForTheFennbrueckRegion)
     currentUser().cdioezese = QStringLiteral("F");
     openChild();
     showPage(4);
-    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
-    auto *eh = qobject_cast<QCheckBox *>(c("pgBuchung", "chbBehindert"));
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
+    auto *eh = qobject_cast<QCheckBox *>(in("pgBuchung", "chbBehindert"));
     QTest::mouseClick(eh, Qt::LeftButton, {}, QPoint(8, eh->height() / 2));
     EXPECT_TRUE(eh->isChecked());
-    EXPECT_FALSE(c("pgBuchung", "chbFBezirk")->isVisible());
-    EXPECT_FALSE(qobject_cast<QCheckBox *>(c("pgBuchung", "chbFBezirk"))->isChecked());
+    EXPECT_FALSE(in("pgBuchung", "chbFBezirk")->isVisible());
+    EXPECT_FALSE(qobject_cast<QCheckBox *>(in("pgBuchung", "chbFBezirk"))->isChecked());
     currentUser().cdioezese.clear();
 }
 
@@ -776,10 +744,10 @@ TEST_F(StoredChild, TheSchoolButtonSelectsTheSchoolSavedInTheSchoolForm)
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.belegung")));
     openChild();
     showPage(4);
-    typeInto(c("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
-    auto *schulkind = qobject_cast<QCheckBox *>(c("pgBuchung", "chbSchulk"));
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.11.2025"));
+    auto *schulkind = qobject_cast<QCheckBox *>(in("pgBuchung", "chbSchulk"));
     QTest::mouseClick(schulkind, Qt::LeftButton, {}, QPoint(8, schulkind->height() / 2));
-    auto *button = c("pgBuchung", "cmdEditSchule");
+    auto *button = in("pgBuchung", "cmdEditSchule");
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(button->toolTip(), QStringLiteral("Schule bearbeiten oder neue anlegen."));
     // No school chosen: the school form opens a new one.
@@ -787,13 +755,13 @@ TEST_F(StoredChild, TheSchoolButtonSelectsTheSchoolSavedInTheSchoolForm)
         typeInto(control<QWidget>(dialog, QStringLiteral("txtBez")), QStringLiteral("Grundschule Nord"));
         clickButton(dialog, QStringLiteral("cmdOK"));
     });
-    clickButton(c("pgBuchung", "ctSchule"), QStringLiteral("cmdEditSchule"));
-    EXPECT_EQ(qobject_cast<QComboBox *>(c("pgBuchung", "cboSchule_su"))->currentText(),
+    clickButton(in("pgBuchung", "ctSchule"), QStringLiteral("cmdEditSchule"));
+    EXPECT_EQ(qobject_cast<QComboBox *>(in("pgBuchung", "cboSchule_su"))->currentText(),
               QStringLiteral("Grundschule Nord"));
     // Leaving the form without saving keeps the choice.
     whenModal([](QWidget *dialog) { clickButton(dialog, QStringLiteral("cmdCancel")); });
-    clickButton(c("pgBuchung", "ctSchule"), QStringLiteral("cmdEditSchule"));
-    EXPECT_EQ(qobject_cast<QComboBox *>(c("pgBuchung", "cboSchule_su"))->currentText(),
+    clickButton(in("pgBuchung", "ctSchule"), QStringLiteral("cmdEditSchule"));
+    EXPECT_EQ(qobject_cast<QComboBox *>(in("pgBuchung", "cboSchule_su"))->currentText(),
               QStringLiteral("Grundschule Nord"));
     clickButton(form, QStringLiteral("cmdSave"));
     EXPECT_EQ(

@@ -5,6 +5,7 @@
 #include "children/childbos.h"
 #include "children/childsearch.h"
 #include "children/forms/childsearchforms.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -21,19 +22,10 @@
 namespace kita::test {
 namespace {
 
-ClientSetup searchClient()
-{
-    return ClientSetup()
-        .today(QDate(2025, 10, 6))
-        .client(QStringLiteral("K01"), 1)
-        .clientTables()
-        .systemTables();
-}
-
 class ChildSearch : public ClientFixture
 {
 protected:
-    ChildSearch() : ClientFixture(searchClient()) {}
+    ChildSearch() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

@@ -4,6 +4,7 @@
 #include "children/feetypes.h"
 #include "children/forms/addressforms.h"
 #include "children/forms/childselectors.h"
+#include "children/tests/childfixture.h"
 #include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
@@ -41,14 +42,7 @@ class Selectors : public ClientFixture
 {
 protected:
     // Monday, 6 October 2025, at client 1.
-    Selectors()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    Selectors() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

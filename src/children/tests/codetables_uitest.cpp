@@ -2,6 +2,7 @@
 // read by the combos of the address and child modules.
 
 #include "children/forms/addressforms.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -18,50 +19,15 @@
 namespace kita::test {
 namespace {
 
-class CodeTables : public ClientFixture
+class CodeTables : public AddressFormFixture
 {
 protected:
-    CodeTables()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(registerClientSchema());
-        static bool registered = false;
-        if (!registered) {
-            registerAddressForms(formFactory());
-            registered = true;
-        }
-    }
-    void TearDown() override
-    {
-        delete window.data();
-        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
-        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
-    }
-    void open(const QString &name, const Value &key)
-    {
-        delete window.data();
-        ManagedForm *m = formFactory().create(name, {key});
-        ASSERT_NE(m, nullptr) << name.toStdString();
-        window = dynamic_cast<QWidget *>(m->object());
-        ASSERT_NE(window, nullptr);
-        window->show();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
-    }
+    void open(const QString &name, const Value &key) { AddressFormFixture::open(name, {key}); }
     QStringList rows(const QString &table)
     {
         return queryRows(db(), QStringLiteral("SELECT id, bez FROM main.") + table +
                                    QStringLiteral(" ORDER BY id"));
     }
-    QPointer<QWidget> window;
 };
 
 TEST_F(CodeTables, ANewClientStartsWithTheShippedCodes)

@@ -7,6 +7,7 @@
 #include "children/comparison.h"
 #include "children/forms/childmodules.h"
 #include "children/forms/comparepanel.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -25,14 +26,7 @@ namespace {
 class Comparison : public ClientFixture
 {
 protected:
-    Comparison()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    Comparison() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

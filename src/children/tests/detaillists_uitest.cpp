@@ -5,6 +5,7 @@
 #include "children/childbos.h"
 #include "children/forms/childbatchforms.h"
 #include "children/forms/detaillists.h"
+#include "children/tests/childfixture.h"
 #include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
@@ -21,19 +22,10 @@
 namespace kita::test {
 namespace {
 
-ClientSetup listClient()
-{
-    return ClientSetup()
-        .today(QDate(2025, 10, 6))
-        .client(QStringLiteral("K01"), 1)
-        .clientTables()
-        .systemTables();
-}
-
 class DetailLists : public ClientFixture
 {
 protected:
-    DetailLists() : ClientFixture(listClient()) {}
+    DetailLists() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

@@ -3,6 +3,7 @@
 // same group number and the local copy beside the server stay as they are.
 
 #include "children/forms/addressforms.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "server/backendfixture.h"
 #include "support/widgets.h"
@@ -31,11 +32,7 @@ protected:
         BackendFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        static bool registered = false;
-        if (!registered) {
-            registerAddressForms(formFactory());
-            registered = true;
-        }
+        registerAddressFormsOnce();
         // The local copy: the same group and assignments as a group of action.
         for (const char *t : {"gruppe", "gruki"})
             ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
@@ -58,17 +55,9 @@ protected:
         delete window.data();
         BackendFixture::TearDown();
     }
-    void open(const char *name, const QList<Value> &params)
+    void open(const QString &name, const QList<Value> &params)
     {
-        delete window.data();
-        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
-        ASSERT_NE(m, nullptr) << name;
-        window = dynamic_cast<QWidget *>(m->object());
-        ASSERT_NE(window, nullptr);
-        window->resize(760, 560);
-        window->show();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
+        openInWindow(window, name, params, QSize(760, 560));
     }
     QPointer<QWidget> window;
 };

@@ -3,6 +3,7 @@
 
 #include "children/forms/addressforms.h"
 #include "children/hooks.h"
+#include "children/tests/childfixture.h"
 #include "data/boenv.h"
 #include "data/clientschema.h"
 #include "data/pdef.h"
@@ -32,46 +33,15 @@ namespace {
 
 const QString kNotAvailable = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
 
-class GroupForms : public ClientFixture
+class GroupForms : public AddressFormFixture
 {
 protected:
-    GroupForms()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(registerClientSchema());
-        static bool registered = false;
-        if (!registered) {
-            registerAddressForms(formFactory());
-            registered = true;
-        }
-    }
+    GroupForms() : AddressFormFixture(QSize(900, 680)) {}
     void TearDown() override
     {
-        delete window.data();
+        AddressFormFixture::TearDown();
         childrenHooks().syncgruppen = nullptr;
         uiHooks().rightsResolver = nullptr;
-        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
-        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
-    }
-    void open(const char *name, const QList<Value> &params = {})
-    {
-        delete window.data();
-        ManagedForm *m = formFactory().create(QString::fromLatin1(name), params);
-        ASSERT_NE(m, nullptr) << name;
-        window = dynamic_cast<QWidget *>(m->object());
-        ASSERT_NE(window, nullptr);
-        window->resize(900, 680);
-        window->show();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
     }
     qint64 addGroup(const char *bez, const QString &extra = QString(), const Params &values = {})
     {
@@ -98,7 +68,6 @@ protected:
     {
         return control<T>(window.data(), QString::fromLatin1(name));
     }
-    QPointer<QWidget> window;
 };
 
 // A stand-in of a form of another part of the program, that notes its parameters.

@@ -3,6 +3,7 @@
 
 #include "children/childbos.h"
 #include "children/forms/intakeforms.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "data/mandef.h"
 #include "support/clientfixture.h"
@@ -19,17 +20,10 @@
 namespace kita::test {
 namespace {
 
-class Intake : public ClientFixture
+class Intake : public ClientFixture, public ModuleWindow
 {
 protected:
-    Intake()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    Intake() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();
@@ -50,28 +44,7 @@ protected:
         formsRegistry().setFactory(saved);
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
     }
-    void open()
-    {
-        ManagedForm *made = factory.create(QStringLiteral("asskinderfassen"), {});
-        ASSERT_NE(made, nullptr);
-        window = qobject_cast<QWidget *>(made->object());
-        form = qobject_cast<xform *>(window.data()) ? qobject_cast<xform *>(window.data())
-                                                    : window->findChild<xform *>();
-        ASSERT_NE(form, nullptr);
-        window->show();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    QWidget *in(const char *page, const char *name)
-    {
-        return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
-    }
-    void pick(QWidget *combo, const QString &keys)
-    {
-        combo->setFocus();
-        QTest::keyClicks(combo, keys);
-        press(combo, Qt::Key_Tab);
-    }
+    void open() { openModule(QStringLiteral("asskinderfassen"), {}); }
     QString step() { return control<QLabel>(form, QStringLiteral("lblSchritt"))->text(); }
     void click(const char *name) { clickButton(form, QString::fromLatin1(name)); }
     void child(const QString &name = QStringLiteral("Berg"))
@@ -90,10 +63,7 @@ protected:
     }
     QStringList rows(const QString &sql) { return queryRows(db(), sql); }
 
-    FormFactory factory;
     FormFactory *saved = nullptr;
-    QPointer<QWidget> window;
-    QPointer<xform> form;
 };
 
 TEST_F(Intake, StepsGoBackAndForthAndStoreOnlyWhatWasEntered)

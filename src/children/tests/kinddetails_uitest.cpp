@@ -6,6 +6,7 @@
 #include "children/forms/addressforms.h"
 #include "children/forms/kindform.h"
 #include "children/pickupperson.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -60,14 +61,7 @@ TEST(Abholer, DisplayFormats)
 class KindDetails : public ClientFixture
 {
 protected:
-    KindDetails()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    KindDetails() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

@@ -5,6 +5,7 @@
 
 #include "children/forms/childmodules.h"
 #include "children/forms/kindform.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "support/clientfixture.h"
@@ -33,14 +34,7 @@ namespace {
 class KindForm : public ClientFixture
 {
 protected:
-    KindForm()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2025, 10, 6))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    KindForm() : ClientFixture(childClient()) {}
     void SetUp() override
     {
         ClientFixture::SetUp();
