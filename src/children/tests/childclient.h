@@ -8,14 +8,11 @@
 
 namespace kita::test {
 
-// Client K01 with its tables and the system tables, on Monday, 6 October 2025.
-inline ClientSetup childClient()
+// Client K01 with its tables and the system tables; today is Monday, 6 October 2025
+// unless a test needs another day.
+inline ClientSetup childClient(const QDate &today = QDate(2025, 10, 6))
 {
-    return ClientSetup()
-        .today(QDate(2025, 10, 6))
-        .client(QStringLiteral("K01"), 1)
-        .clientTables()
-        .systemTables();
+    return ClientSetup().today(today).client(QStringLiteral("K01"), 1).clientTables().systemTables();
 }
 
 } // namespace kita::test

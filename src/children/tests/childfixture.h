@@ -99,6 +99,16 @@ protected:
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
+    // The same, shown without taking the focus; form is the first xform inside.
+    void showModule(const QString &name, const QList<Value> &args)
+    {
+        ManagedForm *made = factory.create(name, args);
+        ASSERT_NE(made, nullptr);
+        window = qobject_cast<QWidget *>(made->object());
+        form = window->findChild<xform *>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
     // The control name on the page of the form.
     QWidget *in(const char *page, const char *name)
     {

@@ -332,15 +332,7 @@ protected:
                            "'2020-05-15', '+', 'AJ', '')")));
     }
     // The stored child kindnr in the module, shown without taking the focus.
-    void showChild(qint64 kindnr)
-    {
-        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(kindnr)});
-        ASSERT_NE(made, nullptr);
-        window = qobject_cast<QWidget *>(made->object());
-        form = window->findChild<xform *>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
+    void showChild(qint64 kindnr) { showModule(QStringLiteral("frmKindModule"), {Value(kindnr)}); }
     void openChild()
     {
         ASSERT_NO_FATAL_FAILURE(showChild(1));

@@ -3,6 +3,7 @@
 // leaves every contract as it was, and the fields stored where they belong.
 
 #include "children/forms/childmodules.h"
+#include "children/tests/childfixture.h"
 #include "children/vertrag.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
@@ -20,17 +21,10 @@
 namespace kita::test {
 namespace {
 
-class ContractPage : public ClientFixture
+class ContractPage : public ClientFixture, public ModuleWindow
 {
 protected:
-    ContractPage()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2024, 2, 5))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    ContractPage() : ClientFixture(childClient(QDate(2024, 2, 5))) {}
     void SetUp() override
     {
         ClientFixture::SetUp();
@@ -59,12 +53,7 @@ protected:
     }
     void openContracts()
     {
-        ManagedForm *made = factory.create(QStringLiteral("frmKindModule"), {Value(qint64(1))});
-        ASSERT_NE(made, nullptr);
-        window = qobject_cast<QWidget *>(made->object());
-        form = window->findChild<xform *>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_NO_FATAL_FAILURE(showModule(QStringLiteral("frmKindModule"), {Value(qint64(1))}));
         auto *pages = control<QTabWidget>(form, QStringLiteral("pgfModule"));
         pages->setCurrentWidget(c("pgVertrag")->parentWidget());
     }
@@ -87,9 +76,6 @@ protected:
         return queryRows(db(), QStringLiteral("SELECT bez, vertragvon, vertragbis FROM main.vertrag ORDER BY "
                                               "vertragvon, vgnr"));
     }
-    FormFactory factory;
-    QPointer<QWidget> window;
-    QPointer<xform> form;
 };
 
 TEST_F(ContractPage, AnOverlapIsResolvedByEachOfTheFourWays)

@@ -3,6 +3,7 @@
 // the caption and the monthly data form opened by a double click.
 
 #include "children/forms/mffstatus.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -20,14 +21,7 @@ class MffStatus : public ClientFixture
 {
 protected:
     // Today is 15 March 2026.
-    MffStatus()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2026, 3, 15))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    MffStatus() : ClientFixture(childClient(QDate(2026, 3, 15))) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

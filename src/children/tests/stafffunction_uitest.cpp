@@ -5,6 +5,7 @@
 
 #include "children/forms/childmodules.h"
 #include "children/forms/stafffunction.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -23,14 +24,7 @@ class StaffFunction : public ClientFixture
 {
 protected:
     // Today is 15 March 2026.
-    StaffFunction()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2026, 3, 15))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    StaffFunction() : ClientFixture(childClient(QDate(2026, 3, 15))) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

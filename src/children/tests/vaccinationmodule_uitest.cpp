@@ -6,6 +6,7 @@
 #include "children/forms/childmodules.h"
 #include "children/forms/vaccinationmodule.h"
 #include "children/stafffunctions.h"
+#include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -25,14 +26,7 @@ class VaccinationPage : public ClientFixture
 {
 protected:
     // Today is Sunday, 15 March 2026.
-    VaccinationPage()
-        : ClientFixture(ClientSetup()
-                            .today(QDate(2026, 3, 15))
-                            .client(QStringLiteral("K01"), 1)
-                            .clientTables()
-                            .systemTables())
-    {
-    }
+    VaccinationPage() : ClientFixture(childClient(QDate(2026, 3, 15))) {}
     void SetUp() override
     {
         ClientFixture::SetUp();
