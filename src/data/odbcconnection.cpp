@@ -697,6 +697,30 @@ QString OdbcConnection::quoteName(const QString &name) const
     return u'[' + n + u']';
 }
 
+namespace {
+
+// The program ends a read of the first rows with "LIMIT n"; MS SQL Server knows
+// "SELECT TOP n" instead. Only a trailing LIMIT of the outer statement is rewritten
+// (a literal ends with its quote, so it never ends in one).
+QString topForLimit(const QString &sql)
+{
+    static const QRegularExpression limit(QStringLiteral("\\s+LIMIT\\s+(\\d+)\\s*;?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s+(DISTINCT\\s+)?"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch l = limit.match(sql);
+    if (!l.hasMatch())
+        return sql;
+    const QRegularExpressionMatch s = select.match(sql);
+    if (!s.hasMatch())
+        return sql;
+    QString out = sql.left(l.capturedStart());
+    out.insert(s.capturedEnd(), QStringLiteral("TOP ") + l.captured(1) + u' ');
+    return out;
+}
+
+} // namespace
+
 QString OdbcConnection::normalize(const QString &sql) const
 {
     QString out;
@@ -746,6 +770,8 @@ QString OdbcConnection::normalize(const QString &sql) const
             ++i;
         }
     }
+    if (m_dialect == SqlDialect::MsSql)
+        out = topForLimit(out);
     return out;
 }
 

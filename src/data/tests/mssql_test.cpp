@@ -2,6 +2,7 @@
 // schema statements are compared with a reviewed golden text.
 
 #include "data/mssql.h"
+#include "data/odbcconnection.h"
 #include "data/odbcdialect.h"
 #include "data/serverupdate.h"
 
@@ -175,6 +176,32 @@ TEST(ServerLiterals, WholeNumbersRoundHalvesAwayFromZeroOnBothServers)
     }
     // Numbers of type N keep their decimals: the column is decimal, rounding would lose data.
     EXPECT_EQ(mysqlLiteral(2.5, u'N'), QStringLiteral("2.5"));
+}
+
+// The program's reads of the first rows end with LIMIT n, which MS SQL Server does not
+// know; the connection sends them as SELECT TOP n. MySQL keeps them.
+TEST(MsSqlText, ATrailingLimitBecomesTop)
+{
+    const struct
+    {
+        const char *in, *out;
+    } cases[] = {
+        {"SELECT fullname FROM sysuse WHERE usernr = ? LIMIT 1",
+         "SELECT TOP 1 fullname FROM sysuse WHERE usernr = ?"},
+        {"select distinct a FROM t ORDER BY a limit 5", "select distinct TOP 5 a FROM t ORDER BY a"},
+        {"SELECT 1 FROM t LIMIT 1;", "SELECT TOP 1 1 FROM t"},
+        {"SELECT a FROM t WHERE b = 'LIMIT 1'", "SELECT a FROM t WHERE b = 'LIMIT 1'"},
+        {"UPDATE t SET a = 1", "UPDATE t SET a = 1"},
+        {"SELECT \"lkey\" FROM t LIMIT 1", "SELECT TOP 1 [lkey] FROM t"},
+    };
+    const OdbcConnection mssql(SqlDialect::MsSql);
+    const OdbcConnection mysql(SqlDialect::MySql);
+    for (const auto &c : cases) {
+        EXPECT_EQ(mssql.normalize(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+        if (!QString::fromLatin1(c.in).contains(u'"')) {
+            EXPECT_EQ(mysql.normalize(QString::fromLatin1(c.in)), QString::fromLatin1(c.in)) << c.in;
+        }
+    }
 }
 
 } // namespace
