@@ -126,40 +126,29 @@ protected:
         action2 = group(QStringLiteral("Turnen"), QStringLiteral("A"));
     }
     void TearDown() override { setBoChangeLogOn(false); }
-    qint64 add(const QString &dataId, const QList<QPair<QString, Value>> &fields)
-    {
-        std::unique_ptr<xbo> bo =
-            dataId == u"ki" ? std::make_unique<bokind>() : BoFactory::catalogueBo(dataId);
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_());
-        for (const auto &f : fields)
-            bo->ds.set(f.first, f.second);
-        EXPECT_TRUE(bo->write());
-        return bo->getkey().toInt();
-    }
     qint64 group(const QString &bez, const QString &typ)
     {
-        return add(QStringLiteral("gr"),
-                   {{QStringLiteral("bez"), Value(bez)}, {QStringLiteral("typ"), Value(typ)}});
+        return addRecord(QStringLiteral("gr"),
+                         {{QStringLiteral("bez"), Value(bez)}, {QStringLiteral("typ"), Value(typ)}});
     }
     qint64 child(const QDate &aufn = QDate(2020, 9, 1), const QDate &austr = QDate(), qint64 kindid = 0)
     {
-        return add(QStringLiteral("ki"), {{QStringLiteral("name"), Value(QStringLiteral("Kurz"))},
-                                          {QStringLiteral("vorname"), Value(QStringLiteral("Lea"))},
-                                          {QStringLiteral("aufndat"), Value(aufn)},
-                                          {QStringLiteral("austrdat"), Value(austr)},
-                                          {QStringLiteral("kindid"), Value(kindid)}});
+        return addRecord(QStringLiteral("ki"), {{QStringLiteral("name"), Value(QStringLiteral("Kurz"))},
+                                                {QStringLiteral("vorname"), Value(QStringLiteral("Lea"))},
+                                                {QStringLiteral("aufndat"), Value(aufn)},
+                                                {QStringLiteral("austrdat"), Value(austr)},
+                                                {QStringLiteral("kindid"), Value(kindid)}});
     }
     void assign(qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis)
     {
         QueryResult r;
         db().query(QStringLiteral("SELECT typ FROM main.gruppe WHERE grunr = ?"), {grunr}, r);
-        add(QStringLiteral("gk"), {{QStringLiteral("kindnr"), Value(kindnr)},
-                                   {QStringLiteral("grunr"), Value(grunr)},
-                                   {QStringLiteral("typ"), r.rows.value(0).value(0)},
-                                   {QStringLiteral("bemerk"), Value::memo(QStringLiteral("alt"))},
-                                   {QStringLiteral("gkvon"), Value(von)},
-                                   {QStringLiteral("gkbis"), Value(bis)}});
+        addRecord(QStringLiteral("gk"), {{QStringLiteral("kindnr"), Value(kindnr)},
+                                         {QStringLiteral("grunr"), Value(grunr)},
+                                         {QStringLiteral("typ"), r.rows.value(0).value(0)},
+                                         {QStringLiteral("bemerk"), Value::memo(QStringLiteral("alt"))},
+                                         {QStringLiteral("gkvon"), Value(von)},
+                                         {QStringLiteral("gkbis"), Value(bis)}});
     }
     // The child's assignments as "group: from-to", by first day.
     QStringList assignments(qint64 kindnr)
@@ -408,15 +397,15 @@ TEST_F(ChildBatch, LeavingWithTheFeeBoxEndsOnlyTheFeeAgreements)
 {
     const qint64 k = child();
     const auto voucher = [&](const char *typ, const QDate &von) {
-        add(QStringLiteral("bg"), {{QStringLiteral("kindnr"), Value(k)},
-                                   {QStringLiteral("btyp"), Value(QString::fromLatin1(typ))},
-                                   {QStringLiteral("gueltigvon"), Value(von)}});
+        addRecord(QStringLiteral("bg"), {{QStringLiteral("kindnr"), Value(k)},
+                                         {QStringLiteral("btyp"), Value(QString::fromLatin1(typ))},
+                                         {QStringLiteral("gueltigvon"), Value(von)}});
     };
     voucher("V", d(2024, 9, 1));
     voucher("V", d(2026, 2, 1));
     voucher("B", d(2026, 3, 1));
-    add(QStringLiteral("be"),
-        {{QStringLiteral("kindnr"), Value(k)}, {QStringLiteral("belvon"), Value(d(2024, 9, 1))}});
+    addRecord(QStringLiteral("be"),
+              {{QStringLiteral("kindnr"), Value(k)}, {QStringLiteral("belvon"), Value(d(2024, 9, 1))}});
     AustrittRun run;
     run.datum = d(2025, 12, 31);
     run.beitraege = true;

@@ -59,23 +59,12 @@ protected:
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     }
-    qint64 add(const QString &dataId, const QList<QPair<QString, Value>> &fields)
-    {
-        std::unique_ptr<xbo> bo =
-            dataId == u"ki" ? std::make_unique<bokind>() : BoFactory::catalogueBo(dataId);
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_());
-        for (const auto &f : fields)
-            bo->ds.set(f.first, f.second);
-        EXPECT_TRUE(bo->write());
-        return bo->getkey().toInt();
-    }
     qint64 child(const QString &name, const QDate &austr = QDate())
     {
-        return add(QStringLiteral("ki"), {{QStringLiteral("name"), Value(name)},
-                                          {QStringLiteral("vorname"), Value(QStringLiteral("Lea"))},
-                                          {QStringLiteral("aufndat"), Value(QDate(2024, 9, 1))},
-                                          {QStringLiteral("austrdat"), Value(austr)}});
+        return addRecord(QStringLiteral("ki"), {{QStringLiteral("name"), Value(name)},
+                                                {QStringLiteral("vorname"), Value(QStringLiteral("Lea"))},
+                                                {QStringLiteral("aufndat"), Value(QDate(2024, 9, 1))},
+                                                {QStringLiteral("austrdat"), Value(austr)}});
     }
     // The list's key cursor of the marked children, in list order.
     QString marked(const QList<qint64> &kinder)
@@ -103,24 +92,24 @@ TEST_F(BatchForms, LeavingClosesTheMarkedChildrensPeriodsAndWritesTheProtocol)
     const qint64 b = child(QStringLiteral("Lang"));
     const qint64 left = child(QStringLiteral("Früh"), QDate(2025, 6, 30));
     for (qint64 k : {a, b, left}) {
-        add(QStringLiteral("be"), {{QStringLiteral("kindnr"), Value(k)},
-                                   {QStringLiteral("belvon"), Value(QDate(2024, 9, 1))},
-                                   {QStringLiteral("belbis"), Value(QDate())}});
-        add(QStringLiteral("gk"), {{QStringLiteral("kindnr"), Value(k)},
-                                   {QStringLiteral("grunr"), Value(qint64(1))},
-                                   {QStringLiteral("typ"), Value(QStringLiteral("1"))},
-                                   {QStringLiteral("gkvon"), Value(QDate(2024, 9, 1))},
-                                   {QStringLiteral("gkbis"), Value(QDate())}});
-        add(QStringLiteral("es"),
-            {{QStringLiteral("kindnr"), Value(k)}, {QStringLiteral("esvon"), Value(QDate(2024, 9, 1))}});
-        add(QStringLiteral("bg"), {{QStringLiteral("kindnr"), Value(k)},
-                                   {QStringLiteral("btyp"), Value(QStringLiteral("V"))},
-                                   {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))}});
+        addRecord(QStringLiteral("be"), {{QStringLiteral("kindnr"), Value(k)},
+                                         {QStringLiteral("belvon"), Value(QDate(2024, 9, 1))},
+                                         {QStringLiteral("belbis"), Value(QDate())}});
+        addRecord(QStringLiteral("gk"), {{QStringLiteral("kindnr"), Value(k)},
+                                         {QStringLiteral("grunr"), Value(qint64(1))},
+                                         {QStringLiteral("typ"), Value(QStringLiteral("1"))},
+                                         {QStringLiteral("gkvon"), Value(QDate(2024, 9, 1))},
+                                         {QStringLiteral("gkbis"), Value(QDate())}});
+        addRecord(QStringLiteral("es"), {{QStringLiteral("kindnr"), Value(k)},
+                                         {QStringLiteral("esvon"), Value(QDate(2024, 9, 1))}});
+        addRecord(QStringLiteral("bg"), {{QStringLiteral("kindnr"), Value(k)},
+                                         {QStringLiteral("btyp"), Value(QStringLiteral("V"))},
+                                         {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))}});
     }
     // A booking of the first child that begins after the leaving date goes.
-    add(QStringLiteral("be"), {{QStringLiteral("kindnr"), Value(a)},
-                               {QStringLiteral("belvon"), Value(QDate(2026, 1, 1))},
-                               {QStringLiteral("belbis"), Value(QDate(2026, 7, 31))}});
+    addRecord(QStringLiteral("be"), {{QStringLiteral("kindnr"), Value(a)},
+                                     {QStringLiteral("belvon"), Value(QDate(2026, 1, 1))},
+                                     {QStringLiteral("belbis"), Value(QDate(2026, 7, 31))}});
 
     const QString cursorName = marked({a, left, b});
     prompter.expectProtocol(QStringLiteral("Austritt_K01_"));
@@ -241,10 +230,11 @@ TEST_F(BatchForms, NewIdsAdvanceTheCounter)
 
 TEST_F(BatchForms, AGroupForTheMarkedChildren)
 {
-    add(QStringLiteral("gr"), {{QStringLiteral("bez"), Value(QStringLiteral("Bären"))},
-                               {QStringLiteral("typ"), Value(QStringLiteral("1"))}});
-    const qint64 musik = add(QStringLiteral("gr"), {{QStringLiteral("bez"), Value(QStringLiteral("Musik"))},
-                                                    {QStringLiteral("typ"), Value(QStringLiteral("A"))}});
+    addRecord(QStringLiteral("gr"), {{QStringLiteral("bez"), Value(QStringLiteral("Bären"))},
+                                     {QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+    const qint64 musik =
+        addRecord(QStringLiteral("gr"), {{QStringLiteral("bez"), Value(QStringLiteral("Musik"))},
+                                         {QStringLiteral("typ"), Value(QStringLiteral("A"))}});
     const qint64 a = child(QStringLiteral("Kurz")), b = child(QStringLiteral("Lang"), QDate(2025, 8, 31));
     const QString cursorName = marked({a, b});
     prompter.expectMessage(QStringLiteral("Bitte wählen Sie eine Gruppe aus!"));

@@ -51,25 +51,14 @@ protected:
         host->show();
         return m;
     }
-    // A row through its business object, so that the key counters know it.
-    qint64 add(const QString &dataId, const QList<QPair<QString, Value>> &fields)
-    {
-        std::unique_ptr<xbo> bo =
-            dataId == u"ki" ? std::make_unique<bokind>() : BoFactory::catalogueBo(dataId);
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_());
-        for (const auto &f : fields)
-            bo->ds.set(f.first, f.second);
-        EXPECT_TRUE(bo->write());
-        return bo->getkey().toInt();
-    }
     qint64 child(const QString &name, const QDate &born, qint64 gekinr)
     {
-        return add(QStringLiteral("ki"), {{QStringLiteral("name"), Value(QStringLiteral("Kurz"))},
-                                          {QStringLiteral("vorname"), Value(name)},
-                                          {QStringLiteral("fname"), Value(QStringLiteral("Kurz, ") + name)},
-                                          {QStringLiteral("gebdatum"), Value(born)},
-                                          {QStringLiteral("gekinr"), Value(gekinr)}});
+        return addRecord(QStringLiteral("ki"),
+                         {{QStringLiteral("name"), Value(QStringLiteral("Kurz"))},
+                          {QStringLiteral("vorname"), Value(name)},
+                          {QStringLiteral("fname"), Value(QStringLiteral("Kurz, ") + name)},
+                          {QStringLiteral("gebdatum"), Value(born)},
+                          {QStringLiteral("gekinr"), Value(gekinr)}});
     }
     static QStringList column(const xlistmodul *l, int col)
     {
@@ -131,11 +120,11 @@ TEST_F(DetailLists, ArchiveTypeFilters)
     } entries[] = {{"R", "Rechnung Mai", 1}, {"B", "Bescheid 2025", 2}, {"V", "Vertrag", 3},
                    {"M", "Mitteilung", 4},   {"D", "Foto", 5},          {"X", "Unbekannt", 6}};
     for (const auto &e : entries)
-        add(QStringLiteral("av"),
-            {{QStringLiteral("kindnr"), Value(kind)},
-             {QStringLiteral("typ"), Value(QString::fromLatin1(e.typ))},
-             {QStringLiteral("betreff"), Value(QString::fromLatin1(e.betreff))},
-             {QStringLiteral("anldat"), Value(QDateTime(QDate(2025, 9, 1), QTime(10, e.minute)))}});
+        addRecord(QStringLiteral("av"),
+                  {{QStringLiteral("kindnr"), Value(kind)},
+                   {QStringLiteral("typ"), Value(QString::fromLatin1(e.typ))},
+                   {QStringLiteral("betreff"), Value(QString::fromLatin1(e.betreff))},
+                   {QStringLiteral("anldat"), Value(QDateTime(QDate(2025, 9, 1), QTime(10, e.minute)))}});
     auto *m = place(new lmarchiv(host));
     const struct
     {
@@ -170,16 +159,18 @@ TEST_F(DetailLists, ArchiveTypeFilters)
 TEST_F(DetailLists, GroupAssignmentsOpenInTheirFormAndAreReadAgain)
 {
     const qint64 kind = child(QStringLiteral("Lea"), QDate(2021, 3, 12), 0);
-    const qint64 baeren = add(QStringLiteral("gr"), {{QStringLiteral("bez"), Value(QStringLiteral("Bären"))},
-                                                     {QStringLiteral("typ"), Value(QStringLiteral("1"))}});
-    const qint64 musik = add(QStringLiteral("gr"), {{QStringLiteral("bez"), Value(QStringLiteral("Musik"))},
-                                                    {QStringLiteral("typ"), Value(QStringLiteral("A"))}});
+    const qint64 baeren =
+        addRecord(QStringLiteral("gr"), {{QStringLiteral("bez"), Value(QStringLiteral("Bären"))},
+                                         {QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+    const qint64 musik =
+        addRecord(QStringLiteral("gr"), {{QStringLiteral("bez"), Value(QStringLiteral("Musik"))},
+                                         {QStringLiteral("typ"), Value(QStringLiteral("A"))}});
     const auto assign = [&](qint64 g, const QString &typ, const QDate &von, const QDate &bis) {
-        add(QStringLiteral("gk"), {{QStringLiteral("kindnr"), Value(kind)},
-                                   {QStringLiteral("grunr"), Value(g)},
-                                   {QStringLiteral("typ"), Value(typ)},
-                                   {QStringLiteral("gkvon"), Value(von)},
-                                   {QStringLiteral("gkbis"), Value(bis)}});
+        addRecord(QStringLiteral("gk"), {{QStringLiteral("kindnr"), Value(kind)},
+                                         {QStringLiteral("grunr"), Value(g)},
+                                         {QStringLiteral("typ"), Value(typ)},
+                                         {QStringLiteral("gkvon"), Value(von)},
+                                         {QStringLiteral("gkbis"), Value(bis)}});
     };
     assign(baeren, QStringLiteral("1"), QDate(2024, 9, 1), QDate());
     assign(musik, QStringLiteral("A"), QDate(2025, 1, 10), QDate(2025, 7, 31));
@@ -232,11 +223,11 @@ TEST_F(DetailLists, EmploymentsBySubstituteFlag)
         double arbzeit;
     } rows[] = {{"A", false, QDate(2020, 9, 1), 39}, {"G", true, QDate(2022, 1, 1), 0}};
     for (const auto &r : rows)
-        add(QStringLiteral("an"), {{QStringLiteral("adrnr"), Value(qint64(7))},
-                                   {QStringLiteral("qualifik"), Value(QString::fromLatin1(r.qualifik))},
-                                   {QStringLiteral("ersatzkr"), Value(r.ersatz)},
-                                   {QStringLiteral("beginndat"), Value(r.beginn)},
-                                   {QStringLiteral("arbzeit"), Value(Money::fromDouble(r.arbzeit))}});
+        addRecord(QStringLiteral("an"), {{QStringLiteral("adrnr"), Value(qint64(7))},
+                                         {QStringLiteral("qualifik"), Value(QString::fromLatin1(r.qualifik))},
+                                         {QStringLiteral("ersatzkr"), Value(r.ersatz)},
+                                         {QStringLiteral("beginndat"), Value(r.beginn)},
+                                         {QStringLiteral("arbzeit"), Value(Money::fromDouble(r.arbzeit))}});
     auto *m = place(new lmanstell(host));
     m->setlist(7, QStringLiteral("A"));
     EXPECT_EQ(m->lblHead->text(), QStringLiteral("Anstellungen"));
@@ -260,11 +251,11 @@ TEST_F(DetailLists, FunctionsOfAStaffMemberNewestFirst)
 {
     for (const auto &f :
          {std::pair{"Erste Hilfe", QDate(2023, 5, 1)}, std::pair{"Sprachförderung", QDate(2025, 2, 1)}})
-        add(QStringLiteral("mf"), {{QStringLiteral("adrnr"), Value(qint64(7))},
-                                   {QStringLiteral("betreff"), Value(QString::fromUtf8(f.first))},
-                                   {QStringLiteral("fuvon"), Value(f.second)}});
-    add(QStringLiteral("mf"), {{QStringLiteral("adrnr"), Value(qint64(8))},
-                               {QStringLiteral("betreff"), Value(QStringLiteral("Fremd"))}});
+        addRecord(QStringLiteral("mf"), {{QStringLiteral("adrnr"), Value(qint64(7))},
+                                         {QStringLiteral("betreff"), Value(QString::fromUtf8(f.first))},
+                                         {QStringLiteral("fuvon"), Value(f.second)}});
+    addRecord(QStringLiteral("mf"), {{QStringLiteral("adrnr"), Value(qint64(8))},
+                                     {QStringLiteral("betreff"), Value(QStringLiteral("Fremd"))}});
     auto *m = place(new lmfunktionen(host));
     m->setlist(7, QStringLiteral("A"));
     EXPECT_EQ(column(m->list, 2), (QStringList{"Sprachförderung", "Erste Hilfe"}));
