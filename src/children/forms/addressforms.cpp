@@ -194,7 +194,7 @@ private:
         auto *h = new QHBoxLayout(anredeRow);
         h->setContentsMargins(0, 0, 0, 0);
         auto *anrede = new xvarcombobox(QStringLiteral("cboAnrede"), anredeRow, QStringLiteral("anrede"));
-        auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), anredeRow, QStringLiteral("titel"));
+        auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), anredeRow, QStringLiteral("adrtitel"));
         anrede->m_cdsid = titel->m_cdsid = QStringLiteral("ad");
         anrede->cdsfield = QStringLiteral("anrede");
         titel->cdsfield = QStringLiteral("titel");

@@ -1383,7 +1383,7 @@ void emerzber::build(xeditmodulframe *frame)
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         cboAnrede = new xvarcombobox(QStringLiteral("cboAnrede"), row, QStringLiteral("anrede"));
-        cboTitel = new xvarcombobox(QStringLiteral("cboTitel"), row, QStringLiteral("titel"));
+        cboTitel = new xvarcombobox(QStringLiteral("cboTitel"), row, QStringLiteral("adrtitel"));
         for (auto [box, field] : {std::pair{cboAnrede, "anrede"}, std::pair{cboTitel, "titel"}}) {
             box->m_cdsid = QStringLiteral("ad");
             box->cdsfield = QString::fromLatin1(field);

@@ -210,6 +210,10 @@ TEST_F(AddressForms, TheAddressFormKeepsCategoriesAndRefusesAFutureBirthday)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Adresse anlegen"));
     typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Becker"));
     typeInto(window.data(), QStringLiteral("txtOrt"), QStringLiteral("Ulm"));
+    // The title box offers the shipped titles.
+    auto *titel = control<QComboBox>(window.data(), QStringLiteral("cboTitel"));
+    EXPECT_GE(titel->findText(QStringLiteral("Prof.")), 0);
+    typeInto(titel, QStringLiteral("Prof."));
     // The categories are picked, not typed.
     auto *kat = control<QPlainTextEdit>(control<QWidget>(window.data(), QStringLiteral("txtKategorien")),
                                         QStringLiteral("text"));
@@ -231,8 +235,9 @@ TEST_F(AddressForms, TheAddressFormKeepsCategoriesAndRefusesAFutureBirthday)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     typeInto(QApplication::focusWidget(), QStringLiteral("01.01.2020"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
-    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT name, kategorien, gebdatum, arzt FROM main.adressen")),
-              QStringList{QStringLiteral("Becker|;A;B;|2020-01-01|0")});
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT name, titel, kategorien, gebdatum, arzt FROM main.adressen")),
+        QStringList{QStringLiteral("Becker|Prof.|;A;B;|2020-01-01|0")});
 }
 
 TEST_F(AddressForms, AGroupIsCreatedDeactivatedReactivatedAndListed)

@@ -257,8 +257,14 @@ TEST_F(Guardian, SalutationTitleTownPartMailStatusNotesAndHonoraryOfficeAreStore
         offered << anrede->itemText(i).trimmed();
     EXPECT_TRUE(offered.contains(QStringLiteral("Frau")) && offered.contains(QStringLiteral("Herr")))
         << offered.join(u',').toStdString();
+    auto *titel = in<QComboBox>("cboTitel");
+    QStringList titles;
+    for (int i = 0; i < titel->count(); ++i)
+        titles << titel->itemText(i).trimmed();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Dr.")) && titles.contains(QStringLiteral("Prof.")))
+        << titles.join(u',').toStdString();
     typeInto(anrede, QStringLiteral("Frau"));
-    typeInto(in("cboTitel"), QStringLiteral("Dr."));
+    typeInto(titel, QStringLiteral("Dr."));
     typeInto(control<QWidget>(in("txtOrt"), QStringLiteral("txtLKZ")), QStringLiteral("A"));
     typeInto(in("txtOrtsteil"), QStringLiteral("Haunstetten"));
     typeInto(in("txtEmail2"), QStringLiteral("maria@arbeit.example"));

@@ -182,7 +182,7 @@ TEST_F(ComboRowsTest, ReaderSelectLiteralAndFillRoutine)
 // Every combo id the forms use has a shipped definition that parses.
 TEST(ComboDefinitionText, EveryUsedDefinitionParses)
 {
-    const QStringList used{"gr", "gs", "ko", "fs", "anrede", "titel", "ge", "su", "ja"};
+    const QStringList used{"gr", "gs", "ko", "fs", "anrede", "adrtitel", "ge", "su", "ja"};
     for (const QString &id : used)
         EXPECT_FALSE(comboDefinitionText(id).isEmpty()) << id.toStdString();
     for (const QString &key : shippedDefinitionKeys(QStringLiteral("cbo"))) {

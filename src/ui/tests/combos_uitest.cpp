@@ -139,7 +139,7 @@ TEST_F(CombosTest, UnsortedUniversalComboKeepsTheDefinitionsOrder)
 
 TEST_F(CombosTest, FreeTextCombosKeepTypedTextsExactly)
 {
-    auto *t = add(new xvarcombobox(QStringLiteral("cboTitel")));
+    auto *t = add(new xvarcombobox(QStringLiteral("cboTitel"), nullptr, QStringLiteral("adrtitel")));
     EXPECT_EQ(t->count(), 5); // blank row and the four titles
     // A bound title that is only the beginning of a row is kept as it is.
     t->setValue(Value(QStringLiteral("Dr")));
