@@ -37,12 +37,115 @@ bool writeFailed(const QString &msg)
     return false;
 }
 
-// The row of the key for the client; a held row wins over a free one.
-bool readRow(Connection &c, const QString &table, const QString &key, qint64 client, QueryResult &r)
+// Where the locks are: the server's BLOCK while the program works on one (all
+// clients' rows in one table), else the session's.
+struct BlockPlace
 {
-    return c.query(QStringLiteral("SELECT rowid, lstat, usernr, ldat FROM ") + table +
-                       QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? ORDER BY lstat DESC, rowid LIMIT 1"),
-                   {key, client}, r);
+    Connection *c = nullptr;
+    QString table;
+    bool server = false;
+};
+
+BlockPlace blockPlace(Session *s, const DataEnv *env)
+{
+    const QString name = QStringLiteral("block");
+    if (isServerTable(name)) {
+        Connection *c = env ? tableConnection(name, *env) : tableConnection(name);
+        return {c && c->isOpen() ? c : nullptr, tableRef(name), true};
+    }
+    if (!s)
+        return {};
+    return {&s->connection(), blockTable(*s), false};
+}
+
+// The row of the key for the client (lstat, usernr, ldat); a held row wins over a
+// free one. On the server the read can lock the row, or the range where it would
+// be, until the transaction ends.
+bool readRow(const BlockPlace &p, const QString &key, qint64 client, QueryResult &r, bool locked = false)
+{
+    if (!p.server)
+        return p.c->query(
+            QStringLiteral("SELECT lstat, usernr, ldat, rowid FROM ") + p.table +
+                QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? ORDER BY lstat DESC, rowid LIMIT 1"),
+            {key, client}, r);
+    const bool mssql = p.c->dialect() == u"mssql";
+    return p.c->query(QStringLiteral("SELECT lstat, usernr, ldat FROM ") + p.table +
+                          (locked && mssql ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString()) +
+                          QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? ORDER BY lstat DESC") +
+                          (locked && !mssql ? QStringLiteral(" FOR UPDATE") : QString()),
+                      {key, client}, r);
+}
+
+enum class Take { Taken, Held, Failed };
+
+// Reading and taking run under the database's write lock, and the update only
+// takes a row that is still free: one step, whoever comes second finds the lock
+// held.
+Take takeLocally(const BlockPlace &p, const QString &key, qint64 client, qint64 user, QueryResult &row)
+{
+    Connection &c = *p.c;
+    Transaction tr(c, Connection::TransactionMode::Immediate);
+    if (!tr.isActive() || !readRow(p, key, client, row))
+        return Take::Failed;
+    const QDateTime now = appContext().now();
+    if (row.isEmpty())
+        return c.exec(QStringLiteral("INSERT INTO ") + p.table +
+                          QStringLiteral(" (lkey, lstat, ldat, mnr, usernr) VALUES (?, 1, ?, ?, ?)"),
+                      {key, now, client, user}) &&
+                       tr.commit()
+                   ? Take::Taken
+                   : Take::Failed;
+    if (row.rows[0][0].toInt() != 0)
+        return Take::Held;
+    if (!c.exec(QStringLiteral("UPDATE ") + p.table +
+                    QStringLiteral(" SET lstat = 1, ldat = ?, usernr = ? WHERE rowid = ? AND lstat = 0"),
+                {now, user, row.rows[0][3]}))
+        return Take::Failed;
+    if (c.changes() == 1)
+        return tr.commit() ? Take::Taken : Take::Failed;
+    row = QueryResult();
+    return readRow(p, key, client, row) && !row.isEmpty() ? Take::Held : Take::Failed;
+}
+
+// On the server the key's row (or the range where it would be) is read with a
+// locking read, so that a second workstation's read waits until the first one
+// commits. Two workstations asking for a key nobody has written yet both pass
+// that read (range locks do not exclude each other) and meet at the insert as a
+// deadlock: the loser's step runs again and then finds the winner's row.
+Take takeOnServer(const BlockPlace &p, const QString &key, qint64 client, qint64 user, QueryResult &row)
+{
+    Connection &c = *p.c;
+    const bool outermost = c.transactionDepth() == 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!c.begin(Connection::TransactionMode::Immediate))
+            return Take::Failed;
+        row = QueryResult();
+        bool ok = readRow(p, key, client, row, true);
+        if (ok && !row.isEmpty() && row.rows[0][0].toInt() != 0) {
+            c.rollback();
+            return Take::Held;
+        }
+        if (ok) {
+            const QDateTime now = appContext().now();
+            ok = row.isEmpty()
+                     ? c.exec(QStringLiteral("INSERT INTO ") + p.table +
+                                  QStringLiteral(" (lkey, lstat, ldat, mnr, usernr) VALUES (?, 1, ?, ?, ?)"),
+                              {key, now, client, user})
+                     : c.exec(
+                           QStringLiteral("UPDATE ") + p.table +
+                               QStringLiteral(" SET lstat = 1, ldat = ?, usernr = ? WHERE trim(lkey) = ? AND "
+                                              "mnr = ? AND lstat = 0"),
+                           {now, user, key, client}) &&
+                           c.changes() > 0;
+            if (ok)
+                return c.commit() ? Take::Taken : Take::Failed;
+        }
+        const bool again = outermost && c.lastErrorKind() == Connection::ErrorKind::Busy;
+        c.rollback();
+        if (!again)
+            return Take::Failed;
+    }
+    return Take::Failed;
 }
 
 bool promptLockDialog(xlock &lock, const QString &msg)
@@ -108,48 +211,21 @@ qint64 xlock::user() const
 
 bool xlock::set(const QString &key, const QString &msg, bool noMsg)
 {
-    Session *s = session();
-    if (!s)
-        return writeFailed(msg);
-    Connection &c = s->connection();
-    const QString table = blockTable(*s);
+    const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     const QString k = key.trimmed();
-    if (table.isEmpty() || k.isEmpty())
+    if (!p.c || p.table.isEmpty() || k.isEmpty())
         return writeFailed(msg);
     QueryResult row;
-    {
-        // Reading and taking run under the database's write lock, and the update
-        // only takes a row that is still free: one step, whoever comes second
-        // finds the lock held.
-        Transaction tr(c, Connection::TransactionMode::Immediate);
-        if (!tr.isActive() || !readRow(c, table, k, client(), row))
-            return writeFailed(msg);
-        const QDateTime now = appContext().now();
-        if (row.isEmpty()) {
-            if (!c.exec(QStringLiteral("INSERT INTO ") + table +
-                            QStringLiteral(" (lkey, lstat, ldat, mnr, usernr) VALUES (?, 1, ?, ?, ?)"),
-                        {k, now, client(), user()}) ||
-                !tr.commit())
-                return writeFailed(msg);
-            return true;
-        }
-        if (row.rows[0][1].toInt() == 0) {
-            if (!c.exec(
-                    QStringLiteral("UPDATE ") + table +
-                        QStringLiteral(" SET lstat = 1, ldat = ?, usernr = ? WHERE rowid = ? AND lstat = 0"),
-                    {now, user(), row.rows[0][0]}))
-                return writeFailed(msg);
-            if (c.changes() == 1)
-                return tr.commit() ? true : writeFailed(msg);
-            row = QueryResult();
-            if (!readRow(c, table, k, client(), row) || row.isEmpty())
-                return writeFailed(msg);
-        }
-    }
+    const Take took =
+        p.server ? takeOnServer(p, k, client(), user(), row) : takeLocally(p, k, client(), user(), row);
+    if (took == Take::Taken)
+        return true;
+    if (took == Take::Failed)
+        return writeFailed(msg);
     clockkey = k;
-    nlockusernr = row.rows[0][2].toInt();
+    nlockusernr = row.rows[0][1].toInt();
     clockuser = userFullName(nlockusernr);
-    dlockdate = row.rows[0][3].toDateTime();
+    dlockdate = row.rows[0][2].toDateTime();
     if (noMsg)
         return false;
     return sysfrmLock(*this, msg);
@@ -157,46 +233,38 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
 
 void xlock::free(const QString &key, qint64 userNr)
 {
-    Session *s = session();
-    if (!s)
+    const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
+    if (!p.c || p.table.isEmpty())
         return;
-    const QString table = blockTable(*s);
-    if (table.isEmpty())
-        return;
-    s->connection().exec(QStringLiteral("UPDATE ") + table +
-                             QStringLiteral(" SET lstat = 0 WHERE trim(lkey) = ? AND mnr = ? AND usernr = ?"),
-                         {key.trimmed(), client(), userNr > 0 ? userNr : user()});
+    p.c->exec(QStringLiteral("UPDATE ") + p.table +
+                  QStringLiteral(" SET lstat = 0 WHERE trim(lkey) = ? AND mnr = ? AND usernr = ?"),
+              {key.trimmed(), client(), userNr > 0 ? userNr : user()});
 }
 
 bool xlock::islocked(const QString &key)
 {
-    Session *s = session();
-    if (!s)
-        return false;
+    const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     QueryResult row;
-    const QString table = blockTable(*s);
-    if (table.isEmpty() || !readRow(s->connection(), table, key.trimmed(), client(), row) || row.isEmpty() ||
-        row.rows[0][1].toInt() == 0)
+    if (!p.c || p.table.isEmpty() || !readRow(p, key.trimmed(), client(), row) || row.isEmpty() ||
+        row.rows[0][0].toInt() == 0)
         return false;
     clockkey = key.trimmed();
-    nlockusernr = row.rows[0][2].toInt();
+    nlockusernr = row.rows[0][1].toInt();
     clockuser = userFullName(nlockusernr);
-    dlockdate = row.rows[0][3].toDateTime();
+    dlockdate = row.rows[0][2].toDateTime();
     return true;
 }
 
 QList<xlock::HeldLock> xlock::heldlocks()
 {
     QList<HeldLock> out;
-    Session *s = session();
-    if (!s)
-        return out;
-    const QString table = blockTable(*s);
+    const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     QueryResult r;
-    if (table.isEmpty() ||
-        !s->connection().query(QStringLiteral("SELECT lkey, usernr, ldat FROM ") + table +
-                                   QStringLiteral(" WHERE mnr = ? AND lstat = 1 ORDER BY ldat, rowid"),
-                               {client()}, r))
+    if (!p.c || p.table.isEmpty() ||
+        !p.c->query(QStringLiteral("SELECT lkey, usernr, ldat FROM ") + p.table +
+                        QStringLiteral(" WHERE mnr = ? AND lstat = 1 ORDER BY ldat, ") +
+                        (p.server ? QStringLiteral("lkey") : QStringLiteral("rowid")),
+                    {client()}, r))
         return out;
     for (const auto &row : r.rows) {
         HeldLock h;

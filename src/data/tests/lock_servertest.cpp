@@ -1,0 +1,166 @@
+// The logical locks on both stores: locally the session's BLOCK, on the SQL server
+// the server's one, shared by every workstation.
+
+#include "data/clientschema.h"
+#include "data/lock.h"
+#include "server/backendfixture.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace kita::test {
+namespace {
+
+constexpr int kKeys = 40;
+
+class LockStores : public BackendFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        BackendFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(createClientTable(db(), QStringLiteral("block")));
+        const QStringList users{QStringLiteral("7, 'anna', 'Anna Alt'"),
+                                QStringLiteral("8, 'bert', 'Bert Berg'")};
+        if (onServer())
+            ASSERT_TRUE(seedRows(QStringLiteral("sysuse"), QStringLiteral("usernr, name, fullname"), users))
+                << server().lastError().toStdString();
+        else
+            for (const QString &u : users)
+                ASSERT_TRUE(db().exec(
+                    QStringLiteral("INSERT INTO sys.sysuse (usernr, name, fullname) VALUES (") + u + u')'));
+    }
+    QStringList serverTables() const override { return {QStringLiteral("block"), QStringLiteral("sysuse")}; }
+    QStringList block()
+    {
+        return storedRows(QStringLiteral("SELECT trim(lkey), lstat, ldat, mnr, usernr FROM ") +
+                          table("block") + QStringLiteral(" ORDER BY mnr, lkey"));
+    }
+    qint64 localRows() { return db().selectValue(QStringLiteral("SELECT count(*) FROM main.block")).toInt(); }
+    const QDateTime t1{QDate(2025, 12, 24), QTime(10, 30, 0)};
+    const QDateTime t2{QDate(2025, 12, 24), QTime(11, 45, 10)};
+};
+
+TEST_P(LockStores, LocksAreRowsOfTheStoresBlockAndNeedTheirHolderToBeFreed)
+{
+    xlock lock;
+    EXPECT_FALSE(lock.islocked(QStringLiteral("BA202512")));
+    ASSERT_TRUE(lock.set(QStringLiteral("BA202512"), QString(), true));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|5|7")});
+    // On the server the session's table stays empty.
+    EXPECT_EQ(localRows(), onServer() ? 0 : 1);
+
+    setBoUser(8);
+    ctx.setNow(t2);
+    xlock other;
+    EXPECT_FALSE(other.set(QStringLiteral("BA202512"), QString(), true));
+    EXPECT_EQ(other.clockkey, QStringLiteral("BA202512"));
+    EXPECT_EQ(other.nlockusernr, 7);
+    EXPECT_EQ(other.clockuser, QStringLiteral("Anna Alt"));
+    EXPECT_EQ(other.dlockdate, t1);
+    const QList<xlock::HeldLock> held = other.heldlocks();
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held[0].key, QStringLiteral("BA202512"));
+    EXPECT_EQ(held[0].user, QStringLiteral("Anna Alt"));
+    EXPECT_EQ(held[0].since, t1);
+
+    // Only the holder's free releases it; the free row is then taken again.
+    other.free(QStringLiteral("BA202512"));
+    EXPECT_TRUE(other.islocked(QStringLiteral("BA202512")));
+    other.free(QStringLiteral("BA202512"), 7);
+    EXPECT_FALSE(other.islocked(QStringLiteral("BA202512")));
+    EXPECT_TRUE(other.heldlocks().isEmpty());
+    EXPECT_TRUE(other.set(QStringLiteral("BA202512"), QString(), true));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 11:45:10|5|8")});
+
+    // Another client's key of the same name is its own row.
+    ctx.setClient(QStringLiteral("K03"), 3);
+    EXPECT_FALSE(other.islocked(QStringLiteral("BA202512")));
+    EXPECT_TRUE(other.set(QStringLiteral("BA202512"), QString(), true));
+    EXPECT_EQ(block().size(), 2);
+    EXPECT_EQ(localRows(), onServer() ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LockStores, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+// A workstation of the race below: its own process and server connection, taking
+// every key it can, one line per key taken.
+TEST(LockWorkstation, DISABLED_TakeKeysOnServer)
+{
+    ASSERT_TRUE(registerClientSchema());
+    SimpleContext c;
+    c.setClient(QStringLiteral("K05"), 5);
+    c.setServerMode(true);
+    ScopedAppContext sc(&c);
+    ScriptedPrompter p;
+    ScopedPrompter sp(&p);
+    setBoUser(qEnvironmentVariableIntValue("KITA_LOCK_USER"));
+    xodbc odbc;
+    odbc.cconnstring = qEnvironmentVariable("KITA_LOCK_SERVER");
+    ASSERT_TRUE(odbc.connect()) << odbc.connection().lastError().toStdString();
+    dataHooks().serverOdbc = &odbc;
+    QFile out(qEnvironmentVariable("KITA_LOCK_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
+    xlock lock;
+    for (int i = 0; i < kKeys; ++i)
+        if (lock.set(QStringLiteral("K%1").arg(i), QString(), true))
+            out.write(QByteArray::number(i) + '\n');
+    dataHooks().serverOdbc = nullptr;
+    EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join(u'\n').toStdString();
+}
+
+class LockServer : public LockStores
+{
+};
+
+TEST_P(LockServer, TwoWorkstationsRacingForKeysGetEachKeyOnce)
+{
+    // Half the keys exist as free rows, half are missing: both ways of taking race.
+    QStringList free;
+    for (int i = 0; i < kKeys; i += 2)
+        free << QStringLiteral("'K%1', 0, 5, 0").arg(i);
+    ASSERT_TRUE(seedRows(QStringLiteral("block"), QStringLiteral("lkey, lstat, mnr, usernr"), free));
+    QList<QProcess *> stations;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_LOCK_SERVER"), odbc->cconnstring);
+        env.insert(QStringLiteral("KITA_LOCK_USER"), QString::number(7 + i));
+        env.insert(QStringLiteral("KITA_LOCK_OUT"), dir.file(QStringLiteral("taken%1.txt").arg(i)));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=LockWorkstation.DISABLED_TakeKeysOnServer")});
+        stations.append(p);
+    }
+    for (QProcess *p : stations) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        delete p;
+    }
+    QHash<int, int> takers;
+    for (int i = 0; i < 2; ++i) {
+        QFile f(dir.file(QStringLiteral("taken%1.txt").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                ++takers[line.toInt()];
+    }
+    for (int k = 0; k < kKeys; ++k)
+        EXPECT_EQ(takers.value(k), 1) << "key K" << k;
+    EXPECT_EQ(server().selectValue(QStringLiteral("SELECT count(*) FROM block WHERE lstat = 1")).toInt(),
+              kKeys);
+    EXPECT_EQ(storedCount(QStringLiteral("block")), kKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LockServer, ::testing::Values(Backend::MariaDb), backendName);
+
+} // namespace
+} // namespace kita::test
