@@ -65,7 +65,7 @@ protected:
         dataHooks().serverOdbc = odbc.get();
         ctx.setServerMode(true);
         for (const char *t : {"sysman", "sysmba", "adressen", "kind", "bbeleg", "smandat", "szahlung", "sepa",
-                              "zahlung", "dta", "chlog", "ids", "sysids"})
+                              "zahlung", "dta", "chlog", "ids", "sysids", "block"})
             ASSERT_TRUE(recreate(QString::fromLatin1(t))) << t << ": " << server().lastError().toStdString();
 
         // Two clients, each with its creditor id, reference pattern and house bank.
