@@ -1591,6 +1591,8 @@ void emerzber::build(xeditmodulframe *frame)
     cntBank->showpick(true);
     cntBank->lhidektoblz = true;
     cntBank->txtName->maxLen(27);
+    if (auto *l = cntBank->findChild<QLabel *>(QStringLiteral("lblName")))
+        l->setText(QStringLiteral("Bankname"));
     // A person's own account data are no defaults either.
     for (xtextbox *t : {cntBank->txtBLZ, cntBank->txtName, cntBank->txtKontoNr})
         t->lsetdefaultvalue = false;

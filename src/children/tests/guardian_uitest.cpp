@@ -140,6 +140,7 @@ TEST_F(Guardian, PhonesBankDataEmployerAndCategoriesAreStoredWithTheAddress)
 
     // The IBAN gives the view of the old account data only after a click on its caption.
     auto *bank = in<xbanktextbox>("cntBank");
+    EXPECT_EQ(control<QLabel>(bank, QStringLiteral("lblName"))->text(), QStringLiteral("Bankname"));
     EXPECT_TRUE(bank->txtIBAN->isVisible());
     EXPECT_FALSE(bank->txtKontoNr->isVisible());
     prompter.expectMessage(QStringLiteral("Die angegebene IBAN-Kontonummer ist ungültig!"));
