@@ -1591,6 +1591,10 @@ void emerzber::build(xeditmodulframe *frame)
     cntBank->showpick(true);
     cntBank->lhidektoblz = true;
     cntBank->txtName->maxLen(27);
+    // The module's second column is narrower than the address form's bank row: the
+    // name box gives way rather than running past the column's edge.
+    cntBank->setMinimumWidth(0);
+    cntBank->txtName->setMinimumWidth(60);
     if (auto *l = cntBank->findChild<QLabel *>(QStringLiteral("lblName")))
         l->setText(QStringLiteral("Bankname"));
     // A person's own account data are no defaults either.
