@@ -977,24 +977,7 @@ public:
                 },
                 [ag] { ag->setValue(Value()); });
         }
-        // "Stichtag": the key date of the list definitions and the areas, no criterion of
-        // its own; today at the start and after "Neue Suche".
-        globals().gdstichtag = appContext().today();
-        txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
-        txtStichtag->lsetdefaultvalue = false;
-        txtStichtag->setMaximumWidth(
-            txtStichtag->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
-        addCriterion(
-            txtStichtag, QStringLiteral("Stichtag"),
-            std::make_unique<xstextcriterion>(QStringLiteral("txtStichtag")), [] {},
-            [this] { txtStichtag->setValue(Value(appContext().today())); });
-        const auto pulls = sm.beforesetwhere;
-        sm.beforesetwhere = [this, pulls] {
-            setkeydate();
-            if (pulls)
-                pulls();
-        };
-        slm->getstichtagaktuell = [this] { return keydate(); };
+        addKeyDate();
         addArea(QStringLiteral("dsferzberkurz"), true);
         addDuplicates();
     }
@@ -1007,23 +990,6 @@ public:
             cmdNew->hide();
         return true;
     }
-
-private:
-    QDate keydate() const
-    {
-        const QDate d = txtStichtag->value().toDate();
-        return d.isValid() ? d : appContext().today();
-    }
-    void setkeydate()
-    {
-        const QDate d = keydate();
-        globals().gdstichtag = d;
-        globals().gdstichtagbis = d;
-        setBoReferenceDates(d, d);
-        slm->dstichtag = d;
-    }
-
-    xdatetextbox *txtStichtag = nullptr;
 };
 
 class dsfAerzte : public addressList

@@ -422,34 +422,9 @@ public:
         linitialselect = true;
         lrefreshonactive = true;
         addText(QStringLiteral("txtCaBez"), QStringLiteral("Gruppenname"), false, true);
-        // The key date is no criterion of its own: the list definitions read it as {refdate}.
-        txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
-        txtStichtag->lsetdefaultvalue = false;
-        txtStichtag->setMaximumWidth(
-            txtStichtag->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
-        addCriterion(
-            txtStichtag, QStringLiteral("Stichtag"),
-            std::make_unique<xstextcriterion>(QStringLiteral("txtStichtag")), [] {},
-            [this] { txtStichtag->setValue(Value(appContext().today())); });
-        txtStichtag->setValue(Value(appContext().today()));
+        addKeyDate();
         addArea();
         cboSuchbereich->setEnabled(false);
-        const auto pulls = sm.beforesetwhere;
-        sm.beforesetwhere = [this, pulls] {
-            const QDate d = stichtag();
-            globals().gdstichtag = d;
-            globals().gdstichtagbis = d;
-            setBoReferenceDates(d, d);
-            slm->dstichtag = d;
-            // The query parts of the list definition take the key date of this search.
-            if (slm->def.from.contains(u'{'))
-                slm->osql->setfrom(slm->def.from);
-            if (slm->def.where.contains(u'{'))
-                slm->osql->setwhere(slm->def.where);
-            if (pulls)
-                pulls();
-        };
-        slm->getstichtagaktuell = [this] { return stichtag(); };
         // The clipboard menu, and the arrow beside it.
         const QString tip = QStringLiteral("Aktion auswählen");
         auto *cmdAktionen = cmp->addbutton(QStringLiteral("cmdAktionen"), QStringLiteral("A&ktionen"), tip);
@@ -491,14 +466,6 @@ private:
             formsRegistry().doform(QStringLiteral("demgruppe"), {Value(grunr)});
         sm.select(QString(), true);
     }
-
-    QDate stichtag() const
-    {
-        const QDate d = txtStichtag->value().toDate();
-        return d.isValid() ? d : appContext().today();
-    }
-
-    xdatetextbox *txtStichtag = nullptr;
 };
 
 } // namespace

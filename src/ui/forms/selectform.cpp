@@ -1,5 +1,6 @@
 #include "ui/forms/selectform.h"
 
+#include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/session.h"
@@ -13,6 +14,8 @@
 #include "ui/forms/stdtoolbar.h"
 #include "ui/navigator.h"
 #include "ui/selectdefinitions.h"
+#include "util/appcontext.h"
+#include "util/globals.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
@@ -210,6 +213,44 @@ QComboBox *xselectform::addCombo(const QString &name, const QString &caption, co
         },
         [combo] { combo->setValue(Value()); });
     return combo;
+}
+
+xdatetextbox *xselectform::addKeyDate()
+{
+    globals().gdstichtag = appContext().today();
+    txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
+    txtStichtag->lsetdefaultvalue = false;
+    txtStichtag->setMaximumWidth(txtStichtag->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                                 16);
+    addCriterion(
+        txtStichtag, QStringLiteral("Stichtag"),
+        std::make_unique<xstextcriterion>(QStringLiteral("txtStichtag")), [] {},
+        [this] { txtStichtag->setValue(Value(appContext().today())); });
+    txtStichtag->setValue(Value(appContext().today()));
+    const auto pulls = sm.beforesetwhere;
+    sm.beforesetwhere = [this, pulls] {
+        const QDate d = keydate();
+        globals().gdstichtag = d;
+        globals().gdstichtagbis = d;
+        setBoReferenceDates(d, d);
+        slm->dstichtag = d;
+        // The list definition's query parts read the key date when they are set, so they
+        // are set again for this search's date.
+        if (slm->def.from.contains(u'{'))
+            slm->osql->setfrom(slm->def.from);
+        if (slm->def.where.contains(u'{'))
+            slm->osql->setwhere(slm->def.where);
+        if (pulls)
+            pulls();
+    };
+    slm->getstichtagaktuell = [this] { return keydate(); };
+    return txtStichtag;
+}
+
+QDate xselectform::keydate() const
+{
+    const QDate d = txtStichtag ? txtStichtag->value().toDate() : QDate();
+    return d.isValid() ? d : appContext().today();
 }
 
 xselectareacombobox *xselectform::addArea(const QString &cid, bool tabs)

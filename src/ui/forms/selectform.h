@@ -71,6 +71,13 @@ public:
     // over the list on request. With lselectonitemchange a change shows the area's view
     // and searches.
     xselectareacombobox *addArea(const QString &cid = QString(), bool tabs = false);
+    // "Stichtag": the key date that the list definitions and areas read ({refdate}), no
+    // criterion of its own; today at the start and after "Neue Suche". Before each search
+    // it becomes the public key date and the business objects' reference date.
+    xdatetextbox *addKeyDate();
+    // The key date entered, today when the box is empty.
+    QDate keydate() const;
+    xdatetextbox *txtStichtag = nullptr;
     xselectareacombobox *cboSuchbereich = nullptr;
     xselectareatab *smTabs = nullptr;
 
