@@ -71,6 +71,7 @@ class frmImportKinder : public xform
 public:
     frmImportKinder()
     {
+        lescapecloses = true;
         presetDialog(*this, QStringLiteral("frmImportKinder"), QStringLiteral("Kinder aus Ablage einfügen"),
                      Value(qint64(0)));
         setMinimumWidth(520);
@@ -129,16 +130,6 @@ public:
 
     // The base opening first (rights), then the file: without children the form does not open.
     bool openWith(const QList<Value> &params) override { return xform::openWith(params) && prepareImport(); }
-
-protected:
-    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override
-    {
-        if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-            closeForm();
-            return true;
-        }
-        return xform::previewKey(key, modifiers);
-    }
 
 private:
     bool prepareImport()

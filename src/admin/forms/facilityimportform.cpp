@@ -37,6 +37,7 @@ class frmimporteinrichtung : public xform
 public:
     frmimporteinrichtung()
     {
+        lescapecloses = true;
         presetDialog(*this, QStringLiteral("frmimporteinrichtung"), QStringLiteral("Einrichtung importieren"),
                      Value(false));
         setMinimumWidth(480);
@@ -68,16 +69,6 @@ public:
         connect(cmdDatei, &QPushButton::clicked, this, [this] { choosefile(); });
         connect(row[0], &QPushButton::clicked, this, [this] { einlesen(); });
         connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
-    }
-
-protected:
-    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override
-    {
-        if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-            closeForm();
-            return true;
-        }
-        return xform::previewKey(key, modifiers);
     }
 
 private:

@@ -24,6 +24,7 @@ class frmbatcheditadressen : public xform
 public:
     frmbatcheditadressen(const QString &cursorName, const QString &mode) : m_cursor(cursorName), m_mode(mode)
     {
+        lescapecloses = true;
         presetDialog(*this, QStringLiteral("frmbatcheditadressen"), QStringLiteral("Kategorie zuordnen"));
         auto *lay = new QVBoxLayout(this);
         auto *head = new QLabel(
@@ -73,15 +74,6 @@ public:
             return false;
         }
         return xform::Init(skipAfterInit);
-    }
-
-protected:
-    bool previewKey(int key, Qt::KeyboardModifiers) override
-    {
-        if (key != Qt::Key_Escape)
-            return false;
-        closeForm();
-        return true;
     }
 
 private:

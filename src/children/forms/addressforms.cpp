@@ -752,6 +752,7 @@ class frmadrdelarv : public xform
 public:
     explicit frmadrdelarv(const QString &address)
     {
+        lescapecloses = true;
         presetDialog(*this, QStringLiteral("frmadrdelarv"), QStringLiteral("Adresse entfernen"),
                      Value(QString()));
         auto *lay = new QVBoxLayout(this);
@@ -794,15 +795,6 @@ public:
             closeForm();
         });
         connect(row[2], &QPushButton::clicked, this, [this] { closeForm(); });
-    }
-
-protected:
-    bool previewKey(int key, Qt::KeyboardModifiers) override
-    {
-        if (key != Qt::Key_Escape)
-            return false;
-        closeForm();
-        return true;
     }
 
 private:
@@ -1085,6 +1077,7 @@ class frmselectadresse : public xform
 public:
     explicit frmselectadresse(const QString &address)
     {
+        lescapecloses = true;
         presetDialog(*this, QStringLiteral("frmselectadresse"), QStringLiteral("Adresse auswählen"),
                      Value(qint64(0)));
         auto *lay = new QVBoxLayout(this);
@@ -1136,13 +1129,6 @@ public:
     }
 
 protected:
-    bool previewKey(int key, Qt::KeyboardModifiers) override
-    {
-        if (key != Qt::Key_Escape)
-            return false;
-        closeForm();
-        return true;
-    }
     bool event(QEvent *event) override
     {
         // The buttons' status texts stand in the program's status bar while the dialog

@@ -20,6 +20,7 @@ public:
     xbatchform(const Value &children, const QString &name, const QString &caption, bool number = false)
         : m_children(children), m_number(number)
     {
+        lescapecloses = true;
         presetDialog(*this, name, caption);
         lay = new QVBoxLayout(this);
     }
@@ -51,16 +52,6 @@ public:
         l->setWordWrap(true);
         lay->addWidget(l);
         return l;
-    }
-
-protected:
-    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override
-    {
-        if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-            closeForm();
-            return true;
-        }
-        return xform::previewKey(key, modifiers);
     }
 
 private:

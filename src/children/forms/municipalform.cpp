@@ -232,6 +232,7 @@ class dpfkomm : public xform
 public:
     explicit dpfkomm(const QString &param)
     {
+        lescapecloses = true;
         presetDialog(*this, QStringLiteral("dpfkomm"), QStringLiteral("Kommune auswählen"), Value(QString()));
         auto *lay = new QVBoxLayout(this);
         auto *c = new xinputcontainer(this);
@@ -286,13 +287,6 @@ public:
     }
 
 protected:
-    bool previewKey(int key, Qt::KeyboardModifiers) override
-    {
-        if (key != Qt::Key_Escape)
-            return false;
-        closeForm();
-        return true;
-    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == lstKomm && event->type() == QEvent::KeyPress) {

@@ -376,9 +376,12 @@ bool xform::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool xform::previewKey(int, Qt::KeyboardModifiers)
+bool xform::previewKey(int key, Qt::KeyboardModifiers)
 {
-    return false;
+    if (!lescapecloses || key != Qt::Key_Escape)
+        return false;
+    closeForm();
+    return true;
 }
 
 void xform::checkactivemandant()

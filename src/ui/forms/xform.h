@@ -53,6 +53,8 @@ public:
     bool lmodal = false;
     bool lsizable = true;
     bool lautocenter = false;
+    // Escape closes the form (dialogs without a cancel button of their own).
+    bool lescapecloses = false;
     qint64 nformmannr = 0;
     // The result a modal form hands back when it closes.
     Value ureturnvalue;
