@@ -749,6 +749,26 @@ xcriterion *periodCriterion(xselectform &f, const QString &name, const QString &
         });
 }
 
+// The run number: the text of the box nr, placed in the select area as widget.
+xcriterion *runNumberCriterion(xselectform &f, QWidget *widget, xtextbox *nr, const QString &caption)
+{
+    auto c = std::make_unique<xstextcriterion>(QStringLiteral("txtSepaNr"), QStringLiteral("a.sepanr"));
+    c->cwherefield = QStringLiteral("a.sepanr");
+    c->cwherefieldtype = QStringLiteral("N");
+    xstextcriterion *raw = c.get();
+    return f.addCriterion(
+        widget, caption, std::move(c), [raw, nr] { raw->text = nr->text(); }, [nr] { nr->clear(); });
+}
+
+// The criteria of a list of runs: their execution date and their number.
+void runListCriteria(xselectform &f)
+{
+    periodCriterion(f, QStringLiteral("txtDatum"), QStringLiteral("Ausführungsdatum"),
+                    QStringLiteral("a.datum"));
+    auto *nr = new xtextbox(QStringLiteral("txtSepaNr"), &f);
+    runNumberCriterion(f, nr, nr, QStringLiteral("SEPA-Nr."));
+}
+
 xcriterion *textCriterion(xselectform &f, const QString &name, const QString &caption, const QString &field)
 {
     auto *edit = new xtextbox(name, &f);
@@ -831,13 +851,7 @@ public:
             if (!chosen.isEmpty())
                 nr->setText(chosen);
         });
-        auto c = std::make_unique<xstextcriterion>(QStringLiteral("txtSepaNr"), QStringLiteral("a.sepanr"));
-        c->cwherefield = QStringLiteral("a.sepanr");
-        c->cwherefieldtype = QStringLiteral("N");
-        xstextcriterion *raw = c.get();
-        addCriterion(
-            run, QStringLiteral("SEPA-Lauf"), std::move(c), [raw, nr] { raw->text = nr->text(); },
-            [nr] { nr->clear(); });
+        runNumberCriterion(*this, run, nr, QStringLiteral("SEPA-Lauf"));
         auto *file = cmp->addbutton(QStringLiteral("cmdSEPADatei"), QStringLiteral("SEPA-&Datei"));
         connect(file, &QPushButton::clicked, this,
                 [] { formsRegistry().doform(QStringLiteral("asssepafile")); });
@@ -851,16 +865,7 @@ class dsfsepa : public sepaList
 public:
     dsfsepa() : sepaList(QStringLiteral("dsfsepa"), QStringLiteral("SEPA-Läufe"), QStringLiteral("se"))
     {
-        periodCriterion(*this, QStringLiteral("txtDatum"), QStringLiteral("Ausführungsdatum"),
-                        QStringLiteral("a.datum"));
-        auto *nr = new xtextbox(QStringLiteral("txtSepaNr"), this);
-        auto c = std::make_unique<xstextcriterion>(QStringLiteral("txtSepaNr"), QStringLiteral("a.sepanr"));
-        c->cwherefield = QStringLiteral("a.sepanr");
-        c->cwherefieldtype = QStringLiteral("N");
-        xstextcriterion *raw = c.get();
-        addCriterion(
-            nr, QStringLiteral("SEPA-Nr."), std::move(c), [raw, nr] { raw->text = nr->text(); },
-            [nr] { nr->clear(); });
+        runListCriteria(*this);
         slm->editor = [](const QString &, const Value &, bool) {};
     }
 };
@@ -876,16 +881,7 @@ public:
         cmoduleid = QStringLiteral("se");
         slm->cmoduleid = cmoduleid;
         linitialselect = true;
-        periodCriterion(*this, QStringLiteral("txtDatum"), QStringLiteral("Ausführungsdatum"),
-                        QStringLiteral("a.datum"));
-        auto *nr = new xtextbox(QStringLiteral("txtSepaNr"), this);
-        auto c = std::make_unique<xstextcriterion>(QStringLiteral("txtSepaNr"), QStringLiteral("a.sepanr"));
-        c->cwherefield = QStringLiteral("a.sepanr");
-        c->cwherefieldtype = QStringLiteral("N");
-        xstextcriterion *raw = c.get();
-        addCriterion(
-            nr, QStringLiteral("SEPA-Nr."), std::move(c), [raw, nr] { raw->text = nr->text(); },
-            [nr] { nr->clear(); });
+        runListCriteria(*this);
         auto *remove = cmp->addbutton(QStringLiteral("cmdDsDelete"), QStringLiteral("&Entfernen"));
         connect(remove, &QPushButton::clicked, this, [this] { slm->delete_(); });
         cmdBegleitzettel =
