@@ -3,6 +3,7 @@
 
 #include "data/clientschema.h"
 #include "data/lock.h"
+#include "lockrace.h"
 #include "server/backendfixture.h"
 
 #include <QCoreApplication>
@@ -126,33 +127,9 @@ TEST_P(LockServer, TwoWorkstationsRacingForKeysGetEachKeyOnce)
     for (int i = 0; i < kKeys; i += 2)
         free << QStringLiteral("'K%1', 0, 5, 0").arg(i);
     ASSERT_TRUE(seedRows(QStringLiteral("block"), QStringLiteral("lkey, lstat, mnr, usernr"), free));
-    QList<QProcess *> stations;
-    for (int i = 0; i < 2; ++i) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KITA_LOCK_SERVER"), odbc->cconnstring);
-        env.insert(QStringLiteral("KITA_LOCK_USER"), QString::number(7 + i));
-        env.insert(QStringLiteral("KITA_LOCK_OUT"), dir.file(QStringLiteral("taken%1.txt").arg(i)));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=LockWorkstation.DISABLED_TakeKeysOnServer")});
-        stations.append(p);
-    }
-    for (QProcess *p : stations) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
-    QHash<int, int> takers;
-    for (int i = 0; i < 2; ++i) {
-        QFile f(dir.file(QStringLiteral("taken%1.txt").arg(i)));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (!line.isEmpty())
-                ++takers[line.toInt()];
-    }
+    const QHash<int, int> takers =
+        raceForKeys(dir, QStringLiteral("LockWorkstation.DISABLED_TakeKeysOnServer"),
+                    {{QStringLiteral("KITA_LOCK_SERVER"), odbc->cconnstring}});
     for (int k = 0; k < kKeys; ++k)
         EXPECT_EQ(takers.value(k), 1) << "key K" << k;
     EXPECT_EQ(server().selectValue(QStringLiteral("SELECT count(*) FROM block WHERE lstat = 1")).toInt(),

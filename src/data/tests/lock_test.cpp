@@ -1,5 +1,6 @@
 #include "data/hooks.h"
 #include "data/lock.h"
+#include "lockrace.h"
 #include "pdef_fixture.h"
 
 #include <QCoreApplication>
@@ -182,33 +183,8 @@ TEST_F(LockTest, TwoProcessesRacingForFreeKeysGetEachKeyOnce)
             db().exec(QStringLiteral("INSERT INTO main.block (lkey, lstat, mnr, usernr) VALUES (?, 0, 5, 0)"),
                       {QStringLiteral("K%1").arg(i)}));
     session.close();
-    QList<QProcess *> children;
-    for (int i = 0; i < 2; ++i) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KITA_LOCK_DIR"), dir.path());
-        env.insert(QStringLiteral("KITA_LOCK_USER"), QString::number(7 + i));
-        env.insert(QStringLiteral("KITA_LOCK_OUT"), dir.file(QStringLiteral("taken%1.txt").arg(i)));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=LockChild.DISABLED_TakeKeys")});
-        children.append(p);
-    }
-    for (QProcess *p : children) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
-    QHash<int, int> takers;
-    for (int i = 0; i < 2; ++i) {
-        QFile f(dir.file(QStringLiteral("taken%1.txt").arg(i)));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (!line.isEmpty())
-                ++takers[line.toInt()];
-    }
+    const QHash<int, int> takers = raceForKeys(dir, QStringLiteral("LockChild.DISABLED_TakeKeys"),
+                                               {{QStringLiteral("KITA_LOCK_DIR"), dir.path()}});
     for (int k = 0; k < kKeys; ++k)
         EXPECT_EQ(takers.value(k), 1) << "key K" << k;
     ASSERT_TRUE(session.open(clientDir(), systemDir()));
