@@ -47,12 +47,18 @@ protected:
         BoFixture::TearDown();
     }
 
+    // The tables every write of a business object touches: key counters, the registry
+    // and the change log.
+    static QStringList serviceTables()
+    {
+        return {QStringLiteral("ids"), QStringLiteral("sysids"), QStringLiteral("reg"),
+                QStringLiteral("chlog")};
+    }
     // The tables a test needs on the server (created empty before each test).
     virtual QStringList serverTables() const
     {
-        return {QStringLiteral("ids"),   QStringLiteral("sysids"), QStringLiteral("reg"),
-                QStringLiteral("chlog"), QStringLiteral("bokind"), QStringLiteral("bobank"),
-                QStringLiteral("bopos")};
+        return serviceTables() +
+               QStringList{QStringLiteral("bokind"), QStringLiteral("bobank"), QStringLiteral("bopos")};
     }
     bool recreate(const QString &table)
     {

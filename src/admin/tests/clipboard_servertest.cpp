@@ -20,12 +20,7 @@ const QStringList kTables = {QStringLiteral("kind"),     QStringLiteral("adresse
 class ClipboardOnServer : public BackendFixture
 {
 protected:
-    QStringList serverTables() const override
-    {
-        return QStringList{QStringLiteral("ids"), QStringLiteral("sysids"), QStringLiteral("reg"),
-                           QStringLiteral("chlog")} +
-               kTables;
-    }
+    QStringList serverTables() const override { return serviceTables() + kTables; }
     void SetUp() override
     {
         ASSERT_TRUE(registerClientSchema());

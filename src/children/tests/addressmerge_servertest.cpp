@@ -18,12 +18,7 @@ const QStringList kTables = {QStringLiteral("adressen"), QStringLiteral("kind"),
 class MergeOnBothStores : public BackendFixture
 {
 protected:
-    QStringList serverTables() const override
-    {
-        return QStringList{QStringLiteral("ids"), QStringLiteral("sysids"), QStringLiteral("reg"),
-                           QStringLiteral("chlog")} +
-               kTables;
-    }
+    QStringList serverTables() const override { return serviceTables() + kTables; }
     void SetUp() override
     {
         ASSERT_TRUE(registerClientSchema());

@@ -15,8 +15,7 @@ class TwoWorkstations : public BackendFixture
 protected:
     QStringList serverTables() const override
     {
-        return {QStringLiteral("ids"),   QStringLiteral("sysids"), QStringLiteral("reg"),
-                QStringLiteral("chlog"), QStringLiteral("kind"),   QStringLiteral("belegung")};
+        return serviceTables() + QStringList{QStringLiteral("kind"), QStringLiteral("belegung")};
     }
     void SetUp() override
     {
