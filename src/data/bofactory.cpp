@@ -1,6 +1,8 @@
 #include "data/bofactory.h"
 
 #include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "util/messages.h"
 
 namespace kita {
 
@@ -25,25 +27,35 @@ std::unique_ptr<xbo> BoFactory::create(const QString &nameOrId) const
     if (auto it = m_nameOfId.constFind(key); it != m_nameOfId.cend())
         return m_byName.value(*it)();
     if (key.size() == 2)
-        return catalogueBo(key);
+        return catalogueBo(key, false);
     // "bo" + table name: the catalogue's object of the table's data id.
     if (key.startsWith(u"bo")) {
         const QString table = key.mid(2);
+        registerClientSchema();
         const Catalogue &cat = Catalogue::instance();
         for (const QString &id : cat.dataIds())
             if (const DataIdDef *d = cat.dataId(id); d && d->table == table)
-                return catalogueBo(d->id);
+                return catalogueBo(d->id, false);
     }
     return nullptr;
 }
 
-std::unique_ptr<xbo> BoFactory::catalogueBo(const QString &dataId)
+std::unique_ptr<xbo> BoFactory::catalogueBo(const QString &dataId, bool lreport)
 {
     const Catalogue &cat = Catalogue::instance();
     const DataIdDef *d = cat.dataId(dataId);
+    // The client tables are known once any client was opened or updated; a form opened
+    // before that (or a start that needed no update) registers them here.
+    if (!d) {
+        registerClientSchema();
+        d = cat.dataId(dataId);
+    }
     const TableDef *t = d ? cat.table(d->table) : nullptr;
-    if (!t)
+    if (!t) {
+        if (lreport)
+            MsgErr(QStringLiteral("Die Datendefinition \"%1\" ist nicht bekannt.").arg(dataId));
         return nullptr;
+    }
     auto bo = std::make_unique<xbo>();
     bo->cprimarytable = t->name;
     bo->ckeyfield = t->keyField;

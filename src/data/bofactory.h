@@ -29,8 +29,9 @@ public:
 
     // A business object of the catalogue's table behind a data id: table, key,
     // folder and server mode from the catalogue, the fields from the table
-    // definition; nullptr for an unknown id or table.
-    static std::unique_ptr<xbo> catalogueBo(const QString &dataId);
+    // definition; the client tables are registered first when the id is not yet known.
+    // nullptr for an unknown id or table, which lreport also tells the user.
+    static std::unique_ptr<xbo> catalogueBo(const QString &dataId, bool lreport = true);
 
 private:
     QHash<QString, Maker> m_byName;     // lower-cased class names

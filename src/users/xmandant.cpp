@@ -1,6 +1,7 @@
 #include "users/xmandant.h"
 
 #include "app/xapplication.h"
+#include "data/clientschema.h"
 #include "data/dataservices.h"
 #include "data/hooks.h"
 #include "data/likepattern.h"
@@ -274,6 +275,9 @@ bool xmandant::opendb(const Value &vexcl, bool lnoafteropen)
     if (!activate(nmannr))
         return false;
     closedb();
+    // Every form of the client reads its table definitions from the catalogue, also on a
+    // start that brought no schema up to date.
+    registerClientSchema();
     if (m_app.lserverdb ? !openserver() : !openlocal(isExclusive(vexcl)))
         return false;
     setcaption();
