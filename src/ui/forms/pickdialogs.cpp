@@ -3,6 +3,7 @@
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/catalogue.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "data/tables.h"
 #include "ui/forms/combos.h"
@@ -40,12 +41,6 @@ QDate germanDate(const QString &text)
             return d;
     }
     return QDate();
-}
-
-Connection *connection()
-{
-    Session *s = currentSession();
-    return s && s->isOpen() ? &s->connection() : nullptr;
 }
 
 } // namespace
@@ -300,11 +295,8 @@ bool sysfrmpickitems::pick(const QString &catalogueId, const QString &catalogue,
 
 QString sysfrmpickitems::catalogueTable() const
 {
-    const QString t = transformTableName(m_catalogue);
-    const QString bare = t.section(u'.', -1);
-    if (!Catalogue::isIdentifier(bare))
-        return QString();
-    return t.contains(u'.') ? t : QStringLiteral("main.") + bare;
+    const QString bare = transformTableName(m_catalogue).section(u'.', -1);
+    return Catalogue::isIdentifier(bare) ? bare : QString();
 }
 
 QString sysfrmpickitems::recordTable() const
@@ -312,19 +304,18 @@ QString sysfrmpickitems::recordTable() const
     const DataIdDef *d = Catalogue::instance().dataId(m_tableId);
     if (!d || !Catalogue::isIdentifier(d->table) || !Catalogue::isIdentifier(m_field))
         return QString();
-    Session *s = currentSession();
-    return s ? s->qualified(d->table) : QString();
+    return d->table;
 }
 
 void sysfrmpickitems::fill()
 {
     oMover->lstSource->clear();
     oMover->lstSelected->clear();
-    Connection *c = connection();
     const QString table = catalogueTable();
-    if (c && !table.isEmpty()) {
+    Connection *c = table.isEmpty() ? nullptr : tableConnection(table);
+    if (c) {
         QueryResult r;
-        if (c->query(QStringLiteral("SELECT DISTINCT trim(bez) FROM %1 WHERE mnr = ?").arg(table),
+        if (c->query(QStringLiteral("SELECT DISTINCT trim(bez) FROM %1 WHERE mnr = ?").arg(tableRef(table)),
                      {Value(appContext().clientNumber())}, r))
             for (const auto &row : r.rows)
                 if (!row.value(0).toString().isEmpty())
@@ -364,8 +355,8 @@ void sysfrmpickitems::addnew(bool fromOk)
     } else {
         oMover->lstSelected->addItem(entry);
         const QString table = catalogueTable();
-        if (Connection *c = connection(); c && !table.isEmpty())
-            c->exec(QStringLiteral("INSERT INTO %1 (bez, mnr) VALUES (?, ?)").arg(table),
+        if (Connection *c = table.isEmpty() ? nullptr : tableConnection(table))
+            c->exec(QStringLiteral("INSERT INTO %1 (bez, mnr) VALUES (?, ?)").arg(tableRef(table)),
                     {Value(entry), Value(appContext().clientNumber())});
         m_changed = true;
     }
@@ -377,21 +368,20 @@ void sysfrmpickitems::deleteentry(const QString &entry)
     if (!MsgNoYes(QStringLiteral("Wollen Sie den Eintrag\r\r") + entry +
                   QStringLiteral("\r\rwirklich entfernen?")))
         return;
-    Connection *c = connection();
     const QString records = recordTable(), table = catalogueTable();
-    if (!c)
-        return;
     const QString mark = u';' + entry + u';';
-    if (!records.isEmpty()) {
-        // The entry leaves every record; a field left with no entry is empty.
+    if (Connection *c = records.isEmpty() ? nullptr : tableConnection(records)) {
+        // The entry leaves every record of the client; a field left with no entry is empty.
         const QString f = QStringLiteral("\"%1\"").arg(m_field);
-        c->exec(QStringLiteral("UPDATE %1 SET %2 = CASE WHEN replace(%2, ?1, ';') = ';' THEN '' "
-                               "ELSE replace(%2, ?1, ';') END WHERE instr(%2, ?1) > 0")
-                    .arg(records, f),
-                {Value(mark)});
+        Params params{Value(mark), Value(mark), Value(mark)};
+        const QString client = serverClientFilter(records, params);
+        c->exec(QStringLiteral("UPDATE %1 SET %2 = CASE WHEN replace(%2, ?, ';') = ';' THEN '' "
+                               "ELSE replace(%2, ?, ';') END WHERE instr(%2, ?) > 0%3")
+                    .arg(tableRef(records), f, client),
+                params);
     }
-    if (!table.isEmpty())
-        c->exec(QStringLiteral("DELETE FROM %1 WHERE trim(bez) = ? AND mnr = ?").arg(table),
+    if (Connection *c = table.isEmpty() ? nullptr : tableConnection(table))
+        c->exec(QStringLiteral("DELETE FROM %1 WHERE trim(bez) = ? AND mnr = ?").arg(tableRef(table)),
                 {Value(entry), Value(appContext().clientNumber())});
     oMover->removesourceitem(entry);
 }
@@ -403,28 +393,29 @@ void sysfrmpickitems::renameentry(const QString &entry)
                              .trimmed();
     if (name.isEmpty() || name == entry)
         return;
-    Connection *c = connection();
     const QString records = recordTable(), table = catalogueTable();
-    if (!c)
-        return;
     const QString oldMark = u';' + entry + u';', newMark = u';' + name + u';';
-    if (!records.isEmpty()) {
+    if (Connection *c = records.isEmpty() ? nullptr : tableConnection(records)) {
         // A record that holds the new name already keeps it once.
         const QString f = QStringLiteral("\"%1\"").arg(m_field);
-        c->exec(QStringLiteral("UPDATE %1 SET %2 = CASE WHEN instr(%2, ?2) > 0 THEN "
-                               "(CASE WHEN replace(%2, ?1, ';') = ';' THEN '' ELSE replace(%2, ?1, ';') END) "
-                               "ELSE replace(%2, ?1, ?2) END WHERE instr(%2, ?1) > 0")
-                    .arg(records, f),
-                {Value(oldMark), Value(newMark)});
+        Params params{Value(newMark), Value(oldMark), Value(oldMark),
+                      Value(oldMark), Value(newMark), Value(oldMark)};
+        const QString client = serverClientFilter(records, params);
+        c->exec(QStringLiteral("UPDATE %1 SET %2 = CASE WHEN instr(%2, ?) > 0 THEN "
+                               "(CASE WHEN replace(%2, ?, ';') = ';' THEN '' ELSE replace(%2, ?, ';') END) "
+                               "ELSE replace(%2, ?, ?) END WHERE instr(%2, ?) > 0%3")
+                    .arg(tableRef(records), f, client),
+                params);
     }
-    if (!table.isEmpty()) {
+    if (Connection *c = table.isEmpty() ? nullptr : tableConnection(table)) {
+        const QString ref = tableRef(table);
         const qint64 mnr = appContext().clientNumber();
-        c->exec(QStringLiteral("DELETE FROM %1 WHERE trim(bez) = ? AND mnr = ?").arg(table),
+        c->exec(QStringLiteral("DELETE FROM %1 WHERE trim(bez) = ? AND mnr = ?").arg(ref),
                 {Value(entry), mnr});
-        if (c->selectValue(QStringLiteral("SELECT count(*) FROM %1 WHERE bez = ?").arg(table), {Value(name)},
-                           Value(qint64(0)))
+        if (c->selectValue(QStringLiteral("SELECT count(*) FROM %1 WHERE bez = ? AND mnr = ?").arg(ref),
+                           {Value(name), mnr}, Value(qint64(0)))
                 .toInt() == 0)
-            c->exec(QStringLiteral("INSERT INTO %1 (bez, mnr) VALUES (?, ?)").arg(table), {Value(name), mnr});
+            c->exec(QStringLiteral("INSERT INTO %1 (bez, mnr) VALUES (?, ?)").arg(ref), {Value(name), mnr});
     }
     oMover->removesourceitem(entry);
     if (oMover->getsourceindex(name) == 0 && oMover->getselectedindex(name) == 0)
