@@ -1,6 +1,7 @@
 #include "util/escape.h"
 
 #include "util/appcontext.h"
+#include "util/sepatext.h"
 #include "util/strings.h"
 
 #include <QByteArray>
@@ -64,12 +65,34 @@ QString lineBreaksToBlank(const QString &s)
 
 } // namespace
 
+QString xmlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (u == 0x0B) {
+            out += kLF; // Word's line break within a paragraph
+        } else if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || c.isSurrogate() || u == 0xFFFE ||
+                   u == 0xFFFF) {
+            continue;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString fsXML(const Value &v)
 {
     if (!v.isString())
         return typetostr(v);
-    QString s = umlautRefs(xmlEntities(trimBlanks(v.toString())));
-    s.replace(QChar(u'€'), QStringLiteral("&#x80;"));
+    QString s = umlautRefs(xmlEntities(xmlText(trimBlanks(v.toString()))));
+    s.replace(QChar(u'€'), QStringLiteral("&#x20AC;"));
     return s;
 }
 
@@ -77,15 +100,15 @@ QString fsXMLUTF8(const Value &v)
 {
     if (!v.isString())
         return typetostr(v);
-    return xmlEntities(trimBlanks(v.toString()));
+    return xmlEntities(xmlText(trimBlanks(v.toString())));
 }
 
 QString fsXMLANSI(const Value &v)
 {
     if (!v.isString())
         return typetostr(v);
-    QString s = xmlEntities(trimBlanks(v.toString()));
-    s.replace(QChar(u'€'), QStringLiteral("&#x80;"));
+    QString s = xmlEntities(xmlText(trimBlanks(v.toString())));
+    s.replace(QChar(u'€'), QStringLiteral("&#x20AC;"));
     return s;
 }
 
@@ -107,6 +130,8 @@ QString fsXMLToStr(const Value &v)
     s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
     for (const auto &r : kUmlautRefs)
         s.replace(QString::fromUtf16(r.ref), QString(QChar(r.ch)));
+    // Files of earlier versions carry the euro sign as its Windows-1252 position.
+    s.replace(QStringLiteral("&#x20AC;"), QStringLiteral("€"));
     s.replace(QStringLiteral("&#x80;"), QStringLiteral("€"));
     s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
     s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
@@ -456,15 +481,15 @@ QString fsDTA(const QString &text)
 
 QString fsSEPA(const QString &text, bool withBlank)
 {
-    QString extra = QStringLiteral("+?/-:().,'");
-    if (withBlank)
-        extra += u' ';
-    return keepOnly(convertUmlaute(text), true, extra);
+    QString out = sepaCharsetText(text, SepaCharset::Identifier);
+    if (!withBlank)
+        out.remove(u' ');
+    return out;
 }
 
 QString fsSEPAText(const QString &text)
 {
-    return keepOnly(transliterate(trimBlanks(text), false, true), true, QStringLiteral("+?/-:().,' ÄÖÜäöüß"));
+    return sepaCharsetText(trimBlanks(text), SepaCharset::Text);
 }
 
 QString getStreetStd(const QString &street)

@@ -9,16 +9,22 @@ namespace kita {
 // Escapers for the file formats the program writes, and text normalisers.
 // Non-text values go through typetostr first unless said otherwise.
 
-// Element text for a Windows-1252 XML file: trimmed; & " ' < > as entities,
-// ä Ä ö Ö ü Ü ß as decimal references, € as "&#x80;".
+// The text with only the characters XML 1.0 allows, for every writer of XML and
+// office documents: the vertical tab (Word's line break) becomes LF, the other
+// control characters but TAB, LF and CR, U+FFFE, U+FFFF and unpaired surrogates
+// are dropped. Each writer turns LF into its format's break.
+QString xmlText(const QString &text);
+// Element text for a Windows-1252 XML file: trimmed, xmlText; & " ' < > as
+// entities, ä Ä ö Ö ü Ü ß as decimal references, € as "&#x20AC;" (every parser
+// reads "&#x80;" as the control character U+0080).
 QString fsXML(const Value &v);
-// Element text for a UTF-8 XML file: the five entities only.
+// Element text for a UTF-8 XML file: xmlText and the five entities only.
 QString fsXMLUTF8(const Value &v);
-// The five entities and € as "&#x80;"; no umlaut references.
+// xmlText, the five entities and € as "&#x20AC;"; no umlaut references.
 QString fsXMLANSI(const Value &v);
 // Trimmed; umlauts and ß as decimal references, € as "EURO"; nothing else escaped.
 QString fsXMLUmlSz(const Value &v);
-// Reverse of fsXML for a text value.
+// Reverse of fsXML for a text value ("&#x80;" of older files is the euro sign too).
 QString fsXMLToStr(const Value &v);
 // Internal XML form (transfer files, backups, change lists): five entities, a
 // backslash doubled, every line break as the two characters "\n"; NUL removed
@@ -61,9 +67,10 @@ QString fsAZ09(const QString &text, const QString &extra = QString());
 QString fsAZaz09(const QString &text, const QString &extra = QString());
 // DTAUS character set: as fsAZ09 with blank . , & - / + * $ %.
 QString fsDTA(const QString &text);
-// SEPA character set: letters, digits and + ? / - : ( ) . , ' (blank with withBlank).
+// SEPA character set: letters, digits and + ? / - : ( ) . , ' (blank with withBlank);
+// other letters transliterated as sepaCharsetText does, the rest dropped.
 QString fsSEPA(const QString &text, bool withBlank = false);
-// SEPA remittance text: as fsSEPA with blank, keeping Ä Ö Ü ä ö ü ß.
+// SEPA remittance text: trimmed, as fsSEPA with blank, keeping Ä Ö Ü ä ö ü ß.
 QString fsSEPAText(const QString &text);
 
 // Street for comparisons: upper, "STRASSE"/"STRAßE" -> "STR.", no blanks or hyphens.
