@@ -3,6 +3,7 @@
 #include "data/bankkit.h"
 #include "data/xibanvalidator.h"
 #include "util/appcontext.h"
+#include "util/sepatext.h"
 
 #include <QDate>
 #include <QFile>
@@ -106,6 +107,15 @@ QString centsText(qint64 cents)
 }
 
 const char *const kSequence[] = {"FRST", "RCUR", "OOFF", "FNAL"};
+
+// Every text of the file passes here: in the character set, trimmed and with single
+// blanks; false when letters of it have no form in the set.
+bool sepaField(const QString &text, SepaCharset set, QString &out)
+{
+    QString refused;
+    out = sepaCharsetText(text, set, &refused).simplified();
+    return refused.isEmpty();
+}
 
 class PainWriter
 {
@@ -345,7 +355,7 @@ int SEPA_SetProperty(const QString &name, const QString &value)
     if (n == u"xmlformat")
         kit().format = value.trimmed() == u"3" ? 3 : 4;
     else if (n == u"msgid")
-        kit().msgId = value.trimmed();
+        sepaField(value, SepaCharset::Identifier, kit().msgId);
     else if (n == u"origdbtriban")
         kit().origIban = value.trimmed().toUpper();
     else if (n == u"origdbtrbic")
@@ -375,8 +385,8 @@ int SEPA_FileInit(int handle, const QString &kind, const QString &initgPty, cons
     b.msgId = kit().msgId;
     if (b.msgId.isEmpty() || b.msgId.size() > 35)
         return SEPA_ERR_MSGID;
-    b.initgPty = initgPty.trimmed();
-    b.name = name.trimmed();
+    if (!sepaField(initgPty, SepaCharset::Text, b.initgPty) || !sepaField(name, SepaCharset::Text, b.name))
+        return SEPA_ERR_NAMECHARS;
     if (b.name.isEmpty() || b.initgPty.isEmpty())
         return SEPA_ERR_NAME;
     b.iban = iban.trimmed().toUpper().remove(u' ');
@@ -419,13 +429,17 @@ int SEPA_FileAddRec(int handle, const QString &e2eId, const QString &amount, con
     if (f->batches.isEmpty())
         return SEPA_ERR_NOBATCH;
     Batch &b = f->batches.last();
-    p.e2eId = e2eId.trimmed();
-    if (p.e2eId.size() > 35)
+    if (e2eId.trimmed().size() > 35)
         return SEPA_ERR_E2EID;
+    if (!sepaField(e2eId, SepaCharset::Identifier, p.e2eId))
+        return SEPA_ERR_REFCHARS;
+    // Written out umlauts may make it longer than the pattern's 35 characters.
+    p.e2eId = p.e2eId.left(35).trimmed();
     p.cents = parseCents(amount);
     if (p.cents < 1)
         return SEPA_ERR_AMOUNT;
-    p.name = name.trimmed();
+    if (!sepaField(name, SepaCharset::Text, p.name))
+        return SEPA_ERR_NAMECHARS;
     if (p.name.isEmpty())
         return SEPA_ERR_NAME;
     p.iban = iban.trimmed().toUpper().remove(u' ');
@@ -434,9 +448,11 @@ int SEPA_FileAddRec(int handle, const QString &e2eId, const QString &amount, con
     p.bic = bic.trimmed().toUpper();
     if (!p.bic.isEmpty() && !xIBANValidator::validBICFormat(p.bic))
         return SEPA_ERR_BIC;
-    p.purpose = purpose.trimmed();
+    if (!sepaField(purpose, SepaCharset::Text, p.purpose))
+        return SEPA_ERR_PURPOSECHARS;
     if (b.debit) {
-        p.mandRef = mandRef.trimmed();
+        if (!sepaField(mandRef, SepaCharset::Identifier, p.mandRef))
+            return SEPA_ERR_REFCHARS;
         p.mandDate = parseDate(mandDate);
         if (p.mandRef.isEmpty() || p.mandRef.size() > 35 || !p.mandDate.isValid())
             return SEPA_ERR_MANDATE;
@@ -509,6 +525,15 @@ QString sepaKitErrorText(int nErr)
         return QStringLiteral("Der Lastschrifttyp ist ungültig.");
     case SEPA_ERR_E2EID:
         return QStringLiteral("Die Ende-zu-Ende-Referenz ist länger als 35 Zeichen.");
+    case SEPA_ERR_NAMECHARS:
+        return QStringLiteral("Der Name enthält Zeichen, die sich nicht in den SEPA-Zeichensatz übertragen "
+                              "lassen.");
+    case SEPA_ERR_PURPOSECHARS:
+        return QStringLiteral("Der Verwendungszweck enthält Zeichen, die sich nicht in den SEPA-Zeichensatz "
+                              "übertragen lassen.");
+    case SEPA_ERR_REFCHARS:
+        return QStringLiteral("Die Ende-zu-Ende-Referenz oder die Mandatsreferenz enthält Zeichen, die sich "
+                              "nicht in den SEPA-Zeichensatz übertragen lassen.");
     default:
         return QString();
     }

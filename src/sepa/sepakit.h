@@ -10,7 +10,9 @@ namespace kita {
 // the batch opened last, and is written by SEPA_FileEnd as one ISO 20022 document:
 // "XmlFormat" 3 writes pain.008.001.02 / pain.001.001.03, 4 pain.008.001.08 /
 // pain.001.001.09. Results are the kit's numbers: 0 success, above 0 an error number
-// (SEPA_CreateFile: a handle above 0, else failure).
+// (SEPA_CreateFile: a handle above 0, else failure). Every text that goes into the file
+// passes one filter into the banks' character set: ids and references into that of the
+// schemas' identifiers, names and remittance texts into that with the German umlauts.
 
 // Error numbers of the file calls.
 enum SepaKitError {
@@ -28,6 +30,11 @@ enum SepaKitError {
     SEPA_ERR_MSGID = 512,    // message id missing
     SEPA_ERR_SEQUENCE = 513, // sequence code not 0 to 3
     SEPA_ERR_E2EID = 514,    // end-to-end id longer than 35 characters
+    // Letters without a form in the banks' character set (sepaCharsetText): refused rather
+    // than sent without them.
+    SEPA_ERR_NAMECHARS = 515,    // in a name
+    SEPA_ERR_PURPOSECHARS = 516, // in the remittance text
+    SEPA_ERR_REFCHARS = 517,     // in the end-to-end id or the mandate reference
 };
 
 // Opens path for writing (replacing a file there); the handle, or 0 when the file

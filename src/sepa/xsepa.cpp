@@ -20,6 +20,7 @@
 #include "util/moneytext.h"
 #include "util/prompter.h"
 #include "util/scramble.h"
+#include "util/sepatext.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -481,10 +482,9 @@ bool xsepa::writesepafilehead(const QString &t)
              QString::number(nsepanr) + t;
     SEPA_SetProperty(QStringLiteral("MsgId"), cmsgid);
     const QString party = lzentral ? QStringLiteral("Service-Rechenzentrum Dolvenau") : cauftraggeber;
-    const int r =
-        SEPA_FileInit(nsevhandle, llastschrift ? QStringLiteral("L") : QStringLiteral("G"), party,
-                      fsSEPAText(cauftraggeber), cbankiban, cbankbic, QString(), dateText(dausfuehrung), 0,
-                      llastschrift ? sequenceCode(t) : 0, llastschrift ? csepaglid : QString());
+    const int r = SEPA_FileInit(nsevhandle, llastschrift ? QStringLiteral("L") : QStringLiteral("G"), party,
+                                cauftraggeber, cbankiban, cbankbic, QString(), dateText(dausfuehrung), 0,
+                                llastschrift ? sequenceCode(t) : 0, llastschrift ? csepaglid : QString());
     if (r > 0) {
         adderror(r);
         return false;
@@ -505,10 +505,21 @@ bool xsepa::writesepafileset(Zahlung &z, const QString &t)
                 SEPA_SetProperty(QStringLiteral("OrigDbtrIBAN"), z.mdiban);
         }
     }
-    const int r = SEPA_FileAddRec(nsevhandle, z.e2eid.trimmed(), YToCP(z.betrag, true), fsSEPAText(z.name),
-                                  z.iban.trimmed(), z.bic.trimmed(), fsSEPAText(z.verwzw), ref, date);
+    // The kit puts every text into the banks' character set (fsSEPAText's reduction), and
+    // refuses a payment whose name or text would lose letters on the way.
+    const int r = SEPA_FileAddRec(nsevhandle, z.e2eid.trimmed(), YToCP(z.betrag, true), z.name.trimmed(),
+                                  z.iban.trimmed(), z.bic.trimmed(), z.verwzw.trimmed(), ref, date);
     if (r > 0) {
         adderror(r, z.name);
+        QString letters;
+        if (r == SEPA_ERR_NAMECHARS)
+            sepaCharsetText(z.name, SepaCharset::Text, &letters);
+        else if (r == SEPA_ERR_PURPOSECHARS)
+            sepaCharsetText(z.verwzw, SepaCharset::Text, &letters);
+        else if (r == SEPA_ERR_REFCHARS)
+            sepaCharsetText(z.e2eid + ref, SepaCharset::Identifier, &letters);
+        if (!letters.isEmpty())
+            m_messages.last() += kNewline + QStringLiteral("Nicht übertragbare Zeichen: ") + letters;
         return false;
     }
     return true;
