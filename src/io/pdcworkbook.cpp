@@ -6,6 +6,7 @@
 #include "io/fileformats.h"
 #include "io/pdcgen.h"
 #include "io/xlsxreader.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -107,7 +108,7 @@ bool writePdcWorkbook(const QString &file, const QList<PdcRow> &rows)
             }
             const QString t = texts[i].trimmed();
             if (!t.isEmpty())
-                worksheet_write_string(ws, r, c, t.toUtf8().constData(), fmt);
+                worksheet_write_string(ws, r, c, xmlText(t).toUtf8().constData(), fmt);
             else if (fmt)
                 worksheet_write_blank(ws, r, c, fmt);
         }

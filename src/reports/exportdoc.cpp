@@ -1,5 +1,6 @@
 #include "reports/display.h"
 #include "reports/rtfwriter.h"
+#include "util/escape.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -125,7 +126,8 @@ bool ReportDocument::writeXlsx(const QString &file) const
     for (const DisplayPage &page : pages)
         for (const Line &l : pageLines(page)) {
             for (int n = 0; n < l.cells.size(); ++n)
-                worksheet_write_string(ws, row, lxw_col_t(n), l.cells.at(n).text.toUtf8().constData(),
+                worksheet_write_string(ws, row, lxw_col_t(n),
+                                       xmlText(l.cells.at(n).text).toUtf8().constData(),
                                        l.cells.at(n).bold ? bold : nullptr);
             ++row;
         }

@@ -4,6 +4,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -63,6 +64,43 @@ TEST_F(XmlFileTest, WindowsFileEscapesEveryCharacter)
     EXPECT_EQ(f.nnodedepth, 0);
     ASSERT_TRUE(f.close());
     EXPECT_EQ(slurp(dir.file("a.xml")), slurp(data("xml_1252.xml")));
+}
+
+// Control characters (Word's line break among them) and the euro sign: both encodings
+// give files that a real XML parser reads, with the texts as meant.
+TEST_F(XmlFileTest, HostileTextsGiveWellFormedFiles)
+{
+    const QString hostile = QStringLiteral("Preis 5 € \x01"
+                                           "Zeile\x0b"
+                                           "zwei\x1f") +
+                            QChar(0xFFFE);
+    for (bool utf8 : {false, true}) {
+        const QString file = dir.file(utf8 ? "h8.xml" : "h1252.xml");
+        xfilexml f;
+        f.lutf8format = utf8;
+        ASSERT_TRUE(f.create(file));
+        f.beginnode(QStringLiteral("ROOT"));
+        f.addelement(QStringLiteral("TEXT"), hostile);
+        f.endnode(QStringLiteral("ROOT"));
+        ASSERT_TRUE(f.close());
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+        ASSERT_TRUE(lint.waitForFinished(30000));
+        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+        // xmllint prints the text as it read it, in UTF-8.
+        QProcess path;
+        path.start(QStringLiteral("xmllint"),
+                   {QStringLiteral("--xpath"), QStringLiteral("string(/ROOT/TEXT)"), file});
+        ASSERT_TRUE(path.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(path.readAllStandardOutput()).trimmed(),
+                  QStringLiteral("Preis 5 € Zeile\nzwei"))
+            << utf8;
+        // The program's own reader gives the euro sign back too.
+        xxml x;
+        x.cxml = f.decode(slurp(file));
+        EXPECT_EQ(x.getattribute(QStringLiteral("text"), QString()),
+                  Value(QStringLiteral("Preis 5 € Zeile\nzwei")));
+    }
 }
 
 TEST_F(XmlFileTest, Utf8FileKeepsUmlauts)

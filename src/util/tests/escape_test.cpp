@@ -2,6 +2,7 @@
 #include "util/datadifflist.h"
 #include "util/escape.h"
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -10,9 +11,10 @@ TEST(Escape, xmlEscaperFamilies)
 {
     const Value in = QStringLiteral(" a&b \"c\" 'd' <e> äÄöÖüÜß € ");
     EXPECT_EQ(fsXML(in), QStringLiteral("a&amp;b &quot;c&quot; &apos;d&apos; &lt;e&gt; "
-                                        "&#228;&#196;&#246;&#214;&#252;&#220;&#223; &#x80;"));
+                                        "&#228;&#196;&#246;&#214;&#252;&#220;&#223; &#x20AC;"));
     EXPECT_EQ(fsXMLUTF8(in), QStringLiteral("a&amp;b &quot;c&quot; &apos;d&apos; &lt;e&gt; äÄöÖüÜß €"));
-    EXPECT_EQ(fsXMLANSI(in), QStringLiteral("a&amp;b &quot;c&quot; &apos;d&apos; &lt;e&gt; äÄöÖüÜß &#x80;"));
+    EXPECT_EQ(fsXMLANSI(in),
+              QStringLiteral("a&amp;b &quot;c&quot; &apos;d&apos; &lt;e&gt; äÄöÖüÜß &#x20AC;"));
     EXPECT_EQ(fsXMLUmlSz(in),
               QStringLiteral("a&b \"c\" 'd' <e> &#228;&#196;&#246;&#214;&#252;&#220;&#223; EURO"));
     EXPECT_EQ(fsXMLToStr(fsXML(in)), QStringLiteral("a&b \"c\" 'd' <e> äÄöÖüÜß €"));
@@ -22,6 +24,38 @@ TEST(Escape, xmlEscaperFamilies)
     EXPECT_EQ(fsXML(Money::fromCents(150)), QStringLiteral("        1,50"));
     EXPECT_EQ(fsXMLUTF8(QDate(2024, 1, 2)), QStringLiteral("02.01.2024"));
     EXPECT_EQ(fsXMLToStr(true), QStringLiteral(".T."));
+}
+
+TEST(Escape, xmlTextsKeepOnlyWhatXml10Allows)
+{
+    const struct
+    {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("a\x01"
+                        "b\x1f"
+                        "\x7f"),
+         QStringLiteral("ab\x7f")},
+        {QStringLiteral("Zeile\x0bzwei"), QStringLiteral("Zeile\nzwei")}, // Word's line break
+        {QStringLiteral("\t\r\n"), QStringLiteral("\t\r\n")},
+        {QString(QChar(0xFFFE)) + QChar(0xFFFF) + u'x', QStringLiteral("x")},
+        {QString(QChar(0xD800)) + u'x' + QChar(0xDC00), QStringLiteral("x")}, // unpaired surrogates
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\xF0\x9F\x98\x80")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(xmlText(c.in), c.out) << c.in.toStdString();
+    // The escapers of the XML writer use it; a parser reads what they give.
+    const QString hostile = QStringLiteral("A\x01"
+                                           "B\x0b"
+                                           "C") +
+                            QChar(0) + QStringLiteral("D € ä");
+    for (const QString &text : {fsXML(hostile), fsXMLUTF8(hostile), fsXMLANSI(hostile)}) {
+        QXmlStreamReader r(QStringLiteral("<X>") + text + QStringLiteral("</X>"));
+        r.readNextStartElement();
+        EXPECT_EQ(r.readElementText(), QStringLiteral("AB\nCD € ä")) << text.toStdString();
+        EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    }
 }
 
 TEST(Escape, xmlInternLineBreaksAndBackslashes)
