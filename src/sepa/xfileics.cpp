@@ -23,20 +23,40 @@ QString xfileics::preparestr(const QString &cText)
     return t;
 }
 
+namespace {
+
+// The most whole characters from the start of the text that take at most max bytes in
+// UTF-8; a surrogate pair is one character of four bytes.
+qsizetype fittingChars(const QString &t, qsizetype max)
+{
+    qsizetype bytes = 0, i = 0;
+    while (i < t.size()) {
+        const char16_t c = t.at(i).unicode();
+        const bool pair = t.at(i).isHighSurrogate() && i + 1 < t.size() && t.at(i + 1).isLowSurrogate();
+        const qsizetype len = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (bytes + len > max)
+            break;
+        bytes += len;
+        i += pair ? 2 : 1;
+    }
+    return i;
+}
+
+} // namespace
+
 QList<QByteArray> xfileics::fold(const QString &cText)
 {
     QList<QByteArray> lines;
     QString t = cText.trimmed();
     while (t.toUtf8().size() > 75) {
         const int k = int(t.left(75).toUtf8().size()) - 75;
-        int n = k > 0 ? 75 - k : 75;
-        // Lines of mostly multi-byte characters, or shorter than 75 characters: the
-        // longest start that fits.
-        if (n < 1 || t.left(n).toUtf8().size() > 75)
-            for (n = 1; t.left(n + 1).toUtf8().size() <= 75;)
-                ++n;
-        if (n > 1 && t.at(n - 1).isHighSurrogate())
-            --n;
+        qsizetype n = k > 0 ? 75 - k : 75;
+        // A continuation must carry a character beyond its blank, or the text never gets
+        // shorter; where the first 75 characters are mostly multi-byte ones, or the cut
+        // would split a character, the line takes the most whole characters that fit.
+        const qsizetype least = lines.isEmpty() ? 1 : 2;
+        if (n < least || t.left(n).toUtf8().size() > 75 || t.at(n - 1).isHighSurrogate())
+            n = fittingChars(t, 75);
         lines << t.left(n).toUtf8();
         t = u' ' + t.mid(n);
     }

@@ -35,6 +35,12 @@ TEST(ICalendar, ContentLinesAreFoldedAt75Octets)
         {QString(69, u'a') + QStringLiteral("äöü") + QStringLiteral("bbb"), {72, 4}},
         {umlauts, {72, 4}},
         {QString(60, QChar(0x20AC)), {25, 25, 12}}, // three bytes each
+        // Continuations of 74 and more two-byte characters, which once never got shorter:
+        // the blank and 37 of them fill 75 bytes.
+        {QStringLiteral("SUMMARY:") + QString(200, u'ü'), {8, 38, 38, 38, 38, 38, 16}},
+        {QString(75, u'a') + QString(74, u'ö'), {75, 38, 38}},
+        // Four bytes each (two UTF-16 units), never cut in half.
+        {QString::fromUtf8("\xF0\x9F\x98\x80").repeated(40), {36, 37, 9}},
         {QString(), {}},
     };
     for (const Case &c : cases) {
