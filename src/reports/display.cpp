@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <cmath>
 #include <memory>
 
 namespace kita {
@@ -113,6 +114,52 @@ double textHeight(const QString &text, const QFont &font, double width)
     if (text.isEmpty())
         return fm.height();
     return fm.boundingRect(QRectF(0, 0, width, 1e9), int(Qt::TextWordWrap), text).height();
+}
+
+qsizetype textFit(const QString &text, const QFont &font, double width, double height, bool oneLine)
+{
+    // Laid out line by line as drawText wraps it (a line break is a line separator
+    // there), only as far as the box goes: a text of a hundred pages costs one.
+    QString t = text;
+    t.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(t, font, measureDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const double leading = QFontMetricsF(font, measureDevice()).leading();
+    QList<qsizetype> ends;
+    double y = 0;
+    bool whole = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const double bottom = std::ceil(y + leading) + line.height();
+        if (bottom > height && (!ends.isEmpty() || !oneLine)) {
+            whole = false;
+            break;
+        }
+        ends << line.textStart() + line.textLength();
+        y = bottom;
+    }
+    layout.endLayout();
+    if (whole && textHeight(text, font, width) <= height)
+        return text.size();
+    // The measure of the drawing has the last word: lines go until the part fits.
+    if (whole && !ends.isEmpty())
+        ends.removeLast();
+    while (!ends.isEmpty() && textHeight(text.left(ends.last()), font, width) > height)
+        ends.removeLast();
+    if (ends.isEmpty() || ends.last() == 0) {
+        if (!oneLine)
+            return 0;
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        if (first.isValid())
+            first.setLineWidth(width);
+        layout.endLayout();
+        return first.isValid() ? qMax<qsizetype>(1, first.textLength()) : text.size();
+    }
+    return ends.last();
 }
 
 QStringList DisplayPage::texts() const

@@ -83,5 +83,11 @@ QTextDocument *makeRichDocument(const QString &html, double width);
 double richSliceEnd(QTextDocument &doc, double offset, double height);
 // The height of a text in a box of that width (word wrap), in dots.
 double textHeight(const QString &text, const QFont &font, double width);
+// How much of a text, from its start and in whole lines, fits into a box of that
+// width and height: text.size() when the whole text does (textHeight <= height),
+// else the end of the last line that fits, 0 when not even the first does. With
+// oneLine at least the first line is given, so that a text cut into pages always
+// moves on.
+qsizetype textFit(const QString &text, const QFont &font, double width, double height, bool oneLine = false);
 
 } // namespace kita

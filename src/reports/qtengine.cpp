@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -62,6 +63,9 @@ struct Job
     double y = 0, bottom = 0;
     int rowsOnPage = 0;
     int row = 0;
+    // What of the current row's cells is left for the next page, when the row was
+    // taller than a whole page; empty while no row goes on.
+    QStringList rowRest;
 
     std::unique_ptr<QTextDocument> rich;
     QString richHtml;
@@ -185,6 +189,7 @@ public:
         j->pageOfPrint = 0;
         j->row = 0;
         j->rowsOnPage = 0;
+        j->rowRest.clear();
         j->rich.reset();
         j->richPending = false;
         j->labelCell = 0;
@@ -225,17 +230,41 @@ public:
             startListPage(*j);
         const Layout &l = j->layout;
         const QFont font = displayFont(l.family, l.tableSize > 0 ? l.tableSize : l.size, false, false);
+        const bool continued = !j->rowRest.isEmpty();
         QStringList cells;
-        double height = 0;
-        for (const LayoutColumn &c : l.columns) {
-            const QString text = value(*j, c.field);
-            cells << text;
-            height = qMax(height, textHeight(text, font, mmToDots(c.width - 2 * kCellPad)));
+        for (const LayoutColumn &c : l.columns)
+            cells << (continued ? j->rowRest.value(int(cells.size())) : value(*j, c.field));
+        const double room = j->bottom - j->y - mmToDots(2 * kCellPad);
+        QList<qsizetype> fits;
+        bool whole = true;
+        for (int n = 0; n < l.columns.size(); ++n) {
+            fits << textFit(cells.at(n), font, mmToDots(l.columns.at(n).width - 2 * kCellPad), room);
+            whole = whole && fits.last() >= cells.at(n).size();
         }
-        height += mmToDots(2 * kCellPad);
-        // A row that does not fit starts the next page, unless it is alone on its page.
-        if (j->y + height > j->bottom && j->rowsOnPage > 0)
+        // A row that does not fit starts the next page, unless it is alone on its page:
+        // then it fills the page and goes on at the top of the next one.
+        if (!whole && j->rowsOnPage > 0)
             return PageFull;
+        double height = 0;
+        QStringList rest;
+        if (whole) {
+            for (int n = 0; n < l.columns.size(); ++n)
+                height = qMax(height,
+                              textHeight(cells.at(n), font, mmToDots(l.columns.at(n).width - 2 * kCellPad)));
+            height += mmToDots(2 * kCellPad);
+        } else {
+            for (int n = 0; n < cells.size(); ++n) {
+                if (fits.at(n) < cells.at(n).size())
+                    fits[n] = textFit(cells.at(n), font, mmToDots(l.columns.at(n).width - 2 * kCellPad), room,
+                                      true);
+                const QString after = cells.at(n).mid(fits.at(n));
+                rest << (after.trimmed().isEmpty() ? QString() : after);
+                cells[n] = cells.at(n).left(fits.at(n));
+            }
+            height = j->bottom - j->y;
+            if (std::all_of(rest.cbegin(), rest.cend(), [](const QString &r) { return r.isEmpty(); }))
+                rest.clear();
+        }
         DisplayPage &pg = j->doc.pages.last();
         double x = mmToDots(l.margins.left());
         if (j->row % 2 == 1 && isTrue(fill(*j, l.alternate))) {
@@ -269,6 +298,9 @@ public:
         }
         j->y += height;
         ++j->rowsOnPage;
+        j->rowRest = rest;
+        if (!rest.isEmpty())
+            return PageFull;
         ++j->row;
         return Ok;
     }

@@ -499,12 +499,12 @@ bool xllreport::printlist(xreport &report)
     printvars();
     for (rows.current = 0; !rows.atEnd(); ++rows.current) {
         definelistfields();
-        if (m_engine->printFields(lljob) == ReportEngine::PageFull) {
+        // A row taller than a page goes on over as many pages as it needs.
+        while (m_engine->printFields(lljob) == ReportEngine::PageFull) {
             do {
                 definelistvars();
                 ++nprintedpages;
             } while (m_engine->print(lljob) == ReportEngine::PageFull);
-            m_engine->printFields(lljob);
         }
     }
     definelistvars(); // past the last row: the field expressions give empty values

@@ -8,6 +8,7 @@
 #include "reports/xllreport.h"
 #include "support/reportfixture.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -106,6 +107,50 @@ TEST_F(RenderTest, ListRowsFlowOverPagesWithTheHeaderOnEach)
     EXPECT_LT(text.indexOf(QStringLiteral("Kind 049")), text.indexOf(QStringLiteral("Kind 050")));
     EXPECT_LT(text.indexOf(QStringLiteral("Kind 119")), text.indexOf(QStringLiteral("Kind 120")));
     EXPECT_TRUE(text.contains(QStringLiteral("Seite %1").arg(doc.pages.size())));
+}
+
+TEST_F(RenderTest, ARowTallerThanAPageGoesOnOverTheNextPages)
+{
+    ASSERT_TRUE(writeFile(prog("repll/kinder.lst"), kList));
+    auto e = makeQtReportEngine();
+    QStringList words;
+    for (int i = 1; i <= 100000; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    // Line breaks of the text itself, and a word too long for its column.
+    QString text = words.join(u' ');
+    text.replace(QStringLiteral("w500 "), QStringLiteral("w500\n\n"));
+    text.replace(QStringLiteral("w900 "), QStringLiteral("w900 ") + QString(300, u'x') + u' ');
+    const ReportDocument doc =
+        printRows(*e, prog("repll/kinder.lst"),
+                  {{"1", "Kind 001", "kurz"}, {"2", "Kind 002", text}, {"3", "Kind 003", "Ende"}});
+    ASSERT_GT(doc.pages.size(), 20);
+    QStringList seen;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        const DisplayPage &page = doc.pages.at(p);
+        const QStringList t = page.texts();
+        ASSERT_GE(t.size(), 6);
+        EXPECT_EQ(t.at(1), QStringLiteral("Seite %1").arg(p + 1));
+        EXPECT_EQ(t.mid(2, 3), (QStringList{"Nr.", "Name", "Bemerkung"}));
+        EXPECT_EQ(t.last(), QStringLiteral("Kita Sonnenschein"));
+        for (const DisplayItem &i : page.items) {
+            if (i.kind != DisplayItem::Text || (!i.text.startsWith(u'w') && i.text != QStringLiteral("Ende")))
+                continue;
+            // Each piece lies on its page above the footer.
+            EXPECT_LE(i.rect.bottom(), mmToDots(297 - 15 - 10) + 0.5) << p;
+            EXPECT_LE(textHeight(i.text, displayFont(QString(), 10, false, false), i.rect.width()),
+                      i.rect.height() + 0.5)
+                << p;
+            if (i.text != QStringLiteral("Ende"))
+                seen << i.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        }
+    }
+    // Every word once, in order: nothing is cut away.
+    QStringList expected = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    ASSERT_EQ(seen.size(), expected.size());
+    EXPECT_EQ(seen, expected);
+    // The row after it follows on the last page.
+    EXPECT_TRUE(doc.pages.last().texts().contains(QStringLiteral("Kind 003")));
+    EXPECT_TRUE(doc.pages.at(0).texts().contains(QStringLiteral("Kind 001")));
 }
 
 TEST_F(RenderTest, AListWithoutRowsPrintsOnePageWithItsHeadAndAnEmptyTable)
