@@ -36,6 +36,111 @@ QString dateInvalidValueText()
     return QStringLiteral("Sie haben einen ungültigen Datumswert angegeben!");
 }
 
+QString NumberEntry::plain() const
+{
+    return (negative ? QStringLiteral("-") : QString()) + whole +
+           (fraction.isEmpty() ? QString() : u'.' + fraction);
+}
+
+bool parseNumberEntry(const QString &text, NumberEntry *entry)
+{
+    // The sign, then digits plain or grouped by three, then a comma with digits.
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d+|\\d{1,3}(?:\\.\\d{3})+)?(?:,(\\d+))?$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return false;
+    NumberEntry e;
+    e.negative = m.captured(1) == u"-";
+    e.whole = m.captured(2).remove(u'.');
+    while (e.whole.size() > 1 && e.whole.startsWith(u'0'))
+        e.whole.remove(0, 1);
+    if (e.whole.isEmpty())
+        e.whole = QStringLiteral("0");
+    e.fraction = m.captured(3);
+    while (e.fraction.endsWith(u'0'))
+        e.fraction.chop(1);
+    if (e.whole == u"0" && e.fraction.isEmpty())
+        e.negative = false;
+    *entry = e;
+    return true;
+}
+
+void numberFieldRange(int width, int decimals, qint64 *min, qint64 *max)
+{
+    const int places = width <= 0 ? 15 : qBound(1, width - (decimals > 0 ? decimals + 1 : 0), 18);
+    qint64 p = 1;
+    for (int i = 0; i < places; ++i)
+        p *= 10;
+    *max = p - 1;
+    *min = width <= 0 ? -(p - 1) : -(p / 10 - 1);
+}
+
+QString numberFitError(const NumberEntry &entry, qint64 min, qint64 max, int decimals)
+{
+    if (entry.fraction.size() > decimals)
+        return decimals == 0 ? QStringLiteral("In diesem Feld sind nur ganze Zahlen erlaubt.")
+                             : QStringLiteral("In diesem Feld sind höchstens %1 Nachkommastellen erlaubt.")
+                                   .arg(decimals);
+    bool ok = entry.whole.size() <= 18;
+    const qint64 whole = ok ? entry.whole.toLongLong(&ok) : 0;
+    const bool fits = ok && (entry.negative ? -whole >= min : whole <= max);
+    if (fits)
+        return QString();
+    const auto shown = [](qint64 v) {
+        QString digits = QString::number(v < 0 ? -v : v);
+        for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+            digits.insert(i, u'.');
+        return (v < 0 ? QStringLiteral("-") : QString()) + digits;
+    };
+    return QStringLiteral("Der Wert liegt außerhalb des erlaubten Bereichs!\nErlaubt sind Werte von ") +
+           shown(min) + QStringLiteral(" bis ") + shown(max) + u'.';
+}
+
+QString numberInvalidText(int decimals)
+{
+    return decimals == 0
+               ? QStringLiteral("Sie haben keine gültige ganze Zahl eingegeben!\n"
+                                "Erlaubt sind nur die Ziffern 0-9, ein Vorzeichen und der Tausenderpunkt.")
+               : QStringLiteral("Sie haben keine gültige Zahl eingegeben!\n"
+                                "Erlaubt sind nur die Ziffern 0-9, ein Vorzeichen, der Tausenderpunkt und "
+                                "das Dezimalkomma.");
+}
+
+QString moneyInvalidText()
+{
+    return QStringLiteral("Sie haben keinen gültigen Betrag eingegeben!\n"
+                          "Erlaubt sind nur die Ziffern 0-9, ein Vorzeichen, der Tausenderpunkt und das "
+                          "Dezimalkomma.");
+}
+
+bool timeEntryReadable(const QString &text)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return true;
+    static const QRegularExpression re(QStringLiteral("^(?:(\\d{1,2})[:.](\\d{1,2})|(\\d{1,4}))$"));
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    int hours = 0, minutes = 0;
+    if (!m.captured(3).isEmpty()) {
+        const QString d = m.captured(3);
+        const int split = d.size() <= 2 ? int(d.size()) : int(d.size()) - 2;
+        hours = d.left(split).toInt();
+        minutes = d.mid(split).toInt();
+    } else {
+        hours = m.captured(1).toInt();
+        minutes = m.captured(2).toInt();
+    }
+    return hours <= 24 && minutes <= 59;
+}
+
+QString timeInvalidText()
+{
+    return QStringLiteral("Sie haben keine gültige Uhrzeit eingegeben!\n"
+                          "Erlaubt sind Stunden bis 24 und Minuten bis 59, etwa 7:30 oder 0730.");
+}
+
 bool dateKeyValue(QChar c, const QDate &current, const QDate &today, QDate *result)
 {
     const QDate base = current.isValid() ? current : today;

@@ -26,6 +26,35 @@ QString dateInvalidValueText();
 // The leaving check of a date box; "" when the date passes.
 QString dateRangeError(const QDate &d, const QDate &today, bool noFuture, int plusYears, int minusYears);
 
+// A number as typed into a number, whole-number or money box, in German notation: an
+// optional sign, the digits with or without "." between groups of three, and a decimal
+// comma followed by digits. Anything else ("20a4", "5O", "12,3x", "1,2,3", "1.2.3") is
+// no number, never its leading digits.
+struct NumberEntry
+{
+    bool negative = false;
+    QString whole;    // the digits before the comma, without leading zeros ("0" for none)
+    QString fraction; // the digits after it, without trailing zeros
+    // The number in C notation ("-1234.5") for conversion.
+    QString plain() const;
+};
+// False for an empty text too; the boxes decide what empty means.
+bool parseNumberEntry(const QString &text, NumberEntry *entry);
+// The range of the whole part of a number column of that width and decimals, as the
+// table keeps it: the comma and the minus sign each take a place. A width of 0 gives
+// the fifteen places a double holds exactly.
+void numberFieldRange(int width, int decimals, qint64 *min, qint64 *max);
+// "" when the entry fits the range and decimals; else the message that refuses it.
+QString numberFitError(const NumberEntry &entry, qint64 min, qint64 max, int decimals);
+// The messages for an entry that is no number, no whole number or no amount.
+QString numberInvalidText(int decimals);
+QString moneyInvalidText();
+// A time of day as typed into a time box: "" or hours and minutes with a colon or point
+// between them ("7:30", "07.30") or up to four digits ("730", "0730"), with at most 24
+// hours and 59 minutes.
+bool timeEntryReadable(const QString &text);
+QString timeInvalidText();
+
 // Case rule applied when the focus leaves a text box: 0 none, 1 first character upper
 // case, 2 all upper, 3 all lower.
 QString applySpecialFormat(const QString &text, int format);

@@ -121,7 +121,8 @@ bool validateCreditorId(InputControl &box)
     if (!v.isEmpty() && v.size() != 18)
         return MsgInfo(QStringLiteral("Sie haben eine ungültige Gläubiger-Identifikationsnummer eingegeben!\n"
                                       "Die Gläubiger-Identifikationsnummer muss 18 Stellen haben."));
-    if (goApp && goApp->lsepa && !v.isEmpty() && box.valuechanged() && KTO_CheckCdtrId(v) == 0)
+    // The check digits (ISO 7064, mod 97) need neither the bank directory nor SEPA switched on.
+    if (!v.isEmpty() && KTO_CheckCdtrId(v) == 0)
         return MsgInfo(
             QStringLiteral("Sie haben eine ungültige Gläubiger-Identifikationsnummer eingegeben!"));
     return true;

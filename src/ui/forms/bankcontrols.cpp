@@ -13,6 +13,7 @@
 #include "util/escape.h"
 #include "util/messages.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -116,9 +117,9 @@ QString xibantextbox::display(const Value &v) const
     return formatIBAN(v.toString().trimmed().toUpper());
 }
 
-Value xibantextbox::parse(const QString &text, bool *ok) const
+Value xibantextbox::parse(const QString &text, QString *error) const
 {
-    *ok = true;
+    error->clear();
     return Value(xIBANValidator::clearStr(text));
 }
 
@@ -186,6 +187,10 @@ xbanktextbox::xbanktextbox(const QString &name, QWidget *parent) : QFrame(parent
     txtBIC->controlsource = QStringLiteral("bic");
     txtBIC->setMaxLength(11);
     upperCase(txtBIC);
+    cmdToggle = new xbutton(QStringLiteral("cmdToggle"), QStringLiteral("Konto-Nr/BLZ"), this);
+    cmdToggle->setToolTip(QStringLiteral("Zwischen IBAN und Konto-Nr/BLZ umschalten"));
+    cmdToggle->validateenabled = false;
+    cmdToggle->hide();
 
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -212,6 +217,7 @@ xbanktextbox::xbanktextbox(const QString &name, QWidget *parent) : QFrame(parent
     m_grid->addWidget(txtIBAN, 2, 1, 1, 3);
     m_grid->addWidget(lblBIC, 3, 0);
     m_grid->addWidget(txtBIC, 3, 1);
+    m_grid->addWidget(cmdToggle, 3, 2, 1, 2, Qt::AlignLeft);
     m_grid->setColumnStretch(3, 1);
     txtBLZ->setMinimumWidth(90);
     txtName->setMinimumWidth(180);
@@ -228,6 +234,7 @@ xbanktextbox::xbanktextbox(const QString &name, QWidget *parent) : QFrame(parent
     txtBIC->check([this](InputControl &) { return checkBIC(); });
     connect(txtBLZ, &QLineEdit::textEdited, this, [this] { blzEdited(); });
     connect(cmdPick, &QPushButton::clicked, this, [this] { pickbank(QStringLiteral("M")); });
+    connect(cmdToggle, &QPushButton::clicked, this, [this] { togglektoblz(); });
     const auto favourite = [this](const QString &what, QMenu *menu) {
         if (what == u"Menu") {
             if (menu && accountchecks() && !txtBLZ->gettext().isEmpty())
@@ -485,7 +492,7 @@ void xbanktextbox::isibanchange()
 bool xbanktextbox::checkIBAN()
 {
     bool ok = true;
-    if (accountchecks() && !txtIBAN->gettext().isEmpty())
+    if (!txtIBAN->gettext().isEmpty())
         ok = validateiban();
     txtIBAN->setValue(txtIBAN->value());
     txtIBAN->setmark(false);
@@ -498,6 +505,10 @@ bool xbanktextbox::validateiban()
     const QString bic = xIBANValidator::clearStr(txtBIC->text());
     if (iban.isEmpty())
         return true;
+    // The form and check digits (ISO 13616, mod 97) need no bank directory; only what
+    // the directory knows of the bank waits for it.
+    if (!accountchecks())
+        return oIBAN->validIBANFormat(iban) || MsgInfo(oIBAN->getErrorStr());
     if (oIBAN->validateIBAN(iban, bic)) {
         if (xIBANValidator::germanIBAN(iban) && bic.isEmpty() &&
             oIBAN->createIBAN(iban.mid(4, 8), iban.mid(12, 10)) && oIBAN->ciban == iban) {
@@ -551,8 +562,12 @@ void xbanktextbox::repairbic()
 
 bool xbanktextbox::checkBIC()
 {
-    if (txtBIC->gettext().isEmpty() || !txtBIC->valuechanged() || !accountchecks())
+    if (txtBIC->gettext().isEmpty() || !txtBIC->valuechanged())
         return true;
+    // The form of a BIC is checked without the bank directory too.
+    if (!accountchecks())
+        return xIBANValidator::validBICFormat(txtBIC->gettext()) ||
+               MsgInfo(QStringLiteral("Sie haben eine ungültige BIC eingegeben!"));
     if (!validatebic())
         return false;
     oIBAN->getBLZOfBIC(txtBIC->gettext());
@@ -698,12 +713,19 @@ void xbanktextbox::togglektoblz(bool lHide)
     if (!lhidektoblz)
         return;
     m_ibanView = lHide;
+    // The focus goes to the first box of the view shown, never on to the BIC box.
+    QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && isAncestorOf(focused) && focused != txtBIC;
+    lblIBAN->setVisible(lHide);
+    txtIBAN->setVisible(lHide);
     for (QWidget *w : {static_cast<QWidget *>(lblBLZ), static_cast<QWidget *>(txtBLZ),
                        static_cast<QWidget *>(lblKontoNr), static_cast<QWidget *>(txtKontoNr)})
         w->setVisible(!lHide);
     img->setVisible(!lHide && !cpicture.isEmpty());
-    lblIBAN->setVisible(lHide);
-    txtIBAN->setVisible(lHide);
+    cmdToggle->setVisible(true);
+    cmdToggle->setText(lHide ? QStringLiteral("Konto-Nr/BLZ") : QStringLiteral("IBAN"));
+    if (hadFocus)
+        (lHide ? static_cast<QWidget *>(txtIBAN) : static_cast<QWidget *>(txtBLZ))->setFocus();
     if (onktoblzhide)
         onktoblzhide(lHide);
 }
@@ -716,10 +738,6 @@ bool xbanktextbox::eventFilter(QObject *watched, QEvent *event)
         return QFrame::eventFilter(watched, event);
     if (watched == txtBLZ || watched == txtName) {
         pickbank(watched == txtBLZ ? QStringLiteral("B") : QStringLiteral("N"));
-        return true;
-    }
-    if (dbl && lhidektoblz && (watched == txtKontoNr || watched == txtIBAN)) {
-        togglektoblz(watched == txtKontoNr);
         return true;
     }
     return QFrame::eventFilter(watched, event);

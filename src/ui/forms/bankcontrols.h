@@ -27,7 +27,9 @@ public:
 
 protected:
     QString display(const Value &v) const override;
-    Value parse(const QString &text, bool *ok) const override;
+    Value parse(const QString &text, QString *error) const override;
+    // Shown in groups of four, the box is longer than the column of the bare IBAN.
+    void fieldbound(const BoField &) override {}
 
 private:
     bool m_marked = false;
@@ -57,6 +59,9 @@ public:
     QLabel *img;
     xibantextbox *txtIBAN;
     xtextbox *txtBIC;
+    // The one control that switches between the IBAN view and bank code and account
+    // number (shown while lhidektoblz); a double click into a box never switches.
+    xbutton *cmdToggle;
     std::unique_ptr<xIBANValidator> oIBAN;
     // The picture of the last account check: "ok.gif", "bad.gif" or "" (none shown).
     QString cpicture;

@@ -24,9 +24,12 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QWheelEvent>
+#include <climits>
 
 namespace kita {
 
@@ -79,7 +82,20 @@ xform *InputControl::form() const
 
 bool InputControl::validate()
 {
+    const QString error = entryerror();
+    if (!error.isEmpty())
+        return MsgInfo(error);
     return m_check ? m_check(*this) : true;
+}
+
+const BoField *InputControl::fielddef() const
+{
+    if (m_source && !controlsource.isEmpty())
+        if (Record *r = m_source(); r && r->tableDef()) {
+            const int i = r->tableDef()->indexOf(controlsource);
+            return i >= 0 ? &r->tableDef()->field(i) : nullptr;
+        }
+    return nullptr;
 }
 
 bool InputControl::valuechanged() const
@@ -163,6 +179,8 @@ void InputControl::pull()
         return;
     if (Record *r = m_source(); r && r->has(controlsource)) {
         m_loading = true;
+        if (const BoField *def = fielddef())
+            fieldbound(*def);
         m_pulled = r->value(controlsource);
         setValue(m_pulled);
         m_loading = false;
@@ -215,6 +233,36 @@ InputControl *inputControlOf(QObject *o)
     return dynamic_cast<InputControl *>(o);
 }
 
+namespace {
+// One filter for every combo and spinner: the wheel of a control without the focus goes
+// to what holds it, so that scrolling a form never changes a value.
+class WheelGuard : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->hasFocus())
+            return false;
+        if (QWidget *holder = w->parentWidget())
+            QCoreApplication::sendEvent(holder, event);
+        return true;
+    }
+};
+} // namespace
+
+void ignoreWheelUnlessFocused(QWidget *w)
+{
+    static QPointer<WheelGuard> guard;
+    if (!guard)
+        guard = new WheelGuard(QCoreApplication::instance());
+    w->setFocusPolicy(Qt::StrongFocus);
+    w->installEventFilter(guard);
+}
+
 // Focus events of every input control: arriving validates the pending control (and
 // does nothing more when it refused); leaving registers this one as the pending control.
 namespace {
@@ -264,43 +312,71 @@ QString xtextbox::display(const Value &v) const
     }
 }
 
-Value xtextbox::parse(const QString &t, bool *ok) const
+Value xtextbox::parse(const QString &t, QString *error) const
 {
-    *ok = true;
-    switch (fieldType().unicode()) {
-    case 'I':
-        return Value(t.trimmed().toLongLong(ok));
-    case 'N': {
-        QString s = t.trimmed();
-        s.remove(u'.').replace(u',', u'.');
-        return Value(s.isEmpty() ? 0.0 : s.toDouble(ok));
-    }
-    default:
+    error->clear();
+    const QChar type = fieldType();
+    if (type != u'I' && type != u'N')
         return Value(t);
+    const BoField *def = fielddef();
+    // Emptied: the column's empty value.
+    if (t.trimmed().isEmpty())
+        return type == u'I' ? Value(qint64(0)) : Value(0.0);
+    const int decimals = type == u'I' ? 0 : def ? def->decimals : 15;
+    NumberEntry entry;
+    if (!parseNumberEntry(t, &entry)) {
+        *error = numberInvalidText(decimals);
+        return Value();
     }
+    qint64 min = INT_MIN, max = INT_MAX;
+    if (type == u'N')
+        numberFieldRange(def ? def->width : 0, decimals, &min, &max);
+    *error = numberFitError(entry, min, max, decimals);
+    if (!error->isEmpty())
+        return Value();
+    return type == u'I' ? Value(entry.plain().toLongLong()) : Value(entry.plain().toDouble());
 }
 
 Value xtextbox::value() const
 {
-    bool ok = false;
-    const Value v = parse(text(), &ok);
-    return ok ? v : Value();
+    QString error;
+    const Value v = parse(text(), &error);
+    return error.isEmpty() ? v : Value();
 }
 
-bool xtextbox::readable() const
+QString xtextbox::entryerror() const
 {
-    bool ok = false;
-    parse(text(), &ok);
-    return ok;
+    QString error;
+    parse(text(), &error);
+    return error;
+}
+
+void xtextbox::fieldbound(const BoField &def)
+{
+    if (def.type.toUpper() != u'C' || def.width <= 0)
+        return;
+    const int current = m_limit > 0 && maxLength() == m_applied ? m_limit : maxLength();
+    m_limit = qMin(current, def.width);
+    m_applied = m_limit;
+    setMaxLength(m_limit);
 }
 
 void xtextbox::setValue(const Value &v)
 {
-    setText(display(v));
+    const QString shown = display(v);
+    // A length set since (by hand) is the box's own.
+    if (m_limit <= 0 || maxLength() != m_applied)
+        m_limit = maxLength();
+    // A stored value longer than the box allows is shown whole, never cut.
+    m_applied = qMax(m_limit, int(shown.size()));
+    setMaxLength(m_applied);
+    setText(shown);
 }
 
 InputControl &xtextbox::maxLen(int n)
 {
+    m_limit = n;
+    m_applied = n;
     setMaxLength(n);
     return *this;
 }
@@ -368,10 +444,10 @@ QString xdatetextbox::display(const Value &v) const
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-Value xdatetextbox::parse(const QString &t, bool *ok) const
+Value xdatetextbox::parse(const QString &t, QString *error) const
 {
     QDate d;
-    *ok = parseDateEntry(t, appContext().today(), &d);
+    *error = parseDateEntry(t, appContext().today(), &d) ? QString() : dateInvalidValueText();
     return Value(d);
 }
 
@@ -479,18 +555,25 @@ void xdatetextbox::opencalendar()
 
 bool xdatetextbox::validate()
 {
-    if (!readable())
-        return MsgInfo(dateInvalidValueText());
-    const QString err =
-        dateRangeError(value().toDate(), appContext().today(), lnofuturedate, nplusyears, nminusyears);
-    if (!err.isEmpty())
-        return MsgInfo(err);
+    if (readable()) {
+        const QString err =
+            dateRangeError(value().toDate(), appContext().today(), lnofuturedate, nplusyears, nminusyears);
+        if (!err.isEmpty())
+            return MsgInfo(err);
+    }
     return InputControl::validate();
 }
 
 xtimetextbox::xtimetextbox(const QString &name, QWidget *parent) : xtextbox(name, parent)
 {
     m_selectOnEntry = true;
+    maxLen(5);
+}
+
+Value xtimetextbox::parse(const QString &t, QString *error) const
+{
+    *error = timeEntryReadable(t) ? QString() : timeInvalidText();
+    return Value(t);
 }
 
 void xtimetextbox::keyPressEvent(QKeyEvent *e)
@@ -506,7 +589,9 @@ void xtimetextbox::keyPressEvent(QKeyEvent *e)
 
 void xtimetextbox::focusOutEvent(QFocusEvent *e)
 {
-    const QString n = getinputtime(text());
+    // Only a time that can be read is written out; any other entry stays as typed until
+    // the check refuses it.
+    const QString n = readable() ? getinputtime(text()) : text();
     if (n != text()) {
         setText(n);
         push();
@@ -525,15 +610,27 @@ QString xmoneytextbox::display(const Value &v) const
     return v.isNull() ? QString() : YToC(v, true);
 }
 
-Value xmoneytextbox::parse(const QString &t, bool *ok) const
+namespace {
+constexpr qint64 kMoneyWholeMax = 99999999999999; // fourteen places
+} // namespace
+
+Value xmoneytextbox::parse(const QString &t, QString *error) const
 {
-    if (t.trimmed().isEmpty()) {
-        *ok = true;
+    error->clear();
+    if (t.trimmed().isEmpty())
         return Value(Money());
+    NumberEntry entry;
+    if (!parseNumberEntry(t, &entry)) {
+        *error = moneyInvalidText();
+        return Value();
     }
-    const std::optional<Money> m = Money::parse(t);
-    *ok = m.has_value();
-    return *ok ? Value(m->rounded(2)) : Value();
+    // Two decimals; amounts of a million and more are kept, up to what the table's
+    // currency holds.
+    *error = numberFitError(entry, -kMoneyWholeMax, kMoneyWholeMax, 2);
+    const std::optional<Money> m = error->isEmpty() ? Money::parse(entry.plain()) : std::nullopt;
+    if (!m && error->isEmpty())
+        *error = moneyInvalidText();
+    return m ? Value(*m) : Value();
 }
 
 QString xmoneytextbox::action(const QString &what, QMenu *menu)
@@ -883,15 +980,43 @@ xspinner::xspinner(const QString &name, QWidget *parent) : QSpinBox(parent), Inp
     setObjectName(name);
     setRange(0, 1000);
     lsetdefaultvalue = false;
+    ignoreWheelUnlessFocused(this);
     connect(this, &QSpinBox::valueChanged, this, [this] { userChanged(); });
+}
+
+void xspinner::fieldbound(const BoField &def)
+{
+    const QChar type = def.type.toUpper();
+    if (type == u'I') {
+        setRange(INT_MIN, INT_MAX);
+    } else if (type == u'N') {
+        qint64 min = 0, max = 0;
+        numberFieldRange(def.width, 0, &min, &max);
+        setRange(int(qMax<qint64>(min, qint64(INT_MIN))), int(qMin<qint64>(max, qint64(INT_MAX))));
+    }
 }
 
 void xspinner::setValue(const Value &v)
 {
     const bool was = m_loading;
     m_loading = true;
-    QSpinBox::setValue(int(v.toInt()));
+    // A value beyond the range is shown as it is, never cut to the range.
+    const qint64 n = qBound<qint64>(qint64(INT_MIN), v.toInt(), qint64(INT_MAX));
+    if (n > maximum())
+        setMaximum(int(n));
+    if (n < minimum())
+        setMinimum(int(n));
+    QSpinBox::setValue(int(n));
     m_loading = was;
+}
+
+QString xspinner::entryerror() const
+{
+    if (hasAcceptableInput())
+        return QString();
+    const auto shown = [](int v) { return QString::number(v); };
+    return numberInvalidText(0) + QStringLiteral("\nErlaubt sind Werte von ") + shown(minimum()) +
+           QStringLiteral(" bis ") + shown(maximum()) + u'.';
 }
 
 void xspinner::left()
@@ -909,6 +1034,13 @@ void xspinner::focusInEvent(QFocusEvent *e)
 void xspinner::focusOutEvent(QFocusEvent *e)
 {
     leave(this);
+    if (!hasAcceptableInput()) {
+        // The spin box would put its last value back over the entry; it stays as typed
+        // until the check refuses it.
+        QCoreApplication::sendEvent(lineEdit(), e);
+        QWidget::focusOutEvent(e);
+        return;
+    }
     QSpinBox::focusOutEvent(e);
 }
 
@@ -950,6 +1082,7 @@ void xoptiongroup::setValue(const Value &v)
 xcombobox::xcombobox(const QString &name, QWidget *parent) : QComboBox(parent), InputControl(this)
 {
     setObjectName(name);
+    ignoreWheelUnlessFocused(this);
     connect(this, &QComboBox::activated, this, [this] { userChanged(); });
 }
 
@@ -1010,6 +1143,12 @@ void xcombobox::focusInEvent(QFocusEvent *e)
 
 void xcombobox::focusOutEvent(QFocusEvent *e)
 {
+    // An entry emptied by the user empties the value, as a choice does.
+    if (isEditable() && lineEdit() && lineEdit()->text().trimmed().isEmpty() && currentIndex() >= 0 &&
+        !lineEdit()->isReadOnly()) {
+        setCurrentIndex(-1);
+        userChanged();
+    }
     leave(this);
     QComboBox::focusOutEvent(e);
 }

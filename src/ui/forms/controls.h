@@ -59,13 +59,20 @@ public:
     QString name() const override;
     xform *form() const;
 
-    // The check of the value; shows its own message and returns false to refuse.
+    // The check of the value; shows its own message and returns false to refuse. The
+    // base refuses an entry that entryerror() names, then runs the declared check.
     virtual bool validate();
     bool valuechanged() const;
     virtual Value value() const = 0;
-    // False while the entry cannot be read as a value of the control's kind (a date
-    // such as "31.02.2024"): the record then keeps the value the control was shown with.
-    virtual bool readable() const { return true; }
+    // The contract every input control keeps: what the user typed is stored as typed, or
+    // refused with this message when the control is left and when the record is saved;
+    // "" when the entry can be stored ("20a4" in a number box, "31.02.2024" in a date box,
+    // 1.000.000,00 in a money box are not). While it is not, the record keeps the value
+    // the control was shown with.
+    virtual QString entryerror() const { return QString(); }
+    bool readable() const { return entryerror().isEmpty(); }
+    // The catalogue's definition of the bound field; nullptr when unbound or unknown.
+    const BoField *fielddef() const;
     void setValue(const Value &v) override = 0;
     QChar valueType() const override;
     // The right-click hook: "Menu" while the menu is built (entries may be added to
@@ -100,6 +107,9 @@ public:
 
 protected:
     QChar fieldType() const;
+    // Called each time the bound record is shown, before its value: the control takes
+    // its limits (length, range) from the field's width, decimals and nullability.
+    virtual void fieldbound(const BoField &def) { (void)def; }
     bool m_loading = false;
 
 private:
@@ -116,7 +126,7 @@ class xtextbox : public QLineEdit, public InputControl
 public:
     explicit xtextbox(const QString &name, QWidget *parent = nullptr);
     Value value() const override;
-    bool readable() const override;
+    QString entryerror() const override;
     void setValue(const Value &v) override;
     void settext(const QString &t) { setValue(Value(t.trimmed())); }
     QString gettext() const { return text().trimmed(); }
@@ -128,10 +138,18 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    // A text field takes the column's width as its maximum length.
+    void fieldbound(const BoField &def) override;
     virtual QString display(const Value &v) const;
-    virtual Value parse(const QString &text, bool *ok) const;
+    // The value of the text; *error receives the message that refuses it ("" when it
+    // can be stored).
+    virtual Value parse(const QString &text, QString *error) const;
     bool m_firstClick = false;
     bool m_selectOnEntry = false;
+
+private:
+    int m_limit = 0;   // the length the box allows; a longer stored value is shown whole
+    int m_applied = 0; // the maximum length last set from it
 };
 
 class xdatetextbox : public xtextbox
@@ -161,7 +179,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void changeEvent(QEvent *e) override;
     QString display(const Value &v) const override;
-    Value parse(const QString &text, bool *ok) const override;
+    Value parse(const QString &text, QString *error) const override;
 };
 
 class xtimetextbox : public xtextbox
@@ -173,6 +191,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    Value parse(const QString &text, QString *error) const override;
 };
 
 class xmoneytextbox : public xtextbox
@@ -184,7 +203,7 @@ public:
 
 protected:
     QString display(const Value &v) const override;
-    Value parse(const QString &text, bool *ok) const override;
+    Value parse(const QString &text, QString *error) const override;
 };
 
 // Password entry: every character shows as "*". Only the salted hash of the entry is
@@ -330,11 +349,15 @@ public:
     explicit xspinner(const QString &name, QWidget *parent = nullptr);
     Value value() const override { return Value(qint64(QSpinBox::value())); }
     void setValue(const Value &v) override;
+    QString entryerror() const override;
     void left() override;
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    // The range of a bound whole-number field is the field's: all of a 32-bit integer,
+    // or the places of a number column, the sign taking one.
+    void fieldbound(const BoField &def) override;
 };
 
 // Choices of a few fixed values; the value is the number of the chosen button (1...).
@@ -437,5 +460,9 @@ public:
 
 // The input control of a widget, nullptr when it is none.
 InputControl *inputControlOf(QObject *o);
+
+// A combo box or spinner turns only under the focus: it takes the focus by tab and click
+// (not by the wheel), and a wheel turned over it unfocused scrolls what holds it instead.
+void ignoreWheelUnlessFocused(QWidget *w);
 
 } // namespace kita
