@@ -218,8 +218,82 @@ QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint
     return out;
 }
 
+QList<PeriodConflict> askPeriodConflicts(PeriodKind kind, const QList<PeriodConflict> &conflicts,
+                                         int *refused)
+{
+    QList<PeriodConflict> accepted;
+    int no = 0;
+    for (const PeriodConflict &c : conflicts) {
+        if (MsgYesNo(periodResolveText(kind, c)))
+            accepted << c;
+        else
+            ++no;
+    }
+    if (refused)
+        *refused = no;
+    return accepted;
+}
+
+bool samePeriodConflicts(const QList<PeriodConflict> &a, const QList<PeriodConflict> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const PeriodConflict &x = a.at(i);
+        const PeriodConflict &y = b.at(i);
+        if (x.key != y.key || x.von != y.von || x.bis != y.bis || x.action != y.action)
+            return false;
+    }
+    return true;
+}
+
 int resolvePeriodConflicts(PeriodKind kind, const QDate &b, const QDate &e,
                            const QList<PeriodConflict> &conflicts)
+{
+    int refused = 0;
+    const QList<PeriodConflict> accepted = askPeriodConflicts(kind, conflicts, &refused);
+    return refused + applyPeriodResolutions(kind, b, e, accepted);
+}
+
+PeriodSave savePeriodChecked(const xbo &bo, PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
+                             const QDate &e, bool check, const std::function<bool()> &write)
+{
+    // Another workstation would have to change the child's periods again and again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QList<PeriodConflict> asked;
+        QList<PeriodConflict> accepted;
+        if (check) {
+            asked = storedPeriodConflicts(kind, kindnr, key, b, e);
+            int refused = 0;
+            accepted = askPeriodConflicts(kind, asked, &refused);
+            // A declined resolution refuses the save before anything is written.
+            if (refused > 0)
+                return PeriodSave::Unresolved;
+        }
+        ChildSaveLock lock(bo, kindnr);
+        if (!lock.ok())
+            return PeriodSave::Failed;
+        if (check && !samePeriodConflicts(storedPeriodConflicts(kind, kindnr, key, b, e), asked)) {
+            // Stored meanwhile by another workstation: the answers were about other periods.
+            lock.rollback();
+            continue;
+        }
+        if (check && applyPeriodResolutions(kind, b, e, accepted) > 0) {
+            lock.rollback();
+            return PeriodSave::Unresolved;
+        }
+        if (!write() || !lock.commit()) {
+            lock.rollback();
+            return PeriodSave::Failed;
+        }
+        return PeriodSave::Saved;
+    }
+    MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden."));
+    return PeriodSave::Failed;
+}
+
+int applyPeriodResolutions(PeriodKind kind, const QDate &b, const QDate &e,
+                           const QList<PeriodConflict> &accepted)
 {
     int open = 0;
     const PeriodTable t = periodTable(kind);
@@ -232,11 +306,7 @@ int resolvePeriodConflicts(PeriodKind kind, const QDate &b, const QDate &e,
         other = std::make_unique<boessenbuc>();
     else
         other = std::make_unique<bovertrag>();
-    for (const PeriodConflict &c : conflicts) {
-        if (!MsgYesNo(periodResolveText(kind, c))) {
-            ++open;
-            continue;
-        }
+    for (const PeriodConflict &c : accepted) {
         if (c.action == PeriodAction::L) {
             if (!other->delete_(Value(c.key)))
                 ++open;

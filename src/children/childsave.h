@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace kita {
 
@@ -68,10 +69,37 @@ QString periodResolveText(PeriodKind kind, const PeriodConflict &c);
 QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
                                             const QDate &e);
 
-// Asks about each conflict and applies the accepted resolutions through a second
-// business object of the same class; the number left unresolved. Applied changes
-// belong to the caller's transaction: a refused save rolls them back.
+// Asks about each conflict; the ones the user accepts to resolve, and in `refused`
+// how many were declined. Asked before the save's transaction begins, so that no
+// write lock is held while the user thinks.
+QList<PeriodConflict> askPeriodConflicts(PeriodKind kind, const QList<PeriodConflict> &conflicts,
+                                         int *refused);
+
+// Applies accepted resolutions through a second business object of the same class,
+// without a question; the number that could not be applied. The changes belong to
+// the caller's transaction: a refused save rolls them back.
+int applyPeriodResolutions(PeriodKind kind, const QDate &b, const QDate &e,
+                           const QList<PeriodConflict> &accepted);
+
+// Whether two readings of the stored conflicts name the same periods with the same
+// dates: what the user answered still holds.
+bool samePeriodConflicts(const QList<PeriodConflict> &a, const QList<PeriodConflict> &b);
+
+// Asks about each conflict and applies the accepted ones; the number left unresolved.
 int resolvePeriodConflicts(PeriodKind kind, const QDate &b, const QDate &e,
                            const QList<PeriodConflict> &conflicts);
+
+// How a save of a child's period went with its overlaps.
+enum class PeriodSave { Saved, Unresolved, Failed };
+
+// The save of a period of the child (b..e of `kind`) under its overlaps: the stored
+// conflicts are found and asked about with no transaction open; then the save's
+// transaction (ChildSaveLock) begins, the conflicts are read again, and only when
+// they are still those answered are the resolutions applied and the record written
+// by `write` (false rolls everything back). When another workstation changed the
+// child's periods in between, the user is asked again about what is stored now.
+// With `check` false no overlap is looked at (an unchanged period).
+PeriodSave savePeriodChecked(const xbo &bo, PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
+                             const QDate &e, bool check, const std::function<bool()> &write);
 
 } // namespace kita

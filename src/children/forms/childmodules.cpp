@@ -70,17 +70,41 @@ void colour(QLabel *l, bool red)
                          : QStringLiteral("color: rgb(0, 128, 0);"));
 }
 
-// The municipalities by name, their number as the value, after the empty row.
+// The municipalities by their designation (the office's name where a record has
+// none), their number as the value, after the empty row.
 QList<QPair<Value, QString>> gemeinden()
 {
     // No municipality is the empty row.
     QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
     QueryResult r;
     if (readChildRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
-                      QStringLiteral("g.gemnr, g.name"), QString(), {}, QStringLiteral("g.name"), r))
+                      QStringLiteral("g.gemnr, g.bez, g.name"), QString(), {},
+                      QStringLiteral("g.bez, g.name"), r))
+        for (const auto &row : r.rows) {
+            const QString bez = row.at(1).toString().trimmed();
+            rows << qMakePair(Value(row.at(0).toInt()), bez.isEmpty() ? row.at(2).toString().trimmed() : bez);
+        }
+    return rows;
+}
+
+// The meal types by name, their number as the value.
+QList<QPair<Value, QString>> essenarten()
+{
+    QList<QPair<Value, QString>> rows;
+    QueryResult r;
+    if (readChildRows(QStringLiteral("ea"), QStringLiteral("%d\\essenart a"), QStringLiteral("a.eanr, a.bez"),
+                      QString(), {}, QStringLiteral("a.bez"), r))
         for (const auto &row : r.rows)
             rows << qMakePair(Value(row.at(0).toInt()), row.at(1).toString().trimmed());
     return rows;
+}
+
+// A list read again, the shown value kept.
+void refill(xcombobox *box, const QList<QPair<Value, QString>> &rows)
+{
+    const Value shown = box->value();
+    box->setRows(rows);
+    box->setValue(shown);
 }
 
 // A modal sub-editor of a few flags of the record; true when the user changed one.
@@ -592,8 +616,27 @@ void embuchung::build(xeditmodulframe *frame)
     // The area has its row only where the client has areas.
     if (QWidget *l = frame->findChild<QWidget *>(QStringLiteral("lblBereich")))
         l->setVisible(!cboBereich->isHidden());
-    b.combo(QStringLiteral("cboGemeinde_ge"), QStringLiteral("Zuschussgemeinde"), QStringLiteral("gemnr"),
-            gemeinden());
+    {
+        // A municipality missing from the list is added right here.
+        auto *row = new QWidget(frame);
+        row->setObjectName(QStringLiteral("ctGemeinde"));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        cboGemeinde_ge = new xcombobox(QStringLiteral("cboGemeinde_ge"), row);
+        cboGemeinde_ge->controlsource = QStringLiteral("gemnr");
+        cboGemeinde_ge->setRows(gemeinden());
+        h->addWidget(cboGemeinde_ge, 1);
+        cmdEditGemeinde = new xbutton(QStringLiteral("cmdEditGemeinde"), QStringLiteral("..."), row);
+        cmdEditGemeinde->setToolTip(QStringLiteral("Gemeinde bearbeiten oder neue anlegen."));
+        cmdEditGemeinde->setFixedWidth(
+            cmdEditGemeinde->fontMetrics().horizontalAdvance(QStringLiteral(".......")) + 8);
+        h->addWidget(cmdEditGemeinde);
+        b.field(QStringLiteral("Zuschussgemeinde"), row);
+        QObject::connect(cmdEditGemeinde, &QPushButton::clicked, frame, [this, frame] {
+            if (editgemeinde())
+                markEdited(frame);
+        });
+    }
     b.text(QStringLiteral("txtBez"), QStringLiteral("Zeitbeschr."), QStringLiteral("bez")).maxLen(40);
     b.check(QStringLiteral("chbMittag"), QStringLiteral("Mittagsverpflegung durch die Einrichtung"),
             QStringLiteral("mittagvpfl"));
@@ -880,8 +923,42 @@ bool embuchung::validatebuchungszeitraum(const QDate &von, const QDate &bis)
     return true;
 }
 
+void embuchung::refreshlists()
+{
+    refill(cboGemeinde_ge, gemeinden());
+    ctGew->fillschulen();
+}
+
+bool embuchung::editgemeinde()
+{
+    // Only a booking the user may store takes another municipality.
+    if (!allowed(u'e', false) && !(lnew && allowed(u'n', false)))
+        return false;
+    const qint64 before = cboGemeinde_ge->value().toInt();
+    gngemnr = 0;
+    formsRegistry().doform(QStringLiteral("demgemeinde"),
+                           {before > 0 ? Value(before) : Value(QStringLiteral("~NEW~"))});
+    const qint64 back = gngemnr;
+    gngemnr = 0;
+    // The list again in any case: a municipality may have been added or renamed.
+    refill(cboGemeinde_ge, gemeinden());
+    if (back <= 0 || back == before)
+        return false;
+    cboGemeinde_ge->setValue(Value(back));
+    ds().set(QStringLiteral("gemnr"), Value(back));
+    return true;
+}
+
+bool embuchung::afterreaddataset()
+{
+    refreshlists();
+    return xeditmodul::afterreaddataset();
+}
+
 bool embuchung::afternewdataset()
 {
+    // Lookups added since the form was built are offered to the booking.
+    refreshlists();
     if (ds().value(QStringLiteral("gemnr")).toInt() == 0)
         ds().set(QStringLiteral("gemnr"), Value(nkindgemnr));
     ds().set(QStringLiteral("art"), Value(QStringLiteral("0")));
@@ -924,7 +1001,12 @@ bool embuchung::beforesavedataset()
     if (isBasisBuchung(art)) {
         if (ds().value(QStringLiteral("gemnr")).toInt() == 0 && isfoerderung() &&
             engineopt::einrart() != u"M")
-            return MsgInfo(QStringLiteral("Bitte geben Sie die Zuschussgemeinde an!"));
+            // Without any municipality the user learns where one is added.
+            return MsgInfo(QStringLiteral("Bitte geben Sie die Zuschussgemeinde an!") +
+                           (cboGemeinde_ge->count() > 1
+                                ? QString()
+                                : QStringLiteral("\n\nEine neue Gemeinde legen Sie mit der Schaltfläche "
+                                                 "'...' neben der Zuschussgemeinde an.")));
     }
     return xeditmodul::beforesavedataset();
 }
@@ -1807,6 +1889,9 @@ bool emerzber::afterreaddataset()
 
 bool emerzber::afternewdataset()
 {
+    // The address's lookups (marital status, nationality, employer ...) as they are now.
+    for (xuniversalcombobox *box : adrFrame->findChildren<xuniversalcombobox *>())
+        box->fill(QString());
     emAdr->beginnedit(Value(QStringLiteral("~NEW~")));
     // A new guardian's address starts as the child's address.
     if (!cclipboard.isEmpty()) {
@@ -1966,13 +2051,8 @@ void emzuordnung::build(xeditmodulframe *frame)
             if (l->buddy() == gruppe)
                 gruppe->setcaptionlabel(l);
     } else {
-        QList<QPair<Value, QString>> rows;
-        QueryResult r;
-        if (readChildRows(QStringLiteral("ea"), QStringLiteral("%d\\essenart a"),
-                          QStringLiteral("a.eanr, a.bez"), QString(), {}, QStringLiteral("a.bez"), r))
-            for (const auto &row : r.rows)
-                rows << qMakePair(Value(row.at(0).toInt()), row.at(1).toString().trimmed());
-        cboRef = &b.combo(QStringLiteral("cboeanr_ea"), QStringLiteral("Essensart"), refField(), rows);
+        cboRef =
+            &b.combo(QStringLiteral("cboeanr_ea"), QStringLiteral("Essensart"), refField(), essenarten());
     }
     txtVon = &b.date(lgruppe ? QStringLiteral("txtGKVon") : QStringLiteral("txtESVon"),
                      QStringLiteral("Zuordnung von"), vonField());
@@ -2059,6 +2139,16 @@ void emzuordnung::showkonflikte()
     ctKonflikt->setVisible(!lines.isEmpty());
 }
 
+bool emzuordnung::afternewdataset()
+{
+    // Groups and meal types added since the form was built are offered.
+    if (lgruppe)
+        static_cast<cboselectgruppe *>(cboRef)->filllist();
+    else
+        refill(cboRef, essenarten());
+    return xeditmodul::afternewdataset();
+}
+
 bool emzuordnung::afterinitdataset()
 {
     showkonflikte();
@@ -2093,31 +2183,24 @@ bool emzuordnung::beforesavedataset()
 bool emzuordnung::writedataset()
 {
     const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
-    ChildSaveLock lock(*bo(), kindnr);
-    if (!lock.ok())
-        return false;
     const QDate von = ds().value(vonField()).toDate();
     const QDate bis = ds().value(bisField()).toDate();
     const bool moved =
         lnew || von != bo()->dso.value(vonField()).toDate() || bis != bo()->dso.value(bisField()).toDate();
-    // Action groups never conflict; otherwise the stored periods as they are now.
-    if (moved && !(lgruppe && cgrutyp == u"A")) {
-        const PeriodKind kind = lgruppe ? PeriodKind::Gruppe : PeriodKind::Essen;
-        const QList<PeriodConflict> found =
-            storedPeriodConflicts(kind, kindnr, ds().value(bo()->ckeyfield).toInt(), von, bis);
-        if (resolvePeriodConflicts(kind, von, bis, found) > 0) {
-            // Nothing of the accepted resolutions stays when the save is refused.
-            lock.rollback();
-            showkonflikte();
-            return MsgInfo(QStringLiteral("Sie haben nicht alle Zuordnungskonflikte aufgelöst.\n") +
-                           (lgruppe ? QStringLiteral("Die Gruppenzuordnung kann so nicht angelegt werden!")
-                                    : QStringLiteral("Die Essensbuchung kann so nicht angelegt werden!")));
-        }
-    }
     const Record before = lnew ? bo()->createdsobject() : bo()->dso;
-    if (!bo()->write())
-        return false;
-    if (!lock.commit())
+    // Action groups never conflict; otherwise the stored periods as they are now, asked
+    // about before the save's transaction and applied inside it.
+    const PeriodSave saved = savePeriodChecked(
+        *bo(), lgruppe ? PeriodKind::Gruppe : PeriodKind::Essen, kindnr, ds().value(bo()->ckeyfield).toInt(),
+        von, bis, moved && !(lgruppe && cgrutyp == u"A"), [this] { return bo()->write(); });
+    if (saved == PeriodSave::Unresolved) {
+        // Nothing of the accepted resolutions stays when the save is refused.
+        showkonflikte();
+        return MsgInfo(QStringLiteral("Sie haben nicht alle Zuordnungskonflikte aufgelöst.\n") +
+                       (lgruppe ? QStringLiteral("Die Gruppenzuordnung kann so nicht angelegt werden!")
+                                : QStringLiteral("Die Essensbuchung kann so nicht angelegt werden!")));
+    }
+    if (saved != PeriodSave::Saved)
         return false;
     if (lgruppe)
         portalRegister(QStringLiteral("gruki"), kindnr, ds(), before);

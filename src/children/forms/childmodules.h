@@ -95,9 +95,11 @@ public:
     xcombobox *cboEinschul, *cboSchule_su;
     QWidget *rowSchule, *rowKlasse, *rowEinschul;
 
+    // The schools by name, read again.
+    void fillschulen();
+
 private:
     Record &rec() const { return *m_record(); }
-    void fillschulen();
     bool mayedit() const;
     bool flag(const char *f) const;
     void setflag(const char *f, bool on);
@@ -136,7 +138,14 @@ public:
     QWidget *ctBuTage = nullptr, *ctPAnteil = nullptr;
     xspinner *txtBuTage = nullptr;
     xbutton *cmdSonderfall = nullptr;
+    xcombobox *cboGemeinde_ge = nullptr;
+    xbutton *cmdEditGemeinde = nullptr;
 
+    // The lists read from the client's lookups, read again for each booking shown.
+    void refreshlists();
+    // The municipality form with the chosen municipality, or a new one; true when
+    // another municipality was chosen there and became the booking's.
+    bool editgemeinde();
     void setreferenzdatum();
     void loadbuchungsdaten(bool reload);
     void setgewkat();
@@ -156,6 +165,7 @@ public:
     void sonderfall();
 
 protected:
+    bool afterreaddataset() override;
     bool afternewdataset() override;
     bool afterinitdataset() override;
     bool beforesavedataset() override;
@@ -266,6 +276,8 @@ public:
     xedittextbs *txtAbholer = nullptr;
     xbutton *cmdAbholer = nullptr;
     xuniversalcombobox *cboArzt = nullptr, *cboFachdienst = nullptr, *cboGemeinde = nullptr;
+    // The lists of the client's lookups, read again for a new child.
+    QList<xuniversalcombobox *> lookups;
     xitemseditbox *txtMerkmale = nullptr, *txtSprache = nullptr;
     xtextbox *txtKindID = nullptr, *txtAltID = nullptr;
     QList<QWidget *> wishRows;
@@ -384,6 +396,7 @@ public:
     void showkonflikte();
 
 protected:
+    bool afternewdataset() override;
     bool afterinitdataset() override;
     bool beforesavedataset() override;
     bool writedataset() override;

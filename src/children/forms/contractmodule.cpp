@@ -206,25 +206,22 @@ bool emvertrag::beforesavedataset()
 bool emvertrag::writedataset()
 {
     const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
-    ChildSaveLock lock(*bo(), kindnr);
-    if (!lock.ok())
-        return false;
-    const bool moved = lnew || dateOf(ds(), "vertragvon") != dateOf(bo()->dso, "vertragvon") ||
-                       dateOf(ds(), "vertragbis") != dateOf(bo()->dso, "vertragbis");
-    // Checked against the contracts as they are stored now; the resolutions belong to
-    // this save and go with it when it is refused.
-    if (moved && validatezuordnungskonflikt(false) > 0) {
-        lock.rollback();
-        validatezuordnungskonflikt(true);
+    const QDate von = dateOf(ds(), "vertragvon");
+    const QDate bis = dateOf(ds(), "vertragbis");
+    const bool moved =
+        lnew || von != dateOf(bo()->dso, "vertragvon") || bis != dateOf(bo()->dso, "vertragbis");
+    // Checked against the contracts as they are stored now, asked about before the
+    // save's transaction; the resolutions belong to this save and go with it when it
+    // is refused.
+    const PeriodSave saved =
+        savePeriodChecked(*bo(), PeriodKind::Vertrag, kindnr, ds().value(QStringLiteral("vgnr")).toInt(), von,
+                          bis, moved, [this] { return bo()->write(); });
+    validatezuordnungskonflikt(true);
+    if (saved == PeriodSave::Unresolved)
         return MsgInfo(QStringLiteral("Sie haben nicht alle Zuordnungskonflikte aufgelöst.\nDer Vertrag kann "
                                       "so nicht angelegt werden!"));
-    }
-    if (!bo()->write() || !lock.commit()) {
-        lock.rollback();
-        validatezuordnungskonflikt(true);
+    if (saved != PeriodSave::Saved)
         return false;
-    }
-    validatezuordnungskonflikt(true);
     showverlauf();
     return true;
 }

@@ -327,6 +327,7 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
                         &gem));
     QObject::connect(gem.value(0), &QPushButton::clicked, frame,
                      [this] { editlookup(cboGemeinde, QStringLiteral("demGemeinde"), gngemnr, true); });
+    lookups << cboGemeinde;
     txtSprache =
         itemsbox(frame, QStringLiteral("txtKindSpricht"), QStringLiteral("sprache"), QStringLiteral("sp"),
                  QStringLiteral("sprache"), QStringLiteral("Sprache"), QStringLiteral("Neue Sprache"));
@@ -334,12 +335,12 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     l.field(QStringLiteral("Kind spricht"), txtSprache);
 
     l.header(QStringLiteral("Religion und Staatsangehörigkeit"));
-    l.field(QStringLiteral("Konfession"),
-            listbox(frame, QStringLiteral("cboKonfess_ko"), QStringLiteral("konfess")));
-    l.field(QStringLiteral("Staatsang."),
-            listbox(frame, QStringLiteral("cboStaatsang_st"), QStringLiteral("staatsang")));
-    l.field(QStringLiteral("2. Staatsan."),
-            listbox(frame, QStringLiteral("cboDoppstaat_st"), QStringLiteral("doppstaat")));
+    lookups << &l.field(QStringLiteral("Konfession"),
+                        listbox(frame, QStringLiteral("cboKonfess_ko"), QStringLiteral("konfess")))
+            << &l.field(QStringLiteral("Staatsang."),
+                        listbox(frame, QStringLiteral("cboStaatsang_st"), QStringLiteral("staatsang")))
+            << &l.field(QStringLiteral("2. Staatsan."),
+                        listbox(frame, QStringLiteral("cboDoppstaat_st"), QStringLiteral("doppstaat")));
     l.check(QStringLiteral("chkFamSprNd"), QStringLiteral("Familiensprache ist nicht deutsch"),
             QStringLiteral("famsprnd"))
         .setToolTip(QStringLiteral("Machen Sie hier ein Häkchen, wenn in der Familie des Kindes nicht "
@@ -645,6 +646,7 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
                         {{QStringLiteral("cmdArzt"), QStringLiteral("..."), u'e'}}, &arzt));
     QObject::connect(arzt.value(0), &QPushButton::clicked, frame,
                      [this] { editlookup(cboArzt, QStringLiteral("demArzt"), gnArztNr, false); });
+    lookups << cboArzt;
     r.header(QStringLiteral("Gesundheitliche Besonderheit / Allergien"));
     {
         auto &m = r.memo(QStringLiteral("edtGesBesond"), QString(), QStringLiteral("gesbesond"));
@@ -676,6 +678,7 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
     r.field(QStringLiteral("Fachdienst"),
             withButtons(frame, QStringLiteral("ctFachdienst"), cboFachdienst,
                         {{QStringLiteral("cmdFachdienst"), QStringLiteral("..."), u'e'}}, &fd));
+    lookups << cboFachdienst;
     QObject::connect(fd.value(0), &QPushButton::clicked, frame, [this] {
         static qint64 gnFachdienstNr = 0;
         // The specialist services' form belongs to the staff screens.
@@ -947,6 +950,10 @@ bool emkind::afterinitdataset()
 
 bool emkind::afternewdataset()
 {
+    // Municipalities, doctors and the other lookups added since the form was built
+    // are offered to the new child.
+    for (xuniversalcombobox *box : std::as_const(lookups))
+        box->fill(QString());
     if (auto *name = cboStatus->window()->findChild<QWidget *>(QStringLiteral("txtName")))
         name->setFocus();
     return xeditmodul::afternewdataset();
