@@ -40,7 +40,7 @@ public:
     asssepabatchfile()
     {
         cname = QStringLiteral("asssepabatchfile");
-        cmoduleid = QStringLiteral("sz");
+        cmoduleid = kPaymentRights;
         setObjectName(cname);
         setWindowTitle(QStringLiteral("SEPA-XML-Dateien erstellen"));
         auto *lay = new QVBoxLayout(this);

@@ -119,7 +119,7 @@ public:
     explicit asssepafile(const QString &params = QString())
     {
         cname = QStringLiteral("asssepafile");
-        cmoduleid = QStringLiteral("sz");
+        cmoduleid = kPaymentRights;
         setObjectName(cname);
         setWindowTitle(QStringLiteral("SEPA-XML-Datei erstellen"));
         auto *lay = new QVBoxLayout(this);
@@ -541,7 +541,7 @@ public:
     {
         ccaption = QStringLiteral("SEPA-Lastschriftmandat");
         cname = modal ? QStringLiteral("demSMandatMod") : QStringLiteral("demSMandat");
-        cmoduleid = QStringLiteral("sm");
+        cmoduleid = kPaymentRights;
         setWindowTitle(QStringLiteral("SEPA Lastschriftmandat"));
         // Mandates come from the mandate service, the payer dialog and the imports.
         cmdNew->hide();
@@ -811,8 +811,7 @@ class dsfSMandate : public sepaList
 {
 public:
     dsfSMandate()
-        : sepaList(QStringLiteral("dsfSMandate"), QStringLiteral("SEPA Lastschriftmandate"),
-                   QStringLiteral("sm"))
+        : sepaList(QStringLiteral("dsfSMandate"), QStringLiteral("SEPA Lastschriftmandate"), kPaymentRights)
     {
         slm->ceditform = QStringLiteral("demSMandat");
         periodCriterion(*this, QStringLiteral("txtErstellt"), QStringLiteral("Erstellt"),
@@ -830,7 +829,7 @@ class dsfSZahlungen : public sepaList
 {
 public:
     dsfSZahlungen()
-        : sepaList(QStringLiteral("dsfSZahlungen"), QStringLiteral("SEPA-Zahlungen"), QStringLiteral("sz"))
+        : sepaList(QStringLiteral("dsfSZahlungen"), QStringLiteral("SEPA-Zahlungen"), kPaymentRights)
     {
         periodCriterion(*this, QStringLiteral("txtFaellig"), QStringLiteral("Fällig"),
                         QStringLiteral("a.faellig"));
@@ -863,7 +862,7 @@ public:
 class dsfsepa : public sepaList
 {
 public:
-    dsfsepa() : sepaList(QStringLiteral("dsfsepa"), QStringLiteral("SEPA-Läufe"), QStringLiteral("se"))
+    dsfsepa() : sepaList(QStringLiteral("dsfsepa"), QStringLiteral("SEPA-Läufe"), kPaymentRights)
     {
         runListCriteria(*this);
         slm->editor = [](const QString &, const Value &, bool) {};
@@ -878,7 +877,7 @@ public:
     dpfSEPA() : xselectform(QStringLiteral("dpfSEPA"), QStringLiteral("dpfSEPA"), true)
     {
         setWindowTitle(QStringLiteral("SEPA-Lauf auswählen"));
-        cmoduleid = QStringLiteral("se");
+        cmoduleid = kPaymentRights;
         slm->cmoduleid = cmoduleid;
         linitialselect = true;
         runListCriteria(*this);

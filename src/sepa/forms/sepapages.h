@@ -10,6 +10,10 @@ class QWidget;
 
 namespace kita {
 
+// The rights area of the SEPA forms (mandates, payments, runs and files): payment
+// traffic, the area whose bar also hides their menu.
+inline const QString kPaymentRights = QStringLiteral("za");
+
 class xbutton;
 class xcheckbox;
 class xcombobox;

@@ -12,6 +12,8 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "users/xuser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -456,6 +458,29 @@ TEST_F(SepaForms, RemovingARunFromTheRunListUndoesItsMandates)
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sepa")), "0");
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung")), "0");
     EXPECT_EQ(rows(QStringLiteral("SELECT art, coalesce(letztels, '') FROM smandat")), "E|");
+}
+
+TEST_F(SepaForms, AUserWhoMayOnlyListPaymentTrafficRemovesNoRun)
+{
+    // The SEPA forms check the payment-traffic area; a right on "se", "sm" or "sz" means
+    // nothing, as no such area exists.
+    const auto before = uiHooks().rightsResolver;
+    uiHooks().rightsResolver = [](const QString &m, QChar l) {
+        return xuser::allowedIn(QStringLiteral("za:l;se:lvd;sm:lvd;sz:lvd"), m, QString(l), 2);
+    };
+    bosepa run;
+    ASSERT_TRUE(run.new_());
+    run.ds.set(QStringLiteral("datum"), QDate(2025, 12, 10));
+    ASSERT_TRUE(run.write());
+    open("dsfsepa");
+    auto *view = window->findChild<QAbstractItemView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    EXPECT_FALSE(control<QPushButton>(window.data(), QStringLiteral("cmdDsDelete"))->isEnabled());
+    clickButton(window.data(), QStringLiteral("cmdDsDelete"));
+    uiHooks().rightsResolver = before;
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sepa")), "1");
 }
 
 } // namespace

@@ -98,7 +98,9 @@ sysList::sysList(const QString &listId, QWidget *parent)
     : xlistform(QStringLiteral("sysList"), listId, parent)
 {
     setWindowTitle(QStringLiteral("Stammdaten"));
-    cmoduleid = QStringLiteral("sd");
+    // The rights are those of the table the list edits (its data id: "ge", "ja", "su"),
+    // which the list module takes from its definition: no area "sd" exists, so a check on it
+    // would allow everything.
     setMinimumWidth(300);
 }
 

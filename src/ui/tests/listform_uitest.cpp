@@ -108,7 +108,7 @@ protected:
 
 TEST_F(ListFormTest, GenericListShowsAllRowsWithRightsOnButtons)
 {
-    uiHooks().rightsResolver = [](const QString &m, QChar l) { return m == u"sd" && l != u'd'; };
+    uiHooks().rightsResolver = [](const QString &m, QChar l) { return m == u"su" && l != u'd'; };
     sysList f(QStringLiteral("Schulen"));
     ASSERT_TRUE(f.Init());
     f.resize(700, 360);
