@@ -1,5 +1,7 @@
 #include "io/calcdoc.h"
 
+#include "io/officezip.h"
+#include "util/escape.h"
 #include "util/paths.h"
 
 #include <QDomDocument>
@@ -13,37 +15,18 @@ namespace kita {
 
 namespace {
 
-struct ZipPart
-{
-    QString name;
-    QByteArray data;
-};
+using ZipPart = OfficePart;
 
-bool readParts(const QString &file, QList<ZipPart> &parts)
+// The parts of the workbook; false when it is no archive, is damaged or goes beyond
+// the bounds of an office document (then error says so).
+bool readParts(const QString &file, QList<ZipPart> &parts, QString &error)
 {
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
-    if (!za)
-        return false;
-    bool ok = true;
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    for (zip_int64_t i = 0; i < n && ok; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        ok = zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-             st.size <= (quint64(256) << 20);
-        zip_file_t *zf = ok ? zip_fopen_index(za, zip_uint64_t(i), 0) : nullptr;
-        if (!zf) {
-            ok = false;
-            break;
-        }
-        ZipPart p{QString::fromUtf8(st.name), QByteArray(qsizetype(st.size), Qt::Uninitialized)};
-        ok = zip_fread(zf, p.data.data(), st.size) == zip_int64_t(st.size);
-        zip_fclose(zf);
-        parts << p;
-    }
-    zip_discard(za);
-    return ok;
+    OfficeArchive archive(file);
+    if (archive.readAll(parts))
+        return true;
+    if (archive.isOpen() && archive.error() == OfficeArchive::tooLarge(file))
+        error = archive.error();
+    return false;
 }
 
 // Written beside the target and moved into its place, so a failed write leaves the
@@ -168,8 +151,16 @@ struct xcalcdocument::Impl
         return nullptr;
     }
 
-    bool load()
+    bool load(const QString &file, QString &error)
     {
+        // Every part this class builds a tree of, checked before any tree is built.
+        for (const ZipPart &p : parts)
+            if (p.name.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) ||
+                p.name.endsWith(QStringLiteral(".rels"), Qt::CaseInsensitive))
+                if (!xmlWithinBounds(p.data)) {
+                    error = OfficeArchive::tooLarge(file);
+                    return false;
+                }
         QDomDocument wb, rels;
         ZipPart *w = find(QStringLiteral("xl/workbook.xml"));
         ZipPart *r = find(QStringLiteral("xl/_rels/workbook.xml.rels"));
@@ -399,18 +390,27 @@ bool xcalcdocument::newdocument()
     d = std::make_unique<Impl>();
     d->parts = blankWorkbook();
     cfile.clear();
-    return d->load();
+    cerror.clear();
+    return d->load(QString(), cerror);
 }
 
 bool xcalcdocument::opendocument(const QString &file, const QString &sheet)
 {
     d = std::make_unique<Impl>();
     cfile = file;
-    if (!readParts(file, d->parts) || !d->load() || (!sheet.isEmpty() && !activatesheet(sheet))) {
-        d.reset();
-        return false;
+    cerror.clear();
+    bool ok = false;
+    try {
+        ok = readParts(file, d->parts, cerror) && d->load(file, cerror) &&
+             (sheet.isEmpty() || activatesheet(sheet));
+    } catch (const std::exception &) {
+        // Memory that the bounds did not foresee: the file is refused, the program goes on.
+        cerror = OfficeArchive::tooLarge(file);
+        ok = false;
     }
-    return true;
+    if (!ok)
+        d.reset();
+    return ok;
 }
 
 bool xcalcdocument::isopen() const
@@ -476,7 +476,7 @@ void xcalcdocument::setcell(int row, int column, const Value &value)
         QDomElement is = doc.createElement(QStringLiteral("is"));
         QDomElement t = doc.createElement(QStringLiteral("t"));
         t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        t.appendChild(doc.createTextNode(value.toString()));
+        t.appendChild(doc.createTextNode(xmlText(value.toString())));
         is.appendChild(t);
         c.appendChild(is);
     }
@@ -504,7 +504,7 @@ void xcalcdocument::setcellformula(int row, int column, const QString &formula)
     QString text = formula;
     while (text.startsWith(u'='))
         text.remove(0, 1);
-    f.appendChild(doc.createTextNode(text));
+    f.appendChild(doc.createTextNode(xmlText(text)));
     c.appendChild(f);
     d->formulas = true;
 }

@@ -25,7 +25,8 @@ public:
     // A new document with one sheet "Tabelle1".
     bool newdocument();
     // Opens an .xlsx and activates the named sheet (the first when empty); false when
-    // the file is no workbook or the sheet is missing.
+    // the file is no workbook or the sheet is missing, and false with cerror when it
+    // goes beyond the bounds of an office document (officezip.h).
     bool opendocument(const QString &file, const QString &sheet = QString());
     // By name, or by number from 1 given as text; false when there is no such sheet.
     bool activatesheet(const QString &nameOrNumber);
@@ -51,6 +52,9 @@ public:
     // not be written. A new document must be given a name.
     bool savedocument(const QString &file = QString());
     QString cfile;
+    // Why the last opendocument refused the file, naming it; "" when it did not, or
+    // when the file is simply no workbook (the caller's own message says so).
+    QString cerror;
 
     // "AA10" from row 10, column 27, and back (0 when the text names no cell).
     static QString cellName(int row, int column);

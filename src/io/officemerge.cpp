@@ -1,5 +1,8 @@
 #include "io/officemerge.h"
 
+#include "io/officezip.h"
+#include "util/escape.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
@@ -14,11 +17,7 @@ namespace kita {
 
 namespace {
 
-struct ZipEntry
-{
-    QString name;
-    QByteArray data;
-};
+using ZipEntry = OfficePart;
 
 bool fail(QString *error, const QString &text)
 {
@@ -29,36 +28,15 @@ bool fail(QString *error, const QString &text)
 
 bool readZip(const QString &file, QList<ZipEntry> &entries, QString *error)
 {
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
-    if (!za)
+    OfficeArchive archive(file);
+    if (!archive.isOpen())
         return fail(error,
                     QStringLiteral("Dokumentdatei ") + file + QStringLiteral(" kann nicht gelesen werden!"));
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    bool ok = true;
-    for (zip_int64_t i = 0; i < n && ok; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-            st.size > (quint64(256) << 20)) {
-            ok = false;
-            break;
-        }
-        ZipEntry e;
-        e.name = QString::fromUtf8(st.name);
-        e.data.resize(qsizetype(st.size));
-        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
-        if (!zf) {
-            ok = false;
-            break;
-        }
-        ok = zip_fread(zf, e.data.data(), st.size) == zip_int64_t(st.size);
-        zip_fclose(zf);
-        entries << e;
-    }
-    zip_discard(za);
-    if (!ok)
-        return fail(error, QStringLiteral("Dokumentdatei ") + file + QStringLiteral(" ist beschädigt!"));
+    if (!archive.readAll(entries))
+        return fail(error,
+                    archive.error() == OfficeArchive::tooLarge(file)
+                        ? archive.error()
+                        : QStringLiteral("Dokumentdatei ") + file + QStringLiteral(" ist beschädigt!"));
     return true;
 }
 
@@ -147,7 +125,7 @@ QDomElement wordRun(QDomDocument &doc, const QString &value, const QDomElement &
     const QDomElement rpr = like.isNull() ? QDomElement() : firstChild(like, QStringLiteral("w:rPr"));
     if (!rpr.isNull())
         r.appendChild(rpr.cloneNode(true));
-    QString v = value;
+    QString v = xmlText(value);
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     const QStringList lines = v.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -257,7 +235,7 @@ QDomElement wordBody(const QDomDocument &doc)
 
 void appendOpenText(QDomDocument &doc, QDomNode parent, const QDomNode &before, const QString &value)
 {
-    QString v = value;
+    QString v = xmlText(value);
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     const QStringList lines = v.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -407,6 +385,8 @@ QByteArray restoreSpaces(const QByteArray &xml)
 
 bool parseXml(const QByteArray &xml, QDomDocument &doc, const QString &file, QString *error)
 {
+    if (!xmlWithinBounds(xml))
+        return fail(error, OfficeArchive::tooLarge(file));
     if (!doc.setContent(protectSpaces(xml)))
         return fail(error, QStringLiteral("Dokumentdatei ") + file + QStringLiteral(" ist beschädigt!"));
     return true;
@@ -418,6 +398,11 @@ ZipEntry *entry(QList<ZipEntry> &entries, const QString &name)
         if (e.name == name)
             return &e;
     return nullptr;
+}
+
+bool beyondBounds(const ZipEntry *e)
+{
+    return e && !xmlWithinBounds(e->data);
 }
 
 bool checkInput(const QString &file, Format &format, QList<ZipEntry> &entries, QString *error)
@@ -455,8 +440,10 @@ QList<MergeField> parseMergeFieldList(const QString &list)
     return out;
 }
 
-bool OfficeMerge::mergeSerialLetter(const QString &mainDocument, const MergeData &data,
-                                    const QString &outFile, QString *error)
+namespace {
+
+bool mergeSerialLetterImpl(const QString &mainDocument, const MergeData &data, const QString &outFile,
+                           QString *error)
 {
     Format format;
     QList<ZipEntry> entries;
@@ -467,8 +454,9 @@ bool OfficeMerge::mergeSerialLetter(const QString &mainDocument, const MergeData
     ZipEntry *e = entry(entries, part);
     QDomDocument doc;
     if (!e || !parseXml(e->data, doc, mainDocument, error))
-        return fail(error,
-                    QStringLiteral("Dokumentdatei ") + mainDocument + QStringLiteral(" ist beschädigt!"));
+        return fail(error, beyondBounds(e) ? OfficeArchive::tooLarge(mainDocument)
+                                           : QStringLiteral("Dokumentdatei ") + mainDocument +
+                                                 QStringLiteral(" ist beschädigt!"));
     if (format == Format::Word) {
         QDomElement body = wordBody(doc);
         repeatBody(
@@ -501,9 +489,8 @@ bool OfficeMerge::mergeSerialLetter(const QString &mainDocument, const MergeData
     return writeZip(outFile, entries, error);
 }
 
-bool OfficeMerge::fillFormFields(const QString &document,
-                                 const std::function<QString(const QString &)> &value, const QString &outFile,
-                                 QString *error)
+bool fillFormFieldsImpl(const QString &document, const std::function<QString(const QString &)> &value,
+                        const QString &outFile, QString *error)
 {
     Format format;
     QList<ZipEntry> entries;
@@ -512,8 +499,9 @@ bool OfficeMerge::fillFormFields(const QString &document,
     ZipEntry *e = format == Format::Word ? entry(entries, QStringLiteral("word/document.xml")) : nullptr;
     QDomDocument doc;
     if (!e || !parseXml(e->data, doc, document, error))
-        return fail(error,
-                    QStringLiteral("Dokumentdatei ") + document + QStringLiteral(" ist kein Word-Formular!"));
+        return fail(error, beyondBounds(e) ? OfficeArchive::tooLarge(document)
+                                           : QStringLiteral("Dokumentdatei ") + document +
+                                                 QStringLiteral(" ist kein Word-Formular!"));
     for (const WordField &f : wordFields(wordBody(doc))) {
         if (!isFormText(f) || f.formName.isEmpty() || f.separate < 0)
             continue;
@@ -529,7 +517,7 @@ bool OfficeMerge::fillFormFields(const QString &document,
     return writeZip(outFile, entries, error);
 }
 
-QStringList OfficeMerge::formFieldNames(const QString &document, QString *error)
+QStringList formFieldNamesImpl(const QString &document, QString *error)
 {
     Format format;
     QList<ZipEntry> entries;
@@ -544,6 +532,40 @@ QStringList OfficeMerge::formFieldNames(const QString &document, QString *error)
         if (isFormText(f) && !f.formName.isEmpty())
             out << f.formName;
     return out;
+}
+
+} // namespace
+
+// Memory that the bounds did not foresee ends the merge with a message, not the program.
+bool OfficeMerge::mergeSerialLetter(const QString &mainDocument, const MergeData &data,
+                                    const QString &outFile, QString *error)
+{
+    try {
+        return mergeSerialLetterImpl(mainDocument, data, outFile, error);
+    } catch (const std::exception &) {
+        return fail(error, OfficeArchive::tooLarge(mainDocument));
+    }
+}
+
+bool OfficeMerge::fillFormFields(const QString &document,
+                                 const std::function<QString(const QString &)> &value, const QString &outFile,
+                                 QString *error)
+{
+    try {
+        return fillFormFieldsImpl(document, value, outFile, error);
+    } catch (const std::exception &) {
+        return fail(error, OfficeArchive::tooLarge(document));
+    }
+}
+
+QStringList OfficeMerge::formFieldNames(const QString &document, QString *error)
+{
+    try {
+        return formFieldNamesImpl(document, error);
+    } catch (const std::exception &) {
+        fail(error, OfficeArchive::tooLarge(document));
+        return {};
+    }
 }
 
 QString LibreOffice::find()

@@ -95,10 +95,12 @@ bool xexport::openexport()
         }
         m_calc = std::make_unique<xcalcdocument>();
         if (!m_calc->opendocument(cexportfile)) {
+            const QString why = m_calc->cerror;
             m_calc.reset();
             prompter().statusClose();
-            return MsgErr(QStringLiteral("Die Ausgabedatei '") + cexportfile +
-                          QStringLiteral("' konnte nicht geöffnet werden!"));
+            return MsgErr(why.isEmpty() ? QStringLiteral("Die Ausgabedatei '") + cexportfile +
+                                              QStringLiteral("' konnte nicht geöffnet werden!")
+                                        : why);
         }
         m_calc->setcalculation(false);
         m_open = true;

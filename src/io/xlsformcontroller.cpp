@@ -27,9 +27,11 @@ bool xXLSFormController::fillXLSForm(const QString &baseFile, const QString &des
     m_book = std::make_unique<xcalcdocument>();
     if (!m_book->opendocument(cxlsfile)) {
         lerror = true;
+        const QString why = m_book->cerror;
         m_book.reset();
-        return MsgErr(QStringLiteral("Die Datei '") + cxlsfile +
-                      QStringLiteral("' ist keine Excel-Arbeitsmappe!"));
+        return MsgErr(why.isEmpty() ? QStringLiteral("Die Datei '") + cxlsfile +
+                                          QStringLiteral("' ist keine Excel-Arbeitsmappe!")
+                                    : why);
     }
     for (const QString &line : std::as_const(asl)) {
         if (line.startsWith(u'*'))

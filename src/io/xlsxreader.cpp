@@ -1,30 +1,14 @@
 #include "io/xlsxreader.h"
 
+#include "io/officezip.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 namespace kita {
 
 namespace {
-
-// A part of the archive; "" when it is missing or implausibly large.
-QByteArray entry(zip_t *z, const QString &name)
-{
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(z, name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > (quint64(256) << 20))
-        return QByteArray();
-    zip_file_t *f = zip_fopen(z, name.toUtf8().constData(), 0);
-    if (!f)
-        return QByteArray();
-    QByteArray data(qsizetype(st.size), '\0');
-    const zip_int64_t n = zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    return n == zip_int64_t(st.size) ? data : QByteArray();
-}
 
 // The text of every <t> below the current element, up to its end.
 QString texts(QXmlStreamReader &x)
@@ -53,10 +37,10 @@ QPair<int, int> cellRef(const QString &ref)
 
 // A sheet's part: the workbook's <sheet> of that name (the first for an empty name),
 // its relation gives the path.
-QString sheetPath(zip_t *z, const QString &sheetName)
+QString sheetPath(OfficeArchive &z, const QString &sheetName)
 {
     QString rid;
-    QXmlStreamReader wb(entry(z, QStringLiteral("xl/workbook.xml")));
+    QXmlStreamReader wb(z.read(QStringLiteral("xl/workbook.xml")));
     while (!wb.atEnd() && rid.isEmpty())
         if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == u"sheet" &&
             (sheetName.isEmpty() || wb.attributes().value(QStringLiteral("name")) == sheetName))
@@ -67,7 +51,7 @@ QString sheetPath(zip_t *z, const QString &sheetName)
                       .toString();
     if (rid.isEmpty())
         return QString();
-    QXmlStreamReader rels(entry(z, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    QXmlStreamReader rels(z.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!rels.atEnd())
         if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship" &&
             rels.attributes().value(QStringLiteral("Id")) == rid) {
@@ -92,23 +76,35 @@ XlsxCells readXlsxFirstSheet(const QString &file)
     return readXlsxCells(file);
 }
 
-XlsxCells readXlsxCells(const QString &file, const QString &sheetName)
+namespace {
+
+XlsxCells readCells(const QString &file, const QString &sheetName)
 {
     XlsxCells sheet;
-    int error = 0;
-    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
-    if (!z) {
+    OfficeArchive z(file);
+    if (!z.isOpen()) {
         sheet.error = QStringLiteral("Die Datei ist keine Arbeitsmappe.");
         return sheet;
     }
+    auto refuse = [&] {
+        sheet.cells.clear();
+        sheet.error = OfficeArchive::tooLarge(file);
+        return sheet;
+    };
+    // Shared texts and cells together are held to the bound of the cells kept.
+    qsizetype kept = 0;
     QStringList shared;
-    QXmlStreamReader ss(entry(z, QStringLiteral("xl/sharedStrings.xml")));
+    QXmlStreamReader ss(z.read(QStringLiteral("xl/sharedStrings.xml")));
     while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"si")
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"si") {
+            if (++kept > officebounds::kMaxCells)
+                return refuse();
             shared << texts(ss);
+        }
     const QString path = sheetPath(z, sheetName);
-    const QByteArray xml = path.isEmpty() ? QByteArray() : entry(z, path);
-    zip_discard(z);
+    const QByteArray xml = path.isEmpty() ? QByteArray() : z.read(path);
+    if (!z.error().isEmpty() && z.error() == OfficeArchive::tooLarge(file))
+        return refuse();
     if (xml.isEmpty()) {
         sheet.error = QStringLiteral("Die Arbeitsmappe enthält kein Tabellenblatt.");
         return sheet;
@@ -132,12 +128,28 @@ XlsxCells readXlsxCells(const QString &file, const QString &sheetName)
         }
         if (at.first < 1 || at.second < 1)
             continue;
+        if (++kept > officebounds::kMaxCells)
+            return refuse();
         sheet.cells.insert(at, type == u"s" ? shared.value(value.toInt()) : value);
     }
     sheet.ok = !x.hasError();
     if (x.hasError())
         sheet.error = x.errorString();
     return sheet;
+}
+
+} // namespace
+
+XlsxCells readXlsxCells(const QString &file, const QString &sheetName)
+{
+    try {
+        return readCells(file, sheetName);
+    } catch (const std::exception &) {
+        // Memory that the bounds did not foresee: the file is refused, the program goes on.
+        XlsxCells sheet;
+        sheet.error = OfficeArchive::tooLarge(file);
+        return sheet;
+    }
 }
 
 } // namespace kita

@@ -18,7 +18,9 @@ struct XlsxCells
     int lastRow() const;
 };
 
-// The worksheet of that name; the first one when the name is empty.
+// The worksheet of that name; the first one when the name is empty. A workbook beyond
+// the bounds of an office document (officezip.h: its unpacked parts, the cells and
+// shared texts kept) gives no cells and an error that names the file.
 XlsxCells readXlsxCells(const QString &file, const QString &sheetName = QString());
 // The workbook's first worksheet.
 XlsxCells readXlsxFirstSheet(const QString &file);
