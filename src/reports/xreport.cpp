@@ -18,6 +18,7 @@
 #include "reports/wordmerge.h"
 #include "reports/xllreport.h"
 #include "ui/hooks.h"
+#include "ui/notavailable.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/expr.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -542,6 +544,8 @@ void xreport::startreport()
             }
         } else if (form == u'E') {
             printetiketten();
+        } else if (form == u'F' || form == u'G') {
+            openreportform();
         } else if (form == u'X') {
             CreateCSVDatei(*this);
         } else if (form == u'M') {
@@ -583,6 +587,38 @@ void xreport::startreport()
     removeBriefDaten();
     setGoRep(nullptr);
     m_rep.reset();
+}
+
+namespace {
+
+QHash<QString, ReportFormOpener> &reportForms()
+{
+    static QHash<QString, ReportFormOpener> forms; // upper-cased names
+    return forms;
+}
+
+} // namespace
+
+void registerReportForm(const QString &name, ReportFormOpener open)
+{
+    reportForms().insert(name.trimmed().toUpper(), std::move(open));
+}
+
+bool isReportForm(const QString &name)
+{
+    return reportForms().contains(name.trimmed().toUpper());
+}
+
+void xreport::openreportform()
+{
+    // The format is the form's name, nothing after it.
+    const QString name = cformat.trimmed();
+    const auto it = reportForms().constFind(name.toUpper());
+    if (it == reportForms().cend() || !it.value()) {
+        showNotAvailable(QStringLiteral("Bericht ") + crepid + QStringLiteral(": ") + name);
+        return;
+    }
+    it.value()(*this);
 }
 
 void xreport::createstddataobjects()

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,8 @@ public:
     // Outputs.
     void printreport();
     void printetiketten();
+    // Opens the form the format names with this report object (form types F and G).
+    void openreportform();
     void exportprint(const QString &exportFile, bool hidePreview);
     // Renders the report form at path over creportalias into cexportfile as cexpmode says.
     void exportForm(const QString &path);
@@ -132,6 +135,13 @@ private:
     void runReportForm(const QString &path, const QString &cursorName, bool label);
     std::unique_ptr<xReportPar> m_rep;
 };
+
+// The forms that a definition's format names (form types F, "FRR...", and G, "FRP..."):
+// each opens with the report object of the run, once its data are prepared. The module
+// that owns such a form registers it under the form's name.
+using ReportFormOpener = std::function<void(xreport &report)>;
+void registerReportForm(const QString &name, ReportFormOpener open);
+bool isReportForm(const QString &name);
 
 // The report procedures other areas call.
 void DoReport(const QString &cBereich, const QString &cAlias = QString(), const xreport::Caller &caller = {},

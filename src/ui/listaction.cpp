@@ -2,8 +2,10 @@
 
 #include "data/connection.h"
 #include "data/session.h"
+#include "util/appcontext.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace kita {
 
@@ -23,6 +25,19 @@ std::optional<QPair<int, int>> markRange(const QString &mode, int current, int c
 bool reportKindOffered(const QString &kind, const QString &reportOpt)
 {
     return !kind.isEmpty() && reportOpt.contains(kind);
+}
+
+ReportDefaults optionReportDefaults()
+{
+    ReportDefaults d;
+    for (auto [name, id] :
+         {std::pair{"repstdserbrief", &d.serbrief}, std::pair{"repstdetiketten", &d.etiketten},
+          std::pair{"repstdmail2clip", &d.mail2clip}}) {
+        const Value v = appContext().option(QString::fromLatin1(name));
+        if (!v.isNull() && !v.toString().trimmed().isEmpty())
+            *id = v.toString().trimmed();
+    }
+    return d;
 }
 
 QString reportRequest(const QString &kind, const QString &reportOpt, const QString &area,

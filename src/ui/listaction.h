@@ -23,6 +23,9 @@ struct ReportDefaults
     QString etiketten = QStringLiteral("0002");
     QString mail2clip = QStringLiteral("0142");
 };
+// The defaults as the options repstdserbrief, repstdetiketten and repstdmail2clip set
+// them; an option that is empty keeps the built-in id.
+ReportDefaults optionReportDefaults();
 QString reportRequest(const QString &kind, const QString &reportOpt, const QString &area,
                       const ReportDefaults &defaults = {});
 // Whether a kind letter ("S", "E", "M") is offered by the report options.

@@ -199,6 +199,65 @@ TEST_F(XReportTest, LabelsLeaveBlankPlacesAndRepeatEachAddress)
     EXPECT_FALSE(cursor::exists(db(), QStringLiteral("tmpetik")));
 }
 
+TEST_F(XReportTest, AFormNamedByTheFormatOpensWithTheReportAndItsRows)
+{
+    // Forms of another module, registered by name: they get the report with its rows.
+    struct Opened
+    {
+        QString form, id;
+        qint64 rows = -1;
+    };
+    QList<Opened> opened;
+    for (const char *name : {"frrkinderbrief", "FRPKINDEREXPORT"})
+        registerReportForm(QString::fromLatin1(name), [this, &opened, name](xreport &r) {
+            opened << Opened{QString::fromLatin1(name), r.crepid,
+                             cursor::exists(db(), r.creportalias) ? cursor::count(db(), r.creportalias) : -1};
+        });
+    const struct
+    {
+        const char *id, *format, *opened; // opened: the registered form, "" none
+        bool dialog;
+    } cases[] = {
+        {"0901", "FRRKinderbrief", "frrkinderbrief", true},     // any case, after the print dialog
+        {"0902", "frpkinderexport ", "FRPKINDEREXPORT", false}, // without a dialog
+        {"0903", "FRRfehlt", "", true},
+        {"0904", "FRPfehlt", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.auswert (id, name, type, reportname, bereich, "
+                                             "active, status) VALUES (?, 'Formular', 'L', ?, 'KI', 1, '')"),
+                              {QString::fromLatin1(c.id), QString::fromLatin1(c.format)}));
+        opened.clear();
+        QList<QChar> dialogs;
+        reportsHooks().reportDialog = [&dialogs](xreport &, QChar form) {
+            dialogs << form;
+            return true;
+        };
+        const bool known = *c.opened != 0;
+        if (!known)
+            prompter.expectMessage(QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar."));
+        xreport::Caller one;
+        one.key = Value(qint64(2));
+        DoReport(QStringLiteral("ki;;") + QString::fromLatin1(c.id), QString(), one);
+        EXPECT_EQ(dialogs, c.dialog ? QList<QChar>{u'F'} : QList<QChar>{});
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(previews.isEmpty());
+        if (known) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened.first().form, QString::fromLatin1(c.opened));
+            EXPECT_EQ(opened.first().id, QString::fromLatin1(c.id));
+            EXPECT_EQ(opened.first().rows, 1) << "the single child the caller named";
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+        }
+        // The report's rows are gone once the form has returned.
+        EXPECT_FALSE(cursor::exists(db(), QStringLiteral("trcursor")));
+    }
+    registerReportForm(QStringLiteral("frrkinderbrief"), {});
+    registerReportForm(QStringLiteral("FRPKINDEREXPORT"), {});
+}
+
 TEST_F(XReportTest, ALetterPerRowOverTwoPagesAndExportedToPdf)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET hauptteil = ? WHERE id = '0140'"),

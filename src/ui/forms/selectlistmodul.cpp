@@ -466,7 +466,8 @@ bool xselectlistmodul::reports(const QString &kind)
                            "Aktualisieren Sie ggf. vor dem Druck das Suchergebnis, indem Sie auf "
                            "'Suchen' klicken.\r\n\r\nMöchten Sie den Vorgang jetzt trotzdem fortsetzen?")))
         return false;
-    const QString request = reportRequest(kind, creportopt, creportid.isEmpty() ? def.dataid : creportid);
+    const QString request =
+        reportRequest(kind, creportopt, creportid.isEmpty() ? def.dataid : creportid, optionReportDefaults());
     if (request.isEmpty() || !reportRunner())
         return false;
     const bool ok = reportRunner()(request, ccursor, markedKeys());
