@@ -349,12 +349,22 @@ MailSettings MailSettings::read(const xprofile &sysini, const xprofile &groupini
     MailSettings s;
     s.server = get("MailServer");
     s.user = get("Username");
-    const QString stored = p.get(section, QStringLiteral("Password"));
-    const std::optional<QString> plain = decryptbound(stored, QString::fromLatin1(kPasswordContext));
-    s.password = plain.value_or(stored);
-    // A password an administrator wrote in plain text is stored encrypted from its first use.
-    if (!plain && !stored.isEmpty())
-        p.set(section, QStringLiteral("Password"), protectMailPassword(stored));
+    // Read whole: the encrypted form of a longer password passes the profile's 200 characters.
+    const QString stored = ini::readValue(p.getinifilename(), section, QStringLiteral("Password")).trimmed();
+    if (isEncryptedForm(stored)) {
+        // Encrypted under another key, or the key file is missing: the value is neither
+        // sent nor stored again, so the workstations with the right key keep their mail.
+        const std::optional<QString> plain = decryptbound(stored, QString::fromLatin1(kPasswordContext));
+        s.password = plain.value_or(QString());
+        s.passwordUnreadable = !plain;
+    } else if (!stored.isEmpty()) {
+        // A password an administrator wrote in plain text is stored encrypted from its
+        // first use; without a usable key it stays as written.
+        s.password = stored;
+        const QString protectedForm = protectMailPassword(stored);
+        if (!protectedForm.isEmpty())
+            p.set(section, QStringLiteral("Password"), protectedForm);
+    }
     s.replyTo = get("ReplyTo");
     s.senderEmail = get("SenderEMail");
     s.senderName = get("SenderName");
@@ -362,6 +372,14 @@ MailSettings MailSettings::read(const xprofile &sysini, const xprofile &groupini
     s.ssl = get("SSL").toInt() > 0;
     s.caFile = get("CAFile");
     return s;
+}
+
+QString unreadablePasswordMessage()
+{
+    return QStringLiteral("Das Kennwort für den E-Mail-Server ([EMail] Password) kann an diesem Arbeitsplatz "
+                          "nicht gelesen werden; es wird keine E-Mail gesendet.\r") +
+           (installationKeyState() == InstallationKeyState::Present ? undecryptableMessage()
+                                                                    : keyFileMessage());
 }
 
 QString protectMailPassword(const QString &password)
@@ -418,6 +436,8 @@ bool xemaileralt::setconnectionparams(const MailSettings &s)
     m_senderEmail = transformemail(s.senderEmail);
     if (s.server.isEmpty())
         return MsgErr(QStringLiteral("SMTP-Server ist nicht konfiguriert!"));
+    if (s.passwordUnreadable)
+        return MsgErr(unreadablePasswordMessage());
     // "host", "host:port" or an address with the scheme: smtps:// means SMTPS.
     QString host = s.server;
     bool implicitTls = s.ssl;

@@ -44,16 +44,21 @@ bool sendSmtp(const SmtpServer &server, const QString &from, const QStringList &
 // The [EMail] settings of the client group, when its ini names a MailServer, else of
 // the system ini: one level for all keys. The password is kept encrypted
 // (protectMailPassword); a plain value an administrator wrote is read as well and then
-// stored encrypted in its place.
+// stored encrypted in its place. An encrypted one that does not decrypt here (another
+// key file, or none) is left as it is and marks the settings: no mail goes out with them.
 struct MailSettings
 {
     QString server, user, password, replyTo, senderEmail, senderName, caFile;
     int port = 0;
     bool ssl = false;
+    bool passwordUnreadable = false;
     static MailSettings read(const xprofile &sysini, const xprofile &groupini);
 };
-// The stored form of an e-mail password.
+// The stored form of an e-mail password; a null text without a usable key.
 QString protectMailPassword(const QString &password);
+// What the user is told when the stored password cannot be read: names the key file
+// and what to do.
+QString unreadablePasswordMessage();
 
 // The SMTP mailer (`xemaileralt`): one mail at a time through the server of the
 // settings, with the checks and messages of the program's mail functions.

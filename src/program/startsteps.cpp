@@ -26,6 +26,7 @@
 #include "ui/hooks.h"
 #include "users/usertables.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 #include "util/scramble.h"
 
 #include <QDir>
@@ -43,6 +44,37 @@ bool serverConfigured(const xprofile &sysini)
 {
     return !sysini.get(kOdbcSection, QStringLiteral("Server")).trimmed().isEmpty() ||
            !decryptord(sysini.get(kOdbcSection, QStringLiteral("Par1"))).isEmpty();
+}
+
+// The installation key comes before anything reads a stored secret (the server's
+// connection is the first). The first start of a new installation makes it unasked;
+// later a missing or damaged key file is reported, and a new one is made only when the
+// administrator confirms, since nothing encrypted under the former key can be read with
+// it. Without a key the start ends: neither rights nor credentials could be read.
+bool checkinstallationkey(xapplkita &app)
+{
+    app.optvalues.insert(QStringLiteral("installationkeyconfirm"), Value(true));
+    const InstallationKeyState state = installationKeyState();
+    if (state == InstallationKeyState::Present)
+        return true;
+    const QString file = QDir::toNativeSeparators(installationKeyFile());
+    const QString notCreated =
+        QStringLiteral("Die Schlüsseldatei der Installation '%1' kann nicht angelegt werden.").arg(file);
+    const bool newInstallation =
+        app.userini.get(kAllgemein, kVersionsNr).compare(u"NEUINSTALLATION", Qt::CaseInsensitive) == 0;
+    if (state == InstallationKeyState::Missing && newInstallation)
+        return createInstallationKeyFile() || MsgErr(notCreated);
+    MsgErr(keyFileMessage());
+    if (!prompter().confirm(
+            QStringLiteral("Soll eine neue Schlüsseldatei '%1' angelegt werden?\rAlle mit der bisherigen "
+                           "Schlüsseldatei verschlüsselt gespeicherten Werte (Rechte der Benutzer, "
+                           "Zugangsdaten, Kennwörter) können danach nicht mehr gelesen werden und müssen neu "
+                           "eingegeben werden; die neue Datei ist an alle Arbeitsplätze der Installation zu "
+                           "kopieren.\rNur der Administrator der Installation bestätigt dies.")
+                .arg(file),
+            app.caption()))
+        return false;
+    return createInstallationKeyFile() || MsgErr(notCreated);
 }
 
 bool setdatabasemode(xapplkita &app)
@@ -209,7 +241,7 @@ void installProgramSteps(xapplkita &app)
 {
     dataHooks().manTableResolver = [&app](const QString &id) { return app.Tables.ismantable(id); };
     StartSteps &st = app.steps;
-    st.setdatabasemode = [&app] { return setdatabasemode(app); };
+    st.setdatabasemode = [&app] { return checkinstallationkey(app) && setdatabasemode(app); };
     st.createchangelog = [&app] {
         setBoChangeLogOn(app.lchangelog);
         changeLog();

@@ -53,22 +53,34 @@ struct CipherCtxFree
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
+QMutex &keyMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, QByteArray> &keyCache()
+{
+    static QHash<QString, QByteArray> cache;
+    return cache;
+}
+
+// The key, or an empty array when the file cannot be read or has not the key's size.
 QByteArray readKeyFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     const QByteArray key = f.read(kKeySize + 1);
-    if (key.size() != kKeySize) {
-        qWarning("installation key file %s is damaged", qPrintable(path));
+    if (key.size() != kKeySize)
         return QByteArray();
-    }
     return key;
 }
 
-// Creates the key file without ever showing a half-written one: the key goes to an
-// owner-only temporary file that is renamed into place unless another process was quicker.
-QByteArray createKeyFile(const QString &path)
+// Writes a new key without ever showing a half-written one: the key goes to an
+// owner-only temporary file that is renamed into place. With replace false another
+// process that was quicker wins, and its key is taken.
+QByteArray createKeyFile(const QString &path, bool replace)
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
@@ -83,30 +95,39 @@ QByteArray createKeyFile(const QString &path)
     if (tmp.write(key) != kKeySize || !tmp.flush())
         return QByteArray();
     tmp.close();
+    if (replace && QFileInfo::exists(path)) {
+        // The damaged file stays beside the new one: it may still be recovered.
+        const QString aside = info.absoluteFilePath() + QStringLiteral(".beschaedigt");
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside))
+            return QByteArray();
+    }
     if (QFile::rename(tmp.fileName(), info.absoluteFilePath())) {
         tmp.setAutoRemove(false);
         return key;
     }
-    return readKeyFile(path);
+    return replace ? QByteArray() : readKeyFile(path);
 }
 
 QByteArray installationKey()
 {
-    static QMutex mutex;
-    static QHash<QString, QByteArray> cache;
     const QString path = installationKeyFile();
     if (path.isEmpty())
         return QByteArray();
-    QMutexLocker lock(&mutex);
-    auto it = cache.constFind(path);
-    if (it != cache.constEnd())
+    QMutexLocker lock(&keyMutex());
+    auto it = keyCache().constFind(path);
+    if (it != keyCache().constEnd())
         return *it;
-    QByteArray key = QFileInfo::exists(path) ? readKeyFile(path) : createKeyFile(path);
+    QByteArray key;
+    if (QFileInfo::exists(path))
+        key = readKeyFile(path);
+    else if (!appContext().option(QStringLiteral("installationkeyconfirm")).toBool())
+        key = createKeyFile(path, false);
     if (key.isEmpty()) {
         qWarning("installation key %s is not available", qPrintable(path));
         return key;
     }
-    cache.insert(path, key);
+    keyCache().insert(path, key);
     return key;
 }
 
@@ -206,21 +227,33 @@ QByteArray fromDigits(const QString &text)
     return out;
 }
 
+// Without a usable key nothing is encrypted: the caller gets a null text and the user is
+// told which key file is missing, so that no secret is stored as "" in its place.
 QString encryptToDigits(const QString &text, const QByteArray &aad = QByteArray())
 {
+    if (installationKey().size() != kKeySize) {
+        MsgErr(keyFileMessage());
+        return QString();
+    }
     const QByteArray data = encrypt(text.toUtf8(), aad);
     return data.isEmpty() ? QString() : toDigits(data);
 }
 
+// Of our shape: the digit string of at least a nonce and a tag.
+bool encryptedShape(const QByteArray &data)
+{
+    return data.size() >= kNonceSize + kTagSize;
+}
+
 // A stored setting that has the shape of an encrypted value but does not decrypt was
-// made under another key (or changed): said aloud, since an empty value would only
-// fail later without a reason, at the server login or in a transfer.
+// made under another key (or changed), or the key file is missing: said aloud, since an
+// empty value would only fail later without a reason, at the server login or in a transfer.
 QString decryptDigits(const QString &digits)
 {
     const QByteArray data = fromDigits(digits.trimmed());
     const QByteArray plain = decrypt(data, QByteArray());
-    if (plain.isNull() && data.size() >= kNonceSize + kTagSize)
-        MsgErr(undecryptableMessage());
+    if (plain.isNull() && encryptedShape(data))
+        MsgErr(installationKey().size() == kKeySize ? undecryptableMessage() : keyFileMessage());
     return plain.isNull() ? QString() : QString::fromUtf8(plain);
 }
 
@@ -327,12 +360,52 @@ QString ordstrtostr(const QString &digits)
     return decryptDigits(digits);
 }
 
+bool isEncryptedForm(const QString &stored)
+{
+    return encryptedShape(fromDigits(stored.trimmed()));
+}
+
 QString undecryptableMessage()
 {
     return QStringLiteral("Ein gespeicherter verschlüsselter Wert kann mit der Schlüsseldatei '%1' nicht "
                           "gelesen werden.\rKopieren Sie die Schlüsseldatei der Installation von dem "
                           "Arbeitsplatz, an dem sie angelegt wurde, an diese Stelle.")
         .arg(QDir::toNativeSeparators(installationKeyFile()));
+}
+
+InstallationKeyState installationKeyState()
+{
+    const QString path = installationKeyFile();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return InstallationKeyState::Missing;
+    if (readKeyFile(path).isEmpty())
+        return InstallationKeyState::Damaged;
+    return InstallationKeyState::Present;
+}
+
+bool createInstallationKeyFile()
+{
+    const QString path = installationKeyFile();
+    if (path.isEmpty())
+        return false;
+    QMutexLocker lock(&keyMutex());
+    const QByteArray key = createKeyFile(path, true);
+    if (key.isEmpty())
+        return false;
+    keyCache().insert(path, key);
+    return true;
+}
+
+QString keyFileMessage()
+{
+    const QString file = QDir::toNativeSeparators(installationKeyFile());
+    const QString what = installationKeyState() == InstallationKeyState::Damaged
+                             ? QStringLiteral("Die Schlüsseldatei der Installation '%1' ist beschädigt.")
+                             : QStringLiteral("Die Schlüsseldatei der Installation '%1' fehlt.");
+    return what.arg(file) +
+           QStringLiteral("\rKopieren Sie die Schlüsseldatei von dem Arbeitsplatz, an dem sie angelegt "
+                          "wurde, an diese Stelle. Bis dahin können verschlüsselt gespeicherte Werte "
+                          "(Rechte, Zugangsdaten, Kennwörter) weder gelesen noch gespeichert werden.");
 }
 
 QString installationKeyFile()

@@ -43,7 +43,9 @@ QString decryptstr(const QString &text, int len = 0);
 // ini sections): AES-256-GCM under the installation key, written as a digit string
 // (three digits per byte of nonce, cipher text and tag). A value that is not such a
 // digit string gives "". One that was changed or made under another key gives "" as
-// well, after the message undecryptableMessage() names the key file.
+// well, after the message undecryptableMessage() names the key file (keyFileMessage()
+// when the key file is missing or damaged). Without a usable key the encrypting
+// functions give a null text after keyFileMessage().
 // cryptord fills texts shorter than minLen with blanks first, so the stored length does
 // not tell short values apart; decryptord trims.
 QString cryptord(const QString &text, int minLen = 0);
@@ -65,11 +67,32 @@ QString ordstrtostr(const QString &digits);
 // the workstation ini, [Allgemein] Schluesseldatei), else "installation.key" in the
 // per-user configuration folder; outside the shared data folders either way. One key
 // serves the whole installation: the administrator copies the file to every workstation.
-// It is created on first use (the first start of a new installation) with 32 random
-// bytes, readable by its owner only.
+// A key file holds 32 random bytes and is readable by its owner only.
 QString installationKeyFile();
+enum class InstallationKeyState {
+    Present,
+    Missing,
+    Damaged, // unreadable, or not of the key's size
+};
+InstallationKeyState installationKeyState();
+// Makes a new key file in place of a missing or damaged one (which stays beside it as
+// "<name>.beschaedigt"); false when it cannot be written. Values encrypted under the
+// former key cannot be read afterwards.
+bool createInstallationKeyFile();
+// A missing key file is made on its first use unless the option "installationkeyconfirm"
+// is on: the program sets it at its start, which reports a missing key file and makes a
+// new one only when the administrator confirms (the first start of a new installation
+// makes it unasked).
+// "The key file '…' is missing / damaged", and what to do: what the user is told when a
+// secret is to be read or stored without a usable key. The encrypting functions above
+// then give a null text, which callers must not store in place of the former value.
+QString keyFileMessage();
 // "A stored value cannot be read with the key file '…'": what the user is told when a
 // value encrypted under another key is met.
 QString undecryptableMessage();
+// True for a stored value of the encrypted form (digits of at least a nonce and a tag),
+// whether or not it decrypts here. A value of that form that does not decrypt is never
+// taken as plain text, overwritten or sent.
+bool isEncryptedForm(const QString &stored);
 
 } // namespace kita
