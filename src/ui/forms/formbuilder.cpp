@@ -106,6 +106,18 @@ OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk
 
 bool requiredFilled(QWidget *scope)
 {
+    // An entry that cannot be stored as typed refuses the save, however it was started
+    // (a key, a button, the toolbar, the question on leaving the record).
+    for (QWidget *w : scope->findChildren<QWidget *>()) {
+        InputControl *c = inputControlOf(w);
+        if (!c || w->isHidden() || !w->isEnabled())
+            continue;
+        if (const QString error = c->entryerror(); !error.isEmpty()) {
+            MsgInfo(error);
+            w->setFocus();
+            return false;
+        }
+    }
     for (QWidget *w : scope->findChildren<QWidget *>()) {
         const QString message = w->property(kRequired).toString();
         InputControl *c = message.isEmpty() ? nullptr : inputControlOf(w);

@@ -148,8 +148,9 @@ private:
     xpageframe *m_pages = nullptr;
 };
 
-// True when every mandatory control inside the widget has a value; else the first
-// empty one's message is shown, it takes the focus and the result is false.
+// True when every control inside the widget holds an entry it can store and every
+// mandatory one has a value; else the first such control's message is shown, it takes
+// the focus and the result is false.
 bool requiredFilled(QWidget *scope);
 
 } // namespace kita

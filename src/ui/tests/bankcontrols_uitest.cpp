@@ -132,6 +132,93 @@ protected:
     xbanktextbox *box = nullptr;
 };
 
+// The box on an installation without a bank directory: the IBAN's form and check digits
+// and the BIC's form are checked all the same.
+class BankBoxWithoutDirectory : public BankBoxTest
+{
+protected:
+    void SetUp() override
+    {
+        BankBoxTest::SetUp();
+        unbindBankKit();
+        app.lblzktotest = false;
+    }
+};
+
+TEST_F(BankBoxWithoutDirectory, IbanAndBicAreCheckedWithoutTheBankDirectory)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    ASSERT_FALSE(xbanktextbox::accountchecks());
+    typeInto(form.data(), QStringLiteral("txtNachname"), QStringLiteral("Huber"));
+    for (const char *bad : {"DE88 3704 0044 0532 0130 00", "DE89 3704 0044 0532 0130",
+                            "XX89370400440532013000", "GB82 WEST 1234 5698 7654 31"}) {
+        SCOPED_TRACE(bad);
+        prompter.expectMessage(kBadIban);
+        typeInto(box->txtIBAN, QString::fromLatin1(bad));
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), box->txtIBAN);
+    }
+    // A foreign IBAN with the right check digits passes.
+    typeInto(box->txtIBAN, QStringLiteral("GB82 WEST 1234 5698 7654 32"));
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), box->txtIBAN);
+    prompter.expectMessage(QStringLiteral("Sie haben eine ungültige BIC eingegeben!"));
+    typeInto(box->txtBIC, QStringLiteral("DE89370400"));
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), box->txtBIC);
+    typeInto(box->txtBIC, QStringLiteral("NWBKGB2L"));
+    settle();
+    save();
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("|||GB82WEST12345698765432|NWBKGB2L")});
+}
+
+// Where the box can show either the IBAN or bank code and account, only its button
+// switches; a double click into a box is a double click into the text.
+TEST_F(BankBoxTest, OnlyTheSwitchChangesBetweenIbanAndAccount)
+{
+    form = dembank();
+    auto *b = control<xbanktextbox>(form.data(), QStringLiteral("cntBank"));
+    ASSERT_TRUE(b);
+    b->lhidektoblz = true;
+    ASSERT_TRUE(form->open(Value(QStringLiteral("~NEW~"))));
+    form->resize(520, 260);
+    form->show();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    box = b;
+    // It opens on the IBAN.
+    EXPECT_TRUE(box->txtIBAN->isVisible());
+    EXPECT_FALSE(box->txtKontoNr->isVisible());
+    ASSERT_TRUE(box->cmdToggle->isVisible());
+    EXPECT_EQ(box->cmdToggle->text(), QStringLiteral("Konto-Nr/BLZ"));
+    box->txtIBAN->setFocus();
+    QTest::mouseDClick(box->txtIBAN, Qt::LeftButton);
+    EXPECT_TRUE(box->txtIBAN->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box->txtIBAN);
+
+    QTest::mouseClick(box->cmdToggle, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(box->txtIBAN->isVisible());
+    EXPECT_TRUE(box->txtKontoNr->isVisible());
+    EXPECT_EQ(box->cmdToggle->text(), QStringLiteral("IBAN"));
+    box->txtKontoNr->setFocus();
+    QTest::mouseDClick(box->txtKontoNr, Qt::LeftButton);
+    EXPECT_TRUE(box->txtKontoNr->isVisible());
+    EXPECT_FALSE(box->txtIBAN->isVisible());
+
+    // Switched from inside the box, the focus goes to the view's first box, not to the
+    // BIC: an IBAN typed next lands in the IBAN box.
+    QTest::mouseClick(box->cmdToggle, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(box->txtIBAN->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box->txtIBAN);
+    typeKeys(QApplication::focusWidget(), QStringLiteral("DE89370400440532013000"));
+    QTest::keyClick(box->txtIBAN, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(box->txtIBAN->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    EXPECT_EQ(box->txtBIC->text(), QStringLiteral("COBADEFFXXX"));
+}
+
 TEST_F(BankBoxTest, EighthDigitOfAKnownBankCodeFillsTheNameAndGroupsTheCode)
 {
     openOn(Value(QStringLiteral("~NEW~")));

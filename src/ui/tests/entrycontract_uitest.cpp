@@ -287,6 +287,26 @@ INSTANTIATE_TEST_SUITE_P(EveryControl, EntryTable, ::testing::ValuesIn(entryCase
                              return std::string(i.param.what);
                          });
 
+// A save started where no field is left (the toolbar's buttons take no focus) is
+// refused as well while an entry stands that cannot be stored.
+TEST_F(EntryContract, ASaveFromTheToolbarIsRefusedWhileAnEntryCannotBeStored)
+{
+    open();
+    typeInto(ctl<QWidget>("txtBez"), QStringLiteral("Neu"));
+    typeInto(ctl<QWidget>("txtMbnr"), QStringLiteral("5O"), After::Stay);
+    prompter.expectMessage(QString::fromUtf8(kNumber));
+    EXPECT_FALSE(form->navigate(QStringLiteral("SAVE")));
+    EXPECT_EQ(QApplication::focusWidget(), ctl<QWidget>("txtMbnr"));
+    EXPECT_EQ(ctl<QLineEdit>("txtMbnr")->text(), QStringLiteral("5O"));
+    EXPECT_EQ(stored("bez").toString().trimmed(), QString::fromLatin1(kOldBez));
+    EXPECT_EQ(stored("mbnr").toInt(), kOldMbnr);
+
+    typeInto(ctl<QWidget>("txtMbnr"), QStringLiteral("50"), After::Stay);
+    EXPECT_TRUE(form->navigate(QStringLiteral("SAVE")));
+    EXPECT_EQ(stored("bez").toString().trimmed(), QStringLiteral("Neu"));
+    EXPECT_EQ(stored("mbnr").toInt(), 50);
+}
+
 // ---------------------------------------------------------------- the choosing controls
 
 TEST_F(EntryContract, ChoicesAreStoredAndAnEmptiedComboIsAChange)
