@@ -2,6 +2,7 @@
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
+#include "data/changelog.h"
 #include "data/connection.h"
 #include "data/cursors.h"
 #include "data/lock.h"
@@ -14,10 +15,12 @@
 #include "sepa/sepakit.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
+#include "util/crashpoint.h"
 #include "util/escape.h"
 #include "util/globals.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/paths.h"
 #include "util/prompter.h"
 #include "util/scramble.h"
 #include "util/sepatext.h"
@@ -26,7 +29,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kita {
 
@@ -77,6 +83,48 @@ QString trimDocument(const QString &text)
     while (e > b && text.at(e - 1).unicode() <= 32)
         --e;
     return text.mid(b, e - b);
+}
+
+// Writes the file's (or folder's) data through to the disk; false when that fails.
+bool syncToDisk(const QString &path, bool folder = false)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A file written by a run lies under "<its name>.<client>-<bank>-<run>-<creation of the
+// run record>.tmp" until the run is committed.
+const QRegularExpression &temporaryPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^(.+)\\.(\\d+)-(\\d+)-(\\d+)-(\\d{14})\\.tmp$"));
+    return re;
+}
+
+QString stampOf(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+// Moves a file of a run out of the way into the folder "Archiv" beside it, under its
+// name with the time it was written; the new path, "" when it cannot be moved.
+QString archiveFile(const QString &path, const QString &name)
+{
+    const QFileInfo fi(path);
+    QDir archive(fi.absolutePath());
+    if (!archive.mkpath(QStringLiteral("Archiv")) || !archive.cd(QStringLiteral("Archiv")))
+        return QString();
+    const QFileInfo n(name);
+    const QString stem =
+        n.completeBaseName() + u'-' + fi.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = n.suffix().isEmpty() ? QString() : u'.' + n.suffix();
+    QString target = archive.filePath(stem + suffix);
+    for (int i = 2; QFileInfo::exists(target); ++i)
+        target = archive.filePath(stem + u'-' + QString::number(i) + suffix);
+    return QFile::rename(path, target) ? target : QString();
 }
 
 } // namespace
@@ -323,6 +371,8 @@ bool xsepa::createsepalauf()
     if (!boSEPA.write())
         return false;
     nsepanr = boSEPA.vkey.toInt();
+    // The run's files carry it in their temporary names.
+    m_stamp = stampOf(boSEPA.ds.value(QStringLiteral("anldat")).toDateTime());
     return nsepanr > 0;
 }
 
@@ -341,9 +391,9 @@ void xsepa::adderror(int n, const QString &payer)
     m_messages << msg;
 }
 
-void xsepa::deleteoldsepafiles(bool noAsk)
+bool xsepa::deleteoldsepafiles(const QString &folder, bool noAsk)
 {
-    const QString f = QDir(csepapath).filePath(getsepafilename(QString()));
+    const QString f = QDir(folder).filePath(getsepafilename(QString()));
     QStringList existing;
     for (const QString &t : {QString(), QStringLiteral("-1"), QStringLiteral("-E"), QStringLiteral("-W"),
                              QStringLiteral("-L")}) {
@@ -352,22 +402,134 @@ void xsepa::deleteoldsepafiles(bool noAsk)
             existing << c;
     }
     if (existing.isEmpty())
-        return;
+        return true;
+    // Such a file is that of a committed run, which may not have reached the bank yet:
+    // it is never deleted. Kept where it is, the run cannot write its own file there.
     if (!noAsk && !lzentral &&
         !MsgYesNo(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
-                  QStringLiteral("Möchten Sie die Datei überschreiben?")))
-        return;
-    for (const QString &c : existing)
-        QFile::remove(c);
+                  QStringLiteral("Möchten Sie die Datei überschreiben?"))) {
+        MsgInfo(QStringLiteral("Die vorhandene SEPA-Datei bleibt erhalten.") + kNewline +
+                QStringLiteral("Es wird keine neue SEPA-Datei erstellt."));
+        return false;
+    }
+    for (const QString &c : existing) {
+        if (!QFileInfo(c).isFile())
+            continue; // no file: the run's own file then cannot take its name either
+        const QString kept = archiveFile(c, QFileInfo(c).fileName());
+        if (kept.isEmpty())
+            continue;
+        changeLog().addmsg(kSepa, QStringLiteral("SEPA-Datei archiviert"),
+                           QStringLiteral("Die vorhandene SEPA-Datei '%1' wurde vor dem neuen SEPA-Lauf nach "
+                                          "'%2' verschoben.")
+                               .arg(QDir::toNativeSeparators(c), QDir::toNativeSeparators(kept)),
+                           envp());
+    }
+    return true;
+}
+
+QString xsepa::temporaryname(const QString &file) const
+{
+    return file + u'.' + QString::number(dataEnv().clientNumber) + u'-' + QString::number(nbanknr) + u'-' +
+           QString::number(nsepanr) + u'-' + m_stamp + QStringLiteral(".tmp");
+}
+
+void xsepa::settleoldsepafiles(const QStringList &folders)
+{
+    const qint64 client = dataEnv().clientNumber;
+    for (const QString &folder : folders) {
+        if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        const QDir d(folder);
+        for (const QString &name : d.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
+            const QRegularExpressionMatch m = temporaryPattern().match(name);
+            // Only this client's and house bank's: the lock held covers no other run.
+            if (!m.hasMatch() || m.captured(2).toLongLong() != client ||
+                m.captured(3).toLongLong() != nbanknr)
+                continue;
+            const QString temp = d.filePath(name), target = d.filePath(m.captured(1));
+            const qint64 run = m.captured(4).toLongLong();
+            // The run's record, made at that very time: a number of a run rolled back
+            // is given again, its time not.
+            QueryResult r;
+            const bool read = detail::sepaRows(QStringLiteral("se"), QStringLiteral("anldat"),
+                                               QStringLiteral("sepanr = ? AND banknr = ?"), {run, nbanknr},
+                                               QString(), r, envp());
+            if (!read)
+                continue;
+            const bool recorded =
+                !r.isEmpty() && stampOf(r.value(0, QStringLiteral("anldat")).toDateTime()) == m.captured(5);
+            QString title, text;
+            if (!recorded) {
+                if (!QFile::remove(temp))
+                    continue;
+                title = QStringLiteral("Unvollständige SEPA-Datei entfernt");
+                text = QStringLiteral("Die Datei '%1' eines abgebrochenen SEPA-Laufs wurde entfernt; ihre "
+                                      "Zahlungen sind offen geblieben.")
+                           .arg(QDir::toNativeSeparators(temp));
+            } else if (!QFileInfo::exists(target) && QFile::rename(temp, target)) {
+                title = QStringLiteral("SEPA-Datei abgelegt");
+                text = QStringLiteral("Die SEPA-Datei '%1' des SEPA-Laufs %2 wurde abgelegt.")
+                           .arg(QDir::toNativeSeparators(target))
+                           .arg(run);
+            } else {
+                const QString kept = archiveFile(temp, m.captured(1));
+                if (kept.isEmpty())
+                    continue;
+                title = QStringLiteral("SEPA-Datei archiviert");
+                text = QStringLiteral("Die SEPA-Datei des SEPA-Laufs %1 wurde nach '%2' verschoben, da '%3' "
+                                      "bereits vorhanden ist.")
+                           .arg(run)
+                           .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(target));
+            }
+            changeLog().addmsg(kSepa, title, text, envp());
+        }
+    }
+}
+
+bool xsepa::readytoplace()
+{
+    for (const Pending &p : std::as_const(m_pending)) {
+        if (!p.replace && QFileInfo::exists(p.file)) {
+            m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + p.file +
+                              QStringLiteral("' kann nicht erzeugt werden!");
+            return false;
+        }
+    }
+    return true;
+}
+
+void xsepa::placefiles()
+{
+    QStringList folders;
+    for (const Pending &p : std::as_const(m_pending)) {
+        // A file of a committed run is never replaced; the name is free unless someone
+        // put a file there since the run began.
+        if (p.replace ? moveFile(p.temp, p.file) : QFile::rename(p.temp, p.file)) {
+            crashpoint("sepa-placed");
+        } else {
+            m_messages << QStringLiteral("Die SEPA-Datei '%1' liegt als '%2' vor; sie wird beim nächsten "
+                                         "SEPA-Lauf dieser Hausbank abgelegt.")
+                              .arg(QDir::toNativeSeparators(p.file), QDir::toNativeSeparators(p.temp));
+        }
+        const QString folder = QFileInfo(p.file).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    for (const QString &f : std::as_const(folders))
+        syncToDisk(f, true);
+    m_pending.clear();
 }
 
 bool xsepa::opensepafile(const QString &t)
 {
-    csepaoutfile = QDir(csepapath).filePath(getsepafilename(t));
+    const QString file = QDir(csepapath).filePath(getsepafilename(t));
+    // Under a name of its own until the run is committed: a file under the bank's
+    // name is always one of a recorded run.
+    csepaoutfile = temporaryname(file);
     nsevhandle = SEPA_CreateFile(csepaoutfile, 0);
     if (nsevhandle <= 0) {
         nsevhandle = 0;
-        m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + csepaoutfile +
+        m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + file +
                           QStringLiteral("' kann nicht erzeugt werden!");
         return false;
     }
@@ -385,16 +547,30 @@ bool xsepa::closesepafile(bool written)
     if (SEPA_CloseFile(nsevhandle) != 0)
         m_failed = true;
     nsevhandle = 0;
+    const QString file = QDir(csepapath).filePath(csepadatei);
+    if (written && !m_failed && !syncToDisk(csepaoutfile)) {
+        m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + file +
+                          QStringLiteral("' kann nicht erzeugt werden!");
+        m_failed = true;
+    }
     if (written && !m_failed && lzentral) {
         if (!csepapathcopy.isEmpty()) {
+            // The copy for the records takes the place of an earlier one with the run.
             const QString copy = QDir(csepapathcopy)
                                      .filePath(QFileInfo(csepadatei).completeBaseName() + u'-' +
                                                clientnr4(dataEnv().clientNumber) + QStringLiteral(".xml"));
-            QFile::remove(copy);
-            QFile::copy(csepaoutfile, copy);
+            const QString part = temporaryname(copy);
+            QFile::remove(part);
+            if (QFile::copy(csepaoutfile, part) && syncToDisk(part)) {
+                m_created << part;
+                m_pending << Pending{part, copy, true};
+            } else {
+                QFile::remove(part);
+            }
         }
     } else if (written && !m_failed) {
         csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + csepadatei;
+        m_pending << Pending{csepaoutfile, file, false};
     } else if (!written) {
         QFile::remove(csepaoutfile);
         m_created.removeAll(csepaoutfile);
@@ -689,7 +865,14 @@ bool xsepa::writesepacontainer(const QString &t)
         if (!MsgNoYes(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
                       QStringLiteral("Möchten Sie die Datei überschreiben?")))
             return false;
-        QFile::remove(path);
+        // Kept in the archive: it may be that of a recorded run.
+        const QString kept = archiveFile(path, QFileInfo(path).fileName());
+        if (!kept.isEmpty())
+            changeLog().addmsg(kSepa, QStringLiteral("SEPA-Datei archiviert"),
+                               QStringLiteral("Die vorhandene SEPA-Datei '%1' wurde vor dem neuen SEPA-Lauf "
+                                              "nach '%2' verschoben.")
+                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)),
+                               envp());
     }
     QFile kit(csepaoutfile);
     QString document;
@@ -728,17 +911,20 @@ bool xsepa::writesepacontainer(const QString &t)
               << QStringLiteral("</") + msg + u'>';
     }
     lines << QStringLiteral("</conxml>");
-    QFile f(path);
+    // Under a name of its own until the run is committed.
+    QFile f(temporaryname(path));
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
+        ::fsync(f.handle()) != 0) {
         m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + path +
                           QStringLiteral("' kann nicht erzeugt werden!");
         f.close();
-        QFile::remove(path);
+        QFile::remove(f.fileName());
         return false;
     }
     f.close();
-    m_created << path;
+    m_created << f.fileName();
+    m_pending << Pending{f.fileName(), path, false};
     csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + QFileInfo(path).fileName();
     return true;
 }
@@ -780,8 +966,15 @@ bool xsepa::sendpercopy(const QString &folder)
     for (const QString &n : csepadateien.split(u',', Qt::SkipEmptyParts)) {
         const QString name = n.trimmed();
         const QString to = QDir(target).filePath(name);
-        QFile::remove(to);
-        if (!QFile::copy(QDir(csepapath).filePath(name), to)) {
+        // Copied beside its place and put there in one step: no half file under its name.
+        // The computing centre's folder takes a container sent again; the output folder
+        // never loses a file of a recorded run (the run moved any out of the way).
+        const QString part = temporaryname(to);
+        QFile::remove(part);
+        const bool placed = QFile::copy(QDir(csepapath).filePath(name), part) && syncToDisk(part) &&
+                            (lzentral ? moveFile(part, to) : QFile::rename(part, to));
+        if (!placed) {
+            QFile::remove(part);
             MsgInfo(QStringLiteral("Bei der Übertragung der Datei '") + name +
                     QStringLiteral("'ist ein Fehler aufgetreten!"));
             ok = false;
@@ -990,16 +1183,15 @@ void xsepa::dosepa()
     m_created.clear();
     m_messages.clear();
     m_partruns.clear();
+    m_pending.clear();
+    m_stamp.clear();
     m_failed = false;
     llastschrift = czahlart == u"L";
 
-    deleteoldsepafiles(false);
     // Written in the temporary folder first, copied into the output folder at the end.
     const QString remembered = csepapath;
-    if (lcreatelocal) {
+    if (lcreatelocal)
         csepapath = goApp && !goApp->ctmppath.isEmpty() ? goApp->ctmppath : QDir::tempPath();
-        deleteoldsepafiles(true);
-    }
     Connection *c = detail::sepaConnection(QStringLiteral("szahlung"), envp());
     if (!validateparams() || !c) {
         csepapath = remembered;
@@ -1016,6 +1208,21 @@ void xsepa::dosepa()
                 (lock.clockuser.isEmpty() ? QString() : QStringLiteral(" (") + lock.clockuser + u')') +
                 QStringLiteral(".") + kNewline +
                 QStringLiteral("Bitte versuchen Sie es später noch einmal."));
+        csepapath = remembered;
+        return;
+    }
+
+    // Only under the lock: the files in the folders are then those of runs that ended,
+    // committed or cut off, and none of a run going on.
+    QStringList folders = {csepapath};
+    if (lcreatelocal)
+        folders << remembered;
+    if (lzentral && !csepapathcopy.trimmed().isEmpty())
+        folders << csepapathcopy;
+    settleoldsepafiles(folders);
+    if (!deleteoldsepafiles(lcreatelocal ? remembered : csepapath, false) ||
+        (lcreatelocal && !deleteoldsepafiles(csepapath, true))) {
+        lock.free(key);
         csepapath = remembered;
         return;
     }
@@ -1049,10 +1256,21 @@ void xsepa::dosepa()
             }
             if (!leinzeldateien)
                 closesepafile(nsepaanzahl > 0);
-            ok = !m_failed && nsepaanzahl > 0 && applyrun(mandates) && t.commit();
+            // The files are complete on the disk before the run that they carry is
+            // committed, and take their names only after.
+            ok = !m_failed && nsepaanzahl > 0 && applyrun(mandates) && readytoplace();
+            if (ok) {
+                crashpoint("sepa-written");
+                ok = t.commit();
+            }
+            if (ok) {
+                crashpoint("sepa-committed");
+                placefiles();
+            }
         }
         if (!ok) {
             t.rollback();
+            m_pending.clear();
             for (const QString &f : std::as_const(m_created))
                 QFile::remove(f);
             nsepaanzahl = 0;

@@ -15,7 +15,10 @@ namespace kita {
 // The SEPA file run: the due payment rows of one house bank become pain files. Rows,
 // mandates and the run record change only when the files were written and closed,
 // all in one transaction; a logical lock per client and house bank keeps a second
-// workstation from writing the same rows.
+// workstation from writing the same rows. The files are written under temporary names
+// and synced before that commit and take their names after it, so a file under a
+// bank's name is always one of a recorded run; the next run settles what a run that
+// was cut off left.
 class xsepa
 {
 public:
@@ -123,7 +126,20 @@ private:
     bool writesepafileset(Zahlung &z, const QString &t);
     bool opensepafile(const QString &t);
     bool closesepafile(bool written);
-    void deleteoldsepafiles(bool noAsk);
+    // Moves the files of earlier runs that stand where this run's files go into the
+    // folder's archive, after the question unless noAsk; false when the user keeps them,
+    // and the run does not go on.
+    bool deleteoldsepafiles(const QString &folder, bool noAsk);
+    // Files that a run of this client and house bank left under their temporary names:
+    // a recorded run's take their names (or go into the archive when the name is taken),
+    // the others are removed; each with a line in the change log.
+    void settleoldsepafiles(const QStringList &folders);
+    // The name a file of this run has until the run is committed.
+    QString temporaryname(const QString &file) const;
+    // Before the commit: every name the run's files will take is free.
+    bool readytoplace();
+    // After the commit: the files take their names.
+    void placefiles();
     bool applyrun(const QList<Mandat> &mandates);
     bool writesepacontainer(const QString &t);
     qint64 createsepateillauf(const QString &t);
@@ -142,7 +158,14 @@ private:
         return bo;
     }
     std::optional<DataEnv> m_env;
+    struct Pending
+    {
+        QString temp, file;
+        bool replace = false; // may take the place of a file there (the records' copy)
+    };
     QStringList m_created;    // every file the run created, for the roll-back
+    QList<Pending> m_pending; // files complete under their temporary names
+    QString m_stamp;          // the run record's creation, in the temporary names
     QStringList m_messages;   // shown once the run's transaction has ended
     QList<qint64> m_partruns; // part runs of the containers written, for their cover sheets
     bool m_failed = false;
