@@ -104,7 +104,7 @@ bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &
     xcalcdocument doc;
     if (!doc.opendocument(target, sheet)) {
         prompter().statusClose();
-        return false;
+        return doc.cerror.isEmpty() ? false : MsgErr(doc.cerror);
     }
     prompter().statusText(QStringLiteral("Datenfelder werden übertragen..."));
     resetlfdnr();
@@ -147,10 +147,20 @@ bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &
     return xoffice::showcalcdocument(target);
 }
 
+// The file is written under its name in lower case; an old file of the name as given
+// goes once the new one is complete (one file on a folder that ignores case).
+void removeOtherSpelling(const QString &file, const QString &target, bool written)
+{
+    if (written && file != target && QFileInfo::exists(file) && !QFileInfo(file).isDir() &&
+        QFileInfo(file).canonicalFilePath() != QFileInfo(target).canonicalFilePath())
+        QFile::remove(file);
+}
+
 bool xmlOutput(xreport &report, const QString &file, const QList<Item> &fields, CursorRows &rows)
 {
     const QString target = QFileInfo(file).dir().filePath(QFileInfo(file).fileName().toLower());
-    QFile::remove(file);
+    // The writer makes the file beside the old one and moves it into its place, so a
+    // failed run keeps the old file.
     xfilexml xml;
     if (!xml.create(target)) {
         prompter().statusClose();
@@ -174,6 +184,7 @@ bool xmlOutput(xreport &report, const QString &file, const QList<Item> &fields, 
     }
     xml.endnode(root);
     const bool ok = xml.close();
+    removeOtherSpelling(file, target, ok);
     prompter().statusClose();
     if (ok)
         MsgInfo(QString::number(n) + QStringLiteral(" Einträge ausgegeben"));
@@ -184,7 +195,6 @@ bool csvOutput(xreport &report, const QString &file, const QString &subject, con
                bool heading, CursorRows &rows)
 {
     const QString target = QFileInfo(file).dir().filePath(QFileInfo(file).fileName().toLower());
-    QFile::remove(file);
     xfilecsv csv;
     const QChar quote = subject.size() > 0 ? subject.at(0) : QChar(u' ');
     csv.cfieldborder = quote == u' ' ? QString() : QString(quote);
@@ -211,6 +221,7 @@ bool csvOutput(xreport &report, const QString &file, const QString &subject, con
         prompter().statusText(QString::number(++n) + QStringLiteral(" Einträge im CSV-Format ausgegeben"));
     }
     const bool ok = csv.close();
+    removeOtherSpelling(file, target, ok);
     prompter().statusClose();
     if (ok && n > 0) {
         MsgInfo(QStringLiteral("Datei ") + target + QStringLiteral(" wurde erstellt.\rEs wurden ") +

@@ -577,6 +577,37 @@ TEST_F(FileOutputTest, XmlFilesHoldOneElementPerRowAndLeaveEmptyValuesOut)
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }
 
+TEST_F(FileOutputTest, AnOldFileStaysWhenTheNewOneCannotBeWritten)
+{
+    // A name the folder takes, but not with the suffix of the file written beside it.
+    for (const QString &ext : {QStringLiteral(".csv"), QStringLiteral(".xml")}) {
+        const QString file = out(QString(250, u'k') + ext);
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("die alte Liste");
+        }
+        define(QStringLiteral("\";"), QStringLiteral("Name|nachname"), file, QStringLiteral("kinder;kind"));
+        prompter.expectMessage(QStringLiteral("konnte nicht erzeugt werden!"));
+        DoReport(QStringLiteral("ki;;0100"));
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(read(file), QByteArray("die alte Liste")) << ext.toStdString();
+    }
+    // A run that succeeds replaces the old file; an old file of the name as given goes with it.
+    const QString given = out(QStringLiteral("Kinder.CSV"));
+    {
+        QFile old(given);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+    }
+    define(QStringLiteral("\";"), QStringLiteral("Name|nachname"), given);
+    prompter.expectMessage(QStringLiteral("Es wurden 5 Einträge ausgegeben!"));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(given));
+    EXPECT_TRUE(read(out(QStringLiteral("kinder.csv"))).startsWith("\"Name\"\r\n"));
+}
+
 TEST_F(FileOutputTest, SpreadsheetFormsAreFilledFromTheirTemplateOnTheDatedCopy)
 {
     xapplication app{QString(), QString()};
