@@ -66,10 +66,20 @@ bool xsqlparams::saveoptionen(const xprofile &sysini) const
     if (lmssql)
         ok = sysini.set(cinisect, QStringLiteral("SQLDBMS"), Value(QStringLiteral("MSSQL")));
     const QString *values[] = {&cserver, &cdriver, &cuser, &cpassword, &cdatabase, &coptions};
-    for (int i = 0; i < 6; ++i)
-        ok = sysini.set(cinisect, QString::fromLatin1(kParKeys[i]),
-                        Value(cryptord(values[i]->trimmed(), kPadTo))) &&
-             ok;
+    for (int i = 0; i < 6; ++i) {
+        const QString key = QString::fromLatin1(kParKeys[i]);
+        const QString plain = values[i]->trimmed();
+        // A value this workstation cannot read was shown empty: it stays as stored unless
+        // a new one was entered; without a key nothing is stored in place of one.
+        if (plain.isEmpty() && isUndecryptable(sysini.get(cinisect, key)))
+            continue;
+        const QString stored = cryptord(plain, kPadTo);
+        if (!plain.isEmpty() && stored.isEmpty()) {
+            ok = false;
+            continue;
+        }
+        ok = sysini.set(cinisect, key, Value(stored)) && ok;
+    }
     return ok;
 }
 

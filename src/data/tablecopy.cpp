@@ -120,7 +120,12 @@ bool DevSqlConnection::saveToProfile(const xprofile &ini) const
     ok = ini.set(kDevSection, QStringLiteral("Server"), Value(server)) && ok;
     ok = ini.set(kDevSection, QStringLiteral("Socket"), Value(socket)) && ok;
     ok = ini.set(kDevSection, QStringLiteral("UID"), Value(uid)) && ok;
-    ok = ini.set(kDevSection, QStringLiteral("PWD"), Value(cryptord(pwd, 24))) && ok;
+    // A password this workstation cannot read stays as stored unless a new one was
+    // entered; without a key nothing is stored in place of it.
+    const QString storedPwd = cryptord(pwd, 24);
+    if (!(pwd.isEmpty() && isUndecryptable(ini.get(kDevSection, QStringLiteral("PWD")))))
+        ok = (pwd.isEmpty() || !storedPwd.isEmpty()) &&
+             ini.set(kDevSection, QStringLiteral("PWD"), Value(storedPwd)) && ok;
     ok = ini.set(kDevSection, QStringLiteral("Database"), Value(database)) && ok;
     return ini.set(kDevSection, QStringLiteral("Option"), Value(option)) && ok;
 }

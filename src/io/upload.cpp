@@ -111,17 +111,21 @@ void xuploadbase::readCredentials(const QString &iniFile, const QString &iniSect
     // Values an administrator wrote in clear are read once and then kept only encrypted.
     const QString plainUser = get("FTPUser").trimmed();
     const QString plainPassw = get("FTPPassw").trimmed();
+    // A clear value goes only once its encrypted form is stored: without a key it stays.
+    bool clearUser = !plainUser.isEmpty(), clearPassw = !plainPassw.isEmpty();
     if (cuser.isEmpty() && !plainUser.isEmpty()) {
         cuser = plainUser;
-        ini::writeValue(iniFile, iniSect, QStringLiteral("Par10"), cryptord(plainUser));
+        const QString stored = cryptord(plainUser);
+        clearUser = !stored.isEmpty() && ini::writeValue(iniFile, iniSect, QStringLiteral("Par10"), stored);
     }
     if (cpassword.isEmpty() && !plainPassw.isEmpty()) {
         cpassword = plainPassw;
-        ini::writeValue(iniFile, iniSect, QStringLiteral("Par9"), cryptord(plainPassw));
+        const QString stored = cryptord(plainPassw);
+        clearPassw = !stored.isEmpty() && ini::writeValue(iniFile, iniSect, QStringLiteral("Par9"), stored);
     }
-    if (!plainUser.isEmpty())
+    if (clearUser)
         ini::writeValue(iniFile, iniSect, QStringLiteral("FTPUser"), QString());
-    if (!plainPassw.isEmpty())
+    if (clearPassw)
         ini::writeValue(iniFile, iniSect, QStringLiteral("FTPPassw"), QString());
 }
 

@@ -365,6 +365,12 @@ bool isEncryptedForm(const QString &stored)
     return encryptedShape(fromDigits(stored.trimmed()));
 }
 
+bool isUndecryptable(const QString &stored, const QString &context)
+{
+    const QByteArray data = fromDigits(stored.trimmed());
+    return encryptedShape(data) && decrypt(data, context.toUtf8()).isNull();
+}
+
 QString undecryptableMessage()
 {
     return QStringLiteral("Ein gespeicherter verschlüsselter Wert kann mit der Schlüsseldatei '%1' nicht "

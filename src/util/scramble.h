@@ -94,5 +94,10 @@ QString undecryptableMessage();
 // whether or not it decrypts here. A value of that form that does not decrypt is never
 // taken as plain text, overwritten or sent.
 bool isEncryptedForm(const QString &stored);
+// True for a value of the encrypted form that does not decrypt here (another key file,
+// none, or changed), found without a message; context as for decryptbound, "" for the
+// forms of cryptord and crypt_vh. A form that shows such a value empty stores it back
+// unchanged unless a new value was entered.
+bool isUndecryptable(const QString &stored, const QString &context = QString());
 
 } // namespace kita
