@@ -122,7 +122,7 @@ bool validateCreditorId(InputControl &box)
         return MsgInfo(QStringLiteral("Sie haben eine ungültige Gläubiger-Identifikationsnummer eingegeben!\n"
                                       "Die Gläubiger-Identifikationsnummer muss 18 Stellen haben."));
     // The check digits (ISO 7064, mod 97) need neither the bank directory nor SEPA switched on.
-    if (!v.isEmpty() && KTO_CheckCdtrId(v) == 0)
+    if (!v.isEmpty() && box.valuechanged() && KTO_CheckCdtrId(v) == 0)
         return MsgInfo(
             QStringLiteral("Sie haben eine ungültige Gläubiger-Identifikationsnummer eingegeben!"));
     return true;

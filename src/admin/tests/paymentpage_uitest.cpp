@@ -141,6 +141,22 @@ TEST_F(PaymentPage, CreditorIdIsCheckedWhenTheBoxIsLeft)
     EXPECT_EQ(stored("sepaglid"), QStringLiteral("DE98ZZZ09999999999"));
 }
 
+// The check digits are checked with SEPA switched off and without a bank directory too.
+TEST_F(PaymentPage, CreditorIdIsCheckedWithoutSepaAndBankDirectory)
+{
+    app.lsepa = false;
+    app.lblzktotest = false;
+    open(Value(qint64(11)));
+    auto *box = ctl<xtextbox>("txtSepaglid");
+    prompter.expectMessage(kBadId);
+    typeInto(box, QStringLiteral("DE97ZZZ09999999999"));
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    typeInto(box, QStringLiteral("DE98ZZZ09999999999"));
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), box);
+}
+
 // A stored id the kit would refuse is not sent to it again while it stays unchanged.
 TEST_F(PaymentPage, UnchangedCreditorIdIsNotCheckedAgain)
 {

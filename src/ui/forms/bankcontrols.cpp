@@ -317,6 +317,7 @@ void xbanktextbox::setds(const QString &, Record &record)
     const auto take = [&record](xtextbox *box) {
         if (box->isHidden() || box->controlsource.isEmpty() || !record.has(box->controlsource))
             return;
+        box->fitto(record);
         box->setValue(record.value(box->controlsource));
     };
     take(txtBLZ);

@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "ui/controlslogic.h"
 #include "ui/forms/xform.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
@@ -477,18 +478,35 @@ void FreeTextCombo::setds(const QString &, Record &record)
     if (cdsfield.isEmpty() || !record.has(cdsfield))
         return;
     const Value v = record.value(cdsfield);
-    setValue(isNumericField(record, cdsfield) ? Value(astr(v)) : v);
+    m_numeric = isNumericField(record, cdsfield);
+    setValue(m_numeric ? Value(astr(v)) : v);
     oldvalue = value();
+}
+
+QString FreeTextCombo::entryerror() const
+{
+    const QString t = lineEdit() ? lineEdit()->text().trimmed() : currentText().trimmed();
+    NumberEntry entry;
+    if (!m_numeric || t.isEmpty() || (parseNumberEntry(t, &entry) && entry.fraction.isEmpty()))
+        return QString();
+    return numberInvalidText(0);
 }
 
 void FreeTextCombo::getds(const QString &, Record &record)
 {
     if (cdsfield.isEmpty() || !record.has(cdsfield))
         return;
-    if (isNumericField(record, cdsfield))
-        record.set(cdsfield, Value(value().toString().toLongLong()));
-    else
+    if (!isNumericField(record, cdsfield)) {
         record.set(cdsfield, value());
+        return;
+    }
+    // An entry that is no number leaves the field as it was (the save is refused).
+    NumberEntry entry;
+    const QString t = value().toString().trimmed();
+    if (t.isEmpty())
+        record.set(cdsfield, Value(qint64(0)));
+    else if (parseNumberEntry(t, &entry) && entry.fraction.isEmpty())
+        record.set(cdsfield, Value(entry.plain().toLongLong()));
 }
 
 xlookupcombobox::xlookupcombobox(const QString &name, const QString &dataId, const QString &table,

@@ -127,6 +127,8 @@ public:
     QString cdsid() const override { return m_cdsid; }
     void setds(const QString &dataId, Record &record) override;
     void getds(const QString &dataId, Record &record) override;
+    // Over a number field the typed text must be a whole number.
+    QString entryerror() const override;
 
 protected:
     void setInitialRows(const QStringList &rows);
@@ -135,6 +137,9 @@ protected:
     virtual QString normalise(const QString &text) const { return text.trimmed(); }
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    bool m_numeric = false; // the field of the last record shown is a number
 };
 
 // Suggestions: the distinct values stored in one field of one table.

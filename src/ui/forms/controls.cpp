@@ -173,6 +173,14 @@ QChar InputControl::fieldType() const
     return u'C';
 }
 
+void InputControl::fitto(const Record &record)
+{
+    const BoTableDef *def = record.tableDef();
+    const int i = def && !controlsource.isEmpty() ? def->indexOf(controlsource) : -1;
+    if (i >= 0)
+        fieldbound(def->field(i));
+}
+
 void InputControl::pull()
 {
     if (!isBound())

@@ -73,6 +73,9 @@ public:
     bool readable() const { return entryerror().isEmpty(); }
     // The catalogue's definition of the bound field; nullptr when unbound or unknown.
     const BoField *fielddef() const;
+    // Takes the limits of its field in a record handed to it (a composite control that
+    // loads its members itself).
+    void fitto(const Record &record);
     void setValue(const Value &v) override = 0;
     QChar valueType() const override;
     // The right-click hook: "Menu" while the menu is built (entries may be added to

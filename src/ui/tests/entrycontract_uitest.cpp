@@ -56,6 +56,9 @@ xemform *entryForm()
     ext->setComboRows({{QStringLiteral("regulär"), QStringLiteral("R")},
                        {QStringLiteral("vorzeitig"), QStringLiteral("V")}});
     b.field(QStringLiteral("Einschulung"), ext);
+    auto *klasse = new FreeTextCombo(QStringLiteral("cboKlasse"), em); // N 2, free text with suggestions
+    klasse->cdsfield = QStringLiteral("klasse");
+    b.field(QStringLiteral("Klasse"), klasse);
     b.field(QStringLiteral("chkVorkurs"), QStringLiteral("Vorkurs"), QStringLiteral("vorkurs")); // L
     b.options(QStringLiteral("optBetrtage"), QStringLiteral("Betreuungstage"), QStringLiteral("betrtage"),
               {QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("drei")}); // N 1
@@ -82,6 +85,7 @@ protected:
         bo->ds.set(QStringLiteral("art"), Value(QStringLiteral("B")));
         bo->ds.set(QStringLiteral("einschul"), Value(QStringLiteral("R")));
         bo->ds.set(QStringLiteral("betrtage"), Value(1.0));
+        bo->ds.set(QStringLiteral("klasse"), Value(3.0));
         ASSERT_TRUE(bo->write());
         m_key = bo->getkey().toInt();
         prompter.allowMessages(false);
@@ -221,6 +225,10 @@ const std::vector<EntryCase> &entryCases()
         {"TimeNegative", "txtZeit", "klassebez", "-1", kTime, QString()},
         {"TimeLargest", "txtZeit", "klassebez", "24:59", "", QStringLiteral("24:59")},
         {"TimeTooLate", "txtZeit", "klassebez", "25:00", kTime, QString()},
+        // A free-text combo over a number field.
+        {"ComboNumberValid", "cboKlasse", "klasse", "7", "", QStringLiteral("7")},
+        {"ComboNumberUnreadable", "cboKlasse", "klasse", "20a4", kNumber, QString()},
+        {"ComboNumberEmpty", "cboKlasse", "klasse", "", "", QStringLiteral("0")},
         // Memo: no limit.
         {"MemoValid", "edtBemerk", "bemerk", "Erste Zeile", "", QStringLiteral("Erste Zeile")},
         {"MemoEmpty", "edtBemerk", "bemerk", "", "", QString()},
