@@ -179,14 +179,24 @@ void xtxtttmm::setds(const QString &, Record &record)
 
 void xtxtttmm::getds(const QString &, Record &record)
 {
-    if (record.has(cdsfield))
+    // An entry that is no day and month leaves the field as it was (the save is refused).
+    if (record.has(cdsfield) && readable())
         record.set(cdsfield, Value(getvalue()));
+}
+
+QString xtxtttmm::entryerror() const
+{
+    int d = 0, m = 0;
+    if (text().trimmed().isEmpty() || parseDayMonth(text(), &d, &m))
+        return QString();
+    return QStringLiteral("Bitte geben Sie eine gültige Kombination aus Tag und Monat ein!");
 }
 
 bool xtxtttmm::validate()
 {
-    validatedaymonth(text(), false);
-    return true;
+    if (readable())
+        validatedaymonth(text(), false);
+    return InputControl::validate();
 }
 
 // ---------------------------------------------------------------- large button

@@ -61,6 +61,7 @@ public:
     void setds(const QString &dataId, Record &record) override;
     void getds(const QString &dataId, Record &record) override;
     bool validate() override;
+    QString entryerror() const override;
 };
 
 // A large button: a container with a word-wrapped label and a hover colour.

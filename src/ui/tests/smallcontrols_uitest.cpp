@@ -90,10 +90,14 @@ TEST_F(SmallControls, DayAndMonthShownWithPointsAndStoredAsFourDigits)
     Record r = recordOf("namenstag", "");
     box->getds(QStringLiteral("ad"), r);
     EXPECT_EQ(r.value(QStringLiteral("namenstag")).toString(), QStringLiteral("0507"));
+    // Left with no day and month, the entry is refused and stays for the user to mend;
+    // the field keeps its value.
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie eine gültige Kombination aus Tag und Monat ein!"));
     typeInto(box, QStringLiteral("13.13"));
-    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(box->text(), QStringLiteral("13.13"));
+    box->getds(QStringLiteral("ad"), r);
+    EXPECT_EQ(r.value(QStringLiteral("namenstag")).toString(), QStringLiteral("0507"));
     EXPECT_EQ(box->getvalue(), QString());
-    // With the message the entry stays for the user to mend.
     box->setText(QStringLiteral("13.13"));
     prompter.expectMessage(QStringLiteral("Bitte geben Sie eine gültige Kombination aus Tag und Monat ein!"));
     EXPECT_FALSE(box->validatedaymonth(box->text(), true));
