@@ -7,6 +7,7 @@
 #include "reports/rtfwriter.h"
 #include "reports/xllreport.h"
 #include "support/reportfixture.h"
+#include "support/zipfiles.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -151,6 +152,24 @@ TEST_F(RenderTest, ARowTallerThanAPageGoesOnOverTheNextPages)
     // The row after it follows on the last page.
     EXPECT_TRUE(doc.pages.last().texts().contains(QStringLiteral("Kind 003")));
     EXPECT_TRUE(doc.pages.at(0).texts().contains(QStringLiteral("Kind 001")));
+}
+
+TEST_F(RenderTest, ASpreadsheetExportKeepsOnlyWhatXmlAllowsAndBreaksAtTheVerticalTab)
+{
+    ReportDocument doc;
+    DisplayPage page;
+    page.size = QSizeF(mmToDots(210), mmToDots(297));
+    DisplayItem i;
+    i.rect = QRectF(mmToDots(20), mmToDots(20), mmToDots(100), mmToDots(10));
+    i.text = QStringLiteral("Erste\x0b"
+                            "Zweite\x01 Zeile");
+    page.items << i;
+    doc.pages << page;
+    const QString file = out(QStringLiteral("liste.xlsx"));
+    ASSERT_TRUE(doc.writeXlsx(file));
+    const QString shared = QString::fromUtf8(readZipPart(file, "xl/sharedStrings.xml"));
+    EXPECT_TRUE(shared.contains(QStringLiteral("Erste\nZweite Zeile"))) << shared.toStdString();
+    EXPECT_FALSE(shared.contains(QStringLiteral("_x00"))) << shared.toStdString();
 }
 
 TEST_F(RenderTest, AListWithoutRowsPrintsOnePageWithItsHeadAndAnEmptyTable)
