@@ -420,7 +420,10 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
     ExclusiveHold exclusive(*live);
     if (!exclusive.held())
         return MsgErr(failText.arg(live->clientHold().lastError()));
-    if (!removeTree(fresh) || !QDir().mkpath(fresh))
+    QString leftover;
+    if (!clientswap::discard(clientFolder, &leftover))
+        return MsgErr(failText.arg(leftover));
+    if (!QDir().mkpath(fresh))
         return MsgErr(
             failText.arg(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.").arg(fresh)));
 
@@ -473,7 +476,11 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         work.close();
     }
     if (!failure.isEmpty()) {
-        removeTree(fresh);
+        // A commit that failed half way may have left the system database's journal
+        // waiting on the super-journal in the copy's folder; what cannot be settled now
+        // stays for the next open of the client, which settles it.
+        QString ignored;
+        clientswap::discard(clientFolder, &ignored);
         return MsgErr(failText.arg(failure));
     }
     crashpoint("restore-committed");

@@ -16,6 +16,8 @@ namespace kita::clientswap {
 //  - a copy without the mark: nothing was committed, the copy is removed;
 //  - a marked copy: it is renamed over the database;
 //  - a marked database: its mark is cleared.
+// Before any of that, the system database is settled while the commit's super-journal
+// still lies in the copy's folder, so its journal is played back, not dropped.
 constexpr const char *kFolder = "restore.tmp";
 constexpr int kMark = 0x52535452;
 
@@ -28,6 +30,9 @@ bool pending(const QString &clientFolder);
 // Settles the client's folder as described above; false (with error) when the
 // copy cannot take the database's place. Only while the client is held exclusively.
 bool complete(const QString &clientFolder, QString *error);
+// Removes the copy without using it, once the other databases of a commit that was cut
+// off are settled; false (with error) when they or the folder cannot be.
+bool discard(const QString &clientFolder, QString *error);
 // Clears the mark of a replaced database on its open connection.
 bool clearMark(Connection &c);
 

@@ -4,6 +4,7 @@
 #include "data/sysids.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
+#include "support/pagewrites.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -71,7 +72,9 @@ protected:
 
     // This test program run again as a child on the installation: the job of
     // BackupChild, ended at the crash point when one is given. Its exit code.
-    int runChild(const QString &job, const char *crashAt = nullptr)
+    // With crashWrite ("<n>:<database file>") it ends right before the nth page write
+    // into that file (0: only counts them, into the file "schreibzugriffe").
+    int runChild(const QString &job, const char *crashAt = nullptr, const QString &crashWrite = QString())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -81,6 +84,10 @@ protected:
             env.insert(QStringLiteral("KITA_CRASH_AT"), QString::fromLatin1(crashAt));
         else
             env.remove(QStringLiteral("KITA_CRASH_AT"));
+        if (!crashWrite.isEmpty())
+            env.insert(QStringLiteral("KITA_CRASH_WRITE"), crashWrite);
+        else
+            env.remove(QStringLiteral("KITA_CRASH_WRITE"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(),
@@ -218,6 +225,7 @@ TEST(BackupChild, DISABLED_Job)
     const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
     ASSERT_FALSE(root.isEmpty());
     const Installation src(root + QStringLiteral("/a"));
+    const bool counting = installPageWriteKill();
     SimpleContext ctx;
     ScopedAppContext scopedCtx(&ctx);
     ScriptedPrompter prompter;
@@ -250,6 +258,11 @@ TEST(BackupChild, DISABLED_Job)
         ADD_FAILURE() << "unknown job " << job.toStdString();
     }
     setCurrentSession(nullptr);
+    if (counting) {
+        QFile count(root + QStringLiteral("/schreibzugriffe"));
+        ASSERT_TRUE(count.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        count.write(QByteArray::number(pageWritesSeen()));
+    }
 }
 
 TEST_F(BackupTest, SetCutOffWhileWrittenNeverCountsAsASetAndIsRemovedByTheNextRun)
@@ -389,6 +402,98 @@ TEST_F(BackupTest, RestoreKilledAtEveryStepLeavesTheClientAsBeforeOrRestoredAndT
         EXPECT_TRUE(t.value(QStringLiteral("main.kind")) == complete.value(QStringLiteral("main.kind")));
     }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(BackupTest, RestoreKilledInsideItsCommitLeavesBothDatabasesSoundAndAllOldOrAllNew)
+{
+    // Enough rows of the client in the shared tables for hundreds of page writes
+    // into the system database.
+    const QString set = backupSource(120);
+    Connection &c = session.connection();
+    const QString clientDir = src.clientDir(QStringLiteral("QUELLE"));
+    const QString systemDb = src.systemDir() + QStringLiteral("/DIDI.db");
+    const QString name = QStringLiteral("SELECT einrichtng FROM sys.sysman WHERE mannr = 1");
+    auto moveOn = [&] {
+        return c.exec(QStringLiteral("DELETE FROM main.kind WHERE kindnr = 1")) &&
+               c.exec(QStringLiteral("DELETE FROM main.bpos")) &&
+               c.exec(QStringLiteral("DELETE FROM sys.tasks WHERE rowid % 2 = 0")) &&
+               c.exec(QStringLiteral("UPDATE sys.sysmba SET name = 'Geändert' WHERE mannr = 1")) &&
+               c.exec(QStringLiteral("UPDATE sys.sysman SET einrichtng = 'Geändert' WHERE mannr = 1"));
+    };
+    auto sound = [&](const std::string &step) {
+        for (const char *schema : {"main", "sys"})
+            EXPECT_EQ(
+                c.selectValue(QStringLiteral("PRAGMA %1.integrity_check").arg(QString::fromLatin1(schema)))
+                    .toString(),
+                QStringLiteral("ok"))
+                << step << ' ' << schema;
+    };
+    const QString count = QStringLiteral("SELECT count(*) FROM ");
+
+    // One restore run through, its page writes into the system database counted.
+    ASSERT_TRUE(moveOn());
+    session.close();
+    ASSERT_EQ(runChild(QStringLiteral("restore:") + set, nullptr, QStringLiteral("0:") + systemDb), 0);
+    QFile counted(dir.path() + QStringLiteral("/schreibzugriffe"));
+    ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
+    const int writes = counted.readAll().toInt();
+    ASSERT_GT(writes, 431) << "the fixture is too small for the kills below";
+    ASSERT_TRUE(session.openExisting(clientDir, src.systemDir()));
+    sound("run through");
+    const auto restoredKind = rowsOf(c, QStringLiteral("main"), QStringLiteral("kind")).rows;
+    const QString restored = c.selectValue(name).toString();
+    const int tasks = c.selectValue(count + QStringLiteral("sys.tasks")).toInt();
+    const int banks = c.selectValue(count + QStringLiteral("sys.sysmba WHERE mannr = 1")).toInt();
+    ASSERT_EQ(restored, QStringLiteral("Kita Sonnenschein Ähren"));
+    ASSERT_EQ(banks, 120);
+
+    struct Kill
+    {
+        const char *step;
+        int write;
+    };
+    // The restores after the first write some pages more or less (the rows they replace
+    // differ); the last kill stays inside the commit.
+    const Kill kills[] = {
+        {"restore-filled", 0}, {"restore-committed", 0}, {"restore-replaced", 0}, {nullptr, 1},
+        {nullptr, 5},          {nullptr, 100},           {nullptr, 200},          {nullptr, 300},
+        {nullptr, 431},        {nullptr, writes - 25}};
+    QStringList seen;
+    for (const Kill &k : kills) {
+        const std::string step = k.step ? k.step : "page write " + std::to_string(k.write);
+        ASSERT_TRUE(moveOn()) << step;
+        const auto before = snapshotOf(c);
+        session.close();
+        ASSERT_EQ(runChild(QStringLiteral("restore:") + set, k.step,
+                           k.write ? QString::number(k.write) + u':' + systemDb : QString()),
+                  86)
+            << step;
+        // The next start settles the client and finds both databases sound.
+        ASSERT_TRUE(session.openExisting(clientDir, src.systemDir()))
+            << step << ": " << session.lastError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(clientDir + QStringLiteral("/restore.tmp"))) << step;
+        sound(step);
+        // All as before, or all restored: the client's tables and its shared rows alike.
+        if (snapshotOf(c) == before) {
+            seen << QStringLiteral("alt");
+            continue;
+        }
+        seen << QStringLiteral("neu");
+        EXPECT_EQ(c.selectValue(name).toString(), restored) << step;
+        EXPECT_TRUE(rowsOf(c, QStringLiteral("main"), QStringLiteral("kind")).rows == restoredKind) << step;
+        EXPECT_EQ(c.selectValue(count + QStringLiteral("main.bpos")).toInt(), 120) << step;
+        EXPECT_EQ(c.selectValue(count + QStringLiteral("sys.tasks")).toInt(), tasks) << step;
+        EXPECT_EQ(
+            c.selectValue(count + QStringLiteral("sys.sysmba WHERE mannr = 1 AND name = 'Geändert'")).toInt(),
+            0)
+            << step;
+        EXPECT_EQ(c.selectValue(count + QStringLiteral("sys.sysmba WHERE mannr = 1")).toInt(), banks) << step;
+    }
+    // The kills before the commit's end leave the old data, those after it the new.
+    EXPECT_EQ(seen.first(), QStringLiteral("alt"));
+    EXPECT_EQ(seen.mid(1, 2), QStringList({QStringLiteral("neu"), QStringLiteral("neu")}));
+    EXPECT_TRUE(seen.contains(QStringLiteral("alt")) && seen.count(QStringLiteral("alt")) >= 4)
+        << seen.join(u' ').toStdString();
 }
 
 TEST_F(BackupTest, DestinationIsChecked)
