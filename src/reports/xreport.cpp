@@ -516,7 +516,8 @@ void xreport::startreport()
             m_rep->opt2 = nvaropt2 == 1;
         }
         if (action.startsWith(u':')) {
-            MsgInfo(QStringLiteral("Ausgaben über Objektmethoden sind in diesem Programm nicht vorhanden."));
+            // No business object of this program offers a method to print through.
+            showNotAvailable(action);
         } else if (form == u'K') {
             if (llstart()) {
                 if (ldesign)
@@ -576,7 +577,8 @@ void xreport::startreport()
             else
                 printreport();
         } else {
-            MsgInfo(QStringLiteral("Diese Ausgabeart ist in diesem Programm noch nicht vorhanden."));
+            // An output this version has nothing registered for: said, and named in the log.
+            showNotAvailable(cformat);
         }
     }
     setdefaultprinter();

@@ -1,5 +1,6 @@
 #include "ui/formsregistry.h"
 
+#include "ui/notavailable.h"
 #include "util/appcontext.h"
 #include "util/prompter.h"
 
@@ -62,9 +63,12 @@ Value FormsRegistry::doform(const QString &form, const QList<Value> &params)
             f->activate();
         return Value();
     }
-    if (!m_factory)
+    // A name nothing registered says so; a form that refuses to open has told why itself.
+    if (!m_factory || !m_factory->contains(form.trimmed())) {
+        showNotAvailable(form);
         return Value();
-    ManagedForm *f = m_factory->create(form, given);
+    }
+    ManagedForm *f = m_factory->create(form.trimmed(), given);
     if (!f)
         return Value();
     QPointer<QObject> alive = f->object();

@@ -82,7 +82,9 @@ public:
     // name followed by the first parameter), it is handed the parameters through initdata
     // (none given: it is only brought to the front) and brought to the front. Otherwise the
     // form is created with exactly the given parameters: a modeless one is registered and
-    // shown (result null), a modal one runs and its result is returned.
+    // shown (result null), a modal one runs and its result is returned. A name that no
+    // module registered gives the message that the function is not available (and the
+    // name in the log), never silence.
     Value doform(const QString &form, const QList<Value> &params = {});
 
     // Registers a modeless form under its upper-cased name; a name already registered

@@ -1,6 +1,9 @@
 #include "ui/notavailable.h"
 
+#include "util/appcontext.h"
 #include "util/messages.h"
+
+#include <QDebug>
 
 namespace kita {
 
@@ -12,6 +15,14 @@ QString notAvailableText()
 bool showNotAvailable()
 {
     return MsgInfo(notAvailableText());
+}
+
+bool showNotAvailable(const QString &name)
+{
+    const QString line = QStringLiteral("Nicht verfügbar: ") + name.trimmed();
+    qWarning().noquote() << line;
+    appContext().silentLog(line);
+    return showNotAvailable();
 }
 
 } // namespace kita

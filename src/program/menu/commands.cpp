@@ -144,7 +144,7 @@ bool CommandRegistry::run(const QString &name, const QList<Value> &args) const
 {
     const auto it = m_ops.constFind(name.toLower());
     if (it == m_ops.cend() || !it->op) {
-        showNotAvailable();
+        showNotAvailable(name);
         return false;
     }
     return it->op(args);

@@ -131,7 +131,7 @@ bool runImportCall(const QString &call)
 {
     const std::optional<CommandCall> parsed = parseCommandCall(call);
     if (!parsed) {
-        showNotAvailable();
+        showNotAvailable(call);
         return false;
     }
     return commandRegistry().run(*parsed);

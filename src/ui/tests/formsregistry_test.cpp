@@ -129,10 +129,22 @@ TEST_F(Registry, ModalFormsReturnTheirResultAndAreNeverRegistered)
 
 TEST_F(Registry, UnknownOrRefusedFormsLeaveNothingBehind)
 {
+    // A form that refuses has told the user why; a name nobody registered is told here,
+    // and named in the log.
+    script.allowMessages(false);
+    script.expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.");
     factory.add("frmNie", [](const QList<Value> &) { return nullptr; });
     EXPECT_TRUE(registry.doform("frmNie").isNull());
-    EXPECT_TRUE(registry.doform("frmGibtsNicht").isNull());
+    EXPECT_TRUE(registry.doform(" frmGibtsNicht ", {Value(qint64(4))}).isNull());
     EXPECT_EQ(registry.count(), 0);
+    EXPECT_TRUE(script.satisfied()) << script.unexpected().join("\n").toStdString();
+    EXPECT_EQ(context.silentLines(), QStringList{"Nicht verfügbar: frmGibtsNicht"});
+
+    // Without any factory as well.
+    FormsRegistry bare;
+    script.expectMessage("nicht verfügbar");
+    EXPECT_TRUE(bare.doform("frmKind").isNull());
+    EXPECT_TRUE(script.satisfied());
 }
 
 TEST_F(Registry, MessageReachesEveryFormInOrder)

@@ -102,12 +102,12 @@ void standardAction(const QString &name)
 Value openProgramForm(const QString &name, const QList<Value> &args, bool start)
 {
     FormsRegistry &registry = formsRegistry();
-    if (!registry.factory() || !registry.factory()->contains(name)) {
-        showNotAvailable();
-        return Value();
-    }
     if (!start)
         return registry.doform(name, args);
+    if (!registry.factory() || !registry.factory()->contains(name)) {
+        showNotAvailable(name);
+        return Value();
+    }
     // Started directly: a new instance, even when one is open already.
     ManagedForm *f = registry.factory()->create(name, args.mid(0, 2));
     if (!f)
