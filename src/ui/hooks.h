@@ -66,6 +66,8 @@ struct UiHooks
     std::function<void(const QString &type, const QString &title)> typeLogViewer;
     // Prints an HTML page (the report layer's HTML printing).
     std::function<void(const QString &file, const QString &title)> htmlPrinter;
+    // Prints a long text under a title (the memo dialog's "Drucken") in the preview.
+    std::function<void(const QString &title, const QString &text)> memoPrinter;
     // The report engine: one record (area, key), a result list (request, cursor,
     // marked keys) and a list form's entries (layout, source, title, client line).
     std::function<void(const QString &area, const Value &key)> recordReportRunner;
@@ -113,6 +115,7 @@ struct UiHooks
         v("searchPatternPicker", searchPatternPicker);
         v("typeLogViewer", typeLogViewer);
         v("htmlPrinter", htmlPrinter);
+        v("memoPrinter", memoPrinter);
         v("recordReportRunner", recordReportRunner);
         v("listResultReportRunner", listResultReportRunner);
         v("listReportRunner", listReportRunner);

@@ -10,6 +10,7 @@
 #include "reports/auswert.h"
 #include "reports/forms/auswertforms.h"
 #include "reports/forms/bandeditor.h"
+#include "reports/forms/briefformatoptions.h"
 #include "reports/forms/fieldpicker.h"
 #include "reports/forms/labeldialog.h"
 #include "reports/forms/letterforms.h"
@@ -193,6 +194,28 @@ void printListForm(const QString &layout, const QString &source, const QString &
         cursor::drop(c, cursorName);
 }
 
+// A long text under a title: one row per paragraph of the text through the memo layout,
+// in the preview.
+void printMemo(const QString &title, const QString &text)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return;
+    Connection &c = s->connection();
+    const QString cursorName = QStringLiteral("curmemo");
+    if (!cursor::createEmpty(c, cursorName, {FieldDef{QStringLiteral("zeile"), QChar(u'M'), 0, 0}})) {
+        MsgErr(c.lastError());
+        return;
+    }
+    QString all = text;
+    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    for (const QString &line : all.split(u'\n'))
+        cursor::append(c, cursorName,
+                       {{QStringLiteral("zeile"), Value(line.isEmpty() ? QStringLiteral(" ") : line)}});
+    PrintReport(QStringLiteral("repMemo"), 1, true, QString(), cursorName, title.trimmed());
+    cursor::drop(c, cursorName);
+}
+
 } // namespace
 
 bool printDocument(const ReportDocument &doc, QPrinter &printer)
@@ -284,6 +307,7 @@ void registerReportForms(FormFactory &factory)
     registerForm<sysfrmEtikettDruck, QString, QString, bool>(factory, QStringLiteral("sysfrmEtikettDruck"));
     registerAuswertForms(factory);
     registerMailJournalForms(factory);
+    registerBriefFormatForms(factory);
 }
 
 void installReportHooks()
@@ -306,6 +330,7 @@ void installReportHooks()
         return true;
     };
     ui.listReportRunner = printListForm;
+    ui.memoPrinter = printMemo;
     ReportsHooks &r = reportsHooks();
     r.preview = [](const ReportDocument &doc, const QString &title, const QString &pdfFile) {
         QPointer<ReportPreview> p = new ReportPreview(doc, title, pdfFile, activeParent());

@@ -1,6 +1,9 @@
 #include "ui/forms/memoedit.h"
 
 #include "ui/forms/formbuilder.h"
+#include "ui/hooks.h"
+#include "ui/notavailable.h"
+#include "util/messages.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -25,9 +28,12 @@ sysfrmmemoedit::sysfrmmemoedit(const QString &caption, QString &text) : m_text(t
     });
     OkCancelRow row;
     row.shape = ButtonRowShape::Column;
+    row.before = {ButtonDef{QStringLiteral("cmdPrint"), QStringLiteral("Drucken"), QChar(), false, true}};
     const OkCancel oc = addOkCancel(lay, this, row);
+    cmdPrint = oc.row.first();
     cmdOK = oc.ok;
     cmdCancel = oc.cancel;
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { print(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         ureturnvalue = Value(m_changed);
         closeForm();
@@ -38,6 +44,19 @@ sysfrmmemoedit::sysfrmmemoedit(const QString &caption, QString &text) : m_text(t
         closeForm();
     });
     resize(560, 360);
+}
+
+void sysfrmmemoedit::print()
+{
+    // A cancelled title still prints, without a title.
+    const QString title = inputbox(QStringLiteral("Geben Sie einen Titel für den Ausdruck an:"),
+                                   QStringLiteral("Memo drucken"), QStringLiteral("Memo"), 50);
+    const auto &printer = uiHooks().memoPrinter;
+    if (!printer) {
+        showNotAvailable(QStringLiteral("memoPrinter"));
+        return;
+    }
+    printer(title, edtMemo->toPlainText());
 }
 
 bool sysfrmmemoedit::edit(const QString &caption, QString &text)

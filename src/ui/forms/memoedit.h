@@ -21,7 +21,11 @@ public:
     // Opens the dialog modally; true when the text was changed and confirmed.
     static bool edit(const QString &caption, QString &text);
 
+    // "Drucken": the text under a title the user gives, in the preview.
+    void print();
+
     QPlainTextEdit *edtMemo;
+    xbutton *cmdPrint;
     xbutton *cmdOK;
     xbutton *cmdCancel;
 
