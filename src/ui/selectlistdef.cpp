@@ -4,6 +4,7 @@
 #include "util/expr.h"
 #include "util/strings.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace kita {
@@ -11,6 +12,11 @@ namespace kita {
 QString SelectListDefinition::bareField(const QString &field)
 {
     const QString f = field.trimmed();
+    // A column named in the list ("g.name AS gruppe") is read under that name.
+    static const QRegularExpression named(QStringLiteral("\\s+as\\s+(\\w+)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = named.match(f); m.hasMatch())
+        return m.captured(1);
     const int dot = int(f.indexOf(u'.'));
     if (dot < 0)
         return f;

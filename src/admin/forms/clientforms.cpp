@@ -2010,10 +2010,15 @@ public:
                         false, QStringLiteral("Neuen Mandanten anlegen")},
                        {QStringLiteral("cmdBearbeiten"), QStringLiteral("Bearbeiten"), QChar(), false, true,
                         false, QStringLiteral("Mandant bearbeiten")},
-                       {QStringLiteral("cmdAuswaehlen"), QStringLiteral("Auswählen"), QChar(), false, true},
-                       {QStringLiteral("cmdEntfernen"), QStringLiteral("Entfernen"), QChar(), false, true}});
+                       {QStringLiteral("cmdAuswaehlen"), QStringLiteral("&Auswählen"), QChar(), false, true,
+                        false, QStringLiteral("Mandant der Gruppe zuordnen")},
+                       {QStringLiteral("cmdEntfernen"), QStringLiteral("Entfernen"), QChar(), false, true,
+                        false, QStringLiteral("Mandant aus Gruppe entfernen")}});
         buttons[0]->setStatusTip(QStringLiteral("Neuen Mandanten für diese Gruppe anlegen"));
         buttons[1]->setStatusTip(QStringLiteral("Gewählten Mandanten bearbeiten"));
+        buttons[2]->setStatusTip(QStringLiteral("Bestehenden Mandanten der Gruppe zuordnen"));
+        buttons[3]->setStatusTip(QStringLiteral("Zuordung eines Mandanten zur Gruppe aufheben"));
+        cmdHinzufuegen = buttons[0];
         cmdBearbeiten = buttons[1];
         cmdEntfernen = buttons[3];
         connect(buttons[0], &QPushButton::clicked, this, [this] { editClient(true); });
@@ -2061,13 +2066,19 @@ private:
         }
         if (lstMandanten->topLevelItemCount() > 0)
             lstMandanten->setCurrentItem(lstMandanten->topLevelItem(0));
-        cmdBearbeiten->setEnabled(lstMandanten->topLevelItemCount() > 0);
-        cmdEntfernen->setEnabled(lstMandanten->topLevelItemCount() > 0);
+        // The member list has no rights of its own: adding and removing members are
+        // changes of the group, so the form's right to edit decides.
+        const bool rows = group() > 0 && lstMandanten->topLevelItemCount() > 0;
+        cmdHinzufuegen->setEnabled(allowed(QChar(u'e'), false));
+        cmdBearbeiten->setEnabled(rows);
+        cmdEntfernen->setEnabled(rows && allowed(QChar(u'e'), false));
     }
     void editClient(bool isNew)
     {
         const QTreeWidgetItem *it = lstMandanten->currentItem();
         if (!isNew && !it)
+            return;
+        if (isNew && !allowed(QChar(u'e'), true))
             return;
         if (!ready())
             return;
@@ -2105,6 +2116,8 @@ private:
     }
     void removeMembers()
     {
+        if (!allowed(QChar(u'e'), true))
+            return;
         if (group() == 1 && lstMandanten->topLevelItemCount() == 1) {
             MsgInfo(QStringLiteral("Dieser Mandant kann nicht aus der Gruppe entfernt werden.\n\nDer "
                                    "Basismandantengruppe muss mindestens ein Mandant zugeordnet sein!"));
@@ -2131,6 +2144,7 @@ private:
     }
 
     QTreeWidget *lstMandanten;
+    xbutton *cmdHinzufuegen;
     xbutton *cmdBearbeiten;
     xbutton *cmdEntfernen;
     qint64 m_remembered = 0;

@@ -16,6 +16,7 @@
 #include "ui/forms/selectform.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "users/forms/manselectforms.h"
 #include "users/usertables.h"
 #include "util/scramble.h"
@@ -588,6 +589,27 @@ TEST_F(ClientGroupForms, PickedClientJoinsOnceAndMembershipsGoWithoutTheClients)
     EXPECT_EQ(clients("mannr"), QStringList({"11", "12"}));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     EXPECT_EQ(boClientGroupNumber(), 1);
+}
+
+// Adding and removing members change the group: a user who may only look at clients
+// can open a member but neither add nor remove one.
+TEST_F(ClientGroupForms, MembersAreAddedAndRemovedOnlyWithTheRightToEdit)
+{
+    uiHooks().rightsResolver = [](const QString &area, QChar right) {
+        return area != u"ma" || right != u'e';
+    };
+    open("demSysMgr", {Value(qint64(2))});
+    EXPECT_FALSE(ctl<QPushButton>("cmdHinzufuegen")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>("cmdEntfernen")->isEnabled());
+    EXPECT_TRUE(ctl<QPushButton>("cmdBearbeiten")->isEnabled());
+    EXPECT_EQ(ctl<QPushButton>("cmdAuswaehlen")->toolTip(), QStringLiteral("Mandant der Gruppe zuordnen"));
+    EXPECT_EQ(ctl<QPushButton>("cmdEntfernen")->toolTip(), QStringLiteral("Mandant aus Gruppe entfernen"));
+    delete window.data();
+    uiHooks().rightsResolver = nullptr;
+    open("demSysMgr", {Value(qint64(2))});
+    EXPECT_TRUE(ctl<QPushButton>("cmdHinzufuegen")->isEnabled());
+    EXPECT_TRUE(ctl<QPushButton>("cmdEntfernen")->isEnabled());
+    EXPECT_EQ(members(), QStringList({"1|11", "2|12"}));
 }
 
 TEST_F(ClientGroupForms, LastClientOfTheBaseGroupStaysAndAnEmptyNameIsRefused)

@@ -683,10 +683,13 @@ public:
                             m_subview
                                 ? ResultColumn{QStringLiteral("Mandantengruppe"), QStringLiteral("gruppe")}
                                 : ResultColumn{QStringLiteral("Funktion"), QStringLiteral("funktion")}});
+        // With client groups in use only users of an existing group are listed; an
+        // installation without groups (a local one) lists every user.
+        const bool groups = clientGroupsInUse();
         QString sql =
             QStringLiteral("SELECT u.usernr, u.name, u.fullname, u.funktion, g.name AS gruppe FROM ") +
-            sysTable("sysuse") + QStringLiteral(" u JOIN ") + sysTable("sysmgr") +
-            QStringLiteral(" g ON g.mangrpnr = u.mangrpnr WHERE 1 = 1");
+            sysTable("sysuse") + (groups ? QStringLiteral(" u JOIN ") : QStringLiteral(" u LEFT JOIN ")) +
+            sysTable("sysmgr") + QStringLiteral(" g ON g.mangrpnr = u.mangrpnr WHERE 1 = 1");
         Params params;
         if (m_subview) {
             const QList<qint64> groups = QList<qint64>{activeGroup()} + subGroupsOfActive();
@@ -696,7 +699,7 @@ public:
                 params << Value(g);
             }
             sql += QStringLiteral(" AND u.mangrpnr > 0 AND u.mangrpnr IN (") + marks.join(u',') + u')';
-        } else if (clientGroupsInUse()) {
+        } else if (groups) {
             sql += QStringLiteral(" AND u.mangrpnr = ?");
             params << Value(activeGroup());
         }

@@ -231,6 +231,24 @@ TEST_F(UserFormsTest, AdministrationListsTheGroupsUsersAndRemovesThem)
     EXPECT_EQ(field(11, "name"), QString());
 }
 
+// A local installation keeps no client groups: the administration lists its users all
+// the same, whatever group number they carry.
+TEST_F(UserFormsTest, AdministrationWithoutClientGroupsListsEveryUser)
+{
+    run("DELETE FROM sys.sysmgr");
+    run("DELETE FROM sys.sysuse WHERE usernr NOT IN (10, 11)");
+    run("UPDATE sys.sysuse SET mangrpnr = 0 WHERE usernr = 11");
+    login(10);
+    QStringList shown;
+    whenDialog(QStringLiteral("Benutzerverwaltung"), [&](QWidget *w) {
+        shown = listRows(control<QTableView>(w, QStringLiteral("grdUsers")));
+        renderPng(w, QStringLiteral("sysfrmUserverwaltung_ohnegruppen"));
+        clickButton(w, QStringLiteral("Schließen"));
+    });
+    formsRegistry().doform(QStringLiteral("sysfrmUserverwaltung"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("anna"), QStringLiteral("chef")}));
+}
+
 // Group Nord holds only clients of the active group Standard: it lies within it, so
 // the administration can show its users too and the user form offers both groups.
 TEST_F(UserFormsTest, SubGroupViewShowsTheUsersOfTheGroupsWithinTheActiveOne)
