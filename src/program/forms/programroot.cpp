@@ -5,6 +5,7 @@
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
 #include "admin/forms/facilityimportform.h"
+#include "admin/forms/userlists.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
@@ -27,6 +28,7 @@
 #include "program/pdcinstall.h"
 #include "program/slotreport.h"
 #include "program/startsteps.h"
+#include "program/updatecommands.h"
 #include "program/xapplkita.h"
 #include "reports/forms/letterforms.h"
 #include "reports/forms/reportsinstall.h"
@@ -85,6 +87,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerBackupForms(formFactory());
     registerClipboardForms(formFactory());
     registerClientForms(formFactory());
+    registerUserListForms(formFactory());
     registerFacilityImportForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
@@ -139,6 +142,7 @@ void ProgramRoot::install(xapplication &app)
     installProgramSteps(kita);
     installBanking(kita);
     installPdcTools();
+    installUpdateCommands(kita);
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();

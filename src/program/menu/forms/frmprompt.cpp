@@ -2,14 +2,19 @@
 
 #include "app/guardedapplication.h"
 #include "app/xapplication.h"
+#include "data/tables.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/mainmenu.h"
 #include "program/menu/promptcommand.h"
+#include "reports/reportfiles.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/memoedit.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 #include "util/scramble.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,6 +228,29 @@ void frmPrompt::toolsMenu()
         }
     });
     txtBefehl->update();
+}
+
+void registerPromptCommands(CommandRegistry &registry)
+{
+    registry.add(
+        QStringLiteral("upReport"),
+        [](const QList<Value> &args) {
+            const QString path = args.value(0).isNull() ? QString() : args.value(0).toString();
+            const QString ext = args.value(2).isNull() ? QString() : args.value(2).toString().trimmed();
+            upReport(path, args.value(1).toBool(), ext.isEmpty() ? QStringLiteral("frx") : ext);
+            return true;
+        },
+        QStringLiteral("Berichte aktualisieren"));
+    registry.add(
+        QStringLiteral("showOpenFiles"),
+        [](const QList<Value> &) {
+            QString text = getopenfiles().join(u'\n');
+            if (QClipboard *clip = QGuiApplication::clipboard())
+                clip->setText(text);
+            sysfrmmemoedit::edit(QStringLiteral("Offene Tabellen"), text);
+            return true;
+        },
+        QStringLiteral("Offene Tabellen anzeigen"));
 }
 
 } // namespace kita

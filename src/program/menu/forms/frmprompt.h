@@ -34,4 +34,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// The operations of the prompt's actions menu that belong to it alone: "upReport" (the
+// report layouts of a folder made independent of one printer) and "showOpenFiles" (the
+// open tables in the memo window, and on the clipboard).
+class CommandRegistry;
+void registerPromptCommands(CommandRegistry &registry);
+
 } // namespace kita

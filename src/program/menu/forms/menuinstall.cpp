@@ -33,6 +33,7 @@ xapptoolbar *programToolbar()
 void installMainMenu(xapplication &app, UiHost &host)
 {
     registerMenuCommands(commandRegistry());
+    registerPromptCommands(commandRegistry());
     // The toolbar manager makes the program toolbar beside the standard toolbar.
     uiHooks().programToolbarMaker = [](QMainWindow *main) -> xtoolbar * { return new xapptoolbar(main); };
     UiHost *h = &host;

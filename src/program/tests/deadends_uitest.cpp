@@ -1,0 +1,188 @@
+// Every name a menu entry, the prompt or a button calls leads somewhere: the operations
+// this version has run, a name nothing registered says that it is not available and
+// leaves the name in the log. The administrator prompt's report and table tools, and
+// the File menu's update in the started program.
+
+#include "app/xapplication.h"
+#include "data/session.h"
+#include "program/forms/programroot.h"
+#include "program/menu/commands.h"
+#include "program/menu/forms/frmprompt.h"
+#include "program/menu/forms/mainmenu.h"
+#include "program/menu/forms/menuinstall.h"
+#include "program/xapplkita.h"
+#include "support/atmainwindow.h"
+#include "support/clientfixture.h"
+#include "support/loggedin.h"
+#include "support/tempdir.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/memoedit.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "util/scriptedprompter.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kita {
+namespace {
+
+class PromptTools : public test::ClientFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        goApp = &app;
+        app.ladminmode = true;
+        app.capppath = dir.path() + u'/';
+        registerPromptCommands(commandRegistry());
+        prompter.allowMessages(false);
+    }
+    void TearDown() override
+    {
+        for (const char *n : {"upReport", "showOpenFiles"})
+            commandRegistry().remove(n);
+        goApp = nullptr;
+        EXPECT_TRUE(prompter.satisfied())
+            << prompter.unexpected().join("\n").toStdString() << prompter.pending().join("\n").toStdString();
+    }
+    static bool write(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    xapplication app;
+};
+
+TEST_F(PromptTools, ReportsLoseThePrinterSettingsOfTheFolderChosen)
+{
+    const QString folder = dir.path() + QStringLiteral("/berichte");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(write(folder + "/liste.frx", "<layout/>"));
+    ASSERT_TRUE(write(folder + "/liste.frt", "ORIENTATION=1\r\nDEVICE=Drucker Büro\r\nPAPERSIZE=9"));
+    ASSERT_TRUE(write(folder + "/brief.frx", "<layout/>"));
+    ASSERT_TRUE(write(folder + "/brief.frt", "DEVICE=Drucker Flur\r\nPAPERSIZE=9"));
+    frmPrompt f;
+    ASSERT_TRUE(f.Init());
+    f.show();
+    // Asked per form: the first is kept as it is, the second made independent.
+    prompter.expectMenu("Berichte aktualisieren", "Berichte aktualisieren")
+        .expectFolder("Berichte aktualisieren", folder)
+        .expectQuestion("Drucker Flur", false)
+        .expectQuestion("Drucker Büro", true);
+    QTest::mouseClick(f.cmdAusfuehren, Qt::RightButton);
+    EXPECT_EQ(read(folder + "/liste.frt"), QByteArray("ORIENTATION=1\r\nPAPERSIZE=9"));
+    EXPECT_EQ(read(folder + "/brief.frt"), QByteArray("DEVICE=Drucker Flur\r\nPAPERSIZE=9"));
+}
+
+TEST_F(PromptTools, OpenTablesShowInTheMemoWindowAndOnTheClipboard)
+{
+    frmPrompt f;
+    ASSERT_TRUE(f.Init());
+    f.show();
+    QString title;
+    QString shown;
+    test::whenModal([&](QWidget *w) {
+        title = w->windowTitle();
+        if (auto *memo = test::control<QPlainTextEdit>(w, QStringLiteral("edtMemo")))
+            shown = memo->toPlainText();
+        test::clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    prompter.expectMenu("Offene Tabellen anzeigen", "Offene Tabellen anzeigen");
+    test::clickButton(&f, "cmdAktionen");
+    EXPECT_EQ(title, QStringLiteral("Offene Tabellen"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+}
+
+TEST_F(PromptTools, ANameNobodyRegisteredIsToldAndLogged)
+{
+    frmPrompt f;
+    ASSERT_TRUE(f.Init());
+    f.show();
+    prompter.expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.")
+        .expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.");
+    test::typeInto(&f, "txtBefehl", "importGibtsNicht('a.xml')", test::After::Stay);
+    test::clickButton(&f, "cmdAusfuehren");
+    // The menu's way to the same registry.
+    runMenuAction(MenuAction::command(QStringLiteral("exportGibtsNicht")));
+    EXPECT_EQ(ctx.silentLines(),
+              (QStringList{"Nicht verfügbar: importGibtsNicht", "Nicht verfügbar: exportGibtsNicht"}));
+}
+
+// The started program: its File menu's update runs on the open client, the update of
+// all clients counts them and opens the client again, and the names its menus, prompt
+// and print dialog call are registered.
+TEST(StartedProgram, RunsTheUpdatesAndKnowsTheNamesItsEntriesCall)
+{
+    test::TempDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString installation = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(installation.isEmpty());
+
+    QStringList missing;
+    QStringList prompts;
+    QStringList unexpected;
+    bool updateBarFound = false;
+    qint64 clientAfter = -1;
+    bool openAfter = false;
+    ProgramRoot root(true);
+    test::atTheMainWindow([&] {
+        for (const char *c : {"AktualisiereDB", "AktualisiereAllDB", "upReport", "showOpenFiles"})
+            if (!commandRegistry().contains(QString::fromLatin1(c)))
+                missing << QString::fromLatin1(c);
+        for (const char *f : {"frmOptBriefFormat", "dsfsysuse", "dlfsysuse"})
+            if (!formFactory().contains(QString::fromLatin1(f)))
+                missing << QString::fromLatin1(f);
+        ScriptedPrompter sp;
+        ScopedPrompter use(&sp);
+        sp.allowMessages(false);
+        // Datei > Aktualisieren: the system's and the client's update each tell their
+        // result; the second start finds nothing to do.
+        sp.expectMessage("Keine Aktualisierung notwendig!").expectMessage("Keine Aktualisierung notwendig!");
+        if (MainMenu *menu = programMainMenu())
+            if (QMenu *file = menu->popup(QStringLiteral("datei")))
+                for (QAction *a : file->actions())
+                    if (a->text().remove(u'&') == u"Aktualisieren" && !a->menu()) {
+                        updateBarFound = true;
+                        a->trigger();
+                    }
+        // Every client, counted, and the open one open again.
+        sp.expectMessage("1 Mandanten aktualisiert!");
+        commandRegistry().run(QStringLiteral("AktualisiereAllDB"));
+        if (auto *app = goAppKita()) {
+            clientAfter = app->man->nmannr;
+            openAfter = currentSession() && currentSession()->isOpen();
+        }
+        // The print dialog's letter-format options open.
+        test::whenModal([](QWidget *w) { test::clickButton(w, QStringLiteral("cmdCancel")); });
+        formsRegistry().doform(QStringLiteral("frmOptBriefFormat"));
+        prompts = sp.texts();
+        unexpected = sp.unexpected() + sp.pending();
+    });
+    EXPECT_EQ(root.run(installation, QString(), QString()), 0);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u',').toStdString();
+    EXPECT_TRUE(updateBarFound);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString() << "\n"
+                                      << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(clientAfter, 1);
+    EXPECT_TRUE(openAfter);
+}
+
+} // namespace
+} // namespace kita
