@@ -242,18 +242,30 @@ InputControl *inputControlOf(QObject *o)
 }
 
 namespace {
-// One filter for every combo and spinner: the wheel of a control without the focus goes
-// to what holds it, so that scrolling a form never changes a value.
+// One filter, on the application, for every combo box and spin box of the program (also
+// those that are no input controls): the wheel of one without the focus goes to what
+// holds it, so that scrolling a form never changes a value; they take the focus by tab
+// and click only.
 class WheelGuard : public QObject
 {
 public:
     using QObject::QObject;
+    static bool turns(QObject *o)
+    {
+        return qobject_cast<QComboBox *>(o) || qobject_cast<QAbstractSpinBox *>(o);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Wheel)
+        if (event->type() == QEvent::Polish && turns(watched)) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->focusPolicy() == Qt::WheelFocus)
+                w->setFocusPolicy(Qt::StrongFocus);
             return false;
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || w->hasFocus())
+        }
+        if (event->type() != QEvent::Wheel || !turns(watched))
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->hasFocus())
             return false;
         if (QWidget *holder = w->parentWidget())
             QCoreApplication::sendEvent(holder, event);
@@ -265,10 +277,11 @@ public:
 void ignoreWheelUnlessFocused(QWidget *w)
 {
     static QPointer<WheelGuard> guard;
-    if (!guard)
+    if (!guard && QCoreApplication::instance()) {
         guard = new WheelGuard(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(guard);
+    }
     w->setFocusPolicy(Qt::StrongFocus);
-    w->installEventFilter(guard);
 }
 
 // Focus events of every input control: arriving validates the pending control (and

@@ -466,6 +466,7 @@ InputControl *inputControlOf(QObject *o);
 
 // A combo box or spinner turns only under the focus: it takes the focus by tab and click
 // (not by the wheel), and a wheel turned over it unfocused scrolls what holds it instead.
+// The first call puts the rule on every combo and spin box of the application.
 void ignoreWheelUnlessFocused(QWidget *w);
 
 } // namespace kita

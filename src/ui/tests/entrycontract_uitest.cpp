@@ -13,6 +13,7 @@
 #include "util/money.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTest>
@@ -62,6 +63,11 @@ xemform *entryForm()
     b.field(QStringLiteral("chkVorkurs"), QStringLiteral("Vorkurs"), QStringLiteral("vorkurs")); // L
     b.options(QStringLiteral("optBetrtage"), QStringLiteral("Betreuungstage"), QStringLiteral("betrtage"),
               {QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("drei")}); // N 1
+    // A plain combo of the toolkit, as some dialogs place them.
+    auto *plain = new QComboBox(em);
+    plain->setObjectName(QStringLiteral("cboPlain"));
+    plain->addItems({QStringLiteral("eins"), QStringLiteral("zwei")});
+    b.field(QStringLiteral("Auswahl"), plain);
     return f;
 }
 
@@ -363,8 +369,10 @@ TEST_F(EntryContract, TheWheelTurnsOnlyAFocusedComboOrSpinner)
     open();
     auto *art = ctl<xcombobox>("cboArt");
     auto *spin = ctl<xspinner>("spnSchule");
+    auto *plain = ctl<QComboBox>("cboPlain");
     EXPECT_EQ(art->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(spin->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(plain->focusPolicy(), Qt::StrongFocus);
     const auto wheel = [](QWidget *w, int delta) {
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
         QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -376,7 +384,9 @@ TEST_F(EntryContract, TheWheelTurnsOnlyAFocusedComboOrSpinner)
     QApplication::processEvents();
     wheel(art, 120);
     wheel(spin, 120);
+    wheel(plain, -120);
     EXPECT_EQ(art->currentText(), QStringLiteral("Belegung"));
+    EXPECT_EQ(plain->currentIndex(), 0);
     EXPECT_EQ(spin->value(), int(kOldSchule));
     EXPECT_FALSE(form->leditaction);
 
@@ -405,6 +415,8 @@ TEST_F(EntryContract, TextBoxesTakeTheirLengthFromTheColumn)
     auto &key =
         b.text(QStringLiteral("txtGemkz"), QStringLiteral("Gemeindeschlüssel"), QStringLiteral("gemkz"));
     auto &name = b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
+    // A time stamp is the system's: shown, never typed over.
+    auto &stamp = b.field(QStringLiteral("txtAendat"), QStringLiteral("Geändert"), QStringLiteral("aendat"));
     form = f;
     KeyList list;
     list.keys = {Value(gemnr)};
@@ -421,6 +433,13 @@ TEST_F(EntryContract, TextBoxesTakeTheirLengthFromTheColumn)
     QTest::keyClick(&key, Qt::Key_End);
     QTest::keyClick(&key, Qt::Key_9);
     EXPECT_EQ(key.text(), QStringLiteral("0916100"));
+    auto *stampBox = qobject_cast<QLineEdit *>(stamp.widget());
+    ASSERT_TRUE(stampBox);
+    const QString shownStamp = stampBox->text();
+    typeInto(stampBox, QStringLiteral("01.01.2020 10:00:00"), After::Stay);
+    EXPECT_EQ(stampBox->text(), shownStamp);
+    key.setFocus();
+    QApplication::processEvents();
     QTest::keyClick(&key, Qt::Key_F6);
     ASSERT_TRUE(closed());
     EXPECT_EQ(
