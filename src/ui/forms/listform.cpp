@@ -30,7 +30,14 @@ xlistform::xlistform(const QString &name, const QString &listName, QWidget *pare
     lay->addWidget(cmp);
     cmp->userightsof(this);
     connect(cmp->cmdClose, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(slm, &xselectlistmodul::rowSelected, slm, [this] { slm->edit(); });
+    connect(slm, &xselectlistmodul::rowSelected, slm, [this] {
+        slm->edit();
+        reread();
+    });
+    // A modal edit form has closed when the panel's own handler returns: the list shows
+    // what was added or changed there.
+    connect(cmp->cmdNew, &QPushButton::clicked, this, [this] { reread(); });
+    connect(cmp->cmdDsEdit, &QPushButton::clicked, this, [this] { reread(); });
     connect(slm, &xselectlistmodul::statusChanged, this, [this] { cmp->setbuttons(slm->lselectedentry); });
     setMinimumHeight(cmp->sizeHint().height());
 }
@@ -62,6 +69,12 @@ bool xlistform::search()
     return slm->setlist();
 }
 
+void xlistform::reread()
+{
+    if (linit)
+        search();
+}
+
 void xlistform::initdata(const QList<Value> &)
 {
     search();
@@ -76,6 +89,7 @@ bool xlistform::previewKey(int key, Qt::KeyboardModifiers modifiers)
         }
         if (key == Qt::Key_F7 && allowed(u'n')) {
             slm->new_();
+            reread();
             return true;
         }
         if (key == Qt::Key_F8 && allowed(u'p')) {

@@ -9,9 +9,10 @@ class xselectlistmodul;
 class xlistcommandpanel;
 
 // A list of all records of a small table, without criteria: the list module, its
-// query object and the list panel. It re-reads the list on every activation. Opened
-// with a list name, the name is appended to the form's name and is the list id, so that
-// the same list is found again and remembers its own window place.
+// query object and the list panel. It re-reads the list on every activation and after
+// each edit form opened from it (a new record shows at once). Opened with a list name,
+// the name is appended to the form's name and is the list id, so that the same list is
+// found again and remembers its own window place.
 class xlistform : public xform
 {
     Q_OBJECT
@@ -34,6 +35,10 @@ public:
 protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent *event) override;
+
+private:
+    // The list again after an edit form opened from it, once the form is set up.
+    void reread();
 };
 
 // The generic list of small master tables ("Gemeinden", "Schulen" ...): rights module "sd".
