@@ -1021,11 +1021,11 @@ void xspinner::setValue(const Value &v)
 {
     const bool was = m_loading;
     m_loading = true;
-    // A value beyond the range is shown as it is, never cut to the range.
+    // A stored value beyond the range is shown as it is, never cut to the range.
     const qint64 n = qBound<qint64>(qint64(INT_MIN), v.toInt(), qint64(INT_MAX));
-    if (n > maximum())
+    if (isBound() && n > maximum())
         setMaximum(int(n));
-    if (n < minimum())
+    if (isBound() && n < minimum())
         setMinimum(int(n));
     QSpinBox::setValue(int(n));
     m_loading = was;
@@ -1035,9 +1035,8 @@ QString xspinner::entryerror() const
 {
     if (hasAcceptableInput())
         return QString();
-    const auto shown = [](int v) { return QString::number(v); };
-    return numberInvalidText(0) + QStringLiteral("\nErlaubt sind Werte von ") + shown(minimum()) +
-           QStringLiteral(" bis ") + shown(maximum()) + u'.';
+    return numberInvalidText(0).section(u'\n', 0, 0) + QStringLiteral("\nErlaubt sind Werte von ") +
+           QString::number(minimum()) + QStringLiteral(" bis ") + QString::number(maximum()) + u'.';
 }
 
 void xspinner::left()
