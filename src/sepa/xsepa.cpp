@@ -31,8 +31,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kita {
 
@@ -83,17 +81,6 @@ QString trimDocument(const QString &text)
     while (e > b && text.at(e - 1).unicode() <= 32)
         --e;
     return text.mid(b, e - b);
-}
-
-// Writes the file's (or folder's) data through to the disk; false when that fails.
-bool syncToDisk(const QString &path, bool folder = false)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // A file written by a run lies under "<its name>.<client>-<bank>-<run>-<creation of the
@@ -914,8 +901,8 @@ bool xsepa::writesepacontainer(const QString &t)
     // Under a name of its own until the run is committed.
     QFile f(temporaryname(path));
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
-        ::fsync(f.handle()) != 0) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
+        !syncToDisk(f)) {
         m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + path +
                           QStringLiteral("' kann nicht erzeugt werden!");
         f.close();

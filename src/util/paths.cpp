@@ -10,6 +10,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace kita {
 
 namespace {
@@ -301,6 +308,35 @@ QString getIndividualFileName(const QString &file, const QString &variant)
         if (QFileInfo::exists(c))
             return c;
     return QString();
+}
+
+bool syncToDisk(QFile &file)
+{
+    if (!file.isOpen() || !file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return ::_commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+bool syncToDisk(const QString &path, bool folder)
+{
+#ifdef Q_OS_WIN
+    // A folder's entries cannot be synced on Windows; its file system writes them itself.
+    if (folder)
+        return QFileInfo(path).isDir();
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && syncToDisk(f);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#endif
 }
 
 } // namespace kita

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace kita {
 
 // Paths as the program stores them use "\" and the folder macros "%d\", "%s\" ...;
@@ -44,6 +46,13 @@ bool MakeDir(const QString &dir);
 // dest as it was. True when afterwards the source is gone and dest exists; false when
 // the source is missing.
 bool moveFile(const QString &source, const QString &dest);
+
+// Writes what the operating system holds of a file (or, where it can, a folder's entries)
+// through to the disk: a file that must survive a power cut is synced before a commit
+// names it. false when that fails.
+bool syncToDisk(const QString &path, bool folder = false);
+// The same for an open file, after its buffer was flushed.
+bool syncToDisk(QFile &file);
 // Deletes the file when present; true when it is gone. With showMessage a file that
 // could not be removed is reported in an error box.
 bool deleteFile(const QString &file, bool showMessage = false);
