@@ -123,6 +123,20 @@ Value xibantextbox::parse(const QString &text, QString *error) const
     return Value(xIBANValidator::clearStr(text));
 }
 
+void xibantextbox::setValue(const Value &v)
+{
+    xtextbox::setValue(v);
+    m_shown = xIBANValidator::clearStr(text());
+}
+
+QString xibantextbox::entryerror() const
+{
+    const QString iban = xIBANValidator::clearStr(text());
+    if (iban.isEmpty() || iban == m_shown || KTO_CheckIBAN(iban) == 1)
+        return QString();
+    return xIBANValidator::errorText(301);
+}
+
 void xibantextbox::setmark(bool on)
 {
     m_marked = on;
@@ -189,7 +203,6 @@ xbanktextbox::xbanktextbox(const QString &name, QWidget *parent) : QFrame(parent
     upperCase(txtBIC);
     cmdToggle = new xbutton(QStringLiteral("cmdToggle"), QStringLiteral("Konto-Nr/BLZ"), this);
     cmdToggle->setToolTip(QStringLiteral("Zwischen IBAN und Konto-Nr/BLZ umschalten"));
-    cmdToggle->validateenabled = false;
     cmdToggle->hide();
 
     m_grid = new QGridLayout(this);
@@ -436,14 +449,14 @@ bool xbanktextbox::checkKontoNr()
                 setdefaultiban();
             else
                 isibanchange();
-            if (lhidektoblz)
-                togglektoblz(true);
         }
     } else if (noIban) {
         setdefaultiban();
-        if (lhidektoblz)
-            togglektoblz(true);
     }
+    // Only an IBAN just computed is shown for the user to check; otherwise the view
+    // changes by its button alone.
+    if (lhidektoblz && txtIBAN->marked())
+        togglektoblz(true);
     return true;
 }
 

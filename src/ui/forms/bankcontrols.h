@@ -24,6 +24,10 @@ public:
     bool marked() const { return m_marked; }
     void arrived() override;
     void left() override;
+    void setValue(const Value &v) override;
+    // An IBAN typed with the wrong form or check digits cannot be stored: its save is
+    // refused however it is started. A stored one is left to the box's check.
+    QString entryerror() const override;
 
 protected:
     QString display(const Value &v) const override;
@@ -33,6 +37,7 @@ protected:
 
 private:
     bool m_marked = false;
+    QString m_shown; // the IBAN as the record gave it
 };
 
 // A German bank account and its SEPA identifiers in one box: bank code, bank name,

@@ -168,6 +168,13 @@ TEST_F(BankBoxWithoutDirectory, IbanAndBicAreCheckedWithoutTheBankDirectory)
     EXPECT_EQ(QApplication::focusWidget(), box->txtBIC);
     typeInto(box->txtBIC, QStringLiteral("NWBKGB2L"));
     settle();
+    // A save that no field's leaving precedes refuses a mistyped IBAN as well.
+    typeInto(box->txtIBAN, QStringLiteral("GB82 WEST 1234 5698 7654 33"), After::Stay);
+    prompter.expectMessage(kBadIban);
+    EXPECT_FALSE(form->navigate(QStringLiteral("SAVE")));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("||||")}); // the new record as it was begun
+    typeInto(box->txtIBAN, QStringLiteral("GB82 WEST 1234 5698 7654 32"));
+    settle();
     save();
     EXPECT_EQ(stored(), QStringList{QStringLiteral("|||GB82WEST12345698765432|NWBKGB2L")});
 }
