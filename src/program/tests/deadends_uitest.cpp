@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,7 @@ TEST(StartedProgram, RunsTheUpdatesAndKnowsTheNamesItsEntriesCall)
     bool updateBarFound = false;
     qint64 clientAfter = -1;
     bool openAfter = false;
+    QStringList users;
     ProgramRoot root(true);
     test::atTheMainWindow([&] {
         for (const char *c : {"AktualisiereDB", "AktualisiereAllDB", "upReport", "showOpenFiles"})
@@ -172,6 +174,16 @@ TEST(StartedProgram, RunsTheUpdatesAndKnowsTheNamesItsEntriesCall)
         // The print dialog's letter-format options open.
         test::whenModal([](QWidget *w) { test::clickButton(w, QStringLiteral("cmdCancel")); });
         formsRegistry().doform(QStringLiteral("frmOptBriefFormat"));
+        // The administration's user overview over the installation's own tables.
+        formsRegistry().doform(QStringLiteral("dsfsysuse"));
+        for (ManagedForm *f : formsRegistry().openForms())
+            if (f->name().compare(QStringLiteral("dsfsysuse"), Qt::CaseInsensitive) == 0)
+                if (auto *w = dynamic_cast<QWidget *>(f->object()))
+                    if (auto *list = test::control<QTableView>(w, QStringLiteral("lstList")))
+                        for (int r = 0; r < list->model()->rowCount(); ++r)
+                            users << list->model()->index(r, 0).data().toString().trimmed() + u'|' +
+                                         list->model()->index(r, 4).data().toString().trimmed();
+        formsRegistry().closeallforms();
         prompts = sp.texts();
         unexpected = sp.unexpected() + sp.pending();
     });
@@ -182,6 +194,7 @@ TEST(StartedProgram, RunsTheUpdatesAndKnowsTheNamesItsEntriesCall)
                                       << prompts.join(u'\n').toStdString();
     EXPECT_EQ(clientAfter, 1);
     EXPECT_TRUE(openAfter);
+    EXPECT_EQ(users, QStringList{QStringLiteral("anna|Standardgruppe")});
 }
 
 } // namespace
