@@ -50,7 +50,8 @@ bool serverConfigured(const xprofile &sysini)
 // connection is the first). The first start of a new installation makes it unasked;
 // later a missing or damaged key file is reported, and a new one is made only when the
 // administrator confirms, since nothing encrypted under the former key can be read with
-// it. Without a key the start ends: neither rights nor credentials could be read.
+// it. Without a key the start goes on: what needs a stored secret says so when it is met,
+// and nothing is encrypted in place of a value.
 bool checkinstallationkey(xapplkita &app)
 {
     app.optvalues.insert(QStringLiteral("installationkeyconfirm"), Value(true));
@@ -73,7 +74,7 @@ bool checkinstallationkey(xapplkita &app)
                            "kopieren.\rNur der Administrator der Installation bestätigt dies.")
                 .arg(file),
             app.caption()))
-        return false;
+        return true;
     return createInstallationKeyFile() || MsgErr(notCreated);
 }
 

@@ -373,6 +373,9 @@ bool isUndecryptable(const QString &stored, const QString &context)
 
 QString undecryptableMessage()
 {
+    // Without a usable key file the file itself is the thing to mend.
+    if (installationKeyState() != InstallationKeyState::Present)
+        return keyFileMessage();
     return QStringLiteral("Ein gespeicherter verschlüsselter Wert kann mit der Schlüsseldatei '%1' nicht "
                           "gelesen werden.\rKopieren Sie die Schlüsseldatei der Installation von dem "
                           "Arbeitsplatz, an dem sie angelegt wurde, an diese Stelle.")
@@ -382,11 +385,17 @@ QString undecryptableMessage()
 InstallationKeyState installationKeyState()
 {
     const QString path = installationKeyFile();
+    InstallationKeyState state = InstallationKeyState::Present;
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return InstallationKeyState::Missing;
-    if (readKeyFile(path).isEmpty())
-        return InstallationKeyState::Damaged;
-    return InstallationKeyState::Present;
+        state = InstallationKeyState::Missing;
+    else if (readKeyFile(path).isEmpty())
+        state = InstallationKeyState::Damaged;
+    // A key read before the file went is not used any more either.
+    if (state != InstallationKeyState::Present) {
+        QMutexLocker lock(&keyMutex());
+        keyCache().remove(path);
+    }
+    return state;
 }
 
 bool createInstallationKeyFile()

@@ -11,6 +11,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -128,6 +129,8 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
         1500);
     expectStart().expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
     ASSERT_EQ(start(), 0);
+    // The installation's key file, made unasked by the first start.
+    EXPECT_EQ(QFileInfo(home + QStringLiteral("installation.key")).size(), 32);
     EXPECT_EQ(systemValue(QStringLiteral("SELECT id FROM sys.sysman")), QStringLiteral("SONNE"));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(systemValue(QStringLiteral(
