@@ -709,6 +709,19 @@ void xeditbox::setValue(const Value &v)
     m_loading = was;
 }
 
+void xeditbox::fieldbound(const BoField &def)
+{
+    m_limit = def.type.toUpper() == u'C' ? def.width : 0;
+}
+
+QString xeditbox::entryerror() const
+{
+    if (m_limit <= 0 || toPlainText().size() <= m_limit)
+        return QString();
+    return QStringLiteral("Der Text ist zu lang!\nIn diesem Feld sind höchstens %1 Zeichen erlaubt.")
+        .arg(m_limit);
+}
+
 void xeditbox::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);

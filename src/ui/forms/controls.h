@@ -233,6 +233,8 @@ public:
     explicit xeditbox(const QString &name, QWidget *parent = nullptr);
     Value value() const override;
     void setValue(const Value &v) override;
+    // Over a text column of fixed width a longer text is refused, not cut.
+    QString entryerror() const override;
     bool ldisablefocuscolor = false;
     int nlastselstart = 0;
     int nlastsellength = 0;
@@ -241,6 +243,10 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void fieldbound(const BoField &def) override;
+
+private:
+    int m_limit = 0; // the column's width; 0 for a memo
 };
 
 // The memo editor dialog and the text-block pick dialog are uiHooks().memoBoxEditor and

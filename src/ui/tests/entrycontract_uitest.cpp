@@ -49,6 +49,8 @@ xemform *entryForm()
     b.field(QStringLiteral("txtBelvon"), QStringLiteral("Von"), QStringLiteral("belvon"));       // D
     b.time(QStringLiteral("txtZeit"), QStringLiteral("Zeit"), QStringLiteral("klassebez"));      // C 10
     b.field(QStringLiteral("edtBemerk"), QStringLiteral("Bemerkung"), QStringLiteral("bemerk")); // M
+    b.memo(QStringLiteral("edtFerien"), QStringLiteral("Ferien"),
+           QStringLiteral("ferien")); // C 8 in an edit box
     b.combo(QStringLiteral("cboArt"), QStringLiteral("Art"), QStringLiteral("art"),
             {{Value(QStringLiteral("A")), QStringLiteral("Anmeldung")},
              {Value(QStringLiteral("B")), QStringLiteral("Belegung")}});
@@ -231,6 +233,10 @@ const std::vector<EntryCase> &entryCases()
         {"TimeNegative", "txtZeit", "klassebez", "-1", kTime, QString()},
         {"TimeLargest", "txtZeit", "klassebez", "24:59", "", QStringLiteral("24:59")},
         {"TimeTooLate", "txtZeit", "klassebez", "25:00", kTime, QString()},
+        // An edit box over a text column of eight.
+        {"EditBoxValid", "edtFerien", "ferien", "Juli", "", QStringLiteral("Juli")},
+        {"EditBoxLargest", "edtFerien", "ferien", "Juli Aug", "", QStringLiteral("Juli Aug")},
+        {"EditBoxTooLong", "edtFerien", "ferien", "Juli August", "höchstens 8 Zeichen", QString()},
         // A free-text combo over a number field.
         {"ComboNumberValid", "cboKlasse", "klasse", "7", "", QStringLiteral("7")},
         {"ComboNumberUnreadable", "cboKlasse", "klasse", "20a4", kNumber, QString()},
