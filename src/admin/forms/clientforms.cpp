@@ -756,9 +756,18 @@ private:
     void storePortal()
     {
         ds->set(QStringLiteral("portalid"), Value(m_portalBoxes[0]->text().trimmed()));
+        // A credential this workstation cannot read was shown empty: it stays as stored
+        // unless a new one was entered, and so does each one while no key can encrypt.
+        const QString par = GetManDef(QStringLiteral("PORTAL-PAR"), QStringLiteral("DEF"), true, m_mannr);
         QStringList items;
-        for (int i = 1; i < 5; ++i)
-            items << cryptbound(m_portalBoxes[i]->text().trimmed(), portalContext());
+        for (int i = 1; i < 5; ++i) {
+            const QString stored = GetParam(par, i, QStringLiteral("|"));
+            const QString text = m_portalBoxes[i]->text().trimmed();
+            const QString item = text.isEmpty() && isUndecryptable(stored, portalContext())
+                                     ? stored
+                                     : cryptbound(text, portalContext());
+            items << (item.isNull() ? stored : item);
+        }
         setManDef(QStringLiteral("PORTAL-PAR"), QStringLiteral("DEF"), items.join(u'|'), true, m_mannr);
     }
 

@@ -509,6 +509,36 @@ TEST_F(ClientSettingsForm, PortalCredentialsAreStoredEncryptedAndShownMasked)
     clickButton(window.data(), QStringLiteral("cmdOK"));
 }
 
+TEST_F(ClientSettingsForm, PortalCredentialsThisWorkstationCannotReadStayWhenSaved)
+{
+    ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("ws1.key")));
+    xregistry reg;
+    const auto connect = [&reg] {
+        reg.setsysdef(QStringLiteral("PORTAL"), QStringLiteral("CONNECT"), QStringLiteral("KIVAN-1"),
+                      QStringLiteral("a|b|c|") + cryptord(QStringLiteral("*")) + QStringLiteral("|e|f|g|"));
+    };
+    connect();
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalverf = 'KIVAN-1' WHERE mannr = 11")));
+    settings(11, [](QWidget *d) {
+        typeInto(d, QStringLiteral("txtPortalTraeger"), QStringLiteral("Stadt"));
+        typeInto(d, QStringLiteral("txtPortalPasswort"), QStringLiteral("geheim-123"));
+        clickButton(d, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    const QString stored = def("PORTAL-PAR", 11);
+
+    // A workstation with a key file of its own shows the credentials empty; saving the
+    // form leaves them as they were stored.
+    ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("ws2.key")));
+    connect();
+    settings(11, [](QWidget *d) {
+        EXPECT_EQ(control<QLineEdit>(d, QStringLiteral("txtPortalPasswort"))->text(), QString());
+        clickButton(d, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(def("PORTAL-PAR", 11), stored);
+}
+
 TEST_F(ClientForms, NewAreaCarriesTheClientAndKeepsOnlyTheCostCentreUnderSimba)
 {
     addClient(11, "K1", "Kita Eins", "Augsburg");
