@@ -105,6 +105,37 @@ void xmankita::activatemanbereich(qint64 area)
     nmanbernr = area;
 }
 
+QString xmankita::getmanbername(qint64 nmbnr, bool lshort)
+{
+    const QHash<QString, Value> row = sysmanrow(nmbnr);
+    if (row.isEmpty())
+        return QString();
+    if (lshort)
+        return row.value(QStringLiteral("einrichtng")).toString().trimmed();
+    return (row.value(QStringLiteral("name")).toString().trimmed() + u' ' +
+            row.value(QStringLiteral("name2")).toString().trimmed())
+        .trimmed();
+}
+
+QString xmankita::getmanberart(qint64 nmbnr)
+{
+    const QString kind =
+        nmbnr > 0 ? sysmanrow(nmbnr).value(QStringLiteral("einrart")).toString().trimmed() : QString();
+    return kind.isEmpty() ? ds.value(QStringLiteral("einrart")).toString().trimmed() : kind;
+}
+
+qint64 xmankita::getmanberofart(qint64 mannr, const QString &cart)
+{
+    Connection *c = sys();
+    if (mannr <= 0 || cart.trimmed().isEmpty() || !c)
+        return 0;
+    return c
+        ->selectValue(QStringLiteral("SELECT mannr FROM ") + table("sysman") +
+                          QStringLiteral(" WHERE parentnr = ? AND trim(einrart) = ? ORDER BY mannr"),
+                      {Value(mannr), Value(cart.trimmed())}, Value(qint64(0)))
+        .toInt();
+}
+
 bool xmankita::hasbereiche(qint64 mannr)
 {
     if (mannr <= 0)
@@ -144,6 +175,72 @@ QString xmankita::geteinrartbez() const
     return geteinrartbez(ds.value(QStringLiteral("einrart")).toString());
 }
 
+bool xmankita::iseinrnr(const QString &ceinrnr)
+{
+    Connection *c = sys();
+    if (ceinrnr.trimmed().isEmpty() || !c)
+        return false;
+    return c->selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + table("sysman") +
+                              QStringLiteral(" WHERE trim(einrnummer) = ?"),
+                          {Value(ceinrnr.trimmed())}, Value(qint64(0)))
+               .toInt() > 0;
+}
+
+namespace {
+
+bool isKind(const QString &kind, QChar code)
+{
+    return kind.trimmed().toUpper() == QString(code);
+}
+
+} // namespace
+
+bool xmankita::iskrippe(const QString &ceinrart)
+{
+    return isKind(ceinrart, u'K');
+}
+
+bool xmankita::iskrippe() const
+{
+    return iskrippe(ds.value(QStringLiteral("einrart")).toString());
+}
+
+bool xmankita::ishort(const QString &ceinrart)
+{
+    return isKind(ceinrart, u'H');
+}
+
+bool xmankita::ishort() const
+{
+    return ishort(ds.value(QStringLiteral("einrart")).toString());
+}
+
+bool xmankita::ismittagsbetreuung(const QString &ceinrart)
+{
+    return isKind(ceinrart, u'M');
+}
+
+bool xmankita::ismittagsbetreuung() const
+{
+    return ismittagsbetreuung(ds.value(QStringLiteral("einrart")).toString());
+}
+
+bool xmankita::iskindertagespflege(const QString &ceinrart)
+{
+    return isKind(ceinrart, u'T');
+}
+
+bool xmankita::iskindertagespflege() const
+{
+    return iskindertagespflege(ds.value(QStringLiteral("einrart")).toString());
+}
+
+bool xmankita::hasbeitragsmappe() const
+{
+    return ds.value(QStringLiteral("traegernr")).toInt() > 0 &&
+           !ds.value(QStringLiteral("beitrmappe")).toString().trimmed().isEmpty();
+}
+
 QString xmankita::getmannamewithort(bool lshort, qint64 mannr)
 {
     const QString name = getmanname(lshort, mannr);
@@ -151,6 +248,65 @@ QString xmankita::getmannamewithort(bool lshort, qint64 mannr)
     if (ort.isEmpty() || name.contains(ort, Qt::CaseInsensitive))
         return name;
     return name + QStringLiteral(", ") + ort;
+}
+
+Value xmankita::findclient(const QString &condition, const Value &value, bool ingroup)
+{
+    Connection *c = sys();
+    if (!c)
+        return Value();
+    Params p{value};
+    QString sql =
+        QStringLiteral("SELECT m.mannr FROM ") + table("sysman") + QStringLiteral(" m WHERE ") + condition;
+    // The group of the user, when the installation has client groups.
+    if (ingroup && lmangroups && nmangroupnr > 0 &&
+        c->selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + table("sysmgr"), {}, Value(qint64(0)))
+                .toInt() > 0) {
+        sql += QStringLiteral(" AND m.mannr IN (SELECT g.mannr FROM ") + table("sysmgm") +
+               QStringLiteral(" g WHERE g.mangrpnr = ?)");
+        p << Value(nmangroupnr);
+    }
+    return c->selectValue(sql + QStringLiteral(" ORDER BY m.mannr"), p);
+}
+
+qint64 xmankita::getmannrofkurzname(const QString &cname)
+{
+    if (cname.trimmed().isEmpty())
+        return 0;
+    return findclient(QStringLiteral("trim(m.kname) = ?"), Value(cname.trimmed()), groupfilter()).toInt();
+}
+
+qint64 xmankita::getmannrofklid(qint64 nklid, bool lsearchglobal)
+{
+    if (nklid == 0)
+        return 0;
+    return findclient(QStringLiteral("m.klid = ?"), Value(nklid), !lsearchglobal).toInt();
+}
+
+qint64 xmankita::getmannrofklguid(const QString &cklguid, bool lsearchglobal)
+{
+    if (cklguid.trimmed().isEmpty())
+        return 0;
+    return findclient(QStringLiteral("trim(m.klguid) = ?"), Value(cklguid.trimmed()), !lsearchglobal).toInt();
+}
+
+Value xmankita::manvalue(qint64 mannr, const QString &column)
+{
+    if (mannr <= 0 || mannr == nmannr)
+        return ds.value(column);
+    if (groupfilter() && !ismannr(mannr))
+        return Value();
+    return sysmanrow(mannr).value(column);
+}
+
+qint64 xmankita::getmanklid(qint64 mannr)
+{
+    return manvalue(mannr, QStringLiteral("klid")).toInt();
+}
+
+QString xmankita::getmanklguid(qint64 mannr)
+{
+    return manvalue(mannr, QStringLiteral("klguid")).toString().trimmed();
 }
 
 void xmankita::setcaption()

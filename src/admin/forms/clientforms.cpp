@@ -1064,6 +1064,20 @@ const QList<QPair<Value, QString>> kBezirke{{Value(QString()), QString()},
 const QString kAreasDef = QStringLiteral("sysman#xm|a.mannr;N#%s\\sysman a#a.parentnr = ??#a.mannr"
                                          "|*Bereich#200#a.einrichtng|");
 
+// The active volunteers among the addresses of a client, read in the open client's data.
+qint64 countEhrenamtliche(qint64 mannr)
+{
+    const QString table = QStringLiteral("adressen");
+    Connection *c = tableConnection(table);
+    if (mannr <= 0 || !c || !tablePresent(table))
+        return 0;
+    return c
+        ->selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + tableRef(table) +
+                          QStringLiteral(" WHERE mnr = ? AND ehrenamtl <> 0 AND aktiv <> 0"),
+                      {Value(mannr)}, Value(qint64(0)))
+        .toInt();
+}
+
 class demsysmanForm;
 
 // The client record form: header, extended view, the pages of address, operator,
@@ -1287,6 +1301,9 @@ private:
         bez.setMaxVisibleItems(7);
         cboRegion = valueCombo(QStringLiteral("cboRegion"), b.pages());
         b.field(QStringLiteral("Region"), cboRegion);
+        lblEhrenamt = &b.add(new QLabel(b.pages()));
+        lblEhrenamt->setObjectName(QStringLiteral("lblEhrenamt"));
+        lblEhrenamt->hide();
         b.header(QStringLiteral("Einrichtungsbereiche"));
         lmBereiche = &b.add(new xlistmodul(QStringLiteral("lmBereiche"), kAreasDef,
                                            std::make_unique<bomandant>(), b.pages()));
@@ -1579,6 +1596,17 @@ private:
         const qint64 rg = ds().value(QStringLiteral("stregio")).toInt();
         txtSteinrnr->setText(QString::number(st).rightJustified(6, u'0'));
         txtStregio->setText(QString::number(rg).rightJustified(8, u'0'));
+        setehrenamt();
+    }
+
+    // The line of the client's volunteers, for a saved client that has any.
+    void setehrenamt()
+    {
+        const qint64 mannr = ds().value(QStringLiteral("mannr")).toInt();
+        const qint64 n = em()->lnew || mannr <= 0 ? 0 : countEhrenamtliche(mannr);
+        lblEhrenamt->setText(QStringLiteral("In der Einrichtung sind ") + QString::number(n) +
+                             QStringLiteral(" Personen ehrenamtlich tätig."));
+        lblEhrenamt->setVisible(n > 0);
     }
 
     bool beforeSave()
@@ -1629,6 +1657,7 @@ private:
     xbutton *cmdEinstellungen = nullptr;
     QComboBox *cboBeitrmappe = nullptr;
     QComboBox *cboRegion = nullptr;
+    QLabel *lblEhrenamt = nullptr;
     xlistmodul *lmBereiche = nullptr;
     ClientPaymentPage *m_payment = nullptr;
     WeekTimesBlock *cntZeiten = nullptr;

@@ -42,8 +42,9 @@ namespace {
 class ClientForms : public ClientFixture
 {
 protected:
-    ClientForms()
-        : ClientFixture(ClientSetup().client(QStringLiteral("K1"), 1).systemTables().strictMessages())
+    explicit ClientForms(const ClientSetup &setup =
+                             ClientSetup().client(QStringLiteral("K1"), 1).systemTables().strictMessages())
+        : ClientFixture(setup)
     {
     }
     void SetUp() override
@@ -241,6 +242,62 @@ TEST_F(ClientForms, AnAreaNeedsTheClientSavedFirst)
     prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bezeichnung der Einrichtung an!"));
     clickButton(window.data(), QStringLiteral("Hinzufügen"));
     EXPECT_EQ(QApplication::activeModalWidget(), window.data());
+}
+
+// The client's data with its addresses beside the system tables.
+class ClientFormsWithAddresses : public ClientForms
+{
+protected:
+    ClientFormsWithAddresses()
+        : ClientForms(
+              ClientSetup().client(QStringLiteral("K1"), 1).clientTables().systemTables().strictMessages())
+    {
+    }
+};
+
+TEST_F(ClientFormsWithAddresses, TheVolunteersLineCountsTheActiveVolunteersOfTheClient)
+{
+    const struct
+    {
+        int adrnr, mnr;
+        bool volunteer, active;
+    } addresses[] = {{1, 11, true, true},
+                     {2, 11, true, true},
+                     {3, 11, true, false},
+                     {4, 11, false, true},
+                     {5, 12, true, true}};
+    for (const auto &a : addresses)
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, name, ehrenamtl, aktiv, mnr) "
+                                     "VALUES (?, 'Helfer', ?, ?, ?)"),
+                      {Value(qint64(a.adrnr)), Value(a.volunteer), Value(a.active), Value(qint64(a.mnr))}))
+            << db().lastError().toStdString();
+    addClient(11, "K11", "Kita Elf", "Augsburg");
+    addClient(12, "K12", "Kita Zwölf", "Augsburg");
+    addClient(13, "K13", "Kita Dreizehn", "Augsburg");
+    const struct
+    {
+        Value param;
+        const char *line; // "" hidden
+    } cases[] = {
+        {Value(qint64(11)), "In der Einrichtung sind 2 Personen ehrenamtlich tätig."},
+        {Value(qint64(12)), "In der Einrichtung sind 1 Personen ehrenamtlich tätig."},
+        {Value(qint64(13)), ""},
+        {Value(QStringLiteral("~NEW~")), ""}, // never for a new client
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.param.toString().toStdString());
+        open("demsysman", {c.param});
+        auto *line = ctl<QLabel>("lblEhrenamt");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->isVisible(), *c.line != 0);
+        if (*c.line) {
+            EXPECT_EQ(line->text(), QString::fromUtf8(c.line));
+        }
+        if (c.param.toInt() == 11)
+            renderPng(window, QStringLiteral("demsysman_ehrenamt"));
+        delete window.data();
+    }
 }
 
 TEST_F(ClientForms, RegionChoiceStartsOnTheFirstRowAndCancelGivesNothing)
