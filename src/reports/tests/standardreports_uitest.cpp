@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QProcess>
 
 namespace kita::test {
 namespace {
@@ -99,6 +100,12 @@ TEST_F(StandardReports, SerialLettersAndLabelsOfTheListsPrintEveryAddress)
                 EXPECT_TRUE(pages.at(i).contains(QStringLiteral("Sehr geehrte Damen und Herren,")));
                 EXPECT_TRUE(pages.at(i).contains(QStringLiteral("Mit freundlichen Grüßen")));
             }
+            // The first letter as a picture in the build folder, to be looked at.
+            QProcess::execute(
+                QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+                 QStringLiteral("60"), pdf,
+                 QStringLiteral(KITA_BUILD_DIR "/reports_serienbrief_") + QString::fromLatin1(c.area)});
         } else {
             ASSERT_EQ(previews.size(), 1);
             QStringList names;
