@@ -19,6 +19,7 @@
 #include "util/strings.h"
 #include "util/times.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <climits>
 
@@ -296,11 +298,33 @@ bool arrive(InputControl *c)
     }
     return f->controlArrives(c);
 }
-void leave(InputControl *c)
+void leave(InputControl *c, Qt::FocusReason reason)
 {
     c->left();
-    if (xform *f = c->form())
-        f->controlLeaves(c);
+    xform *f = c->form();
+    if (!f)
+        return;
+    f->controlLeaves(c);
+    // The next input control or button checks the control left; where the focus goes to
+    // anything else of the form (a list, a plain box of the toolkit) an entry that cannot
+    // be stored is refused once it is there (the form's own checks wait for the next input
+    // control, as always). Leaving for another window, a menu or the closing form checks
+    // nothing.
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason &&
+        reason != Qt::ShortcutFocusReason)
+        return;
+    QPointer<QWidget> self = c->widget();
+    QPointer<xform> form = f;
+    QTimer::singleShot(0, self, [self, form, c] {
+        QWidget *now = QApplication::focusWidget();
+        if (!self || !form || !now || now == self || !form->isAncestorOf(now) ||
+            form->validatecontrol() != c || inputControlOf(now) || qobject_cast<xbutton *>(now))
+            return;
+        if (const QString error = c->entryerror(); !error.isEmpty()) {
+            MsgInfo(error);
+            self->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 void showPopup(InputControl *c)
 {
@@ -421,7 +445,7 @@ void xtextbox::focusOutEvent(QFocusEvent *e)
             push();
         }
     }
-    leave(this);
+    leave(this, e->reason());
     QLineEdit::focusOutEvent(e);
 }
 
@@ -736,7 +760,7 @@ void xeditbox::focusOutEvent(QFocusEvent *e)
     nlastsellength = c.selectionEnd() - c.selectionStart();
     c.clearSelection();
     setTextCursor(c);
-    leave(this);
+    leave(this, e->reason());
     QPlainTextEdit::focusOutEvent(e);
 }
 
@@ -1066,7 +1090,7 @@ void xspinner::focusInEvent(QFocusEvent *e)
 
 void xspinner::focusOutEvent(QFocusEvent *e)
 {
-    leave(this);
+    leave(this, e->reason());
     if (!hasAcceptableInput()) {
         // The spin box would put its last value back over the entry; it stays as typed
         // until the check refuses it.
@@ -1182,7 +1206,7 @@ void xcombobox::focusOutEvent(QFocusEvent *e)
         setCurrentIndex(-1);
         userChanged();
     }
-    leave(this);
+    leave(this, e->reason());
     QComboBox::focusOutEvent(e);
 }
 

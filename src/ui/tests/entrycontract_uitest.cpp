@@ -327,6 +327,22 @@ TEST_F(EntryContract, ASaveFromTheToolbarIsRefusedWhileAnEntryCannotBeStored)
     EXPECT_EQ(stored("mbnr").toInt(), 50);
 }
 
+// Left for a widget that is no input control of the form (a button of the option group
+// here), the box is checked all the same.
+TEST_F(EntryContract, LeavingForAPlainWidgetChecksTheEntryToo)
+{
+    open();
+    typeInto(ctl<QWidget>("txtButage"), QStringLiteral("19x5"), After::Stay);
+    prompter.expectMessage(QString::fromUtf8(kNumber));
+    QRadioButton *radio = ctl<QWidget>("optBetrtage")->findChildren<QRadioButton *>().value(1);
+    ASSERT_TRUE(radio);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+    QApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), ctl<QWidget>("txtButage"));
+    EXPECT_EQ(ctl<QLineEdit>("txtButage")->text(), QStringLiteral("19x5"));
+}
+
 // ---------------------------------------------------------------- the choosing controls
 
 TEST_F(EntryContract, ChoicesAreStoredAndAnEmptiedComboIsAChange)
