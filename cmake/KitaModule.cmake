@@ -142,19 +142,25 @@ endfunction()
 # the test files in <dir>, with the files of <dir>/support/ compiled into each of them.
 # A file picks its label by its name: _uitest.cpp "ui" (with a QApplication), _servertest.cpp
 # "server", _e2etest.cpp "e2e", other _test.cpp "unit"; widget tests on the MariaDB server
-# end in _server_uitest.cpp. CTest runs each file's tests as one test named <name>_<file>,
-# so that the files still run in parallel, and a last one runs whatever no file claimed.
+# end in _server_uitest.cpp. The composed program run in the test's own process, with a
+# QApplication, is _e2e_uitest.cpp ("e2e") or _e2e_server_uitest.cpp ("server"); both link
+# the composition root. CTest runs each file's tests as one test named <name>_<file>, so
+# that the files still run in parallel, and a last one runs whatever no file claimed.
 function(kita_tests name stem dir)
   file(GLOB _files CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_uitest.cpp ${dir}/*_servertest.cpp
        ${dir}/*_e2etest.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${dir}/support/*.cpp ${dir}/support/*.h)
-  foreach(_label unit ui server e2e)
-    set(_tests_${_label})
+  # e2eui: the in-process program walks, a program of their own beside the e2e tests that
+  # start the program as a process (their test main has no QApplication).
+  foreach(_kind unit ui server e2e e2eui)
+    set(_tests_${_kind})
   endforeach()
   foreach(_t ${_files})
     get_filename_component(_base ${_t} NAME_WE)
     if(_base MATCHES "_server_uitest$" OR _base MATCHES "_servertest$")
       list(APPEND _tests_server ${_t})
+    elseif(_base MATCHES "_e2e_uitest$")
+      list(APPEND _tests_e2eui ${_t})
     elseif(_base MATCHES "_uitest$")
       list(APPEND _tests_ui ${_t})
     elseif(_base MATCHES "_e2etest$")
@@ -164,19 +170,31 @@ function(kita_tests name stem dir)
     endif()
   endforeach()
 
-  foreach(_label unit ui server e2e)
-    if(NOT _tests_${_label})
+  foreach(_kind unit ui server e2e e2eui)
+    if(NOT _tests_${_kind})
       continue()
     endif()
-    set(_exe ${stem}_${_label})
-    add_executable(${_exe} ${_tests_${_label}} ${_support})
-    kita_qt_codegen(${_exe} ${_tests_${_label}} ${_support})
+    set(_label ${_kind})
+    if(_kind STREQUAL "e2eui")
+      set(_label e2e)
+    endif()
+    set(_exe ${stem}_${_kind})
+    add_executable(${_exe} ${_tests_${_kind}} ${_support})
+    kita_qt_codegen(${_exe} ${_tests_${_kind}} ${_support})
     target_link_libraries(${_exe} PRIVATE ${ARGN} kita_testsupport GTest::gtest GTest::gmock)
+    foreach(_t ${_tests_${_kind}})
+      if(_t MATCHES "_e2e_(server_)?uitest\\.cpp$")
+        # The composition root and every module below it (a name CMake resolves once the
+        # program's folder has made the target).
+        target_link_libraries(${_exe} PRIVATE kita_program_forms kita_program)
+        break()
+      endif()
+    endforeach()
     target_compile_definitions(${_exe} PRIVATE
       KITA_TEST_DATA="${dir}/data"
       KITA_BUILD_DIR="${PROJECT_BINARY_DIR}")
     set(_gui OFF)
-    foreach(_t ${_tests_${_label}})
+    foreach(_t ${_tests_${_kind}})
       if(_t MATCHES "_uitest\\.cpp$")
         set(_gui ON)
       endif()
@@ -188,7 +206,7 @@ function(kita_tests name stem dir)
       target_link_libraries(${_exe} PRIVATE kita_testmain)
       target_precompile_headers(${_exe} REUSE_FROM kita_testmain)
     endif()
-    if(_label STREQUAL "e2e")
+    if(_kind STREQUAL "e2e")
       # The end-to-end tests start the program itself.
       add_dependencies(${_exe} kita)
     endif()
@@ -196,7 +214,7 @@ function(kita_tests name stem dir)
     # Suites that more than one file defines are selected test by test.
     set(_seen)
     set(_shared)
-    foreach(_t ${_tests_${_label}})
+    foreach(_t ${_tests_${_kind}})
       kita_test_suites(${_t} _suites)
       foreach(_s ${_suites})
         if(_s IN_LIST _seen)
@@ -208,7 +226,7 @@ function(kita_tests name stem dir)
 
     set(_claimed)
     set(_names)
-    foreach(_t ${_tests_${_label}})
+    foreach(_t ${_tests_${_kind}})
       get_filename_component(_base ${_t} NAME_WE)
       kita_test_filter(${_t} "${_shared}" _patterns)
       if(NOT _patterns)
