@@ -1,0 +1,583 @@
+#pragma once
+
+// A new user's road through the real program, in this process and offscreen: the first
+// start of a fresh installation (administrator password, first user, first client, a
+// group and a child), then the second start as the user comes back the next day (login,
+// the child and the group opened, changed and saved, every entry of the program walked),
+// then a start as the system administrator (the administration menu and the prompt).
+
+#include "app/xapplication.h"
+#include "children/childbos.h"
+#include "children/forms/kindform.h"
+#include "data/session.h"
+#include "program/forms/programroot.h"
+#include "program/menu/forms/frmprompt.h"
+#include "support/atmainwindow.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/scriptedprompter.h"
+#include "walk_walker.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kita::test::walk {
+
+const QString kAdminPassword = QStringLiteral("Sonne#2026x");
+const QString kPassword = QStringLiteral("Kita!Mond25");
+const QString kBankCheckOff =
+    QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden");
+
+// The registered form of that name, its window.
+inline QWidget *openForm(const QString &name)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<xform *>(w);
+            f && f->cname.compare(name, Qt::CaseInsensitive) == 0 && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// Rows of the open client's data, read through the program's session (its tables: on
+// the server in server mode).
+using RowReader = std::function<QStringList(const QString &sql)>;
+
+class Journey
+{
+public:
+    Journey(QString home, RowReader rows) : m_home(std::move(home)), m_rows(std::move(rows)) {}
+    ~Journey() = default;
+    Journey(const Journey &) = delete;
+    Journey &operator=(const Journey &) = delete;
+
+    ScriptedPrompter prompter;
+    Walker walker;
+
+    // The first start: administrator password, first user, first client; at the main
+    // window a group through its record form and a child through its business object.
+    void firstStart()
+    {
+        whenModal([](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Administratorpasswort festlegen"));
+            typeInto(w, QStringLiteral("txtPasswort"), kAdminPassword);
+            typeInto(w, QStringLiteral("txtBestaetigung"), kAdminPassword);
+            whenModal([](QWidget *nu) {
+                EXPECT_EQ(nu->windowTitle(), QStringLiteral("Programmbenutzer registrieren"));
+                typeInto(nu, QStringLiteral("txtUserName"), QStringLiteral("anna"));
+                typeInto(nu, QStringLiteral("txtName"), QStringLiteral("Anna Beispiel"));
+                typeInto(nu, QStringLiteral("txtNewPW"), kPassword);
+                typeInto(nu, QStringLiteral("txtConfirmPW"), kPassword);
+                whenModal([](QWidget *confirm) {
+                    clickButton(confirm, QStringLiteral("Benutzerdaten übernehmen"));
+                });
+                clickButton(nu, QStringLiteral("cmdOK"));
+            });
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        whenModalTitled(
+            QStringLiteral("Mandant hinzufügen"),
+            [](QWidget *w) {
+                typeInto(w, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Sonnenschein"));
+                typeInto(w, QStringLiteral("txtName"), QStringLiteral("Kindergarten Sonnenschein"));
+                typeInto(w, QStringLiteral("txtId"), QStringLiteral("SONNE"));
+                typeInto(w, QStringLiteral("txtOrt"), QStringLiteral("Passau"));
+                clickButton(w, QStringLiteral("cmdOK"));
+            },
+            1500);
+        prompter.expectMessage(kBankCheckOff)
+            .expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
+        start([this] {
+            formsRegistry().doform(QStringLiteral("demgruppe"), {Value(QStringLiteral("~NEW~"))});
+            QApplication::processEvents();
+            QWidget *group = openForm(QStringLiteral("demgruppe"));
+            ASSERT_NE(group, nullptr);
+            typeInto(group, QStringLiteral("txtBez"), QStringLiteral("Bären"));
+            clickButton(group, QStringLiteral("cmdOK"));
+            QApplication::processEvents();
+
+            bokind child;
+            child.cautokeymode = QStringLiteral("Md");
+            ASSERT_TRUE(child.new_());
+            child.ds.set(QStringLiteral("name"), Value(QStringLiteral("Sonnenschein")));
+            child.ds.set(QStringLiteral("vorname"), Value(QStringLiteral("Lea")));
+            child.ds.set(QStringLiteral("gebdatum"), Value(QDate(2021, 3, 12)));
+            child.ds.set(QStringLiteral("aufndat"), Value(QDate(2025, 9, 1)));
+            child.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
+            child.ds.set(QStringLiteral("geschlecht"), Value(QStringLiteral("w")));
+            child.ds.set(QStringLiteral("anmdat"), Value(QDate(2025, 2, 1)));
+            ASSERT_TRUE(child.write());
+            EXPECT_EQ(m_rows(QStringLiteral("SELECT bez FROM %gruppe")),
+                      QStringList{QStringLiteral("Bären")});
+            EXPECT_EQ(m_rows(QStringLiteral("SELECT name, vorname FROM %kind")),
+                      QStringList{QStringLiteral("Sonnenschein|Lea")});
+        });
+    }
+
+    // The second start: the user logs in; the child and the group open from their lists,
+    // a value of each is changed and saved; then every entry is walked.
+    void secondStart()
+    {
+        login(QStringLiteral("anna"), kPassword);
+        prompter.expectMessage(kBankCheckOff);
+        start([this] {
+            editChild();
+            editGroup();
+            walker.catchDesktop(*goApp);
+            walker.shots.insert(QStringLiteral("Menü Extras › Benutzerverwaltung"),
+                                QStringLiteral("walk_benutzerverwaltung"));
+            addListAnswers();
+            walker.walkMenu({QStringLiteral("Menü Datei › Programm beenden")}, menuSteps());
+            Step newChild;
+            newChild.creates = true;
+            walker.walkToolbar({{QStringLiteral("Leiste Neues Kind"), newChild}});
+            quitFromTheMenu();
+        });
+    }
+
+    // The system administrator: what only the administrator sees, and the prompt.
+    // On an SQL server the administrator chooses the client group after the login.
+    void administratorStart(const std::function<void(ScriptedPrompter &)> &expect, bool choosesGroup = false)
+    {
+        login(QStringLiteral("SYSADMIN"), kAdminPassword);
+        if (choosesGroup)
+            whenModalTitled(QStringLiteral("Mandantengruppe auswählen"), [this](QWidget *w) {
+                auto *groups = control<QTreeWidget>(w, QStringLiteral("lstGruppen"));
+                if (groups && groups->topLevelItemCount() > 0) {
+                    clickButton(w, QStringLiteral("cmdOK"));
+                    return;
+                }
+                // Nothing to choose: the administrator cannot get in; the walk lists it.
+                walker.observed << QStringLiteral(
+                    "Anmeldung als Systemadministrator › Mandantengruppe auswählen\t"
+                    "keine Mandantengruppe zur Auswahl");
+                m_loginRefused = true;
+                clickButton(w, QStringLiteral("cmdCancel"));
+            });
+        prompter.expectMessage(kBankCheckOff);
+        expect(prompter);
+        start([this] {
+            walker.catchDesktop(*goApp);
+            walker.walkMenu({QStringLiteral("Menü Datei › Programm beenden")}, menuSteps());
+            walkPrompt();
+        });
+    }
+
+private:
+    void start(std::function<void()> act)
+    {
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        bool reached = false;
+        // A window that refuses to close would keep the program running.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the program did not end";
+            for (ManagedForm *f : formsRegistry().openForms())
+                f->release();
+            QCoreApplication::exit(0);
+        });
+        atTheMainWindow([&] {
+            act();
+            reached = true;
+            watchdog.start(5000);
+        });
+        const int rc = root.run(m_home, QString(), QString());
+        if (m_loginRefused) {
+            // The start ends at the refused login.
+            EXPECT_EQ(rc, 3);
+            m_loginRefused = false;
+        } else {
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(reached) << "the main window never showed";
+        }
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
+                                          << "\npending: " << prompter.pending().join(u'\n').toStdString()
+                                          << "\nall: " << prompter.texts().join(u'\n').toStdString();
+        currentUser() = xuser();
+    }
+
+    void login(const QString &name, const QString &password)
+    {
+        whenModal([name, password](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+            typeInto(w, QStringLiteral("txtName"), name);
+            typeInto(w, QStringLiteral("txtPasswort"), password, After::Stay);
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+    }
+
+    // Opens the list through its menu bar, shows every entry and opens the first.
+    QWidget *openFirstOf(const QString &bar, const QString &list, const QString &record)
+    {
+        for (QAction *a : programMainMenu()->popup(QStringLiteral("verwaltung"))->actions())
+            if (plain(a->text()) == bar)
+                a->trigger();
+        QApplication::processEvents();
+        QWidget *w = openForm(list);
+        EXPECT_NE(w, nullptr) << list.toStdString();
+        if (!w)
+            return nullptr;
+        // Every entry, whatever the search area: the child list's first area does not
+        // search on the server yet (the walk lists it).
+        auto *slm = w->findChild<xselectlistmodul *>();
+        if (auto *tabs = w->findChild<QTabBar *>(QStringLiteral("smTabs")))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i).startsWith(QStringLiteral("Alle"))) {
+                    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"),
+                                            true);
+                    tabs->setCurrentIndex(i);
+                    QApplication::processEvents();
+                }
+        if (!slm || slm->lstList->model()->rowCount() == 0) {
+            if (!prompter.pending().isEmpty()) {
+                ADD_FAILURE() << "the search area did not search: "
+                              << prompter.pending().join(u'\n').toStdString();
+                return nullptr;
+            }
+            prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+            clickButton(w, QStringLiteral("cmdSearch"));
+        }
+        EXPECT_TRUE(slm && slm->lstList->model()->rowCount() == 1);
+        if (!slm || slm->lstList->model()->rowCount() == 0)
+            return nullptr;
+        doubleClickRow(slm->lstList, 0);
+        QApplication::processEvents();
+        QWidget *form = openForm(record);
+        EXPECT_NE(form, nullptr) << record.toStdString();
+        return form;
+    }
+
+    void closeEverything()
+    {
+        formsRegistry().closeallforms();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void editChild()
+    {
+        auto *form = qobject_cast<frmkind *>(
+            openFirstOf(QStringLiteral("Kinder"), QStringLiteral("dsfKinder"), QStringLiteral("frmkind")));
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(renderPng(form, QStringLiteral("walk_child_second_start")));
+        QWidget *page = control<QWidget>(form, QStringLiteral("emKind"));
+        typeInto(control<QWidget>(page, QStringLiteral("txtTelefon")), QStringLiteral("0851 4711"));
+        clickButton(form, QStringLiteral("cmdSave"));
+        EXPECT_EQ(m_rows(QStringLiteral("SELECT telefon FROM %kind")),
+                  QStringList{QStringLiteral("0851 4711")});
+        closeEverything();
+    }
+
+    void editGroup()
+    {
+        QWidget *form =
+            openFirstOf(QStringLiteral("Gruppen"), QStringLiteral("dsfGruppen"), QStringLiteral("demgruppe"));
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(renderPng(form, QStringLiteral("walk_group_second_start")));
+        typeInto(form, QStringLiteral("txtBez"), QStringLiteral("Bärengruppe"));
+        clickButton(form, QStringLiteral("cmdOK"));
+        EXPECT_EQ(m_rows(QStringLiteral("SELECT bez FROM %gruppe")),
+                  QStringList{QStringLiteral("Bärengruppe")});
+        closeEverything();
+    }
+
+    // The list buttons that ask first get the answer that cancels them; the search is
+    // let through to show the entries.
+    void addListAnswers()
+    {
+        Step search;
+        search.script = [](ScriptedPrompter &sp) {
+            sp.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+        };
+        walker.m_listSteps.insert(QStringLiteral("cmdSearch"), search);
+        walker.m_listSteps.insert(QStringLiteral("cmdFind"), search);
+        // The merge of duplicates first says how it works.
+        Step duplicates;
+        duplicates.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(QStringLiteral("Mit dieser Funktion können Sie doppelt eingegebene Adressen"));
+        };
+        walker.m_listSteps.insert(QStringLiteral("cmdDuplikate"), duplicates);
+        // The actions of the marked entries: the menu is dismissed.
+        Step actions;
+        actions.script = [](ScriptedPrompter &sp) { sp.expectMenu(QString(), QString()); };
+        walker.m_listSteps.insert(QStringLiteral("cmdAktionen"), actions);
+        walker.m_listSteps.insert(QStringLiteral("cmdAktionenMenu"), actions);
+        Step create;
+        create.creates = true;
+        walker.m_listSteps.insert(QStringLiteral("cmdNew"), create);
+        // Activating a user's client group asks first: "Nein".
+        Step activateUser;
+        activateUser.script = [](ScriptedPrompter &sp) {
+            sp.expectQuestion(
+                QStringLiteral("Wollen Sie die Mandantengruppe des gewählten Benutzers aktivieren?"), false);
+        };
+        walker.m_listSteps.insert(QStringLiteral("cmdAktivieren"), activateUser);
+        // Activating a client group wants one chosen.
+        Step activate;
+        activate.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(
+                QStringLiteral("Bitte wählen Sie die Mandantengruppe aus, die Sie aktivieren wollen"));
+        };
+        walker.m_emptyListSteps.insert(QStringLiteral("cmdAktivieren"), activate);
+        Step del;
+        del.script = [](ScriptedPrompter &sp) { sp.expectQuestion(QString(), false); };
+        walker.m_listSteps.insert(QStringLiteral("cmdDsDelete"), del);
+    }
+
+    // Bars that act on the field in front or on open windows: their work is checked on a
+    // field of the test's own.
+    QHash<QString, Step> menuSteps()
+    {
+        QHash<QString, Step> out;
+        auto field = [this](const QString &text, bool selectAll) {
+            // A field in a window of the main window, as a form's field is.
+            if (!m_probe || !m_probeWindow) {
+                m_probe = new QLineEdit;
+                m_probe->setObjectName(QStringLiteral("walkProbe"));
+                m_probeWindow = MainWindow::instance()->mdiArea()->addSubWindow(m_probe);
+            }
+            m_probeWindow->show();
+            MainWindow::instance()->activateWindow();
+            MainWindow::instance()->mdiArea()->setActiveSubWindow(m_probeWindow);
+            m_probe->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), m_probe);
+            m_probe->setText(text);
+            if (selectAll)
+                m_probe->selectAll();
+            else
+                m_probe->deselect();
+        };
+        const QString edit = QStringLiteral("Menü Bearbeiten › ");
+        Step undo;
+        undo.prepare = [this, field] {
+            field(QString(), false);
+            typeKeys(m_probe, QStringLiteral("abc"));
+        };
+        undo.ran = [this] { return m_probe->text().isEmpty(); };
+        out.insert(edit + QStringLiteral("Rückgängig"), undo);
+        Step cut;
+        cut.prepare = [field] {
+            QApplication::clipboard()->clear();
+            field(QStringLiteral("abc"), true);
+        };
+        cut.ran = [this] { return m_probe->text().isEmpty() && QApplication::clipboard()->text() == u"abc"; };
+        out.insert(edit + QStringLiteral("Ausschneiden"), cut);
+        Step copy;
+        copy.prepare = [field] {
+            QApplication::clipboard()->clear();
+            field(QStringLiteral("xyz"), true);
+        };
+        copy.ran = [] { return QApplication::clipboard()->text() == u"xyz"; };
+        out.insert(edit + QStringLiteral("Kopieren"), copy);
+        Step paste;
+        paste.prepare = [field] {
+            field(QString(), false);
+            QApplication::clipboard()->setText(QStringLiteral("pq"));
+        };
+        paste.ran = [this] { return m_probe->text() == u"pq"; };
+        out.insert(edit + QStringLiteral("Einfügen"), paste);
+        Step all;
+        all.prepare = [field] { field(QStringLiteral("abc"), false); };
+        all.ran = [this] { return m_probe->selectedText() == u"abc"; };
+        out.insert(edit + QStringLiteral("Alles markieren"), all);
+        for (auto it = out.begin(); it != out.end(); ++it) {
+            const auto ran = it->ran;
+            it->ran = [this, ran] {
+                const bool ok = ran();
+                m_probeWindow->hide();
+                return ok;
+            };
+        }
+        // Without the creditor id the mandates cannot be made yet: the bar says so.
+        Step mandates;
+        mandates.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(QStringLiteral("Die SEPA-Lastschriftmandate können noch nicht erzeugt werden."));
+        };
+        out.insert(QStringLiteral("Menü Extras › Zahlungsverkehr › SEPA Mandate automatisch generieren"),
+                   mandates);
+        // The updates of the data say what they did.
+        // (the system files and the client, each up to date)
+        Step current;
+        current.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(QStringLiteral("Keine Aktualisierung notwendig!"))
+                .expectMessage(QStringLiteral("Keine Aktualisierung notwendig!"));
+        };
+        out.insert(QStringLiteral("Menü Datei › Aktualisieren"), current);
+        out.insert(QStringLiteral("Menü Datei › Aktualisieren › Mandant aktualisieren"), current);
+        Step every;
+        every.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(QStringLiteral("1 Mandanten aktualisiert!"));
+        };
+        out.insert(QStringLiteral("Menü Datei › Aktualisieren › Alle Mandanten aktualisieren"), every);
+        Step closeAll;
+        closeAll.prepare = [] {
+            formsRegistry().doform(QStringLiteral("dsfGruppen"));
+            QApplication::processEvents();
+        };
+        closeAll.ran = [] { return formsRegistry().count() == 0; };
+        out.insert(QStringLiteral("Menü Fenster › Alle Schließen"), closeAll);
+        return out;
+    }
+
+    // Programm beenden, last: the main loop ends.
+    void quitFromTheMenu()
+    {
+        QAction *quit = nullptr;
+        for (QAction *a : programMainMenu()->popup(QStringLiteral("datei"))->actions())
+            if (plain(a->text()) == u"Programm beenden")
+                quit = a;
+        ASSERT_NE(quit, nullptr);
+        // The bar asks the application to quit; the main loop then ends.
+        struct QuitSeen : QObject
+        {
+            bool seen = false;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                seen = seen || e->type() == QEvent::Quit;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        Step s;
+        s.path = QStringLiteral("Menü Datei › Programm beenden");
+        s.act = [quit] { quit->trigger(); };
+        s.ran = [&watch] { return watch.seen; };
+        walker.run(s);
+        qApp->removeEventFilter(&watch);
+    }
+
+    // The administrator prompt: each entry of its actions and tools menus, the reserved
+    // words and a call of a registered operation.
+    void walkPrompt()
+    {
+        formsRegistry().doform(QStringLiteral("frmPrompt"));
+        QApplication::processEvents();
+        auto *prompt = qobject_cast<frmPrompt *>(openForm(QStringLiteral("frmPrompt")));
+        ASSERT_NE(prompt, nullptr);
+        QPointer<frmPrompt> p = prompt;
+        const auto menuOf = [&](std::function<void()> open) {
+            ScriptedPrompter sp;
+            sp.expectMenu(QString(), QString());
+            ScopedPrompter use(&sp);
+            open();
+            QStringList captions;
+            for (const ScriptedPrompter::Prompt &pr : sp.prompts())
+                for (const MenuEntry &e : pr.entries)
+                    if (!e.separator && !e.caption.isEmpty())
+                        captions << plain(e.caption);
+            return captions;
+        };
+        const auto actions = [p] {
+            if (p)
+                QTest::mouseClick(p->cmdAktionen, Qt::LeftButton);
+        };
+        const auto tools = [p] {
+            if (p)
+                QTest::mouseClick(p->cmdAbbruch, Qt::RightButton);
+        };
+        // The configuration files: the file dialog is cancelled.
+        m_promptSteps[QStringLiteral("Konfigurationsdateien bearbeiten")].script = [](ScriptedPrompter &sp) {
+            sp.expectOpenFile(QString());
+        };
+        // The reports are taken from a folder the administrator chooses: cancelled.
+        m_promptSteps[QStringLiteral("Berichte aktualisieren")].script = [](ScriptedPrompter &sp) {
+            sp.expectFolder(QStringLiteral("Berichte aktualisieren"), QString());
+        };
+        m_promptSteps[QStringLiteral("Berichtsvorgaben auf Berichte übertragen")].script =
+            [](ScriptedPrompter &sp) {
+                sp.expectMessage(QStringLiteral("Auswertungen wurden aktualisiert!"));
+            };
+        // The two ciphers turn the prompt's text.
+        for (const QString &cipher : {QStringLiteral("CRYPT_VH"), QStringLiteral("DECRYPT_VH")}) {
+            Step &c = m_promptSteps[cipher];
+            c.prepare = [p] {
+                if (p)
+                    p->txtBefehl->setText(QStringLiteral("Walk"));
+            };
+            c.ran = [p] { return p && p->txtBefehl->text() != u"Walk"; };
+        }
+        for (const auto &[menu, open] :
+             {std::pair{QStringLiteral("Aktionen"), std::function<void()>(actions)},
+              std::pair{QStringLiteral("Werkzeuge"), std::function<void()>(tools)}}) {
+            const QStringList captions = menuOf(open);
+            EXPECT_FALSE(captions.isEmpty()) << menu.toStdString();
+            for (const QString &caption : captions) {
+                Step s = m_promptSteps.value(caption);
+                s.path = QStringLiteral("Befehlszeile › ") + menu + QStringLiteral(" › ") + caption;
+                const auto script = s.script;
+                s.script = [caption, script](ScriptedPrompter &sp) {
+                    sp.expectMenu(QString(), caption);
+                    if (script)
+                        script(sp);
+                };
+                s.act = open;
+                s.routePrompts = 1;
+                walker.run(s);
+            }
+        }
+        // Typed at the prompt.
+        struct Typed
+        {
+            const char *text;
+            std::function<void(ScriptedPrompter &)> script;
+        };
+        const QList<Typed> typed = {
+            {"REPAIR kind", {}},
+            {"TUSE kind", {}},
+            {"REPORTS", {}},
+            {"SYSAUSW", {}},
+            {"CLEAR_DB",
+             [](ScriptedPrompter &sp) {
+                 sp.expectQuestion(QStringLiteral("Wollen Sie wirklich den aktiven Datenbestand entfernen?"),
+                                   false);
+             }},
+            {"showversioninfo()", {}},
+        };
+        for (const Typed &t : typed) {
+            Step s;
+            const QString text = QString::fromLatin1(t.text);
+            s.path = QStringLiteral("Befehlszeile › ") + text;
+            s.script = t.script;
+            s.act = [p, text] {
+                if (!p)
+                    return;
+                p->txtBefehl->setText(text);
+                QTest::mouseClick(p->cmdAusfuehren, Qt::LeftButton);
+            };
+            walker.run(s);
+        }
+        if (p)
+            p->closeForm();
+        QApplication::processEvents();
+    }
+
+    QString m_home;
+    RowReader m_rows;
+    bool m_loginRefused = false;
+    // Owned by the main window of the start that made them.
+    QPointer<QLineEdit> m_probe;
+    QPointer<QMdiSubWindow> m_probeWindow;
+    QHash<QString, Step> m_promptSteps;
+};
+
+} // namespace kita::test::walk
