@@ -75,8 +75,8 @@ void xoptions::read()
     wordversion = a.userini.get(allg, QStringLiteral("WinWordVersion"));
     inserttextbsatprompt = a.userini.getbool(allg, QStringLiteral("InsertTextBSAtPrompt"), false);
     adrleerzort = a.userini.getbool(QStringLiteral("Adressen"), QStringLiteral("AdrLeerzOrt"), false);
-    officewordversion = a.userini.get(allg, QStringLiteral("OfficeWordVersion"), QStringLiteral("MSW"));
-    officecalcversion = a.userini.get(allg, QStringLiteral("OfficeCalcVersion"), QStringLiteral("MSX"));
+    officewordversion = a.userini.get(allg, QStringLiteral("OfficeWordVersion"), defaultWordVersion());
+    officecalcversion = a.userini.get(allg, QStringLiteral("OfficeCalcVersion"), defaultCalcVersion());
     showtaskonstart = a.userini.getbool(daten, QStringLiteral("ShowTaskOnStart"), true);
     showtaskonmanchange = a.userini.getbool(daten, QStringLiteral("ShowTaskOnManChange"), false);
     toolbuttoncaptions = a.userini.getbool(allg, QStringLiteral("ShowToolbarCaption"), false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/platformdefaults.h"
 #include "util/value.h"
 
 #include <QDate>
@@ -93,8 +94,8 @@ public:
     Text wordversion{this, "wordversion"};
     Switch inserttextbsatprompt{this, "inserttextbsatprompt", false};
     Switch adrleerzort{this, "adrleerzort", false};
-    Text officewordversion{this, "officewordversion", QStringLiteral("MSW")};
-    Text officecalcversion{this, "officecalcversion", QStringLiteral("MSX")};
+    Text officewordversion{this, "officewordversion", defaultWordVersion()};
+    Text officecalcversion{this, "officecalcversion", defaultCalcVersion()};
     Switch showtaskonstart{this, "showtaskonstart", true};
     Switch showtaskonmanchange{this, "showtaskonmanchange", false};
     Switch toolbuttoncaptions{this, "toolbuttoncaptions", false};

@@ -8,6 +8,7 @@
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/paths.h"
+#include "util/platformdefaults.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 #include "util/tags.h"
@@ -34,12 +35,12 @@ QString option(const char *name, const QString &def)
 
 QString calcVersion()
 {
-    return option("officecalcversion", QStringLiteral("MSX"));
+    return option("officecalcversion", defaultCalcVersion());
 }
 
 QString wordVersion()
 {
-    return option("officewordversion", QStringLiteral("MSW"));
+    return option("officewordversion", defaultWordVersion());
 }
 
 bool isOpenOffice(const QString &version)

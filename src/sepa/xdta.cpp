@@ -12,6 +12,7 @@
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/platformdefaults.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ QString xdta::getdtapath()
         return goApp ? goApp->ctmppath : QDir::tempPath();
     if (!goApp)
         return QString();
-    const QString def = goApp->lserverdb ? goApp->cgrouppath : QStringLiteral("A:\\");
+    const QString def = goApp->lserverdb ? goApp->cgrouppath : defaultDiskFolder();
     return goApp->userini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def).trimmed();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/platformdefaults.h"
 #include "util/prompter.h"
 
 #include <QApplication>
@@ -32,7 +33,12 @@ namespace kita {
 namespace {
 
 const QString kSection = QStringLiteral("Allgemein");
-const QString kNoFolder = QStringLiteral("A:\\");
+
+// The folder proposed when none is stored: the installation's backup folder.
+QString noFolder()
+{
+    return defaultBackupFolder(goApp ? goApp->cbackuppath : QString());
+}
 
 // Runs a modal form and disposes of its window; the form's result.
 Value runModal(std::unique_ptr<xform> f)
@@ -110,7 +116,7 @@ public:
         FormBuilder b(this);
         b.add(textLabel(
             QStringLiteral("lblText"),
-            QStringLiteral("Geben Sie das Verzeichnis an, indem die Sicherungsdatei abgelegt werden soll."),
+            QStringLiteral("Geben Sie das Verzeichnis an, in dem die Sicherungsdatei abgelegt werden soll."),
             this));
         lblVerzeichnis = &b.add(
             textLabel(QStringLiteral("lblVerzeichnis"), QStringLiteral("Sichern in Verzeichnis"), this));
@@ -119,7 +125,7 @@ public:
             &b.add(new xfilebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), this));
         const QString stored =
             formSettings().get(kSection, QStringLiteral("Sicherungsverzeichnis")).trimmed();
-        folder->txt->setText(!stored.isEmpty() && QDir(stored).exists() ? stored : kNoFolder);
+        folder->txt->setText(!stored.isEmpty() && QDir(stored).exists() ? stored : noFolder());
         chkAktiv = &b.add(new QCheckBox(QStringLiteral("Nur den aktiven Mandanten sichern"), this));
         chkAktiv->setObjectName(QStringLiteral("chkAktiv"));
         const QList<xbutton *> row =
@@ -142,11 +148,11 @@ protected:
         return xform::eventFilter(watched, event);
     }
 
-    // Opens the dialog at the box's folder when it exists, else at "A:\".
+    // Opens the dialog at the box's folder when it exists, else at the proposed one.
     void choosefolder()
     {
         const QString current = folder->txt->text().trimmed();
-        const QString start = !current.isEmpty() && QDir(current).exists() ? current : kNoFolder;
+        const QString start = !current.isEmpty() && QDir(current).exists() ? current : noFolder();
         const QString chosen =
             prompter().chooseFolder(QStringLiteral("Sicherungsverzeichnis auswählen"), start);
         if (!chosen.isEmpty())
@@ -158,8 +164,15 @@ protected:
     void sichern()
     {
         const QString target = folder->txt->text().trimmed();
-        if (!target.isEmpty())
-            formSettings().set(kSection, QStringLiteral("Sicherungsverzeichnis"), target);
+        // No folder or one that is not there keeps the form open for a correction.
+        if (target.isEmpty() || !QDir(QDir::fromNativeSeparators(target)).exists()) {
+            MsgErr(target.isEmpty()
+                       ? QStringLiteral("Kein Pfad zur Speicherung des Backups angegeben!")
+                       : QStringLiteral("Das angegebene Verzeichnis '%1' existiert nicht!").arg(target));
+            folder->txt->setFocus();
+            return;
+        }
+        formSettings().set(kSection, QStringLiteral("Sicherungsverzeichnis"), target);
         xbackup b;
         b.cbackupmode = cbackupmode;
         b.clients = m_clients;

@@ -12,6 +12,7 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
+#include "util/platformdefaults.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -152,12 +154,16 @@ protected:
 
 TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
 {
+    // Without a stored folder the installation's backup folder, made when missing; no drive.
+    xapplication app{QString(), QString()};
+    app.cbackuppath = dir.path() + QStringLiteral("/inst/backup/");
+    goApp = &app;
+    const QString proposed = QDir::toNativeSeparators(app.cbackuppath);
     const struct
     {
         QString stored, shown;
-    } cases[] = {{QString(), QStringLiteral("A:\\")},
-                 {dir.path() + QStringLiteral("/weg"), QStringLiteral("A:\\")},
-                 {target(), target()}};
+    } cases[] = {
+        {QString(), proposed}, {dir.path() + QStringLiteral("/weg"), proposed}, {target(), target()}};
     for (const auto &c : cases) {
         settings.values.insert(QStringLiteral("Allgemein/Sicherungsverzeichnis"), c.stored);
         auto f = open("frmxmlbackup");
@@ -169,7 +175,35 @@ TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
         f->click("cmdVerzeichnis");
         EXPECT_EQ(dialogsAsked(prompter).mid(before),
                   QStringList{QStringLiteral("Sicherungsverzeichnis auswählen|") + c.shown});
+        EXPECT_FALSE(namesDriveLetter(c.shown));
     }
+    EXPECT_TRUE(QDir(app.cbackuppath).exists());
+    goApp = nullptr;
+}
+
+TEST_F(BackupForms, MissingFolderKeepsTheFormOpenForACorrection)
+{
+    auto f = open("frmxmlbackup");
+    auto *box = f->ctl<QLineEdit>("txtVerzeichnis");
+    const QString missing = dir.path() + QStringLiteral("/fehlt");
+    for (const QString &typed : {missing, QString()}) {
+        box->clear();
+        QTest::keyClicks(box, typed);
+        f->click("cmdSichern");
+        EXPECT_FALSE(f->closed) << typed.toStdString();
+        EXPECT_TRUE(f->window->isVisible());
+    }
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Das angegebene Verzeichnis '") + missing +
+                                             QStringLiteral("' existiert nicht!")));
+    EXPECT_TRUE(
+        prompter.messages().contains(QStringLiteral("Kein Pfad zur Speicherung des Backups angegeben!")));
+    EXPECT_FALSE(settings.values.contains(QStringLiteral("Allgemein/Sicherungsverzeichnis")));
+    // Corrected, the set is written and the form closes.
+    box->clear();
+    QTest::keyClicks(box, target());
+    f->click("cmdSichern");
+    EXPECT_TRUE(f->closed);
+    EXPECT_EQ(QDir(target()).entryList({QStringLiteral("DIDI-*.zip")}, QDir::Files).size(), 1);
 }
 
 TEST_F(BackupForms, BackupOfTheActiveClientGoesIntoTheChosenFolderAndTheFormCloses)

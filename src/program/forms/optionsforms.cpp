@@ -12,6 +12,7 @@
 #include "users/xuser.h"
 #include "util/datadifflist.h"
 #include "util/messages.h"
+#include "util/platformdefaults.h"
 #include "util/prompter.h"
 
 #include <QApplication>
@@ -450,10 +451,10 @@ private:
             cboWord->setEnabled(false);
             cboCalc->setEnabled(false);
         } else {
-            choose(cboWord, U.get(kAllgemein, QStringLiteral("OfficeWordVersion"), QStringLiteral("MSW")),
-                   QStringLiteral("MSW"));
-            choose(cboCalc, U.get(kAllgemein, QStringLiteral("OfficeCalcVersion"), QStringLiteral("MSX")),
-                   QStringLiteral("MSX"));
+            choose(cboWord, U.get(kAllgemein, QStringLiteral("OfficeWordVersion"), defaultWordVersion()),
+                   defaultWordVersion());
+            choose(cboCalc, U.get(kAllgemein, QStringLiteral("OfficeCalcVersion"), defaultCalcVersion()),
+                   defaultCalcVersion());
         }
         m_wordAtOpen = chosen(cboWord);
         m_calcAtOpen = chosen(cboCalc);
@@ -461,6 +462,7 @@ private:
         pathDokumente->txt->setText(docs.isEmpty() || !QDir(docs).exists()
                                         ? goApp->cuserpath + QStringLiteral("docs") + QDir::separator()
                                         : docs);
+        m_docsAtOpen = pathDokumente->txt->text().trimmed();
 
         if (!m_simple)
             loadBeitrag();
@@ -665,6 +667,14 @@ private:
     {
         if (!goApp)
             return;
+        // A documents folder that is not there keeps the form open for a correction.
+        const QString docs = pathDokumente->txt->text().trimmed();
+        if (!docs.isEmpty() && docs != m_docsAtOpen && !QDir(QDir::fromNativeSeparators(docs)).exists()) {
+            MsgInfo(QStringLiteral("Das angegebene Verzeichnis '") + docs +
+                    QStringLiteral("' existiert nicht."));
+            pathDokumente->txt->setFocus();
+            return;
+        }
         const xprofile &U = goApp->userini;
         bool restart = false;
         // Allgemein.
@@ -770,6 +780,8 @@ private:
     QList<xinicheckbox *> m_bound;
     xDataDiffList m_diff;
     QString m_wordAtOpen, m_calcAtOpen, m_procAtOpen;
+    // The documents folder shown at opening; only a typed one must exist.
+    QString m_docsAtOpen;
     bool m_feeEditable = false;
     bool m_listUnlocked = false;
     bool m_finished = false;

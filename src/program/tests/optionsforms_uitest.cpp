@@ -9,6 +9,7 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
+#include "util/platformdefaults.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -119,19 +120,41 @@ TEST_F(OptionsForm, ChangedWordProcessorIsStoredLoggedAndAnnounced)
     open();
     renderPng(window, QStringLiteral("frmOptionen_allgemein"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Optionen"));
-    pick("cboTextverarbeitung", QStringLiteral("Open"));
-    EXPECT_EQ(ctl<QComboBox>("cboTextverarbeitung")->currentData().toString(), QStringLiteral("OOW2"));
+    // Nothing stored: the platform's word processor, LibreOffice off Windows; the other is picked.
+    const QString before = defaultWordVersion();
+    const QString after = before == u"MSW" ? QStringLiteral("OOW2") : QStringLiteral("MSW");
+    EXPECT_EQ(ctl<QComboBox>("cboTextverarbeitung")->currentData().toString(), before);
+    pick("cboTextverarbeitung", after == u"MSW" ? QStringLiteral("Micro") : QStringLiteral("Open"));
+    EXPECT_EQ(ctl<QComboBox>("cboTextverarbeitung")->currentData().toString(), after);
     prompter.expectMessage(QStringLiteral("Bitte beachten Sie, dass die Änderung(en) an den Optionen\r"
                                           "erst nach einem Neustart des Programmes wirksam werden!"));
     click("cmdOK");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("OfficeWordVersion")),
-              QStringLiteral("OOW2"));
-    EXPECT_EQ(app.option(QStringLiteral("officewordversion")), Value("OOW2"));
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("OfficeWordVersion")), after);
+    EXPECT_EQ(app.option(QStringLiteral("officewordversion")), Value(after));
     const QStringList log = chlog();
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log.first(),
-              QStringLiteral("op|op|FCH|<fc><fn>Textverarbeitung</fn><ov>MSW</ov><nv>OOW2</nv></fc>"));
+    EXPECT_EQ(log.first(), QStringLiteral("op|op|FCH|<fc><fn>Textverarbeitung</fn><ov>") + before +
+                               QStringLiteral("</ov><nv>") + after + QStringLiteral("</nv></fc>"));
+}
+
+TEST_F(OptionsForm, TypedDocumentsFolderThatIsNotThereKeepsTheFormOpen)
+{
+    open();
+    auto *box = ctl<QLineEdit>("txtDokumente");
+    const QString missing = dir.path() + QStringLiteral("/gibtsnicht");
+    box->selectAll();
+    QTest::keyClicks(box, missing);
+    prompter.expectMessage(QStringLiteral("Das angegebene Verzeichnis '") + missing +
+                           QStringLiteral("' existiert nicht."));
+    click("cmdOK");
+    EXPECT_TRUE(window && window->isVisible());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("WordDokumente")).isEmpty());
+    // Corrected to a folder that is there, OK stores it and closes.
+    QDir().mkpath(missing);
+    click("cmdOK");
+    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("WordDokumente")), missing);
 }
 
 TEST_F(OptionsForm, ToolbarsShowTheirCaptionsAtOk)

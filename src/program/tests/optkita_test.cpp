@@ -4,7 +4,9 @@
 #include "support/clientfixture.h"
 #include "support/tempdir.h"
 #include "users/xuser.h"
+#include "util/platformdefaults.h"
 
+#include <QDir>
 #include <QHash>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -87,8 +89,8 @@ TEST(Optkita, EmptyStoresGiveTheDefaultsOfTheTables)
         {"dmeuro", Value("Euro")},
         {"rtfbriefformat", Value("Standard.lbl")},
         {"llclosejob", Value(true)},
-        {"officewordversion", Value("MSW")},
-        {"officecalcversion", Value("MSX")},
+        {"officewordversion", Value(defaultWordVersion())},
+        {"officecalcversion", Value(defaultCalcVersion())},
         {"arbeitgeberlabel", Value("Arbeitgeber")},
         {"mabmasernimpfung", Value(true)},
         {"kibigkindidmuster", Value("[ID]")},
@@ -362,6 +364,39 @@ TEST(Optkita, ClientRecordAndUserRegion)
     currentUser().cdioezese = QStringLiteral("H");
     o.opt.readman();
     EXPECT_EQ(o.opt.beitragslabel(), QStringLiteral("Beitrag"));
+}
+
+TEST(Optkita, NoDefaultNamesADriveOrAWindowsProgram)
+{
+    Options o;
+    o.readAll();
+    for (const QString &name : o.opt.names()) {
+        const Value v = o.opt.value(name);
+        if (v.isString()) {
+            EXPECT_FALSE(namesDriveLetter(v.toString()))
+                << name.toStdString() << " " << v.toString().toStdString();
+        }
+    }
+    // The folders and programs proposed where nothing is stored.
+    for (const QString &folder :
+         {defaultDocumentsFolder(), defaultServerDocumentsFolder(true), defaultDiskFolder(),
+          defaultBackupFolder(o.dir.path() + QStringLiteral("/backup"))}) {
+#ifdef Q_OS_WIN
+        EXPECT_TRUE(namesDriveLetter(folder)) << folder.toStdString();
+#else
+        EXPECT_FALSE(namesDriveLetter(folder)) << folder.toStdString();
+        EXPECT_TRUE(QDir(folder).isAbsolute()) << folder.toStdString();
+#endif
+    }
+#ifndef Q_OS_WIN
+    EXPECT_EQ(o.opt.officewordversion(), QStringLiteral("OOW2"));
+    EXPECT_EQ(o.opt.officecalcversion(), QStringLiteral("OOC2"));
+    EXPECT_TRUE(QDir(o.dir.path() + QStringLiteral("/backup")).exists());
+#endif
+    for (const char *drive : {"A:\\", "c:/x", " G:\\doku\\"})
+        EXPECT_TRUE(namesDriveLetter(QString::fromLatin1(drive))) << drive;
+    for (const char *none : {"/home/a", "A:", "docs\\A:\\", ""})
+        EXPECT_FALSE(namesDriveLetter(QString::fromLatin1(none))) << none;
 }
 
 TEST(Optkita, OfficeProgramsOnAServer)

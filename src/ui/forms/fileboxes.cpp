@@ -7,6 +7,7 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
+#include "util/platformdefaults.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -183,7 +184,7 @@ void xselectfiletextbox::pickfilename()
         const QString full = getfilename();
         start = full.left(QString(full).replace(u'\\', u'/').lastIndexOf(u'/') + 1);
         if (start.isEmpty())
-            start = lfixpath ? cfixpath : QStringLiteral("C:\\");
+            start = lfixpath ? cfixpath : defaultDocumentsFolder();
     }
     if (!QFileInfo(nativePath(start)).isDir())
         start.clear();

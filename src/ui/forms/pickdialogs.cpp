@@ -15,6 +15,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/platformdefaults.h"
 #include "util/prompter.h"
 
 #include <QContextMenuEvent>
@@ -186,7 +187,7 @@ sysfrmselectpath::sysfrmselectpath(const QString &label, const QString &defaultF
     oPath->cdefaultpathname = defaultFolder.trimmed();
     if (oPath->cdefaultpathname.isEmpty())
         oPath->cdefaultpathname =
-            appContext().serverMode() ? QStringLiteral("G:\\doku\\") : QStringLiteral("C:\\");
+            appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
     oPath->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
     oPath->Command1->setText(QStringLiteral("Durchsuchen"));
     oPath->Command1->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -215,8 +216,12 @@ QString sysfrmselectpath::select(const QString &label, const QString &defaultFol
 
 void sysfrmselectpath::ok()
 {
-    // A missing folder is reported by the box; the dialog then closes with nothing.
-    ureturnvalue = oPath->savevalidpathname() ? Value(oPath->getpathname()) : Value(QString());
+    // A missing folder is reported by the box; the dialog stays open for a correction.
+    if (!oPath->savevalidpathname()) {
+        txtPath->setFocus();
+        return;
+    }
+    ureturnvalue = Value(oPath->getpathname());
     closeForm();
 }
 

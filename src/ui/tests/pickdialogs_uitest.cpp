@@ -12,6 +12,7 @@
 #include "ui/forms/pickdialogs.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "util/platformdefaults.h"
 
 #include <QContextMenuEvent>
 #include <QListWidget>
@@ -194,7 +195,9 @@ TEST_F(PickDialogs, FolderIsStoredWhenItExistsAndRefusedWhenItDoesNot)
     // Chosen through the folder dialog.
     prompter.expectFolder(QStringLiteral("Verzeichnis auswählen"), good);
     onDialog([&](QWidget *w) {
-        EXPECT_EQ(control<xtextbox>(w, QStringLiteral("txtPathName"))->gettext(), QStringLiteral("C:\\"));
+        // No drive letter: the user's documents folder.
+        EXPECT_EQ(control<xtextbox>(w, QStringLiteral("txtPathName"))->gettext(), defaultDocumentsFolder());
+        EXPECT_FALSE(namesDriveLetter(defaultDocumentsFolder()));
         clickButton(w, QStringLiteral("Durchsuchen"));
         renderPng(w, QStringLiteral("sysfrmselectpath"));
         clickButton(w, QStringLiteral("cmdOK"));
@@ -205,7 +208,9 @@ TEST_F(PickDialogs, FolderIsStoredWhenItExistsAndRefusedWhenItDoesNot)
     };
     EXPECT_EQ(stored(), QDir::toNativeSeparators(good));
 
-    // Typed by hand and missing: the message, no result, the entry as it was.
+    // Typed by hand and missing: the message, the dialog stays open, nothing stored;
+    // then cancelled: no result.
+    bool stayed = false;
     onDialog([&](QWidget *w) {
         EXPECT_EQ(control<xtextbox>(w, QStringLiteral("txtPathName"))->gettext(),
                   QDir::toNativeSeparators(good));
@@ -214,8 +219,12 @@ TEST_F(PickDialogs, FolderIsStoredWhenItExistsAndRefusedWhenItDoesNot)
         box->selectAll();
         QTest::keyClicks(box, dir.path() + QStringLiteral("/fehlt"));
         clickButton(w, QStringLiteral("cmdOK"));
+        stayed = w->isVisible();
+        EXPECT_EQ(stored(), QDir::toNativeSeparators(good));
+        clickButton(w, QStringLiteral("cmdCancel"));
     });
     EXPECT_EQ(selectPath(), QString());
+    EXPECT_TRUE(stayed);
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Das angegebene Verzeichnis '") + dir.path() +
                                              QStringLiteral("/fehlt' existiert nicht.")));
     EXPECT_EQ(stored(), QDir::toNativeSeparators(good));
