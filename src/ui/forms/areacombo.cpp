@@ -1,7 +1,10 @@
 #include "ui/forms/areacombo.h"
 
+#include "data/boenv.h"
+#include "data/conditionsql.h"
 #include "data/datareader.h"
 #include "ui/selectdefinitions.h"
+#include "util/appcontext.h"
 #include "util/expr.h"
 #include "util/strings.h"
 
@@ -11,6 +14,8 @@ namespace kita {
 
 namespace {
 
+QString withPlaceholderLiterals(const QString &where, const xdatareader &sql);
+
 class AreaCriterion : public xcriterion
 {
 public:
@@ -19,8 +24,18 @@ public:
     bool setwhere(xdatareader &sql) override
     {
         const QString w = m_box->getwherestr();
-        if (!w.isEmpty())
-            sql.addwherestr(w);
+        if (w.isEmpty())
+            return false;
+        // The server's plain translation knows no empty() and no date(): there the area
+        // goes through the condition compiler, its values bound.
+        if (sql.cmode == u"o") {
+            const CompiledCondition c = compileCondition(withPlaceholderLiterals(w, sql), sql);
+            if (c.ok) {
+                sql.addwherestr(c.sql, c.params);
+                return false;
+            }
+        }
+        sql.addwherestr(w);
         return false;
     }
     void reset() override {}
@@ -45,6 +60,41 @@ QString withPlaceholderValues(const QString &where)
     out.replace(numbers, QStringLiteral("0"));
     out.replace(texts, QStringLiteral("''"));
     return out;
+}
+
+// The condition with the reader's placeholders written as the literals of their values.
+QString withPlaceholderLiterals(const QString &where, const xdatareader &sql)
+{
+    static const QRegularExpression placeholder(
+        QStringLiteral("\\{\\s*(date|refdate|refdatebis|mannr|mangrunr|mandioezese)\\s*\\}"),
+        QRegularExpression::CaseInsensitiveOption);
+    const DataEnv env = sql.dataEnv();
+    const auto date = [](const QDate &d) {
+        return d.isValid() ? QStringLiteral("{^") + d.toString(QStringLiteral("yyyy-MM-dd")) + u'}'
+                           : QStringLiteral("{}");
+    };
+    QString out;
+    qsizetype at = 0;
+    QRegularExpressionMatchIterator it = placeholder.globalMatch(where);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += where.mid(at, m.capturedStart() - at);
+        const QString name = m.captured(1).toLower();
+        if (name == u"date")
+            out += date(appContext().today());
+        else if (name == u"refdate")
+            out += date(boReferenceDate());
+        else if (name == u"refdatebis")
+            out += date(boReferenceEndDate());
+        else if (name == u"mannr")
+            out += QString::number(env.clientNumber);
+        else if (name == u"mangrunr")
+            out += QString::number(env.clientGroupNumber);
+        else
+            out += u'\'' + (env.userRegion.isNull() ? QString() : QString(env.userRegion)) + u'\'';
+        at = m.capturedEnd();
+    }
+    return out + where.mid(at);
 }
 
 } // namespace
