@@ -551,7 +551,7 @@ private:
                  sp.expectQuestion(QStringLiteral("Wollen Sie wirklich den aktiven Datenbestand entfernen?"),
                                    false);
              }},
-            {"showversioninfo()", {}},
+            {"showappinfo()", {}},
         };
         for (const Typed &t : typed) {
             Step s;

@@ -48,6 +48,16 @@ QString programFolder()
     return goApp ? goApp->capppath : QDir::currentPath() + QDir::separator();
 }
 
+// A page of the program folder in its viewer; a page this installation does not have is a
+// function it does not offer, not an empty window.
+bool openProgramPage(const QString &viewer, const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return showNotAvailable();
+    openProgramForm(viewer, {Value(file)}, true);
+    return true;
+}
+
 // The edition firm's web addresses are settings of the installation ([Qarn] of the
 // system ini); without one the bar has nothing to open.
 bool openQarnAddress(const QString &key, const QString &path)
@@ -305,14 +315,12 @@ void registerMenuCommands(CommandRegistry &registry)
         return true;
     });
     registry.add(QStringLiteral("showversioninfo"), [](const QList<Value> &) {
-        openProgramForm(QStringLiteral("sysfrmHTMLView"),
-                        {Value(programFolder() + QStringLiteral("version.htm"))}, true);
-        return true;
+        return openProgramPage(QStringLiteral("sysfrmHTMLView"),
+                               programFolder() + QStringLiteral("version.htm"));
     });
     registry.add(QStringLiteral("showupdateinfo"), [](const QList<Value> &) {
-        openProgramForm(QStringLiteral("sysfrmHTML2View"),
-                        {Value(QDir(programFolder()).filePath(QStringLiteral("help/update.htm")))}, true);
-        return true;
+        return openProgramPage(QStringLiteral("sysfrmHTML2View"),
+                               QDir(programFolder()).filePath(QStringLiteral("help/update.htm")));
     });
     registry.add(QStringLiteral("showhandbuch"), [](const QList<Value> &) {
         return openFileWithItsProgram(
