@@ -1,6 +1,7 @@
 #include "io/backupxml.h"
 
 #include "app/xprofile.h"
+#include "data/boenv.h"
 #include "data/connection.h"
 #include "data/dataenv.h"
 #include "data/session.h"
@@ -157,10 +158,25 @@ QString rowCondition(R rows)
     return QString();
 }
 
-// The condition of the rows a table's file holds: its rows and its own filter.
-QString rowsWhere(const BackupTable &t)
+// Where the clients share one database (an SQL server, or one local database for
+// all of them), a client's set holds only the client's rows of the tables divided
+// by client, as the data reader shows them; base data that all clients share is
+// written whole.
+bool clientRowsOnly(const BackupTable &t, const QList<ColumnInfo> &cols)
 {
-    const QString rows = rowCondition(t.rows);
+    if (t.rows != R::Client || (!appContext().serverMode() && boMultipleDatabases()) || !ismantable(t.dataid))
+        return false;
+    for (const ColumnInfo &ci : cols)
+        if (ci.name.compare(QStringLiteral("mnr"), Qt::CaseInsensitive) == 0)
+            return ci.type == u'I' || ci.type == u'N';
+    return false;
+}
+
+// The condition of the rows a table's file holds: its rows and its own filter.
+// byClient: the client table's rows of the client only (see clientRowsOnly).
+QString rowsWhere(const BackupTable &t, bool byClient = false)
+{
+    const QString rows = byClient ? QStringLiteral(" WHERE mnr = ?") : rowCondition(t.rows);
     if (t.filter.isEmpty())
         return rows;
     return (rows.isEmpty() ? QStringLiteral(" WHERE (") : rows + QStringLiteral(" AND (")) + t.filter + u')';
@@ -290,7 +306,8 @@ struct TableJob
     };
 
     const BackupTable *table = nullptr;
-    QString sql; // empty: the table is missing here and gives no file
+    QString sql;           // empty: the table is missing here and gives no file
+    bool byClient = false; // the query's first parameter is the client's number
     QList<ColumnInfo> cols;
     QString file;
     std::vector<Part> parts;
@@ -319,7 +336,8 @@ void planTable(Connection &c, const BackupTable &t, const QString &cPath, TableJ
     QString sql = QStringLiteral("SELECT ");
     for (int i = 0; i < job.cols.size(); ++i)
         sql += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + job.cols.at(i).name + u'"';
-    job.sql = sql + QStringLiteral(" FROM ") + schema + u'.' + t.table + rowsWhere(t);
+    job.byClient = clientRowsOnly(t, job.cols);
+    job.sql = sql + QStringLiteral(" FROM ") + schema + u'.' + t.table + rowsWhere(t, job.byClient);
     job.file = folderOf(cPath) + t.file.toLower();
 }
 
@@ -370,8 +388,9 @@ void splitTable(SqliteConnection &c, TableJob &job, int ways)
         job.parts.push_back({from, std::min(hi, from + step - 1), {}, false, {}});
     job.parts.front().from = std::numeric_limits<qint64>::min();
     job.parts.back().to = std::numeric_limits<qint64>::max();
-    job.sql += (job.table->filter.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND")) +
-               QStringLiteral(" rowid BETWEEN ? AND ?");
+    job.sql +=
+        (job.table->filter.isEmpty() && !job.byClient ? QStringLiteral(" WHERE") : QStringLiteral(" AND")) +
+        QStringLiteral(" rowid BETWEEN ? AND ?");
 }
 
 // The lines before and after the records of a table's file.
@@ -486,11 +505,12 @@ void runSqlitePart(SqliteConnection &c, TableJob &job, size_t p, bool utf8, qint
         return deliver(true);
     }
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(st, sqlite3_finalize);
-    if (t.rows != R::Client)
-        sqlite3_bind_int64(st, 1, mannr);
-    else if (to >= from) {
-        sqlite3_bind_int64(st, 1, from);
-        sqlite3_bind_int64(st, 2, to);
+    int at = 1;
+    if (t.rows != R::Client || job.byClient)
+        sqlite3_bind_int64(st, at++, mannr);
+    if (t.rows == R::Client && to >= from) {
+        sqlite3_bind_int64(st, at, from);
+        sqlite3_bind_int64(st, at + 1, to);
     }
 
     SetEncoder enc(utf8);
@@ -796,13 +816,14 @@ bool tableOn2xml(Session *s, const BackupTable &t, const QString &cPath, bool ut
     QString sql = QStringLiteral("SELECT ");
     for (int i = 0; i < cols.size(); ++i)
         sql += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + cols.at(i).name + u'"';
-    sql += QStringLiteral(" FROM ") + schema + u'.' + t.table + rowsWhere(t);
+    const bool byClient = clientRowsOnly(t, cols);
+    sql += QStringLiteral(" FROM ") + schema + u'.' + t.table + rowsWhere(t, byClient);
     const QString file = folderOf(cPath) + t.file.toLower();
 
     std::unique_ptr<Statement> st = c.prepare(sql);
     if (!st || !st->isValid())
         return MsgErr(c.lastError());
-    if (t.rows != R::Client)
+    if (t.rows != R::Client || byClient)
         st->bind(1, Value(mannr));
     if (!st->exec())
         return MsgErr(c.lastError());

@@ -1,3 +1,5 @@
+#include "data/boenv.h"
+#include "data/hooks.h"
 #include "data/translator.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
@@ -193,6 +195,52 @@ TEST_F(BackupBytesTest, SetsReadInPartsAndCompressedAheadKeepEveryByte)
     };
     EXPECT_NE(compressedSize(archive, "kind.xml"), compressedSize(plain, "kind.xml"));
     EXPECT_EQ(compressedSize(archive, "adressen.xml"), compressedSize(plain, "adressen.xml"));
+}
+
+// Where the clients share one database, a client's set holds the client's rows of the
+// tables divided by client, read in parts or in one scan alike, and base data shared by
+// all clients whole; with a database of its own every row is the client's.
+TEST_F(BackupBytesTest, SetOfAClientInASharedDatabaseHoldsOnlyItsOwnRows)
+{
+    Connection &c = session.connection();
+    ASSERT_TRUE(c.begin(Connection::TransactionMode::Immediate));
+    auto ins = c.prepare(QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (?, ?, ?)"));
+    for (int k = 1; k <= 12000; ++k) {
+        ins->reset(true);
+        ins->bindAll({k, QStringLiteral("Kind %1").arg(k), k % 2 ? 1 : 2});
+        ASSERT_TRUE(ins->exec());
+    }
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO gemeinde (gemnr, name, mnr) VALUES (1, 'Nord', 1), "
+                                      "(2, 'Süd', 2)")));
+    ASSERT_TRUE(c.commit());
+    const struct
+    {
+        bool ownDatabase, sharedBaseData;
+        int children, municipalities;
+    } cases[] = {
+        {true, false, 12000, 2},
+        {false, false, 6000, 1},
+        {false, true, 6000, 2},
+    };
+    int n = 0;
+    for (const auto &k : cases) {
+        setBoMultipleDatabases(k.ownDatabase);
+        dataHooks().manTableResolver = nullptr;
+        if (k.sharedBaseData)
+            dataHooks().manTableResolver = [](const QString &id) { return id != u"ge"; };
+        const QString set = dir.path() + QStringLiteral("/set%1").arg(n);
+        const QString single = dir.path() + QStringLiteral("/single%1").arg(n++);
+        QDir().mkpath(set);
+        QDir().mkpath(single);
+        ASSERT_TRUE(all2xml(set));
+        ASSERT_TRUE(table2xml(*backupTableOfFile(QStringLiteral("kind.xml")), single, false, 1));
+        const QByteArray kind = fileBytes(set + QStringLiteral("/kind.xml"));
+        EXPECT_TRUE(kind == fileBytes(single + QStringLiteral("/kind.xml")));
+        EXPECT_EQ(kind.count("<KIND>"), k.children);
+        EXPECT_EQ(kind.count("<MNR>2</MNR>"), k.ownDatabase ? 6000 : 0);
+        EXPECT_EQ(fileBytes(set + QStringLiteral("/gemeinde.xml")).count("<GEMEINDE>"), k.municipalities);
+    }
+    setBoMultipleDatabases(true);
 }
 
 // Tells of each status text while the set is written, so a test can act in the middle
