@@ -139,6 +139,7 @@ bool deleteallmansets(bool lDeleteAll, const DataEnv *env)
     if (!s || !s->isOpen())
         return false;
     const BackupSwitches sw = BackupSwitches::current();
+    const bool shared = appContext().option(QStringLiteral("lsinglebasedata")).toBool();
     prompter().statusOpen(identity::appId.toString(), QStringLiteral("Daten des Mandanten löschen"));
     QStringList bos = {"boAktgru",   "boAnstell", "boArchiv",   "boBBeleg",  "boBelegung", "boBLauf",
                        "boBPos",     "boDta",     "boErzber",   "boGruki",   "boGrultg",   "boGruppe",
@@ -147,12 +148,18 @@ bool deleteallmansets(bool lDeleteAll, const DataEnv *env)
                        "boSZahlung", "boSMandat", "boSEPA",     "boTermin",  "boZahlung",  "boZahleing"};
     if (sw.lessen)
         bos << QStringLiteral("boEssenart") << QStringLiteral("boEssenbuc");
+    // Schools and meal types shared by all clients stay with the rest of the shared
+    // base data: every client's records refer to them, and the restore leaves them alone.
+    if (shared) {
+        bos.removeAll(QStringLiteral("boSchule"));
+        bos.removeAll(QStringLiteral("boEssenart"));
+    }
     if (sw.ldienstplan)
         bos << QStringLiteral("boDienstA") << QStringLiteral("boDienstP") << QStringLiteral("boDienstWT")
             << QStringLiteral("boDienstZ");
     // Fee types, amounts, templates, schemes, municipalities, youth offices and languages
-    // may be common to all clients; schools are in the list above in any case.
-    if (!appContext().option(QStringLiteral("lsinglebasedata")).toBool())
+    // may be common to all clients.
+    if (!shared)
         bos << QStringLiteral("boBartbetr") << QStringLiteral("boBeitrart") << QStringLiteral("boBVorlage")
             << QStringLiteral("boBeitrsma") << QStringLiteral("boGemeinde") << QStringLiteral("boJugamt")
             << QStringLiteral("boSprache");
@@ -455,7 +462,7 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
             c.rollback();
         } else {
             const ClientImportResult res =
-                importxml(mannr, cTempPath, cbidappversion, ClientImportKeys::Own, &fill);
+                importxmlbackup(mannr, cTempPath, cbidappversion, ClientImportKeys::Own, &fill);
             if (!res.ok) {
                 // The statement after the engine's text is of no use to the user.
                 const QString why = res.error.section(QStringLiteral(" ["), 0, 0).trimmed();

@@ -233,9 +233,12 @@ quint32 crc32(const QByteArray &data)
 class Importer
 {
 public:
+    // shared: the data ids of base data that all clients share; their files are not
+    // read and references to them keep their keys.
     Importer(Connection &c, qint64 mannr, const QString &path, ClientImportKeys keys,
-             std::span<const Rule> rules = kRules, const DataEnv *env = nullptr)
-        : m_c(c), m_mannr(mannr), m_path(path), m_keys(keys), m_rules(rules), m_env(env)
+             std::span<const Rule> rules = kRules, const DataEnv *env = nullptr,
+             const QStringList &shared = {})
+        : m_c(c), m_mannr(mannr), m_path(path), m_keys(keys), m_rules(rules), m_env(env), m_shared(shared)
     {
     }
 
@@ -244,7 +247,7 @@ public:
         const BackupSwitches sw = BackupSwitches::current();
         for (const Rule &r : m_rules) {
             const BackupTable *t = tableOfRule(r);
-            if (!t)
+            if (!t || m_shared.contains(t->dataid))
                 continue;
             BackupCond cond = t->cond;
             if (QByteArray(r.bo).startsWith("boAn") && QByteArray(r.bo) != "boAnstell")
@@ -320,8 +323,8 @@ private:
         QList<RefAt> refs;
         for (const Ref &ref : r.refs) {
             const int i = bo.indexOf(QString::fromLatin1(ref.field));
-            if (i < 0)
-                continue;
+            if (i < 0 || m_shared.contains(QString::fromLatin1(ref.map)))
+                continue; // a shared row keeps its key
             if (QByteArray(ref.map) == "=") {
                 refs << RefAt{i, nullptr};
             } else {
@@ -403,6 +406,9 @@ private:
     {
         switch (s) {
         case Special::Laufid:
+            // The run id begins with the fee scheme's number; a shared scheme keeps it.
+            if (m_shared.contains(QStringLiteral("bs")))
+                break;
             bo.set(QStringLiteral("laufid"),
                    Value(transformLaufId(bo.value(QStringLiteral("laufid")).toString(),
                                          m_maps.value(QStringLiteral("bs")))));
@@ -410,7 +416,7 @@ private:
         case Special::Tasks:
             for (const char *f : {"did1", "did2", "did3"})
                 bo.set(QString::fromLatin1(f),
-                       Value(transformDSKey(m_maps, bo.value(QString::fromLatin1(f)).toString())));
+                       Value(transformDSKey(m_maps, bo.value(QString::fromLatin1(f)).toString(), m_shared)));
             break;
         case Special::Duty: {
             QStringList duties;
@@ -512,6 +518,7 @@ private:
     ClientImportKeys m_keys;
     std::span<const Rule> m_rules;
     const DataEnv *m_env; // the client imported into; nullptr: the active one
+    QStringList m_shared;
     KeyMaps m_maps;
     ClientImportResult m_result;
 };
@@ -524,7 +531,15 @@ ClientImportConversions &clientImportConversions()
     return c;
 }
 
-QStringList importconversions(const QString &cVersion)
+const QStringList &sharedbasedataids()
+{
+    static const QStringList kIds = {QStringLiteral("ge"), QStringLiteral("su"), QStringLiteral("ja"),
+                                     QStringLiteral("ba"), QStringLiteral("bb"), QStringLiteral("bs"),
+                                     QStringLiteral("bv"), QStringLiteral("sp"), QStringLiteral("ea")};
+    return kIds;
+}
+
+QStringList importconversions(const QString &cVersion, bool singleBaseData)
 {
     int number = 0, build = 0;
     const QString v = cVersion.trimmed();
@@ -534,35 +549,47 @@ QStringList importconversions(const QString &cVersion)
         if (dash >= 0)
             build = v.mid(dash + 3).trimmed().toInt();
     }
-    QStringList out{QStringLiteral("updateLocalVersion4")};
-    if (number < 45)
-        out << QStringLiteral("updateDataToVersion5");
-    if (number < 60)
-        out << QStringLiteral("updateDataToVersion6");
+    QStringList out;
+    if (!singleBaseData) {
+        out << QStringLiteral("updateLocalVersion4");
+        if (number < 45)
+            out << QStringLiteral("updateDataToVersion5");
+        if (number < 60)
+            out << QStringLiteral("updateDataToVersion6");
+    }
     if (number < 60 || (number == 61 && build < 9))
         out << QStringLiteral("updateDataToVersion619");
     return out;
 }
 
-ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
-                             ClientImportKeys keys, const DataEnv *env)
+namespace {
+
+ClientImportResult runClientImport(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                                   ClientImportKeys keys, const DataEnv *env, bool singleBaseData)
 {
     ClientImportResult res;
     Session *s = env && env->session ? env->session : currentSession();
-    if (!s || !s->isOpen() || cPath.trimmed().isEmpty()) {
+    if (!s || !s->isOpen()) {
         res.ok = false;
         res.error = QStringLiteral("Keine Datenbank geöffnet!");
         return res;
     }
-    QString path = QDir::fromNativeSeparators(cPath.trimmed());
+    QString path = cPath.trimmed();
+    if (path.isEmpty()) {
+        path = prompter().chooseFolder(QString(), appContext().folder(u'd'));
+        if (path.trimmed().isEmpty())
+            return res; // cancelled: nothing read
+    }
+    path = QDir::fromNativeSeparators(path.trimmed());
     if (!path.endsWith(u'/'))
         path += u'/';
     prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("XML-Format"));
-    Importer imp(s->connection(), nMannr, path, keys, kRules, env);
+    Importer imp(s->connection(), nMannr, path, keys, kRules, env,
+                 singleBaseData ? sharedbasedataids() : QStringList());
     res = imp.run();
     if (res.ok) {
         const ClientImportConversions &conv = clientImportConversions();
-        for (const QString &name : importconversions(cVersion)) {
+        for (const QString &name : importconversions(cVersion, singleBaseData)) {
             const std::function<void(const DataEnv *)> &fn =
                 name == u"updateLocalVersion4"    ? conv.updateLocalVersion4
                 : name == u"updateDataToVersion5" ? conv.updateDataToVersion5
@@ -575,6 +602,28 @@ ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString 
     prompter().statusText(QStringLiteral("Import beendet"));
     prompter().statusClose();
     return res;
+}
+
+} // namespace
+
+ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                             ClientImportKeys keys, const DataEnv *env)
+{
+    return runClientImport(nMannr, cPath, cVersion, keys, env, false);
+}
+
+ClientImportResult importsinglexml(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                                   ClientImportKeys keys, const DataEnv *env)
+{
+    return runClientImport(nMannr, cPath, cVersion, keys, env, true);
+}
+
+ClientImportResult importxmlbackup(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                                   ClientImportKeys keys, const DataEnv *env)
+{
+    if (appContext().option(QStringLiteral("lsinglebasedata")).toBool())
+        return importsinglexml(nMannr, cPath, cVersion, keys, env);
+    return importxml(nMannr, cPath, cVersion, keys, env);
 }
 
 void importMABxml(qint64 nMannr, const QString &cPath)
@@ -616,7 +665,7 @@ void importxmlMAB()
     importMABxml(appContext().clientNumber(), QDir::rootPath());
 }
 
-QString transformDSKey(const KeyMaps &maps, const QString &cKey)
+QString transformDSKey(const KeyMaps &maps, const QString &cKey, const QStringList &kept)
 {
     const QString id = cKey.trimmed().left(2);
     const qint64 n = cKey.trimmed().mid(2).toLongLong();
@@ -629,7 +678,9 @@ QString transformDSKey(const KeyMaps &maps, const QString &cKey)
         QStringLiteral("ba"), QStringLiteral("bs"), QStringLiteral("bl"), QStringLiteral("bg"),
         QStringLiteral("bp"), QStringLiteral("ge"), QStringLiteral("su"), QStringLiteral("ja"),
         QStringLiteral("re"), QStringLiteral("rb"), QStringLiteral("rp")};
-    const qint64 nk = kIds.contains(id) ? ximport::transformintkey(n, maps.value(id)) : 0;
+    const qint64 nk = kept.contains(id)   ? n
+                      : kIds.contains(id) ? ximport::transformintkey(n, maps.value(id))
+                                          : 0;
     return id + QString::number(nk);
 }
 

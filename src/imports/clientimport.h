@@ -22,8 +22,14 @@ struct ClientImportConversions
 ClientImportConversions &clientImportConversions();
 
 // The names of the conversions a set of that version text ("7.5 - 5", "" for
-// older sets) needs, in their order.
-QStringList importconversions(const QString &cVersion);
+// older sets) needs, in their order. With base data shared by all clients only the
+// conversion of the bookings' school fields runs: the others rewrite fee data.
+QStringList importconversions(const QString &cVersion, bool singleBaseData = false);
+
+// The data ids of the base data that all clients share when the option
+// "lsinglebasedata" is on: municipalities, schools, youth offices, fee types, fee
+// amounts, fee schemes, fee templates, languages and meal types.
+const QStringList &sharedbasedataids();
 
 struct ClientImportResult
 {
@@ -44,8 +50,23 @@ enum class ClientImportKeys { New, Own };
 // reference rewritten through the key maps. The caller holds the transaction: a failed
 // write stops the run at once and names the file, so that the caller can roll
 // everything back.
+// An empty cPath asks for the folder; cancelled, nothing is read.
 ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
                              ClientImportKeys keys = ClientImportKeys::New, const DataEnv *env = nullptr);
+
+// The same import for an installation whose clients share their base data: the
+// set's files of the shared tables are not read, and every reference to a shared
+// row keeps the key it has in the set (the rows are the installation's own, under
+// the same keys); only the client's own records are keyed and mapped as above.
+ClientImportResult importsinglexml(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                                   ClientImportKeys keys = ClientImportKeys::New,
+                                   const DataEnv *env = nullptr);
+
+// The import of a restore: importsinglexml when the clients share their base data
+// (option "lsinglebasedata"), else importxml.
+ClientImportResult importxmlbackup(qint64 nMannr, const QString &cPath, const QString &cVersion,
+                                   ClientImportKeys keys = ClientImportKeys::New,
+                                   const DataEnv *env = nullptr);
 
 // Reads the staff set of the staff export (adressen.xml, mitarb.xml, anstell.xml,
 // termin.xml) into client nMannr of the current session: every record under a
@@ -55,8 +76,9 @@ void importMABxml(qint64 nMannr, const QString &cPath);
 // The staff set from the root folder into the active client.
 void importxmlMAB();
 
-// The rewritten data key of a task ("ki57" -> "ki3"); see the key maps.
-QString transformDSKey(const KeyMaps &maps, const QString &cKey);
+// The rewritten data key of a task ("ki57" -> "ki3"); see the key maps. The
+// numbers of the data ids in kept (the shared base data) stay as they are.
+QString transformDSKey(const KeyMaps &maps, const QString &cKey, const QStringList &kept = {});
 // The rewritten duty string (area through xm, group through gr).
 QString transformDienstZeiten(const QString &cDienst, const KeyMap &oCoGr, const KeyMap &oCoMb);
 // The run id with its fee scheme renumbered through bs.

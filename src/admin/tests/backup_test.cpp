@@ -1,7 +1,9 @@
 #include "admin/backup.h"
 #include "admin/restore.h"
 #include "data/boenv.h"
+#include "data/hooks.h"
 #include "data/sysids.h"
+#include "imports/clientimport.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
 #include "support/pagewrites.h"
@@ -911,8 +913,8 @@ TEST_F(BackupTest, ClearingAClientInOneDatabaseKeepsOtherClientsAndSharedBaseDat
         bool shared, lumo, deleteAll;
         const char *left; // rows of kind, beitrart, gemeinde, schule, sprache, analyse, sysmba
     } cases[] = {
-        {true, false, false, "1,3,3,1,3,1,1"}, // base data common to all clients stay
-        {true, true, false, "1,3,3,1,3,3,1"},  // the sibling edition keeps its analyses
+        {true, false, false, "1,3,3,3,3,1,1"}, // base data common to all clients stay, schools too
+        {true, true, false, "1,3,3,3,3,3,1"},  // the sibling edition keeps its analyses
         {false, true, true, "1,1,1,1,1,1,1"},
     };
     for (const auto &k : cases) {
@@ -925,6 +927,101 @@ TEST_F(BackupTest, ClearingAClientInOneDatabaseKeepsOtherClientsAndSharedBaseDat
     // The other client's rows are all still there.
     EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM main.kind WHERE mnr = 2")),
               Value(qint64(1)));
+    setBoMultipleDatabases(true);
+}
+
+// Two clients in one database share their base data. The backup of one of them,
+// restored, leaves the shared rows and the other client as they are, and gives the
+// client back its records under their keys with their references to the shared rows.
+TEST_F(BackupTest, RestoreOfOneClientWithSharedBaseDataLeavesTheSharedRowsAndTheOtherClient)
+{
+    Connection &c = session.connection();
+    setBoMultipleDatabases(false);
+    ctx.setOption(QStringLiteral("lsinglebasedata"), Value(true));
+    dataHooks().manTableResolver = [](const QString &id) { return !sharedbasedataids().contains(id); };
+    for (const char *sql :
+         {"INSERT INTO sys.sysman (mannr, id, einrichtng) VALUES (2, 'ZWEI', 'Kita Zwei')",
+          // The shared base data, made by either client.
+          "INSERT INTO gemeinde (gemnr, name, mnr) VALUES (1, 'Nord', 1), (2, 'Süd', 2)",
+          "INSERT INTO schule (sunr, name, mnr) VALUES (1, 'Grundschule', 1), (2, 'Mittelschule', 2)",
+          "INSERT INTO jugamt (janr, name, mnr) VALUES (1, 'Landkreis', 2)",
+          "INSERT INTO beitrart (bartnr, bez, mnr) VALUES (1, 'Grundbeitrag', 1), (2, 'Essen', 2)",
+          "INSERT INTO bartbetr (idnr, bartnr, mnr) VALUES (1, 1, 1)",
+          "INSERT INTO beitrsma (bsmanr, bez, mnr) VALUES (1, 'Schema', 2)",
+          "INSERT INTO bvorlage (idnr, bsmanr, mnr) VALUES (1, 1, 1)",
+          "INSERT INTO sprache (bez, mnr) VALUES ('Deutsch', 1)",
+          "INSERT INTO essenart (eanr, id, mnr) VALUES (1, 'MITTAG', 1)",
+          // Client 1: a child with its doctor and specialist service, booking,
+          // voucher, position and payment received.
+          "INSERT INTO adressen (adrnr, name, mnr) VALUES (10, 'Eltern', 1), (11, 'Arzt', 1), "
+          "(12, 'Fachdienst', 1)",
+          "INSERT INTO kind (kindnr, name, gemnr, hausarzt, fdnr, mnr) VALUES (20, 'Anna', 2, 11, 12, 1)",
+          "INSERT INTO belegung (idnr, kindnr, gemnr, schule, mnr) VALUES (30, 20, 1, 2, 1)",
+          "INSERT INTO bbeleg (bgnr, kindnr, bsmanr, janr, gemnr, bznr, mnr) VALUES (40, 20, 1, 1, 2, 10, 1)",
+          "INSERT INTO bpos (bpnr, parentnr, bartnr, mnr) VALUES (50, 40, 2, 1)",
+          "INSERT INTO zahleing (zenr, kindnr, bgnr, mnr) VALUES (60, 20, 40, 1)",
+          // Client 2.
+          "INSERT INTO adressen (adrnr, name, mnr) VALUES (13, 'Andere', 2)",
+          "INSERT INTO kind (kindnr, name, gemnr, mnr) VALUES (21, 'Ben', 1, 2)",
+          "INSERT INTO belegung (idnr, kindnr, gemnr, schule, mnr) VALUES (31, 21, 2, 1, 2)"})
+        ASSERT_TRUE(c.exec(QString::fromUtf8(sql))) << sql;
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    xbackup b;
+    ASSERT_TRUE(b.backupactivemandant(dest, true));
+    const QString set = dest + u'/' + b.cbackupfilename;
+
+    // Since the backup: the child changed, its booking gone, a municipality added.
+    ASSERT_TRUE(c.exec(QStringLiteral("UPDATE kind SET name = 'Geändert', gemnr = 1 WHERE kindnr = 20")));
+    ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM belegung WHERE kindnr = 20")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO gemeinde (gemnr, name, mnr) VALUES (3, 'Neu', 1)")));
+    // The shared tables whole and client 2's rows, field by field.
+    const auto others = [&] {
+        QStringList out;
+        const auto add = [&](const char *table, const QString &where) {
+            const QueryResult rows = rowsOf(c, QStringLiteral("main"), QString::fromLatin1(table), where);
+            out << QString::fromLatin1(table) + u':' + QString::number(rows.size());
+            for (int i = 0; i < rows.size(); ++i)
+                for (const Value &v : rows.rows.at(i))
+                    out << v.toString();
+        };
+        for (const char *t : {"gemeinde", "schule", "jugamt", "beitrart", "bartbetr", "beitrsma", "bvorlage",
+                              "sprache", "essenart"})
+            add(t, QString());
+        for (const char *t : {"adressen", "kind", "belegung"})
+            add(t, QStringLiteral(" WHERE mnr = 2"));
+        return out;
+    };
+    const QStringList before = others();
+
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    const int seen = int(prompter.messages().size());
+    xrestore r;
+    assignAll(r, 1);
+    EXPECT_TRUE(r.restore(set)) << prompter.messages().mid(seen).join(u'\n').toStdString();
+    EXPECT_FALSE(prompter.messages().mid(seen).join(u'\n').contains(QStringLiteral("UNIQUE")));
+    EXPECT_EQ(others(), before);
+    const struct
+    {
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {"SELECT kindnr || '|' || name || '|' || gemnr || '|' || hausarzt || '|' || fdnr FROM kind WHERE mnr "
+         "= 1",
+         "20|Anna|2|11|12"},
+        {"SELECT idnr || '|' || kindnr || '|' || gemnr || '|' || schule FROM belegung WHERE mnr = 1",
+         "30|20|1|2"},
+        {"SELECT bgnr || '|' || kindnr || '|' || bsmanr || '|' || janr || '|' || gemnr || '|' || bznr FROM "
+         "bbeleg "
+         "WHERE mnr = 1",
+         "40|20|1|1|2|10"},
+        {"SELECT bpnr || '|' || parentnr || '|' || bartnr FROM bpos WHERE mnr = 1", "50|40|2"},
+        {"SELECT zenr || '|' || kindnr || '|' || bgnr FROM zahleing WHERE mnr = 1", "60|20|40"},
+        {"SELECT group_concat(adrnr) FROM (SELECT adrnr FROM adressen WHERE mnr = 1 ORDER BY 1)", "10,11,12"},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(c.selectValue(QString::fromLatin1(k.sql)).toString().toStdString(), k.expected) << k.sql;
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     setBoMultipleDatabases(true);
 }
 

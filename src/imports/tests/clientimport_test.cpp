@@ -136,6 +136,170 @@ TEST_F(ImportTest, StaffSetComesInUnderNewKeysWithTheStaffsAddresses)
     EXPECT_TRUE(prompter.unexpected().isEmpty());
 }
 
+// The set of one client of an installation whose clients share their base data:
+// the client's own records refer to shared municipalities (4), schools (5), youth
+// offices (6), fee types (3) and fee schemes (12) that are not the client's.
+void writeSharedBaseSet(const QString &s)
+{
+    writeSetFile(s, "sysmba.xml", "MANBANKEN", "BANKVERBINDUNG", {{{"BANKNR", "4"}, {"NAME", "Bank"}}});
+    writeSetFile(s, "adressen.xml", "ADRESSEN", "ADRESSE",
+                 {{{"ADRNR", "15"}, {"NAME", "Arzt"}}, {{"ADRNR", "16"}, {"NAME", "Fachdienst"}}});
+    writeSetFile(s, "kind.xml", "KINDER", "KIND",
+                 {{{"KINDNR", "57"}, {"NAME", "Anna"}, {"GEMNR", "4"}, {"HAUSARZT", "15"}, {"FDNR", "16"}}});
+    writeSetFile(s, "belegung.xml", "BELEGUNGEN", "BELEGUNG",
+                 {{{"IDNR", "1"}, {"KINDNR", "57"}, {"GEMNR", "4"}, {"SCHULE", "5"}}});
+    writeSetFile(s, "blauf.xml", "BEITRAGSLAEUFE", "BLAUF", {{{"BLNR", "8"}, {"BSMANR", "12"}}});
+    writeSetFile(s, "kindbetr.xml", "KINDBETRAEGE", "KINDBETR",
+                 {{{"IDNR", "1"}, {"KINDNR", "57"}, {"BSMANR", "12"}, {"BARTNR1", "3"}, {"JANR", "6"}}});
+    writeSetFile(s, "smandat.xml", "SEPAMANDATE", "SEPAMANDAT",
+                 {{{"SMNR", "3"}, {"ADRNR", "15"}, {"KINDNR", "57"}}});
+    writeSetFile(s, "sepa.xml", "SEPA", "SEPA", {{{"SEPANR", "2"}, {"BANKNR", "4"}}});
+    writeSetFile(
+        s, "szahlung.xml", "SZAHLUNGEN", "SZAHLUNG",
+        {{{"SZNR", "1"}, {"SEPANR", "2"}, {"BANKNR", "4"}, {"SMNR", "3"}, {"LAUFID", "0000122401"}}});
+    writeSetFile(s, "bbeleg.xml", "BEITRAGSBELEGE", "BBELEG",
+                 {{{"BGNR", "40"},
+                   {"KINDNR", "57"},
+                   {"BSMANR", "12"},
+                   {"JANR", "6"},
+                   {"GEMNR", "4"},
+                   {"BZNR", "15"},
+                   {"BZSMNR", "3"}}});
+    writeSetFile(s, "bpos.xml", "BEITRAGSPOSITIONEN", "BPOS",
+                 {{{"BPNR", "1"}, {"PARENTNR", "40"}, {"BARTNR", "3"}, {"ABRLAUFNR", "8"}}});
+    writeSetFile(s, "zahleing.xml", "ZAHLUNGSEINGAENGE", "ZAHLEING",
+                 {{{"ZENR", "1"}, {"KINDNR", "57"}, {"BGNR", "40"}}});
+    writeSetFile(s, "tasks.xml", "TASKS", "TASK", {{{"TASKNR", "1"}, {"DID1", "ki57"}, {"DID2", "ge4"}}});
+    // The shared tables as the set holds them: never read into the installation's.
+    writeSetFile(s, "gemeinde.xml", "GEMEINDEN", "GEMEINDE", {{{"GEMNR", "4"}, {"NAME", "Aus dem Satz"}}});
+    writeSetFile(s, "schule.xml", "SCHULEN", "SCHULE", {{{"SUNR", "5"}, {"NAME", "Aus dem Satz"}}});
+    writeSetFile(s, "jugamt.xml", "JUGAEMTER", "JUGAMT", {{{"JANR", "6"}, {"NAME", "Aus dem Satz"}}});
+    writeSetFile(s, "beitrart.xml", "BEITRAGSARTEN", "BEITRART", {{{"BARTNR", "3"}, {"BEZ", "Satz"}}});
+    writeSetFile(s, "beitrsma.xml", "BEITRAGSSCHEMEN", "BEITRSMA", {{{"BSMANR", "12"}, {"BANKNR", "4"}}});
+    writeSetFile(s, "sprache.xml", "SPRACHEN", "SPRACHE", {{{"BEZ", "Satz"}}});
+}
+
+TEST_F(ImportTest, SharedBaseDataStaysAndTheClientsReferencesToItKeepTheirKeys)
+{
+    Connection &c = session.connection();
+    // The installation's shared rows, some of them another client's, and records of
+    // this client under the keys the set uses.
+    for (const char *sql : {"INSERT INTO gemeinde (gemnr, name, mnr) VALUES (4, 'Geteilt', 2)",
+                            "INSERT INTO schule (sunr, name, mnr) VALUES (5, 'Geteilt', 7)",
+                            "INSERT INTO jugamt (janr, name, mnr) VALUES (6, 'Geteilt', 2)",
+                            "INSERT INTO beitrart (bartnr, bez, mnr) VALUES (3, 'Geteilt', 2)",
+                            "INSERT INTO beitrsma (bsmanr, banknr, mnr) VALUES (12, 99, 2)",
+                            "INSERT INTO sprache (bez, mnr) VALUES ('Deutsch', 2)",
+                            "INSERT INTO adressen (adrnr, name, mnr) VALUES (15, 'Schon da', 7)",
+                            "INSERT INTO kind (kindnr, name, mnr) VALUES (57, 'Schon da', 7)"})
+        ASSERT_TRUE(c.exec(QString::fromLatin1(sql)));
+    const auto shared = [&] {
+        QString out;
+        for (const char *t : {"gemeinde", "schule", "jugamt", "beitrart", "beitrsma", "sprache"})
+            out +=
+                one(QStringLiteral(
+                        "SELECT count(*) || ':' || coalesce(group_concat(rowid || '/' || mnr), '') FROM ") +
+                    QString::fromLatin1(t))
+                    .toString() +
+                u' ';
+        return out;
+    };
+    const QString before = shared();
+    writeSharedBaseSet(set());
+    QStringList ran;
+    ClientImportConversions &conv = clientImportConversions();
+    const ClientImportConversions saved = conv;
+    conv.updateLocalVersion4 = [&](const DataEnv *) { ran << QStringLiteral("4"); };
+    conv.updateDataToVersion5 = [&](const DataEnv *) { ran << QStringLiteral("5"); };
+    conv.updateDataToVersion6 = [&](const DataEnv *) { ran << QStringLiteral("6"); };
+    conv.updateDataToVersion619 = [&](const DataEnv *) { ran << QStringLiteral("619"); };
+
+    const ClientImportResult res = importsinglexml(7, set(), QString());
+    conv = saved;
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(shared(), before);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("619")}); // an older set: the bookings' conversion only
+
+    // The client's own records under new keys, found by their names.
+    const QString anna = one("SELECT kindnr FROM kind WHERE name = 'Anna'").toString();
+    const QString arzt = one("SELECT adrnr FROM adressen WHERE name = 'Arzt'").toString();
+    const QString fd = one("SELECT adrnr FROM adressen WHERE name = 'Fachdienst'").toString();
+    const QString bg = one("SELECT bgnr FROM bbeleg").toString();
+    const QString bl = one("SELECT blnr FROM blauf").toString();
+    const QString sm = one("SELECT smnr FROM smandat").toString();
+    const QString bank = one("SELECT banknr FROM sys.sysmba WHERE mannr = 7").toString();
+    ASSERT_NE(anna, QStringLiteral("57"));
+    ASSERT_NE(arzt, QStringLiteral("15"));
+    const struct
+    {
+        const char *field; // table.field
+        QString expected;  // the set's key: kept; else the new key of the client's record
+    } cases[] = {
+        {"kind.gemnr", "4"},
+        {"kind.hausarzt", arzt},
+        {"kind.fdnr", fd},
+        {"belegung.kindnr", anna},
+        {"belegung.gemnr", "4"},
+        {"belegung.schule", "5"},
+        {"blauf.bsmanr", "12"},
+        {"kindbetr.kindnr", anna},
+        {"kindbetr.bsmanr", "12"},
+        {"kindbetr.bartnr1", "3"},
+        {"kindbetr.janr", "6"},
+        {"szahlung.laufid", "0000122401"},
+        {"szahlung.smnr", sm},
+        {"szahlung.banknr", bank},
+        {"bbeleg.kindnr", anna},
+        {"bbeleg.bsmanr", "12"},
+        {"bbeleg.janr", "6"},
+        {"bbeleg.gemnr", "4"},
+        {"bbeleg.bznr", arzt},
+        {"bbeleg.bzsmnr", sm},
+        {"bpos.parentnr", bg},
+        {"bpos.bartnr", "3"},
+        {"bpos.abrlaufnr", bl},
+        {"zahleing.bgnr", bg},
+        {"sys.tasks.did1", QStringLiteral("ki") + anna},
+        {"sys.tasks.did2", "ge4"},
+    };
+    for (const auto &k : cases) {
+        const QString f = QString::fromLatin1(k.field);
+        const QString field = f.section(u'.', -1);
+        QString table = f.section(u'.', 0, -2);
+        if (table == u"kind")
+            table += QStringLiteral(" WHERE name = 'Anna'"); // not the child that was there before
+        EXPECT_EQ(one(QStringLiteral("SELECT group_concat(") + field + QStringLiteral(") FROM ") + table)
+                      .toString(),
+                  k.expected)
+            << k.field;
+    }
+    EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("1 Kinder eingelesen - ID:57")));
+    EXPECT_EQ(prompter.statusTexts().last(), QStringLiteral("Import beendet"));
+}
+
+// A restore reads the set with the import of the installation's mode, and only that one.
+TEST_F(ImportTest, RestoreImportFollowsTheSharedBaseDataOption)
+{
+    writeSetFile(set(), "gemeinde.xml", "GEMEINDEN", "GEMEINDE",
+                 {{{"GEMNR", "4"}, {"NAME", "Aus dem Satz"}}});
+    writeSetFile(set(), "kind.xml", "KINDER", "KIND", {{{"KINDNR", "57"}, {"NAME", "Anna"}, {"GEMNR", "4"}}});
+    const struct
+    {
+        bool shared;
+        int municipalities;
+        const char *gemnr; // of the child, new keys: the set's 4 or the new municipality's
+    } cases[] = {{true, 0, "4"}, {false, 1, "new"}};
+    for (const auto &k : cases) {
+        ASSERT_TRUE(session.connection().exec(QStringLiteral("DELETE FROM gemeinde")));
+        ASSERT_TRUE(session.connection().exec(QStringLiteral("DELETE FROM kind")));
+        ctx.setOption(QStringLiteral("lsinglebasedata"), Value(k.shared));
+        ASSERT_TRUE(importxmlbackup(7, set(), QStringLiteral("7.5 - 5")).ok);
+        EXPECT_EQ(one("SELECT count(*) FROM gemeinde").toInt(), k.municipalities) << k.shared;
+        const QString gemnr = one("SELECT gemnr FROM kind").toString();
+        EXPECT_EQ(gemnr, k.shared ? QStringLiteral("4") : one("SELECT gemnr FROM gemeinde").toString());
+    }
+}
+
 TEST(KeyRules, TableOfCases)
 {
     const KeyMap gr{{"5", 9}}, xm{{"2", 7}}, bs{{"12", 30}};
@@ -153,6 +317,11 @@ TEST(KeyRules, TableOfCases)
     EXPECT_EQ(transformDSKey(maps, "ki99"), QStringLiteral("ki0"));
     EXPECT_EQ(transformDSKey(maps, "mi12"), QStringLiteral("mi0"));
     EXPECT_EQ(transformDSKey(maps, ""), QString());
+    // Shared base data keeps its numbers; the client's own ids are still mapped.
+    const QStringList kept = sharedbasedataids();
+    EXPECT_EQ(transformDSKey(maps, "ge4", kept), QStringLiteral("ge4"));
+    EXPECT_EQ(transformDSKey(maps, "ge4"), QStringLiteral("ge0"));
+    EXPECT_EQ(transformDSKey(maps, "ki57", kept), QStringLiteral("ki3"));
 
     // The conversions an older set needs.
     const QStringList all{"updateLocalVersion4", "updateDataToVersion5", "updateDataToVersion6",
@@ -163,6 +332,11 @@ TEST(KeyRules, TableOfCases)
     EXPECT_EQ(importconversions("6.0 - 3"), QStringList{"updateLocalVersion4"});
     EXPECT_EQ(importconversions("5.9 - 1"), all.mid(0, 1) + all.mid(2));
     EXPECT_EQ(importconversions("7.5 - 5"), QStringList{"updateLocalVersion4"});
+    // With shared base data only the bookings' conversion, under its condition.
+    EXPECT_EQ(importconversions("", true), QStringList{"updateDataToVersion619"});
+    EXPECT_EQ(importconversions("6.1 - 8", true), QStringList{"updateDataToVersion619"});
+    EXPECT_EQ(importconversions("5.9 - 1", true), QStringList{"updateDataToVersion619"});
+    EXPECT_EQ(importconversions("7.5 - 5", true), QStringList());
 }
 
 } // namespace
