@@ -295,7 +295,10 @@ private:
         // A restore keeps the keys of the client's own tables: they were emptied,
         // and the data is to be exactly what was saved. Shared tables (and every
         // table of an import) take new keys, reserved as one block per file.
-        const bool ownKeys = newKey && m_keys == ClientImportKeys::Own && !system;
+        // With base data shared by all clients, the shared fee schemes name the client's
+        // bank accounts: a restore gives the accounts back their keys where these are free.
+        const bool keepBanks = system && !m_shared.isEmpty() && bo.ctable == u"sysmba";
+        const bool ownKeys = newKey && m_keys == ClientImportKeys::Own && (!system || keepBanks);
         const QString counter = counterOf(bo);
         qint64 nextKey = 0, endKey = 0;
         auto reserve = [&](qint64 count) {
@@ -358,6 +361,12 @@ private:
             qint64 nk = 0;
             if (newKey) {
                 nk = ownKeys ? oldKey.toInt() : 0;
+                if (nk > 0 && keepBanks &&
+                    !m_c.selectValue(QStringLiteral("SELECT 1 FROM ") + bo.cschema + u'.' + bo.ctable +
+                                         QStringLiteral(" WHERE \"") + key + QStringLiteral("\" = ?"),
+                                     {Value(nk)})
+                         .isNull())
+                    nk = 0; // another client's account has it
                 if (nk <= 0) {
                     // A record without a key of its own, or more records than counted.
                     if (nextKey <= 0 || nextKey >= endKey) {
@@ -395,7 +404,8 @@ private:
             return fail(t.file, imp.cerror);
         // The counter goes on above the kept keys, and none of them waits as a
         // returned key.
-        if (ownKeys && NewIntIDBlock(counter, 0, bo.ctable, key, m_env) <= 0)
+        if (ownKeys && (system ? NewIntSysIDBlock(counter, 0, bo.ctable, key, m_env)
+                               : NewIntIDBlock(counter, 0, bo.ctable, key, m_env)) <= 0)
             return fail(t.file);
         if (*r.passField && !pass(bo, key, QString::fromLatin1(r.passField), QString::fromLatin1(r.passMap)))
             return fail(t.file);

@@ -947,7 +947,9 @@ TEST_F(BackupTest, RestoreOfOneClientWithSharedBaseDataLeavesTheSharedRowsAndThe
           "INSERT INTO jugamt (janr, name, mnr) VALUES (1, 'Landkreis', 2)",
           "INSERT INTO beitrart (bartnr, bez, mnr) VALUES (1, 'Grundbeitrag', 1), (2, 'Essen', 2)",
           "INSERT INTO bartbetr (idnr, bartnr, mnr) VALUES (1, 1, 1)",
-          "INSERT INTO beitrsma (bsmanr, bez, mnr) VALUES (1, 'Schema', 2)",
+          // A shared scheme collects to client 1's account, which the restore keeps.
+          "INSERT INTO sys.sysmba (banknr, mannr, name) VALUES (5, 1, 'Bank Eins'), (6, 2, 'Bank Zwei')",
+          "INSERT INTO beitrsma (bsmanr, bez, banknr, mnr) VALUES (1, 'Schema', 5, 2)",
           "INSERT INTO bvorlage (idnr, bsmanr, mnr) VALUES (1, 1, 1)",
           "INSERT INTO sprache (bez, mnr) VALUES ('Deutsch', 1)",
           "INSERT INTO essenart (eanr, id, mnr) VALUES (1, 'MITTAG', 1)",
@@ -1018,6 +1020,8 @@ TEST_F(BackupTest, RestoreOfOneClientWithSharedBaseDataLeavesTheSharedRowsAndThe
         {"SELECT bpnr || '|' || parentnr || '|' || bartnr FROM bpos WHERE mnr = 1", "50|40|2"},
         {"SELECT zenr || '|' || kindnr || '|' || bgnr FROM zahleing WHERE mnr = 1", "60|20|40"},
         {"SELECT group_concat(adrnr) FROM (SELECT adrnr FROM adressen WHERE mnr = 1 ORDER BY 1)", "10,11,12"},
+        {"SELECT group_concat(banknr || '|' || mannr || '|' || name) FROM sys.sysmba",
+         "5|1|Bank Eins,6|2|Bank Zwei"},
     };
     for (const auto &k : cases)
         EXPECT_EQ(c.selectValue(QString::fromLatin1(k.sql)).toString().toStdString(), k.expected) << k.sql;

@@ -277,6 +277,26 @@ TEST_F(ImportTest, SharedBaseDataStaysAndTheClientsReferencesToItKeepTheirKeys)
     EXPECT_EQ(prompter.statusTexts().last(), QStringLiteral("Import beendet"));
 }
 
+// Shared fee schemes name the clients' bank accounts: a restore with shared base data
+// gives the client's accounts back their keys, unless another client's account has one.
+TEST_F(ImportTest, RestoreWithSharedBaseDataKeepsTheBankKeysThatAreFree)
+{
+    ASSERT_TRUE(session.connection().exec(
+        QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, name) VALUES (4, 2, 'Andere')")));
+    writeSetFile(set(), "sysmba.xml", "MANBANKEN", "BANKVERBINDUNG",
+                 {{{"BANKNR", "4"}, {"NAME", "Erste"}}, {{"BANKNR", "9"}, {"NAME", "Zweite"}}});
+    writeSetFile(set(), "sepa.xml", "SEPA", "SEPA",
+                 {{{"SEPANR", "2"}, {"BANKNR", "4"}}, {{"SEPANR", "3"}, {"BANKNR", "9"}}});
+    ASSERT_TRUE(importsinglexml(7, set(), QStringLiteral("7.5 - 5"), ClientImportKeys::Own).ok);
+    const qint64 first = one("SELECT banknr FROM sys.sysmba WHERE name = 'Erste'").toInt();
+    EXPECT_TRUE(first > 0 && first != 4 && first != 9) << first; // a new key of its own
+    EXPECT_EQ(one("SELECT mannr FROM sys.sysmba WHERE banknr = 4").toInt(), 2);
+    EXPECT_EQ(one("SELECT banknr || '|' || mannr FROM sys.sysmba WHERE name = 'Zweite'").toString(),
+              QStringLiteral("9|7"));
+    EXPECT_EQ(one("SELECT group_concat(banknr) FROM (SELECT banknr FROM sepa ORDER BY sepanr)").toString(),
+              QStringLiteral("%1,9").arg(first));
+}
+
 // A restore reads the set with the import of the installation's mode, and only that one.
 TEST_F(ImportTest, RestoreImportFollowsTheSharedBaseDataOption)
 {
