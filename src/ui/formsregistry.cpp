@@ -30,6 +30,13 @@ bool FormFactory::contains(const QString &name) const
     return m_creators.contains(name.toUpper());
 }
 
+QStringList FormFactory::names() const
+{
+    QStringList out = m_creators.keys();
+    out.sort();
+    return out;
+}
+
 ManagedForm *FormFactory::create(const QString &name, const QList<Value> &params) const
 {
     const auto it = m_creators.constFind(name.toUpper());

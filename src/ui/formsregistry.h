@@ -61,6 +61,8 @@ public:
 
     void add(const QString &name, Creator creator);
     bool contains(const QString &name) const;
+    // The registered names (upper-cased), sorted.
+    QStringList names() const;
     ManagedForm *create(const QString &name, const QList<Value> &params) const;
 
 private:

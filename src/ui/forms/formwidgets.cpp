@@ -2,11 +2,55 @@
 
 #include "ui/forms/mainwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyle>
 
 namespace kita {
+
+QRect formArea(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window); sub && sub->mdiArea())
+        return sub->mdiArea()->viewport()->rect();
+    QScreen *s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+void fitFormWindow(QWidget *window, QSize hint)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(window);
+    if (!window || (sub && sub->isMaximized()) || window->isMaximized() || window->isFullScreen())
+        return;
+    const QRect area = formArea(window);
+    if (area.isEmpty())
+        return;
+    // A top-level window's frame (title bar and border) lies outside its size.
+    QSize frame;
+    if (!sub) {
+        frame = window->frameGeometry().size() - window->size();
+        if (frame.isEmpty() && !window->isVisible())
+            frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+    // An MDI window as large as the area would already switch its scroll bars on.
+    const QSize margin = sub ? QSize(2, 2) : QSize();
+    const QSize room = (area.size() - frame - margin).expandedTo(QSize(1, 1));
+    const QSize size = window->size().expandedTo(hint).boundedTo(room);
+    if (size != window->size())
+        window->resize(size);
+    // A dialog not yet shown and never moved is placed by the window system inside the
+    // screen; every other window is moved inside its area.
+    if (!sub && !window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+        return;
+    const QSize outer = size + frame;
+    const QPoint at = sub ? window->pos() : window->frameGeometry().topLeft();
+    const QPoint inside(qBound(area.left(), at.x(), area.left() + area.width() - outer.width()),
+                        qBound(area.top(), at.y(), area.top() + area.height() - outer.height()));
+    if (inside != at)
+        window->move(inside);
+}
 
 ModelessForm::ModelessForm(const QString &name, QWidget *parent) : QWidget(parent), m_name(name)
 {
@@ -27,14 +71,22 @@ Value ModelessForm::run()
         if (sized)
             m_sub->resize(m_sub->size() - size() + wanted);
         placewindow();
+        fitwindow();
     } else if (!w && !m_sub && !isVisible()) {
         placewindow(); // a window of its own
+        fitwindow();
     }
     if (m_sub)
         m_sub->show();
     show();
     activate();
     return Value();
+}
+
+void ModelessForm::fitwindow()
+{
+    QWidget *w = m_sub ? static_cast<QWidget *>(m_sub) : this;
+    fitFormWindow(w, sizeHint() + (w->size() - size()));
 }
 
 void ModelessForm::activate()
@@ -90,8 +142,14 @@ ModalForm::ModalForm(const QString &name, QWidget *parent) : QDialog(parent), m_
 Value ModalForm::run()
 {
     placewindow();
+    fitwindow();
     exec();
     return m_result;
+}
+
+void ModalForm::fitwindow()
+{
+    fitFormWindow(this, sizeHint());
 }
 
 void ModalForm::activate()

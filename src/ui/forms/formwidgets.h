@@ -11,6 +11,15 @@ namespace kita {
 
 // A modeless form: an MDI window of the main window (a top-level window when the main
 // window is not there). Closing it by hand asks QueryUnload first.
+// Keeps a form's window inside the area it shows in (the screen's available part, or the
+// main window's MDI area): at least hint (the size the content asks for, frame
+// included) where that fits, never larger than the area, and wholly inside it. A
+// maximised MDI window is left to fill the area.
+void fitFormWindow(QWidget *window, QSize hint);
+// The room a window has: the MDI area's viewport for an MDI window, else the available
+// part of its screen (in global coordinates).
+QRect formArea(QWidget *window);
+
 class ModelessForm : public QWidget, public ManagedForm
 {
     Q_OBJECT
@@ -34,6 +43,8 @@ protected:
     // Called once the window the form shows in exists, before it is shown: the place to
     // give it its stored size and position.
     virtual void placewindow() {}
+    // Called after placewindow: brings the window inside its area.
+    virtual void fitwindow();
 
 private:
     QString m_name;
@@ -68,6 +79,8 @@ public:
 protected:
     // Called before the dialog runs.
     virtual void placewindow() {}
+    // Called after placewindow: brings the dialog inside the screen.
+    virtual void fitwindow();
 
 private:
     QString m_name;

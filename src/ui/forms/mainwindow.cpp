@@ -90,12 +90,41 @@ void MainWindow::refreshWindowMenu()
     }
 }
 
+namespace {
+const QString kStateSection = QStringLiteral("Hauptfenster");
+}
+
+void MainWindow::showInLastState(bool maximizedByDefault)
+{
+    FormSettings &s = formSettings();
+    const QString maximized = s.get(kStateSection, QStringLiteral("Maximiert")).trimmed();
+    const QByteArray geometry =
+        QByteArray::fromBase64(s.get(kStateSection, QStringLiteral("Geometrie")).trimmed().toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    if (maximized.isEmpty() ? maximizedByDefault : maximized == u"1")
+        showMaximized();
+    else
+        show();
+}
+
+void MainWindow::saveLastState() const
+{
+    if (!isVisible())
+        return;
+    FormSettings &s = formSettings();
+    s.set(kStateSection, QStringLiteral("Maximiert"),
+          isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    s.set(kStateSection, QStringLiteral("Geometrie"), QString::fromLatin1(saveGeometry().toBase64()));
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_registry->closeallforms()) {
         event->ignore();
         return;
     }
+    saveLastState();
     QMainWindow::closeEvent(event);
 }
 

@@ -32,6 +32,12 @@ public:
     // separator) one entry per open modeless form.
     void refreshWindowMenu();
 
+    // Shows the window as it was left the last time: maximised, or at its size and place;
+    // maximised when nothing is stored (the first start) and maximizedByDefault.
+    void showInLastState(bool maximizedByDefault = true);
+    // Stores whether the window is maximised and its normal size and place.
+    void saveLastState() const;
+
 protected:
     // Quitting closes every form first; a form that refuses keeps the program open.
     void closeEvent(QCloseEvent *event) override;

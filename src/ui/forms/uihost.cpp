@@ -28,10 +28,7 @@ void UiHost::showMainWindow(bool maximized)
 {
     ensureMainWindow();
     m_main->setWindowTitle(appContext().caption());
-    if (maximized)
-        m_main->showMaximized();
-    else
-        m_main->show();
+    m_main->showInLastState(maximized);
 }
 
 int UiHost::runEventLoop()
@@ -47,8 +44,10 @@ bool UiHost::closeallforms()
 void UiHost::releaseMainWindow()
 {
     toolbars().releasetoolbar();
-    if (m_main)
+    if (m_main) {
+        m_main->saveLastState();
         m_main->hide();
+    }
     m_main.reset();
 }
 

@@ -14,6 +14,7 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,11 +103,105 @@ protected:
         if (m_content)
             m_content->restorewindowplace();
     }
+    void fitwindow() override
+    {
+        if (!m_content)
+            return;
+        QWidget *outer = this;
+        if constexpr (std::is_same_v<Base, ModelessForm>)
+            if (this->subWindow())
+                outer = this->subWindow();
+        // What the window adds around the content: an MDI frame, nothing for a dialog.
+        const QSize chrome = outer->size() - this->size();
+        const QRect area = formArea(outer);
+        const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+        const QSize room = area.size() - chrome - QSize(0, outer == this ? titleBar() : 0);
+        if (!area.isEmpty() && (hint.height() > room.height() || hint.width() > room.width()))
+            makeScrollable();
+        fitFormWindow(outer, hint + chrome + (m_scroll ? scrollExtra() : QSize()));
+        // A form whose smallest size is still too large for the area scrolls as well.
+        const QSize now = outer == this ? this->frameGeometry().size() : outer->size();
+        if (!m_scroll && !area.isEmpty() &&
+            (now.width() > area.width() - 2 || now.height() > area.height() - 2)) {
+            makeScrollable();
+            fitFormWindow(outer, hint + chrome + scrollExtra());
+        }
+    }
 
 public:
     bool m_releasing = false;
 
 private:
+    int titleBar() const { return this->style()->pixelMetric(QStyle::PM_TitleBarHeight); }
+    QSize scrollExtra() const
+    {
+        const int bar = this->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return QSize(bar, bar);
+    }
+    // A form taller or wider than its area scrolls; its command buttons (the row the form
+    // ends with) stay beside the scrolled part, always in sight. Every control stays
+    // inside the form.
+    void makeScrollable()
+    {
+        if (m_scroll)
+            return;
+        auto *own = qobject_cast<QBoxLayout *>(m_content->layout());
+        if (!own || own->count() == 0)
+            return;
+        QLayout *row = nullptr;
+        if (QLayout *last = own->itemAt(own->count() - 1)->layout(); last && isCommandRow(last)) {
+            row = last;
+            own->takeAt(own->count() - 1);
+            row->setParent(nullptr);
+        }
+        auto *inner = new QWidget;
+        inner->setObjectName(QStringLiteral("formScrolled"));
+        auto *innerLayout = new QBoxLayout(own->direction(), inner);
+        innerLayout->setContentsMargins(0, 0, 0, 0);
+        innerLayout->setSpacing(own->spacing());
+        while (own->count() > 0) {
+            const int stretch = own->stretch(0);
+            QLayoutItem *it = own->takeAt(0);
+            if (QWidget *w = it->widget()) {
+                innerLayout->addWidget(w, stretch, it->alignment());
+                delete it;
+            } else if (QLayout *l = it->layout()) {
+                l->setParent(nullptr);
+                innerLayout->addLayout(l, stretch);
+            } else {
+                innerLayout->addItem(it);
+            }
+        }
+        m_scroll = new QScrollArea(m_content);
+        m_scroll->setObjectName(QStringLiteral("formScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+        // The smallest size the form asked for is now the scrolled part's.
+        const QSize wanted = m_content->minimumSize();
+        m_content->setMinimumSize(0, 0);
+        inner->setMinimumSize(wanted - (row ? QSize(0, row->sizeHint().height()) : QSize()));
+        m_scroll->setWidget(inner);
+        own->addWidget(m_scroll, 1);
+        if (row)
+            own->addLayout(row);
+    }
+    // A row of buttons only (with stretches between them).
+    static bool isCommandRow(QLayout *l)
+    {
+        bool buttons = false;
+        for (int i = 0; i < l->count(); ++i) {
+            QLayoutItem *it = l->itemAt(i);
+            if (it->spacerItem())
+                continue;
+            if (!qobject_cast<QAbstractButton *>(it->widget()))
+                return false;
+            buttons = true;
+        }
+        return buttons;
+    }
+
+    QPointer<QScrollArea> m_scroll;
     // The window's place is stored once, by whichever way it closes.
     void saveplace()
     {
