@@ -21,34 +21,12 @@ namespace kita {
 
 namespace {
 
-// The four navigation pictures: a bar and one or two arrow heads pointing the way.
+// The four navigation pictures of the icon theme.
 QIcon navigationPicture(bool forward, bool toEnd)
 {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour(40, 90, 160);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    auto head = [&p](qreal tipX, qreal baseX) {
-        QPainterPath path;
-        path.moveTo(tipX, 10);
-        path.lineTo(baseX, 4);
-        path.lineTo(baseX, 16);
-        path.closeSubpath();
-        p.drawPath(path);
-    };
-    if (forward) {
-        head(14, 6);
-        if (toEnd)
-            p.drawRect(QRectF(14.5, 4, 2, 12));
-    } else {
-        head(6, 14);
-        if (toEnd)
-            p.drawRect(QRectF(3.5, 4, 2, 12));
-    }
-    return QIcon(pm);
+    useIconTheme();
+    return QIcon::fromTheme(forward ? (toEnd ? QStringLiteral("go-last") : QStringLiteral("go-next"))
+                                    : (toEnd ? QStringLiteral("go-first") : QStringLiteral("go-previous")));
 }
 
 void sendToActive(const std::function<void(xform &)> &call)

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -37,28 +39,85 @@ QAction *chooseFromMenu(QMenu &menu)
     return actions.value(prompter().chooseMenu(entries), nullptr);
 }
 
+void useIconTheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Without a desktop (offscreen, a bare X server) Qt looks only in its resources.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList data = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
+    if (data.isEmpty())
+        data = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    for (const QString &d : data)
+        if (const QString icons = d + QStringLiteral("/icons");
+            !paths.contains(icons) && QFileInfo(icons).isDir())
+            paths << icons;
+    QIcon::setThemeSearchPaths(paths);
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == u"hicolor" || !QIcon::hasThemeIcon(QStringLiteral("edit-copy")))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::fallbackThemeName().isEmpty())
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+QString themeIconName(const QString &file)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("undo"), QStringLiteral("edit-undo")},
+        {QStringLiteral("cut"), QStringLiteral("edit-cut")},
+        {QStringLiteral("copy"), QStringLiteral("edit-copy")},
+        {QStringLiteral("paste"), QStringLiteral("edit-paste")},
+        {QStringLiteral("find"), QStringLiteral("edit-find")},
+        {QStringLiteral("print"), QStringLiteral("document-print")},
+        {QStringLiteral("preview"), QStringLiteral("document-print-preview")},
+        {QStringLiteral("serbrief"), QStringLiteral("x-office-document")},
+        {QStringLiteral("etikett"), QStringLiteral("x-office-address-book")},
+        {QStringLiteral("email"), QStringLiteral("mail-message-new")},
+        {QStringLiteral("tasks"), QStringLiteral("appointment-soon")},
+        {QStringLiteral("task"), QStringLiteral("appointment-soon")},
+        {QStringLiteral("newtask"), QStringLiteral("appointment-new")},
+        {QStringLiteral("dashboard"), QStringLiteral("go-home")},
+        {QStringLiteral("gruppe"), QStringLiteral("system-users")},
+        {QStringLiteral("kind"), QStringLiteral("avatar-default")},
+        {QStringLiteral("addkind"), QStringLiteral("contact-new")},
+        {QStringLiteral("impkind"), QStringLiteral("folder-download")},
+        {QStringLiteral("erzber"), QStringLiteral("x-office-address-book")},
+        {QStringLiteral("erzbbz"), QStringLiteral("x-office-address-book")},
+        {QStringLiteral("adressen"), QStringLiteral("x-office-address-book")},
+        {QStringLiteral("mitarb"), QStringLiteral("preferences-desktop-personal")},
+        {QStringLiteral("arzt"), QStringLiteral("emblem-documents")},
+        {QStringLiteral("kalender"), QStringLiteral("x-office-calendar")},
+        {QStringLiteral("dienstp"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("persplan"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("anstueb"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("kindbel"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("kindanwh"), QStringLiteral("x-office-calendar")},
+        {QStringLiteral("analyse"), QStringLiteral("x-office-presentation")},
+        {QStringLiteral("anamod"), QStringLiteral("x-office-presentation")},
+        {QStringLiteral("statkiju"), QStringLiteral("x-office-presentation")},
+        {QStringLiteral("betrags"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("vbeitrag"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("abrech"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("dta"), QStringLiteral("document-send")},
+        {QStringLiteral("bjourn"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("dorazede"), QStringLiteral("view-refresh")},
+        {QStringLiteral("dorazede2"), QStringLiteral("view-refresh")},
+        {QStringLiteral("portal"), QStringLiteral("web-browser")},
+    };
+    return names.value(QFileInfo(file).completeBaseName().toLower(), QStringLiteral("applications-other"));
+}
+
 QIcon toolbarPicture(const QString &file, const QString &caption)
 {
+    Q_UNUSED(caption);
     const QString base = QFileInfo(file).completeBaseName();
     const QString resource = QStringLiteral(":/bitmaps/") + base + QStringLiteral(".png");
     if (QFileInfo::exists(resource))
         return QIcon(resource);
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    // One colour per picture, so that neighbouring buttons tell apart.
-    const QColor colour = QColor::fromHsv(int(qHash(base) % 360), 120, 190);
-    p.setBrush(colour);
-    p.setPen(colour.darker(140));
-    p.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, caption.left(1).toUpper());
-    return QIcon(pm);
+    useIconTheme();
+    return QIcon::fromTheme(themeIconName(file));
 }
 
 xform *activeForm()

@@ -20,8 +20,15 @@ class xform;
 // window itself.
 xform *activeForm();
 
-// The picture of a toolbar button: the program's bitmap when it ships one, else a small
-// badge with the caption's first letter.
+// The desktop's icon theme for the program's pictures: the platform's own where it has
+// one, else Adwaita (Debian's adwaita-icon-theme) from the system's icon folders. Set up
+// once; later calls do nothing.
+void useIconTheme();
+// The freedesktop name of the icon that stands for one of the program's pictures
+// ("kind.bmp" -> "avatar-default"); a general one for a picture the table does not know.
+QString themeIconName(const QString &file);
+// The picture of a toolbar button or menu entry: the program's bitmap when it ships
+// one, else the icon theme's icon for the picture.
 QIcon toolbarPicture(const QString &file, const QString &caption);
 
 // The toolbar base. Its caption is also the key of its stored place ([WindowPositions]

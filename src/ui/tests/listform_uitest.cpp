@@ -158,6 +158,10 @@ TEST_F(ListFormTest, ShortcutMenuExportsTheListToTheSpreadsheet)
     TempDir tmp;
     xapplication app{QString(), QString()};
     app.ctmppath = tmp.path() + u'/';
+    // The Microsoft programs as chosen in the options (off Windows the default is LibreOffice).
+    ASSERT_TRUE(app.opt);
+    app.opt->setvalue(QStringLiteral("officecalcversion"), Value(QStringLiteral("MSX")));
+    app.opt->setvalue(QStringLiteral("officewordversion"), Value(QStringLiteral("MSW")));
     goApp = &app;
     QStringList opened;
     xoffice::setOpener([&](const QString &kind, const QString &file, const QString &) {

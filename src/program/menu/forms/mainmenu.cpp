@@ -228,6 +228,8 @@ QMenu *MainMenu::buildPopup(const QString &name, QWidget *parent)
         }
         if (!item.message.isEmpty())
             a->setStatusTip(item.message);
+        if (!item.icon.isEmpty())
+            a->setIcon(toolbarPicture(item.icon, caption));
         a->setObjectName(plainCaption(caption));
         bound << Bound{a, &item};
     }
