@@ -311,8 +311,12 @@ QString xmankita::getmanklguid(qint64 mannr)
 
 void xmankita::setcaption()
 {
-    QString caption = app().cappname + QStringLiteral(" - ") + geteinrnummer() + QStringLiteral(" - ") +
-                      getmannamewithort();
+    // Parts that are empty (a client without a facility number) leave no "-  -".
+    QStringList parts;
+    for (const QString &part : {app().cappname, geteinrnummer(), getmannamewithort()})
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    QString caption = parts.join(QStringLiteral(" - "));
     if (!id.isEmpty())
         caption += QStringLiteral(" (") + id + u')';
     app().setCaption(caption);

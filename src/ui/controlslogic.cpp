@@ -230,7 +230,7 @@ bool dateBoxHandlesChar(QChar c, bool shortcutsOn)
     return shortcutsOn && u >= 58 && u <= 126;
 }
 
-QString dateInvalidCharText(QChar c, bool capsLock, const QString &modifiers)
+QString dateInvalidCharText(bool capsLock)
 {
     QString t = QStringLiteral("Sie haben ein ungültiges Zeichen eingegeben!\n"
                                "Bei Datumsfeldern sind nur die Ziffern 0-9 erlaubt.");
@@ -238,7 +238,6 @@ QString dateInvalidCharText(QChar c, bool capsLock, const QString &modifiers)
         t += QStringLiteral("\n\nSie haben die Großschreibung eingeschaltet.\n"
                             "Drücken Sie ggf. die Feststelltaste für \n"
                             "Großschreibung, um diese wieder auszuschalten.");
-    t += u'[' + QString::number(c.unicode()) + u':' + modifiers + u']';
     return t;
 }
 

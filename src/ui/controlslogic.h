@@ -14,8 +14,9 @@ bool dateKeyValue(QChar c, const QDate &current, const QDate &today, QDate *resu
 // Whether the date box handles the typed character itself (never entered as text):
 // codes 32-47 except the point always, 58-126 while date shortcuts are on.
 bool dateBoxHandlesChar(QChar c, bool shortcutsOn);
-// The message for a handled character that is no date key.
-QString dateInvalidCharText(QChar c, bool capsLock, const QString &modifiers);
+// The message for a handled character that is no date key (no key codes: they tell the
+// user nothing).
+QString dateInvalidCharText(bool capsLock);
 // A typed date: day and month of one or two digits, a year of four or two digits (a
 // two-digit year is taken in the century that puts it at most 20 years after today),
 // separated by points: "1.9.2024", "01.09.24". An empty text (or the bare points) is

@@ -95,7 +95,7 @@ bool bomandant::validid(const QString &idIn)
         return true;
     QString id = idIn.trimmed();
     if (id.size() < 2)
-        return MsgOk(QStringLiteral("Das ID muß mindestens zwei Zeichen umfassen!"));
+        return MsgOk(QStringLiteral("Das ID muss mindestens zwei Zeichen umfassen!"));
     id = id.replace(u' ', u'_').toUpper();
     for (const QChar ch : id)
         if (!kIdChars.contains(ch))

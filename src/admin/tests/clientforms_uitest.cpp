@@ -139,7 +139,7 @@ TEST_F(ClientForms, NewClientIsSavedWithCleanedIdWeekTimesAndMainTimes)
     typeInto(window.data(), QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Sonnenschein"));
     typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Kindergarten Sonnenschein"));
     // An id of one character is refused when the box is left, an umlaut too.
-    prompter.expectMessage(QStringLiteral("Das ID muß mindestens zwei Zeichen umfassen!"));
+    prompter.expectMessage(QStringLiteral("Das ID muss mindestens zwei Zeichen umfassen!"));
     typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("k"));
     ctl<xtextbox>("txtId")->clear();
     prompter.expectMessage(
@@ -185,7 +185,7 @@ TEST_F(ClientForms, NewClientWithoutIdIsRefusedAndTakenIdIsRefused)
     open("demsysman", {Value("~NEW~")});
     typeInto(window.data(), QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Zwei"));
     typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Zwei"));
-    prompter.expectMessage(QStringLiteral("Das ID muß mindestens zwei Zeichen umfassen!"));
+    prompter.expectMessage(QStringLiteral("Das ID muss mindestens zwei Zeichen umfassen!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     EXPECT_TRUE(window->isVisible());
     prompter.expectMessage(QStringLiteral("Dieses ID ist bereits für einen anderen Mandanten vergeben!"));

@@ -392,13 +392,13 @@ private:
             break;
         case 4:
             heading = QStringLiteral("Schritt 4");
-            instruction = QStringLiteral("Geben Sie die Daten zur Betreuungs- buchung an");
-            hint = QStringLiteral("Drücken Sie den Schalter 'Weiter' um die Eltern- beiträge zu erfassen.");
+            instruction = QStringLiteral("Geben Sie die Daten zur Betreuungsbuchung an");
+            hint = QStringLiteral("Drücken Sie den Schalter 'Weiter' um die Elternbeiträge zu erfassen.");
             break;
         case 5:
             heading = QStringLiteral("Schritt 5");
             instruction = QStringLiteral("Geben Sie die Daten zur Berechnung des Elternbeitrags an");
-            hint = QStringLiteral("Drücken Sie den Schalter 'Weiter' um den Aufnahme- vertrag zu erstellen.");
+            hint = QStringLiteral("Drücken Sie den Schalter 'Weiter' um den Aufnahmevertrag zu erstellen.");
             break;
         case 6:
             heading = QStringLiteral("Schritt 6");

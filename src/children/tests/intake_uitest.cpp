@@ -152,6 +152,11 @@ TEST_F(Intake, TheBookingStepIsSavedWhenLeftAndADeniedFeeModuleIsSkipped)
     EXPECT_EQ(step(), QStringLiteral("Schritt 6"));
     click("cmdZurueck");
     EXPECT_EQ(step(), QStringLiteral("Schritt 4"));
+    // Whole words, no hyphen left from a line break.
+    EXPECT_EQ(control<QLabel>(form, QStringLiteral("lblAnweisung"))->text(),
+              QStringLiteral("Geben Sie die Daten zur Betreuungsbuchung an"));
+    EXPECT_EQ(control<QLabel>(form, QStringLiteral("lblHinweis"))->text(),
+              QStringLiteral("Drücken Sie den Schalter 'Weiter' um die Elternbeiträge zu erfassen."));
     // The booking is saved when its step is left forwards.
     typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
     typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));

@@ -201,7 +201,10 @@ TEST_F(ClientLogin, FirstClientFromTheRecordFormASecondFromTheListThenTheChoiceA
 
     // With two clients and no default the start asks.
     choose(QStringLiteral("Kita Regenbogen"));
-    EXPECT_TRUE(start().endsWith(QStringLiteral("Kinderhaus Regenbogen, Straubing (REGEN)")));
+    const QString caption = start();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("Kinderhaus Regenbogen, Straubing (REGEN)")));
+    // A client without a facility number leaves no empty part in the title bar.
+    EXPECT_FALSE(caption.contains(QStringLiteral("-  -"))) << caption.toStdString();
 
     // The workstation's default client opens without a question.
     setDefault(2);

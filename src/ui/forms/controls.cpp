@@ -553,7 +553,7 @@ void xdatetextbox::keyPressEvent(QKeyEvent *e)
                 setValue(Value(d));
                 userChanged();
             } else {
-                MsgInfo(dateInvalidCharText(c, false, QString::number(int(e->modifiers()))));
+                MsgInfo(dateInvalidCharText(false));
             }
             return;
         }

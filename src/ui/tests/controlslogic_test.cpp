@@ -72,15 +72,16 @@ TEST(DateKeys, WhichCharactersTheBoxTakesItself)
 
 TEST(DateKeys, InvalidCharacterMessage)
 {
-    EXPECT_EQ(dateInvalidCharText(u'H', false, QStringLiteral("0")),
+    // No internal key code such as "[83:33554432]" at the end.
+    EXPECT_EQ(dateInvalidCharText(false),
               QStringLiteral("Sie haben ein ungültiges Zeichen eingegeben!\n"
-                             "Bei Datumsfeldern sind nur die Ziffern 0-9 erlaubt.[72:0]"));
-    EXPECT_EQ(dateInvalidCharText(u'H', true, QStringLiteral("1")),
+                             "Bei Datumsfeldern sind nur die Ziffern 0-9 erlaubt."));
+    EXPECT_EQ(dateInvalidCharText(true),
               QStringLiteral("Sie haben ein ungültiges Zeichen eingegeben!\n"
                              "Bei Datumsfeldern sind nur die Ziffern 0-9 erlaubt.\n\n"
                              "Sie haben die Großschreibung eingeschaltet.\n"
                              "Drücken Sie ggf. die Feststelltaste für \n"
-                             "Großschreibung, um diese wieder auszuschalten.[72:1]"));
+                             "Großschreibung, um diese wieder auszuschalten."));
 }
 
 TEST(DateBox, RangeChecksOnLeaving)

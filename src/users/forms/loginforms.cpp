@@ -51,9 +51,10 @@ int ratedMinimum(const xpasswordtextbox &box)
 
 QString weakPasswordMessage(int minimum)
 {
-    return QStringLiteral("Das Passwort muß mindestens %1 Zeichen lang sein und mindestens Zeichen aus 3 der "
-                          "folgenden Kategorien 'Großbuchstaben, Kleinbuchstaben, Zahlen und Sonderzeichen' "
-                          "enthalten.")
+    return QStringLiteral(
+               "Das Passwort muss mindestens %1 Zeichen lang sein und mindestens Zeichen aus 3 der "
+               "folgenden Kategorien 'Großbuchstaben, Kleinbuchstaben, Zahlen und Sonderzeichen' "
+               "enthalten.")
         .arg(minimum);
 }
 
@@ -116,7 +117,7 @@ public:
         // Leaving the box for "OK" is the check that "OK" starts.
         txtPasswort->check([this](InputControl &) { return check(QApplication::focusWidget() == m_ok); });
         b.add(textLabel(this, QStringLiteral("lblInfo"),
-                        m_admin ? QStringLiteral("Geben Sie das Administrations- passwort an!")
+                        m_admin ? QStringLiteral("Geben Sie das Administrationspasswort an!")
                                 : QStringLiteral("Geben Sie Ihren Benutzernamen und das Passwort ein.")));
         const QList<xbutton *> row =
             addButtonRow(lay, this,

@@ -187,7 +187,7 @@ void emuser::place(FormBuilder &b, QWidget *frame, bool roles)
         const QString pw = txtNewPW->text().trimmed();
         if (pw.isEmpty() || txtNewPW->getpwquality(pw) >= 3)
             return true;
-        return MsgInfo(QStringLiteral("Das Passwort muß mindestens %1 Zeichen lang sein und mindestens "
+        return MsgInfo(QStringLiteral("Das Passwort muss mindestens %1 Zeichen lang sein und mindestens "
                                       "Zeichen aus 3 der folgenden Kategorien Großbuchstaben, "
                                       "Kleinbuchstaben, Zahlen und Sonderzeichen enthalten.")
                            .arg(std::max(txtNewPW->pwminlength, 8)));
@@ -570,7 +570,7 @@ public:
         for (const char *text :
              {"Geben Sie in den nebenstehenden Feldern einen Benutzernamen (z.B. Vorname) und ein Passwort "
               "an. ",
-              "Das Passwort muß mindestens 8 Zeichen umfassen und im darunter stehenden Feld noch einmal "
+              "Das Passwort muss mindestens 8 Zeichen umfassen und im darunter stehenden Feld noch einmal "
               "wiederholt werden.",
               "Bitte merken Sie Sich Ihren Benutzernamen und das Passwort gut. Sie brauchen es in Zukunft "
               "bei "

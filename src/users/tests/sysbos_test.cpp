@@ -78,7 +78,7 @@ TEST_F(SysBoTest, ClientIds)
     } cases[] = {
         {" ab c ", 0, true, "AB_C", ""},
         {"x_9", 0, true, "X_9", ""},
-        {"A", 0, false, "", "Das ID muß mindestens zwei Zeichen umfassen!"},
+        {"A", 0, false, "", "Das ID muss mindestens zwei Zeichen umfassen!"},
         {"ä1", 0, false, "",
          "Der Ausdruck enthält ungültige Zeichen.\nBitte geben Sie nur Zeichen von A-Z und "
          "0-9 ein.\nLeerzeichen werden als '_' (Unterstrich) dargestellt."},

@@ -390,7 +390,7 @@ TEST_F(UserFormsTest, NewUserGetsTheRoleAndAPasswordOfItsNumber)
     login(10);
     prompter
         .expectMessage(
-            QStringLiteral("Das Passwort muß mindestens 8 Zeichen lang sein und mindestens Zeichen "
+            QStringLiteral("Das Passwort muss mindestens 8 Zeichen lang sein und mindestens Zeichen "
                            "aus 3 der folgenden Kategorien Großbuchstaben, Kleinbuchstaben, Zahlen "
                            "und Sonderzeichen enthalten."))
         .expectMessage(QStringLiteral("Passwort und Passwortbestätigung stimmen nicht überein!"))
