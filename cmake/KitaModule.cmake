@@ -192,6 +192,7 @@ function(kita_tests name stem dir)
     endforeach()
     target_compile_definitions(${_exe} PRIVATE
       KITA_TEST_DATA="${dir}/data"
+      KITA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       KITA_BUILD_DIR="${PROJECT_BINARY_DIR}")
     set(_gui OFF)
     foreach(_t ${_tests_${_kind}})

@@ -62,11 +62,11 @@ QString missing(const QHash<QString, QJsonObject> &shipped, const QString &id)
     return QString();
 }
 
-// The source tree this test was built from.
+// The source tree this test was built from (the compiler may see the file by a relative
+// name, so not through __FILE__).
 QString sourceRoot()
 {
-    return QDir::cleanPath(
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../..")));
+    return QStringLiteral(KITA_SOURCE_DIR "/src");
 }
 
 TEST(ShippedReports, TheIdsOfTheOptionsAndTheListButtonsAreShipped)
