@@ -1,6 +1,7 @@
 #include "program/menu/forms/mainmenu.h"
 
 #include "app/xapplication.h"
+#include "program/helppages.h"
 #include "program/menu/commands.h"
 #include "reports/auswert.h"
 #include "ui/forms/mainwindow.h"
@@ -316,13 +317,16 @@ void registerMenuCommands(CommandRegistry &registry)
         openProgramForm(QStringLiteral("XInfoDialog"), {}, true);
         return true;
     });
+    // An installation without pages of its own shows the ones the program ships.
     registry.add(QStringLiteral("showversioninfo"), [](const QList<Value> &) {
         return openProgramPage(QStringLiteral("sysfrmHTMLView"),
-                               programFolder() + QStringLiteral("version.htm"));
+                               helpPage(programFolder(), QStringLiteral("version.htm"),
+                                        QStringLiteral("version.htm"), goApp ? goApp->ctmppath : QString()));
     });
     registry.add(QStringLiteral("showupdateinfo"), [](const QList<Value> &) {
         return openProgramPage(QStringLiteral("sysfrmHTML2View"),
-                               QDir(programFolder()).filePath(QStringLiteral("help/update.htm")));
+                               helpPage(programFolder(), QStringLiteral("help/update.htm"),
+                                        QStringLiteral("update.htm"), goApp ? goApp->ctmppath : QString()));
     });
     registry.add(QStringLiteral("showhandbuch"), [](const QList<Value> &) {
         return openFileWithItsProgram(
