@@ -50,10 +50,13 @@
 #include "users/usersinstall.h"
 #include "util/identity.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 namespace kita {
@@ -64,6 +67,21 @@ template <class T> void bindHooks(T &(*accessor)(), T *root)
 {
     accessor(); // registers the module's set
     findHooks<T>()->bind(root);
+}
+
+// Qt's own dialogs and buttons (file, print, colour, message boxes) speak German as the
+// program does; once per process, whatever the desktop's language.
+void loadQtTranslations()
+{
+    static bool loaded = false;
+    if (loaded || !QCoreApplication::instance())
+        return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        loaded = true;
+    else
+        delete translator;
 }
 
 } // namespace
@@ -79,6 +97,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     bindHooks(childrenHooks, &children);
     if (!m_windowed)
         return;
+    loadQtTranslations();
     m_host = std::make_unique<UiHost>();
     // The forms that goApp.doform opens by name.
     registerSqlParamsForms(formFactory());
