@@ -163,19 +163,29 @@ void xapplkita::aktualisieremandanten()
                            QStringLiteral("Automatische Tagessicherung von %1 Mandanten").arg(served));
         return;
     }
+    backupincomplete(failed);
+}
+
+void xapplkita::backupincomplete(const QStringList &failed)
+{
     const QString text = QStringLiteral("Die automatische Tagessicherung konnte für folgende Mandanten nicht "
                                         "ausgeführt werden:\n") +
                          failed.join(QStringLiteral("\n"));
     changeLog().addmsg(QStringLiteral("BACKUP"), QStringLiteral("Tagessicherung unvollständig"), text);
     MsgErr(text);
+    nexitcode = 4;
 }
 
 void xapplkita::backupjob(int group)
 {
     registerClientSchema();
     LocalClientDirectory dir(csyspath, cdatapath);
-    kita::aktualisieremandanten(dir, group, true, autobackupfolder(*this),
-                                [this](const DataEnv &env) { aktualisieremandant(env); });
+    QStringList failed;
+    kita::aktualisieremandanten(
+        dir, group, true, autobackupfolder(*this), [this](const DataEnv &env) { aktualisieremandant(env); },
+        &failed);
+    if (!failed.isEmpty())
+        backupincomplete(failed);
 }
 
 void xapplkita::aktualisieremandant()

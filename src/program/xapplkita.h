@@ -81,7 +81,7 @@ public:
     // then the per-client step, for every client in turn.
     void aktualisieremandanten();
     // The batch job "backup:": every client of the group (0: all) is backed up and
-    // gets its per-client step.
+    // gets its per-client step; a client left out fails the job (nexitcode 4).
     void backupjob(int group);
 
     // The module switches from the system and group ini.
@@ -95,6 +95,9 @@ public:
 
 private:
     bool iniOff(const QString &section, const QString &key) const;
+    // A backup that left clients out: the change log and the message (silent.log in a
+    // silent or batch run) name them, and the run ends with exit code 4.
+    void backupincomplete(const QStringList &failed);
 };
 
 // The application object of the run as the program's class; null outside a run.

@@ -225,6 +225,25 @@ TEST_F(AppKitaTest, TheDaysBackupCoversEveryClientOrNamesTheOneHeldElsewhere)
         << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(logged("Gesamtbackup ausgeführt"), 0);
     EXPECT_EQ(logged("Tagessicherung unvollständig"), 1);
+    EXPECT_EQ(app.nexitcode, 4);
+
+    // The batch job "backup:" over all clients says the same and fails.
+    app.nexitcode = 0;
+    {
+        Session other;
+        ASSERT_TRUE(other.openExisting(inst.clientDir(QStringLiteral("KITA2")), inst.systemDir()));
+        ASSERT_TRUE(other.clientHold().change(ClientHold::Mode::Exclusive));
+        prompter.allowMessages(true);
+        app.backupjob(0);
+    }
+    EXPECT_EQ(sets("KITA2"), 0);
+    EXPECT_EQ(prompter.messages().count(
+                  QStringLiteral("Die automatische Tagessicherung konnte für folgende Mandanten nicht "
+                                 "ausgeführt werden:\nKita Regenbogen")),
+              2);
+    EXPECT_EQ(logged("Tagessicherung unvollständig"), 2);
+    EXPECT_EQ(app.nexitcode, 4);
+    app.nexitcode = 0;
 
     // Free again, both are backed up and the log says so.
     app.aktualisieremandanten();
