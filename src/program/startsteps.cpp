@@ -332,7 +332,7 @@ void installClientSteps(xapplkita &app)
         man.changemangroup();
         return true;
     });
-    commandRegistry().add(QStringLiteral("cleardb"), [&man](const QList<Value> &) {
+    addClearDb(commandRegistry(), [&man] {
         closeDataServices();
         const bool ok = man.cleardb();
         openDataServices();

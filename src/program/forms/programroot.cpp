@@ -174,11 +174,14 @@ void ProgramRoot::install(xapplication &app)
     installAdmin(app);
     installProgramJobs(kita);
     if (m_windowed) {
-        // Command links of the HTML pages run only the registered commands, with
-        // their literal argument parsed as in a call.
+        // Command links of the HTML pages run only the registered commands their page
+        // offers, with their literal argument parsed as in a call.
         installUiDialogs([](const QString &name, const QString &argument) {
+            if (!commandRegistry().contains(name.trimmed()))
+                return HtmlCommandOutcome::Unknown;
             const std::optional<CommandCall> call = parseCommandCall(name + u'(' + argument + u')');
-            return call && commandRegistry().contains(call->name) && commandRegistry().run(*call);
+            return call && commandRegistry().run(*call) ? HtmlCommandOutcome::Done
+                                                        : HtmlCommandOutcome::Failed;
         });
         installListExporters();
         uiHooks().htmlPrinter = [](const QString &file, const QString &title) {

@@ -1,6 +1,7 @@
 #include "program/menu/commands.h"
 
 #include "ui/notavailable.h"
+#include "util/messages.h"
 
 #include <QStringList>
 
@@ -154,6 +155,17 @@ CommandRegistry &commandRegistry()
 {
     static CommandRegistry registry;
     return registry;
+}
+
+void addClearDb(CommandRegistry &registry, std::function<bool()> clear)
+{
+    registry.add(QStringLiteral("cleardb"), [clear = std::move(clear)](const QList<Value> &) {
+        if (!MsgNoYes(QStringLiteral("Wollen Sie wirklich den aktiven Datenbestand entfernen?")) ||
+            !MsgNoYes(QStringLiteral("Die Daten sind nach dieser Operation unwiederbringlich verloren!\n"
+                                     "Wollen Sie trotzdem fortfahren?")))
+            return false;
+        return clear && clear();
+    });
 }
 
 } // namespace kita

@@ -57,4 +57,9 @@ private:
 // The registry of the running program.
 CommandRegistry &commandRegistry();
 
+// Registers "cleardb", which empties the active client's data through clear only after
+// both of its questions are answered with Yes, however it is called (the prompt's
+// reserved word, a typed call, a link).
+void addClearDb(CommandRegistry &registry, std::function<bool()> clear);
+
 } // namespace kita

@@ -35,7 +35,7 @@ protected:
             calls << args;
             return true;
         });
-        commandRegistry().add("cleardb", [this](const QList<Value> &) {
+        addClearDb(commandRegistry(), [this] {
             ++cleared;
             return true;
         });
@@ -85,15 +85,22 @@ TEST_F(AdminFormsTest, ClearDbAsksTwiceWithNoAsDefault)
 {
     frmPrompt f;
     ASSERT_TRUE(f.Init());
-    f.txtBefehl->setText("CLEAR_DB");
-    prompter.expectQuestion("wirklich den aktiven Datenbestand entfernen", true)
-        .expectQuestion("unwiederbringlich verloren!\nWollen Sie trotzdem fortfahren?", false);
-    test::clickButton(&f, "cmdAusfuehren");
-    EXPECT_EQ(cleared, 0);
-    prompter.expectQuestion("wirklich", true).expectQuestion("trotzdem", true);
-    test::clickButton(&f, "cmdAusfuehren");
-    EXPECT_EQ(cleared, 1);
-    check();
+    // The reserved word and a typed call of the operation ask alike.
+    for (const char *typed : {"CLEAR_DB", "cleardb()", "cleardb", "DO cleardb"}) {
+        cleared = 0;
+        f.txtBefehl->setText(typed);
+        prompter.expectQuestion("wirklich den aktiven Datenbestand entfernen", false);
+        test::clickButton(&f, "cmdAusfuehren");
+        EXPECT_EQ(cleared, 0) << typed;
+        prompter.expectQuestion("wirklich den aktiven Datenbestand entfernen", true)
+            .expectQuestion("unwiederbringlich verloren!\nWollen Sie trotzdem fortfahren?", false);
+        test::clickButton(&f, "cmdAusfuehren");
+        EXPECT_EQ(cleared, 0) << typed;
+        prompter.expectQuestion("wirklich", true).expectQuestion("trotzdem", true);
+        test::clickButton(&f, "cmdAusfuehren");
+        EXPECT_EQ(cleared, 1) << typed;
+        check();
+    }
 }
 
 TEST_F(AdminFormsTest, PromptMenus)

@@ -2,6 +2,7 @@
 
 #include "ui/forms/formbuilder.h"
 #include "ui/formsregistry.h"
+#include "ui/notavailable.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
@@ -112,7 +113,13 @@ bool sysfrmhtmlview::followLink(const QString &href)
         if (!link->name.isEmpty() && !link->argument.isEmpty())
             formsRegistry().doform(link->name, {Value(link->argument)});
     } else if (link->kind == u"cmd") {
-        if (!commandRunner() || !commandRunner()(link->name, link->argument))
+        const HtmlCommandOutcome outcome =
+            commandRunner() && m_commands.contains(link->name, Qt::CaseInsensitive)
+                ? commandRunner()(link->name, link->argument)
+                : HtmlCommandOutcome::Unknown;
+        if (outcome == HtmlCommandOutcome::Unknown)
+            showNotAvailable(link->name);
+        else if (outcome == HtmlCommandOutcome::Failed)
             MsgInfo(kCommandFailed);
     } else if (link->kind == u"shell" && m_shell) {
         // Opened by the desktop like a double click, never run as a command line.

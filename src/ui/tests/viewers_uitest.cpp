@@ -49,7 +49,9 @@ protected:
                            "(3, 'ANDERE', '', 'Fremd', 'Fremder Text')")));
         installUiDialogs([this](const QString &name, const QString &argument) {
             commands << name + u'|' + argument;
-            return name == u"bekannt";
+            if (name == u"bekannt")
+                return HtmlCommandOutcome::Done;
+            return name == u"scheitert" ? HtmlCommandOutcome::Failed : HtmlCommandOutcome::Unknown;
         });
         registerUiDialogForms(formFactory());
     }
@@ -182,28 +184,36 @@ struct LinkCase
     bool shell;
     const char *opened;  // the form call, "" none
     const char *command; // the command call, "" none
-    bool failed;         // "Befehl konnte nicht ausgeführt werden!"
+    const char *message; // the message shown, "" none
 };
+
+const char *const kFailed = "Befehl konnte nicht ausgeführt werden!";
+const char *const kNotAvailable = "Diese Funktion ist in dieser Version nicht verfügbar.";
 
 TEST_F(HtmlView, CommandLinksOpenRegisteredFormsAndRunRegisteredCommandsOnly)
 {
     const LinkCase cases[] = {
-        {"kvqc://frm/frmLinkZiel/ki17", false, "ki17", "", false},
-        {"  KVQC://frm/frmLinkZiel/ ki18 ", false, "ki18", "", false}, // scheme in any case
-        {"kvqc://FRM/frmLinkZiel/ki19", false, "", "", false},         // the kind is exact
-        {"kvqc://frm/frmLinkZiel", false, "", "", false},              // no key: nothing opens
-        {"kvqc://frm/frmUnbekannt/1", false, "", "", false},
-        {"kvqc://cmd/bekannt/'K1'", false, "", "bekannt|'K1'", false},
-        {"kvqc://cmd/bekannt", false, "", "bekannt|", false},
-        {"kvqc://cmd/unbekannt/3", false, "", "unbekannt|3", true},
-        {"kvqc://shell/%w\\x.txt", false, "", "", false}, // no shell links in this view
+        {"kvqc://frm/frmLinkZiel/ki17", false, "ki17", "", ""},
+        {"  KVQC://frm/frmLinkZiel/ ki18 ", false, "ki18", "", ""}, // scheme in any case
+        {"kvqc://FRM/frmLinkZiel/ki19", false, "", "", ""},         // the kind is exact
+        {"kvqc://frm/frmLinkZiel", false, "", "", ""},              // no key: nothing opens
+        {"kvqc://frm/frmUnbekannt/1", false, "", "", ""},
+        {"kvqc://cmd/bekannt/'K1'", false, "", "bekannt|'K1'", ""},
+        {"kvqc://cmd/BEKANNT", false, "", "BEKANNT|", ""},
+        {"kvqc://cmd/scheitert/1", false, "", "scheitert|1", kFailed},
+        {"kvqc://cmd/unbekannt/3", false, "", "unbekannt|3", kNotAvailable},
+        // A registered command the page does not offer is not run.
+        {"kvqc://cmd/cleardb", false, "", "", kNotAvailable},
+        {"kvqc://shell/%w\\x.txt", false, "", "", ""}, // no shell links in this view
     };
     for (const LinkCase &c : cases) {
         opened.clear();
         commands.clear();
-        if (c.failed)
-            prompter.expectMessage(QStringLiteral("Befehl konnte nicht ausgeführt werden!"));
+        if (*c.message)
+            prompter.expectMessage(QString::fromUtf8(c.message));
         sysfrmhtmlview v(page, QStringLiteral("Protokoll"), c.shell);
+        v.offerCommands(
+            {QStringLiteral("bekannt"), QStringLiteral("scheitert"), QStringLiteral("unbekannt")});
         const QUrl before = v.browser->source();
         EXPECT_FALSE(v.followLink(QString::fromUtf8(c.href))) << c.href;
         EXPECT_EQ(v.browser->source(), before) << c.href; // the page stays

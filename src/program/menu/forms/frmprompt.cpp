@@ -127,10 +127,8 @@ void frmPrompt::execute()
             openProgramForm(QStringLiteral("sysdliSysAuswert"));
             break;
         case PromptCommand::ClearDb:
-            if (MsgNoYes(QStringLiteral("Wollen Sie wirklich den aktiven Datenbestand entfernen?")) &&
-                MsgNoYes(QStringLiteral("Die Daten sind nach dieser Operation unwiederbringlich verloren!\n"
-                                        "Wollen Sie trotzdem fortfahren?")))
-                commandRegistry().run(QStringLiteral("cleardb"));
+            // The operation asks its two questions itself.
+            commandRegistry().run(QStringLiteral("cleardb"));
             break;
         case PromptCommand::Call:
             commandRegistry().run(c.call);
