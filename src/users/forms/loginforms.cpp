@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -98,6 +99,9 @@ public:
 
 // --- login ----------------------------------------------------------------------
 
+// The workstation remembers who logged in last, to offer the name at the next login.
+const QString kLastUser = QStringLiteral("LetzterBenutzer");
+
 class sysfrmlogin : public xform
 {
 public:
@@ -139,6 +143,9 @@ public:
                 goApp ? goApp->Ini.get(kAllgemein, QStringLiteral("DefaultUser")).toLongLong() : 0;
             if (preset > 0 && preset != xuser::kSystemAdministrator)
                 txtName->settext(currentUser().getusername(preset, true));
+            // Else the name of the last user who logged in here.
+            else if (goApp)
+                txtName->settext(goApp->Ini.get(kAllgemein, kLastUser).trimmed());
             (txtName->gettext().isEmpty() ? static_cast<QWidget *>(txtName) : txtPasswort)->setFocus();
         }
     }
@@ -149,9 +156,19 @@ private:
         if (m_done)
             return true;
         const qint64 nr = currentUser().checklogin(txtName->gettext(), txtPasswort->text(), m_admin, byOk);
-        if (nr <= 0)
+        if (nr <= 0) {
+            // A refused password is typed anew, not corrected in the dots.
+            // (after the focus change under way has ended).
+            if (byOk && !txtPasswort->text().isEmpty())
+                QTimer::singleShot(0, txtPasswort, [box = txtPasswort] {
+                    box->clear();
+                    box->setFocus();
+                });
             return false;
+        }
         m_done = true;
+        if (!m_admin && goApp && nr != xuser::kSystemAdministrator)
+            goApp->Ini.set(kAllgemein, kLastUser, Value(txtName->gettext().trimmed()));
         ureturnvalue = Value(nr);
         closeForm();
         return true;
