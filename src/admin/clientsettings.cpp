@@ -540,7 +540,7 @@ QList<QPair<QString, QString>> regionVersions()
             {QStringLiteral("Diözese Lomwitz"), QStringLiteral("L")},
             {QStringLiteral("Diözese Fennbrück"), QStringLiteral("F")},
             {QStringLiteral("CV Jorvel"), QStringLiteral("J")},
-            {QStringLiteral("Sonstige"), QStringLiteral("S")}};
+            {QStringLiteral("Sonstige (kommunal, ohne Diözese)"), QStringLiteral("S")}};
 }
 
 QList<ClientChoice> clientChoices(qint64 group, ClientTab tab, const QString &searchIn, const QString &sort,

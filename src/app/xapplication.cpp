@@ -292,10 +292,14 @@ bool xapplication::start()
     setoptions();
     if (lsepa) {
         lblzktotest = steps.initbankingcomponent && steps.initbankingcomponent();
-        if (steps.initbankingcomponent && !lblzktotest)
-            showbox(Prompter::Icon::Warning,
-                    QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden"),
-                    caption());
+        const QString off =
+            QStringLiteral("BLZ und Kontonummernprüfverfahren konnten nicht initialisiert werden");
+        if (steps.initbankingcomponent && !lblzktotest) {
+            if (steps.bankingnotice)
+                steps.bankingnotice(off);
+            else
+                showbox(Prompter::Icon::Warning, off, caption());
+        }
     }
     // With [Login] UserLogin "OFF" the login step itself decides (the configured default
     // user without a password); nobody works with every right unasked.
@@ -346,7 +350,8 @@ int xapplication::Do()
     do {
         rc = host->runEventLoop();
     } while (!host->closeallforms());
-    return rc;
+    // A day's backup that left clients out is told by the exit code too.
+    return rc != 0 ? rc : nexitcode;
 }
 
 bool xapplication::quit()

@@ -53,6 +53,8 @@ struct StartSteps
     std::function<void()> readoptions;          // goApp.opt.read()
     std::function<void()> setcolors;            // goApp.colors.setcolors()
     std::function<bool()> initbankingcomponent; // payment-file kit; false = not initialised
+    // Tells that the kit is off; without it a message box says so.
+    std::function<void(const QString &text)> bankingnotice;
     std::function<bool()> userlogin;
     std::function<bool()> manlogin;          // client login, opens the client database
     std::function<bool()> validatereports;   // report definitions vs program version
@@ -86,6 +88,7 @@ struct StartSteps
         v("readoptions", readoptions);
         v("setcolors", setcolors);
         v("initbankingcomponent", initbankingcomponent);
+        v("bankingnotice", bankingnotice);
         v("userlogin", userlogin);
         v("manlogin", manlogin);
         v("validatereports", validatereports);
@@ -257,7 +260,7 @@ public:
     bool lseparateuserinifiles = false;
     bool loffline = false;
     bool lupdateran = false; // this start updated the database or the user's files
-    int nexitcode = 0;       // of a batch job: 0 done, else the job could not run
+    int nexitcode = 0;       // of a batch job or a day's backup: 0 done, else it could not run
     double nscale = 1.0;
     double nwinscale = 1.0;
 
@@ -332,7 +335,7 @@ struct KvqAppSetup
 // The start procedure: single instance, German settings, the application object's
 // prepair, start, do and quit. Returns the process exit code: 0 after a normal run,
 // 1 when another instance runs, 2 when the shared folder cannot be reached, 3 when
-// the start failed, else the batch job's nexitcode.
+// the start failed, else the batch job's (or the day's backup's) nexitcode.
 int doKvqApp(const QString &capppath, const AppFactory &cappobj, bool lstartquick, const QString &cguid,
              const QString &cpar1, const QString &cpar2, const KvqAppSetup &setup = KvqAppSetup());
 

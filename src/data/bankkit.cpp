@@ -3,8 +3,13 @@
 #include "data/connection.h"
 #include "data/pdef.h"
 #include "data/session.h"
+#include "util/appcontext.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSettings>
 #include <atomic>
 #include <ktoblzcheck.h>
 #include <optional>
@@ -129,6 +134,65 @@ QString bankNameOfBIC(const QString &bic)
                       {Value(b.size() == 8 ? b + QStringLiteral("XXX") : b)}, Value(QString()))
         .toString()
         .trimmed();
+}
+
+namespace {
+
+// The directory's date lives beside the system database: SYSBLZ is in the system
+// folder in either mode.
+QString directoryDateFile()
+{
+    const QString folder = appContext().folder(u's');
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("bankverzeichnis.ini"));
+}
+
+const QString kStandKey = QStringLiteral("Bankleitzahlen/Stand");
+
+} // namespace
+
+QDate bankDirectoryDate()
+{
+    const QString file = directoryDateFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return QDate();
+    return QDate::fromString(QSettings(file, QSettings::IniFormat).value(kStandKey).toString(), Qt::ISODate);
+}
+
+void setBankDirectoryDate(const QDate &date)
+{
+    const QString file = directoryDateFile();
+    if (file.isEmpty())
+        return;
+    QSettings ini(file, QSettings::IniFormat);
+    ini.setValue(kStandKey, date.toString(Qt::ISODate));
+    ini.sync();
+}
+
+bool bankDirectoryStale()
+{
+    const QDate date = bankDirectoryDate();
+    return !g_bound || !date.isValid() || date < appContext().today().addYears(-1);
+}
+
+QDate blzFileDate(const QString &file)
+{
+    static const QRegularExpression dated(QStringLiteral("(20\\d\\d)[-_]?(\\d\\d)[-_]?(\\d\\d)"));
+    const QFileInfo fi(file);
+    const QRegularExpressionMatch m = dated.match(fi.fileName());
+    if (m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (d.isValid())
+            return d;
+    }
+    return fi.exists() ? fi.lastModified().date() : QDate();
+}
+
+QString installedBlzFile()
+{
+    const QDir dir(QString::fromStdString(AccountNumberCheck::bankdata_dir()));
+    // The file names carry the date: the last in name order is the newest.
+    const QStringList files = dir.entryList({QStringLiteral("blz_*.txt")}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : dir.filePath(files.last());
 }
 
 void unbindBankKit()

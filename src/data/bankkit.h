@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,20 @@ int KTO_CheckCdtrId(const QString &id);
 bool bankDirectoryAvailable();
 QString bankNameOfBLZ(const QString &blz);
 QString bankNameOfBIC(const QString &bic);
+
+// The date of the Bundesbank's file the directory was last imported from (kept beside
+// the system folder's tables by ImportBLZDaten); null when not known.
+QDate bankDirectoryDate();
+void setBankDirectoryDate(const QDate &date);
+// The directory is empty, or its file older than a year or of an unknown date: a bank
+// code it does not know may belong to a newer bank, so that is a warning, not an error.
+bool bankDirectoryStale();
+// The date a bank-code file is of: the date in its name ("blz_20200420.txt",
+// "BLZ_2025_09_08.txt"), else the day it was last written.
+QDate blzFileDate(const QString &file);
+// The Bundesbank's bank-code file that comes with ktoblzcheck (the newest of its data
+// folder); "" when none is installed.
+QString installedBlzFile();
 
 // The client group's favourite banks: 8-digit bank codes in the order they were added,
 // kept as one user definition ("Bankfavoriten", group "BVF") shared by the group's users.

@@ -150,13 +150,26 @@ bool xIBANValidator::validateIBAN(const QString &cIBAN, const QString &cBIC, boo
 {
     const QString iban = withoutBlanks(cIBAN);
     const QString bic = cBIC.trimmed();
+    cwarn.clear();
     if (!validIBANFormat(iban))
         return false;
     if (germanIBAN(iban) && !bic.isEmpty()) {
         const int r = SEPA_IBANIsValid(iban, bic);
         if (r == 302 && (lIgnore302 || bic == u"PBNKDEFFXXX"))
             setError(isBICOfIBAN(bic, iban) ? 0 : 302);
-        else
+        else if (r == 201 && bankDirectoryStale()) {
+            // An old directory does not know the newer banks: the check digits decide.
+            setError(0);
+            const QDate stand = bankDirectoryDate();
+            cwarn =
+                QStringLiteral("Die Bankleitzahl %1 ist im Bankleitzahlenverzeichnis%2 nicht enthalten. Das "
+                               "Verzeichnis ist älter als ein Jahr; die IBAN wurde nach ihrer Prüfziffer "
+                               "übernommen. Eine neuere Datei der Bundesbank liest "
+                               "ImportBLZDaten(\"Datei\") in der Befehlszeile ein.")
+                    .arg(iban.mid(4, 8), stand.isValid() ? QStringLiteral(" vom ") +
+                                                               stand.toString(QStringLiteral("dd.MM.yyyy"))
+                                                         : QString());
+        } else
             setError(r);
     }
     return nerr == 0;
@@ -295,13 +308,14 @@ struct BlzRecord
     QString blz, name, bez, plz, ort, bic, pz;
 };
 
-// The newest bank-code file of the Bundesbank in the system folder.
+// The newest bank-code file of the Bundesbank in the system folder, else the one that
+// comes with ktoblzcheck.
 QString defaultBlzFile()
 {
     const QDir dir(appContext().folder(u's'));
     const QFileInfoList files =
         dir.entryInfoList({QStringLiteral("blz*.txt")}, QDir::Files, QDir::Time | QDir::IgnoreCase);
-    return files.isEmpty() ? QString() : files.first().absoluteFilePath();
+    return files.isEmpty() ? installedBlzFile() : files.first().absoluteFilePath();
 }
 
 // Records of 168 characters: code 1-8, main-entry flag 9, description 10-67,
@@ -374,6 +388,7 @@ bool ImportBLZDaten(const QString &fileIn)
     }
     if (!t.commit())
         return MsgErr(c.lastError());
+    setBankDirectoryDate(blzFileDate(path));
     MsgInfo(QString::number(recs.size()) + QStringLiteral(" Banken importiert!"));
     return true;
 }

@@ -18,6 +18,9 @@ public:
     QString cbankname; // the bank's short name
     int nerr = 0;
     QString cerr;
+    // A warning of the last IBAN check that let it pass: its bank is not in a bank
+    // directory older than a year.
+    QString cwarn;
 
     void setError(int nErr, const QString &cErr = QString());
     QString getErrorStr() const { return cerr; }
@@ -46,8 +49,9 @@ public:
 QString createIBAN(const QString &cBLZ, const QString &cKto);
 
 // Fills SYSBLZ from the Bundesbank's bank-code file (fixed-width records, only the
-// banks' main entries) and shows the count. Without a file, the newest "blz*.txt"
-// of the system folder. False when nothing was imported.
+// banks' main entries), keeps the file's date as the directory's and shows the count.
+// Without a file, the newest "blz*.txt" of the system folder, else the one of
+// ktoblzcheck. False when nothing was imported.
 bool ImportBLZDaten(const QString &file = QString());
 
 // The mandate authorisation text of the active client; cArt "1" is a one-off mandate.

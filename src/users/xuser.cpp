@@ -2,6 +2,7 @@
 
 #include "app/xapplication.h"
 #include "data/boenv.h"
+#include "data/hooks.h"
 #include "data/registry.h"
 #include "data/session.h"
 #include "ui/formsregistry.h"
@@ -167,6 +168,17 @@ QString installationRegion()
         .left(1);
 }
 
+// A region version not chosen: the user works as "Sonstige" in this run and is asked
+// again at the next start, so that a cancelled choice neither ends the start nor is stored.
+const QString kNoRegion = QStringLiteral("S");
+
+// The region version chosen in the region choice, "" when cancelled.
+QString chooseRegion()
+{
+    const std::function<QString()> &choose = dataHooks().dioezeseChooser;
+    return choose ? choose().trimmed().toUpper().left(1) : QString();
+}
+
 // The client group chosen in the group selection; 0 when cancelled or not offered.
 qint64 chooseClientGroup()
 {
@@ -218,9 +230,9 @@ bool xuser::setuser(qint64 usernr)
             return true;
         }
         if (cdioezese.isEmpty())
-            cdioezese = inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an.")).trimmed().toUpper();
+            cdioezese = chooseRegion();
         if (cdioezese.isEmpty())
-            return false;
+            cdioezese = kNoRegion;
         if (cdatabasemode == u"f")
             nmangroupnr = 1;
         else
@@ -259,12 +271,13 @@ bool xuser::setuser(qint64 usernr)
     if (cdioezese.isEmpty()) {
         // An installation without a region gets one now, for every user; a new server
         // database has no other source of one either.
-        cdioezese =
-            inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an.")).trimmed().toUpper().left(1);
+        cdioezese = chooseRegion();
         if (!cdioezese.isEmpty())
             c->exec(QStringLiteral("UPDATE ") + table("sysuse") +
                         QStringLiteral(" SET dioezese = ? WHERE trim(coalesce(dioezese, '')) = ''"),
                     {Value(cdioezese)});
+        else
+            cdioezese = kNoRegion;
     }
     const QString storedPerm = r.value(0, QStringLiteral("perm")).toString();
     const std::optional<QString> perms = readUserPerm(usernr, storedPerm);

@@ -329,7 +329,7 @@ TEST_F(AppTest, StartVariants)
         EXPECT_FALSE(app.lblzktotest);
         ASSERT_EQ(prompts.boxes.size(), 1);
         EXPECT_EQ(prompts.boxes[0].text,
-                  "BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden");
+                  "BLZ und Kontonummernprüfverfahren konnten nicht initialisiert werden");
     }
     {
         // "/update" forces the database update; silent skips the user files and the web check.

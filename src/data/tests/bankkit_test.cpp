@@ -7,6 +7,7 @@
 #include "support/clientfixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace kita::test {
 namespace {
@@ -253,6 +254,68 @@ TEST_F(BankKitTest, MandateTextNamesTheOperator)
                   "Konto mittels Lastschrift einzuziehen. Zugleich weise ich mein Kreditinstitut an, die "
                   "von der Kinderwerk e.V., Hauptstr. 1, 94032 Passau auf mein Konto gezogenen "
                   "Lastschriften einzulösen."));
+}
+
+// A directory older than a year does not know the newer banks: their valid IBANs are
+// taken with a warning, while a current directory refuses a bank it does not know.
+TEST_F(BankKitTest, ABankMissingFromAnOldDirectoryIsAWarning)
+{
+    ctx.setFolder(u's', systemDir());
+    fillDirectory();
+    const QString iban = createIBAN(QStringLiteral("76026000"), QStringLiteral("1234567890")).remove(u' ');
+    const QDate today = ctx.today();
+    const struct
+    {
+        QDate stand;
+        bool taken;
+    } cases[] = {
+        {QDate(), true},                        // imported without a date
+        {today.addYears(-1).addDays(-1), true}, // older than a year
+        {today.addYears(-1), false},            // a year old
+        {today.addMonths(-2), false},           // current
+    };
+    for (const auto &c : cases) {
+        setBankDirectoryDate(c.stand);
+        EXPECT_EQ(bankDirectoryDate(), c.stand);
+        xIBANValidator v;
+        EXPECT_EQ(v.validateIBAN(iban, QStringLiteral("NORSDE71XXX")), c.taken)
+            << c.stand.toString().toStdString();
+        if (c.taken) {
+            EXPECT_EQ(v.getErrorNr(), 0);
+            EXPECT_TRUE(v.cwarn.contains(QStringLiteral("76026000"))) << v.cwarn.toStdString();
+            if (c.stand.isValid()) {
+                EXPECT_TRUE(v.cwarn.contains(c.stand.toString(QStringLiteral("dd.MM.yyyy"))));
+            }
+        } else {
+            EXPECT_EQ(v.getErrorNr(), 201);
+            EXPECT_TRUE(v.cwarn.isEmpty());
+        }
+        // A known bank and a wrong check digit are decided as before.
+        EXPECT_TRUE(v.validateIBAN(QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX")));
+        EXPECT_TRUE(v.cwarn.isEmpty());
+        EXPECT_FALSE(v.validateIBAN(QStringLiteral("DE88370400440532013000"), QStringLiteral("COBADEFFXXX")));
+    }
+}
+
+TEST_F(BankKitTest, TheImportKeepsTheDateOfItsFile)
+{
+    ctx.setFolder(u's', systemDir());
+    EXPECT_EQ(blzFileDate(QStringLiteral("/x/blz_20200420.txt")), QDate(2020, 4, 20));
+    EXPECT_EQ(blzFileDate(QStringLiteral("/x/BLZ_2025_09_08.txt")), QDate(2025, 9, 8));
+    EXPECT_EQ(blzFileDate(QStringLiteral("/x/blz_20201340.txt")), QDate()); // no date, no file
+    const QString plain = writeFile(
+        blzRecord("37040044", '1', "Commerzbank", "50447", "Köln", "Commerzbank Köln", "COBADEFFXXX", "13"));
+    EXPECT_EQ(blzFileDate(plain), QFileInfo(plain).lastModified().date());
+
+    const QString dated = dir.file(QStringLiteral("blz_2025_09_08.txt"));
+    ASSERT_TRUE(QFile::copy(plain, dated));
+    prompter.expectMessage(QStringLiteral("1 Banken importiert!"));
+    ASSERT_TRUE(ImportBLZDaten(dated));
+    EXPECT_EQ(bankDirectoryDate(), QDate(2025, 9, 8));
+    // The installed ktoblzcheck file is the default's last resort, with its date.
+    const QString installed = installedBlzFile();
+    EXPECT_FALSE(installed.isEmpty());
+    EXPECT_TRUE(blzFileDate(installed).isValid());
 }
 
 } // namespace

@@ -16,7 +16,7 @@ using namespace kita::testing;
 namespace {
 
 const QString kNoChecks =
-    QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden");
+    QStringLiteral("BLZ und Kontonummernprüfverfahren konnten nicht initialisiert werden");
 
 // One main-entry record of the Bundesbank's bank-code file.
 QByteArray blzRecord(const char *blz, const char *name, const char *bic, const char *pz)

@@ -7,11 +7,13 @@
 #include "data/session.h"
 #include "program/forms/programroot.h"
 #include "support/widgets.h"
+#include "ui/statuscontrol.h"
 #include "users/xuser.h"
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,13 +56,9 @@ protected:
     }
     void TearDown() override { currentUser() = xuser(); }
 
-    // A new installation has no bank directory: every start first says that the
-    // bank-code checks are off.
-    ScriptedPrompter &expectStart()
-    {
-        return prompter.expectMessage(
-            QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden"));
-    }
+    // A new installation has no bank directory: the start says in the status bar, not in
+    // a box, that the bank-code checks are off.
+    ScriptedPrompter &expectStart() { return prompter; }
 
     // Runs the program windowed on the installation, with the prompts scripted.
     int start()
@@ -127,8 +125,28 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
             clickButton(w, QStringLiteral("cmdOK"));
         },
         1500);
-    expectStart().expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
+    // The region version is chosen from its names; the first start then offers the bank
+    // directory, here declined.
+    QStringList regions;
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [&regions](QWidget *w) {
+            auto *list = control<QListWidget>(w, QStringLiteral("lstDioezesen"));
+            for (int i = 0; i < list->count(); ++i)
+                regions << list->item(i)->text();
+            list->setCurrentRow(1);
+            clickButton(w, QStringLiteral("cmdOK"));
+        },
+        1500);
+    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
     ASSERT_EQ(start(), 0);
+    EXPECT_EQ(regions.size(), 9);
+    EXPECT_EQ(regions.value(8), QStringLiteral("Sonstige (kommunal, ohne Diözese)"));
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")), QStringLiteral("K"));
+    EXPECT_TRUE(statusBarText().startsWith(
+        QStringLiteral("BLZ und Kontonummernprüfverfahren konnten nicht initialisiert werden")))
+        << statusBarText().toStdString();
+    EXPECT_TRUE(statusBarText().contains(QStringLiteral("ImportBLZDaten"))) << statusBarText().toStdString();
     // The installation's key file, made unasked by the first start.
     EXPECT_EQ(QFileInfo(home + QStringLiteral("installation.key")).size(), 32);
     EXPECT_EQ(systemValue(QStringLiteral("SELECT id FROM sys.sysman")), QStringLiteral("SONNE"));
@@ -170,7 +188,7 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
     });
     expectStart()
         .expectMessage(QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!"))
-        .expectMessage(QStringLiteral("Das Passwort muß mindestens 8 Zeichen lang sein"))
+        .expectMessage(QStringLiteral("Das Passwort muss mindestens 8 Zeichen lang sein"))
         .expectMessage(QStringLiteral("Das neue Passwort unterscheidet sich zuwenig von dem Vorherigen!"));
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();

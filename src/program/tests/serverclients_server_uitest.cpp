@@ -180,9 +180,10 @@ TEST_F(ServerClients, FirstLoginFirstClientAndItsRecordsLandOnTheServerKeptApart
                       QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
         },
         1500);
-    prompter
-        .expectMessage(QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden"))
-        .expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
     QStringList seen;
     const QString caption = start([this, &seen] {
         // A group of the first client, through its record form.
@@ -250,8 +251,6 @@ TEST_F(ServerClients, FirstLoginFirstClientAndItsRecordsLandOnTheServerKeptApart
         rows->setCurrentItem(found.first());
         clickButton(w, QStringLiteral("cmdOK"));
     });
-    prompter.expectMessage(
-        QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden"));
     EXPECT_TRUE(start().endsWith(QStringLiteral("Kinderhaus Regenbogen, Straubing (regen)")));
     EXPECT_EQ(serverRows(QStringLiteral("SELECT count(*) FROM chlog WHERE type = 'LOGIN'")),
               QStringList{QStringLiteral("2")});

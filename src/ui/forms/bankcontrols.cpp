@@ -524,6 +524,8 @@ bool xbanktextbox::validateiban()
     if (!accountchecks())
         return oIBAN->validIBANFormat(iban) || MsgInfo(oIBAN->getErrorStr());
     if (oIBAN->validateIBAN(iban, bic)) {
+        if (!oIBAN->cwarn.isEmpty())
+            notice(oIBAN->cwarn, txtIBAN);
         if (xIBANValidator::germanIBAN(iban) && bic.isEmpty() &&
             oIBAN->createIBAN(iban.mid(4, 8), iban.mid(12, 10)) && oIBAN->ciban == iban) {
             put(txtBIC, oIBAN->cbic);
@@ -660,6 +662,8 @@ bool xbanktextbox::validatebic()
                                        "Bitte überprüfen Sie, ob Sie die richtige BIC zugeordnet haben!"));
             else
                 generalbic(bic);
+        } else if (!oIBAN->cwarn.isEmpty()) {
+            notice(oIBAN->cwarn, txtBIC);
         }
     } else if (!oIBAN->validateBIC(bic)) {
         generalbic(bic);

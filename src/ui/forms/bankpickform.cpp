@@ -10,6 +10,7 @@
 #include "util/messages.h"
 
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -51,6 +52,18 @@ public:
             showfavourites();
         });
         connect(cmdToggle, &QPushButton::clicked, this, [this] { togglefavourites(); });
+        // The date of the directory's Bundesbank file: an old one lacks the newer banks.
+        const QDate stand = bankDirectoryDate();
+        auto *lblStand =
+            new QLabel(QStringLiteral("Stand des Verzeichnisses: ") +
+                           (stand.isValid() ? stand.toString(QStringLiteral("dd.MM.yyyy"))
+                                            : QStringLiteral("unbekannt")) +
+                           (bankDirectoryStale() ? QStringLiteral(" (älter als ein Jahr)") : QString()),
+                       panel);
+        lblStand->setObjectName(QStringLiteral("lblStand"));
+        lblStand->setWordWrap(true);
+        if (auto *box = qobject_cast<QBoxLayout *>(panel->layout()))
+            box->addWidget(lblStand);
 
         // A favourites search adds the stored codes as its condition; every other
         // search leaves the favourites mode.

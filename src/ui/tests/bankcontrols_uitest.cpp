@@ -9,6 +9,7 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "data/systables.h"
+#include "data/xibanvalidator.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
@@ -20,6 +21,7 @@
 #include "ui/statuscontrol.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 
@@ -177,6 +179,42 @@ TEST_F(BankBoxWithoutDirectory, IbanAndBicAreCheckedWithoutTheBankDirectory)
     settle();
     save();
     EXPECT_EQ(stored(), QStringList{QStringLiteral("|||GB82WEST12345698765432|NWBKGB2L")});
+}
+
+// A bank directory older than a year lacks the newer banks: the IBAN of one, with its
+// BIC, is taken with a warning in the status bar; a current directory refuses it.
+TEST_F(BankBoxTest, AnOldDirectoryTakesTheIbanOfABankItDoesNotKnow)
+{
+    ctx.setFolder(u's', systemDir());
+    const QString iban = QStringLiteral("DE65 7602 6000 1234 5678 90");
+    ASSERT_EQ(createIBAN(QStringLiteral("76026000"), QStringLiteral("1234567890")), iban);
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old);
+        setBankDirectoryDate(old ? ctx.today().addYears(-2) : ctx.today().addMonths(-1));
+        setStatusBarText(QString());
+        openOn(Value(QStringLiteral("~NEW~")));
+        typeInto(form.data(), QStringLiteral("txtNachname"), QStringLiteral("Huber"));
+        // The BIC alone: not in the directory, which the box only points out.
+        prompter.expectMessage(QStringLiteral("ist nicht im deutschen Bankenverzeichnis enthalten"));
+        typeInto(box->txtBIC, QStringLiteral("NORSDE71XXX"));
+        settle();
+        if (!old)
+            prompter.expectMessage(QStringLiteral("BLZ wurde im Bankleitzahl-Verzeichnis nicht gefunden!"));
+        typeInto(box->txtIBAN, iban);
+        settle();
+        if (old) {
+            EXPECT_NE(QApplication::focusWidget(), box->txtIBAN);
+            EXPECT_TRUE(statusBarText().contains(QStringLiteral("76026000")))
+                << statusBarText().toStdString();
+            EXPECT_TRUE(
+                statusBarText().contains(ctx.today().addYears(-2).toString(QStringLiteral("dd.MM.yyyy"))));
+            save();
+            EXPECT_EQ(stored(), QStringList{QStringLiteral("|||DE65760260001234567890|NORSDE71XXX")});
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), box->txtIBAN);
+        }
+        delete form;
+    }
 }
 
 // Where the box can show either the IBAN or bank code and account, only its button
@@ -438,14 +476,18 @@ TEST_F(BankPickTest, TheTypedBeginningOfACodeFindsTheBankAndItIsTakenIntoTheBox)
     openOn(Value(QStringLiteral("~NEW~")));
     typeInto(box->txtBLZ, QStringLiteral("37040"), After::Stay);
     QStringList shown;
+    QString stand;
     whenModal([&](QWidget *dlg) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Bank auswählen"));
         shown = codes(dlg);
+        stand = control<QLabel>(dlg, QStringLiteral("lblStand"))->text();
         EXPECT_TRUE(renderPng(dlg, QStringLiteral("sysdpfBanken")));
         doubleClickRow(listOf(dlg)->lstList, 0);
     });
     press(box->txtBLZ, Qt::Key_F2);
     EXPECT_EQ(shown, QStringList{QStringLiteral("37040044")});
+    // The dialog shows how old the directory is.
+    EXPECT_EQ(stand, QStringLiteral("Stand des Verzeichnisses: unbekannt (älter als ein Jahr)"));
     EXPECT_EQ(box->txtBLZ->gettext(), QStringLiteral("370 400 44")); // shown in its input pattern
     EXPECT_EQ(box->txtName->gettext(), QStringLiteral("Commerzbank Köln"));
 }

@@ -1,4 +1,5 @@
 #include "data/boenv.h"
+#include "data/hooks.h"
 #include "support/clientfixture.h"
 #include "users/xuser.h"
 
@@ -22,6 +23,7 @@ protected:
     }
     void TearDown() override
     {
+        dataHooks().dioezeseChooser = nullptr;
         setBoUser(0);
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     }
@@ -69,11 +71,10 @@ TEST_F(SetUserTest, UsersWhoCannotWork)
     addUser(22, 2, "B", xuser::storedUserPerm(21, QStringLiteral("ki:l"))); // copied from user 21
     addUser(23, 2, "B", xuser::storedUserPerm(23, QString()));              // a group user without rights
     addUser(24, 2, "B", QStringLiteral("ki:l"));                            // written by hand
-    addUser(25, 2, "", xuser::storedUserPerm(25, QStringLiteral("ki:l")));  // no region
-    // Rights that do not decrypt are said to; a missing region is asked for.
+    // Rights that do not decrypt are said to.
     const QString keyFile = QDir::toNativeSeparators(dir.file(QStringLiteral("installation.key")));
-    prompter.expectMessage(keyFile).expectInput(QStringLiteral("Diözesankennzeichen"), QString());
-    for (const qint64 nr : {22, 23, 24, 25, 26}) {
+    prompter.expectMessage(keyFile);
+    for (const qint64 nr : {22, 23, 24, 26}) {
         EXPECT_FALSE(user.setuser(nr)) << nr;
         EXPECT_EQ(boUserNumber(), 0) << nr;
     }
@@ -121,11 +122,52 @@ TEST_F(SetUserTest, SystemAdministrator)
     EXPECT_TRUE(user.allowed(QStringLiteral("ma"), QStringLiteral("3")));
     EXPECT_EQ(boUserNumber(), xuser::kSystemAdministrator);
 
-    // Without a preset region the administrator is asked for it.
-    xuser asked;
-    prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral(" h "));
-    ASSERT_TRUE(asked.setuser(xuser::kSystemAdministrator));
-    EXPECT_EQ(asked.cdioezese, QStringLiteral("H"));
-    prompter.expectInput(QStringLiteral("Diözesankennzeichen"), QString());
-    EXPECT_FALSE(xuser().setuser(xuser::kSystemAdministrator));
+    // Without a preset region the administrator chooses one; a cancelled choice works
+    // as "Sonstige" and does not end the login.
+    int asked = 0;
+    QString answer = QStringLiteral(" h ");
+    dataHooks().dioezeseChooser = [&] {
+        ++asked;
+        return answer;
+    };
+    xuser chosen;
+    ASSERT_TRUE(chosen.setuser(xuser::kSystemAdministrator));
+    EXPECT_EQ(chosen.cdioezese, QStringLiteral("H"));
+    answer.clear();
+    xuser cancelled;
+    ASSERT_TRUE(cancelled.setuser(xuser::kSystemAdministrator));
+    EXPECT_EQ(cancelled.cdioezese, QStringLiteral("S"));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(SetUserTest, AUserWithoutRegionChoosesOneForEveryUser)
+{
+    addUser(25, 2, "", xuser::storedUserPerm(25, QStringLiteral("ki:l")));
+    addUser(27, 2, "", xuser::storedUserPerm(27, QStringLiteral("ki:l")));
+    const auto stored = [this] {
+        return db()
+            .selectValue(QStringLiteral("SELECT group_concat(trim(coalesce(dioezese, '')), '|') FROM "
+                                        "(SELECT dioezese FROM sys.sysuse WHERE usernr IN (25, 27) "
+                                        "ORDER BY usernr)"),
+                         {}, Value(QString()))
+            .toString();
+    };
+    // Cancelled: the user works as "Sonstige" and the next login asks again.
+    QString answer;
+    int asked = 0;
+    dataHooks().dioezeseChooser = [&] {
+        ++asked;
+        return answer;
+    };
+    ASSERT_TRUE(user.setuser(25));
+    EXPECT_EQ(user.cdioezese, QStringLiteral("S"));
+    EXPECT_EQ(boUserRegion(), QChar(u'S'));
+    EXPECT_EQ(stored(), QStringLiteral("|"));
+    // Chosen: every user without a region gets it.
+    answer = QStringLiteral("t");
+    xuser again;
+    ASSERT_TRUE(again.setuser(25));
+    EXPECT_EQ(again.cdioezese, QStringLiteral("T"));
+    EXPECT_EQ(stored(), QStringLiteral("T|T"));
+    EXPECT_EQ(asked, 2);
 }

@@ -1,0 +1,165 @@
+// A new installation's first start: the region version from its choice, a cancelled
+// choice that does not end the start, and the bank directory of ktoblzcheck offered
+// and read.
+
+#include "app/xapplication.h"
+#include "data/bankkit.h"
+#include "data/session.h"
+#include "program/forms/programroot.h"
+#include "support/widgets.h"
+#include "ui/statuscontrol.h"
+#include "users/xuser.h"
+#include "util/scriptedprompter.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+const QString kAdminPassword = QStringLiteral("Sonne#2026x");
+const QString kPassword = QStringLiteral("Kita!Mond25");
+
+// Ends the main loop once the main window shows and no dialog is open.
+void quitAtTheMainWindow(int tries = 600)
+{
+    QTimer::singleShot(20, [tries] {
+        bool main = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            main = main || (qobject_cast<QMainWindow *>(w) && w->isVisible());
+        if (main && !QApplication::activeModalWidget()) {
+            QApplication::quit();
+            return;
+        }
+        if (tries > 0)
+            quitAtTheMainWindow(tries - 1);
+        else
+            QApplication::closeAllWindows();
+    });
+}
+
+// The dialogs of a new installation's first start: the administrator password, the
+// first user, the first client and the region version (cancelled without a region).
+void answerTheFirstStart(const QString &region)
+{
+    whenModalTitled(QStringLiteral("Administratorpasswort festlegen"), [](QWidget *w) {
+        typeInto(w, QStringLiteral("txtPasswort"), kAdminPassword);
+        typeInto(w, QStringLiteral("txtBestaetigung"), kAdminPassword);
+        whenModalTitled(QStringLiteral("Programmbenutzer registrieren"), [](QWidget *nu) {
+            typeInto(nu, QStringLiteral("txtUserName"), QStringLiteral("anna"));
+            typeInto(nu, QStringLiteral("txtName"), QStringLiteral("Anna Beispiel"));
+            typeInto(nu, QStringLiteral("txtNewPW"), kPassword);
+            typeInto(nu, QStringLiteral("txtConfirmPW"), kPassword);
+            whenModalTitled(QStringLiteral("Benutzerdaten bestätigen"), [](QWidget *confirm) {
+                clickButton(confirm, QStringLiteral("Benutzerdaten übernehmen"));
+            });
+            clickButton(nu, QStringLiteral("cmdOK"));
+        });
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    whenModalTitled(
+        QStringLiteral("Mandant hinzufügen"),
+        [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Sonnenschein"));
+            typeInto(w, QStringLiteral("txtName"), QStringLiteral("Kindergarten Sonnenschein"));
+            typeInto(w, QStringLiteral("txtId"), QStringLiteral("SONNE"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        },
+        1500);
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [region](QWidget *w) {
+            auto *list = control<QListWidget>(w, QStringLiteral("lstDioezesen"));
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toString() == region)
+                    list->setCurrentRow(i);
+            clickButton(w, region.isEmpty() ? QStringLiteral("cmdCancel") : QStringLiteral("cmdOK"));
+        },
+        1500);
+}
+
+class FirstStartBank : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+        ASSERT_FALSE(home.isEmpty());
+    }
+    void TearDown() override { currentUser() = xuser(); }
+
+    int start()
+    {
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        quitAtTheMainWindow();
+        return root.run(home, QString(), QString());
+    }
+
+    QString systemValue(const QString &sql)
+    {
+        Session s;
+        if (!s.openSystem(home + QStringLiteral("system")))
+            return QStringLiteral("no system database");
+        return s.connection().selectValue(sql, {}, Value(QString())).toString().trimmed();
+    }
+
+    QTemporaryDir dir;
+    QString home;
+    ScriptedPrompter prompter;
+};
+
+} // namespace
+
+// Cancelling the region choice does not end the first start: the user works as
+// "Sonstige" and is asked again at the next start. The first start reads the bank
+// file of ktoblzcheck when told to; a later start neither offers it again nor shows a
+// box, and the status bar says how old the directory is.
+TEST_F(FirstStartBank, TheFirstStartTakesTheInstalledBankDirectoryAndGoesOnWithoutRegion)
+{
+    const QString installed = installedBlzFile();
+    ASSERT_FALSE(installed.isEmpty());
+    answerTheFirstStart(QString());
+    prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("E"))
+        .expectMessage(QStringLiteral(" Banken importiert!"));
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT trim(coalesce(dioezese, '')) FROM sys.sysuse")), QString());
+    EXPECT_GT(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysblz")).toInt(), 1000);
+    const QDate stand = blzFileDate(installed);
+    EXPECT_EQ(QSettings(home + QStringLiteral("system/bankverzeichnis.ini"), QSettings::IniFormat)
+                  .value(QStringLiteral("Bankleitzahlen/Stand"))
+                  .toString(),
+              stand.toString(Qt::ISODate));
+
+    // The next start: the login, the region asked again, no bank question.
+    whenModal([](QWidget *w) {
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), kPassword, After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    bool asked = false;
+    whenModalTitled(QStringLiteral("Gebietsversion auswählen"), [&asked](QWidget *w) {
+        asked = true;
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")), QStringLiteral("T"));
+    if (stand < QDate::currentDate().addYears(-1)) {
+        EXPECT_TRUE(
+            statusBarText().startsWith(QStringLiteral("Das Bankleitzahlenverzeichnis vom %1 ist älter als "
+                                                      "ein Jahr")
+                                           .arg(stand.toString(QStringLiteral("dd.MM.yyyy")))))
+            << statusBarText().toStdString();
+    }
+}
