@@ -117,7 +117,7 @@ void xdetaillistmodule::guardeditform()
     list->beforeedit = [](xlistmodul &l) {
         FormFactory *f = formsRegistry().factory();
         if (!f || !f->contains(l.ceditform))
-            return showNotAvailable();
+            return showNotAvailable(l.ceditform);
         return true;
     };
 }

@@ -47,7 +47,7 @@ namespace {
 void openGroupForm(const QString &name, const Value &grunr)
 {
     if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
-        showNotAvailable();
+        showNotAvailable(name);
         return;
     }
     formsRegistry().doform(name, {grunr});

@@ -133,7 +133,7 @@ xkitayearselector *years(xyearselector *y)
 void openform(const QString &name, const QList<Value> &params = {})
 {
     if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
-        showNotAvailable();
+        showNotAvailable(name);
         return;
     }
     formsRegistry().doform(name, params);

@@ -684,7 +684,7 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
         // The specialist services' form belongs to the staff screens.
         if (!formsRegistry().factory() ||
             !formsRegistry().factory()->contains(QStringLiteral("demFachdienst"))) {
-            showNotAvailable();
+            showNotAvailable(QStringLiteral("demFachdienst"));
             return;
         }
         editlookup(cboFachdienst, QStringLiteral("demFachdienst"), gnFachdienstNr, false);

@@ -99,9 +99,14 @@ TEST_F(GroupForms, OccupancyAndAttendanceOpenWithTheGroupOrSayTheyAreMissing)
     EXPECT_EQ(ctl<QPushButton>("cmdBelegung")->text(), QStringLiteral("&Belegung"));
     EXPECT_EQ(ctl<QPushButton>("cmdAnwesenheit")->text(), QStringLiteral("&Anwesenheit"));
     prompter.expectMessage(kNotAvailable).expectMessage(kNotAvailable);
+    const qsizetype logged = ctx.silentLines().size();
     clickButton(window.data(), QStringLiteral("cmdBelegung"));
     clickButton(window.data(), QStringLiteral("cmdAnwesenheit"));
     EXPECT_TRUE(prompter.satisfied());
+    // The missing forms are named in the log, so that the buttons can be traced.
+    EXPECT_EQ(ctx.silentLines().mid(logged),
+              (QStringList{QStringLiteral("Nicht verfügbar: frmTagesbelegung"),
+                           QStringLiteral("Nicht verfügbar: frmEditAnwesenheitsliste")}));
 
     FormsStandIn forms({QStringLiteral("frmTagesbelegung"), QStringLiteral("frmEditAnwesenheitsliste")});
     // The access keys as the user presses them; a button answers after its press animation.
