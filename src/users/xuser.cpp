@@ -6,6 +6,7 @@
 #include "data/registry.h"
 #include "data/session.h"
 #include "ui/formsregistry.h"
+#include "users/sysbos.h"
 #include "users/systemdb.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -179,9 +180,13 @@ QString chooseRegion()
     return choose ? choose().trimmed().toUpper().left(1) : QString();
 }
 
-// The client group chosen in the group selection; 0 when cancelled or not offered.
+// The client group chosen in the group selection; 0 when cancelled or not offered. An
+// installation without client groups (a new server database) has nothing to choose: it
+// works in the base group 1, as a local one does.
 qint64 chooseClientGroup()
 {
+    if (!clientGroupsInUse())
+        return 1;
     return formsRegistry().doform(QStringLiteral("sysSelectManGroup")).toInt();
 }
 

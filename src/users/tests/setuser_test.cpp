@@ -1,6 +1,7 @@
 #include "data/boenv.h"
 #include "data/hooks.h"
 #include "support/clientfixture.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 
 #include <QDir>
@@ -138,6 +139,25 @@ TEST_F(SetUserTest, SystemAdministrator)
     ASSERT_TRUE(cancelled.setuser(xuser::kSystemAdministrator));
     EXPECT_EQ(cancelled.cdioezese, QStringLiteral("S"));
     EXPECT_EQ(asked, 2);
+}
+
+TEST_F(SetUserTest, SystemAdministratorOfAServerDatabaseWithoutGroupsWorksInTheBaseGroup)
+{
+    user.cdefaultdioezese = QStringLiteral("A");
+    user.cdatabasemode = QStringLiteral("s");
+    ASSERT_TRUE(createUserTables(db()));
+    // A new server database has no client group to choose from: group 1, no choice.
+    ASSERT_TRUE(user.setuser(xuser::kSystemAdministrator));
+    EXPECT_EQ(user.nmangroupnr, 1);
+    EXPECT_TRUE(user.ladminmode);
+    // With groups the administrator chooses one; here the choice is not there.
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (4, 'Träger Nord', 'A')")));
+    prompter.expectMessage(QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar."));
+    xuser withGroups;
+    withGroups.cdefaultdioezese = QStringLiteral("A");
+    withGroups.cdatabasemode = QStringLiteral("s");
+    EXPECT_FALSE(withGroups.setuser(xuser::kSystemAdministrator));
 }
 
 TEST_F(SetUserTest, AUserWithoutRegionChoosesOneForEveryUser)
