@@ -347,16 +347,17 @@ int xapplication::Do()
         steps.autostart();
     int rc = 0;
     // Quitting asks every form; one that refuses keeps the program running.
+    // Told to end, a form that will not close no longer holds the program.
     do {
         rc = host->runEventLoop();
-    } while (!host->closeallforms());
+    } while (!host->closeallforms() && !terminationRequested());
     // A day's backup that left clients out is told by the exit code too.
     return rc != 0 ? rc : nexitcode;
 }
 
 bool xapplication::quit()
 {
-    if (host && !host->closeallforms())
+    if (host && !host->closeallforms() && !terminationRequested())
         return false;
     quithook();
     if (steps.changelogentry)

@@ -8,6 +8,7 @@
 #include "util/globals.h"
 #include "util/identity.h"
 #include "util/prompter.h"
+#include "util/termination.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -308,7 +309,11 @@ protected:
     void showbox(Prompter::Icon icon, const QString &text, const QString &title);
 
 private:
-    bool step(const std::function<bool()> &fn) { return !fn || fn(); }
+    // A step of the start; none is taken once the program was told to end.
+    bool step(const std::function<bool()> &fn)
+    {
+        return !terminationRequested() && (!fn || fn()) && !terminationRequested();
+    }
     bool checkversion();
     bool updatelocaldatabase();
     void setuserinifile();

@@ -21,6 +21,7 @@
 #include "program/bankinstall.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
+#include "program/forms/termination.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
 #include "program/menu/forms/menuinstall.h"
@@ -232,6 +233,7 @@ int ProgramRoot::run(const QString &installation, const QString &cpar1, const QS
     };
     const bool quick = !cpar1.trimmed().isEmpty() || !cpar2.trimmed().isEmpty();
     const int rc = doKvqApp(installation, factory, quick, identity::guid.toString(), cpar1, cpar2, setup);
+    terminationEnded();
     m_app = nullptr;
     opt.attach(nullptr);
     return rc;
