@@ -1,6 +1,7 @@
 #include "program/updatecommands.h"
 
 #include "data/dataservices.h"
+#include "data/hooks.h"
 #include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/upgrade.h"
@@ -30,6 +31,27 @@ bool serverUpdate(xapplkita &app, bool showInfo)
     return ServerDataBaseUpdate(*app.odbc, showInfo);
 }
 
+// The system update, which asks for the region version while the first client group has
+// none; false when that choice was cancelled (the update itself has run, its result in
+// updated).
+bool sysUpdateChosen(bool showInfo, bool *updated = nullptr)
+{
+    bool cancelled = false;
+    std::function<QString()> &chooser = dataHooks().dioezeseChooser;
+    const std::function<QString()> asked = chooser;
+    if (asked)
+        chooser = [&asked, &cancelled] {
+            const QString code = asked();
+            cancelled = cancelled || code.trimmed().isEmpty();
+            return code;
+        };
+    const bool ok = SysUpdate(showInfo);
+    chooser = asked;
+    if (updated)
+        *updated = ok;
+    return !cancelled;
+}
+
 bool aktualisiereDB(xapplkita &app)
 {
     if (app.lserverdb)
@@ -38,7 +60,10 @@ bool aktualisiereDB(xapplkita &app)
     // system's are shown, those of the user's and the group's files are not.
     if (!clientOpen())
         return MsgErr(QStringLiteral("Es ist kein Mandant geöffnet!"));
-    const bool sys = SysUpdate(true);
+    // A cancelled region choice leaves the client as it is.
+    bool sys = false;
+    if (!sysUpdateChosen(true, &sys))
+        return false;
     UserUpdate(true);
     GroupUpdate(true);
     const bool man = ManUpdate(true);
@@ -60,7 +85,12 @@ bool aktualisiereAllDB(xapplkita &app)
     app.userini.set(kAllgemein, kVersionsNr, Value(app.cversionsnr));
     GroupUpdate();
     app.groupini.set(kAllgemein, kVersionsNr, Value(app.cversionsnr));
-    SysUpdate();
+    // A cancelled region choice cancels the run before any client is touched, and the
+    // system ini keeps its older version.
+    if (!sysUpdateChosen(false)) {
+        prompter().statusClose();
+        return false;
+    }
     app.sysini.set(kAllgemein, kVersionsNr, Value(app.cversionsnr));
     xmandant &man = *app.man;
     const bool filter = man.lgroupfilteron;

@@ -197,5 +197,53 @@ TEST(StartedProgram, RunsTheUpdatesAndKnowsTheNamesItsEntriesCall)
     EXPECT_EQ(users, QStringList{QStringLiteral("anna|Standardgruppe")});
 }
 
+// The update of all clients asks for the region version while the first client group
+// has none: closing that choice cancels the run, choosing one lets it count the clients.
+TEST(StartedProgram, AClosedRegionChoiceCancelsTheUpdateOfAllClients)
+{
+    test::TempDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString installation = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(installation.isEmpty());
+
+    bool cancelledRun = true;
+    bool chosenRun = false;
+    QStringList regions;
+    QStringList unexpected;
+    ProgramRoot root(true);
+    test::atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        const QString groups = QString::fromLatin1(Session::kSystemSchema) + QStringLiteral(".sysmgr");
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE ") + groups + QStringLiteral(" SET dioezese = ''")));
+        ScriptedPrompter sp;
+        ScopedPrompter use(&sp);
+        sp.allowMessages(false);
+        // The close box of the region choice: nothing is counted.
+        test::whenModalTitled(QStringLiteral("Gebietsversion auswählen"), [](QWidget *w) { w->close(); });
+        cancelledRun = commandRegistry().run(QStringLiteral("AktualisiereAllDB"));
+        unexpected << sp.unexpected();
+        test::whenModalTitled(QStringLiteral("Gebietsversion auswählen"),
+                              [](QWidget *w) { test::clickButton(w, QStringLiteral("cmdOK")); });
+        sp.expectMessage("1 Mandanten aktualisiert!");
+        chosenRun = commandRegistry().run(QStringLiteral("AktualisiereAllDB"));
+        unexpected << sp.unexpected() << sp.pending();
+        QueryResult r;
+        if (currentSession() &&
+            currentSession()->connection().query(QStringLiteral("SELECT dioezese FROM ") + groups, {}, r))
+            for (int i = 0; i < r.size(); ++i)
+                regions << r.value(i, QStringLiteral("dioezese")).toString().trimmed();
+    });
+    EXPECT_EQ(root.run(installation, QString(), QString()), 0);
+    EXPECT_FALSE(cancelledRun);
+    EXPECT_TRUE(chosenRun);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+    ASSERT_FALSE(regions.isEmpty());
+    for (const QString &region : std::as_const(regions))
+        EXPECT_FALSE(region.isEmpty());
+}
+
 } // namespace
 } // namespace kita

@@ -49,9 +49,7 @@ TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.secondStart();
-    journey.administratorStart([](ScriptedPrompter &p) {
-        p.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("A"));
-    });
+    journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); });
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable.txt"));
 }

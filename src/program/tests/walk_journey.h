@@ -43,8 +43,16 @@ namespace kita::test::walk {
 
 const QString kAdminPassword = QStringLiteral("Sonne#2026x");
 const QString kPassword = QStringLiteral("Kita!Mond25");
-const QString kBankCheckOff =
-    QStringLiteral("BLZ und Kontonummernprüfverfahren konnte nicht initialisiert werden");
+// The first start offers the empty bank directory's import; the walk declines it.
+const QString kBankDirectoryOffer = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer");
+
+// The region version, chosen from its names (the first of them).
+inline void chooseTheRegion()
+{
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+}
 
 // The registered form of that name, its window.
 inline QWidget *openForm(const QString &name)
@@ -102,8 +110,8 @@ public:
                 clickButton(w, QStringLiteral("cmdOK"));
             },
             1500);
-        prompter.expectMessage(kBankCheckOff)
-            .expectInput(QStringLiteral("Diözesankennzeichen"), QStringLiteral("A"));
+        chooseTheRegion();
+        prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
         start([this] {
             formsRegistry().doform(QStringLiteral("demgruppe"), {Value(QStringLiteral("~NEW~"))});
             QApplication::processEvents();
@@ -136,7 +144,6 @@ public:
     void secondStart()
     {
         login(QStringLiteral("anna"), kPassword);
-        prompter.expectMessage(kBankCheckOff);
         start([this] {
             editChild();
             editGroup();
@@ -171,7 +178,6 @@ public:
                 m_loginRefused = true;
                 clickButton(w, QStringLiteral("cmdCancel"));
             });
-        prompter.expectMessage(kBankCheckOff);
         expect(prompter);
         start([this] {
             walker.catchDesktop(*goApp);
@@ -415,20 +421,15 @@ private:
         };
         out.insert(QStringLiteral("Menü Extras › Zahlungsverkehr › SEPA Mandate automatisch generieren"),
                    mandates);
-        // The updates of the data say what they did.
-        // (the system files and the client, each up to date)
+        // The updates of the data say what they did. The system files are up to date, but
+        // an installation without client groups has no group's region version: the walk
+        // closes its choice, which cancels the update of the client and of all clients.
         Step current;
         current.script = [](ScriptedPrompter &sp) {
-            sp.expectMessage(QStringLiteral("Keine Aktualisierung notwendig!"))
-                .expectMessage(QStringLiteral("Keine Aktualisierung notwendig!"));
+            sp.expectMessage(QStringLiteral("Keine Aktualisierung notwendig!"));
         };
         out.insert(QStringLiteral("Menü Datei › Aktualisieren"), current);
         out.insert(QStringLiteral("Menü Datei › Aktualisieren › Mandant aktualisieren"), current);
-        Step every;
-        every.script = [](ScriptedPrompter &sp) {
-            sp.expectMessage(QStringLiteral("1 Mandanten aktualisiert!"));
-        };
-        out.insert(QStringLiteral("Menü Datei › Aktualisieren › Alle Mandanten aktualisieren"), every);
         Step closeAll;
         closeAll.prepare = [] {
             formsRegistry().doform(QStringLiteral("dsfGruppen"));
