@@ -123,6 +123,12 @@ QString bankNameOfBLZ(const QString &blz)
     return b ? b->name : QString();
 }
 
+QString bankBicOfBLZ(const QString &blz)
+{
+    const std::optional<Bank> b = bankDirectoryAvailable() ? findBank(blz.trimmed()) : std::nullopt;
+    return b ? b->bic : QString();
+}
+
 QString bankNameOfBIC(const QString &bic)
 {
     if (!bankDirectoryAvailable())

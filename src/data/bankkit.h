@@ -43,6 +43,8 @@ int KTO_CheckCdtrId(const QString &id);
 bool bankDirectoryAvailable();
 QString bankNameOfBLZ(const QString &blz);
 QString bankNameOfBIC(const QString &bic);
+// The BIC the directory gives a bank code; "" for none.
+QString bankBicOfBLZ(const QString &blz);
 
 // The date of the Bundesbank's file the directory was last imported from (kept beside
 // the system folder's tables by ImportBLZDaten); null when not known.

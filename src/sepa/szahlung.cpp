@@ -1,5 +1,6 @@
 #include "sepa/szahlung.h"
 
+#include "data/bankkit.h"
 #include "data/connection.h"
 #include "reports/systemrows.h"
 #include "sepa/sepadb_p.h"
@@ -306,6 +307,9 @@ bool xhausbank::setbank(qint64 nBankNr)
     ciban = r.value(0, QStringLiteral("iban")).toString().trimmed();
     cbic = r.value(0, QStringLiteral("bic")).toString().trimmed();
     cblz = r.value(0, QStringLiteral("blz")).toString().trimmed();
+    // A bank stored without its BIC takes the one the bank directory gives its bank code.
+    if (cbic.isEmpty() && ciban.size() == 22 && ciban.startsWith(QStringLiteral("DE")))
+        cbic = bankBicOfBLZ(ciban.mid(4, 8));
     if (validatebank())
         nbanknr = nBankNr;
     return nbanknr > 0;

@@ -330,7 +330,8 @@ private:
         oSEPA.nbanknr = bank;
         oSEPA.cbankname = fsDTA(r.value(0, QStringLiteral("name")).toString().trimmed());
         oSEPA.cbankiban = r.value(0, QStringLiteral("iban")).toString().trimmed();
-        oSEPA.cbankbic = r.value(0, QStringLiteral("bic")).toString().trimmed();
+        oSEPA.cbankbic = sepapages::houseBankBic(r.value(0, QStringLiteral("bic")).toString(),
+                                                 r.value(0, QStringLiteral("iban")).toString());
         oSEPA.cbankblz = r.value(0, QStringLiteral("blz")).toString().trimmed();
         oSEPA.csepaglid = r.value(0, QStringLiteral("sepaglid")).toString().trimmed();
         QString missing;

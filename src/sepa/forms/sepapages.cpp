@@ -160,18 +160,53 @@ ResultPage addResultPage(QStackedWidget *pages)
     return p;
 }
 
+QString houseBankBic(const QString &bic, const QString &iban)
+{
+    const QString own = bic.trimmed();
+    if (!own.isEmpty())
+        return own;
+    const QString i = iban.simplified().remove(u' ').toUpper();
+    return i.size() == 22 && i.startsWith(QStringLiteral("DE")) ? bankBicOfBLZ(i.mid(4, 8)) : QString();
+}
+
 void fillHouseBanks(QComboBox *box)
 {
-    const QueryResult r = systemRows(QStringLiteral("sysmba"),
-                                     QStringLiteral(" WHERE mannr = ? AND trim(coalesce(iban, '')) <> '' AND "
-                                                    "trim(coalesce(bic, '')) <> '' ORDER BY lfdnr, banknr"),
-                                     {currentDataEnv().clientNumber});
-    for (int i = 0; i < r.size(); ++i)
-        box->addItem(r.value(i, QStringLiteral("name")).toString().trimmed() + QStringLiteral(" (") +
-                         formatIBAN(r.value(i, QStringLiteral("iban")).toString()) + u')',
+    const QueryResult r =
+        systemRows(QStringLiteral("sysmba"), QStringLiteral(" WHERE mannr = ? ORDER BY lfdnr, banknr"),
+                   {currentDataEnv().clientNumber});
+    QStringList left;
+    for (int i = 0; i < r.size(); ++i) {
+        const QString name = r.value(i, QStringLiteral("name")).toString().trimmed();
+        const QString iban = r.value(i, QStringLiteral("iban")).toString().trimmed();
+        if (iban.isEmpty()) {
+            left << name + QStringLiteral(": keine IBAN hinterlegt");
+            continue;
+        }
+        if (houseBankBic(r.value(i, QStringLiteral("bic")).toString(), iban).isEmpty()) {
+            left << name + QStringLiteral(": keine BIC hinterlegt");
+            continue;
+        }
+        box->addItem(name + QStringLiteral(" (") + formatIBAN(iban) + u')',
                      r.value(i, QStringLiteral("banknr")).toInt());
+    }
     if (box->count())
         box->setCurrentIndex(0);
+    // Why a bank of the client is not offered.
+    QWidget *group = box->parentWidget();
+    auto *note = group ? group->findChild<QLabel *>(QStringLiteral("lblBankHinweis")) : nullptr;
+    if (!note && group) {
+        note = new QLabel(group);
+        note->setObjectName(QStringLiteral("lblBankHinweis"));
+        note->setWordWrap(true);
+        if (auto *grid = qobject_cast<QGridLayout *>(group->layout()))
+            grid->addWidget(note, grid->rowCount(), 0, 1, 2);
+    }
+    if (note) {
+        note->setText(left.isEmpty()
+                          ? QString()
+                          : QStringLiteral("Nicht zur Auswahl: ") + left.join(QStringLiteral("; ")));
+        note->setVisible(!left.isEmpty());
+    }
 }
 
 } // namespace kita::sepapages

@@ -75,7 +75,11 @@ struct ResultPage
 ResultPage addResultPage(QStackedWidget *pages);
 
 // The active client's house banks with IBAN and BIC: "name (IBAN)" with the bank's number.
+// A bank left out is named, with the reason, in a note below the list ("lblBankHinweis").
 void fillHouseBanks(QComboBox *box);
+// A house bank's BIC: the stored one, else the one the bank directory gives the bank code
+// of a German IBAN.
+QString houseBankBic(const QString &bic, const QString &iban);
 
 } // namespace sepapages
 } // namespace kita

@@ -4,6 +4,7 @@
 #include "reports/auswert.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
+#include "sepa/szahlung.h"
 #include "support/painschema.h"
 #include "support/printcatcher.h"
 #include "support/sepafixture.h"
@@ -112,6 +113,31 @@ protected:
     QPointer<QWidget> window;
     xform *form = nullptr;
 };
+
+TEST_F(SepaForms, TheBankListTakesAMissingBicFromTheBankDirectoryAndSaysWhyABankIsLeftOut)
+{
+    // The DKB account has no BIC stored, the directory knows its bank code; the last bank's
+    // code is in no directory.
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, lfdnr, name, blz, bic, iban) VALUES "
+                                 "(2, 1, 2, 'DKB', '12030000', '', 'DE02120300000000202051'), "
+                                 "(3, 1, 3, 'Kleinbank', '99999999', '', 'DE00999999990000000000'), "
+                                 "(4, 1, 4, 'Ohne Konto', '', '', '')")));
+    open("asssepafile");
+    auto *banks = ctl<QComboBox>("cboBank");
+    ASSERT_EQ(banks->count(), 2);
+    EXPECT_TRUE(banks->itemText(1).startsWith(QStringLiteral("DKB ("))) << banks->itemText(1).toStdString();
+    auto *note = ctl<QLabel>("lblBankHinweis");
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(),
+              QStringLiteral("Nicht zur Auswahl: Kleinbank: keine BIC hinterlegt; Ohne Konto: keine IBAN "
+                             "hinterlegt"));
+    renderPng(window, QStringLiteral("sepa_assistant_banks"));
+    // The payment file takes the directory's BIC.
+    xhausbank h;
+    ASSERT_TRUE(h.setbank(2)) << h.cmsg.toStdString();
+    EXPECT_EQ(h.cbic, QStringLiteral("BYLADEM1001"));
+}
 
 TEST_F(SepaForms, TheAssistantWritesTheDueDirectDebitsOfTheChosenBank)
 {

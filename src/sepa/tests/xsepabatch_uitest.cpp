@@ -66,6 +66,7 @@ protected:
         }
         // The active session stays the current one.
         session.makeCurrent();
+        // Client 4's account lacks its BIC; the bank directory gives it its bank code's.
         for (const auto &[n, iban, bic] :
              {std::tuple{2, kIban, "COBADEFFXXX"},
               std::tuple{3, QStringLiteral("DE02500105170000002002"), "INGDDEFFXXX"},
@@ -186,7 +187,7 @@ TEST_F(SepaBatchTest, EachClientWritesItsOwnRunAndTheActiveClientStays)
         .expectProtocol(QStringLiteral("batchsepa.htm"));
     b.batchcreatesepafiles();
     EXPECT_EQ(b.nmancount, 5);
-    EXPECT_EQ(opened, 3) << "only the clients with a complete account";
+    EXPECT_EQ(opened, 4) << "only the clients with a complete account, client 4's BIC from the directory";
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(currentSession(), &session);
     EXPECT_EQ(appContext().clientNumber(), 1);
@@ -223,7 +224,7 @@ TEST_F(SepaBatchTest, EachClientWritesItsOwnRunAndTheActiveClientStays)
         << section(text, 2).toStdString();
     EXPECT_TRUE(section(text, 3).contains(QStringLiteral("<p>Keine Bankverbindung</p>")))
         << section(text, 3).toStdString();
-    EXPECT_TRUE(section(text, 4).contains(QStringLiteral("Es ist keine BIC hinterlegt.")))
+    EXPECT_TRUE(section(text, 4).contains(QStringLiteral("Keine fälligen Lastschriften gefunden!")))
         << section(text, 4).toStdString();
     EXPECT_TRUE(section(text, 5).contains(QStringLiteral("Eine Lastschrift mit einem Betrag von<br>77,00 € "
                                                          "ermittelt.")))
