@@ -2072,6 +2072,22 @@ public:
         connect(this, &xform::closed, this, [this] { setBoClientGroupNumber(m_remembered); });
     }
 
+    // An installation without client groups works in the base group, which has no
+    // record to edit: saying so beats "not found", and a record made here would hide
+    // every client that is a member of no group.
+    bool openWith(const QList<Value> &params) override
+    {
+        // A group named by its number; a new group (from the list's "Neu") may be made.
+        bool number = false;
+        params.value(0).toString().trimmed().toLongLong(&number);
+        if (number && !clientGroupsInUse()) {
+            MsgInfo(QStringLiteral("In dieser Installation sind keine Mandantengruppen eingerichtet. Alle "
+                                   "Mandanten gehören zur Basismandantengruppe."));
+            return false;
+        }
+        return xemform::openWith(params);
+    }
+
 private:
     qint64 group() const { return em()->ds().value(QStringLiteral("mangrpnr")).toInt(); }
     // Saves a new or changed group and makes it the active one; false when refused.

@@ -625,6 +625,19 @@ TEST_F(ClientForms, NewAreaCarriesTheClientAndKeepsOnlyTheCostCentreUnderSimba)
 
 namespace {
 
+// Without client groups every client is in the base group, which has no record: the
+// active group's form says so, and no group record comes into being.
+TEST_F(ClientForms, TheActiveGroupOfAnInstallationWithoutGroupsIsExplained)
+{
+    addClient(11, "K1", "Kita Eins", "Augsburg");
+    prompter.expectMessage(
+        QStringLiteral("In dieser Installation sind keine Mandantengruppen eingerichtet."));
+    formsRegistry().doform(QStringLiteral("demSysMgr"), {Value(qint64(1))});
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(formsRegistry().count(), 0);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT COUNT(*) FROM sys.sysmgr")), QStringList({"0"}));
+}
+
 class ClientGroupForms : public ClientForms
 {
 protected:

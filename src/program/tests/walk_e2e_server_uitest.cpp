@@ -80,7 +80,7 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.secondStart();
-    journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); }, true);
+    journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); });
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable_server.txt"));
     useFixtureOdbcIni();

@@ -34,8 +34,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -159,25 +157,12 @@ public:
         });
     }
 
-    // The system administrator: what only the administrator sees, and the prompt.
-    // On an SQL server the administrator chooses the client group after the login.
-    void administratorStart(const std::function<void(ScriptedPrompter &)> &expect, bool choosesGroup = false)
+    // The system administrator: what only the administrator sees, and the prompt. The
+    // installation has no client groups: the administrator works in the base group, on
+    // an SQL server as on a local installation.
+    void administratorStart(const std::function<void(ScriptedPrompter &)> &expect)
     {
         login(QStringLiteral("SYSADMIN"), kAdminPassword);
-        if (choosesGroup)
-            whenModalTitled(QStringLiteral("Mandantengruppe auswählen"), [this](QWidget *w) {
-                auto *groups = control<QTreeWidget>(w, QStringLiteral("lstGruppen"));
-                if (groups && groups->topLevelItemCount() > 0) {
-                    clickButton(w, QStringLiteral("cmdOK"));
-                    return;
-                }
-                // Nothing to choose: the administrator cannot get in; the walk lists it.
-                walker.observed << QStringLiteral(
-                    "Anmeldung als Systemadministrator › Mandantengruppe auswählen\t"
-                    "keine Mandantengruppe zur Auswahl");
-                m_loginRefused = true;
-                clickButton(w, QStringLiteral("cmdCancel"));
-            });
         expect(prompter);
         start([this] {
             walker.catchDesktop(*goApp);
@@ -206,15 +191,8 @@ private:
             reached = true;
             watchdog.start(5000);
         });
-        const int rc = root.run(m_home, QString(), QString());
-        if (m_loginRefused) {
-            // The start ends at the refused login.
-            EXPECT_EQ(rc, 3);
-            m_loginRefused = false;
-        } else {
-            EXPECT_EQ(rc, 0);
-            EXPECT_TRUE(reached) << "the main window never showed";
-        }
+        EXPECT_EQ(root.run(m_home, QString(), QString()), 0);
+        EXPECT_TRUE(reached) << "the main window never showed";
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
                                           << "\npending: " << prompter.pending().join(u'\n').toStdString()
                                           << "\nall: " << prompter.texts().join(u'\n').toStdString();
@@ -430,6 +408,13 @@ private:
         };
         out.insert(QStringLiteral("Menü Datei › Aktualisieren"), current);
         out.insert(QStringLiteral("Menü Datei › Aktualisieren › Mandant aktualisieren"), current);
+        // The base group of an installation without client groups has no record to edit.
+        Step activeGroup;
+        activeGroup.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(
+                QStringLiteral("In dieser Installation sind keine Mandantengruppen eingerichtet."));
+        };
+        out.insert(QStringLiteral("Menü Administration › Aktive Mandantengruppe bearbeiten"), activeGroup);
         Step closeAll;
         closeAll.prepare = [] {
             formsRegistry().doform(QStringLiteral("dsfGruppen"));
@@ -574,7 +559,6 @@ private:
 
     QString m_home;
     RowReader m_rows;
-    bool m_loginRefused = false;
     // Owned by the main window of the start that made them.
     QPointer<QLineEdit> m_probe;
     QPointer<QMdiSubWindow> m_probeWindow;
