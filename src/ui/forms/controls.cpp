@@ -20,11 +20,14 @@
 #include "util/times.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
@@ -45,6 +48,12 @@ const xcolors &scheme()
 QColor schemeColor(int c)
 {
     return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+}
+// The contract's refusal of a text longer than the field allows.
+QString tooLongText(int limit)
+{
+    return QStringLiteral("Der Text ist zu lang!\nIn diesem Feld sind höchstens %1 Zeichen erlaubt.")
+        .arg(limit);
 }
 } // namespace
 
@@ -468,7 +477,45 @@ void xtextbox::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    if (e == QKeySequence::Paste) {
+        e->accept();
+        if (!isReadOnly())
+            paste();
+        return;
+    }
     QLineEdit::keyPressEvent(e);
+}
+
+namespace {
+
+// Whether the text fits the box in place of its selection (at the cursor without one).
+bool fitsIn(const QLineEdit &box, const QString &incoming)
+{
+    return box.text().size() - box.selectedText().size() + incoming.size() <= box.maxLength();
+}
+
+} // namespace
+
+void xtextbox::paste()
+{
+    const QClipboard *clip = QGuiApplication::clipboard();
+    const QString incoming = clip ? clip->text() : QString();
+    if (!fitsIn(*this, incoming)) {
+        MsgInfo(tooLongText(maxLength()));
+        return;
+    }
+    QLineEdit::paste();
+}
+
+void xtextbox::dropEvent(QDropEvent *e)
+{
+    // A dropped text that the box would cut is refused like a paste.
+    if (e->mimeData() && e->mimeData()->hasText() && !fitsIn(*this, e->mimeData()->text())) {
+        e->ignore();
+        MsgInfo(tooLongText(maxLength()));
+        return;
+    }
+    QLineEdit::dropEvent(e);
 }
 
 void xtextbox::contextMenuEvent(QContextMenuEvent *e)
@@ -742,8 +789,7 @@ QString xeditbox::entryerror() const
 {
     if (m_limit <= 0 || toPlainText().size() <= m_limit)
         return QString();
-    return QStringLiteral("Der Text ist zu lang!\nIn diesem Feld sind höchstens %1 Zeichen erlaubt.")
-        .arg(m_limit);
+    return tooLongText(m_limit);
 }
 
 void xeditbox::focusInEvent(QFocusEvent *e)

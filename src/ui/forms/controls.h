@@ -135,11 +135,19 @@ public:
     QString gettext() const { return text().trimmed(); }
     InputControl &maxLen(int n);
 
+public Q_SLOTS:
+    // The clipboard's text in place of the selection; a text the box cannot take whole is
+    // refused with the message of a too long entry and the box stays as it was (Qt's own
+    // paste would cut it). The edit menu reaches it by its name, Ctrl+V and Shift+Insert
+    // by the keys.
+    void paste();
+
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     // A text field takes the column's width as its maximum length.
     void fieldbound(const BoField &def) override;

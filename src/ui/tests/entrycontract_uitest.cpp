@@ -13,6 +13,7 @@
 #include "util/money.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -419,6 +420,53 @@ TEST_F(EntryContract, TheWheelTurnsOnlyAFocusedComboOrSpinner)
 }
 
 // The municipality key is text of seven: its box takes seven characters, not an eighth.
+// A pasted text that the box cannot take whole is refused and the box stays as it was;
+// Qt alone would keep its first characters. The keys and the edit menu's way alike.
+TEST_F(EntryContract, APasteThatDoesNotFitIsRefusedNotCut)
+{
+    open();
+    auto *bez = ctl<QLineEdit>("txtBez"); // text of 40, holding "Alt"
+    ASSERT_NE(bez, nullptr);
+    const QString tooLong =
+        QStringLiteral("Der Text ist zu lang!\nIn diesem Feld sind höchstens 40 Zeichen erlaubt.");
+    struct PasteCase
+    {
+        const char *what;
+        QString clipboard;
+        bool selectAll;
+        bool byMenu; // the edit menu calls the box's paste by its name
+        QString after;
+    };
+    const QList<PasteCase> cases = {
+        {"one too many", repeatText("x", 38), false, false, QStringLiteral("Alt")},
+        {"one too many from the menu", repeatText("x", 38), false, true, QStringLiteral("Alt")},
+        {"just fits", repeatText("y", 37), false, false, QStringLiteral("Alt") + repeatText("y", 37)},
+        {"over a selection", repeatText("z", 40), true, false, repeatText("z", 40)},
+        {"too long over a selection", repeatText("w", 41), true, true, repeatText("z", 40)},
+    };
+    for (const PasteCase &c : cases) {
+        QApplication::clipboard()->setText(c.clipboard);
+        bez->setFocus();
+        QApplication::processEvents();
+        if (c.selectAll)
+            bez->selectAll();
+        else
+            bez->end(false);
+        const bool refused = c.after == bez->text();
+        if (refused)
+            prompter.expectMessage(tooLong);
+        if (c.byMenu)
+            QMetaObject::invokeMethod(bez, "paste");
+        else
+            QTest::keyClick(bez, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(bez->text(), c.after) << c.what;
+        EXPECT_TRUE(prompter.pending().isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(form->navigate(QStringLiteral("SAVE")));
+    EXPECT_EQ(stored("bez").toString().trimmed(), repeatText("z", 40));
+}
+
 TEST_F(EntryContract, TextBoxesTakeTheirLengthFromTheColumn)
 {
     auto bo = BoFactory::catalogueBo(QStringLiteral("ge"));
