@@ -6,6 +6,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "support/atmainwindow.h"
 #include "support/widgets.h"
 #include "ui/statuscontrol.h"
 #include "users/xuser.h"
@@ -27,24 +28,6 @@ namespace {
 const QString kAdminPassword = QStringLiteral("Sonne#2026x");
 const QString kPassword = QStringLiteral("Kita!Mond25");
 
-// Ends the main loop once the main window shows and no dialog is open.
-void quitAtTheMainWindow(int tries = 600)
-{
-    QTimer::singleShot(20, [tries] {
-        bool main = false;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            main = main || (qobject_cast<QMainWindow *>(w) && w->isVisible());
-        if (main && !QApplication::activeModalWidget()) {
-            QApplication::quit();
-            return;
-        }
-        if (tries > 0)
-            quitAtTheMainWindow(tries - 1);
-        else
-            QApplication::closeAllWindows();
-    });
-}
-
 class FirstStart : public ::testing::Test
 {
 protected:
@@ -65,7 +48,7 @@ protected:
     {
         ProgramRoot root(true);
         ScopedPrompter scoped(&prompter);
-        quitAtTheMainWindow();
+        atTheMainWindow(nullptr);
         return root.run(home, QString(), QString());
     }
 
