@@ -12,6 +12,7 @@
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
@@ -42,6 +43,15 @@ QWidget *outerOf(QWidget *w)
     return w->window();
 }
 
+// A button of a row or column of buttons only (a form's commands, not a field's).
+bool inButtonPanel(QPushButton *b)
+{
+    for (QObject *o : b->parentWidget()->children())
+        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow() && !qobject_cast<QAbstractButton *>(w))
+            return false;
+    return true;
+}
+
 // What is wrong with the place of a shown form: its window outside the area, a command
 // button not wholly in sight. "" when all is well.
 QString misplaced(QWidget *form)
@@ -61,11 +71,12 @@ QString misplaced(QWidget *form)
     for (QPushButton *b : form->window()->findChildren<QPushButton *>()) {
         if (!b->isVisible() || outerOf(b) != outer)
             continue;
-        // A button inside a scrolled part is reached by scrolling.
+        // A field's button inside a scrolled part is reached by scrolling; a command
+        // button (cmd... among buttons only) is in sight without, also when the form scrolls.
         bool scrolled = false;
         for (QWidget *p = b->parentWidget(); p && p != outer && !scrolled; p = p->parentWidget())
             scrolled = qobject_cast<QAbstractScrollArea *>(p) != nullptr;
-        if (scrolled)
+        if (scrolled && !(b->objectName().startsWith(QStringLiteral("cmd")) && inButtonPanel(b)))
             continue;
         // The part of the button its parents (a scrolled area, the MDI area) leave in sight.
         const bool hidden = !QRegion(b->rect()).subtracted(b->visibleRegion()).isEmpty();
@@ -143,9 +154,14 @@ TEST_F(ScreenFit, EveryRegisteredFormOpensInsideTheScreenWithItsButtonsInSight)
     atTheMainWindow([&] {
         const QStringList names = formFactory().names();
         EXPECT_GT(names.size(), 100);
-        for (const QString &name : names) {
+        // Every form as the registry opens it, and the active client's record form.
+        QList<QPair<QString, QList<Value>>> forms;
+        for (const QString &name : names)
+            forms << qMakePair(name, QList<Value>{});
+        forms << qMakePair(QStringLiteral("DEMSYSMAN"), QList<Value>{Value(appContext().clientNumber())});
+        for (const auto &[name, params] : forms) {
             // A form that needs parameters declines to open without them.
-            ManagedForm *m = formFactory().create(name, {});
+            ManagedForm *m = formFactory().create(name, params);
             if (!m)
                 continue;
             auto *w = dynamic_cast<QWidget *>(m->object());
@@ -154,14 +170,17 @@ TEST_F(ScreenFit, EveryRegisteredFormOpensInsideTheScreenWithItsButtonsInSight)
             ++opened;
             if (m->isModal()) {
                 QPointer<QWidget> dialog = w;
-                whenModal([&faults, name, dialog](QWidget *top) {
+                whenModal([&faults, name, params, dialog](QWidget *top) {
                     if (const QString f = misplaced(dialog ? dialog.data() : top); !f.isEmpty())
                         faults << name + QStringLiteral(": ") + f;
-                    if (name == u"DLFSYSMAN")
-                        renderPng(top, QStringLiteral("screenfit_dlfsysman_1366x768"));
-                    QApplication::closeAllWindows();
+                    if (name == u"DLFSYSMAN" || !params.isEmpty())
+                        renderPng(top, QStringLiteral("screenfit_") + name.toLower() +
+                                           QStringLiteral("_1366x768"));
+                    // Only the dialogs close: the main window stays for the forms after.
+                    for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i)
+                        QApplication::activeModalWidget()->close();
                     if (QWidget *still = QApplication::activeModalWidget())
-                        still->close();
+                        still->hide();
                 });
                 m->run();
                 if (dialog)
@@ -171,9 +190,12 @@ TEST_F(ScreenFit, EveryRegisteredFormOpensInsideTheScreenWithItsButtonsInSight)
                 // Lists fill and lay out again once the loop runs.
                 for (int i = 0; i < 3; ++i)
                     QApplication::processEvents();
+                // A form in a hidden window would show no fault.
+                if (!w->isVisible())
+                    faults << name + QStringLiteral(": not shown");
                 if (const QString f = misplaced(w); !f.isEmpty())
                     faults << name + QStringLiteral(": ") + f;
-                if (name == u"DSFKINDER" || name == u"DLFSYSMAN")
+                if (name == u"DSFKINDER" || name == u"DLFSYSMAN" || !params.isEmpty())
                     renderPng(MainWindow::instance(),
                               QStringLiteral("screenfit_") + name.toLower() + QStringLiteral("_1366x768"));
                 m->release();

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 namespace kita {
 
@@ -72,6 +73,8 @@ Value ModelessForm::run()
             m_sub->resize(m_sub->size() - size() + wanted);
         placewindow();
         fitwindow();
+        // A list lays itself out once the loop runs and may then ask for more room.
+        QTimer::singleShot(0, this, [this] { fitwindow(); });
     } else if (!w && !m_sub && !isVisible()) {
         placewindow(); // a window of its own
         fitwindow();
@@ -143,6 +146,8 @@ Value ModalForm::run()
 {
     placewindow();
     fitwindow();
+    // Shown, the controls ask for their true room (pages, lists): it is fitted again.
+    QTimer::singleShot(0, this, [this] { fitwindow(); });
     exec();
     return m_result;
 }

@@ -114,7 +114,12 @@ protected:
         // What the window adds around the content: an MDI frame, nothing for a dialog.
         const QSize chrome = outer->size() - this->size();
         const QRect area = formArea(outer);
-        const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+        // The window's own hints hold what the content's layout asks for, also when the
+        // content's are not brought up to date yet.
+        const QSize hint = m_content->sizeHint()
+                               .expandedTo(m_content->minimumSizeHint())
+                               .expandedTo(this->sizeHint())
+                               .expandedTo(this->minimumSizeHint());
         const QSize room = area.size() - chrome - QSize(0, outer == this ? titleBar() : 0);
         if (!area.isEmpty() && (hint.height() > room.height() || hint.width() > room.width()))
             makeScrollable();
@@ -149,10 +154,16 @@ private:
         if (!own || own->count() == 0)
             return;
         QLayout *row = nullptr;
-        if (QLayout *last = own->itemAt(own->count() - 1)->layout(); last && isCommandRow(last)) {
+        // A panel of buttons at the form's edge (the lists' right-hand column) stays too.
+        QWidget *panel = nullptr;
+        QLayoutItem *lastItem = own->itemAt(own->count() - 1);
+        if (QLayout *last = lastItem->layout(); last && isCommandRow(last)) {
             row = last;
             own->takeAt(own->count() - 1);
             row->setParent(nullptr);
+        } else if (QWidget *w = lastItem->widget(); w && isCommandPanel(w)) {
+            panel = w;
+            delete own->takeAt(own->count() - 1);
         }
         auto *inner = new QWidget;
         inner->setObjectName(QStringLiteral("formScrolled"));
@@ -180,11 +191,38 @@ private:
         // The smallest size the form asked for is now the scrolled part's.
         const QSize wanted = m_content->minimumSize();
         m_content->setMinimumSize(0, 0);
-        inner->setMinimumSize(wanted - (row ? QSize(0, row->sizeHint().height()) : QSize()));
+        QSize kept;
+        if (row || panel) {
+            const QSize beside = row ? row->sizeHint() : panel->sizeHint();
+            const bool across =
+                own->direction() == QBoxLayout::LeftToRight || own->direction() == QBoxLayout::RightToLeft;
+            kept = across ? QSize(beside.width() + own->spacing(), 0) : QSize(0, beside.height());
+        }
+        inner->setMinimumSize((wanted - kept).expandedTo(QSize(0, 0)));
         m_scroll->setWidget(inner);
         own->addWidget(m_scroll, 1);
         if (row)
             own->addLayout(row);
+        if (panel)
+            own->addWidget(panel);
+        // The window's smallest size follows the scrolled layout before it is fitted.
+        own->activate();
+        if (QLayout *l = this->layout())
+            l->activate();
+    }
+    // A widget of buttons only, such as a list's command column.
+    static bool isCommandPanel(QWidget *w)
+    {
+        bool buttons = false;
+        for (QObject *o : w->children()) {
+            auto *c = qobject_cast<QWidget *>(o);
+            if (!c || c->isWindow())
+                continue;
+            if (!qobject_cast<QAbstractButton *>(c))
+                return false;
+            buttons = true;
+        }
+        return buttons;
     }
     // A row of buttons only (with stretches between them).
     static bool isCommandRow(QLayout *l)
