@@ -56,6 +56,14 @@ qint64 bokind::getkindid()
     return r.rows.at(0).at(0).toInt() + 1;
 }
 
+bool bokind::beforesavedataset()
+{
+    if (lgivekindid && lnew && ds.value(QStringLiteral("kindid")).toInt() == 0 &&
+        !appContext().option(QStringLiteral("kindidmanuell")).toBool())
+        ds.set(QStringLiteral("kindid"), Value(getkindid()));
+    return true;
+}
+
 bool bokind::isuniquekindid(const Value &id, qint64 kindnr, bool alt)
 {
     QueryResult r;

@@ -53,6 +53,13 @@ public:
     // one (with override always) and writes the child; true when set, the protocol
     // line in cmessage.
     bool setaustritt(qint64 kindnr, const QDate &datum, const QString &grund, bool override_);
+
+    // With it, a new child saved without an id gets the next free one, unless ids are
+    // typed in (the intake of a new child).
+    bool lgivekindid = false;
+
+protected:
+    bool beforesavedataset() override;
 };
 
 // The link of a guardian to a child (table ERZBER).

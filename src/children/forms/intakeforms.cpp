@@ -61,6 +61,8 @@ public:
 
         kindFrame = frame<emkind>(QStringLiteral("pgKind"));
         em_kind = static_cast<emkind *>(kindFrame->em());
+        // The new child gets its id as it is saved.
+        em_kind->kind().lgivekindid = true;
         em_kind->build(kindFrame);
         kindFrame->bindControls();
         // The assistant moves between the child's pages with its own buttons.

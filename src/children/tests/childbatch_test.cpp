@@ -422,3 +422,59 @@ TEST_F(ChildBatch, LeavingWithTheFeeBoxEndsOnlyTheFeeAgreements)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+class NewChildId : public ChildBatch
+{
+protected:
+    // Saves a new child with that id; its stored id.
+    qint64 saved(qint64 kindid)
+    {
+        bokind k;
+        k.lgivekindid = true;
+        EXPECT_TRUE(k.new_());
+        k.ds.set(QStringLiteral("name"), Value(QStringLiteral("Neu")));
+        k.ds.set(QStringLiteral("kindid"), Value(kindid));
+        EXPECT_TRUE(k.write());
+        bokind back;
+        EXPECT_TRUE(back.read(k.ds.value(QStringLiteral("kindnr"))));
+        return back.ds.value(QStringLiteral("kindid")).toInt();
+    }
+};
+
+TEST_F(NewChildId, ANewChildSavedWithoutAnIdGetsTheNextFreeOne)
+{
+    const struct
+    {
+        bool manual;
+        qint64 given, stored;
+    } cases[] = {
+        {false, 0, 1},   // the first child of the client
+        {false, 40, 40}, // an id typed in stays
+        {false, 0, 41},  // the next above the highest
+        {true, 0, 0},    // ids typed in by hand: none is given
+        {true, 50, 50},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        ctx.setOption(QStringLiteral("kindidmanuell"), Value(c.manual));
+        EXPECT_EQ(saved(c.given), c.stored);
+    }
+    ctx.setOption(QStringLiteral("kindidmanuell"), Value());
+    // A stored child keeps the id it has when saved again, also none.
+    bokind k;
+    k.lgivekindid = true;
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT kindnr FROM main.kind WHERE kindid = 0"), {}, r));
+    ASSERT_EQ(r.size(), 1);
+    ASSERT_TRUE(k.read(r.rows.at(0).at(0)));
+    k.ds.set(QStringLiteral("vorname"), Value(QStringLiteral("Lea")));
+    ASSERT_TRUE(k.write());
+    ASSERT_TRUE(k.read(r.rows.at(0).at(0)));
+    EXPECT_EQ(k.ds.value(QStringLiteral("kindid")).toInt(), 0);
+}
+
+} // namespace
+} // namespace kita::test

@@ -88,6 +88,8 @@ TEST_F(Intake, StepsGoBackAndForthAndStoreOnlyWhatWasEntered)
     click("cmdWeiter");
     EXPECT_EQ(step(), QStringLiteral("Schritt 2a"));
     EXPECT_EQ(count("kind"), QStringLiteral("1"));
+    // The new child has its id, the first of the client.
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindid FROM main.kind")), QStringList{"1"});
 
     // The mother, then a further guardian beyond the father.
     typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Eva"));
