@@ -35,6 +35,22 @@ QString withoutBlanks(const QString &s)
 
 } // namespace
 
+// What an old directory that lacks a bank code says about it.
+bool bankDirectoryOld()
+{
+    return bankDirectoryDate().isValid() && bankDirectoryStale();
+}
+
+QString staleBankWarning(const QString &blz)
+{
+    const QDate stand = bankDirectoryDate();
+    return QStringLiteral("Die Bankleitzahl %1 ist im Bankleitzahlenverzeichnis%2 nicht enthalten. Das "
+                          "Verzeichnis ist älter als ein Jahr; eine neuere Datei der Bundesbank liest "
+                          "ImportBLZDaten(\"Datei\") in der Befehlszeile ein.")
+        .arg(blz, stand.isValid() ? QStringLiteral(" vom ") + stand.toString(QStringLiteral("dd.MM.yyyy"))
+                                  : QString());
+}
+
 QString xIBANValidator::errorText(int nErr)
 {
     switch (nErr) {
@@ -160,15 +176,8 @@ bool xIBANValidator::validateIBAN(const QString &cIBAN, const QString &cBIC, boo
         else if (r == 201 && bankDirectoryStale()) {
             // An old directory does not know the newer banks: the check digits decide.
             setError(0);
-            const QDate stand = bankDirectoryDate();
-            cwarn =
-                QStringLiteral("Die Bankleitzahl %1 ist im Bankleitzahlenverzeichnis%2 nicht enthalten. Das "
-                               "Verzeichnis ist älter als ein Jahr; die IBAN wurde nach ihrer Prüfziffer "
-                               "übernommen. Eine neuere Datei der Bundesbank liest "
-                               "ImportBLZDaten(\"Datei\") in der Befehlszeile ein.")
-                    .arg(iban.mid(4, 8), stand.isValid() ? QStringLiteral(" vom ") +
-                                                               stand.toString(QStringLiteral("dd.MM.yyyy"))
-                                                         : QString());
+            cwarn = staleBankWarning(iban.mid(4, 8)) + QStringLiteral(" Die IBAN wurde nach ihrer Prüfziffer "
+                                                                      "übernommen.");
         } else
             setError(r);
     }
@@ -253,8 +262,20 @@ bool xIBANValidator::createIBAN(const QString &cBLZ, const QString &cKto)
 {
     ciban.clear();
     cbic.clear();
-    if (!validateKTO(cKto, cBLZ))
-        return false;
+    cwarn.clear();
+    if (!validateKTO(cKto, cBLZ)) {
+        // An old directory does not know the newer banks: their IBAN follows the German
+        // rule (bank code and account behind the check digits), with a warning.
+        const QString blz = digitsOf(cBLZ), kto = digitsOf(cKto);
+        if (nerr != 201 || blz.size() != 8 || kto.isEmpty() || kto.size() > 10 || !bankDirectoryOld())
+            return false;
+        ciban = withoutBlanks(::kita::createIBAN(blz, kto));
+        if (ciban.isEmpty())
+            return false;
+        setError(0);
+        cwarn = staleBankWarning(blz);
+        return true;
+    }
     QString bic, iban;
     const int r = SEPA_CalcIBAN(cblz, ckto, bic, iban);
     if (r == 0 || r == 401) {

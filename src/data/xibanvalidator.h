@@ -47,6 +47,11 @@ public:
 // The German IBAN of a bank code and account by the standard check-digit rule,
 // formatted for display; "" when either is zero or empty. No bank directory.
 QString createIBAN(const QString &cBLZ, const QString &cKto);
+// The directory was imported from a file known to be older than a year: a bank code it
+// lacks is taken with a warning and its IBAN computed by the German rule.
+bool bankDirectoryOld();
+// The warning that the old bank directory lacks that bank code, with the way to a newer one.
+QString staleBankWarning(const QString &blz);
 
 // Fills SYSBLZ from the Bundesbank's bank-code file (fixed-width records, only the
 // banks' main entries), keeps the file's date as the directory's and shows the count.

@@ -297,6 +297,53 @@ TEST_F(BankKitTest, ABankMissingFromAnOldDirectoryIsAWarning)
     }
 }
 
+// The IBAN of a bank code and account: a bank an old directory lacks gets it by the
+// German rule with a warning; a current directory refuses the bank code.
+TEST_F(BankKitTest, AnOldDirectoryComputesTheIbanOfABankItLacks)
+{
+    ctx.setFolder(u's', systemDir());
+    fillDirectory();
+    const QDate today = ctx.today();
+    const QDate old = today.addYears(-1).addDays(-1);
+    const struct
+    {
+        QDate stand;
+        const char *blz, *kto, *iban; // "" for refused
+        int error;
+    } cases[] = {
+        {old, "76026000", "1234567890", "DE65760260001234567890", 0},
+        {old, "76026000", "12345", "DE96760260000000012345", 0}, // the account filled to 10 digits
+        {QDate(), "76026000", "1234567890", "", 201},            // a directory of unknown date is no proof
+        {today.addMonths(-2), "76026000", "1234567890", "", 201},
+        {today.addYears(-1), "76026000", "1234567890", "", 201},
+        {old, "7602600", "1234567890", "", 102},   // a bank code of 7 digits stays refused
+        {old, "76026000", "", "", 201},            // no account, no IBAN
+        {old, "76026000", "12345678901", "", 201}, // 11 digits are no German account
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.blz) + " " + c.kto + " " + c.stand.toString().toStdString());
+        setBankDirectoryDate(c.stand);
+        xIBANValidator v;
+        const bool taken = *c.iban != 0;
+        EXPECT_EQ(v.createIBAN(QString::fromLatin1(c.blz), QString::fromLatin1(c.kto)), taken);
+        EXPECT_EQ(v.ciban, QString::fromLatin1(c.iban));
+        EXPECT_TRUE(v.cbic.isEmpty());
+        if (taken) {
+            EXPECT_EQ(v.getErrorNr(), 0);
+            EXPECT_TRUE(v.cwarn.contains(QStringLiteral("76026000"))) << v.cwarn.toStdString();
+            // The computed IBAN passes its own check.
+            EXPECT_TRUE(v.validateIBAN(v.ciban, QString()));
+        } else {
+            EXPECT_NE(v.getErrorNr(), 0);
+            EXPECT_TRUE(v.cwarn.isEmpty());
+        }
+        // A bank the directory knows is computed through it, as before.
+        EXPECT_TRUE(v.createIBAN(QStringLiteral("37040044"), QStringLiteral("532013000")));
+        EXPECT_EQ(v.ciban, QStringLiteral("DE89370400440532013000"));
+        EXPECT_TRUE(v.cwarn.isEmpty());
+    }
+}
+
 TEST_F(BankKitTest, TheImportKeepsTheDateOfItsFile)
 {
     ctx.setFolder(u's', systemDir());

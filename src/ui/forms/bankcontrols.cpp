@@ -375,6 +375,15 @@ bool xbanktextbox::validatekto(bool lMsg, const QString &cBLZ, const QString &cK
         return false;
     }
     const int exists = KTO_BLZExists(code);
+    if (exists == 201 && bankDirectoryOld()) {
+        // An old directory does not know the newer banks: taken with a warning.
+        put(txtBLZ, formatBLZ(code));
+        if (!kto.trimmed().isEmpty())
+            put(txtKontoNr, kto);
+        if (lMsg)
+            notice(staleBankWarning(code), txtBLZ);
+        return true;
+    }
     if (exists != 0) {
         if (lMsg)
             MsgInfo(exists == 200 ? QStringLiteral("Fehler: Verzeichnis der Bankleitzahlen nicht gefunden!")
@@ -471,7 +480,10 @@ void xbanktextbox::setdefaultiban()
     txtIBAN->setmark(true);
     put(txtBIC, oIBAN->cbic);
     edited();
-    notice(QStringLiteral("Bitte überprüfen Sie die automatisch eingefügte IBAN!"), txtIBAN);
+    notice(oIBAN->cwarn.isEmpty()
+               ? QStringLiteral("Bitte überprüfen Sie die automatisch eingefügte IBAN!")
+               : oIBAN->cwarn + QStringLiteral("\nBitte überprüfen Sie die automatisch eingefügte IBAN!"),
+           txtIBAN);
     if (oIBAN->isError())
         MsgInfo(oIBAN->getErrorStr());
 }

@@ -217,6 +217,38 @@ TEST_F(BankBoxTest, AnOldDirectoryTakesTheIbanOfABankItDoesNotKnow)
     }
 }
 
+// Bank code and account of a bank an old directory lacks: taken with a warning and the
+// IBAN computed by the German rule; a current directory refuses the bank code.
+TEST_F(BankBoxTest, AnOldDirectoryComputesTheIbanOfABankCodeItLacks)
+{
+    ctx.setFolder(u's', systemDir());
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old);
+        setBankDirectoryDate(old ? ctx.today().addYears(-2) : ctx.today().addMonths(-1));
+        setStatusBarText(QString());
+        openOn(Value(QStringLiteral("~NEW~")));
+        QTest::mouseClick(box->cmdToggle, Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(box->txtBLZ->isVisible());
+        if (!old)
+            prompter.expectMessage(QStringLiteral("Sie haben eine ungültige Bankleitzahl eingegeben!"));
+        typeInto(box->txtBLZ, QStringLiteral("76026000"));
+        settle();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+        if (old) {
+            typeInto(box->txtKontoNr, QStringLiteral("1234567890"));
+            settle();
+            EXPECT_EQ(box->txtIBAN->gettext().remove(u' '), QStringLiteral("DE65760260001234567890"));
+            EXPECT_TRUE(statusBarText().contains(QStringLiteral("76026000")))
+                << statusBarText().toStdString();
+        } else {
+            EXPECT_TRUE(box->txtIBAN->gettext().isEmpty());
+        }
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        delete form;
+    }
+}
+
 // Where the box can show either the IBAN or bank code and account, only its button
 // switches; a double click into a box is a double click into the text.
 TEST_F(BankBoxTest, OnlyTheSwitchChangesBetweenIbanAndAccount)
