@@ -4,6 +4,7 @@
 
 #include "data/cursors.h"
 #include "reports/auswert.h"
+#include "reports/display.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
 #include "ui/listaction.h"
@@ -116,6 +117,58 @@ TEST_F(StandardReports, SerialLettersAndLabelsOfTheListsPrintEveryAddress)
         }
     }
     reportsHooks().reportDialog = nullptr;
+}
+
+// The parent letter's address block sits in the window of a DIN 5008 envelope (form B:
+// the address zone from 62.7 to 90 mm, 25 mm from the left), name, street and town each on
+// its own line, the sender's line above them.
+TEST_F(StandardReports, TheParentLetterHasItsAddressOnItsOwnLinesInTheWindow)
+{
+    const QString pdf = out(QStringLiteral("eltern.pdf"));
+    reportsHooks().reportDialog = [&](xreport &r, QChar) {
+        r.lexport = true;
+        r.cexportfile = pdf;
+        return true;
+    };
+    DoReport(QStringLiteral("ki;;0140"));
+    reportsHooks().reportDialog = nullptr;
+    ASSERT_EQ(pdfPages(pdf), 2);
+    const QStringList lines = poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-layout")})
+                                  .split(u'\f')
+                                  .at(0)
+                                  .split(u'\n');
+    QStringList block;
+    for (const QString &l : lines)
+        if (l.trimmed() == u"Paul Zander" || l.trimmed() == u"Hauptstr. 1" ||
+            l.trimmed() == u"12345 Musterstadt")
+            block << l.trimmed();
+    EXPECT_EQ(block, (QStringList{"Paul Zander", "Hauptstr. 1", "12345 Musterstadt"}))
+        << lines.join(u'\n').toStdString();
+
+    // In the window: the same letter in the preview's pages.
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.lpreview = true;
+        return true;
+    };
+    previews.clear();
+    DoReport(QStringLiteral("ki;;0140"));
+    reportsHooks().reportDialog = nullptr;
+    ASSERT_FALSE(previews.isEmpty());
+    ASSERT_FALSE(previews.last().pages.isEmpty());
+    double above = 0;
+    for (const char *text : {"Paul Zander", "Hauptstr. 1", "12345 Musterstadt"}) {
+        SCOPED_TRACE(text);
+        const DisplayItem *at = nullptr;
+        for (const DisplayItem &i : previews.last().pages.at(0).items)
+            if (i.kind == DisplayItem::Text && i.text == QString::fromUtf8(text))
+                at = &i;
+        ASSERT_NE(at, nullptr);
+        EXPECT_NEAR(at->rect.left() / kDotsPerMm, 25.0, 0.5);
+        EXPECT_GE(at->rect.top() / kDotsPerMm, 62.7);
+        EXPECT_LE(at->rect.bottom() / kDotsPerMm, 90.0);
+        EXPECT_GT(at->rect.top(), above);
+        above = at->rect.top();
+    }
 }
 
 TEST_F(StandardReports, TheListsRunTheReportsTheOptionsName)
