@@ -6,6 +6,7 @@
 #include "util/value.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -38,6 +39,12 @@ bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::fu
 // The banking group a German bank code belongs to by its fourth digit, as the data
 // centres name it: "FI", "GENO", "HYPO" or "COM"; empty for any other digit.
 QString bankGroup(QChar fourthDigit);
+
+// The time stamp of a run record that names its files while they are written.
+QString runStamp(const QDateTime &t);
+// Moves a file of a run out of the way into the folder "Archiv" beside it, under its
+// name with the time it was written; the new path, "" when it cannot be moved.
+QString archiveRunFile(const QString &path, const QString &name);
 
 // Layout values of one print, declared for as long as the print runs.
 class LayoutValues

@@ -83,37 +83,6 @@ QString trimDocument(const QString &text)
     return text.mid(b, e - b);
 }
 
-// A file written by a run lies under "<its name>.<client>-<bank>-<run>-<creation of the
-// run record>.tmp" until the run is committed.
-const QRegularExpression &temporaryPattern()
-{
-    static const QRegularExpression re(QStringLiteral("^(.+)\\.(\\d+)-(\\d+)-(\\d+)-(\\d{14})\\.tmp$"));
-    return re;
-}
-
-QString stampOf(const QDateTime &t)
-{
-    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
-}
-
-// Moves a file of a run out of the way into the folder "Archiv" beside it, under its
-// name with the time it was written; the new path, "" when it cannot be moved.
-QString archiveFile(const QString &path, const QString &name)
-{
-    const QFileInfo fi(path);
-    QDir archive(fi.absolutePath());
-    if (!archive.mkpath(QStringLiteral("Archiv")) || !archive.cd(QStringLiteral("Archiv")))
-        return QString();
-    const QFileInfo n(name);
-    const QString stem =
-        n.completeBaseName() + u'-' + fi.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString suffix = n.suffix().isEmpty() ? QString() : u'.' + n.suffix();
-    QString target = archive.filePath(stem + suffix);
-    for (int i = 2; QFileInfo::exists(target); ++i)
-        target = archive.filePath(stem + u'-' + QString::number(i) + suffix);
-    return QFile::rename(path, target) ? target : QString();
-}
-
 } // namespace
 
 // A mandate as the run leaves it, applied only for mandates with a payment in a file.
@@ -359,7 +328,7 @@ bool xsepa::createsepalauf()
         return false;
     nsepanr = boSEPA.vkey.toInt();
     // The run's files carry it in their temporary names.
-    m_stamp = stampOf(boSEPA.ds.value(QStringLiteral("anldat")).toDateTime());
+    m_stamp = detail::runStamp(boSEPA.ds.value(QStringLiteral("anldat")).toDateTime());
     return nsepanr > 0;
 }
 
@@ -376,135 +345,6 @@ void xsepa::adderror(int n, const QString &payer)
         msg += kNewline + kNewline + QStringLiteral("Zahlung von '") + payer +
                QStringLiteral("' konnte nicht ausgegeben werden!");
     m_messages << msg;
-}
-
-bool xsepa::deleteoldsepafiles(const QString &folder, bool noAsk)
-{
-    const QString f = QDir(folder).filePath(getsepafilename(QString()));
-    QStringList existing;
-    for (const QString &t : {QString(), QStringLiteral("-1"), QStringLiteral("-E"), QStringLiteral("-W"),
-                             QStringLiteral("-L")}) {
-        const QString c = t.isEmpty() ? f : f.left(f.size() - 4) + t + f.right(4);
-        if (QFileInfo::exists(c))
-            existing << c;
-    }
-    if (existing.isEmpty())
-        return true;
-    // Such a file is that of a committed run, which may not have reached the bank yet:
-    // it is never deleted. Kept where it is, the run cannot write its own file there.
-    if (!noAsk && !lzentral &&
-        !MsgYesNo(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
-                  QStringLiteral("Möchten Sie die Datei überschreiben?"))) {
-        MsgInfo(QStringLiteral("Die vorhandene SEPA-Datei bleibt erhalten.") + kNewline +
-                QStringLiteral("Es wird keine neue SEPA-Datei erstellt."));
-        return false;
-    }
-    for (const QString &c : existing) {
-        if (!QFileInfo(c).isFile())
-            continue; // no file: the run's own file then cannot take its name either
-        const QString kept = archiveFile(c, QFileInfo(c).fileName());
-        if (kept.isEmpty())
-            continue;
-        changeLog().addmsg(kSepa, QStringLiteral("SEPA-Datei archiviert"),
-                           QStringLiteral("Die vorhandene SEPA-Datei '%1' wurde vor dem neuen SEPA-Lauf nach "
-                                          "'%2' verschoben.")
-                               .arg(QDir::toNativeSeparators(c), QDir::toNativeSeparators(kept)),
-                           envp());
-    }
-    return true;
-}
-
-QString xsepa::temporaryname(const QString &file) const
-{
-    return file + u'.' + QString::number(dataEnv().clientNumber) + u'-' + QString::number(nbanknr) + u'-' +
-           QString::number(nsepanr) + u'-' + m_stamp + QStringLiteral(".tmp");
-}
-
-void xsepa::settleoldsepafiles(const QStringList &folders)
-{
-    const qint64 client = dataEnv().clientNumber;
-    for (const QString &folder : folders) {
-        if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
-            continue;
-        const QDir d(folder);
-        for (const QString &name : d.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
-            const QRegularExpressionMatch m = temporaryPattern().match(name);
-            // Only this client's and house bank's: the lock held covers no other run.
-            if (!m.hasMatch() || m.captured(2).toLongLong() != client ||
-                m.captured(3).toLongLong() != nbanknr)
-                continue;
-            const QString temp = d.filePath(name), target = d.filePath(m.captured(1));
-            const qint64 run = m.captured(4).toLongLong();
-            // The run's record, made at that very time: a number of a run rolled back
-            // is given again, its time not.
-            QueryResult r;
-            const bool read = detail::sepaRows(QStringLiteral("se"), QStringLiteral("anldat"),
-                                               QStringLiteral("sepanr = ? AND banknr = ?"), {run, nbanknr},
-                                               QString(), r, envp());
-            if (!read)
-                continue;
-            const bool recorded =
-                !r.isEmpty() && stampOf(r.value(0, QStringLiteral("anldat")).toDateTime()) == m.captured(5);
-            QString title, text;
-            if (!recorded) {
-                if (!QFile::remove(temp))
-                    continue;
-                title = QStringLiteral("Unvollständige SEPA-Datei entfernt");
-                text = QStringLiteral("Die Datei '%1' eines abgebrochenen SEPA-Laufs wurde entfernt; ihre "
-                                      "Zahlungen sind offen geblieben.")
-                           .arg(QDir::toNativeSeparators(temp));
-            } else if (!QFileInfo::exists(target) && QFile::rename(temp, target)) {
-                title = QStringLiteral("SEPA-Datei abgelegt");
-                text = QStringLiteral("Die SEPA-Datei '%1' des SEPA-Laufs %2 wurde abgelegt.")
-                           .arg(QDir::toNativeSeparators(target))
-                           .arg(run);
-            } else {
-                const QString kept = archiveFile(temp, m.captured(1));
-                if (kept.isEmpty())
-                    continue;
-                title = QStringLiteral("SEPA-Datei archiviert");
-                text = QStringLiteral("Die SEPA-Datei des SEPA-Laufs %1 wurde nach '%2' verschoben, da '%3' "
-                                      "bereits vorhanden ist.")
-                           .arg(run)
-                           .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(target));
-            }
-            changeLog().addmsg(kSepa, title, text, envp());
-        }
-    }
-}
-
-bool xsepa::readytoplace()
-{
-    for (const Pending &p : std::as_const(m_pending)) {
-        if (!p.replace && QFileInfo::exists(p.file)) {
-            m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + p.file +
-                              QStringLiteral("' kann nicht erzeugt werden!");
-            return false;
-        }
-    }
-    return true;
-}
-
-void xsepa::placefiles()
-{
-    QStringList folders;
-    for (const Pending &p : std::as_const(m_pending)) {
-        // A file of a committed run is never replaced; the name is free unless someone
-        // put a file there since the run began.
-        if (p.replace ? moveFile(p.temp, p.file) : QFile::rename(p.temp, p.file)) {
-            crashpoint("sepa-placed");
-        } else {
-            m_messages << QStringLiteral("Die SEPA-Datei '%1' liegt als '%2' vor; sie wird beim nächsten "
-                                         "SEPA-Lauf dieser Hausbank abgelegt.")
-                              .arg(QDir::toNativeSeparators(p.file), QDir::toNativeSeparators(p.temp));
-        }
-        const QString folder = QFileInfo(p.file).absolutePath();
-        if (!folders.contains(folder))
-            folders << folder;
-    }
-    for (const QString &f : std::as_const(folders))
-        syncToDisk(f, true);
-    m_pending.clear();
 }
 
 bool xsepa::opensepafile(const QString &t)
@@ -853,7 +693,7 @@ bool xsepa::writesepacontainer(const QString &t)
                       QStringLiteral("Möchten Sie die Datei überschreiben?")))
             return false;
         // Kept in the archive: it may be that of a recorded run.
-        const QString kept = archiveFile(path, QFileInfo(path).fileName());
+        const QString kept = detail::archiveRunFile(path, QFileInfo(path).fileName());
         if (!kept.isEmpty())
             changeLog().addmsg(kSepa, QStringLiteral("SEPA-Datei archiviert"),
                                QStringLiteral("Die vorhandene SEPA-Datei '%1' wurde vor dem neuen SEPA-Lauf "
