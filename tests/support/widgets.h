@@ -7,8 +7,10 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -141,6 +143,25 @@ inline void doubleClickRow(QAbstractItemView *view, int row, int column = 0)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();
+}
+
+// The texts of a list's entries, in their order.
+inline QStringList listTexts(const QListWidget *l)
+{
+    QStringList out;
+    for (int i = 0; l && i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
+// Opens the shortcut menu of the list's one entry of that text, as a right click does.
+inline void rightClickEntry(QListWidget *l, const QString &text)
+{
+    const QList<QListWidgetItem *> found = l->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    const QPoint at = l->visualItemRect(found[0]).center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, l->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(l->viewport(), &e);
 }
 
 // Renders the widget to <build folder>/<name>.png, to look at what a test saw.

@@ -254,21 +254,6 @@ protected:
                                      QStringLiteral("ad"), QStringLiteral("kategorien"),
                                      QStringLiteral("Kategorien"), QString(), items);
     }
-    static QStringList texts(QListWidget *l)
-    {
-        QStringList out;
-        for (int i = 0; i < l->count(); ++i)
-            out << l->item(i)->text();
-        return out;
-    }
-    static void rightClick(QListWidget *l, const QString &text)
-    {
-        const QList<QListWidgetItem *> found = l->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        const QPoint at = l->visualItemRect(found[0]).center();
-        QContextMenuEvent e(QContextMenuEvent::Mouse, at, l->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(l->viewport(), &e);
-    }
     QStringList fields()
     {
         return queryRows(db(), QStringLiteral("SELECT adrnr, kategorien FROM adressen ORDER BY adrnr"));
@@ -281,8 +266,8 @@ TEST_F(PickItems, SelectionComesInSplitAndGoesBackJoinedInListOrder)
     QStringList source, selected;
     EXPECT_TRUE(pick(items, [&](sysfrmpickitems *f) {
         EXPECT_EQ(f->window()->windowTitle(), QStringLiteral("Kategorien auswählen"));
-        source = texts(f->oMover->lstSource);
-        selected = texts(f->oMover->lstSelected);
+        source = listTexts(f->oMover->lstSource);
+        selected = listTexts(f->oMover->lstSelected);
         doubleClickRow(f->oMover->lstSource, 0); // "Aa" goes across
         renderPng(f->window(), QStringLiteral("sysfrmpickitems"));
         clickButton(f, QStringLiteral("cmdOK"));
@@ -331,9 +316,9 @@ TEST_F(PickItems, RenameAndDeleteFollowTheRecordsFields)
         .expectQuestion(QStringLiteral("wirklich entfernen?"), true);
     QStringList sourceAfter;
     EXPECT_FALSE(pick(items, [&](sysfrmpickitems *f) {
-        rightClick(f->oMover->lstSource, QStringLiteral("Cc"));
-        rightClick(f->oMover->lstSource, QStringLiteral("Aa"));
-        sourceAfter = texts(f->oMover->lstSource);
+        rightClickEntry(f->oMover->lstSource, QStringLiteral("Cc"));
+        rightClickEntry(f->oMover->lstSource, QStringLiteral("Aa"));
+        sourceAfter = listTexts(f->oMover->lstSource);
         clickButton(f, QStringLiteral("cmdOK"));
     })) << "renaming and deleting change no selection";
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();

@@ -80,21 +80,6 @@ protected:
                                      QStringLiteral("ad"), QStringLiteral("kategorien"),
                                      QStringLiteral("Kategorien"), QString(), items);
     }
-    static QStringList texts(QListWidget *l)
-    {
-        QStringList out;
-        for (int i = 0; i < l->count(); ++i)
-            out << l->item(i)->text();
-        return out;
-    }
-    static void rightClick(QListWidget *l, const QString &text)
-    {
-        const QList<QListWidgetItem *> found = l->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        const QPoint at = l->visualItemRect(found[0]).center();
-        QContextMenuEvent e(QContextMenuEvent::Mouse, at, l->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(l->viewport(), &e);
-    }
     ScriptedPrompter prompter;
     ScopedPrompter scope{&prompter};
 };
@@ -108,9 +93,9 @@ TEST_P(PickItemsOnStore, EntriesComeFromAndGoToTheClientsRowsOfTheStore)
     QString items;
     QStringList offered;
     EXPECT_TRUE(pick(items, [&](sysfrmpickitems *f) {
-        offered = texts(f->oMover->lstSource);
-        rightClick(f->oMover->lstSource, QStringLiteral("Cc"));
-        rightClick(f->oMover->lstSource, QStringLiteral("Aa"));
+        offered = listTexts(f->oMover->lstSource);
+        rightClickEntry(f->oMover->lstSource, QStringLiteral("Cc"));
+        rightClickEntry(f->oMover->lstSource, QStringLiteral("Aa"));
         typeInto(f->txtNew, QStringLiteral("Dd"), After::Stay);
         clickButton(f, QStringLiteral("cmdNew"));
         clickButton(f, QStringLiteral("cmdOK"));
