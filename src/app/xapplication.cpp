@@ -481,6 +481,12 @@ bool xapplication::guarded(const QString &module, const std::function<bool()> &f
                     });
 }
 
+const xcolors &appColors()
+{
+    static const xcolors plain;
+    return goApp ? goApp->colors : plain;
+}
+
 bool errorBoundary(const QString &module, const std::function<bool()> &fn)
 {
     if (goApp)
@@ -574,6 +580,129 @@ Value xapplication::option(const QString &name) const
             return Value(QDir::cleanPath(QDir(capppath).absoluteFilePath(QDir::fromNativeSeparators(file))));
     }
     return optvalues.value(key);
+}
+
+void xapplication::setOption(const QString &name, const Value &v)
+{
+    const QString key = name.toLower();
+    if (opt && opt->has(key))
+        opt->setvalue(key, v);
+    else
+        optvalues.insert(key, v);
+}
+
+const IniProfile &xapplication::ini(IniScope which) const
+{
+    switch (which) {
+    case IniScope::Workstation:
+        return Ini;
+    case IniScope::System:
+        return sysini;
+    case IniScope::Group:
+        return groupini;
+    case IniScope::User:
+        return userini;
+    case IniScope::Client:
+        return manini;
+    }
+    return Ini;
+}
+
+QString xapplication::path(Folder which) const
+{
+    switch (which) {
+    case Folder::App:
+        return capppath;
+    case Folder::Net:
+        return cnetpath;
+    case Folder::Sys:
+        return csyspath;
+    case Folder::SysIni:
+        return csysinipath;
+    case Folder::Data:
+        return cdatapath;
+    case Folder::Man:
+        return cmanpath;
+    case Folder::Group:
+        return cgrouppath;
+    case Folder::User:
+        return cuserpath;
+    case Folder::Tmp:
+        return ctmppath;
+    case Folder::NetTmp:
+        return cnettmppath;
+    case Folder::Rep:
+        return creppath;
+    case Folder::AltRep:
+        return caltreppath;
+    case Folder::Def:
+        return cdefpath;
+    case Folder::Log:
+        return clogpath;
+    case Folder::Doc:
+        return cdocpath;
+    case Folder::Vorlagen:
+        return cvorlagenpath;
+    case Folder::DocArchive:
+        return cdocarchivepath;
+    case Folder::Backup:
+        return cbackuppath;
+    case Folder::StandardDocTemplate:
+        return cstandarddoctemplatepath;
+    case Folder::Set:
+        return csetpath;
+    case Folder::Include:
+        return cincludepath;
+    }
+    return QString();
+}
+
+bool xapplication::flag(AppFlag which) const
+{
+    switch (which) {
+    case AppFlag::AdminMode:
+        return ladminmode;
+    case AppFlag::MultipleMandant:
+        return lmultiplemandant;
+    case AppFlag::MultipleDatabases:
+        return lmultipledatabases;
+    case AppFlag::Sepa:
+        return lsepa;
+    case AppFlag::BlzKtoTest:
+        return lblzktotest;
+    case AppFlag::DioeBands:
+        return ldioebands;
+    case AppFlag::Offline:
+        return loffline;
+    }
+    return false;
+}
+
+void xapplication::setFlag(AppFlag which, bool on)
+{
+    switch (which) {
+    case AppFlag::AdminMode:
+        ladminmode = on;
+        break;
+    case AppFlag::MultipleMandant:
+        lmultiplemandant = on;
+        break;
+    case AppFlag::MultipleDatabases:
+        lmultipledatabases = on;
+        break;
+    case AppFlag::Sepa:
+        lsepa = on;
+        break;
+    case AppFlag::BlzKtoTest:
+        lblzktotest = on;
+        break;
+    case AppFlag::DioeBands:
+        ldioebands = on;
+        break;
+    case AppFlag::Offline:
+        loffline = on;
+        break;
+    }
 }
 
 QString xapplication::profileFolder(QChar level) const

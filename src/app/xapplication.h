@@ -190,9 +190,10 @@ public:
     bool webupdate(bool lasked);
 
     // Global error handler: the box "Programmfehler" (silent log in silent runs).
-    void ErrLog(int nError, const QString &cMessage, const QString &cLine, int nLine, const QString &cModule);
+    void ErrLog(int nError, const QString &cMessage, const QString &cLine, int nLine,
+                const QString &cModule) override;
     // Runs fn at the event-loop boundary: a fault is reported and the run goes on.
-    bool guarded(const QString &module, const std::function<bool()> &fn);
+    bool guarded(const QString &module, const std::function<bool()> &fn) override;
 
     void silentlog(const QString &text);
     QString expandpathvariables(const QString &path) const;
@@ -209,6 +210,20 @@ public:
     qint64 clientNumber() const override { return nmannr; }
     QString groupId() const override { return cgroupid; }
     bool serverMode() const override { return lserverdb; }
+    void setOption(const QString &name, const Value &v) override;
+    const IniProfile &ini(IniScope which) const override;
+    QString path(Folder which) const override;
+    bool flag(AppFlag which) const override;
+    void setFlag(AppFlag which, bool on) override;
+    QString dbms() const override { return cdbms; }
+    QString database() const override { return cdatabase; }
+    qint64 userNumber() const override { return nusernr; }
+    bool openUrl(const QString &url) override { return steps.openurl && steps.openurl(url); }
+    bool startProgram(const QString &program, const QStringList &args) override
+    {
+        return steps.startprogram && steps.startprogram(program, args);
+    }
+    bool printFile(const QString &file) override { return steps.printfile && steps.printfile(file); }
 
     // ProfileParent
     QString profileIniFileName() const override { return cinifilename; }
@@ -326,6 +341,9 @@ void installApp(xapplication &app);
 
 // The application object of the run (null outside doKvqApp).
 extern xapplication *goApp;
+
+// The colours of the running program (`goApp.colors`); the plain scheme without one.
+const xcolors &appColors();
 
 // Creates the application object from the two parameters.
 using AppFactory = std::function<std::unique_ptr<xapplication>(const QString &, const QString &)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/appcontext.h"
 #include "util/value.h"
 
 #include <QList>
@@ -54,7 +55,7 @@ bool writeValue(const QString &file, const QString &section, const QString &key,
 // workstation, "sysini" the system, "groupini" the client group, "userini" the user,
 // "manini" the active client's definitions. With cinifilename set, every read and
 // write goes to that file.
-class xprofile
+class xprofile : public IniProfile
 {
 public:
     explicit xprofile(const QString &membername = QString(), const ProfileParent *parent = nullptr);
@@ -67,10 +68,10 @@ public:
 
     QString membername() const { return m_name; }
 
-    QString get(const QString &section, const QString &key, const QString &def = QString()) const;
-    bool set(const QString &section, const QString &key, const Value &value) const;
-    double getnum(const QString &section, const QString &key, double def = 0) const;
-    bool getbool(const QString &section, const QString &key, bool def = false) const;
+    QString get(const QString &section, const QString &key, const QString &def = QString()) const override;
+    bool set(const QString &section, const QString &key, const Value &value) const override;
+    double getnum(const QString &section, const QString &key, double def = 0) const override;
+    bool getbool(const QString &section, const QString &key, bool def = false) const override;
 
     QString getpriv(const QString &file, const QString &section, const QString &key) const;
     bool setpriv(const QString &file, const QString &section, const QString &key, const Value &value) const;
@@ -80,7 +81,7 @@ public:
     QString getext(const QString &levels, const QString &section, const QString &key,
                    const QString &def = QString()) const;
 
-    QString getinifilename() const;
+    QString getinifilename() const override;
     QString getsections() const;
     QString readsection(const QString &name) const;
     bool writesection(const QString &name, const QString &text) const;

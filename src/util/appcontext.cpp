@@ -1,10 +1,26 @@
 #include "util/appcontext.h"
 
 #include "util/identity.h"
+#include "util/prompter.h"
 
 #include <QDir>
 
 namespace kita {
+
+IniProfile::~IniProfile() = default;
+
+namespace {
+// The ini store of a run without a program: every read gives the default.
+class NoIniProfile : public IniProfile
+{
+public:
+    QString get(const QString &, const QString &, const QString &def) const override { return def; }
+    bool set(const QString &, const QString &, const Value &) const override { return false; }
+    double getnum(const QString &, const QString &, double def) const override { return def; }
+    bool getbool(const QString &, const QString &, bool def) const override { return def; }
+    QString getinifilename() const override { return QString(); }
+};
+} // namespace
 
 AppContext::~AppContext() = default;
 
@@ -32,6 +48,58 @@ void AppContext::silentLog(const QString &) {}
 Value AppContext::option(const QString &) const
 {
     return Value();
+}
+void AppContext::setOption(const QString &, const Value &) {}
+const IniProfile &AppContext::ini(IniScope) const
+{
+    static const NoIniProfile none;
+    return none;
+}
+QString AppContext::path(Folder) const
+{
+    return QString();
+}
+bool AppContext::flag(AppFlag which) const
+{
+    // Without a program: several clients, each in a database of its own, and the
+    // payment files not switched off; no admin mode, no extras.
+    return which == AppFlag::MultipleMandant || which == AppFlag::MultipleDatabases || which == AppFlag::Sepa;
+}
+void AppContext::setFlag(AppFlag, bool) {}
+QString AppContext::dbms() const
+{
+    return QString();
+}
+QString AppContext::database() const
+{
+    return QString();
+}
+qint64 AppContext::userNumber() const
+{
+    return 0;
+}
+bool AppContext::openUrl(const QString &)
+{
+    return false;
+}
+bool AppContext::startProgram(const QString &, const QStringList &)
+{
+    return false;
+}
+bool AppContext::printFile(const QString &)
+{
+    return false;
+}
+void AppContext::ErrLog(int, const QString &cMessage, const QString &cLine, int, const QString &)
+{
+    // Without a program the fault is told as it is, with its line unless the message has it.
+    const QString text =
+        cLine.isEmpty() || cMessage.endsWith(cLine) ? cMessage : cMessage + QStringLiteral(": ") + cLine;
+    prompter().message(Prompter::Icon::Error, text, QStringLiteral("Programmfehler"));
+}
+bool AppContext::guarded(const QString &, const std::function<bool()> &fn)
+{
+    return fn();
 }
 QString AppContext::clientId() const
 {
@@ -65,12 +133,24 @@ QString SimpleContext::folder(QChar macro) const
     return m_folders.value(macro.toLower());
 }
 
-void SimpleContext::setFolder(QChar macro, const QString &path)
+namespace {
+QString withSeparator(const QString &path)
 {
     QString p = QDir::toNativeSeparators(path);
     if (!p.isEmpty() && !p.endsWith(QDir::separator()))
         p += QDir::separator();
-    m_folders.insert(macro.toLower(), p);
+    return p;
+}
+} // namespace
+
+void SimpleContext::setFolder(QChar macro, const QString &path)
+{
+    m_folders.insert(macro.toLower(), withSeparator(path));
+}
+
+void SimpleContext::setPath(Folder which, const QString &path)
+{
+    m_paths.insert(which, withSeparator(path));
 }
 
 namespace {

@@ -7,13 +7,72 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace kita {
 
+// The program's ini stores: the workstation's (`Ini`), the system's (`sysini`), the
+// client group's (`groupini`), the user's (`userini`) and the active client's
+// definitions (`manini`).
+enum class IniScope { Workstation, System, Group, User, Client };
+
+// What a module reads and writes of one ini store; xprofile implements it.
+class IniProfile
+{
+public:
+    virtual ~IniProfile();
+    virtual QString get(const QString &section, const QString &key, const QString &def = QString()) const = 0;
+    virtual bool set(const QString &section, const QString &key, const Value &value) const = 0;
+    virtual double getnum(const QString &section, const QString &key, double def = 0) const = 0;
+    virtual bool getbool(const QString &section, const QString &key, bool def = false) const = 0;
+    // The file behind the store ("" for the client's definitions).
+    virtual QString getinifilename() const = 0;
+};
+
+// The program's folders by name (`capppath`, `cnetpath`, ...), each with a trailing
+// native separator; "" when unknown.
+enum class Folder {
+    App,                 // capppath
+    Net,                 // cnetpath
+    Sys,                 // csyspath
+    SysIni,              // csysinipath
+    Data,                // cdatapath
+    Man,                 // cmanpath, the active client's folder
+    Group,               // cgrouppath
+    User,                // cuserpath
+    Tmp,                 // ctmppath
+    NetTmp,              // cnettmppath
+    Rep,                 // creppath
+    AltRep,              // caltreppath
+    Def,                 // cdefpath
+    Log,                 // clogpath
+    Doc,                 // cdocpath
+    Vorlagen,            // cvorlagenpath
+    DocArchive,          // cdocarchivepath
+    Backup,              // cbackuppath
+    StandardDocTemplate, // cstandarddoctemplatepath
+    Set,                 // csetpath
+    Include,             // cincludepath, the developer tools
+};
+
+// The program's switches by name.
+enum class AppFlag {
+    AdminMode,         // ladminmode
+    MultipleMandant,   // lmultiplemandant
+    MultipleDatabases, // lmultipledatabases
+    Sepa,              // lsepa
+    BlzKtoTest,        // lblzktotest: the bank kit's account checks
+    DioeBands,         // ldioebands: text bands of the region version first
+    Offline,           // loffline: no web access
+};
+
 // What the helper procedures need of the running program, without depending on it:
 // the clock, the folders behind the path macros, the caption, the silent flag,
-// options and the identity of the active client. The application object implements
-// it; tests install a SimpleContext with a fixed "today".
+// options, the ini stores, the named folders and switches, the steps that leave the
+// program (browser, programs, printing) and the identity of the active client and
+// user. The application object implements it; tests install a SimpleContext with a
+// fixed "today" or, where they need ini stores and folders, the test program.
 class AppContext
 {
 public:
@@ -33,6 +92,32 @@ public:
 
     // Program option by name (lower case), null when unknown.
     virtual Value option(const QString &name) const;
+    // Sets a program option for the rest of the run (not stored).
+    virtual void setOption(const QString &name, const Value &v);
+
+    // An ini store; without a program one that reads nothing and writes nothing.
+    virtual const IniProfile &ini(IniScope which) const;
+    virtual QString path(Folder which) const;
+    virtual bool flag(AppFlag which) const;
+    virtual void setFlag(AppFlag which, bool on);
+    virtual QString dbms() const;      // `cdbms`: "MYSQL", "MSSQL", ... of the SQL server
+    virtual QString database() const;  // `cdatabase`: the server's database
+    virtual qint64 userNumber() const; // the logged-in user (0 before the login)
+
+    // Opens an address (a file as file:// URL) with the system's program; false when
+    // it could not or the run has no such step.
+    virtual bool openUrl(const QString &url);
+    // Starts a program with its arguments (no shell between), detached.
+    virtual bool startProgram(const QString &program, const QStringList &args);
+    // Hands a file to the system's print service.
+    virtual bool printFile(const QString &file);
+
+    // The program's error report (`ErrLog`); without a program a plain error box.
+    virtual void ErrLog(int nError, const QString &cMessage, const QString &cLine, int nLine,
+                        const QString &cModule);
+    // Runs fn where a fault is reported and the run goes on; without a program fn
+    // runs as it is.
+    virtual bool guarded(const QString &module, const std::function<bool()> &fn);
 
     virtual QString clientId() const;    // the active client's id ("" when none)
     virtual qint64 clientNumber() const; // the active client's number (0 when none)
@@ -55,6 +140,7 @@ public:
     qint64 clientNumber() const override { return m_clientNumber; }
     QString groupId() const override { return m_groupId; }
     bool serverMode() const override { return m_serverMode; }
+    QString path(Folder which) const override { return m_paths.value(which); }
 
     // A set "now" fixes the clock; an invalid one uses the system clock.
     void setNow(const QDateTime &now) { m_now = now; }
@@ -63,19 +149,22 @@ public:
     void setFolder(QChar macro, const QString &path);
     void setCaption(const QString &c) { m_caption = c; }
     void setSilent(bool s) { m_silent = s; }
-    void setOption(const QString &name, const Value &v) { m_options.insert(name.toLower(), v); }
+    void setOption(const QString &name, const Value &v) override { m_options.insert(name.toLower(), v); }
     void setClient(const QString &id, qint64 number)
     {
         m_clientId = id;
         m_clientNumber = number;
     }
     void setGroupId(const QString &g) { m_groupId = g; }
+    // The folder is stored with a trailing native separator.
+    void setPath(Folder which, const QString &path);
     void setServerMode(bool s) { m_serverMode = s; }
     const QStringList &silentLines() const { return m_silentLines; }
 
 private:
     QDateTime m_now;
     QHash<QChar, QString> m_folders;
+    QHash<Folder, QString> m_paths;
     QString m_caption = identity::appName.toString();
     bool m_silent = false;
     QHash<QString, Value> m_options;
