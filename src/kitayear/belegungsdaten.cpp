@@ -550,42 +550,37 @@ bool boextbelegungsdaten::readbelegungsdaten(const QDate &beg, const QDate &end,
                                              QueryResult &rows, const QString &cursorName,
                                              const QString &filter, const Params &filterParams)
 {
-    rows = QueryResult();
-    QString name;
-    Session *s = detail::openReadCursor(cursorName, name);
-    if (!s)
-        return false;
-    xdatareader dr;
-    dr.setfromfields(
-        QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),
-        QStringLiteral("k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
-                       "k.ebe2020, b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, "
-                       "b.btmode, b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.fbezirk, "
-                       "b.migration, b.schulkind, b.krippenk, b.keinebzus, b.keinunter3, b.fixunter3, "
-                       "b.gemnr"));
-    dr.addwherevalidondate(QStringLiteral("k.aufndat"), QStringLiteral("k.austrdat"), beg, Value(end));
-    dr.addwherestr(QStringLiteral("k.status = ?"), {QStringLiteral("+")});
-    dr.addwherestr(QStringLiteral("b.art in (?, ?)"), {QStringLiteral("0"), QStringLiteral("K")});
-    const bool area = lmanbereichsfilter && (nmbnr > 0 || engineopt::manbernr() > 0);
-    if (area)
-        dr.addwherestr(QStringLiteral("b.mbnr = ?"), {getmanbereichsnr()});
-    if (m_compactDay && (area || m_lbelegungsfilter))
-        dr.addwherevalidondate(QStringLiteral("b.belvon"), QStringLiteral("b.belbis"), beg, Value(end));
-    if (!cbuchungsfilter.trimmed().isEmpty())
-        dr.addwherestr(cbuchungsfilter);
-    if (grunr > 0) {
-        dr.addjoinstr(QStringLiteral("join %d\\gruki gk on gk.kindnr = k.kindnr"));
-        dr.addwherestr(QStringLiteral("gk.grunr = ?"), {grunr});
-        if (!m_compactDay)
-            dr.addwherestr(QStringLiteral("gk.typ = ?"), {QStringLiteral("1")});
-        dr.addwherevalidondate(QStringLiteral("gk.gkvon"), QStringLiteral("gk.gkbis"), beg, Value(end));
-    }
-    if (!filter.trimmed().isEmpty())
-        dr.addwherestr(filter, filterParams);
-    dr.setorder(QStringLiteral("k.fname, k.kindnr, b.belvon desc, b.art"));
-    if (!dr.read(name) || !cursor::read(s->connection(), name, rows))
-        return false;
-    return !rows.isEmpty();
+    const auto where = [&](xdatareader &dr) {
+        dr.addwherevalidondate(QStringLiteral("k.aufndat"), QStringLiteral("k.austrdat"), beg, Value(end));
+        dr.addwherestr(QStringLiteral("k.status = ?"), {QStringLiteral("+")});
+        dr.addwherestr(QStringLiteral("b.art in (?, ?)"), {QStringLiteral("0"), QStringLiteral("K")});
+        const bool area = lmanbereichsfilter && (nmbnr > 0 || engineopt::manbernr() > 0);
+        if (area)
+            dr.addwherestr(QStringLiteral("b.mbnr = ?"), {getmanbereichsnr()});
+        if (m_compactDay && (area || m_lbelegungsfilter))
+            dr.addwherevalidondate(QStringLiteral("b.belvon"), QStringLiteral("b.belbis"), beg, Value(end));
+        if (!cbuchungsfilter.trimmed().isEmpty())
+            dr.addwherestr(cbuchungsfilter);
+        if (grunr > 0) {
+            dr.addjoinstr(QStringLiteral("join %d\\gruki gk on gk.kindnr = k.kindnr"));
+            dr.addwherestr(QStringLiteral("gk.grunr = ?"), {grunr});
+            if (!m_compactDay)
+                dr.addwherestr(QStringLiteral("gk.typ = ?"), {QStringLiteral("1")});
+            dr.addwherevalidondate(QStringLiteral("gk.gkvon"), QStringLiteral("gk.gkbis"), beg, Value(end));
+        }
+        if (!filter.trimmed().isEmpty())
+            dr.addwherestr(filter, filterParams);
+    };
+    return detail::readKindBelegung(
+               cursorName, QString(),
+               QStringLiteral(
+                   "k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
+                   "k.ebe2020, b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, "
+                   "b.btmode, b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.fbezirk, "
+                   "b.migration, b.schulkind, b.krippenk, b.keinebzus, b.keinunter3, b.fixunter3, "
+                   "b.gemnr"),
+               where, QStringLiteral("k.fname, k.kindnr, b.belvon desc, b.art"), rows) &&
+           !rows.isEmpty();
 }
 
 bool boextbelegungsdaten::getbelegungsdaten(const QDate &ref, qint64 grunr, const QString &filter,

@@ -21,6 +21,25 @@ Session *openReadCursor(const QString &cursorName, QString &name)
     return s;
 }
 
+bool readKindBelegung(const QString &cursorName, const QString &joins, const QString &fields,
+                      const std::function<void(xdatareader &)> &where, const QString &order,
+                      QueryResult &rows)
+{
+    rows = QueryResult();
+    QString name;
+    Session *s = openReadCursor(cursorName, name);
+    if (!s)
+        return false;
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("ki"),
+                     QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr") + joins,
+                     fields);
+    if (where)
+        where(dr);
+    dr.setorder(order);
+    return dr.read(name) && cursor::read(s->connection(), name, rows);
+}
+
 bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
               const Params &params, const QString &order, QueryResult &rows)
 {

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 
 #include <QString>
+#include <functional>
 
 namespace kita {
 class Session;
@@ -22,6 +23,13 @@ bool readRows(xdatareader &dr, QueryResult &rows);
 // The open session for a read into the named cursor (default "curKB"), whose
 // former rows are dropped; name gets the cursor's name. Null when no session is open.
 Session *openReadCursor(const QString &cursorName, QString &name);
+// Reads each child left-joined with its bookings ("kind k left join belegung b", data
+// id "ki", followed by the joins given) into the named cursor (default "curKB"),
+// whose former rows are dropped first; where adds the caller's joins and conditions.
+// rows gets the cursor's content. False when no session is open or the read failed.
+bool readKindBelegung(const QString &cursorName, const QString &joins, const QString &fields,
+                      const std::function<void(xdatareader &)> &where, const QString &order,
+                      QueryResult &rows);
 // Whether a table exists in the open session (any schema).
 bool sessionHasTable(const QString &table, const QString &schema = QString());
 

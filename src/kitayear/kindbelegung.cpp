@@ -243,15 +243,8 @@ bool boextkindbelegung::readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, co
                                           const QString &additionalFields)
 {
     rows.clear();
-    QString name;
-    Session *s = detail::openReadCursor(cursorName, name);
-    if (!s)
-        return false;
     const bool sysman =
-        s->connection().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema));
-    QString from = QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr");
-    if (sysman)
-        from += QStringLiteral(" left join %s\\sysman m on m.mannr = b.mbnr");
+        detail::sessionHasTable(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema));
     QString fields = QStringLiteral(
         "k.kindnr, k.kindid, k.altid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, k.ebe2020, ");
     fields += sysman ? QStringLiteral("m.einrart") : QStringLiteral("'' as einrart");
@@ -262,35 +255,34 @@ bool boextkindbelegung::readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, co
         "b.vorschule, b.vorschulk, b.plsplitt");
     if (!additionalFields.trimmed().isEmpty())
         fields += QStringLiteral(", ") + additionalFields.trimmed();
-    xdatareader dr;
-    dr.setfromfields(QStringLiteral("ki"), from, fields);
-    if (kindnr > 0) {
-        dr.addwherestr(QStringLiteral("b.kindnr = ?"), {kindnr});
-    } else {
-        if (caktivstatus.trimmed().isEmpty())
-            caktivstatus = QStringLiteral("+");
-        const QStringList states = caktivstatus.split(u',', Qt::SkipEmptyParts);
-        QStringList places;
-        Params p;
-        for (const QString &st : states) {
-            places << QStringLiteral("?");
-            p << st.trimmed();
+    const auto where = [&](xdatareader &dr) {
+        if (kindnr > 0) {
+            dr.addwherestr(QStringLiteral("b.kindnr = ?"), {kindnr});
+        } else {
+            if (caktivstatus.trimmed().isEmpty())
+                caktivstatus = QStringLiteral("+");
+            const QStringList states = caktivstatus.split(u',', Qt::SkipEmptyParts);
+            QStringList places;
+            Params p;
+            for (const QString &st : states) {
+                places << QStringLiteral("?");
+                p << st.trimmed();
+            }
+            dr.addwherestr(QStringLiteral("k.status in (") + places.join(QStringLiteral(", ")) + u')', p);
+            if (lmanbereichsfilter && (nmbnr > 0 || engineopt::manbernr() > 0))
+                dr.addwherestr(QStringLiteral("b.mbnr = ?"), {getmanbereichsnr()});
+            if (!cbuchungsfilter.trimmed().isEmpty())
+                dr.addwherestr(cbuchungsfilter);
         }
-        dr.addwherestr(QStringLiteral("k.status in (") + places.join(QStringLiteral(", ")) + u')', p);
-        if (lmanbereichsfilter && (nmbnr > 0 || engineopt::manbernr() > 0))
-            dr.addwherestr(QStringLiteral("b.mbnr = ?"), {getmanbereichsnr()});
-        if (!cbuchungsfilter.trimmed().isEmpty())
-            dr.addwherestr(cbuchungsfilter);
-    }
-    const QDate N;
-    dr.addwherestr(QStringLiteral("(k.aufndat is not null and k.aufndat != ? and k.aufndat <= ? and "
-                                  "(k.austrdat is null or k.austrdat = ? or k.austrdat >= ?))"),
-                   {N, dkitajahrend, N, dkitajahrbeg});
-    dr.setorder(QStringLiteral("k.fname, k.kindnr, b.art, b.belvon desc, b.idnr"));
-    if (!dr.read(name))
-        return false;
+        const QDate N;
+        dr.addwherestr(QStringLiteral("(k.aufndat is not null and k.aufndat != ? and k.aufndat <= ? and "
+                                      "(k.austrdat is null or k.austrdat = ? or k.austrdat >= ?))"),
+                       {N, dkitajahrend, N, dkitajahrbeg});
+    };
     QueryResult r;
-    if (!cursor::read(s->connection(), name, r))
+    if (!detail::readKindBelegung(
+            cursorName, sysman ? QStringLiteral(" left join %s\\sysman m on m.mannr = b.mbnr") : QString(),
+            fields, where, QStringLiteral("k.fname, k.kindnr, b.art, b.belvon desc, b.idnr"), r))
         return false;
     rows = KbSatz::fromResult(r);
     return !rows.isEmpty();
@@ -398,17 +390,21 @@ bool boextkindbelegung::isbuchungfuerabrechnungsjahr(const QString &art, const Q
     return ok;
 }
 
+AbaRow::AbaRow()
+{
+    m_v.fill(Value(0));
+    for (AbaCol c : {AbaCol::Von, AbaCol::Bis})
+        (*this)[c] = Value(QDate());
+    for (AbaCol c : {AbaCol::Faktoren, AbaCol::BuArt, AbaCol::BtMode, AbaCol::Zeiten, AbaCol::EinrArt})
+        (*this)[c] = Value(QString());
+}
+
 void boextkindbelegung::incbuchungsarray()
 {
     ++nbuchungen;
     if (nbuchungen > nmaxbuchungen) {
         nmaxbuchungen += 5;
-        std::array<Value, 21> fresh;
-        for (int c = 1; c <= 20; ++c)
-            fresh[c] = (c == 2 || c == 3)                                     ? Value(QDate())
-                       : (c == 7 || c == 10 || c == 11 || c == 12 || c == 18) ? Value(QString())
-                                                                              : Value(0);
-        aba.resize(size_t(nmaxbuchungen) + 1, fresh);
+        aba.resize(size_t(nmaxbuchungen) + 1);
         aba_idnr.resize(size_t(nmaxbuchungen) + 1, 0);
     }
 }
@@ -417,15 +413,15 @@ void boextkindbelegung::registerbasisbuchungsdaten(const KbSatz &okb)
 {
     auto &r = aba[nbuchungen];
     aba_idnr[nbuchungen] = okb.idnr;
-    r[2] = dbuchungbeg;
-    r[3] = dbuchungend;
-    r[6] = okb.panteil;
-    r[8] = okb.gemnr;
-    r[10] = cbuchungsart;
-    r[14] = okb.mbnr;
-    r[18] = okb.einrart.isEmpty() ? engineopt::einrart() : okb.einrart;
+    r[AbaCol::Von] = dbuchungbeg;
+    r[AbaCol::Bis] = dbuchungend;
+    r[AbaCol::AProzent] = okb.panteil;
+    r[AbaCol::GemNr] = okb.gemnr;
+    r[AbaCol::BuArt] = cbuchungsart;
+    r[AbaCol::MBNr] = okb.mbnr;
+    r[AbaCol::EinrArt] = okb.einrart.isEmpty() ? engineopt::einrart() : okb.einrart;
     if (okb.plsplitt)
-        r[17] = 1;
+        r[AbaCol::PlSplitt] = 1;
 }
 
 void boextkindbelegung::registerbuchungsart(const QString &art, const QString &btmode)
@@ -450,13 +446,13 @@ void boextkindbelegung::registerbuchungszeit(const KbSatz &okb)
 {
     auto &r = aba[nbuchungen];
     if (isKurzzeitOrFerienBuchung(okb.art)) {
-        r[5] = okb.buzeitkat;
-        r[9] = okb.butage;
+        r[AbaCol::ZeitKat] = okb.buzeitkat;
+        r[AbaCol::BuTage] = okb.butage;
     }
-    r[11] = okb.btmode;
+    r[AbaCol::BtMode] = okb.btmode;
     registerwochenzeiten(okb);
-    r[15] = okb.betrstd;
-    r[16] = okb.betrtage;
+    r[AbaCol::BetrStd] = okb.betrstd;
+    r[AbaCol::BetrTage] = okb.betrtage;
 }
 
 void boextkindbelegung::registerwochenzeiten(const KbSatz &okb)
@@ -464,14 +460,14 @@ void boextkindbelegung::registerwochenzeiten(const KbSatz &okb)
     auto &r = aba[nbuchungen];
     const bool hasTimes = !okb.zeiten.trimmed().isEmpty();
     if (lincludezeiten && hasTimes)
-        r[12] = okb.zeiten;
+        r[AbaCol::Zeiten] = okb.zeiten;
     if (!okb.zkmanu && hasTimes) {
         owt.strtotimes(okb.zeiten);
         const QString err = owt.validatetimes(true);
         if (err.isEmpty()) {
             const int minutes = owt.summinutes();
-            r[4] = minutes;
-            r[5] = obf.getzeitkat(minutes, 12);
+            r[AbaCol::Minuten] = minutes;
+            r[AbaCol::ZeitKat] = obf.getzeitkat(minutes, 12);
         } else if (lreporterrors) {
             QString text = err;
             text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
@@ -481,15 +477,15 @@ void boextkindbelegung::registerwochenzeiten(const KbSatz &okb)
                     QStringLiteral("<br>") + text + QStringLiteral("<br>");
         }
     } else {
-        r[5] = okb.buzeitkat;
-        r[13] = 1;
+        r[AbaCol::ZeitKat] = okb.buzeitkat;
+        r[AbaCol::ZKManuell] = 1;
     }
 }
 
 void boextkindbelegung::registergewichtung(const KbSatz &okb)
 {
     auto &r = aba[nbuchungen];
-    r[7] = okb.faktoren();
+    r[AbaCol::Faktoren] = okb.faktoren();
     const QString &art = okb.art;
     if (art == u"P" || isFerienBuchung(art))
         return;
@@ -504,10 +500,10 @@ void boextkindbelegung::registergewichtung(const KbSatz &okb)
     }
     if (okb.vorschule) {
         lvorschulkind = true;
-        r[19] = 1;
+        r[AbaCol::Vorschule] = 1;
     }
     if (okb.vorschulk)
-        r[20] = 1;
+        r[AbaCol::Vorschulkind] = 1;
 }
 
 void boextkindbelegung::finishbuchungsdaten()

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,44 @@ struct KbSatz
     // The flag letters of the booking's logical fields.
     QString faktoren() const;
     static QList<KbSatz> fromResult(const QueryResult &r);
+};
+
+// The columns of a row of the booking list, under the names getbuchungsfeld answers
+// to; the columns it does not answer for carry the name of their booking field.
+enum class AbaCol {
+    IdNr = 1, // the booking key in the twelve-month form; 0 in the sixteen-month one (aba_idnr)
+    Von,
+    Bis,
+    Minuten,
+    ZeitKat,
+    AProzent,
+    Faktoren,
+    GemNr,
+    BuTage,
+    BuArt,
+    BtMode,
+    Zeiten,
+    ZKManuell,
+    MBNr,
+    BetrStd,
+    BetrTage,
+    PlSplitt,
+    EinrArt,
+    Vorschule,
+    Vorschulkind,
+};
+
+// One row of the booking list, read and written by column name only.
+class AbaRow
+{
+public:
+    // A fresh row: empty dates and texts, 0 elsewhere.
+    AbaRow();
+    Value &operator[](AbaCol c) { return m_v[size_t(c)]; }
+    const Value &operator[](AbaCol c) const { return m_v[size_t(c)]; }
+
+private:
+    std::array<Value, size_t(AbaCol::Vorschulkind) + 1> m_v;
 };
 
 // Bookings of one child over one Didi year and their values month by month.
@@ -101,9 +140,9 @@ public:
     int nfbtage = 0, nfbmonate = 0, nfbzeitfaktor = 0;
     int nkbtage = 0, nkbmonate = 0, nkbzeitfaktor = 0;
 
-    // The booking list: aba_idnr[i] and aba[i][1..20] for i in 1..nbuchungen.
+    // The booking list: aba_idnr[i] and aba[i] for i in 1..nbuchungen.
     std::vector<qint64> aba_idnr;
-    std::vector<std::array<Value, 21>> aba;
+    std::vector<AbaRow> aba;
 
     // Monthly lists 1..nabrmonate
     std::vector<int> abf, abff, agf, aber, aebzuschuss, avorschulkind;
@@ -250,8 +289,8 @@ protected:
     // Up to the child's last under-three month, an over-three code (06, 09) becomes
     // the under-three code 08.
     void carryunter3kibig();
-    const Value &col(int idx, int c) const { return aba[idx][c]; }
-    QString flagsOf(int idx) const { return aba[idx][7].toString(); }
+    const Value &col(int idx, AbaCol c) const { return aba[idx][c]; }
+    QString flagsOf(int idx) const { return aba[idx][AbaCol::Faktoren].toString(); }
     void freeWindow(int *from, int *to) const;
     int m_curCareYearFirst = 1;
 };

@@ -73,19 +73,19 @@ bool boextkindbelegung::savebuchungskalender()
 
 int boextkindbelegung::getbuchungstagepauschal(int idx) const
 {
-    return idx >= 1 && idx <= nbuchungen ? int(aba[idx][9].toInt()) : 0;
+    return idx >= 1 && idx <= nbuchungen ? int(aba[idx][AbaCol::BuTage].toInt()) : 0;
 }
 
 int boextkindbelegung::getbuchungstage(int idx) const
 {
     if (idx < 1 || idx > nbuchungen)
         return 0;
-    const QString mode = aba[idx][11].toString();
+    const QString mode = aba[idx][AbaCol::BtMode].toString();
     if (mode != u"B" && mode != u"K")
         return getbuchungstagepauschal(idx);
-    const QString art = aba[idx][10].toString();
-    const int from = okj.gettagimkitajahr(laterOf(aba[idx][2].toDate(), dkindbegdatum));
-    const int to = okj.gettagimkitajahr(earlierOf(aba[idx][3].toDate(), dkindenddatum));
+    const QString art = aba[idx][AbaCol::BuArt].toString();
+    const int from = okj.gettagimkitajahr(laterOf(aba[idx][AbaCol::Von].toDate(), dkindbegdatum));
+    const int to = okj.gettagimkitajahr(earlierOf(aba[idx][AbaCol::Bis].toDate(), dkindenddatum));
     int n = 0;
     for (int d = from; from > 0 && d <= to; ++d)
         if (getactivebuchungsart(d) == art)
@@ -98,11 +98,11 @@ bool boextkindbelegung::countferienbuchungen(int maxmonate)
     nfbtage = nfbmonate = nfbzeitfaktor = 0;
     qint64 days = 0, hours = 0;
     for (int i = 1; i <= nbuchungen; ++i) {
-        if (!isFerienBuchung(aba[i][10].toString()))
+        if (!isFerienBuchung(aba[i][AbaCol::BuArt].toString()))
             continue;
         const int t = getbuchungstage(i);
         days += t;
-        hours += qint64(t) * obf.getzeitkatstunden(int(aba[i][5].toInt()));
+        hours += qint64(t) * obf.getzeitkatstunden(int(aba[i][AbaCol::ZeitKat].toInt()));
     }
     if (days <= 0)
         return false;
@@ -132,8 +132,8 @@ void boextkindbelegung::getferienbuchungennachzeitkat()
 {
     afb.fill(0);
     for (int i = 1; i <= nbuchungen; ++i) {
-        const int k = int(aba[i][5].toInt());
-        if (isFerienBuchung(aba[i][10].toString()) && k > 0)
+        const int k = int(aba[i][AbaCol::ZeitKat].toInt());
+        if (isFerienBuchung(aba[i][AbaCol::BuArt].toString()) && k > 0)
             afb[qMin(k, 9)] += getbuchungstage(i);
     }
 }
@@ -142,7 +142,7 @@ int boextkindbelegung::getkurzzeitbuchungstage(int idx)
 {
     if (idx < 1 || idx > nbuchungen)
         return 0;
-    const QString mode = aba[idx][11].toString();
+    const QString mode = aba[idx][AbaCol::BtMode].toString();
     if (mode == u"B" || mode == u"K" || mode == u"P") {
         int n = addkalenderbuchungstage(idx);
         if (mode == u"P")
@@ -150,16 +150,16 @@ int boextkindbelegung::getkurzzeitbuchungstage(int idx)
         return n;
     }
     const int flat = getbuchungstagepauschal(idx);
-    addkuzbuchungstage(idx, flat, aba[idx][2].toDate());
+    addkuzbuchungstage(idx, flat, aba[idx][AbaCol::Von].toDate());
     return flat;
 }
 
 int boextkindbelegung::addkalenderbuchungstage(int idx)
 {
-    const QString art = aba[idx][10].toString();
-    const QDate first = laterOf(aba[idx][2].toDate(), dkindbegdatum);
+    const QString art = aba[idx][AbaCol::BuArt].toString();
+    const QDate first = laterOf(aba[idx][AbaCol::Von].toDate(), dkindbegdatum);
     const int from = okj.gettagimkitajahr(first);
-    const int to = okj.gettagimkitajahr(earlierOf(aba[idx][3].toDate(), dkindenddatum));
+    const int to = okj.gettagimkitajahr(earlierOf(aba[idx][AbaCol::Bis].toDate(), dkindenddatum));
     int n = 0;
     QDate date = first;
     for (int d = from; from > 0 && d <= to; ++d) {
@@ -194,8 +194,8 @@ void boextkindbelegung::setkuzbmonatsfaktoren(int idx, int monat, const QDate &r
     k.monat = okj.getmonatimkitajahr(ref, true);
     k.gew = int(getgewichtungskat(ref, f, false, false).toInt());
     k.kibig = getgewichtungskat(ref, f, false, true).toString();
-    k.foerd = getfoerderungjanein(ref, int(aba[idx][5].toInt()), f);
-    k.gemnr = aba[idx][8].toInt();
+    k.foerd = getfoerderungjanein(ref, int(aba[idx][AbaCol::ZeitKat].toInt()), f);
+    k.gemnr = aba[idx][AbaCol::GemNr].toInt();
     k.bereich = getbereichskat(f);
 }
 
@@ -259,9 +259,10 @@ void boextkindbelegung::getkurzzeitbuchungen()
     akuzb.fill(Kuzb());
     qint64 hours = 0;
     for (int i = 1; i <= nbuchungen; ++i) {
-        if (!isKurzzeitBuchung(aba[i][10].toString()))
+        if (!isKurzzeitBuchung(aba[i][AbaCol::BuArt].toString()))
             continue;
-        hours += qint64(getkurzzeitbuchungstage(i)) * obf.getzeitkatstunden(int(aba[i][5].toInt()));
+        hours +=
+            qint64(getkurzzeitbuchungstage(i)) * obf.getzeitkatstunden(int(aba[i][AbaCol::ZeitKat].toInt()));
     }
     placekurzzeitbuchungen(hours, nmaxfbkbmonate, nabrmonate);
 }

@@ -21,7 +21,8 @@ using detail::laterOf;
 int boextkindbelegung::getactivebuchung(const QDate &date, const QString &art) const
 {
     for (int i = 1; i <= nbuchungen; ++i)
-        if (aba[i][10].toString() == art && aba[i][2].toDate() <= date && aba[i][3].toDate() >= date)
+        if (aba[i][AbaCol::BuArt].toString() == art && aba[i][AbaCol::Von].toDate() <= date &&
+            aba[i][AbaCol::Bis].toDate() >= date)
             return i;
     return 0;
 }
@@ -30,8 +31,9 @@ int boextkindbelegung::getactivebuchunginmonat(int monat, const QString &arten) 
 {
     const QDate first = okj.geterstertagimkitamonat(monat), last = okj.getletztertagimkitamonat(monat);
     for (int i = 1; i <= nbuchungen; ++i) {
-        const QString a = aba[i][10].toString();
-        if (!a.isEmpty() && arten.contains(a) && aba[i][2].toDate() <= last && aba[i][3].toDate() >= first)
+        const QString a = aba[i][AbaCol::BuArt].toString();
+        if (!a.isEmpty() && arten.contains(a) && aba[i][AbaCol::Von].toDate() <= last &&
+            aba[i][AbaCol::Bis].toDate() >= first)
             return i;
     }
     return 0;
@@ -49,21 +51,32 @@ Value boextkindbelegung::getbuchungsfeld(int idx, const QString &name) const
 {
     if (idx < 1 || idx > nbuchungen)
         return Value(false);
-    static const char *names[] = {nullptr,    nullptr,     "Von",         "Bis",    "Minuten", "ZeitKat",
-                                  "AProzent", "Faktoren",  "GemNr",       "BuTage", "BuArt",   "BtMode",
-                                  "Zeiten",   "ZKManuell", "MBNr",        nullptr,  nullptr,   nullptr,
-                                  nullptr,    "Vorschule", "Vorschulkind"};
+    static const std::pair<const char *, AbaCol> fields[] = {{"Von", AbaCol::Von},
+                                                             {"Bis", AbaCol::Bis},
+                                                             {"Minuten", AbaCol::Minuten},
+                                                             {"ZeitKat", AbaCol::ZeitKat},
+                                                             {"AProzent", AbaCol::AProzent},
+                                                             {"Faktoren", AbaCol::Faktoren},
+                                                             {"GemNr", AbaCol::GemNr},
+                                                             {"BuTage", AbaCol::BuTage},
+                                                             {"BuArt", AbaCol::BuArt},
+                                                             {"BtMode", AbaCol::BtMode},
+                                                             {"Zeiten", AbaCol::Zeiten},
+                                                             {"ZKManuell", AbaCol::ZKManuell},
+                                                             {"MBNr", AbaCol::MBNr},
+                                                             {"Vorschule", AbaCol::Vorschule},
+                                                             {"Vorschulkind", AbaCol::Vorschulkind}};
     if (name == u"IdNr")
         return aba_idnr[idx];
-    for (int c = 2; c <= 20; ++c)
-        if (names[c] && name == QLatin1String(names[c]))
+    for (const auto &[field, c] : fields)
+        if (name == QLatin1String(field))
             return aba[idx][c];
     return Value(false);
 }
 
 QString boextkindbelegung::getbuchungsart(int idx) const
 {
-    return idx >= 1 && idx <= nbuchungen ? aba[idx][10].toString() : QString();
+    return idx >= 1 && idx <= nbuchungen ? aba[idx][AbaCol::BuArt].toString() : QString();
 }
 
 qint64 boextkindbelegung::getmanbereichsnr() const
@@ -78,7 +91,7 @@ qint64 boextkindbelegung::getmonatsmanbereich(int monat) const
     if (amb[monat] != 0)
         return amb[monat];
     const int i = getactivebuchunginmonat(monat, QStringLiteral("0K"));
-    return i > 0 ? aba[i][14].toInt() : 0;
+    return i > 0 ? aba[i][AbaCol::MBNr].toInt() : 0;
 }
 
 qint64 boextkindbelegung::getmonatsgemeinde(int monat) const
@@ -159,7 +172,7 @@ void boextkindbelegung::getmonatsfaktoren()
         if ((!exception && m == 1) || wechsel)
             exception = flagsOf(idx).contains(u'F');
         if (exception && flagsOf(idx).contains(u'K') && !flagsOf(idx).contains(u'F'))
-            aba[idx][7] = flagsOf(idx) + u'F';
+            aba[idx][AbaCol::Faktoren] = flagsOf(idx) + u'F';
         const QString flags = flagsOf(idx);
         agf[m] = int(getgewichtungskat(ref, flags, ignorekk, false).toInt());
         agfkibig[m] = getgewichtungskat(ref, flags, ignorekk, true).toString();
@@ -168,14 +181,15 @@ void boextkindbelegung::getmonatsfaktoren()
         if (nbumonate == firstBooked && (agf[m] == 4 || agfkibig[m] == u"08"))
             ignorekk = false;
         afoerd[m] = getfoerderungjanein(ref, abf[m], flags);
-        agem[m] = aba[idx][8].toInt();
-        avorschulkind[m] = int(aba[idx][20].toInt());
+        agem[m] = aba[idx][AbaCol::GemNr].toInt();
+        avorschulkind[m] = int(aba[idx][AbaCol::Vorschulkind].toInt());
         // No subsidy date (no birth date, child-minding) means no entitlement.
         if (!flags.contains(u'S') && !flags.contains(u'E') && dzuschussberechtigtab.isValid() &&
             ref >= dzuschussberechtigtab)
             aebzuschuss[m] = 1;
-        amb[m] = aba[idx][14].toInt();
-        setbelegtenplatz(m, flags, aba[idx][17].toInt() == 1, aba[idx][18].toString(), ref);
+        amb[m] = aba[idx][AbaCol::MBNr].toInt();
+        setbelegtenplatz(m, flags, aba[idx][AbaCol::PlSplitt].toInt() == 1,
+                         aba[idx][AbaCol::EinrArt].toString(), ref);
     }
     carryunter3kibig();
 }
@@ -200,8 +214,9 @@ int boextkindbelegung::getzeitfaktor(const QDate &ref, int idx) const
     if (idx < 1 || idx > nbuchungen)
         return 0;
     if (lalternativbuchungen)
-        return getalternativzeitfaktor(ref, int(aba[idx][4].toInt()), int(aba[idx][5].toInt()));
-    return int(aba[idx][5].toInt());
+        return getalternativzeitfaktor(ref, int(aba[idx][AbaCol::Minuten].toInt()),
+                                       int(aba[idx][AbaCol::ZeitKat].toInt()));
+    return int(aba[idx][AbaCol::ZeitKat].toInt());
 }
 
 int boextkindbelegung::getalternativzeitfaktor(const QDate &date, int stdmin, int stdzeitkat) const
@@ -217,8 +232,8 @@ int boextkindbelegung::getalternativzeitfaktor(const QDate &date, int stdmin, in
         const int i = getactivebuchung(date, art);
         if (i == 0)
             continue;
-        const int share = int(aba[i][6].toInt());
-        num += minutesOf(int(aba[i][4].toInt()), int(aba[i][5].toInt())) * share;
+        const int share = int(aba[i][AbaCol::AProzent].toInt());
+        num += minutesOf(int(aba[i][AbaCol::Minuten].toInt()), int(aba[i][AbaCol::ZeitKat].toInt())) * share;
         shares += share;
     }
     num += minutesOf(stdmin, stdzeitkat) * (100 - shares);
@@ -345,11 +360,11 @@ QString boextkindbelegung::getstatistikpar(int monat)
         return QStringLiteral("   #");
     const QString f = flagsOf(idx);
     const bool S = f.contains(u'S'), M = f.contains(u'M'), V = f.contains(u'V');
-    const bool manual = aba[idx][13].toInt() == 1;
+    const bool manual = aba[idx][AbaCol::ZKManuell].toInt() == 1;
     bool U = false, W = false, X = false;
     int hours = 0, days = 0;
     double exact = 0;
-    const QString zeiten = aba[idx][12].toString();
+    const QString zeiten = aba[idx][AbaCol::Zeiten].toString();
     if (!zeiten.trimmed().isEmpty()) {
         owt.strtotimes(zeiten);
         const int saved = owt.nweekdays;
@@ -363,8 +378,8 @@ QString boextkindbelegung::getstatistikpar(int monat)
         U = owt.ngesminmp >= 30 && !S;
         owt.nweekdays = saved;
     }
-    const double betrstd = aba[idx][15].toDouble();
-    const int betrtage = int(aba[idx][16].toInt());
+    const double betrstd = aba[idx][AbaCol::BetrStd].toDouble();
+    const int betrtage = int(aba[idx][AbaCol::BetrTage].toInt());
     if (manual) {
         if (betrstd != 0) {
             hours = int(std::lround(betrstd));

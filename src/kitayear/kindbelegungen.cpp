@@ -59,22 +59,15 @@ void bokindbelegungen::setkinddaten(const QString &name, const QString &vorname,
 
 bool bokindbelegungen::readbuchungsdaten(qint64 kindnr, QueryResult &rows, const QString &cursorName)
 {
-    rows = QueryResult();
     nbuchungen = 0;
-    QString name;
-    Session *s = detail::openReadCursor(cursorName, name);
-    if (!s)
-        return false;
-    xdatareader dr;
-    dr.setfromfields(
-        QStringLiteral("ki"), QStringLiteral("%d\\kind k left join %d\\belegung b on b.kindnr = k.kindnr"),
-        QStringLiteral("k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
-                       "b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, b.btmode, "
-                       "b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.migration, "
-                       "b.schulkind, b.krippenk, b.keinunter3, b.gemnr"));
-    dr.addwherestr(QStringLiteral("b.kindnr = ?"), {kindnr});
-    dr.setorder(QStringLiteral("b.belvon desc"));
-    if (!dr.read(name) || !cursor::read(s->connection(), name, rows))
+    if (!detail::readKindBelegung(
+            cursorName, QString(),
+            QStringLiteral("k.kindnr, k.kindid, k.name, k.vorname, k.aufndat, k.austrdat, k.gebdatum, "
+                           "b.idnr, b.art, b.belvon, b.belbis, b.zeiten, b.buzeitkat, b.butage, b.btmode, "
+                           "b.zkmanu, b.panteil, b.foerdja, b.foerdnein, b.behindert, b.migration, "
+                           "b.schulkind, b.krippenk, b.keinunter3, b.gemnr"),
+            [kindnr](xdatareader &dr) { dr.addwherestr(QStringLiteral("b.kindnr = ?"), {kindnr}); },
+            QStringLiteral("b.belvon desc"), rows))
         return false;
     nbuchungen = int(rows.size());
     return nbuchungen > 0;

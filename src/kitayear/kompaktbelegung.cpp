@@ -79,7 +79,7 @@ void bokindbelegung::addbuchung(const KbSatz &okb)
     incbuchungsarray();
     auto &r = aba[nbuchungen];
     const QString &art = okb.art;
-    r[1] = okb.idnr;
+    r[AbaCol::IdNr] = okb.idnr;
     aba_idnr[nbuchungen] = okb.idnr;
     if (art == u"0" || art == u"K")
         insertinstandardbuchungskalender(dbuchungbeg, dbuchungend, art);
@@ -88,8 +88,8 @@ void bokindbelegung::addbuchung(const KbSatz &okb)
     if (art == u"K" || isFerienBuchung(art)) {
         if (okb.btmode == u"B")
             insertinfixbuchungskalender(dbuchungbeg, dbuchungend, art);
-        r[5] = okb.buzeitkat;
-        r[9] = okb.butage;
+        r[AbaCol::ZeitKat] = okb.buzeitkat;
+        r[AbaCol::BuTage] = okb.butage;
         if (art == u"K")
             lkurzzeitbuchungen = true;
         else
@@ -97,30 +97,30 @@ void bokindbelegung::addbuchung(const KbSatz &okb)
     }
     if (!art.isEmpty() && !cbuchungsarten.contains(art))
         cbuchungsarten += art;
-    r[10] = art;
-    r[11] = okb.btmode;
-    r[2] = dbuchungbeg;
-    r[3] = dbuchungend;
+    r[AbaCol::BuArt] = art;
+    r[AbaCol::BtMode] = okb.btmode;
+    r[AbaCol::Von] = dbuchungbeg;
+    r[AbaCol::Bis] = dbuchungend;
     registerwochenzeiten(okb);
-    r[6] = okb.panteil;
-    r[7] = okb.faktoren();
-    r[8] = okb.gemnr;
+    r[AbaCol::AProzent] = okb.panteil;
+    r[AbaCol::Faktoren] = okb.faktoren();
+    r[AbaCol::GemNr] = okb.gemnr;
     if (okb.vorkurs && (njahr > 2012 || okb.migration))
         lvorkurs = true;
-    r[14] = okb.mbnr;
-    r[18] = okb.einrart.isEmpty() ? engineopt::einrart() : okb.einrart;
+    r[AbaCol::MBNr] = okb.mbnr;
+    r[AbaCol::EinrArt] = okb.einrart.isEmpty() ? engineopt::einrart() : okb.einrart;
     if (lstatistikmode) {
-        r[15] = okb.betrstd;
-        r[16] = okb.betrtage;
+        r[AbaCol::BetrStd] = okb.betrstd;
+        r[AbaCol::BetrTage] = okb.betrtage;
     }
     if (okb.plsplitt)
-        r[17] = 1;
+        r[AbaCol::PlSplitt] = 1;
     if (okb.vorschule) {
         lvorschulkind = true;
-        r[19] = 1;
+        r[AbaCol::Vorschule] = 1;
     }
     if (okb.vorschulk)
-        r[20] = 1;
+        r[AbaCol::Vorschulkind] = 1;
     denddatum = dbuchungbeg.addDays(-1);
 }
 
@@ -139,9 +139,9 @@ void bokindbelegung::getmonatsfaktoren()
         }
         ++nbumonate;
         ++nbuabrmonate;
-        abf[m] = lalternativbuchungen
-                     ? getalternativzeitfaktor(ref, int(col(idx, 4).toInt()), int(col(idx, 5).toInt()))
-                     : int(col(idx, 5).toInt());
+        abf[m] = lalternativbuchungen ? getalternativzeitfaktor(ref, int(col(idx, AbaCol::Minuten).toInt()),
+                                                                int(col(idx, AbaCol::ZeitKat).toInt()))
+                                      : int(col(idx, AbaCol::ZeitKat).toInt());
         const QString flags = flagsOf(idx);
         agf[m] = int(getgewichtungskat(ref, flags, ignorekk, false).toInt());
         if (njahr < 2013 && lvorkurs && agf[m] != 3 && agf[m] != 5)
@@ -152,11 +152,12 @@ void bokindbelegung::getmonatsfaktoren()
         if (nbumonate == 1 && (agf[m] == 4 || agfkibig[m] == u"08"))
             ignorekk = false;
         afoerd[m] = getfoerderungjanein(ref, abf[m], flags);
-        agem[m] = col(idx, 8).toInt();
-        aebzuschuss[m] = int(col(idx, 19).toInt());
-        avorschulkind[m] = int(col(idx, 20).toInt());
-        amb[m] = col(idx, 14).toInt();
-        setbelegtenplatz(m, flags, col(idx, 17).toInt() == 1, col(idx, 18).toString(), ref);
+        agem[m] = col(idx, AbaCol::GemNr).toInt();
+        aebzuschuss[m] = int(col(idx, AbaCol::Vorschule).toInt());
+        avorschulkind[m] = int(col(idx, AbaCol::Vorschulkind).toInt());
+        amb[m] = col(idx, AbaCol::MBNr).toInt();
+        setbelegtenplatz(m, flags, col(idx, AbaCol::PlSplitt).toInt() == 1,
+                         col(idx, AbaCol::EinrArt).toString(), ref);
     }
     carryunter3kibig();
 }
@@ -206,17 +207,17 @@ void bokindbelegung::getkurzzeitbuchungen()
     akuzb.fill(Kuzb());
     qint64 hours = 0;
     for (int i = 1; i <= nbuchungen; ++i) {
-        if (col(i, 10).toString() != u"K")
+        if (col(i, AbaCol::BuArt).toString() != u"K")
             continue;
-        const QString mode = col(i, 11).toString();
+        const QString mode = col(i, AbaCol::BtMode).toString();
         int n = 0;
         if (mode == u"B" || mode == u"K") {
             n = addkalenderbuchungstage(i); // the kind is "K"
         } else {
-            n = int(col(i, 9).toInt());
-            addkuzbuchungstage(i, n, col(i, 2).toDate());
+            n = int(col(i, AbaCol::BuTage).toInt());
+            addkuzbuchungstage(i, n, col(i, AbaCol::Von).toDate());
         }
-        hours += qint64(n) * obf.getzeitkatstunden(int(col(i, 5).toInt()));
+        hours += qint64(n) * obf.getzeitkatstunden(int(col(i, AbaCol::ZeitKat).toInt()));
     }
     placekurzzeitbuchungen(hours, 3, 12);
 }
