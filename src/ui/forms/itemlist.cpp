@@ -18,15 +18,6 @@ namespace kita {
 
 namespace {
 
-int indexIn(const QTreeWidget *l, const QString &item)
-{
-    const QString t = item.trimmed();
-    for (int i = 0; i < l->topLevelItemCount(); ++i)
-        if (l->topLevelItem(i)->text(0).trimmed() == t)
-            return i + 1;
-    return 0;
-}
-
 QStringList rowOf(const QTreeWidgetItem *it, int columns)
 {
     QStringList out;
@@ -168,38 +159,14 @@ protected:
 
 } // namespace
 
-xextmoverlists::xextmoverlists(QWidget *parent, const QString &name) : QFrame(parent)
+xextmoverlists::xextmoverlists(QWidget *parent, const QString &name) : xmoverframe(parent)
 {
     setObjectName(name);
-    setFrameShape(QFrame::NoFrame);
-    auto *g = new QGridLayout(this);
-    g->setContentsMargins(0, 0, 0, 0);
     lstSource = new ExtMoverList(this, false, this);
     lstSource->setObjectName(QStringLiteral("lstSource"));
     lstSelected = new ExtMoverList(this, true, this);
     lstSelected->setObjectName(QStringLiteral("lstSelected"));
-    const auto button = [this](const char *name, QStyle::StandardPixmap picture, const QString &tip) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(picture));
-        b->setToolTip(tip);
-        return b;
-    };
-    cmdAdd = button("cmdAdd", QStyle::SP_ArrowRight, QStringLiteral("Markierte Einträge hinzufügen."));
-    cmdAddAll = button("cmdAddAll", QStyle::SP_MediaSeekForward, QStringLiteral("Alle Einträge hinzufügen."));
-    cmdRemove = button("cmdRemove", QStyle::SP_ArrowLeft, QStringLiteral("Markierte Einträge löschen."));
-    cmdRemoveAll =
-        button("cmdRemoveAll", QStyle::SP_MediaSeekBackward, QStringLiteral("Alle Einträge löschen."));
-    g->addWidget(lstSource, 0, 0, 6, 1);
-    g->addWidget(cmdAdd, 1, 1);
-    g->addWidget(cmdAddAll, 2, 1);
-    g->addWidget(cmdRemove, 3, 1);
-    g->addWidget(cmdRemoveAll, 4, 1);
-    g->addWidget(lstSelected, 0, 2, 6, 1);
-    connect(cmdAdd, &QPushButton::clicked, this, &xextmoverlists::add);
-    connect(cmdAddAll, &QPushButton::clicked, this, &xextmoverlists::addall);
-    connect(cmdRemove, &QPushButton::clicked, this, &xextmoverlists::remove);
-    connect(cmdRemoveAll, &QPushButton::clicked, this, &xextmoverlists::removeall);
+    placelists(lstSource, lstSelected, Look::Icons);
     connect(lstSource, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *it) {
         addselected(lstSource->indexOfTopLevelItem(it) + 1);
         editaction();
@@ -250,33 +217,6 @@ void xextmoverlists::removeselected(int index)
     delete lstSelected->takeTopLevelItem(index - 1);
 }
 
-int xextmoverlists::getsourceindex(const QString &item) const
-{
-    return indexIn(lstSource, item);
-}
-
-int xextmoverlists::getselectedindex(const QString &item) const
-{
-    return indexIn(lstSelected, item);
-}
-
-void xextmoverlists::removesourceitem(const QString &item)
-{
-    if (const int i = getsourceindex(item))
-        delete lstSource->takeTopLevelItem(i - 1);
-}
-
-void xextmoverlists::removeselecteditem(const QString &item)
-{
-    if (const int i = getselectedindex(item))
-        delete lstSelected->takeTopLevelItem(i - 1);
-}
-
-void xextmoverlists::selectall(QTreeWidget *list)
-{
-    list->selectAll();
-}
-
 void xextmoverlists::add()
 {
     setUpdatesEnabled(false);
@@ -325,12 +265,6 @@ void xextmoverlists::removeall()
         removeselected(i);
     setUpdatesEnabled(true);
     editaction();
-}
-
-void xextmoverlists::editaction()
-{
-    if (xform *f = formOf(this))
-        f->editaction();
 }
 
 } // namespace kita

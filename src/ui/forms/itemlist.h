@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/forms/moverlists.h"
+
 #include <QFrame>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -45,7 +47,7 @@ private:
 // and drag and drop between them; entries carry ndatacols columns, the chosen list takes
 // at most nmaxselected rows, and with lmultipleentrys an entry can be chosen again.
 // Rows are counted from 1.
-class xextmoverlists : public QFrame
+class xextmoverlists : public xmoverframe
 {
     Q_OBJECT
 public:
@@ -54,33 +56,21 @@ public:
     int ndatacols = 1;
     int nmaxselected = 999;
     bool lmultipleentrys = false;
-    int dragthreshold = 8;
     int mousex = 0;
     int mousey = 0;
 
     QTreeWidget *lstSource;
     QTreeWidget *lstSelected;
-    QPushButton *cmdAdd;
-    QPushButton *cmdAddAll;
-    QPushButton *cmdRemove;
-    QPushButton *cmdRemoveAll;
 
     // Rows of the available list (first column, then the further data columns).
     void addsourceitem(const QStringList &columns);
     void addselected(int index);
     void removeselected(int index);
-    int getsourceindex(const QString &item) const;
-    int getselectedindex(const QString &item) const;
-    void removesourceitem(const QString &item);
-    void removeselecteditem(const QString &item);
-    void selectall(QTreeWidget *list);
-    virtual QString formatsourceitem(const QString &item) { return item; }
 
-    void add();
-    void addall();
-    void remove();
-    void removeall();
-    void editaction();
+    void add() override;
+    void addall() override;
+    void remove() override;
+    void removeall() override;
 
 private:
     void setColumns(QTreeWidget *list);

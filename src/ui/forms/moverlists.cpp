@@ -7,16 +7,18 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 
 namespace kita {
 
 namespace {
 
-int indexIn(const QListWidget *l, const QString &item)
+int indexIn(const QAbstractItemView *l, const QString &item)
 {
     const QString t = item.trimmed();
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->text().trimmed() == t)
+    const QAbstractItemModel *m = l->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (m->index(i, 0).data().toString().trimmed() == t)
             return i + 1;
     return 0;
 }
@@ -55,36 +57,91 @@ protected:
 
 } // namespace
 
-xmoverlists::xmoverlists(QWidget *parent) : QFrame(parent)
+xmoverframe::xmoverframe(QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("mover"));
     setFrameShape(QFrame::NoFrame);
+}
+
+void xmoverframe::placelists(QAbstractItemView *source, QAbstractItemView *selected, Look look)
+{
+    m_source = source;
+    m_selected = selected;
     auto *g = new QGridLayout(this);
     g->setContentsMargins(0, 0, 0, 0);
-    lstSource = new MoverList(this, false, this);
-    lstSource->setObjectName(QStringLiteral("lstSource"));
-    lstSelected = new MoverList(this, true, this);
-    lstSelected->setObjectName(QStringLiteral("lstSelected"));
-    auto button = [this](const char *name, const QString &glyph, const QString &tip) {
-        auto *b = new QPushButton(glyph, this);
+    const auto button = [this, look](const char *name, const QString &glyph, QStyle::StandardPixmap picture,
+                                     const QString &tip) {
+        auto *b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
+        if (look == Look::Glyphs)
+            b->setText(glyph);
+        else
+            b->setIcon(style()->standardIcon(picture));
         b->setToolTip(tip);
         return b;
     };
-    cmdAdd = button("cmdAdd", QStringLiteral(">"), QStringLiteral("Markierte Einträge hinzufügen."));
-    cmdAddAll = button("cmdAddAll", QStringLiteral(">>"), QStringLiteral("Alle Einträge hinzufügen."));
-    cmdRemove = button("cmdRemove", QStringLiteral("<"), QStringLiteral("Markierte Einträge löschen."));
-    cmdRemoveAll = button("cmdRemoveAll", QStringLiteral("<<"), QStringLiteral("Alle Einträge löschen."));
-    g->addWidget(lstSource, 0, 0, 6, 1);
+    cmdAdd = button("cmdAdd", QStringLiteral(">"), QStyle::SP_ArrowRight,
+                    QStringLiteral("Markierte Einträge hinzufügen."));
+    cmdAddAll = button("cmdAddAll", QStringLiteral(">>"), QStyle::SP_MediaSeekForward,
+                       QStringLiteral("Alle Einträge hinzufügen."));
+    cmdRemove = button("cmdRemove", QStringLiteral("<"), QStyle::SP_ArrowLeft,
+                       QStringLiteral("Markierte Einträge löschen."));
+    cmdRemoveAll = button("cmdRemoveAll", QStringLiteral("<<"), QStyle::SP_MediaSeekBackward,
+                          QStringLiteral("Alle Einträge löschen."));
+    g->addWidget(source, 0, 0, 6, 1);
     g->addWidget(cmdAdd, 1, 1);
     g->addWidget(cmdAddAll, 2, 1);
     g->addWidget(cmdRemove, 3, 1);
     g->addWidget(cmdRemoveAll, 4, 1);
-    g->addWidget(lstSelected, 0, 2, 6, 1);
-    connect(cmdAdd, &QPushButton::clicked, this, &xmoverlists::add);
-    connect(cmdAddAll, &QPushButton::clicked, this, &xmoverlists::addall);
-    connect(cmdRemove, &QPushButton::clicked, this, &xmoverlists::remove);
-    connect(cmdRemoveAll, &QPushButton::clicked, this, &xmoverlists::removeall);
+    g->addWidget(selected, 0, 2, 6, 1);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { add(); });
+    connect(cmdAddAll, &QPushButton::clicked, this, [this] { addall(); });
+    connect(cmdRemove, &QPushButton::clicked, this, [this] { remove(); });
+    connect(cmdRemoveAll, &QPushButton::clicked, this, [this] { removeall(); });
+}
+
+void xmoverframe::editaction()
+{
+    if (xform *f = formOf(this))
+        f->editaction();
+}
+
+void xmoverframe::selectall(QAbstractItemView *list)
+{
+    list->selectAll();
+}
+
+int xmoverframe::getsourceindex(const QString &item) const
+{
+    return indexIn(m_source, item);
+}
+
+int xmoverframe::getselectedindex(const QString &item) const
+{
+    return indexIn(m_selected, item);
+}
+
+void xmoverframe::removesourceitem(const QString &item)
+{
+    if (const int i = getsourceindex(item))
+        m_source->model()->removeRow(i - 1);
+}
+
+void xmoverframe::removeselecteditem(const QString &item)
+{
+    if (const int i = getselectedindex(item))
+        m_selected->model()->removeRow(i - 1);
+}
+
+// ---------------------------------------------------------------- text mover
+
+xmoverlists::xmoverlists(QWidget *parent) : xmoverframe(parent)
+{
+    setObjectName(QStringLiteral("mover"));
+    lstSource = new MoverList(this, false, this);
+    lstSource->setObjectName(QStringLiteral("lstSource"));
+    lstSelected = new MoverList(this, true, this);
+    lstSelected->setObjectName(QStringLiteral("lstSelected"));
+    placelists(lstSource, lstSelected, Look::Glyphs);
     connect(lstSource, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *i) {
         lstSelected->addItem(i->text());
         delete i;
@@ -97,42 +154,6 @@ xmoverlists::xmoverlists(QWidget *parent) : QFrame(parent)
     });
     // Marking chosen rows is a change of the choice; marking available rows is not.
     connect(lstSelected, &QListWidget::itemPressed, this, [this] { editaction(); });
-}
-
-void xmoverlists::editaction()
-{
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *f = qobject_cast<xform *>(w)) {
-            f->editaction();
-            return;
-        }
-}
-
-void xmoverlists::selectall(QListWidget *list)
-{
-    list->selectAll();
-}
-
-int xmoverlists::getsourceindex(const QString &item) const
-{
-    return indexIn(lstSource, item);
-}
-
-int xmoverlists::getselectedindex(const QString &item) const
-{
-    return indexIn(lstSelected, item);
-}
-
-void xmoverlists::removesourceitem(const QString &item)
-{
-    if (const int i = getsourceindex(item))
-        delete lstSource->takeItem(i - 1);
-}
-
-void xmoverlists::removeselecteditem(const QString &item)
-{
-    if (const int i = getselectedindex(item))
-        delete lstSelected->takeItem(i - 1);
 }
 
 QStringList xmoverlists::selecteditems() const
