@@ -1,6 +1,5 @@
 // Change-log texts, record exchange (XML, HTML), collected errors and logical
 // locks of a business object.
-#include "app/xapplication.h"
 #include "data/bo.h"
 #include "data/boenv.h"
 #include "data/chloghtml.h"
@@ -275,7 +274,7 @@ bool xbo::xmltods(const QString &element)
     if (element.mid(lt + 1, end - lt - 1) != cname.trimmed().toUpper())
         return false;
     const bool mssql =
-        goApp && goApp->cdbms.trimmed().compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0;
+        appContext().dbms().trimmed().compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0;
     for (const BoField &f : afields().fields()) {
         if (!ds.has(f.name))
             continue;

@@ -55,7 +55,7 @@ QDate boReferenceEndDate();
 // dataHooks().clientGroupNameResolver; "" without one.
 QString clientGroupName(qint64 number);
 
-// The application's lock manager (`goApp.lock`): logical locks of exclusive jobs.
+// The application's lock manager (the program's `lock`): logical locks of exclusive jobs.
 class LockService
 {
 public:
@@ -68,7 +68,7 @@ public:
 // dataHooks().lockService; nullptr: none.
 LockService *lockService();
 
-// The shared data reader (`goApp.dr`) and change log (`goApp.log`).
+// The shared data reader (the program's `dr`) and change log (the program's `log`).
 xdatareader &dataReader();
 xchangelog &changeLog();
 

@@ -25,7 +25,7 @@ protected:
     bool setdefaultvalues() override;
 };
 
-// The application's change log (`goApp.log`): business objects, logins, backups,
+// The application's change log (the program's `log`): business objects, logins, backups,
 // runs and exchanges write their entries through it.
 class xchangelog
 {

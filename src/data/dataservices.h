@@ -8,7 +8,7 @@ class xlock;
 // Plugs the data services into the application object before its start: the
 // client definitions behind `manini`, the message texts of "_key" messages (the
 // definitions of group "msg", with their embedded expressions), the lock manager
-// `goApp.lock` (created by the start's lock-manager step) and, once the client
+// the program's `lock` (created by the start's lock-manager step) and, once the client
 // login has opened the client's data, the service tables and the users' input
 // defaults. Steps already plugged in keep running first, so call this after them.
 // The data layer's business objects are registered in the business-object factory.
@@ -23,7 +23,7 @@ bool openDataServices();
 // The client's data are closed: the input defaults are off.
 void closeDataServices();
 
-// The lock manager of the running program (`goApp.lock`).
+// The lock manager of the running program (the program's `lock`).
 xlock &applicationLock();
 
 } // namespace kita

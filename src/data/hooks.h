@@ -29,13 +29,13 @@ struct DataHooks
     std::function<bool(const QString &dataId)> manTableResolver;
     // Name of a client group for displays.
     std::function<QString(qint64 number)> clientGroupNameResolver;
-    // The application's lock manager (`goApp.lock`), not owned.
+    // The application's lock manager (the program's `lock`), not owned.
     LockService *lockService = nullptr;
     // Shows a page file under a title (the HTML viewer form). Empty: pages are only written.
     std::function<void(const QString &file, const QString &title)> htmlViewer;
     // The description of a record named by a data key ("ki123"). Empty: the key.
     std::function<QString(const QString &key)> dataKeyInfoResolver;
-    // The application's server connection (`goApp.odbc`), not owned.
+    // The application's server connection (the program's `odbc`), not owned.
     xodbc *serverOdbc = nullptr;
     // After a failed connection the user may change the settings; true when saved.
     std::function<bool()> odbcSettingsEditor;

@@ -11,7 +11,7 @@
 
 namespace kita {
 
-// The logical-lock manager (`goApp.lock`): exclusive jobs of a client (a fee run
+// The logical-lock manager (the program's `lock`): exclusive jobs of a client (a fee run
 // of a month, ...) take a lock key in the client table BLOCK. Taking a lock is one
 // atomic step, so that of two workstations asking for one free key exactly one
 // gets it. The holder is the logged-in user (boUserNumber()).

@@ -4,37 +4,21 @@
 #include "data/session.h"
 #include "data/sysbo.h"
 #include "data/systables.h"
-#include "util/appcontext.h"
 
 namespace kita {
 
 namespace {
 
-// The application's context with another active client, so that the automatic
-// fields of a store stamp the client the row belongs to.
-class ClientContext : public AppContext
+// The environment of the client a row belongs to, so that the automatic fields of a
+// store stamp that client.
+DataEnv clientEnv(const DataEnv &env, qint64 client)
 {
-public:
-    ClientContext(AppContext &base, qint64 client) : m_base(base), m_client(client) {}
-    QDate today() const override { return m_base.today(); }
-    QDateTime now() const override { return m_base.now(); }
-    QString folder(QChar macro) const override { return m_base.folder(macro); }
-    QString caption() const override { return m_base.caption(); }
-    bool silent() const override { return m_base.silent(); }
-    void silentLog(const QString &text) override { m_base.silentLog(text); }
-    Value option(const QString &name) const override { return m_base.option(name); }
-    QString clientId() const override
-    {
-        return m_client == m_base.clientNumber() ? m_base.clientId() : QString();
-    }
-    qint64 clientNumber() const override { return m_client; }
-    QString groupId() const override { return m_base.groupId(); }
-    bool serverMode() const override { return m_base.serverMode(); }
-
-private:
-    AppContext &m_base;
-    qint64 m_client;
-};
+    DataEnv out = env;
+    if (client != env.clientNumber)
+        out.clientId.clear();
+    out.clientNumber = client;
+    return out;
+}
 
 struct Found
 {
@@ -43,15 +27,16 @@ struct Found
     QString text;
 };
 
-qint64 clientOf(qint64 nMannr)
+qint64 clientOf(qint64 nMannr, const DataEnv &env)
 {
-    return nMannr > 0 ? nMannr : appContext().clientNumber();
+    return nMannr > 0 ? nMannr : env.clientNumber;
 }
 
-bool find(const QString &key, const QString &group, bool lMan, qint64 nMannr, Found &out)
+bool find(const QString &key, const QString &group, bool lMan, qint64 nMannr, Found &out,
+          const DataEnv &env = currentDataEnv())
 {
     registerSystemTables();
-    Session *s = currentSession();
+    Session *s = env.session;
     if (!s || !s->isOpen())
         return false;
     QString sql = QStringLiteral("SELECT idnr, mnr, deftext FROM ") +
@@ -60,7 +45,7 @@ bool find(const QString &key, const QString &group, bool lMan, qint64 nMannr, Fo
     Params p = {key.trimmed(), group.trimmed()};
     if (lMan) {
         sql += QStringLiteral(" AND mnr = ?");
-        p << clientOf(nMannr);
+        p << clientOf(nMannr, env);
     }
     sql += QStringLiteral(" ORDER BY idnr LIMIT 1");
     QueryResult r;
@@ -80,21 +65,21 @@ QString GetManDef(const QString &key, const QString &group, bool lMan, qint64 nM
     return find(key, group, lMan, nMannr, f) ? f.text : QString();
 }
 
-bool setManDef(const QString &key, const QString &group, const QString &text, bool lMan, qint64 nMannr)
+bool setManDef(const QString &key, const QString &group, const QString &text, bool lMan, qint64 nMannr,
+               const DataEnv &env)
 {
     Found f;
-    const bool exists = find(key, group, lMan, nMannr, f);
+    const bool exists = find(key, group, lMan, nMannr, f, env);
     bosysmpr bo;
     if (exists) {
+        bo.setDataEnv(env);
         if (!bo.read(f.idnr))
             return false;
+        bo.setDataEnv(clientEnv(env, f.mnr));
         bo.ds.set(QStringLiteral("deftext"), Value::memo(text));
-        ClientContext ctx(appContext(), f.mnr);
-        ScopedAppContext scoped(&ctx);
         return bo.write();
     }
-    ClientContext ctx(appContext(), clientOf(nMannr));
-    ScopedAppContext scoped(&ctx);
+    bo.setDataEnv(clientEnv(env, clientOf(nMannr, env)));
     if (!bo.new_())
         return false;
     bo.ds.set(QStringLiteral("defkey"), key.trimmed());

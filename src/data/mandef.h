@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/xprofile.h"
+#include "data/dataenv.h"
 
 #include <QString>
 
@@ -12,9 +13,10 @@ namespace kita {
 // first matching row of any client (the oldest).
 QString GetManDef(const QString &key, const QString &group, bool lMan = false, qint64 nMannr = 0);
 // Replaces the text of the row GetManDef would find, else creates a row for client
-// nMannr (0: the active client). A replaced row keeps its client. True when stored.
+// nMannr (0: the environment's client). A replaced row keeps its client, and the
+// row is written in an environment of its own client. True when stored.
 bool setManDef(const QString &key, const QString &group, const QString &text, bool lMan = false,
-               qint64 nMannr = 0);
+               qint64 nMannr = 0, const DataEnv &env = currentDataEnv());
 // Deletes the first row GetManDef would find (one per call); nothing when none.
 void deleteManDef(const QString &key, const QString &group, bool lMan = false, qint64 nMannr = 0);
 

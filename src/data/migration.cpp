@@ -51,7 +51,7 @@ xsqlparams::xsqlparams(const QString &iniSection, bool mssql) : lmssql(mssql)
         cinisect = mssql ? QStringLiteral("MSSQL-ODBC-Connection") : QStringLiteral("ODBC-Connection");
 }
 
-void xsqlparams::initoptionen(const xprofile &sysini)
+void xsqlparams::initoptionen(const IniProfile &sysini)
 {
     QString *targets[] = {&cserver, &cdriver, &cuser, &cpassword, &cdatabase, &coptions};
     for (int i = 0; i < 6; ++i)
@@ -60,7 +60,7 @@ void xsqlparams::initoptionen(const xprofile &sysini)
         coptions = QStringLiteral("16387");
 }
 
-bool xsqlparams::saveoptionen(const xprofile &sysini) const
+bool xsqlparams::saveoptionen(const IniProfile &sysini) const
 {
     bool ok = true;
     if (lmssql)

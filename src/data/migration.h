@@ -7,7 +7,7 @@
 
 namespace kita {
 
-class xprofile;
+class IniProfile;
 
 // The ODBC connection parameters of one section of the system ini, as the two
 // settings forms edit them: PAR1 server, PAR2 driver, PAR3 login, PAR4 password,
@@ -30,10 +30,10 @@ public:
     QString coptions;
 
     // Fills the values from the section.
-    void initoptionen(const xprofile &sysini);
+    void initoptionen(const IniProfile &sysini);
     // Stores the trimmed values (empty ones as the encrypted empty text); no check,
     // no connection attempt. False when the ini file could not be written.
-    bool saveoptionen(const xprofile &sysini) const;
+    bool saveoptionen(const IniProfile &sysini) const;
 };
 
 // What the migration scripts take from the settings form. The database password

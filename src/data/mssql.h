@@ -4,7 +4,7 @@
 
 namespace kita {
 
-// The application's SQL connection to MS SQL Server (`goApp.odbc` when the system
+// The application's SQL connection to MS SQL Server (the program's `odbc` when the system
 // ini's [ODBC-Connection] SQLDBMS is "MSSQL"): the interface of xodbc with its own
 // settings, connection string, literals and translation, no reconnect and no data
 // source name, and the schema operations the server updaters use.

@@ -13,7 +13,7 @@ namespace kita {
 
 class xprofile;
 
-// The application's SQL connection to MySQL (MariaDB) (`goApp.odbc`). It reads its
+// The application's SQL connection to MySQL (MariaDB) (the program's `odbc`). It reads its
 // settings from the system ini's [ODBC-Connection], opens one ODBC connection,
 // runs statements and queries (a query result becomes a cursor of the session),
 // reconnects once after a lost connection with the session mode sent again, and
@@ -135,7 +135,7 @@ private:
     std::unique_ptr<OdbcConnection> m_conn;
 };
 
-// The application's connection (`goApp.odbc`, dataHooks().serverOdbc); nullptr: none.
+// The application's connection (the program's `odbc`, dataHooks().serverOdbc); nullptr: none.
 xodbc *serverOdbc();
 // Its open connection when the program works on the server, else nullptr.
 Connection *serverConnection();

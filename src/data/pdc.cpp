@@ -1,6 +1,5 @@
 #include "data/pdc.h"
 
-#include "app/xapplication.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/session.h"
@@ -858,14 +857,15 @@ QString pdcLocalScript(const QList<PdcRow> &rows)
 
 QString pdcIncludeFolder()
 {
-    if (goApp && !goApp->cincludepath.isEmpty())
-        return goApp->cincludepath;
+    const QString include = appContext().path(Folder::Include);
+    if (!include.isEmpty())
+        return include;
     return QDir(appContext().folder(u'a')).filePath(QStringLiteral("include")) + QDir::separator();
 }
 
 QString pdcAppId()
 {
-    return goApp && !goApp->cappid.trimmed().isEmpty() ? goApp->cappid.trimmed() : identity::appId.toString();
+    return identity::appId.toString();
 }
 
 QList<PdcRow> storedPdcRows(bool keyOrder)

@@ -1,6 +1,5 @@
 #include "data/sysbo.h"
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/connection.h"
 #include "data/hooks.h"
@@ -290,7 +289,7 @@ bool bouser::createtabledef()
         {"kibigwkey", 'C', 32, "", "KiBiG.web-Key"},
     };
     // The state-portal key exists only in the edition that has it.
-    const bool withKey = goApp && goApp->cappid == u"DgwtshSOLD";
+    const bool withKey = cappid == u"DgwtshSOLD";
     settabledefrows(*this, rows, withKey ? 24 : 23);
     return true;
 }

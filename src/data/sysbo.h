@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "util/identity.h"
 
 namespace kita {
 
@@ -104,6 +105,8 @@ class bouser : public xbo
 {
 public:
     bouser();
+    // The edition whose fields the table has: this program's unless told.
+    QString cappid = identity::appId.toString();
     QString formatfieldvalue(const QString &field, const Value &value) override;
     // Stamps the login ("LOGIN") or logout (any other mode) time of a user; a number
     // without a record changes nothing.

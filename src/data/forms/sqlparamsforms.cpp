@@ -1,6 +1,5 @@
 #include "data/forms/sqlparamsforms.h"
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/hooks.h"
 #include "data/migration.h"
@@ -80,7 +79,7 @@ public:
     bool Init(bool skipAfterInit = false) override;
 
     // The system ini the forms edit: dataHooks().sqlParamsProfile, else the application's.
-    static const xprofile *profile();
+    static const IniProfile &profile();
 
 protected:
     frmsqlparams(const QString &iniSection, bool mssql, QWidget *parent);
@@ -149,12 +148,9 @@ std::function<void()> &badReferenceRepair()
     return dataHooks().badReferenceRepair;
 }
 
-const xprofile &sysini()
+const IniProfile &sysini()
 {
-    static xprofile none;
-    if (const xprofile *p = frmsqlparams::profile())
-        return *p;
-    return none;
+    return frmsqlparams::profile();
 }
 
 } // namespace
@@ -302,11 +298,11 @@ void frmsqlparams::build()
 
 frmsqlparams::~frmsqlparams() = default;
 
-const xprofile *frmsqlparams::profile()
+const IniProfile &frmsqlparams::profile()
 {
     if (const xprofile *p = dataHooks().sqlParamsProfile)
-        return p;
-    return goApp ? &goApp->sysini : nullptr;
+        return *p;
+    return appContext().ini(IniScope::System);
 }
 
 bool frmsqlparams::Init(bool skipAfterInit)
@@ -414,7 +410,7 @@ frmmssqlparams::frmmssqlparams(const QString &iniSection, QWidget *parent)
         if (lblDBPath)
             lblDBPath->hide();
     }
-    const xprofile &ini = sysini();
+    const IniProfile &ini = sysini();
     lsinglebasedata =
         ini.get(QStringLiteral("Allgemein"), QStringLiteral("SingleDB")).trimmed().toUpper() == u"ON" &&
         ini.get(QStringLiteral("Allgemein"), QStringLiteral("SingleSD")).trimmed().toUpper() == u"ON";

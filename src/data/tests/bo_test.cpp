@@ -1,9 +1,9 @@
-#include "app/xapplication.h"
 #include "bofixture.h"
 #include "data/changelog.h"
 #include "data/cursors.h"
 #include "data/hooks.h"
 #include "data/sysids.h"
+#include "support/testprogram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -537,9 +537,8 @@ TEST_F(BoTest, RecordXmlRoundTripAndHtml)
     ASSERT_TRUE(back.xmltods(older));
     EXPECT_EQ(back.ds.value(QStringLiteral("geburt")).toDate(), QDate(1850, 5, 3));
     {
-        xapplication app;
+        TestProgram app;
         app.cdbms = QStringLiteral("MSSQL");
-        goApp = &app;
         ASSERT_TRUE(back.xmltods(old));
         EXPECT_EQ(back.ds.value(QStringLiteral("geburt")).toDate(), QDate(2008, 1, 1));
         ASSERT_TRUE(back.xmltods(older));

@@ -1,4 +1,3 @@
-#include "app/xapplication.h"
 #include "bofixture.h"
 #include "data/changelog.h"
 #include "data/hooks.h"
@@ -160,10 +159,8 @@ TEST_F(ChangeLogTest, SmallSystemObjects)
     EXPECT_EQ(user.formatfieldvalue(QStringLiteral("mangrpnr"), 3), QStringLiteral("Nord"));
     EXPECT_EQ(user.formatfieldvalue(QStringLiteral("pwtochange"), false), QStringLiteral("nein"));
     EXPECT_EQ(user.afields().field(3).status, QStringLiteral("-")); // pw
-    xapplication app;
-    app.cappid = QStringLiteral("DgwtshSOLD");
-    goApp = &app;
     bouser other;
+    other.cappid = QStringLiteral("DgwtshSOLD");
     ASSERT_TRUE(other.init());
     EXPECT_EQ(other.nfieldcount(), 24);
     EXPECT_EQ(other.afields().field(23).name, QStringLiteral("kibigwkey"));

@@ -114,7 +114,7 @@ TEST_F(DataServicesTest, StartedProgramKeepsClientSettingsLocksAndMessagesInTheD
     EXPECT_FALSE(app->manini.getbool(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
     app->nmannr = 5;
 
-    // goApp.lock takes a free key; a second workstation on the same data finds it held.
+    // The lock manager takes a free key; a second workstation on the same data finds it held.
     ASSERT_EQ(lockService(), &applicationLock());
     EXPECT_TRUE(lockService()->set(QStringLiteral("BA202603")));
     {

@@ -2,13 +2,13 @@
 // server schema update, the search for a column's constraints and the date repair
 // of a record import.
 
-#include "app/xapplication.h"
 #include "bofixture.h"
 #include "data/catalogue.h"
 #include "data/hooks.h"
 #include "data/mssql.h"
 #include "data/serverupdate.h"
 #include "recordingconnection.h"
+#include "support/testprogram.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -265,9 +265,8 @@ TEST_F(MsSqlRecordingTest, AnImportedRecordReachesTheServerWithItsDateRepaired)
     rec->tables.insert(QStringLiteral("bokind"), cols);
     dataHooks().serverOdbc = ms.get();
     ctx.setServerMode(true);
-    xapplication app;
+    TestProgram app;
     app.cdbms = QStringLiteral("MSSQL");
-    goApp = &app;
 
     const struct
     {
@@ -300,7 +299,6 @@ TEST_F(MsSqlRecordingTest, AnImportedRecordReachesTheServerWithItsDateRepaired)
         EXPECT_FALSE(columns.contains(QStringLiteral("kindnr"))); // the server draws the key
         EXPECT_EQ(inserts[0].params.value(at).toDate(), c.sent) << c.stored;
     }
-    goApp = nullptr;
     ctx.setServerMode(false);
 }
 
