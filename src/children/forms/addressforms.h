@@ -34,6 +34,14 @@ void registerAddressForms(FormFactory &factory);
 namespace detail {
 // The cursor of a new record: the box gets the focus once the form is shown.
 void focusnew(QWidget *box);
+// The employer option is on: addresses show their employer.
+bool employersOn();
+void registerAddressEditForms(FormFactory &factory);
+void registerAddressLists(FormFactory &factory);
+void registerAddressPickList(FormFactory &factory);
+void registerAddressRemovalForm(FormFactory &factory);
+void registerAddressSelectForm(FormFactory &factory);
+void registerGuardianRelationForm(FormFactory &factory);
 void registerGroupForms(FormFactory &factory);
 void registerMergeForms(FormFactory &factory);
 void registerMunicipalForms(FormFactory &factory);

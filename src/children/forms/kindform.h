@@ -135,6 +135,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Rights of the user; "-" asks whether the area is denied, which nobody is without
+    // a rights system.
+    static bool kindAllowed(const QString &area, QChar letter);
     void build();
     QWidget *page(int n) const;
     void showpage(int n);

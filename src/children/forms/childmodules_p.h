@@ -1,0 +1,67 @@
+#pragma once
+
+// The pieces the child's edit modules share: small labels, the lookups of their
+// combo boxes, the flag sub-editor and the change marks.
+
+#include "util/value.h"
+
+#include <QEvent>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace kita {
+
+class Record;
+class xcombobox;
+
+namespace detail {
+
+inline const char *const kDays[] = {"", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+inline const char *const kDayNames[] = {"",           "Montag",  "Dienstag", "Mittwoch",
+                                        "Donnerstag", "Freitag", "Samstag"};
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent);
+// Red for a fault, green for a good state.
+void colour(QLabel *l, bool red);
+// The municipalities by their designation (the office's name where a record has
+// none), their number as the value, after the empty row.
+QList<QPair<Value, QString>> gemeinden();
+// The meal types by name, their number as the value.
+QList<QPair<Value, QString>> essenarten();
+// A list read again, the shown value kept.
+void refill(xcombobox *box, const QList<QPair<Value, QString>> &rows);
+// A modal sub-editor of a few flags of the record; true when the user changed one.
+bool editFlags(Record &record, const QString &caption, const QList<QPair<QString, QString>> &flags);
+bool logEntry(const QString &key, const QString &type, const QString &text);
+// The form that holds w counts as changed.
+void markEdited(QWidget *w);
+
+// A click on a label runs an action.
+class LabelClick : public QObject
+{
+public:
+    LabelClick(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace detail
+
+} // namespace kita
