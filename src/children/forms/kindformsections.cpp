@@ -73,7 +73,8 @@ bool frmkind::openeditmodul(const QString &ckey)
     headline(QString(), QString());
     const qint64 n = letter == u'a' ? 0 : ckey.mid(1).toLongLong();
     opensection(letter, n);
-    cmdSave->setEnabled(lallowededit);
+    // A section just opened holds no change yet, unless a refused save kept one.
+    cmdSave->setEnabled(lallowededit && leditaction);
     pfr1->update();
     togglebemerkung();
     return true;
@@ -292,7 +293,6 @@ bool frmkind::savepagemodule(xeditmodul *m, const QString &mode)
 bool frmkind::savechanges(bool refresh, bool prompt)
 {
     const Busy busy(m_busy);
-    cmdSave->setEnabled(lallowededit);
     const QString mode = prompt ? QStringLiteral("PROMPT") : QStringLiteral("NOPROMPT");
     const int p = activepage();
     bool result = true;
@@ -334,6 +334,8 @@ bool frmkind::savechanges(bool refresh, bool prompt)
     }
     if (!lnew)
         setdeletebutton();
+    // Saved, there is nothing left to save; refused, the change is still there.
+    cmdSave->setEnabled(lallowededit && leditaction);
     return result;
 }
 

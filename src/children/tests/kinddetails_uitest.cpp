@@ -358,8 +358,11 @@ TEST_F(KindDetails, AnOpenRegistrationNamesItsWishedFacilityAndTheInfoButtonCoun
     ASSERT_TRUE(wish->isVisible());
     EXPECT_TRUE(in("cboWlVorlEinr")->isVisible());
     EXPECT_EQ(wish->itemText(wish->findData(QStringLiteral("7"))), QStringLiteral("Haus Regenbogen Ulm"));
+    // Chosen as a user chooses: with the arrow keys.
     wish->setFocus();
-    wish->setCurrentIndex(wish->findData(QStringLiteral("7")));
+    const int target = wish->findData(QStringLiteral("7"));
+    while (wish->currentIndex() < target)
+        press(wish, Qt::Key_Down);
     press(wish, Qt::Key_Tab);
     save();
     EXPECT_EQ(value("SELECT wlwuneinr FROM main.kind WHERE kindnr = 3").toInt(), 7);

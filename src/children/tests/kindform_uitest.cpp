@@ -16,8 +16,10 @@
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -459,6 +461,66 @@ TEST_F(KindForm, TheStandardToolbarStepsThroughTheChildrenAndPrintsTheOneInFront
     QApplication::processEvents();
     EXPECT_FALSE(bar->button(QStringLiteral("cmdPrint"))->isEnabled());
     toolbars().releasetoolbar();
+}
+
+// "Speichern" stays off until the user changes something, and every change a user can make
+// in a section's fields turns it on: a change that did not would be lost, because only a
+// marked change is saved when the user moves on.
+TEST_F(KindForm, SaveIsOnOnlyAfterAChangeAndEveryFieldsChangeTurnsItOn)
+{
+    // With the extended registration's fields shown as well.
+    ctx.setOption(QStringLiteral("erweiterteanmeldung"), Value(true));
+    open(Value(qint64(1)));
+    QStringList untracked;
+    int probed = 0;
+    for (const char *key : {"K", "D", "I", "e20", "u40", "s50", "b80"}) {
+        SCOPED_TRACE(key);
+        clickNode(QString::fromLatin1(key));
+        ASSERT_EQ(form->cactivekey, QString::fromLatin1(key));
+        EXPECT_FALSE(form->cmdSave->isEnabled()) << "on before any change";
+        QWidget *pageWidget = form->pfr1->currentWidget();
+        for (QWidget *w : pageWidget->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window) || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+                continue;
+            form->leditaction = false;
+            form->cmdSave->setEnabled(false);
+            bool tried = true;
+            // The line edits inside combo and spin boxes are worked through their box.
+            const bool inner = qobject_cast<QComboBox *>(w->parentWidget()) ||
+                               qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+            if (auto *e = qobject_cast<QLineEdit *>(w); e && !e->isReadOnly() && !inner) {
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_End);
+                if (e->text().isEmpty())
+                    QTest::keyClick(e, Qt::Key_1);
+                else
+                    QTest::keyClick(e, Qt::Key_Backspace);
+            } else if (auto *c = qobject_cast<QComboBox *>(w); c && c->count() > 1) {
+                c->setFocus();
+                QTest::keyClick(c, c->currentIndex() + 1 < c->count() ? Qt::Key_Down : Qt::Key_Up);
+            } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable()) {
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key_Space);
+            } else if (auto *p = qobject_cast<QPlainTextEdit *>(w); p && !p->isReadOnly()) {
+                p->setFocus();
+                QTest::keyClicks(p, QStringLiteral("x"));
+            } else if (auto *s = qobject_cast<QAbstractSpinBox *>(w); s && !s->isReadOnly()) {
+                s->setFocus();
+                QTest::keyClick(s, Qt::Key_Up);
+            } else {
+                tried = false;
+            }
+            QApplication::processEvents();
+            probed += tried ? 1 : 0;
+            if (tried && !form->cmdSave->isEnabled())
+                untracked << QString::fromLatin1(key) + u':' + w->objectName() + u'(' +
+                                 QString::fromLatin1(w->metaObject()->className()) + u')';
+        }
+        // What was typed to probe the fields is not saved.
+        form->leditaction = false;
+    }
+    EXPECT_TRUE(untracked.isEmpty()) << untracked.join(u' ').toStdString();
+    EXPECT_GT(probed, 100) << probed;
 }
 
 } // namespace
