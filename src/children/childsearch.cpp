@@ -166,7 +166,7 @@ CompiledCondition compileChildCondition(const QString &condition, const xdatarea
     return compileCondition(replaceChildPlaceholders(condition, stichtagbis), probe);
 }
 
-xchildconditioncriterion::xchildconditioncriterion(const QString &n) : xcriterion(n) {}
+xchildconditioncriterion::xchildconditioncriterion(const QString &n) : xselectvarcriterion(n) {}
 
 bool xchildconditioncriterion::setwhere(xdatareader &sql)
 {

@@ -45,22 +45,14 @@ CompiledCondition compileChildCondition(const QString &condition, const xdatarea
 
 // A condition text for the child query (a stored search pattern, the entry of a choice
 // box): compiled, never spliced. A refused text is shown and stops the search.
-class xchildconditioncriterion : public xcriterion
+class xchildconditioncriterion : public xselectvarcriterion
 {
 public:
     explicit xchildconditioncriterion(const QString &name = QString());
-    QString cwhere;
     QDate stichtagbis;
-    QString lasterror;
 
     bool setwhere(xdatareader &sql) override;
-    void reset() override
-    {
-        cwhere.clear();
-        lasterror.clear();
-    }
     bool isEmpty() const override { return cwhere.trimmed().isEmpty(); }
-    bool refused() const override { return !lasterror.isEmpty(); }
 };
 
 // The children whose fee agreements name the debtor number for one of their payers.

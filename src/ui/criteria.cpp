@@ -122,6 +122,12 @@ void xcriterion::addJoin(xdatareader &sql) const
         sql.addjoinstr(cwherejoin);
 }
 
+xlambdacriterion::xlambdacriterion(const QString &n, std::function<bool(xdatareader &)> where,
+                                   std::function<bool()> empty, std::function<void()> clear)
+    : xcriterion(n), m_where(std::move(where)), m_empty(std::move(empty)), m_clear(std::move(clear))
+{
+}
+
 xstextcriterion::xstextcriterion(const QString &n, const QString &field) : xcriterion(n)
 {
     cwherefield = field;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace kita {
 
@@ -47,6 +48,28 @@ protected:
     // Derives field and type unless the form set the field.
     void derive(bool combo, bool withType, const QString &defaultType);
     void addJoin(xdatareader &sql) const;
+};
+
+// A criterion given by functions, for a widget that keeps its own value (the area and
+// subtype selectors) or a form's one-off criterion: where adds the share and says
+// whether it did, empty whether the widget holds nothing, clear empties it on a reset.
+class xlambdacriterion : public xcriterion
+{
+public:
+    xlambdacriterion(const QString &name, std::function<bool(xdatareader &)> where,
+                     std::function<bool()> empty, std::function<void()> clear = {});
+    bool setwhere(xdatareader &sql) override { return m_where && m_where(sql); }
+    void reset() override
+    {
+        if (m_clear)
+            m_clear();
+    }
+    bool isEmpty() const override { return !m_empty || m_empty(); }
+
+private:
+    std::function<bool(xdatareader &)> m_where;
+    std::function<bool()> m_empty;
+    std::function<void()> m_clear;
 };
 
 // A text, number or pattern (xstextbox).

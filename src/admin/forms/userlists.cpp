@@ -102,17 +102,9 @@ public:
         lrefreshonactive = true;
         linitialselect = true;
 
-        auto *name = new QLineEdit(this);
-        name->setObjectName(QStringLiteral("txtCaName"));
-        auto text =
-            std::make_unique<xstextcriterion>(name->objectName(), QStringLiteral("a.name;a.fullname"));
-        text->cwherefield = QStringLiteral("a.name;a.fullname");
-        text->cwherefieldtype = QStringLiteral("C");
-        text->lcomparelike = true;
-        xstextcriterion *byName = text.get();
-        addCriterion(
-            name, QStringLiteral("Benutzername"), std::move(text),
-            [byName, name] { byName->text = name->text(); }, [name] { name->clear(); });
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Benutzername"),
+                QStringLiteral("a.name;a.fullname"))
+            .like();
 
         cboGruppe = new QComboBox(this);
         cboGruppe->setObjectName(QStringLiteral("cboCaGruppe"));

@@ -23,24 +23,6 @@ QString pad8(qint64 n)
     return QStringLiteral("%1").arg(n, 8, 10, QChar(u'0'));
 }
 
-class CodeCriterion : public xcriterion
-{
-public:
-    CodeCriterion(const QString &name, std::function<bool(xdatareader &)> where, std::function<bool()> empty,
-                  std::function<void()> clear)
-        : xcriterion(name), m_where(std::move(where)), m_empty(std::move(empty)), m_clear(std::move(clear))
-    {
-    }
-    bool setwhere(xdatareader &sql) override { return m_where(sql); }
-    void reset() override { m_clear(); }
-    bool isEmpty() const override { return m_empty(); }
-
-private:
-    std::function<bool(xdatareader &)> m_where;
-    std::function<bool()> m_empty;
-    std::function<void()> m_clear;
-};
-
 Connection *systemConnection()
 {
     Session *s = currentSession();
@@ -264,7 +246,7 @@ bool cbosubtermintyp::setwhere(xdatareader &sql) const
 xcriterion *cbosubtermintyp::criterion()
 {
     if (!m_criterion)
-        m_criterion = std::make_unique<CodeCriterion>(
+        m_criterion = std::make_unique<xlambdacriterion>(
             objectName(), [this](xdatareader &sql) { return setwhere(sql); },
             [this] { return currentIndex() < 0; }, [this] { reset(); });
     return m_criterion.get();

@@ -421,7 +421,7 @@ public:
         slm->ceditform = QStringLiteral("demgruppe");
         linitialselect = true;
         lrefreshonactive = true;
-        addText(QStringLiteral("txtCaBez"), QStringLiteral("Gruppenname"), false, true);
+        addText(QStringLiteral("txtCaBez"), QStringLiteral("Gruppenname")).like();
         addKeyDate();
         addArea();
         cboSuchbereich->setEnabled(false);

@@ -364,6 +364,27 @@ TEST_F(ChildSearch, BatchFormsGetTheMarkedChildrenInListOrder)
     EXPECT_EQ(mode, QStringLiteral("MM"));
 }
 
+TEST_F(ChildSearch, AGroupAddedWhileTheListIsClosedIsOfferedWhenItOpensAgain)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Bären', '1')")));
+    open();
+    auto *groups = control<QComboBox>(form, QStringLiteral("cboNiGrunr_gr"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_GE(groups->findText(QStringLiteral("Bären")), 0);
+    EXPECT_LT(groups->findText(QStringLiteral("Igel")), 0);
+    clickButton(form, QStringLiteral("cmdClose"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete window;
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (2, 'Igel', '1')")));
+    open();
+    groups = control<QComboBox>(form, QStringLiteral("cboNiGrunr_gr"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_GE(groups->findText(QStringLiteral("Igel")), 0);
+    EXPECT_GE(groups->findText(QStringLiteral("Bären")), 0);
+}
+
 class ChildPick : public ChildSearch
 {
 };

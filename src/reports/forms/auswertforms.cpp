@@ -446,15 +446,10 @@ public:
                         {"txtVersion", "Version", "a.gebversion", false},
                         {"txtType", "Typ", "a.type", true}};
         for (const auto &s : searches) {
-            auto *edit = new xtextbox(QString::fromLatin1(s.name), this);
-            auto c =
-                std::make_unique<xstextcriterion>(QString::fromLatin1(s.name), QString::fromLatin1(s.fields));
-            c->cwherefieldtype = QStringLiteral("C");
-            c->lcomparelike = !s.equal;
-            xstextcriterion *crit = c.get();
-            addCriterion(
-                edit, QString::fromLatin1(s.caption), std::move(c),
-                [crit, edit] { crit->text = edit->text(); }, [edit] { edit->clear(); });
+            SelectCriterion c = addText(QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
+                                        QString::fromLatin1(s.fields));
+            if (!s.equal)
+                c.like();
         }
     }
 

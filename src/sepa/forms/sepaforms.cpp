@@ -723,7 +723,8 @@ private:
 };
 
 // The criterion of a date range on one field.
-xcriterion *periodCriterion(xselectform &f, const QString &name, const QString &caption, const QString &field)
+SelectCriterion periodCriterion(xselectform &f, const QString &name, const QString &caption,
+                                const QString &field)
 {
     auto *row = new QWidget(&f);
     row->setObjectName(name);
@@ -751,7 +752,7 @@ xcriterion *periodCriterion(xselectform &f, const QString &name, const QString &
 }
 
 // The run number: the text of the box nr, placed in the select area as widget.
-xcriterion *runNumberCriterion(xselectform &f, QWidget *widget, xtextbox *nr, const QString &caption)
+SelectCriterion runNumberCriterion(xselectform &f, QWidget *widget, xtextbox *nr, const QString &caption)
 {
     auto c = std::make_unique<xstextcriterion>(QStringLiteral("txtSepaNr"), QStringLiteral("a.sepanr"));
     c->cwherefield = QStringLiteral("a.sepanr");
@@ -770,16 +771,10 @@ void runListCriteria(xselectform &f)
     runNumberCriterion(f, nr, nr, QStringLiteral("SEPA-Nr."));
 }
 
-xcriterion *textCriterion(xselectform &f, const QString &name, const QString &caption, const QString &field)
+SelectCriterion textCriterion(xselectform &f, const QString &name, const QString &caption,
+                              const QString &field)
 {
-    auto *edit = new xtextbox(name, &f);
-    auto c = std::make_unique<xstextcriterion>(name, field);
-    c->cwherefield = field;
-    c->cwherefieldtype = QStringLiteral("C");
-    c->lcomparelike = true;
-    xstextcriterion *raw = c.get();
-    return f.addCriterion(
-        edit, caption, std::move(c), [raw, edit] { raw->text = edit->text(); }, [edit] { edit->clear(); });
+    return f.addText(name, caption, field).like();
 }
 
 // The mandate, payment and run lists share their set-up and show neither the

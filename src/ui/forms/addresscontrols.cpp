@@ -428,23 +428,15 @@ xpickadressform::xpickadressform(const QString &params, const Value &mode, const
     nmode = mode.isNumeric() && mode.toInt() < 3 ? int(mode.toInt()) : 0;
     setWindowTitle(QStringLiteral("Adresse auswählen"));
     setMinimumWidth(585);
-    txtCaName = new xtextbox(QStringLiteral("txtCaName"));
     // LIKE compares without regard to case; the table engine's upper() would leave
     // umlauts as they are, so that "MÜ" would never find "Müller".
-    auto name = std::make_unique<xstextcriterion>(QStringLiteral("txtCaName"), QStringLiteral("a.name"));
-    name->lcompareendlike = true;
-    xstextcriterion *nameCrit = name.get();
-    addCriterion(
-        txtCaName, QStringLiteral("Name"), std::move(name),
-        [this, nameCrit] { nameCrit->text = txtCaName->text(); }, [this] { txtCaName->clear(); });
-    txtCaVorname = new xtextbox(QStringLiteral("txtCaVorname"));
-    auto vorname =
-        std::make_unique<xstextcriterion>(QStringLiteral("txtCaVorname"), QStringLiteral("a.vorname"));
-    vorname->lcompareendlike = true;
-    xstextcriterion *vornameCrit = vorname.get();
-    addCriterion(
-        txtCaVorname, QStringLiteral("Vorname"), std::move(vorname),
-        [this, vornameCrit] { vornameCrit->text = txtCaVorname->text(); }, [this] { txtCaVorname->clear(); });
+    txtCaName = addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name"))
+                    .beginsWith()
+                    .as<xtextbox>();
+    txtCaVorname =
+        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
+            .beginsWith()
+            .as<xtextbox>();
 }
 
 bool xpickadressform::openWith(const QList<Value> &)

@@ -28,11 +28,14 @@ public:
         setWindowTitle(QStringLiteral("Bank auswählen"));
         setMinimumWidth(410);
         lmultiselect = false;
-        txtBlz = addText(QStringLiteral("txtCbBlz"), QStringLiteral("BLZ"));
-        txtName = addText(QStringLiteral("txtCbName"), QStringLiteral("Bankname"), false, true);
-        sm.criteria.last()->cwherefield = QStringLiteral("b.name;b.bez");
-        txtOrt = addText(QStringLiteral("txtCbOrt"), QStringLiteral("Ort"), false, true);
-        sm.criteria.last()->cwherefield = QStringLiteral("b.ort;b.plz");
+        txtBlz = addText(QStringLiteral("txtCbBlz"), QStringLiteral("BLZ")).as<xtextbox>();
+        txtName =
+            addText(QStringLiteral("txtCbName"), QStringLiteral("Bankname"), QStringLiteral("b.name;b.bez"))
+                .like()
+                .as<xtextbox>();
+        txtOrt = addText(QStringLiteral("txtCbOrt"), QStringLiteral("Ort"), QStringLiteral("b.ort;b.plz"))
+                     .like()
+                     .as<xtextbox>();
         const int hash = int(parameter.indexOf(u'#'));
         m_code = (hash < 0 ? parameter : parameter.left(hash)).trimmed();
         m_name = hash < 0 ? QString() : parameter.mid(hash + 1).trimmed();

@@ -10,6 +10,7 @@
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/criteriawidgets.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/stdtoolbar.h"
 #include "ui/navigator.h"
@@ -26,6 +27,8 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -106,13 +109,63 @@ xselectform::~xselectform()
     qDeleteAll(m_bindings);
 }
 
-xcriterion *xselectform::addCriterion(QWidget *widget, const QString &caption,
-                                      std::unique_ptr<xcriterion> criterion, std::function<void()> pull,
-                                      std::function<void()> clear)
+SelectCriterion &SelectCriterion::beginsWith()
+{
+    if (auto *t = dynamic_cast<xstextcriterion *>(criterion))
+        t->lcompareendlike = true;
+    return *this;
+}
+
+SelectCriterion &SelectCriterion::like()
+{
+    if (criterion)
+        criterion->lcomparelike = true;
+    return *this;
+}
+
+SelectCriterion &SelectCriterion::field(const QString &f, const QString &type)
+{
+    if (criterion) {
+        criterion->cwherefield = f;
+        if (!type.isEmpty())
+            criterion->cwherefieldtype = type;
+    }
+    return *this;
+}
+
+SelectCriterion &SelectCriterion::maxLength(int n)
+{
+    QList<QLineEdit *> boxes = widget ? widget->findChildren<QLineEdit *>() : QList<QLineEdit *>();
+    if (auto *own = qobject_cast<QLineEdit *>(widget))
+        boxes.prepend(own);
+    for (QLineEdit *box : boxes)
+        box->setMaxLength(n);
+    return *this;
+}
+
+SelectCriterion &SelectCriterion::tip(const QString &text)
+{
+    if (widget)
+        widget->setToolTip(text);
+    return *this;
+}
+
+SelectCriterion &SelectCriterion::withoutPresets()
+{
+    if (auto *range = as<QWidget>(QStringLiteral("cboZeitraum"))) {
+        range->hide();
+        widget->setFocusProxy(as<QWidget>(QStringLiteral("txtDatumVon")));
+    }
+    return *this;
+}
+
+SelectCriterion xselectform::addCriterion(QWidget *widget, const QString &caption,
+                                          std::unique_ptr<xcriterion> criterion, std::function<void()> pull,
+                                          std::function<void()> clear)
 {
     if (!widget || !criterion)
-        return nullptr;
-    xcriterion *c = addCriterion(widget, caption, criterion.get());
+        return SelectCriterion(widget);
+    SelectCriterion c = addCriterion(widget, caption, criterion.get());
     Binding *b = m_bindings.last();
     b->owned = std::move(criterion);
     b->pull = std::move(pull);
@@ -120,38 +173,157 @@ xcriterion *xselectform::addCriterion(QWidget *widget, const QString &caption,
     return c;
 }
 
-xcriterion *xselectform::addCriterion(QWidget *widget, const QString &caption, xcriterion *criterion)
+SelectCriterion xselectform::addCriterion(QWidget *widget, const QString &caption, xcriterion *criterion)
 {
     if (!widget || !criterion)
-        return nullptr;
+        return SelectCriterion(widget);
     if (widget->parent() != m_area)
         widget->setParent(m_area);
-    if (caption.isEmpty())
-        m_criteria->addRow(widget);
-    else
-        m_criteria->addRow(caption, widget);
     auto *b = new Binding;
     b->criterion = criterion;
     b->widget = widget;
+    b->caption = caption;
     m_bindings << b;
     sm.criteria << criterion;
-    return criterion;
+    SelectCriterion c(widget);
+    c.criterion = criterion;
+    return c;
 }
 
-xtextbox *xselectform::addText(const QString &name, const QString &caption, bool beginsWith, bool contains)
+SelectCriterion xselectform::addCriterion(QWidget *widget, const QString &caption,
+                                          std::function<bool(xdatareader &)> where,
+                                          std::function<bool()> isEmpty, std::function<void()> clear)
 {
-    auto *edit = new xtextbox(name, m_area);
-    auto c = std::make_unique<xstextcriterion>(name);
-    c->lcompareendlike = beginsWith;
-    c->lcomparelike = contains;
-    xstextcriterion *crit = c.get();
-    addCriterion(
-        edit, caption, std::move(c), [crit, edit] { crit->text = edit->text(); }, [edit] { edit->clear(); });
-    return edit;
+    if (!widget)
+        return SelectCriterion();
+    if (!clear)
+        clear = [widget] { clearWidget(widget); };
+    return addCriterion(
+        widget, caption,
+        std::make_unique<xlambdacriterion>(widget->objectName(), std::move(where), std::move(isEmpty)), {},
+        std::move(clear));
 }
 
-QPair<xdatetextbox *, xdatetextbox *> xselectform::addPeriod(const QString &name, const QString &caption,
-                                                             bool kitajahre)
+xtextbox *xselectform::newTextBox(const QString &name)
+{
+    return new xtextbox(name);
+}
+
+void xselectform::clearWidget(QWidget *w)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        line->clear();
+    else if (auto *combo = qobject_cast<QComboBox *>(w))
+        combo->setCurrentIndex(-1);
+}
+
+xselectform::Binding *xselectform::bindingOf(QWidget *w) const
+{
+    for (Binding *b : m_bindings)
+        if (b->widget == w)
+            return b;
+    return nullptr;
+}
+
+void xselectform::placeRows(const QList<QWidget *> &except)
+{
+    for (Binding *b : m_bindings) {
+        if (b->placed || except.contains(b->widget))
+            continue;
+        b->placed = true;
+        if (b->caption.isEmpty())
+            m_criteria->addRow(b->widget);
+        else
+            m_criteria->addRow(b->caption, b->widget);
+    }
+}
+
+void xselectform::row(const QList<SelectCriterion> &criteria)
+{
+    QList<QWidget *> widgets;
+    for (const SelectCriterion &c : criteria)
+        if (c.widget)
+            widgets << c.widget;
+    if (widgets.isEmpty())
+        return;
+    // The criteria declared before the row keep their place above it.
+    placeRows(widgets);
+    auto *line = new QWidget(m_area);
+    auto *lay = new QHBoxLayout(line);
+    lay->setContentsMargins(0, 0, 0, 0);
+    QString caption;
+    int stretch = 3; // the first criterion takes more room than those beside it
+    for (int i = 0; i < widgets.size(); ++i) {
+        QWidget *w = widgets.at(i);
+        Binding *b = bindingOf(w);
+        const QString own = b ? b->caption : QString();
+        if (i == 0) {
+            caption = own;
+        } else if (!own.isEmpty()) {
+            lay->addWidget(new QLabel(own, line));
+            stretch = 2;
+        }
+        w->setParent(line);
+        lay->addWidget(w, b ? stretch : 0);
+        if (b) {
+            b->placed = true;
+            if (!line->focusProxy())
+                line->setFocusProxy(w);
+        }
+    }
+    if (caption.isEmpty())
+        m_criteria->addRow(line);
+    else
+        m_criteria->addRow(caption, line);
+}
+
+SelectCriterion xselectform::addText(const QString &name, const QString &caption, const QString &field)
+{
+    auto *edit = newTextBox(name);
+    auto c = std::make_unique<xstextcriterion>(name, field);
+    xstextcriterion *crit = c.get();
+    return addCriterion(
+        edit, caption, std::move(c), [crit, edit] { crit->text = edit->text(); }, [edit] { edit->clear(); });
+}
+
+SelectCriterion xselectform::addItems(const QString &name, const QString &caption, const QString &field)
+{
+    auto *box = newTextBox(name);
+    auto c = std::make_unique<xitemscriterion>(name, field);
+    xitemscriterion *crit = c.get();
+    return addCriterion(
+        box, caption, std::move(c),
+        [crit, box] {
+            QStringList items;
+            for (const QString &i : box->text().split(u';'))
+                if (!i.trimmed().isEmpty())
+                    items << i.trimmed();
+            crit->items = items.isEmpty() ? QString() : u';' + items.join(u';') + u';';
+        },
+        [box] { box->clear(); });
+}
+
+SelectCriterion xselectform::addPattern(const QString &name, const QString &caption, const QString &ctrlid)
+{
+    auto *pattern = new xselectvar(name, m_area);
+    pattern->cctrlid = ctrlid;
+    // The box shows the pattern's name only.
+    pattern->setMaximumHeight(30);
+    if (!conditioncriterion)
+        return addCriterion(pattern, caption, pattern->criterion());
+    std::unique_ptr<xselectvarcriterion> c = conditioncriterion(name);
+    xselectvarcriterion *crit = c.get();
+    return addCriterion(
+        pattern, caption, std::move(c),
+        [crit, pattern] {
+            crit->shown = pattern->Text->toPlainText().trimmed();
+            crit->cwhere = crit->shown.isEmpty() ? QString() : pattern->cwhere;
+            crit->cwherejoin = pattern->cwherejoin;
+        },
+        [pattern] { pattern->reset(); });
+}
+
+SelectCriterion xselectform::addPeriod(const QString &name, const QString &caption, bool kitajahre)
 {
     auto *row = new QWidget(m_area);
     row->setObjectName(name);
@@ -174,7 +346,7 @@ QPair<xdatetextbox *, xdatetextbox *> xselectform::addPeriod(const QString &name
     xperiodcriterion *crit = c.get();
     // A date that cannot be read stops the search, which would otherwise be wider or
     // narrower than asked; the box takes the focus to be corrected.
-    addCriterion(
+    return addCriterion(
         row, caption, std::move(c),
         [crit, von, bis] {
             crit->lunreadable = false;
@@ -195,44 +367,104 @@ QPair<xdatetextbox *, xdatetextbox *> xselectform::addPeriod(const QString &name
             von->clear();
             bis->clear();
         });
-    return {von, bis};
 }
 
-QComboBox *xselectform::addCombo(const QString &name, const QString &caption, const QString &comboId)
+SelectCriterion xselectform::addYears(const QString &name, const QString &caption, const QString &field)
+{
+    auto *row = new QWidget(m_area);
+    row->setObjectName(name);
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *von = new xtextbox(name + QStringLiteral("Von"), row);
+    auto *bis = new xtextbox(name + QStringLiteral("Bis"), row);
+    lay->addWidget(von);
+    lay->addWidget(new QLabel(QStringLiteral("bis"), row));
+    lay->addWidget(bis);
+    lay->addWidget(new QLabel(QStringLiteral("Jahre"), row));
+    row->setFocusProxy(von);
+    auto c = std::make_unique<xyearscriterion>(name, field);
+    xyearscriterion *crit = c.get();
+    return addCriterion(
+        row, caption, std::move(c),
+        [this, crit, von, bis] {
+            crit->von = von->text();
+            crit->bis = bis->text();
+            crit->stichtag = keydate();
+        },
+        [von, bis] {
+            von->clear();
+            bis->clear();
+        });
+}
+
+SelectCriterion xselectform::addCombo(const QString &name, const QString &caption, const QString &comboId)
 {
     // The combo id comes from the name unless one is given; its definition is data.
     auto *combo =
         new xuniversalcombobox(name, m_area, comboId.isEmpty() ? QString() : comboDefinitionText(comboId));
     auto c = std::make_unique<xscombocriterion>(name);
     xscombocriterion *crit = c.get();
-    addCriterion(
+    return addCriterion(
         combo, caption, std::move(c),
         [crit, combo] {
             const QString v = combo->value().toString().trimmed();
             crit->value = v.isEmpty() ? Value() : Value(v);
         },
         [combo] { combo->setValue(Value()); });
-    return combo;
 }
 
-xdatetextbox *xselectform::addKeyDate()
+SelectCriterion xselectform::addValues(const QString &name, const QString &caption, const QString &field,
+                                       const QList<QPair<Value, QString>> &rows)
+{
+    auto *box = new xcombobox(name, m_area);
+    box->setRows(rows);
+    box->setCurrentIndex(-1);
+    auto c = std::make_unique<xscombocriterion>(name, field);
+    xscombocriterion *crit = c.get();
+    return addCriterion(
+        box, caption, std::move(c),
+        [crit, box] { crit->value = box->currentIndex() < 0 ? Value() : box->value(); },
+        [box] { box->setCurrentIndex(-1); });
+}
+
+SelectCriterion xselectform::addChoice(const QString &name, const QString &caption, const QString &sbcKey)
+{
+    auto *box = new xcombobox(name, m_area);
+    QList<QPair<Value, QString>> rows;
+    for (const QString &line : programDefinition(sbcKey, QStringLiteral("sbc")).split(u'|')) {
+        const QStringList parts = line.split(u'#');
+        if (!parts.value(0).trimmed().isEmpty())
+            rows << qMakePair(Value(parts.value(1).trimmed()), parts.value(0).trimmed());
+    }
+    box->setRows(rows);
+    box->setCurrentIndex(-1);
+    std::unique_ptr<xselectvarcriterion> c =
+        conditioncriterion ? conditioncriterion(name) : std::make_unique<xselectvarcriterion>(name);
+    xselectvarcriterion *crit = c.get();
+    return addCriterion(
+        box, caption, std::move(c),
+        [crit, box] {
+            const bool chosen = box->currentIndex() >= 0;
+            crit->cwhere = chosen ? box->value().toString() : QString();
+            crit->shown = chosen ? box->currentText() : QString();
+        },
+        [box] { box->setCurrentIndex(-1); });
+}
+
+SelectCriterion xselectform::addKeyDate()
 {
     globals().gdstichtag = appContext().today();
     txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
     txtStichtag->lsetdefaultvalue = false;
     txtStichtag->setMaximumWidth(txtStichtag->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
                                  16);
-    addCriterion(
-        txtStichtag, QStringLiteral("Stichtag"),
-        std::make_unique<xstextcriterion>(QStringLiteral("txtStichtag")), [] {},
-        [this] { txtStichtag->setValue(Value(appContext().today())); });
     txtStichtag->setValue(Value(appContext().today()));
     const auto pulls = sm.beforesetwhere;
     sm.beforesetwhere = [this, pulls] {
         const QDate d = keydate();
         globals().gdstichtag = d;
-        globals().gdstichtagbis = d;
-        setBoReferenceDates(d, d);
+        globals().gdstichtagbis = keydateto();
+        setBoReferenceDates(d, keydateto());
         slm->dstichtag = d;
         // The list definition's query parts read the key date when they are set, so they
         // are set again for this search's date.
@@ -244,7 +476,39 @@ xdatetextbox *xselectform::addKeyDate()
             pulls();
     };
     slm->getstichtagaktuell = [this] { return keydate(); };
-    return txtStichtag;
+    // No criterion of its own: it never adds to the query.
+    return addCriterion(
+        txtStichtag, QStringLiteral("Stichtag"), [](xdatareader &) { return false; }, [] { return true; },
+        [this] { txtStichtag->setValue(Value(appContext().today())); });
+}
+
+SelectCriterion xselectform::addKeyDates(const QString &from, const QString &to)
+{
+    addKeyDate();
+    txtStichtag->setObjectName(from);
+    txtStichtagBis = new xdatetextbox(to, this);
+    txtStichtagBis->lsetdefaultvalue = false;
+    txtStichtagBis->setMaximumWidth(txtStichtag->maximumWidth());
+    auto *dates = new QWidget(m_area);
+    dates->setObjectName(QStringLiteral("keydates"));
+    auto *lay = new QHBoxLayout(dates);
+    lay->setContentsMargins(0, 0, 0, 0);
+    // The key date's place goes to the row of both.
+    Binding *b = bindingOf(txtStichtag);
+    b->widget = dates;
+    txtStichtag->setParent(dates);
+    lay->addWidget(txtStichtag);
+    lay->addWidget(new QLabel(QStringLiteral("bis"), dates));
+    lay->addWidget(txtStichtagBis);
+    lay->addStretch(1);
+    dates->setFocusProxy(txtStichtag);
+    b->clear = [this] {
+        txtStichtag->setValue(Value(appContext().today()));
+        txtStichtagBis->clear();
+    };
+    SelectCriterion c(dates);
+    c.criterion = b->criterion;
+    return c;
 }
 
 QDate xselectform::keydate() const
@@ -253,9 +517,16 @@ QDate xselectform::keydate() const
     return d.isValid() ? d : appContext().today();
 }
 
+QDate xselectform::keydateto() const
+{
+    const QDate d = txtStichtagBis ? txtStichtagBis->value().toDate() : QDate();
+    return d.isValid() ? d : keydate();
+}
+
 xselectareacombobox *xselectform::addArea(const QString &cid, bool tabs)
 {
     const QString id = cid.isEmpty() ? (clistid.isEmpty() ? cname.toLower() : clistid) : cid;
+    placeRows();
     cboSuchbereich = new xselectareacombobox(QStringLiteral("cboSuchbereich"), id, m_area);
     m_criteria->addRow(QStringLiteral("Suchbereich"), cboSuchbereich);
     sm.criteria << cboSuchbereich->criterion();
@@ -283,6 +554,7 @@ xselectareacombobox *xselectform::addArea(const QString &cid, bool tabs)
 
 bool xselectform::Init(bool skipAfterInit)
 {
+    placeRows();
     if (!xform::Init(skipAfterInit))
         return false;
     setMinimumHeight(cmp->sizeHint().height() + 11);

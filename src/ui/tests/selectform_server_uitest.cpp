@@ -105,9 +105,12 @@ protected:
     std::unique_ptr<xselectform> makeForm()
     {
         auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
-        name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), false, true);
-        period = f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
-        group = f->addCombo(QStringLiteral("cboNaGrunr_gr"), QStringLiteral("Gruppe"));
+        name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).like().as<QLineEdit>();
+        const SelectCriterion dates =
+            f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
+        period = {dates.as<QLineEdit>(QStringLiteral("txtDatumVon")),
+                  dates.as<QLineEdit>(QStringLiteral("txtDatumbis"))};
+        group = f->addCombo(QStringLiteral("cboNaGrunr_gr"), QStringLiteral("Gruppe")).as<QComboBox>();
         EXPECT_TRUE(f->Init());
         f->show();
         return f;

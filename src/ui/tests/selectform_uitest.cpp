@@ -108,9 +108,12 @@ protected:
         auto f =
             std::make_unique<xselectform>(pick ? QStringLiteral("dpfKind") : QStringLiteral("dsfKind"),
                                           pick ? QStringLiteral("dpfkind") : QStringLiteral("dsfkind"), pick);
-        name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), false, true);
-        period = f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
-        group = f->addCombo(QStringLiteral("cboNaGrunr_gr"), QStringLiteral("Gruppe"));
+        name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).like().as<QLineEdit>();
+        const SelectCriterion dates =
+            f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
+        period = {dates.as<QLineEdit>(QStringLiteral("txtDatumVon")),
+                  dates.as<QLineEdit>(QStringLiteral("txtDatumbis"))};
+        group = f->addCombo(QStringLiteral("cboNaGrunr_gr"), QStringLiteral("Gruppe")).as<QComboBox>();
         EXPECT_TRUE(f->Init());
         f->resize(760, 420);
         f->show();
@@ -462,7 +465,7 @@ TEST_F(SelectFormTest, SearchAreasNarrowTheSearch)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET aktiv = (kindnr <= 2)")));
     auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
-    f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), false, true);
+    f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).like();
     xselectareacombobox *areas = f->addArea(QString(), true);
     ASSERT_TRUE(f->Init());
     f->show();
@@ -651,11 +654,14 @@ TEST_F(SelectFormTest, AnyWidgetCanCarryACriterionAndDatesAreStrict)
     auto crit = std::make_unique<xscombocriterion>(QStringLiteral("cboNaGrunr_gr"));
     xscombocriterion *c = crit.get();
     EXPECT_EQ(f->addCriterion(
-                  mice, QString(), std::move(crit),
-                  [c, mice] { c->value = mice->isChecked() ? Value(QStringLiteral("1")) : Value(); },
-                  [mice] { mice->setChecked(false); }),
+                   mice, QString(), std::move(crit),
+                   [c, mice] { c->value = mice->isChecked() ? Value(QStringLiteral("1")) : Value(); },
+                   [mice] { mice->setChecked(false); })
+                  .criterion,
               c);
-    const auto dates = f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
+    const SelectCriterion period = f->addPeriod(QStringLiteral("szrDaAufndat"), QStringLiteral("Aufnahme"));
+    const QPair<QLineEdit *, QLineEdit *> dates{period.as<QLineEdit>(QStringLiteral("txtDatumVon")),
+                                                period.as<QLineEdit>(QStringLiteral("txtDatumbis"))};
     ASSERT_TRUE(f->Init());
     f->show();
     QApplication::setActiveWindow(f.get());
@@ -707,7 +713,8 @@ TEST_F(SelectFormTest, AnyWidgetCanCarryACriterionAndDatesAreStrict)
 TEST_F(SelectFormTest, CriterionOnSeveralFieldsMatchesAnyOfThem)
 {
     auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
-    xtextbox *box = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name oder Vorname"));
+    xtextbox *box =
+        f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name oder Vorname")).as<xtextbox>();
     auto *crit = static_cast<xstextcriterion *>(f->sm.criteria.last());
     crit->cwherefield = QStringLiteral("a.name;a.vorname");
     ASSERT_TRUE(f->Init());
@@ -752,7 +759,8 @@ TEST_F(SelectFormTest, WidgetsWithTheirOwnCriterionSearchAndRefuseForeignConditi
 {
     auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
     auto *cond = new xsstrtextbox(QStringLiteral("strBedingung"));
-    EXPECT_EQ(f->addCriterion(cond, QStringLiteral("Bedingung"), cond->criterion()), cond->criterion());
+    EXPECT_EQ(f->addCriterion(cond, QStringLiteral("Bedingung"), cond->criterion()).criterion,
+              cond->criterion());
     ASSERT_TRUE(f->Init());
     f->show();
     cond->setText(QStringLiteral("a.name == 'Meier' .or. a.vorname = 'Eva'"));

@@ -167,20 +167,6 @@ private:
     QTreeWidget *lstGruppen;
 };
 
-// A text criterion: the entry is contained in the field, whatever the case.
-void containsCriterion(xselectform &f, const QString &name, const QString &caption, const QString &field)
-{
-    auto *edit = new QLineEdit(&f);
-    edit->setObjectName(name);
-    auto c = std::make_unique<xstextcriterion>(name, field);
-    c->cwherefield = field;
-    c->cwherefieldtype = QStringLiteral("C");
-    c->lcomparelike = true;
-    xstextcriterion *raw = c.get();
-    f.addCriterion(
-        edit, caption, std::move(c), [raw, edit] { raw->text = edit->text(); }, [edit] { edit->clear(); });
-}
-
 // The pick of a client together with its client group, searched by facility and town:
 // "client#group" of the picked row, "" on cancel.
 class sysdpfMandanten : public xselectform
@@ -191,9 +177,11 @@ public:
         setWindowTitle(QStringLiteral("Mandant auswählen"));
         setMinimumSize(700, 420);
         linitialselect = true;
-        containsCriterion(*this, QStringLiteral("txtEinrichtung"), QStringLiteral("Einrichtung"),
-                          QStringLiteral("a.einrichtng"));
-        containsCriterion(*this, QStringLiteral("txtOrt"), QStringLiteral("Ort"), QStringLiteral("a.ort"));
+        // The entries are contained in the fields, whatever the case.
+        addText(QStringLiteral("txtEinrichtung"), QStringLiteral("Einrichtung"),
+                QStringLiteral("a.einrichtng"))
+            .like();
+        addText(QStringLiteral("txtOrt"), QStringLiteral("Ort"), QStringLiteral("a.ort")).like();
         cmdNewSearch->setText(QStringLiteral("Neue Suche"));
     }
 
