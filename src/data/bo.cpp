@@ -326,25 +326,27 @@ bool xbo::new_(const Value &arg)
             return false;
     } else {
         Connection *c = connection();
-        if (!c || !c->begin(Connection::TransactionMode::Immediate)) {
+        if (!c) {
+            reportError(QStringLiteral("new"), __LINE__);
+            return false;
+        }
+        Transaction t(*c, Connection::TransactionMode::Immediate);
+        if (!t.isActive()) {
             reportError(QStringLiteral("new"), __LINE__);
             return false;
         }
         // The running number and the record that uses it are taken in one step.
         if (isforeignkey() && !csequencefield.isEmpty())
             ds.set(csequencefield, Value(sequenceFor(vforeignkey)));
-        if (!setautokey()) {
-            c->rollback();
+        if (!setautokey())
             return false;
-        }
         if (cautokeymode.startsWith(u'E') && !serverAssignsKey()) {
             const Value next = c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield) +
                                               QStringLiteral("), 0) + 1 FROM ") + m_table);
             ds.setAt(m_keyIndex, next);
         }
-        if (!insertRow(ds, true) || !c->commit()) {
+        if (!insertRow(ds, true) || !t.commit()) {
             reportError(QStringLiteral("new"), __LINE__);
-            c->rollback();
             return false;
         }
         m_pendingKey = ds.at(m_keyIndex);
@@ -413,15 +415,17 @@ bool xbo::write(const Value &key)
     const Value oldKey = vkey;
     const Record before = ds;
     // The store and its change-log entries commit together or not at all.
-    if (!c->begin(Connection::TransactionMode::Immediate)) {
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive()) {
         reportError(QStringLiteral("write"), __LINE__);
         return false;
     }
+    // Rolled back before the message, which must not wait with the lock held.
     const auto fail = [&](const QString &message) {
         const bool sqlError = message.isEmpty();
         if (sqlError)
             reportError(QStringLiteral("write"), __LINE__);
-        c->rollback();
+        t.rollback();
         vkey = oldKey;
         ds = before;
         if (!sqlError)
@@ -470,7 +474,7 @@ bool xbo::write(const Value &key)
         if (!loadRow(rowKey, stored, &found))
             return fail(QString());
         if (!found) {
-            c->rollback();
+            t.rollback();
             vkey = oldKey;
             ds = before;
             return false;
@@ -493,7 +497,7 @@ bool xbo::write(const Value &key)
         if (!updateRow(rowKey, ds))
             return fail(QString());
     }
-    if (!c->commit()) {
+    if (!t.commit()) {
         reportError(QStringLiteral("write"), __LINE__);
         vkey = oldKey;
         ds = before;
@@ -523,19 +527,17 @@ bool xbo::deleteStep(const Value &key)
     if (!lnobeforedeletedataset && !beforedeletedataset())
         return false;
     const bool wasNew = lnew;
-    if (!c->begin(Connection::TransactionMode::Immediate)) {
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive()) {
         reportError(QStringLiteral("delete"), __LINE__);
         return false;
     }
     Record rec;
     bool found = false;
     if (!loadRow(key, rec, &found) || !found) {
-        if (!found && c->lastError().isEmpty()) {
-            c->rollback();
+        if (!found && c->lastError().isEmpty())
             return false;
-        }
         reportError(QStringLiteral("delete"), __LINE__);
-        c->rollback();
         return false;
     }
     Statement *st = stmt(kDelete);
@@ -569,9 +571,8 @@ bool xbo::deleteStep(const Value &key)
         vkey = keepKey;
         vforeignkey = keepParent;
     }
-    if (!ok || !c->commit()) {
+    if (!ok || !t.commit()) {
         reportError(QStringLiteral("delete"), __LINE__);
-        c->rollback();
         return false;
     }
     return true;
@@ -615,23 +616,25 @@ bool xbo::insertds()
     if (!linitialised || !ltableopened)
         return false;
     Connection *c = connection();
-    if (!c || !c->begin(Connection::TransactionMode::Immediate)) {
+    if (!c) {
         reportError(QStringLiteral("insertds"), __LINE__);
         return false;
     }
-    if (cautokeymode.contains(u'I') && !setautokey()) {
-        c->rollback();
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive()) {
+        reportError(QStringLiteral("insertds"), __LINE__);
         return false;
     }
+    if (cautokeymode.contains(u'I') && !setautokey())
+        return false;
     if (cautokeymode.startsWith(u'E') && !serverAssignsKey()) {
         const Value next = c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield) +
                                           QStringLiteral("), 0) + 1 FROM ") + m_table);
         ds.setAt(m_keyIndex, next);
         vkey = ds.at(m_keyIndex);
     }
-    if (!insertRow(ds, false) || !c->commit()) {
+    if (!insertRow(ds, false) || !t.commit()) {
         reportError(QStringLiteral("insertds"), __LINE__);
-        c->rollback();
         return false;
     }
     if (serverAssignsKey())

@@ -117,14 +117,13 @@ Take takeOnServer(const BlockPlace &p, const QString &key, qint64 client, qint64
     Connection &c = *p.c;
     const bool outermost = c.transactionDepth() == 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!c.begin(Connection::TransactionMode::Immediate))
+        Transaction t(c, Connection::TransactionMode::Immediate);
+        if (!t.isActive())
             return Take::Failed;
         row = QueryResult();
         bool ok = readRow(p, key, client, row, true);
-        if (ok && !row.isEmpty() && row.rows[0][0].toInt() != 0) {
-            c.rollback();
+        if (ok && !row.isEmpty() && row.rows[0][0].toInt() != 0)
             return Take::Held;
-        }
         if (ok) {
             const QDateTime now = appContext().now();
             ok = row.isEmpty()
@@ -138,11 +137,10 @@ Take takeOnServer(const BlockPlace &p, const QString &key, qint64 client, qint64
                            {now, user, key, client}) &&
                            c.changes() > 0;
             if (ok)
-                return c.commit() ? Take::Taken : Take::Failed;
+                return t.commit() ? Take::Taken : Take::Failed;
         }
-        const bool again = outermost && c.lastErrorKind() == Connection::ErrorKind::Busy;
-        c.rollback();
-        if (!again)
+        // Read before the step rolls back.
+        if (!(outermost && c.lastErrorKind() == Connection::ErrorKind::Busy))
             return Take::Failed;
     }
     return Take::Failed;

@@ -9,6 +9,8 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 
+#include <optional>
+
 namespace kita {
 
 xregistry::xregistry()
@@ -107,8 +109,10 @@ void xregistry::setdef(const QString &reftype, qint64 refnr, const QString &sect
     Session *s = currentSession();
     Connection *c = (s && s->isOpen()) ? &s->connection() : nullptr;
     // Lookup and store are one step, so that two workstations keep one entry per path.
-    const bool tr = c && c->begin(Connection::TransactionMode::Immediate);
-    if (!tr) {
+    std::optional<Transaction> t;
+    if (c)
+        t.emplace(*c, Connection::TransactionMode::Immediate);
+    if (!t || !t->isActive()) {
         nregkey = 0;
         MsgOk(QStringLiteral("Eintrag konnte nicht gespeichert werden!"));
         return;
@@ -116,7 +120,7 @@ void xregistry::setdef(const QString &reftype, qint64 refnr, const QString &sect
     getdef(reftype, refnr, sect, grup, name);
     const qint64 found = nregkey;
     if (!((found > 0 && read(Value(found))) || new_())) {
-        c->rollback();
+        t->rollback(); // before the message: it must not wait with the lock held
         nregkey = 0;
         MsgOk(QStringLiteral("Eintrag konnte nicht gespeichert werden!"));
         return;
@@ -128,11 +132,10 @@ void xregistry::setdef(const QString &reftype, qint64 refnr, const QString &sect
     ds.set(QStringLiteral("name"), name.trimmed());
     ds.set(QStringLiteral("value"), Value::memo(value.trimmed()));
     ds.set(QStringLiteral("comment"), Value::memo(comment.trimmed()));
-    const bool ok = write();
-    if (ok)
-        c->commit();
+    if (write())
+        t->commit();
     else
-        c->rollback();
+        t->rollback();
     nregkey = ds.value(QStringLiteral("idnr")).toInt();
 }
 
@@ -141,16 +144,15 @@ qint64 xregistry::incrementdef(const QString &reftype, qint64 refnr, const QStri
 {
     Session *s = currentSession();
     Connection *c = (s && s->isOpen()) ? &s->connection() : nullptr;
-    if (!c || !c->begin(Connection::TransactionMode::Immediate))
+    if (!c)
+        return 0;
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive())
         return 0;
     const QString old = getdef(reftype, refnr, sect, grup, name);
     const qint64 next = (nregkey == 0 || old.isEmpty()) ? start : old.toLongLong() + 1;
     setdef(reftype, refnr, sect, grup, name, QString::number(next), QString());
-    if (nregkey == 0 || !c->commit()) {
-        c->rollback();
-        return 0;
-    }
-    return next;
+    return nregkey == 0 || !t.commit() ? 0 : next;
 }
 
 bool xregistry::getdefcursor(const QString &reftype, qint64 refnr, const QString &sect, const QString &grup,

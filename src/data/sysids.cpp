@@ -89,17 +89,12 @@ QString counterName(const QString &name)
 // Takes the write lock of the key table before the row is read, so that the
 // read, the choice and the write are one step for every process. Inside a
 // caller's transaction the savepoint joins it; the no-op update takes the write
-// lock there as well.
-bool lockCounter(KeyTable &k, const QString &name)
+// lock there as well. The caller's transaction t rolls back what fails.
+bool lockCounter(KeyTable &k, const Transaction &t, const QString &name)
 {
-    if (!k.c->begin(Connection::TransactionMode::Immediate))
-        return false;
-    if (!k.c->exec(QStringLiteral("UPDATE %1 SET nextid = nextid WHERE tablename = ?").arg(k.table),
-                   {name})) {
-        k.c->rollback();
-        return false;
-    }
-    return true;
+    return t.isActive() &&
+           k.c->exec(QStringLiteral("UPDATE %1 SET nextid = nextid WHERE tablename = ?").arg(k.table),
+                     {name});
 }
 
 struct Row
@@ -171,7 +166,8 @@ void setId(bool system, const QString &nameIn, const Value &value, const DataEnv
     if (!k.valid() || name.isEmpty())
         return;
     QuietLocks quiet(*k.c);
-    if (!lockCounter(k, name))
+    Transaction t(*k.c, Connection::TransactionMode::Immediate);
+    if (!lockCounter(k, t, name))
         return;
     const qint64 n = valueToNumber(value);
     Row row;
@@ -185,9 +181,7 @@ void setId(bool system, const QString &nameIn, const Value &value, const DataEnv
             QStringLiteral("INSERT INTO %1 (tablename, nextid, returnids) VALUES (?, ?, '')").arg(k.table),
             {name, n});
     if (ok)
-        k.c->commit();
-    else
-        k.c->rollback();
+        t.commit();
 }
 
 qint64 newIntId(bool system, const QString &nameIn, const DataEnv *env)
@@ -199,13 +193,12 @@ qint64 newIntId(bool system, const QString &nameIn, const DataEnv *env)
     if (!k.valid() || name.isEmpty())
         return 0;
     QuietLocks quiet(*k.c);
-    if (!lockCounter(k, name))
+    Transaction t(*k.c, Connection::TransactionMode::Immediate);
+    if (!lockCounter(k, t, name))
         return 0;
     Row row;
-    if (!readRow(k, name, row)) {
-        k.c->rollback();
+    if (!readRow(k, name, row))
         return 0;
-    }
     qint64 key = 0;
     bool ok = true;
     if (!row.found) {
@@ -233,11 +226,7 @@ qint64 newIntId(bool system, const QString &nameIn, const DataEnv *env)
                 {row.nextid + 1, list, name});
         }
     }
-    if (!ok) {
-        k.c->rollback();
-        return 0;
-    }
-    return k.c->commit() ? key : 0;
+    return ok && t.commit() ? key : 0;
 }
 
 QString padded(qint64 key, int width)
@@ -310,32 +299,28 @@ template <typename F> bool serverStep(Connection &c, bool system, const QString 
         return (c.lastErrorKind() == Connection::ErrorKind::Constraint && creating) ||
                c.lastErrorKind() == Connection::ErrorKind::Busy;
     };
+    // The error kind is read before the transaction rolls back at the end of the step.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!c.begin(Connection::TransactionMode::Immediate))
+        Transaction t(c, Connection::TransactionMode::Immediate);
+        if (!t.isActive())
             return false;
         Row row;
         if (!serverReadLocked(c, system, name, mnr, row)) {
-            const bool again = retryable(false);
-            c.rollback();
-            if (again)
+            if (retryable(false))
                 continue;
             return false;
         }
         qint64 nextid = row.nextid;
         QString list = row.returnids;
         bool write = false;
-        if (!change(row, nextid, list, write)) {
-            c.rollback();
+        if (!change(row, nextid, list, write))
             return false;
-        }
         if (write && !serverWrite(c, system, name, mnr, !row.found, nextid, list)) {
-            const bool again = retryable(!row.found);
-            c.rollback();
-            if (again)
+            if (retryable(!row.found))
                 continue;
             return false;
         }
-        return c.commit();
+        return t.commit();
     }
     return false;
 }
@@ -505,13 +490,12 @@ qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString 
     if (!k.valid())
         return 0;
     QuietLocks quiet(*k.c);
-    if (!lockCounter(k, name))
+    Transaction t(*k.c, Connection::TransactionMode::Immediate);
+    if (!lockCounter(k, t, name))
         return 0;
     Row row;
-    if (!readRow(k, name, row)) {
-        k.c->rollback();
+    if (!readRow(k, name, row))
         return 0;
-    }
     // The table is read under the key table's write lock: it lives in the same
     // database, so no other process can add a key between the look and the write.
     const QString schema = system ? QString::fromLatin1(Session::kSystemSchema) : QStringLiteral("main");
@@ -520,10 +504,8 @@ qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString 
                               : schema + u'.' + tableIn.toLower();
     qint64 maxKey = 0;
     QSet<qint64> held;
-    if (!tableKeys(*k.c, table, keyField, row.returnids.split(u';', Qt::SkipEmptyParts), maxKey, held)) {
-        k.c->rollback();
+    if (!tableKeys(*k.c, table, keyField, row.returnids.split(u';', Qt::SkipEmptyParts), maxKey, held))
         return 0;
-    }
     qint64 nextid = 0;
     QString list;
     const qint64 start = takeBlock(row, count, maxKey, held, nextid, list);
@@ -535,11 +517,7 @@ qint64 blockIds(bool system, const QString &nameIn, qint64 count, const QString 
             : k.c->exec(QStringLiteral("INSERT INTO %1 (tablename, nextid, returnids) VALUES (?, ?, ?)")
                             .arg(k.table),
                         {name, nextid, list});
-    if (!ok) {
-        k.c->rollback();
-        return 0;
-    }
-    return k.c->commit() ? start : 0;
+    return ok && t.commit() ? start : 0;
 }
 
 } // namespace
@@ -611,13 +589,12 @@ bool RestoreID(const QString &nameIn, const Value &key, const DataEnv *env)
     if (n <= 0)
         return false;
     QuietLocks quiet(*k.c);
-    if (!lockCounter(k, name))
+    Transaction t(*k.c, Connection::TransactionMode::Immediate);
+    if (!lockCounter(k, t, name))
         return false;
     Row row;
-    if (!readRow(k, name, row) || !row.found) {
-        k.c->rollback();
+    if (!readRow(k, name, row) || !row.found)
         return false;
-    }
     const QString entry = QString::number(n);
     // A key waiting already, or one the counter has not reached (it would come
     // again from nextid), would be handed out twice.
@@ -626,16 +603,11 @@ bool RestoreID(const QString &nameIn, const Value &key, const DataEnv *env)
     for (const QString &w : waiting)
         refuse = refuse || leadingNumber(w) == n;
     const QString list = row.returnids + entry + u';';
-    if (refuse || list.size() > kReturnIdsWidth) {
-        k.c->rollback();
+    if (refuse || list.size() > kReturnIdsWidth)
         return false;
-    }
-    if (!k.c->exec(QStringLiteral("UPDATE %1 SET returnids = ? WHERE tablename = ?").arg(k.table),
-                   {list, name})) {
-        k.c->rollback();
-        return false;
-    }
-    return k.c->commit();
+    return k.c->exec(QStringLiteral("UPDATE %1 SET returnids = ? WHERE tablename = ?").arg(k.table),
+                     {list, name}) &&
+           t.commit();
 }
 
 bool OpenIDDatei()
