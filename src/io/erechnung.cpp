@@ -1,8 +1,8 @@
 #include "io/erechnung.h"
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "io/fileio.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 
 #include <array>
@@ -119,9 +119,10 @@ QString xerechnung::defaultLibrary()
 
 QString xerechnung::configuredLibrary()
 {
-    const QString name =
-        goApp ? goApp->sysini.get(QStringLiteral("XRechnung"), QStringLiteral("Bibliothek")).trimmed()
-              : QString();
+    const QString name = appContext()
+                             .ini(IniScope::System)
+                             .get(QStringLiteral("XRechnung"), QStringLiteral("Bibliothek"))
+                             .trimmed();
     return name.isEmpty() ? defaultLibrary() : name;
 }
 

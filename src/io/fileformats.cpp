@@ -1,7 +1,7 @@
 #include "io/fileformats.h"
 
-#include "app/xapplication.h"
 #include "io/fileio.h"
+#include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/params.h"
@@ -114,11 +114,11 @@ bool finish(xfileio &f, const QString &file, int n, bool silent)
 
 void ShellExec(const QString &target)
 {
-    if (target.trimmed().isEmpty() || !goApp || !goApp->steps.openurl)
+    if (target.trimmed().isEmpty())
         return;
     const QString t = target.trimmed();
     const bool url = t.contains(QStringLiteral("://")) || t.startsWith(QStringLiteral("mailto:"));
-    goApp->steps.openurl(url ? t : QUrl::fromLocalFile(nativePath(t)).toString());
+    appContext().openUrl(url ? t : QUrl::fromLocalFile(nativePath(t)).toString());
 }
 
 bool ShellExecExt(const QString &verb, const QString &target, const QString &params)
@@ -126,25 +126,23 @@ bool ShellExecExt(const QString &verb, const QString &target, const QString &par
     QString t = target.trimmed();
     if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"'))
         t = t.mid(1, t.size() - 2);
-    if (t.isEmpty() || !goApp)
+    if (t.isEmpty())
         return false;
     if (verb.trimmed().compare(QStringLiteral("print"), Qt::CaseInsensitive) == 0)
         return ShellPrint(t);
     if (params.trimmed().isEmpty()) {
-        if (!goApp->steps.openurl)
-            return false;
         const bool url = t.contains(QStringLiteral("://")) || t.startsWith(QStringLiteral("mailto:"));
-        return goApp->steps.openurl(url ? t : QUrl::fromLocalFile(nativePath(t)).toString());
+        return appContext().openUrl(url ? t : QUrl::fromLocalFile(nativePath(t)).toString());
     }
-    return goApp->steps.startprogram && goApp->steps.startprogram(t, QProcess::splitCommand(params));
+    return appContext().startProgram(t, QProcess::splitCommand(params));
 }
 
 bool ShellPrint(const QString &file)
 {
     const QString f = file.trimmed();
-    if (f.isEmpty() || !QFileInfo::exists(f) || !goApp || !goApp->steps.printfile)
+    if (f.isEmpty() || !QFileInfo::exists(f))
         return false;
-    return goApp->steps.printfile(QFileInfo(f).absoluteFilePath());
+    return appContext().printFile(QFileInfo(f).absoluteFilePath());
 }
 
 void mailto(const QString &address)
@@ -162,7 +160,7 @@ QString webPageUrl(const QString &address)
 
 void ShowWebPage(const QString &address)
 {
-    if (!goApp || !goApp->steps.openurl || !goApp->steps.openurl(webPageUrl(address)))
+    if (!appContext().openUrl(webPageUrl(address)))
         MsgErr(QStringLiteral("Internet-Explorer kann nicht aufgerufen werden!"));
 }
 
@@ -230,7 +228,7 @@ bool FillPDFForm(const QString &fdfIn, const QString &area, const TagContext &ct
 
 int createVCards(const QueryResult &rows, const QString &fileIn)
 {
-    const QString docs = goApp ? validatePath(goApp->cdocpath) : QString();
+    const QString docs = validatePath(appContext().path(Folder::Doc));
     const QString file = chooseFile(fileIn, nativePath(docs + QStringLiteral("adressen.vcf")),
                                     QStringLiteral("vcf"), QStringLiteral("vCard-Datei erstellen"));
     if (file.isEmpty())

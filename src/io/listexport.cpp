@@ -1,10 +1,10 @@
 #include "io/listexport.h"
 
-#include "app/xapplication.h"
 #include "app/xoptions.h"
 #include "io/calcdoc.h"
 #include "io/csvfile.h"
 #include "io/ioinstall.h"
+#include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/paths.h"
@@ -27,9 +27,7 @@ namespace {
 
 QString option(const char *name, const QString &def)
 {
-    if (!goApp)
-        return def;
-    const Value v = goApp->option(QString::fromLatin1(name));
+    const Value v = appContext().option(QString::fromLatin1(name));
     return v.isNull() ? def : v.toString().trimmed().toUpper();
 }
 
@@ -61,9 +59,7 @@ bool defaultOpener(const QString &kind, const QString &file, const QString &temp
         args << file;
         return QProcess::startDetached(soffice, args);
     }
-    if (goApp && goApp->steps.openurl)
-        return goApp->steps.openurl(QUrl::fromLocalFile(file).toString());
-    return false;
+    return appContext().openUrl(QUrl::fromLocalFile(file).toString());
 }
 
 xoffice::Opener &opener()
@@ -80,7 +76,9 @@ xcalcdocument *&activeCalc()
 
 QString tempFolder()
 {
-    QString dir = goApp && !goApp->ctmppath.isEmpty() ? goApp->ctmppath : QDir::tempPath();
+    QString dir = appContext().path(Folder::Tmp);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
     QDir().mkpath(nativePath(dir));
     return validatePath(dir);
 }
@@ -447,7 +445,7 @@ bool CursorToCSV(const QueryResult &cursor, const QString &defaultName, const QS
 
 QString provideXLSFile(const QString &name, const QString &destFolder, const QString &destFile)
 {
-    const QString sys = goApp ? validatePath(goApp->csyspath) : QString();
+    const QString sys = validatePath(appContext().path(Folder::Sys));
     QString source;
     for (const QString &candidate : {sys + QStringLiteral("base\\xls\\") + name + QStringLiteral(".xlsx"),
                                      sys + QStringLiteral("base\\xls\\") + name + QStringLiteral(".xls"),
@@ -478,10 +476,11 @@ QString provideXLSFile(const QString &name, const QString &destFolder, const QSt
 
 QString getDokumentVorlagenFile(const QString &name)
 {
-    if (!goApp)
+    const QString docs = validatePath(appContext().path(Folder::Doc));
+    const QString userFolder = validatePath(appContext().path(Folder::User));
+    if (docs.isEmpty() && userFolder.isEmpty())
         return QString();
-    const QString docs = validatePath(goApp->cdocpath);
-    const QString user = validatePath(goApp->cuserpath) + QStringLiteral("docs\\");
+    const QString user = userFolder + QStringLiteral("docs\\");
     for (const QString &candidate :
          {docs + name + QStringLiteral(".dotx"), user + name + QStringLiteral(".dotx"),
           docs + name + QStringLiteral(".dot"), user + name + QStringLiteral(".dot")})

@@ -1,6 +1,5 @@
 #include "io/smtpmailer.h"
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/hooks.h"
 #include "data/session.h"
@@ -340,11 +339,11 @@ bool sendSmtp(const SmtpServer &server, const QString &from, const QStringList &
     return true;
 }
 
-MailSettings MailSettings::read(const xprofile &sysini, const xprofile &groupini)
+MailSettings MailSettings::read(const IniProfile &sysini, const IniProfile &groupini)
 {
     const QString section = QStringLiteral("EMail");
     const bool group = !groupini.get(section, QStringLiteral("MailServer")).trimmed().isEmpty();
-    const xprofile &p = group ? groupini : sysini;
+    const IniProfile &p = group ? groupini : sysini;
     auto get = [&](const char *key) { return p.get(section, QString::fromLatin1(key)).trimmed(); };
     MailSettings s;
     s.server = get("MailServer");
@@ -424,9 +423,8 @@ QString xemaileralt::logFileName()
 
 bool xemaileralt::setconnectionparams()
 {
-    if (!goApp)
-        return setconnectionparams(MailSettings());
-    return setconnectionparams(MailSettings::read(goApp->sysini, goApp->groupini));
+    return setconnectionparams(
+        MailSettings::read(appContext().ini(IniScope::System), appContext().ini(IniScope::Group)));
 }
 
 bool xemaileralt::setconnectionparams(const MailSettings &s)

@@ -7,7 +7,7 @@
 
 namespace kita {
 
-class xprofile;
+class IniProfile;
 
 // One e-mail as it goes to the SMTP server.
 struct MailMessage
@@ -52,7 +52,7 @@ struct MailSettings
     int port = 0;
     bool ssl = false;
     bool passwordUnreadable = false;
-    static MailSettings read(const xprofile &sysini, const xprofile &groupini);
+    static MailSettings read(const IniProfile &sysini, const IniProfile &groupini);
 };
 // The stored form of an e-mail password; a null text without a usable key.
 QString protectMailPassword(const QString &password);
@@ -67,7 +67,7 @@ class xemaileralt
 public:
     QString creplyto;
 
-    // Reads the settings (of goApp unless given) and the sender; false after the
+    // Reads the settings (of the program's ini stores unless given) and the sender; false after the
     // message when mail cannot be sent.
     bool setconnectionparams();
     bool setconnectionparams(const MailSettings &settings);

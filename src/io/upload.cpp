@@ -1,7 +1,7 @@
 #include "io/upload.h"
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 #include "util/scramble.h"
@@ -78,8 +78,9 @@ bool xuploadbase::seterror(const QString &error)
     if (!cerror.isEmpty())
         cerror += u'\n';
     cerror += error;
-    if (llogerror && goApp) {
-        QFile f(QDir(goApp->ctmppath).filePath(QStringLiteral("ftperr.log")));
+    const QString tmp = appContext().path(Folder::Tmp);
+    if (llogerror && !tmp.isEmpty()) {
+        QFile f(QDir(tmp).filePath(QStringLiteral("ftperr.log")));
         if (f.open(QIODevice::Append))
             f.write(error.toUtf8());
     }
@@ -494,7 +495,7 @@ QString xftp::openFailMessage() const
 
 QString xftp::settingsFile(const QString &iniFile) const
 {
-    const QString sys = goApp ? goApp->csyspath : QString();
+    const QString sys = appContext().path(Folder::Sys);
     return sys.isEmpty() || QFileInfo(iniFile).isAbsolute() ? iniFile : QDir(sys).filePath(iniFile);
 }
 

@@ -1,6 +1,5 @@
 #include "io/xexport.h"
 
-#include "app/xapplication.h"
 #include "io/calcdoc.h"
 #include "io/csvfile.h"
 #include "io/listexport.h"
@@ -70,7 +69,7 @@ bool xexport::prepareexportfile(const QString &name, const QString &templateFile
     cexportfile = nativePath(cexportfile);
     if (f != QStringLiteral("XLS"))
         return true;
-    const QString source = nativePath(validatePath(goApp ? goApp->capppath : QString()) + templateFile);
+    const QString source = nativePath(validatePath(appContext().path(Folder::App)) + templateFile);
     QFile::remove(cexportfile);
     if (QFile::copy(source, cexportfile))
         QFile(cexportfile).setPermissions(QFile(cexportfile).permissions() | QFileDevice::WriteOwner);

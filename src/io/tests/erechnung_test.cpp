@@ -1,7 +1,7 @@
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "io/erechnung.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "util/scriptedprompter.h"
 
 #include <QDir>
@@ -31,13 +31,8 @@ QStringList texts(int n)
 class ERechnungTest : public ::testing::Test
 {
 protected:
-    ERechnungTest()
-    {
-        goApp = &app;
-        prompter.allowMessages();
-    }
-    ~ERechnungTest() override { goApp = nullptr; }
-    xapplication app{QString(), QString()};
+    ERechnungTest() { prompter.allowMessages(); }
+    test::TestProgram app;
     test::TempDir dir;
     ScriptedPrompter prompter;
     ScopedPrompter scoped{&prompter};

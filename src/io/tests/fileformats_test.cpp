@@ -1,6 +1,6 @@
-#include "app/xapplication.h"
 #include "io/fileformats.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 #include "util/tags.h"
@@ -29,7 +29,6 @@ class FileFormatsTest : public ::testing::Test
 protected:
     FileFormatsTest()
     {
-        goApp = &app;
         app.cdocpath = dir.path() + u'/';
         app.steps.openurl = [this](const QString &url) {
             opened << url;
@@ -37,14 +36,13 @@ protected:
         };
         prompter.allowMessages();
     }
-    ~FileFormatsTest() override { goApp = nullptr; }
-    xapplication app{QString(), QString()};
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
+    test::TestProgram app;
     test::TempDir dir;
     QStringList opened;
     ScriptedPrompter prompter;
     ScopedPrompter scoped{&prompter};
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
 };
 
 TEST_F(FileFormatsTest, ShellCallsWithAVerbStartProgramsWithoutAShellAndPrintFiles)

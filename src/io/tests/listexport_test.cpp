@@ -1,4 +1,3 @@
-#include "app/xapplication.h"
 #include "data/session.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
@@ -7,6 +6,7 @@
 #include "io/xexport.h"
 #include "support/clientfixture.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "support/xlsxreader.h"
 #include "support/zipfiles.h"
 #include "util/appcontext.h"
@@ -85,7 +85,6 @@ class ExportApp
 public:
     ExportApp()
     {
-        goApp = &app;
         app.ctmppath = dir.path() + QStringLiteral("/tmp/");
         app.csyspath = dir.path() + QStringLiteral("/sys/");
         app.capppath = dir.path() + QStringLiteral("/app/");
@@ -99,9 +98,8 @@ public:
     ~ExportApp()
     {
         xoffice::setOpener({});
-        goApp = nullptr;
     }
-    xapplication app{QString(), QString()};
+    test::TestProgram app;
     test::TempDir dir;
     QStringList opened;
 };
@@ -109,11 +107,11 @@ public:
 class ExportTest : public ::testing::Test
 {
 protected:
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx{&ctx};
     ExportApp env;
     ScriptedPrompter prompter;
     ScopedPrompter scoped{&prompter};
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx{&ctx};
 };
 
 } // namespace

@@ -3,10 +3,10 @@
 // an untrusted certificate or an unknown host key stops the connection before anything
 // is sent; settings, credentials and remote folders as the ini section gives them.
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "io/upload.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "util/appcontext.h"
 #include "util/scramble.h"
 #include "util/scriptedprompter.h"
@@ -333,9 +333,8 @@ TEST_F(UploadTest, ThePlainFtpVariantsSettingsProxyAndMessages)
     EXPECT_EQ(direct.loginUser(), QStringLiteral("anonymous"));
 
     // xftp reads its file in the system folder, and the older key pair with nparversion 1.
-    xapplication app{QString(), QString()};
+    TestProgram app;
     app.csyspath = dir.path();
-    goApp = &app;
     const QString sysFile = dir.file(QStringLiteral("ftp.ini"));
     ini::writeValue(sysFile, QStringLiteral("FTP"), QStringLiteral("Server"), QStringLiteral("ftp.example"));
     ini::writeValue(sysFile, QStringLiteral("FTP"), QStringLiteral("Par10"), cryptord(QStringLiteral("neu")));
@@ -353,7 +352,6 @@ TEST_F(UploadTest, ThePlainFtpVariantsSettingsProxyAndMessages)
     older.initftppar(QStringLiteral("ftp.ini"), QStringLiteral("FTP"));
     EXPECT_EQ(older.cuser, QStringLiteral("alt"));
     EXPECT_EQ(older.cpassword, QStringLiteral("Pw 1"));
-    goApp = nullptr;
 
     // Their folder message and the error number under it; xftpoldex's number is 0.
     xftpex ex;
