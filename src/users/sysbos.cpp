@@ -1,6 +1,5 @@
 #include "users/sysbos.h"
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/catalogue.h"
@@ -136,7 +135,7 @@ bool bomandant::createmandant()
 {
     const QString id = ds.value(QStringLiteral("id")).toString().trimmed();
     // The data folder that holds every client's folder, not the open client's own.
-    const QString dataFolder = goApp ? goApp->cdatapath : appContext().folder(u'd');
+    const QString dataFolder = appContext().path(Folder::Data);
     const QString systemFolder = appContext().folder(u's');
     // Without a data folder (no local installation) there is no folder to make.
     if (id.isEmpty() || dataFolder.isEmpty())

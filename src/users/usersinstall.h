@@ -10,7 +10,7 @@ class xapplication;
 // and bank accounts, gives a user record the rights of its role
 // (dataHooks().rolePermResolver), and creates the system tables of the module once
 // the client login has opened the data. Its start steps: userlogin (the login of
-// goApp.user on the system folder's user table) and userlogout (the logout stamp).
+// the program's user on the system folder's user table) and userlogout (the logout stamp).
 void installUsers(xapplication &app);
 
 } // namespace kita

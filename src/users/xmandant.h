@@ -15,7 +15,7 @@ class Session;
 class SqliteConnection;
 class xapplication;
 
-// The client manager (`goApp.man`): the active client and client group, the opening and
+// The client manager (the program's `man`): the active client and client group, the opening and
 // closing of the client's database (its session, holding the client shared, or
 // exclusively for maintenance), the client login of the start, the switches between
 // clients, the scan over every client and the lookups of clients and groups. The

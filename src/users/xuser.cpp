@@ -1,6 +1,5 @@
 #include "users/xuser.h"
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/hooks.h"
 #include "data/registry.h"
@@ -296,9 +295,10 @@ bool xuser::setuser(qint64 usernr)
         return false;
     if (nmangroupnr <= 0) {
         // A global user works in the workstation's group, else chooses one.
-        qint64 group =
-            goApp ? goApp->Ini.get(QStringLiteral("Allgemein"), QStringLiteral("DefaultGroup")).toLongLong()
-                  : 0;
+        qint64 group = appContext()
+                           .ini(IniScope::Workstation)
+                           .get(QStringLiteral("Allgemein"), QStringLiteral("DefaultGroup"))
+                           .toLongLong();
         if (group > 0 && clientGroupName(group).isEmpty())
             group = 0;
         if (group <= 0)

@@ -1,6 +1,5 @@
 // The user login of the start, the login check and the user operations around it.
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/mssql.h"
@@ -31,7 +30,7 @@ QString sysuse()
 
 QString sysSetting(const QString &section, const QString &key, const QString &def = QString())
 {
-    return goApp ? goApp->sysini.get(section, key, def) : def;
+    return appContext().ini(IniScope::System).get(section, key, def);
 }
 
 qint64 numberOf(const QString &text, qint64 def)
@@ -63,33 +62,35 @@ void xuser::readloginsettings()
 {
     const QString section = QStringLiteral("Login");
     cpwkeyhex = sysSetting(section, QStringLiteral("PwKey")).trimmed();
-    if (cpwkeyhex.isEmpty() && goApp) {
+    // A key the run already has (set by an earlier login or a test) goes on.
+    if (cpwkeyhex.isEmpty())
+        cpwkeyhex = appContext().option(QStringLiteral("pwkeyhex")).toString();
+    if (cpwkeyhex.isEmpty()) {
         quint32 words[4];
         QRandomGenerator::system()->fillRange(words);
         for (quint32 w : words)
             cpwkeyhex += QStringLiteral("%1").arg(w, 8, 16, QChar(u'0')).toUpper();
-        goApp->sysini.set(section, QStringLiteral("PwKey"), Value(cpwkeyhex));
+        appContext().ini(IniScope::System).set(section, QStringLiteral("PwKey"), Value(cpwkeyhex));
     }
     // Every password box of the program takes the salt as the option "pwkeyhex".
-    if (goApp)
-        goApp->optvalues.insert(QStringLiteral("pwkeyhex"), Value(cpwkeyhex));
-    else if (cpwkeyhex.isEmpty())
-        cpwkeyhex = appContext().option(QStringLiteral("pwkeyhex")).toString();
+    appContext().setOption(QStringLiteral("pwkeyhex"), Value(cpwkeyhex));
     cadminpw = sysSetting(section, QStringLiteral("AdminPasswort")).trimmed();
     cserveradminpw = sysSetting(section, QStringLiteral("ServerAdminPasswort")).trimmed();
     cresetpw = sysSetting(section, QStringLiteral("ResetPasswort")).trimmed();
     const QString batch = sysSetting(section, QStringLiteral("BatchUser")).trimmed();
     nbatchuser = numberOf(batch, kSystemAdministrator);
     // The shipped batch account stands in the ini, so that the administrator sees what to change.
-    if (batch.isEmpty() && goApp)
-        goApp->sysini.set(section, QStringLiteral("BatchUser"), Value(nbatchuser));
+    if (batch.isEmpty())
+        appContext().ini(IniScope::System).set(section, QStringLiteral("BatchUser"), Value(nbatchuser));
 }
 
 bool xuser::setadminpassword(const QString &password)
 {
     const QString stored = passwordform(password, kSystemAdministrator);
-    if (stored.isEmpty() || !goApp ||
-        !goApp->sysini.set(QStringLiteral("Login"), QStringLiteral("AdminPasswort"), Value(stored)))
+    if (stored.isEmpty() ||
+        !appContext()
+             .ini(IniScope::System)
+             .set(QStringLiteral("Login"), QStringLiteral("AdminPasswort"), Value(stored)))
         return false;
     cadminpw = stored;
     return true;
@@ -127,8 +128,7 @@ bool xuser::login()
     lvalidatewithsqlconnection =
         sysSetting(kAllgemein, QStringLiteral("ConnectSQLUser")).trimmed().toUpper().startsWith(u'J') ||
         sysSetting(kAllgemein, QStringLiteral("ConnectSQLUser")).trimmed() == u"1";
-    if (goApp)
-        goApp->optvalues.insert(QStringLiteral("nminpasswordlength"), Value(qint64(nminpasswordlength)));
+    appContext().setOption(QStringLiteral("nminpasswordlength"), Value(qint64(nminpasswordlength)));
 
     qint64 usernr = 0;
     if (lbatch) {
@@ -140,8 +140,8 @@ bool xuser::login()
     } else {
         // Without a password only when the installation switched the login off, and then
         // only as the configured user with that user's rights, written to the change log.
-        const qint64 defaultUser =
-            goApp ? numberOf(goApp->Ini.get(kAllgemein, QStringLiteral("DefaultUser")), 0) : 0;
+        const qint64 defaultUser = numberOf(
+            appContext().ini(IniScope::Workstation).get(kAllgemein, QStringLiteral("DefaultUser")), 0);
         const bool loginOff =
             sysSetting(QStringLiteral("Login"), QStringLiteral("UserLogin")).toUpper() == u"OFF";
         if (loginOff && defaultUser > 0 && defaultUser != kSystemAdministrator &&
@@ -197,8 +197,7 @@ int xuser::countusers(const QString &where, const QList<Value> &params) const
 
 void xuser::setlastuser() const
 {
-    if (goApp)
-        goApp->Ini.set(kAllgemein, QStringLiteral("LetzterUser"), Value(nusernr));
+    appContext().ini(IniScope::Workstation).set(kAllgemein, QStringLiteral("LetzterUser"), Value(nusernr));
 }
 
 qint64 xuser::dologinform() const

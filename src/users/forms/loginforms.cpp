@@ -1,6 +1,5 @@
 #include "users/forms/loginforms.h"
 
-#include "app/xapplication.h"
 #include "data/changelog.h"
 #include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
@@ -139,13 +138,13 @@ public:
             txtPasswort->setFocus();
         } else {
             // The workstation's default user is only offered; the password is asked all the same.
-            const qint64 preset =
-                goApp ? goApp->Ini.get(kAllgemein, QStringLiteral("DefaultUser")).toLongLong() : 0;
+            const IniProfile &ws = appContext().ini(IniScope::Workstation);
+            const qint64 preset = ws.get(kAllgemein, QStringLiteral("DefaultUser")).toLongLong();
             if (preset > 0 && preset != xuser::kSystemAdministrator)
                 txtName->settext(currentUser().getusername(preset, true));
             // Else the name of the last user who logged in here.
-            else if (goApp)
-                txtName->settext(goApp->Ini.get(kAllgemein, kLastUser).trimmed());
+            else
+                txtName->settext(ws.get(kAllgemein, kLastUser).trimmed());
             (txtName->gettext().isEmpty() ? static_cast<QWidget *>(txtName) : txtPasswort)->setFocus();
         }
     }
@@ -167,8 +166,10 @@ private:
             return false;
         }
         m_done = true;
-        if (!m_admin && goApp && nr != xuser::kSystemAdministrator)
-            goApp->Ini.set(kAllgemein, kLastUser, Value(txtName->gettext().trimmed()));
+        if (!m_admin && nr != xuser::kSystemAdministrator)
+            appContext()
+                .ini(IniScope::Workstation)
+                .set(kAllgemein, kLastUser, Value(txtName->gettext().trimmed()));
         ureturnvalue = Value(nr);
         closeForm();
         return true;

@@ -1,6 +1,5 @@
 #include "users/forms/manselectforms.h"
 
-#include "app/xapplication.h"
 #include "data/session.h"
 #include "ui/criteria.h"
 #include "ui/forms/dliform.h"
@@ -12,6 +11,7 @@
 #include "users/systemdb.h"
 #include "users/xmandant.h"
 #include "users/xuser.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 
 #include <QHBoxLayout>
@@ -96,14 +96,15 @@ public:
                 fill();
             }
         });
-        if (goApp)
-            m_sort = goApp->userini.get(kDaten, kManSort, QStringLiteral("NAME")).trimmed().toUpper();
+        m_sort = appContext()
+                     .ini(IniScope::User)
+                     .get(kDaten, kManSort, QStringLiteral("NAME"))
+                     .trimmed()
+                     .toUpper();
         if (m_sort != u"ORT" && m_sort != u"ID")
             m_sort = QStringLiteral("NAME");
-        connect(this, &xform::closed, this, [this] {
-            if (goApp)
-                goApp->userini.set(kDaten, kManSort, Value(m_sort));
-        });
+        connect(this, &xform::closed, this,
+                [this] { appContext().ini(IniScope::User).set(kDaten, kManSort, Value(m_sort)); });
         fill();
         txtSuche->setFocus();
     }

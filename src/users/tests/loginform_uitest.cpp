@@ -1,9 +1,9 @@
 // The login dialog as a user works it: a refused password is cleared for a new try, and
 // the next login offers the name of the user who logged in last on this workstation.
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 #include "users/forms/loginforms.h"
@@ -32,12 +32,10 @@ protected:
                                              "VALUES (1, 'anna', ?, 1, 'A')"),
                               {Value(currentUser().passwordform(QStringLiteral("Anna!2026x"), 1))}));
         app.Ini.cinifilename = dir.file("diva.ini");
-        goApp = &app;
         registerLoginForms(factory);
     }
     void TearDown() override
     {
-        goApp = nullptr;
         setBoUser(0);
         currentUser() = m_saved;
     }
@@ -52,7 +50,7 @@ protected:
         return m->run().toInt();
     }
 
-    xapplication app;
+    TestProgram app;
     FormFactory factory;
 
 private:

@@ -1,8 +1,8 @@
 // The choices of a client and a client group and the plain client list, driven like a
 // user over the system tables of a temporary installation.
 
-#include "app/xapplication.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -60,7 +60,6 @@ protected:
         formFactory().add(QStringLiteral("demsysman"),
                           [](const QList<Value> &p) { return new RecordStandIn(p); });
         app.userini.cinifilename = dir.path() + QStringLiteral("/user.ini");
-        goApp = &app;
         man.lmangroups = true;
         man.nmangroupnr = 1;
         man.cmanfilter = QStringLiteral("coalesce(m.parentnr, 0) = 0");
@@ -77,7 +76,6 @@ protected:
     void TearDown() override
     {
         delete window.data();
-        goApp = nullptr;
         currentUser() = xuser();
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
@@ -125,7 +123,7 @@ protected:
         return out;
     }
 
-    xapplication app;
+    TestProgram app;
     xmandant man{app};
     QPointer<QWidget> window;
     QPointer<xform> form;

@@ -113,7 +113,7 @@ TEST_F(SysBoTest, ClientIds)
 
 TEST_F(SysBoTest, NewClientsAndAreas)
 {
-    ctx.setFolder(u'd', dir.path() + QStringLiteral("/daten/"));
+    ctx.setPath(Folder::Data, dir.path() + QStringLiteral("/daten/"));
     ctx.setFolder(u's', systemDir());
     QDir().mkpath(systemDir() + QStringLiteral("/data"));
     QFile tpl(systemDir() + QStringLiteral("/data/vorlage.txt"));
@@ -158,7 +158,7 @@ TEST_F(SysBoTest, NewClientsAndAreas)
 
 TEST_F(SysBoTest, NewClientDatabaseWithoutTemplateAndItsFailure)
 {
-    ctx.setFolder(u'd', dir.path() + QStringLiteral("/daten/"));
+    ctx.setPath(Folder::Data, dir.path() + QStringLiteral("/daten/"));
     ctx.setFolder(u's', systemDir());
     const auto create = [](const char *id) {
         bomandant bo;
