@@ -1,5 +1,8 @@
 // Backup and restore of a client of 2,000 children with their bookings and
-// vouchers, against plain zipping of the same XML files.
+// vouchers: the backup against a plain zip of the same XML files through libzip,
+// the restore against parsing the same XML files with QXmlStreamReader and
+// inserting their records through the SQLite C API into plain tables of a
+// separate database file with SQLite's defaults, in one transaction.
 #include "admin/backup.h"
 #include "admin/restore.h"
 #include "data/clientschema.h"
@@ -12,11 +15,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sqlite3.h>
+#include <vector>
+#include <zip.h>
 
 namespace kita {
 namespace {
@@ -125,6 +134,8 @@ Env &env()
 
 std::map<std::string, double> g_seconds;
 QString g_set;
+// The XML files of the set, kept beside it for the plain zip and the C-API side.
+QString g_xml;
 
 double since(std::chrono::steady_clock::time_point t0)
 {
@@ -151,21 +162,199 @@ void BM_Backup(benchmark::State &state)
         record("backup", since(t0));
         g_set = e.dest + u'/' + b.cbackupfilename;
     }
+    const QString from = e.dir.path() + QStringLiteral("/user/temp/xml/");
+    g_xml = e.dir.path() + QStringLiteral("/xmlset/");
+    QDir(g_xml).removeRecursively();
+    QDir().mkpath(g_xml);
+    for (const QString &f : QDir(from).entryList({QStringLiteral("*.xml")}, QDir::Files))
+        QFile::copy(from + f, g_xml + f);
 }
 
-// The XML files the backup wrote, zipped alone with the same settings.
+QStringList xmlFiles()
+{
+    return QDir(g_xml).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+}
+
+// The XML files the backup wrote, zipped by libzip alone at the backup's level.
 void BM_PlainZipOfTheXmlFiles(benchmark::State &state)
 {
     Env &e = env();
-    const QString xml = e.dir.path() + QStringLiteral("/user/temp/xml/");
+    const QByteArray archive = QFile::encodeName(e.dir.path() + QStringLiteral("/plain.zip"));
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        xzip z;
-        z.lincludesubdirs = false;
-        if (!z.zip(e.dir.path() + QStringLiteral("/plain.zip"), u'"' + xml + QStringLiteral("*.xml\"")))
+        int err = 0;
+        zip_t *za = zip_open(archive.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        bool ok = za != nullptr;
+        for (const QString &f : xmlFiles()) {
+            if (!ok)
+                break;
+            zip_source_t *src = zip_source_file(za, QFile::encodeName(g_xml + f).constData(), 0, -1);
+            const zip_int64_t i = src ? zip_file_add(za, f.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+            if (i < 0) {
+                zip_source_free(src);
+                ok = false;
+            } else {
+                ok = zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, xzip::kCompressionLevel) ==
+                     0;
+            }
+        }
+        ok = za && zip_close(za) == 0 && ok;
+        if (!ok)
             state.SkipWithError("zip failed");
         record("zip", since(t0));
     }
+}
+
+// One file of the set: its table's columns from its first record, its records'
+// element texts bound by column.
+struct RawTable
+{
+    QString file;
+    QString record; // the record element
+    QStringList columns;
+    std::vector<char> numeric;     // 'I' whole, 'R' decimal, 'T' text
+    QHash<QString, int> byElement; // column of an element name as the file spells it
+    sqlite3_stmt *insert = nullptr;
+};
+
+// The set's XML parsed by QXmlStreamReader and inserted through the C API.
+void BM_ParseAndInsertThroughTheCApi(benchmark::State &state)
+{
+    Env &e = env();
+    sqlite3 *db = nullptr;
+    const QString dbFile = e.dir.path() + QStringLiteral("/raw.db");
+    QFile::remove(dbFile);
+    sqlite3_open(QFile::encodeName(dbFile).constData(), &db);
+    // The plain tables, with the columns and affinities of the client's own.
+    std::vector<RawTable> tables;
+    Connection &c = e.session.connection();
+    for (const QString &f : xmlFiles()) {
+        QFile in(g_xml + f);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader x(&in);
+        RawTable t;
+        t.file = f;
+        int depth = 0;
+        while (!x.atEnd() && t.columns.isEmpty()) {
+            const auto tok = x.readNext();
+            if (tok == QXmlStreamReader::StartElement && ++depth == 2)
+                t.record = x.name().toString();
+            else if (tok == QXmlStreamReader::StartElement && depth == 3)
+                t.columns << x.name().toString().toLower();
+            if (tok == QXmlStreamReader::EndElement && depth-- == 2)
+                break;
+        }
+        // The elements of the first record: a table of a few records may leave
+        // some out; the client's table gives the rest.
+        const QString table = f.chopped(4);
+        for (const ColumnInfo &ci :
+             c.tableColumns(table, QStringLiteral("main")) + c.tableColumns(table, QStringLiteral("sys")))
+            if (!t.columns.contains(ci.name.toLower()))
+                t.columns << ci.name.toLower();
+        if (t.columns.isEmpty())
+            continue;
+        QList<ColumnInfo> cols = c.tableColumns(table, QStringLiteral("main"));
+        if (cols.isEmpty())
+            cols = c.tableColumns(table, QStringLiteral("sys"));
+        QByteArray create = "CREATE TABLE \"" + table.toUtf8() + "\" (";
+        QByteArray insert = "INSERT INTO \"" + table.toUtf8() + "\" VALUES (";
+        for (int i = 0; i < t.columns.size(); ++i) {
+            char kind = 'T';
+            for (const ColumnInfo &ci : cols)
+                if (ci.name.compare(t.columns.at(i), Qt::CaseInsensitive) == 0)
+                    kind = ci.type == u'I' || ci.type == u'L'   ? 'I'
+                           : ci.type == u'N' || ci.type == u'Y' ? 'R'
+                                                                : 'T';
+            t.numeric.push_back(kind);
+            t.byElement.insert(t.columns.at(i).toUpper(), i);
+            create += (i ? ", \"" : "\"") + t.columns.at(i).toUtf8() + "\" " +
+                      (kind == 'I'   ? "INTEGER"
+                       : kind == 'R' ? "REAL"
+                                     : "TEXT");
+            insert += i ? ", ?" : "?";
+        }
+        sqlite3_exec(db, (create + ")").constData(), nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, (insert + ")").constData(), -1, &t.insert, nullptr);
+        tables.push_back(t);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const RawTable &t : tables)
+            sqlite3_exec(db, ("DELETE FROM \"" + t.file.chopped(4).toUtf8() + "\"").constData(), nullptr,
+                         nullptr, nullptr);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        qint64 rows = 0;
+        for (RawTable &t : tables) {
+            QFile in(g_xml + t.file);
+            if (!in.open(QIODevice::ReadOnly))
+                continue;
+            QXmlStreamReader x(&in);
+            int depth = 0, column = -1, place = 0;
+            // The elements come in the same order in every record: their columns by place.
+            std::vector<std::pair<QString, int>> seen;
+            while (!x.atEnd()) {
+                switch (x.readNext()) {
+                case QXmlStreamReader::StartElement:
+                    ++depth;
+                    if (depth == 2) {
+                        sqlite3_reset(t.insert);
+                        sqlite3_clear_bindings(t.insert);
+                        place = 0;
+                    } else if (depth == 3) {
+                        const QStringView name = x.name();
+                        if (size_t(place) < seen.size() && seen[size_t(place)].first == name) {
+                            column = seen[size_t(place)].second;
+                        } else {
+                            column = t.byElement.value(name.toString(), -1);
+                            if (size_t(place) < seen.size())
+                                seen[size_t(place)] = {name.toString(), column};
+                            else
+                                seen.emplace_back(name.toString(), column);
+                        }
+                        ++place;
+                        const QString text = x.readElementText();
+                        --depth;
+                        if (column < 0)
+                            break;
+                        const char kind = t.numeric[size_t(column)];
+                        if (kind == 'I') {
+                            sqlite3_bind_int64(t.insert, column + 1, text.toLongLong());
+                        } else if (kind == 'R') {
+                            sqlite3_bind_double(t.insert, column + 1,
+                                                text.contains(u',')
+                                                    ? QString(text).replace(u',', u'.').trimmed().toDouble()
+                                                    : text.trimmed().toDouble());
+                        } else {
+                            const QByteArray u = text.toUtf8();
+                            sqlite3_bind_text(t.insert, column + 1, u.constData(), int(u.size()),
+                                              SQLITE_TRANSIENT);
+                        }
+                    }
+                    break;
+                case QXmlStreamReader::EndElement:
+                    if (depth-- == 2) {
+                        sqlite3_step(t.insert);
+                        ++rows;
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (x.hasError())
+                state.SkipWithError("XML not read");
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        record("raw", since(t0));
+        if (rows < kChildren)
+            state.SkipWithError("records missing");
+    }
+    for (RawTable &t : tables)
+        sqlite3_finalize(t.insert);
+    sqlite3_close(db);
 }
 
 void BM_Restore(benchmark::State &state)
@@ -188,9 +377,10 @@ void BM_Restore(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainZipOfTheXmlFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainZipOfTheXmlFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseAndInsertThroughTheCApi)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -203,11 +393,13 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     const auto &m = kita::g_seconds;
     auto get = [&m](const char *k) { return m.count(k) ? m.at(k) : 0.0; };
-    std::printf("best of the runs: backup %.3f s, restore %.3f s, plain zip of the same XML files %.3f s\n",
-                get("backup"), get("restore"), get("zip"));
-    if (get("zip") > 0) {
-        std::printf("backup / plain zip: %.2f (aim <= 2)\n", get("backup") / get("zip"));
-        std::printf("restore / plain zip: %.2f\n", get("restore") / get("zip"));
-    }
+    std::printf("best of the runs: backup %.3f s, plain zip of the same XML files %.3f s, restore %.3f s, "
+                "the same XML parsed and inserted through the SQLite C API %.3f s\n",
+                get("backup"), get("zip"), get("restore"), get("raw"));
+    if (get("zip") > 0)
+        std::printf("backup / plain zip: %.2f (aim <= 1.5)\n", get("backup") / get("zip"));
+    if (get("raw") > 0)
+        std::printf("restore / parse and insert through the C API: %.2f (aim <= 3)\n",
+                    get("restore") / get("raw"));
     return 0;
 }

@@ -757,7 +757,8 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
     // Other connections may only help when this one has no changes of its own
     // pending, which they would not see.
     const bool ownTransaction = c.transactionDepth() == 0;
-    if (!c.begin(Connection::TransactionMode::Deferred))
+    Transaction t(c, Connection::TransactionMode::Deferred);
+    if (!t.isActive())
         return MsgErr(c.lastError());
     bool ok = c.selectValue(QStringLiteral("SELECT count(*) FROM main.sqlite_master")).isNull() == false &&
               c.selectValue(QStringLiteral("SELECT count(*) FROM ") +
@@ -765,7 +766,7 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
                       .isNull() == false;
     if (!ok) {
         const QString e = c.lastError();
-        c.rollback();
+        t.rollback();
         return MsgErr(e);
     }
     prompter().statusOpen(caption, QStringLiteral("XML-Format"));
@@ -789,7 +790,7 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
              settings2xml(QStringLiteral("SETTINGS"), appContext().folder(u's'), cPath);
     }
     prompter().statusClose();
-    c.commit();
+    t.commit();
     return ok;
 }
 
@@ -920,13 +921,14 @@ bool mab2xml(const QString &cPath, const DataEnv *env)
     tables.first().filter = QStringLiteral("mitarb <> 0"); // the staff's addresses only
     // One read transaction: the four files show the same moment.
     Connection &c = s->connection();
-    if (!c.begin(Connection::TransactionMode::Deferred))
+    Transaction t(c, Connection::TransactionMode::Deferred);
+    if (!t.isActive())
         return MsgErr(c.lastError());
     prompter().statusOpen(QStringLiteral("Mitarbeiter exportieren"), QStringLiteral("XML-Format"));
     const bool ok =
         writeTables(s, tables, cPath, BackupSwitches::current().lutf8backup, e.clientNumber, nullptr);
     prompter().statusClose();
-    c.commit();
+    t.commit();
     return ok;
 }
 
