@@ -13,6 +13,7 @@
 #include "reports/fileoutput.h"
 #include "reports/hooks.h"
 #include "reports/layout.h"
+#include "reports/letterrecipient.h"
 #include "reports/mailer.h"
 #include "reports/reportpar.h"
 #include "reports/wordmerge.h"
@@ -110,6 +111,11 @@ void defineAddressFields(ReportEngine &e, int job, const CursorRows &rows)
     e.defineField(job, QStringLiteral("anschrift"),
                   rows.hasColumn(QStringLiteral("strasse")) ? cwc(col("strasse"), town, QStringLiteral(", "))
                                                             : town);
+    // The window envelope's address: a child's letters go to its guardian.
+    const LetterRecipient to = letterRecipient(rows);
+    e.defineField(job, QStringLiteral("empfaenger"), to.name);
+    e.defineField(job, QStringLiteral("empfstrasse"), to.street);
+    e.defineField(job, QStringLiteral("empfort"), to.town);
     Value sender;
     QString senderLine;
     if (globals().value(QStringLiteral("llabsender"), sender) && istrue(sender)) {

@@ -171,6 +171,37 @@ TEST_F(StandardReports, TheParentLetterHasItsAddressOnItsOwnLinesInTheWindow)
     }
 }
 
+// A child's letter goes to the guardian marked as the addressee of letters, else to the
+// first guardian with custody.
+TEST_F(StandardReports, TheParentLetterGoesToTheGuardianMarkedForLetters)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.erzber (idnr, lfdnr, adrnr, kindnr, erzber, post, mnr) VALUES "
+        "(11, 1, 1, 1, 1, 0, 5), (12, 2, 2, 1, 1, 1, 5), (13, 1, 4, 2, 0, 0, 5), (14, 2, 3, 2, 1, 0, 5)")));
+    const QString pdf = out(QStringLiteral("eltern_erzber.pdf"));
+    reportsHooks().reportDialog = [&](xreport &r, QChar) {
+        r.lexport = true;
+        r.cexportfile = pdf;
+        return true;
+    };
+    DoReport(QStringLiteral("ki;;0140"));
+    reportsHooks().reportDialog = nullptr;
+    ASSERT_EQ(pdfPages(pdf), 2);
+    QStringList blocks;
+    for (const QString &page :
+         poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-layout")}).split(u'\f')) {
+        QStringList lines;
+        for (const QString &l : page.split(u'\n'))
+            if (!l.trimmed().isEmpty())
+                lines << l.trimmed();
+        for (const char *name : {"Tom Berger", "Ina Christ", "Paul Zander", "Mia Abel"})
+            if (const qsizetype at = lines.indexOf(QString::fromLatin1(name)); at >= 0)
+                blocks << lines.mid(at, 3).join(u'|');
+    }
+    EXPECT_EQ(blocks, (QStringList{"Tom Berger|Weg 2|54321 Dorf", "Ina Christ|Weg 2|54321 Dorf"}))
+        << blocks.join(u'\n').toStdString();
+}
+
 TEST_F(StandardReports, TheListsRunTheReportsTheOptionsName)
 {
     EXPECT_EQ(reportRequest(QStringLiteral("E"), QStringLiteral("SEM"), QStringLiteral("ad"),

@@ -1,0 +1,45 @@
+#include "reports/letterrecipient.h"
+
+#include "data/datareader.h"
+#include "reports/rowscope.h"
+#include "util/escape.h"
+#include "util/strings.h"
+#include "util/value.h"
+
+namespace kita {
+
+LetterRecipient letterRecipient(const CursorRows &rows)
+{
+    auto col = [&](const char *n) { return rows.column(QString::fromLatin1(n)).toString().trimmed(); };
+    LetterRecipient own;
+    const QString title = rows.hasColumn(QStringLiteral("adrtitel")) ? col("adrtitel") : col("titel");
+    own.name = formatName(title, col("vorname"), col("name"));
+    own.street = col("strasse");
+    own.town = FormatOrt(col("lkz"), col("plz"), col("wohnort"));
+    // A row of an address is its own recipient; a child's letters go to its guardians.
+    if (!rows.hasColumn(QStringLiteral("kindnr")) || rows.hasColumn(QStringLiteral("adrnr")))
+        return own;
+    const qint64 kindnr = rows.column(QStringLiteral("kindnr")).toInt();
+    QueryResult r;
+    if (kindnr <= 0 ||
+        !readDataRows(
+            QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+            QStringLiteral("a.titel, a.vorname, a.name, a.strasse, a.lkz, a.plz, a.wohnort, e.post, "
+                           "e.erzber"),
+            QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.lfdnr, e.idnr"), r))
+        return own;
+    int chosen = -1;
+    for (int i = 0; i < r.rows.size() && chosen < 0; ++i)
+        if (istrue(r.value(i, QStringLiteral("post"))))
+            chosen = i;
+    for (int i = 0; i < r.rows.size() && chosen < 0; ++i)
+        if (istrue(r.value(i, QStringLiteral("erzber"))))
+            chosen = i;
+    if (chosen < 0)
+        return own;
+    auto field = [&](const char *n) { return r.value(chosen, QString::fromLatin1(n)).toString().trimmed(); };
+    return {formatName(field("titel"), field("vorname"), field("name")), field("strasse"),
+            FormatOrt(field("lkz"), field("plz"), field("wohnort"))};
+}
+
+} // namespace kita
