@@ -1,6 +1,5 @@
 #include "reports/fileoutput.h"
 
-#include "app/xapplication.h"
 #include "app/xoptions.h"
 #include "data/session.h"
 #include "io/calcdoc.h"
@@ -10,6 +9,7 @@
 #include "reports/rowscope.h"
 #include "reports/rowtags.h"
 #include "reports/xreport.h"
+#include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
 #include "util/params.h"
@@ -62,8 +62,7 @@ bool loadRows(CursorRows &rows, const QString &cursor)
 
 void openWithProgram(const QString &file)
 {
-    if (goApp && goApp->steps.openurl)
-        goApp->steps.openurl(QUrl::fromLocalFile(file).toString());
+    appContext().openUrl(QUrl::fromLocalFile(file).toString());
 }
 
 bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &fields,
@@ -71,7 +70,7 @@ bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &
 {
     QString target = file;
     if (!QFileInfo::exists(target)) {
-        const QString sys = goApp ? validatePath(goApp->csyspath) : QString();
+        const QString sys = validatePath(appContext().path(Folder::Sys));
         const QString tmpl = nativePath(sys + QStringLiteral("base\\xls\\") + QFileInfo(target).fileName());
         if (QFileInfo(tmpl).isFile())
             QFile::copy(tmpl, target);
@@ -380,14 +379,11 @@ void createSerienEMail(xreport &report)
 
 void SerienEMail(const QString &cursor)
 {
-    const QString connector =
-        goApp ? goApp->option(QStringLiteral("emailconnectchar")).toString() : QStringLiteral(";_");
-    const QString folder =
-        goApp ? goApp->userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad"))
-              : QString();
-    const int size =
-        goApp ? goApp->userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportAnzahl")).toInt()
-              : 0;
+    const Value connectchar = appContext().option(QStringLiteral("emailconnectchar"));
+    const QString connector = connectchar.isNull() ? QStringLiteral(";_") : connectchar.toString();
+    const IniProfile &user = appContext().ini(IniScope::User);
+    const QString folder = user.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad"));
+    const int size = user.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportAnzahl")).toInt();
     doSerienEMail(cursor, true, true, connector, folder, size);
 }
 

@@ -1,6 +1,5 @@
 #include "reports/letterformat.h"
 
-#include "app/xapplication.h"
 #include "data/hooks.h"
 #include "data/mandef.h"
 #include "data/sysbo.h"
@@ -333,7 +332,7 @@ bool xLetterFormatController::saveFormatByBand(const QString &cFormat)
 
 bool xLetterFormatController::saveFormat(const QString &cFormat)
 {
-    const bool admin = goApp && goApp->ladminmode;
+    const bool admin = appContext().flag(AppFlag::AdminMode);
     if (lmandantformat)
         return saveFormatOfMandant(cFormat);
     if (lreportformat)

@@ -3,7 +3,6 @@
 // row's data), the recipient's address and the client's data; and the runs that mail
 // the letters as PDF files and print the rest.
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/cursors.h"
 #include "data/hooks.h"
@@ -117,10 +116,10 @@ QString xllreport::getformatvar(const QString &sect, const QString &key, const Q
         ini.cinifilename = m_layoutSettings;
         v = ini.get(sect, key).trimmed();
     }
-    if (v.isEmpty() && goApp)
-        v = goApp->groupini.get(sect, key).trimmed();
-    if (v.isEmpty() && goApp)
-        v = goApp->sysini.get(sect, key).trimmed();
+    if (v.isEmpty())
+        v = appContext().ini(IniScope::Group).get(sect, key).trimmed();
+    if (v.isEmpty())
+        v = appContext().ini(IniScope::System).get(sect, key).trimmed();
     return v.isEmpty() ? def : v;
 }
 

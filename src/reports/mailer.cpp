@@ -1,6 +1,5 @@
 #include "reports/mailer.h"
 
-#include "app/xapplication.h"
 #include "data/bo.h"
 #include "data/bofactory.h"
 #include "data/hooks.h"
@@ -125,20 +124,22 @@ QString fillTemplate(const QString &text, const QString &mode, const ExprScope &
 xReportMailer::xReportMailer()
 {
     auto setting = [](const char *key) {
-        QString v;
-        if (goApp) {
-            v = goApp->sysini.get(QStringLiteral("Daten"), QString::fromLatin1(key)).trimmed();
-            const QString user =
-                goApp->userini.get(QStringLiteral("Daten"), QString::fromLatin1(key)).trimmed();
-            if (!user.isEmpty())
-                v = user;
-        }
+        QString v = appContext()
+                        .ini(IniScope::System)
+                        .get(QStringLiteral("Daten"), QString::fromLatin1(key))
+                        .trimmed();
+        const QString user =
+            appContext().ini(IniScope::User).get(QStringLiteral("Daten"), QString::fromLatin1(key)).trimmed();
+        if (!user.isEmpty())
+            v = user;
         return v;
     };
     ctestemail = setting("TestEMailAdresse");
     cpreviewemail = setting("VorschauEMailAdresse");
     ltestohnemailversand =
-        goApp && goApp->sysini.getbool(QStringLiteral("Daten"), QStringLiteral("TestOhneMailVersand"), false);
+        appContext()
+            .ini(IniScope::System)
+            .getbool(QStringLiteral("Daten"), QStringLiteral("TestOhneMailVersand"), false);
 }
 
 xReportMailer::~xReportMailer() = default;
@@ -321,7 +322,7 @@ QString xReportMailer::getarchivfilename()
         return QString();
     // The archive folder only while the archive is in use; else a file of the temp folder.
     const bool archive = laddtoarchiv && appContext().option(QStringLiteral("archiv")).toBool();
-    QString folder = archive ? (goApp ? goApp->cdocarchivepath : QString()) : appContext().folder(u't');
+    QString folder = archive ? appContext().path(Folder::DocArchive) : appContext().folder(u't');
     // A missing archive folder is said at once: the letter is then printed instead.
     if (folder.trimmed().isEmpty()) {
         if (archive)

@@ -1,6 +1,5 @@
 #include "reports/wordmerge.h"
 
-#include "app/xapplication.h"
 #include "data/pdef.h"
 #include "data/session.h"
 #include "io/officemerge.h"
@@ -97,8 +96,7 @@ bool loadRows(const QString &cursorName, CursorRows &rows)
 // The desktop's program for the document: the word processor.
 void openWithProgram(const QString &file)
 {
-    if (goApp && goApp->steps.openurl)
-        goApp->steps.openurl(QUrl::fromLocalFile(file).toString());
+    appContext().openUrl(QUrl::fromLocalFile(file).toString());
 }
 
 bool printFile(const QString &file)

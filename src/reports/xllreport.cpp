@@ -1,6 +1,5 @@
 #include "reports/xllreport.h"
 
-#include "app/xapplication.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/session.h"
@@ -75,14 +74,13 @@ xllreport::xllreport(std::unique_ptr<ReportEngine> engine)
                QString::number(lljob));
     const AppContext &ctx = appContext();
     const int debug =
-        goApp ? int(goApp->sysini.getnum(QStringLiteral("Allgemein"), QStringLiteral("LLDebug"), -1)) : -1;
+        int(ctx.ini(IniScope::System).getnum(QStringLiteral("Allgemein"), QStringLiteral("LLDebug"), -1));
     if (debug > 0)
         m_engine->setDebug(lljob, debug, QDir(ctx.folder(u't')).filePath(QStringLiteral("ll.log")));
     cpreviewpath = ctx.folder(u't');
     m_engine->previewSetTempPath(lljob, cpreviewpath);
-    QString printers =
-        goApp ? goApp->Ini.get(QStringLiteral("Allgemein"), QStringLiteral("BenutzerDruckerPfad"))
-              : QString();
+    QString printers = ctx.ini(IniScope::Workstation)
+                           .get(QStringLiteral("Allgemein"), QStringLiteral("BenutzerDruckerPfad"));
     if (printers.trimmed().isEmpty())
         printers = withSlash(ctx.folder(u'u')) + QStringLiteral("repll/");
     cprinterpath = withSlash(printers.trimmed());
@@ -551,8 +549,9 @@ bool llstart()
 
 void llend()
 {
-    const bool close =
-        !goApp || goApp->sysini.getbool(QStringLiteral("Drucken"), QStringLiteral("LLCloseJob"), true);
+    const bool close = appContext()
+                           .ini(IniScope::System)
+                           .getbool(QStringLiteral("Drucken"), QStringLiteral("LLCloseJob"), true);
     if (close)
         theBinding().reset();
     else if (theBinding())

@@ -16,7 +16,7 @@ class xLetterFormatController;
 class xReportMailer;
 class xRepGenSTR;
 
-// The report engine binding (`goApp.LL`): one engine job, and the operations through
+// The report engine binding (the program's `LL`): one engine job, and the operations through
 // which every engine print of the program runs: open a layout of the program's layout
 // folder "repll", define variables and fields, design, print to the preview or the
 // printer, export to a file, print RTF and HTML pages, edit RTF.
@@ -129,7 +129,7 @@ private:
     QString m_layoutSettings; // the letter layout settings file while they are read
 };
 
-// The program's binding (`goApp.LL`): created by llstart on first need, released by
+// The program's binding (`LL`): created by llstart on first need, released by
 // llend unless the system ini's [Drucken] LLCloseJob is off. llstart shows
 // "LL-Report-Objekt konnte nicht initialisiert werden!" when it cannot be made.
 xllreport *goLL();

@@ -1,6 +1,5 @@
 #include "reports/xrepgen.h"
 
-#include "app/xapplication.h"
 #include "data/cursors.h"
 #include "data/hooks.h"
 #include "data/pdef.h"
@@ -9,6 +8,7 @@
 #include "reports/rowscope.h"
 #include "reports/rowtags.h"
 #include "reports/systemrows.h"
+#include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/globals.h"
 #include "util/prompter.h"
@@ -190,10 +190,7 @@ const ExprScope &xRepGen::scope() const
 void xRepGen::fault(const QString &what, const QString &text) const
 {
     const QString msg = what + QStringLiteral(": ") + text;
-    if (goApp)
-        goApp->ErrLog(0, msg, text, 0, QStringLiteral("xRepGen"));
-    else
-        prompter().message(Prompter::Icon::Error, msg, QStringLiteral("Programmfehler"));
+    appContext().ErrLog(0, msg, text, 0, QStringLiteral("xRepGen"));
 }
 
 bool xRepGen::evalCondition(const QString &expression, bool wantBool, bool &result)
@@ -483,7 +480,7 @@ void xRepGen::writebandline(const QString &cText, bool lWriteIfNotEmpty)
 QString xRepGen::getband(const QString &cBandId)
 {
     BandRecord b;
-    if (goApp && goApp->ldioebands) {
+    if (appContext().flag(AppFlag::DioeBands)) {
         const QString region = userRegion();
         const QString regional = region.isEmpty() ? cBandId.trimmed() : cBandId.trimmed() + u'-' + region;
         if (findBand(regional, b))
@@ -658,11 +655,7 @@ void ReportBandEngine::run(const QString &statement)
 {
     QString error;
     if (!runBandStatement(statement, ExprScope(), nullptr, error)) {
-        if (goApp)
-            goApp->ErrLog(0, error, statement, 0, QStringLiteral("xFileIO"));
-        else
-            prompter().message(Prompter::Icon::Error, error + QStringLiteral(": ") + statement,
-                               QStringLiteral("Programmfehler"));
+        appContext().ErrLog(0, error, statement, 0, QStringLiteral("xFileIO"));
     }
 }
 

@@ -36,15 +36,23 @@ public:
     qint64 clientNumber() const override { return m_outer.clientNumber(); }
     QString groupId() const override { return m_outer.groupId(); }
     bool serverMode() const override { return App::serverMode() || m_outer.serverMode(); }
-    // The context's options first, then the program's.
+    // The context's options first, then those the test or the code under test gave the
+    // program; an option the program only has by default is none, as in the context.
     Value option(const QString &name) const override
     {
         const Value v = m_outer.option(name);
-        return v.isNull() ? App::option(name) : v;
+        if (!v.isNull())
+            return v;
+        const QString key = name.toLower();
+        const Value own = App::option(key);
+        if (this->optvalues.contains(key) || !m_defaults.has(key) || !(own == m_defaults.value(key)))
+            return own;
+        return Value();
     }
 
 private:
     AppContext &m_outer;
+    const xoptions m_defaults;
     xapplication *m_previous;
     ScopedAppContext m_scoped{this};
 };

@@ -1,9 +1,9 @@
 #include "reports/forms/labeldialog.h"
 
-#include "app/xapplication.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
 #include "ui/forms/formbuilder.h"
+#include "util/appcontext.h"
 #include "util/prompter.h"
 
 #include <QLabel>
@@ -63,7 +63,8 @@ bool sysfrmEtikettDruck::Init(bool skipAfterInit)
         rows << qMakePair(Value(r.value(i, QStringLiteral("id")).toString().trimmed().toLongLong()),
                           r.value(i, QStringLiteral("name")).toString().trimmed());
     cboFormate->setRows(rows);
-    const qint64 remembered = goApp ? goApp->Ini.get(kSection, kKey).trimmed().toLongLong() : 0;
+    const qint64 remembered =
+        appContext().ini(IniScope::Workstation).get(kSection, kKey).trimmed().toLongLong();
     // A remembered format that is gone leaves the list without a choice.
     cboFormate->setCurrentIndex(cboFormate->findData(QString::number(remembered > 0 ? remembered : 1)));
     return true;
@@ -82,8 +83,7 @@ bool sysfrmEtikettDruck::start()
     const QueryResult r =
         systemRows(QStringLiteral("etikform"), QStringLiteral(" WHERE CAST(trim(id) AS INTEGER) = ?"), {id});
     cform = r.value(0, QStringLiteral("formular")).toString().trimmed();
-    if (goApp)
-        goApp->Ini.set(kSection, kKey, QString::number(id));
+    appContext().ini(IniScope::Workstation).set(kSection, kKey, QString::number(id));
     // The report object's label print: blank labels first, then each row as often as asked.
     xreport report;
     report.creportalias = calias;

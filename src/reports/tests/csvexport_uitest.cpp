@@ -1,7 +1,6 @@
 // The export of a report into a file: the export dialog and its CSV format dialog over a
 // definition of form type X, and the written CSV and XML files read back byte by byte.
 
-#include "app/xapplication.h"
 #include "data/cursors.h"
 #include "reports/auswert.h"
 #include "reports/forms/csvdialogs.h"
@@ -10,6 +9,7 @@
 #include "reports/hooks.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 
@@ -36,7 +36,6 @@ protected:
             opened << QUrl(url).toLocalFile();
             return true;
         };
-        goApp = &app;
         // The rows: separators, quotes, line breaks and umlauts in the values.
         ASSERT_TRUE(db().exec(QStringLiteral(
             "CREATE TEMP TABLE csvdaten AS SELECT 'Müller; Söhne' AS kname, 'Jörg \"Jo\"' AS vorname, "
@@ -76,8 +75,7 @@ protected:
         QFile f(out(QStringLiteral("docs/")) + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
     }
-    void TearDown() override { goApp = nullptr; }
-    xapplication app{QString(), QString()};
+    TestProgram app;
     QStringList opened;
 };
 

@@ -1,7 +1,6 @@
 // The letter format of a report definition, the mail-template editor and the e-mail send
 // dialog, driven as a user works them; screenshots in the build folder.
 
-#include "app/xapplication.h"
 #include "data/mandef.h"
 #include "data/services_tables.h"
 #include "io/smtpmailer.h"
@@ -10,6 +9,7 @@
 #include "reports/mailtemplate.h"
 #include "support/reportfixture.h"
 #include "support/smtpsink.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/xform.h"
@@ -69,7 +69,6 @@ protected:
         registerLetterForms(factory);
         installLetterHooks();
     }
-    void TearDown() override { goApp = nullptr; }
 
     std::unique_ptr<Opened> open(const char *name, const QList<Value> &params = {})
     {
@@ -93,11 +92,10 @@ protected:
         SmtpSink::writeMailSettings(ini);
         app.sysini.cinifilename = ini;
         app.groupini.cinifilename = out(QStringLiteral("group.ini"));
-        goApp = &app;
     }
 
     FormFactory factory;
-    xapplication app{QString(), QString()};
+    TestProgram app;
 };
 
 TEST_F(LetterFormsTest, TheLetterFormatForTheClientOnlyAndForTheGroup)

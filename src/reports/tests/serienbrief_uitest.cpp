@@ -3,12 +3,12 @@
 // gets it printed, one whose file name comes out empty is printed and named in the log;
 // a preview run leaves no files. Values from the data print as written.
 
-#include "app/xapplication.h"
 #include "io/smtpmailer.h"
 #include "reports/auswert.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
 #include "support/smtpsink.h"
+#include "support/testprogram.h"
 #include "util/globals.h"
 
 #include <QDirIterator>
@@ -43,7 +43,6 @@ protected:
         app.sysini.cinifilename = ini;
         app.groupini.cinifilename = out(QStringLiteral("group.ini"));
         app.userini.cinifilename = out(QStringLiteral("user.ini"));
-        goApp = &app;
 
         const struct
         {
@@ -59,7 +58,6 @@ protected:
                                          "?, ?, 'Weg 2', '80331', 'München', '', ?, 5)"),
                           {g.nr, QString::fromUtf8(g.vorname), QString::fromUtf8(g.name), g.email}));
     }
-    void TearDown() override { goApp = nullptr; }
 
     void run(bool preview)
     {
@@ -101,7 +99,7 @@ protected:
         return out;
     }
 
-    xapplication app{QString(), QString()};
+    TestProgram app;
     QString mueller, ohne;
 };
 

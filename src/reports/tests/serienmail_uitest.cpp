@@ -2,7 +2,6 @@
 // through its dialog: one mail per address through the local SMTP server, the journal of
 // sent mails holding one row per mail that went out, none for a refused one.
 
-#include "app/xapplication.h"
 #include "data/services_tables.h"
 #include "io/smtpmailer.h"
 #include "reports/auswert.h"
@@ -13,6 +12,7 @@
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
 #include "support/smtpsink.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/listgrids.h"
@@ -51,7 +51,6 @@ protected:
         app.sysini.cinifilename = ini;
         app.groupini.cinifilename = out(QStringLiteral("group.ini"));
         app.userini.cinifilename = out(QStringLiteral("user.ini"));
-        goApp = &app;
 
         // The program's dialogs, the fixture's preview and printer.
         const auto preview = reportsHooks().preview;
@@ -87,7 +86,6 @@ protected:
         attachment = out(QStringLiteral("Einladung.pdf"));
         ASSERT_TRUE(writeFile(attachment, QByteArrayLiteral("%PDF-1.4 Einladung")));
     }
-    void TearDown() override { goApp = nullptr; }
 
     void addTemplate()
     {
@@ -113,7 +111,7 @@ protected:
         return QString();
     }
 
-    xapplication app{QString(), QString()};
+    TestProgram app;
     QString mueller, refused, attachment;
 };
 

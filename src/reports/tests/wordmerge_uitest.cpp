@@ -2,7 +2,6 @@
 // definition of type W over the guardians of a fixture client's child merged into .docx
 // and .odt, shown or printed; LibreOffice's PDF of the result shows every recipient.
 
-#include "app/xapplication.h"
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "reports/auswert.h"
@@ -12,6 +11,7 @@
 #include "reports/xreport.h"
 #include "support/officedocs.h"
 #include "support/reportfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "util/appcontext.h"
@@ -41,7 +41,6 @@ protected:
             opened << keep(QUrl(url).toLocalFile());
             return true;
         };
-        goApp = &app;
         reportsHooks().documentPrinter = [this](const QString &file) {
             printed << keep(file);
             return true;
@@ -118,9 +117,8 @@ protected:
     }
 
     const QString guardiansOnly = QStringLiteral("ad.adrnr IN (SELECT adrnr FROM erzber WHERE kindnr = 1)");
-    void TearDown() override { goApp = nullptr; }
 
-    xapplication app{QString(), QString()};
+    TestProgram app;
     QStringList opened, printed;
     int kept = 0;
 };

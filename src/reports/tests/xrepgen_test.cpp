@@ -2,13 +2,13 @@
 // and silent names, inserted bands with their keys, data selections, the output modes,
 // and values that look like tags or RTF staying text.
 
-#include "app/xapplication.h"
 #include "data/hooks.h"
 #include "io/calcdoc.h"
 #include "io/fileio.h"
 #include "io/hooks.h"
 #include "reports/xrepgen.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/xlsxreader.h"
 #include "util/globals.h"
 
@@ -261,8 +261,7 @@ TEST_F(BandTest, GetbandTakesTheUsersRegionalBandFirstWhenAsked)
     band(QStringLiteral("GRUSS-F"), QString(), QStringLiteral("Servus"));
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysuse (usernr, dioezese) VALUES (7, 'F')")));
     dataHooks().userNumber = 7;
-    xapplication app;
-    goApp = &app; // its destructor clears it again
+    TestProgram app;
     xRepGen gen;
     EXPECT_EQ(gen.getband(QStringLiteral("GRUSS")), QStringLiteral("Hallo"));
     app.ldioebands = true;

@@ -1,7 +1,6 @@
 // Print runs of report definitions over a fixture client: data selection (marked rows,
 // the caller's rows, text keys, the client filter), lists, labels, letters and PDF export.
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/cursors.h"
 #include "data/services_tables.h"
@@ -15,6 +14,7 @@
 #include "reports/xreport.h"
 #include "reports/xsreport.h"
 #include "support/reportfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/controls.h"
@@ -610,9 +610,8 @@ TEST_F(FileOutputTest, AnOldFileStaysWhenTheNewOneCannotBeWritten)
 
 TEST_F(FileOutputTest, SpreadsheetFormsAreFilledFromTheirTemplateOnTheDatedCopy)
 {
-    xapplication app{QString(), QString()};
+    TestProgram app;
     app.csyspath = out(QStringLiteral("sys/"));
-    goApp = &app;
     QStringList shown;
     xoffice::setOpener([&](const QString &kind, const QString &file, const QString &) {
         shown << kind + u'|' + file;
@@ -641,7 +640,6 @@ TEST_F(FileOutputTest, SpreadsheetFormsAreFilledFromTheirTemplateOnTheDatedCopy)
     EXPECT_EQ(s.cell(4, 4), QStringLiteral("2"));
     EXPECT_EQ(s.lastRow(), 8);
     xoffice::setOpener({});
-    goApp = nullptr;
 }
 
 TEST_F(FileOutputTest, AddressListsComeInPackagesToFilesAndTheClipboard)
@@ -685,9 +683,8 @@ TEST_F(FileOutputTest, AddressListsComeInPackagesToFilesAndTheClipboard)
 
 TEST_F(FileOutputTest, SerialMailDialogSetsTheReportAndKeepsTheSettings)
 {
-    xapplication app{QString(), QString()};
+    TestProgram app;
     app.userini.cinifilename = out(QStringLiteral("user.ini"));
-    goApp = &app;
     xreport r;
     r.lpreview = true;
     auto *f = new sysfrmserienemail(r);
@@ -716,7 +713,6 @@ TEST_F(FileOutputTest, SerialMailDialogSetsTheReportAndKeepsTheSettings)
     EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad")),
               out(QStringLiteral("mails")));
     delete f;
-    goApp = nullptr;
 }
 
 } // namespace kita::test
