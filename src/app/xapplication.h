@@ -199,6 +199,7 @@ public:
     QString expandpathvariables(const QString &path) const;
 
     // AppContext
+    bool hasApplication() const override { return true; }
     QDate today() const override;
     QDateTime now() const override;
     QString folder(QChar macro) const override;
@@ -341,9 +342,6 @@ void installApp(xapplication &app);
 
 // The application object of the run (null outside doKvqApp).
 extern xapplication *goApp;
-
-// The colours of the running program (`goApp.colors`); the plain scheme without one.
-const xcolors &appColors();
 
 // Creates the application object from the two parameters.
 using AppFactory = std::function<std::unique_ptr<xapplication>(const QString &, const QString &)>;

@@ -64,4 +64,7 @@ private:
     void applyschema(int schema);
 };
 
+// The colours of the running program (its `colors`); the plain scheme without one.
+const xcolors &appColors();
+
 } // namespace kita

@@ -24,6 +24,10 @@ public:
 
 AppContext::~AppContext() = default;
 
+bool AppContext::hasApplication() const
+{
+    return false;
+}
 QDate AppContext::today() const
 {
     return now().date();

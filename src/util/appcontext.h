@@ -78,6 +78,10 @@ class AppContext
 public:
     virtual ~AppContext();
 
+    // Whether the application object stands behind the context (false for a plain
+    // context of a tool or a test).
+    virtual bool hasApplication() const;
+
     virtual QDate today() const;
     virtual QDateTime now() const;
 
