@@ -1,6 +1,5 @@
 #include "sepa/smandat.h"
 
-#include "app/xapplication.h"
 #include "data/bankkit.h"
 #include "data/connection.h"
 #include "data/odbc.h"
@@ -28,9 +27,10 @@ QString option(const char *name)
 // The follow-up scheme: [SEPA] AutoNumParam of the system ini, else the fee setting.
 QString autonumparam()
 {
-    QString p;
-    if (goApp)
-        p = goApp->sysini.get(QStringLiteral("SEPA"), QStringLiteral("AutoNumParam")).trimmed();
+    const QString p = appContext()
+                          .ini(IniScope::System)
+                          .get(QStringLiteral("SEPA"), QStringLiteral("AutoNumParam"))
+                          .trimmed();
     return p.isEmpty() ? option("sepamandatautonumparam") : p;
 }
 
@@ -79,7 +79,7 @@ Value sepaclientfield(const QString &field, const DataEnv &env)
 
 bool validatesepaparams(bool lMsg)
 {
-    if (goApp && !goApp->lsepa)
+    if (!appContext().flag(AppFlag::Sepa))
         return false;
     const QString id = sepaclientfield(QStringLiteral("sepaglid")).toString().trimmed();
     QString err;

@@ -2,7 +2,6 @@
 // banks and client records are the server's, each client sees only its own rows, and a
 // stale local copy of the same keys with other values beside them stays untouched.
 
-#include "app/xapplication.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
@@ -14,6 +13,7 @@
 #include "server/mariadbenv.h"
 #include "support/painschema.h"
 #include "support/sepafixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 
@@ -295,9 +295,8 @@ TEST_F(SepaOnServer, ADtausFileTakesTheActiveClientsDueRowsOfTheServer)
 
 TEST_F(SepaOnServer, TheMandateFormShowsTheServersMandateAndPayer)
 {
-    xapplication app;
+    TestProgram app;
     app.lsepa = true;
-    goApp = &app;
     static bool registered = false;
     if (!registered) {
         registerSepaForms(formFactory());
@@ -316,7 +315,6 @@ TEST_F(SepaOnServer, TheMandateFormShowsTheServersMandateAndPayer)
     EXPECT_TRUE(payerShown.startsWith(QStringLiteral("Anna Server"))) << payerShown.toStdString();
     renderPng(window.data(), QStringLiteral("sepa_mandate_server"));
     delete window.data();
-    goApp = nullptr;
 }
 
 TEST_F(SepaOnServer, TheBatchIbanCreationCompletesTheClientsPayersOnTheServer)

@@ -1,6 +1,5 @@
 // The SEPA file assistant, the mandate form and the SEPA lists, driven like a user.
 
-#include "app/xapplication.h"
 #include "reports/auswert.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
@@ -8,6 +7,7 @@
 #include "support/painschema.h"
 #include "support/printcatcher.h"
 #include "support/sepafixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
@@ -45,8 +45,6 @@ protected:
             files[i]->cinifilename = dir.file(QString::fromLatin1(names[i]));
         app.lsepa = true;
         app.cuserpath = out;
-        previous = goApp;
-        goApp = &app;
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("A"));
         static bool registered = false;
         if (!registered) {
@@ -57,7 +55,6 @@ protected:
     void TearDown() override
     {
         delete window.data();
-        goApp = previous;
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
         SepaFixture::TearDown();
@@ -108,8 +105,7 @@ protected:
                                       QStringLiteral("Beitrag Dezember 2025"), mb));
     }
 
-    xapplication app;
-    xapplication *previous = nullptr;
+    TestProgram app;
     QPointer<QWidget> window;
     xform *form = nullptr;
 };

@@ -2,9 +2,9 @@
 // SFTP server of the test fixture "upload", logged in with a key file and its pass phrase
 // from the system ini's [SepaSFTP] section, and arrive unchanged.
 
-#include "app/xapplication.h"
 #include "sepa/xsepa.h"
 #include "support/sepafixture.h"
+#include "support/testprogram.h"
 #include "util/scramble.h"
 
 #include <QDir>
@@ -35,8 +35,6 @@ protected:
         app.sysini.cinifilename = dir.file(QStringLiteral("s.ini"));
         app.ctmppath = dir.path() + QStringLiteral("/tmp");
         QDir().mkpath(app.ctmppath);
-        previous = goApp;
-        goApp = &app;
         ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("installation.key")));
         // The server's host key is known to the installation.
         QFile::copy(fixture(QStringLiteral("known_hosts")), dir.file(QStringLiteral("known_hosts")));
@@ -55,13 +53,8 @@ protected:
             app.sysini.set(QStringLiteral("SepaSFTP"), QStringLiteral("PAR") + QString::number(i + 1),
                            values[i]);
     }
-    void TearDown() override
-    {
-        goApp = previous;
-        SepaFixture::TearDown();
-    }
-    xapplication app;
-    xapplication *previous = nullptr;
+    void TearDown() override { SepaFixture::TearDown(); }
+    test::TestProgram app;
 };
 
 TEST_F(SepaSftpTest, TheContainersArriveOnTheServerUnchanged)

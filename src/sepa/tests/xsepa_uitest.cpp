@@ -1,4 +1,3 @@
-#include "app/xapplication.h"
 #include "data/lock.h"
 #include "reports/auswert.h"
 #include "reports/display.h"
@@ -7,6 +6,7 @@
 #include "support/painschema.h"
 #include "support/printcatcher.h"
 #include "support/sepafixture.h"
+#include "support/testprogram.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -327,8 +327,6 @@ protected:
         QDir().mkpath(app.ctmppath);
         app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("SRZSenderId48"), QStringLiteral("SRZ4711"));
         app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
-        previous = goApp;
-        goApp = &app;
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("LZ"));
         const QStringList payers = {"Anna Erst|E|DE38120300000000001001",
                                     "Bernd Wieder|W|DE11120300000000001002"};
@@ -346,11 +344,7 @@ protected:
                                           Money::fromWhole(25), QStringLiteral("Beitrag"), m));
         }
     }
-    void TearDown() override
-    {
-        goApp = previous;
-        SepaFixture::TearDown();
-    }
+    void TearDown() override { SepaFixture::TearDown(); }
     void prepare(xsepa &s)
     {
         s.nbanknr = 1;
@@ -367,8 +361,7 @@ protected:
         return b < 0 || e < 0 ? QString() : text.mid(b + open.size(), e - b - open.size());
     }
 
-    xapplication app;
-    xapplication *previous = nullptr;
+    test::TestProgram app;
 };
 
 TEST_F(SepaCentralTest, EachPassGoesIntoAContainerWithItsDigestAndPartRun)
@@ -503,7 +496,7 @@ namespace {
 
 TEST_P(SepaRunTest, WrittenLocallyFirstAndCopiedIntoTheOutputFolder)
 {
-    xapplication app;
+    test::TestProgram app;
     const QString tmp = dir.path() + QStringLiteral("/tmp");
     QDir().mkpath(tmp);
     app.sysini.cinifilename = dir.file(QStringLiteral("s.ini"));
@@ -513,8 +506,6 @@ TEST_P(SepaRunTest, WrittenLocallyFirstAndCopiedIntoTheOutputFolder)
     app.ctmppath = tmp;
     app.lsepa = true;
     app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("CreateLocal"), QStringLiteral("ON"));
-    xapplication *previous = goApp;
-    goApp = &app;
     {
         xsepa s;
         EXPECT_TRUE(s.lcreatelocal);
@@ -530,7 +521,6 @@ TEST_P(SepaRunTest, WrittenLocallyFirstAndCopiedIntoTheOutputFolder)
                                                                          : QStringLiteral("pain.008.001.08")),
                   QString());
     }
-    goApp = previous;
 }
 
 } // namespace

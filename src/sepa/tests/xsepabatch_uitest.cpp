@@ -1,7 +1,6 @@
 // The SEPA run over the clients of a group: each client through its own database,
 // the active client untouched, one log of what happened per client.
 
-#include "app/xapplication.h"
 #include "data/clientschema.h"
 #include "reports/auswert.h"
 #include "sepa/forms/sepaforms.h"
@@ -10,6 +9,7 @@
 #include "support/painschema.h"
 #include "support/printcatcher.h"
 #include "support/sepafixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -46,8 +46,6 @@ protected:
             files[i]->cinifilename = dir.file(QString::fromLatin1(names[i]));
         app.lsepa = true;
         app.cuserpath = out;
-        previous = goApp;
-        goApp = &app;
         ctx.setFolder(u't', dir.path() + QStringLiteral("/tmp"));
         QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
         for (int n = 2; n <= 5; ++n) {
@@ -115,7 +113,6 @@ protected:
     void TearDown() override
     {
         delete window.data();
-        goApp = previous;
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         SepaFixture::TearDown();
     }
@@ -169,8 +166,7 @@ protected:
         return from < 0 ? QString() : log.mid(from, log.indexOf(QStringLiteral("<hr>"), from) - from);
     }
 
-    xapplication app;
-    xapplication *previous = nullptr;
+    test::TestProgram app;
     std::map<qint64, std::unique_ptr<Session>> sessions;
     int opened = 0, closed = 0;
     QPointer<QWidget> window;
