@@ -43,6 +43,41 @@ namespace kita {
 
 using namespace detail;
 
+namespace {
+
+// The kinds of a booking; a cooperative all-day facility books short terms of its own,
+// by operating weeks.
+QList<QPair<Value, QString>> buchungsarten(bool koop)
+{
+    QList<QPair<Value, QString>> kinds{{Value(QStringLiteral("0")), QStringLiteral("Standard-/Regelbuchung")},
+                                       {Value(QStringLiteral("A")), QStringLiteral("Alternativbuchung-1")},
+                                       {Value(QStringLiteral("B")), QStringLiteral("Alternativbuchung-2")},
+                                       {Value(QStringLiteral("K")), QStringLiteral("Kurzzeitbuchung")}};
+    if (koop)
+        kinds << qMakePair(Value(QStringLiteral("P")), QStringLiteral("Kurzzeitb. (koop. Ganztagesbetr.)"));
+    kinds << qMakePair(Value(QStringLiteral("F")), QStringLiteral("Ferienbuchung-1"))
+          << qMakePair(Value(QStringLiteral("G")), QStringLiteral("Ferienbuchung-2"))
+          << qMakePair(Value(QStringLiteral("H")), QStringLiteral("Ferienbuchung-3"));
+    return kinds;
+}
+
+// How the booking days are set.
+QList<QPair<Value, QString>> buchungstagearten(bool koop)
+{
+    QList<QPair<Value, QString>> modes{
+        {Value(QStringLiteral("B")),
+         QStringLiteral("Buchungstage entspr. Betriebstagen im Buchungszeitraum")}};
+    if (koop)
+        modes << qMakePair(Value(QStringLiteral("P")),
+                           QStringLiteral("Buchungstage entspr. Betriebswochen im Buchungszeitraum"));
+    modes << qMakePair(Value(QStringLiteral("K")),
+                       QStringLiteral("Buchungstage werden im Buchungskalender festgelegt"))
+          << qMakePair(Value(QStringLiteral("M")), QStringLiteral("Buchungstage werden pauschal festgelegt"));
+    return modes;
+}
+
+} // namespace
+
 embuchung::embuchung() : xeditmodul(std::make_unique<bobelegung>())
 {
     lallcontrolsinmodul = true;
@@ -63,17 +98,8 @@ void embuchung::build(xeditmodulframe *frame)
     b.header(QStringLiteral("Buchung"));
     // A cooperative all-day facility books short terms of its own, by operating weeks.
     const bool koop = engineopt::einrart() == u"P";
-    QList<QPair<Value, QString>> kinds{{Value(QStringLiteral("0")), QStringLiteral("Standard-/Regelbuchung")},
-                                       {Value(QStringLiteral("A")), QStringLiteral("Alternativbuchung-1")},
-                                       {Value(QStringLiteral("B")), QStringLiteral("Alternativbuchung-2")},
-                                       {Value(QStringLiteral("K")), QStringLiteral("Kurzzeitbuchung")}};
-    if (koop)
-        kinds << qMakePair(Value(QStringLiteral("P")), QStringLiteral("Kurzzeitb. (koop. Ganztagesbetr.)"));
-    kinds << qMakePair(Value(QStringLiteral("F")), QStringLiteral("Ferienbuchung-1"))
-          << qMakePair(Value(QStringLiteral("G")), QStringLiteral("Ferienbuchung-2"))
-          << qMakePair(Value(QStringLiteral("H")), QStringLiteral("Ferienbuchung-3"));
     cboBuchungsart = &b.combo(QStringLiteral("cboBuchungsart"), QStringLiteral("Buchungsart"),
-                              QStringLiteral("art"), kinds);
+                              QStringLiteral("art"), buchungsarten(koop));
     b.required(*cboBuchungsart, QStringLiteral("Bitte wählen Sie eine Buchungsart aus!"));
     txtBelVon = &b.date(QStringLiteral("txtBelVon"), QStringLiteral("von"), QStringLiteral("belvon"));
     txtBelVon->must();
@@ -83,78 +109,38 @@ void embuchung::build(xeditmodulframe *frame)
     // The area has its row only where the client has areas.
     if (QWidget *l = frame->findChild<QWidget *>(QStringLiteral("lblBereich")))
         l->setVisible(!cboBereich->isHidden());
-    {
-        // A municipality missing from the list is added right here.
-        auto *row = new QWidget(frame);
-        row->setObjectName(QStringLiteral("ctGemeinde"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        cboGemeinde_ge = new xcombobox(QStringLiteral("cboGemeinde_ge"), row);
-        cboGemeinde_ge->controlsource = QStringLiteral("gemnr");
-        cboGemeinde_ge->setRows(gemeinden());
-        h->addWidget(cboGemeinde_ge, 1);
-        cmdEditGemeinde = new xbutton(QStringLiteral("cmdEditGemeinde"), QStringLiteral("..."), row);
-        cmdEditGemeinde->setToolTip(QStringLiteral("Gemeinde bearbeiten oder neue anlegen."));
-        cmdEditGemeinde->setFixedWidth(
-            cmdEditGemeinde->fontMetrics().horizontalAdvance(QStringLiteral(".......")) + 8);
-        h->addWidget(cmdEditGemeinde);
-        b.field(QStringLiteral("Zuschussgemeinde"), row);
-        QObject::connect(cmdEditGemeinde, &QPushButton::clicked, frame, [this, frame] {
-            if (editgemeinde())
-                markEdited(frame);
-        });
-    }
+    // A municipality missing from the list is added right here.
+    cboGemeinde_ge = b.control<xcombobox>(QStringLiteral("cboGemeinde_ge"), QStringLiteral("gemnr"));
+    cboGemeinde_ge->setRows(gemeinden());
+    cmdEditGemeinde =
+        b.withButtons(QStringLiteral("Zuschussgemeinde"), cboGemeinde_ge,
+                      {{QStringLiteral("cmdEditGemeinde"), QStringLiteral("..."), QChar(), false, true, false,
+                        QStringLiteral("Gemeinde bearbeiten oder neue anlegen.")}},
+                      QStringLiteral("ctGemeinde"))
+            .value(0);
     b.text(QStringLiteral("txtBez"), QStringLiteral("Zeitbeschr."), QStringLiteral("bez")).maxLen(40);
     b.check(QStringLiteral("chbMittag"), QStringLiteral("Mittagsverpflegung durch die Einrichtung"),
             QStringLiteral("mittagvpfl"));
     b.check(QStringLiteral("chbPlSplitt"), QStringLiteral("Platzsplitting mit anderem Kind"),
             QStringLiteral("plsplitt"));
-    ctBuTage = new QWidget(frame);
-    ctBuTage->setObjectName(QStringLiteral("ctBuTage"));
-    {
-        auto *l = new QHBoxLayout(ctBuTage);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(new QLabel(QStringLiteral("Buchungstage"), ctBuTage));
-        txtBuTage = new xspinner(QStringLiteral("txtBuTage"), ctBuTage);
-        txtBuTage->setRange(0, 366);
-        txtBuTage->controlsource = QStringLiteral("butage");
-        l->addWidget(txtBuTage);
-        lblBuTageJahr = label(QStringLiteral("lblBuTageJahr"), QString(), ctBuTage);
-        l->addWidget(lblBuTageJahr);
-        cboBuchungsTageArt = new xcombobox(QStringLiteral("cboBuchungsTageArt"), ctBuTage);
-        QList<QPair<Value, QString>> modes{
-            {Value(QStringLiteral("B")),
-             QStringLiteral("Buchungstage entspr. Betriebstagen im Buchungszeitraum")}};
-        if (koop)
-            modes << qMakePair(Value(QStringLiteral("P")),
-                               QStringLiteral("Buchungstage entspr. Betriebswochen im Buchungszeitraum"));
-        modes << qMakePair(Value(QStringLiteral("K")),
-                           QStringLiteral("Buchungstage werden im Buchungskalender festgelegt"))
-              << qMakePair(Value(QStringLiteral("M")),
-                           QStringLiteral("Buchungstage werden pauschal festgelegt"));
-        cboBuchungsTageArt->setRows(modes);
-        cboBuchungsTageArt->controlsource = QStringLiteral("btmode");
-        l->addWidget(cboBuchungsTageArt, 1);
-    }
-    b.add(ctBuTage);
-    ctPAnteil = new QWidget(frame);
-    ctPAnteil->setObjectName(QStringLiteral("ctPAnteil"));
-    {
-        auto *l = new QHBoxLayout(ctPAnteil);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(
-            new QLabel(QStringLiteral("Anteil dieser Buchung an der Gesamtbuchungszeit"), ctPAnteil));
-        auto *s = new xspinner(QStringLiteral("txtPAnteil"), ctPAnteil);
-        s->setRange(0, 99);
-        s->controlsource = QStringLiteral("panteil");
-        l->addWidget(s);
-        l->addWidget(new QLabel(QStringLiteral("%"), ctPAnteil));
-    }
-    b.add(ctPAnteil);
+    txtBuTage = b.control<xspinner>(QStringLiteral("txtBuTage"), QStringLiteral("butage"));
+    txtBuTage->setRange(0, 366);
+    lblBuTageJahr = b.newLabel(QStringLiteral("lblBuTageJahr"));
+    cboBuchungsTageArt = b.control<xcombobox>(QStringLiteral("cboBuchungsTageArt"), QStringLiteral("btmode"));
+    cboBuchungsTageArt->setRows(buchungstagearten(koop));
+    ctBuTage =
+        &b.row(QString(), {QStringLiteral("Buchungstage"), txtBuTage, lblBuTageJahr, {cboBuchungsTageArt, 1}},
+               QStringLiteral("ctBuTage"));
+    auto *anteil = b.control<xspinner>(QStringLiteral("txtPAnteil"), QStringLiteral("panteil"));
+    anteil->setRange(0, 99);
+    ctPAnteil = &b.row(
+        QString(),
+        {QStringLiteral("Anteil dieser Buchung an der Gesamtbuchungszeit"), anteil, QStringLiteral("%")},
+        QStringLiteral("ctPAnteil"));
     b.header(QStringLiteral("Zeiten"));
     emWT = &b.add(new emweektimes(frame, true));
-    lblGesTime = &b.add(label(QStringLiteral("lblGesTime"), QString(), frame));
-    lblAverageTime = &b.add(label(QStringLiteral("lblAverageTime"), QString(), frame));
+    lblGesTime = &b.label(QStringLiteral("lblGesTime"));
+    lblAverageTime = &b.label(QStringLiteral("lblAverageTime"));
     b.header(QStringLiteral("Buchungszeitfaktor"));
     ogrZKManu = &b.options(QStringLiteral("ogrZKManu"), QString(), QString(),
                            {QStringLiteral("aus Zeiten ermitteln"), QStringLiteral("manuell festlegen")});
@@ -166,30 +152,26 @@ void embuchung::build(xeditmodulframe *frame)
     b.stretch();
     // The weighting and funding column stands beside the booking as one block, so
     // that its rows do not stretch the rows at the left.
-    auto *right = new QWidget(frame);
-    right->setObjectName(QStringLiteral("ctRechts"));
-    auto *rl = new QVBoxLayout(right);
-    rl->setContentsMargins(0, 0, 0, 0);
-    ctGew = new emgewichtung(
-        right, [this] { return &ds(); }, [this] { return dkindgebdatum; });
-    rl->addWidget(ctGew);
-    FormBuilder r(right, QStringLiteral("belegung"));
+    FormBuilder r = b.side(QStringLiteral("ctRechts"));
+    ctGew = &r.add(new emgewichtung(
+        r.container(), [this] { return &ds(); }, [this] { return dkindgebdatum; }));
     r.header(QStringLiteral("Förderung"));
-    lblFoerderText = &r.add(label(QStringLiteral("lblFoerderText"), QString(), right));
+    lblFoerderText = &r.label(QStringLiteral("lblFoerderText"));
     lblFoerderText->setWordWrap(true);
-    lblFoerderStatus = &r.add(label(QStringLiteral("lblFoerderStatus"), QString(), right));
+    lblFoerderStatus = &r.label(QStringLiteral("lblFoerderStatus"));
     lblFoerderStatus->setWordWrap(true);
-    lblKeinEBZuschuss = &r.add(
-        label(QStringLiteral("lblKeinEBZuschuss"), QStringLiteral("Kein Elternbeitragszuschuss"), right));
-    cmdSonderfall = &r.add(new xbutton(QStringLiteral("cmdSonderfall"), QStringLiteral("Sonderfall"), right));
+    lblKeinEBZuschuss =
+        &r.label(QStringLiteral("lblKeinEBZuschuss"), QStringLiteral("Kein Elternbeitragszuschuss"));
+    cmdSonderfall =
+        &r.add(new xbutton(QStringLiteral("cmdSonderfall"), QStringLiteral("Sonderfall"), r.container()));
     r.header(QStringLiteral("Anmerkungen zur Buchung"));
     r.memo(QStringLiteral("edtBemerk"), QString(), QStringLiteral("bemerk"));
     r.stretch();
-    if (auto *g = qobject_cast<QGridLayout *>(frame->layout())) {
-        g->addWidget(right, 0, 2, g->rowCount(), 1);
-        g->setColumnStretch(2, 1);
-    }
 
+    QObject::connect(cmdEditGemeinde, &QPushButton::clicked, frame, [this, frame] {
+        if (editgemeinde())
+            markEdited(frame);
+    });
     emWT->aftercalc = [this](int minutes) {
         const BookingHours h = bookingHours(minutes, boBF);
         lblGesTime->setText(h.weekly);

@@ -26,45 +26,30 @@ void emmabfun::build(xeditmodulframe *frame)
 {
     m_frame = frame;
     FormBuilder b(frame, QStringLiteral("mabfun"));
-    {
-        auto *row = new QWidget(frame);
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        hdrCaption = new xinputheader(QString(), row);
-        hdrCaption->setObjectName(QStringLiteral("hdrCaption"));
-        h->addWidget(hdrCaption, 1);
-        auto *log = new xlogindicator(row);
-        log->setObjectName(QStringLiteral("logIndicator"));
-        h->addWidget(log);
-        b.add(row);
-    }
-    {
-        auto *row = new QWidget(frame);
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        cbo_fu = new xcombobox(QStringLiteral("cbo_fu"), row);
-        cbo_fu->lsetdefaultvalue = false;
-        cbo_fu->setMaxVisibleItems(11);
-        cmdEditFunktion = new xbutton(QStringLiteral("cmdEditFunktion"), QStringLiteral("..."), row);
-        cmdEditFunktion->setToolTip(QStringLiteral("Funktion/Qualifikation bearbeiten oder neue anlegen."));
-        cmdEditFunktion->setFocusPolicy(Qt::NoFocus);
-        cmdEditFunktion->setFixedWidth(28);
-        h->addWidget(cbo_fu, 1);
-        h->addWidget(cmdEditFunktion);
-        b.field(QStringLiteral("Zusatzfunktion/Qualifikation"), row);
-    }
+    hdrCaption = new xinputheader(QString(), frame);
+    hdrCaption->setObjectName(QStringLiteral("hdrCaption"));
+    auto *log = new xlogindicator(frame);
+    log->setObjectName(QStringLiteral("logIndicator"));
+    b.row(QString(), {{hdrCaption, 1}, log});
+    cbo_fu = b.control<xcombobox>(QStringLiteral("cbo_fu"));
+    cbo_fu->noDefault();
+    cbo_fu->setMaxVisibleItems(11);
+    cmdEditFunktion =
+        b.withButtons(QStringLiteral("Zusatzfunktion/Qualifikation"), cbo_fu,
+                      {{QStringLiteral("cmdEditFunktion"), QStringLiteral("..."), QChar(), false, true, false,
+                        QStringLiteral("Funktion/Qualifikation bearbeiten oder neue anlegen.")}})
+            .value(0);
+    cmdEditFunktion->setFocusPolicy(Qt::NoFocus);
     cboTyp = &b.combo(QStringLiteral("cboTyp"), QStringLiteral("Typ"), QStringLiteral("typ"),
                       {{Value(QStringLiteral("B")), QStringLiteral("Belehrungen/Pflichtschulungen")},
                        {Value(QStringLiteral("F")), QStringLiteral("Funktionen/Anforderungen")},
                        {Value(QStringLiteral("W")), QStringLiteral("Weitere interne Funktionen")},
                        {Value(QStringLiteral("Z")), QStringLiteral("Zusatzqualifikation")}});
-    txtBetreff = new xedittextbs(QStringLiteral("txtBetreff"), QStringLiteral("TERMBETR"), frame);
+    txtBetreff = &b.textBlocks(QStringLiteral("txtBetreff"), QStringLiteral("Betreff"),
+                               QStringLiteral("betreff"), QStringLiteral("TERMBETR"), 2, QStringLiteral("C"));
     txtBetreff->ccaption = QStringLiteral("Termin - Betreff");
-    txtBetreff->cinsertmode = QStringLiteral("C");
-    txtBetreff->Text->controlsource = QStringLiteral("betreff");
+    txtBetreff->applyLayout();
     txtBetreff->Text->must();
-    txtBetreff->setFixedHeight(44);
-    b.field(QStringLiteral("Betreff"), txtBetreff);
     cboMA = new cbomitarbeiter(QStringLiteral("cboMA"), frame);
     b.field(QStringLiteral("MitarbeiterIn"), cboMA);
     txtDatum = &b.date(QStringLiteral("txtDatum"), QStringLiteral("seit"), QStringLiteral("fuvon"));
@@ -78,11 +63,10 @@ void emmabfun::build(xeditmodulframe *frame)
     }
     txtVorlage->nplusyears = 50;
     txtVorlage->nminusyears = 5;
-    edtBemerk = new xedittextbs(QStringLiteral("edtBemerk"), QStringLiteral("TERMTEXT"), frame);
+    edtBemerk = &b.textBlocks(QStringLiteral("edtBemerk"), QStringLiteral("Anmerkungen"),
+                              QStringLiteral("bemerk"), QStringLiteral("TERMTEXT"), 0, QStringLiteral("C"));
     edtBemerk->ccaption = QStringLiteral("Termin - Text");
-    edtBemerk->cinsertmode = QStringLiteral("C");
-    edtBemerk->Text->controlsource = QStringLiteral("bemerk");
-    b.field(QStringLiteral("Anmerkungen"), edtBemerk);
+    edtBemerk->applyLayout();
     b.stretch();
 
     txtDatum->check([this](InputControl &) {

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -557,17 +556,18 @@ void installLetterHooks()
         body->setReadOnly(true);
         body->setPlainText(text);
         lay->addWidget(body, 1);
-        auto *buttons = new QDialogButtonBox(&d);
-        buttons->addButton(QStringLiteral("&Senden"), QDialogButtonBox::AcceptRole);
-        auto *skip = buttons->addButton(QStringLiteral("&Überspringen"), QDialogButtonBox::RejectRole);
-        buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::DestructiveRole);
+        // Senden sends this mail, Überspringen goes on with the next, Abbruch ends the run.
+        const QList<xbutton *> buttons =
+            addButtonRow(lay, &d,
+                         {{QStringLiteral("cmdSenden"), QStringLiteral("&Senden")},
+                          {QStringLiteral("cmdUeberspringen"), QStringLiteral("&Überspringen")},
+                          {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
         int answer = -1;
-        QObject::connect(buttons, &QDialogButtonBox::clicked, &d, [&](QAbstractButton *b) {
-            const auto role = buttons->buttonRole(b);
-            answer = role == QDialogButtonBox::AcceptRole ? 1 : b == skip ? 0 : -1;
-            d.done(0);
-        });
-        lay->addWidget(buttons);
+        for (int i = 0; i < buttons.size(); ++i)
+            QObject::connect(buttons.at(i), &QPushButton::clicked, &d, [&d, &answer, i] {
+                answer = i == 0 ? 1 : i == 1 ? 0 : -1;
+                d.done(0);
+            });
         d.resize(560, 420);
         d.exec();
         return answer;

@@ -24,13 +24,14 @@
 #include "reports/xllreport.h"
 #include "reports/xrepgen.h"
 #include "reports/xreport.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/hooks.h"
+#include "ui/resultmodel.h"
 #include "util/globals.h"
 #include "util/messages.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -43,7 +44,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -135,19 +136,22 @@ void browseCursor(const QString &name)
         return;
     QPointer<QDialog> d = new QDialog(activeParent());
     d->setWindowTitle(name);
-    auto *table = new QTableWidget(r.size(), int(r.columns.size()), d);
-    QStringList heads;
+    // Each value as lists show it: dates, amounts and flags in German.
+    auto *model = new ResultTableModel(TextStyle::List, d);
+    QList<ResultColumn> columns;
     for (const ColumnInfo &c : r.columns)
-        heads << c.name;
-    table->setHorizontalHeaderLabels(heads);
-    for (int row = 0; row < r.size(); ++row)
-        for (int col = 0; col < r.columns.size(); ++col)
-            table->setItem(row, col, new QTableWidgetItem(r.rows.at(row).at(col).toString()));
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Close);
-    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+        columns << ResultColumn{c.name, c.name};
+    model->setColumns(columns);
+    model->setRows(r, QString());
+    auto *table = new QTableView(d);
+    table->setObjectName(QStringLiteral("grdCursor"));
+    table->setModel(model);
     auto *layout = new QVBoxLayout(d);
     layout->addWidget(table);
-    layout->addWidget(box);
+    xbutton *close =
+        addButtonRow(layout, d, {{QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}})
+            .value(0);
+    QObject::connect(close, &QPushButton::clicked, d, &QDialog::reject);
     d->resize(800, 500);
     accepted(d);
 }

@@ -2,11 +2,12 @@
 
 #include "reports/rtfreader.h"
 #include "reports/rtfwriter.h"
+#include "ui/forms/formbuilder.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace kita {
 
@@ -17,39 +18,31 @@ RtfEditor::RtfEditor(const QString &rtf, QWidget *parent) : QDialog(parent)
     m_edit->setAcceptRichText(true);
     m_edit->document()->setHtml(rtfToHtml(rtf));
     pointSizedFonts(*m_edit->document());
-    auto format = [this](const QString &caption, auto apply) {
-        auto *b = new QPushButton(caption);
-        connect(b, &QPushButton::clicked, this, [this, apply] {
+    auto *layout = new QVBoxLayout(this);
+    const QList<xbutton *> tools = addButtonRow(
+        layout, this,
+        {{QStringLiteral("cmdFett"), QStringLiteral("Fett"), QChar(), false, true},
+         {QStringLiteral("cmdKursiv"), QStringLiteral("Kursiv"), QChar(), false, true},
+         {QStringLiteral("cmdUnterstrichen"), QStringLiteral("Unterstrichen"), QChar(), false, true}});
+    // Each button turns its mark of the selection (or of what is typed next) on or off.
+    const std::function<void(QTextCharFormat &, const QTextCharFormat &)> marks[] = {
+        [](QTextCharFormat &f, const QTextCharFormat &now) {
+            f.setFontWeight(now.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+        },
+        [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontItalic(!now.fontItalic()); },
+        [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontUnderline(!now.fontUnderline()); }};
+    for (int i = 0; i < tools.size(); ++i)
+        connect(tools.at(i), &QPushButton::clicked, this, [this, apply = marks[i]] {
             QTextCharFormat f;
             apply(f, m_edit->currentCharFormat());
             m_edit->mergeCurrentCharFormat(f);
         });
-        return b;
-    };
-    auto *tools = new QHBoxLayout;
-    tools->addWidget(format(QStringLiteral("Fett"), [](QTextCharFormat &f, const QTextCharFormat &now) {
-        f.setFontWeight(now.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
-    }));
-    tools->addWidget(format(QStringLiteral("Kursiv"), [](QTextCharFormat &f, const QTextCharFormat &now) {
-        f.setFontItalic(!now.fontItalic());
-    }));
-    tools->addWidget(
-        format(QStringLiteral("Unterstrichen"), [](QTextCharFormat &f, const QTextCharFormat &now) {
-            f.setFontUnderline(!now.fontUnderline());
-        }));
-    tools->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("Übernehmen"));
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
     layout->addWidget(m_edit, 1);
-    layout->addLayout(buttons);
+    OkCancelRow row;
+    row.ok.caption = QStringLiteral("Übernehmen");
+    const OkCancel buttons = addOkCancel(layout, this, row);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(700, 500);
 }
 

@@ -9,6 +9,7 @@
 #include "reports/forms/reportselect.h"
 #include "reports/forms/reportsinstall.h"
 #include "reports/forms/rtfeditor.h"
+#include "reports/hooks.h"
 #include "reports/xllreport.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
@@ -22,6 +23,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 
@@ -186,6 +188,64 @@ TEST_F(ReportFormsTest, TheRtfEditorHandsBackTheEditedText)
     whenModal([](QWidget *w) { clickButton(w, QStringLiteral("Abbrechen")); });
     ll.editrtf(QStringLiteral("{\\rtf1 x}"));
     EXPECT_TRUE(ll.leditcanceled);
+}
+
+// The cursor view of the report data shows each value as lists do, not as stored.
+TEST_F(ReportFormsTest, TheCursorViewShowsDatesAmountsAndFlagsAsListsDo)
+{
+    ASSERT_TRUE(cursor::createEmpty(db(), QStringLiteral("curschau"),
+                                    {FieldDef{QStringLiteral("name"), QChar(u'C'), 10, 0},
+                                     FieldDef{QStringLiteral("gebdatum"), QChar(u'D'), 8, 0},
+                                     FieldDef{QStringLiteral("betrag"), QChar(u'Y'), 8, 4},
+                                     FieldDef{QStringLiteral("aktiv"), QChar(u'L'), 1, 0}}));
+    ASSERT_TRUE(cursor::append(db(), QStringLiteral("curschau"),
+                               {{QStringLiteral("name"), Value(QStringLiteral("Kim       "))},
+                                {QStringLiteral("gebdatum"), Value(QDate(2020, 9, 1))},
+                                {QStringLiteral("betrag"), Value(Money::fromCents(123450))},
+                                {QStringLiteral("aktiv"), Value(true)}}));
+    QStringList heads, cells;
+    whenModal([&](QWidget *w) {
+        auto *grid = w->findChild<QTableView *>(QStringLiteral("grdCursor"));
+        ASSERT_NE(grid, nullptr);
+        const QAbstractItemModel *m = grid->model();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            heads << m->headerData(c, Qt::Horizontal).toString();
+            cells << m->index(0, c).data().toString();
+        }
+        clickButton(w, QStringLiteral("Schließen"));
+    });
+    reportsHooks().browser(QStringLiteral("curschau"));
+    EXPECT_EQ(heads, (QStringList{QStringLiteral("name"), QStringLiteral("gebdatum"),
+                                  QStringLiteral("betrag"), QStringLiteral("aktiv")}));
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("Kim"), QStringLiteral("01.09.2020"),
+                                  QStringLiteral("1234,50"), QStringLiteral(".T.")}));
+}
+
+// The mail preview of a run: each button gives its answer, the window's close ends the run.
+TEST_F(ReportFormsTest, TheMailPreviewSendsSkipsOrEndsTheRun)
+{
+    const struct
+    {
+        const char *button;
+        int answer;
+    } cases[] = {{"cmdSenden", 1}, {"cmdUeberspringen", 0}, {"cmdAbbruch", -1}, {nullptr, -1}};
+    for (const auto &c : cases) {
+        QString shown;
+        whenModal([&](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("E-Mail-Vorschau"));
+            if (auto *body = w->findChild<QPlainTextEdit *>())
+                shown = body->toPlainText();
+            if (c.button)
+                clickButton(w, QString::fromLatin1(c.button));
+            else
+                w->close();
+        });
+        const int answer =
+            reportsHooks().mailPreview(QStringLiteral("eltern@example.org"), QStringLiteral("Brief"),
+                                       QStringLiteral("Liebe Eltern"), QStringLiteral("brief.pdf"));
+        EXPECT_EQ(answer, c.answer) << (c.button ? c.button : "closed");
+        EXPECT_EQ(shown, QStringLiteral("Liebe Eltern"));
+    }
 }
 
 TEST_F(ReportFormsTest, PrintsOnAPdfPrinter)

@@ -91,6 +91,12 @@ public:
     InputControl &check(std::function<bool(InputControl &)> fn);
     InputControl &format(int special);
     InputControl &noValidation();
+    // The control takes no default value of the record's defaults when a record is new.
+    InputControl &noDefault()
+    {
+        lsetdefaultvalue = false;
+        return *this;
+    }
 
     // Binding: the field of the record the source gives (the module's ds, the caller's
     // record of a sub-edit).

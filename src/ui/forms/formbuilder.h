@@ -10,13 +10,17 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QLabel;
 
 namespace kita {
 
 class xform;
 class xlistmodul;
 class xpageframe;
+class xuniversalcombobox;
+class SettingControl;
 struct FieldDef;
+struct SettingDef;
 
 // A command button of a button row. The caption carries its access key
 // ("&Speichern"); with a right letter the button is disabled (or hidden) when the
@@ -74,6 +78,23 @@ OkCancel addOkCancel(QBoxLayout *layout, QWidget *dialog, const OkCancelRow &row
 // dialog with its preset result.
 OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk);
 
+// A part of a row: a widget with its stretch, or a plain text.
+struct RowPart
+{
+    RowPart(QWidget *w, int stretch = 0) : widget(w), stretch(stretch) {}
+    RowPart(const QString &text) : text(text) {}
+    QWidget *widget = nullptr;
+    QString text;
+    int stretch = 0;
+};
+
+// A date box with the age in whole years beside it.
+struct DateWithAge
+{
+    xdatetextbox *date;
+    QLabel *age;
+};
+
 // Declares a form's fields row by row: a caption in front of each field, headers
 // between groups, columns side by side and pages (tabs). Every control takes its
 // name as object name (its caption "lbl" for the prefix: txtName, lblName) and the
@@ -105,6 +126,9 @@ public:
     // A mandatory field: the mandatory colour, and an empty value is refused with
     // the message when the control is left and when the record is saved.
     InputControl &required(InputControl &control, const QString &message);
+    // The control of a setting, by its type: made, loaded and stored by the form's
+    // SettingPanel (ui/forms/settingcontrols.h), which also gives it to the change log.
+    SettingControl &setting(const SettingDef &def);
     // Any widget over the full width (detail lists, buttons).
     template <class W> W &add(W *w)
     {
@@ -119,6 +143,43 @@ public:
     }
     // A row of buttons over the full width.
     QList<xbutton *> buttons(const QList<ButtonDef> &buttons);
+    // Parts side by side in one row, named name, behind the caption (over the full
+    // width without one).
+    QWidget &row(const QString &caption, const QList<RowPart> &parts, const QString &name = QString());
+    // A control with small buttons right beside it, behind the caption; the row is
+    // named name ("ct" and the control's name after its prefix when none is given).
+    QList<xbutton *> withButtons(const QString &caption, QWidget *control, const QList<ButtonDef> &buttons,
+                                 const QString &name = QString());
+    // A text the form sets (a state, a sum) over the full width.
+    QLabel &label(const QString &name, const QString &text = QString());
+    // The date box of the field with the age beside it ("lbl" + the name after its prefix
+    // + "Alter" unless named); the form shows the age (ageText) when the date changes.
+    DateWithAge dateWithAge(const QString &name, const QString &caption, const QString &field,
+                            const QString &ageName = QString());
+    // A text with the text blocks of a group: lines high (0: as the layout gives), a
+    // one-line text with the pick button only; the insert mode says where picked blocks
+    // go (xedittextbs).
+    xedittextbs &textBlocks(const QString &name, const QString &caption, const QString &field,
+                            const QString &group, int lines = 1,
+                            const QString &insertMode = QStringLiteral("R"));
+    // A list of the program's combo definitions (combo id), bound to the field of the
+    // records of the builder's data id.
+    xuniversalcombobox &combo(const QString &name, const QString &caption, const QString &field,
+                              const QString &comboId);
+    // The data id the lists of combo definitions bind to (all records without one).
+    FormBuilder &dataId(const QString &id);
+    // A block beside the rows so far, over their full height, so that its own rows do not
+    // stretch them: the builder of its rows.
+    FormBuilder side(const QString &name);
+    // Unplaced parts for row() and withButtons(): a control bound to the field, a label.
+    template <class C> C *control(const QString &name, const QString &field = QString())
+    {
+        auto *c = new C(name, m_container);
+        c->controlsource = field;
+        return c;
+    }
+    QLabel *newLabel(const QString &name, const QString &text = QString());
+    QWidget *container() const { return m_container; }
     // The rows that follow start a new column at the right, at the top.
     FormBuilder &column();
     // The rows that follow go on a new page (tab) of the page frame at this place;
@@ -134,6 +195,7 @@ private:
     void useGrid(QWidget *container, QGridLayout *grid);
     const FieldDef *fieldDef(const QString &field) const;
     QString m_table;
+    QString m_dataId;
     QWidget *m_container;
     QGridLayout *m_grid;
     int m_row = 0;

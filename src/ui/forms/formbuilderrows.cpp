@@ -1,0 +1,154 @@
+// The builder's composite rows: parts side by side, a control with its buttons, a date
+// with the age, text blocks, lists of the combo definitions and the block beside the rows.
+
+#include "ui/forms/combos.h"
+#include "ui/forms/formbuilder.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+// A row of parts without margins, named.
+QHBoxLayout *rowLayout(QWidget *row, const QString &name, int spacing = -1)
+{
+    row->setObjectName(name);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    if (spacing >= 0)
+        h->setSpacing(spacing);
+    return h;
+}
+
+// "txtVorname" -> "Vorname": the name after a three-letter prefix.
+QString unprefixed(const QString &name)
+{
+    const bool prefixed = name.size() > 3 && name.at(0).isLower() && name.at(1).isLower() &&
+                          name.at(2).isLower() && name.at(3).isUpper();
+    return prefixed ? name.mid(3) : name;
+}
+
+} // namespace
+
+QLabel *FormBuilder::newLabel(const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, m_container);
+    l->setObjectName(name);
+    return l;
+}
+
+QLabel &FormBuilder::label(const QString &name, const QString &text)
+{
+    return add(newLabel(name, text));
+}
+
+QWidget &FormBuilder::row(const QString &caption, const QList<RowPart> &parts, const QString &name)
+{
+    auto *row = new QWidget(m_container);
+    QHBoxLayout *h = rowLayout(row, name);
+    for (const RowPart &p : parts) {
+        QWidget *w = p.widget ? p.widget : new QLabel(p.text, row);
+        w->setParent(row);
+        h->addWidget(w, p.stretch);
+    }
+    if (caption.isEmpty())
+        return add(row);
+    place(caption, row);
+    // The caption leads to the row's first part.
+    if (!parts.isEmpty() && parts.first().widget)
+        if (auto *l = qobject_cast<QLabel *>(m_grid->itemAtPosition(m_row - 1, m_col)->widget()))
+            l->setBuddy(parts.first().widget);
+    return *row;
+}
+
+QList<xbutton *> FormBuilder::withButtons(const QString &caption, QWidget *control,
+                                          const QList<ButtonDef> &buttons, const QString &name)
+{
+    auto *row = new QWidget(m_container);
+    QHBoxLayout *h =
+        rowLayout(row, name.isEmpty() ? QStringLiteral("ct") + unprefixed(control->objectName()) : name, 4);
+    control->setParent(row);
+    h->addWidget(control, 1);
+    QList<ButtonDef> left;
+    for (ButtonDef d : buttons) {
+        d.left = true;
+        left << d;
+    }
+    const QList<xbutton *> made = addButtonRow(h, row, left);
+    // The control, not a gap, takes the room the buttons leave.
+    if (auto *buttonRow = qobject_cast<QBoxLayout *>(h->itemAt(h->count() - 1)->layout()))
+        if (QLayoutItem *gap = buttonRow->itemAt(buttonRow->count() - 1); gap && gap->spacerItem())
+            delete buttonRow->takeAt(buttonRow->count() - 1);
+    // Small buttons: as wide as their caption and a little room.
+    for (xbutton *x : made)
+        x->setFixedWidth(x->fontMetrics().horizontalAdvance(x->text() + QStringLiteral("....")) + 8);
+    place(caption, row);
+    if (!caption.isEmpty())
+        if (auto *l = qobject_cast<QLabel *>(m_grid->itemAtPosition(m_row - 1, m_col)->widget()))
+            l->setBuddy(control);
+    return made;
+}
+
+DateWithAge FormBuilder::dateWithAge(const QString &name, const QString &caption, const QString &field,
+                                     const QString &ageName)
+{
+    auto *date = control<xdatetextbox>(name, field);
+    QLabel *age = newLabel(
+        ageName.isEmpty() ? QStringLiteral("lbl") + unprefixed(name) + QStringLiteral("Alter") : ageName);
+    age->setMinimumWidth(age->fontMetrics().horizontalAdvance(QStringLiteral("(99)")));
+    row(caption, {{date, 1}, age}, name + QStringLiteral("Zeile"));
+    return {date, age};
+}
+
+xedittextbs &FormBuilder::textBlocks(const QString &name, const QString &caption, const QString &field,
+                                     const QString &group, int lines, const QString &insertMode)
+{
+    auto *box = new xedittextbs(name, group, m_container);
+    box->cinsertmode = insertMode;
+    box->Text->controlsource = field;
+    if (lines == 1) {
+        // A one-line text takes only the pick button.
+        box->ljustpick = true;
+        box->Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    box->applyLayout();
+    if (lines > 0)
+        box->setFixedHeight(box->fontMetrics().height() * lines + 14);
+    return this->field(caption, box);
+}
+
+xuniversalcombobox &FormBuilder::combo(const QString &name, const QString &caption, const QString &field,
+                                       const QString &comboId)
+{
+    auto *box = new xuniversalcombobox(name, m_container, comboDefinitionText(comboId));
+    box->m_cdsid = m_dataId;
+    box->cdsfield = field;
+    return this->field(caption, box);
+}
+
+FormBuilder &FormBuilder::dataId(const QString &id)
+{
+    m_dataId = id;
+    return *this;
+}
+
+FormBuilder FormBuilder::side(const QString &name)
+{
+    auto *block = new QWidget(m_container);
+    block->setObjectName(name);
+    auto *v = new QVBoxLayout(block);
+    v->setContentsMargins(0, 0, 0, 0);
+    const int col = m_col + 2;
+    m_grid->addWidget(block, 0, col, qMax(1, m_grid->rowCount()), 1);
+    m_grid->setColumnStretch(col, 1);
+    FormBuilder b(block, m_table);
+    b.m_dataId = m_dataId;
+    return b;
+}
+
+} // namespace kita
