@@ -4,12 +4,12 @@
 
 namespace kita {
 
-bobarten::bobarten()
+FeeTypeLookup::FeeTypeLookup()
 {
     read();
 }
 
-bool bobarten::read()
+bool FeeTypeLookup::read()
 {
     abart.clear();
     nbartcount = 0;
@@ -25,7 +25,7 @@ bool bobarten::read()
     return nbartcount > 0;
 }
 
-const bobarten::Beitragsart *bobarten::find(qint64 nbartnr) const
+const FeeTypeLookup::Beitragsart *FeeTypeLookup::find(qint64 nbartnr) const
 {
     for (const Beitragsart &a : abart)
         if (a.bartnr == nbartnr)
@@ -33,13 +33,13 @@ const bobarten::Beitragsart *bobarten::find(qint64 nbartnr) const
     return nullptr;
 }
 
-bool bobarten::ishidden(qint64 nbartnr) const
+bool FeeTypeLookup::ishidden(qint64 nbartnr) const
 {
     const Beitragsart *a = find(nbartnr);
     return a && a->status == u"H";
 }
 
-bool bobarten::isvariabel(qint64 nbartnr) const
+bool FeeTypeLookup::isvariabel(qint64 nbartnr) const
 {
     const Beitragsart *a = find(nbartnr);
     return a && a->variabel;

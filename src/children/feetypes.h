@@ -5,9 +5,10 @@
 
 namespace kita {
 
-// The fee types of the active client (BEITRART) as the fee-type boxes need them, read
-// once when the cache is made, ordered by name.
-class bobarten
+// The fee types of the active client (BEITRART) as the fee-type boxes of the children's
+// forms need them, read once when the lookup is made, ordered by name. The full fee-type
+// cache with amounts and sums is the fees module's bobarten.
+class FeeTypeLookup
 {
 public:
     struct Beitragsart
@@ -18,7 +19,7 @@ public:
         bool variabel = false;
     };
 
-    bobarten();
+    FeeTypeLookup();
     // Reads the fee types again; false when the read failed or found none.
     bool read();
 

@@ -110,12 +110,12 @@ cbobeitragsart::cbobeitragsart(const QString &name, QWidget *parent) : xcombobox
     setEditable(false);
 }
 
-void cbobeitragsart::filllist(const bobarten &oba, qint64 nbartnr)
+void cbobeitragsart::filllist(const FeeTypeLookup &oba, qint64 nbartnr)
 {
     const bool was = m_loading;
     m_loading = true;
     clear();
-    for (const bobarten::Beitragsart &a : oba.abart) {
+    for (const FeeTypeLookup::Beitragsart &a : oba.abart) {
         if (oba.ishidden(a.bartnr) && a.bartnr != nbartnr)
             continue;
         if (lfiltervariabel && !oba.isvariabel(a.bartnr))

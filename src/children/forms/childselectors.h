@@ -11,7 +11,7 @@ class QToolButton;
 
 namespace kita {
 
-class bobarten;
+class FeeTypeLookup;
 class xcriterion;
 class xdatareader;
 
@@ -50,7 +50,7 @@ class cbobeitragsart : public xcombobox
 public:
     explicit cbobeitragsart(const QString &name, QWidget *parent = nullptr);
     bool lfiltervariabel = false;
-    void filllist(const bobarten &oba, qint64 nbartnr = 0);
+    void filllist(const FeeTypeLookup &oba, qint64 nbartnr = 0);
     qint64 getvalue() const;
     void setvalue(qint64 nbartnr);
 };

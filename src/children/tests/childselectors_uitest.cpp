@@ -266,7 +266,7 @@ TEST_F(Selectors, TheFeeTypeBoxLeavesHiddenTypesOutUnlessStored)
     for (const auto &t : types)
         sql(QStringLiteral("INSERT INTO main.beitrart (bartnr, bez, status, variabel) VALUES (?, ?, ?, ?)"),
             {t.bartnr, QString::fromUtf8(t.bez), QString::fromLatin1(t.status), t.variabel});
-    const bobarten oba;
+    const FeeTypeLookup oba;
     ASSERT_EQ(oba.nbartcount, 4);
     EXPECT_EQ(oba.abart.at(0).bez, QStringLiteral("Alter Beitrag"));
     EXPECT_TRUE(oba.ishidden(2));
