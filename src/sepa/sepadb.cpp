@@ -42,6 +42,57 @@ bool sepaRows(const QString &dataId, const QString &fields, const QString &where
     return c->query(dr.csql, dr.params(), rows);
 }
 
+bool sepaRowsOfKeys(const QString &dataId, const QString &fields, const QString &keyField,
+                    const QList<qint64> &keys, const QString &where, QueryResult &rows, const DataEnv *env)
+{
+    rows = QueryResult();
+    // Blocks well below the bound parameters any engine takes in one statement.
+    constexpr qsizetype kBlock = 500;
+    for (qsizetype from = 0; from < keys.size(); from += kBlock) {
+        const qsizetype n = qMin(kBlock, keys.size() - from);
+        QString cond = keyField + QStringLiteral(" IN (?");
+        Params p{keys.at(from)};
+        for (qsizetype i = 1; i < n; ++i) {
+            cond += QStringLiteral(", ?");
+            p << keys.at(from + i);
+        }
+        cond += u')';
+        if (!where.isEmpty())
+            cond += QStringLiteral(" AND ") + where;
+        QueryResult part;
+        if (!sepaRows(dataId, fields, cond, p, QString(), part, env))
+            return false;
+        if (rows.columns.isEmpty())
+            rows.columns = part.columns;
+        rows.rows += part.rows;
+    }
+    return true;
+}
+
+bool dueRows(const QString &dataId, const QString &fields, const QString &kindExpr, const QString &keyField,
+             qint64 bank, const QDate &due, const QString &kind, const QString &runId, QueryResult &rows,
+             const DataEnv *env)
+{
+    rows = QueryResult();
+    if (bank <= 0 || !due.isValid() || (kind != u"L" && kind != u"U")) {
+        MsgInfo(QStringLiteral("Die Angaben zur Auswahl der fälligen Zahlungen sind unvollständig!"));
+        return false;
+    }
+    QString where =
+        QStringLiteral("status = 0 AND banknr = ? AND faellig <= ? AND ") + kindExpr + QStringLiteral(" = ?");
+    Params p{bank, due, kind};
+    if (!runId.isEmpty()) {
+        where += QStringLiteral(" AND laufid = ?");
+        p << runId;
+    }
+    sepaRows(dataId, fields, where, p, QStringLiteral("faellig, ") + keyField, rows, env);
+    if (rows.isEmpty()) {
+        MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+        return false;
+    }
+    return true;
+}
+
 bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<void()> &deleteOpen)
 {
     const QString nl = QStringLiteral("\r");

@@ -6,6 +6,7 @@
 #include "util/value.h"
 
 #include <QChar>
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,19 @@ namespace kita::detail {
 // With env, the rows of that environment's client.
 bool sepaRows(const QString &dataId, const QString &fields, const QString &where, const Params &params,
               const QString &order, QueryResult &rows, const DataEnv *env = nullptr);
+// The rows of dataId whose key field is one of keys (and that meet the further
+// condition `where`, "" none), a statement per block of a few hundred keys; false
+// when a statement failed.
+bool sepaRowsOfKeys(const QString &dataId, const QString &fields, const QString &keyField,
+                    const QList<qint64> &keys, const QString &where, QueryResult &rows,
+                    const DataEnv *env = nullptr);
+// The open payment rows of house bank `bank` due by `due` whose kind (the column
+// expression kindExpr) is `kind`, "L" direct debits or "U" transfers, and with a run
+// id also of that run; ordered by due date and keyField. False after the message that
+// the choice is incomplete or that no row is due.
+bool dueRows(const QString &dataId, const QString &fields, const QString &kindExpr, const QString &keyField,
+             qint64 bank, const QDate &due, const QString &kind, const QString &runId, QueryResult &rows,
+             const DataEnv *env = nullptr);
 // The connection of the current session (or of env's), where the cursors are; null
 // when none is open.
 Connection *sepaConnection(const DataEnv *env = nullptr);
@@ -36,6 +50,11 @@ inline const QString kFirstDate = QStringLiteral("'1000-01-01'");
 // the table of dataId: open ones may be deleted (deleteOpen) or kept, processed ones
 // only warned about. False when the user stops.
 bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<void()> &deleteOpen);
+// The client's number in four digits, as the files of the central mode name it.
+inline QString clientnr4(qint64 client)
+{
+    return QStringLiteral("%1").arg(client, 4, 10, QLatin1Char('0'));
+}
 // The banking group a German bank code belongs to by its fourth digit, as the data
 // centres name it: "FI", "GENO", "HYPO" or "COM"; empty for any other digit.
 QString bankGroup(QChar fourthDigit);

@@ -185,23 +185,6 @@ bool bosepa::beforedeletedataset()
 
 // ---- xsepalastschrift ----
 
-xsepalastschrift::xsepalastschrift()
-{
-    m_par << qMakePair(QStringLiteral("[DATE]"), appContext().today().toString(QStringLiteral("dd.MM.yyyy")));
-}
-
-void xsepalastschrift::addvwzpar(const QString &cKey, const QString &cValue)
-{
-    if (cKey.isEmpty())
-        return;
-    for (auto &p : m_par)
-        if (p.first == cKey) {
-            p.second = cValue;
-            return;
-        }
-    m_par << qMakePair(cKey, cValue);
-}
-
 void xsepalastschrift::setfaellig(const QDate &dFaellig)
 {
     dfaellig = dFaellig;
@@ -216,10 +199,7 @@ void xsepalastschrift::setfaellig(const QDate &dFaellig)
 
 QString xsepalastschrift::preparevwz(const QString &cText) const
 {
-    QString t = cText;
-    for (const auto &p : m_par)
-        t.replace(p.first, p.second);
-    return t.trimmed().left(140);
+    return replaced(cText).trimmed().left(140);
 }
 
 bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN, const QString &cBankname,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "sepa/remittancetext.h"
 #include "util/money.h"
 
 #include <QDate>
@@ -38,11 +39,9 @@ protected:
 };
 
 // Writes the payment rows of the fee exports and cost collections.
-class xsepalastschrift
+class xsepalastschrift : public RemittanceText
 {
 public:
-    xsepalastschrift();
-
     qint64 nbanknr = 0;
     QDate dfaellig;
     QString claufid;
@@ -53,16 +52,12 @@ public:
     qint64 nzahlnr = 0;
     boszahlung boZahlung;
 
-    void addvwzpar(const QString &cKey, const QString &cValue);
     void setfaellig(const QDate &dFaellig);
     QString preparevwz(const QString &cText) const;
     bool addlastschrift(const QString &cBIC, const QString &cIBAN, const QString &cBankname,
                         const QString &cName, const Money &nBetrag, const QString &cVwz, qint64 nSmNr,
                         const QString &cSplit = QString());
     bool resetlslauf(const QString &cLaufId);
-
-private:
-    QList<QPair<QString, QString>> m_par;
 };
 
 // A house-bank account of the client (SYSMBA).

@@ -1,6 +1,5 @@
 #include "sepa/xdta.h"
 
-#include "app/xapplication.h"
 #include "data/bofactory.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
@@ -81,29 +80,9 @@ std::unique_ptr<xbo> bo(const char *dataId)
 
 // ---- xlastschrift ----
 
-xlastschrift::xlastschrift()
-{
-    m_par << qMakePair(QStringLiteral("[DATE]"), appContext().today().toString(QStringLiteral("dd.MM.yyyy")));
-}
-
-void xlastschrift::addvwzpar(const QString &cKey, const QString &cValue)
-{
-    if (cKey.isEmpty())
-        return;
-    for (auto &p : m_par)
-        if (p.first == cKey) {
-            p.second = cValue;
-            return;
-        }
-    m_par << qMakePair(cKey, cValue);
-}
-
 QString xlastschrift::preparevwz(const QString &cText) const
 {
-    QString t = cText;
-    for (const auto &p : m_par)
-        t.replace(p.first, p.second);
-    return t.left(27);
+    return replaced(cText).left(27);
 }
 
 bool xlastschrift::addlastschrift(const QString &cBLZ, const QString &cKontoNr, const QString &cBankName,
@@ -160,12 +139,11 @@ xdta::xdta()
 
 QString xdta::getdtapath()
 {
+    const AppContext &ctx = appContext();
     if (lzentral)
-        return goApp ? goApp->ctmppath : QDir::tempPath();
-    if (!goApp)
-        return QString();
-    const QString def = goApp->lserverdb ? goApp->cgrouppath : defaultDiskFolder();
-    return goApp->userini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def).trimmed();
+        return ctx.path(Folder::Tmp).isEmpty() ? QDir::tempPath() : ctx.path(Folder::Tmp);
+    const QString def = ctx.serverMode() ? ctx.path(Folder::Group) : defaultDiskFolder();
+    return ctx.ini(IniScope::User).get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def).trimmed();
 }
 
 QString xdta::getdtafilename()
@@ -182,12 +160,12 @@ QString xdta::getdtafilename()
                cbankblz + u'-' + QString::number(ndtanr) + QStringLiteral(".TXT");
     }
     QString name = QStringLiteral("DTAUS0.TXT");
-    if (goApp)
-        for (const xprofile *ini : {&goApp->sysini, &goApp->Ini}) {
-            const QString v = ini->get(QStringLiteral("DTA"), QStringLiteral("Dateiname")).trimmed();
-            if (!v.isEmpty())
-                name = v;
-        }
+    for (const IniProfile *ini :
+         {&appContext().ini(IniScope::System), &appContext().ini(IniScope::Workstation)}) {
+        const QString v = ini->get(QStringLiteral("DTA"), QStringLiteral("Dateiname")).trimmed();
+        if (!v.isEmpty())
+            name = v;
+    }
     const QDateTime now = appContext().now();
     const QStringList par = sepaclientfield(QStringLiteral("extmanpar")).toString().split(u';');
     name.replace(QStringLiteral("DTANR"), QString::number(ndtanr));
@@ -208,21 +186,13 @@ bool xdta::getfaelligezahlungen(const QString &cLaufId)
     curZahlungen.clear();
     nfaellig = 0;
     ngesamtbetrag = Money();
-    if (nbanknr <= 0 || !dfaellig.isValid() || (czahlart != u"L" && czahlart != u"U")) {
-        MsgInfo(QStringLiteral("Die Angaben zur Auswahl der fälligen Zahlungen sind unvollständig!"));
-        return false;
-    }
-    QString where =
-        QStringLiteral("status = 0 AND banknr = ? AND faellig <= ? AND substr(zahlart, 1, 1) = ?");
-    Params p{nbanknr, dfaellig, czahlart};
-    if (!cLaufId.isEmpty()) {
-        where += QStringLiteral(" AND laufid = ?");
-        p << cLaufId;
-    }
     QueryResult r;
-    detail::sepaRows(QStringLiteral("za"),
-                     QStringLiteral("zahlnr, faellig, name, blz, kontonr, verwzw1, verwzw2, betrag, zahlart"),
-                     where, p, QStringLiteral("faellig, zahlnr"), r);
+    if (!detail::dueRows(
+            QStringLiteral("za"),
+            QStringLiteral("zahlnr, faellig, name, blz, kontonr, verwzw1, verwzw2, betrag, zahlart"),
+            QStringLiteral("substr(zahlart, 1, 1)"), QStringLiteral("zahlnr"), nbanknr, dfaellig, czahlart,
+            cLaufId, r))
+        return false;
     for (int i = 0; i < r.size(); ++i) {
         Zahlung z;
         z.zahlnr = r.value(i, QStringLiteral("zahlnr")).toInt();
@@ -238,10 +208,6 @@ bool xdta::getfaelligezahlungen(const QString &cLaufId)
         ngesamtbetrag = Money::fromUnits(ngesamtbetrag.units() + z.betrag.units());
     }
     nfaellig = int(curZahlungen.size());
-    if (nfaellig == 0) {
-        MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
-        return false;
-    }
     return true;
 }
 
@@ -326,8 +292,10 @@ bool xdta::createdtadisk()
         MsgErr(QStringLiteral("Das Ausgabeverzeichnis für die DTA-Datei ist nicht verfügbar!"));
         return false;
     }
-    if (!lzentral && goApp)
-        goApp->userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), cdtapath);
+    if (!lzentral)
+        appContext()
+            .ini(IniScope::User)
+            .set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), cdtapath);
     Connection *c = detail::sepaConnection(QStringLiteral("dta"));
     auto run = bo("dt");
     auto row = bo("za");
@@ -548,11 +516,10 @@ bool xdta::printprotokoll()
 
 bool xdta::senddtafile()
 {
-    QString dest;
-    if (goApp) {
-        dest =
-            goApp->Ini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), goApp->cgrouppath);
-    }
+    QString dest = appContext()
+                       .ini(IniScope::Workstation)
+                       .get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
+                            appContext().path(Folder::Group));
     dest = dest.trimmed();
     if (dest.isEmpty() || !QFileInfo(dest).isDir()) {
         MsgErr(QStringLiteral("Ungültige Pfadangabe zur Übertragung der DTA-Datei!"));

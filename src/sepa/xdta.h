@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "sepa/remittancetext.h"
 #include "util/money.h"
 
 #include <QByteArray>
@@ -12,11 +13,9 @@
 namespace kita {
 
 // Collects the direct debits of a fee run as DTAUS payment rows (ZAHLUNG).
-class xlastschrift
+class xlastschrift : public RemittanceText
 {
 public:
-    xlastschrift();
-
     QString claufid;
     QString cverwzw1, cverwzw2;
     qint64 nbanknr = 0;
@@ -24,16 +23,12 @@ public:
     int nlscount = 0;
     int ngscount = 0;
 
-    void addvwzpar(const QString &cKey, const QString &cValue);
     // The text with every placeholder replaced, cut to 27 characters.
     QString preparevwz(const QString &cText) const;
     bool addlastschrift(const QString &cBLZ, const QString &cKontoNr, const QString &cBankName,
                         const QString &cAuftraggeber, const Money &nBetrag, const QString &cVwz1,
                         const QString &cVwz2);
     bool resetlslauf(const QString &cLaufId);
-
-private:
-    QList<QPair<QString, QString>> m_par;
 };
 
 // Writes the due DTAUS payment rows of one house bank into one DTAUS file (records A,

@@ -1,6 +1,5 @@
 #include "sepa/xsepa.h"
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/changelog.h"
 #include "data/connection.h"
@@ -29,7 +28,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace kita {
@@ -42,12 +43,17 @@ const QString kSepa = QStringLiteral("SEPA");
 // A [SEPA] setting: the group ini's value replaces the system ini's.
 QString sepaSetting(const QString &key, const QString &def = QString())
 {
-    if (!goApp)
-        return def;
-    QString v = goApp->groupini.get(kSepa, key).trimmed();
+    QString v = appContext().ini(IniScope::Group).get(kSepa, key).trimmed();
     if (v.isEmpty())
-        v = goApp->sysini.get(kSepa, key).trimmed();
+        v = appContext().ini(IniScope::System).get(kSepa, key).trimmed();
     return v.isEmpty() ? def : v;
+}
+
+// The program's temp folder, the system's without one.
+QString tempFolder()
+{
+    const QString tmp = appContext().path(Folder::Tmp);
+    return tmp.isEmpty() ? QDir::tempPath() : tmp;
 }
 
 int sequenceCode(const QString &t)
@@ -66,23 +72,6 @@ QString dateText(const QDate &d)
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString clientnr4(qint64 client)
-{
-    return QStringLiteral("%1").arg(client, 4, 10, QLatin1Char('0'));
-}
-
-// Leading blanks, trailing blanks and control characters go.
-QString trimDocument(const QString &text)
-{
-    int b = 0;
-    while (b < text.size() && text.at(b) == u' ')
-        ++b;
-    int e = int(text.size());
-    while (e > b && text.at(e - 1).unicode() <= 32)
-        --e;
-    return text.mid(b, e - b);
-}
-
 } // namespace
 
 // A mandate as the run leaves it, applied only for mandates with a payment in a file.
@@ -92,6 +81,7 @@ struct xsepa::Mandat
     QString art;
     bool gueltig = true;
     QDate letztels, vletztels;
+    QDate gueltigab;
     QString referenz, iban, bic;
     bool bankchange = false;
     bool used = false;
@@ -109,10 +99,9 @@ xsepa::xsepa()
         const QString e = sepaSetting(QStringLiteral("Einzeldateien"));
         leinzeldateien = e == u"1" || e.compare(u"true", Qt::CaseInsensitive) == 0 ||
                          e.compare(u".T.", Qt::CaseInsensitive) == 0;
-        lcreatelocal = goApp && goApp->sysini.get(kSepa, QStringLiteral("CreateLocal")) == u"ON";
+        lcreatelocal = appContext().ini(IniScope::System).get(kSepa, QStringLiteral("CreateLocal")) == u"ON";
     }
-    if (goApp)
-        lprintprotokoll = goApp->groupini.getbool(kSepa, QStringLiteral("ProtokollDrucken"));
+    lprintprotokoll = appContext().ini(IniScope::Group).getbool(kSepa, QStringLiteral("ProtokollDrucken"));
 }
 
 void xsepa::setDataEnv(const DataEnv &env)
@@ -168,15 +157,18 @@ QString xsepa::getsepapath()
 {
     if (lzentral) {
         csepapathcopy =
-            goApp ? goApp->groupini.get(kSepa, QStringLiteral("SEPAPfadKopie")).trimmed() : QString();
-        return goApp && !goApp->ctmppath.isEmpty() ? goApp->ctmppath : QDir::tempPath();
+            appContext().ini(IniScope::Group).get(kSepa, QStringLiteral("SEPAPfadKopie")).trimmed();
+        return tempFolder();
     }
     QString p;
     if (appContext().option(QStringLiteral("sepapfadjemandant")).toBool())
         p = GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed();
-    if (p.isEmpty() && goApp) {
-        const QString def = goApp->lserverdb ? goApp->cgrouppath : goApp->cuserpath;
-        p = goApp->userini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def).trimmed();
+    if (p.isEmpty()) {
+        const AppContext &ctx = appContext();
+        const QString def = ctx.path(ctx.serverMode() ? Folder::Group : Folder::User);
+        p = ctx.ini(IniScope::User)
+                .get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def)
+                .trimmed();
     }
     return p;
 }
@@ -188,8 +180,10 @@ void xsepa::setsepapath()
     if (appContext().option(QStringLiteral("sepapfadjemandant")).toBool() &&
         !GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed().isEmpty())
         setManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF"), csepapath);
-    else if (goApp)
-        goApp->userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), csepapath);
+    else
+        appContext()
+            .ini(IniScope::User)
+            .set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), csepapath);
 }
 
 QString xsepa::getsepafilename(const QString &t)
@@ -200,8 +194,10 @@ QString xsepa::getsepafilename(const QString &t)
         return csepadatei;
     }
     QString pattern = QStringLiteral("SEPA-") + czahlart + QStringLiteral(".XML");
-    if (goApp) {
-        for (const xprofile *ini : {&goApp->sysini, &goApp->Ini, &goApp->groupini}) {
+    {
+        const AppContext &ctx = appContext();
+        for (const IniProfile *ini :
+             {&ctx.ini(IniScope::System), &ctx.ini(IniScope::Workstation), &ctx.ini(IniScope::Group)}) {
             const QString v = ini->get(kSepa, QStringLiteral("Dateiname")).trimmed();
             if (!v.isEmpty())
                 pattern = v;
@@ -233,45 +229,49 @@ bool xsepa::getfaelligezahlungen(const QString &laufid)
     curZahlungen.clear();
     nfaellig = 0;
     ngesamtbetrag = Money();
-    if (nbanknr == 0 || !dfaellig.isValid() || (czahlart != u"L" && czahlart != u"U")) {
-        MsgInfo(QStringLiteral("Die Angaben zur Auswahl der fälligen Zahlungen sind unvollständig!"));
-        return false;
-    }
-    QString where = QStringLiteral("status = 0 AND banknr = ? AND faellig <= ? AND zahlart = ?");
-    Params p{nbanknr, dfaellig, czahlart};
-    if (!laufid.isEmpty()) {
-        where += QStringLiteral(" AND laufid = ?");
-        p << laufid;
-    }
     QueryResult r;
-    detail::sepaRows(QStringLiteral("sz"),
-                     QStringLiteral("sznr, faellig, name, verwzw, betrag, iban, bic, smnr, e2eid"), where, p,
-                     QStringLiteral("faellig, sznr"), r, envp());
-    bosmandat m;
-    prepared(m);
-    for (int i = 0; i < r.size(); ++i) {
+    if (!detail::dueRows(QStringLiteral("sz"),
+                         QStringLiteral("sznr, faellig, name, verwzw, betrag, iban, bic, smnr, e2eid"),
+                         QStringLiteral("zahlart"), QStringLiteral("sznr"), nbanknr, dfaellig, czahlart,
+                         laufid, r, envp()))
+        return false;
+    const auto col = [&r](const char *name) { return r.columnIndex(QString::fromLatin1(name)); };
+    const int cSznr = col("sznr"), cFaellig = col("faellig"), cName = col("name"), cVerwzw = col("verwzw"),
+              cBetrag = col("betrag"), cIban = col("iban"), cBic = col("bic"), cSmnr = col("smnr"),
+              cE2e = col("e2eid");
+    QList<qint64> keys;
+    curZahlungen.reserve(r.size());
+    for (const QList<Value> &row : std::as_const(r.rows)) {
         Zahlung z;
-        z.sznr = r.value(i, QStringLiteral("sznr")).toInt();
-        z.faellig = r.value(i, QStringLiteral("faellig")).toDate();
-        z.name = r.value(i, QStringLiteral("name")).toString().trimmed();
-        z.verwzw = r.value(i, QStringLiteral("verwzw")).toString().trimmed();
-        z.betrag = r.value(i, QStringLiteral("betrag")).toMoney();
-        z.iban = xIBANValidator::clearStr(r.value(i, QStringLiteral("iban")).toString());
-        z.bic = r.value(i, QStringLiteral("bic")).toString().trimmed().toUpper();
-        z.smnr = r.value(i, QStringLiteral("smnr")).toInt();
-        z.e2eid = r.value(i, QStringLiteral("e2eid")).toString().trimmed();
+        z.sznr = row.value(cSznr).toInt();
+        z.faellig = row.value(cFaellig).toDate();
+        z.name = row.value(cName).toString().trimmed();
+        z.verwzw = row.value(cVerwzw).toString().trimmed();
+        z.betrag = row.value(cBetrag).toMoney();
+        z.iban = xIBANValidator::clearStr(row.value(cIban).toString());
+        z.bic = row.value(cBic).toString().trimmed().toUpper();
+        z.smnr = row.value(cSmnr).toInt();
+        z.e2eid = row.value(cE2e).toString().trimmed();
         z.mdiban = z.iban;
         z.mdbic = z.bic;
-        if (z.smnr > 0 && m.read(z.smnr))
-            z.art = m.ds.value(QStringLiteral("art")).toString().trimmed().toUpper();
+        if (z.smnr > 0)
+            keys << z.smnr;
         curZahlungen << z;
         ngesamtbetrag = Money::fromUnits(ngesamtbetrag.units() + z.betrag.units());
     }
+    // The kinds of the rows' mandates, read at once.
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QueryResult m;
+    detail::sepaRowsOfKeys(QStringLiteral("sm"), QStringLiteral("smnr, art"), QStringLiteral("smnr"), keys,
+                           QString(), m, envp());
+    QHash<qint64, QString> kinds;
+    kinds.reserve(m.size());
+    for (const QList<Value> &row : std::as_const(m.rows))
+        kinds.insert(row.value(0).toInt(), row.value(1).toString().trimmed().toUpper());
+    for (Zahlung &z : curZahlungen)
+        z.art = kinds.value(z.smnr);
     nfaellig = int(curZahlungen.size());
-    if (nfaellig == 0) {
-        MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
-        return false;
-    }
     dminausfuehrung = dausfuehrung = getminausfuehrungstag();
     return true;
 }
@@ -383,9 +383,10 @@ bool xsepa::closesepafile(bool written)
     if (written && !m_failed && lzentral) {
         if (!csepapathcopy.isEmpty()) {
             // The copy for the records takes the place of an earlier one with the run.
-            const QString copy = QDir(csepapathcopy)
-                                     .filePath(QFileInfo(csepadatei).completeBaseName() + u'-' +
-                                               clientnr4(dataEnv().clientNumber) + QStringLiteral(".xml"));
+            const QString copy =
+                QDir(csepapathcopy)
+                    .filePath(QFileInfo(csepadatei).completeBaseName() + u'-' +
+                              detail::clientnr4(dataEnv().clientNumber) + QStringLiteral(".xml"));
             const QString part = temporaryname(copy);
             QFile::remove(part);
             if (QFile::copy(csepaoutfile, part) && syncToDisk(part)) {
@@ -405,12 +406,52 @@ bool xsepa::closesepafile(bool written)
     return !m_failed;
 }
 
+void xsepa::readmandates(QList<qint64> keys, QHash<qint64, Mandat> &mandates) const
+{
+    mandates.clear();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QueryResult r;
+    if (!detail::sepaRowsOfKeys(
+            QStringLiteral("sm"),
+            QStringLiteral("smnr, art, gueltig, letztels, vletztels, referenz, iban, bic, "
+                           "gueltigab"),
+            QStringLiteral("smnr"), keys, QString(), r, envp()))
+        return;
+    const auto col = [&r](const char *name) { return r.columnIndex(QString::fromLatin1(name)); };
+    const int cSmnr = col("smnr"), cArt = col("art"), cGueltig = col("gueltig"), cLetzt = col("letztels"),
+              cVletzt = col("vletztels"), cRef = col("referenz"), cIban = col("iban"), cBic = col("bic"),
+              cAb = col("gueltigab");
+    mandates.reserve(r.size());
+    for (const QList<Value> &row : std::as_const(r.rows)) {
+        Mandat x;
+        x.smnr = row.value(cSmnr).toInt();
+        x.art = row.value(cArt).toString().trimmed().toUpper();
+        x.gueltig = row.value(cGueltig).toBool();
+        x.letztels = row.value(cLetzt).toDate();
+        x.vletztels = row.value(cVletzt).toDate();
+        x.referenz = row.value(cRef).toString().trimmed();
+        x.iban = row.value(cIban).toString().trimmed();
+        x.bic = row.value(cBic).toString().trimmed();
+        x.gueltigab = row.value(cAb).toDate();
+        mandates.insert(x.smnr, x);
+    }
+}
+
 void xsepa::preparesepa(QList<Mandat> &mandates)
 {
     nsepaanzahl = 0;
     nsepabetrag = Money();
-    bosmandat m;
-    prepared(m);
+    // The mandates as they are inside the run's transaction, read at once.
+    QHash<qint64, Mandat> stored;
+    if (llastschrift) {
+        QList<qint64> keys;
+        for (const Zahlung &z : std::as_const(curZahlungen))
+            if (z.smnr > 0)
+                keys << z.smnr;
+        readmandates(keys, stored);
+    }
+    QHash<qint64, qsizetype> taken; // place in mandates by key
     for (Zahlung &z : curZahlungen) {
         z.prepared = false;
         z.written = false;
@@ -421,29 +462,16 @@ void xsepa::preparesepa(QList<Mandat> &mandates)
             continue;
         }
         // A mandate with several rows in the run goes on from the state the one before left.
-        auto it =
-            std::find_if(mandates.begin(), mandates.end(), [&](const Mandat &x) { return x.smnr == z.smnr; });
-        if (it == mandates.end()) {
-            if (z.smnr <= 0 || !m.read(z.smnr))
-                continue;
-            Mandat x;
-            x.smnr = z.smnr;
-            x.art = m.ds.value(QStringLiteral("art")).toString().trimmed().toUpper();
-            x.gueltig = m.ds.value(QStringLiteral("gueltig")).toBool();
-            x.letztels = m.ds.value(QStringLiteral("letztels")).toDate();
-            x.vletztels = m.ds.value(QStringLiteral("vletztels")).toDate();
-            x.referenz = m.ds.value(QStringLiteral("referenz")).toString().trimmed();
-            x.iban = m.ds.value(QStringLiteral("iban")).toString().trimmed();
-            x.bic = m.ds.value(QStringLiteral("bic")).toString().trimmed();
-            x.gueltig = m.ds.value(QStringLiteral("gueltig")).toBool();
-            mandates << x;
-            it = mandates.end() - 1;
-            z.mandseit = m.ds.value(QStringLiteral("gueltigab")).toDate();
-        } else {
-            m.read(z.smnr);
-            z.mandseit = m.ds.value(QStringLiteral("gueltigab")).toDate();
+        const auto s = stored.constFind(z.smnr);
+        if (z.smnr <= 0 || s == stored.constEnd())
+            continue;
+        z.mandseit = s->gueltigab;
+        auto at = taken.constFind(z.smnr);
+        if (at == taken.constEnd()) {
+            at = taken.insert(z.smnr, mandates.size());
+            mandates << *s;
         }
-        Mandat &x = *it;
+        Mandat &x = mandates[*at];
         z.prepared = true;
         nsepabetrag = Money::fromUnits(nsepabetrag.units() + z.betrag.units());
         z.mandref = x.referenz;
@@ -583,14 +611,17 @@ bool xsepa::writesepafile(const QString &t)
 
 bool xsepa::applyrun(const QList<Mandat> &mandates)
 {
+    QSet<qint64> used;
+    for (const Zahlung &z : std::as_const(curZahlungen))
+        if (z.written)
+            used.insert(z.smnr);
+    // Each mandate through its business object: its checks, its archived copy on a
+    // change of account and its entry in the change log.
     bosmandat m;
     prepared(m);
     m.llogdatachange = true;
     for (const Mandat &x : mandates) {
-        bool used = false;
-        for (const Zahlung &z : curZahlungen)
-            used = used || (z.written && z.smnr == x.smnr);
-        if (!used)
+        if (!used.contains(x.smnr))
             continue;
         if (!m.read(x.smnr))
             return false;
@@ -603,399 +634,44 @@ bool xsepa::applyrun(const QList<Mandat> &mandates)
         if (!m.write())
             return false;
     }
+    // The rows take the run in one statement per sequence type and block of rows;
+    // the payment rows keep no change log, and every one of them must still be open.
     boszahlung sz;
     prepared(sz);
+    QMap<QString, QList<qint64>> bytype;
     int count = 0;
     Money sum;
-    for (const Zahlung &z : curZahlungen) {
+    for (const Zahlung &z : std::as_const(curZahlungen)) {
         if (!z.written)
             continue;
-        if (!sz.read(z.sznr))
-            return false;
-        sz.ds.set(QStringLiteral("sepanr"), nsepanr);
-        sz.ds.set(QStringLiteral("lsart"), z.lsart);
-        sz.ds.set(QStringLiteral("ausfdatum"), appContext().today());
-        sz.ds.set(QStringLiteral("status"), 1);
-        if (!sz.write())
-            return false;
+        bytype[z.lsart] << z.sznr;
         ++count;
         sum = Money::fromUnits(sum.units() + z.betrag.units());
+    }
+    const DataEnv env = dataEnv();
+    const Value now(appContext().now());
+    constexpr qsizetype kBlock = 500;
+    for (auto it = bytype.cbegin(); it != bytype.cend(); ++it) {
+        const QList<qint64> &keys = it.value();
+        for (qsizetype from = 0; from < keys.size(); from += kBlock) {
+            const qsizetype n = qMin(kBlock, keys.size() - from);
+            QString in = QStringLiteral("?");
+            Params p{nsepanr, it.key(), appContext().today(), now, env.userNumber, keys.at(from)};
+            for (qsizetype i = 1; i < n; ++i) {
+                in += QStringLiteral(", ?");
+                p << keys.at(from + i);
+            }
+            if (!sz.sqlupdate(QStringLiteral("sepanr = ?, lsart = ?, ausfdatum = ?, status = 1, aendat = ?, "
+                                             "aenuser = ?"),
+                              QStringLiteral("sznr IN (") + in + QStringLiteral(") AND status = 0"), p) ||
+                sz.nsqlcount != n)
+                return false;
+        }
     }
     boSEPA.ds.set(QStringLiteral("zahlungen"), count);
     boSEPA.ds.set(QStringLiteral("gesbetrag"), sum);
     nsepabetrag = sum;
     return boSEPA.write();
-}
-
-QString xsepa::getsrzid() const
-{
-    const QChar d = cbankiban.size() >= 8 ? cbankiban.at(7) : QChar();
-    QString key;
-    if (d == u'5')
-        key = QStringLiteral("SRZSenderId5");
-    else if (d == u'6' || d == u'9')
-        key = QStringLiteral("SRZSenderId69");
-    else if (d == u'2')
-        key = QStringLiteral("SRZSenderId2");
-    else if (d == u'4' || d == u'8')
-        key = QStringLiteral("SRZSenderId48");
-    else if (d == u'7')
-        key = QStringLiteral("SRZSenderId7");
-    return key.isEmpty() || !goApp ? QString() : goApp->sysini.get(kSepa, key).trimmed();
-}
-
-QString xsepa::getcontainername(const QString &t) const
-{
-    // The bank code stands at 4..11 of a German IBAN.
-    const QString group = detail::bankGroup(cbankiban.size() >= 8 ? cbankiban.at(7) : QChar());
-    const QString prefix = (group.isEmpty() ? QStringLiteral("UNBEKANNT") : group) + u'.';
-    return prefix + (llastschrift ? QStringLiteral("CDS") : QStringLiteral("CCS")) +
-           QStringLiteral(".DIDI.") + clientnr4(dataEnv().clientNumber) + u'-' + cbankiban.mid(4, 8) + u'-' +
-           QString::number(nsepanr) +
-           (t.isEmpty() ? QStringLiteral(".XML") : u'-' + t + QStringLiteral(".XML"));
-}
-
-QString xsepa::preparesepabaustein(const QString &document) const
-{
-    QString d = document;
-    const int start = d.indexOf(QStringLiteral("<Document"));
-    if (start > 0)
-        d = d.mid(start);
-    const int end = d.indexOf(QStringLiteral("</InitgPty>"));
-    if (end >= 0) {
-        const QString nl = QStringLiteral("\r\n");
-        d.insert(end, QStringLiteral("<Id>") + nl + QStringLiteral("<OrgId>") + nl +
-                          QStringLiteral("<Othr>") + nl + QStringLiteral("<Id>") +
-                          getsrzid().toHtmlEscaped() + QStringLiteral("</Id>") + nl +
-                          QStringLiteral("<SchmeNm>") + nl + QStringLiteral("<Prtry>SRZ</Prtry>") + nl +
-                          QStringLiteral("</SchmeNm>") + nl + QStringLiteral("<Issr>ZKA</Issr>") + nl +
-                          QStringLiteral("</Othr>") + nl + QStringLiteral("</OrgId>") + nl +
-                          QStringLiteral("</Id>") + nl);
-    }
-    return trimDocument(d);
-}
-
-QString xsepa::gethashvalue(const QString &prepared)
-{
-    const QString text = trimDocument(QString(prepared).remove(u'\r'));
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper());
-}
-
-bool xsepa::writesepacontainer(const QString &t)
-{
-    chashvalue.clear();
-    const QString path = QDir(csepapath).filePath(getcontainername(t));
-    if (QFileInfo::exists(path)) {
-        // A container that stays as it was holds no payment of this run: the pass is
-        // not delivered, so it gets no part run and no cover sheet.
-        if (!MsgNoYes(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
-                      QStringLiteral("Möchten Sie die Datei überschreiben?")))
-            return false;
-        // Kept in the archive: it may be that of a recorded run.
-        const QString kept = detail::archiveRunFile(path, QFileInfo(path).fileName());
-        if (!kept.isEmpty())
-            changeLog().addmsg(kSepa, QStringLiteral("SEPA-Datei archiviert"),
-                               QStringLiteral("Die vorhandene SEPA-Datei '%1' wurde vor dem neuen SEPA-Lauf "
-                                              "nach '%2' verschoben.")
-                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)),
-                               envp());
-    }
-    QFile kit(csepaoutfile);
-    QString document;
-    if (kit.open(QIODevice::ReadOnly)) {
-        document = QString::fromUtf8(kit.readAll());
-        kit.close();
-    }
-    QFile::remove(csepaoutfile);
-    m_created.removeAll(csepaoutfile);
-    const QString version = cpainversion == u"3.0"
-                                ? QStringLiteral("container.nnn.00") + QStringLiteral("1.02")
-                                : QStringLiteral("container.nnn.001.GBIC4");
-    const QDateTime now = appContext().now();
-    QStringList lines;
-    lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-          << QStringLiteral("<conxml xmlns=\"urn:conxml:xsd:") + version +
-                 QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                                "xsi:schemaLocation=\"urn:conxml:xsd:") +
-                 version + u' ' + version + QStringLiteral(".xsd\">")
-          << QStringLiteral("<ContainerId>")
-          << QStringLiteral("<SenderId>") + getsrzid().toHtmlEscaped() + QStringLiteral("</SenderId>")
-          << QStringLiteral("<IdType>EBIC</IdType>")
-          << QStringLiteral("<TimeStamp>") + now.toString(QStringLiteral("HHmm")) +
-                 QStringLiteral("00000</TimeStamp>")
-          << QStringLiteral("</ContainerId>")
-          << QStringLiteral("<CreDtTm>") + now.toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
-                 now.toString(QStringLiteral("HH:mm")) + QStringLiteral(":00.000Z</CreDtTm>");
-    if (!document.trimmed().isEmpty()) {
-        const QString prepared = preparesepabaustein(document);
-        chashvalue = gethashvalue(prepared);
-        const QString msg =
-            llastschrift ? QStringLiteral("MsgPain00") + u'8' : QStringLiteral("MsgPain00") + u'1';
-        lines << u'<' + msg + u'>'
-              << QStringLiteral("<HashValue>") + chashvalue + QStringLiteral("</HashValue>")
-              << QStringLiteral("<HashAlgorithm>SHA256</HashAlgorithm>") << prepared
-              << QStringLiteral("</") + msg + u'>';
-    }
-    lines << QStringLiteral("</conxml>");
-    // Under a name of its own until the run is committed.
-    QFile f(temporaryname(path));
-    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-        !syncToDisk(f)) {
-        m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + path +
-                          QStringLiteral("' kann nicht erzeugt werden!");
-        f.close();
-        QFile::remove(f.fileName());
-        return false;
-    }
-    f.close();
-    m_created << f.fileName();
-    m_pending << Pending{f.fileName(), path, false};
-    csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + QFileInfo(path).fileName();
-    return true;
-}
-
-qint64 xsepa::createsepateillauf(const QString &t)
-{
-    bosepa part;
-    prepared(part);
-    bool ok = part.new_();
-    if (ok) {
-        Record &d = part.ds;
-        for (const char *f : {"ausfdatum", "banknr", "bank", "iban", "bic", "name", "zahlart"})
-            d.set(QString::fromLatin1(f), boSEPA.ds.value(QString::fromLatin1(f)));
-        d.set(QStringLiteral("datum"), appContext().today());
-        d.set(QStringLiteral("status"), QStringLiteral("zentral"));
-        d.set(QStringLiteral("hashcode"), chashvalue);
-        d.set(QStringLiteral("msgid"), cmsgid);
-        d.set(QStringLiteral("lsart"), t);
-        d.set(QStringLiteral("parentnr"), nsepanr);
-        d.set(QStringLiteral("zahlungen"), nartanzahl);
-        d.set(QStringLiteral("gesbetrag"), nartbetrag);
-        ok = part.write();
-    }
-    if (!ok) {
-        m_messages << QStringLiteral("Fehler: SEPA-Teil-Eintrag kann nicht angelegt werden!");
-        return 0;
-    }
-    return part.vkey.toInt();
-}
-
-bool xsepa::sendpercopy(const QString &folder)
-{
-    const QString target = folder.trimmed();
-    if (target.isEmpty() || !QFileInfo(target).isDir()) {
-        MsgInfo(QStringLiteral("Ungültige Pfadangabe zur Übertragung der SEPA-Datei!"));
-        return false;
-    }
-    bool ok = true;
-    for (const QString &n : csepadateien.split(u',', Qt::SkipEmptyParts)) {
-        const QString name = n.trimmed();
-        const QString to = QDir(target).filePath(name);
-        // Copied beside its place and put there in one step: no half file under its name.
-        // The computing centre's folder takes a container sent again; the output folder
-        // never loses a file of a recorded run (the run moved any out of the way).
-        const QString part = temporaryname(to);
-        QFile::remove(part);
-        const bool placed = QFile::copy(QDir(csepapath).filePath(name), part) && syncToDisk(part) &&
-                            (lzentral ? moveFile(part, to) : QFile::rename(part, to));
-        if (!placed) {
-            QFile::remove(part);
-            MsgInfo(QStringLiteral("Bei der Übertragung der Datei '") + name +
-                    QStringLiteral("'ist ein Fehler aufgetreten!"));
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-bool xsepa::sendpersftp()
-{
-    xsftp sftp;
-    // Read whole: the encrypted values are longer than the profile's 200 characters.
-    const auto par = [](const char *key) {
-        return goApp ? ini::readValue(goApp->sysini.getinifilename(), QStringLiteral("SepaSFTP"),
-                                      QString::fromLatin1(key))
-                     : QString();
-    };
-    sftp.nportnr = par("PAR1").trimmed().toInt();
-    sftp.cserver = decrypt_ord(par("PAR2"));
-    const QString serverFolder = decrypt_ord(par("PAR3"));
-    sftp.cuser = decrypt_ord(par("PAR4"));
-    sftp.cpassword = decrypt_ord(par("PAR5"));
-    sftp.cprivatekeyfile = decrypt_ord(par("PAR6"));
-    sftp.cprivatekeypassword = decrypt_ord(par("PAR7"));
-    const bool complete =
-        !sftp.cserver.isEmpty() && !sftp.cuser.isEmpty() && !serverFolder.isEmpty() && sftp.nportnr > 0 &&
-        (sftp.cprivatekeyfile.isEmpty()
-             ? !sftp.cpassword.isEmpty()
-             : QFileInfo::exists(sftp.cprivatekeyfile) && !sftp.cprivatekeypassword.isEmpty());
-    if (!complete) {
-        MsgInfo(QStringLiteral("Die Parameter für die Übertragung der SEPA-Datei sind nicht vollständig!"));
-        return false;
-    }
-    const QStringList names = csepadateien.split(u',', Qt::SkipEmptyParts);
-    if (names.isEmpty()) {
-        MsgInfo(QStringLiteral("Keine Dateien zur Übertragung gefunden!"));
-        return false;
-    }
-    // A key login sends no password; the connector still asks for one.
-    if (sftp.cpassword.isEmpty())
-        sftp.cpassword = sftp.cprivatekeypassword;
-    if (!sftp.open() || !sftp.chdir(serverFolder))
-        return false;
-    bool ok = true;
-    for (const QString &n : names) {
-        const QString name = n.trimmed();
-        if (!sftp.putfile(QDir(csepapath).filePath(name), name)) {
-            MsgInfo(QStringLiteral("Bei der Übertragung der Datei '") + name +
-                    QStringLiteral("'ist ein Fehler aufgetreten!"));
-            ok = false;
-        }
-    }
-    sftp.close();
-    return ok;
-}
-
-bool xsepa::sendsepafile()
-{
-    QString target = goApp ? goApp->Ini.get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
-                                            goApp->cgrouppath)
-                           : QString();
-    bool ok;
-    if (target.trimmed().compare(u"SFTP", Qt::CaseInsensitive) == 0) {
-        ok = sendpersftp();
-    } else {
-        ok = sendpercopy(target);
-    }
-    if (ok && boSEPA.read(nsepanr)) {
-        boSEPA.ds.set(QStringLiteral("status"), QStringLiteral("übertragen"));
-        boSEPA.write();
-    }
-    return ok;
-}
-
-namespace {
-
-using detail::LayoutValues;
-
-// The SEPA records of the client matching where into the cursor of the current
-// session, which the print reads; false without rows.
-bool sepaCursor(const QString &name, const QString &where, const Params &p, const DataEnv *env)
-{
-    QueryResult r;
-    Connection *c = detail::sepaConnection();
-    return c &&
-           detail::sepaRows(QStringLiteral("se"), QStringLiteral("*"), where, p, QStringLiteral("sepanr"), r,
-                            env) &&
-           !r.isEmpty() && cursor::createFrom(*c, name, r);
-}
-
-} // namespace
-
-QString xsepa::clientline() const
-{
-    const DataEnv env = dataEnv();
-    return (sepaclientfield(QStringLiteral("name"), env).toString().trimmed() + u' ' +
-            sepaclientfield(QStringLiteral("name2"), env).toString().trimmed())
-        .trimmed();
-}
-
-QString xsepa::creditorid() const
-{
-    return csepaglid.trimmed().isEmpty()
-               ? sepaclientfield(QStringLiteral("sepaglid"), dataEnv()).toString().trimmed()
-               : csepaglid.trimmed();
-}
-
-bool xsepa::printbegleitzettel(qint64 part)
-{
-    if (part <= 0)
-        return false;
-    Prompter &p = prompter();
-    p.statusOpen(QStringLiteral("SEPA-Datei erstellen"), QStringLiteral("Begleitzettel wird gedruckt..."));
-    bool ok = sepaCursor(QStringLiteral("cursepabegl"), QStringLiteral("sepanr = ?"), {part}, envp());
-    if (ok) {
-        LayoutValues values;
-        values.set(QStringLiteral("gcsepaglid"), creditorid());
-        values.set(QStringLiteral("gcsepamandant"), clientline());
-        xsreport r;
-        ok = r.report(QStringLiteral("sepabeglzettel"), QStringLiteral("cursepabegl"), lpreview);
-        cursor::drop(*detail::sepaConnection(), QStringLiteral("cursepabegl"));
-    }
-    p.statusClose();
-    return ok;
-}
-
-bool xsepa::printallbegleitzettel(qint64 run)
-{
-    if (run <= 0)
-        return false;
-    Prompter &p = prompter();
-    p.statusOpen(QStringLiteral("SEPA-Begleitzettel erstellen"),
-                 QStringLiteral("Begleitzettel wird gedruckt..."));
-    const bool found =
-        sepaCursor(QStringLiteral("cursepabegl"), QStringLiteral("parentnr = ?"), {run}, envp());
-    if (found) {
-        LayoutValues values;
-        values.set(QStringLiteral("gcsepaglid"), creditorid());
-        values.set(QStringLiteral("gcsepamandant"), clientline());
-        xsreport r;
-        r.report(QStringLiteral("sepabeglzettel"), QStringLiteral("cursepabegl"), lpreview);
-        cursor::drop(*detail::sepaConnection(), QStringLiteral("cursepabegl"));
-    }
-    p.statusClose();
-    return found;
-}
-
-bool xsepa::printprotokoll()
-{
-    Connection *c = detail::sepaConnection();
-    bosepa run;
-    prepared(run);
-    if (!c || nsepanr <= 0 || !run.read(nsepanr))
-        return false;
-    QueryResult r;
-    detail::sepaRows(QStringLiteral("sz"),
-                     QStringLiteral("sepanr, lsart, name, bic, iban, verwzw, betrag, ausfdatum"),
-                     QStringLiteral("sepanr = ?"), {nsepanr},
-                     leinzeldateien ? QStringLiteral("lsart, name") : QStringLiteral("name"), r, envp());
-    if (r.isEmpty())
-        return false;
-    const Record &d = run.ds;
-    const QString name = QStringLiteral("cursepaprot");
-    // The run's house bank beside each row, as the list shows it.
-    bool ok = cursor::createFrom(*c, QStringLiteral("cursepaprotrows"), r) &&
-              cursor::create(*c, name,
-                             QStringLiteral("SELECT p.*, ? AS manbic, ? AS maniban, ? AS manbank FROM "
-                                            "temp.cursepaprotrows p ORDER BY rowid"),
-                             {d.value(QStringLiteral("bic")), d.value(QStringLiteral("iban")),
-                              d.value(QStringLiteral("bank"))});
-    cursor::drop(*c, QStringLiteral("cursepaprotrows"));
-    if (!ok)
-        return false;
-    Prompter &p = prompter();
-    p.statusOpen(QStringLiteral("SEPA-Datei erstellen"),
-                 QStringLiteral("Zahlungsprotokoll wird gedruckt..."));
-    {
-        LayoutValues values;
-        values.set(QStringLiteral("gcsepamandant"), clientline());
-        values.set(QStringLiteral("gdsepadatum"), dausfuehrung);
-        values.set(QStringLiteral("gcsepabank"), d.value(QStringLiteral("bank")).toString().trimmed());
-        values.set(QStringLiteral("gcsepaiban"), d.value(QStringLiteral("iban")).toString().trimmed());
-        values.set(QStringLiteral("gcsepabic"), d.value(QStringLiteral("bic")).toString().trimmed());
-        values.set(QStringLiteral("gnsepaanzahl"), qint64(r.size()));
-        values.set(QStringLiteral("gnsepabetrag"), d.value(QStringLiteral("gesbetrag")).toMoney());
-        xsreport s;
-        s.setlisttitel(llastschrift ? QStringLiteral("Zahlungsprotokoll SEPA-Lastschriften")
-                                    : QStringLiteral("Zahlungsprotokoll SEPA-Überweisungen"));
-        ok = s.report(leinzeldateien ? QStringLiteral("sepaListeartquer") : QStringLiteral("sepaListequer"),
-                      name, lpreview);
-    }
-    p.statusClose();
-    cursor::drop(*c, name);
-    return ok;
 }
 
 void xsepa::dosepa()
@@ -1018,7 +694,7 @@ void xsepa::dosepa()
     // Written in the temporary folder first, copied into the output folder at the end.
     const QString remembered = csepapath;
     if (lcreatelocal)
-        csepapath = goApp && !goApp->ctmppath.isEmpty() ? goApp->ctmppath : QDir::tempPath();
+        csepapath = tempFolder();
     Connection *c = detail::sepaConnection(QStringLiteral("szahlung"), envp());
     if (!validateparams() || !c) {
         csepapath = remembered;
@@ -1057,13 +733,18 @@ void xsepa::dosepa()
     {
         Transaction t(*c, Connection::TransactionMode::Immediate);
         // Rows written meanwhile by another run stay out.
-        boszahlung sz;
-        prepared(sz);
-        for (Zahlung &z : curZahlungen)
-            if (!sz.read(z.sznr) || sz.ds.value(QStringLiteral("status")).toInt() != 0)
-                z.smnr = -1, z.sznr = 0;
+        QList<qint64> keys;
+        keys.reserve(curZahlungen.size());
+        for (const Zahlung &z : std::as_const(curZahlungen))
+            keys << z.sznr;
+        QueryResult open;
+        detail::sepaRowsOfKeys(QStringLiteral("sz"), QStringLiteral("sznr"), QStringLiteral("sznr"), keys,
+                               QStringLiteral("status = 0"), open, envp());
+        QSet<qint64> still;
+        for (const QList<Value> &row : std::as_const(open.rows))
+            still.insert(row.value(0).toInt());
         curZahlungen.erase(std::remove_if(curZahlungen.begin(), curZahlungen.end(),
-                                          [](const Zahlung &z) { return z.sznr == 0; }),
+                                          [&still](const Zahlung &z) { return !still.contains(z.sznr); }),
                            curZahlungen.end());
 
         bool ok = t.isActive() && createsepalauf();
@@ -1123,9 +804,10 @@ void xsepa::dosepa()
         csepapath = remembered;
     }
     setsepapath();
-    if (goApp)
-        goApp->groupini.set(kSepa, QStringLiteral("ProtokollDrucken"),
-                            lprintprotokoll ? QStringLiteral("1") : QStringLiteral("0"));
+    appContext()
+        .ini(IniScope::Group)
+        .set(kSepa, QStringLiteral("ProtokollDrucken"),
+             lprintprotokoll ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace kita

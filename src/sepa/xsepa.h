@@ -5,6 +5,7 @@
 #include "util/money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -120,6 +121,8 @@ private:
     struct Mandat;
     bool validateparams();
     bool createsepalauf();
+    // The mandates of keys as stored, by key, in one read.
+    void readmandates(QList<qint64> keys, QHash<qint64, Mandat> &mandates) const;
     void preparesepa(QList<Mandat> &mandates);
     bool writesepafile(const QString &t);
     bool writesepafilehead(const QString &t);
