@@ -1,5 +1,7 @@
 #include "children/childbos.h"
 #include "children/childsave.h"
+#include "data/odbc.h"
+#include "util/appcontext.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -17,7 +19,13 @@ const char *const kLinkFields[] = {"adrnr", "bezzukind", "erzber",  "alleinsorg"
 
 bool bokind::ismffkind() const
 {
-    return ds.value(QStringLiteral("mff")).toString().trimmed().toUpper() == u"J";
+    // The child record has no such flag: the formula is the client's, whose record says
+    // whether it applies it.
+    Connection *c = systemConnection();
+    return c &&
+           istrue(c->selectValue(QStringLiteral("SELECT mff FROM ") + systemTable(QStringLiteral("sysman")) +
+                                     QStringLiteral(" WHERE mannr = ?"),
+                                 {appContext().clientNumber()}, false));
 }
 
 qint64 bokind::getnewgekinr()

@@ -155,9 +155,10 @@ QString xbo::showdatalog()
     const bool stamped = ds.has(QStringLiteral("anldat")) && getfieldtype(QStringLiteral("anldat")) == u'T';
     if (!stamped)
         return kita::showdatalog(key, title, 0, QDateTime(), 0, QDateTime());
-    return kita::showdatalog(key, title, ds.value(QStringLiteral("anluser")).toInt(),
+    // Some stamped tables (the users') keep the times without the users.
+    return kita::showdatalog(key, title, ds.valueOr(QStringLiteral("anluser"), 0).toInt(),
                              ds.value(QStringLiteral("anldat")).toDateTime(),
-                             ds.value(QStringLiteral("aenuser")).toInt(),
+                             ds.valueOr(QStringLiteral("aenuser"), 0).toInt(),
                              ds.value(QStringLiteral("aendat")).toDateTime());
 }
 

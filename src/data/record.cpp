@@ -4,6 +4,21 @@
 
 namespace kita {
 
+Q_LOGGING_CATEGORY(lcData, "kita.data")
+
+namespace {
+
+void logMissingField(const BoTableDef *def, const QString &name)
+{
+    if (!def)
+        qCCritical(lcData, "Feld \"%s\" in einem Datensatz ohne Felder", qUtf8Printable(name));
+    else
+        qCCritical(lcData, "Feld \"%s\" fehlt im Datensatz (%s)", qUtf8Printable(name),
+                   qUtf8Printable(def->names().join(u',')));
+}
+
+} // namespace
+
 int BoTableDef::indexOf(const QString &name) const
 {
     auto it = m_index.constFind(name);
@@ -71,19 +86,27 @@ Record::Record(QSharedPointer<const BoTableDef> def) : m_def(std::move(def))
 
 Value Record::value(const QString &name) const
 {
-    if (!m_def)
+    const int i = m_def ? m_def->indexOf(name) : -1;
+    if (i < 0) {
+        logMissingField(m_def.data(), name);
         return Value();
-    const int i = m_def->indexOf(name);
-    return i < 0 ? Value() : m_values.at(i);
+    }
+    return m_values.at(i);
+}
+
+Value Record::valueOr(const QString &name, const Value &fallback) const
+{
+    const int i = m_def ? m_def->indexOf(name) : -1;
+    return i < 0 ? fallback : m_values.at(i);
 }
 
 bool Record::set(const QString &name, const Value &v)
 {
-    if (!m_def)
+    const int i = m_def ? m_def->indexOf(name) : -1;
+    if (i < 0) {
+        logMissingField(m_def.data(), name);
         return false;
-    const int i = m_def->indexOf(name);
-    if (i < 0)
-        return false;
+    }
     m_values[i] = coerce(m_def->field(i), v);
     return true;
 }

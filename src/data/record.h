@@ -4,11 +4,16 @@
 
 #include <QHash>
 #include <QList>
+#include <QLoggingCategory>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 namespace kita {
+
+// A field name a record lacks is a fault of the caller: it is logged at critical level
+// here (the test programs fail the running test on it).
+Q_DECLARE_LOGGING_CATEGORY(lcData)
 
 // One row of a business object's field table (`afields`).
 struct BoField
@@ -63,11 +68,15 @@ public:
     const BoTableDef *tableDef() const { return m_def.data(); }
     int count() const { return int(m_values.size()); }
 
+    // For callers that probe a field that may be absent; value/set expect the field.
     bool has(const QString &name) const { return m_def && m_def->indexOf(name) >= 0; }
-    // Null for a field the record lacks.
+    // Null (and a critical log) for a field the record lacks.
     Value value(const QString &name) const;
+    // The field's value, or fallback without a log when the record lacks it.
+    Value valueOr(const QString &name, const Value &fallback) const;
     const Value &at(int i) const { return m_values.at(i); }
-    // Converts the value to the field's kind; false when the record lacks the field.
+    // Converts the value to the field's kind; false (and a critical log) when the record
+    // lacks the field.
     bool set(const QString &name, const Value &v);
     void setAt(int i, const Value &v);
 

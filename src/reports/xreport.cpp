@@ -161,8 +161,9 @@ private:
 // that a name holding braces or backslashes stays text.
 QString letterBody(const Record &def, const QString &area, const TagContext &tags)
 {
+    // A simple report prints a letter layout without a definition: no letter texts then.
     auto part = [&](const char *name) {
-        return fsRTFPlain(getText(def.value(QString::fromLatin1(name)).toString(), area, tags));
+        return fsRTFPlain(getText(def.valueOr(QString::fromLatin1(name), QString()).toString(), area, tags));
     };
     QString rtf =
         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22");
@@ -1130,8 +1131,11 @@ void xreport::printetiketten()
     globals().declare(QStringLiteral("llheader"), nvaropt2 == 1);
     globals().declare(QStringLiteral("lcheader"), QString());
     globals().declare(QStringLiteral("lctitel"), QString());
-    globals().declare(QStringLiteral("lchead"), definition().value(QStringLiteral("einleitung")).toString());
-    globals().declare(QStringLiteral("lcformat"), definition().value(QStringLiteral("hauptteil")).toString());
+    // The label dialog prints without a definition: no heading and format texts then.
+    globals().declare(QStringLiteral("lchead"),
+                      definition().valueOr(QStringLiteral("einleitung"), QString()).toString());
+    globals().declare(QStringLiteral("lcformat"),
+                      definition().valueOr(QStringLiteral("hauptteil"), QString()).toString());
     const bool envelope = cformat.mid(3, 2).compare(u"BU", Qt::CaseInsensitive) == 0;
     if (nvaropt2 == 1) {
         globals().setValue(QStringLiteral("llabsender"), false);

@@ -1,3 +1,4 @@
+#include "failondatafault.h"
 #include "privateruntime.h"
 
 #include <QCoreApplication>
@@ -9,5 +10,6 @@ int main(int argc, char **argv)
     kita::test::usePrivateRuntimeFolder(runtime);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    kita::test::installDataFaultHandler();
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "failondatafault.h"
 #include "privateruntime.h"
 
 #include <QApplication>
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
     kita::test::usePrivateRuntimeFolder(runtime);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    kita::test::installDataFaultHandler();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,82 @@
+#include "data/record.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+QSharedPointer<const BoTableDef> childFields()
+{
+    auto def = QSharedPointer<BoTableDef>::create();
+    BoField f;
+    f.name = QStringLiteral("kindnr");
+    f.type = u'I';
+    def->append(f);
+    f.name = QStringLiteral("name");
+    f.type = u'C';
+    f.width = 30;
+    def->append(f);
+    return def;
+}
+
+// Collects what the record logs under its category, in place of the test program's
+// handler (which fails the test on it), for the span of one check.
+class DataLog
+{
+public:
+    DataLog()
+    {
+        s_seen = &m_seen;
+        m_prev = qInstallMessageHandler(collect);
+    }
+    ~DataLog()
+    {
+        qInstallMessageHandler(m_prev);
+        s_seen = nullptr;
+    }
+    DataLog(const DataLog &) = delete;
+    DataLog &operator=(const DataLog &) = delete;
+    const QStringList &seen() const { return m_seen; }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+    {
+        if (s_seen && type == QtCriticalMsg && context.category &&
+            std::strcmp(context.category, "kita.data") == 0)
+            *s_seen << msg;
+    }
+    static inline QStringList *s_seen = nullptr;
+    QStringList m_seen;
+    QtMessageHandler m_prev = nullptr;
+};
+
+TEST(Record, AFieldTheRecordLacksIsLoggedAtCriticalLevel)
+{
+    Record r(childFields());
+    DataLog log;
+    EXPECT_TRUE(r.value(QStringLiteral("vornam")).isNull());
+    EXPECT_FALSE(r.set(QStringLiteral("kindnummer"), 7));
+    EXPECT_TRUE(Record().value(QStringLiteral("name")).isNull());
+    ASSERT_EQ(log.seen().size(), 3);
+    EXPECT_TRUE(log.seen().at(0).contains(QStringLiteral("vornam")));
+    EXPECT_TRUE(log.seen().at(0).contains(QStringLiteral("kindnr,name")));
+    EXPECT_TRUE(log.seen().at(1).contains(QStringLiteral("kindnummer")));
+    EXPECT_TRUE(log.seen().at(2).contains(QStringLiteral("name")));
+}
+
+TEST(Record, KnownFieldsAndProbesLogNothing)
+{
+    Record r(childFields());
+    DataLog log;
+    EXPECT_TRUE(r.set(QStringLiteral(" NAME "), QStringLiteral("Müller")));
+    EXPECT_EQ(r.value(QStringLiteral("Name")).toString(), QStringLiteral("Müller"));
+    EXPECT_EQ(r.valueOr(QStringLiteral("name"), QStringLiteral("-")).toString(), QStringLiteral("Müller"));
+    EXPECT_EQ(r.valueOr(QStringLiteral("vorname"), QStringLiteral("-")).toString(), QStringLiteral("-"));
+    EXPECT_TRUE(Record().valueOr(QStringLiteral("name"), Value()).isNull());
+    EXPECT_FALSE(r.has(QStringLiteral("vorname")));
+    EXPECT_TRUE(log.seen().isEmpty());
+}
+
+} // namespace
+} // namespace kita::test
