@@ -33,46 +33,28 @@ bool readChildRows(const QString &dataId, const QString &from, const QString &fi
     return readDataRows(dataId, from, fields, where, params, order, rows);
 }
 
-ChildSaveLock::ChildSaveLock(const xbo &bo, qint64 kindnr) : m_c(connectionOf(bo))
+ChildSaveLock::ChildSaveLock(const xbo &bo, qint64 kindnr)
 {
-    if (!m_c || !m_c->begin(Connection::TransactionMode::Immediate)) {
+    Connection *c = connectionOf(bo);
+    if (c)
+        m_t.emplace(*c, Connection::TransactionMode::Immediate);
+    if (!ok()) {
         MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden.") +
-               (m_c ? QStringLiteral("\n") + m_c->lastError() : QString()));
+               (c ? QStringLiteral("\n") + c->lastError() : QString()));
         return;
     }
-    m_active = true;
     // Locally the immediate transaction already keeps every other writer out.
     if (!onServer(bo) || kindnr <= 0)
         return;
-    const bool mssql = m_c->dialect() == u"mssql";
+    const bool mssql = c->dialect() == u"mssql";
     const QString sql =
         mssql ? QStringLiteral("SELECT kindnr FROM kind WITH (UPDLOCK, ROWLOCK) WHERE kindnr = ?")
               : QStringLiteral("SELECT kindnr FROM kind WHERE kindnr = ? FOR UPDATE");
     QueryResult r;
-    if (!m_c->query(sql, {kindnr}, r)) {
-        MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden.\n") + m_c->lastError());
+    if (!c->query(sql, {kindnr}, r)) {
+        MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden.\n") + c->lastError());
         rollback();
     }
-}
-
-ChildSaveLock::~ChildSaveLock()
-{
-    rollback();
-}
-
-bool ChildSaveLock::commit()
-{
-    if (!m_active)
-        return false;
-    m_active = false;
-    return m_c->commit();
-}
-
-void ChildSaveLock::rollback()
-{
-    if (m_active)
-        m_c->rollback();
-    m_active = false;
 }
 
 PeriodAction periodAction(const QDate &b, const QDate &e, const QDate &ob, const QDate &oe)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -25,17 +26,19 @@ class ChildSaveLock
 {
 public:
     ChildSaveLock(const xbo &bo, qint64 kindnr);
-    ~ChildSaveLock();
     ChildSaveLock(const ChildSaveLock &) = delete;
     ChildSaveLock &operator=(const ChildSaveLock &) = delete;
 
-    bool ok() const { return m_active; }
-    bool commit();
-    void rollback();
+    bool ok() const { return m_t && m_t->isActive(); }
+    bool commit() { return m_t && m_t->commit(); }
+    void rollback()
+    {
+        if (m_t)
+            m_t->rollback();
+    }
 
 private:
-    Connection *m_c = nullptr;
-    bool m_active = false;
+    std::optional<Transaction> m_t;
 };
 
 // How an existing period (ob..oe) is resolved against a new one (b..e); empty

@@ -652,7 +652,8 @@ void importMABxml(qint64 nMannr, const QString &cPath)
         path += u'/';
     // One transaction: a set that cannot be read whole leaves the client as it was.
     Connection &c = s->connection();
-    if (!c.begin(Connection::TransactionMode::Immediate)) {
+    Transaction t(c, Connection::TransactionMode::Immediate);
+    if (!t.isActive()) {
         MsgErr(c.lastError());
         return;
     }
@@ -660,10 +661,10 @@ void importMABxml(qint64 nMannr, const QString &cPath)
     Importer imp(c, nMannr, path, ClientImportKeys::New, kStaffRules);
     const ClientImportResult res = imp.run();
     prompter().statusClose();
-    if (res.ok && c.commit())
+    if (res.ok && t.commit())
         return;
     const QString why = res.ok ? c.lastError() : res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
-    c.rollback();
+    t.rollback(); // before the message: it must not wait with the lock held
     MsgErr(res.ok ? why
                   : QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden: %3")
                         .arg(res.failedtable, res.failedfile, why));

@@ -400,7 +400,7 @@ private:
         const QString counter = bo.ctable.toUpper().left(8);
         const QString nounText = QString::fromUtf8(noun);
         // One transaction per file: its records commit together, and fast.
-        const bool tx = m_c.begin(Connection::TransactionMode::Immediate);
+        Transaction tr(m_c, Connection::TransactionMode::Immediate);
         while (imp.read()) {
             const QString old = keyIndex < 0 ? QString() : QString::number(bo.ds.at(keyIndex).toInt());
             if (!nounText.isEmpty())
@@ -439,10 +439,8 @@ private:
         }
         if (!imp.cerror.isEmpty())
             failed(imp.cerror);
-        if (tx && !m_c.commit()) {
+        if (tr.isActive() && !tr.commit())
             failed(m_c.lastError());
-            m_c.rollback();
-        }
     }
 
     // References inside the records this run added, resolved once their file is in.
@@ -462,7 +460,7 @@ private:
         if (!has(field) || !has(key))
             return;
         const KeyMap m = m_maps.value(map);
-        const bool tx = m_c.begin(Connection::TransactionMode::Immediate);
+        Transaction tr(m_c, Connection::TransactionMode::Immediate);
         for (qint64 k : added) {
             const Value was =
                 m_c.selectValue(QStringLiteral("SELECT \"") + field + QStringLiteral("\" FROM ") + t +
