@@ -32,7 +32,7 @@ int extractRTFVars(const QString &file)
         return 0;
     int found = 0;
     int line = 0;
-    c.begin();
+    Transaction t(c);
     while (!f.eof()) {
         const QString text = f.read().trimmed();
         ++line;
@@ -60,7 +60,7 @@ int extractRTFVars(const QString &file)
             from = close + 1;
         }
     }
-    c.commit();
+    t.commit();
     f.close();
     return found;
 }

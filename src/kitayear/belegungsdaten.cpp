@@ -613,7 +613,7 @@ bool boextbelegungsdaten::getbelegungsdaten(const QDate &ref, qint64 grunr, cons
               iSchul = ci("schulkind"), iKrip = ci("krippenk"), iKein = ci("keinunter3"),
               iFix = ci("fixunter3");
     boWeekTimes wt;
-    c.begin();
+    Transaction t(c);
     for (int i = 0; i < int(r.size());) {
         const auto &first = r.rows.at(i);
         const qint64 kindnr = first.at(iKind).toInt();
@@ -663,7 +663,7 @@ bool boextbelegungsdaten::getbelegungsdaten(const QDate &ref, qint64 grunr, cons
         cursor::append(c, QStringLiteral("curBZ"), out);
         i = j;
     }
-    c.commit();
+    t.commit();
     return nkindercount > 0;
 }
 
@@ -688,7 +688,7 @@ bool boextbelegungsdaten::getbelegungwochentag(int dow, const QString &sorttype)
     boWeekTimes wt;
     const int iZeiten = bz.columnIndex(QStringLiteral("zeiten"));
     const int row = qBound(1, dow, 7);
-    c.begin();
+    Transaction t(c);
     for (const auto &r : bz.rows) {
         QHash<QString, Value> out;
         for (int i = 0; i < bz.columns.size(); ++i)
@@ -704,7 +704,7 @@ bool boextbelegungsdaten::getbelegungwochentag(int dow, const QString &sorttype)
         out.insert(QStringLiteral("tbis"), t2b > 0 ? t2b : t1b);
         cursor::append(c, QStringLiteral("curBZWT"), out);
     }
-    c.commit();
+    t.commit();
     const QString order = sorttype.isEmpty() || sorttype == u"A" ? QStringLiteral("name, vorname")
                           : sorttype == u"B"                     ? QStringLiteral("tvon, name, vorname")
                                                                  : QStringLiteral("tbis, name, vorname");

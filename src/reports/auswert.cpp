@@ -492,7 +492,8 @@ bool installShippedDefinitions(Connection &c)
         return false;
     const QJsonArray rows = QJsonDocument::fromJson(f.readAll()).array();
     const TableDef *def = Catalogue::instance().table(QStringLiteral("sysausw"));
-    if (!c.begin())
+    Transaction t(c);
+    if (!t.isActive())
         return false;
     bool ok = c.exec(QStringLiteral("DELETE FROM ") + sys() + QStringLiteral(".sysausw"));
     for (const QJsonValue &v : rows) {
@@ -531,7 +532,7 @@ bool installShippedDefinitions(Connection &c)
         ok = c.exec(QStringLiteral("UPDATE ") + sys() +
                         QStringLiteral(".sysausw SET reportname = ? WHERE trim(name) = 'VERSION'"),
                     {identity::versionNumber.toString()});
-    return ok ? c.commit() : (c.rollback(), false);
+    return ok && t.commit();
 }
 
 } // namespace
