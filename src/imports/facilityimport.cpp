@@ -474,8 +474,8 @@ private:
                           {Value(ximport::transformintkey(was.toInt(), m)), Value(k)}))
                 failed(m_c.lastError());
         }
-        if (tx && !m_c.commit())
-            m_c.rollback();
+        if (tr.isActive())
+            tr.commit();
     }
 
     // The dialog over the client's entries of the kind; without one, a new entry.
