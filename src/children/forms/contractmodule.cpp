@@ -22,6 +22,15 @@ QDate dateOf(const Record &r, const char *field)
 {
     return r.value(QString::fromLatin1(field)).toDate();
 }
+
+// The states of a contract as the list's rows.
+QList<QPair<Value, QString>> statusRows()
+{
+    QList<QPair<Value, QString>> rows;
+    for (const auto &r : vertragStatusRows())
+        rows << qMakePair(Value(r.first), r.second);
+    return rows;
+}
 } // namespace
 
 emvertrag::emvertrag() : xeditmodul(std::make_unique<bovertrag>())
@@ -34,11 +43,7 @@ void emvertrag::build(xeditmodulframe *frame)
 {
     m_frame = frame;
     FormBuilder b(frame, QStringLiteral("vertrag"));
-    // The change-log indicator at the right of the header bar.
-    auto *head = new xinputheader(QStringLiteral("Vertrag bearbeiten"), frame);
-    static_cast<QHBoxLayout *>(head->layout())->addStretch(1);
-    head->layout()->addWidget(new xlogindicator(head));
-    b.add(head);
+    b.logHeader(QStringLiteral("Vertrag bearbeiten"));
     txtVertragsbeginn = &b.date(QStringLiteral("txtVertragsbeginn"), QStringLiteral("Vertragsbeginn"),
                                 QStringLiteral("vertragvon"));
     txtVertragsende = &b.date(QStringLiteral("txtVertragsende"), QStringLiteral("Vertragsende"),
@@ -51,48 +56,23 @@ void emvertrag::build(xeditmodulframe *frame)
     b.date(QStringLiteral("txtKuendigung"), QStringLiteral("Gekündigt am"), QStringLiteral("kuendigung"));
     cboBereich =
         &b.field(QStringLiteral("im Bereich"), new cboselectmanbereich(QStringLiteral("cboBereich"), frame));
-    QList<QPair<Value, QString>> status;
-    for (const auto &r : vertragStatusRows())
-        status << qMakePair(Value(r.first), r.second);
-    cboStatus =
-        &b.combo(QStringLiteral("cboStatus"), QStringLiteral("Status"), QStringLiteral("status"), status);
+    cboStatus = &b.combo(QStringLiteral("cboStatus"), QStringLiteral("Status"), QStringLiteral("status"),
+                         statusRows());
     cboStatus->setMaxVisibleItems(14);
-    auto &bemerk = b.memo(QStringLiteral("edtBemerk"), QStringLiteral("Anmerkung zum Vertrag"),
-                          QStringLiteral("bemerk"));
-    bemerk.setFixedHeight(bemerk.fontMetrics().height() * 4 + 10);
-    b.column();
-    b.header(QStringLiteral("Vertragsverlauf"));
-    grdVerlauf = new QTableWidget(0, 2, frame);
-    grdVerlauf->setObjectName(QStringLiteral("grdVerlauf"));
-    grdVerlauf->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Ereignis")});
-    grdVerlauf->horizontalHeader()->setStretchLastSection(true);
-    grdVerlauf->verticalHeader()->hide();
-    grdVerlauf->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdVerlauf->setFocusPolicy(Qt::NoFocus);
-    grdVerlauf->setMinimumHeight(grdVerlauf->fontMetrics().height() * 8);
-    // The history, the conflicts and the buttons share the right column's rows.
-    auto *right = new QWidget(frame);
-    auto *rl = new QVBoxLayout(right);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->addWidget(grdVerlauf, 1);
-    txtKonflikt = new QPlainTextEdit(right);
-    txtKonflikt->setObjectName(QStringLiteral("txtKonflikt"));
-    txtKonflikt->setReadOnly(true);
-    txtKonflikt->setFocusPolicy(Qt::NoFocus);
-    txtKonflikt->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    txtKonflikt->setFixedHeight(txtKonflikt->fontMetrics().height() * 4);
-    rl->addWidget(txtKonflikt);
-    txtKonflikt->hide();
-    // What the two buttons are to do is not settled yet: they are shown, but offer nothing.
-    QList<xbutton *> buttons = addButtonRow(
-        rl, right,
-        {{QStringLiteral("cmdBereich"), QStringLiteral("weiteren Bereich hinzufügen"), QChar(), false, true},
-         {QStringLiteral("cmdDruck"), QStringLiteral("Vertrag drucken"), QChar(), false, true}});
-    for (xbutton *btn : buttons)
-        btn->setEnabled(false);
-    if (auto *grid = qobject_cast<QGridLayout *>(frame->layout()))
-        grid->addWidget(right, 1, grid->columnCount() - 2, 10, 2);
+    b.memo(QStringLiteral("edtBemerk"), QStringLiteral("Anmerkung zum Vertrag"), QStringLiteral("bemerk"), 4);
     b.stretch();
+    // The history, the conflicts and the buttons stand beside the contract as one block.
+    FormBuilder r = b.side(QStringLiteral("ctVerlauf"));
+    r.header(QStringLiteral("Vertragsverlauf"));
+    grdVerlauf =
+        &r.table(QStringLiteral("grdVerlauf"), {QStringLiteral("Datum"), QStringLiteral("Ereignis")}, 8);
+    txtKonflikt = &r.notice(QStringLiteral("txtKonflikt"), 4);
+    // What the two buttons are to do is not settled yet: they are shown, but offer nothing.
+    for (xbutton *btn :
+         r.buttons({{QStringLiteral("cmdBereich"), QStringLiteral("weiteren Bereich hinzufügen"), QChar(),
+                     false, true},
+                    {QStringLiteral("cmdDruck"), QStringLiteral("Vertrag drucken"), QChar(), false, true}}))
+        btn->setEnabled(false);
 
     txtVertragsbeginn->must();
     txtVon->must();

@@ -26,11 +26,7 @@ void emmabfun::build(xeditmodulframe *frame)
 {
     m_frame = frame;
     FormBuilder b(frame, QStringLiteral("mabfun"));
-    hdrCaption = new xinputheader(QString(), frame);
-    hdrCaption->setObjectName(QStringLiteral("hdrCaption"));
-    auto *log = new xlogindicator(frame);
-    log->setObjectName(QStringLiteral("logIndicator"));
-    b.row(QString(), {{hdrCaption, 1}, log});
+    hdrCaption = &b.logHeader(QString(), QStringLiteral("hdrCaption"));
     cbo_fu = b.control<xcombobox>(QStringLiteral("cbo_fu"));
     cbo_fu->noDefault();
     cbo_fu->setMaxVisibleItems(11);
@@ -50,8 +46,7 @@ void emmabfun::build(xeditmodulframe *frame)
     txtBetreff->ccaption = QStringLiteral("Termin - Betreff");
     txtBetreff->applyLayout();
     txtBetreff->Text->must();
-    cboMA = new cbomitarbeiter(QStringLiteral("cboMA"), frame);
-    b.field(QStringLiteral("MitarbeiterIn"), cboMA);
+    cboMA = &b.field(QStringLiteral("MitarbeiterIn"), new cbomitarbeiter(QStringLiteral("cboMA"), frame));
     txtDatum = &b.date(QStringLiteral("txtDatum"), QStringLiteral("seit"), QStringLiteral("fuvon"));
     txtEndDatum = &b.date(QStringLiteral("txtEndDatum"), QStringLiteral("bis"), QStringLiteral("fubis"));
     txtVorlage = &b.date(QStringLiteral("txtVorlage"), QStringLiteral("Wiedervolage am"),

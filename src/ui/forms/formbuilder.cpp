@@ -254,9 +254,12 @@ xmoneytextbox &FormBuilder::money(const QString &name, const QString &caption, c
     return field(caption, &bound(new xmoneytextbox(name, m_container), f));
 }
 
-xeditbox &FormBuilder::memo(const QString &name, const QString &caption, const QString &f)
+xeditbox &FormBuilder::memo(const QString &name, const QString &caption, const QString &f, int lines)
 {
-    return field(caption, &bound(new xeditbox(name, m_container), f));
+    xeditbox &box = field(caption, &bound(new xeditbox(name, m_container), f));
+    if (lines > 0)
+        box.setFixedHeight(box.fontMetrics().height() * lines + 10);
+    return box;
 }
 
 xcheckbox &FormBuilder::check(const QString &name, const QString &caption, const QString &f)

@@ -11,6 +11,8 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QPlainTextEdit;
+class QTableWidget;
 
 namespace kita {
 
@@ -116,7 +118,8 @@ public:
     xdatetextbox &date(const QString &name, const QString &caption, const QString &field);
     xtimetextbox &time(const QString &name, const QString &caption, const QString &field);
     xmoneytextbox &money(const QString &name, const QString &caption, const QString &field);
-    xeditbox &memo(const QString &name, const QString &caption, const QString &field);
+    // A memo of the given height in lines (0: as the layout gives).
+    xeditbox &memo(const QString &name, const QString &caption, const QString &field, int lines = 0);
     xcheckbox &check(const QString &name, const QString &caption, const QString &field);
     xspinner &spinner(const QString &name, const QString &caption, const QString &field);
     xcombobox &combo(const QString &name, const QString &caption, const QString &field,
@@ -150,6 +153,14 @@ public:
     // named name ("ct" and the control's name after its prefix when none is given).
     QList<xbutton *> withButtons(const QString &caption, QWidget *control, const QList<ButtonDef> &buttons,
                                  const QString &name = QString());
+    // A header bar with the change-log indicator of the record at its right.
+    xinputheader &logHeader(const QString &caption, const QString &name = QString());
+    // A read-only table over the full width under the headers, at least lines high; it
+    // takes the room the rows leave.
+    QTableWidget &table(const QString &name, const QStringList &headers, int lines);
+    // A read-only notice in red over the full width, lines high, hidden until the form
+    // has something to say (a conflict of periods).
+    QPlainTextEdit &notice(const QString &name, int lines);
     // A text the form sets (a state, a sum) over the full width.
     QLabel &label(const QString &name, const QString &text = QString());
     // The date box of the field with the age beside it ("lbl" + the name after its prefix

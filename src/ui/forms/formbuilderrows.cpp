@@ -6,7 +6,10 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -44,6 +47,43 @@ QLabel *FormBuilder::newLabel(const QString &name, const QString &text)
 QLabel &FormBuilder::label(const QString &name, const QString &text)
 {
     return add(newLabel(name, text));
+}
+
+xinputheader &FormBuilder::logHeader(const QString &caption, const QString &name)
+{
+    auto *head = new xinputheader(caption, m_container);
+    head->setObjectName(name);
+    auto *log = new xlogindicator(head);
+    auto *h = static_cast<QHBoxLayout *>(head->layout());
+    h->addStretch(1);
+    h->addWidget(log);
+    return add(head);
+}
+
+QTableWidget &FormBuilder::table(const QString &name, const QStringList &headers, int lines)
+{
+    auto *t = new QTableWidget(0, int(headers.size()), m_container);
+    t->setObjectName(name);
+    t->setHorizontalHeaderLabels(headers);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setFocusPolicy(Qt::NoFocus);
+    t->setMinimumHeight(t->fontMetrics().height() * lines);
+    m_grid->setRowStretch(m_row, 1);
+    return add(t);
+}
+
+QPlainTextEdit &FormBuilder::notice(const QString &name, int lines)
+{
+    auto *t = new QPlainTextEdit(m_container);
+    t->setObjectName(name);
+    t->setReadOnly(true);
+    t->setFocusPolicy(Qt::NoFocus);
+    t->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    t->setFixedHeight(t->fontMetrics().height() * lines);
+    t->hide();
+    return add(t);
 }
 
 QWidget &FormBuilder::row(const QString &caption, const QList<RowPart> &parts, const QString &name)
