@@ -1,0 +1,532 @@
+#include "fees/bbeleg.h"
+
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "util/appcontext.h"
+#include "util/strings.h"
+#include "util/value.h"
+
+namespace kita {
+
+namespace {
+
+void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
+{
+    bo.cprimarytable = QString::fromLatin1(table);
+    bo.ckeyfield = QString::fromLatin1(key);
+    bo.cpath = QStringLiteral("%d\\");
+    bo.cdsid = QString::fromLatin1(dsid);
+    bo.cname = QString::fromUtf8(name);
+    bo.cmode = QStringLiteral("o");
+    bo.cautokeymode = QStringLiteral("Md");
+    bo.lappendonsave = true;
+    bo.lbufferoriginal = true;
+}
+
+const char *const kPositionFields =
+    "p.bpnr, p.vpnr, p.ptyp, p.pstatus, p.lfdnr, p.bartnr, p.text, p.menge, p.ebetrag, p.betragbz, "
+    "p.betragabz, p.betragwbz, p.betragja, p.bezahltbz, p.bezahltabz, p.bezahltwbz, p.bezahltja, "
+    "p.ebetragabz, p.ebetragwbz, p.ebetragja, p.faellig, p.ausfdat, p.abrlaufnr, p.belegnr, p.bezahltam, "
+    "p.bmabz, p.bmwbz, p.bmja";
+
+// The stored fields of a position a monthly voucher takes over from its agreement.
+void takeOver(BelegPosition &to, const BelegPosition &from)
+{
+    to.bartnr = from.bartnr;
+    to.text = from.text;
+    to.menge = from.menge;
+    to.ebetrag = from.ebetrag;
+    to.ebetragabz = from.ebetragabz;
+    to.ebetragwbz = from.ebetragwbz;
+    to.ebetragja = from.ebetragja;
+    to.bmabz = from.bmabz;
+    to.bmwbz = from.bmwbz;
+    to.bmja = from.bmja;
+    to.faellig = from.faellig;
+}
+
+void loadPosition(BelegPosition &p, const QueryResult &r, int at)
+{
+    auto v = [&](const char *n) { return r.value(at, QString::fromLatin1(n)); };
+    auto t = [&](const char *n) { return v(n).toString().trimmed(); };
+    p.bpnr = v("bpnr").toInt();
+    p.vpnr = v("vpnr").toInt();
+    p.ptyp = t("ptyp");
+    p.pstatus = t("pstatus");
+    p.lfdnr = int(v("lfdnr").toInt());
+    p.bartnr = v("bartnr").toInt();
+    p.text = t("text");
+    p.menge = v("menge").toMoney();
+    p.ebetrag = v("ebetrag").toMoney();
+    p.betragbz = v("betragbz").toMoney();
+    p.betragabz = v("betragabz").toMoney();
+    p.betragwbz = v("betragwbz").toMoney();
+    p.betragja = v("betragja").toMoney();
+    p.bezahltbz = v("bezahltbz").toMoney();
+    p.bezahltabz = v("bezahltabz").toMoney();
+    p.bezahltwbz = v("bezahltwbz").toMoney();
+    p.bezahltja = v("bezahltja").toMoney();
+    p.ebetragabz = v("ebetragabz").toMoney();
+    p.ebetragwbz = v("ebetragwbz").toMoney();
+    p.ebetragja = v("ebetragja").toMoney();
+    p.faellig = v("faellig").toDate();
+    p.ausfdat = v("ausfdat").toDate();
+    p.abrlaufnr = v("abrlaufnr").toInt();
+    p.belegnr = v("belegnr").toInt();
+    p.bezahltam = v("bezahltam").toDate();
+    p.bmabz = t("bmabz");
+    p.bmwbz = t("bmwbz");
+    p.bmja = t("bmja");
+    p.editstat.clear();
+}
+
+void storePosition(Record &r, const BelegPosition &p)
+{
+    r.set(QStringLiteral("vpnr"), Value(p.vpnr));
+    r.set(QStringLiteral("ptyp"), Value(p.ptyp));
+    r.set(QStringLiteral("pstatus"), Value(p.pstatus));
+    r.set(QStringLiteral("lfdnr"), Value(qint64(p.lfdnr)));
+    r.set(QStringLiteral("bartnr"), Value(p.bartnr));
+    r.set(QStringLiteral("text"), Value(p.text));
+    r.set(QStringLiteral("menge"), Value(p.menge));
+    r.set(QStringLiteral("ebetrag"), Value(p.ebetrag));
+    r.set(QStringLiteral("betragbz"), Value(p.betragbz));
+    r.set(QStringLiteral("betragabz"), Value(p.betragabz));
+    r.set(QStringLiteral("betragwbz"), Value(p.betragwbz));
+    r.set(QStringLiteral("betragja"), Value(p.betragja));
+    r.set(QStringLiteral("bezahltbz"), Value(p.bezahltbz));
+    r.set(QStringLiteral("bezahltabz"), Value(p.bezahltabz));
+    r.set(QStringLiteral("bezahltwbz"), Value(p.bezahltwbz));
+    r.set(QStringLiteral("bezahltja"), Value(p.bezahltja));
+    r.set(QStringLiteral("ebetragabz"), Value(p.ebetragabz));
+    r.set(QStringLiteral("ebetragwbz"), Value(p.ebetragwbz));
+    r.set(QStringLiteral("ebetragja"), Value(p.ebetragja));
+    r.set(QStringLiteral("faellig"), Value(p.faellig));
+    r.set(QStringLiteral("ausfdat"), Value(p.ausfdat));
+    r.set(QStringLiteral("abrlaufnr"), Value(p.abrlaufnr));
+    r.set(QStringLiteral("belegnr"), Value(p.belegnr));
+    r.set(QStringLiteral("bezahltam"), Value(p.bezahltam));
+    r.set(QStringLiteral("bmabz"), Value(p.bmabz));
+    r.set(QStringLiteral("bmwbz"), Value(p.bmwbz));
+    r.set(QStringLiteral("bmja"), Value(p.bmja));
+}
+
+// The share a payer takes of a position from its entered value in its split mode.
+Money splitShare(const QString &mode, Money entered, Money quantity, Money amount, Money remaining)
+{
+    if (mode == u"M")
+        return Money::fromUnits(divRoundHalfAway(entered.units() * quantity.units(), Money::kScale))
+            .rounded(2);
+    if (mode == u"P")
+        return Money::fromUnits(divRoundHalfAway(remaining.units() * entered.units(), 100 * Money::kScale))
+            .rounded(2);
+    if (mode == u"S")
+        return remaining;
+    Q_UNUSED(amount);
+    return entered;
+}
+
+} // namespace
+
+boBPos::boBPos()
+{
+    preset(*this, "bpos", "bpnr", "bp", "Beitragsposition");
+    cforeignkeyfield = QStringLiteral("parentnr");
+    cforeigndsid = QStringLiteral("bg");
+}
+
+boBBeleg::boBBeleg()
+{
+    preset(*this, "bbeleg", "bgnr", "bg", "Beitragsbeleg");
+    cforeignkeyfield = QStringLiteral("kindnr");
+    cforeigndsid = QStringLiteral("ki");
+    llogdatachange = true;
+    m_pos.initbelegpositionen();
+}
+
+bool boBBeleg::afternewdataset()
+{
+    m_pos.initbelegpositionen();
+    nposcount = 0;
+    m_storedPositions.clear();
+    nposabrlaufnr = nposbelegnr = 0;
+    dposausfdat = QDate();
+    if (cbtyp == u"B")
+        return setnewbeleg(cbtyp, nbvnr, cjahrmonat);
+    ds.set(QStringLiteral("btyp"), Value(QStringLiteral("V")));
+    ds.set(QStringLiteral("bstatus"), Value(QString()));
+    ds.set(QStringLiteral("bvnr"), Value(qint64(0)));
+    if (nbvnr > 0)
+        return takeOverAgreement(nbvnr);
+    return true;
+}
+
+bool boBBeleg::takeOverAgreement(qint64 agreement)
+{
+    boBBeleg v;
+    if (!v.read(Value(agreement)))
+        return false;
+    // Everything but the key, the type and the state of the record.
+    for (const QString &field : ds.tableDef()->names()) {
+        if (field == u"bgnr" || field == u"mnr" || field == u"anldat" || field == u"aendat" ||
+            field == u"anluser" || field == u"aenuser" || !v.ds.has(field))
+            continue;
+        ds.set(field, v.ds.value(field));
+    }
+    ds.set(QStringLiteral("bstatus"), Value(QString()));
+    ds.set(QStringLiteral("ausfdat"), Value(QDate()));
+    for (int row = 1; row <= v.nposcount; ++row) {
+        BelegPosition p;
+        takeOver(p, v.opos(row));
+        p.ptyp = QStringLiteral("V");
+        p.lfdnr = row;
+        m_pos.opos(row) = p;
+    }
+    nposcount = v.nposcount;
+    return true;
+}
+
+bool boBBeleg::setnewbeleg(const QString &type, qint64 agreement, const QString &jahrmonat)
+{
+    const int year = jahrmonat.left(4).toInt();
+    const int month = jahrmonat.mid(4, 2).toInt();
+    const QDate first(year, month, 1);
+    if (type != u"B" || agreement <= 0 || !first.isValid())
+        return false;
+    boBBeleg v;
+    if (!v.read(Value(agreement)))
+        return false;
+    for (const QString &field : ds.tableDef()->names()) {
+        if (field == u"bgnr" || field == u"mnr" || field == u"anldat" || field == u"aendat" ||
+            field == u"anluser" || field == u"aenuser" || !v.ds.has(field))
+            continue;
+        ds.set(field, v.ds.value(field));
+    }
+    ds.set(QStringLiteral("btyp"), Value(QStringLiteral("B")));
+    ds.set(QStringLiteral("bvnr"), Value(agreement));
+    ds.set(QStringLiteral("bstatus"), Value(QString()));
+    ds.set(QStringLiteral("bjahr"), Value(qint64(year)));
+    ds.set(QStringLiteral("bmonat"), Value(qint64(month)));
+    ds.set(QStringLiteral("gueltigvon"), Value(first));
+    ds.set(QStringLiteral("gueltigbis"), Value(first.addMonths(1).addDays(-1)));
+    ds.set(QStringLiteral("ausfdat"), Value(QDate()));
+    // The agreement's due day, in a date of the voucher's month.
+    const QDate due = v.ds.value(QStringLiteral("faellig")).toDate();
+    ds.set(QStringLiteral("faellig"),
+           Value(due.isValid() ? QDate(year, month, qMin(due.day(), first.daysInMonth())) : QDate()));
+    m_pos.initbelegpositionen();
+    for (int row = 1; row <= v.nposcount; ++row) {
+        BelegPosition p;
+        takeOver(p, v.opos(row));
+        p.ptyp = QStringLiteral("V");
+        p.vpnr = v.opos(row).bpnr;
+        p.lfdnr = row;
+        m_pos.opos(row) = p;
+    }
+    nposcount = v.nposcount;
+    m_storedPositions.clear();
+    nbvnr = agreement;
+    return true;
+}
+
+bool boBBeleg::afterreaddataset()
+{
+    nbvnr = ds.value(QStringLiteral("bvnr")).toInt();
+    if (!lpositionen)
+        return true;
+    return readPositions(vkey.toInt(), ds.value(QStringLiteral("btyp")).toString().trimmed() == u"B");
+}
+
+bool boBBeleg::readPositions(qint64 parent, bool asVoucher)
+{
+    m_pos.initbelegpositionen();
+    nposcount = 0;
+    m_storedPositions.clear();
+    nposabrlaufnr = nposbelegnr = 0;
+    dposausfdat = QDate();
+    QueryResult r;
+    // No positions is a voucher without positions, not a failure.
+    readDataRows(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QString::fromLatin1(kPositionFields),
+                 QStringLiteral("p.parentnr = ?"), {Value(parent)}, QStringLiteral("p.lfdnr, p.bpnr"), r);
+    for (int i = 0; i < r.rows.size() && nposcount < nposmax; ++i) {
+        BelegPosition &p = m_pos.opos(++nposcount);
+        loadPosition(p, r, i);
+        m_storedPositions << p.bpnr;
+        // In a monthly voucher a position of the agreement is "V", one of its own "B".
+        if (asVoucher)
+            p.ptyp = p.vpnr > 0 ? QStringLiteral("V") : QStringLiteral("B");
+        p.abrart = oba.getabrart(p.bartnr);
+        if (p.pstatus == u"A" || p.pstatus == u"B") {
+            nposabrlaufnr = p.abrlaufnr;
+            nposbelegnr = p.belegnr;
+            dposausfdat = p.ausfdat;
+        }
+    }
+    return true;
+}
+
+bool boBBeleg::aftersavedataset()
+{
+    if (!lpositionen)
+        return true;
+    const qint64 parent = vkey.toInt();
+    Connection *c = connection();
+    if (!c)
+        return false;
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    QList<qint64> kept;
+    for (int row = 1; row <= nposcount; ++row) {
+        BelegPosition &p = m_pos.opos(row);
+        if (p.bartnr == 0)
+            continue;
+        p.lfdnr = row;
+        const bool stored = p.bpnr > 0 && obp.read(Value(p.bpnr));
+        if (!stored && !obp.new_(Value(parent)))
+            return false;
+        storePosition(obp.ds, p);
+        if (!obp.write())
+            return false;
+        p.bpnr = obp.vkey.toInt();
+        p.editstat.clear();
+        kept << p.bpnr;
+    }
+    // Stored positions no slot holds any more go.
+    for (qint64 bpnr : std::as_const(m_storedPositions))
+        if (!kept.contains(bpnr) && !obp.delete_(Value(bpnr)))
+            return false;
+    if (!t.commit())
+        return false;
+    m_storedPositions = kept;
+    return true;
+}
+
+bool boBBeleg::beforedeletedataset()
+{
+    Connection *c = connection();
+    return c && c->exec(QStringLiteral("DELETE FROM ") + tableRef(QStringLiteral("bpos")) +
+                            QStringLiteral(" WHERE parentnr = ?"),
+                        {vkey});
+}
+
+void boBBeleg::setbeitragszahler()
+{
+    QueryResult r;
+    if (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
+                     QStringLiteral("e.adrnr, e.beitrzahl"), QStringLiteral("e.kindnr = ?"),
+                     {ds.value(QStringLiteral("kindnr"))}, QStringLiteral("e.lfdnr, e.idnr"), r))
+        for (int i = 0; i < r.rows.size(); ++i)
+            if (istrue(r.value(i, QStringLiteral("beitrzahl")))) {
+                ds.set(QStringLiteral("bznr"), r.value(i, QStringLiteral("adrnr")));
+                return;
+            }
+}
+
+bool boBBeleg::setbeitragsschema(qint64 templateKey)
+{
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.*"),
+                      QStringLiteral("v.idnr = ?"), {Value(templateKey)}, QString(), r) ||
+        r.rows.isEmpty())
+        return false;
+    ds.set(QStringLiteral("bsmanr"), r.value(0, QStringLiteral("bsmanr")));
+    m_pos.initbelegpositionen();
+    nposcount = 0;
+    for (int k = 1; k <= 8; ++k) {
+        const qint64 bartnr = r.value(0, QStringLiteral("bartnr%1").arg(k)).toInt();
+        if (bartnr <= 0)
+            continue;
+        BelegPosition &p = m_pos.opos(++nposcount);
+        p.bartnr = bartnr;
+        p.ptyp = QStringLiteral("V");
+        p.lfdnr = nposcount;
+        p.editstat = QStringLiteral("1");
+    }
+    return true;
+}
+
+QDate boBBeleg::getbezugsdatum() const
+{
+    if (dfixbezugsdatum.isValid())
+        return dfixbezugsdatum;
+    if (dbezugsdatum.isValid())
+        return dbezugsdatum;
+    // A day within the record's validity: its first, or today's when that is within it.
+    const QDate from = ds.value(QStringLiteral("gueltigvon")).toDate();
+    const QDate to = ds.value(QStringLiteral("gueltigbis")).toDate();
+    const QDate today = appContext().today();
+    if ((!from.isValid() || from <= today) && (!to.isValid() || to >= today))
+        return today;
+    return from.isValid() ? from : today;
+}
+
+void boBBeleg::setbuchungszeitkat(int category, int holidayCategory, int holidayMonths, int bookedMonths,
+                                  const QString &holidayMode, double weeklyHours)
+{
+    m_category = category;
+    nzeitkat = category;
+    m_holidayCategory = holidayCategory;
+    m_holidayMonths = holidayMonths;
+    m_bookedMonths = bookedMonths;
+    m_holidayMode = holidayMode;
+    m_weeklyHours = weeklyHours;
+}
+
+void boBBeleg::setbelegposition(int row, bool edited)
+{
+    if (!bobelegpositionen::valid(row))
+        return;
+    BelegPosition &p = m_pos.opos(row);
+    if (p.bartnr == 0 || p.pstatus == u"A" || p.pstatus == u"B")
+        return;
+    const QDate d = getbezugsdatum();
+    if (p.text.isEmpty())
+        p.text = oba.getbarttext(p.bartnr);
+    if (!oba.ismultiple(p.bartnr))
+        p.menge = Money::fromWhole(1);
+    if (!oba.isvariabel(p.bartnr))
+        p.ebetrag = oba.getbartbetrag(p.bartnr, nzeitkat, d, p.ebetrag, lsumarten) +
+                    oba.getfbbartbetrag(p.bartnr, nzeitkat, m_holidayCategory, m_holidayMonths,
+                                        m_bookedMonths, d, m_holidayMode, lsumarten);
+    p.abrart = oba.getabrart(p.bartnr);
+    if (edited)
+        p.editstat = QStringLiteral("1");
+}
+
+void boBBeleg::setbelegpositionen()
+{
+    oba.setbezugsdatum(getbezugsdatum());
+    for (int row = 1; row <= nposcount; ++row)
+        setbelegposition(row);
+    calcsummen();
+}
+
+bool boBBeleg::payerApplies(const char *from, const char *to, const char *exception) const
+{
+    if (ds.value(QStringLiteral("btyp")).toString().trimmed() != u"B")
+        return true;
+    if (istrue(ds.value(QString::fromLatin1(exception))))
+        return true;
+    // The month counts when the payer's period reaches into it.
+    const QDate first = ds.value(QStringLiteral("gueltigvon")).toDate();
+    const QDate last = ds.value(QStringLiteral("gueltigbis")).toDate();
+    const QDate von = ds.value(QString::fromLatin1(from)).toDate();
+    const QDate bis = ds.value(QString::fromLatin1(to)).toDate();
+    return (!von.isValid() || !last.isValid() || von <= last) &&
+           (!bis.isValid() || !first.isValid() || bis >= first);
+}
+
+void boBBeleg::calcsummen(const QString &filter)
+{
+    struct Payer
+    {
+        bool on;
+        bool perPosition;
+        Money monthly;
+        Money BelegPosition::*share;
+        Money BelegPosition::*entered;
+        QString BelegPosition::*mode;
+        Money sum;
+    };
+    const bool ja = istrue(ds.value(QStringLiteral("jazahlt"))) &&
+                    ds.value(QStringLiteral("janr")).toInt() > 0 &&
+                    payerApplies("jazahltvon", "jazahltbis", "jazraus");
+    const bool wbz =
+        ds.value(QStringLiteral("wbznr")).toInt() > 0 && payerApplies("wbzvon", "wbzbis", "wbzzraus");
+    const bool abz =
+        ds.value(QStringLiteral("abznr")).toInt() > 0 && payerApplies("abzvon", "abzbis", "abzzraus");
+    // The youth office first, then the third and the second payer; the main payer the rest.
+    Payer payers[] = {
+        {ja, istrue(ds.value(QStringLiteral("jainbp"))), ds.value(QStringLiteral("jabetrag")).toMoney(),
+         &BelegPosition::betragja, &BelegPosition::ebetragja, &BelegPosition::bmja, Money()},
+        {wbz, istrue(ds.value(QStringLiteral("wbzinbp"))), ds.value(QStringLiteral("wbzbetrag")).toMoney(),
+         &BelegPosition::betragwbz, &BelegPosition::ebetragwbz, &BelegPosition::bmwbz, Money()},
+        {abz, istrue(ds.value(QStringLiteral("abzinbp"))), ds.value(QStringLiteral("abzbetrag")).toMoney(),
+         &BelegPosition::betragabz, &BelegPosition::ebetragabz, &BelegPosition::bmabz, Money()},
+    };
+    // A monthly amount without "Betrag je Position" is taken from the positions in order.
+    Money left[3];
+    for (int i = 0; i < 3; ++i)
+        left[i] = payers[i].on && !payers[i].perPosition ? payers[i].monthly : Money();
+    ngesbetrag = nsumbz = nsumabz = nsumwbz = nsumja = Money();
+    for (int row = 1; row <= nposmax; ++row) {
+        BelegPosition &p = m_pos.opos(row);
+        if (p.bartnr == 0)
+            continue;
+        const bool counted = p.pstatus != u"S" && oba.isinfilter(p.bartnr, filter) &&
+                             (!lfilterabgerechnet || p.pstatus == u"A" || p.pstatus == u"B");
+        p.betragja = p.betragwbz = p.betragabz = p.betragbz = Money();
+        if (!counted)
+            continue;
+        const Money amount =
+            Money::fromUnits(divRoundHalfAway(p.menge.units() * p.ebetrag.units(), Money::kScale)).rounded(2);
+        Money remaining = amount;
+        for (int i = 0; i < 3; ++i) {
+            Payer &pay = payers[i];
+            if (!pay.on)
+                continue;
+            Money share;
+            if (pay.perPosition) {
+                const QString mode = (p.*pay.mode).trimmed().toUpper();
+                share = splitShare(mode, p.*pay.entered, p.menge, amount, remaining);
+            } else {
+                share = qMin(left[i], remaining);
+                if (share < Money())
+                    share = Money();
+                left[i] -= share;
+            }
+            p.*pay.share = share;
+            remaining -= share;
+            pay.sum += share;
+        }
+        p.betragbz = amount - (p.betragja + p.betragwbz + p.betragabz);
+        ngesbetrag += amount;
+        nsumbz += p.betragbz;
+    }
+    nsumja = payers[0].sum;
+    nsumwbz = payers[1].sum;
+    nsumabz = payers[2].sum;
+    ds.set(QStringLiteral("bzbetrag"), Value(nsumbz));
+    if (payers[2].on && payers[2].perPosition)
+        ds.set(QStringLiteral("abzbetrag"), Value(nsumabz));
+    if (payers[1].on && payers[1].perPosition)
+        ds.set(QStringLiteral("wbzbetrag"), Value(nsumwbz));
+    njabetrag =
+        payers[0].on && payers[0].perPosition ? nsumja : ds.value(QStringLiteral("jabetrag")).toMoney();
+}
+
+void boBBeleg::setpositionsstatus(const QString &status, const QString &mode)
+{
+    for (int row = 1; row <= nposcount; ++row) {
+        BelegPosition &p = m_pos.opos(row);
+        const bool billed = p.pstatus == u"A" || p.pstatus == u"B";
+        if (p.bartnr != 0 && (mode != u"B" || billed) && p.pstatus != status) {
+            p.pstatus = status;
+            p.editstat = QStringLiteral("1");
+        }
+    }
+}
+
+bool boBBeleg::ispositionwithbarttyp(const QString &kind)
+{
+    for (int row = 1; row <= nposcount; ++row)
+        if (m_pos.opos(row).bartnr != 0 && oba.getbarttyp(m_pos.opos(row).bartnr) == kind.trimmed())
+            return true;
+    return false;
+}
+
+qint64 boBBeleg::getvaliddataset(qint64 kindnr, const QDate &date, qint64 scheme)
+{
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"));
+    dr.addwherestr(QStringLiteral("b.kindnr = ? AND b.btyp = ?"),
+                   {Value(kindnr), Value(QStringLiteral("V"))});
+    dr.addwherevalidonday(QStringLiteral("b.gueltigvon"), QStringLiteral("b.gueltigbis"), date);
+    if (scheme > 0)
+        dr.addwherestr(QStringLiteral("b.bsmanr = ?"), {Value(scheme)});
+    // Of several the one that began last.
+    dr.setorder(QStringLiteral("b.gueltigvon DESC, b.bgnr DESC"));
+    return dr.readfield(Value(qint64(0))).toInt();
+}
+
+} // namespace kita
