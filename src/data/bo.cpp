@@ -13,6 +13,7 @@
 #include "util/strings.h"
 
 #include <atomic>
+#include <optional>
 
 namespace kita {
 
@@ -63,7 +64,8 @@ struct xbo::Statements
 {
     Connection *conn = nullptr;
     void *handle = nullptr;
-    std::unique_ptr<Statement> s[kStmtCount];
+    // Lent by the connection: the next object of the table finds them prepared.
+    CachedStatement s[kStmtCount];
 };
 
 xbo::xbo() : m_def(new BoTableDef), m_store(new BoTableDef), m_stmts(new Statements) {}
@@ -149,7 +151,7 @@ Statement *xbo::stmt(int which)
     }
     auto &p = m_stmts->s[which];
     if (!p || !p->isValid())
-        p = c->prepare(statementSql(which));
+        p = c->cached(statementSql(which));
     else
         p->reset(true);
     return p->isValid() ? p.get() : nullptr;
@@ -414,25 +416,34 @@ bool xbo::write(const Value &key)
         return alert(QStringLiteral("Tabelle für dieses Objekt ist nicht geöffnet!"));
     const Value oldKey = vkey;
     const Record before = ds;
-    // The store and its change-log entries commit together or not at all.
-    Transaction t(*c, Connection::TransactionMode::Immediate);
-    if (!t.isActive()) {
-        reportError(QStringLiteral("write"), __LINE__);
-        return false;
+    const bool logOn = boChangeLogOn() && llogdatachange;
+    // The store and its change-log entries commit together or not at all. A new
+    // record that is one INSERT and nothing else is atomic by itself: inside a
+    // caller's transaction (a run or an import writing thousands) it takes no
+    // savepoint of its own.
+    const bool oneStatement = lnew && lappendonsave && !logOn && !cautokeymode.startsWith(u'U') &&
+                              !cautokeymode.startsWith(u'E') && c->transactionDepth() > 0;
+    std::optional<Transaction> t;
+    if (!oneStatement) {
+        t.emplace(*c, Connection::TransactionMode::Immediate);
+        if (!t->isActive()) {
+            reportError(QStringLiteral("write"), __LINE__);
+            return false;
+        }
     }
     // Rolled back before the message, which must not wait with the lock held.
     const auto fail = [&](const QString &message) {
         const bool sqlError = message.isEmpty();
         if (sqlError)
             reportError(QStringLiteral("write"), __LINE__);
-        t.rollback();
+        if (t)
+            t->rollback();
         vkey = oldKey;
         ds = before;
         if (!sqlError)
             alert(message, QStringLiteral("Ungültige Eingabe"));
         return false;
     };
-    const bool logOn = boChangeLogOn() && llogdatachange;
     if (logOn && !lnew)
         logEntry(QStringLiteral("FCH"), difftoxml());
     setautofields(u'U');
@@ -474,7 +485,7 @@ bool xbo::write(const Value &key)
         if (!loadRow(rowKey, stored, &found))
             return fail(QString());
         if (!found) {
-            t.rollback();
+            t->rollback();
             vkey = oldKey;
             ds = before;
             return false;
@@ -497,7 +508,7 @@ bool xbo::write(const Value &key)
         if (!updateRow(rowKey, ds))
             return fail(QString());
     }
-    if (!t.commit()) {
+    if (t && !t->commit()) {
         reportError(QStringLiteral("write"), __LINE__);
         vkey = oldKey;
         ds = before;

@@ -2,6 +2,7 @@
 
 #include "util/strings.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace kita {
@@ -52,7 +53,83 @@ Value Statement::valueAs(int column, QChar type) const
     return strtotype(value(column), type);
 }
 
+struct CachedStatement::Entry
+{
+    std::unique_ptr<Statement> st;
+    bool lent = false;
+};
+
+struct CachedStatement::Pool
+{
+    // Few texts are run often; a bound keeps a program that builds many from
+    // holding every statement it ever ran.
+    static constexpr qsizetype kMax = 64;
+    QHash<QString, std::shared_ptr<Entry>> entries;
+};
+
+CachedStatement &CachedStatement::operator=(CachedStatement &&other) noexcept
+{
+    if (this != &other) {
+        giveBack();
+        m_entry = std::move(other.m_entry);
+        m_pool = std::move(other.m_pool);
+    }
+    return *this;
+}
+
+CachedStatement::~CachedStatement()
+{
+    giveBack();
+}
+
+Statement *CachedStatement::get() const
+{
+    return m_entry ? m_entry->st.get() : nullptr;
+}
+
+void CachedStatement::giveBack()
+{
+    if (!m_entry)
+        return;
+    // A statement of the pool is made ready for its next user; one of a closed
+    // opening or one made beside a lent one goes with its last lease.
+    if (m_entry->lent && !m_pool.expired()) {
+        m_entry->st->reset(true);
+        m_entry->lent = false;
+    }
+    m_entry.reset();
+    m_pool.reset();
+}
+
 Connection::~Connection() = default;
+
+CachedStatement Connection::cached(const QString &sql)
+{
+    if (!m_pool)
+        m_pool = std::make_shared<CachedStatement::Pool>();
+    CachedStatement c;
+    c.m_pool = m_pool;
+    auto &entries = m_pool->entries;
+    if (auto it = entries.constFind(sql); it != entries.constEnd() && !(*it)->lent) {
+        c.m_entry = *it;
+    } else {
+        c.m_entry = std::make_shared<CachedStatement::Entry>();
+        c.m_entry->st = prepare(sql);
+        if (it == entries.constEnd() && c.m_entry->st->isValid() &&
+            entries.size() < CachedStatement::Pool::kMax)
+            entries.insert(sql, c.m_entry);
+        else
+            return c; // used once, not kept
+    }
+    c.m_entry->lent = true;
+    return c;
+}
+
+void Connection::clearStatementCache()
+{
+    // Leases still out see their pool gone and finalize their statements.
+    m_pool.reset();
+}
 
 Value Connection::selectValue(const QString &sql, const Params &params, const Value &def)
 {

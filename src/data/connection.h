@@ -71,6 +71,37 @@ public:
     virtual qint64 changes() const = 0;
 };
 
+class Connection;
+
+// A prepared statement lent by its connection's cache (Connection::cached); it goes
+// back to the cache, reset and unbound, when the lease ends. Leases that outlive
+// the connection or its opening simply finalize their statement.
+class CachedStatement
+{
+public:
+    CachedStatement() = default;
+    CachedStatement(CachedStatement &&other) noexcept = default;
+    CachedStatement &operator=(CachedStatement &&other) noexcept;
+    ~CachedStatement();
+
+    Statement *get() const;
+    Statement *operator->() const { return get(); }
+    Statement &operator*() const { return *get(); }
+    bool isValid() const { return get() && get()->isValid(); }
+    explicit operator bool() const { return get() != nullptr; }
+    // Ends the lease early.
+    void reset() { giveBack(); }
+
+private:
+    friend class Connection;
+    struct Entry;
+    struct Pool;
+    void giveBack();
+
+    std::shared_ptr<Entry> m_entry;
+    std::weak_ptr<Pool> m_pool;
+};
+
 // A dialect-neutral connection to one database. Every value reaches SQL as a bound
 // parameter; SQL texts come from the program's own code only. Methods never throw:
 // they return false and leave the reason in lastError().
@@ -96,6 +127,11 @@ public:
     Value selectValue(const QString &sql, const Params &params = {}, const Value &def = Value());
     // A prepared statement; an invalid one (isValid() false) when the text does not compile.
     virtual std::unique_ptr<Statement> prepare(const QString &sql) = 0;
+    // A prepared statement for a text the program runs again and again (key draws,
+    // a table's insert and update), kept by the connection between its uses: the
+    // same statement while none of its users holds it, else one of its own. An
+    // invalid one as prepare() gives it.
+    CachedStatement cached(const QString &sql);
 
     // Transactions nest: the outermost begin starts a transaction in the given mode,
     // inner ones set savepoints. commit/rollback end the innermost level; rolling
@@ -122,6 +158,13 @@ public:
     virtual bool tableExists(const QString &table, const QString &schema = QString()) = 0;
     // Column names and types of a table, from its declared types.
     virtual QList<ColumnInfo> tableColumns(const QString &table, const QString &schema = QString()) = 0;
+
+protected:
+    // Drops the kept statements (on closing: they belong to the old opening).
+    void clearStatementCache();
+
+private:
+    std::shared_ptr<CachedStatement::Pool> m_pool;
 };
 
 // Rolls back unless committed: for early returns inside a transaction.

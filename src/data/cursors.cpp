@@ -108,21 +108,31 @@ bool create(Connection &c, const QString &name, const QString &select, const Par
         return false;
     QList<ColumnInfo> cols;
     {
+        // The declared types come with the prepared statement. Only a column that
+        // has neither one nor a hint needs a row to be typed by its value, and only
+        // then is the query run for its first row before it fills the cursor.
         auto st = c.prepare(select);
-        if (!st->isValid() || !st->bindAll(params) || !st->exec()) {
+        if (!st->isValid()) {
             drop(c, name);
             return false;
         }
-        const bool hasRow = st->next();
+        QList<int> untyped;
         for (int i = 0; i < st->columnCount(); ++i) {
             ColumnInfo ci = st->column(i);
             const auto hint = hints.constFind(ci.name.toLower());
             if (hint != hints.constEnd())
                 ci.type = hint->toUpper();
-            else if (ci.type.isNull() && hasRow)
-                ci.type = typeOfValue(st->value(i));
+            else if (ci.type.isNull())
+                untyped.append(i);
             cols.append(ci);
         }
+        if (!st->bindAll(params) || (!untyped.isEmpty() && !st->exec())) {
+            drop(c, name);
+            return false;
+        }
+        if (!untyped.isEmpty() && st->next())
+            for (const int i : std::as_const(untyped))
+                cols[i].type = typeOfValue(st->value(i));
     }
     if (cols.isEmpty())
         return false;
@@ -135,8 +145,13 @@ bool create(Connection &c, const QString &name, const QString &select, const Par
     c.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(work)));
     if (!createTable(c, QStringLiteral("temp.") + work, cols))
         return false;
-    if (!c.exec(QStringLiteral("INSERT INTO temp.%1 %2").arg(quoteIdent(work), select), params))
+    if (!c.exec(QStringLiteral("INSERT INTO temp.%1 %2").arg(quoteIdent(work), select), params)) {
+        // A query that fails as it runs leaves no cursor of the name, as one that
+        // does not compile.
+        tr.rollback();
+        drop(c, name);
         return false;
+    }
     if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)))
         return false;
     if (!c.exec(QStringLiteral("ALTER TABLE temp.%1 RENAME TO %2")
@@ -187,6 +202,37 @@ bool createFrom(Connection &c, const QString &name, const QueryResult &rows)
     }
     st.reset();
     return tr.commit();
+}
+
+qint64 fill(Connection &local, Connection &source, const QString &name, const QString &select,
+            const Params &params, QString *error, Connection::ErrorKind *kind)
+{
+    if (qualified(name).isEmpty())
+        return -1;
+    bool ok;
+    Connection *failed = &local;
+    if (&source != &local) {
+        QueryResult r;
+        ok = source.query(select, params, r);
+        if (!ok)
+            failed = &source;
+        else
+            ok = createFrom(local, name, r);
+    } else {
+        ok = create(local, name, select, params);
+    }
+    if (!ok) {
+        if (error)
+            *error = failed->lastError();
+        if (kind)
+            *kind = failed->lastErrorKind();
+        drop(local, name);
+        return -1;
+    }
+    const qint64 n = count(local, name);
+    if (n <= 0)
+        drop(local, name);
+    return qMax<qint64>(0, n);
 }
 
 bool drop(Connection &c, const QString &name)

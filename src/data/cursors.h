@@ -28,6 +28,13 @@ bool create(Connection &c, const QString &name, const QString &select, const Par
 bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields);
 // Creates the cursor from rows read elsewhere (a server result), values bound.
 bool createFrom(Connection &c, const QString &name, const QueryResult &rows);
+// Runs a query of source into the cursor of the session connection local: a
+// server's rows are copied in with their values bound, a query of local itself
+// fills the cursor in place. The number of rows found; 0 when none (no cursor is
+// left then), -1 on an error (no cursor either; *error, when given, holds the
+// failing connection's message and *kind its kind, read before the cursor went).
+qint64 fill(Connection &local, Connection &source, const QString &name, const QString &select,
+            const Params &params, QString *error = nullptr, Connection::ErrorKind *kind = nullptr);
 bool drop(Connection &c, const QString &name);
 bool exists(Connection &c, const QString &name);
 // Number of rows; -1 when the cursor does not exist.

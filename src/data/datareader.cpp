@@ -3,12 +3,12 @@
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
-#include "data/likepattern.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "data/tables.h"
 #include "data/translator.h"
+#include "data/whereitem.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -19,14 +19,6 @@ namespace kita {
 
 namespace {
 
-// A field as the program writes it in where items: a name, optionally with its alias.
-bool isFieldName(const QString &f)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
-    return re.match(f).hasMatch();
-}
-
 bool isJoinWord(const QString &w)
 {
     static const QStringList words = {
@@ -34,11 +26,6 @@ bool isJoinWord(const QString &w)
         QStringLiteral("outer"), QStringLiteral("cross"), QStringLiteral("full"),  QStringLiteral("natural"),
         QStringLiteral("on"),    QStringLiteral("where"), QStringLiteral(",")};
     return words.contains(w.toLower());
-}
-
-QString ucFirstType(const QString &type)
-{
-    return type.trimmed().left(1).toUpper();
 }
 
 } // namespace
@@ -254,83 +241,16 @@ QString xdatareader::preparewhere(const QString &condition, Params *params) cons
 QString xdatareader::buildwhereitem(const QString &fieldsIn, const QString &typeIn, const Value &value,
                                     const QString &opIn, Params *params) const
 {
-    const QString type = ucFirstType(typeIn);
-    const QStringList fields = fieldsIn.split(u';', Qt::SkipEmptyParts);
-    if (fields.isEmpty() || type.isEmpty())
-        return QString();
-    for (const QString &f : fields)
-        if (!isFieldName(f.trimmed()))
-            return QString();
-
-    // The value in the kind the field type asks for; numbers keep their decimals.
-    Value bound;
-    bool textType = false;
-    const QChar t = type.at(0);
-    switch (t.unicode()) {
-    case 'D':
-        bound = value.isDate() ? value : Value(strtotype(value, u'D').toDate());
-        break;
-    case 'T':
-        bound = value.isDateTime() ? value : strtotype(value, u'T');
-        break;
-    case 'N':
-        bound = value.isNumeric()
-                    ? value
-                    : (value.isString() && value.toString().trimmed().isEmpty() ? Value(qint64(0))
-                                                                                : strtotype(value, u'N'));
-        break;
-    case 'I':
-        bound = Value(strtotype(value, u'I'));
-        break;
-    case 'Y':
-        bound = Value(value.isNumeric() ? value.toMoney() : strtotype(value, u'Y').toMoney());
-        break;
-    case 'L':
-        if (value.isBool()) {
-            bound = value;
-        } else {
-            const QString s = value.isString() ? value.toString().trimmed().toUpper() : QString();
-            bound = Value(!(s == u".F." || s == u"F"));
-        }
-        break;
-    default: {
-        textType = true;
-        QString s;
-        if (value.isString())
-            s = t == u'X' ? value.toString() : value.toString().trimmed();
-        else if (!value.isNull())
-            s = typetostr(value).trimmed();
-        bound = Value(s);
-        break;
-    }
-    }
-
-    QString op = opIn.trimmed();
-    const QString typed = bound.toString();
-    // The operator LIKE, or none with a wildcard typed: a typed pattern.
-    const bool like = textType && (op.compare(QStringLiteral("LIKE"), Qt::CaseInsensitive) == 0 ||
-                                   (op.isEmpty() && (typed.contains(u'*') || typed.contains(u'?'))));
-    if (!op.isEmpty())
-        op = u' ' + op + u' ';
-    else
-        op = QStringLiteral(" = "); // exact equality ("==" of the local engine)
-    const bool upper = lignorecase && t == u'C' && cmode == u"f";
-    const Connection *c = like ? connection() : nullptr;
-    const QString dialect = c ? c->dialect() : QStringLiteral("sqlite");
-    QStringList items;
-    for (const QString &raw : fields) {
-        const QString f = upper ? QStringLiteral("upper(") + raw.trimmed() + u')' : raw.trimmed();
-        if (like) {
-            items << likeCondition(f, upper ? typed.toUpper() : typed, dialect, params);
-            continue;
-        }
-        items << (upper ? f + op + QStringLiteral("upper(?)") : f + op + u'?');
-        if (params)
-            params->append(bound);
-    }
-    if (items.size() == 1)
-        return items.first();
-    return u'(' + items.join(QStringLiteral(" OR ")) + u')';
+    // Numbers keep their decimals, "F" is false, LIKE makes a typed pattern, and the
+    // case is ignored by upper() on both sides.
+    WhereItemRules rules;
+    rules.shortFalse = true;
+    rules.likeOperator = true;
+    if (lignorecase && cmode == u"f")
+        rules.ignoreCase = WhereItemRules::Case::UpperPlace;
+    if (const Connection *c = connection())
+        rules.dialect = c->dialect();
+    return buildWhereItem(fieldsIn, typeIn, value, opIn, rules, params);
 }
 
 void xdatareader::addwhere(const QString &fields, const QString &type, const Value &value, const QString &op)
@@ -358,7 +278,7 @@ void xdatareader::addwherefield(const QString &field, const Value &value)
 
 void xdatareader::addwheredaterange(const QString &field, const QDate &from, const QDate &to)
 {
-    if (!isFieldName(field))
+    if (!isSqlFieldName(field))
         return;
     if (to.isValid()) {
         if (from.isValid())
@@ -373,7 +293,7 @@ void xdatareader::addwheredaterange(const QString &field, const QDate &from, con
 void xdatareader::addwherevalidondate(const QString &b, const QString &e, const QDate &ref,
                                       const Value &refEnd, bool noOpenEnd, bool openBegin)
 {
-    if (!isFieldName(b) || !isFieldName(e))
+    if (!isSqlFieldName(b) || !isSqlFieldName(e))
         return;
     const QDate B = ref.isValid() ? ref : appContext().today();
     const Value N = Value(QDate());
@@ -394,7 +314,7 @@ void xdatareader::addwherevalidondate(const QString &b, const QString &e, const 
 
 void xdatareader::addwherevalidonday(const QString &b, const QString &e, const QDate &day)
 {
-    if (!isFieldName(b) || !isFieldName(e))
+    if (!isSqlFieldName(b) || !isSqlFieldName(e))
         return;
     const QDate D = day.isValid() ? day : appContext().today();
     const Value N = Value(QDate());
@@ -404,7 +324,7 @@ void xdatareader::addwherevalidonday(const QString &b, const QString &e, const Q
 void xdatareader::addwherevalidonopendaterange(const QString &b, const QString &e, const QDate &from,
                                                const QDate &to, bool flag)
 {
-    if (!isFieldName(b) || !isFieldName(e))
+    if (!isSqlFieldName(b) || !isSqlFieldName(e))
         return;
     const Value N = Value(QDate());
     if (flag)
@@ -500,7 +420,7 @@ bool xdatareader::buildsqlwithkeycursor(const QString &keyCursor)
     if (cfrom.isEmpty() || cinto.isEmpty() || m_mainTable.isEmpty())
         return false;
     const QString keys = cursor::qualified(keyCursor);
-    if (keys.isEmpty() || !isFieldName(ckeyalias + u'.' + ckeyfield))
+    if (keys.isEmpty() || !isSqlFieldName(ckeyalias + u'.' + ckeyfield))
         return false;
     Params p = m_fromParams;
     QString where = whereText(&p);
@@ -530,27 +450,17 @@ bool xdatareader::sqlselect(const QString &cursorName, bool writable)
     Connection *c = (s && s->isOpen()) ? &s->connection() : nullptr;
     if (!source || !c || cursor::qualified(cursorName).isEmpty())
         return false;
-    if (source != c) {
-        // A server result becomes a cursor of the session with its values bound.
-        QueryResult r;
-        if (!source->query(csql, m_params, r) || !cursor::createFrom(*c, cursorName, r)) {
-            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + source->lastError());
-            cursor::drop(*c, cursorName);
-            return false;
-        }
-    } else if (!cursor::create(*c, cursorName, csql, m_params)) {
-        if (c->lastErrorKind() != Connection::ErrorKind::Busy)
-            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + c->lastError());
-        cursor::drop(*c, cursorName);
-        return false;
-    }
-    const qint64 n = cursor::count(*c, cursorName);
-    if (n <= 0) {
-        cursor::drop(*c, cursorName);
+    QString error;
+    Connection::ErrorKind kind = Connection::ErrorKind::None;
+    const qint64 n = cursor::fill(*c, *source, cursorName, csql, m_params, &error, &kind);
+    if (n < 0) {
+        // A lock of the session's own file was shown already; a server's never is.
+        if (source != c || kind != Connection::ErrorKind::Busy)
+            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + error);
         return false;
     }
     nrecordsfound = n;
-    return true;
+    return n > 0;
 }
 
 bool xdatareader::read(const QString &cursorName, bool writable)
@@ -597,7 +507,7 @@ qint64 xdatareader::getrefcount(const QString &dataId, const QString &from, cons
         return 0;
     setfromfields(dataId, from, QStringLiteral("count(*) as anz"));
     if (value.isString()) {
-        if (!isFieldName(field))
+        if (!isSqlFieldName(field))
             return 0;
         addwherestr(QStringLiteral("trim(") + field + QStringLiteral(") = ?"), {value.toString().trimmed()});
     } else {

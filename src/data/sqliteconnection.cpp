@@ -17,14 +17,58 @@ QString sqliteLockMessage()
 
 namespace {
 
-QString dateText(const QDate &d)
+// Writes n digits of v into out; a date is bound for every record written, and
+// QDate::toString costs more than the statement's step.
+void putDigits(char *out, int v, int n)
 {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    for (int i = n - 1; i >= 0; --i, v /= 10)
+        out[i] = char('0' + v % 10);
 }
 
-QString dateTimeText(const QDateTime &dt)
+// "yyyy-mm-dd" into out (10 characters); false for a year outside 1..9999, which
+// QDate::toString writes in its own way.
+bool putDate(char *out, const QDate &d)
 {
-    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999)
+        return false;
+    putDigits(out, y, 4);
+    out[4] = '-';
+    putDigits(out + 5, m, 2);
+    out[7] = '-';
+    putDigits(out + 8, day, 2);
+    return true;
+}
+
+int bindDate(sqlite3_stmt *st, int place, const QDate &d)
+{
+    if (!d.isValid())
+        return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
+    char buf[10];
+    if (putDate(buf, d))
+        return sqlite3_bind_text(st, place, buf, 10, SQLITE_TRANSIENT);
+    const QByteArray b = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    return sqlite3_bind_text(st, place, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
+    char buf[19];
+    const QTime t = dt.time();
+    if (putDate(buf, dt.date())) {
+        buf[10] = ' ';
+        putDigits(buf + 11, t.hour(), 2);
+        buf[13] = ':';
+        putDigits(buf + 14, t.minute(), 2);
+        buf[16] = ':';
+        putDigits(buf + 17, t.second(), 2);
+        return sqlite3_bind_text(st, place, buf, 19, SQLITE_TRANSIENT);
+    }
+    const QByteArray b = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    return sqlite3_bind_text(st, place, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
 int bindValue(sqlite3_stmt *st, int place, const Value &v)
@@ -46,9 +90,9 @@ int bindValue(sqlite3_stmt *st, int place, const Value &v)
     case 4:
         return sqlite3_bind_int64(st, place, std::get<Money>(s).units());
     case 5:
-        return bindText(dateText(std::get<QDate>(s)));
+        return bindDate(st, place, std::get<QDate>(s));
     case 6:
-        return bindText(dateTimeText(std::get<QDateTime>(s)));
+        return bindDateTime(st, place, std::get<QDateTime>(s));
     default:
         return bindText(std::get<QString>(s));
     }
@@ -60,6 +104,8 @@ QString columnText(sqlite3_stmt *st, int col)
     return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
 }
 
+// The general readers of stored dates and times, for every text the fixed
+// layouts below do not cover (other layouts, damaged values, odd years).
 QDate parseDate(const QString &t)
 {
     if (t.size() < 10)
@@ -80,6 +126,70 @@ QDateTime parseDateTime(const QString &t)
     const QDate d = parseDate(t);
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
+
+// n digits at p as a number; -1 when one of them is no digit.
+int digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-mm-dd" at p (10 characters there); an invalid date when it is not.
+QDate fixedDate(const char *p)
+{
+    if (p[4] != '-' || p[7] != '-')
+        return QDate();
+    const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return QDate();
+    return QDate(y, m, d);
+}
+
+} // namespace
+
+// Every stored date is read with each row: the fixed layout is read by hand, and
+// only a text that does not follow it goes through fromString. A result of the
+// fixed layout is taken only when valid, so that every other text reads exactly
+// as before.
+QDate sqliteStoredDate(const char *text, qsizetype size)
+{
+    if (size < 10)
+        return QDate();
+    const QDate d = fixedDate(text);
+    if (d.isValid())
+        return d;
+    return parseDate(QString::fromUtf8(text, size));
+}
+
+QDateTime sqliteStoredDateTime(const char *text, qsizetype size)
+{
+    if (size <= 0)
+        return QDateTime();
+    if (size >= 19) {
+        const QDate d = fixedDate(text);
+        if (d.isValid() && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' && text[16] == ':') {
+            const int h = digits(text + 11, 2), m = digits(text + 14, 2), s = digits(text + 17, 2);
+            if (h >= 0 && m >= 0 && s >= 0 && QTime::isValid(h, m, s)) {
+                // A local time in the gap of a change to summer time is invalid: read as before.
+                QDateTime dt(d, QTime(h, m, s));
+                if (dt.isValid())
+                    return dt;
+            }
+        }
+    } else if (size >= 10) {
+        const QDate d = fixedDate(text);
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    return parseDateTime(QString::fromUtf8(text, size));
+}
+
+namespace {
 
 // Reads a column as the field type says; type '\0' reads by storage class.
 Value readValue(sqlite3_stmt *st, int col, QChar type)
@@ -117,11 +227,13 @@ Value readValue(sqlite3_stmt *st, int col, QChar type)
     case 'D':
         if (storage != SQLITE_TEXT)
             return Value(QDate());
-        return Value(parseDate(columnText(st, col)));
+        return Value(sqliteStoredDate(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
+                                      sqlite3_column_bytes(st, col)));
     case 'T':
         if (storage != SQLITE_TEXT)
             return Value(QDateTime());
-        return Value(parseDateTime(columnText(st, col)));
+        return Value(sqliteStoredDateTime(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
+                                          sqlite3_column_bytes(st, col)));
     case 'L':
         if (storage == SQLITE_TEXT)
             return Value(Value(columnText(st, col)).toBool());
@@ -281,6 +393,24 @@ private:
     qint64 m_changes = 0;
 };
 
+enum class Savepoint { Set, Release, Undo };
+
+// The texts of the savepoints by depth, made once: every record written sets and
+// releases one.
+const QString &savepointSql(Savepoint kind, int depth)
+{
+    static QList<QString> texts[3];
+    QList<QString> &list = texts[int(kind)];
+    while (list.size() <= depth) {
+        const int n = int(list.size());
+        list.append(kind == Savepoint::Set ? QStringLiteral("SAVEPOINT kita_sp%1").arg(n)
+                    : kind == Savepoint::Release
+                        ? QStringLiteral("RELEASE kita_sp%1").arg(n)
+                        : QStringLiteral("ROLLBACK TO kita_sp%1; RELEASE kita_sp%1").arg(n));
+    }
+    return list.at(depth);
+}
+
 QString quoteIdent(const QString &name)
 {
     QString n = name;
@@ -362,6 +492,7 @@ void SqliteConnection::close()
     if (!m_db)
         return;
     clearExecCache();
+    clearStatementCache();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Statements the caller still holds are finalized by their owners; v2 defers
@@ -534,7 +665,7 @@ bool SqliteConnection::begin(TransactionMode mode)
                                                                : "BEGIN DEFERRED";
         if (!exec(QString::fromLatin1(sql)))
             return false;
-    } else if (!exec(QStringLiteral("SAVEPOINT kita_sp%1").arg(m_depth))) {
+    } else if (!exec(savepointSql(Savepoint::Set, m_depth))) {
         return false;
     }
     ++m_depth;
@@ -546,7 +677,7 @@ bool SqliteConnection::commit()
     if (!m_db || m_depth == 0)
         return false;
     if (m_depth > 1) {
-        if (!exec(QStringLiteral("RELEASE kita_sp%1").arg(m_depth - 1)))
+        if (!exec(savepointSql(Savepoint::Release, m_depth - 1)))
             return false;
         --m_depth;
         return true;
@@ -572,7 +703,7 @@ bool SqliteConnection::rollback()
     if (m_depth > 1) {
         const int sp = m_depth - 1;
         --m_depth;
-        return exec(QStringLiteral("ROLLBACK TO kita_sp%1; RELEASE kita_sp%1").arg(sp));
+        return exec(savepointSql(Savepoint::Undo, sp));
     }
     m_depth = 0;
     if (sqlite3_get_autocommit(m_db))

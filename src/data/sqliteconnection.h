@@ -93,6 +93,13 @@ private:
 // The German message shown when the database stays locked by another workstation.
 QString sqliteLockMessage();
 
+// The stored text (UTF-8) of a date (D) or time (T) column as the connection
+// reads it: 'yyyy-mm-dd' and 'yyyy-mm-dd hh:mm:ss' ('T' also taken between the
+// two), the date's first ten characters alone for a date; "" and every text
+// that is not such a date give the empty (invalid) value.
+QDate sqliteStoredDate(const char *text, qsizetype size);
+QDateTime sqliteStoredDateTime(const char *text, qsizetype size);
+
 // A column of a statement's current row read as the field type says (type '\0':
 // by storage class), exactly as the statements of the connection read it; for
 // callers that step a statement of handle() themselves.

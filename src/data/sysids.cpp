@@ -47,13 +47,12 @@ private:
 // A key is drawn for every new record: the schema SQLite already holds answers
 // without a statement. Only a miss is checked against the file, which another
 // workstation may have changed since it was read.
-bool keyTableExists(SqliteConnection &c, const QString &schema, const QString &name)
+bool keyTableExists(SqliteConnection &c, const char *schema, const char *name)
 {
-    if (c.handle() &&
-        sqlite3_table_column_metadata(c.handle(), schema.toUtf8().constData(), name.toUtf8().constData(),
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (c.handle() && sqlite3_table_column_metadata(c.handle(), schema, name, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
-    return c.tableExists(name, schema);
+    return c.tableExists(QString::fromLatin1(name), QString::fromLatin1(schema));
 }
 
 KeyTable keyTable(bool system, Session *s = currentSession())
@@ -61,13 +60,13 @@ KeyTable keyTable(bool system, Session *s = currentSession())
     KeyTable k;
     if (!s || !s->isOpen())
         return k;
-    const QString schema = system ? QString::fromLatin1(Session::kSystemSchema) : QStringLiteral("main");
-    const QString name = system ? QStringLiteral("sysids") : QStringLiteral("ids");
     QuietLocks quiet(s->sqlite());
-    if (!keyTableExists(s->sqlite(), schema, name))
+    if (!keyTableExists(s->sqlite(), system ? Session::kSystemSchema : "main", system ? "sysids" : "ids"))
         return k;
+    static const QString local = QStringLiteral("main.ids");
+    static const QString sys = QString::fromLatin1(Session::kSystemSchema) + QStringLiteral(".sysids");
     k.c = &s->sqlite();
-    k.table = schema + u'.' + name;
+    k.table = system ? sys : local;
     return k;
 }
 
@@ -95,6 +94,42 @@ bool lockCounter(KeyTable &k, const Transaction &t, const QString &name)
     return t.isActive() &&
            k.c->exec(QStringLiteral("UPDATE %1 SET nextid = nextid WHERE tablename = ?").arg(k.table),
                      {name});
+}
+
+// Nearly every draw takes the counter's next key with no returned key waiting:
+// the key is read and the counter moved on only where it still holds that key,
+// each by a statement kept prepared (a key is drawn for every record written), and
+// the move is atomic by itself for every process. (An UPDATE ... RETURNING would be
+// one statement, but SQLite runs it several times slower over the key table's
+// columns.) kNoPlainDraw when the counter is missing, holds returned keys or was
+// moved by another workstation in between: the full step below handles those; 0
+// when a statement failed.
+constexpr qint64 kNoPlainDraw = std::numeric_limits<qint64>::min();
+
+qint64 drawNextKey(KeyTable &k, const QString &name)
+{
+    static const QString readLocal =
+        QStringLiteral("SELECT nextid FROM main.ids WHERE tablename = ? AND returnids = ''");
+    static const QString readSystem =
+        QStringLiteral("SELECT nextid FROM sys.sysids WHERE tablename = ? AND returnids = ''");
+    static const QString moveLocal = QStringLiteral(
+        "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''");
+    static const QString moveSystem = QStringLiteral(
+        "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''");
+    const bool system = !k.table.startsWith(u'm');
+    qint64 key = 0;
+    {
+        CachedStatement read = k.c->cached(system ? readSystem : readLocal);
+        if (!read.isValid() || !read->bind(1, name) || !read->exec())
+            return 0;
+        if (!read->next())
+            return kNoPlainDraw;
+        key = read->value(0).toInt();
+    }
+    CachedStatement move = k.c->cached(system ? moveSystem : moveLocal);
+    if (!move.isValid() || !move->bind(1, name) || !move->bind(2, key) || !move->exec())
+        return 0;
+    return move->changes() == 1 ? key : kNoPlainDraw;
 }
 
 struct Row
@@ -193,6 +228,8 @@ qint64 newIntId(bool system, const QString &nameIn, const DataEnv *env)
     if (!k.valid() || name.isEmpty())
         return 0;
     QuietLocks quiet(*k.c);
+    if (const qint64 key = drawNextKey(k, name); key != kNoPlainDraw)
+        return key;
     Transaction t(*k.c, Connection::TransactionMode::Immediate);
     if (!lockCounter(k, t, name))
         return 0;

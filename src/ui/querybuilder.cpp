@@ -13,7 +13,6 @@
 #include "util/strings.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 namespace kita {
 
@@ -45,44 +44,7 @@ QString rewriteOutsideLiterals(const QString &text)
     });
 }
 
-// A whole number, rounded half away from zero.
-qint64 wholeNumber(const Value &v)
-{
-    if (v.isMoney())
-        return v.toMoney().rounded(0).units() / 10000;
-    if (v.isDouble())
-        return qint64(std::llround(v.toDouble()));
-    if (v.isInt())
-        return v.toInt();
-    const Value n = strtotype(Value(v.toString().trimmed()), u'N');
-    return n.isDouble() ? qint64(std::llround(n.toDouble())) : n.toInt();
-}
-
 } // namespace
-
-QString localValueText(const Value &value, QChar declaredType)
-{
-    if (value.isString())
-        return declaredType == u'X' ? value.toString() : value.toString().trimmed();
-    if (value.isDate())
-        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
-    if (value.isNumeric())
-        return QString::number(wholeNumber(value));
-    return typetostr(value).trimmed();
-}
-
-bool isSqlFieldExpr(const QString &field)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\s*\\(\\s*)?[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-"
-                       "Za-z0-9_]*)?(?:\\s*\\))?\\s*$"));
-    const QString f = field.trimmed();
-    if (!re.match(f).hasMatch())
-        return false;
-    return f.count(u'(') == f.count(u')');
-}
 
 xsqlbuilder::xsqlbuilder(const QString &dataId)
 {
@@ -158,64 +120,27 @@ void xsqlbuilder::addjoinstr(const QString &join)
 QString xsqlbuilder::buildwhereitem(const QString &field, const QString &typeIn, const Value &value,
                                     const QString &opIn, Params *params) const
 {
-    const QString type = typeIn.trimmed().left(1).toUpper();
-    if (field.trimmed().isEmpty() || type.isEmpty() || !isSqlFieldExpr(field))
+    // One field (alternatives come through addwhere); numbers as whole numbers, texts
+    // as the local engine writes them, "==" for local texts, the case ignored by a
+    // value in upper case.
+    if (!isSqlFieldExpr(field))
         return QString();
-    const QChar t = type.at(0);
+    return buildWhereItem(field, typeIn, value, opIn, rules(), params);
+}
+
+WhereItemRules xsqlbuilder::rules() const
+{
     const bool local = cmode != u"o";
-
-    // The value as the declared type wants it.
-    Value bound;
-    bool textual = false;
-    switch (t.unicode()) {
-    case 'D':
-        bound = value.isDate() ? value : Value(strtotype(Value(value.toString().trimmed()), u'D').toDate());
-        break;
-    case 'T':
-        bound = value.isDateTime() ? value : strtotype(Value(value.toString().trimmed()), u'T');
-        break;
-    case 'N':
-    case 'Y':
-    case 'I':
-        bound = (value.isString() && value.toString().trimmed().isEmpty()) || value.isNull()
-                    ? Value(qint64(0))
-                    : Value(wholeNumber(value));
-        break;
-    case 'L':
-        if (value.isBool()) {
-            bound = value;
-        } else {
-            const QString s = value.toString().trimmed().toUpper();
-            bound = Value(s != u".F.");
-        }
-        break;
-    default:
-        textual = true;
-        bound = Value(localValueText(value, t));
-        break;
-    }
-
-    QString op = opIn.trimmed();
-    QString f = field.trimmed();
-    const bool upper = lignorecase && t == u'C' && local;
-    if (upper) {
-        f = QStringLiteral("UPPER(") + f + u')';
-        bound = Value(bound.toString().toUpper());
-    }
-    if (op.isEmpty() && textual) {
-        const QString s = bound.toString();
-        if (s.contains(u'*') || s.contains(u'?'))
-            return likeCondition(f, s, local ? QStringLiteral("sqlite") : cdialect, params);
-    }
-    if (!op.isEmpty())
-        op = u' ' + op + u' ';
-    else if (!textual)
-        op = QStringLiteral(" = ");
-    else
-        op = local ? QStringLiteral(" == ") : QStringLiteral(" = ");
-    if (params)
-        params->append(bound);
-    return f + op + QStringLiteral("?");
+    WhereItemRules r;
+    r.functionFields = true;
+    r.trimmedText = true;
+    r.wholeNumbers = true;
+    r.localTexts = true;
+    r.textEquality = local ? QStringLiteral("==") : QStringLiteral("=");
+    if (lignorecase && local)
+        r.ignoreCase = WhereItemRules::Case::UpperValue;
+    r.dialect = local ? QStringLiteral("sqlite") : cdialect;
+    return r;
 }
 
 void xsqlbuilder::addwhere(const QString &field, const QString &type, const Value &value, const QString &op)
@@ -230,15 +155,12 @@ void xsqlbuilder::addwhere(const QString &field, const QString &type, const Valu
         }
         return;
     }
+    // One unusable field spoils the whole alternative.
     Params p;
-    QStringList items;
-    for (const QString &f : fields) {
-        const QString item = buildwhereitem(f, type, value, op, &p);
-        if (item.isEmpty())
-            return; // one unusable field spoils the whole alternative
-        items << item;
-    }
-    caddwhere += u'(' + items.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ");
+    const QString item = buildWhereItem(field, type, value, op, rules(), &p);
+    if (item.isEmpty())
+        return;
+    caddwhere += item + QStringLiteral(" AND ");
     m_addParams += p;
 }
 
@@ -362,24 +284,9 @@ bool xsqlbuilder::sqlselect(const QString &cursorName)
     Connection *source = connection();
     if (!local || !source || cursor::qualified(cursorName).isEmpty())
         return false;
-    bool ok;
-    if (source != local) {
-        QueryResult r;
-        ok = source->query(executableSql(), m_params, r) && cursor::createFrom(*local, cursorName, r);
-    } else {
-        ok = cursor::create(*local, cursorName, executableSql(), m_params);
-    }
-    if (!ok) {
-        cursor::drop(*local, cursorName);
-        return false;
-    }
-    const qint64 n = cursor::count(*local, cursorName);
-    if (n <= 0) {
-        cursor::drop(*local, cursorName);
-        return false;
-    }
-    nrecordsfound = n;
-    return true;
+    const qint64 n = cursor::fill(*local, *source, cursorName, executableSql(), m_params);
+    nrecordsfound = qMax<qint64>(0, n);
+    return n > 0;
 }
 
 bool xsqlbuilder::read(const QString &cursorName)

@@ -2,21 +2,13 @@
 
 #include "data/connection.h"
 #include "data/likepattern.h"
+#include "data/whereitem.h"
 #include "util/value.h"
 
 #include <QString>
 #include <functional>
 
 namespace kita {
-
-// A field expression the program writes: name, alias.name, or one function around it
-// (upper(a.name)). Everything else is refused, so that no text from outside can become
-// part of a statement through a field name.
-bool isSqlFieldExpr(const QString &field);
-// A condition value as text of the local engine, by the value's own kind: a text trimmed
-// (as it is for the declared type "X"), a date as dd.MM.yyyy, a number as the whole
-// number it rounds to, a logical value as ".T." or ".F.".
-QString localValueText(const Value &value, QChar declaredType);
 
 // The query builder: one SELECT composed from a table part, a field list, a fixed
 // condition, per-search joins and items, grouping and order; run into a cursor.
@@ -83,6 +75,8 @@ public:
 
 private:
     QString serverText(const QString &text) const;
+    // How this builder writes a condition item.
+    WhereItemRules rules() const;
     // " WHERE ", the collected items and the fixed condition, each followed by " AND ",
     // closed by the rule of deleted records; their values go into params.
     QString conditionPart(bool cutOnly, Params &params) const;

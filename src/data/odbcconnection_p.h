@@ -1,0 +1,34 @@
+#pragma once
+
+// What the ODBC connection and its statements share; nothing outside
+// data/odbcconnection.cpp and data/odbcstatement.cpp includes this.
+
+#include "data/odbcconnection.h"
+
+#include <QString>
+#include <memory>
+#include <sql.h>
+#include <sqlext.h>
+#include <vector>
+
+namespace kita {
+
+struct OdbcConnection::Shared
+{
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    int generation = 0;
+};
+
+namespace odbcdetail {
+
+// The process's one ODBC environment (ODBC 3); SQL_NULL_HENV when none could be had.
+SQLHENV environment();
+bool ok(SQLRETURN rc);
+// A text as the UTF-16 characters of the wide API, closed by a zero.
+std::vector<SQLWCHAR> wide(const QString &s);
+QString fromWide(const SQLWCHAR *w, qsizetype chars);
+// A statement of the connection, prepared on the server.
+std::unique_ptr<Statement> makeStatement(OdbcConnection &c, const QString &sql);
+
+} // namespace odbcdetail
+} // namespace kita

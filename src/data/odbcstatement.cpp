@@ -1,0 +1,466 @@
+#include "data/odbcconnection_p.h"
+
+#include "data/odbcdialect.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <cstring>
+
+// The statements of the ODBC connection: values bound, results read and typed.
+
+namespace kita {
+
+using namespace odbcdetail;
+
+namespace {
+
+QChar letterOf(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT scale)
+{
+    switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        return (size == 0 || size > 65535) ? QChar(u'M') : QChar(u'C');
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return u'M';
+    case SQL_BIT:
+        return u'L';
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+        return u'I';
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        return scale == 0 ? QChar(u'I') : QChar(u'N');
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return u'N';
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        return u'D';
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+        return u'T';
+    default:
+        return u'C';
+    }
+}
+
+// Zero dates of MySQL ('0000-00-00') and NULL read as the empty date.
+QDate parseDate(const QString &t)
+{
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d : QDate();
+}
+
+QDateTime parseDateTime(const QString &t)
+{
+    const QString s = t.left(19);
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(parseDate(s), QTime(0, 0));
+    return dt.date().isValid() ? dt : QDateTime();
+}
+
+Value convert(const QString &text, SQLSMALLINT sqlType, SQLSMALLINT scale)
+{
+    switch (sqlType) {
+    case SQL_BIT:
+        return Value(text.trimmed() != u"0" && !text.trimmed().isEmpty());
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+        return Value(text.trimmed().toLongLong());
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        if (scale == 0)
+            return Value(text.trimmed().toLongLong());
+        return Value(text.trimmed().toDouble());
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return Value(text.trimmed().toDouble());
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        return Value(parseDate(text));
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+        return Value(parseDateTime(text));
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return Value::memo(text);
+    default:
+        return Value(text);
+    }
+}
+
+// Storage of one bound parameter; it lives until the statement runs again.
+struct Bound
+{
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN size = 1;
+    SQLSMALLINT digits = 0;
+    std::vector<char> bytes;
+    std::vector<SQLWCHAR> wchars;
+    SQLBIGINT i = 0;
+    double d = 0;
+    SQL_DATE_STRUCT date{};
+    SQL_TIMESTAMP_STRUCT ts{};
+    SQLLEN ind = 0;
+};
+
+class OdbcStatement : public Statement
+{
+public:
+    OdbcStatement(OdbcConnection &c, const QString &sql) : m_c(c), m_sql(sql), m_shared(c.shared())
+    {
+        m_places = 0;
+        bool inQuote = false;
+        for (const QChar ch : sql) {
+            if (ch == u'\'')
+                inQuote = !inQuote;
+            else if (ch == u'?' && !inQuote)
+                ++m_places;
+        }
+        m_values.resize(m_places);
+        m_valid = prepareHandle();
+    }
+    ~OdbcStatement() override { freeHandle(); }
+
+    bool isValid() const override { return m_valid; }
+    bool bind(int place, const Value &v) override
+    {
+        if (place < 1 || place > m_places)
+            return false;
+        m_values[place - 1] = v;
+        return true;
+    }
+    bool bind(const QString &, const Value &) override { return false; }
+    bool exec() override
+    {
+        m_row.clear();
+        m_haveResult = false;
+        m_changes = 0;
+        if (!ensureHandle())
+            return false;
+        bool done = execOnce();
+        if (!done && m_c.mayRetry(m_sql) && m_c.reconnect() && prepareHandle())
+            done = execOnce();
+        return done;
+    }
+    bool next() override
+    {
+        m_row.clear();
+        if (!m_haveResult || m_stmt == SQL_NULL_HSTMT)
+            return false;
+        const SQLRETURN rc = SQLFetch(m_stmt);
+        if (rc == SQL_NO_DATA)
+            return false;
+        if (!ok(rc)) {
+            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            return false;
+        }
+        for (int i = 0; i < m_columns.size(); ++i) {
+            Value v;
+            if (!readColumn(i, v))
+                return false;
+            m_row.append(v);
+        }
+        return true;
+    }
+    Value value(int column) const override { return m_row.value(column); }
+    int columnCount() const override { return int(m_columns.size()); }
+    ColumnInfo column(int column) const override { return m_columns.value(column); }
+    void reset(bool clearBindings) override
+    {
+        if (m_stmt != SQL_NULL_HSTMT && alive())
+            SQLFreeStmt(m_stmt, SQL_CLOSE);
+        m_haveResult = false;
+        m_row.clear();
+        if (clearBindings)
+            for (Value &v : m_values)
+                v = Value();
+    }
+    qint64 changes() const override { return m_changes; }
+
+    // Result columns of the last run.
+    QList<ColumnInfo> m_columns;
+    QList<SQLSMALLINT> m_types;
+    QList<SQLSMALLINT> m_scales;
+
+private:
+    bool alive() const { return m_shared->dbc != SQL_NULL_HDBC && m_shared->generation == m_generation; }
+
+    void freeHandle()
+    {
+        // Statements of a closed connection were freed with it.
+        if (m_stmt != SQL_NULL_HSTMT && alive())
+            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        m_stmt = SQL_NULL_HSTMT;
+    }
+
+    bool ensureHandle()
+    {
+        if (m_stmt != SQL_NULL_HSTMT && alive())
+            return true;
+        return prepareHandle();
+    }
+
+    bool prepareHandle()
+    {
+        freeHandle();
+        if (m_shared->dbc == SQL_NULL_HDBC) {
+            m_c.noteError(SQL_HANDLE_DBC, nullptr, QStringLiteral("Keine Verbindung zur Datenquelle"));
+            return false;
+        }
+        m_generation = m_shared->generation;
+        if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, m_shared->dbc, &m_stmt))) {
+            m_c.noteError(SQL_HANDLE_DBC, m_shared->dbc, m_sql);
+            m_stmt = SQL_NULL_HSTMT;
+            return false;
+        }
+        auto w = wide(m_sql);
+        if (!ok(SQLPrepareW(m_stmt, w.data(), SQLINTEGER(m_sql.size())))) {
+            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            freeHandle();
+            return false;
+        }
+        return true;
+    }
+
+    void fill(Bound &b, const Value &v)
+    {
+        const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
+        const auto text = [&b](const QString &s, bool memo) {
+            b.cType = SQL_C_WCHAR;
+            b.wchars = wide(s);
+            b.ind = SQLLEN(s.size() * qsizetype(sizeof(SQLWCHAR)));
+            b.size = SQLULEN(qMax<qsizetype>(1, s.size()));
+            // Long texts go as long data: memos are never capped.
+            b.sqlType = (memo || s.size() > 4000) ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+        };
+        const auto chars = [&b](const QByteArray &a, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
+            b.cType = SQL_C_CHAR;
+            b.bytes.assign(a.begin(), a.end());
+            b.bytes.push_back('\0');
+            b.ind = SQLLEN(a.size());
+            b.sqlType = sqlType;
+            b.size = size;
+            b.digits = digits;
+        };
+        if (v.isNull()) {
+            b.cType = SQL_C_CHAR;
+            b.sqlType = SQL_VARCHAR;
+            b.bytes.assign(1, '\0');
+            b.ind = SQL_NULL_DATA;
+        } else if (v.isBool()) {
+            b.cType = SQL_C_SBIGINT;
+            b.sqlType = SQL_BIGINT;
+            b.i = v.toBool() ? 1 : 0;
+            b.ind = 0;
+        } else if (v.isInt()) {
+            b.cType = SQL_C_SBIGINT;
+            b.sqlType = SQL_BIGINT;
+            b.i = v.toInt();
+            b.ind = 0;
+        } else if (v.isDouble()) {
+            b.cType = SQL_C_DOUBLE;
+            b.sqlType = SQL_DOUBLE;
+            b.d = v.toDouble();
+            b.ind = 0;
+        } else if (v.isMoney()) {
+            // Amounts travel as exact decimal text.
+            chars(numberLiteral(v, u'Y').toLatin1(), SQL_DECIMAL, 19, 4);
+        } else if (v.isDate()) {
+            const QDate d = v.toDate();
+            if (!d.isValid() || d == QDate(1, 1, 1)) {
+                if (mysql) {
+                    chars(QByteArrayLiteral("0000-00-00"), SQL_VARCHAR, 10, 0);
+                } else {
+                    b.cType = SQL_C_CHAR;
+                    b.sqlType = SQL_TYPE_DATE;
+                    b.size = 10;
+                    b.bytes.assign(1, '\0');
+                    b.ind = SQL_NULL_DATA;
+                }
+            } else {
+                b.cType = SQL_C_TYPE_DATE;
+                b.sqlType = SQL_TYPE_DATE;
+                b.size = 10;
+                b.date.year = SQLSMALLINT(d.year());
+                b.date.month = SQLUSMALLINT(d.month());
+                b.date.day = SQLUSMALLINT(d.day());
+                b.ind = 0;
+            }
+        } else if (v.isDateTime()) {
+            const QDateTime t = v.toDateTime();
+            if (!t.isValid() || !t.date().isValid() || t.date() == QDate(1, 1, 1)) {
+                if (mysql) {
+                    chars(QByteArrayLiteral("0000-00-00 00:00:00"), SQL_VARCHAR, 19, 0);
+                } else {
+                    b.cType = SQL_C_CHAR;
+                    b.sqlType = SQL_TYPE_TIMESTAMP;
+                    b.size = 19;
+                    b.bytes.assign(1, '\0');
+                    b.ind = SQL_NULL_DATA;
+                }
+            } else {
+                b.cType = SQL_C_TYPE_TIMESTAMP;
+                b.sqlType = SQL_TYPE_TIMESTAMP;
+                b.size = 19;
+                b.ts.year = SQLSMALLINT(t.date().year());
+                b.ts.month = SQLUSMALLINT(t.date().month());
+                b.ts.day = SQLUSMALLINT(t.date().day());
+                b.ts.hour = SQLUSMALLINT(t.time().hour());
+                b.ts.minute = SQLUSMALLINT(t.time().minute());
+                b.ts.second = SQLUSMALLINT(t.time().second());
+                b.ts.fraction = 0;
+                b.ind = 0;
+            }
+        } else {
+            text(v.toString(), v.isMemo());
+        }
+    }
+
+    bool execOnce()
+    {
+        SQLFreeStmt(m_stmt, SQL_CLOSE);
+        SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
+        m_bound.assign(size_t(m_places), Bound());
+        for (int i = 0; i < m_places; ++i) {
+            Bound &b = m_bound[size_t(i)];
+            fill(b, m_values[i]);
+            SQLPOINTER ptr = nullptr;
+            SQLLEN bufLen = 0;
+            switch (b.cType) {
+            case SQL_C_WCHAR:
+                ptr = b.wchars.data();
+                bufLen = SQLLEN(b.wchars.size() * sizeof(SQLWCHAR));
+                break;
+            case SQL_C_SBIGINT:
+                ptr = &b.i;
+                break;
+            case SQL_C_DOUBLE:
+                ptr = &b.d;
+                break;
+            case SQL_C_TYPE_DATE:
+                ptr = &b.date;
+                break;
+            case SQL_C_TYPE_TIMESTAMP:
+                ptr = &b.ts;
+                break;
+            default:
+                ptr = b.bytes.data();
+                bufLen = SQLLEN(b.bytes.size());
+                break;
+            }
+            const SQLRETURN rc = SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, b.cType,
+                                                  b.sqlType, b.size, b.digits, ptr, bufLen, &b.ind);
+            if (!ok(rc)) {
+                m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+                return false;
+            }
+        }
+        const SQLRETURN rc = SQLExecute(m_stmt);
+        if (!ok(rc) && rc != SQL_NO_DATA) {
+            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            return false;
+        }
+        SQLLEN rows = 0;
+        if (rc != SQL_NO_DATA)
+            SQLRowCount(m_stmt, &rows);
+        m_changes = rows > 0 ? rows : 0;
+        SQLSMALLINT cols = 0;
+        SQLNumResultCols(m_stmt, &cols);
+        m_columns.clear();
+        m_types.clear();
+        m_scales.clear();
+        for (SQLSMALLINT i = 1; i <= cols; ++i) {
+            SQLWCHAR name[256];
+            SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
+            SQLULEN size = 0;
+            SQLDescribeColW(m_stmt, i, name, 255, &nameLen, &type, &size, &scale, &nullable);
+            ColumnInfo ci;
+            ci.name = fromWide(name, qMin<qsizetype>(nameLen, 255)).toLower();
+            ci.type = letterOf(type, size, scale);
+            ci.width = (ci.type == u'C' || ci.type == u'N') ? int(qMin<SQLULEN>(size, 65535)) : 0;
+            ci.decimals = ci.type == u'N' ? scale : 0;
+            m_columns.append(ci);
+            m_types.append(type);
+            m_scales.append(scale);
+        }
+        m_haveResult = cols > 0;
+        m_c.noteSuccess(m_changes);
+        return true;
+    }
+
+    bool readColumn(int i, Value &out)
+    {
+        QString text;
+        std::vector<SQLWCHAR> buf(2048);
+        bool isNull = false;
+        for (;;) {
+            SQLLEN ind = 0;
+            const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(i + 1), SQL_C_WCHAR, buf.data(),
+                                            SQLLEN(buf.size() * sizeof(SQLWCHAR)), &ind);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!ok(rc)) {
+                m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+                return false;
+            }
+            if (ind == SQL_NULL_DATA) {
+                isNull = true;
+                break;
+            }
+            const qsizetype room = qsizetype(buf.size()) - 1;
+            const qsizetype got = (ind == SQL_NO_TOTAL || ind / SQLLEN(sizeof(SQLWCHAR)) > room)
+                                      ? room
+                                      : qsizetype(ind / SQLLEN(sizeof(SQLWCHAR)));
+            text += fromWide(buf.data(), got);
+            if (rc == SQL_SUCCESS)
+                break; // the rest came in this part
+        }
+        const SQLSMALLINT type = m_types.value(i);
+        if (isNull) {
+            // A missing date reads as the empty date, as the local tables keep it.
+            if (type == SQL_TYPE_DATE || type == SQL_DATE)
+                out = Value(QDate());
+            else if (type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP)
+                out = Value(QDateTime());
+            else
+                out = Value();
+            return true;
+        }
+        out = convert(text, type, m_scales.value(i));
+        return true;
+    }
+
+    OdbcConnection &m_c;
+    QString m_sql;
+    std::shared_ptr<OdbcConnection::Shared> m_shared;
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+    int m_generation = -1;
+    int m_places = 0;
+    bool m_valid = false;
+    bool m_haveResult = false;
+    qint64 m_changes = 0;
+    QList<Value> m_values;
+    std::vector<Bound> m_bound;
+    QList<Value> m_row;
+};
+
+} // namespace
+
+std::unique_ptr<Statement> odbcdetail::makeStatement(OdbcConnection &c, const QString &sql)
+{
+    return std::make_unique<OdbcStatement>(c, sql);
+}
+
+} // namespace kita
