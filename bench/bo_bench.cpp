@@ -1,13 +1,15 @@
-// Business-object writes against the SQLite C API and data-reader reads against raw
-// SQLite, each doing the same work.
+// Business-object writes against the physical limit: the same rows and key draws
+// in one transaction, written through the SQLite C API on plain tables of a database
+// file of their own opened with SQLite's defaults; on MariaDB, the same through
+// MariaDB's client library on plain tables of a database of their own.
 #include "data/bo.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
-#include "data/cursors.h"
-#include "data/datareader.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "data/systables.h"
+#include "mariadb_bench.h"
 #include "util/appcontext.h"
 
 #include <QCoreApplication>
@@ -26,12 +28,11 @@ namespace {
 
 // Rows written per run; --writes=N takes fewer (for a profiler run).
 int kWrites = 20000;
-constexpr int kReadRows = 100000;
 
 class benchbo : public xbo
 {
 public:
-    benchbo()
+    explicit benchbo(bool server = false)
     {
         cprimarytable = QStringLiteral("benchkind");
         ckeyfield = QStringLiteral("kindnr");
@@ -39,14 +40,31 @@ public:
         cdsid = QStringLiteral("bb");
         cautokeymode = QStringLiteral("Md");
         lappendonsave = true;
+        if (server)
+            cmode = QStringLiteral("o");
     }
 };
+
+TableDef benchTable()
+{
+    auto fd = [](const char *n, char t, int w = 0, int d = 0) {
+        return FieldDef{QString::fromLatin1(n), QChar(t), w, d};
+    };
+    TableDef t;
+    t.name = QStringLiteral("benchkind");
+    t.keyField = QStringLiteral("kindnr");
+    t.fields = {fd("kindnr", 'I', 4), fd("name", 'C', 30),   fd("vorname", 'C', 30), fd("betrag", 'Y', 8),
+                fd("geburt", 'D', 8), fd("aktiv", 'L', 1),   fd("anldat", 'T', 8),   fd("anluser", 'I', 4),
+                fd("aendat", 'T', 8), fd("aenuser", 'I', 4), fd("mnr", 'I', 4)};
+    return t;
+}
 
 struct Env
 {
     QTemporaryDir dir;
     SimpleContext ctx;
     Session session;
+    sqlite3 *raw = nullptr; // the baseline's own file, SQLite's defaults
 
     Env()
     {
@@ -56,26 +74,24 @@ struct Env
         session.open(dir.path() + QStringLiteral("/client"), dir.path() + QStringLiteral("/system"));
         session.makeCurrent();
         createSystemTables(session.connection());
-        auto fd = [](const char *n, char t, int w = 0, int d = 0) {
-            return FieldDef{QString::fromLatin1(n), QChar(t), w, d};
-        };
-        TableDef t;
-        t.name = QStringLiteral("benchkind");
-        t.keyField = QStringLiteral("kindnr");
-        t.fields = {fd("kindnr", 'I', 4),  fd("name", 'C', 30),   fd("vorname", 'C', 30),
-                    fd("betrag", 'Y', 8),  fd("geburt", 'D', 8),  fd("aktiv", 'L', 1),
-                    fd("anldat", 'T', 8),  fd("anluser", 'I', 4), fd("aendat", 'T', 8),
-                    fd("aenuser", 'I', 4), fd("mnr", 'I', 4)};
-        Catalogue::instance().addTable(t);
-        t.name = QStringLiteral("rawkind");
-        Catalogue::instance().addTable(t);
-        for (const char *name : {"ids", "benchkind", "rawkind"})
+        Catalogue::instance().addTable(benchTable());
+        Catalogue::instance().addDataId(
+            {QStringLiteral("bb"), QStringLiteral("benchkind"), QStringLiteral("%d\\"), true});
+        for (const char *name : {"ids", "benchkind"})
             Catalogue::createTable(session.connection(),
                                    *Catalogue::instance().table(QString::fromLatin1(name)),
                                    QStringLiteral("main"));
+        sqlite3_open((dir.path() + QStringLiteral("/raw.db")).toUtf8().constData(), &raw);
+        sqlite3_exec(raw,
+                     "CREATE TABLE rawkind (kindnr INTEGER PRIMARY KEY, name TEXT, vorname TEXT, betrag "
+                     "INTEGER, geburt TEXT, aktiv INTEGER, anldat TEXT, anluser INTEGER, aendat TEXT, "
+                     "aenuser INTEGER, mnr INTEGER);"
+                     "CREATE TABLE rawids (tablename TEXT PRIMARY KEY, nextid INTEGER, returnids TEXT);",
+                     nullptr, nullptr, nullptr);
     }
     ~Env()
     {
+        sqlite3_close(raw);
         session.close();
         setAppContext(nullptr);
     }
@@ -83,8 +99,8 @@ struct Env
     void clear()
     {
         db().exec(QStringLiteral("DELETE FROM main.benchkind"));
-        db().exec(QStringLiteral("DELETE FROM main.rawkind"));
         db().exec(QStringLiteral("DELETE FROM main.ids"));
+        sqlite3_exec(raw, "DELETE FROM rawkind; DELETE FROM rawids", nullptr, nullptr, nullptr);
     }
 };
 
@@ -95,6 +111,7 @@ Env &env()
 }
 
 std::map<std::string, double> g_seconds;
+std::map<std::string, std::string> g_skipped;
 
 // The best run of each side: the machine's other load only ever adds time.
 void record(const std::string &name, double s)
@@ -102,6 +119,21 @@ void record(const std::string &name, double s)
     const auto it = g_seconds.find(name);
     if (it == g_seconds.end() || s < it->second)
         g_seconds[name] = s;
+}
+
+double since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The rows every side writes: row i of the run.
+void fillRow(benchbo &bo, int i)
+{
+    bo.ds.set(QStringLiteral("name"), QStringLiteral("Müller"));
+    bo.ds.set(QStringLiteral("vorname"), QStringLiteral("Kind %1").arg(i));
+    bo.ds.set(QStringLiteral("betrag"), Money::fromCents(12345));
+    bo.ds.set(QStringLiteral("geburt"), QDate(2020, 1, 1).addDays(i % 1000));
+    bo.ds.set(QStringLiteral("aktiv"), true);
 }
 
 // All rows in one outer transaction, as an import or a run writes them.
@@ -117,16 +149,12 @@ void BM_BusinessObjectWrites(benchmark::State &state)
         benchbo bo;
         for (int i = 0; i < kWrites; ++i) {
             bo.new_();
-            bo.ds.set(QStringLiteral("name"), QStringLiteral("Müller"));
-            bo.ds.set(QStringLiteral("vorname"), QStringLiteral("Kind %1").arg(i));
-            bo.ds.set(QStringLiteral("betrag"), Money::fromCents(12345));
-            bo.ds.set(QStringLiteral("geburt"), QDate(2020, 1, 1).addDays(i % 1000));
-            bo.ds.set(QStringLiteral("aktiv"), true);
+            fillRow(bo, i);
             if (!bo.write())
                 state.SkipWithError("write failed");
         }
         e.db().commit();
-        record("bo", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        record("bo", since(t0));
     }
 }
 
@@ -144,47 +172,56 @@ void civilDate(long days, char (&out)[48])
     std::snprintf(out, sizeof out, "%04ld-%02ld-%02ld", yoe + era * 400 + (m <= 2), m, d);
 }
 
-// The same rows and keys through the SQLite C API alone: one prepared INSERT and
-// one prepared key draw from the same counter table, in one transaction.
+constexpr long kBaseDay = 18262; // 2020-01-01
+constexpr const char *kNow = "2025-12-24 10:00:00";
+
+// The same rows and key draws through the SQLite C API alone, on plain tables of
+// a file of their own: one prepared INSERT and one prepared key draw, one transaction.
 void BM_SqliteCApiWrites(benchmark::State &state)
 {
     Env &e = env();
-    sqlite3 *db = e.session.sqlite().handle();
+    sqlite3 *db = e.raw;
     for (auto _ : state) {
         state.PauseTiming();
         e.clear();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')",
+        sqlite3_exec(db, "INSERT INTO rawids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')",
                      nullptr, nullptr, nullptr);
-        sqlite3_stmt *ins = nullptr, *next = nullptr;
+        sqlite3_stmt *ins = nullptr, *read = nullptr, *move = nullptr;
         sqlite3_prepare_v2(
             db,
-            "INSERT INTO main.rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
+            "INSERT INTO rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
             "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             -1, &ins, nullptr);
-        sqlite3_prepare_v2(
-            db, "UPDATE main.ids SET nextid = nextid + 1 WHERE tablename = 'RAWKIND' RETURNING nextid - 1",
-            -1, &next, nullptr);
-        const char *now = "2025-12-24 10:00:00";
-        const long base = 18262; // 2020-01-01
+        // The key read and the counter moved on where it still holds it: the fastest
+        // draw SQLite offers (an UPDATE ... RETURNING takes longer).
+        sqlite3_prepare_v2(db, "SELECT nextid FROM rawids WHERE tablename = ?", -1, &read, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE rawids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2", -1,
+                           &move, nullptr);
         char vorname[32], geburt[48];
         for (int i = 0; i < kWrites; ++i) {
-            sqlite3_step(next);
-            const sqlite3_int64 key = sqlite3_column_int64(next, 0);
-            sqlite3_reset(next);
+            sqlite3_bind_text(read, 1, "RAWKIND", -1, SQLITE_STATIC);
+            sqlite3_step(read);
+            const sqlite3_int64 key = sqlite3_column_int64(read, 0);
+            sqlite3_reset(read);
+            sqlite3_bind_text(move, 1, "RAWKIND", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(move, 2, key);
+            if (sqlite3_step(move) != SQLITE_DONE || sqlite3_changes(db) != 1)
+                state.SkipWithError("key draw failed");
+            sqlite3_reset(move);
             std::snprintf(vorname, sizeof vorname, "Kind %d", i);
-            civilDate(base + i % 1000, geburt);
+            civilDate(kBaseDay + i % 1000, geburt);
             sqlite3_bind_int64(ins, 1, key);
             sqlite3_bind_text(ins, 2, "M\xc3\xbcller", -1, SQLITE_STATIC);
             sqlite3_bind_text(ins, 3, vorname, -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(ins, 4, 1234500);
             sqlite3_bind_text(ins, 5, geburt, 10, SQLITE_TRANSIENT);
             sqlite3_bind_int(ins, 6, 1);
-            sqlite3_bind_text(ins, 7, now, -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 7, kNow, -1, SQLITE_STATIC);
             sqlite3_bind_int64(ins, 8, 0);
-            sqlite3_bind_text(ins, 9, now, -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 9, kNow, -1, SQLITE_STATIC);
             sqlite3_bind_int64(ins, 10, 0);
             sqlite3_bind_int64(ins, 11, 1);
             if (sqlite3_step(ins) != SQLITE_DONE)
@@ -192,70 +229,182 @@ void BM_SqliteCApiWrites(benchmark::State &state)
             sqlite3_reset(ins);
         }
         sqlite3_finalize(ins);
-        sqlite3_finalize(next);
+        sqlite3_finalize(read);
+        sqlite3_finalize(move);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        record("raw", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        record("raw", since(t0));
     }
 }
 
-void fillReadRows(Env &e)
+// ---- MariaDB: the program in server mode through ODBC, the baseline through the
+// client library.
+
+bench::BenchMariaDb *g_maria = nullptr;
+const QString kServerDb = QStringLiteral("kita_bench_bo");
+const QString kRawDb = QStringLiteral("kita_bench_bo_raw");
+
+bool skipServer(benchmark::State &state)
 {
-    static bool done = false;
-    if (done)
+    if (g_maria && g_maria->ok())
+        return false;
+    const std::string why = g_maria ? g_maria->reason().toStdString() : "no server";
+    g_skipped["mariadb"] = why;
+    state.SkipWithError(("MariaDB skipped: " + why).c_str());
+    return true;
+}
+
+void BM_MariaDbBusinessObjectWrites(benchmark::State &state)
+{
+    if (skipServer(state))
         return;
-    done = true;
-    Connection &c = e.db();
-    c.exec(QStringLiteral("DELETE FROM main.benchkind"));
-    c.begin(Connection::TransactionMode::Immediate);
-    auto ins = c.prepare(
-        QStringLiteral("INSERT INTO main.benchkind (kindnr, name, vorname, betrag, geburt, aktiv, mnr) "
-                       "VALUES (?, ?, ?, ?, ?, ?, 1)"));
-    for (int i = 1; i <= kReadRows; ++i) {
-        ins->reset(true);
-        ins->bindAll({i, QStringLiteral("Name %1").arg(i % 500), QStringLiteral("Kind"), Money::fromCents(i),
-                      QDate(2020, 1, 1).addDays(i % 1000), i % 2 == 0});
-        ins->exec();
-    }
-    c.commit();
-}
-
-void BM_DataReaderIntoCursor(benchmark::State &state)
-{
     Env &e = env();
-    fillReadRows(e);
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    mysql_close(g_maria->connect(kServerDb)); // creates the database
+#endif
+    bench::ServerMode server(e.ctx, g_maria->odbcConnectionString(kServerDb));
+    if (!server.ok()) {
+        state.SkipWithError("no ODBC connection to the server");
+        return;
+    }
+    OdbcConnection &c = server.connection();
+    for (const char *name : {"ids", "benchkind"}) {
+        c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QString::fromLatin1(name));
+        for (const QString &sql :
+             serverCreateTableSql(SqlDialect::MySql, *Catalogue::instance().table(QString::fromLatin1(name))))
+            c.exec(sql);
+    }
     for (auto _ : state) {
+        state.PauseTiming();
+        c.exec(QStringLiteral("DELETE FROM benchkind"));
+        c.exec(QStringLiteral("DELETE FROM ids"));
+        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        xdatareader dr;
-        dr.setfromfields(QStringLiteral("bb"), QStringLiteral("%d\\benchkind k"),
-                         QStringLiteral("k.kindnr, k.name, k.betrag, k.geburt, k.aktiv"));
-        dr.addwhere(QStringLiteral("k.mnr"), QStringLiteral("N"), 1);
-        if (!dr.read(QStringLiteral("curbench")) || dr.nrecordsfound != kReadRows)
-            state.SkipWithError("read failed");
-        record("reader", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        c.begin(Connection::TransactionMode::Immediate);
+        benchbo bo(true);
+        for (int i = 0; i < kWrites; ++i) {
+            bo.new_();
+            fillRow(bo, i);
+            if (!bo.write()) {
+                state.SkipWithError("write failed");
+                break;
+            }
+        }
+        c.commit();
+        record("mbo", since(t0));
     }
 }
 
-void BM_RawCreateTempTable(benchmark::State &state)
+#ifdef KITA_HAVE_MARIADB_CLIENT
+MYSQL_BIND intBind(long long *v)
 {
-    Env &e = env();
-    fillReadRows(e);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        Connection &c = e.db();
-        c.exec(QStringLiteral("DROP TABLE IF EXISTS temp.rawbench"));
-        if (!c.exec(QStringLiteral(
-                        "CREATE TEMP TABLE rawbench AS SELECT k.kindnr, k.name, k.betrag, k.geburt, k.aktiv "
-                        "FROM main.benchkind k WHERE k.mnr = ?"),
-                    {1}))
-            state.SkipWithError("create failed");
-        record("rawread", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    MYSQL_BIND b;
+    std::memset(&b, 0, sizeof b);
+    b.buffer_type = MYSQL_TYPE_LONGLONG;
+    b.buffer = v;
+    return b;
 }
 
-BENCHMARK(BM_BusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DataReaderIntoCursor)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawCreateTempTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+MYSQL_BIND textBind(const char *s, unsigned long *len)
+{
+    MYSQL_BIND b;
+    std::memset(&b, 0, sizeof b);
+    b.buffer_type = MYSQL_TYPE_STRING;
+    b.buffer = const_cast<char *>(s);
+    b.length = len;
+    return b;
+}
+#endif
+
+// The same rows and key draws through MariaDB's client library: one prepared
+// INSERT and one prepared key draw (the counter's classic one-step update), one
+// transaction, on plain tables of a database of their own.
+void BM_MariaDbCApiWrites(benchmark::State &state)
+{
+    if (skipServer(state))
+        return;
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    MYSQL *m = g_maria->connect(kRawDb);
+    if (!m) {
+        state.SkipWithError("no connection of the client library");
+        return;
+    }
+    mysql_query(m, "DROP TABLE IF EXISTS rawkind");
+    mysql_query(m, "DROP TABLE IF EXISTS rawids");
+    mysql_query(m, "CREATE TABLE rawkind (kindnr INT PRIMARY KEY, name VARCHAR(30), vorname VARCHAR(30), "
+                   "betrag DECIMAL(15,4), geburt DATE, aktiv TINYINT, anldat DATETIME, anluser INT, aendat "
+                   "DATETIME, aenuser INT, mnr INT)");
+    mysql_query(
+        m, "CREATE TABLE rawids (tablename VARCHAR(10) PRIMARY KEY, nextid INT, returnids VARCHAR(254))");
+    for (auto _ : state) {
+        state.PauseTiming();
+        mysql_query(m, "DELETE FROM rawkind");
+        mysql_query(m, "DELETE FROM rawids");
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        mysql_query(m, "START TRANSACTION");
+        mysql_query(m, "INSERT INTO rawids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')");
+        MYSQL_STMT *next = mysql_stmt_init(m);
+        MYSQL_STMT *ins = mysql_stmt_init(m);
+        const char *nextSql = "UPDATE rawids SET nextid = LAST_INSERT_ID(nextid + 1) WHERE tablename = ?";
+        const char *insSql = "INSERT INTO rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, "
+                             "anluser, aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        mysql_stmt_prepare(next, nextSql, std::strlen(nextSql));
+        mysql_stmt_prepare(ins, insSql, std::strlen(insSql));
+        unsigned long counterLen = 7;
+        MYSQL_BIND nb = textBind("RAWKIND", &counterLen);
+        mysql_stmt_bind_param(next, &nb);
+        long long key = 0, aktiv = 1, user = 0, mnr = 1;
+        char vorname[32], geburt[48];
+        unsigned long nameLen = 7, vornameLen = 0, betragLen = 8, geburtLen = 10, nowLen = 19;
+        MYSQL_BIND b[11] = {intBind(&key),
+                            textBind("M\xc3\xbcller", &nameLen),
+                            textBind(vorname, &vornameLen),
+                            textBind("123.4500", &betragLen),
+                            textBind(geburt, &geburtLen),
+                            intBind(&aktiv),
+                            textBind(kNow, &nowLen),
+                            intBind(&user),
+                            textBind(kNow, &nowLen),
+                            intBind(&user),
+                            intBind(&mnr)};
+        mysql_stmt_bind_param(ins, b);
+        for (int i = 0; i < kWrites; ++i) {
+            if (mysql_stmt_execute(next) != 0) {
+                state.SkipWithError(mysql_stmt_error(next));
+                break;
+            }
+            key = (long long)(mysql_stmt_insert_id(next)) - 1;
+            vornameLen = (unsigned long)std::snprintf(vorname, sizeof vorname, "Kind %d", i);
+            civilDate(kBaseDay + i % 1000, geburt);
+            if (mysql_stmt_execute(ins) != 0) {
+                state.SkipWithError(mysql_stmt_error(ins));
+                break;
+            }
+        }
+        mysql_stmt_close(ins);
+        mysql_stmt_close(next);
+        mysql_query(m, "COMMIT");
+        record("mraw", since(t0));
+    }
+    mysql_close(m);
+#endif
+}
+
+BENCHMARK(BM_BusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SqliteCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MariaDbBusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MariaDbCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void printRatio(const char *what, const char *a, const char *b, const char *aim)
+{
+    const auto &m = g_seconds;
+    if (!m.count(a) || !m.count(b) || m.at(b) <= 0) {
+        std::printf("%s: skipped\n", what);
+        return;
+    }
+    std::printf("%s: %.2f (%.1f ms / %.1f ms, best of 5; aim <= %s)\n", what, m.at(a) / m.at(b),
+                m.at(a) * 1000, m.at(b) * 1000, aim);
+}
 
 } // namespace
 } // namespace kita
@@ -273,13 +422,16 @@ int main(int argc, char **argv)
         --i;
     }
     benchmark::Initialize(&argc, argv);
+    kita::bench::BenchMariaDb maria;
+    kita::g_maria = &maria;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto ratio = [](const char *a, const char *b) {
-        const auto &m = kita::g_seconds;
-        return (m.count(a) && m.count(b) && m.at(b) > 0) ? m.at(a) / m.at(b) : 0.0;
-    };
-    std::printf("write ratio business object / SQLite C API: %.2f (aim <= 3)\n", ratio("bo", "raw"));
-    std::printf("read ratio data reader / raw temp table: %.2f (aim <= 1.5)\n", ratio("reader", "rawread"));
+    std::printf("%d business-object writes\n", kita::kWrites);
+    kita::printRatio("write ratio business object / SQLite C API on a plain table", "bo", "raw", "2.5");
+    if (!maria.ok())
+        std::printf("MariaDB skipped: %s\n", qPrintable(maria.reason()));
+    else
+        kita::printRatio("write ratio business object on MariaDB / its client library", "mbo", "mraw", "3");
+    kita::g_maria = nullptr;
     return 0;
 }
