@@ -29,15 +29,15 @@ using backupfolders::withSlash;
 
 QString appId()
 {
-    return goApp ? goApp->cappid : identity::appId.toString();
+    return identity::appId.toString();
 }
 QString versionChars()
 {
-    return (goApp ? goApp->cversionsnr : identity::versionNumber.toString()).left(4);
+    return identity::versionNumber.left(4).toString();
 }
 QString dbcName()
 {
-    return goApp ? goApp->cdbcname : identity::dbcName.toString();
+    return identity::dbcName.toString();
 }
 
 } // namespace

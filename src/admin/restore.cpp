@@ -1,7 +1,6 @@
 #include "admin/restore.h"
 
 #include "admin/backupfolders_p.h"
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/clientswap.h"
@@ -55,7 +54,7 @@ QStringList setfilenames()
 
 QString marker()
 {
-    return goApp ? goApp->cbackupidentfilename : kMarker;
+    return kMarker;
 }
 
 QString sysSchema()
@@ -197,8 +196,11 @@ QString xrestore::restorepassword()
     // RestorePasswort of the system ini; the default is the password the program
     // always had, so that older encrypted sets still open.
     QString v = appContext().option(QStringLiteral("restorepassword")).toString().trimmed();
-    if (v.isEmpty() && goApp)
-        v = goApp->sysini.get(QStringLiteral("Allgemein"), QStringLiteral("RestorePasswort")).trimmed();
+    if (v.isEmpty())
+        v = appContext()
+                .ini(IniScope::System)
+                .get(QStringLiteral("Allgemein"), QStringLiteral("RestorePasswort"))
+                .trimmed();
     return v.isEmpty() ? QStringLiteral("tz4ql9wmo3") : v;
 }
 
@@ -209,9 +211,7 @@ bool xrestore::readbackupinfo(const QString &cBackupFile)
         return false;
     const QString ident = comment.leftJustified(102, u' ');
     const QString app = ident.mid(0, 12).trimmed();
-    const QString own = goApp ? goApp->cappid : identity::appId.toString();
-    const QString more = goApp ? goApp->cbackupappid : QString();
-    if (app.isEmpty() || (app != own && !(!more.isEmpty() && more.contains(app))))
+    if (app.isEmpty() || app != identity::appId)
         return false;
     cbackuptype = ident.mid(16, 2).trimmed();
     cbackupdb = ident.mid(18, 1);
@@ -289,7 +289,7 @@ bool xrestore::restore(const QString &cBackupFile)
 
 bool xrestore::restoremandantalt()
 {
-    const QString app = goApp ? goApp->cappname : identity::appName.toString();
+    const QString app = identity::appName.toString();
     if (!MsgYesNo(
             QStringLiteral(
                 "Die ausgewählte Sicherungsdatei vom %1 Uhr\rwurde mit einer alten %2-Version erstellt.\r"

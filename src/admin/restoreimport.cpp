@@ -1,6 +1,5 @@
 #include "admin/backupfolders_p.h"
 #include "admin/restore.h"
-#include "app/xapplication.h"
 #include "imports/facilityimport.h"
 #include "util/appcontext.h"
 #include "util/identity.h"
@@ -18,7 +17,7 @@ bool xrestore::import(const QString &cImportFile, const QDate &dStartDate)
         return false;
     unzipfiles(cImportFile, temp);
     // A whole-installation set holds no marker file at its top level.
-    const QString marker = goApp ? goApp->cbackupidentfilename : identity::backupIdentFileName.toString();
+    const QString marker = identity::backupIdentFileName.toString();
     if (!QFileInfo::exists(temp + marker))
         return false;
     importxmldata(appContext().clientNumber(), temp, cbidappversion, dStartDate);

@@ -216,6 +216,7 @@ public:
     QString path(Folder which) const override;
     bool flag(AppFlag which) const override;
     void setFlag(AppFlag which, bool on) override;
+    QString databaseMode() const override { return cdatabasemode; }
     QString dbms() const override { return cdbms; }
     QString database() const override { return cdatabase; }
     qint64 userNumber() const override { return nusernr; }

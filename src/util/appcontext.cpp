@@ -70,6 +70,10 @@ bool AppContext::flag(AppFlag which) const
     return which == AppFlag::MultipleMandant || which == AppFlag::MultipleDatabases || which == AppFlag::Sepa;
 }
 void AppContext::setFlag(AppFlag, bool) {}
+QString AppContext::databaseMode() const
+{
+    return QStringLiteral("f");
+}
 QString AppContext::dbms() const
 {
     return QString();

@@ -104,9 +104,10 @@ public:
     virtual QString path(Folder which) const;
     virtual bool flag(AppFlag which) const;
     virtual void setFlag(AppFlag which, bool on);
-    virtual QString dbms() const;      // `cdbms`: "MYSQL", "MSSQL", ... of the SQL server
-    virtual QString database() const;  // `cdatabase`: the server's database
-    virtual qint64 userNumber() const; // the logged-in user (0 before the login)
+    virtual QString databaseMode() const; // `cdatabasemode`: "f" local tables, "o" SQL server
+    virtual QString dbms() const;         // `cdbms`: "MYSQL", "MSSQL", ... of the SQL server
+    virtual QString database() const;     // `cdatabase`: the server's database
+    virtual qint64 userNumber() const;    // the logged-in user (0 before the login)
 
     // Opens an address (a file as file:// URL) with the system's program; false when
     // it could not or the run has no such step.

@@ -2,7 +2,6 @@
 
 #include "admin/hooks.h"
 #include "admin/restore.h"
-#include "app/xapplication.h"
 #include "io/zip.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -37,7 +36,7 @@ const QString kSection = QStringLiteral("Allgemein");
 // The folder proposed when none is stored: the installation's backup folder.
 QString noFolder()
 {
-    return defaultBackupFolder(goApp ? goApp->cbackuppath : QString());
+    return defaultBackupFolder(appContext().path(Folder::Backup));
 }
 
 // Runs a modal form and disposes of its window; the form's result.
@@ -64,10 +63,7 @@ QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
 // Switches the UTF-8 migration form of every backup of this program run on.
 void switchOnUtf8Backup()
 {
-    if (goApp)
-        goApp->optvalues.insert(QStringLiteral("lutf8backup"), Value(true));
-    else if (auto *s = dynamic_cast<SimpleContext *>(&appContext()))
-        s->setOption(QStringLiteral("lutf8backup"), Value(true));
+    appContext().setOption(QStringLiteral("lutf8backup"), Value(true));
 }
 
 // A file or folder name with a narrow "..." button; F3 in the box presses it.
@@ -207,9 +203,9 @@ public:
         setObjectName(cname);
         cbackupmode = QStringLiteral("FILE");
         lutf8label = false;
-        const bool separate = separateDatabases >= 0
-                                  ? separateDatabases > 0
-                                  : (!goApp || (goApp->lmultiplemandant && goApp->lmultipledatabases));
+        const bool separate = separateDatabases >= 0 ? separateDatabases > 0
+                                                     : (appContext().flag(AppFlag::MultipleMandant) &&
+                                                        appContext().flag(AppFlag::MultipleDatabases));
         chkAktiv->setHidden(!separate);
     }
 };

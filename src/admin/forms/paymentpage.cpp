@@ -1,6 +1,5 @@
 #include "admin/forms/paymentpage.h"
 
-#include "app/xapplication.h"
 #include "data/bankkit.h"
 #include "data/mandef.h"
 #include "ui/forms/bankcontrols.h"
@@ -168,9 +167,8 @@ ClientPaymentPage::ClientPaymentPage(xemform &form, FormBuilder &b, std::functio
     b.field(QStringLiteral("SEPA-Dateien in Ordner"), m_folderRow);
     connect(pick, &QPushButton::clicked, this, [this] {
         const QString current = txtSepapfad->gettext();
-        const QString start = !current.isEmpty() && QDir(current).exists() ? current
-                              : goApp                                      ? goApp->cuserpath
-                                                                           : QString();
+        const QString start =
+            !current.isEmpty() && QDir(current).exists() ? current : appContext().path(Folder::User);
         const QString folder = prompter().chooseFolder(QStringLiteral("SEPA-Dateien ablegen in..."), start);
         if (folder.isEmpty())
             return;
@@ -205,7 +203,7 @@ void ClientPaymentPage::togglezvmode(Record &ds)
     const QString mode = ds.value(QStringLiteral("dtamodus")).toString().trimmed();
     QString converted =
         mode == u"z" || mode == u"y" || mode == u"w" ? QStringLiteral("y") : QStringLiteral("s");
-    const bool server = goApp && goApp->cdatabasemode == u"o";
+    const bool server = appContext().databaseMode() == u"o";
     const bool shown = !option("lqarn") && (server || option("lschulungsversion"));
     if (!shown)
         converted = QStringLiteral("s");

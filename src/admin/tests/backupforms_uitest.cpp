@@ -4,10 +4,10 @@
 
 #include "admin/forms/backupforms.h"
 #include "admin/hooks.h"
-#include "app/xapplication.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
 #include "support/formsettings.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -155,9 +155,8 @@ protected:
 TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
 {
     // Without a stored folder the installation's backup folder, made when missing; no drive.
-    xapplication app{QString(), QString()};
+    TestProgram app;
     app.cbackuppath = dir.path() + QStringLiteral("/inst/backup/");
-    goApp = &app;
     const QString proposed = QDir::toNativeSeparators(app.cbackuppath);
     const struct
     {
@@ -178,7 +177,6 @@ TEST_F(BackupForms, FolderBoxStartsWithAStoredFolderOnlyWhenItExists)
         EXPECT_FALSE(namesDriveLetter(c.shown));
     }
     EXPECT_TRUE(QDir(app.cbackuppath).exists());
-    goApp = nullptr;
 }
 
 TEST_F(BackupForms, MissingFolderKeepsTheFormOpenForACorrection)
@@ -239,12 +237,12 @@ TEST_F(BackupForms, FileBackupFormHidesTheCheckBoxOnOneSharedDatabaseAndReportsI
 {
     for (bool separate : {false, true}) {
         // The check box follows the application's switches when the form is made.
-        xapplication app{QString(), QString()};
-        app.lmultiplemandant = true;
-        app.lmultipledatabases = separate;
-        goApp = &app;
-        auto f = open("sysfrmbackup");
-        goApp = nullptr;
+        auto f = [&] {
+            TestProgram app;
+            app.lmultiplemandant = true;
+            app.lmultipledatabases = separate;
+            return open("sysfrmbackup");
+        }();
         EXPECT_EQ(f->ctl<QCheckBox>("chkAktiv")->isVisible(), separate);
         if (!separate)
             renderPng(f->window, QStringLiteral("sysfrmbackup"));

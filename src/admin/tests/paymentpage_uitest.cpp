@@ -3,11 +3,11 @@
 // checked in the system tables.
 
 #include "admin/forms/clientforms.h"
-#include "app/xapplication.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
 #include "data/mandef.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/controls.h"
@@ -43,13 +43,11 @@ protected:
         if (!formFactory().contains(QStringLiteral("sysdemHausbankExt")))
             registerClientForms(formFactory());
         app.lsepa = true;
-        goApp = &app;
         addClient(11, "DE98ZZZ09999999999", "z", "");
     }
     void TearDown() override
     {
         delete window.data();
-        goApp = nullptr;
         unbindBankKit();
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
@@ -106,7 +104,7 @@ protected:
         QTest::qWait(20);
     }
 
-    xapplication app;
+    TestProgram app;
     QPointer<QWidget> window;
 };
 
