@@ -1,6 +1,5 @@
 #include "reports/xreport.h"
 
-#include "app/xapplication.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
@@ -212,8 +211,11 @@ namespace {
 // E-mail sending is set up: the system ini names a mail server.
 bool mailerActive()
 {
-    return goApp &&
-           !goApp->sysini.get(QStringLiteral("EMail"), QStringLiteral("MailServer")).trimmed().isEmpty();
+    return !appContext()
+                .ini(IniScope::System)
+                .get(QStringLiteral("EMail"), QStringLiteral("MailServer"))
+                .trimmed()
+                .isEmpty();
 }
 
 } // namespace
@@ -1382,7 +1384,7 @@ QString getReportFileInReportPath(const QString &reportName)
         return both(path) ? path : QString();
     }
     QStringList places;
-    const QString alt = goApp ? goApp->caltreppath : QString();
+    const QString alt = appContext().path(Folder::AltRep);
     const QString client = appContext().clientId();
     const QString reports = appContext().folder(u'r');
     if (!alt.isEmpty()) {

@@ -1,10 +1,10 @@
 #include "reports/forms/serienemailform.h"
 
-#include "app/xapplication.h"
 #include "reports/forms/printdialog.h"
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "util/appcontext.h"
 #include "util/prompter.h"
 
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@ const QString kSection = QStringLiteral("Allgemein");
 
 QString userSetting(const QString &key, const QString &def = QString())
 {
-    return goApp ? goApp->userini.get(kSection, key, def) : def;
+    return appContext().ini(IniScope::User).get(kSection, key, def);
 }
 
 } // namespace
@@ -89,8 +89,8 @@ bool sysfrmserienemail::Init(bool skipAfterInit)
     cmdPfad->setEnabled(m_report.lexport);
     const QString size = userSetting(QStringLiteral("EMailExportAnzahl"));
     txtAnzahl->setText(size.trimmed().toInt() > 0 ? size.trimmed() : QString());
-    const QString connector =
-        goApp ? goApp->option(QStringLiteral("emailconnectchar")).toString() : QStringLiteral(";_");
+    const Value connectchar = appContext().option(QStringLiteral("emailconnectchar"));
+    const QString connector = connectchar.isNull() ? QStringLiteral(";_") : connectchar.toString();
     txtTrennzeichen->setText(userSetting(QStringLiteral("EMailTrennzeichen"), connector));
     return true;
 }
@@ -102,18 +102,16 @@ bool sysfrmserienemail::accept()
     m_report.nexemplare = txtAnzahl->text().trimmed().toInt();
     m_report.cformat = txtTrennzeichen->text();
     m_report.coutfile = txtPfad->text().trimmed();
-    if (goApp)
-        goApp->userini.set(kSection, QStringLiteral("EMailExportPfad"), m_report.coutfile);
+    appContext().ini(IniScope::User).set(kSection, QStringLiteral("EMailExportPfad"), m_report.coutfile);
     return true;
 }
 
 void sysfrmserienemail::save()
 {
-    if (!goApp)
-        return;
-    goApp->opt->emailconnectchar = txtTrennzeichen->text();
-    goApp->userini.set(kSection, QStringLiteral("EMailTrennzeichen"), txtTrennzeichen->text());
-    goApp->userini.set(kSection, QStringLiteral("EMailExportAnzahl"), txtAnzahl->text().trimmed());
+    appContext().setOption(QStringLiteral("emailconnectchar"), Value(txtTrennzeichen->text()));
+    const IniProfile &user = appContext().ini(IniScope::User);
+    user.set(kSection, QStringLiteral("EMailTrennzeichen"), txtTrennzeichen->text());
+    user.set(kSection, QStringLiteral("EMailExportAnzahl"), txtAnzahl->text().trimmed());
 }
 
 bool runSerienEMailDialog(xreport &report)

@@ -1,6 +1,5 @@
 #include "sepa/forms/sepaforms.h"
 
-#include "app/xapplication.h"
 #include "data/bankkit.h"
 #include "data/changelog.h"
 #include "data/odbc.h"
@@ -84,21 +83,26 @@ public:
         note->setWordWrap(true);
         lay->addWidget(note);
         int days = 14;
-        if (goApp) {
-            QString v = goApp->groupini.get(QStringLiteral("SEPA"), QStringLiteral("VorausTage")).trimmed();
-            if (v.isEmpty())
-                v = goApp->sysini.get(QStringLiteral("SEPA"), QStringLiteral("VorausTage")).trimmed();
-            if (!v.isEmpty())
-                days = v.toInt();
-        }
+        QString v = appContext()
+                        .ini(IniScope::Group)
+                        .get(QStringLiteral("SEPA"), QStringLiteral("VorausTage"))
+                        .trimmed();
+        if (v.isEmpty())
+            v = appContext()
+                    .ini(IniScope::System)
+                    .get(QStringLiteral("SEPA"), QStringLiteral("VorausTage"))
+                    .trimmed();
+        if (!v.isEmpty())
+            days = v.toInt();
         spnTage->setValue(Value(qint64(qBound(14, days, 60))));
         OkCancelRow r;
         r.cancel.caption = QStringLiteral("Abbruch");
         addOkCancel(lay, r);
         connect(findChild<xbutton *>(QStringLiteral("cmdOK")), &QPushButton::clicked, this, [this] {
-            if (goApp)
-                goApp->groupini.set(QStringLiteral("SEPA"), QStringLiteral("VorausTage"),
-                                    QString::number(spnTage->QSpinBox::value()));
+            appContext()
+                .ini(IniScope::Group)
+                .set(QStringLiteral("SEPA"), QStringLiteral("VorausTage"),
+                     QString::number(spnTage->QSpinBox::value()));
             ureturnvalue = Value(true);
             closeForm();
         });
