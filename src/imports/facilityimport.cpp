@@ -1,6 +1,5 @@
 #include "imports/facilityimport.h"
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/session.h"
 #include "data/sysids.h"
@@ -66,9 +65,10 @@ public:
     FacilityImporter(Connection &c, qint64 mannr, const QString &path, const QDate &start)
         : m_c(c), m_mannr(mannr), m_path(path), m_start(start.isValid() ? start : QDate(1900, 1, 1))
     {
-        m_keepDebtors =
-            goApp ? goApp->sysini.getbool(QStringLiteral("Import"), QStringLiteral("DebitorenNummern"))
-                  : appContext().option(QStringLiteral("debitorennummern")).toBool();
+        m_keepDebtors = appContext()
+                            .ini(IniScope::System)
+                            .getbool(QStringLiteral("Import"), QStringLiteral("DebitorenNummern"),
+                                     appContext().option(QStringLiteral("debitorennummern")).toBool());
         m_multiple = boMultipleDatabases();
     }
 

@@ -93,7 +93,7 @@ struct UiHooks
     // else the Didi year); false when there are none.
     std::function<bool(int year, qint64 adrnr, const QString &mode, StaffMonthValues &values)>
         staffMonthValues;
-    // The client area the user works in (`goApp.man.nmanbernr`: an area's number, or
+    // The client area the user works in (the client manager's `nmanbernr`: an area's number, or
     // the client's own number for the whole facility). Empty: the client itself.
     std::function<qint64()> activeClientArea;
 

@@ -1,13 +1,13 @@
 // One field of every marked child: a feature set or removed, the admission status,
 // or new child ids.
 
-#include "app/xapplication.h"
 #include "children/childsave.h"
 #include "children/forms/childbatch_p.h"
 #include "children/forms/childbatchforms.h"
 #include "data/mandef.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/formsregistry.h"
+#include "util/appcontext.h"
 
 #include <QComboBox>
 
@@ -50,7 +50,7 @@ public:
             } else {
                 for (const auto &row :
                      batchstatusRows(GetManDef(QStringLiteral("WLPRIORITAETEN"), QStringLiteral("DEF"), true),
-                                     goApp && goApp->ladminmode))
+                                     appContext().flag(AppFlag::AdminMode)))
                     cboWert->addItem(row.second, row.first);
             }
             b.field(mm ? QStringLiteral("Merkmal") : QStringLiteral("Status"), cboWert);

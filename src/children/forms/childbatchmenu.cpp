@@ -1,6 +1,5 @@
 #include "children/forms/childbatchmenu.h"
 
-#include "app/xapplication.h"
 #include "children/childsearch.h"
 #include "children/forms/childsearchforms.h"
 #include "data/cursors.h"
@@ -145,7 +144,7 @@ void childBatchMenu(xselectform &list)
         case Status:
             return area == 3 || area == 4;
         case Admin:
-            return goApp && goApp->ladminmode;
+            return appContext().flag(AppFlag::AdminMode);
         case Holiday:
             return open && userAllowed(QStringLiteral("be"), u'n');
         case Agreement:

@@ -1,6 +1,5 @@
 #include "children/forms/detaillists.h"
 
-#include "app/xapplication.h"
 #include "children/childbos.h"
 #include "data/bofactory.h"
 #include "data/tables.h"
@@ -280,7 +279,7 @@ void lmarchiv::showdokument()
 namespace {
 QString archiveRoot()
 {
-    return goApp ? goApp->cdocarchivepath.trimmed() : QString();
+    return appContext().path(Folder::DocArchive).trimmed();
 }
 } // namespace
 
@@ -297,7 +296,7 @@ bool openarchivefile(qint64 avnr)
     if (root.isEmpty() || !QFileInfo(path).isFile())
         return MsgErr(QStringLiteral("Die Datei '") + stored +
                       QStringLiteral("' konnte im Archiv nicht gefunden werden!"));
-    return goApp && goApp->steps.openurl && goApp->steps.openurl(QUrl::fromLocalFile(path).toString());
+    return appContext().openUrl(QUrl::fromLocalFile(path).toString());
 }
 
 bool selectFileForArchiv(qint64 kindnr, const QString &letter)

@@ -2,7 +2,6 @@
 // form as a user enters them, and what the database then holds; stored phone numbers and
 // account holders shown again.
 
-#include "app/xapplication.h"
 #include "children/forms/addressforms.h"
 #include "children/forms/childmodules.h"
 #include "children/forms/kindform.h"
@@ -13,6 +12,7 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/combos.h"
@@ -80,7 +80,6 @@ protected:
                                      "'COBADEFFXXX', '13')")));
         ASSERT_TRUE(bindBankKit());
         app.lblzktotest = true;
-        goApp = &app;
         static bool registered = false;
         if (!registered) {
             registerKindForms(formFactory());
@@ -94,7 +93,6 @@ protected:
         if (window)
             delete window.data();
         childrenHooks() = ChildrenHooks();
-        goApp = nullptr;
         unbindBankKit();
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
@@ -125,7 +123,7 @@ protected:
     }
     QStringList rows(const QString &sql) { return queryRows(db(), sql); }
 
-    xapplication app;
+    TestProgram app;
     QPointer<QWidget> window;
     QPointer<frmkind> form;
 };

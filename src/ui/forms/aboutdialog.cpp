@@ -1,9 +1,9 @@
 #include "ui/forms/aboutdialog.h"
 
-#include "app/xapplication.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/infohead.h"
 #include "ui/formsregistry.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 
 #include <QDir>
@@ -27,9 +27,10 @@ QString logoPath(const QString &file)
     if (file.trimmed().isEmpty())
         return QString();
     const QString f = QString(file.trimmed()).replace(u'\\', u'/');
-    if (QFileInfo(f).isAbsolute() || !goApp)
+    const QString app = appContext().path(Folder::App);
+    if (QFileInfo(f).isAbsolute() || app.isEmpty())
         return f;
-    return QDir(QDir::fromNativeSeparators(goApp->capppath)).filePath(f);
+    return QDir(QDir::fromNativeSeparators(app)).filePath(f);
 }
 
 } // namespace
@@ -85,7 +86,7 @@ xaboutdialog::xaboutdialog(const QString &logoFile) : m_logoFile(logoFile)
 
 bool xaboutdialog::Init(bool skipAfterInit)
 {
-    if (!goApp) {
+    if (!appContext().hasApplication()) {
         MsgOk(QStringLiteral("Anwendungsklasse ist nicht vorhanden."));
         return false;
     }
@@ -93,9 +94,9 @@ bool xaboutdialog::Init(bool skipAfterInit)
         return false;
     const QPixmap picture(logoPath(m_logoFile));
     imgLogo->setPixmap(picture.isNull() ? drawnLogo() : picture);
-    setWindowTitle(QStringLiteral("Info ") + goApp->caption().trimmed());
+    setWindowTitle(QStringLiteral("Info ") + appContext().caption().trimmed());
     fillInfoHead(m_head);
-    lblDataPath->setText(folderText(goApp->cmanpath));
+    lblDataPath->setText(folderText(appContext().path(Folder::Man)));
     return true;
 }
 
@@ -106,14 +107,13 @@ void xaboutdialog::switchOffline()
 
 void xaboutdialog::showFolders()
 {
-    if (!goApp)
-        return;
+    const AppContext &ctx = appContext();
     MsgInfo(QStringList{QStringLiteral("Weitere Pfade:"),
-                        QStringLiteral("Benutzer: ") + folderText(goApp->cuserpath),
-                        QStringLiteral("Gruppe: ") + folderText(goApp->cgrouppath),
-                        QStringLiteral("Dokumente: ") + folderText(goApp->cdocpath),
-                        QStringLiteral("Temp.-Pfad:") + folderText(goApp->ctmppath),
-                        QStringLiteral("Backup: ") + folderText(goApp->cbackuppath)}
+                        QStringLiteral("Benutzer: ") + folderText(ctx.path(Folder::User)),
+                        QStringLiteral("Gruppe: ") + folderText(ctx.path(Folder::Group)),
+                        QStringLiteral("Dokumente: ") + folderText(ctx.path(Folder::Doc)),
+                        QStringLiteral("Temp.-Pfad:") + folderText(ctx.path(Folder::Tmp)),
+                        QStringLiteral("Backup: ") + folderText(ctx.path(Folder::Backup))}
                 .join(u'\r'));
 }
 

@@ -1,6 +1,5 @@
 #include "ui/forms/bankcontrols.h"
 
-#include "app/xapplication.h"
 #include "data/bankkit.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
@@ -279,7 +278,7 @@ QLabel *xbanktextbox::label(const QString &name, const QString &caption)
 
 bool xbanktextbox::accountchecks()
 {
-    return goApp && goApp->lblzktotest && bankKitBound();
+    return appContext().flag(AppFlag::BlzKtoTest) && bankKitBound();
 }
 
 void xbanktextbox::setnamefield(const QString &field)

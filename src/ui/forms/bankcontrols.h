@@ -77,7 +77,7 @@ public:
     void showsepa(bool show = true);
     // Shows the pick button, while the program has the bank list to pick from.
     void showpick(bool show = true);
-    // Whether the bank kit's account checks are available (goApp.lblzktotest).
+    // Whether the bank kit's account checks are available (the switch `lblzktotest`).
     static bool accountchecks();
 
     QString cdsid() const override { return ccdsid; }

@@ -1,6 +1,6 @@
 #include "ui/forms/dashboard.h"
 
-#include "app/xapplication.h"
+#include "app/xcolors.h"
 #include "ui/dashboardlayout.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/grids.h"
@@ -20,8 +20,7 @@ namespace {
 
 const xcolors &scheme()
 {
-    static const xcolors plain;
-    return goApp ? goApp->colors : plain;
+    return appColors();
 }
 
 QColor schemeColor(int c)

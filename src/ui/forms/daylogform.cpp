@@ -1,6 +1,5 @@
 #include "ui/forms/daylogform.h"
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/chloghtml.h"
 #include "data/odbc.h"
@@ -136,8 +135,8 @@ sysfrmtagesprotokoll::sysfrmtagesprotokoll(const QString &filter)
     else if (!f.isEmpty())
         txtTypeFilter->setValue(Value(f));
     txtDay->setValue(Value(appContext().today()));
-    const bool admin = goApp && goApp->ladminmode;
-    cboUser->setValue(Value(admin || !goApp ? kAllUsers : goApp->nusernr));
+    const bool admin = appContext().flag(AppFlag::AdminMode);
+    cboUser->setValue(Value(admin ? kAllUsers : appContext().userNumber()));
     resize(860, 560);
     refresh();
 }

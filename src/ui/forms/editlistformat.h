@@ -4,7 +4,7 @@ namespace kita {
 
 class FormFactory;
 
-// The forms of the list framework that goApp.doform opens by name: the generic list
+// The forms of the list framework that the program's doform opens by name: the generic list
 // "sysList" (parameter: the list id) and the column-definition editor
 // "sysfrmeditlistformat": the column lines of the address list's program definition
 // in a grid of five columns (caption, width, fields, sort fields, display

@@ -1,6 +1,5 @@
 #include "ui/forms/fileboxes.h"
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "ui/fileboxlogic.h"
 #include "ui/forms/controls.h"
@@ -51,19 +50,17 @@ QToolButton *dotsButton(QWidget *parent)
     return b;
 }
 
-const xprofile *storeOf(const QString &file)
+const IniProfile *storeOf(const QString &file)
 {
-    if (!goApp)
-        return nullptr;
     const QString f = file.trimmed().toUpper();
     if (f.startsWith(u"INI"))
-        return &goApp->Ini;
+        return &appContext().ini(IniScope::Workstation);
     if (f.isEmpty() || f.startsWith(u"SYS"))
-        return &goApp->sysini;
+        return &appContext().ini(IniScope::System);
     if (f.startsWith(u"USER"))
-        return &goApp->userini;
+        return &appContext().ini(IniScope::User);
     if (f.startsWith(u"GROUP"))
-        return &goApp->groupini;
+        return &appContext().ini(IniScope::Group);
     return nullptr;
 }
 
@@ -87,7 +84,7 @@ QString IniStore::read() const
         return QString();
     if (isFile())
         return ini::readValue(cinifile.trimmed(), cinisection.trimmed(), cinikey.trimmed());
-    const xprofile *p = storeOf(cinifile);
+    const IniProfile *p = storeOf(cinifile);
     return p ? p->get(cinisection.trimmed(), cinikey.trimmed()).trimmed() : QString();
 }
 
@@ -97,7 +94,7 @@ void IniStore::write(const QString &value) const
         return;
     if (isFile())
         ini::writeValue(cinifile.trimmed(), cinisection.trimmed(), cinikey.trimmed(), value);
-    else if (const xprofile *p = storeOf(cinifile))
+    else if (const IniProfile *p = storeOf(cinifile))
         p->set(cinisection.trimmed(), cinikey.trimmed(), Value(value));
 }
 
@@ -130,8 +127,8 @@ void xselectfiletextbox::afterforminit()
         cfixpath = transformPath(cfixpath);
         cstartpath = cfixpath;
     }
-    if (cstartpath.trimmed().isEmpty() && goApp)
-        cstartpath = goApp->cdocpath;
+    if (cstartpath.trimmed().isEmpty())
+        cstartpath = appContext().path(Folder::Doc);
     readfilename();
 }
 

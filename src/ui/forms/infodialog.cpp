@@ -1,12 +1,12 @@
 #include "ui/forms/infodialog.h"
 
-#include "app/xapplication.h"
 #include "ui/forms/aboutdialog.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/infohead.h"
 #include "ui/formsregistry.h"
 #include "ui/statuscontrol.h"
+#include "util/appcontext.h"
 #include "util/identity.h"
 #include "util/messages.h"
 
@@ -62,16 +62,17 @@ xinfodialog::xinfodialog()
 
 bool xinfodialog::Init(bool skipAfterInit)
 {
-    if (!goApp) {
+    const AppContext &ctx = appContext();
+    if (!ctx.hasApplication()) {
         MsgOk(QStringLiteral("Anwendungsklasse ist nicht vorhanden."));
         return false;
     }
     if (!xform::Init(skipAfterInit))
         return false;
-    setWindowTitle(QStringLiteral("Info ") + goApp->caption().trimmed());
+    setWindowTitle(QStringLiteral("Info ") + ctx.caption().trimmed());
     fillInfoHead(m_head);
-    lblDataPath->setText(goApp->lserverdb ? goApp->cdbms + u'\\' + goApp->cdatabase
-                                          : folderText(goApp->cmanpath));
+    lblDataPath->setText(ctx.serverMode() ? ctx.dbms() + u'\\' + ctx.database()
+                                          : folderText(ctx.path(Folder::Man)));
     for (QLabel *l : {lblAppPath, lblNetPath, lblDataPath})
         l->setToolTip(l->text());
     return true;
@@ -84,27 +85,24 @@ void xinfodialog::switchOffline()
 
 void xinfodialog::showFolders()
 {
-    if (!goApp)
-        return;
     const struct
     {
         const char *caption;
-        QString folder;
-    } rows[] = {{"Benutzerpfad:", goApp->cuserpath},     {"Gruppenpfad:", goApp->cgrouppath},
-                {"SystemInIpfad:", goApp->csysinipath},  {"Vorlagenpfad:", goApp->cvorlagenpath},
-                {"Archivpfad:", goApp->cdocarchivepath}, {"Backuppfad:", goApp->cbackuppath},
-                {"Temp.-Pfad:", goApp->ctmppath},        {"Log/Protokoll-Pfad:", goApp->clogpath},
-                {"Dokumentenpfad:", goApp->cdocpath}};
+        Folder folder;
+    } rows[] = {{"Benutzerpfad:", Folder::User},     {"Gruppenpfad:", Folder::Group},
+                {"SystemInIpfad:", Folder::SysIni},  {"Vorlagenpfad:", Folder::Vorlagen},
+                {"Archivpfad:", Folder::DocArchive}, {"Backuppfad:", Folder::Backup},
+                {"Temp.-Pfad:", Folder::Tmp},        {"Log/Protokoll-Pfad:", Folder::Log},
+                {"Dokumentenpfad:", Folder::Doc}};
     QStringList pairs;
     for (const auto &row : rows)
-        pairs << QString::fromLatin1(row.caption) + u'\r' + folderText(row.folder);
+        pairs << QString::fromLatin1(row.caption) + u'\r' + folderText(appContext().path(row.folder));
     MsgInfo(pairs.join(QStringLiteral("\r\r")));
 }
 
 void xinfodialog::openIni(const QString &file)
 {
-    if (goApp && goApp->steps.openurl)
-        goApp->steps.openurl(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)).toString());
+    appContext().openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)).toString());
 }
 
 bool xinfodialog::eventFilter(QObject *watched, QEvent *event)
@@ -113,7 +111,7 @@ bool xinfodialog::eventFilter(QObject *watched, QEvent *event)
         switchOffline();
         return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease && goApp) {
+    if (event->type() == QEvent::MouseButtonRelease) {
         const bool right = static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
         const QString ini = identity::iniFileName.toString();
         if (watched == lblProgramm && !right) {
@@ -122,13 +120,13 @@ bool xinfodialog::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == lblDaten) {
             if (right)
-                openIni(goApp->cgrouppath + ini);
+                openIni(appContext().path(Folder::Group) + ini);
             else
                 showFolders();
             return true;
         }
         if (watched == lblSystem && right) {
-            openIni(goApp->csysinipath + ini);
+            openIni(appContext().path(Folder::SysIni) + ini);
             return true;
         }
     }

@@ -1,8 +1,9 @@
 #include "ui/forms/infohead.h"
 
-#include "app/xapplication.h"
 #include "data/tables.h"
 #include "ui/forms/memoedit.h"
+#include "util/appcontext.h"
+#include "util/identity.h"
 #include "util/messages.h"
 
 #include <QDir>
@@ -35,10 +36,10 @@ QPixmap drawnLogo()
 
 void switchInfoOffline(QLabel *lblVersion)
 {
-    if (!goApp || goApp->loffline)
+    if (appContext().flag(AppFlag::Offline))
         return;
     MsgInfo(QStringLiteral("Offline-Modus aktiviert!"));
-    goApp->loffline = true;
+    appContext().setFlag(AppFlag::Offline, true);
     lblVersion->setText(lblVersion->text() + QStringLiteral(" - Offline"));
     QFont f = lblVersion->font();
     f.setBold(true);
@@ -47,17 +48,18 @@ void switchInfoOffline(QLabel *lblVersion)
 
 void fillInfoHead(const InfoHead &h)
 {
-    h.lblAppName->setText(goApp->caption().trimmed());
-    QString version = QStringLiteral("Version ") + goApp->cversion;
-    if (!goApp->cgebietsversion.trimmed().isEmpty())
-        version += QStringLiteral(" (") + goApp->cgebietsversion.trimmed() + u')';
-    if (goApp->loffline)
+    const AppContext &ctx = appContext();
+    h.lblAppName->setText(ctx.caption().trimmed());
+    QString version = QStringLiteral("Version ") + identity::version.toString();
+    if (!identity::regionVersion.trimmed().isEmpty())
+        version += QStringLiteral(" (") + identity::regionVersion.trimmed().toString() + u')';
+    if (ctx.flag(AppFlag::Offline))
         version += QStringLiteral(" - Offline");
     h.lblVersion->setText(version);
     if (h.lblBuild)
-        h.lblBuild->setText(goApp->cversionbuild.trimmed().isEmpty()
+        h.lblBuild->setText(identity::versionBuild.trimmed().isEmpty()
                                 ? QString()
-                                : QStringLiteral("Build-Nr ") + goApp->cversionbuild);
+                                : QStringLiteral("Build-Nr ") + identity::versionBuild.toString());
     // The program has no rights notice of its own to show.
     h.lblCopyright->setVisible(!h.lblCopyright->text().trimmed().isEmpty());
     h.lblTrademark->setText(QStringLiteral("Alle Rechte vorbehalten"));
@@ -66,8 +68,8 @@ void fillInfoHead(const InfoHead &h)
                                            "(Qt %1)")
                                 .arg(QString::fromLatin1(qVersion())));
     h.lblListLabel->setVisible(true);
-    h.lblAppPath->setText(folderText(goApp->capppath));
-    h.lblNetPath->setText(folderText(goApp->cnetpath));
+    h.lblAppPath->setText(folderText(ctx.path(Folder::App)));
+    h.lblNetPath->setText(folderText(ctx.path(Folder::Net)));
 }
 
 void showOpenTables()

@@ -1,12 +1,12 @@
 #include "ui/forms/inicheckbox.h"
 
-#include "app/xapplication.h"
 #include "data/conditionsql.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
 #include "ui/displaytext.h"
 #include "ui/forms/xform.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 
 #include <QKeyEvent>
@@ -54,25 +54,23 @@ void xinicheckbox::start(const Binding &b)
     oldvalue = isChecked();
 }
 
-const xprofile *xinicheckbox::store(const QString &type)
+const IniProfile *xinicheckbox::store(const QString &type)
 {
-    if (!goApp)
-        return nullptr;
     const QString t = type.trimmed().toUpper();
     if (t == u"S")
-        return &goApp->sysini;
+        return &appContext().ini(IniScope::System);
     if (t == u"U")
-        return &goApp->userini;
+        return &appContext().ini(IniScope::User);
     if (t == u"G")
-        return &goApp->groupini;
+        return &appContext().ini(IniScope::Group);
     if (t == u"M")
-        return &goApp->manini;
-    return &goApp->Ini;
+        return &appContext().ini(IniScope::Client);
+    return &appContext().ini(IniScope::Workstation);
 }
 
 void xinicheckbox::getinivalue()
 {
-    const xprofile *p = store(getinitype());
+    const IniProfile *p = store(getinitype());
     if (!p || cinikey.isEmpty() || getinisection().isEmpty())
         return;
     setChecked(p->getbool(getinisection(), cinikey, ldefaultvalue));
@@ -80,7 +78,7 @@ void xinicheckbox::getinivalue()
 
 void xinicheckbox::setinivalue()
 {
-    const xprofile *p = store(getinitype());
+    const IniProfile *p = store(getinitype());
     if (!p || cinikey.isEmpty() || getinisection().isEmpty())
         return;
     p->set(getinisection(), cinikey, Value(isChecked()));

@@ -10,7 +10,7 @@ class QListWidgetItem;
 
 namespace kita {
 
-class xprofile;
+class IniProfile;
 
 // A check box bound to one on/off setting of a settings store ("1" ticked, "0" not).
 // Its section and key follow from its name: without the prefix "chb", split at "_",
@@ -54,7 +54,7 @@ public:
     bool validate() const { return true; }
 
     // The store of a type letter; null without a running application.
-    static const xprofile *store(const QString &type);
+    static const IniProfile *store(const QString &type);
 
 protected:
     void focusInEvent(QFocusEvent *e) override;

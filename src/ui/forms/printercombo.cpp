@@ -1,9 +1,9 @@
 #include "ui/forms/printercombo.h"
 
-#include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "ui/forms/combos.h"
 #include "ui/hooks.h"
+#include "util/appcontext.h"
 
 #include <QKeyEvent>
 #include <QPrinterInfo>
@@ -49,8 +49,7 @@ xcomboprinters::xcomboprinters(const QString &name, bool standardPrinter, const 
                                QWidget *parent)
     : xcombobox(name, parent), cinikey(iniKey), lstandardprinter(standardPrinter)
 {
-    if (goApp)
-        ini = &goApp->sysini;
+    ini = &appContext().ini(IniScope::System);
     start();
 }
 

@@ -7,7 +7,7 @@
 
 namespace kita {
 
-class xprofile;
+class IniProfile;
 
 // The printers of the workstation: their names in the order the system reports them,
 // and the default printer's name ("" when there is none).
@@ -40,7 +40,7 @@ public:
     QString cstdprinter;
     QString ciniprinter;
     // The system ini file; the application's by default.
-    xprofile *ini = nullptr;
+    const IniProfile *ini = nullptr;
 
     // Builds the rows and takes the remembered printer (run again after changing the
     // properties above).

@@ -1,6 +1,5 @@
 #include "ui/forms/stdtoolbar.h"
 
-#include "app/xapplication.h"
 #include "ui/forms/feetoolbar.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/selectors.h"
@@ -34,13 +33,10 @@ void sendToActive(const std::function<void(xform &)> &call)
     xform *f = activeForm();
     if (!f)
         return;
-    if (goApp)
-        goApp->guarded(QStringLiteral("xstdtoolbar"), [&] {
-            call(*f);
-            return true;
-        });
-    else
+    appContext().guarded(QStringLiteral("xstdtoolbar"), [&] {
         call(*f);
+        return true;
+    });
 }
 
 // Ctrl+X, Ctrl+C or Ctrl+V to the control that has the focus.

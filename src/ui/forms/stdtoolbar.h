@@ -62,7 +62,7 @@ private:
     QHash<QString, QAction *> m_actions;
 };
 
-// The application's toolbar manager (goApp.Toolbars): the standard toolbar, the
+// The application's toolbar manager (`Toolbars`): the standard toolbar, the
 // program's toolbar (made through uiHooks().programToolbarMaker) and the extended fee
 // toolbar, each empty until shown.
 class xtoolbars

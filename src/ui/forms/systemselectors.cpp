@@ -1,4 +1,3 @@
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/record.h"
@@ -153,10 +152,11 @@ QString xcbohausbanken::column(int n) const
 
 bool xcbohausbanken::setsavedbank()
 {
-    if (cinikey.isEmpty() || !goApp)
+    if (cinikey.isEmpty())
         return false;
-    cinibank =
-        goApp->groupini.get(QStringLiteral("Banken"), cinikey + QString::number(appContext().clientNumber()));
+    cinibank = appContext()
+                   .ini(IniScope::Group)
+                   .get(QStringLiteral("Banken"), cinikey + QString::number(appContext().clientNumber()));
     const int i = cinibank.isEmpty() ? -1 : findData(cinibank);
     if (i < 0)
         return false;
@@ -166,13 +166,14 @@ bool xcbohausbanken::setsavedbank()
 
 void xcbohausbanken::setbank()
 {
-    if (currentIndex() < 0 || cinikey.isEmpty() || !goApp)
+    if (currentIndex() < 0 || cinikey.isEmpty())
         return;
     const QString v = column(4);
     if (v == cinibank)
         return;
-    goApp->groupini.set(QStringLiteral("Banken"), cinikey + QString::number(appContext().clientNumber()),
-                        Value(v));
+    appContext()
+        .ini(IniScope::Group)
+        .set(QStringLiteral("Banken"), cinikey + QString::number(appContext().clientNumber()), Value(v));
     cinibank = v;
 }
 
@@ -228,7 +229,7 @@ void xcbousers::fill()
         const QString name = u.size() > 0 ? text(u, 0, "fullname") : boUserName();
         addItem(name.isEmpty() ? boUserName() : name, pad(me, 5));
     }
-    if ((goApp && goApp->ladminmode) || lincludesysadmin)
+    if (appContext().flag(AppFlag::AdminMode) || lincludesysadmin)
         addItem(QStringLiteral("Systemadministrator"), QStringLiteral("99999"));
     if (laddalleuser)
         addItem(QStringLiteral("- Alle Benutzer -"), QStringLiteral("00000"));

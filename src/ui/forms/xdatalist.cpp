@@ -1,6 +1,6 @@
 #include "ui/forms/xdatalist.h"
 
-#include "app/xapplication.h"
+#include "app/xcolors.h"
 #include "data/cursors.h"
 #include "data/session.h"
 
@@ -24,10 +24,11 @@ xdatalist::xdatalist(QWidget *parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
-    if (goApp && goApp->colors.flatdesign) {
+    const xcolors &colors = appColors();
+    if (colors.flatdesign) {
         setFrameShape(QFrame::Box);
         setStyleSheet(QStringLiteral("xdatalist { border: 1px solid %1; background: %2; }")
-                          .arg(cssColor(goApp->colors.controlborder), cssColor(goApp->colors.listbackcolor)));
+                          .arg(cssColor(colors.controlborder), cssColor(colors.listbackcolor)));
     }
 }
 

@@ -1,7 +1,6 @@
 // The bank account box and the mandate box on a sample address form: typed as a user
 // types, checked against a small bank directory and saved into the database.
 
-#include "app/xapplication.h"
 #include "data/bankkit.h"
 #include "data/bofactory.h"
 #include "data/catalogue.h"
@@ -11,6 +10,7 @@
 #include "data/systables.h"
 #include "data/xibanvalidator.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/bankpickform.h"
@@ -71,14 +71,12 @@ protected:
             "('70090100', 'Hausbank', 'Hausbank', '80335', 'München', 'GENODEF1M04', '')")));
         ASSERT_TRUE(bindBankKit());
         app.lblzktotest = true;
-        goApp = &app;
         setStatusBarText(QString());
         prompter.allowMessages(false);
     }
     void TearDown() override
     {
         delete form;
-        goApp = nullptr;
         unbindBankKit();
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
@@ -129,7 +127,7 @@ protected:
         QTest::qWait(20);
     }
 
-    xapplication app;
+    TestProgram app;
     QPointer<xemform> form;
     xbanktextbox *box = nullptr;
 };

@@ -1,8 +1,8 @@
 // The day log: the change log of a day by user, client, data area and entry type.
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/daylogform.h"
@@ -41,14 +41,12 @@ protected:
         add(5, "", "LOGIN", "Anmeldung", "2025-12-23 07:00:00", 7, 5);
         setBoClientGroupNumber(3);
         app.nusernr = 8;
-        goApp = &app;
         installUiDialogs(nullptr);
         registerUiDialogForms(formFactory());
     }
     void TearDown() override
     {
         formsRegistry().closeallforms();
-        goApp = nullptr;
         setBoClientGroupNumber(0);
     }
 
@@ -84,7 +82,7 @@ protected:
         return out;
     }
 
-    xapplication app;
+    TestProgram app;
 };
 
 TEST_F(DayLog, OpensOnTodayWithTheUsersOwnEntriesAndMovesByDay)

@@ -1,9 +1,9 @@
 // The information dialog: what runs where, the further folders, the ini files and
 // the hidden switch into offline mode.
 
-#include "app/xapplication.h"
 #include "data/tables.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/aboutdialog.h"
 #include "ui/forms/dialogsinstall.h"
@@ -37,16 +37,14 @@ protected:
             opened << url;
             return true;
         };
-        goApp = &app;
     }
-    void TearDown() override { goApp = nullptr; }
 
     static QLabel *label(QWidget *w, const char *name)
     {
         return control<QLabel>(w, QString::fromLatin1(name));
     }
 
-    xapplication app;
+    TestProgram app;
     QStringList opened;
 };
 
@@ -123,7 +121,8 @@ TEST_F(InfoDialog, SysteminfoListsTheOpenTablesInTheMemoDialog)
 
 TEST_F(InfoDialog, WithoutTheApplicationItSaysSoAndDoesNotOpen)
 {
-    goApp = nullptr;
+    SimpleContext plain;
+    ScopedAppContext withoutApplication{&plain};
     EXPECT_TRUE(formsRegistry().doform(QStringLiteral("XInfoDialog")).isNull());
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Anwendungsklasse ist nicht vorhanden.")});
 }

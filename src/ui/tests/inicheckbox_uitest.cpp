@@ -1,6 +1,6 @@
-#include "app/xapplication.h"
 #include "selectfixture.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/inicheckbox.h"
 
@@ -23,13 +23,9 @@ public:
         const char *names[] = {"w.ini", "s.ini", "g.ini", "u.ini"};
         for (int i = 0; i < 4; ++i)
             files[i]->cinifilename = dir.file(QString::fromLatin1(names[i]));
-        previous = goApp;
-        goApp = &app;
     }
-    ~IniApp() { goApp = previous; }
     test::TempDir dir;
-    xapplication app;
-    xapplication *previous;
+    test::TestProgram app;
 };
 
 TEST(IniCheckBox, NameGivesStoreSectionAndKey)

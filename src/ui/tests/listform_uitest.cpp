@@ -1,4 +1,3 @@
-#include "app/xapplication.h"
 #include "data/bo.h"
 #include "data/cursors.h"
 #include "data/pdc.h"
@@ -6,6 +5,7 @@
 #include "selectfixture.h"
 #include "support/formsettings.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/commandpanel.h"
@@ -156,13 +156,12 @@ TEST_F(ListFormTest, GenericListOpensItsEditForm)
 TEST_F(ListFormTest, ShortcutMenuExportsTheListToTheSpreadsheet)
 {
     TempDir tmp;
-    xapplication app{QString(), QString()};
+    TestProgram app;
     app.ctmppath = tmp.path() + u'/';
     // The Microsoft programs as chosen in the options (off Windows the default is LibreOffice).
     ASSERT_TRUE(app.opt);
     app.opt->setvalue(QStringLiteral("officecalcversion"), Value(QStringLiteral("MSX")));
     app.opt->setvalue(QStringLiteral("officewordversion"), Value(QStringLiteral("MSW")));
-    goApp = &app;
     QStringList opened;
     xoffice::setOpener([&](const QString &kind, const QString &file, const QString &) {
         opened << kind + u'|' + file;
@@ -193,7 +192,6 @@ TEST_F(ListFormTest, ShortcutMenuExportsTheListToTheSpreadsheet)
     f.slm->selectmenu();
     EXPECT_FALSE(lastMenu(prompter).contains(QStringLiteral("Liste nach Microsoft Word exportieren")));
     xoffice::setOpener({});
-    goApp = nullptr;
 }
 
 TEST_F(ListFormTest, MarksKeyCursorMenusAndReports)

@@ -2,13 +2,13 @@
 // months, clients, house banks, users, client groups and due tasks, driven by keys and
 // clicks.
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/clientschema.h"
 #include "data/datareader.h"
 #include "data/record.h"
 #include "support/clientfixture.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/criteria.h"
 #include "ui/forms/selectors.h"
@@ -271,10 +271,8 @@ TEST_F(Selectors, ClientsOfTheGroupWithoutExternalOnes)
 TEST_F(Selectors, HouseBanksListAccountsWithIbanAndBicAndRememberTheChoicePerClient)
 {
     TempDir dir2;
-    xapplication app;
+    TestProgram app;
     app.groupini.cinifilename = dir2.file(QStringLiteral("g.ini"));
-    xapplication *previous = goApp;
-    goApp = &app;
     sql("CREATE TABLE sys.sysmba (banknr INTEGER, mannr INTEGER, konto TEXT, name TEXT, blz TEXT, "
         "kontonr TEXT, bic TEXT, iban TEXT)");
     sql("INSERT INTO sys.sysmba VALUES (1, 1, 'Beiträge', 'Sparkasse', '72050000', '1234', 'AUGSDE77XXX', "
@@ -298,7 +296,6 @@ TEST_F(Selectors, HouseBanksListAccountsWithIbanAndBicAndRememberTheChoicePerCli
     banks.fill();
     EXPECT_FALSE(banks.isEnabled());
     EXPECT_FALSE(banks.setsavedbank());
-    goApp = previous;
 }
 
 TEST_F(Selectors, UsersOfTheGroupTheLoggedInUserAndTheAdministratorOnRequest)
