@@ -456,7 +456,10 @@ bool SqliteConnection::open(const QString &file)
     registerSqliteFunctions(m_db);
     // Rollback journal: one transaction may span the attached system database,
     // and the files may lie on a network folder where WAL does not work.
-    if (!exec(QStringLiteral("PRAGMA main.journal_mode=DELETE"))) {
+    // The cursors are TEMP tables: they stay in memory, never in a file of the
+    // temporary folder (they hold personal data, and a list fills one at every search).
+    if (!exec(QStringLiteral("PRAGMA main.journal_mode=DELETE")) ||
+        !exec(QStringLiteral("PRAGMA temp_store=MEMORY"))) {
         const QString err = m_error;
         close();
         m_error = err;

@@ -14,8 +14,11 @@ void ResultTableModel::setColumns(const QList<ResultColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
-    m_cells.clear();
-    m_keys.clear();
+    m_rows.clear();
+    m_source.clear();
+    m_computed.clear();
+    m_computedAt.clear();
+    m_keyColumn = -1;
     endResetModel();
 }
 
@@ -23,35 +26,42 @@ void ResultTableModel::setResult(const QueryResult &result)
 {
     beginResetModel();
     m_columns.clear();
-    for (const ColumnInfo &c : result.columns)
-        m_columns.append({c.name, c.name});
-    m_cells = result.rows;
-    m_keys.clear();
-    for (const QList<Value> &row : result.rows)
-        m_keys.append(row.value(0));
+    m_source.clear();
+    for (int i = 0; i < result.columns.size(); ++i) {
+        m_columns.append({result.columns.at(i).name, result.columns.at(i).name});
+        m_source.append(i);
+    }
+    m_rows = result.rows;
+    m_computed.clear();
+    m_computedAt.fill(-1, m_columns.size());
+    m_keyColumn = 0;
     endResetModel();
 }
 
 void ResultTableModel::setRows(const QueryResult &result, const QString &keyField)
 {
     beginResetModel();
-    m_cells.clear();
-    m_keys.clear();
-    QList<int> source;
-    for (const ResultColumn &c : m_columns)
-        source.append(c.expression.isEmpty() ? result.columnIndex(c.field) : -1);
-    const int keyCol = keyField.isEmpty() ? -1 : result.columnIndex(keyField);
-    for (int row = 0; row < result.size(); ++row) {
-        const QueryRowScope scope(result, row);
-        QList<Value> cells;
-        for (int c = 0; c < m_columns.size(); ++c) {
-            if (!m_columns.at(c).expression.isEmpty())
-                cells.append(evalValue(m_columns.at(c).expression, scope));
-            else
-                cells.append(source.at(c) >= 0 ? result.rows.at(row).at(source.at(c)) : Value());
+    m_rows = result.rows;
+    m_source.clear();
+    m_computed.clear();
+    m_computedAt.clear();
+    int expressions = 0;
+    for (const ResultColumn &c : std::as_const(m_columns)) {
+        m_source.append(c.expression.isEmpty() ? result.columnIndex(c.field) : -1);
+        m_computedAt.append(c.expression.isEmpty() ? -1 : expressions++);
+    }
+    m_keyColumn = keyField.isEmpty() ? -1 : result.columnIndex(keyField);
+    if (expressions > 0) {
+        m_computed.reserve(result.size());
+        for (int row = 0; row < result.size(); ++row) {
+            const QueryRowScope scope(result, row);
+            QList<Value> values;
+            values.reserve(expressions);
+            for (const ResultColumn &c : std::as_const(m_columns))
+                if (!c.expression.isEmpty())
+                    values.append(evalValue(c.expression, scope));
+            m_computed.append(values);
         }
-        m_cells.append(cells);
-        m_keys.append(keyCol >= 0 ? result.rows.at(row).at(keyCol) : Value());
     }
     endResetModel();
 }
@@ -59,24 +69,31 @@ void ResultTableModel::setRows(const QueryResult &result, const QString &keyFiel
 void ResultTableModel::clearRows()
 {
     beginResetModel();
-    m_cells.clear();
-    m_keys.clear();
+    m_rows.clear();
+    m_computed.clear();
     endResetModel();
 }
 
 Value ResultTableModel::value(int row, int column) const
 {
-    return m_cells.value(row).value(column);
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return Value();
+    if (const int at = m_computedAt.value(column, -1); at >= 0)
+        return m_computed.at(row).value(at);
+    const int source = m_source.value(column, -1);
+    return source >= 0 ? m_rows.at(row).value(source) : Value();
 }
 
 Value ResultTableModel::key(int row) const
 {
-    return m_keys.value(row);
+    if (row < 0 || row >= m_rows.size() || m_keyColumn < 0)
+        return Value();
+    return m_rows.at(row).value(m_keyColumn);
 }
 
 int ResultTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_cells.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int ResultTableModel::columnCount(const QModelIndex &parent) const

@@ -46,8 +46,14 @@ public:
 private:
     TextStyle m_style;
     QList<ResultColumn> m_columns;
-    QList<QList<Value>> m_cells;
-    QList<Value> m_keys;
+    // The rows as read (shared, not copied: a list holds thousands), the row
+    // column of each list column (-1: none), and the values of the display
+    // expressions, one list per row.
+    QList<QList<Value>> m_rows;
+    QList<int> m_source;
+    QList<QList<Value>> m_computed;
+    QList<int> m_computedAt; // per list column: its place in a row of m_computed, -1 none
+    int m_keyColumn = -1;
 };
 
 } // namespace kita

@@ -179,7 +179,7 @@ bool xselectlistmodul::setlist(bool showMessage, const QString &message)
     nselectseconds = timer.elapsed() / 1000.0;
     if (const int rows = m_model->rowCount(); rows > 0) {
         QItemSelection still;
-        for (int row = 0; row < rows; ++row)
+        for (int row = 0; !marked.isEmpty() && row < rows; ++row)
             if (marked.contains(displayText(m_model->key(row))))
                 still.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
         const QModelIndex current = m_model->index(std::min(keepRow, rows - 1), 0);
