@@ -74,7 +74,7 @@ struct Env
 
     void fill(Connection &c)
     {
-        c.begin(Connection::TransactionMode::Immediate);
+        Transaction t(c, Connection::TransactionMode::Immediate);
         auto kind =
             c.prepare(QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gebdatum, aufndat, aktiv, "
                                      "abholer, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"));
@@ -122,7 +122,7 @@ struct Env
                 }
             }
         }
-        c.commit();
+        t.commit();
     }
 };
 

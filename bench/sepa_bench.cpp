@@ -116,7 +116,7 @@ struct Env
 
     void fill(Connection &c)
     {
-        c.begin(Connection::TransactionMode::Immediate);
+        Transaction t(c, Connection::TransactionMode::Immediate);
         auto adr =
             c.prepare(QStringLiteral("INSERT INTO adressen (adrnr, name, vorname, fname, iban, bic, mnr) "
                                      "VALUES (?, ?, '', ?, ?, ?, 1)"));
@@ -148,9 +148,9 @@ struct Env
                           QStringLiteral("K%1 12-2025").arg(i), made});
             pay->exec();
         }
-        c.commit();
+        t.commit();
         for (const char *name : {"SMANDAT", "SZAHLUNG", "ADRESSEN"})
-            c.exec(QStringLiteral("INSERT INTO ids (name, nextid) VALUES (?, ?)"),
+            c.exec(QStringLiteral("INSERT INTO ids (tablename, nextid, returnids) VALUES (?, ?, '')"),
                    {QString::fromLatin1(name), kDebits + 1});
         // What each run starts from.
         c.exec(QStringLiteral("CREATE TABLE main.bench_smandat AS SELECT * FROM main.smandat"));
@@ -160,14 +160,14 @@ struct Env
     void reset()
     {
         Connection &c = db();
-        c.begin(Connection::TransactionMode::Immediate);
+        Transaction t(c, Connection::TransactionMode::Immediate);
         c.exec(QStringLiteral("DELETE FROM main.smandat"));
         c.exec(QStringLiteral("INSERT INTO main.smandat SELECT * FROM main.bench_smandat"));
         c.exec(QStringLiteral("DELETE FROM main.szahlung"));
         c.exec(QStringLiteral("INSERT INTO main.szahlung SELECT * FROM main.bench_szahlung"));
         c.exec(QStringLiteral("DELETE FROM main.sepa"));
         c.exec(QStringLiteral("DELETE FROM sys.chlog"));
-        c.commit();
+        t.commit();
         QDir(out).removeRecursively();
         QDir().mkpath(out);
     }

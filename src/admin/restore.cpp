@@ -455,30 +455,29 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         DataEnv fill = target;
         fill.session = &work;
         Connection &c = work.connection();
-        if (!c.begin(Connection::TransactionMode::Immediate)) {
-            failure = c.lastError();
-        } else if (!deleteallmansets(true, &fill)) {
-            failure = c.lastError();
-            c.rollback();
-        } else {
-            const ClientImportResult res =
-                importxmlbackup(mannr, cTempPath, cbidappversion, ClientImportKeys::Own, &fill);
-            if (!res.ok) {
-                // The statement after the engine's text is of no use to the user.
-                const QString why = res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
-                failure = QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden: %3")
-                              .arg(res.failedtable, res.failedfile, why);
-                c.rollback();
-            } else if (!clientswap::mark(c)) {
+        {
+            Transaction t(c, Connection::TransactionMode::Immediate);
+            if (!t.isActive()) {
                 failure = c.lastError();
-                c.rollback();
+            } else if (!deleteallmansets(true, &fill)) {
+                failure = c.lastError();
             } else {
-                crashpoint("restore-filled");
-                if (!c.commit()) {
+                const ClientImportResult res =
+                    importxmlbackup(mannr, cTempPath, cbidappversion, ClientImportKeys::Own, &fill);
+                if (!res.ok) {
+                    // The statement after the engine's text is of no use to the user.
+                    const QString why = res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
+                    failure = QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden: %3")
+                                  .arg(res.failedtable, res.failedfile, why);
+                } else if (!clientswap::mark(c)) {
                     failure = c.lastError();
-                    c.rollback();
+                } else {
+                    crashpoint("restore-filled");
+                    if (!t.commit())
+                        failure = c.lastError();
                 }
             }
+            // What did not commit is rolled back as the transaction ends.
         }
         work.close();
     }
