@@ -164,7 +164,7 @@ public:
     // A text the form sets (a state, a sum) over the full width.
     QLabel &label(const QString &name, const QString &text = QString());
     // The date box of the field with the age beside it ("lbl" + the name after its prefix
-    // + "Alter" unless named); the form shows the age (ageText) when the date changes.
+    // + "Alter" unless named); the form sets the age's text when the date changes.
     DateWithAge dateWithAge(const QString &name, const QString &caption, const QString &field,
                             const QString &ageName = QString());
     // A text with the text blocks of a group: lines high (0: as the layout gives), a
@@ -190,6 +190,9 @@ public:
         return c;
     }
     QLabel *newLabel(const QString &name, const QString &text = QString());
+    xedittextbs *newTextBlocks(const QString &name, const QString &field, const QString &group, int lines = 1,
+                               const QString &insertMode = QStringLiteral("R"));
+    xuniversalcombobox *newCombo(const QString &name, const QString &field, const QString &comboId);
     QWidget *container() const { return m_container; }
     // The rows that follow start a new column at the right, at the top.
     FormBuilder &column();

@@ -35,6 +35,17 @@ QString unprefixed(const QString &name)
     return prefixed ? name.mid(3) : name;
 }
 
+// The caption in the grid's cell leads to the part and takes its name ("lbl" + the
+// part's name after its prefix), as the caption of a single control does.
+void leadTo(QGridLayout *grid, int row, int col, QWidget *part)
+{
+    QLayoutItem *item = grid->itemAtPosition(row, col);
+    if (auto *l = item ? qobject_cast<QLabel *>(item->widget()) : nullptr) {
+        l->setBuddy(part);
+        l->setObjectName(QStringLiteral("lbl") + unprefixed(part->objectName()));
+    }
+}
+
 } // namespace
 
 QLabel *FormBuilder::newLabel(const QString &name, const QString &text)
@@ -98,10 +109,9 @@ QWidget &FormBuilder::row(const QString &caption, const QList<RowPart> &parts, c
     if (caption.isEmpty())
         return add(row);
     place(caption, row);
-    // The caption leads to the row's first part.
+    // The caption leads to the row's first part and is named after it.
     if (!parts.isEmpty() && parts.first().widget)
-        if (auto *l = qobject_cast<QLabel *>(m_grid->itemAtPosition(m_row - 1, m_col)->widget()))
-            l->setBuddy(parts.first().widget);
+        leadTo(m_grid, m_row - 1, m_col, parts.first().widget);
     return *row;
 }
 
@@ -126,10 +136,12 @@ QList<xbutton *> FormBuilder::withButtons(const QString &caption, QWidget *contr
     // Small buttons: as wide as their caption and a little room.
     for (xbutton *x : made)
         x->setFixedWidth(x->fontMetrics().horizontalAdvance(x->text() + QStringLiteral("....")) + 8);
+    if (caption.isEmpty()) {
+        add(row);
+        return made;
+    }
     place(caption, row);
-    if (!caption.isEmpty())
-        if (auto *l = qobject_cast<QLabel *>(m_grid->itemAtPosition(m_row - 1, m_col)->widget()))
-            l->setBuddy(control);
+    leadTo(m_grid, m_row - 1, m_col, control);
     return made;
 }
 
@@ -144,8 +156,8 @@ DateWithAge FormBuilder::dateWithAge(const QString &name, const QString &caption
     return {date, age};
 }
 
-xedittextbs &FormBuilder::textBlocks(const QString &name, const QString &caption, const QString &field,
-                                     const QString &group, int lines, const QString &insertMode)
+xedittextbs *FormBuilder::newTextBlocks(const QString &name, const QString &field, const QString &group,
+                                        int lines, const QString &insertMode)
 {
     auto *box = new xedittextbs(name, group, m_container);
     box->cinsertmode = insertMode;
@@ -159,16 +171,30 @@ xedittextbs &FormBuilder::textBlocks(const QString &name, const QString &caption
     box->applyLayout();
     if (lines > 0)
         box->setFixedHeight(box->fontMetrics().height() * lines + 14);
+    return box;
+}
+
+xedittextbs &FormBuilder::textBlocks(const QString &name, const QString &caption, const QString &field,
+                                     const QString &group, int lines, const QString &insertMode)
+{
+    xedittextbs *box = newTextBlocks(name, field, group, lines, insertMode);
+    if (caption.isEmpty())
+        return add(box);
     return this->field(caption, box);
+}
+
+xuniversalcombobox *FormBuilder::newCombo(const QString &name, const QString &field, const QString &comboId)
+{
+    auto *box = new xuniversalcombobox(name, m_container, comboDefinitionText(comboId));
+    box->m_cdsid = m_dataId;
+    box->cdsfield = field;
+    return box;
 }
 
 xuniversalcombobox &FormBuilder::combo(const QString &name, const QString &caption, const QString &field,
                                        const QString &comboId)
 {
-    auto *box = new xuniversalcombobox(name, m_container, comboDefinitionText(comboId));
-    box->m_cdsid = m_dataId;
-    box->cdsfield = field;
-    return this->field(caption, box);
+    return this->field(caption, newCombo(name, field, comboId));
 }
 
 FormBuilder &FormBuilder::dataId(const QString &id)

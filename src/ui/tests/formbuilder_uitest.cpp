@@ -4,6 +4,7 @@
 
 #include "data/catalogue.h"
 #include "support/widgets.h"
+#include "ui/forms/combos.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -13,7 +14,10 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -189,6 +193,73 @@ TEST_F(FormBuilderUi, ButtonRowHasAccessKeysAndFollowsTheFormsRights)
     QTest::keyClick(row[4], Qt::Key_S, Qt::AltModifier);
     // An access key clicks the button after its short press animation.
     EXPECT_TRUE(QTest::qWaitFor([&] { return saved == 1; }, 2000));
+}
+
+// The composite rows: parts side by side behind one caption, a control with its small
+// buttons (under the form's rights), a date with its age, a list of a combo definition,
+// and the block beside the rows that leaves their height alone.
+TEST_F(FormBuilderUi, CompositeRowsStandBesideTheirCaptionAndTheSideBlockBesideTheRows)
+{
+    uiHooks().rightsResolver = [](const QString &, QChar letter) { return letter != u'e'; };
+    xform f;
+    f.cmoduleid = QStringLiteral("gr");
+    FormBuilder b(&f, QStringLiteral("fbkind"));
+    auto *days = b.control<xspinner>(QStringLiteral("txtTage"), QStringLiteral("kindnr"));
+    QLabel *year = b.newLabel(QStringLiteral("lblJahr"), QStringLiteral("im Jahr"));
+    QWidget &row =
+        b.row(QStringLiteral("Tage"), {days, year, QStringLiteral("Tage")}, QStringLiteral("ctTage"));
+    auto *name = b.control<xtextbox>(QStringLiteral("txtName"), QStringLiteral("name"));
+    const QList<xbutton *> buttons = b.withButtons(
+        QStringLiteral("Name"), name, {{QStringLiteral("cmdEdit"), QStringLiteral("..."), u'e'}});
+    const DateWithAge geb =
+        b.dateWithAge(QStringLiteral("txtGeburt"), QStringLiteral("Geburt"), QStringLiteral("geburt"));
+    xuniversalcombobox &gender = b.combo(QStringLiteral("cboGeschlecht"), QStringLiteral("Geschlecht"),
+                                         QStringLiteral("kurz"), QStringLiteral("gs"));
+    QLabel &state = b.label(QStringLiteral("lblStand"), QStringLiteral("offen"));
+    b.stretch();
+    FormBuilder side = b.side(QStringLiteral("ctRechts"));
+    QTableWidget &list =
+        side.table(QStringLiteral("grdListe"), {QStringLiteral("Datum"), QStringLiteral("Text")}, 20);
+    QPlainTextEdit &notice = side.notice(QStringLiteral("txtHinweis"), 3);
+    ASSERT_TRUE(f.Init());
+    f.resize(700, 300);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+
+    // One row: the parts left to right at one height, the caption leading to the first.
+    EXPECT_EQ(row.objectName(), QStringLiteral("ctTage"));
+    EXPECT_TRUE(row.isAncestorOf(days) && row.isAncestorOf(year));
+    EXPECT_LT(days->x() + days->width(), year->x());
+    EXPECT_EQ(control<QLabel>(&f, QStringLiteral("lblTage"))->buddy(), days);
+    EXPECT_EQ(days->controlsource, QStringLiteral("kindnr"));
+    // The buttons right beside the control, which takes the room; without the right they are off.
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(name->parentWidget()->objectName(), QStringLiteral("ctName"));
+    EXPECT_LE(buttons[0]->x() - (name->x() + name->width()), 8);
+    EXPECT_GT(name->width(), buttons[0]->width() * 3);
+    EXPECT_FALSE(buttons[0]->isEnabled());
+    EXPECT_EQ(control<QLabel>(&f, QStringLiteral("lblName"))->buddy(), name);
+    // The age beside the date, named after it.
+    EXPECT_EQ(geb.age->objectName(), QStringLiteral("lblGeburtAlter"));
+    EXPECT_EQ(geb.date->controlsource, QStringLiteral("geburt"));
+    EXPECT_EQ(geb.date->parentWidget(), geb.age->parentWidget());
+    // The list's rows come from the shipped definition of its combo id.
+    QStringList genders;
+    for (int i = 0; i < gender.count(); ++i)
+        genders << gender.itemText(i).trimmed();
+    EXPECT_TRUE(genders.contains(QStringLiteral("weiblich"))) << genders.join(u',').toStdString();
+    EXPECT_EQ(gender.cdsfield, QStringLiteral("kurz"));
+    EXPECT_EQ(state.text(), QStringLiteral("offen"));
+    // The tall block stands at the right from the top and leaves the rows their height.
+    auto *block = control<QWidget>(&f, QStringLiteral("ctRechts"));
+    EXPECT_TRUE(block->isAncestorOf(&list));
+    EXPECT_GT(block->mapTo(&f, QPoint()).x(), name->mapTo(&f, QPoint()).x() + name->width());
+    EXPECT_LE(block->mapTo(&f, QPoint()).y(), row.mapTo(&f, QPoint()).y());
+    EXPECT_LT(geb.date->mapTo(&f, QPoint()).y() - row.mapTo(&f, QPoint()).y(), 4 * (row.height() + 10));
+    EXPECT_EQ(list.columnCount(), 2);
+    EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_TRUE(notice.isReadOnly());
 }
 
 TEST_F(FormBuilderUi, ButtonColumnAndCentredRow)
