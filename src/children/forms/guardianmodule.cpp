@@ -97,24 +97,16 @@ void emerzber::build(xeditmodulframe *frame)
     adrFrame->setObjectName(QStringLiteral("emAdr"));
     FormBuilder a(adrFrame, QStringLiteral("adressen"));
     a.header(QStringLiteral("Name und Adresse"));
-    {
-        // The salutation and title lists of the address form; a typed value is kept.
-        auto *row = new QWidget(adrFrame);
-        row->setObjectName(QStringLiteral("ctAnredeTitel"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        cboAnrede = new xvarcombobox(QStringLiteral("cboAnrede"), row, QStringLiteral("anrede"));
-        cboTitel = new xvarcombobox(QStringLiteral("cboTitel"), row, QStringLiteral("adrtitel"));
-        for (auto [box, field] : {std::pair{cboAnrede, "anrede"}, std::pair{cboTitel, "titel"}}) {
-            box->m_cdsid = QStringLiteral("ad");
-            box->cdsfield = QString::fromLatin1(field);
-            box->setEditable(true);
-            box->lsetdefaultvalue = false;
-        }
-        h->addWidget(cboAnrede, 3);
-        h->addWidget(cboTitel, 2);
-        a.field(QStringLiteral("Anrede/Titel"), row);
+    // The salutation and title lists of the address form; a typed value is kept.
+    cboAnrede = new xvarcombobox(QStringLiteral("cboAnrede"), adrFrame, QStringLiteral("anrede"));
+    cboTitel = new xvarcombobox(QStringLiteral("cboTitel"), adrFrame, QStringLiteral("adrtitel"));
+    for (auto [box, field] : {std::pair{cboAnrede, "anrede"}, std::pair{cboTitel, "titel"}}) {
+        box->m_cdsid = QStringLiteral("ad");
+        box->cdsfield = QString::fromLatin1(field);
+        box->setEditable(true);
+        box->noDefault();
     }
+    a.row(QStringLiteral("Anrede/Titel"), {{cboAnrede, 3}, {cboTitel, 2}}, QStringLiteral("ctAnredeTitel"));
     a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")).maxLen(35),
                QStringLiteral("Bitte geben Sie einen Namen an!"));
     auto &vorname = *new xtextbox(QStringLiteral("txtVorname"), adrFrame);
@@ -183,18 +175,13 @@ void emerzber::build(xeditmodulframe *frame)
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon")).maxLen(30);
     // The type stands in front of each further number, where a caption would be.
     const auto phone = [&](int n, const QString &type, xtxtteltyp **typeBox, xtextbox **number) {
-        auto *row = new QWidget(adrFrame);
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        *typeBox = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), type, row);
+        *typeBox = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), type, adrFrame);
         (*typeBox)->nfieldidx = n;
         (*typeBox)->setFixedWidth(
             (*typeBox)->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit__")));
-        *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), row);
+        *number = a.control<xtextbox>(QStringLiteral("txtVarTel") + QString::number(n));
         (*number)->maxLen(50);
-        h->addWidget(*typeBox);
-        h->addWidget(*number, 1);
-        a.add(row);
+        a.row(QString(), {*typeBox, {*number, 1}});
     };
     phone(1, QStringLiteral("Tel-Arbeit"), &txtTelTyp1, &txtVarTel1);
     phone(2, QStringLiteral("Handy"), &txtTelTyp2, &txtVarTel2);
@@ -209,20 +196,11 @@ void emerzber::build(xeditmodulframe *frame)
     a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"))
         .setStatusTip(QStringLiteral("Geben Sie eine Briefanrede an, wenn bei dieser Person nicht die "
                                      "Standardbriefanrede verwendet werden soll."));
-    auto *gebRow = new QWidget(adrFrame);
-    gebRow->setObjectName(QStringLiteral("ctGebDatum"));
-    auto *gebLayout = new QHBoxLayout(gebRow);
-    gebLayout->setContentsMargins(0, 0, 0, 0);
-    auto &geb = *new xdatetextbox(QStringLiteral("txtGebDatum"), gebRow);
-    geb.controlsource = QStringLiteral("gebdatum");
-    geb.lsetdefaultvalue = false;
-    lblGebDatumAlter = new QLabel(gebRow);
-    lblGebDatumAlter->setObjectName(QStringLiteral("lblAlter"));
-    lblGebDatumAlter->setMinimumWidth(
-        lblGebDatumAlter->fontMetrics().horizontalAdvance(QStringLiteral("(99)")));
-    gebLayout->addWidget(&geb, 1);
-    gebLayout->addWidget(lblGebDatumAlter);
-    a.field(QStringLiteral("Geburtstag"), gebRow);
+    const DateWithAge gebRow = a.dateWithAge(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"),
+                                             QStringLiteral("gebdatum"), QStringLiteral("lblAlter"));
+    xdatetextbox &geb = *gebRow.date;
+    geb.noDefault();
+    lblGebDatumAlter = gebRow.age;
     geb.check([this](InputControl &c) {
         const QDate d = c.value().toDate();
         if (!d.isValid()) {

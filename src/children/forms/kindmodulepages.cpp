@@ -38,59 +38,6 @@ namespace kita {
 
 namespace {
 
-// A control with buttons beside it, in one row of the grid.
-QWidget *withButtons(QWidget *parent, const QString &name, QWidget *control, const QList<ButtonDef> &buttons,
-                     QList<xbutton *> *made = nullptr)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(name);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    control->setParent(row);
-    h->addWidget(control, 1);
-    QList<ButtonDef> left;
-    for (ButtonDef d : buttons) {
-        d.left = true;
-        left << d;
-    }
-    const QList<xbutton *> b = addButtonRow(h, row, left);
-    for (xbutton *x : b)
-        x->setFixedWidth(x->fontMetrics().horizontalAdvance(x->text() + QStringLiteral("....")) + 8);
-    if (made)
-        *made = b;
-    return row;
-}
-
-// A list box of the program's list definitions bound to a field of the child.
-xuniversalcombobox *listbox(QWidget *parent, const QString &name, const QString &field)
-{
-    auto *box = new xuniversalcombobox(name, parent);
-    box->m_cdsid = QStringLiteral("ki");
-    box->cdsfield = field;
-    return box;
-}
-
-// A text with text blocks of a group: "K" appends picked blocks after ", ", any other
-// mode replaces the text.
-xedittextbs *textblocks(QWidget *parent, const QString &name, const QString &group, const QString &field,
-                        bool append, int lines)
-{
-    auto *box = new xedittextbs(name, group, parent);
-    box->cinsertmode = append ? QStringLiteral("K") : QStringLiteral("R");
-    box->applyLayout();
-    box->Text->controlsource = field;
-    if (lines == 1) {
-        // A one-line text takes only the pick button.
-        box->ljustpick = true;
-        box->applyLayout();
-        box->Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        box->Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    box->setFixedHeight(box->fontMetrics().height() * lines + 14);
-    return box;
-}
-
 // Features and languages: names of a small lookup table, stored as ";A;B;".
 xitemseditbox *itemsbox(QWidget *parent, const QString &name, const QString &table, const QString &catid,
                         const QString &field, const QString &caption, const QString &captionnew)
@@ -175,6 +122,8 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     const auto [left, right] = columns(b, frame, QStringLiteral("ctKindSpalten"));
     FormBuilder l(left, QStringLiteral("kind"));
     FormBuilder r(right, QStringLiteral("kind"));
+    l.dataId(QStringLiteral("ki"));
+    r.dataId(QStringLiteral("ki"));
     l.header(QStringLiteral("Name"));
     l.required(l.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
                QStringLiteral("Bitte geben Sie einen Namen an!"))
@@ -182,14 +131,13 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     auto *vorname = new xtextbox(QStringLiteral("txtVorname"), frame);
     vorname->controlsource = QStringLiteral("vorname");
     vorname->lsetdefaultvalue = false;
-    QList<xbutton *> nameButtons;
-    l.field(QStringLiteral("Vorname"),
-            withButtons(frame, QStringLiteral("ctVorname"), vorname,
-                        {{QStringLiteral("cmdCopy"), QString(), QChar(), false, true, false,
-                          QStringLiteral("Daten des Kindes in Ablage einfügen")},
-                         {QStringLiteral("cmdInfo"), QStringLiteral("i"), u'e', false, true, false,
-                          QStringLiteral("Informationen zu den zum Kind gespeicherten Daten aufrufen")}},
-                        &nameButtons));
+    const QList<xbutton *> nameButtons =
+        l.withButtons(QStringLiteral("Vorname"), vorname,
+                      {{QStringLiteral("cmdCopy"), QString(), QChar(), false, true, false,
+                        QStringLiteral("Daten des Kindes in Ablage einfügen")},
+                       {QStringLiteral("cmdInfo"), QStringLiteral("i"), u'e', false, true, false,
+                        QStringLiteral("Informationen zu den zum Kind gespeicherten Daten aufrufen")}},
+                      QStringLiteral("ctVorname"));
     nameButtons.value(0)->setIcon(frame->style()->standardIcon(QStyle::SP_FileIcon));
     QObject::connect(nameButtons.value(0), &QPushButton::clicked, frame, [this] { copyadresse(); });
     // A right click puts the child with its guardians into the clipboard of another client.
@@ -232,11 +180,9 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     l.field(QStringLiteral("L-PLZ, Ort"), ort);
     l.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
     l.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
-    xdatetextbox *geb = nullptr;
-    QLabel *gebAlter = nullptr;
-    l.field(QStringLiteral("Geburtstag"),
-            datewithage(frame, QStringLiteral("txtGebDatum"), QStringLiteral("gebdatum"), &geb, &gebAlter));
-    geb->lsetdefaultvalue = false;
+    const auto [geb, gebAlter] = l.dateWithAge(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"),
+                                               QStringLiteral("gebdatum"));
+    geb->noDefault();
     ages << qMakePair(geb, gebAlter);
     geb->check([this](InputControl &c) {
         showages();
@@ -249,9 +195,8 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
         MsgInfo(QStringLiteral("Das angegebene Geburtsdatum liegt in der Zukunft!"));
         return true;
     });
-    l.field(QStringLiteral("G-.Ort/Land"),
-            textblocks(frame, QStringLiteral("txtGebOrt"), QStringLiteral("GEBORT"), QStringLiteral("gebort"),
-                       false, 1));
+    l.textBlocks(QStringLiteral("txtGebOrt"), QStringLiteral("G-.Ort/Land"), QStringLiteral("gebort"),
+                 QStringLiteral("GEBORT"), 1);
     auto &nt = l.text(QStringLiteral("txtNamenstag"), QStringLiteral("Namenstag"), QString());
     nt.lsetdefaultvalue = false;
     txtNamenstag = &nt;
@@ -270,14 +215,13 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
                  {Value(QStringLiteral("d")), QStringLiteral("divers")},
                  {Value(QStringLiteral("o")), QStringLiteral("ohne Angabe")}});
     gender.lsetdefaultvalue = false;
-    cboGemeinde = listbox(frame, QStringLiteral("cboGemeinde_ge"), QStringLiteral("gemnr"));
+    cboGemeinde = l.newCombo(QStringLiteral("cboGemeinde_ge"), QStringLiteral("gemnr"), QStringLiteral("ge"));
     cboGemeinde->lsetdefaultvalue = false;
-    QList<xbutton *> gem;
-    l.field(QStringLiteral("Gemeinde"),
-            withButtons(frame, QStringLiteral("ctGemeinde"), cboGemeinde,
-                        {{QStringLiteral("cmdEditGemeinde"), QStringLiteral("..."), u'e', false, true, false,
-                          QStringLiteral("Gemeinde bearbeiten oder neue anlegen.")}},
-                        &gem));
+    const QList<xbutton *> gem =
+        l.withButtons(QStringLiteral("Gemeinde"), cboGemeinde,
+                      {{QStringLiteral("cmdEditGemeinde"), QStringLiteral("..."), u'e', false, true, false,
+                        QStringLiteral("Gemeinde bearbeiten oder neue anlegen.")}},
+                      QStringLiteral("ctGemeinde"));
     QObject::connect(gem.value(0), &QPushButton::clicked, frame,
                      [this] { editlookup(cboGemeinde, QStringLiteral("demGemeinde"), gngemnr, true); });
     lookups << cboGemeinde;
@@ -288,12 +232,12 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     l.field(QStringLiteral("Kind spricht"), txtSprache);
 
     l.header(QStringLiteral("Religion und Staatsangehörigkeit"));
-    lookups << &l.field(QStringLiteral("Konfession"),
-                        listbox(frame, QStringLiteral("cboKonfess_ko"), QStringLiteral("konfess")))
-            << &l.field(QStringLiteral("Staatsang."),
-                        listbox(frame, QStringLiteral("cboStaatsang_st"), QStringLiteral("staatsang")))
-            << &l.field(QStringLiteral("2. Staatsan."),
-                        listbox(frame, QStringLiteral("cboDoppstaat_st"), QStringLiteral("doppstaat")));
+    lookups << &l.combo(QStringLiteral("cboKonfess_ko"), QStringLiteral("Konfession"),
+                        QStringLiteral("konfess"), QStringLiteral("ko"))
+            << &l.combo(QStringLiteral("cboStaatsang_st"), QStringLiteral("Staatsang."),
+                        QStringLiteral("staatsang"), QStringLiteral("st"))
+            << &l.combo(QStringLiteral("cboDoppstaat_st"), QStringLiteral("2. Staatsan."),
+                        QStringLiteral("doppstaat"), QStringLiteral("st"));
     l.check(QStringLiteral("chkFamSprNd"), QStringLiteral("Familiensprache ist nicht deutsch"),
             QStringLiteral("famsprnd"))
         .setToolTip(QStringLiteral("Machen Sie hier ein Häkchen, wenn in der Familie des Kindes nicht "
@@ -350,12 +294,11 @@ void emkind::buildstatus(FormBuilder &b, xeditmodulframe *frame)
     bool named = false;
     for (const QString &n : waitinglistcriteria())
         named = named || !n.isEmpty();
-    QList<xbutton *> wl;
-    b.field(QStringLiteral("Status"),
-            withButtons(frame, QStringLiteral("ctStatus"), cboStatus,
-                        {{QStringLiteral("cmdWLStatus"), QStringLiteral("..."), u'e', false, true, false,
-                          QStringLiteral("Wartelistenprioritäten festlegen")}},
-                        &wl));
+    const QList<xbutton *> wl =
+        b.withButtons(QStringLiteral("Status"), cboStatus,
+                      {{QStringLiteral("cmdWLStatus"), QStringLiteral("..."), u'e', false, true, false,
+                        QStringLiteral("Wartelistenprioritäten festlegen")}},
+                      QStringLiteral("ctStatus"));
     wl.value(0)->setVisible(named);
     QObject::connect(wl.value(0), &QPushButton::clicked, frame, [this] {
         if (!editwaitinglist(ds()))
@@ -445,9 +388,8 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
     };
     a.date(QStringLiteral("txtAustrDat"), QStringLiteral("Austritt"), QStringLiteral("austrdat"))
         .check(afterAdmission);
-    a.field(QStringLiteral("Grund"),
-            textblocks(ctAufnahme, QStringLiteral("txtAustrGrund"), QStringLiteral("AUSTRGRU"),
-                       QStringLiteral("austrgrund"), false, 2));
+    a.textBlocks(QStringLiteral("txtAustrGrund"), QStringLiteral("Grund"), QStringLiteral("austrgrund"),
+                 QStringLiteral("AUSTRGRU"), 2);
     auto &vertrag =
         a.date(QStringLiteral("txtAufnVDat"), QStringLiteral("Aufn.-Vertrag"), QStringLiteral("aufnvdat"));
     vertrag.setToolTip(QStringLiteral("Datum der Vertragserstellung"));
@@ -525,14 +467,16 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
     const auto [left, right] = columns(b, frame, QStringLiteral("ctDetailsSpalten"));
     FormBuilder l(left, QStringLiteral("kind"));
     FormBuilder r(right, QStringLiteral("kind"));
+    l.dataId(QStringLiteral("ki"));
+    r.dataId(QStringLiteral("ki"));
     l.header(QStringLiteral("Abholberechtigt"));
     // Not bound: a structured value shows formatted and is never written back.
-    txtAbholer = textblocks(frame, QStringLiteral("txtabholberechtigt"), QStringLiteral("ABHOLBER"),
-                            QString(), true, 4);
-    txtAbholer->Text->lsetdefaultvalue = false;
-    QList<xbutton *> details;
-    l.add(withButtons(frame, QStringLiteral("ctAbholer"), txtAbholer,
-                      {{QStringLiteral("cmdAbholer"), QStringLiteral("Details"), u'e'}}, &details));
+    txtAbholer = l.newTextBlocks(QStringLiteral("txtabholberechtigt"), QString(), QStringLiteral("ABHOLBER"),
+                                 4, QStringLiteral("K"));
+    txtAbholer->Text->noDefault();
+    const QList<xbutton *> details = l.withButtons(
+        QString(), txtAbholer, {{QStringLiteral("cmdAbholer"), QStringLiteral("Details"), u'e'}},
+        QStringLiteral("ctAbholer"));
     cmdAbholer = details.value(0);
     QObject::connect(cmdAbholer, &QPushButton::clicked, frame, [this] { editabholer(); });
     auto *hint =
@@ -543,10 +487,9 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
     hint->setWordWrap(true);
     l.add(hint);
     l.header(QStringLiteral("Sorge-/Besuchsrecht"));
-    auto *sorge = textblocks(frame, QStringLiteral("txtSorgerecht"), QStringLiteral("SORGERE"),
-                             QStringLiteral("sorgerecht"), true, 3);
-    sorge->Text->lsetdefaultvalue = false;
-    l.add(sorge);
+    l.textBlocks(QStringLiteral("txtSorgerecht"), QString(), QStringLiteral("sorgerecht"),
+                 QStringLiteral("SORGERE"), 3, QStringLiteral("K"))
+        .Text->noDefault();
 
     l.header(QStringLiteral("Geschwister"));
     auto *sib = new QWidget(frame);
@@ -589,14 +532,12 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
         ->setEnabled(false);
 
     r.header(QStringLiteral("Gesundheit"));
-    r.field(QStringLiteral("Krankenkasse"),
-            textblocks(frame, QStringLiteral("txtKrankKasse"), QStringLiteral("KRANKENKA"),
-                       QStringLiteral("krankkasse"), false, 1));
-    cboArzt = listbox(frame, QStringLiteral("cboarzt_az"), QStringLiteral("hausarzt"));
-    QList<xbutton *> arzt;
-    r.field(QStringLiteral("Hausarzt"),
-            withButtons(frame, QStringLiteral("ctArzt"), cboArzt,
-                        {{QStringLiteral("cmdArzt"), QStringLiteral("..."), u'e'}}, &arzt));
+    r.textBlocks(QStringLiteral("txtKrankKasse"), QStringLiteral("Krankenkasse"),
+                 QStringLiteral("krankkasse"), QStringLiteral("KRANKENKA"), 1);
+    cboArzt = r.newCombo(QStringLiteral("cboarzt_az"), QStringLiteral("hausarzt"), QStringLiteral("az"));
+    const QList<xbutton *> arzt =
+        r.withButtons(QStringLiteral("Hausarzt"), cboArzt,
+                      {{QStringLiteral("cmdArzt"), QStringLiteral("..."), u'e'}}, QStringLiteral("ctArzt"));
     QObject::connect(arzt.value(0), &QPushButton::clicked, frame,
                      [this] { editlookup(cboArzt, QStringLiteral("demArzt"), gnArztNr, false); });
     lookups << cboArzt;
@@ -626,11 +567,11 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
           std::tuple{"chkEihGeistB", "wegen geistiger Behinderung", "eihgeistb"}})
         r.check(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(field))
             .lsetdefaultvalue = false;
-    cboFachdienst = listbox(frame, QStringLiteral("cbofachdienst_fd"), QStringLiteral("fdnr"));
-    QList<xbutton *> fd;
-    r.field(QStringLiteral("Fachdienst"),
-            withButtons(frame, QStringLiteral("ctFachdienst"), cboFachdienst,
-                        {{QStringLiteral("cmdFachdienst"), QStringLiteral("..."), u'e'}}, &fd));
+    cboFachdienst =
+        r.newCombo(QStringLiteral("cbofachdienst_fd"), QStringLiteral("fdnr"), QStringLiteral("fd"));
+    const QList<xbutton *> fd = r.withButtons(
+        QStringLiteral("Fachdienst"), cboFachdienst,
+        {{QStringLiteral("cmdFachdienst"), QStringLiteral("..."), u'e'}}, QStringLiteral("ctFachdienst"));
     lookups << cboFachdienst;
     QObject::connect(fd.value(0), &QPushButton::clicked, frame, [this] {
         static qint64 gnFachdienstNr = 0;
