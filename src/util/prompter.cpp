@@ -51,6 +51,11 @@ QList<int> varButtonLefts(int dialogWidth, const QList<VarButton> &buttons)
 Prompter::~Prompter() = default;
 
 // A prompter without windows has no status window to show.
+QString Prompter::chooseColor(const QString &, const QString &)
+{
+    return QString();
+}
+
 QString Prompter::saveFile(const QString &, const QStringList &, const QString &)
 {
     return QString();

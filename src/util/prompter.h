@@ -80,6 +80,9 @@ public:
     virtual QString saveFile(const QString &proposed, const QStringList &extensions, const QString &caption);
     // A folder dialog; the chosen folder, "" when cancelled.
     virtual QString chooseFolder(const QString &caption, const QString &startFolder) = 0;
+    // A colour dialog starting at a colour "#rrggbb"; the chosen colour so written, "" when
+    // cancelled. A prompter without windows chooses nothing.
+    virtual QString chooseColor(const QString &caption, const QString &current);
     // A shortcut menu at the mouse; the chosen entry's index, -1 when dismissed.
     virtual int chooseMenu(const QList<MenuEntry> &entries) = 0;
     // Shows a finished protocol: a file (text or HTML page), or a text under a title.

@@ -24,6 +24,8 @@ QString kindName(ScriptedPrompter::Kind k)
         return QStringLiteral("openFile");
     case ScriptedPrompter::Kind::Folder:
         return QStringLiteral("folder");
+    case ScriptedPrompter::Kind::Colour:
+        return QStringLiteral("colour");
     case ScriptedPrompter::Kind::Menu:
         return QStringLiteral("menu");
     case ScriptedPrompter::Kind::Protocol:
@@ -84,6 +86,12 @@ ScriptedPrompter &ScriptedPrompter::expectOpenFile(const QString &path)
 ScriptedPrompter &ScriptedPrompter::expectFolder(const QString &contains, const QString &folder)
 {
     m_expected.append({Kind::Folder, contains, false, folder, false});
+    return *this;
+}
+
+ScriptedPrompter &ScriptedPrompter::expectColour(const QString &contains, const QString &colour)
+{
+    m_expected.append({Kind::Colour, contains, false, colour, false});
     return *this;
 }
 
@@ -266,6 +274,17 @@ QString ScriptedPrompter::chooseFolder(const QString &caption, const QString &st
     p.text = caption;
     p.caption = caption;
     p.defaultText = startFolder;
+    Expectation e;
+    return take(p, &e) ? e.answer : QString();
+}
+
+QString ScriptedPrompter::chooseColor(const QString &caption, const QString &current)
+{
+    Prompt p;
+    p.kind = Kind::Colour;
+    p.text = caption;
+    p.caption = caption;
+    p.defaultText = current;
     Expectation e;
     return take(p, &e) ? e.answer : QString();
 }

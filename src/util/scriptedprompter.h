@@ -27,6 +27,7 @@ public:
         Choice,
         OpenFile,
         Folder,
+        Colour,
         Menu,
         Protocol
     };
@@ -59,6 +60,8 @@ public:
     ScriptedPrompter &expectOpenFile(const QString &path);
     // Folder dialogs match their caption; an empty answer cancels.
     ScriptedPrompter &expectFolder(const QString &contains, const QString &folder);
+    // Colour dialogs match their caption; the answer is "#rrggbb", "" cancels.
+    ScriptedPrompter &expectColour(const QString &contains, const QString &colour);
     // Picks the enabled entry whose caption without "&" is `entry`; "" dismisses the menu.
     ScriptedPrompter &expectMenu(const QString &contains, const QString &entry);
     // A protocol shown: matches its file name, or its text (the title is the caption).
@@ -98,6 +101,7 @@ public:
     QString openFile(const QString &startFolder, const QStringList &extensions,
                      const QString &caption) override;
     QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    QString chooseColor(const QString &caption, const QString &current) override;
     int chooseMenu(const QList<MenuEntry> &entries) override;
     void showProtocolFile(const QString &file) override;
     void showProtocolText(const QString &title, const QString &text) override;

@@ -1,5 +1,6 @@
 #include "program/options/optkita.h"
 
+#include "app/optiondefs.h"
 #include "app/xapplication.h"
 #include "data/connection.h"
 #include "data/odbc.h"
@@ -69,49 +70,12 @@ optkita::optkita(xapplication *app) : xoptions(app)
     llclosejob = true;
 }
 
-const QList<optkita::Verfahren> &optkita::verfahrenlist()
-{
-    static const QList<Verfahren> list = {
-        {"SEPA", "SEPA-Zahlungsverkehr"},
-        {"ASCII", "Standard-ASCII"},
-        {"DATEV", "DATEV-Format für pro-Anwendungen"},
-        {"KORVA", "KORVA (Qarn)"},
-        {"CIPKOM", "Cipkom (Komuna)"},
-        {"CITYNT", "City (mps)"},
-        {"ADDISON", "addison Finanzbuchhaltung"},
-        {"VLKOMM", "vlKOMM"},
-        {"ALLFOR1", "mpsFS Finanzbuchhaltung (All for One)"},
-        {"DIAMANT", "Diamant"},
-        {"ENTIRE", "Entire"},
-        {"GETECO", "GETECO contura"},
-        {"NEWSYSTEM", "INFOMA newsystem (Kassenschnittstelle)"},
-        {"NEWSYSTEMBS", "INFOMA newsystem (Buchungsschnittstelle)"},
-        {"LEXWARE", "Lexware"},
-        {"SAGENCL", "Sage New Classic"},
-        {"SAGE", "sage Office Line"},
-        {"SAPPSCD", "SAP-PSCD"},
-        {"SIMBA", "Simba-ASCII"},
-        {"LOGA", "LOGA Lohnabrechnung"},
-        {"HMD", "hmd-FBASC"},
-        {"HHHKR", "H&H HKR"},
-        {"TL1", "tl1 - KRediT"},
-        {"ABDATA", "ab-data"},
-        {"HKR", "MERVO (Qarn)"},
-        {"VARIAL", "Varial (ASCII)"},
-        {"VIAS", "VIA-S Finanzbuchhaltung"},
-        {"WILKENP5", "WILKEN P/5"},
-        {"MICOS", "MICOSkonzept"},
-        {"IHV", "IHV"},
-    };
-    return list;
-}
-
 bool optkita::isexportverfahren(const QString &key)
 {
     if (key == u"SEPA")
         return false;
-    for (const Verfahren &v : verfahrenlist())
-        if (key == QLatin1String(v.key))
+    for (const SettingChoice &v : feeProcedures())
+        if (key == v.value)
             return true;
     return false;
 }

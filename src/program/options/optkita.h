@@ -29,14 +29,7 @@ public:
     // The fee store: the system ini when beitragsysini is on, else the group ini.
     const xprofile &beitragini() const;
 
-    // The fee procedures by key, in the order the options form lists them, with the
-    // names shown there; every key but "SEPA" is an export procedure.
-    struct Verfahren
-    {
-        const char *key;
-        const char *name;
-    };
-    static const QList<Verfahren> &verfahrenlist();
+    // Every fee procedure of feeProcedures() but "SEPA" is an export procedure.
     static bool isexportverfahren(const QString &key);
 
     // Class defaults that differ from the base.

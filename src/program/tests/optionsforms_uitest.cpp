@@ -1,9 +1,9 @@
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/mandef.h"
 #include "program/forms/optionsforms.h"
 #include "program/options/optkita.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
@@ -47,8 +47,6 @@ protected:
         opt.attach(&app);
         app.opt = &opt;
         opt.manrecord = [this](const QString &field) { return record.value(field); };
-        previous = goApp;
-        goApp = &app;
         region = currentUser().cdioezese;
         currentUser().cdioezese = QStringLiteral("L");
         setBoChangeLogOn(true);
@@ -59,7 +57,6 @@ protected:
         delete window.data();
         setBoChangeLogOn(false);
         currentUser().cdioezese = region;
-        goApp = previous;
     }
 
     // Opens the dialog as doform makes it, shown without running.
@@ -105,11 +102,10 @@ protected:
     }
 
     ManIniStore mandefs;
-    xapplication app;
+    TestProgram app;
     optkita opt;
     FormFactory factory;
     QHash<QString, Value> record;
-    xapplication *previous = nullptr;
     QString region;
     QPointer<QWidget> window;
     QPointer<xform> form;
@@ -419,13 +415,9 @@ TEST_F(OptionsForm, SimpleFormKeepsToTheUsersOwnOptions)
 TEST_F(OptionsForm, ActiveFieldColourFromTheColourDialog)
 {
     open();
-    whenModal([](QWidget *w) {
-        auto *dlg = qobject_cast<QColorDialog *>(w);
-        ASSERT_NE(dlg, nullptr);
-        dlg->setCurrentColor(QColor(1, 2, 3));
-        dlg->accept();
-    });
+    prompter.expectColour(QStringLiteral("Aktives Eingabefeld"), QColor(1, 2, 3).name());
     click("cmdCursorFarbe");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     click("cmdOK");
     EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("CursorFarbe")),
               QString::number(1 + 256 * 2 + 65536 * 3));

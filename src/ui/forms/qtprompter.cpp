@@ -6,6 +6,7 @@
 #include "util/appcontext.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
@@ -145,6 +146,14 @@ QString QtPrompter::saveFile(const QString &proposed, const QStringList &extensi
 QString QtPrompter::chooseFolder(const QString &caption, const QString &startFolder)
 {
     return QFileDialog::getExistingDirectory(parentWindow(), caption, startFolder);
+}
+
+QString QtPrompter::chooseColor(const QString &caption, const QString &current)
+{
+    QColorDialog dlg(QColor::fromString(current), parentWindow());
+    dlg.setObjectName(QStringLiteral("dlgFarbe"));
+    dlg.setWindowTitle(caption);
+    return dlg.exec() == QDialog::Accepted ? dlg.currentColor().name() : QString();
 }
 
 int QtPrompter::chooseMenu(const QList<MenuEntry> &entries)

@@ -29,6 +29,7 @@ public:
                      const QString &caption) override;
     QString saveFile(const QString &proposed, const QStringList &extensions, const QString &caption) override;
     QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    QString chooseColor(const QString &caption, const QString &current) override;
     int chooseMenu(const QList<MenuEntry> &entries) override;
     // A file opens in the desktop's program for its type; a text in a read-only window.
     void showProtocolFile(const QString &file) override;

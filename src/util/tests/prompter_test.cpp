@@ -176,9 +176,21 @@ TEST_F(Fixture, FoldersAndProtocolsAreExpectedPrompts)
     EXPECT_EQ(script.unexpected(), QStringList{"protocol: ungefragt"});
 }
 
+TEST_F(Fixture, ColourDialogsAreExpectedPrompts)
+{
+    script.expectColour("Aktives Eingabefeld", "#102030").expectColour("", "");
+    EXPECT_EQ(script.chooseColor("Aktives Eingabefeld", "#ffffff"), "#102030");
+    EXPECT_EQ(script.prompts().at(0).defaultText, "#ffffff");
+    EXPECT_EQ(script.chooseColor("Farbe", "#000000"), "");
+    EXPECT_TRUE(script.satisfied()) << script.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(script.chooseColor("Farbe", "#000000"), "");
+    EXPECT_EQ(script.unexpected(), QStringList{"colour: Farbe"});
+}
+
 TEST_F(Fixture, SilentPrompterLogsProtocolTextsAndCancelsDialogs)
 {
     SilentPrompter silent;
+    EXPECT_EQ(silent.chooseColor("Farbe", "#ffffff"), "");
     EXPECT_EQ(silent.chooseMenu({{"Neu"}}), -1);
     EXPECT_EQ(silent.chooseFolder("Ablage", "/"), "");
     silent.showProtocolFile("/tmp/imp.txt");

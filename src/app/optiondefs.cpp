@@ -1,0 +1,181 @@
+#include "app/optiondefs.h"
+
+#include "app/xapplication.h"
+#include "util/platformdefaults.h"
+
+#include <QDir>
+
+namespace kita {
+
+using St = SettingStore;
+using Ty = SettingType;
+
+const QList<SettingChoice> &feeProcedures()
+{
+    // clang-format off
+    static const QList<SettingChoice> list = {
+        {"SEPA-Zahlungsverkehr", "SEPA"}, {"Standard-ASCII", "ASCII"}, {"DATEV-Format für pro-Anwendungen", "DATEV"},
+        {"KORVA (Qarn)", "KORVA"}, {"Cipkom (Komuna)", "CIPKOM"}, {"City (mps)", "CITYNT"},
+        {"addison Finanzbuchhaltung", "ADDISON"}, {"vlKOMM", "VLKOMM"}, {"mpsFS Finanzbuchhaltung (All for One)", "ALLFOR1"},
+        {"Diamant", "DIAMANT"}, {"Entire", "ENTIRE"}, {"GETECO contura", "GETECO"},
+        {"INFOMA newsystem (Kassenschnittstelle)", "NEWSYSTEM"}, {"INFOMA newsystem (Buchungsschnittstelle)", "NEWSYSTEMBS"},
+        {"Lexware", "LEXWARE"}, {"Sage New Classic", "SAGENCL"}, {"sage Office Line", "SAGE"}, {"SAP-PSCD", "SAPPSCD"},
+        {"Simba-ASCII", "SIMBA"}, {"LOGA Lohnabrechnung", "LOGA"}, {"hmd-FBASC", "HMD"}, {"H&H HKR", "HHHKR"},
+        {"tl1 - KRediT", "TL1"}, {"ab-data", "ABDATA"}, {"MERVO (Qarn)", "HKR"}, {"Varial (ASCII)", "VARIAL"},
+        {"VIA-S Finanzbuchhaltung", "VIAS"}, {"WILKEN P/5", "WILKENP5"}, {"MICOSkonzept", "MICOS"}, {"IHV", "IHV"}};
+    // clang-format on
+    return list;
+}
+
+const OptionDefs &optionDefs()
+{
+    // clang-format off
+    const QString all = "Allgemein", cal = "Kalender", dat = "Daten", drk = "Drucken", ini = "INI";
+    const QString perClient = "Festlegung je Mandant/Einrichtung", fbbeleg = "Ferienbuchungsbelege nach dem Betreuungsjahr drucken";
+    const QString zeitkat = "Erhöhte Buchungszeitkategorien durch Ferienbuchungen in den betreffenden Abrechnungsmonaten auch in der "
+                            "Beitragsermittlung berücksichtigen.";
+    const QString zkjuli = "Bei 11-monatiger Abrechnung zum Betreuungsjahr Ferienbuchungskategorien um einen Monat vorziehen.";
+    const QString modus = "Abrechnungsmodus der Elternbeiträge für Ferienbuchungen nach";
+    const QString holidays = "chbFeiertageJeMandant", ferien = "chbBeitrag_EinstellungenFerienJeMandant";
+    const QList<SettingChoice> later{{"nichts", "N"}, {"Info-Zentrale", "I"}, {"Analyse", "A"}, {"Fällige Aufgaben", "F"}};
+    const QList<SettingChoice> modes{{"Betreuungsjahr", "B"}, {"Kalenderjahr", "K"}};
+    // Defaults from a program option, on for the fee procedures given (as the reader of such a procedure
+    // takes a missing key), a folder of the user's.
+    auto option = [](const char *name) { return [name] { return goApp ? goApp->option(QString::fromLatin1(name)) : Value(); }; };
+    auto onFor = [option](const QString &procs) {
+        return [=] { return Value(procs.split(u' ').contains(option("beitragsverfahren")().toString())); }; };
+    auto userFolder = [](const QString &sub) { return [sub] { return Value(goApp ? goApp->cuserpath + sub : QString()); }; };
+    // An export option of the fee store, named after its key.
+    auto fee = [](const char *name, const QString &caption, bool def = false) {
+        return setting(name, St::Fee, "", QString::fromLatin1(name + 3), caption, Ty::Switch, def).atClose(); };
+    static const OptionDefs d{
+        setting("cboFarbschema", St::User, all, "Farbschema", "", Ty::Choice, "4").unlogged().at("Allgemein", "Darstellung")
+            .rows({{"VelnarDIVA-Classic", "2"}, {"VelnarDIVA-Classic-grau", "1"}, {"VelnarDIVA7-blau", "4"}, {"VelnarDIVA7-grün", "5"},
+                   {"VelnarDIVA7-lila", "6"}, {"VelnarDIVA7-grau", "7"}, {"VelnarDIVA7-orange", "8"}}),
+        setting("cmdCursorFarbe", St::User, all, "CursorFarbe", "Aktives Eingabefeld", Ty::Colour, 15923967).unlogged(),
+        setting("cboSkalierung", St::User, all, "Skalierung", "Skalierung der Anzeige", Ty::Choice, "100").unlogged()
+            .rows({{"100 %", "100"}, {"125 %", "125"}, {"140 %", "140"}, {"150%", "150"}}),
+        setting("cboTextverarbeitung", St::User, all, "OfficeWordVersion", "Textverarbeitung", Ty::Choice).under("Officeanbindung")
+            .defaultFrom([] { return Value(defaultWordVersion()); })
+            .rows({{"Microsoft Word 2003-2019", "MSW"}, {"OpenOffice/LibreOffice Writer 3.x - 6.x (32-bit)", "OOW2"}}),
+        setting("cboTabellenkalkulation", St::User, all, "OfficeCalcVersion", "Tabellenkalkulation", Ty::Choice)
+            .defaultFrom([] { return Value(defaultCalcVersion()); })
+            .rows({{"Microsoft Excel 2003-2019", "MSX"}, {"OpenOffice/LibreOffice Calc 3.x - 6.x (32-bit)", "OOC2"}}),
+        setting("txtDokumente", St::User, all, "WordDokumente", "Dokumente in Ordner", Ty::Folder).existing()
+            .defaultFrom(userFolder(QStringLiteral("docs") + QDir::separator())).dialog("Serienbriefe suchen in..."),
+        setting("chbAllgemein_ShowToolbarCaption", St::User, all, "ShowToolbarCaption", "Bezeichnung neben Symbol anzeigen").atClose().unlogged(),
+        setting("chbDrucken_DruckerdialogAnzeigen", St::User, drk, "DruckerdialogAnzeigen",
+                "Vor Druckausgabe immer Druckerauswahldialog anzeigen").atClose().under("Drucken"),
+        setting(holidays, St::Client, ini, "Kalender.FeiertageJeMandant", perClient)
+            .log(perClient + " (Feiertage)").at("Kalender / Aufgaben", "Regionale Feiertage"),
+        setting("chbFriedensfest", St::Client, ini, "Kalender.Friedensfest", "Friedensfest (8. August)")
+            .defaultFrom(option("tornhalerfriedensfestisfeiertag")),
+        setting("chbFriedensfest", St::System, cal, "Friedensfest", "Friedensfest (8. August)")
+            .defaultFrom(option("tornhalerfriedensfestisfeiertag")).unlessOn(holidays),
+        setting("chbMariaeHimmelfahrt", St::Client, ini, "Kalender.MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)")
+            .defaultFrom(option("mariaehimmelfahrtisfeiertag")),
+        setting("chbMariaeHimmelfahrt", St::System, cal, "MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)")
+            .defaultFrom(option("mariaehimmelfahrtisfeiertag")).unlessOn(holidays),
+        setting("chbKalender_Wochenende", St::Group, cal, "Wochenende", "Woche mit Wochenende anzeigen", Ty::Switch, true)
+            .atClose().unlogged().under("Darstellung"),
+        setting("cboErsterStart", St::User, dat, "BeiErstemStartAnzeigen", "Beim ersten Programmstart anzeigen", Ty::Choice, "I")
+            .rows({{"Info-Zentrale", "I"}, {"Analyse", "A"}, {"Analyse und fällige Aufgaben", "F"}}).unlogged().under("Aufgaben / Infos"),
+        setting("cboStart", St::User, dat, "BeiStartAnzeigen", "Bei weiteren Programmstarts anzeigen", Ty::Choice, "N").rows(later).unlogged(),
+        setting("cboManWechsel", St::User, dat, "BeiMandantenwechselAnzeigen", "Beim Wechsel des Mandanten anzeigen", Ty::Choice, "N")
+            .rows(later).unlogged(),
+        setting("chbDaten_Arbeitgeber", St::Group, dat, "Arbeitgeber", "Feld für Arbeitgeber bei Erziehungsberechtigten einblenden")
+            .atClose().at("Daten", "Erziehungsberechtigte"),
+        setting("chbDaten_AdressFADNr", St::Group, dat, "AdressFADNr", "Feld für Debitorennummer einblenden").atClose(),
+        setting("cboKiBiGKey", St::Group, dat, "KiBiGwebKeyJeMandant", "Importschlüssel für KiBiG.web hinterlegen je", Ty::Choice, "0")
+            .rows({{"Benutzer", "0"}, {"Mandant", "1"}}).log("", true).under("Export KiBiG.web"),
+        setting("cboKuendigung", St::Group, drk, "VertragKuendigung", "Kündigungsfrist", Ty::Choice, "1").log("", true)
+            .rows({{"1 Monat zum Monatsende", "1"}, {"3 Monate zum Quartalsende", "3"}}).under("Bildungs- und Betreuungsvertrag"),
+        setting("chbDaten_JugendamtEndeOffen", St::Group, dat, "JugendamtEndeOffen", "Offenes Ende der Kostenübernahme durch Jugendamt zulassen")
+            .atClose().under("Jugendamt"),
+        setting(ferien, St::Client, ini, "Beitrag.EinstellungenFerienJeMandant", perClient, Ty::Switch, true)
+            .atClose().log(perClient + " (Ferienbuchungen)").under("Ferienbuchungseinstellungen"),
+        setting("cboFerienModus", St::Client, ini, "Beitrag.FerienBeitragsAbrechnungsmodus", modus, Ty::Choice, "K").rows(modes)
+            .defaultFrom(option("ferienbeitragsabrechnungsmodus")).log("Abrechnungsmodus der Elternbeiträge für Ferienbuchungen", true),
+        setting("cboFerienModus", St::Fee, "", "FerienBeitragsAbrechnungsmodus", modus, Ty::Choice, "K").rows(modes)
+            .defaultFrom(option("ferienbeitragsabrechnungsmodus")).log("Abrechnungsmodus der Elternbeiträge für Ferienbuchungen", true)
+            .unlessOn(ferien),
+        setting("chbFBBelegBetreuungsjahr", St::Client, ini, "Drucken.FBBelegBetreuungsjahr", fbbeleg),
+        setting("chbFBBelegBetreuungsjahr", St::Group, drk, "FBBelegBetreuungsjahr", fbbeleg).unlessOn(ferien),
+        setting("chbFerienZeitKat", St::Client, ini, "Beitrag.FerienZeitKat", zeitkat),
+        setting("chbFerienZeitKat", St::Fee, "", "FerienZeitKat", zeitkat).unlessOn(ferien),
+        setting("chbFerienZKBisJuli", St::Client, ini, "Beitrag.FerienZKBisJuli", zkjuli),
+        setting("chbFerienZKBisJuli", St::Fee, "", "FerienZKBisJuli", zkjuli).unlessOn(ferien),
+        setting("cboVerfahren", St::Fee, "", "Verfahren", "Schnittstelle", Ty::Choice, "SEPA").rows(feeProcedures())
+            .log("Beitragsverfahren").at("Beitragsabrechnung", "Verfahren"),
+        setting("txtExportPfad", St::Fee, "", "BVExportPfad", "Exportdateien ablegen in Ordner", Ty::Folder)
+            .defaultFrom(userFolder(QString())).dialog("Exportdateien ablegen in..."),
+        setting("txtDateinummer", St::Fee, "", "Dateinummer", "Nächste fortlaufende Dateinummer", Ty::Number, 1).range(0, 9999, 4)
+            .log("Dateinummer"),
+        setting("txtIntegrationsart", St::Fee, "", "Integrationsart", "Integrationsart", Ty::Text, "DIDI").length(4),
+        setting("txtKostenstelle", St::Fee, "", "JAKostenstelle", "auf Kostenstelle", Ty::Text, "").length(10).log("Jugendamtskostenstelle"),
+        fee("chbJABeitraegeAusgeben", "Auch Jugendamtsbeiträge exportieren"),
+        fee("chbExportBankverbindung", "Bankverbindungsdaten aus VelnarDIVA übergeben").defaultFrom(onFor("HHHKR")),
+        fee("chbFortlaufendeDateinummer", "Fortlaufende Dateinummer"),
+        fee("chbExportUndDTA", "Lastschriften für Abbucher erstellen").defaultFrom(onFor("HMD")),
+        fee("chbExportMitObjekt", "Mit Objekten").defaultFrom(onFor("CIPKOM ABDATA NEWSYSTEM NEWSYSTEMBS")),
+        fee("chbJAEinzelbuchungen", "Einzelbuchungen je Kind und Beitragsart").defaultFrom(onFor("HHHKR")),
+        fee("chbPruefePandaNr", "Panda-Nr. prüfen", true),
+        fee("chbJAAufBZ", "Jugendamtsanteile auf Debitor Beitragszahler buchen"),
+        fee("chbAllAufBZ", "Anteile aller externen Beitragszahler auf Debitor buchen"),
+        fee("chbBeitragsBelegFaelligkeiten", "Unterschiedliche Fälligkeiten je Kind festlegbar"),
+    };
+    // clang-format on
+    return d;
+}
+
+QList<const SettingDef *> OptionDefs::all() const
+{
+    return {&farbschema,
+            &cursorfarbe,
+            &skalierung,
+            &officeword,
+            &officecalc,
+            &dokumente,
+            &toolbarcaption,
+            &druckerdialog,
+            &feiertagejemandant,
+            &friedensfestClient,
+            &friedensfestSystem,
+            &mariaeClient,
+            &mariaeSystem,
+            &wochenende,
+            &erststart,
+            &start,
+            &manwechsel,
+            &arbeitgeber,
+            &adressfadnr,
+            &kibigkey,
+            &kuendigung,
+            &jugendamtendeoffen,
+            &ferienjemandant,
+            &ferienmodusClient,
+            &ferienmodusFee,
+            &fbbelegClient,
+            &fbbelegGroup,
+            &ferienzeitkatClient,
+            &ferienzeitkatFee,
+            &ferienzkClient,
+            &ferienzkFee,
+            &verfahren,
+            &exportpfad,
+            &dateinummer,
+            &integrationsart,
+            &kostenstelle,
+            &jabeitraege,
+            &bankverbindung,
+            &fortlaufend,
+            &dta,
+            &objekt,
+            &einzelbuchungen,
+            &panda,
+            &jaaufbz,
+            &allaufbz,
+            &faelligkeiten};
+}
+
+} // namespace kita

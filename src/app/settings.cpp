@@ -1,0 +1,149 @@
+#include "app/settings.h"
+
+#include "app/xapplication.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace kita {
+
+SettingStores::SettingStores(xapplication *app) : m_app(app) {}
+
+SettingStores::~SettingStores() = default;
+
+xapplication *SettingStores::app() const
+{
+    return m_app ? m_app : goApp;
+}
+
+const xprofile *SettingStores::profile(SettingStore s) const
+{
+    xapplication *a = app();
+    if (!a)
+        return nullptr;
+    switch (s) {
+    case SettingStore::User:
+        return &a->userini;
+    case SettingStore::Group:
+        return &a->groupini;
+    case SettingStore::System:
+        return &a->sysini;
+    case SettingStore::Workstation:
+        return &a->Ini;
+    case SettingStore::Fee:
+        return a->option(QStringLiteral("beitragsysini")).toBool() ? &a->sysini : &a->groupini;
+    case SettingStore::Client:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QString SettingStores::section(const SettingDef &d) const
+{
+    if (d.store != SettingStore::Fee || !d.section.isEmpty() || !app())
+        return d.section;
+    const QString s = app()->option(QStringLiteral("beitragsinisect")).toString().trimmed();
+    return s.isEmpty() ? QStringLiteral("Beitrag") : s;
+}
+
+QString SettingStores::text(const SettingDef &d) const
+{
+    if (d.store == SettingStore::Client) {
+        ManDefStore *s = app() ? app()->mandefstore : nullptr;
+        return s ? s->GetManDef(d.section, d.key).trimmed() : QString();
+    }
+    const xprofile *p = profile(d.store);
+    return p ? p->get(section(d), d.key) : QString();
+}
+
+bool SettingStores::write(const SettingDef &d, const Value &v) const
+{
+    if (d.store == SettingStore::Client) {
+        ManDefStore *s = app() ? app()->mandefstore : nullptr;
+        return s && s->setManDef(d.section, d.key, xprofile::setvalue(v));
+    }
+    const xprofile *p = profile(d.store);
+    return p && p->set(section(d), d.key, v);
+}
+
+Value settingFromText(const SettingDef &d, const QString &stored)
+{
+    const Value def = d.defaultValue();
+    switch (d.type) {
+    case SettingType::Switch:
+        // As the ini objects read a switch: "1" on, "0..." off, anything else the default.
+        if (stored == u"1")
+            return Value(true);
+        if (stored.startsWith(u'0'))
+            return Value(false);
+        return Value(def.toBool());
+    case SettingType::Number:
+    case SettingType::Colour: {
+        // The leading number; a zero or a text that is none reads as missing, as the ini
+        // objects have it.
+        static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?\\d+"));
+        const qint64 n = lead.match(stored).captured().trimmed().toLongLong();
+        if (n == 0 || (d.max > d.min && (n < d.min || n > d.max)))
+            return Value(def.toInt());
+        return Value(n);
+    }
+    case SettingType::Choice: {
+        const QString v = stored.trimmed();
+        for (const SettingChoice &c : d.choices)
+            if (c.value == v)
+                return Value(v);
+        return Value(def.toString());
+    }
+    case SettingType::Folder:
+        if (stored.isEmpty() || (d.mustExist && !QDir(stored).exists()))
+            return Value(def.toString());
+        return Value(stored);
+    case SettingType::Text:
+        break;
+    }
+    return Value(stored.isEmpty() ? def.toString() : stored);
+}
+
+Value settingValue(const SettingDef &d, const SettingStores &stores)
+{
+    return settingFromText(d, stores.text(d));
+}
+
+bool storeSetting(const SettingDef &d, const Value &v, const SettingStores &stores)
+{
+    // An empty folder keeps the one stored.
+    if (d.type == SettingType::Folder && v.toString().trimmed().isEmpty())
+        return true;
+    if (d.type == SettingType::Choice || d.type == SettingType::Text || d.type == SettingType::Folder)
+        return stores.write(d, Value(v.toString().trimmed()));
+    return stores.write(d, v);
+}
+
+QString settingLogText(const SettingDef &d, const Value &v)
+{
+    if (d.type == SettingType::Switch)
+        return v.toBool() ? QStringLiteral("ja") : QStringLiteral("nein");
+    if (d.type == SettingType::Choice && d.logCaptions)
+        for (const SettingChoice &c : d.choices)
+            if (c.value == v.toString())
+                return c.caption;
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool settingFlag(const SettingDef &d)
+{
+    return settingValue(d).toBool();
+}
+
+qint64 settingNumber(const SettingDef &d)
+{
+    const Value v = settingValue(d);
+    return v.isString() ? v.toString().toLongLong() : v.toInt();
+}
+
+QString settingText(const SettingDef &d)
+{
+    return settingValue(d).toString();
+}
+
+} // namespace kita

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "util/value.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace kita {
+
+class xapplication;
+class xprofile;
+
+// Where a setting is kept: the user's, the client group's, the system's or the
+// workstation's ini, the client's definitions (group = section) or the fee store (the
+// system or the group ini as the options say, in the client's fee section unless a
+// section is given).
+enum class SettingStore { User, Group, System, Workstation, Client, Fee };
+
+// What a setting holds and so the control that shows it: a check box, a text box, a
+// number box, a list of choices, a folder with its dialog, a colour with its dialog.
+enum class SettingType { Switch, Text, Number, Choice, Folder, Colour };
+
+struct SettingChoice
+{
+    QString caption;
+    QString value;
+};
+
+// One setting, declared once: forms, accessors and the change log take it from here.
+// A table declares each with setting() and the chained details below.
+struct SettingDef
+{
+    QString name; // object name of its control
+    SettingStore store = SettingStore::User;
+    QString section;
+    QString key;
+    QString caption;
+    SettingType type = SettingType::Switch;
+    // The value when none is stored, when it is out of range or not among the choices;
+    // when set, from computes it instead (a program option, the fee procedure).
+    Value def;
+    std::function<Value()> from = {};
+    // Numbers: min..max when max > min; texts and numbers: at most len characters.
+    qint64 min = 0, max = 0;
+    int len = 0;
+    QList<SettingChoice> choices = {};
+    // The caption in the change log ("" the caption, "-" not logged); choices are
+    // logged by their value unless logCaptions.
+    QString logCaption = QString();
+    bool logCaptions = false;
+    // Written whenever the form closes, on Abbruch too.
+    bool onClose = false;
+    // Folders: a stored folder that is not there shows the default, and a typed one
+    // that is not there is refused.
+    bool mustExist = false;
+    // Folders and colours: the caption of their dialog.
+    QString prompt = QString();
+    // Where a form shows it: the page and the header it starts (empty: as the one
+    // before). With unless, the setting holds the value of the one before it while the
+    // switch of that name is off, and has no control of its own.
+    QString page = QString(), header = QString(), unless = QString();
+
+    Value defaultValue() const { return from ? from() : def; }
+    QString logName() const { return logCaption.isEmpty() ? caption : logCaption; }
+
+    // The details of a declaration, chained: setting(...).rows(...).atClose().
+    SettingDef &&rows(QList<SettingChoice> r) &&
+    {
+        choices = std::move(r);
+        return std::move(*this);
+    }
+    SettingDef &&range(qint64 lo, qint64 hi, int length) &&
+    {
+        min = lo;
+        max = hi;
+        len = length;
+        return std::move(*this);
+    }
+    SettingDef &&length(int n) &&
+    {
+        len = n;
+        return std::move(*this);
+    }
+    SettingDef &&defaultFrom(std::function<Value()> f) &&
+    {
+        from = std::move(f);
+        return std::move(*this);
+    }
+    SettingDef &&log(const QString &c, bool captions = false) &&
+    {
+        logCaption = c;
+        logCaptions = captions;
+        return std::move(*this);
+    }
+    SettingDef &&unlogged() &&
+    {
+        logCaption = QStringLiteral("-");
+        return std::move(*this);
+    }
+    SettingDef &&atClose() &&
+    {
+        onClose = true;
+        return std::move(*this);
+    }
+    SettingDef &&existing() &&
+    {
+        mustExist = true;
+        return std::move(*this);
+    }
+    SettingDef &&dialog(const QString &c) &&
+    {
+        prompt = c;
+        return std::move(*this);
+    }
+    SettingDef &&at(const QString &pg, const QString &hd = QString()) &&
+    {
+        page = pg;
+        header = hd;
+        return std::move(*this);
+    }
+    SettingDef &&under(const QString &hd) &&
+    {
+        header = hd;
+        return std::move(*this);
+    }
+    SettingDef &&unlessOn(const QString &sw) &&
+    {
+        unless = sw;
+        return std::move(*this);
+    }
+};
+
+inline SettingDef setting(const QString &name, SettingStore store, const QString &section, const QString &key,
+                          const QString &caption, SettingType type = SettingType::Switch,
+                          const Value &def = Value())
+{
+    return {name, store, section, key, caption, type, def};
+}
+
+// Reads and writes settings in the stores of the running program (or of the given
+// application object). A form that edits another client's definitions passes a store
+// set that answers for that client.
+class SettingStores
+{
+public:
+    explicit SettingStores(xapplication *app = nullptr);
+    virtual ~SettingStores();
+
+    // The stored text, "" when there is none.
+    virtual QString text(const SettingDef &d) const;
+    virtual bool write(const SettingDef &d, const Value &v) const;
+
+    // The ini of a store; null for the client's definitions or without an application.
+    const xprofile *profile(SettingStore s) const;
+    QString section(const SettingDef &d) const;
+    xapplication *app() const;
+
+private:
+    xapplication *m_app;
+};
+
+// The setting's value as its type has it (bool, qint64 or text), with the default
+// where none is stored or the stored one is out of range.
+Value settingValue(const SettingDef &d, const SettingStores &stores = SettingStores());
+// The value a control shows from a stored text, by the same rules.
+Value settingFromText(const SettingDef &d, const QString &stored);
+bool storeSetting(const SettingDef &d, const Value &v, const SettingStores &stores = SettingStores());
+// The text the change log shows for a value: "ja"/"nein", a choice's value or caption.
+QString settingLogText(const SettingDef &d, const Value &v);
+
+bool settingFlag(const SettingDef &d);
+qint64 settingNumber(const SettingDef &d);
+QString settingText(const SettingDef &d);
+
+} // namespace kita
