@@ -1,6 +1,7 @@
 #include "app/guardedapplication.h"
 #include "app/xapplication.h"
 #include "support/recordingprompter.h"
+#include "support/testprogram.h"
 #include "util/messages.h"
 
 #include <QDir>
@@ -571,9 +572,10 @@ TEST_F(AppTest, FaultAtTheBoundaryIsShownAndTheRunGoesOn)
     EXPECT_EQ(prompts.boxes[1].text, "Fehler in: frmListe.click\nFehler: 0 kaputt\nIn Zeile: 0");
 
     // Events delivered through the boundary: the application object reports them.
-    goApp = &app;
-    EXPECT_FALSE(errorBoundary("QWidget", []() -> bool { throw 42; }));
-    goApp = nullptr;
+    {
+        test::TestProgram running;
+        EXPECT_FALSE(errorBoundary("QWidget", []() -> bool { throw 42; }));
+    }
     ASSERT_EQ(prompts.boxes.size(), 3);
     EXPECT_EQ(prompts.boxes[2].text, "Fehler in: QWidget\nFehler: 0 Unbekannter Fehler\nIn Zeile: 0");
     // Without an application object the prompter shows it all the same.

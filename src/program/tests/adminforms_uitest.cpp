@@ -1,13 +1,13 @@
 // The administrator prompt, the help-documentation generator and the start screen as
 // the administrator works them.
 
-#include "app/xapplication.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/frmcreatedocumentation.h"
 #include "program/menu/forms/frmprompt.h"
 #include "program/menu/forms/frmstart.h"
 #include "program/menu/helpdoc.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
@@ -28,7 +28,6 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
-        goApp = &app;
         app.ladminmode = true;
         app.capppath = dir.path() + u'/';
         commandRegistry().add("renumber", [this](const QList<Value> &args) {
@@ -45,14 +44,13 @@ protected:
     {
         for (const char *n : {"renumber", "cleardb", "AuswertUpdate"})
             commandRegistry().remove(n);
-        goApp = nullptr;
     }
     void check()
     {
         EXPECT_TRUE(prompter.satisfied())
             << prompter.unexpected().join("\n").toStdString() << prompter.pending().join("\n").toStdString();
     }
-    xapplication app;
+    test::TestProgram app;
     QList<QList<Value>> calls;
     int cleared = 0;
 };

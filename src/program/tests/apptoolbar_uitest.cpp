@@ -1,12 +1,12 @@
 // The program toolbar under rights and options, the client-area choice, the clicks
 // over a modal form, and the analysis-year selector as the user works it.
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "program/menu/forms/analysejahrselector.h"
 #include "program/menu/forms/apptoolbar.h"
 #include "program/menu/menudef.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
@@ -50,7 +50,6 @@ protected:
     {
         ClientFixture::SetUp();
         m_savedUser = currentUser();
-        goApp = &app;
         currentUser().nuserversion = 2;
         currentUser().lpermsunreadable = false;
         menuServices() = MenuServices();
@@ -67,7 +66,6 @@ protected:
         formsRegistry().closeallforms();
         formsRegistry().setFactory(m_savedFactory);
         currentUser() = m_savedUser;
-        goApp = nullptr;
     }
     std::unique_ptr<xapptoolbar> toolbar(const QString &perms)
     {
@@ -85,7 +83,7 @@ protected:
         return out;
     }
 
-    xapplication app;
+    test::TestProgram app;
     QMainWindow main;
     FormFactory factory;
     QStringList opened;

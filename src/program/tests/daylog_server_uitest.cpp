@@ -2,9 +2,9 @@
 // its entries show and the entries are the server's, not those of the local system
 // folder beside it.
 
-#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "server/backendfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/daylogform.h"
@@ -48,14 +48,12 @@ protected:
                               "2, '', '', 'LOGIN', 'Anmeldung Bert', '2025-12-24 10:00:00', 8, 5"}))
             << server().lastError().toStdString();
         app.nusernr = 8;
-        goApp = &app;
         installUiDialogs(nullptr);
         registerUiDialogForms(formFactory());
     }
     void TearDown() override
     {
         formsRegistry().closeallforms();
-        goApp = nullptr;
         BackendFixture::TearDown();
     }
 
@@ -70,7 +68,7 @@ protected:
         return f ? f : o->findChild<sysfrmtagesprotokoll *>();
     }
 
-    xapplication app;
+    TestProgram app;
 };
 
 TEST_P(DayLogUsersOnServer, TheUsersToChooseAreTheServersUsers)

@@ -3,7 +3,6 @@
 // leaves the name in the log. The administrator prompt's report and table tools, and
 // the File menu's update in the started program.
 
-#include "app/xapplication.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
@@ -15,6 +14,7 @@
 #include "support/clientfixture.h"
 #include "support/loggedin.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/memoedit.h"
@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
-        goApp = &app;
         app.ladminmode = true;
         app.capppath = dir.path() + u'/';
         registerPromptCommands(commandRegistry());
@@ -51,7 +50,6 @@ protected:
     {
         for (const char *n : {"upReport", "showOpenFiles"})
             commandRegistry().remove(n);
-        goApp = nullptr;
         EXPECT_TRUE(prompter.satisfied())
             << prompter.unexpected().join("\n").toStdString() << prompter.pending().join("\n").toStdString();
     }
@@ -65,7 +63,7 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    xapplication app;
+    test::TestProgram app;
 };
 
 TEST_F(PromptTools, ReportsLoseThePrinterSettingsOfTheFolderChosen)

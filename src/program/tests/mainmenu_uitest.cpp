@@ -1,7 +1,6 @@
 // The started program's main window: the menu built from its definition, the program
 // toolbar, skip conditions evaluated when a popup is shown; a screenshot of each pad.
 
-#include "app/xapplication.h"
 #include "data/forms/reorgform.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
@@ -10,6 +9,7 @@
 #include "program/menu/forms/menuinstall.h"
 #include "support/loggedin.h"
 #include "support/tempdir.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/formsregistry.h"
@@ -148,8 +148,7 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
 
 TEST(ProgramWindow, AdministratorOpensTheCommandPromptFromTheMenu)
 {
-    xapplication app;
-    goApp = &app;
+    test::TestProgram app;
     app.ladminmode = true;
     FormFactory factory;
     registerMenuForms(factory);
@@ -179,13 +178,11 @@ TEST(ProgramWindow, AdministratorOpensTheCommandPromptFromTheMenu)
         formsRegistry().closeallforms();
     }
     formsRegistry().setFactory(saved);
-    goApp = nullptr;
 }
 
 TEST(ProgramWindow, FileMenuOpensTheReorganisation)
 {
-    xapplication app;
-    goApp = &app;
+    test::TestProgram app;
     FormFactory factory;
     registerReorgForms(factory);
     FormFactory *saved = formsRegistry().factory();
@@ -213,7 +210,6 @@ TEST(ProgramWindow, FileMenuOpensTheReorganisation)
         EXPECT_EQ(title, QStringLiteral("Reorganisation"));
     }
     formsRegistry().setFactory(saved);
-    goApp = nullptr;
 }
 
 TEST(ProgramWindow, PasswordBarRunsThePasswordChangeOfTheLoggedInUser)

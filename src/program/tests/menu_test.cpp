@@ -1,11 +1,11 @@
 // The main menu's definition under rights and options, the command registry that import
 // bars and the prompt run through, and the rules of the analysis-year selector.
 
-#include "app/xapplication.h"
 #include "program/menu/commands.h"
 #include "program/menu/menudef.h"
 #include "program/menu/yearselector.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 #include "users/xuser.h"
 
 #include <QHash>
@@ -28,7 +28,6 @@ public:
     MenuCase(const QString &perms, const QHash<QString, Value> &options = {})
     {
         m_saved = currentUser();
-        goApp = &app;
         currentUser().cperms = perms;
         currentUser().nuserversion = 2;
         currentUser().lpermsunreadable = false;
@@ -43,9 +42,8 @@ public:
     {
         currentUser() = m_saved;
         menuServices() = MenuServices();
-        goApp = nullptr;
     }
-    xapplication app;
+    test::TestProgram app;
     int clients = 1;
 
 private:

@@ -6,6 +6,7 @@
 #include "program/pdcinstall.h"
 #include "program/xapplkita.h"
 #include "support/clientfixture.h"
+#include "support/testprogram.h"
 
 #include <QFile>
 
@@ -24,11 +25,10 @@ protected:
         ASSERT_TRUE(createSystemTables(db()));
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(refreshProjectDirectory(db()));
-        goApp = &app;
         app.cincludepath = dir.path() + QStringLiteral("/prog/include/");
         installPdcTools();
     }
-    xapplkita app;
+    BasicTestProgram<xapplkita> app;
 };
 
 TEST_F(PdcInstall, GeneratorsRunFromTheRegistryInAdministratorModeOnly)
