@@ -1,5 +1,5 @@
-#include "ui/forms/selectors.h"
 #include "ui/extctrllogic.h"
+#include "ui/forms/selectors.h"
 #include "ui/forms/selectorsupport.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
