@@ -239,12 +239,14 @@ void BM_SqliteCApiWrites(benchmark::State &state)
 // ---- MariaDB: the program in server mode through ODBC, the baseline through the
 // client library.
 
+bench::LazyMariaDb g_server;
 bench::BenchMariaDb *g_maria = nullptr;
 const QString kServerDb = QStringLiteral("kita_bench_bo");
 const QString kRawDb = QStringLiteral("kita_bench_bo_raw");
 
 bool skipServer(benchmark::State &state)
 {
+    g_maria = g_server.get();
     if (g_maria && g_maria->ok())
         return false;
     const std::string why = g_maria ? g_maria->reason().toStdString() : "no server";
@@ -422,16 +424,17 @@ int main(int argc, char **argv)
         --i;
     }
     benchmark::Initialize(&argc, argv);
-    kita::bench::BenchMariaDb maria;
-    kita::g_maria = &maria;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("%d business-object writes\n", kita::kWrites);
     kita::printRatio("write ratio business object / SQLite C API on a plain table", "bo", "raw", "2.5");
-    if (!maria.ok())
-        std::printf("MariaDB skipped: %s\n", qPrintable(maria.reason()));
+    if (!kita::g_server.started())
+        std::printf("MariaDB not run\n");
+    else if (!kita::g_maria->ok())
+        std::printf("MariaDB skipped: %s\n", qPrintable(kita::g_maria->reason()));
     else
         kita::printRatio("write ratio business object on MariaDB / its client library", "mbo", "mraw", "3");
     kita::g_maria = nullptr;
+    kita::g_server.stop();
     return 0;
 }

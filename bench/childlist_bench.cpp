@@ -242,11 +242,13 @@ void BM_SqliteCApiBareQuery(benchmark::State &state)
 
 // ---- MariaDB
 
+bench::LazyMariaDb g_server;
 bench::BenchMariaDb *g_maria = nullptr;
 const QString kServerDb = QStringLiteral("kita_bench_childlist");
 
 bool skipServer(benchmark::State &state)
 {
+    g_maria = g_server.get();
     if (g_maria && g_maria->ok())
         return false;
     state.SkipWithError("MariaDB skipped");
@@ -368,19 +370,20 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    kita::bench::BenchMariaDb maria;
-    kita::g_maria = &maria;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("child select list of %d children\n", kita::kChildren);
     kita::printRatio("list ratio child select list / its bare query through the SQLite C API", "list", "bare",
                      "1.5");
-    if (!maria.ok())
-        std::printf("MariaDB skipped: %s\n", qPrintable(maria.reason()));
+    if (!kita::g_server.started())
+        std::printf("MariaDB not run\n");
+    else if (!kita::g_maria->ok())
+        std::printf("MariaDB skipped: %s\n", qPrintable(kita::g_maria->reason()));
     else
         kita::printRatio(
             "list ratio child select list on MariaDB / its bare query through its client library", "mlist",
             "mbare", "3");
     kita::g_maria = nullptr;
+    kita::g_server.stop();
     return 0;
 }

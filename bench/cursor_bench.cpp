@@ -157,11 +157,13 @@ void BM_SqliteCApiRead(benchmark::State &state)
 
 // ---- MariaDB
 
+bench::LazyMariaDb g_server;
 bench::BenchMariaDb *g_maria = nullptr;
 const QString kServerDb = QStringLiteral("kita_bench_cursor");
 
 bool skipServer(benchmark::State &state)
 {
+    g_maria = g_server.get();
     if (g_maria && g_maria->ok())
         return false;
     state.SkipWithError("MariaDB skipped");
@@ -294,16 +296,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    kita::bench::BenchMariaDb maria;
-    kita::g_maria = &maria;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("cursor fill of %d rows\n", kita::kRows);
     kita::printRatio("read ratio cursor fill / SQLite C API read", "cursor", "capi", "1.2");
-    if (!maria.ok())
-        std::printf("MariaDB skipped: %s\n", qPrintable(maria.reason()));
+    if (!kita::g_server.started())
+        std::printf("MariaDB not run\n");
+    else if (!kita::g_maria->ok())
+        std::printf("MariaDB skipped: %s\n", qPrintable(kita::g_maria->reason()));
     else
         kita::printRatio("read ratio cursor fill from MariaDB / its client library", "mcursor", "mcapi", "3");
     kita::g_maria = nullptr;
+    kita::g_server.stop();
     return 0;
 }

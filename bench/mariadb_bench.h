@@ -223,6 +223,24 @@ private:
     bool m_ok = false;
 };
 
+// The server of a benchmark program, started at its first server case, so that
+// the start does not weigh on the SQLite cases run before.
+class LazyMariaDb
+{
+public:
+    BenchMariaDb *get()
+    {
+        if (!m_db)
+            m_db = std::make_unique<BenchMariaDb>();
+        return m_db.get();
+    }
+    bool started() const { return m_db != nullptr; }
+    void stop() { m_db.reset(); }
+
+private:
+    std::unique_ptr<BenchMariaDb> m_db;
+};
+
 // The program's server connection for the time of a case: server mode on, the
 // application's ODBC connection installed.
 class ServerMode

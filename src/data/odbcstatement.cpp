@@ -1,5 +1,4 @@
 #include "data/odbcconnection_p.h"
-
 #include "data/odbcdialect.h"
 
 #include <QDate>
@@ -51,14 +50,58 @@ QChar letterOf(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT scale)
 }
 
 // Zero dates of MySQL ('0000-00-00') and NULL read as the empty date.
+bool isWholeNumber(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER ||
+           sqlType == SQL_BIGINT;
+}
+
+// n digits at p as a number; -1 when one of them is no digit.
+int digits(const QChar *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-mm-dd" at the start of t read by hand; an invalid date when t does not
+// start so. The server sends every date in this layout, for every row.
+QDate fixedDate(const QString &t)
+{
+    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-')
+        return QDate();
+    const int y = digits(t.constData(), 4), m = digits(t.constData() + 5, 2),
+              d = digits(t.constData() + 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+// A valid date or time of the fixed layout is taken as read by hand; every other
+// text as fromString reads it.
 QDate parseDate(const QString &t)
 {
+    if (const QDate fixed = fixedDate(t); fixed.isValid())
+        return fixed;
     const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? d : QDate();
 }
 
 QDateTime parseDateTime(const QString &t)
 {
+    if (t.size() >= 19 && t.at(10) == u' ' && t.at(13) == u':' && t.at(16) == u':') {
+        const QDate d = fixedDate(t);
+        const int h = digits(t.constData() + 11, 2), m = digits(t.constData() + 14, 2),
+                  sec = digits(t.constData() + 17, 2);
+        if (d.isValid() && h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec)) {
+            const QDateTime dt(d, QTime(h, m, sec));
+            if (dt.isValid())
+                return dt;
+        }
+    }
     const QString s = t.left(19);
     QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
@@ -402,8 +445,23 @@ private:
 
     bool readColumn(int i, Value &out)
     {
+        const SQLSMALLINT sqlType = m_types.value(i);
+        if (isWholeNumber(sqlType)) {
+            // Whole numbers come as numbers: no text to make and read again.
+            SQLBIGINT n = 0;
+            SQLLEN ind = 0;
+            if (!ok(SQLGetData(m_stmt, SQLUSMALLINT(i + 1), SQL_C_SBIGINT, &n, sizeof n, &ind))) {
+                m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+                return false;
+            }
+            out = ind == SQL_NULL_DATA ? Value() : Value(qint64(n));
+            return true;
+        }
         QString text;
-        std::vector<SQLWCHAR> buf(2048);
+        // One buffer for every column of every row: a result has thousands of values.
+        std::vector<SQLWCHAR> &buf = m_buf;
+        if (buf.empty())
+            buf.resize(2048);
         bool isNull = false;
         for (;;) {
             SQLLEN ind = 0;
@@ -454,6 +512,7 @@ private:
     QList<Value> m_values;
     std::vector<Bound> m_bound;
     QList<Value> m_row;
+    std::vector<SQLWCHAR> m_buf;
 };
 
 } // namespace
