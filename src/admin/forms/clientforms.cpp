@@ -4,7 +4,6 @@
 #include "admin/forms/paymentpage.h"
 #include "admin/forms/traegerforms.h"
 #include "admin/hooks.h"
-#include "app/xapplication.h"
 #include "children/forms/placescounter.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
@@ -118,7 +117,7 @@ void onClick(QWidget *w, std::function<void()> fn)
 
 bool adminMode()
 {
-    return (goApp && goApp->ladminmode) || currentUser().ladminmode;
+    return appContext().flag(AppFlag::AdminMode) || currentUser().ladminmode;
 }
 bool localTables()
 {
@@ -135,9 +134,11 @@ QString optionText(const char *name)
 }
 bool singleDb()
 {
-    return goApp &&
-           goApp->sysini.get(QStringLiteral("Allgemein"), QStringLiteral("SingleDB")).trimmed().toUpper() ==
-               u"ON";
+    return appContext()
+               .ini(IniScope::System)
+               .get(QStringLiteral("Allgemein"), QStringLiteral("SingleDB"))
+               .trimmed()
+               .toUpper() == u"ON";
 }
 
 // The distinct non-empty values of a SYSMAN column, sorted.
@@ -316,11 +317,9 @@ private:
 // ---------------------------------------------------------------- per-client settings
 
 // The fee store: the system ini or the client group's ini, and its section.
-const xprofile *feeIni()
+const IniProfile *feeIni()
 {
-    if (!goApp)
-        return nullptr;
-    return optionOn("beitragsysini") ? &goApp->sysini : &goApp->groupini;
+    return &appContext().ini(optionOn("beitragsysini") ? IniScope::System : IniScope::Group);
 }
 QString feeSection()
 {
@@ -330,7 +329,7 @@ QString feeSection()
 }
 bool feeSwitch(const char *key, bool def)
 {
-    const xprofile *ini = feeIni();
+    const IniProfile *ini = feeIni();
     return ini ? ini->getbool(feeSection(), QString::fromLatin1(key), def) : def;
 }
 
@@ -608,7 +607,7 @@ private:
         for (auto it = values.begin(); it != values.end(); ++it)
             (it.key() == 0 ? m_suffix : m_boxes.value(it.key()).second)->setText(it.value());
         if (m_proc->debtorDigits < 0) {
-            const xprofile *ini = goApp ? &goApp->groupini : nullptr;
+            const IniProfile *ini = &appContext().ini(IniScope::Group);
             for (int i = 0; i < 3; ++i) {
                 const char *keys[] = {"PKNrFirst", "PKNrLast", "PKNrNext"};
                 m_boxes.value(4 + i).second->setText(QString::number(
@@ -645,11 +644,12 @@ private:
                              ds->value(QStringLiteral("extmanpar")).toString());
         ds->set(QStringLiteral("extmanid"), Value(id));
         ds->set(QStringLiteral("extmanpar"), Value(par));
-        if (m_proc->debtorDigits < 0 && goApp) {
+        if (m_proc->debtorDigits < 0) {
             const char *keys[] = {"PKNrFirst", "PKNrLast", "PKNrNext"};
             for (int i = 0; i < 3; ++i)
-                goApp->groupini.set(QStringLiteral("Beitrag"), QString::fromLatin1(keys[i]),
-                                    Value(boxNumber(4 + i)));
+                appContext()
+                    .ini(IniScope::Group)
+                    .set(QStringLiteral("Beitrag"), QString::fromLatin1(keys[i]), Value(boxNumber(4 + i)));
         }
         if (m_proc->debtorDigits <= 0 && m_proc->documentDigits <= 0)
             return;
@@ -1125,10 +1125,11 @@ public:
         const int days = saturday ? 6 : 5;
         ds().set(QStringLiteral("oeffntage"), Value(qint64(days)));
         const Value current = appContext().option(QStringLiteral("nwochentage"));
-        if ((current.isNull() ? 5 : current.toInt()) != days && goApp) {
-            goApp->opt->setvalue(QStringLiteral("nwochentage"), Value(qint64(days)));
-            goApp->groupini.set(QStringLiteral("Oeffnung"), QStringLiteral("Wochentage"),
-                                Value(qint64(days)));
+        if ((current.isNull() ? 5 : current.toInt()) != days) {
+            appContext().setOption(QStringLiteral("nwochentage"), Value(qint64(days)));
+            appContext()
+                .ini(IniScope::Group)
+                .set(QStringLiteral("Oeffnung"), QStringLiteral("Wochentage"), Value(qint64(days)));
         }
     }
 
@@ -1573,8 +1574,9 @@ private:
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblSchlietage")))
             l->setVisible(txtSchlietage->widget()->isVisibleTo(l->parentWidget()));
         const bool zielas =
-            goApp && goApp->sysini.getbool(QStringLiteral("Export"),
-                                           QStringLiteral("ErweiterteStichtagsauswertung"), false);
+            appContext()
+                .ini(IniScope::System)
+                .getbool(QStringLiteral("Export"), QStringLiteral("ErweiterteStichtagsauswertung"), false);
         txtZielas->widget()->setVisible(zielas);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblZielas")))
             l->setVisible(zielas);
@@ -1718,8 +1720,9 @@ void editActiveClientOnRightClick(QPushButton *edit)
 // groups on, or in the Qarn edition on local tables inside the base group.
 void groupsButton(xform &list, xcommandpanelbase &panel)
 {
-    const bool groups =
-        goApp && goApp->sysini.getbool(QStringLiteral("Daten"), QStringLiteral("Mandantengruppen"), false);
+    const bool groups = appContext()
+                            .ini(IniScope::System)
+                            .getbool(QStringLiteral("Daten"), QStringLiteral("Mandantengruppen"), false);
     const bool shown = groups || (optionOn("lqarn") && localTables() && boClientGroupNumber() <= 1);
     if (!shown)
         return;
@@ -1880,14 +1883,15 @@ public:
             }
         });
         connect(this, &xform::closed, this, [this] {
-            if (goApp)
-                goApp->userini.set(QStringLiteral("Daten"), QStringLiteral("ManSort"), Value(m_sort));
+            appContext()
+                .ini(IniScope::User)
+                .set(QStringLiteral("Daten"), QStringLiteral("ManSort"), Value(m_sort));
         });
-        if (goApp)
-            m_sort =
-                goApp->userini.get(QStringLiteral("Daten"), QStringLiteral("ManSort"), QStringLiteral("NAME"))
-                    .trimmed()
-                    .toUpper();
+        m_sort = appContext()
+                     .ini(IniScope::User)
+                     .get(QStringLiteral("Daten"), QStringLiteral("ManSort"), QStringLiteral("NAME"))
+                     .trimmed()
+                     .toUpper();
         if (m_sort != u"ORT" && m_sort != u"ID")
             m_sort = QStringLiteral("NAME");
         const QDate today = appContext().today();
@@ -1968,12 +1972,13 @@ public:
         lay->addWidget(lstMandanten, 1);
         addOkCancel(lay, *this, [this] { ok(); });
         connect(lstMandanten, &QTreeWidget::itemDoubleClicked, this, [this] { ok(); });
-        if (goApp)
-            m_sort = goApp->userini.get(QStringLiteral("Daten"), QStringLiteral("ManSort"),
-                                        QStringLiteral("NAME"));
+        m_sort = appContext()
+                     .ini(IniScope::User)
+                     .get(QStringLiteral("Daten"), QStringLiteral("ManSort"), QStringLiteral("NAME"));
         connect(this, &xform::closed, this, [this] {
-            if (goApp)
-                goApp->userini.set(QStringLiteral("Daten"), QStringLiteral("ManSort"), Value(m_sort));
+            appContext()
+                .ini(IniScope::User)
+                .set(QStringLiteral("Daten"), QStringLiteral("ManSort"), Value(m_sort));
         });
         fill(listAll);
     }
