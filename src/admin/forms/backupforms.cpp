@@ -3,7 +3,9 @@
 #include "admin/hooks.h"
 #include "admin/restore.h"
 #include "io/zip.h"
+#include "ui/forms/browsebox.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/runmodal.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
@@ -39,19 +41,6 @@ QString noFolder()
     return defaultBackupFolder(appContext().path(Folder::Backup));
 }
 
-// Runs a modal form and disposes of its window; the form's result.
-Value runModal(std::unique_ptr<xform> f)
-{
-    if (!f->Init())
-        return Value();
-    const Value result = f->openWindow();
-    QPointer<QWidget> shell = f->window();
-    f.reset();
-    if (shell)
-        shell->deleteLater();
-    return result;
-}
-
 QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -65,37 +54,6 @@ void switchOnUtf8Backup()
 {
     appContext().setOption(QStringLiteral("lutf8backup"), Value(true));
 }
-
-// A file or folder name with a narrow "..." button; F3 in the box presses it.
-class xfilebox : public QWidget
-{
-public:
-    xfilebox(const QString &boxName, const QString &buttonName, QWidget *parent) : QWidget(parent)
-    {
-        auto *lay = new QHBoxLayout(this);
-        lay->setContentsMargins(0, 0, 0, 0);
-        txt = new QLineEdit(this);
-        txt->setObjectName(boxName);
-        cmd = new xbutton(buttonName, QStringLiteral("..."), this);
-        cmd->setFixedWidth(28);
-        lay->addWidget(txt, 1);
-        lay->addWidget(cmd);
-        txt->installEventFilter(this);
-    }
-    QLineEdit *txt;
-    xbutton *cmd;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == txt && event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
-            cmd->click();
-            return true;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-};
 
 // --- backup ----------------------------------------------------------------------
 
@@ -118,7 +76,7 @@ public:
             textLabel(QStringLiteral("lblVerzeichnis"), QStringLiteral("Sichern in Verzeichnis"), this));
         lblVerzeichnis->installEventFilter(this);
         folder =
-            &b.add(new xfilebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), this));
+            &b.add(new xbrowsebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), this));
         const QString stored =
             formSettings().get(kSection, QStringLiteral("Sicherungsverzeichnis")).trimmed();
         folder->txt->setText(!stored.isEmpty() && QDir(stored).exists() ? stored : noFolder());
@@ -183,7 +141,7 @@ protected:
     QString cbackupmode = QStringLiteral("XML");
     bool lutf8label = true;
     QLabel *lblVerzeichnis;
-    xfilebox *folder;
+    xbrowsebox *folder;
     QCheckBox *chkAktiv;
 
 private:
@@ -360,7 +318,7 @@ public:
             QStringLiteral("Geben Sie den Dateinamen der Sicherung an, die Sie wiederherstellen möchten."),
             this));
         b.add(textLabel(QStringLiteral("lblDatei"), QStringLiteral("Name der Sicherungsdatei"), this));
-        file = &b.add(new xfilebox(QStringLiteral("txtDatei"), QStringLiteral("cmdDatei"), this));
+        file = &b.add(new xbrowsebox(QStringLiteral("txtDatei"), QStringLiteral("cmdDatei"), this));
         file->txt->setText(formSettings().get(kSection, QStringLiteral("Restoreverzeichnis")));
         const QList<xbutton *> row =
             addButtonRow(lay, this,
@@ -404,7 +362,7 @@ private:
         return true;
     }
 
-    xfilebox *file;
+    xbrowsebox *file;
     ClientDirectory *m_clients;
 };
 

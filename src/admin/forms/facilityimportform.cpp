@@ -2,6 +2,7 @@
 
 #include "admin/restore.h"
 #include "imports/forms/reconcileform.h"
+#include "ui/forms/browsebox.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -48,17 +49,10 @@ public:
                                        "Einrichtung enthält."),
                         this));
         b.add(textLabel(QStringLiteral("lblDatei"), QStringLiteral("Name der Importdatei"), this));
-        auto *fileRow = new QWidget(this);
-        auto *fl = new QHBoxLayout(fileRow);
-        fl->setContentsMargins(0, 0, 0, 0);
-        txtDatei = new QLineEdit(fileRow);
-        txtDatei->setObjectName(QStringLiteral("txtDatei"));
+        auto *file = &b.add(new xbrowsebox(QStringLiteral("txtDatei"), QStringLiteral("cmdDatei"), this));
+        txtDatei = file->txt;
+        xbutton *cmdDatei = file->cmd;
         txtDatei->setText(formSettings().get(kSection, QStringLiteral("Restoreverzeichnis")));
-        auto *cmdDatei = new xbutton(QStringLiteral("cmdDatei"), QStringLiteral("..."), fileRow);
-        cmdDatei->setFixedWidth(28);
-        fl->addWidget(txtDatei, 1);
-        fl->addWidget(cmdDatei);
-        b.add(fileRow);
         txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), this);
         b.field(QStringLiteral("Ab wann sollen Buchungen Anstellungen und Termine übernommen werden?"),
                 txtDatum);

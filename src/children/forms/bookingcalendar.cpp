@@ -17,6 +17,7 @@
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
 #include "ui/forms/bankcontrols.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/itemseditbox.h"
@@ -54,10 +55,10 @@ embuchungskalender::embuchungskalender(QWidget *parent) : QWidget(parent)
     nav->addWidget(next);
     lay->addLayout(nav);
     // Every step stores the marks first, then shows the year in its default mode.
-    lblCaption->installEventFilter(new LabelClick(lblCaption, [this] {
+    onClick(lblCaption, [this] {
         savekalender();
         initbuchungsjahr(appContext().today().year(), cmode, nkindnr, QString(), true);
-    }));
+    });
     connect(prev, &QPushButton::clicked, this, [this] {
         if (njahr <= 2004)
             return;
@@ -95,7 +96,7 @@ embuchungskalender::embuchungskalender(QWidget *parent) : QWidget(parent)
     lblBuArt->setAutoFillBackground(true);
     lblBuArt->setMinimumWidth(220);
     // A click on the active kind stores the calendar at once.
-    lblBuArt->installEventFilter(new LabelClick(lblBuArt, [this] { savekalender(); }));
+    onClick(lblBuArt, [this] { savekalender(); });
     right->addWidget(lblBuArt);
     cntFerien = new QWidget(this);
     cntFerien->setObjectName(QStringLiteral("cntFerien"));

@@ -13,6 +13,7 @@
 #include "kitayear/engineoptions.h"
 #include "reports/xllreport.h"
 #include "ui/forms/bankcontrols.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectors.h"
@@ -61,10 +62,10 @@ embuchungsstatus::embuchungsstatus(QWidget *parent) : QWidget(parent)
         lay->addWidget(info.last());
     }
     lblCaption->setCursor(Qt::PointingHandCursor);
-    lblCaption->installEventFilter(new LabelClick(lblCaption, [this] {
+    onClick(lblCaption, [this] {
         initbuchungsjahr(appContext().today().year(),
                          cmode == u"B" ? QStringLiteral("K") : QStringLiteral("B"), nkindnr);
-    }));
+    });
     connect(prev, &QPushButton::clicked, this, [this] {
         if (njahr > 2004)
             initbuchungsjahr(njahr - 1, cmode, nkindnr);

@@ -42,26 +42,6 @@ bool logEntry(const QString &key, const QString &type, const QString &text);
 // The form that holds w counts as changed.
 void markEdited(QWidget *w);
 
-// A click on a label runs an action.
-class LabelClick : public QObject
-{
-public:
-    LabelClick(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action))
-    {
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            m_action();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 } // namespace detail
 
 } // namespace kita

@@ -20,6 +20,7 @@
 #include "kitayear/engineoptions.h"
 #include "reports/xllreport.h"
 #include "ui/forms/bankcontrols.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
@@ -304,8 +305,7 @@ void emerzber::build(xeditmodulframe *frame)
     // A click on "Konto-Nr" or "BLZ" goes to the IBAN, one on "IBAN" back to the old account.
     for (const char *n : {"lblBLZ", "lblKontoNr", "lblIBAN"})
         if (auto *l = cntBank->findChild<QLabel *>(QString::fromLatin1(n)))
-            l->installEventFilter(new LabelClick(
-                l, [this, iban = qstrcmp(n, "lblIBAN") == 0] { cntBank->togglektoblz(!iban); }));
+            onClick(l, [this, iban = qstrcmp(n, "lblIBAN") == 0] { cntBank->togglektoblz(!iban); });
     chkKontoinh = &r.add(new xcheckbox(QStringLiteral("chkKontoinh"),
                                        QStringLiteral("Abweichenden Kontoinhaber angeben"), adrFrame));
     QObject::connect(chkKontoinh, &QCheckBox::clicked, adrFrame, [this](bool on) {

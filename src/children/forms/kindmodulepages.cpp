@@ -14,6 +14,7 @@
 #include "data/mandef.h"
 #include "data/pdef.h"
 #include "kitayear/engineoptions.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
@@ -76,28 +77,6 @@ bool refuse(const QString &message)
 {
     return MsgInfo(message);
 }
-
-// Runs the action on a double click of the watched widget.
-class DoubleClick : public QObject
-{
-public:
-    DoubleClick(QWidget *watched, std::function<void()> action)
-        : QObject(watched), m_action(std::move(action))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_action();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 // Two columns side by side, each with rows of its own height.
 std::pair<QWidget *, QWidget *> columns(FormBuilder &b, QWidget *parent, const QString &name)
@@ -453,7 +432,7 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
     // In the administrator mode a double click on the caption opens the child id.
     for (QLabel *l : ctAufnahme->findChildren<QLabel *>())
         if (l->text() == u"Kind-ID")
-            new DoubleClick(l, [this] {
+            onDoubleClick(l, [this] {
                 if (uiHooks().adminRightResolver && uiHooks().adminRightResolver())
                     txtKindID->setReadOnly(false);
             });

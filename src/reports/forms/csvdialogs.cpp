@@ -7,6 +7,7 @@
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/runmodal.h"
 #include "util/messages.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -118,7 +119,7 @@ QWidget *fileRow(xtextbox *&box, QPushButton *&button, const QString &name, cons
 // The field picker over a data id's catalogue fields; "" when cancelled.
 QString runFieldPicker(const QString &dataId, const QString &fields)
 {
-    return runModalForm(new sysfrmPickFields(dataId, fields)).toString();
+    return runModal(std::make_unique<sysfrmPickFields>(dataId, fields)).toString();
 }
 
 } // namespace

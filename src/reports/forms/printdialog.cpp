@@ -13,6 +13,7 @@
 #include "reports/xreport.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/printercombo.h"
+#include "ui/forms/runmodal.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
@@ -96,20 +97,6 @@ int rowOf(const QList<PatternEntry> &rows, const QString &stored)
 }
 
 } // namespace
-
-Value runModalForm(xform *f)
-{
-    if (!f->Init()) {
-        delete f;
-        return Value();
-    }
-    QPointer<xform> guard(f);
-    const Value result = f->openWindow();
-    QPointer<QWidget> shell = guard ? guard->window() : nullptr;
-    delete guard.data();
-    delete shell.data();
-    return result;
-}
 
 namespace {
 
@@ -540,7 +527,7 @@ bool sysfrmDrucken::eventFilter(QObject *watched, QEvent *event)
 void sysfrmDrucken::editFormat()
 {
     if (type() == u"L") {
-        runModalForm(new sysfrmListFormat(oreport.boAuswert->ds));
+        runModal(std::make_unique<sysfrmListFormat>(oreport.boAuswert->ds));
         oreport.coutfile = oreport.definition().value(QStringLiteral("outfile")).toString();
         return;
     }
@@ -675,16 +662,16 @@ bool runReportDialog(xreport &report, QChar formType)
     if (formType == u'T')
         return runSerienMailDialog(report);
     if (formType == u'X' || formType == u'P')
-        return istrue(runModalForm(new sysfrmCSV(report)));
+        return istrue(runModal(std::make_unique<sysfrmCSV>(report)));
     if (formType == u'W')
-        return istrue(runModalForm(new sysfrmSerienbrief(report)));
+        return istrue(runModal(std::make_unique<sysfrmSerienbrief>(report)));
     if (!QStringLiteral("KQSFEOR").contains(formType)) {
         // The other form types have dialogs of their own elsewhere; without them the
         // output goes to the preview.
         report.lpreview = true;
         return true;
     }
-    const Value result = runModalForm(new sysfrmDrucken(report));
+    const Value result = runModal(std::make_unique<sysfrmDrucken>(report));
     return istrue(result);
 }
 

@@ -105,8 +105,5 @@ private:
 
 // Opens the dialog of a report's form type; true when the output is to run.
 bool runReportDialog(xreport &report, QChar formType);
-// Runs a modal form and removes its window at once, so that a window opened next does
-// not take the closed one for its parent. The form's result; null when it did not open.
-Value runModalForm(xform *f);
 
 } // namespace kita

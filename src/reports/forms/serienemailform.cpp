@@ -4,6 +4,7 @@
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/runmodal.h"
 #include "util/appcontext.h"
 #include "util/prompter.h"
 
@@ -116,7 +117,7 @@ void sysfrmserienemail::save()
 
 bool runSerienEMailDialog(xreport &report)
 {
-    return runModalForm(new sysfrmserienemail(report)).toBool();
+    return runModal(std::make_unique<sysfrmserienemail>(report)).toBool();
 }
 
 } // namespace kita

@@ -6,6 +6,7 @@
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/runmodal.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -246,7 +247,7 @@ void sysfrmSerienMail::start(bool preview)
 
 bool runSerienMailDialog(xreport &report)
 {
-    return istrue(runModalForm(new sysfrmSerienMail(report)));
+    return istrue(runModal(std::make_unique<sysfrmSerienMail>(report)));
 }
 
 } // namespace kita

@@ -5,6 +5,7 @@
 #include "sepa/forms/sepaforms.h"
 #include "sepa/smandat.h"
 #include "ui/forms/bankcontrols.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/formsregistry.h"
@@ -21,25 +22,6 @@ namespace kita {
 namespace {
 
 const QString kNewline = QStringLiteral("\r");
-
-// A click on a label of the bank box switches between the IBAN and the bank code
-// with the account.
-class LabelClicks : public QObject
-{
-public:
-    explicit LabelClicks(xbanktextbox *bank) : QObject(bank), m_bank(bank) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_bank->togglektoblz(watched->objectName() != u"lblIBAN");
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    xbanktextbox *m_bank;
-};
 
 // The address module's business object, else the catalogue's one of the table.
 std::unique_ptr<xbo> addressBo()
@@ -70,10 +52,10 @@ public:
         bank->showsepa();
         // The IBAN first; a click on its label shows bank code and account instead.
         bank->lhidektoblz = true;
-        auto *clicks = new LabelClicks(bank);
         for (const char *label : {"lblIBAN", "lblBLZ", "lblKontoNr"})
             if (auto *l = bank->findChild<QLabel *>(QString::fromLatin1(label)))
-                l->installEventFilter(clicks);
+                onClick(l,
+                        [bank = bank, iban = qstrcmp(label, "lblIBAN") == 0] { bank->togglektoblz(!iban); });
         for (auto [label, caption] :
              {std::pair{"lblBLZ", "Bankleitzahl"}, std::pair{"lblKontoNr", "Konto-Nr."}})
             if (auto *l = bank->findChild<QLabel *>(QString::fromLatin1(label)))

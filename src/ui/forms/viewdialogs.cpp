@@ -2,6 +2,7 @@
 
 #include "data/session.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/runmodal.h"
 #include "ui/hooks.h"
 #include "ui/listviews.h"
 #include "util/messages.h"
@@ -40,18 +41,6 @@ QString valueOf(QListWidget *l)
 {
     QListWidgetItem *i = l->currentItem();
     return i ? i->data(Qt::UserRole).toString() : QString();
-}
-
-QString runModal(std::unique_ptr<xform> f)
-{
-    if (!f->Init())
-        return QString();
-    const QString result = f->openWindow().toString();
-    QPointer<QWidget> shell = f->window();
-    f.reset();
-    if (shell)
-        shell->deleteLater();
-    return result;
 }
 
 } // namespace
@@ -350,7 +339,7 @@ QString chooseListView(const QString &listId)
 {
     if (chooserHook())
         return chooserHook()(listId);
-    return runModal(std::make_unique<sysSelectAnsicht>(listId));
+    return runModal(std::make_unique<sysSelectAnsicht>(listId)).toString();
 }
 
 QString chooseViewColumns(const QString &dataId, const QString &listId, const QString &inForce,
@@ -358,7 +347,7 @@ QString chooseViewColumns(const QString &dataId, const QString &listId, const QS
 {
     if (columnsHook())
         return columnsHook()(dataId, listId, inForce, formName);
-    return runModal(std::make_unique<sysfrmDefineList>(dataId, listId, inForce, formName));
+    return runModal(std::make_unique<sysfrmDefineList>(dataId, listId, inForce, formName)).toString();
 }
 
 } // namespace kita
