@@ -4,6 +4,7 @@
 #include "data/changelog.h"
 #include "data/dataenv.h"
 #include "reports/systemrows.h"
+#include "sepa/forms/sepaassistant.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/forms/sepapages.h"
 #include "sepa/xsepa.h"
@@ -32,45 +33,16 @@ namespace kita {
 
 namespace {
 
-const QString kNewline = QStringLiteral("\r");
-
-class asssepabatchfile : public xform
+class asssepabatchfile : public sepaassistant
 {
 public:
     asssepabatchfile()
+        : sepaassistant(QStringLiteral("asssepabatchfile"), QStringLiteral("SEPA-XML-Dateien erstellen"))
     {
-        cname = QStringLiteral("asssepabatchfile");
-        cmoduleid = kPaymentRights;
-        setObjectName(cname);
-        setWindowTitle(QStringLiteral("SEPA-XML-Dateien erstellen"));
-        auto *lay = new QVBoxLayout(this);
-        const sepapages::Head head = sepapages::addHead(this, lay);
-        lblSchritt = head.step;
-        lblTitel = head.title;
-        pages = head.pages;
-        buildPage1();
+        addduepage();
         buildPage2();
         buildPage3();
-        buildPage4();
-        const QList<xbutton *> row =
-            addButtonRow(lay, this,
-                         {{QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
-                          {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
-                          {QStringLiteral("cmdFertig"), QStringLiteral("&Fertigstellen")},
-                          {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
-        cmdZurueck = row[0];
-        cmdWeiter = row[1];
-        cmdFertig = row[2];
-        connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
-        connect(cmdZurueck, &QPushButton::clicked, this, [this] { openpage(page() - 1); });
-        connect(cmdFertig, &QPushButton::clicked, this, [this] {
-            if (page() == 4)
-                cancel();
-            else
-                next();
-        });
-        connect(row[3], &QPushButton::clicked, this, [this] { cancel(); });
-        fillBanks();
+        finishframe(false);
         oBatch.dfaellig = oBatch.dausfuehrung = appContext().today();
         cboZahlart->setValue(Value(oBatch.czahlart));
         txtFaellig->setValue(Value(oBatch.dfaellig));
@@ -103,21 +75,16 @@ public:
 
     xsepabatch oBatch;
 
-    int page() const { return pages->currentIndex() + 1; }
-
-    void openpage(int n)
+    void openpage(int n) override
     {
         if (n < 1 || n > pages->count())
             n = 1;
-        pages->setCurrentIndex(n - 1);
-        lblSchritt->setText(QStringLiteral("Schritt ") + QString::number(n));
         static const char *const titles[] = {"Fällige Zahlungen", "Ausgabeparameter festlegen",
                                              "Ausgabe der SEPA-Dateien", "Informationen zur SEPA-Ausgabe"};
-        lblTitel->setText(QString::fromUtf8(titles[n - 1]));
+        showpage(n, QString::fromUtf8(titles[n - 1]));
         cmdZurueck->setEnabled(n == 2);
         cmdWeiter->setEnabled(n == 1);
         cmdFertig->setEnabled(n >= 2);
-        cmdFertig->setText(n == 4 ? QStringLiteral("&Beenden") : QStringLiteral("&Fertigstellen"));
         if (n == 3) {
             QApplication::processEvents();
             oBatch.batchcreatesepafiles();
@@ -127,28 +94,11 @@ public:
     }
 
 private:
-    void fillBanks() { sepapages::fillHouseBanks(cboBank); }
-
-    QWidget *newPage(const QString &heading) { return sepapages::addPage(pages, heading); }
-
-    void buildPage1()
-    {
-        const sepapages::DueChoice due = sepapages::addDueChoice(newPage(QString()));
-        cboBank = due.bank;
-        cboZahlart = due.kind;
-        txtFaellig = due.due;
-    }
-
     void buildPage2()
     {
         QWidget *w = newPage(QStringLiteral("Zahlungen in SEPA-Dateien ausgeben"));
         auto *l = static_cast<QVBoxLayout *>(w->layout());
-        const sepapages::OutputChoice out =
-            sepapages::addOutputChoice(w, QStringLiteral("Verzeichnis für Ausgabe der DTA-Datei"));
-        lblAusgabe = out.target;
-        txtPfad = out.folder;
-        cmdPfad = out.pick;
-        txtAusfuehrung = out.execution;
+        addoutputchoice(w, QStringLiteral("Verzeichnis für Ausgabe der DTA-Datei"));
         chkProtokoll =
             new xcheckbox(QStringLiteral("chkProtokoll"), QStringLiteral("Zahlungsprotokoll drucken"), w);
         l->addWidget(chkProtokoll);
@@ -169,27 +119,7 @@ private:
         l->addStretch();
     }
 
-    void buildPage4()
-    {
-        const sepapages::ResultPage p = sepapages::addResultPage(pages);
-        lblStatus = p.status;
-        lblDatei = p.file;
-        lblInfo = p.info;
-        // Central mode: the containers of all clients go after the confirmation.
-        cntBestaetigt = p.confirmation;
-        chkBestaetigt = p.confirmed;
-        cmdSenden = p.send;
-        cmdBegleitzettel = p.coverSheets;
-        connect(cmdSenden, &QPushButton::clicked, this, [this] { senden(); });
-        connect(cmdBegleitzettel, &QPushButton::clicked, this, [this] {
-            if (MsgYesNo(QStringLiteral(
-                    "Möchten Sie den Ausdruck des/der Begleitzettel für diesen SEPA-Lauf wiederholen?")) &&
-                !oBatch.printallbegleitzettel())
-                MsgInfo(QStringLiteral("Begleitzettel konnte nicht gedruckt werden!"));
-        });
-    }
-
-    bool closepage()
+    bool closepage() override
     {
         if (page() == 1) {
             oBatch.czahlart = cboZahlart->value().toString();
@@ -220,12 +150,8 @@ private:
         if (page() == 2) {
             xsepa probe;
             const QString path = txtPfad->text().trimmed();
-            if (!probe.lzentral && !QFileInfo(path).isDir()) {
-                MsgInfo(QStringLiteral("Das angegebene Ausgabeverzeichnis") + kNewline + path + kNewline +
-                        QStringLiteral("existiert nicht.") + kNewline + kNewline +
-                        QStringLiteral("Bitte wählen Sie ein anderes Verzeichnis aus!"));
+            if (!checkoutputfolder(probe.lzentral, path))
                 return false;
-            }
             probe.czahlart = oBatch.czahlart;
             probe.initoptionen();
             probe.dausfuehrung = txtAusfuehrung->value().toDate();
@@ -239,12 +165,6 @@ private:
             return true;
         }
         return true;
-    }
-
-    void next()
-    {
-        if (closepage())
-            openpage(page() + 1);
     }
 
     void showergebnis()
@@ -266,77 +186,15 @@ private:
                                               "Sie im Protokoll."));
         if (oBatch.written.isEmpty())
             return;
-        if (oBatch.nsepadateien > 1) {
-            lblDatei->setText(QStringLiteral("Die SEPA-XML-Dateien wurden erstellt."));
-            lblInfo->setText(
-                QStringLiteral("Die erstellten SEPA-XML-Dateien können jetzt automatisch an Ihre Bank ") +
-                QStringLiteral("übermittelt werden. Bitte überprüfen Sie vorher, anhand der ") +
-                QStringLiteral("Begleitzettel und ggf. des Protokolls, ob alle Angaben korrekt sind."));
-        } else {
-            lblDatei->setText(QStringLiteral("Die SEPA-XML-Datei wurde erstellt."));
-            lblInfo->setText(
-                QStringLiteral("Die erstellte SEPA-XML-Datei kann jetzt automatisch an Ihre Bank ") +
-                QStringLiteral("übermittelt werden. Bitte überprüfen Sie vorher, anhand des ") +
-                QStringLiteral("Begleitzettels und ggf. des Protokolls, ob alle Angaben korrekt sind."));
-        }
-        cntBestaetigt->show();
-        cmdSenden->show();
-        cmdBegleitzettel->show();
-        ldtatosend = true;
+        showcentralresult(oBatch.nsepadateien > 1);
     }
 
-    void senden()
-    {
-        if (!chkBestaetigt->isChecked()) {
-            MsgInfo(QStringLiteral("Bitte bestätigen Sie zuvor, dass Sie die erzeugten Daten anhand des "
-                                   "Begleitzettels überprüft haben."));
-            return;
-        }
-        QString text;
-        if (oBatch.sendsepafiles()) {
-            formsRegistry().doform(QStringLiteral("frminfodtazentral"));
-            ldtatosend = false;
-            cmdSenden->setText(QStringLiteral("Datei wurde übertragen"));
-            cmdSenden->setEnabled(false);
-            text = QStringLiteral("SEPA-Datei wurde an das Zentralvefahren übermittelt.");
-        } else {
-            text = QStringLiteral("Bei der Übertragung der SEPA-XML-Datei ist ein Fehler aufgetreten!");
-            MsgInfo(text);
-        }
-        xchangelog().addmsg(QStringLiteral("SEPASEND"), text);
-    }
+    bool sendfiles() override { return oBatch.sendsepafiles(); }
 
-    void cancel()
-    {
-        if (ldtatosend &&
-            !MsgNoYes(
-                QStringLiteral("Die angelegte SEPA-XML-Datei wurde noch nicht an Ihre Bank übertragen.") +
-                kNewline +
-                QStringLiteral("Wenn Sie den Assistenten jetzt abbrechen, werden die Zahlungen nicht "
-                               "ausgeführt!") +
-                kNewline + kNewline + QStringLiteral("Assitenten trotzdem verlassen?")))
-            return;
-        closeForm();
-    }
+    bool printcoversheets() override { return oBatch.printallbegleitzettel(); }
 
-    bool ldtatosend = false;
-
-    QLabel *lblSchritt, *lblTitel;
-    QStackedWidget *pages;
-    QComboBox *cboBank;
-    xcombobox *cboZahlart;
-    xdatetextbox *txtFaellig;
-    QLabel *lblAusgabe;
-    xtextbox *txtPfad;
-    xbutton *cmdPfad;
-    xdatetextbox *txtAusfuehrung;
     xcheckbox *chkProtokoll;
     QLabel *lblEinrichtung, *lblName, *lblVorgang, *lblDateiText;
-    QLabel *lblStatus, *lblDatei, *lblInfo;
-    QWidget *cntBestaetigt;
-    xcheckbox *chkBestaetigt;
-    xbutton *cmdSenden, *cmdBegleitzettel;
-    xbutton *cmdZurueck, *cmdWeiter, *cmdFertig;
 };
 
 } // namespace
