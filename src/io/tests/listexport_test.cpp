@@ -95,10 +95,7 @@ public:
             return true;
         });
     }
-    ~ExportApp()
-    {
-        xoffice::setOpener({});
-    }
+    ~ExportApp() { xoffice::setOpener({}); }
     test::TestProgram app;
     test::TempDir dir;
     QStringList opened;
