@@ -326,7 +326,9 @@ bool OdbcConnection::run(const QString &sqlIn, const Params &params)
         m_errorKind = ErrorKind::Other;
         return false;
     }
-    const std::unique_ptr<Statement> stmt = makeStatement(*this, normalize(sqlIn));
+    // A text run again (savepoints, key draws, the same update for many rows) finds
+    // its statement prepared on the server: one round trip instead of two.
+    const CachedStatement stmt = cached(sqlIn);
     Statement &st = *stmt;
     if (!st.isValid()) {
         // A statement that cannot even be prepared after the server went away.
@@ -360,12 +362,12 @@ bool OdbcConnection::query(const QString &sql, const Params &params, QueryResult
         m_errorKind = ErrorKind::Other;
         return false;
     }
-    std::unique_ptr<Statement> st = prepare(sql);
-    if (!st->isValid()) {
+    CachedStatement st = cached(sql);
+    if (!st.isValid()) {
         if (!mayRetry(sql) || !reconnect())
             return false;
-        st = prepare(sql);
-        if (!st->isValid())
+        st = cached(sql);
+        if (!st.isValid())
             return false;
     }
     if (!st->bindAll(params)) {
@@ -382,7 +384,7 @@ bool OdbcConnection::query(const QString &sql, const Params &params, QueryResult
         row.reserve(st->columnCount());
         for (int i = 0; i < st->columnCount(); ++i)
             row.append(st->value(i));
-        result.rows.append(row);
+        result.rows.append(std::move(row));
     }
     if (!m_error.isEmpty())
         return false;
