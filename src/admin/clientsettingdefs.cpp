@@ -1,0 +1,52 @@
+#include "admin/clientsettingdefs.h"
+
+#include "app/xprofile.h"
+#include "data/mandef.h"
+
+namespace kita {
+
+const ClientSettingDefs &clientSettingDefs()
+{
+    using St = SettingStore;
+    using Ty = SettingType;
+    const QString def = QStringLiteral("DEF"), btr = QStringLiteral("Beitrag");
+    // The fee switches are read by the dialog, not shown: they have no caption.
+    // clang-format off
+    static const ClientSettingDefs d{
+        setting("txtPrio", St::Client, def, "WLPRIORITAETEN", "Wartelistenprioritäten", Ty::Text, ""),
+        setting("txtExportPfad", St::Client, def, "BV-EXPORT-PFAD", "Export in Ordner", Ty::Text, ""),
+        setting("txtE4", St::Group, btr, "PKNrFirst", "PK-Nummer - Von", Ty::Number, 0),
+        setting("txtE5", St::Group, btr, "PKNrLast", "PK-Nummer - Bis", Ty::Number, 0),
+        setting("txtE6", St::Group, btr, "PKNrNext", "Nächste PK-Nr.", Ty::Number, 0),
+        setting("chbDebitorenNrZusatz", St::Fee, "", "DebitorenNrZusatz", "", Ty::Switch, false),
+        setting("txtDebitorenNrStellen", St::Fee, "", "DebitorenNrStellen", "", Ty::Number, 7),
+        setting("chbDebitorNummernGlobal", St::Fee, "", "DebitorNummernGlobal", "", Ty::Switch, false),
+        setting("chbBelegNrJeMandant", St::Fee, "", "BelegNrJeMandant", "", Ty::Switch, true),
+        setting("chbBelegNrProJahr", St::Fee, "", "BelegNrProJahr", "", Ty::Switch, false),
+    };
+    // clang-format on
+    return d;
+}
+
+QList<const SettingDef *> ClientSettingDefs::all() const
+{
+    return {&wlprioritaeten,   &exportpfad,        &pknrfirst,          &pknrlast,
+            &pknrnext,         &debitorennrzusatz, &debitorennrstellen, &debitornummernglobal,
+            &belegnrjemandant, &belegnrprojahr};
+}
+
+QString ClientDefStores::text(const SettingDef &d) const
+{
+    if (d.store != SettingStore::Client)
+        return SettingStores::text(d);
+    return GetManDef(d.key, d.section, true, m_mannr);
+}
+
+bool ClientDefStores::write(const SettingDef &d, const Value &v) const
+{
+    if (d.store != SettingStore::Client)
+        return SettingStores::write(d, v);
+    return setManDef(d.key, d.section, xprofile::setvalue(v), true, m_mannr);
+}
+
+} // namespace kita

@@ -1,0 +1,164 @@
+#include "admin/clientsettingdefs.h"
+#include "app/optiondefs.h"
+#include "data/mandef.h"
+#include "program/options/optkita.h"
+#include "support/clientfixture.h"
+#include "support/testprogram.h"
+#include "support/widgets.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/settingcontrols.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+// Every setting of the declaration tables through its control: a value set as a user
+// sets it, stored, read back by a new control, over ini files of a temporary
+// installation and the client's definitions in its system tables.
+class SettingDefs : public ClientFixture
+{
+protected:
+    SettingDefs() : ClientFixture(ClientSetup().client(QStringLiteral("K1"), 1).systemTables()) {}
+
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        xprofile *files[] = {&app.Ini, &app.sysini, &app.groupini, &app.userini};
+        const char *names[] = {"w.ini", "s.ini", "g.ini", "u.ini"};
+        for (int i = 0; i < 4; ++i)
+            files[i]->cinifilename = dir.file(QString::fromLatin1(names[i]));
+        app.cuserpath = dir.path() + QStringLiteral("/user/");
+        app.nmannr = 1;
+        app.mandefstore = &mandefs;
+        opt.attach(&app);
+        app.opt = &opt;
+        opt.manrecord = [this](const QString &field) { return record.value(field); };
+        opt.read();
+        opt.readman();
+    }
+
+    // A form with the control of one setting, loaded.
+    struct Form
+    {
+        explicit Form(const SettingDef &d) : control(&FormBuilder(&widget).setting(d))
+        {
+            widget.show();
+            SettingPanel::of(&widget).load();
+        }
+        QWidget widget;
+        SettingControl *control;
+    };
+
+    // Changes the control as a user would, to a value other than the one it shows.
+    void change(SettingControl &c, const SettingDef &d)
+    {
+        QWidget *w = c.input();
+        switch (d.type) {
+        case SettingType::Switch:
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2));
+            break;
+        case SettingType::Choice: {
+            auto *combo = c.as<QComboBox>();
+            combo->setFocus();
+            press(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+            break;
+        }
+        case SettingType::Text:
+        case SettingType::Number:
+            static_cast<QLineEdit *>(w)->selectAll();
+            QTest::keyClicks(w,
+                             d.type == SettingType::Number ? QStringLiteral("42") : QStringLiteral("AB12"));
+            break;
+        case SettingType::Folder: {
+            const QString folder = dir.path() + QStringLiteral("/") + d.key;
+            QDir().mkpath(folder);
+            prompter.expectFolder(d.prompt, folder);
+            QTest::mouseClick(c.widget()->findChild<QWidget *>(QStringLiteral("cmd") + d.name.mid(3)),
+                              Qt::LeftButton);
+            break;
+        }
+        case SettingType::Colour:
+            prompter.expectColour(d.caption, QColor(16, 32, 48).name());
+            QTest::mouseClick(w, Qt::LeftButton);
+            break;
+        }
+        QApplication::processEvents();
+    }
+
+    ManIniStore mandefs;
+    TestProgram app;
+    optkita opt;
+    QHash<QString, Value> record;
+};
+
+TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
+{
+    const QList<const SettingDef *> defs = optionDefs().all() + clientSettingDefs().all();
+    std::set<int> stores;
+    for (const SettingDef *d : defs) {
+        const QString what = d->name + u' ' + d->section + u'/' + d->key;
+        Value set;
+        {
+            Form f(*d);
+            const Value before = f.control->value();
+            change(*f.control, *d);
+            set = f.control->value();
+            ASSERT_NE(set, before) << what.toStdString();
+            SettingPanel::of(&f.widget).store(d->onClose);
+        }
+        EXPECT_FALSE(SettingStores().text(*d).isEmpty()) << what.toStdString();
+        Form again(*d);
+        EXPECT_EQ(again.control->value(), set) << what.toStdString();
+        EXPECT_EQ(settingValue(*d), set) << what.toStdString();
+        stores.insert(int(d->store));
+    }
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(stores.size(), 5);
+}
+
+// A setting of another client than the active one is read and written there.
+TEST_F(SettingDefs, ClientDefinitionsOfAnotherClient)
+{
+    const SettingDef &folder = clientSettingDefs().exportpfad;
+    ASSERT_TRUE(storeSetting(folder, Value(QStringLiteral("/export/zwei")), ClientDefStores(2)));
+    EXPECT_EQ(GetManDef(folder.key, folder.section, true, 2), QStringLiteral("/export/zwei"));
+    EXPECT_EQ(settingValue(folder, ClientDefStores(2)), Value(QStringLiteral("/export/zwei")));
+    EXPECT_EQ(settingValue(folder), Value(QString()));
+}
+
+// Stored values outside a range or the choices read as the default.
+TEST_F(SettingDefs, OutOfRangeAndUnknownValuesReadAsTheDefault)
+{
+    const OptionDefs &d = optionDefs();
+    struct Case
+    {
+        const SettingDef *def;
+        QString stored;
+        Value read;
+    } cases[] = {
+        {&d.farbschema, QStringLiteral("3"), Value(QStringLiteral("4"))},
+        {&d.skalierung, QStringLiteral("200"), Value(QStringLiteral("100"))},
+        {&d.dateinummer, QStringLiteral("0"), Value(qint64(1))},
+        {&d.dateinummer, QStringLiteral("10000"), Value(qint64(1))},
+        {&d.dateinummer, QStringLiteral("9999"), Value(qint64(9999))},
+        {&d.wochenende, QStringLiteral("x"), Value(true)},
+        {&d.wochenende, QStringLiteral("0"), Value(false)},
+        {&d.kibigkey, QStringLiteral("2"), Value(QStringLiteral("0"))},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(settingFromText(*c.def, c.stored), c.read)
+            << c.def->name.toStdString() << " " << c.stored.toStdString();
+    }
+}
+
+} // namespace
