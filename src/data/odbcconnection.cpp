@@ -147,6 +147,7 @@ bool OdbcConnection::open(const QString &connectionString)
         return false;
     }
     m_shared->dbc = dbc;
+    m_shared->utf8Results = false;
     ++m_shared->generation;
     if (!m_session.isEmpty() && !exec(m_session)) {
         const QString err = m_error;
@@ -156,6 +157,12 @@ bool OdbcConnection::open(const QString &connectionString)
         m_native = native;
         m_errorKind = ErrorKind::Other;
         return false;
+    }
+    if (m_dialect == SqlDialect::MySql) {
+        // Texts are read as the bytes the server sends only where they are UTF-8.
+        QueryResult r;
+        if (query(QStringLiteral("SELECT @@character_set_results"), {}, r))
+            m_shared->utf8Results = r.first().toString().startsWith(u"utf8", Qt::CaseInsensitive);
     }
     m_error.clear();
     m_native = 0;

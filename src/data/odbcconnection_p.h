@@ -17,6 +17,8 @@ struct OdbcConnection::Shared
 {
     SQLHDBC dbc = SQL_NULL_HDBC;
     int generation = 0;
+    // The session sends its results in UTF-8 (MySQL's character_set_results).
+    bool utf8Results = false;
 };
 
 namespace odbcdetail {

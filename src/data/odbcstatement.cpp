@@ -50,6 +50,32 @@ QChar letterOf(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT scale)
 }
 
 // Zero dates of MySQL ('0000-00-00') and NULL read as the empty date.
+bool isText(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_CHAR || sqlType == SQL_VARCHAR || sqlType == SQL_LONGVARCHAR ||
+           sqlType == SQL_WCHAR || sqlType == SQL_WVARCHAR || sqlType == SQL_WLONGVARCHAR;
+}
+
+// Types whose values the server writes in ASCII (digits, signs, separators).
+bool isAsciiText(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+    case SQL_BIT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isWholeNumber(SQLSMALLINT sqlType)
 {
     return sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER ||
@@ -458,12 +484,19 @@ private:
             return true;
         }
         QString text;
+        bool isNull = false;
+        // Texts of a MySQL session that sends UTF-8 come as its bytes, and dates and
+        // numbers as the ASCII the server writes: the driver's conversion to UTF-16
+        // opens a converter for every value.
+        const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
+        const bool bytes = mysql && (isText(sqlType) ? m_shared->utf8Results : isAsciiText(sqlType));
+        if (bytes && !readBytes(i, isText(sqlType), text, isNull))
+            return false;
         // One buffer for every column of every row: a result has thousands of values.
         std::vector<SQLWCHAR> &buf = m_buf;
         if (buf.empty())
             buf.resize(2048);
-        bool isNull = false;
-        for (;;) {
+        for (; !bytes;) {
             SQLLEN ind = 0;
             const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(i + 1), SQL_C_WCHAR, buf.data(),
                                             SQLLEN(buf.size() * sizeof(SQLWCHAR)), &ind);
@@ -500,6 +533,43 @@ private:
         return true;
     }
 
+    // A column's value as bytes: UTF-8 of a text, or ASCII of a date or number.
+    bool readBytes(int i, bool utf8, QString &text, bool &isNull)
+    {
+        std::vector<char> &buf = m_bytes;
+        if (buf.empty())
+            buf.resize(4096);
+        QByteArray all;
+        const SQLSMALLINT cType = utf8 ? SQL_C_BINARY : SQL_C_CHAR;
+        // SQL_C_CHAR ends each part with a zero; the bytes of a text do not.
+        const qsizetype room = qsizetype(buf.size()) - (utf8 ? 0 : 1);
+        for (;;) {
+            SQLLEN ind = 0;
+            const SQLRETURN rc =
+                SQLGetData(m_stmt, SQLUSMALLINT(i + 1), cType, buf.data(), SQLLEN(buf.size()), &ind);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!ok(rc)) {
+                m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+                return false;
+            }
+            if (ind == SQL_NULL_DATA) {
+                isNull = true;
+                return true;
+            }
+            const qsizetype got = (ind == SQL_NO_TOTAL || ind > room) ? room : qsizetype(ind);
+            if (rc == SQL_SUCCESS && all.isEmpty()) {
+                text = utf8 ? QString::fromUtf8(buf.data(), got) : QString::fromLatin1(buf.data(), got);
+                return true;
+            }
+            all.append(buf.data(), got);
+            if (rc == SQL_SUCCESS)
+                break; // the rest came in this part
+        }
+        text = utf8 ? QString::fromUtf8(all) : QString::fromLatin1(all);
+        return true;
+    }
+
     OdbcConnection &m_c;
     QString m_sql;
     std::shared_ptr<OdbcConnection::Shared> m_shared;
@@ -513,6 +583,7 @@ private:
     std::vector<Bound> m_bound;
     QList<Value> m_row;
     std::vector<SQLWCHAR> m_buf;
+    std::vector<char> m_bytes;
 };
 
 } // namespace
