@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <charconv>
 #include <cstring>
 
 // The statements of the ODBC connection: values bound, results read and typed.
@@ -97,29 +98,70 @@ int digits(const QChar *p, int n)
 
 // "yyyy-mm-dd" at the start of t read by hand; an invalid date when t does not
 // start so. The server sends every date in this layout, for every row.
-QDate fixedDate(const QString &t)
+// *layout tells whether t starts with the layout at all (a zero date '0000-00-00' does).
+QDate fixedDate(const QString &t, bool *layout = nullptr)
 {
+    if (layout)
+        *layout = false;
     if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-')
         return QDate();
     const int y = digits(t.constData(), 4), m = digits(t.constData() + 5, 2),
               d = digits(t.constData() + 8, 2);
-    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+    if (y < 0 || m < 0 || d < 0)
+        return QDate();
+    if (layout)
+        *layout = true;
+    return QDate(y, m, d);
+}
+
+// A decimal number the server writes ("-12.3400") read by hand, any other text by
+// QString::toDouble; both give the nearest double.
+double decimalValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    char buf[64];
+    const qsizetype n = t.size();
+    bool plain = n > 0 && n < qsizetype(sizeof buf);
+    bool point = false;
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            buf[i] = char(c);
+        } else if (c == u'-' && i == 0 && n > 1) {
+            buf[i] = '-';
+        } else if (c == u'.' && !point && i > 0 && i + 1 < n && t.at(i - 1) != u'-') {
+            buf[i] = '.';
+            point = true;
+        } else {
+            plain = false;
+        }
+    }
+    double v = 0;
+    if (plain && std::from_chars(buf, buf + n, v).ec == std::errc())
+        return v;
+    return t.toDouble();
 }
 
 // A valid date or time of the fixed layout is taken as read by hand; every other
 // text as fromString reads it.
 QDate parseDate(const QString &t)
 {
-    if (const QDate fixed = fixedDate(t); fixed.isValid())
-        return fixed;
+    bool layout = false;
+    const QDate fixed = fixedDate(t, &layout);
+    if (layout)
+        return fixed; // valid, or no date (fromString reads no other from digits of the layout)
     const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? d : QDate();
 }
 
 QDateTime parseDateTime(const QString &t)
 {
+    bool layout = false;
+    const QDate day = fixedDate(t, &layout);
+    if (layout && !day.isValid())
+        return QDateTime(); // a zero date: no date, whatever the time
     if (t.size() >= 19 && t.at(10) == u' ' && t.at(13) == u':' && t.at(16) == u':') {
-        const QDate d = fixedDate(t);
+        const QDate d = day;
         const int h = digits(t.constData() + 11, 2), m = digits(t.constData() + 14, 2),
                   sec = digits(t.constData() + 17, 2);
         if (d.isValid() && h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec)) {
@@ -149,7 +191,7 @@ Value convert(const QString &text, SQLSMALLINT sqlType, SQLSMALLINT scale)
     case SQL_NUMERIC:
         if (scale == 0)
             return Value(text.trimmed().toLongLong());
-        return Value(text.trimmed().toDouble());
+        return Value(decimalValue(text));
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE:
