@@ -5,6 +5,7 @@
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/gruppenbelegung.h"
 #include "kitayear/kindbelegung.h"
+#include "kitayear/kompaktbelegung.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,58 @@ void expectMonths(const boextkindbelegung &kb, int from, int to, const MonthRow 
 const MonthRow kOutside{0, 0, "", "", 0, 0, 0, "", ""};
 
 } // namespace
+
+// Every name a booking answers to reads its own column, in the sixteen-month year and
+// in the twelve-month one alike; a name it does not know gives false.
+TEST_F(Facility, EachBookingFieldAnswersUnderItsName)
+{
+    const qint64 greta = f.addKind(QStringLiteral("Greta"), QDate(2019, 4, 1), QDate(2024, 9, 1));
+    BookingRow b;
+    b.von = QDate(2024, 10, 1);
+    b.bis = QDate(2025, 7, 31);
+    b.zeiten = weekOf("08:00", "12:00");
+    b.buzeitkat = 3;
+    b.zkmanu = true;
+    b.migration = true;
+    b.schulkind = true;
+    b.gemnr = 7;
+    b.btmode = QStringLiteral("M");
+    b.vorschule = true;
+    const qint64 id = f.addBuchung(greta, b);
+    const struct
+    {
+        const char *name;
+        Value value;
+    } fields[] = {{"IdNr", Value(id)},
+                  {"Von", Value(QDate(2024, 10, 1))},
+                  {"Bis", Value(QDate(2025, 7, 31))},
+                  {"Minuten", Value(qint64(0))},
+                  {"ZeitKat", Value(qint64(3))},
+                  {"AProzent", Value(qint64(0))},
+                  {"Faktoren", Value(QStringLiteral("MS"))},
+                  {"GemNr", Value(qint64(7))},
+                  {"BuTage", Value(qint64(0))},
+                  {"BuArt", Value(QStringLiteral("0"))},
+                  {"BtMode", Value(QStringLiteral("M"))},
+                  {"Zeiten", Value(b.zeiten)},
+                  {"ZKManuell", Value(qint64(1))},
+                  {"MBNr", Value(qint64(0))},
+                  {"Vorschule", Value(qint64(1))},
+                  {"Vorschulkind", Value(qint64(0))},
+                  {"Art", Value(false)}};
+    boextkindbelegung full;
+    bokindbelegung compact;
+    for (boextkindbelegung *kb : {&full, static_cast<boextkindbelegung *>(&compact)}) {
+        SCOPED_TRACE(kb->nabrmonate);
+        kb->lincludezeiten = true;
+        ASSERT_TRUE(kb->getbuchungsdaten(2024, greta));
+        ASSERT_EQ(kb->nbuchungen, 1);
+        for (const auto &[name, value] : fields) {
+            const Value got = kb->getbuchungsfeld(1, QString::fromLatin1(name));
+            EXPECT_TRUE(got == value) << name << " gives " << got.toString().toStdString();
+        }
+    }
+}
 
 TEST_F(Facility, MonthlyValuesOfTheBookingYears)
 {
