@@ -69,13 +69,9 @@ const OptionDefs &optionDefs()
         setting(holidays, St::Client, ini, "Kalender.FeiertageJeMandant", perClient)
             .log(perClient + " (Feiertage)").at("Kalender / Aufgaben", "Regionale Feiertage"),
         setting("chbFriedensfest", St::Client, ini, "Kalender.Friedensfest", "Friedensfest (8. August)")
-            .defaultFrom(option("tornhalerfriedensfestisfeiertag")),
-        setting("chbFriedensfest", St::System, cal, "Friedensfest", "Friedensfest (8. August)")
-            .defaultFrom(option("tornhalerfriedensfestisfeiertag")).unlessOn(holidays),
+            .defaultFrom(option("tornhalerfriedensfestisfeiertag")).elseIn(St::System, cal, "Friedensfest", holidays),
         setting("chbMariaeHimmelfahrt", St::Client, ini, "Kalender.MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)")
-            .defaultFrom(option("mariaehimmelfahrtisfeiertag")),
-        setting("chbMariaeHimmelfahrt", St::System, cal, "MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)")
-            .defaultFrom(option("mariaehimmelfahrtisfeiertag")).unlessOn(holidays),
+            .defaultFrom(option("mariaehimmelfahrtisfeiertag")).elseIn(St::System, cal, "MariaeHimmelfahrt", holidays),
         setting("chbKalender_Wochenende", St::Group, cal, "Wochenende", "Woche mit Wochenende anzeigen", Ty::Switch, true)
             .atClose().unlogged().under("Darstellung"),
         setting("cboErsterStart", St::User, dat, "BeiErstemStartAnzeigen", "Beim ersten Programmstart anzeigen", Ty::Choice, "I")
@@ -95,16 +91,12 @@ const OptionDefs &optionDefs()
         setting(ferien, St::Client, ini, "Beitrag.EinstellungenFerienJeMandant", perClient, Ty::Switch, true)
             .atClose().log(perClient + " (Ferienbuchungen)").under("Ferienbuchungseinstellungen"),
         setting("cboFerienModus", St::Client, ini, "Beitrag.FerienBeitragsAbrechnungsmodus", modus, Ty::Choice, "K").rows(modes)
-            .defaultFrom(option("ferienbeitragsabrechnungsmodus")).log("Abrechnungsmodus der Elternbeiträge für Ferienbuchungen", true),
-        setting("cboFerienModus", St::Fee, "", "FerienBeitragsAbrechnungsmodus", modus, Ty::Choice, "K").rows(modes)
             .defaultFrom(option("ferienbeitragsabrechnungsmodus")).log("Abrechnungsmodus der Elternbeiträge für Ferienbuchungen", true)
-            .unlessOn(ferien),
-        setting("chbFBBelegBetreuungsjahr", St::Client, ini, "Drucken.FBBelegBetreuungsjahr", fbbeleg),
-        setting("chbFBBelegBetreuungsjahr", St::Group, drk, "FBBelegBetreuungsjahr", fbbeleg).unlessOn(ferien),
-        setting("chbFerienZeitKat", St::Client, ini, "Beitrag.FerienZeitKat", zeitkat),
-        setting("chbFerienZeitKat", St::Fee, "", "FerienZeitKat", zeitkat).unlessOn(ferien),
-        setting("chbFerienZKBisJuli", St::Client, ini, "Beitrag.FerienZKBisJuli", zkjuli),
-        setting("chbFerienZKBisJuli", St::Fee, "", "FerienZKBisJuli", zkjuli).unlessOn(ferien),
+            .elseIn(St::Fee, "", "FerienBeitragsAbrechnungsmodus", ferien),
+        setting("chbFBBelegBetreuungsjahr", St::Client, ini, "Drucken.FBBelegBetreuungsjahr", fbbeleg)
+            .elseIn(St::Group, drk, "FBBelegBetreuungsjahr", ferien),
+        setting("chbFerienZeitKat", St::Client, ini, "Beitrag.FerienZeitKat", zeitkat).elseIn(St::Fee, "", "FerienZeitKat", ferien),
+        setting("chbFerienZKBisJuli", St::Client, ini, "Beitrag.FerienZKBisJuli", zkjuli).elseIn(St::Fee, "", "FerienZKBisJuli", ferien),
         setting("cboVerfahren", St::Fee, "", "Verfahren", "Schnittstelle", Ty::Choice, "SEPA").rows(feeProcedures())
             .log("Beitragsverfahren").at("Beitragsabrechnung", "Verfahren"),
         setting("txtExportPfad", St::Fee, "", "BVExportPfad", "Exportdateien ablegen in Ordner", Ty::Folder)
@@ -139,10 +131,8 @@ QList<const SettingDef *> OptionDefs::all() const
             &toolbarcaption,
             &druckerdialog,
             &feiertagejemandant,
-            &friedensfestClient,
-            &friedensfestSystem,
-            &mariaeClient,
-            &mariaeSystem,
+            &friedensfest,
+            &mariae,
             &wochenende,
             &erststart,
             &start,
@@ -153,14 +143,10 @@ QList<const SettingDef *> OptionDefs::all() const
             &kuendigung,
             &jugendamtendeoffen,
             &ferienjemandant,
-            &ferienmodusClient,
-            &ferienmodusFee,
-            &fbbelegClient,
-            &fbbelegGroup,
-            &ferienzeitkatClient,
-            &ferienzeitkatFee,
-            &ferienzkClient,
-            &ferienzkFee,
+            &ferienmodus,
+            &fbbeleg,
+            &ferienzeitkat,
+            &ferienzk,
             &verfahren,
             &exportpfad,
             &dateinummer,

@@ -4,21 +4,18 @@
 
 namespace kita {
 
-// The program's options that the options dialog edits, one definition each. Where a
-// setting goes to the client or to another store as a switch says, both are declared
-// (…Client and …System / …Fee); the dialog chooses.
+// The program's options that the options dialog edits, one definition each; a setting
+// that goes to the client or to another store as a switch says names both places.
 struct OptionDefs
 {
     // Allgemein.
     SettingDef farbschema, cursorfarbe, skalierung, officeword, officecalc, dokumente, toolbarcaption,
         druckerdialog;
     // Kalender / Aufgaben.
-    SettingDef feiertagejemandant, friedensfestClient, friedensfestSystem, mariaeClient, mariaeSystem,
-        wochenende, erststart, start, manwechsel;
+    SettingDef feiertagejemandant, friedensfest, mariae, wochenende, erststart, start, manwechsel;
     // Daten.
     SettingDef arbeitgeber, adressfadnr, kibigkey, kuendigung, jugendamtendeoffen, ferienjemandant,
-        ferienmodusClient, ferienmodusFee, fbbelegClient, fbbelegGroup, ferienzeitkatClient, ferienzeitkatFee,
-        ferienzkClient, ferienzkFee;
+        ferienmodus, fbbeleg, ferienzeitkat, ferienzk;
     // Beitragsabrechnung.
     SettingDef verfahren, exportpfad, dateinummer, integrationsart, kostenstelle, jabeitraege, bankverbindung,
         fortlaufend, dta, objekt, einzelbuchungen, panda, jaaufbz, allaufbz, faelligkeiten;

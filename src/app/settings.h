@@ -57,9 +57,24 @@ struct SettingDef
     // Folders and colours: the caption of their dialog.
     QString prompt = QString();
     // Where a form shows it: the page and the header it starts (empty: as the one
-    // before). With unless, the setting holds the value of the one before it while the
-    // switch of that name is off, and has no control of its own.
-    QString page = QString(), header = QString(), unless = QString();
+    // before).
+    QString page = QString(), header = QString();
+    // While the switch named unless is off, the value is kept in the other store,
+    // section and key instead.
+    QString unless = QString();
+    SettingStore elseStore = SettingStore::User;
+    QString elseSection = QString(), elseKey = QString();
+
+    // The setting as kept while the switch is off.
+    SettingDef otherwise() const
+    {
+        SettingDef d = *this;
+        d.store = elseStore;
+        d.section = elseSection;
+        d.key = elseKey;
+        d.unless.clear();
+        return d;
+    }
 
     Value defaultValue() const { return from ? from() : def; }
     QString logName() const { return logCaption.isEmpty() ? caption : logCaption; }
@@ -124,8 +139,11 @@ struct SettingDef
         header = hd;
         return std::move(*this);
     }
-    SettingDef &&unlessOn(const QString &sw) &&
+    SettingDef &&elseIn(SettingStore s, const QString &sec, const QString &k, const QString &sw) &&
     {
+        elseStore = s;
+        elseSection = sec;
+        elseKey = k;
         unless = sw;
         return std::move(*this);
     }

@@ -64,32 +64,6 @@
 
 namespace kita::clientkit {
 
-namespace {
-
-// Runs fn when the widget is double-clicked (labels and boxes of the record form).
-class DoubleClickFilter : public QObject
-{
-public:
-    DoubleClickFilter(QWidget *target, std::function<void()> fn, QEvent::Type type)
-        : QObject(target), m_fn(std::move(fn)), m_type(type)
-    {
-        target->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != m_type)
-            return false;
-        m_fn();
-        return m_type == QEvent::MouseButtonDblClick;
-    }
-
-private:
-    std::function<void()> m_fn;
-    QEvent::Type m_type;
-};
-
-} // namespace
-
 // The client number of the chosen row of a client pick list; false, after the
 // message, when no row is chosen.
 bool pickedClient(const QTreeWidget *list, Value &result)
@@ -108,15 +82,6 @@ const QString kSysman = QStringLiteral("sysman");
 QString S(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-void onDoubleClick(QWidget *w, std::function<void()> fn)
-{
-    new DoubleClickFilter(w, std::move(fn), QEvent::MouseButtonDblClick);
-}
-void onClick(QWidget *w, std::function<void()> fn)
-{
-    new DoubleClickFilter(w, std::move(fn), QEvent::MouseButtonRelease);
 }
 
 bool adminMode()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/forms/clickfilter.h"
 #include "util/value.h"
 
 #include <QList>
@@ -36,9 +37,6 @@ extern const QString kSysman;
 // message, when no row is chosen.
 bool pickedClient(const QTreeWidget *list, Value &result);
 QString S(const char *utf8);
-// Runs fn when the widget is double-clicked or clicked (labels and boxes of the forms).
-void onDoubleClick(QWidget *w, std::function<void()> fn);
-void onClick(QWidget *w, std::function<void()> fn);
 
 bool adminMode();
 bool localTables();

@@ -4,6 +4,7 @@
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/settingcontrols.h"
 #include "ui/forms/stdtoolbar.h"
@@ -13,7 +14,6 @@
 #include "util/datadifflist.h"
 #include "util/messages.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -26,12 +26,11 @@ class frmOptionen : public xform
 {
 public:
     // Simple: only the user's own options, for users without the options right.
-    explicit frmOptionen(bool simple = false) : m_simple(simple)
+    explicit frmOptionen(bool simple = false)
+        : m_simple(simple), m_qarn(option("lqarn")), m_region(currentUser().cdioezese.trimmed().toUpper())
     {
         presetDialog(*this, simple ? QStringLiteral("frmOptionenSimple") : QStringLiteral("frmOptionen"),
                      QStringLiteral("Optionen"));
-        m_qarn = option("lqarn");
-        m_region = currentUser().cdioezese.trimmed().toUpper();
         auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
         buildSettings(b, optionDefs().all(),
@@ -54,29 +53,19 @@ public:
                 {"cboVerfahren", "txtExportPfad", "txtDateinummer", "txtIntegrationsart", "txtKostenstelle"},
                 [this] { return m_feeEditable || m_listUnlocked; });
             panel().onChange([this] { visibility(); });
-            ctl("hdrVerfahren")->installEventFilter(this);
-            ctl("lblVerfahren")->installEventFilter(this);
+            onDoubleClick(ctl("hdrVerfahren"), [this] {
+                MsgInfo(QStringLiteral("Einstellungen für die Schnittstelle:\r") +
+                        panel().stores().profile(SettingStore::Fee)->getinifilename());
+            });
+            // Opens the procedure list where it came up disabled.
+            onDoubleClick(ctl("lblVerfahren"), [this] {
+                ctl("cboVerfahren")->setEnabled(true);
+                m_listUnlocked = true;
+            });
         }
         load();
     }
     ~frmOptionen() override { finish(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick && watched == ctl("hdrVerfahren")) {
-            MsgInfo(QStringLiteral("Einstellungen für die Schnittstelle:\r") +
-                    panel().stores().profile(SettingStore::Fee)->getinifilename());
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonDblClick && watched == ctl("lblVerfahren")) {
-            // Opens the procedure list where it came up disabled.
-            ctl("cboVerfahren")->setEnabled(true);
-            m_listUnlocked = true;
-            return true;
-        }
-        return xform::eventFilter(watched, event);
-    }
 
 private:
     SettingPanel &panel() { return SettingPanel::of(this); }
@@ -132,8 +121,8 @@ private:
         const bool on = v != u"SEPA", ja = checked("chbJABeitraegeAusgeben"), korva = v == u"KORVA";
         const bool pool = in("CIPKOM ABDATA NEWSYSTEM NEWSYSTEMBS"),
                    wide = in("ASCII DATEV LEXWARE SIMBA TL1 VARIAL VIAS");
-        const bool bank = (pool && v != u"ABDATA") || korva;
-        const bool number = on && (!pool || checked("chbFortlaufendeDateinummer"));
+        const bool bank = (pool && v != u"ABDATA") || korva,
+                   number = on && (!pool || checked("chbFortlaufendeDateinummer"));
         show("txtExportPfadBox", on && !option("bvexportpfadjemandant"));
         show("txtDateinummer", number, !pool);
         show("chbFortlaufendeDateinummer", pool);
@@ -160,10 +149,10 @@ private:
             goApp->steps.setcolors();
         // The toolbars show their captions as the box now says.
         toolbars().showtoolbar(checked("chbAllgemein_ShowToolbarCaption"));
-        bool restart = value("cboTextverarbeitung") + value("cboTabellenkalkulation") != m_officeAtOpen;
-        if (!m_simple && (m_feeEditable || m_listUnlocked))
-            restart =
-                restart || value("cboVerfahren") != (m_feeEditable ? m_procAtOpen : QStringLiteral("SEPA"));
+        const QString proc = m_feeEditable ? m_procAtOpen : QStringLiteral("SEPA");
+        const bool restart =
+            value("cboTextverarbeitung") + value("cboTabellenkalkulation") != m_officeAtOpen ||
+            (!m_simple && (m_feeEditable || m_listUnlocked) && value("cboVerfahren") != proc);
         panel().record(m_diff, 2);
         const QString diff = m_diff.getDiff();
         if (!diff.isEmpty())

@@ -103,9 +103,16 @@ protected:
 
 TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
 {
-    const QList<const SettingDef *> defs = optionDefs().all() + clientSettingDefs().all();
+    // Each setting in its place, and where a switch sends it elsewhere, there too.
+    QList<SettingDef> defs;
+    for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all()) {
+        defs << *d;
+        if (!d->unless.isEmpty())
+            defs << d->otherwise();
+    }
     std::set<int> stores;
-    for (const SettingDef *d : defs) {
+    for (const SettingDef &def : defs) {
+        const SettingDef *d = &def;
         const QString what = d->name + u' ' + d->section + u'/' + d->key;
         Value set;
         {

@@ -20,17 +20,9 @@ namespace kita {
 // ---------------------------------------------------------------- controls
 
 xsettingfolderbox::xsettingfolderbox(const QString &name, const QString &dialogCaption, QWidget *parent)
-    : QWidget(parent)
+    : xbrowsebox(name, QStringLiteral("cmd") + name.mid(3), parent)
 {
     setObjectName(name + QStringLiteral("Box"));
-    auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    txt = new QLineEdit(this);
-    txt->setObjectName(name);
-    auto *cmd = new xbutton(QStringLiteral("cmd") + name.mid(3), QStringLiteral("..."), this);
-    cmd->setFixedWidth(28);
-    lay->addWidget(txt, 1);
-    lay->addWidget(cmd);
     connect(cmd, &QPushButton::clicked, this, [this, dialogCaption] {
         const QString folder = prompter().chooseFolder(dialogCaption, txt->text());
         if (!folder.isEmpty())
@@ -70,9 +62,9 @@ SettingControl::SettingControl(const SettingDef &def, QWidget *widget, QObject *
 {
 }
 
-SettingControl &SettingControl::orIn(const SettingDef &other, std::function<bool()> useOther)
+SettingControl &SettingControl::orIn(SettingDef other, std::function<bool()> useOther)
 {
-    m_other = &other;
+    m_other = std::move(other);
     m_useOther = std::move(useOther);
     return *this;
 }
@@ -310,7 +302,6 @@ void buildSettings(FormBuilder &b, const QList<const SettingDef *> &defs,
     };
     QString page, header;
     bool pages = false;
-    SettingControl *last = nullptr;
     for (const SettingDef *d : defs) {
         if (!d->page.isEmpty())
             page = d->page;
@@ -318,14 +309,6 @@ void buildSettings(FormBuilder &b, const QList<const SettingDef *> &defs,
             header = d->header;
         if (shown && !shown(*d))
             continue;
-        if (!d->unless.isEmpty()) {
-            if (last)
-                last->orIn(*d, [last, sw = d->unless] {
-                    const SettingControl *c = static_cast<const SettingPanel *>(last->parent())->control(sw);
-                    return c && !c->value().toBool();
-                });
-            continue;
-        }
         if (!page.isEmpty()) {
             if (pages)
                 b.stretch();
@@ -339,7 +322,12 @@ void buildSettings(FormBuilder &b, const QList<const SettingDef *> &defs,
             b.add(h);
             header.clear();
         }
-        last = &b.setting(*d);
+        SettingControl *c = &b.setting(*d);
+        if (!d->unless.isEmpty())
+            c->orIn(d->otherwise(), [c, sw = d->unless] {
+                const SettingControl *on = static_cast<const SettingPanel *>(c->parent())->control(sw);
+                return on && !on->value().toBool();
+            });
     }
     if (pages)
         b.stretch();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/settings.h"
+#include "ui/forms/browsebox.h"
 
 #include <QColor>
 #include <QObject>
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -16,11 +18,10 @@ class FormBuilder;
 class xDataDiffList;
 
 // A folder with a "..." button that opens the folder dialog of the prompter.
-class xsettingfolderbox : public QWidget
+class xsettingfolderbox : public xbrowsebox
 {
 public:
     xsettingfolderbox(const QString &name, const QString &dialogCaption, QWidget *parent = nullptr);
-    QLineEdit *txt;
 };
 
 // A colour as a button in that colour; a click opens the colour dialog of the prompter.
@@ -45,7 +46,7 @@ public:
 
     // The same control keeps its value in the other definition's store while useOther
     // says so, at loading and at storing.
-    SettingControl &orIn(const SettingDef &other, std::function<bool()> useOther);
+    SettingControl &orIn(SettingDef other, std::function<bool()> useOther);
     // Stored on OK only while when() says so.
     SettingControl &storeIf(std::function<bool()> when);
 
@@ -65,7 +66,7 @@ public:
 
 private:
     const SettingDef *m_def;
-    const SettingDef *m_other = nullptr;
+    std::optional<SettingDef> m_other;
     std::function<bool()> m_useOther;
     std::function<bool()> m_when;
     QWidget *m_widget;
@@ -112,7 +113,7 @@ void showWithCaption(QWidget *scope, const QString &name, bool on, bool caption 
 
 // Lays out the settings of a table as their declarations say: a new page at each page,
 // a header (named "hdr" and its letters) at each header, one control per setting; a
-// setting declared "unless" a switch is off goes with the control before it. shown
+// setting kept elsewhere while a switch is off keeps it there too. shown
 // leaves settings out (a page or header shows only with a setting under it). Each page
 // ends in the space that keeps its rows at the top.
 void buildSettings(FormBuilder &b, const QList<const SettingDef *> &defs,
