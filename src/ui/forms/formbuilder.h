@@ -147,10 +147,11 @@ public:
     // A row of buttons over the full width.
     QList<xbutton *> buttons(const QList<ButtonDef> &buttons);
     // Parts side by side in one row, named name, behind the caption (over the full
-    // width without one).
+    // width without one); the caption leads to the first part and is named after it.
     QWidget &row(const QString &caption, const QList<RowPart> &parts, const QString &name = QString());
-    // A control with small buttons right beside it, behind the caption; the row is
-    // named name ("ct" and the control's name after its prefix when none is given).
+    // A control with small buttons right beside it, behind the caption (named after the
+    // control and leading to it; over the full width without one); the row is named name
+    // ("ct" and the control's name after its prefix when none is given).
     QList<xbutton *> withButtons(const QString &caption, QWidget *control, const QList<ButtonDef> &buttons,
                                  const QString &name = QString());
     // A header bar with the change-log indicator of the record at its right.
