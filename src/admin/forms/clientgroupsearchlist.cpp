@@ -78,8 +78,7 @@ public:
         cmoduleid = QStringLiteral("ma");
         slm->cmoduleid = QStringLiteral("ma");
         linitialselect = true;
-        auto *name = new xtextbox(QStringLiteral("txtCaName"), this);
-        textCriterion(*this, name, QStringLiteral("Bezeichnung"), QStringLiteral("a.name"), true);
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Bezeichnung"), QStringLiteral("a.name")).like();
         auto *b = cmp->addbutton(QStringLiteral("cmdAktivieren"), QStringLiteral("&Aktivieren"));
         connect(b, &QPushButton::clicked, this, [this] { activateGroup(slm->currentKey().toInt()); });
     }

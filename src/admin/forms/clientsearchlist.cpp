@@ -80,20 +80,19 @@ public:
         cpermissionmoduleid = QStringLiteral("ma");
         slm->cmoduleid = QStringLiteral("ma");
         lrefreshonactive = true;
-        auto *einr = new xtextbox(QStringLiteral("txtCaEinrichtng"), this);
-        textCriterion(*this, einr, QStringLiteral("Einrichtung"),
-                      QStringLiteral("a.einrichtng;a.name;a.name2"), true);
-        auto *nr = new xtextbox(QStringLiteral("txtCaEinrnummer"), this);
-        textCriterion(*this, nr, QStringLiteral("Einrichtungsnummer"), QStringLiteral("a.einrnummer"), true);
+        addText(QStringLiteral("txtCaEinrichtng"), QStringLiteral("Einrichtung"),
+                QStringLiteral("a.einrichtng;a.name;a.name2"))
+            .like();
+        addText(QStringLiteral("txtCaEinrnummer"), QStringLiteral("Einrichtungsnummer"),
+                QStringLiteral("a.einrnummer"))
+            .like();
         xselectareacombobox *art = addArea(QStringLiteral("dsfsysmanopt"));
         art->setMaxVisibleItems(15);
         if (auto *form = qobject_cast<QFormLayout *>(art->parentWidget()->layout()))
             if (auto *l = qobject_cast<QLabel *>(form->labelForField(art)))
                 l->setText(QStringLiteral("Einrichtungsart"));
-        auto *id = new xtextbox(QStringLiteral("txtCaId"), this);
-        textCriterion(*this, id, QStringLiteral("ID"), QStringLiteral("a.id"), true);
-        auto *ort = new xtextbox(QStringLiteral("txtCaOrt"), this);
-        textCriterion(*this, ort, QStringLiteral("Ort"), QStringLiteral("a.ort"), true);
+        addText(QStringLiteral("txtCaId"), QStringLiteral("ID"), QStringLiteral("a.id")).like();
+        addText(QStringLiteral("txtCaOrt"), QStringLiteral("Ort"), QStringLiteral("a.ort")).like();
         auto *region = new QComboBox(this);
         region->setObjectName(QStringLiteral("cboCaRegion"));
         region->addItem(QString());
