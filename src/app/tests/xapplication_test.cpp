@@ -697,3 +697,107 @@ TEST(Globals, KeyDateResets)
     EXPECT_EQ(app.globals.gdstichtag, QDate(2026, 1, 15));
     EXPECT_FALSE(app.globals.gdstichtagbis.isValid());
 }
+
+// What a module below the program reads of it through the context: each folder, switch
+// and ini store by its name, options set for the run, and the steps that leave it.
+TEST(AppContextOfTheProgram, NamesReachTheirMembers)
+{
+    xapplication app;
+    const struct
+    {
+        Folder name;
+        QString xapplication::*member;
+    } folders[] = {
+        {Folder::App, &xapplication::capppath},
+        {Folder::Net, &xapplication::cnetpath},
+        {Folder::Sys, &xapplication::csyspath},
+        {Folder::SysIni, &xapplication::csysinipath},
+        {Folder::Data, &xapplication::cdatapath},
+        {Folder::Man, &xapplication::cmanpath},
+        {Folder::Group, &xapplication::cgrouppath},
+        {Folder::User, &xapplication::cuserpath},
+        {Folder::Tmp, &xapplication::ctmppath},
+        {Folder::NetTmp, &xapplication::cnettmppath},
+        {Folder::Rep, &xapplication::creppath},
+        {Folder::AltRep, &xapplication::caltreppath},
+        {Folder::Def, &xapplication::cdefpath},
+        {Folder::Log, &xapplication::clogpath},
+        {Folder::Doc, &xapplication::cdocpath},
+        {Folder::Vorlagen, &xapplication::cvorlagenpath},
+        {Folder::DocArchive, &xapplication::cdocarchivepath},
+        {Folder::Backup, &xapplication::cbackuppath},
+        {Folder::StandardDocTemplate, &xapplication::cstandarddoctemplatepath},
+        {Folder::Set, &xapplication::csetpath},
+        {Folder::Include, &xapplication::cincludepath},
+    };
+    int n = 0;
+    for (const auto &f : folders)
+        app.*f.member = QStringLiteral("/ordner%1/").arg(++n);
+    n = 0;
+    for (const auto &f : folders)
+        EXPECT_EQ(static_cast<AppContext &>(app).path(f.name), QStringLiteral("/ordner%1/").arg(++n)) << n;
+
+    const struct
+    {
+        AppFlag name;
+        bool xapplication::*member;
+    } flags[] = {{AppFlag::AdminMode, &xapplication::ladminmode},
+                 {AppFlag::MultipleMandant, &xapplication::lmultiplemandant},
+                 {AppFlag::MultipleDatabases, &xapplication::lmultipledatabases},
+                 {AppFlag::Sepa, &xapplication::lsepa},
+                 {AppFlag::BlzKtoTest, &xapplication::lblzktotest},
+                 {AppFlag::DioeBands, &xapplication::ldioebands},
+                 {AppFlag::Offline, &xapplication::loffline}};
+    AppContext &ctx = app;
+    for (const auto &f : flags) {
+        for (bool on : {true, false}) {
+            app.*f.member = on;
+            EXPECT_EQ(ctx.flag(f.name), on);
+            ctx.setFlag(f.name, !on);
+            EXPECT_EQ(app.*f.member, !on);
+        }
+    }
+
+    EXPECT_EQ(&ctx.ini(IniScope::Workstation), &app.Ini);
+    EXPECT_EQ(&ctx.ini(IniScope::System), &app.sysini);
+    EXPECT_EQ(&ctx.ini(IniScope::Group), &app.groupini);
+    EXPECT_EQ(&ctx.ini(IniScope::User), &app.userini);
+    EXPECT_EQ(&ctx.ini(IniScope::Client), &app.manini);
+
+    // An option of the options object changes it; any other is kept beside it.
+    ctx.setOption(QStringLiteral("EMailConnectChar"), Value(QStringLiteral(",_")));
+    EXPECT_EQ(app.opt->emailconnectchar, QStringLiteral(",_"));
+    EXPECT_FALSE(app.optvalues.contains(QStringLiteral("emailconnectchar")));
+    ctx.setOption(QStringLiteral("lutf8backup"), Value(true));
+    EXPECT_EQ(app.optvalues.value(QStringLiteral("lutf8backup")), Value(true));
+    EXPECT_EQ(ctx.option(QStringLiteral("lutf8backup")), Value(true));
+
+    // A step the run lacks is a failure, not a fault.
+    EXPECT_FALSE(ctx.openUrl(QStringLiteral("https://example.org")));
+    EXPECT_FALSE(ctx.printFile(QStringLiteral("/tmp/brief.pdf")));
+    QStringList opened;
+    app.steps.openurl = [&](const QString &url) {
+        opened << url;
+        return true;
+    };
+    EXPECT_TRUE(ctx.openUrl(QStringLiteral("https://example.org")));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.org")});
+    EXPECT_TRUE(ctx.hasApplication());
+}
+
+// Without the program a module reads defaults and writes nothing.
+TEST(AppContextOfTheProgram, WithoutItIniStoresAreEmptyAndSwitchesAsAtAStart)
+{
+    SimpleContext ctx;
+    EXPECT_FALSE(ctx.hasApplication());
+    EXPECT_EQ(ctx.ini(IniScope::System).get(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("x")),
+              QStringLiteral("x"));
+    EXPECT_FALSE(ctx.ini(IniScope::User).set(QStringLiteral("A"), QStringLiteral("b"), Value(1)));
+    EXPECT_EQ(ctx.ini(IniScope::Group).getnum(QStringLiteral("A"), QStringLiteral("b"), 7), 7);
+    EXPECT_TRUE(ctx.flag(AppFlag::MultipleDatabases));
+    EXPECT_FALSE(ctx.flag(AppFlag::AdminMode));
+    EXPECT_EQ(ctx.path(Folder::Tmp), QString());
+    ctx.setPath(Folder::Data, QStringLiteral("/daten"));
+    EXPECT_EQ(ctx.path(Folder::Data), QDir::toNativeSeparators(QStringLiteral("/daten/")));
+    EXPECT_FALSE(ctx.openUrl(QStringLiteral("https://example.org")));
+}
