@@ -42,6 +42,8 @@ public:
     // 0.00 on, each category is the one before plus step. False (nothing to climb from)
     // when category 12 is still 0.00 afterwards; a step not above 0.00 changes nothing.
     static bool staircase(QList<Money> &categories, Money step);
+    // The checks of the set in ds before it is stored, each refusal with its message.
+    bool validate() { return beforesavedataset(); }
 
 protected:
     bool beforesavedataset() override;

@@ -16,6 +16,7 @@
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
+#include "fees/forms/feeforms.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "program/bankinstall.h"
@@ -123,6 +124,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerUiDialogForms(formFactory());
     registerAddressPickForms(formFactory());
     registerSepaForms(formFactory());
+    registerFeeForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());
     installLoginHooks();

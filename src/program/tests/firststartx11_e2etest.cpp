@@ -53,7 +53,9 @@ QStringList mappedTitles(const QString &display)
         const QString type =
             xtool(QStringLiteral("xprop"), {QStringLiteral("-display"), display, QStringLiteral("-id"),
                                             m.captured(1), QStringLiteral("_NET_WM_WINDOW_TYPE")});
-        if (!type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")))
+        // A window gone between the two looks has no type any more.
+        if (type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE(ATOM)")) &&
+            !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")))
             titles.append(m.captured(2));
     }
     return titles;
@@ -137,7 +139,7 @@ TEST(FirstStartOnX11, TheAdministratorPasswordDialogComesFirstWithoutWarningBox)
     EXPECT_TRUE(dialogUp) << "seen: " << seen.join(QStringLiteral(" | ")).toStdString() << "\n"
                           << program.readAllStandardError().constData();
     // Nothing but the dialog itself came up before it or stands beside it.
-    EXPECT_EQ(seen, QStringList{kAdminDialog});
+    EXPECT_EQ(seen.join(QStringLiteral(" | ")).toStdString(), kAdminDialog.toStdString());
 
     const QString shots = QStringLiteral(KITA_BUILD_DIR "/screens");
     QDir().mkpath(shots);

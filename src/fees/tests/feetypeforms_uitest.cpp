@@ -1,0 +1,240 @@
+// The fee type forms worked as a user works them: a new fee type typed in and priced for
+// two categories, the refusals of a wrong amount and of a second set from the same day,
+// new amount sets of the marked fee types from January raised by a percentage, and a
+// formula that gives no amount undoing the whole run.
+
+#include "data/clientschema.h"
+#include "data/cursors.h"
+#include "fees/bobarten.h"
+#include "fees/forms/feeforms.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+Money eur(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+class FeeTypeForms : public ClientFixture
+{
+protected:
+    FeeTypeForms() : ClientFixture(ClientSetup().client(QStringLiteral("T1"), 5).clientTables()) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        registerFeeForms(factory);
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        while (registry.count() > 0 && registry.getformreference(1))
+            if (QWidget *w = qobject_cast<QWidget *>(registry.getformreference(1)->object()))
+                delete w;
+            else
+                break;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    QWidget *open(const QString &form, const QList<Value> &params)
+    {
+        registry.doform(form, params);
+        if (registry.count() < 1)
+            return nullptr;
+        auto *w = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+        if (w) {
+            w->show();
+            QApplication::setActiveWindow(w);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
+        return w;
+    }
+    QStringList rows(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+    // A new fee type "Grundbeitrag" priced for categories 5 and 7 from the day given.
+    void typeFeeType(QWidget *w, const QString &from)
+    {
+        typeInto(w, QStringLiteral("txtBez"), QStringLiteral("Grundbeitrag"));
+        typeInto(w, QStringLiteral("txtKst"), QStringLiteral("4100"));
+        typeInto(w, QStringLiteral("txtVon"), from);
+        typeInto(w, QStringLiteral("txtBetrag"), QStringLiteral("100,00"));
+        typeInto(w, QStringLiteral("txtB5"), QStringLiteral("20,00"));
+        typeInto(w, QStringLiteral("txtB7"), QStringLiteral("40,00"));
+    }
+
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+};
+
+TEST_F(FeeTypeForms, ANewFeeTypeIsTypedInPricedForTwoCategoriesAndSaved)
+{
+    QWidget *w = open(QStringLiteral("dembeitrart"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(renderPng(w, QStringLiteral("dembeitrart_new")));
+    typeFeeType(w, QStringLiteral("01.09.2025"));
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_EQ(rows("SELECT bez, kostenst, status FROM main.beitrart"), QStringList{"Grundbeitrag|4100|"});
+    // Category 5 is betragz6, category 7 betragz8.
+    EXPECT_EQ(
+        rows("SELECT a.gueltigvon, a.gueltigbis, a.betrag, a.betragz6, a.betragz8 FROM main.bartbetr a JOIN "
+             "main.beitrart b ON b.bartnr = a.bartnr"),
+        QStringList{"2025-09-01||100.0000|20.0000|40.0000"});
+    bobarten oba;
+    const qint64 bartnr = oba.getbartnrbyname(QStringLiteral("Grundbeitrag"));
+    EXPECT_EQ(oba.getbartbetrag(bartnr, 5, QDate(2025, 10, 1), Money(), false), eur("120.00"));
+    EXPECT_EQ(oba.getbartbetrag(bartnr, 7, QDate(2025, 10, 1), Money(), false), eur("140.00"));
+}
+
+TEST_F(FeeTypeForms, AWrongAmountAndASecondSetFromTheSameDayAreRefusedAndNothingIsStored)
+{
+    QWidget *w = open(QStringLiteral("dembeitrart"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(w, nullptr);
+    typeFeeType(w, QStringLiteral("01.09.2025"));
+    // Letters in an amount: the box says so and keeps the focus; nothing is stored.
+    prompter.expectMessage();
+    typeInto(w, QStringLiteral("txtB5"), QStringLiteral("2O,00"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    typeInto(w, QStringLiteral("txtB5"), QStringLiteral("20,00"));
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    ASSERT_EQ(rows("SELECT count(*) FROM main.bartbetr"), QStringList{"1"});
+    const QString bartnr = rows("SELECT bartnr FROM main.beitrart").value(0);
+
+    // A second set from the same day, typed into a further set of the fee type.
+    w = open(QStringLiteral("dembeitrart"), {Value(bartnr.toLongLong())});
+    ASSERT_NE(w, nullptr);
+    prompter.expectQuestion(QStringLiteral("Wollen Sie einen neuen Betragssatz"), true);
+    clickButton(w, QStringLiteral("cmdNewSet"));
+    typeInto(w, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
+    typeInto(w, QStringLiteral("txtB5"), QStringLiteral("30,00"));
+    prompter.expectMessage(QStringLiteral(
+        "Zu dieser Beitragsart existiert bereits ein Betragssatz, der ab demselben Datum gültig ist."));
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(rows("SELECT count(*), max(betragz6) FROM main.bartbetr"), QStringList{"1|200000"});
+    // An empty name is refused as well.
+    typeInto(w, QStringLiteral("txtVon"), QStringLiteral("01.01.2026"));
+    typeInto(w, QStringLiteral("txtBez"), QString());
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung für die Beitragsart an!"));
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bartbetr"), QStringList{"1"});
+    // Esc: leave without saving.
+    prompter.allowMessages();
+}
+
+class FeeTypeBatch : public FeeTypeForms
+{
+protected:
+    void SetUp() override
+    {
+        FeeTypeForms::SetUp();
+        for (const char *sql : {
+                 "INSERT INTO main.beitrart (bartnr, bez, mnr) VALUES (101, 'Grundbeitrag', 5), (102, "
+                 "'Spielgeld', 5)",
+                 "INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, gueltigbis, betrag, betragz6, "
+                 "betragz8, mnr) "
+                 "VALUES (110, 101, '2025-09-01', '', 1000000, 200000, 400000, 5), "
+                 "(111, 102, '2025-09-01', '', 50000, 0, 0, 5)",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        ASSERT_TRUE(cursor::create(db(), QStringLiteral("C_BEITRARTEN"),
+                                   QStringLiteral("SELECT 101 AS n_id UNION ALL SELECT 102")));
+    }
+};
+
+TEST_F(FeeTypeBatch, NewSetsFromJanuaryRaisedByThreePercentEndThePreviousOnes)
+{
+    bool shown = false;
+    whenModal([&](QWidget *w) {
+        shown = true;
+        EXPECT_TRUE(renderPng(w, QStringLiteral("frmbatchfolgebetragssatz")));
+        typeInto(w, QStringLiteral("txtGueltigAb"), QStringLiteral("01.01.2026"));
+        typeInto(w, QStringLiteral("txtIncProzent"), QStringLiteral("3"));
+        prompter.expectMessage(
+            QStringLiteral("Bei 2 Beitragsarten wurden die Beträge ab 01.01.2026 neu gesetzt!"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    registry.doform(QStringLiteral("frmbatchfolgebetragssatz"), {Value(QStringLiteral("C_BEITRARTEN"))});
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(
+        rows("SELECT bartnr, gueltigvon, gueltigbis, betrag, betragz6, betragz8 FROM main.bartbetr ORDER BY "
+             "bartnr, gueltigvon"),
+        (QStringList{
+            "101|2025-09-01|2025-12-31|100.0000|20.0000|40.0000", "101|2026-01-01||103.0000|20.6000|41.2000",
+            "102|2025-09-01|2025-12-31|5.0000|0.0000|0.0000", "102|2026-01-01||5.1500|0.0000|0.0000"}));
+    // The fee-type cache gives the new price for January, the old one for December.
+    bobarten oba;
+    EXPECT_EQ(oba.getbartbetrag(101, 5, QDate(2026, 1, 15), Money(), false), eur("123.60"));
+    EXPECT_EQ(oba.getbartbetrag(101, 5, QDate(2025, 12, 15), Money(), false), eur("120.00"));
+}
+
+TEST_F(FeeTypeBatch, AFormulaThatGivesNoAmountUndoesTheRunAndNamesTheFeeType)
+{
+    whenModal([&](QWidget *w) {
+        typeInto(w, QStringLiteral("txtGueltigAb"), QStringLiteral("01.01.2026"));
+        // A text field of the fee type: a number for the first, none for the second.
+        typeInto(w, QStringLiteral("txtIncFunktion"),
+                 QStringLiteral("IIF(oba.bez = \"Grundbeitrag\", nbetrag * 2, oba.bez)"));
+        prompter.expectMessage(
+            QStringLiteral("Die Funktion ergibt für die Beitragsart Spielgeld keinen Betrag"));
+        clickButton(w, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(prompter.pending().isEmpty());
+        // Nothing changed: no new set, no set ended.
+        EXPECT_EQ(rows("SELECT bartnr, gueltigvon, gueltigbis, betrag FROM main.bartbetr ORDER BY bartnr"),
+                  (QStringList{"101|2025-09-01||100.0000", "102|2025-09-01||5.0000"}));
+        // Only the names of the formula are known: a program variable is none.
+        typeInto(w, QStringLiteral("txtIncFunktion"), QStringLiteral("m.gdstichtag"));
+        prompter.expectMessage(
+            QStringLiteral("Die Funktion ergibt für die Beitragsart Grundbeitrag keinen Betrag"));
+        clickButton(w, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(prompter.pending().isEmpty());
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("frmbatchfolgebetragssatz"), {Value(QStringLiteral("C_BEITRARTEN"))});
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bartbetr"), QStringList{"2"});
+}
+
+TEST_F(FeeTypeBatch, AnAreaForTheMarkedFeeTypesCountsOnlyThoseItChanged)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.beitrart SET bbereich = 'V' WHERE bartnr = 102")));
+    whenModal([&](QWidget *w) {
+        prompter.expectMessage(QStringLiteral("Bitte wählen Sie einen Bereich aus!"));
+        clickButton(w, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(prompter.pending().isEmpty());
+        auto *box = control<QComboBox>(w, QStringLiteral("cboBereich"));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        for (int i = 0; i < 4 && box->currentText() != u"Verpflegung"; ++i)
+            press(box, Qt::Key_Down);
+        prompter.expectMessage(QStringLiteral("Bei 1 Beitragsarten wurden die Daten gesetzt!"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    registry.doform(QStringLiteral("frmbatcheditbeitragsarten"),
+                    {Value(QStringLiteral("C_BEITRARTEN")), Value(QStringLiteral("BEREICH"))});
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(rows("SELECT bartnr, bbereich FROM main.beitrart ORDER BY bartnr"),
+              (QStringList{"101|V", "102|V"}));
+}
+
+TEST_F(FeeTypeForms, TheBatchFormsRefuseToOpenWithoutTheirCursor)
+{
+    prompter.expectMessage(QStringLiteral("Keine gültigen Daten übergeben!"));
+    registry.doform(QStringLiteral("frmbatchfolgebetragssatz"), {Value(QStringLiteral("C_NICHTDA"))});
+    EXPECT_EQ(registry.count(), 0);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+} // namespace
+} // namespace kita::test
