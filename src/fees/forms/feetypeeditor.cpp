@@ -102,25 +102,36 @@ public:
             if (kMengenModi.at(i).first == code)
                 option = i + 1;
         opt->setValue(Value(qint64(option)));
-        m_start = option;
         const QList<xbutton *> row = addButtonRow(
             lay, this, {{QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, &xform::closeForm);
+        connect(row[0], &QPushButton::clicked, this, [this] {
+            store();
+            closeForm();
+        });
     }
+    // The close box and Esc write back as the button does.
     bool queryUnload() override
     {
+        store();
+        return true;
+    }
+
+private:
+    void store()
+    {
+        if (m_stored)
+            return;
+        m_stored = true;
         const int option = int(opt->value().toInt());
         const QString code = kMengenModi.value(qMax(option, 1) - 1).first;
         const bool changed = code != m_record.value(QStringLiteral("multimode")).toString().trimmed();
         m_record.set(QStringLiteral("multimode"), Value(code));
         ureturnvalue = Value(changed);
-        return true;
     }
 
-private:
     Record &m_record;
     xoptiongroup *opt = nullptr;
-    int m_start = 1;
+    bool m_stored = false;
 };
 
 // How a variable fee is fixed, its condition and formula; closing writes them back.
@@ -150,10 +161,23 @@ public:
         txtFormel->settext(r.value(QStringLiteral("berformel")).toString().trimmed());
         const QList<xbutton *> row = addButtonRow(
             lay, this, {{QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, &xform::closeForm);
+        connect(row[0], &QPushButton::clicked, this, [this] {
+            store();
+            closeForm();
+        });
     }
     bool queryUnload() override
     {
+        store();
+        return true;
+    }
+
+private:
+    void store()
+    {
+        if (m_stored)
+            return;
+        m_stored = true;
         const Record before = m_record;
         const int option = int(opt->value().toInt());
         QString code = m_record.value(QStringLiteral("multimode")).toString().trimmed();
@@ -172,11 +196,10 @@ public:
             changed =
                 changed || !(before.value(QString::fromLatin1(f)) == m_record.value(QString::fromLatin1(f)));
         ureturnvalue = Value(changed);
-        return true;
     }
 
-private:
     Record &m_record;
+    bool m_stored = false;
     xoptiongroup *opt = nullptr;
     xtextbox *txtBedingung = nullptr;
     xtextbox *txtFormel = nullptr;
@@ -293,6 +316,8 @@ public:
         setFrame = new xeditmodulframe(std::make_unique<embartbetr>(), frame);
         setFrame->setObjectName(QStringLiteral("emBet"));
         emBet = static_cast<embartbetr *>(setFrame->em());
+        // Showing a set touches the set's controls only.
+        emBet->lallcontrolsinmodul = true;
         static_cast<embeitrart *>(em())->setModule = emBet;
         FormBuilder s(setFrame, QStringLiteral("bartbetr"));
         s.logHeader(QStringLiteral("Betragssatz"));
@@ -386,8 +411,6 @@ private:
             l->setVisible(faellig);
         cboFaellig->setValue(r.value(QStringLiteral("faelligtag")));
         chkSteuerrel->setVisible(istrue(appContext().option(QStringLiteral("exportbartfilter"))));
-        if (holidayMode(r.value(QStringLiteral("multimode")).toString().trimmed()))
-            chkVariabel->setChecked(true);
         const bool diff = istrue(appContext().option(QStringLiteral("differenzfoerderung")));
         cboRef->setVisible(diff);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblRefBart")))
@@ -404,6 +427,9 @@ private:
         }
         toggleactivestatus();
         emBet->beginneditactiveset(m.lnew ? 0 : bartnr());
+        // A holiday mode shows as variable, though it is stored as not variable.
+        if (holidayMode(r.value(QStringLiteral("multimode")).toString().trimmed()))
+            chkVariabel->setChecked(true);
         if (m.lnew)
             txtBez->setFocus();
     }

@@ -9,9 +9,11 @@
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QTest>
 
@@ -226,6 +228,31 @@ TEST_F(FeeTypeBatch, AnAreaForTheMarkedFeeTypesCountsOnlyThoseItChanged)
     EXPECT_TRUE(prompter.pending().isEmpty());
     EXPECT_EQ(rows("SELECT bartnr, bbereich FROM main.beitrart ORDER BY bartnr"),
               (QStringList{"101|V", "102|V"}));
+}
+
+TEST_F(FeeTypeForms, TheQuantityDialogClosedWithoutAChoiceMarksTheFormChanged)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.beitrart (bartnr, bez, multimode, variabel, multiple, mnr) VALUES "
+                       "(101, 'Ferienzuschlag', 'FB', 0, 0, 5)")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, gueltigbis, mnr) "
+                                 "VALUES (110, 101, '2025-09-01', '', 5)")));
+    QWidget *w = open(QStringLiteral("dembeitrart"), {Value(qint64(101))});
+    ASSERT_NE(w, nullptr);
+    // A holiday mode shows the variable box ticked, though it is stored false.
+    EXPECT_TRUE(control<QCheckBox>(w, QStringLiteral("chkVariabel"))->isChecked());
+    auto *form = qobject_cast<xform *>(w) ? qobject_cast<xform *>(w) : w->findChild<xform *>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->leditaction);
+    whenModal([](QWidget *d) { clickButton(d, QStringLiteral("cmdClose")); });
+    clickButton(w, QStringLiteral("cmdMultiMode"));
+    QApplication::processEvents();
+    // The dialog wrote "M" into the record: the form knows it has a change to save.
+    EXPECT_TRUE(form->leditaction);
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_EQ(rows("SELECT multimode FROM main.beitrart WHERE bartnr = 101"), QStringList{"M"});
 }
 
 TEST_F(FeeTypeForms, TheBatchFormsRefuseToOpenWithoutTheirCursor)
