@@ -200,17 +200,15 @@ class ByteSetFile
 public:
     static constexpr size_t kChunk = size_t(1) << 20;
 
-    explicit ByteSetFile(const QString &path) : m_path(path) { m_buf.reserve(kChunk + 65536); }
+    // scratch: the file goes into the archive at once (see SetOutput).
+    ByteSetFile(const QString &path, bool scratch) : m_path(path), m_file(path, scratch)
+    {
+        m_buf.reserve(kChunk + 65536);
+    }
     // The text of the failure ("" while none).
     const QString &error() const { return m_error; }
     std::string &buf() { return m_buf; }
-    bool open()
-    {
-        m_file.setFileName(m_path);
-        if (!m_file.open(QIODevice::WriteOnly))
-            return failed();
-        return true;
-    }
+    bool open() { return m_file.open() || failed(); }
     bool flushIfFull() { return m_buf.size() < kChunk || flush(); }
     // The file appears only when this succeeds.
     bool write()
@@ -241,7 +239,7 @@ private:
 
     QString m_path;
     std::string m_buf;
-    QSaveFile m_file;
+    SetOutput m_file;
     bool m_failed = false;
     QString m_error;
 };
@@ -421,7 +419,7 @@ void deliverPiece(TableJob &job, size_t p, std::string piece, bool done, bool ut
         TableJob::Part &cur = job.parts[job.current];
         while (!cur.pieces.empty()) {
             if (job.ok && !job.out) {
-                job.out = std::make_unique<ByteSetFile>(job.file);
+                job.out = std::make_unique<ByteSetFile>(job.file, compress);
                 if (!job.out->open())
                     failJob(job, job.out->error());
                 SetEncoder enc(utf8);
