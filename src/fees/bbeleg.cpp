@@ -3,26 +3,16 @@
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "fees/feebo_p.h"
 #include "util/appcontext.h"
 #include "util/strings.h"
 #include "util/value.h"
 
 namespace kita {
 
-namespace {
+using detail::copyRecordFields;
 
-void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
-{
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dsid);
-    bo.cname = QString::fromUtf8(name);
-    bo.cmode = QStringLiteral("o");
-    bo.cautokeymode = QStringLiteral("Md");
-    bo.lappendonsave = true;
-    bo.lbufferoriginal = true;
-}
+namespace {
 
 const char *const kPositionFields =
     "p.bpnr, p.vpnr, p.ptyp, p.pstatus, p.lfdnr, p.bartnr, p.text, p.menge, p.ebetrag, p.betragbz, "
@@ -131,17 +121,17 @@ Money splitShare(const QString &mode, Money entered, Money quantity, Money amoun
 
 boBPos::boBPos()
 {
-    preset(*this, "bpos", "bpnr", "bp", "Beitragsposition");
+    detail::presetFeeBo(*this, "bpos", "bpnr", "bp", "Beitragsposition");
+    llogdatachange = false;
     cforeignkeyfield = QStringLiteral("parentnr");
     cforeigndsid = QStringLiteral("bg");
 }
 
 boBBeleg::boBBeleg()
 {
-    preset(*this, "bbeleg", "bgnr", "bg", "Beitragsbeleg");
+    detail::presetFeeBo(*this, "bbeleg", "bgnr", "bg", "Beitragsbeleg");
     cforeignkeyfield = QStringLiteral("kindnr");
     cforeigndsid = QStringLiteral("ki");
-    llogdatachange = true;
     m_pos.initbelegpositionen();
 }
 
@@ -167,24 +157,26 @@ bool boBBeleg::takeOverAgreement(qint64 agreement)
     boBBeleg v;
     if (!v.read(Value(agreement)))
         return false;
-    // Everything but the key, the type and the state of the record.
-    for (const QString &field : ds.tableDef()->names()) {
-        if (field == u"bgnr" || field == u"mnr" || field == u"anldat" || field == u"aendat" ||
-            field == u"anluser" || field == u"aenuser" || !v.ds.has(field))
-            continue;
-        ds.set(field, v.ds.value(field));
-    }
+    copyRecordFields(v.ds, ds, QStringLiteral("bgnr"));
     ds.set(QStringLiteral("bstatus"), Value(QString()));
     ds.set(QStringLiteral("ausfdat"), Value(QDate()));
-    for (int row = 1; row <= v.nposcount; ++row) {
+    takeOverPositions(v, false);
+    return true;
+}
+
+void boBBeleg::takeOverPositions(const boBBeleg &from, bool fromAgreement)
+{
+    m_pos.initbelegpositionen();
+    for (int row = 1; row <= from.nposcount; ++row) {
         BelegPosition p;
-        takeOver(p, v.opos(row));
+        takeOver(p, from.opos(row));
         p.ptyp = QStringLiteral("V");
+        // A monthly voucher's position points at the agreement position it stems from.
+        p.vpnr = fromAgreement ? from.opos(row).bpnr : 0;
         p.lfdnr = row;
         m_pos.opos(row) = p;
     }
-    nposcount = v.nposcount;
-    return true;
+    nposcount = from.nposcount;
 }
 
 bool boBBeleg::setnewbeleg(const QString &type, qint64 agreement, const QString &jahrmonat)
@@ -197,12 +189,7 @@ bool boBBeleg::setnewbeleg(const QString &type, qint64 agreement, const QString 
     boBBeleg v;
     if (!v.read(Value(agreement)))
         return false;
-    for (const QString &field : ds.tableDef()->names()) {
-        if (field == u"bgnr" || field == u"mnr" || field == u"anldat" || field == u"aendat" ||
-            field == u"anluser" || field == u"aenuser" || !v.ds.has(field))
-            continue;
-        ds.set(field, v.ds.value(field));
-    }
+    copyRecordFields(v.ds, ds, QStringLiteral("bgnr"));
     ds.set(QStringLiteral("btyp"), Value(QStringLiteral("B")));
     ds.set(QStringLiteral("bvnr"), Value(agreement));
     ds.set(QStringLiteral("bstatus"), Value(QString()));
@@ -215,16 +202,7 @@ bool boBBeleg::setnewbeleg(const QString &type, qint64 agreement, const QString 
     const QDate due = v.ds.value(QStringLiteral("faellig")).toDate();
     ds.set(QStringLiteral("faellig"),
            Value(due.isValid() ? QDate(year, month, qMin(due.day(), first.daysInMonth())) : QDate()));
-    m_pos.initbelegpositionen();
-    for (int row = 1; row <= v.nposcount; ++row) {
-        BelegPosition p;
-        takeOver(p, v.opos(row));
-        p.ptyp = QStringLiteral("V");
-        p.vpnr = v.opos(row).bpnr;
-        p.lfdnr = row;
-        m_pos.opos(row) = p;
-    }
-    nposcount = v.nposcount;
+    takeOverPositions(v, true);
     m_storedPositions.clear();
     nbvnr = agreement;
     return true;

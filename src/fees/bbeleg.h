@@ -83,6 +83,7 @@ protected:
 
 private:
     bool takeOverAgreement(qint64 agreement);
+    void takeOverPositions(const boBBeleg &from, bool fromAgreement);
     bool readPositions(qint64 parent, bool asVoucher);
     // Whether a payer's takeover applies to this record's month.
     bool payerApplies(const char *from, const char *to, const char *exception) const;

@@ -4,43 +4,14 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "fees/bobarten.h"
+#include "fees/feebo_p.h"
 #include "util/messages.h"
 #include "util/value.h"
 
 namespace kita {
 
-namespace {
-
-void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
-{
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dsid);
-    bo.cname = QString::fromUtf8(name);
-    bo.cmode = QStringLiteral("o");
-    bo.cautokeymode = QStringLiteral("Md");
-    bo.lappendonsave = true;
-    bo.lbufferoriginal = true;
-    bo.llogdatachange = true;
-}
-
-const QStringList &auditFields()
-{
-    static const QStringList f{QStringLiteral("mnr"), QStringLiteral("anldat"), QStringLiteral("aendat"),
-                               QStringLiteral("anluser"), QStringLiteral("aenuser")};
-    return f;
-}
-
-// Every field of from but the key, the audit fields and those named, into to.
-void copyFields(const Record &from, Record &to, const QString &key, const QStringList &skip = {})
-{
-    for (const QString &field : from.tableDef()->names())
-        if (field != key && !auditFields().contains(field) && !skip.contains(field) && to.has(field))
-            to.set(field, from.value(field));
-}
-
-} // namespace
+using detail::copyRecordFields;
+using detail::presetFeeBo;
 
 const QString boBartbetr::kNoStart =
     QStringLiteral("Kein Beginndatum für die Gültigkeit des Betragssatzes angegeben!");
@@ -53,7 +24,7 @@ const QString boBartbetr::kStairNoStart =
 
 boBeitrart::boBeitrart()
 {
-    preset(*this, "beitrart", "bartnr", "ba", "Beitragsart");
+    presetFeeBo(*this, "beitrart", "bartnr", "ba", "Beitragsart");
 }
 
 bool boBeitrart::existsbartbez(const QString &bez, qint64 bartnr)
@@ -88,7 +59,7 @@ qint64 boBeitrart::copybeitragsart(qint64 bartnr, qint64 idnr)
     boBeitrart copy;
     if (!copy.new_())
         return 0;
-    copyFields(source.ds, copy.ds, QStringLiteral("bartnr"));
+    copyRecordFields(source.ds, copy.ds, QStringLiteral("bartnr"));
     copy.ds.set(QStringLiteral("bez"), Value(name));
     copy.ds.set(QStringLiteral("status"), Value(QString()));
     if (!copy.write())
@@ -97,7 +68,7 @@ qint64 boBeitrart::copybeitragsart(qint64 bartnr, qint64 idnr)
     boBartbetr setCopy;
     if (!setCopy.new_(Value(key)))
         return 0;
-    copyFields(set.ds, setCopy.ds, QStringLiteral("idnr"), {QStringLiteral("bartnr")});
+    copyRecordFields(set.ds, setCopy.ds, QStringLiteral("idnr"), {QStringLiteral("bartnr")});
     if (!setCopy.write() || !t.commit())
         return 0;
     return key;
@@ -105,7 +76,7 @@ qint64 boBeitrart::copybeitragsart(qint64 bartnr, qint64 idnr)
 
 boBartbetr::boBartbetr()
 {
-    preset(*this, "bartbetr", "idnr", "bb", "Betragssatz");
+    presetFeeBo(*this, "bartbetr", "idnr", "bb", "Betragssatz");
     cforeignkeyfield = QStringLiteral("bartnr");
     cforeigndsid = QStringLiteral("ba");
 }
@@ -128,7 +99,7 @@ qint64 boBartbetr::copy(qint64 idnr, const QDate &from, const QDate &to)
     boBartbetr c;
     if (!c.new_(source.ds.value(QStringLiteral("bartnr"))))
         return 0;
-    copyFields(source.ds, c.ds, QStringLiteral("idnr"), {QStringLiteral("bartnr")});
+    copyRecordFields(source.ds, c.ds, QStringLiteral("idnr"), {QStringLiteral("bartnr")});
     c.ds.set(QStringLiteral("gueltigvon"), Value(from));
     c.ds.set(QStringLiteral("gueltigbis"), Value(to));
     return c.write() ? c.vkey.toInt() : 0;

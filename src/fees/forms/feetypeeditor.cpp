@@ -79,42 +79,38 @@ QList<QPair<Value, QString>> dueDays()
     return rows;
 }
 
-// How the quantity of a quantity-dependent fee is found. Closing writes the chosen
-// option into the record, whatever way it is closed.
-class sdemBeitrArtMultiMode : public xform
+// A dialog that edits the fee type's record in place and writes back whichever way it
+// is closed (its button, Esc, the close box); its result says whether it changed it.
+class WriteBackDialog : public xform
 {
 public:
-    explicit sdemBeitrArtMultiMode(Record &r) : m_record(r)
+    WriteBackDialog(Record &r, const QString &name, const QString &caption) : m_record(r)
     {
-        presetDialog(*this, QStringLiteral("sdemBeitrArtMultiMode"), QStringLiteral("Ermittlung der Menge"),
-                     Value(false));
-        auto *lay = new QVBoxLayout(this);
-        FormBuilder b(this);
-        b.header(QStringLiteral("Menge für die Beitragsart wird ermittelt"));
-        const int shown = istrue(appContext().option(QStringLiteral("esseninanwesenheit"))) ? 8 : 6;
-        QStringList captions;
-        for (int i = 0; i < shown; ++i)
-            captions << kMengenModi.at(i).second;
-        opt = &b.options(QStringLiteral("optMode"), QString(), QString(), captions);
-        const QString code = r.value(QStringLiteral("multimode")).toString().trimmed();
-        int option = 1;
-        for (int i = 0; i < shown; ++i)
-            if (kMengenModi.at(i).first == code)
-                option = i + 1;
-        opt->setValue(Value(qint64(option)));
-        const QList<xbutton *> row = addButtonRow(
-            lay, this, {{QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, [this] {
-            store();
-            closeForm();
-        });
+        presetDialog(*this, name, caption, Value(false));
+        m_layout = new QVBoxLayout(this);
     }
-    // The close box and Esc write back as the button does.
     bool queryUnload() override
     {
         store();
         return true;
     }
+
+protected:
+    // The button row below the fields.
+    void addCloseButton()
+    {
+        const QList<xbutton *> row = addButtonRow(
+            m_layout, this, {{QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] {
+            store();
+            closeForm();
+        });
+    }
+    // Writes the dialog's state into the record; true when that changed it.
+    virtual bool writeBack() = 0;
+
+    Record &m_record;
+    QVBoxLayout *m_layout = nullptr;
 
 private:
     void store()
@@ -122,27 +118,57 @@ private:
         if (m_stored)
             return;
         m_stored = true;
+        ureturnvalue = Value(writeBack());
+    }
+    bool m_stored = false;
+};
+
+// How the quantity of a quantity-dependent fee is found.
+class sdemBeitrArtMultiMode : public WriteBackDialog
+{
+public:
+    explicit sdemBeitrArtMultiMode(Record &r)
+        : WriteBackDialog(r, QStringLiteral("sdemBeitrArtMultiMode"), QStringLiteral("Ermittlung der Menge"))
+    {
+        FormBuilder b(this);
+        b.header(QStringLiteral("Menge für die Beitragsart wird ermittelt"));
+        m_shown = istrue(appContext().option(QStringLiteral("esseninanwesenheit"))) ? 8 : 6;
+        QStringList captions;
+        for (int i = 0; i < m_shown; ++i)
+            captions << kMengenModi.at(i).second;
+        opt = &b.options(QStringLiteral("optMode"), QString(), QString(), captions);
+        // Any other code, the holiday modes among them, shows as "manuell".
+        const QString code = r.value(QStringLiteral("multimode")).toString().trimmed();
+        int option = 1;
+        for (int i = 0; i < m_shown; ++i)
+            if (kMengenModi.at(i).first == code)
+                option = i + 1;
+        opt->setValue(Value(qint64(option)));
+        addCloseButton();
+    }
+
+private:
+    bool writeBack() override
+    {
         const int option = int(opt->value().toInt());
         const QString code = kMengenModi.value(qMax(option, 1) - 1).first;
         const bool changed = code != m_record.value(QStringLiteral("multimode")).toString().trimmed();
         m_record.set(QStringLiteral("multimode"), Value(code));
-        ureturnvalue = Value(changed);
+        return changed;
     }
 
-    Record &m_record;
     xoptiongroup *opt = nullptr;
-    bool m_stored = false;
+    int m_shown = 6;
 };
 
-// How a variable fee is fixed, its condition and formula; closing writes them back.
-class sdemBeitrArtVarMode : public xform
+// How a variable fee is fixed, its condition and formula.
+class sdemBeitrArtVarMode : public WriteBackDialog
 {
 public:
-    explicit sdemBeitrArtVarMode(Record &r) : m_record(r)
+    explicit sdemBeitrArtVarMode(Record &r)
+        : WriteBackDialog(r, QStringLiteral("sdemBeitrArtVarMode"),
+                          QStringLiteral("Festlegung des variablen Beitrags"))
     {
-        presetDialog(*this, QStringLiteral("sdemBeitrArtVarMode"),
-                     QStringLiteral("Festlegung des variablen Beitrags"), Value(false));
-        auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
         b.header(QStringLiteral("Festlegung des Beitrags"));
         opt =
@@ -159,25 +185,12 @@ public:
         txtFormel = &b.text(QStringLiteral("txtFormel"), QStringLiteral("Berechnungsformel"), QString());
         txtFormel->maxLen(80);
         txtFormel->settext(r.value(QStringLiteral("berformel")).toString().trimmed());
-        const QList<xbutton *> row = addButtonRow(
-            lay, this, {{QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, [this] {
-            store();
-            closeForm();
-        });
-    }
-    bool queryUnload() override
-    {
-        store();
-        return true;
+        addCloseButton();
     }
 
 private:
-    void store()
+    bool writeBack() override
     {
-        if (m_stored)
-            return;
-        m_stored = true;
         const Record before = m_record;
         const int option = int(opt->value().toInt());
         QString code = m_record.value(QStringLiteral("multimode")).toString().trimmed();
@@ -195,11 +208,9 @@ private:
         for (const char *f : {"multimode", "variabel", "multiple", "berformel", "bedingung"})
             changed =
                 changed || !(before.value(QString::fromLatin1(f)) == m_record.value(QString::fromLatin1(f)));
-        ureturnvalue = Value(changed);
+        return changed;
     }
 
-    Record &m_record;
-    bool m_stored = false;
     xoptiongroup *opt = nullptr;
     xtextbox *txtBedingung = nullptr;
     xtextbox *txtFormel = nullptr;

@@ -47,15 +47,50 @@ bool markedKeys(const QString &cursorName, QList<qint64> &keys)
     return true;
 }
 
+// A dialog over the fee types of a cursor of marked keys; it refuses to open without the
+// cursor, and its button row runs apply() or leaves.
+class MarkedFeeTypesForm : public xform
+{
+public:
+    MarkedFeeTypesForm(const QString &cursorName, const QString &name, const QString &caption)
+        : m_cursor(cursorName)
+    {
+        presetDialog(*this, name, caption);
+        m_layout = new QVBoxLayout(this);
+    }
+    bool openWith(const QList<Value> &) override
+    {
+        if (!markedKeys(m_cursor, m_keys))
+            return MsgErr(kNoData);
+        return xform::Init();
+    }
+
+protected:
+    void addButtons(const QString &okCaption)
+    {
+        const QList<xbutton *> row =
+            addButtonRow(m_layout, this,
+                         {{QStringLiteral("cmdOK"), okCaption},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] { apply(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+    virtual void apply() = 0;
+
+    QString m_cursor;
+    QList<qint64> m_keys;
+    QVBoxLayout *m_layout = nullptr;
+};
+
 // Gives the marked fee types an area.
-class frmbatcheditbeitragsarten : public xform
+class frmbatcheditbeitragsarten : public MarkedFeeTypesForm
 {
 public:
     frmbatcheditbeitragsarten(const QString &cursorName, const QString &mode)
-        : m_cursor(cursorName), m_mode(mode)
+        : MarkedFeeTypesForm(cursorName, QStringLiteral("frmbatcheditbeitragsarten"),
+                             QStringLiteral("Bereich zuordnen")),
+          m_mode(mode)
     {
-        presetDialog(*this, QStringLiteral("frmbatcheditbeitragsarten"), QStringLiteral("Bereich zuordnen"));
-        auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
         b.label(QStringLiteral("lblHead"),
                 QStringLiteral("Legen Sie hier den Bereich fest, dem die ausgewählten "
@@ -69,22 +104,11 @@ public:
                 QStringLiteral(
                     "Klicken Sie auf 'Übernehmen' um den Bereich für die zuvor ausgewählten Beitragsarten "
                     "zu übernehmen. Mit 'Abbruch' können Sie den Vorgang abbrechen."));
-        const QList<xbutton *> row =
-            addButtonRow(lay, this,
-                         {{QStringLiteral("cmdOK"), QStringLiteral("Überneh&men")},
-                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, [this] { apply(); });
-        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
-    }
-    bool openWith(const QList<Value> &) override
-    {
-        if (!markedKeys(m_cursor, m_keys))
-            return MsgErr(kNoData);
-        return xform::Init();
+        addButtons(QStringLiteral("Überneh&men"));
     }
 
 private:
-    void apply()
+    void apply() override
     {
         const QString area = cboBereich->value().toString().trimmed();
         if (area.isEmpty()) {
@@ -105,8 +129,7 @@ private:
         closeForm();
     }
 
-    QString m_cursor, m_mode;
-    QList<qint64> m_keys;
+    QString m_mode;
     xcombobox *cboBereich = nullptr;
 };
 
@@ -145,14 +168,13 @@ private:
 
 // New amount sets of the marked fee types from a date, the previous ones ended the day
 // before.
-class frmbatchfolgebetragssatz : public xform
+class frmbatchfolgebetragssatz : public MarkedFeeTypesForm
 {
 public:
-    explicit frmbatchfolgebetragssatz(const QString &cursorName) : m_cursor(cursorName)
+    explicit frmbatchfolgebetragssatz(const QString &cursorName)
+        : MarkedFeeTypesForm(cursorName, QStringLiteral("frmbatchfolgebetragssatz"),
+                             QStringLiteral("Neuen Beitrag festsetzen"))
     {
-        presetDialog(*this, QStringLiteral("frmbatchfolgebetragssatz"),
-                     QStringLiteral("Neuen Beitrag festsetzen"));
-        auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
         txtAb = &b.date(QStringLiteral("txtGueltigAb"), QStringLiteral("Neue Beträge gültig ab"), QString());
         txtAb->setValue(Value(getEndOfDivaJahr(appContext().today()).addDays(1)));
@@ -170,25 +192,14 @@ public:
         txtFunktion = &b.text(QStringLiteral("txtIncFunktion"),
                               QStringLiteral("Neuen Betrag berechnen mit Funktion"), QString());
         txtFunktion->maxLen(200);
-        const QList<xbutton *> row =
-            addButtonRow(lay, this,
-                         {{QStringLiteral("cmdOK"), QStringLiteral("Neue Betragssätze anlegen")},
-                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, [this] { apply(); });
-        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
-    }
-    bool openWith(const QList<Value> &) override
-    {
-        if (!markedKeys(m_cursor, m_keys))
-            return MsgErr(kNoData);
-        return xform::Init();
+        addButtons(QStringLiteral("Neue Betragssätze anlegen"));
     }
 
     int ncreated = 0;
     int nexisted = 0;
 
 private:
-    void apply()
+    void apply() override
     {
         const QDate from = txtAb->value().toDate();
         const QDate to = txtBis->value().toDate();
@@ -284,8 +295,6 @@ private:
         closeForm();
     }
 
-    QString m_cursor;
-    QList<qint64> m_keys;
     xdatetextbox *txtAb = nullptr;
     xdatetextbox *txtBis = nullptr;
     xcheckbox *chkStd = nullptr;
