@@ -57,6 +57,7 @@ struct CachedStatement::Entry
 {
     std::unique_ptr<Statement> st;
     bool lent = false;
+    quint64 used = 0; // the pool's clock at its last lending
 };
 
 struct CachedStatement::Pool
@@ -65,6 +66,23 @@ struct CachedStatement::Pool
     // holding every statement it ever ran.
     static constexpr qsizetype kMax = 64;
     QHash<QString, std::shared_ptr<Entry>> entries;
+    quint64 clock = 0;
+
+    // Room for one more: the statement lent longest ago goes (texts run once at the
+    // start must not keep out the ones a later run repeats).
+    bool makeRoom()
+    {
+        if (entries.size() < kMax)
+            return true;
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (!(*it)->lent && (oldest == entries.end() || (*it)->used < (*oldest)->used))
+                oldest = it;
+        if (oldest == entries.end())
+            return false;
+        entries.erase(oldest);
+        return true;
+    }
 };
 
 CachedStatement &CachedStatement::operator=(CachedStatement &&other) noexcept
@@ -115,13 +133,12 @@ CachedStatement Connection::cached(const QString &sql)
     } else {
         c.m_entry = std::make_shared<CachedStatement::Entry>();
         c.m_entry->st = prepare(sql);
-        if (it == entries.constEnd() && c.m_entry->st->isValid() &&
-            entries.size() < CachedStatement::Pool::kMax)
-            entries.insert(sql, c.m_entry);
-        else
-            return c; // used once, not kept
+        if (it != entries.constEnd() || !c.m_entry->st->isValid() || !m_pool->makeRoom())
+            return c; // beside a lent one, or not kept
+        entries.insert(sql, c.m_entry);
     }
     c.m_entry->lent = true;
+    c.m_entry->used = ++m_pool->clock;
     return c;
 }
 
