@@ -34,7 +34,8 @@ protected:
                  "(4, 'Ohne Betrag', '4100/20', '', '', 0, 0, 0, 'S', 'SO', 5)",
                  // Grundbeitrag: an old set without start, the current one from September,
                  // and a set for October only that overlaps it. Amounts in 1/10000 euro.
-                 "INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, gueltigbis, betrag, betragz3, betragz4, "
+                 "INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, gueltigbis, betrag, betragz3, "
+                 "betragz4, "
                  "betragz6, betragz8, betragz13, mnr) VALUES "
                  "(10, 1, '', '2025-08-31', 900000, 0, 0, 100000, 0, 0, 5), "
                  "(11, 1, '2025-09-01', '', 1000000, 990000, 70000, 200000, 400000, 550000, 5), "
