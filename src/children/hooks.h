@@ -3,10 +3,22 @@
 #include "data/record.h"
 #include "util/hookregistry.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace kita {
+
+// A page of the child record that a module above children makes: the widget (the record
+// form owns it) and how it is shown for the year and year mode of the record's year
+// selector and the child.
+struct KindRecordPage
+{
+    QWidget *widget = nullptr;
+    std::function<void(int year, const QString &mode, qint64 kindnr)> show;
+};
 
 // What the child screens need from the parent-app portal framework above them.
 // Empty: no portal and no DORAZEDE link are set up; the links' functions say so.
@@ -31,6 +43,10 @@ struct ChildrenHooks
     // DORAZEDE's synchronisation of the client's groups marked for it (`klexport`),
     // which keeps their link fields; false when it failed.
     std::function<bool()> syncgruppen;
+    // The makers of the child record's pages of the modules above it, by page name
+    // ("emkindbeitragsstatus", "emKindBetr"), each filled by its module's register…Forms;
+    // a page without a maker says "nicht verfügbar".
+    QHash<QString, std::function<KindRecordPage()>> recordPages;
 
     template <class V> void visit(V &&v) const
     {
@@ -41,6 +57,7 @@ struct ChildrenHooks
         v("dorazede", dorazede);
         v("dorazedeErzber", dorazedeErzber);
         v("syncgruppen", syncgruppen);
+        v("recordPages", recordPages);
     }
 };
 ChildrenHooks &childrenHooks();

@@ -6,6 +6,7 @@
 #include "children/forms/detaillists.h"
 #include "children/forms/mffstatus.h"
 #include "children/forms/vaccinationmodule.h"
+#include "children/hooks.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/selectors.h"
@@ -145,6 +146,20 @@ QLabel *notAvailablePage(const QString &name)
     return l;
 }
 
+// A page that a module above the record makes, by its name; "nicht verfügbar" without one.
+KindRecordPage recordPage(const QString &name)
+{
+    const auto maker = childrenHooks().recordPages.value(name);
+    KindRecordPage page = maker ? maker() : KindRecordPage{};
+    if (!page.widget) {
+        page.widget = notAvailablePage(name);
+        page.show = nullptr;
+    } else if (page.widget->objectName().isEmpty()) {
+        page.widget->setObjectName(name);
+    }
+    return page;
+}
+
 template <class M, class... A> M *module(QWidget *&page, const QString &name, A... args)
 {
     auto *frame = new xeditmodulframe(std::make_unique<M>(args...));
@@ -263,7 +278,7 @@ void frmkind::build()
     emKind = module<emkind>(m_pages[0], QStringLiteral("emKind"));
     emErzber = module<emerzber>(m_pages[1], QStringLiteral("emerzber"));
     emBuchung = module<embuchung>(m_pages[2], QStringLiteral("emBuchung"));
-    m_pages[3] = notAvailablePage(QStringLiteral("emKindBetr"));
+    m_pages[3] = recordPage(QStringLiteral("emKindBetr")).widget;
     {
         auto *p = new QWidget;
         p->setObjectName(QStringLiteral("pgBuchungskalender"));
@@ -302,7 +317,11 @@ void frmkind::build()
     emEssenbuchung = module<emzuordnung>(m_pages[10], QStringLiteral("emEssenbuchung"), false);
     // Meal bookings follow their own rights.
     emEssenbuchung->cmoduleid = QStringLiteral("es");
-    m_pages[11] = notAvailablePage(QStringLiteral("emkindbeitragsstatus"));
+    {
+        KindRecordPage status = recordPage(QStringLiteral("emkindbeitragsstatus"));
+        m_pages[11] = status.widget;
+        m_beitragsstatus = status.show;
+    }
     Emmffstatus = new emmffstatus;
     Emmffstatus->setObjectName(QStringLiteral("Emmffstatus"));
     m_pages[12] = Emmffstatus;
@@ -649,6 +668,8 @@ void frmkind::onyearchange(int year)
     } else if (cactivemodul == u'G' && lmff) {
         // The fee overview keeps the year of its own navigation.
         Emmffstatus->initbuchungsjahr(year, m_yearmode, nkindnr, kindname());
+    } else if (cactivemodul == u'G' && m_beitragsstatus) {
+        m_beitragsstatus(year, m_yearmode, nkindnr);
     }
     emBuchung->nviewjahr = year;
     emBuchung->cviewmode = m_yearmode;

@@ -5,6 +5,7 @@
 #include "ui/navigator.h"
 
 #include <QList>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -167,6 +168,8 @@ private:
     QTabWidget *m_kindpages = nullptr;
     QWidget *m_upper = nullptr;
     QList<QWidget *> m_pages;
+    // Shows the fee overview page made by the fee module (year, mode, child); empty without it.
+    std::function<void(int year, const QString &mode, qint64 kindnr)> m_beitragsstatus;
 };
 
 // Registers "frmkind" and "frmkindmod".

@@ -192,6 +192,8 @@ void frmkind::opensection(QChar letter, qint64 n)
         showpage(lmff ? 13 : 12);
         if (lmff)
             Emmffstatus->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr, kindname());
+        else if (m_beitragsstatus)
+            m_beitragsstatus(cysDivaJahr->getyear(), m_yearmode, nkindnr);
         headline(QString(), lmff ? QStringLiteral("MFF-Status") : QStringLiteral("Beitragsübersicht"));
         newCaption(QStringLiteral("Neuer Beitragssatz"), false);
         break;

@@ -4,11 +4,14 @@ namespace kita {
 
 class FormFactory;
 
-// The fee forms opened by name: the fee types' search, editor and batch changes.
+// The fee forms opened by name: the fee types' search, editor and batch changes, the fee
+// schemas with their templates; and the child record's fee overview page.
 void registerFeeForms(FormFactory &factory);
 
 namespace detail {
 void registerFeeTypeEditor(FormFactory &factory);
-}
+void registerFeeSchemaForms(FormFactory &factory);
+void registerChildFeeStatus();
+} // namespace detail
 
 } // namespace kita

@@ -363,6 +363,8 @@ private:
 void registerFeeForms(FormFactory &factory)
 {
     detail::registerFeeTypeEditor(factory);
+    detail::registerFeeSchemaForms(factory);
+    detail::registerChildFeeStatus();
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));
     registerForm<frmbatcheditbeitragsarten, QString, QString>(factory,
                                                               QStringLiteral("frmbatcheditbeitragsarten"));

@@ -322,6 +322,12 @@ private:
                 QStringLiteral("Bitte wählen Sie die Mandantengruppe aus, die Sie aktivieren wollen"));
         };
         walker.m_emptyListSteps.insert(QStringLiteral("cmdAktivieren"), activate);
+        // Turning the only fee schema into a template is refused: no other takes it.
+        Step toTemplate;
+        toTemplate.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(QStringLiteral("Es ist nur ein Schema vorhanden."));
+        };
+        walker.m_listSteps.insert(QStringLiteral("cmdVorlage"), toTemplate);
         Step del;
         del.script = [](ScriptedPrompter &sp) { sp.expectQuestion(QString(), false); };
         walker.m_listSteps.insert(QStringLiteral("cmdDsDelete"), del);

@@ -1,0 +1,143 @@
+#include "fees/feeschemabos.h"
+
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "util/messages.h"
+#include "util/value.h"
+
+namespace kita {
+
+namespace {
+
+void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
+{
+    bo.cprimarytable = QString::fromLatin1(table);
+    bo.ckeyfield = QString::fromLatin1(key);
+    bo.cpath = QStringLiteral("%d\\");
+    bo.cdsid = QString::fromLatin1(dsid);
+    bo.cname = QString::fromUtf8(name);
+    bo.cmode = QStringLiteral("o");
+    bo.cautokeymode = QStringLiteral("Md");
+    bo.lappendonsave = true;
+    bo.lbufferoriginal = true;
+    bo.llogdatachange = true;
+}
+
+qint64 count(const char *dataId, const char *from, const QString &where, const Params &params)
+{
+    xdatareader dr;
+    dr.setfromfields(QString::fromLatin1(dataId), QString::fromLatin1(from), QStringLiteral("count(*)"));
+    dr.addwherestr(where, params);
+    return dr.readfield(Value(qint64(0))).toInt();
+}
+
+} // namespace
+
+const QString boBeitrsma::kInUse =
+    QStringLiteral("Das Beitragsschema '%1' wird von Beitragsvereinbarungen, Beitragsbelegen oder "
+                   "Beitragsläufen verwendet und kann nicht entfernt werden!");
+const QString boBeitrsma::kNoTarget =
+    QStringLiteral("Es gibt kein anderes Beitragsschema, in das die Vorlagen überführt werden können!");
+
+boBeitrsma::boBeitrsma()
+{
+    preset(*this, "beitrsma", "bsmanr", "bs", "BEITRAGSSCHEMA");
+}
+
+qint64 boBeitrsma::getzielschema(qint64 bsmanr)
+{
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.bsmanr"));
+    dr.addwherestr(QStringLiteral("s.bsmanr <> ?"), {Value(bsmanr)});
+    dr.setorder(QStringLiteral("s.standard DESC, s.bsmanr"));
+    return dr.readfield(Value(qint64(0))).toInt();
+}
+
+bool boBeitrsma::deleteschema(qint64 bsmanr)
+{
+    if (bsmanr <= 0 || !read(Value(bsmanr)))
+        return false;
+    Connection *c = connection();
+    if (!c)
+        return false;
+    // The templates' moves and the schema's removal stand or fall together.
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive() || !delete_())
+        return false;
+    return t.commit();
+}
+
+bool boBeitrsma::beforedeletedataset()
+{
+    const qint64 bsmanr = vkey.toInt();
+    const QString bez = ds.value(QStringLiteral("bez")).toString().trimmed();
+    if (count("bg", "%d\\bbeleg b", QStringLiteral("b.bsmanr = ?"), {Value(bsmanr)}) > 0 ||
+        count("bl", "%d\\blauf l", QStringLiteral("l.bsmanr = ?"), {Value(bsmanr)}) > 0)
+        return MsgInfo(kInUse.arg(bez));
+    boBVorlage templates;
+    if (!lmovetovorlage) {
+        templates.sqldelete(QStringLiteral("bsmanr = ?"), {Value(bsmanr)});
+        return true;
+    }
+    const qint64 target = getzielschema(bsmanr);
+    if (target <= 0)
+        return MsgInfo(kNoTarget);
+    QueryResult r;
+    readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
+                 QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"), r);
+    const auto nameIn = [&](QString name, qint64 idnr) {
+        name = name.trimmed();
+        if (name.isEmpty() || templates.existsbvorlagenbez(name, target, idnr))
+            name = (bez + QStringLiteral(" - ") + name).left(40).trimmed();
+        return name;
+    };
+    if (r.rows.isEmpty()) {
+        // The schema itself becomes a template with its fee types.
+        if (!templates.new_(Value(target)))
+            return false;
+        templates.ds.set(QStringLiteral("bez"), Value(nameIn(bez, 0)));
+        templates.ds.set(QStringLiteral("standard"), Value(false));
+        for (int k = 1; k <= 5; ++k) {
+            const QString f = QStringLiteral("bartnr%1").arg(k);
+            templates.ds.set(f, ds.value(f));
+        }
+        return templates.write();
+    }
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const qint64 idnr = r.value(i, QStringLiteral("idnr")).toInt();
+        if (!templates.read(Value(idnr)))
+            return false;
+        templates.ds.set(QStringLiteral("bsmanr"), Value(target));
+        templates.ds.set(QStringLiteral("standard"), Value(false));
+        templates.ds.set(QStringLiteral("bez"),
+                         Value(nameIn(templates.ds.value(QStringLiteral("bez")).toString(), idnr)));
+        if (!templates.write())
+            return false;
+    }
+    return true;
+}
+
+boBVorlage::boBVorlage()
+{
+    preset(*this, "bvorlage", "idnr", "bv", "BEITRAGSVORLAGE");
+    cforeignkeyfield = QStringLiteral("bsmanr");
+    cforeigndsid = QStringLiteral("bs");
+}
+
+qint64 boBVorlage::getvaliddataset(qint64 bsmanr, bool)
+{
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"));
+    dr.addwherestr(QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)});
+    dr.setorder(QStringLiteral("v.standard DESC, v.bez, v.idnr"));
+    return dr.readfield(Value(qint64(0))).toInt();
+}
+
+bool boBVorlage::existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 idnr)
+{
+    return count("bv", "%d\\bvorlage v",
+                 QStringLiteral("upper(trim(v.bez)) = ? AND v.bsmanr = ? AND v.idnr <> ?"),
+                 {Value(bez.trimmed().toUpper()), Value(bsmanr), Value(idnr)}) > 0;
+}
+
+} // namespace kita
