@@ -2,26 +2,13 @@
 
 #include "data/connection.h"
 #include "data/datareader.h"
+#include "fees/feebo_p.h"
 #include "util/messages.h"
 #include "util/value.h"
 
 namespace kita {
 
 namespace {
-
-void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
-{
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dsid);
-    bo.cname = QString::fromUtf8(name);
-    bo.cmode = QStringLiteral("o");
-    bo.cautokeymode = QStringLiteral("Md");
-    bo.lappendonsave = true;
-    bo.lbufferoriginal = true;
-    bo.llogdatachange = true;
-}
 
 qint64 count(const char *dataId, const char *from, const QString &where, const Params &params)
 {
@@ -41,7 +28,7 @@ const QString boBeitrsma::kNoTarget =
 
 boBeitrsma::boBeitrsma()
 {
-    preset(*this, "beitrsma", "bsmanr", "bs", "BEITRAGSSCHEMA");
+    detail::presetFeeBo(*this, "beitrsma", "bsmanr", "bs", "BEITRAGSSCHEMA");
 }
 
 qint64 boBeitrsma::getzielschema(qint64 bsmanr)
@@ -119,7 +106,7 @@ bool boBeitrsma::beforedeletedataset()
 
 boBVorlage::boBVorlage()
 {
-    preset(*this, "bvorlage", "idnr", "bv", "BEITRAGSVORLAGE");
+    detail::presetFeeBo(*this, "bvorlage", "idnr", "bv", "BEITRAGSVORLAGE");
     cforeignkeyfield = QStringLiteral("bsmanr");
     cforeigndsid = QStringLiteral("bs");
 }

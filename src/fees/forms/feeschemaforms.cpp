@@ -10,6 +10,7 @@
 #include "fees/bobarten.h"
 #include "fees/feeschemabos.h"
 #include "fees/forms/feeforms.h"
+#include "fees/forms/feemodules_p.h"
 #include "kitayear/engineoptions.h"
 #include "ui/editmodul.h"
 #include "ui/forms/clickfilter.h"
@@ -78,13 +79,12 @@ QList<QPair<Value, QString>> areas()
 }
 
 // One template of the schema shown.
-class embvorlage : public xeditmodul
+class embvorlage : public detail::DependentModule
 {
 public:
-    embvorlage() : xeditmodul(std::make_unique<boBVorlage>()) {}
+    embvorlage() : DependentModule(std::make_unique<boBVorlage>()) {}
     boBVorlage &vorlage() const { return *static_cast<boBVorlage *>(bo()); }
-    // The host's list of templates, and the fee-type lists before a template is shown.
-    std::function<void()> afterinit;
+    // The fee-type lists before a template is shown (afterinit: the host's list of templates).
     std::function<void()> beforeshow;
 
     // The schema's standard template, else its first; a new template without one. A
@@ -126,40 +126,15 @@ protected:
             return MsgInfo(QStringLiteral("Bitte geben Sie eine Bezeichnung für die Vorlage an!"));
         return xeditmodul::beforesavedataset();
     }
-    bool afterinitdataset() override
-    {
-        if (afterinit)
-            afterinit();
-        return xeditmodul::afterinitdataset();
-    }
-};
-
-// The schema; its template is stored after it, under its key.
-class embeitrsma : public xeditmodul
-{
-public:
-    embeitrsma() : xeditmodul(std::make_unique<boBeitrsma>()) {}
-    embvorlage *vorlage = nullptr;
-
-protected:
-    bool writedataset() override
-    {
-        if (!xeditmodul::writedataset())
-            return false;
-        if (!vorlage)
-            return true;
-        const Value key = bo()->vkey;
-        vorlage->ds().set(QStringLiteral("bsmanr"), key);
-        vorlage->bo()->vforeignkey = key;
-        vorlage->vforeignkey = key;
-        return vorlage->endedit(QStringLiteral("NOPROMPT"));
-    }
 };
 
 class dembeitrsma : public xemform
 {
 public:
-    dembeitrsma() : xemform(std::make_unique<embeitrsma>())
+    // The schema; its template is stored after it, under its key.
+    dembeitrsma()
+        : xemform(
+              std::make_unique<detail::OwnerModule>(std::make_unique<boBeitrsma>(), QStringLiteral("bsmanr")))
     {
         ccaption = QStringLiteral("Beitragsschema");
         cname = QStringLiteral("dembeitrsma");
@@ -206,7 +181,7 @@ public:
         vFrame = new xeditmodulframe(std::make_unique<embvorlage>(), frame);
         vFrame->setObjectName(QStringLiteral("emVorlage"));
         emVorlage = static_cast<embvorlage *>(vFrame->em());
-        static_cast<embeitrsma *>(em())->vorlage = emVorlage;
+        static_cast<detail::OwnerModule *>(em())->dependent = emVorlage;
         FormBuilder v(vFrame, QStringLiteral("bvorlage"));
         v.logHeader(QStringLiteral("Beitragsvorlage"));
         txtVBez = &v.text(QStringLiteral("txtBez"), QStringLiteral("Bezeichnung der Vorlage"),

@@ -9,6 +9,7 @@
 #include "fees/bobarten.h"
 #include "fees/feetypebos.h"
 #include "fees/forms/feeforms.h"
+#include "fees/forms/feemodules_p.h"
 #include "ui/editmodul.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
@@ -217,12 +218,11 @@ private:
 };
 
 // One amount set of the fee type shown.
-class embartbetr : public xeditmodul
+class embartbetr : public detail::DependentModule
 {
 public:
-    embartbetr() : xeditmodul(std::make_unique<boBartbetr>()) {}
+    embartbetr() : DependentModule(std::make_unique<boBartbetr>()) {}
     boBartbetr &set() const { return *static_cast<boBartbetr *>(bo()); }
-    std::function<void()> afterinit;
 
     // The set valid today, or a new set of the fee type; a fee type not stored yet gets
     // its key at its save.
@@ -233,43 +233,14 @@ public:
             return beginnedit(Value(idnr), Value(bartnr));
         return beginnedit(Value(QStringLiteral("~NEW~")), Value(bartnr > 0 ? bartnr : qint64(-1)));
     }
-
-protected:
-    bool afterinitdataset() override
-    {
-        if (afterinit)
-            afterinit();
-        return xeditmodul::afterinitdataset();
-    }
-};
-
-// The fee type; its amount set is stored after it, under its key.
-class embeitrart : public xeditmodul
-{
-public:
-    embeitrart() : xeditmodul(std::make_unique<boBeitrart>()) {}
-    embartbetr *setModule = nullptr;
-
-protected:
-    bool writedataset() override
-    {
-        if (!xeditmodul::writedataset())
-            return false;
-        if (!setModule)
-            return true;
-        // A failed save of the set leaves the fee type saved.
-        const Value key = bo()->vkey;
-        setModule->ds().set(QStringLiteral("bartnr"), key);
-        setModule->bo()->vforeignkey = key;
-        setModule->vforeignkey = key;
-        return setModule->endedit(QStringLiteral("NOPROMPT"));
-    }
 };
 
 class dembeitrart : public xemform
 {
 public:
-    dembeitrart() : xemform(std::make_unique<embeitrart>())
+    dembeitrart()
+        : xemform(
+              std::make_unique<detail::OwnerModule>(std::make_unique<boBeitrart>(), QStringLiteral("bartnr")))
     {
         ccaption = QStringLiteral("Beitragsart");
         cname = QStringLiteral("dembeitrart");
@@ -329,7 +300,7 @@ public:
         emBet = static_cast<embartbetr *>(setFrame->em());
         // Showing a set touches the set's controls only.
         emBet->lallcontrolsinmodul = true;
-        static_cast<embeitrart *>(em())->setModule = emBet;
+        static_cast<detail::OwnerModule *>(em())->dependent = emBet;
         FormBuilder s(setFrame, QStringLiteral("bartbetr"));
         s.logHeader(QStringLiteral("Betragssatz"));
         auto &von =
