@@ -5,6 +5,7 @@
 // separate database file with SQLite's defaults, in one transaction.
 #include "admin/backup.h"
 #include "admin/restore.h"
+#include "benchtimes.h"
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "data/systables.h"
@@ -132,24 +133,13 @@ Env &env()
     return e;
 }
 
-std::map<std::string, double> g_seconds;
+std::map<std::string, double> &g_seconds = bench::bestSeconds();
+using bench::printRatio;
+using bench::record;
+using bench::since;
 QString g_set;
 // The XML files of the set, kept beside it for the plain zip and the C-API side.
 QString g_xml;
-
-double since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The best of the iterations, so that a first run warming the file cache and a
-// passing load on the machine weigh alike on both sides of the comparison.
-void record(const char *key, double seconds)
-{
-    auto it = g_seconds.find(key);
-    if (it == g_seconds.end() || seconds < it->second)
-        g_seconds[key] = seconds;
-}
 
 void BM_Backup(benchmark::State &state)
 {

@@ -2,6 +2,7 @@
 // in one transaction, written through the SQLite C API on plain tables of a database
 // file of their own opened with SQLite's defaults; on MariaDB, the same through
 // MariaDB's client library on plain tables of a database of their own.
+#include "benchtimes.h"
 #include "data/bo.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
@@ -110,21 +111,11 @@ Env &env()
     return e;
 }
 
-std::map<std::string, double> g_seconds;
+std::map<std::string, double> &g_seconds = bench::bestSeconds();
+using bench::printRatio;
+using bench::record;
+using bench::since;
 std::map<std::string, std::string> g_skipped;
-
-// The best run of each side: the machine's other load only ever adds time.
-void record(const std::string &name, double s)
-{
-    const auto it = g_seconds.find(name);
-    if (it == g_seconds.end() || s < it->second)
-        g_seconds[name] = s;
-}
-
-double since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // The rows every side writes: row i of the run.
 void fillRow(benchbo &bo, int i)
@@ -396,17 +387,6 @@ BENCHMARK(BM_BusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(5)
 BENCHMARK(BM_SqliteCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbBusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void printRatio(const char *what, const char *a, const char *b, const char *aim)
-{
-    const auto &m = g_seconds;
-    if (!m.count(a) || !m.count(b) || m.at(b) <= 0) {
-        std::printf("%s: skipped\n", what);
-        return;
-    }
-    std::printf("%s: %.2f (%.1f ms / %.1f ms, best of 5; aim <= %s)\n", what, m.at(a) / m.at(b),
-                m.at(a) * 1000, m.at(b) * 1000, aim);
-}
 
 } // namespace
 } // namespace kita

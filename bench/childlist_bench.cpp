@@ -3,6 +3,7 @@
 // in its model) against its bare query stepped through the SQLite C API, every
 // column of every row read; on MariaDB, the list in server mode against the same
 // query fetched through MariaDB's client library.
+#include "benchtimes.h"
 #include "children/childsearch.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
@@ -135,19 +136,10 @@ Env &env()
     return e;
 }
 
-std::map<std::string, double> g_seconds;
-
-void record(const std::string &name, double s)
-{
-    const auto it = g_seconds.find(name);
-    if (it == g_seconds.end() || s < it->second)
-        g_seconds[name] = s;
-}
-
-double since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+std::map<std::string, double> &g_seconds = bench::bestSeconds();
+using bench::printRatio;
+using bench::record;
+using bench::since;
 
 // The child list as the child search form sets it up: the list definition, the
 // joins of the aliases it names, all children on today's key date.
@@ -350,17 +342,6 @@ BENCHMARK(BM_ChildSelectList)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SqliteCApiBareQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbChildSelectList)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbCApiBareQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void printRatio(const char *what, const char *a, const char *b, const char *aim)
-{
-    const auto &m = g_seconds;
-    if (!m.count(a) || !m.count(b) || m.at(b) <= 0) {
-        std::printf("%s: skipped\n", what);
-        return;
-    }
-    std::printf("%s: %.2f (%.1f ms / %.1f ms, best of 5; aim <= %s)\n", what, m.at(a) / m.at(b),
-                m.at(a) * 1000, m.at(b) * 1000, aim);
-}
 
 } // namespace
 } // namespace kita

@@ -2,6 +2,7 @@
 // the same query stepped through the SQLite C API, every column of every row read;
 // on MariaDB, the reader in server mode against the same query fetched through
 // MariaDB's client library.
+#include "benchtimes.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
@@ -86,19 +87,10 @@ Env &env()
     return e;
 }
 
-std::map<std::string, double> g_seconds;
-
-void record(const std::string &name, double s)
-{
-    const auto it = g_seconds.find(name);
-    if (it == g_seconds.end() || s < it->second)
-        g_seconds[name] = s;
-}
-
-double since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+std::map<std::string, double> &g_seconds = bench::bestSeconds();
+using bench::printRatio;
+using bench::record;
+using bench::since;
 
 // The reader's statement and values, as it runs them.
 void readerOf(xdatareader &dr)
@@ -277,17 +269,6 @@ BENCHMARK(BM_CursorFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SqliteCApiRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbCursorFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbCApiRead)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void printRatio(const char *what, const char *a, const char *b, const char *aim)
-{
-    const auto &m = g_seconds;
-    if (!m.count(a) || !m.count(b) || m.at(b) <= 0) {
-        std::printf("%s: skipped\n", what);
-        return;
-    }
-    std::printf("%s: %.2f (%.1f ms / %.1f ms, best of 5; aim <= %s)\n", what, m.at(a) / m.at(b),
-                m.at(a) * 1000, m.at(b) * 1000, aim);
-}
 
 } // namespace
 } // namespace kita

@@ -3,6 +3,7 @@
 // work done directly: the rows read, the same pain document written and synced, and
 // the same updates, key draws and log rows made through the SQLite C API on plain
 // tables in a separate database file with SQLite's defaults, in one transaction.
+#include "benchtimes.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
@@ -179,21 +180,11 @@ Env &env()
     return e;
 }
 
-std::map<std::string, double> g_seconds;
+std::map<std::string, double> &g_seconds = bench::bestSeconds();
+using bench::printRatio;
+using bench::record;
+using bench::since;
 int g_written = 0;
-
-double since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The best of the runs: the machine's other load only ever adds time.
-void record(const char *key, double seconds)
-{
-    auto it = g_seconds.find(key);
-    if (it == g_seconds.end() || seconds < it->second)
-        g_seconds[key] = seconds;
-}
 
 void BM_SepaRun(benchmark::State &state)
 {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace kita::bench {
+
+// The best time of each measured side in this run, in seconds: the machine's other load
+// only ever adds time, and a first run warming the caches weighs alike on both sides.
+inline std::map<std::string, double> &bestSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+inline double since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+inline void record(const std::string &name, double seconds)
+{
+    auto &best = bestSeconds();
+    const auto it = best.find(name);
+    if (it == best.end() || seconds < it->second)
+        best[name] = seconds;
+}
+
+// "what: ratio (a ms / b ms, best of 5; aim <= aim)", or that it was skipped.
+inline void printRatio(const char *what, const char *a, const char *b, const char *aim)
+{
+    const auto &m = bestSeconds();
+    if (!m.count(a) || !m.count(b) || m.at(b) <= 0) {
+        std::printf("%s: skipped\n", what);
+        return;
+    }
+    std::printf("%s: %.2f (%.1f ms / %.1f ms, best of 5; aim <= %s)\n", what, m.at(a) / m.at(b),
+                m.at(a) * 1000, m.at(b) * 1000, aim);
+}
+
+} // namespace kita::bench
