@@ -5,6 +5,7 @@
 
 #include "data/clientschema.h"
 #include "data/cursors.h"
+#include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 
@@ -180,6 +183,38 @@ TEST_F(FeeTypeBatch, NewSetsFromJanuaryRaisedByThreePercentEndThePreviousOnes)
     bobarten oba;
     EXPECT_EQ(oba.getbartbetrag(101, 5, QDate(2026, 1, 15), Money(), false), eur("123.60"));
     EXPECT_EQ(oba.getbartbetrag(101, 5, QDate(2025, 12, 15), Money(), false), eur("120.00"));
+
+    // So does a January voucher of an agreement with the fee type.
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.kind (kindnr, name, vorname, mnr) VALUES (1, 'Sonne', "
+                                 "'Lea', 5)")));
+    boBBeleg agreement;
+    agreement.cbtyp = QStringLiteral("V");
+    ASSERT_TRUE(agreement.new_(Value(qint64(1))));
+    agreement.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1)));
+    agreement.opos(1).bartnr = 101;
+    agreement.nposcount = 1;
+    ASSERT_TRUE(agreement.write());
+    boBBeleg january;
+    january.cbtyp = QStringLiteral("B");
+    january.nbvnr = agreement.vkey.toInt();
+    january.cjahrmonat = QStringLiteral("202601");
+    ASSERT_TRUE(january.new_(Value(qint64(1))));
+    january.setbuchungszeitkat(5);
+    january.setbelegpositionen();
+    EXPECT_EQ(january.ngesbetrag, eur("123.60"));
+
+    // And the fee type's list of sets, the new set chosen in it.
+    QWidget *w = open(QStringLiteral("dembeitrart"), {Value(qint64(101))});
+    ASSERT_NE(w, nullptr);
+    auto *sets = control<QListWidget>(w, QStringLiteral("lstBetraege"));
+    ASSERT_NE(sets, nullptr);
+    EXPECT_EQ(listTexts(sets), (QStringList{"ab 01.01.2026", "ab 01.09.2025 bis 31.12.2025"}));
+    const QRect first = sets->visualItemRect(sets->item(0));
+    QTest::mouseClick(sets->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    QApplication::processEvents();
+    EXPECT_EQ(control<QLineEdit>(w, QStringLiteral("txtBetrag"))->text(), QStringLiteral("103,00"));
+    EXPECT_EQ(control<QLineEdit>(w, QStringLiteral("txtB5"))->text(), QStringLiteral("20,60"));
 }
 
 TEST_F(FeeTypeBatch, AFormulaThatGivesNoAmountUndoesTheRunAndNamesTheFeeType)
