@@ -362,10 +362,19 @@ void boBBeleg::setbelegposition(int row, bool edited)
         p.text = oba.getbarttext(p.bartnr);
     if (!oba.ismultiple(p.bartnr))
         p.menge = Money::fromWhole(1);
-    if (!oba.isvariabel(p.bartnr))
-        p.ebetrag = oba.getbartbetrag(p.bartnr, nzeitkat, d, p.ebetrag, lsumarten) +
-                    oba.getfbbartbetrag(p.bartnr, nzeitkat, m_holidayCategory, m_holidayMonths,
+    // A fee type in a holiday mode is priced from the holiday bookings: "FB" the difference
+    // to the regular category spread over the booked months, "FZ" at the holiday bookings'
+    // category (nothing without them); every other one at the month's category.
+    const QString mode = oba.getmultimode(p.bartnr);
+    if (mode == u"FB")
+        p.ebetrag = oba.getfbbartbetrag(p.bartnr, nzeitkat, m_holidayCategory, m_holidayMonths,
                                         m_bookedMonths, d, m_holidayMode, lsumarten);
+    else if (mode == u"FZ")
+        p.ebetrag = m_holidayCategory > 0 && m_holidayMonths > 0
+                        ? oba.getbartbetrag(p.bartnr, m_holidayCategory, d, p.ebetrag, lsumarten)
+                        : Money();
+    else if (!oba.isvariabel(p.bartnr))
+        p.ebetrag = oba.getbartbetrag(p.bartnr, nzeitkat, d, p.ebetrag, lsumarten);
     p.abrart = oba.getabrart(p.bartnr);
     if (edited)
         p.editstat = QStringLiteral("1");

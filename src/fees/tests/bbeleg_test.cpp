@@ -35,16 +35,22 @@ protected:
                  "VALUES "
                  "(1, 'Grundbeitrag', '', 0, 0, 'D', 'GB', 5), (2, 'Essensgeld', 'Mittagessen', 1, 0, 'D', "
                  "'ES', 5)",
+                 // The holiday surcharge: the difference of its categories over the booked months.
+                 "INSERT INTO main.beitrart (bartnr, bez, text, multiple, variabel, multimode, abrart, "
+                 "barttyp, "
+                 "mnr) VALUES (3, 'Ferienzuschlag', '', 0, 0, 'FB', 'D', 'SO', 5)",
                  // Category 6 ("über 6 bis incl. 7 Stunden", a 35-hour week) is betragz7, category 8
                  // betragz9; a new set from January. Amounts in 1/10000 euro.
                  "INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, gueltigbis, betrag, betragz7, "
                  "betragz9, mnr) "
                  "VALUES (30, 1, '2025-09-01', '2025-12-31', 0, 1500000, 1700000, 5), "
                  "(31, 1, '2026-01-01', '', 0, 1600000, 1830000, 5), "
-                 "(32, 2, '2025-09-01', '', 35000, 0, 0, 5)",
+                 "(32, 2, '2025-09-01', '', 35000, 0, 0, 5), "
+                 "(33, 3, '2025-09-01', '', 0, 1600000, 1830000, 5)",
                  "INSERT INTO main.beitrsma (bsmanr, bez, mnr) VALUES (1, 'Kindergarten', 5)",
                  "INSERT INTO main.bvorlage (idnr, bsmanr, bez, bartnr1, bartnr2, mnr) VALUES "
                  "(40, 1, 'Standard', 1, 2, 5)",
+                 "UPDATE main.bvorlage SET bartnr3 = 3 WHERE idnr = 40",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
     }
@@ -58,7 +64,7 @@ protected:
         bv.ds.set(QStringLiteral("faellig"), Value(QDate(2010, 1, 31)));
         bv.setbeitragszahler();
         EXPECT_TRUE(bv.setbeitragsschema(40));
-        EXPECT_EQ(bv.nposcount, 2);
+        EXPECT_EQ(bv.nposcount, 3);
         bv.opos(2).menge = Money::fromWhole(20);
         bv.setbuchungszeitkat(6);
         bv.setbezugsdatum(QDate(2025, 9, 1));
@@ -75,7 +81,7 @@ TEST_F(FeeVoucher, TheMonthlyVouchersOfADidiYearArePricedForTheBookingOfTheirMon
     const qint64 bv = agreement();
     ASSERT_GT(bv, 0);
     EXPECT_EQ(rows("SELECT ptyp, lfdnr, bartnr, text FROM main.bpos ORDER BY lfdnr"),
-              (QStringList{"V|1|1|Grundbeitrag", "V|2|2|Mittagessen"}));
+              (QStringList{"V|1|1|Grundbeitrag", "V|2|2|Mittagessen", "V|3|3|Ferienzuschlag"}));
     EXPECT_EQ(rows("SELECT bznr, bsmanr, btyp FROM main.bbeleg"), QStringList{"10|1|V"});
 
     // Month, category of the month's booking, its holiday months; the unit amounts and total.
@@ -83,21 +89,21 @@ TEST_F(FeeVoucher, TheMonthlyVouchersOfADidiYearArePricedForTheBookingOfTheirMon
     {
         const char *month;
         int category, holidayCategory, holidayMonths;
-        const char *base, *total;
+        const char *base, *surcharge, *total;
     } months[] = {
-        {"202509", 6, 0, 0, "150.00", "220.00"},
-        {"202510", 6, 0, 0, "150.00", "220.00"},
-        {"202511", 6, 0, 0, "150.00", "220.00"},
-        {"202512", 6, 0, 0, "150.00", "220.00"},
-        {"202601", 6, 0, 0, "160.00", "230.00"},
-        {"202602", 6, 0, 0, "160.00", "230.00"},
-        {"202603", 6, 0, 0, "160.00", "230.00"},
-        {"202604", 6, 0, 0, "160.00", "230.00"},
-        {"202605", 6, 0, 0, "160.00", "230.00"},
-        {"202606", 6, 0, 0, "160.00", "230.00"},
+        {"202509", 6, 0, 0, "150.00", "0.00", "220.00"},
+        {"202510", 6, 0, 0, "150.00", "0.00", "220.00"},
+        {"202511", 6, 0, 0, "150.00", "0.00", "220.00"},
+        {"202512", 6, 0, 0, "150.00", "0.00", "220.00"},
+        {"202601", 6, 0, 0, "160.00", "0.00", "230.00"},
+        {"202602", 6, 0, 0, "160.00", "0.00", "230.00"},
+        {"202603", 6, 0, 0, "160.00", "0.00", "230.00"},
+        {"202604", 6, 0, 0, "160.00", "0.00", "230.00"},
+        {"202605", 6, 0, 0, "160.00", "0.00", "230.00"},
+        {"202606", 6, 0, 0, "160.00", "0.00", "230.00"},
         // Two holiday months at category 8 over 11 booked: (183 - 160) x 2 / 11 = 4.18.
-        {"202607", 6, 8, 2, "164.18", "234.18"},
-        {"202608", 6, 8, 2, "164.18", "234.18"},
+        {"202607", 6, 8, 2, "160.00", "4.18", "234.18"},
+        {"202608", 6, 8, 2, "160.00", "4.18", "234.18"},
     };
     for (const auto &m : months) {
         SCOPED_TRACE(m.month);
@@ -106,10 +112,11 @@ TEST_F(FeeVoucher, TheMonthlyVouchersOfADidiYearArePricedForTheBookingOfTheirMon
         b.nbvnr = bv;
         b.cjahrmonat = QString::fromLatin1(m.month);
         ASSERT_TRUE(b.new_(Value(qint64(1))));
-        EXPECT_EQ(b.nposcount, 2);
+        EXPECT_EQ(b.nposcount, 3);
         b.setbuchungszeitkat(m.category, m.holidayCategory, m.holidayMonths, 11);
         b.setbelegpositionen();
         EXPECT_EQ(b.opos(1).ebetrag, eur(m.base));
+        EXPECT_EQ(b.opos(3).ebetrag, eur(m.surcharge));
         EXPECT_EQ(b.opos(2).ebetrag, eur("3.50"));
         EXPECT_EQ(b.ngesbetrag, eur(m.total));
         EXPECT_EQ(b.nsumbz, eur(m.total));
@@ -124,7 +131,7 @@ TEST_F(FeeVoucher, TheMonthlyVouchersOfADidiYearArePricedForTheBookingOfTheirMon
         EXPECT_EQ(r.ds.value(QStringLiteral("gueltigbis")).toDate(), first.addMonths(1).addDays(-1));
         EXPECT_EQ(r.ds.value(QStringLiteral("faellig")).toDate().day(), qMin(31, first.daysInMonth()));
         EXPECT_EQ(r.ds.value(QStringLiteral("bzbetrag")).toMoney(), eur(m.total));
-        ASSERT_EQ(r.nposcount, 2);
+        ASSERT_EQ(r.nposcount, 3);
         EXPECT_EQ(r.opos(1).ptyp, QStringLiteral("V"));
         EXPECT_GT(r.opos(1).vpnr, 0);
         EXPECT_EQ(r.opos(2).menge, Money::fromWhole(20));
@@ -211,18 +218,18 @@ TEST_F(FeeVoucher, APositionRemovedFromTheSlotsIsDeletedAtTheWriteAndTheDueDayKe
     ASSERT_TRUE(b.deletebelegposition(1));
     --b.nposcount;
     ASSERT_TRUE(b.write());
-    EXPECT_EQ(rows("SELECT lfdnr, bartnr FROM main.bpos"), QStringList{"1|2"});
+    EXPECT_EQ(rows("SELECT lfdnr, bartnr FROM main.bpos ORDER BY lfdnr"), (QStringList{"1|2", "2|3"}));
     // A monthly voucher of it made before keeps none of the agreement's removed position.
     boBBeleg m;
     m.cbtyp = QStringLiteral("B");
     m.nbvnr = bv;
     m.cjahrmonat = QStringLiteral("202602");
     ASSERT_TRUE(m.new_(Value(qint64(1))));
-    EXPECT_EQ(m.nposcount, 1);
+    EXPECT_EQ(m.nposcount, 2);
     EXPECT_EQ(m.ds.value(QStringLiteral("faellig")).toDate(), QDate(2026, 2, 28));
     ASSERT_TRUE(m.write());
     ASSERT_TRUE(m.delete_(m.vkey));
-    EXPECT_EQ(rows("SELECT count(*) FROM main.bpos"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bpos"), QStringList{"2"});
     EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg"), QStringList{"1"});
 }
 
