@@ -33,7 +33,7 @@ QString xtool(const QString &program, const QStringList &args)
 }
 
 // The titles of the top-level windows the program has mapped (viewable) on the display,
-// leaving out its start screen (a splash window, which is no dialog).
+// leaving out its start screen and untitled windows, which are no dialogs.
 QStringList mappedTitles(const QString &display)
 {
     QStringList titles;
@@ -53,9 +53,11 @@ QStringList mappedTitles(const QString &display)
         const QString type =
             xtool(QStringLiteral("xprop"), {QStringLiteral("-display"), display, QStringLiteral("-id"),
                                             m.captured(1), QStringLiteral("_NET_WM_WINDOW_TYPE")});
-        // A window gone between the two looks has no type any more.
+        // A window gone between the two looks has no type any more. A window without a title of
+        // its own (X shows the program's name) is the start screen or a progress window of a
+        // busy machine; every dialog and message box of the program has its caption.
         if (type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE(ATOM)")) &&
-            !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")))
+            !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")) && m.captured(2) != u"kita")
             titles.append(m.captured(2));
     }
     return titles;
