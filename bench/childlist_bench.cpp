@@ -4,6 +4,7 @@
 // column of every row read; on MariaDB, the list in server mode against the same
 // query fetched through MariaDB's client library.
 #include "benchtimes.h"
+#include "capiread.h"
 #include "children/childsearch.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
@@ -213,19 +214,9 @@ void BM_SqliteCApiBareQuery(benchmark::State &state)
             break;
         }
         bindSqlite(st, params);
-        long long rows = 0, sum = 0;
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                if (sqlite3_column_type(st, i) == SQLITE_INTEGER)
-                    sum += sqlite3_column_int64(st, i);
-                else
-                    sum += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) ? 1 : 0);
-            }
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
+        const bench::Stepped read = bench::stepAll(st);
+        const long long rows = read.rows;
+        benchmark::DoNotOptimize(read.sum);
         if (rows != kChildren)
             state.SkipWithError("the query found not every child");
         record("bare", since(t0));

@@ -3,6 +3,7 @@
 // on MariaDB, the reader in server mode against the same query fetched through
 // MariaDB's client library.
 #include "benchtimes.h"
+#include "capiread.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
@@ -128,19 +129,9 @@ void BM_SqliteCApiRead(benchmark::State &state)
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
         sqlite3_bind_int64(st, 1, 1);
-        long long rows = 0, sum = 0;
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                if (sqlite3_column_type(st, i) == SQLITE_INTEGER)
-                    sum += sqlite3_column_int64(st, i);
-                else
-                    sum += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) ? 1 : 0);
-            }
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
+        const bench::Stepped read = bench::stepAll(st);
+        const long long rows = read.rows;
+        benchmark::DoNotOptimize(read.sum);
         if (rows != kRows)
             state.SkipWithError("read failed");
         record("capi", since(t0));
