@@ -1,0 +1,260 @@
+#pragma once
+
+#include "data/catalogue.h"
+#include "data/connection.h"
+#include "fees/jugendamtprovider.h"
+#include "util/money.h"
+#include "util/value.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace kita {
+
+class boBBeleg;
+class bobarten;
+class boadresse;
+class boextkindbelegung;
+class bobeitragsexport;
+class xIBANValidator;
+class xlogfile;
+class xsepamandat;
+
+// One reading record of the billing run: a row of the voucher or agreement reading
+// (child, group, the three payers' addresses and mandates, the voucher's columns and the
+// booking columns filled from the month's booking table), by lower-case column name.
+// Absent columns read as null.
+class BeitragsSatz
+{
+public:
+    Value value(const QString &field) const { return m_v.value(field); }
+    QString text(const QString &field) const;
+    qint64 num(const QString &field) const;
+    Money money(const QString &field) const;
+    QDate date(const QString &field) const;
+    bool flag(const QString &field) const;
+    void set(const QString &field, const Value &v) { m_v.insert(field, v); }
+    bool has(const QString &field) const { return m_v.contains(field); }
+    const QHash<QString, Value> &values() const { return m_v; }
+
+private:
+    QHash<QString, Value> m_v;
+};
+
+// The billing run: for one fee scheme and one billing day it reads the month's vouchers
+// and the agreements valid on that day, prices the due positions of every child through
+// one voucher object, gathers them in the fee cursor curBAB (one row per due position,
+// a TEMP table of the session's local connection) with the run's totals, and writes the
+// run: the run record, every voucher and every position, in one transaction.
+//
+// The object is used by one form or procedure at a time. It takes no lock itself: the
+// callers that write a run hold the month's lock ("BA" + yyyymm) from the determination
+// to the written run.
+class bocalcbbelege
+{
+public:
+    bocalcbbelege();
+    ~bocalcbbelege();
+    bocalcbbelege(const bocalcbbelege &) = delete;
+    bocalcbbelege &operator=(const bocalcbbelege &) = delete;
+
+    // ---- settings, read once at creation from the fee section
+    QString cjakst;
+    bool ljaausgeben = false;
+    int ntestdebitorennrinreferenz = 0;
+    bool lsetexternpositionasbezahlt = false;
+    bool lexportbankverbindung = false;
+    QString cbeitragsemailfeld = QStringLiteral("email");
+
+    // ---- member objects (addobjects / removeobjects)
+    std::unique_ptr<boBBeleg> oBBeleg;
+    bobarten *obarten = nullptr; // the fee-type cache of oBBeleg
+    std::unique_ptr<boadresse> oAdr;
+    std::unique_ptr<bojugendamtprovider> oJA;
+    std::unique_ptr<boextkindbelegung> oKB;
+    std::unique_ptr<xsepamandat> oSM;
+    std::unique_ptr<xIBANValidator> oIBAN;
+
+    // ---- run parameters, set by the caller before a determination
+    QDate daktivdate, dbeitragdate, dfaelligdate, dbelegdate;
+    qint64 nbeitragsschema = 0;
+    QString cbeitragsschemaname;
+    QString czahlart = QStringLiteral("A");
+    QString cabrartfilter;
+    bool labrechnungsmodus = false;
+    qint64 ngrunr = 0;
+    qint64 nmbnr = 0;
+    bool lexcludeferienbuchungen = true;
+    bool llogkinderohnebeitrag = true;
+
+    // ---- scheme data (setbeitragsschema)
+    QString cbeitragsschemaid;
+    QString cbeitragsschemabereich;
+    int nbeitragsmonate = 12;
+    qint64 nbanknr = 0;
+    QString csepaglid;
+
+    // ---- state of the current determination
+    int njahr = 0, nmonat = 0;
+    bool lbelege = false, lvereinbarungen = false;
+    qint64 nbelegnroffset = 0;
+    bool lvalidatezuschussmonat = false;
+    bool lshowstatus = false;
+    QString cfbabrechnungsmode = QStringLiteral("B");
+    Money nsumbzbetrag, nsumabzbetrag, nsumwbzbetrag, nsumjabetrag;
+    qint64 nblaufnr = 0;
+    bool lsetbezahltbeils = false;
+    int njahrikj = 0, nmonatikj = 0;
+    int nkindermitbuchung = -1;
+    qint64 nkindnr = 0;
+
+    // ---- totals and counters (resetbeitragssummen)
+    int nbeitragssaetze = 0, nbelege = 0;
+    int ngesamtkinder = 0, nbeitragkinder = 0, njakinder = 0;
+    Money ngesamtbetrag, njagesamtbetrag;
+    int nzahlartls = 0, nzahlartgs = 0, nzahlartuew = 0, nzahlartuewgs = 0, nzahlartbar = 0,
+        nzahlartbargs = 0, nzahlartexp = 0, nzahlartexpgs = 0, nzahlartsonst = 0, nzahlartsonstgs = 0;
+    Money nbetzahlartls, nbetzahlartgs, nbetzahlartuew, nbetzahlartuewgs, nbetzahlartbar, nbetzahlartbargs,
+        nbetzahlartexp, nbetzahlartexpgs, nbetzahlartsonst, nbetzahlartsonstgs;
+    Money nbetu3kinder, nbetregelkinder, nbetschulkinder, nbetvorschulkinder;
+
+    // ---- the month's booking table: row 1 stands for a child without booking data
+    struct BuchungsZeile
+    {
+        QString taken;      // "1" once a fee record was filled from the row
+        qint64 kindnr = 0;  // 2
+        QString name;       // 3
+        qint64 mbnr = 0;    // 4
+        int zeitkat = 0;    // 5
+        double stunden = 0; // 6
+        int fbzeitkat = 0;  // 7
+        int fbmonate = 0;   // 8
+        int bumonate = 0;   // 9
+        QString gewichtung; // 10
+        QString optionen;   // 11
+        qint64 gemnr = 0;   // 12
+    };
+    QList<BuchungsZeile> akibd;
+
+    // ---- creation, members, preparation
+    void readsettings();
+    void addobjects();
+    void removeobjects();
+    void preparebeitragsdatenlauf(const QDate &date);
+    void setbelegnroffset();
+    qint64 getlastbelegnr(qint64 scheme, int year, int month);
+    bool setbeitragsschema(qint64 scheme, bool noMsg = false);
+
+    // ---- booking data of the month
+    bool readbuchungsdaten(const QDate &date);
+    void addbuchungssatz();
+    int getbuchungsdatenidx(qint64 kindnr); // 1-based row of akibd
+    void setbelegbuchungsdaten(BeitragsSatz &record, bool initial);
+    void logkinderohnebeitrag(xlogfile &olog);
+    void addbetragnachgewichtung(const QString &gewichtung, const QString &optionen, Money amount);
+
+    // ---- determination
+    bool getbeitragsdaten(qint64 scheme, const QDate &date, bool showStatus = false, bool analyse = false);
+    bool readbelege();
+    bool readvereinbarungen();
+    // The fee cursor's columns in their order; createbeitragscursor makes an empty cursor
+    // of them under the given name on the session's local connection.
+    static const QList<FieldDef> &beitragscursorfields();
+    bool createbeitragscursor(const QString &name = QStringLiteral("curBAB"));
+    bool getoffenebelege();
+    void scanvereinbarungen();
+    void scanbelege();
+    void addbeleg(BeitragsSatz &record);
+    void resetbeitragssummen();
+    void calcbeitragspositionen(const BeitragsSatz &record);
+    void writebeitragspositionen(const BeitragsSatz &record);
+    void writebeitragsposition(const BeitragsSatz &record, int slot, int bsetnr);
+    bool writechangedpositions();
+
+    // ---- the fee cursor's rows (curBAB, in rowid order)
+    QString ccursorname = QStringLiteral("curBAB");
+    bool readcursor(QueryResult &rows) const;
+
+    // ---- writing the run; each returns false after telling the user why, and then
+    // nothing of the run is stored
+    bool writeabrechnungspositionen(bool setBezahltBeiLs = false, qint64 blaufnr = 0);
+    qint64 createnewblauf();
+    qint64 writeabrechnungsbeleg(const QHash<QString, Value> &row);
+    bool writeabrechnungsposition(const QHash<QString, Value> &row, qint64 bgnr, qint64 blaufnr);
+    bool isexternposition(const QHash<QString, Value> &row) const;
+    QString cerror; // why the last write failed
+
+    // ---- reading a stored run back
+    bool getbeitragsdatenoflauf(qint64 blaufnr);
+    void writebeitragslaufposition(BeitragsSatz &record);
+
+    // ---- Checks, reports and lookups
+    // (sums per pay kind, payer checks, status reports, the billing protocol, the subsidy
+    // check and the list of due fees; implemented in calcbbelege_checks.cpp and
+    // calcbbelege_reports.cpp)
+    QString cbickorrekturen;
+    int nerrorcount = 0;
+    void addtozahlungsart(Money share, const QString &zahlart);
+    QString validatefadnr(bobeitragsexport *exporter, qint64 fadnr, qint64 objnr, bool extern_,
+                          const QString &kindname, const QString &bzname);
+    QString validateanschrift(bobeitragsexport *exporter, const QString &strasse, const QString &lkz,
+                              const QString &plz, const QString &ort, const QString &kindname,
+                              const QString &bzname);
+    QString validatesepabankverbindung(const QString &bic, const QString &iban, const QString &kindname,
+                                       const QString &bzname, const QString &blz, const QString &kontonr,
+                                       qint64 adrnr);
+    QString validatesepamandat(qint64 kindnr, qint64 adrnr, const QString &slot, qint64 smnr,
+                               const QString &referenz, bool gueltig, const QDate &gueltigab,
+                               const QDate &letztels, const QString &art, const QString &kindname,
+                               const QString &bzname, qint64 fadnr);
+    void setsepamandate();
+    void setsepamandat(qint64 kindnr, qint64 adrnr, const QString &slot, qint64 smnr, const QString &referenz,
+                       bool gueltig, const QDate &gueltigab, const QDate &letztels, const QString &art);
+    void repairbeitragszahler(BeitragsSatz &record);
+    void setexternbzdebitornr(BeitragsSatz &record);
+    void getstatusbericht(xlogfile &olog, const QString &mode);
+    void getexportstatusbericht(xlogfile &olog, bobeitragsexport &obexport);
+    void getstatusermitteltebeitraege(xlogfile &olog);
+    void getabrechnungsprotokoll(xlogfile &olog);
+    void getzuschussprotokoll(xlogfile &olog);
+    QString validatezuschuss(const QString &kindname, const QDate &gebdatum, const QString &gewichtung,
+                             const QString &optionen);
+    int getlistcursor(bool onlyWithMainPayer);
+    bool buildreportcursor();
+    // ---- end of checks, reports and lookups
+
+private:
+    Connection *local() const;
+    bool appendcursorrow(const QHash<QString, Value> &row);
+    void walkrecords(const QueryResult &rows, QList<bool> *taken, bool onlyOpen);
+    BeitragsSatz recordofrow(const QueryResult &rows, int row) const;
+    bool writerun(qint64 blaufnr);
+
+    QueryResult m_belege;         // curBBA as read
+    QueryResult m_vereinbarungen; // curBVA as read
+    QList<bool> m_belegtaken;     // wstatus of curBBA
+    bool m_analyse = false;
+};
+
+// ---- run, voucher and invoice numbers: one transaction of the active client's session each
+// (nested inside a running one), shown nothing
+
+qint64 getLastBeitragslaufNr();
+QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr);
+qint64 getMaxBelegNrOfBeitragslauf(qint64 blaufnr);
+// The voucher-number counter of the year (absent = 0): the next number to issue.
+qint64 getNextBelegNr(int year);
+// Draws a number: the counter's value, which goes up by one in the same step.
+qint64 setNextBelegNr(int year);
+void storeNextBelegNr(qint64 belegnr, int year);
+bool isLastBeitragslauf(qint64 blaufnr);
+QString getNextRechnungsNr(const QString &sectId);
+void deleteRechnungen(qint64 renr, qint64 blaufnr);
+qint64 getSingleKindNrOfBeleg(qint64 belegnr);
+QString getBeitragsZeitraum(qint64 renr);
+QString getAbrArtBez(const QString &type);
+
+} // namespace kita
