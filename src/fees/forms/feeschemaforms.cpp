@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "fees/bobarten.h"
 #include "fees/feeschemabos.h"
+#include "fees/feetemplateclip.h"
 #include "fees/forms/feeforms.h"
 #include "fees/forms/feemodules_p.h"
 #include "kitayear/engineoptions.h"
@@ -23,7 +24,6 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
-#include "ui/notavailable.h"
 #include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
@@ -104,6 +104,18 @@ public:
         const Value schema = ds().value(QStringLiteral("bsmanr"));
         if (!endedit(QStringLiteral("NOPROMPT")))
             return false;
+        return beginnedit(Value(idnr), schema);
+    }
+    // A template just pasted: a new template without a name shown so far holds nothing
+    // to keep and goes; any other is saved first.
+    bool showpasted(qint64 idnr)
+    {
+        if (idnr <= 0)
+            return false;
+        if (!lnew || !ds().value(QStringLiteral("bez")).toString().trimmed().isEmpty())
+            return setvorlagesatz(idnr);
+        const Value schema = ds().value(QStringLiteral("bsmanr"));
+        endedit(QStringLiteral("UNDO"));
         return beginnedit(Value(idnr), schema);
     }
 
@@ -390,28 +402,17 @@ private:
         if (chosen == 0) {
             deletevorlage();
         } else if (chosen == 2) {
-            openprocedure(QStringLiteral("exportXMLBeitragsVorlagen"));
+            exportXMLBeitragsVorlagen(bsmanr());
         } else if (chosen == 3) {
             if (!em()->allowed(u'n', false)) {
                 MsgInfo(kNoRight);
                 return;
             }
-            const qint64 key = openprocedure(QStringLiteral("importXmlBeitragsVorlagen"));
+            const qint64 key = importXmlBeitragsVorlagen(bsmanr());
             filllistvorlagen();
             if (key > 0)
-                emVorlage->setvorlagesatz(key);
+                emVorlage->showpasted(key);
         }
-    }
-
-    // The clipboard procedures of the fee templates, by name; a version without them
-    // says so.
-    qint64 openprocedure(const QString &name)
-    {
-        if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
-            showNotAvailable(name);
-            return 0;
-        }
-        return formsRegistry().doform(name, {Value(bsmanr())}).toInt();
     }
 
     xtextbox *txtBez = nullptr;

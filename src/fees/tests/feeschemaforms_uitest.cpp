@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -237,6 +238,96 @@ TEST_F(FeeSchemaForms, TheSchemasTemplatesAreChosenAddedAndRemoved)
     });
     registry.doform(QStringLiteral("dembeitrsma"), {Value(qint64(2))});
     EXPECT_EQ(rows("SELECT bez FROM main.bvorlage WHERE bsmanr = 2"), QStringList{"Hort"});
+}
+
+TEST_F(FeeSchemaForms, TheSchemasTemplatesAreCopiedToTheClipboardAndPastedIntoAnotherSchema)
+{
+    twoSchemas();
+    prompter.allowMessages(false);
+    ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
+    const QString file = dir.path() + QStringLiteral("/temp/bv.txt");
+    whenModal([&](QWidget *w) {
+        prompter.expectMenu(QString(), QStringLiteral("Alle Beitragsvorlagen in Ablage kopieren"));
+        prompter.expectMessage(
+            QStringLiteral("Die Daten von 2 Beitragsvorlagen wurden in die Ablage übernommen!"));
+        clickButton(w, QStringLiteral("cmdAktionen"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("dembeitrsma"), {Value(qint64(1))});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    f.close();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n"
+                                "<BEITRAGSVORLAGEN>\r\n<BEITRAGSVORLAGE>\r"))
+        << text.left(120).toStdString();
+    EXPECT_TRUE(text.contains(
+        "  <BEITRAGSART1>Grundbeitrag</BEITRAGSART1>\r  <BEITRAGSART2>Spielgeld</BEITRAGSART2>\r"
+        "  <BEITRAGSART3></BEITRAGSART3>\r"));
+    EXPECT_TRUE(text.endsWith("</BEITRAGSVORLAGE>\r\n</BEITRAGSVORLAGEN>\r\n"));
+
+    // The fee types are found by name: "Spielgeld" is called otherwise by now, so "Voll"
+    // asks, and "no" leaves it out; "Halb", the only one pasted, opens.
+    exec("UPDATE main.beitrart SET bez = 'Spielgeld neu' WHERE bartnr = 102");
+    const QString missing = QStringLiteral(
+        "Beim Import der Vorlage 'Voll' können nicht alle Beitragsarten zugeordnet werden.\n\n"
+        "Folgende Beitragsarten wurden hier nicht gefunden:\nSpielgeld\n\nSoll die Vorlage trotzdem "
+        "eingefügt werden?");
+    whenModal([&](QWidget *w) {
+        QWidget *v = templateFrame(w);
+        prompter.expectMenu(QString(), QStringLiteral("Beitragsvorlagen aus Ablage einfügen"));
+        prompter.expectQuestion(
+            QStringLiteral("Möchten Sie die folgenden Beitragsvorlagen aus der Ablage einfügen?\nVoll\nHalb"),
+            true);
+        prompter.expectQuestion(missing, false);
+        clickButton(w, QStringLiteral("cmdAktionen"));
+        EXPECT_EQ(control<QLineEdit>(v, QStringLiteral("txtBez"))->text(), QStringLiteral("Halb"));
+        EXPECT_EQ(rows("SELECT bez, bartnr1, bartnr2, standard, mnr FROM main.bvorlage WHERE bsmanr = 2"),
+                  QStringList{"Halb|101|0|1|5"});
+        // Again: "Halb" is there already, "Voll" goes in without its missing fee type.
+        prompter.expectMenu(QString(), QStringLiteral("Beitragsvorlagen aus Ablage einfügen"));
+        prompter.expectQuestion(QStringLiteral("Möchten Sie die folgenden Beitragsvorlagen"), true);
+        prompter.expectQuestion(missing, true);
+        clickButton(w, QStringLiteral("cmdAktionen"));
+        EXPECT_EQ(control<QLineEdit>(v, QStringLiteral("txtBez"))->text(), QStringLiteral("Voll"));
+        EXPECT_EQ(listTexts(control<QListWidget>(w, QStringLiteral("lstVorlagen"))),
+                  (QStringList{"Halb", "Voll"}));
+        // A third time nothing is left to paste.
+        prompter.expectMenu(QString(), QStringLiteral("Beitragsvorlagen aus Ablage einfügen"));
+        prompter.expectQuestion(QStringLiteral("Möchten Sie die folgenden Beitragsvorlagen"), true);
+        prompter.expectMessage(
+            QStringLiteral("Es konnten keine Beitragsvorlagen aus der Ablage eingelesen werden!"));
+        clickButton(w, QStringLiteral("cmdAktionen"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("dembeitrsma"), {Value(qint64(2))});
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(
+        rows("SELECT v.bez, v.bartnr1, v.bartnr2 FROM main.bvorlage v WHERE v.bsmanr = 2 ORDER BY v.bez"),
+        (QStringList{"Halb|101|0", "Voll|101|0"}));
+    // The source schema keeps its templates and their keys; the pasted ones have new keys.
+    EXPECT_EQ(rows("SELECT idnr, bez FROM main.bvorlage WHERE bsmanr = 1 ORDER BY idnr"),
+              (QStringList{"11|Voll", "12|Halb"}));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bvorlage WHERE bsmanr = 2 AND idnr IN (11, 12)"),
+              QStringList{"0"});
+    // The file stays for further pastes.
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(FeeSchemaForms, AnEmptyClipboardIsSaidSo)
+{
+    twoSchemas();
+    prompter.allowMessages(false);
+    ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
+    whenModal([&](QWidget *w) {
+        prompter.expectMenu(QString(), QStringLiteral("Beitragsvorlagen aus Ablage einfügen"));
+        prompter.expectMessage(QStringLiteral("Es stehen keine Beitragsvorlagen zum Import in der Ablage!"));
+        clickButton(w, QStringLiteral("cmdAktionen"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("dembeitrsma"), {Value(qint64(2))});
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bvorlage WHERE bsmanr = 2"), QStringList{"0"});
 }
 
 TEST_F(FeeSchemaForms, TheListTurnsAMarkedSchemaIntoATemplateOfTheStandardSchema)
