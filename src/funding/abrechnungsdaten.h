@@ -1,0 +1,133 @@
+#pragma once
+
+#include "funding/anstellungsdaten.h"
+#include "util/value.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace kita {
+
+class boextbelegungsdaten;
+class bobuchungsfaktoren;
+class boextabrechnungsdaten;
+
+// Single figures of loaded settlement data by month row, as numbers or display text.
+class boabrechnungsdatenprovider
+{
+public:
+    explicit boabrechnungsdatenprovider(boextabrechnungsdaten &owner)
+        : m_owner(owner)
+    {
+    }
+
+    int nabrjahr = 0;
+    int nabrmonate = 12;
+    bool lreturnstringvalues = false;
+
+    // Text in mode "C", a number in any other non-empty mode, else as
+    // lreturnstringvalues says. decimals < 0 leaves the value unrounded.
+    Value getvalue(double value, int decimals, const QString &mode, bool nonullstring) const;
+
+    Value getas(int m, const QString &mode = QString()) const;
+    Value getfkq(int m, const QString &mode = QString()) const;
+    Value getmindestfachkraftstunden(int m, const QString &mode = QString()) const;
+    Value getmindestpersonalstunden(int m, const QString &mode = QString()) const;
+    Value getpersonalstunden(int m, const QString &mode = QString()) const;
+    Value getfachkraftstunden(int m, const QString &mode = QString()) const;
+    Value getpersonalstundenabweichung(int m, const QString &mode = QString()) const;
+    Value getfachkraftstundenabweichung(int m, const QString &mode = QString()) const;
+    Value getbuchungsstunden(int m, const QString &mode = QString()) const;
+    Value getbuchungsstundengewichtet(int m, const QString &mode = QString()) const;
+    Value getbuchungsstundenfkq(int m, const QString &mode = QString()) const;
+    Value getkinder(int m, const QString &mode = QString()) const;
+    Value getkinderbehindert(int m, const QString &mode = QString()) const;
+    Value getanteilkinderueber3stunden(int m, const QString &mode = QString()) const;
+    Value getasland(int m, const QString &mode = QString()) const;
+    Value getfkqland(int m, const QString &mode = QString()) const;
+    Value getmindestfachkraftstundenland(int m, const QString &mode = QString()) const;
+    Value getfkqbezirk(int m, const QString &mode = QString()) const;
+    Value getfiktivekinder(int m, const QString &mode = QString()) const;
+    Value getdurchschnittbuchungszeitkategorie(int m, const QString &mode = QString()) const;
+    QString getfkqstring(int m) const;
+    bool islandmonat(int m) const;
+    double geteinrichtungsplaetze() const;
+    double getauslastung() const;
+    void initanalyse(int year) { nabrjahr = year; }
+
+private:
+    boextabrechnungsdaten &m_owner;
+    double bd(int m, int c) const;
+    double kinder(int m, int c) const;
+    double quotaAt(int m, double ratio) const;
+    int landmax(int m) const;
+};
+
+// The funding and staffing figures of the active facility for one settlement year
+// and mode: the booking data, the staff data, the municipalities of the bookings and
+// the factor 4.5 + x of integration children.
+class boextabrechnungsdaten
+{
+public:
+    boextabrechnungsdaten();
+    ~boextabrechnungsdaten();
+
+    QDate dstichtag;
+    int nabrjahr = 0;
+    QString cabrmode = QStringLiteral("V");
+    int nabrmonate = 16;
+    int nabrtage = 488;
+    bool lnostatus = false;
+    bool lsetabrgemeinden = false;
+    double nanstellungsschluessel = 0, nfachkraftquote = 0;
+    double nbzfaktorintegkinder = 0, nfaktor45plusx = 4.5;
+
+    // Municipalities of the bookings: 1 gemnr, 2 designation, 3 name, 4 contact, 5
+    // street, 6 postcode, 7 town, 8 registration index, 9 key, 10 unused.
+    std::vector<std::array<Value, 11>> agem;
+    int ngemcount = 0, ngemregcount = 0;
+    int ngemmax = 99;
+    QString cerr;
+
+    std::unique_ptr<boextanstellungsdaten> ad;
+    std::unique_ptr<boextbelegungsdaten> bd;
+    std::unique_ptr<boabrechnungsdatenprovider> DP;
+    boextkitajahr *okj = nullptr;
+    bobuchungsfaktoren *obf = nullptr;
+
+    void getkitajahrabrechnungsdaten(int year, bool lignorevorjahr, bool lignorefehlzeiten, const QString &mode);
+    void getabrechnungsdaten(const QDate &stichtag = QDate());
+    bool getgemeindedaten(bool lvalidategemkz);
+    int getgemeindeidx(qint64 gemnr);
+    int getgemrowbyidx(int idx) const;
+    void getfehlzeiteninfo(const QString &mode);
+    bool hasintegrativmonate() const;
+    QString getasfarbe(int m, const QString &defaultStyle = QString()) const;
+    QString getfkqfarbe(int m, const QString &defaultStyle = QString()) const;
+    QString getfkabwfarbe(int m, const QString &defaultStyle = QString()) const;
+
+    // The factor 4.5 + x from an employer gross salary and back, current and older form.
+    double getfaktor45(double arbeitgeberbrutto);
+    double getfaktor45agb(double faktor);
+    double getfaktor45alt(double arbeitgeberbrutto);
+    double getfaktor45agbalt(double faktor);
+
+private:
+    struct Range
+    {
+        std::vector<double> b; // 1..nsummonate, relative months
+        QString z;             // additional-staff marks of the range
+        int zcount = 0;
+        int integ = 0;
+        double bw = 0;
+    };
+    Range integrationRange();
+    // Booking rows of the last load, kept for the municipality read.
+    QList<QPair<qint64, int>> m_bookingGemeinden;
+    bool m_bookingRowsOpen = false;
+};
+
+} // namespace kita

@@ -1,0 +1,259 @@
+#include "funding/foerderdaten.h"
+
+#include "funding/abrechnungsdaten.h"
+#include "kitayear/belegungsdaten.h"
+#include "kitayear/buchungsfaktoren.h"
+#include "kitayear/foerderwerte.h"
+#include "kitayear/kitajahr.h"
+#include "util/moneytext.h"
+
+#include <cmath>
+
+namespace kita {
+
+namespace {
+
+double bdOf(const boextbelegungsdaten &b, int m, int c)
+{
+    return m >= 1 && size_t(m) < b.astunden.size() ? b.astunden[size_t(m)][size_t(c)] : 0.0;
+}
+
+double kiOf(const boextbelegungsdaten &b, int m, int c)
+{
+    return m >= 1 && size_t(m) < b.akinder.size() ? b.akinder[size_t(m)][size_t(c)] : 0.0;
+}
+
+// An amount of base value times a factor over a divisor, kept at the currency's precision.
+Money part(Money bw, double factor, int divisor)
+{
+    return (bw * factor) / divisor;
+}
+
+} // namespace
+
+void bofoerderdaten::setabrmonate(const QString &mode)
+{
+    nabrbegmon = 1;
+    nabrendmon = nabrmonate;
+    nsummonate = nabrmonate;
+    nsumidx = nabrmonate + 1;
+    if (nabrmonate > 12 && (mode == u"B" || mode == u"K" || mode == u"E")) {
+        nsummonate = 12;
+        if (mode == u"B")
+            nabrendmon = 12;
+        else
+            nabrbegmon = 5;
+    }
+}
+
+Money bofoerderdaten::getlandfoerderung(int m) const
+{
+    const boextbelegungsdaten &b = *boada->bd;
+    const int c = int(std::lround(kiOf(b, m, 1)));
+    const int n = boada->obf->getmaxlandkinder(nabrjahr, m);
+    if (c <= 0 || c >= n)
+        return Money();
+    return boada->obf->getfoerderungland2012(c, bdOf(b, m, 1), int(std::lround(kiOf(b, m, 24))), bdOf(b, m, 16),
+                                             nabrjahr, m);
+}
+
+void bofoerderdaten::calculatefoerderung(const QString &mode)
+{
+    nabrmonate = boada->nabrmonate;
+    setabrmonate(mode);
+    abetrag.assign(size_t(nabrmonate) + 2, {});
+    for (auto &r : aebebetrag)
+        r.fill(Money());
+    abetriebstage.assign(size_t(nabrmonate) + 2, 0);
+    const boextbelegungsdaten &b = *boada->bd;
+    const boextanstellungsdaten &ad = *boada->ad;
+    const bool integ = boada->hasintegrativmonate();
+    const size_t s = size_t(nsumidx);
+    // The bonus of the months with holiday and short-term bookings is due when the
+    // year's averages including those bookings keep ratio and quota at 11.0.
+    const double avgStaff = s < ad.awostunden.size() ? ad.awostunden[s][1] : 0.0;
+    const double avgQualified = s < ad.awostunden.size() ? ad.awostunden[s][2] : 0.0;
+    const double ferRatio = avgStaff > 0 ? bdOf(b, nsumidx, 6) / (avgStaff / 5.0) : 0.0;
+    const double ferHours = bdOf(b, nsumidx, 7);
+    const double ferQuota = ferHours > 0 ? avgQualified * 100.0 / (ferHours / 11.0 * 5.0) : 0.0;
+    for (int mon = nabrbegmon; mon <= nabrendmon; ++mon) {
+        const size_t m = size_t(mon);
+        auto &a = abetrag[m];
+        const int j = boada->okj->getabrechnungsjahr(mon);
+        const Money bw = getBasisWert(j);
+        const Money qb = getQualitaetsBonus(j);
+        const double q = (qb / bw) / 2.0;
+        abetriebstage[m] = boada->okj->getbetriebstagedesmonats(mon);
+        abetriebstage[size_t(nabrmonate) + 1] += abetriebstage[m];
+        a[23] = bw;
+        a[1] = part(bw, bdOf(b, mon, 4), 6);
+        a[2] = part(bw, bdOf(b, mon, 8), 6);
+        a[18] = part(bw, bdOf(b, mon, 24), 6);
+        a[19] = part(bw, bdOf(b, mon, 25), 6);
+        a[20] = part(bw, bdOf(b, mon, 26), 6);
+        a[3] = getlandfoerderung(mon);
+        if (a[3].isZero())
+            a[3] = a[1];
+        a[4] = std::max(a[3], a[1]);
+        bool due;
+        if (nabrjahr > 2015) {
+            const QString mark = m < ad.afoerd.size() ? ad.afoerd[m] : QString();
+            due = mark.contains(u'J') || mode == u"B" || mode == u"E";
+        } else {
+            const double h3 = bdOf(b, mon, 3);
+            const double fk = m < ad.awostunden.size() ? ad.awostunden[m][2] : 0.0;
+            const double quota = h3 > 0 ? fk * 100.0 / (h3 / 11.0 * 5.0) : 0.0;
+            const double ratio = m < ad.aas.size() ? ad.aas[m] : 0.0;
+            due = quota >= 50.0 && ratio <= 11.0;
+        }
+        if (due) {
+            a[5] = (a[1] * q).rounded(2);
+            a[7] = (a[3] * q).rounded(2);
+            a[6] = ferQuota >= 50.0 && ferRatio <= 11.0 ? (a[2] * q).rounded(2) : a[5];
+        }
+        a[21] = std::max(a[7], a[5]);
+        a[11] = part(bw, bdOf(b, mon, 17), 12);
+        a[8] = integ ? part(bw, bdOf(b, mon, 4) + bdOf(b, mon, 14), 6) : a[2];
+        a[9] = integ ? part(bw, bdOf(b, mon, 14), 6) : Money();
+        a[10] = part(bw, bdOf(b, mon, 15), 12);
+        a[15] = part(bw, bdOf(b, mon, 22), 12);
+        a[16] = part(bw, bdOf(b, mon, 23), 12);
+        a[12] = Money::fromWhole(100) * qint64(std::lround(kiOf(b, mon, 23)));
+        const double u3 = bdOf(b, mon, 27);
+        a[22] = u3 > 0 ? part(bw, u3 * getAusbaufaktor(j), 12) : Money();
+        a[13] = a[1] + a[5] + a[10] + a[11];
+        a[14] = a[2] + a[6] + a[10] + a[11];
+        for (int c = 1; c <= 22; ++c)
+            abetrag[s][size_t(c)] += a[size_t(c)];
+    }
+    calculatecoronafoerderung();
+}
+
+void bofoerderdaten::calculatecoronafoerderung()
+{
+    const auto &k = boada->bd->aebekinder;
+    const int rows = nabrjahr == 2019 ? 3 : nabrjahr == 2020 ? 5 : 0;
+    for (int r = 1; r <= rows; ++r) {
+        const qint64 c1 = k[size_t(r)][1], c2 = k[size_t(r)][2], c3 = k[size_t(r)][3];
+        aebebetrag[size_t(r)][1] = Money::fromWhole(300 * c1 + 50 * c2 + 100 * c3);
+        if (nabrjahr == 2020)
+            aebebetrag[size_t(r)][2] = Money::fromWhole(240 * c1 + 35 * c2 + 70 * c3);
+        aebebetrag[13][1] += aebebetrag[size_t(r)][1];
+        aebebetrag[13][2] += aebebetrag[size_t(r)][2];
+    }
+}
+
+Money bofoerderdaten::cell(int m, int c) const
+{
+    return m >= 1 && size_t(m) < abetrag.size() ? abetrag[size_t(m)][size_t(c)] : Money();
+}
+
+Value bofoerderdaten::returnvalue(Money value, const QString &mode) const
+{
+    const Money r = value.rounded(2);
+    if (lreturnstringvalues || mode == u"C")
+        return YToC(Value(r));
+    return r;
+}
+
+Value bofoerderdaten::getfoerderungbasis(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, lincludeferien ? 2 : 1), mode);
+}
+
+Value bofoerderdaten::getfoerderungart24(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 3), mode);
+}
+
+Value bofoerderdaten::getfoerderunglandbasis(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 3), mode);
+}
+
+Value bofoerderdaten::getfoerderunglandoptimal(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 4), mode);
+}
+
+Value bofoerderdaten::getqualitaetsbonus(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, lincludeferien ? 6 : 5), mode);
+}
+
+Value bofoerderdaten::getlandqualitaetsbonus(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 7), mode);
+}
+
+Value bofoerderdaten::getfoerderung45(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 8), mode);
+}
+
+Value bofoerderdaten::getzusatzfoerderung45(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 9), mode);
+}
+
+Value bofoerderdaten::getfoerderungvorkurse(int m, const QString &vkmode, const QString &mode) const
+{
+    return returnvalue(cell(m, vkmode == u"0.1" ? 15 : vkmode == u"0.4" ? 16 : 10), mode);
+}
+
+Value bofoerderdaten::getzusatzfoerderungu3(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 11), mode);
+}
+
+Value bofoerderdaten::getzuschussvorschulkinder(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 12), mode);
+}
+
+Value bofoerderdaten::getfoerdersumme(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, lincludeferien ? 14 : 13), mode);
+}
+
+Value bofoerderdaten::getfoerderungnachbereich(int m, const QString &ber, const QString &mode) const
+{
+    const int c = ber == u"1" ? 18 : ber == u"2" ? 19 : ber == u"3" ? 20 : 0;
+    return returnvalue(c ? cell(m, c) : Money(), mode);
+}
+
+Value bofoerderdaten::getqualitaetsbonusoptimal(int m, const QString &mode) const
+{
+    return returnvalue(cell(m, 21), mode);
+}
+
+Value bofoerderdaten::getbasiswert(int m, const QString &mode) const
+{
+    return returnvalue(m == nsumidx ? Money() : cell(m, 23), mode);
+}
+
+Value bofoerderdaten::getfoerderungferienbuchungen(const QString &mode) const
+{
+    return returnvalue(cell(nsumidx, 14) - cell(nsumidx, 13), mode);
+}
+
+Value bofoerderdaten::getzuschussbundesmittel(const QString &mode) const
+{
+    return returnvalue(cell(nsumidx, 22), mode);
+}
+
+Value bofoerderdaten::getfoerderungebcorona(int m, bool lanteilstaatlich, const QString &mode) const
+{
+    const Money v = m >= 1 && m <= 13 ? aebebetrag[size_t(m)][lanteilstaatlich ? 2 : 1] : Money();
+    return returnvalue(v, mode);
+}
+
+Value bofoerderdaten::getbetriebstage(int m, const QString &mode) const
+{
+    const int v = m >= 1 && size_t(m) < abetriebstage.size() ? abetriebstage[size_t(m)] : 0;
+    if (mode == u"C")
+        return v == 0 ? QString() : QString::number(v);
+    return qint64(v);
+}
+
+} // namespace kita

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "util/money.h"
+#include "util/value.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace kita {
+
+class boextabrechnungsdaten;
+
+// The euro amounts of the state funding per month of loaded settlement data: base
+// funding, rural alternative, quality bonus, supplements, fee subsidy, federal funds
+// for places under three, the Corona parent-fee replacement and the operating days.
+class bofoerderdaten
+{
+public:
+    boextabrechnungsdaten *boada = nullptr;
+    int nabrjahr = 0;
+    int nabrmonate = 12;
+    int nabrbegmon = 1, nabrendmon = 16, nsummonate = 16, nsumidx = 17;
+    bool lreturnstringvalues = false;
+    bool lincludeferien = false;
+
+    // abetrag(month, 1..23), rows 1..nabrmonate and the sum row nsumidx.
+    std::vector<std::array<Money, 24>> abetrag;
+    std::array<std::array<Money, 3>, 14> aebebetrag{};
+    std::vector<int> abetriebstage = std::vector<int>(18, 0);
+
+    void calculatefoerderung(const QString &mode);
+    void setabrmonate(const QString &mode);
+    Money getlandfoerderung(int m) const;
+
+    Value getfoerderungbasis(int m, const QString &mode = QString()) const;
+    Value getfoerderungart24(int m, const QString &mode = QString()) const;
+    Value getfoerderunglandbasis(int m, const QString &mode = QString()) const;
+    Value getfoerderunglandoptimal(int m, const QString &mode = QString()) const;
+    Value getqualitaetsbonus(int m, const QString &mode = QString()) const;
+    Value getlandqualitaetsbonus(int m, const QString &mode = QString()) const;
+    Value getfoerderung45(int m, const QString &mode = QString()) const;
+    Value getzusatzfoerderung45(int m, const QString &mode = QString()) const;
+    Value getfoerderungvorkurse(int m, const QString &vkmode = QString(), const QString &mode = QString()) const;
+    Value getzusatzfoerderungu3(int m, const QString &mode = QString()) const;
+    Value getzuschussvorschulkinder(int m, const QString &mode = QString()) const;
+    Value getfoerdersumme(int m, const QString &mode = QString()) const;
+    Value getfoerderungnachbereich(int m, const QString &ber, const QString &mode = QString()) const;
+    Value getqualitaetsbonusoptimal(int m, const QString &mode = QString()) const;
+    Value getbasiswert(int m, const QString &mode = QString()) const;
+    Value getfoerderungferienbuchungen(const QString &mode = QString()) const;
+    Value getzuschussbundesmittel(const QString &mode = QString()) const;
+    Value getfoerderungebcorona(int m, bool lanteilstaatlich, const QString &mode = QString()) const;
+    Value getbetriebstage(int m, const QString &mode = QString()) const;
+
+private:
+    Value returnvalue(Money value, const QString &mode) const;
+    Money cell(int m, int c) const;
+    void calculatecoronafoerderung();
+};
+
+} // namespace kita
