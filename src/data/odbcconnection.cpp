@@ -3,6 +3,7 @@
 #include "data/catalogue.h"
 #include "data/odbcconnection_p.h"
 #include "data/odbcdialect.h"
+#include "data/sqliteconnection.h"
 
 #include <QRegularExpression>
 #include <cstring>
@@ -119,6 +120,7 @@ void OdbcConnection::close()
 bool OdbcConnection::open(const QString &connectionString)
 {
     close();
+    keepLocalTimeZone();
     m_connString = connectionString;
     m_native = 0;
     m_error.clear();

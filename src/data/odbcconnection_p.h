@@ -19,6 +19,10 @@ struct OdbcConnection::Shared
     int generation = 0;
     // The session sends its results in UTF-8 (MySQL's character_set_results).
     bool utf8Results = false;
+    // What SQLGetData of the driver can do (SQL_GETDATA_EXTENSIONS), asked once
+    // per opening: the generation it was asked in, -1 not yet.
+    SQLUINTEGER getDataExtensions = 0;
+    int getDataAskedIn = -1;
 };
 
 namespace odbcdetail {

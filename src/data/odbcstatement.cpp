@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -210,6 +211,41 @@ Value convert(const QString &text, SQLSMALLINT sqlType, SQLSMALLINT scale)
     }
 }
 
+// A missing date reads as the empty date, as the local tables keep it.
+Value nullOf(SQLSMALLINT sqlType)
+{
+    if (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE)
+        return Value(QDate());
+    if (sqlType == SQL_TYPE_TIMESTAMP || sqlType == SQL_TIMESTAMP)
+        return Value(QDateTime());
+    return Value();
+}
+
+// One result column fetched into a buffer bound for a block of rows.
+struct BlockColumn
+{
+    SQLSMALLINT cType = 0; // 0: not bound, read per row
+    SQLLEN width = 0;      // bytes of one row's value, a multiple of 8
+    // Whole bytes of a value at most: a longer one came truncated.
+    SQLLEN room = 0;
+    std::unique_ptr<SQLBIGINT[]> data; // 8-byte aligned for the numbers
+    std::unique_ptr<SQLLEN[]> ind;
+    const char *at(SQLULEN row) const
+    {
+        return reinterpret_cast<const char *>(data.get()) + row * SQLULEN(width);
+    }
+};
+
+// Rows of the first block, and the bytes a block may take later: a statement
+// that reads one row allocates little, a long result few blocks.
+constexpr SQLULEN kFirstBlockRows = 16;
+constexpr SQLULEN kMaxBlockRows = 1000;
+constexpr SQLULEN kBlockBytes = 512 * 1024;
+// Texts up to this many characters are bound; longer ones are read per row.
+constexpr SQLULEN kBoundChars = 1024;
+// Room for the text of a number, date or time the server writes.
+constexpr SQLLEN kAsciiChars = 96;
+
 // Storage of one bound parameter; it lives until the statement runs again.
 struct Bound
 {
@@ -270,6 +306,8 @@ public:
         m_row.clear();
         if (!m_haveResult || m_stmt == SQL_NULL_HSTMT)
             return false;
+        if (m_blocked)
+            return nextOfBlock();
         const SQLRETURN rc = SQLFetch(m_stmt);
         if (rc == SQL_NO_DATA)
             return false;
@@ -293,7 +331,11 @@ public:
         if (m_stmt != SQL_NULL_HSTMT && alive())
             SQLFreeStmt(m_stmt, SQL_CLOSE);
         m_haveResult = false;
+        m_blocked = false;
         m_row.clear();
+        // A statement kept for later keeps only the buffers of a first block.
+        if (m_blockRows > kFirstBlockRows)
+            m_block.clear();
         if (clearBindings)
             for (Value &v : m_values)
                 v = Value();
@@ -304,6 +346,7 @@ public:
     QList<ColumnInfo> m_columns;
     QList<SQLSMALLINT> m_types;
     QList<SQLSMALLINT> m_scales;
+    QList<SQLULEN> m_sizes;
 
 private:
     bool alive() const { return m_shared->dbc != SQL_NULL_HDBC && m_shared->generation == m_generation; }
@@ -492,6 +535,7 @@ private:
         m_columns.clear();
         m_types.clear();
         m_scales.clear();
+        m_sizes.clear();
         for (SQLSMALLINT i = 1; i <= cols; ++i) {
             SQLWCHAR name[256];
             SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
@@ -505,10 +549,179 @@ private:
             m_columns.append(ci);
             m_types.append(type);
             m_scales.append(scale);
+            m_sizes.append(size);
         }
         m_haveResult = cols > 0;
+        if (m_haveResult && !setUpBlock()) {
+            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            return false;
+        }
         m_c.noteSuccess(m_changes);
         return true;
+    }
+
+    // What SQLGetData can do beside bound columns, asked once per opening.
+    SQLUINTEGER getDataExtensions()
+    {
+        if (m_shared->getDataAskedIn != m_shared->generation) {
+            SQLUINTEGER mask = 0;
+            if (!ok(SQLGetInfo(m_shared->dbc, SQL_GETDATA_EXTENSIONS, &mask, sizeof mask, nullptr)))
+                mask = 0;
+            m_shared->getDataExtensions = mask;
+            m_shared->getDataAskedIn = m_shared->generation;
+        }
+        return m_shared->getDataExtensions;
+    }
+
+    // Binds the result's columns for blocks of rows where the driver can also
+    // read a value of a bound row by itself (a memo, a text longer than its
+    // buffer); else the values are read one by one. A result with a memo is
+    // fetched a row at a time, its other columns still bound.
+    bool setUpBlock()
+    {
+        m_blocked = false;
+        m_fetched = 0;
+        m_nextRow = 0;
+        SQLFreeStmt(m_stmt, SQL_UNBIND);
+        constexpr SQLUINTEGER need = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND;
+        if ((getDataExtensions() & need) != need)
+            return true;
+        const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
+        const qsizetype n = m_types.size();
+        if (qsizetype(m_block.size()) != n)
+            m_block.clear();
+        m_block.resize(size_t(n));
+        SQLLEN rowBytes = 0;
+        bool unbound = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            BlockColumn &b = m_block[size_t(i)];
+            const SQLSMALLINT t = m_types.at(i);
+            const SQLULEN size = m_sizes.at(i);
+            SQLSMALLINT cType = 0;
+            SQLLEN width = 0, room = 0;
+            const bool shortText =
+                isText(t) && t != SQL_LONGVARCHAR && t != SQL_WLONGVARCHAR && size > 0 && size <= kBoundChars;
+            if (isWholeNumber(t)) {
+                cType = SQL_C_SBIGINT;
+                width = room = 8;
+            } else if (isAsciiText(t) && mysql) {
+                cType = SQL_C_CHAR;
+                width = kAsciiChars;
+                room = width - 1;
+            } else if (shortText && mysql && m_shared->utf8Results) {
+                cType = SQL_C_BINARY;
+                width = room = SQLLEN(size) * 4;
+            } else if (shortText || isAsciiText(t)) {
+                const SQLLEN chars = shortText ? SQLLEN(size) * 2 : kAsciiChars;
+                cType = SQL_C_WCHAR;
+                width = (chars + 1) * SQLLEN(sizeof(SQLWCHAR));
+                room = width - SQLLEN(sizeof(SQLWCHAR));
+            }
+            width = (width + 7) / 8 * 8;
+            if (b.cType != cType || b.width != width)
+                b = BlockColumn{cType, width, room, nullptr, nullptr};
+            unbound = unbound || cType == 0;
+            rowBytes += width + SQLLEN(sizeof(SQLLEN));
+        }
+        m_maxRows = unbound ? 1
+                            : std::clamp<SQLULEN>(kBlockBytes / SQLULEN(qMax<SQLLEN>(rowBytes, 1)),
+                                                  kFirstBlockRows, kMaxBlockRows);
+        if (!sizeBlock(std::min(kFirstBlockRows, m_maxRows)))
+            return false;
+        m_blocked = true;
+        return true;
+    }
+
+    // Buffers for rows of a block, bound; the rows fetched and their states reported there.
+    bool sizeBlock(SQLULEN rows)
+    {
+        for (size_t i = 0; i < m_block.size(); ++i) {
+            BlockColumn &b = m_block[i];
+            if (b.cType == 0)
+                continue;
+            if (!b.data || rows != m_blockRows) {
+                b.data.reset(new SQLBIGINT[rows * SQLULEN(b.width) / 8]);
+                b.ind.reset(new SQLLEN[rows]);
+            }
+            if (!ok(SQLBindCol(m_stmt, SQLUSMALLINT(i + 1), b.cType, b.data.get(), b.width, b.ind.get())))
+                return false;
+        }
+        m_blockRows = rows;
+        m_rowStatus.resize(rows);
+        return ok(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0)) &&
+               ok(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0)) &&
+               ok(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_rowStatus.data(), 0));
+    }
+
+    bool nextOfBlock()
+    {
+        if (m_nextRow >= m_fetched) {
+            // A result longer than the first block is read in large ones.
+            if (m_fetched == m_blockRows && m_blockRows < m_maxRows && !sizeBlock(m_maxRows)) {
+                m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+                return false;
+            }
+            m_fetched = 0;
+            m_nextRow = 0;
+            const SQLRETURN rc = SQLFetchScroll(m_stmt, SQL_FETCH_NEXT, 0);
+            if (rc == SQL_NO_DATA)
+                return false;
+            if (!ok(rc)) {
+                m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+                return false;
+            }
+            if (m_fetched == 0)
+                return false;
+        }
+        const SQLULEN row = m_nextRow++;
+        const SQLUSMALLINT status = m_rowStatus[row];
+        if (status == SQL_ROW_NOROW)
+            return false;
+        if (status == SQL_ROW_ERROR) {
+            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            return false;
+        }
+        m_row.reserve(m_types.size());
+        for (int i = 0; i < m_types.size(); ++i) {
+            const BlockColumn &b = m_block[size_t(i)];
+            const SQLLEN ind = b.cType ? b.ind[row] : 0;
+            if (b.cType != 0 && ind != SQL_NO_TOTAL && ind <= b.room) {
+                m_row.append(blockValue(i, b, row, ind));
+                continue;
+            }
+            // A memo, or a text longer than its buffer, is read whole from the row,
+            // which only a block of one row allows; the buffers of larger blocks
+            // hold the longest value their columns can have.
+            if (m_blockRows != 1) {
+                m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+                return false;
+            }
+            Value v;
+            if (!readColumn(i, v))
+                return false;
+            m_row.append(v);
+        }
+        return true;
+    }
+
+    // A value of a bound buffer, typed as readColumn types it.
+    Value blockValue(int i, const BlockColumn &b, SQLULEN row, SQLLEN ind) const
+    {
+        const SQLSMALLINT type = m_types.at(i);
+        if (ind == SQL_NULL_DATA)
+            return nullOf(type);
+        const char *p = b.at(row);
+        switch (b.cType) {
+        case SQL_C_SBIGINT:
+            return Value(qint64(*reinterpret_cast<const SQLBIGINT *>(p)));
+        case SQL_C_BINARY:
+            return convert(QString::fromUtf8(p, qsizetype(ind)), type, m_scales.at(i));
+        case SQL_C_CHAR:
+            return convert(QString::fromLatin1(p, qsizetype(ind)), type, m_scales.at(i));
+        default:
+            return convert(fromWide(reinterpret_cast<const SQLWCHAR *>(p), qsizetype(ind) / 2), type,
+                           m_scales.at(i));
+        }
     }
 
     bool readColumn(int i, Value &out)
@@ -562,13 +775,7 @@ private:
         }
         const SQLSMALLINT type = m_types.value(i);
         if (isNull) {
-            // A missing date reads as the empty date, as the local tables keep it.
-            if (type == SQL_TYPE_DATE || type == SQL_DATE)
-                out = Value(QDate());
-            else if (type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP)
-                out = Value(QDateTime());
-            else
-                out = Value();
+            out = nullOf(type);
             return true;
         }
         out = convert(text, type, m_scales.value(i));
@@ -626,6 +833,15 @@ private:
     QList<Value> m_row;
     std::vector<SQLWCHAR> m_buf;
     std::vector<char> m_bytes;
+    // The result read in blocks (setUpBlock): its columns' buffers, the rows a
+    // block holds now and at most, the rows fetched, their states, the next one.
+    std::vector<BlockColumn> m_block;
+    bool m_blocked = false;
+    SQLULEN m_blockRows = 0;
+    SQLULEN m_maxRows = 0;
+    SQLULEN m_fetched = 0;
+    SQLULEN m_nextRow = 0;
+    std::vector<SQLUSMALLINT> m_rowStatus;
 };
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 
+#include <QFileInfo>
 #include <cmath>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace kita {
@@ -13,6 +15,15 @@ QString sqliteLockMessage()
 {
     return QStringLiteral("Die Daten sind zurzeit von einem anderen Arbeitsplatz gesperrt.\n"
                           "Bitte versuchen Sie es in einem Augenblick noch einmal.");
+}
+
+void keepLocalTimeZone()
+{
+    static const char kZoneFile[] = "/etc/localtime";
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QString::fromLatin1(kZoneFile)))
+        return;
+    qputenv("TZ", QByteArray(":") + kZoneFile);
+    tzset();
 }
 
 namespace {
@@ -436,6 +447,7 @@ bool SqliteConnection::open(const QString &file)
 {
     close();
     clearError();
+    keepLocalTimeZone();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

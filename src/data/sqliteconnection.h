@@ -90,6 +90,12 @@ private:
     void clearExecCache();
 };
 
+// Names the system's time zone file in TZ when TZ is unset, so that the C library
+// reads it once: unset, it looks at the file again for every local time converted,
+// a call to the file system per date-time of every row read. The zone and its
+// changes of summer time stay those of the same file. Called when a connection opens.
+void keepLocalTimeZone();
+
 // The German message shown when the database stays locked by another workstation.
 QString sqliteLockMessage();
 

@@ -142,4 +142,70 @@ TEST_F(OdbcServer, ChangeInsideATransactionIsNotRepeatedAfterALoss)
     c.rollback();
 }
 
+// A long result comes in blocks of rows: every value reads as it was stored, texts
+// that fill their column with four-byte characters, empty and zero values, over
+// the first small block and the later large ones; a result with a memo or a text
+// longer than the buffers, row by row; the same statement again after a shorter read.
+TEST_F(OdbcServer, LongResultsReadEveryValueOfEveryRow)
+{
+    ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE IF EXISTS t5")));
+    ASSERT_TRUE(c.exec(QStringLiteral(
+        "CREATE TABLE t5 (id int PRIMARY KEY, name varchar(10) NOT NULL, betrag decimal(12,4) NULL, "
+        "datum date NOT NULL, zeit datetime NOT NULL, anzahl bigint NULL, lang varchar(2000) NOT NULL, "
+        "notiz mediumtext NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")))
+        << c.lastError().toStdString();
+    constexpr int kRows = 2500;
+    const QString wide = QString(10, QChar(0xD83D)).replace(QChar(0xD83D), QStringLiteral("\U0001F600"));
+    const auto name = [&](int i) { return i % 3 == 0 ? wide : QStringLiteral("Kind %1").arg(i); };
+    const auto datum = [](int i) { return i % 7 == 0 ? QDate() : QDate(2020, 1, 1).addDays(i % 1000); };
+    const auto zeit = [](int i) { return QDateTime(QDate(2024, 1, 1).addDays(i % 300), QTime(8, i % 60)); };
+    const auto lang = [](int i) { return i % 2 ? QString(1500, u'ä') : QString(); };
+    const auto notiz = [](int i) { return QString(i * 211, u'x') + QString::number(i); };
+    ASSERT_TRUE(c.begin());
+    for (int i = 1; i <= kRows; ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t5 VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {i, name(i), i % 5 == 0 ? Value() : Value(Money::fromCents(i * 125)), datum(i),
+                            zeit(i), i % 4 == 0 ? Value() : Value(qint64(i) * 1000000007), lang(i),
+                            Value::memo(i <= 40 ? notiz(i) : QString())}))
+            << i << ' ' << c.lastError().toStdString();
+    ASSERT_TRUE(c.commit());
+
+    const QString plain = QStringLiteral(
+        "SELECT id, name, betrag, datum, zeit, anzahl, CONCAT(name, '-', id) AS beides FROM t5 ORDER BY id");
+    for (const int limit : {kRows, 3, kRows}) {
+        QueryResult r;
+        ASSERT_TRUE(c.query(plain + QStringLiteral(" LIMIT ?"), {limit}, r)) << c.lastError().toStdString();
+        ASSERT_EQ(r.size(), limit);
+        for (int i = 1; i <= limit; ++i) {
+            const QList<Value> &row = r.rows[i - 1];
+            ASSERT_EQ(row.size(), 7);
+            EXPECT_EQ(row[0].toInt(), i);
+            EXPECT_EQ(row[1].toString(), name(i)) << i;
+            if (i % 5 == 0)
+                EXPECT_TRUE(row[2].isNull()) << i;
+            else
+                EXPECT_DOUBLE_EQ(row[2].toDouble(), i * 1.25) << i;
+            EXPECT_EQ(row[3].toDate(), datum(i)) << i;
+            EXPECT_EQ(row[4].toDateTime(), zeit(i)) << i;
+            if (i % 4 == 0)
+                EXPECT_TRUE(row[5].isNull()) << i;
+            else
+                EXPECT_EQ(row[5].toInt(), qint64(i) * 1000000007) << i;
+            EXPECT_EQ(row[6].toString(), name(i) + u'-' + QString::number(i)) << i;
+        }
+    }
+
+    QueryResult r;
+    ASSERT_TRUE(
+        c.query(QStringLiteral("SELECT id, notiz, lang, datum FROM t5 WHERE id <= 40 ORDER BY id"), {}, r))
+        << c.lastError().toStdString();
+    ASSERT_EQ(r.size(), 40);
+    for (int i = 1; i <= 40; ++i) {
+        EXPECT_EQ(r.rows[i - 1][0].toInt(), i);
+        EXPECT_EQ(r.rows[i - 1][1].toString(), notiz(i)) << i;
+        EXPECT_EQ(r.rows[i - 1][2].toString(), lang(i)) << i;
+        EXPECT_EQ(r.rows[i - 1][3].toDate(), datum(i)) << i;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // QDate/QDateTime::fromString read it.
 #include "data/sqliteconnection.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <ctime>
@@ -132,6 +133,47 @@ TEST(StoredDates, WrittenDatesAndTimesKeepTheirLayout)
                       QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute(), dt.time().second())));
         }
     }
+}
+
+// Opening a connection with TZ unset names the system's zone file in TZ: every
+// local time reads at the instant and offset it had with TZ unset. A TZ that is
+// set stays as it is.
+TEST(StoredDates, AConnectionKeepsTheSystemZoneOfAnUnsetTz)
+{
+    if (!QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        GTEST_SKIP() << "no /etc/localtime";
+    const QByteArray was = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qunsetenv("TZ");
+    tzset();
+    QList<QPair<qint64, int>> unset;
+    for (const QString &t : kTexts) {
+        const QDateTime dt = referenceDateTime(t);
+        unset.append({dt.toMSecsSinceEpoch(), dt.isValid() ? dt.offsetFromUtc() : 0});
+    }
+    QTemporaryDir dir;
+    {
+        SqliteConnection c;
+        ASSERT_TRUE(c.open(dir.filePath(QStringLiteral("a.db"))));
+    }
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    for (int i = 0; i < kTexts.size(); ++i) {
+        const QByteArray u = kTexts[i].toUtf8();
+        const QDateTime dt = sqliteStoredDateTime(u.constData(), u.size());
+        EXPECT_EQ(dt.toMSecsSinceEpoch(), unset[i].first) << kTexts[i].toStdString();
+        EXPECT_EQ(dt.isValid() ? dt.offsetFromUtc() : 0, unset[i].second) << kTexts[i].toStdString();
+    }
+    qputenv("TZ", "Europe/Berlin");
+    {
+        SqliteConnection c;
+        ASSERT_TRUE(c.open(dir.filePath(QStringLiteral("b.db"))));
+    }
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Europe/Berlin"));
+    if (had)
+        qputenv("TZ", was);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace
