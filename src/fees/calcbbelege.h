@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/bo.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
+#include "fees/belegpositionen.h"
 #include "fees/jugendamtprovider.h"
 #include "util/money.h"
 #include "util/value.h"
@@ -43,6 +45,15 @@ public:
 private:
     QHash<QString, Value> m_v;
 };
+
+// The run record (BLAUF): one per written fee run.
+class boBLauf : public xbo
+{
+public:
+    boBLauf();
+};
+
+struct CalcSql;
 
 // The billing run: for one fee scheme and one billing day it reads the month's vouchers
 // and the agreements valid on that day, prices the due positions of every child through
@@ -224,18 +235,46 @@ public:
                              const QString &optionen);
     int getlistcursor(bool onlyWithMainPayer);
     bool buildreportcursor();
+    // The BICs mended during the current report, by address: later rows of the same payer
+    // carry the mended one.
+    QHash<qint64, QString> abickorrigiert;
+    // The row of curTL being checked before an export; the exporter's own payer check
+    // (validate) reads it.
+    BeitragsSatz otlrow;
+    // The first position of each voucher in the fee cursor (bsetnr 1), by child's name and
+    // number, each with its rowid as brow.
+    bool readfirstpositions(QueryResult &rows) const;
+    // The bank-account and mandate checks of one payer slot ("B", "A", "W") of such a row.
+    QString checksepazahler(const QueryResult &rows, int row, const QString &slot);
     // ---- end of checks, reports and lookups
 
 private:
+    // The session's local connection, which holds the cursors.
     Connection *local() const;
     bool appendcursorrow(const QHash<QString, Value> &row);
-    void walkrecords(const QueryResult &rows, QList<bool> *taken, bool onlyOpen);
+    bool readrecords(bool vouchers, QueryResult &out);
+    bool readrun(qint64 blaufnr, QueryResult &out);
+    QString recordcolumns() const;
+    void recordjoins(CalcSql &s, const QString &v) const;
+    void mainpayercolumns(QHash<QString, Value> &row, const BeitragsSatz &record) const;
+    bool readpositionen();
     BeitragsSatz recordofrow(const QueryResult &rows, int row) const;
-    bool writerun(qint64 blaufnr);
+    bool loadbeleg(const BeitragsSatz &record);
 
-    QueryResult m_belege;         // curBBA as read
-    QueryResult m_vereinbarungen; // curBVA as read
-    QList<bool> m_belegtaken;     // wstatus of curBBA
+    struct DueRow
+    {
+        qint64 bartnr = 0;
+        Money amount;
+        QString gewichtung, optionen;
+    };
+
+    QueryResult m_belege;                             // curBBA as read
+    QueryResult m_vereinbarungen;                     // curBVA as read
+    QList<bool> m_belegtaken;                         // wstatus of curBBA
+    QHash<qint64, QList<BelegPosition>> m_positionen; // positions of the read records by parent
+    QList<DueRow> m_due;                              // fee type and amount of each row of this determination
+    std::unique_ptr<Statement> m_insert;              // the prepared append to the fee cursor
+    QString m_insertcursor;
     bool m_analyse = false;
 };
 

@@ -1,0 +1,345 @@
+#include "fees/calcbbelege.h"
+
+#include "children/childbos.h"
+#include "data/datareader.h"
+#include "data/session.h"
+#include "data/xibanvalidator.h"
+#include "fees/bbeleg.h"
+#include "fees/bobarten.h"
+#include "fees/feelookups.h"
+#include "io/logfile.h"
+#include "kitayear/kindbelegung.h"
+#include "sepa/smandat.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+bool option(const char *name)
+{
+    return istrue(appContext().option(QString::fromLatin1(name)));
+}
+
+QString optionText(const char *name)
+{
+    const Value v = appContext().option(QString::fromLatin1(name));
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// The fee section of the ini: the system's when fees are kept there, else the client group's.
+const IniProfile &feeIni()
+{
+    return appContext().ini(option("beitragsysini") ? IniScope::System : IniScope::Group);
+}
+
+QString feeSection()
+{
+    const QString s = optionText("beitragsinisect");
+    return s.isEmpty() ? QStringLiteral("Beitrag") : s;
+}
+
+// A yes/no key of the fee section counts as on only when it is "1".
+bool feeFlag(const char *key)
+{
+    return feeIni().get(feeSection(), QString::fromLatin1(key)).trimmed() == u"1";
+}
+
+} // namespace
+
+QString BeitragsSatz::text(const QString &field) const
+{
+    const Value v = m_v.value(field);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+qint64 BeitragsSatz::num(const QString &field) const
+{
+    return m_v.value(field).toInt();
+}
+
+Money BeitragsSatz::money(const QString &field) const
+{
+    return m_v.value(field).toMoney();
+}
+
+QDate BeitragsSatz::date(const QString &field) const
+{
+    return m_v.value(field).toDate();
+}
+
+bool BeitragsSatz::flag(const QString &field) const
+{
+    return istrue(m_v.value(field));
+}
+
+bocalcbbelege::bocalcbbelege()
+{
+    readsettings();
+    const QDate today = appContext().today();
+    daktivdate = dbeitragdate = dfaelligdate = dbelegdate = today;
+    addobjects();
+}
+
+bocalcbbelege::~bocalcbbelege()
+{
+    removeobjects();
+}
+
+void bocalcbbelege::readsettings()
+{
+    const IniProfile &ini = feeIni();
+    const QString sect = feeSection();
+    cjakst = ini.get(sect, QStringLiteral("JAKostenstelle")).trimmed();
+    ljaausgeben = feeFlag("JABeitraegeAusgeben");
+    ntestdebitorennrinreferenz = ini.get(sect, QStringLiteral("TestDebitorenNrInReferenz")).trimmed().toInt();
+    lsetexternpositionasbezahlt = feeFlag("SetExternPositionAsBezahlt");
+    lexportbankverbindung =
+        optionText("beitragsverfahren").toUpper() == u"TDS" || feeFlag("ExportBankverbindung");
+    const QString field = appContext()
+                              .ini(IniScope::System)
+                              .get(QStringLiteral("Daten"), QStringLiteral("BeitragsEMailFeld"))
+                              .trimmed()
+                              .toLower();
+    cbeitragsemailfeld = field == u"email2" ? field : QStringLiteral("email");
+}
+
+void bocalcbbelege::addobjects()
+{
+    if (oBBeleg)
+        return;
+    oBBeleg = std::make_unique<boBBeleg>();
+    oBBeleg->lsumarten = false;
+    obarten = &oBBeleg->oba;
+    oAdr = std::make_unique<boadresse>();
+    oJA = std::make_unique<bojugendamtprovider>();
+    oJA->ljaausgeben = ljaausgeben;
+    oKB = std::make_unique<boextkindbelegung>();
+    oKB->lincludezeiten = true;
+    oSM = std::make_unique<xsepamandat>();
+    oIBAN = std::make_unique<xIBANValidator>();
+}
+
+void bocalcbbelege::removeobjects()
+{
+    if (!oBBeleg)
+        return;
+    oIBAN.reset();
+    oSM.reset();
+    oKB.reset();
+    obarten = nullptr;
+    oJA.reset();
+    oAdr.reset();
+    oBBeleg.reset();
+}
+
+Connection *bocalcbbelege::local() const
+{
+    Session *s = currentSession();
+    return s && s->isOpen() ? &s->connection() : nullptr;
+}
+
+bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
+{
+    nbeitragsschema = 0;
+    cbeitragsschemaid.clear();
+    cbeitragsschemaname.clear();
+    cbeitragsschemabereich.clear();
+    nbeitragsmonate = 12;
+    nbanknr = 0;
+    if (!option("beitragsabrechnungohneschema")) {
+        QueryResult r;
+        if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
+                         QStringLiteral("s.bsmanr, s.bez, s.id, s.monate, s.bbereich, s.banknr"),
+                         QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r)) {
+            nbeitragsschema = r.value(0, QStringLiteral("bsmanr")).toInt();
+            cbeitragsschemaid = r.value(0, QStringLiteral("id")).toString().trimmed();
+            cbeitragsschemaname = r.value(0, QStringLiteral("bez")).toString().trimmed();
+            cbeitragsschemabereich = r.value(0, QStringLiteral("bbereich")).toString().trimmed();
+            nbeitragsmonate = r.value(0, QStringLiteral("monate")).toString().trimmed() == u"E" ? 11 : 12;
+            nbanknr = r.value(0, QStringLiteral("banknr")).toInt();
+        } else if (!noMsg) {
+            MsgOk(QStringLiteral("Ungültiges Beitragsschema!"));
+            return false;
+        }
+    }
+    if (countBeitragsschemen() < 2)
+        cbeitragsschemabereich = QStringLiteral("B");
+    csepaglid = getSEPAGLIDOfBank(nbanknr);
+    return true;
+}
+
+void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
+{
+    daktivdate = date;
+    njahr = date.year();
+    nmonat = date.month();
+    readbuchungsdaten(date);
+    oJA->setdaten();
+    resetbeitragssummen();
+    obarten->resetbartsummen();
+    lvalidatezuschussmonat = cbeitragsschemabereich == u"B" && obarten->existbarttyp(QStringLiteral("BZ"));
+}
+
+void bocalcbbelege::setbelegnroffset()
+{
+    nbelegnroffset = feeIni().get(feeSection(), QStringLiteral("BelegNrOffset")).trimmed().toLongLong();
+    const qint64 last = getlastbelegnr(nbeitragsschema, njahr, nmonat);
+    if (last > nbelegnroffset)
+        nbelegnroffset = last;
+}
+
+qint64 bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
+{
+    QString where = QStringLiteral("b.bjahr = ? AND b.bmonat = ? AND p.pstatus IN ('A', 'B')");
+    Params params{Value(qint64(year)), Value(qint64(month))};
+    if (!option("beitragsabrechnungohneschema")) {
+        where += QStringLiteral(" AND b.bsmanr = ?");
+        params << Value(scheme);
+    }
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("bp"),
+                      QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
+                      QStringLiteral("MAX(p.belegnr) AS maxnr"), where, params, QString(), r))
+        return 0;
+    return r.first(Value(qint64(0))).toInt();
+}
+
+void bocalcbbelege::resetbeitragssummen()
+{
+    nbeitragssaetze = nbelege = 0;
+    ngesamtbetrag = njagesamtbetrag = Money();
+    ngesamtkinder = nbeitragkinder = njakinder = 0;
+    nzahlartls = nzahlartgs = nzahlartuew = nzahlartuewgs = nzahlartbar = nzahlartbargs = nzahlartexp =
+        nzahlartexpgs = nzahlartsonst = nzahlartsonstgs = 0;
+    nbetzahlartls = nbetzahlartgs = nbetzahlartuew = nbetzahlartuewgs = nbetzahlartbar = nbetzahlartbargs =
+        nbetzahlartexp = nbetzahlartexpgs = nbetzahlartsonst = nbetzahlartsonstgs = Money();
+    nbetu3kinder = nbetregelkinder = nbetschulkinder = nbetvorschulkinder = Money();
+}
+
+// ---- the month's booking table
+
+bool bocalcbbelege::readbuchungsdaten(const QDate &date)
+{
+    nkindermitbuchung = -1;
+    akibd.clear();
+    boextkindbelegung &kb = *oKB;
+    kb.lincludezeiten = true;
+    kb.lexcludekurzzeitbuchungen = false;
+    kb.lexcludeferienbuchungen = lexcludeferienbuchungen;
+    int year = kb.okj.getbeginnjahrimkitajahr(date);
+    QString mode = optionText("ferienbeitragsabrechnungsmodus").toUpper();
+    if (mode != u"K")
+        mode = QStringLiteral("B");
+    // In mode "K" the booking year of the fees runs from January: September to December
+    // belong to the year the Didi year begins in, one year earlier than its beginning says.
+    if (mode == u"K" && date.month() > 8)
+        --year;
+    njahrikj = year;
+    if (mode == u"B")
+        kb.setbuchungsjahr(year, QStringLiteral("B"), mode, mode, 12);
+    else
+        kb.setbuchungsjahr(year, QString(), mode, mode, 0);
+    cfbabrechnungsmode = mode;
+    nmonatikj = kb.okj.getmonatimkitajahr(date, true);
+    if (!lexcludeferienbuchungen) {
+        const Value m = appContext().option(QStringLiteral("ferienabrmonat"));
+        if (!m.isNull() && m.toInt() == 1)
+            kb.nfbbezugsmonat = 5;
+        else if (mode == u"B" && option("ferienzkbisjuli") && nbeitragsmonate == 11)
+            kb.nfbbezugsmonat = 11;
+    }
+    QList<KbSatz> rows;
+    addbuchungssatz(); // the row of a child without booking data
+    if (kb.readbuchungsdaten(0, rows) && !rows.isEmpty()) {
+        akibd.reserve(rows.size() + 1);
+        kb.scanbuchungsdaten(rows, [this](const KbSatz &) { addbuchungssatz(); });
+    }
+    return nkindermitbuchung > 0;
+}
+
+void bocalcbbelege::addbuchungssatz()
+{
+    ++nkindermitbuchung;
+    BuchungsZeile z;
+    if (nkindermitbuchung > 0) {
+        boextkindbelegung &kb = *oKB;
+        const int m = nmonatikj;
+        z.kindnr = kb.nkindnr;
+        z.name = kb.ckindname.trimmed();
+        z.mbnr = kb.getmonatsmanbereich(m);
+        z.zeitkat = kb.getmonatszeitkat(m);
+        z.stunden = kb.getbuchungsstunden(m);
+        z.fbzeitkat = kb.nfbzeitfaktor;
+        z.fbmonate = kb.nfbmonate;
+        z.bumonate = kb.getbuchungsmonate(cfbabrechnungsmode);
+        const Value g = kb.getmonatsgewichtung(m, true);
+        z.gewichtung = g.isNull() ? QString() : g.toString().trimmed();
+        z.optionen = m >= 0 && size_t(m) < kb.aebzuschuss.size() && kb.aebzuschuss[size_t(m)] == 1
+                         ? QStringLiteral("V")
+                         : QString();
+        z.gemnr = kb.getmonatsgemeinde(m);
+    }
+    akibd << z;
+}
+
+int bocalcbbelege::getbuchungsdatenidx(qint64 kindnr)
+{
+    for (int i = 1; i < akibd.size(); ++i)
+        if (akibd[i].kindnr == kindnr) {
+            akibd[i].taken = QStringLiteral("1");
+            return i + 1;
+        }
+    return 1;
+}
+
+void bocalcbbelege::setbelegbuchungsdaten(BeitragsSatz &record, bool initial)
+{
+    if (akibd.isEmpty())
+        akibd << BuchungsZeile();
+    const BuchungsZeile &z = akibd.at(getbuchungsdatenidx(record.num(QStringLiteral("kindnr"))) - 1);
+    record.set(QStringLiteral("mbnr"), Value(z.mbnr));
+    if (initial) {
+        record.set(QStringLiteral("gemnr"), Value(z.gemnr));
+        record.set(QStringLiteral("buzeitkat"), Value(qint64(z.zeitkat)));
+    }
+    record.set(QStringLiteral("buzeitstd"), Value(Money::fromDouble(z.stunden)));
+    record.set(QStringLiteral("fbzeitkat"), Value(qint64(z.fbzeitkat)));
+    record.set(QStringLiteral("fbmonate"), Value(qint64(z.fbmonate)));
+    record.set(QStringLiteral("bumonate"), Value(qint64(z.bumonate)));
+    record.set(QStringLiteral("bugew"), Value(z.gewichtung));
+    record.set(QStringLiteral("buoptionen"), Value(z.optionen));
+}
+
+void bocalcbbelege::logkinderohnebeitrag(xlogfile &olog)
+{
+    if (nkindermitbuchung <= 0)
+        return;
+    QString names;
+    for (int i = 1; i < akibd.size(); ++i)
+        if (akibd[i].taken.isEmpty() && akibd[i].zeitkat > 0)
+            names += QStringLiteral("<br>") + akibd[i].name.toHtmlEscaped();
+    if (names.isEmpty())
+        return;
+    olog.addpar(
+        QStringLiteral("<b>Folgende Kinder haben im Abrechnungsmonat eine Buchung, sind aber nicht in "
+                       "dieser Abrechnung enthalten:</b>") +
+        names);
+}
+
+void bocalcbbelege::addbetragnachgewichtung(const QString &gewichtung, const QString &optionen, Money amount)
+{
+    const QString g = gewichtung.trimmed();
+    if (g == u"01" || g == u"04" || g == u"07")
+        nbetschulkinder += amount;
+    else if (g == u"02" || g == u"05" || g == u"08")
+        nbetu3kinder += amount;
+    else
+        nbetregelkinder += amount;
+    if (optionen.contains(u'V'))
+        nbetvorschulkinder += amount;
+}
+
+} // namespace kita

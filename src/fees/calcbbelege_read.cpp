@@ -1,0 +1,838 @@
+// Determining a month's fees: the readings of the month's vouchers and of the agreements
+// valid on the billing day, each one query over child, home group, the three payers'
+// addresses and mandates; the positions of all of them in one more query; the matching
+// of vouchers to agreements; the due positions of each voucher with its sums; and the
+// rows of the fee cursor.
+
+#include "data/cursors.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "fees/bbeleg.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "util/appcontext.h"
+#include "util/prompter.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+// The fee cursor's columns in their order: name, type letter and width.
+const char *const kCursorColumns =
+    "mnr:I setnr:I bsetnr:I belegnr:I gesbetrag:Y fadnr:N15 kindname:C40 kiname:C30 kivorname:C25 "
+    "gebdatum:D geschlecht:C1 symbol:C30 mbnr:I grunr:I gemnr:I buzeitkat:N2 buzeitstd:Y fbzeitkat:N2 "
+    "fbmonate:N2 bumonate:N2 buoptionen:C20 bugew:C2 aufndat:D austrdat:D bzext:L bzexpnr:I bzeinr:C80 "
+    "bzname:C40 bzanrede:C30 bztitel:C25 bznname:C25 bzvorname:C25 bztelefon:C30 bzemail:C70 "
+    "bzstrasse:C30 bzlkz:C3 bzplz:C10 bzwohnort:C30 bzortteil:C40 bzbankname:C27 bzkontonr:C15 bzblz:C10 "
+    "bziban:C34 bzbic:C11 bzsmnr:I bzmdref:C35 bzmdaktiv:L bzmdseit:D bzmdls:D bzmdart:C1 bzkontoinh:C27 "
+    "bzafadnr:N15 bzpraefix:C10 bzaz:C30 bgnr:I kindnr:I kindid:I bvnr:I bsmanr:I bsmaid:C15 btyp:C1 "
+    "bstatus:C1 bjahr:N4 bmonat:N2 gueltigvon:D gueltigbis:D bescheidam:D faellig:D ausfdat:D bznr:I "
+    "bzord:N1 bzzahlart:C1 bzfadnr:N15 bzfadid:C15 bzobjnr:N10 bzbetrag:Y abznr:I abzext:L abzexpnr:I "
+    "abzeinr:C80 abzname:C40 abzanrede:C30 abztitel:C25 abznname:C25 abzvorname:C25 abztelefon:C30 "
+    "abzemail:C70 abzstrasse:C30 abzlkz:C3 abzplz:C10 abzwohnort:C30 abzortteil:C40 abzbanknam:C27 "
+    "abzkontonr:C15 abzblz:C10 abziban:C34 abzbic:C11 abzsmnr:I abzmdref:C35 abzmdaktiv:L abzmdseit:D "
+    "abzmdls:D abzmdart:C1 abzkontoin:C27 abzzahlart:C1 abzfadnr:N15 abzfadid:C15 abzafadnr:N15 "
+    "abzpraefix:C10 abzobjnr:N10 abzbetrag:Y abzanteil:N2 abzinbp:L abzvon:D abzbis:D abzaz:C30 "
+    "abzzraus:L bmabz:C1 wbznr:I wbzext:L wbzexpnr:I wbzeinr:C80 wbzname:C40 wbzanrede:C30 wbztitel:C25 "
+    "wbznname:C25 wbzvorname:C25 wbztelefon:C30 wbzemail:C70 wbzstrasse:C30 wbzlkz:C3 wbzplz:C10 "
+    "wbzwohnort:C30 wbzortteil:C40 wbzbanknam:C27 wbzkontonr:C15 wbzblz:C10 wbziban:C34 wbzbic:C11 "
+    "wbzsmnr:I wbzmdref:C35 wbzmdaktiv:L wbzmdseit:D wbzmdls:D wbzmdart:C1 wbzkontoin:C27 wbzzahlart:C1 "
+    "wbzfadnr:N15 wbzfadid:C15 wbzafadnr:N15 wbzpraefix:C10 wbzobjnr:N10 wbzbetrag:Y wbzanteil:N2 "
+    "wbzinbp:L wbzvon:D wbzbis:D wbzaz:C30 wbzzraus:L bmwbz:C1 janr:I jafadnr:N15 jafadid:C15 "
+    "jaobjnr:N10 jazahlt:L jazahltvon:D jazahltbis:D jabetrag:Y jainbp:L jabetvar:L jaaz:C30 jazraus:L "
+    "bmja:C1 anldat:T aendat:T anluser:I aenuser:I sumgesbetr:Y sumbzbetr:Y sumabzbetr:Y sumwbzbetr:Y "
+    "sumjabetr:Y bpnr:I parentnr:I vpnr:I ptyp:C1 editstat:C1 pstatus:C1 lfdnr:N2 bartnr:I beitrart:C80 "
+    "kostenst:C30 text:C40 menge:Y ebetrag:Y betragbz:Y betragabz:Y betragwbz:Y betragja:Y ebetragbz:Y "
+    "ebetragabz:Y ebetragwbz:Y ebetragja:Y pfaellig:D pausfdat:D extbelegnr:I abrlaufnr:I abrart:C1 "
+    "abger:L ";
+
+bool option(const char *name)
+{
+    return istrue(appContext().option(QString::fromLatin1(name)));
+}
+
+// A statement text with its values in the order of their places.
+} // namespace
+
+struct CalcSql
+{
+    QString text;
+    Params params;
+    void add(const QString &part, const Params &values = {})
+    {
+        text += part;
+        params += values;
+    }
+    // The active client's rows of a joined or main table on the server; nothing locally.
+    void client(const char *table, const char *alias)
+    {
+        text += serverClientFilter(QString::fromLatin1(table), params, QString::fromLatin1(alias));
+    }
+};
+
+namespace {
+
+QString tref(const char *table)
+{
+    return tableRef(QString::fromLatin1(table));
+}
+
+// The address and mandate columns of a payer slot as the reading record holds them: the
+// main payer's under the address table's names (as in the agreement editor), the others'
+// under their cursor names.
+QString payerColumns(const QString &slot, const QString &a, const QString &m, const QString &email)
+{
+    const bool main = slot == u"bz";
+    auto col = [&](const QString &src, const QString &as) {
+        return a + u'.' + src + QStringLiteral(" AS ") + as;
+    };
+    QStringList c;
+    if (main) {
+        c << col(QStringLiteral("adrnr"), QStringLiteral("adrnr"));
+        for (const char *f : {"anrede", "titel", "vorname", "telefon", "strasse", "lkz", "plz", "wohnort",
+                              "ortsteil", "bankname", "kontonr", "blz", "iban", "bic", "kontoinh"})
+            c << col(QString::fromLatin1(f), QString::fromLatin1(f));
+        c << col(email, QStringLiteral("email")) << col(QStringLiteral("fname"), QStringLiteral("bzname"))
+          << col(QStringLiteral("name"), QStringLiteral("bznname"))
+          << col(QStringLiteral("extadrnr"), QStringLiteral("afadnr"))
+          << col(QStringLiteral("extadrpar"), QStringLiteral("aobjnr"));
+    } else {
+        const QString s = slot;
+        c << col(QStringLiteral("fname"), s + QStringLiteral("name"))
+          << col(QStringLiteral("name"), s + QStringLiteral("nname"));
+        for (const char *f : {"anrede", "titel", "vorname", "telefon", "strasse", "lkz", "plz", "wohnort",
+                              "kontonr", "blz", "iban", "bic"})
+            c << col(QString::fromLatin1(f), s + QString::fromLatin1(f));
+        c << col(email, s + QStringLiteral("email"))
+          << col(QStringLiteral("ortsteil"), s + QStringLiteral("ortteil"))
+          << col(QStringLiteral("bankname"), s + QStringLiteral("banknam"))
+          << col(QStringLiteral("kontoinh"), s + QStringLiteral("kontoin"))
+          << col(QStringLiteral("extadrnr"), s + QStringLiteral("afadnr"));
+    }
+    c << col(QStringLiteral("bzahler"), slot + QStringLiteral("ext"))
+      << col(QStringLiteral("bexpnr"), slot + QStringLiteral("expnr"))
+      << col(QStringLiteral("einrichtng"), slot + QStringLiteral("einr"))
+      << col(QStringLiteral("extadrpar"), slot + QStringLiteral("praefix"));
+    c << m + QStringLiteral(".referenz AS ") + slot + QStringLiteral("mdref")
+      << m + QStringLiteral(".gueltig AS ") + slot + QStringLiteral("mdaktiv")
+      << m + QStringLiteral(".gueltigab AS ") + slot + QStringLiteral("mdseit")
+      << m + QStringLiteral(".letztels AS ") + slot + QStringLiteral("mdls")
+      << m + QStringLiteral(".art AS ") + slot + QStringLiteral("mdart");
+    return c.join(QStringLiteral(", "));
+}
+
+// The columns a voucher record takes from its agreement; the voucher's own values stay
+// in the record under "b__" for the voucher object.
+const QStringList &fromAgreement()
+{
+    static const QStringList f{QStringLiteral("bescheidam"), QStringLiteral("bzzahlart"),
+                               QStringLiteral("abzzahlart"), QStringLiteral("bzsmnr"),
+                               QStringLiteral("abzsmnr"),    QStringLiteral("wbzsmnr")};
+    return f;
+}
+
+// Fields of the reading record that the booking data replace, kept for the voucher object.
+const QStringList &fromBooking()
+{
+    static const QStringList f{QStringLiteral("gemnr"), QStringLiteral("buzeitkat")};
+    return f;
+}
+
+void loadPosition(BelegPosition &p, const QueryResult &r, int at)
+{
+    auto v = [&](const char *n) { return r.value(at, QString::fromLatin1(n)); };
+    auto t = [&](const char *n) { return v(n).toString().trimmed(); };
+    p.bpnr = v("bpnr").toInt();
+    p.vpnr = v("vpnr").toInt();
+    p.ptyp = t("ptyp");
+    p.pstatus = t("pstatus");
+    p.lfdnr = int(v("lfdnr").toInt());
+    p.bartnr = v("bartnr").toInt();
+    p.text = t("text");
+    p.menge = v("menge").toMoney();
+    p.ebetrag = v("ebetrag").toMoney();
+    p.betragbz = v("betragbz").toMoney();
+    p.betragabz = v("betragabz").toMoney();
+    p.betragwbz = v("betragwbz").toMoney();
+    p.betragja = v("betragja").toMoney();
+    p.bezahltbz = v("bezahltbz").toMoney();
+    p.bezahltabz = v("bezahltabz").toMoney();
+    p.bezahltwbz = v("bezahltwbz").toMoney();
+    p.bezahltja = v("bezahltja").toMoney();
+    p.ebetragabz = v("ebetragabz").toMoney();
+    p.ebetragwbz = v("ebetragwbz").toMoney();
+    p.ebetragja = v("ebetragja").toMoney();
+    p.faellig = v("faellig").toDate();
+    p.ausfdat = v("ausfdat").toDate();
+    p.abrlaufnr = v("abrlaufnr").toInt();
+    p.belegnr = v("belegnr").toInt();
+    p.bezahltam = v("bezahltam").toDate();
+    p.bmabz = t("bmabz");
+    p.bmwbz = t("bmwbz");
+    p.bmja = t("bmja");
+    p.editstat.clear();
+}
+
+Value emptyOf(const FieldDef &f)
+{
+    switch (f.type.unicode()) {
+    case 'C':
+        return Value(QString());
+    case 'D':
+        return Value(QDate());
+    case 'T':
+        return Value(QDateTime());
+    case 'L':
+        return Value(false);
+    case 'Y':
+        return Value(Money());
+    default:
+        return Value(qint64(0));
+    }
+}
+
+} // namespace
+
+const QList<FieldDef> &bocalcbbelege::beitragscursorfields()
+{
+    static const QList<FieldDef> fields = [] {
+        QList<FieldDef> l;
+        for (const QString &w : QString::fromLatin1(kCursorColumns).split(u' ', Qt::SkipEmptyParts)) {
+            const int colon = w.indexOf(u':');
+            FieldDef f;
+            f.name = w.left(colon);
+            const QString t = w.mid(colon + 1);
+            f.type = t.at(0);
+            f.width = t.mid(1).toInt();
+            if (f.type == u'N' && f.width == 0)
+                f.width = 10;
+            l << f;
+        }
+        return l;
+    }();
+    return fields;
+}
+
+bool bocalcbbelege::createbeitragscursor(const QString &name)
+{
+    Connection *c = local();
+    if (!c)
+        return false;
+    m_insert.reset();
+    m_insertcursor.clear();
+    return cursor::createEmpty(*c, name, beitragscursorfields());
+}
+
+bool bocalcbbelege::appendcursorrow(const QHash<QString, Value> &row)
+{
+    Connection *c = local();
+    if (!c)
+        return false;
+    const QList<FieldDef> &fields = beitragscursorfields();
+    if (!m_insert || m_insertcursor != ccursorname) {
+        QStringList names, places;
+        for (const FieldDef &f : fields) {
+            names << f.name;
+            places << QStringLiteral("?");
+        }
+        m_insert = c->prepare(QStringLiteral("INSERT INTO ") + cursor::qualified(ccursorname) +
+                              QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES (") +
+                              places.join(u',') + u')');
+        m_insertcursor = ccursorname;
+    }
+    if (!m_insert || !m_insert->isValid())
+        return false;
+    m_insert->reset(true);
+    for (int i = 0; i < fields.size(); ++i) {
+        const auto it = row.constFind(fields.at(i).name);
+        m_insert->bind(i + 1, it == row.constEnd() || it->isNull() ? emptyOf(fields.at(i)) : *it);
+    }
+    return m_insert->exec();
+}
+
+bool bocalcbbelege::readcursor(QueryResult &rows) const
+{
+    Connection *c = local();
+    return c && cursor::read(*c, ccursorname, rows);
+}
+
+// ---- the readings
+
+// The child's columns, the home group and the three payers' addresses and mandates of v,
+// the agreement (or voucher) that names them, joined to the child k.
+QString bocalcbbelege::recordcolumns() const
+{
+    const QString email =
+        cbeitragsemailfeld == u"email2" ? QStringLiteral("email2") : QStringLiteral("email");
+    return QStringLiteral(
+               "k.kindnr, k.kindid, k.aufndat, k.austrdat, k.fname AS kindname, k.name AS kiname, "
+               "k.vorname AS kivorname, k.symbol, k.geschlecht, k.gebdatum, k.mbnr, k.mnr, g.grunr AS "
+               "grunr, ") +
+           payerColumns(QStringLiteral("bz"), QStringLiteral("a1"), QStringLiteral("m1"), email) +
+           QStringLiteral(", ") +
+           payerColumns(QStringLiteral("abz"), QStringLiteral("a2"), QStringLiteral("m2"), email) +
+           QStringLiteral(", ") +
+           payerColumns(QStringLiteral("wbz"), QStringLiteral("a3"), QStringLiteral("m3"), email);
+}
+
+void bocalcbbelege::recordjoins(CalcSql &s, const QString &v) const
+{
+    const Value none = Value(QDate());
+    const QDate d = daktivdate;
+    s.add(QStringLiteral(" LEFT JOIN ") + tref("gruki") +
+              QStringLiteral(
+                  " g ON g.kindnr = k.kindnr AND g.typ = '1' AND g.gkvon IS NOT NULL AND g.gkvon <> ? "
+                  "AND g.gkvon <= ? AND (g.gkbis IS NULL OR g.gkbis = ? OR g.gkbis >= ?)"),
+          {none, Value(d), none, Value(d)});
+    s.client("gruki", "g");
+    const char *slots[] = {"bz", "abz", "wbz"};
+    const char *addresses[] = {"a1", "a2", "a3"};
+    const char *mandates[] = {"m1", "m2", "m3"};
+    for (int i = 0; i < 3; ++i) {
+        const QString slot = QString::fromLatin1(slots[i]);
+        const QString a = QString::fromLatin1(addresses[i]);
+        const QString m = QString::fromLatin1(mandates[i]);
+        s.add(QStringLiteral(" LEFT JOIN ") + tref("adressen") + u' ' + a + QStringLiteral(" ON ") + a +
+              QStringLiteral(".adrnr = ") + v + u'.' + slot + QStringLiteral("nr AND ") + v + u'.' + slot +
+              QStringLiteral("nr > 0"));
+        s.client("adressen", addresses[i]);
+        s.add(QStringLiteral(" LEFT JOIN ") + tref("smandat") + u' ' + m + QStringLiteral(" ON ") + m +
+              QStringLiteral(".smnr = ") + v + u'.' + slot + QStringLiteral("smnr AND ") + v + u'.' + slot +
+              QStringLiteral("smnr > 0"));
+        s.client("smandat", mandates[i]);
+    }
+}
+
+bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
+{
+    out = QueryResult();
+    Connection *c = tableConnection(QStringLiteral("bbeleg"));
+    if (!c || !oBBeleg)
+        return false;
+    const QDate d = daktivdate;
+    const Value none = Value(QDate());
+    const bool withoutScheme = option("beitragsabrechnungohneschema");
+    // The voucher's own columns, with those its agreement gives the record.
+    oBBeleg->blankdataset();
+    QStringList cols;
+    for (const QString &f : oBBeleg->ds.tableDef()->names()) {
+        if (f == u"kindnr" || f == u"mnr")
+            continue;
+        if (vouchers && fromAgreement().contains(f))
+            cols << QStringLiteral("v.") + f + QStringLiteral(" AS ") + f
+                 << QStringLiteral("b.") + f + QStringLiteral(" AS b__") + f;
+        else
+            cols << QStringLiteral("b.") + f + QStringLiteral(" AS ") + f;
+        if (fromBooking().contains(f))
+            cols << QStringLiteral("b.") + f + QStringLiteral(" AS b__") + f;
+    }
+    cols << QStringLiteral("b.mnr AS b__mnr");
+    CalcSql s;
+    s.add(QStringLiteral("SELECT ") + recordcolumns() + QStringLiteral(", ") +
+          cols.join(QStringLiteral(", ")));
+    s.add(QStringLiteral(" FROM ") + tref("kind") + QStringLiteral(" k JOIN ") + tref("bbeleg") +
+          QStringLiteral(" b ON b.kindnr = k.kindnr"));
+    s.client("bbeleg", "b");
+    // v is the agreement: the voucher's for the voucher reading, the record itself otherwise.
+    QString v = QStringLiteral("b");
+    if (vouchers) {
+        s.add(QStringLiteral(" JOIN ") + tref("bbeleg") + QStringLiteral(" v ON v.bgnr = b.bvnr"));
+        s.client("bbeleg", "v");
+        v = QStringLiteral("v");
+    }
+    recordjoins(s, v);
+    if (vouchers)
+        s.add(QStringLiteral(" WHERE b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
+              {Value(qint64(njahr)), Value(qint64(nmonat))});
+    else
+        s.add(QStringLiteral(" WHERE b.btyp = 'V'"));
+    if (!withoutScheme)
+        s.add(QStringLiteral(" AND ") + v + QStringLiteral(".bsmanr = ?"), {Value(nbeitragsschema)});
+    s.add(QStringLiteral(" AND (%1.gueltigvon IS NULL OR %1.gueltigvon = ? OR %1.gueltigvon <= ?) AND "
+                         "(%1.gueltigbis IS NULL OR %1.gueltigbis = ? OR %1.gueltigbis >= ?)")
+              .arg(v),
+          {none, Value(d), none, Value(d)});
+    s.add(QStringLiteral(
+              " AND k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
+              "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ? OR %1.gueltigbis >= ?)")
+              .arg(v),
+          {none, Value(d), none, Value(d), Value(d)});
+    s.client("kind", "k");
+    const QString zahlart = czahlart.trimmed().toUpper();
+    if (zahlart == u"B" || zahlart == u"L" || zahlart == u"Ü" || zahlart == u"E")
+        s.add(QStringLiteral(" AND ") + v + QStringLiteral(".bzzahlart = ?"), {Value(zahlart)});
+    if (ngrunr > 0)
+        s.add(QStringLiteral(" AND g.grunr = ?"), {Value(ngrunr)});
+    s.add(QStringLiteral(" ORDER BY k.kindnr, b.gueltigvon DESC, b.bgnr"));
+    if (!c->query(s.text, s.params, out)) {
+        cerror = c->lastError();
+        out = QueryResult();
+        return false;
+    }
+    return !out.isEmpty();
+}
+
+// The positions of a stored run with their vouchers, children, groups, payers and mandates
+// as they are now, by voucher number and line.
+bool bocalcbbelege::readrun(qint64 blaufnr, QueryResult &out)
+{
+    out = QueryResult();
+    Connection *c = tableConnection(QStringLiteral("bpos"));
+    if (!c || !oBBeleg)
+        return false;
+    oBBeleg->blankdataset();
+    QStringList cols;
+    for (const QString &f : oBBeleg->ds.tableDef()->names())
+        if (f != u"kindnr" && f != u"mnr")
+            cols << QStringLiteral("b.") + f + QStringLiteral(" AS ") + f;
+    for (const char *f : {"bpnr",      "parentnr",  "vpnr",       "ptyp",       "pstatus",   "lfdnr",
+                          "bartnr",    "text",      "menge",      "ebetrag",    "betragbz",  "betragabz",
+                          "betragwbz", "betragja",  "ebetragabz", "ebetragwbz", "ebetragja", "faellig",
+                          "ausfdat",   "abrlaufnr", "belegnr",    "bmabz",      "bmwbz",     "bmja"})
+        cols << QStringLiteral("p.") + QString::fromLatin1(f) + QStringLiteral(" AS p__") +
+                    QString::fromLatin1(f);
+    CalcSql s;
+    s.add(QStringLiteral("SELECT ") + recordcolumns() + QStringLiteral(", ") +
+          cols.join(QStringLiteral(", ")));
+    s.add(QStringLiteral(" FROM ") + tref("bpos") + QStringLiteral(" p JOIN ") + tref("bbeleg") +
+          QStringLiteral(" b ON b.bgnr = p.parentnr"));
+    s.client("bbeleg", "b");
+    s.add(QStringLiteral(" JOIN ") + tref("kind") + QStringLiteral(" k ON k.kindnr = b.kindnr"));
+    s.client("kind", "k");
+    recordjoins(s, QStringLiteral("b"));
+    s.add(QStringLiteral(" WHERE p.abrlaufnr = ?"), {Value(blaufnr)});
+    s.client("bpos", "p");
+    s.add(QStringLiteral(" ORDER BY p.belegnr, p.lfdnr, p.bpnr"));
+    if (!c->query(s.text, s.params, out)) {
+        cerror = c->lastError();
+        out = QueryResult();
+        return false;
+    }
+    return true;
+}
+
+bool bocalcbbelege::readbelege()
+{
+    const bool found = readrecords(true, m_belege);
+    m_belegtaken = QList<bool>(m_belege.size(), false);
+    return found;
+}
+
+bool bocalcbbelege::readvereinbarungen()
+{
+    return readrecords(false, m_vereinbarungen);
+}
+
+// The positions of every voucher and agreement the readings can give, in one query, by
+// their parent's key.
+bool bocalcbbelege::readpositionen()
+{
+    m_positionen.clear();
+    QueryResult r;
+    Connection *c = tableConnection(QStringLiteral("bpos"));
+    if (!c)
+        return false;
+    const Value none = Value(QDate());
+    CalcSql s;
+    s.add(QStringLiteral(
+              "SELECT p.parentnr, p.bpnr, p.vpnr, p.ptyp, p.pstatus, p.lfdnr, p.bartnr, p.text, p.menge, "
+              "p.ebetrag, p.betragbz, p.betragabz, p.betragwbz, p.betragja, p.bezahltbz, p.bezahltabz, "
+              "p.bezahltwbz, p.bezahltja, p.ebetragabz, p.ebetragwbz, p.ebetragja, p.faellig, p.ausfdat, "
+              "p.abrlaufnr, p.belegnr, p.bezahltam, p.bmabz, p.bmwbz, p.bmja FROM ") +
+          tref("bpos") + QStringLiteral(" p JOIN ") + tref("bbeleg") +
+          QStringLiteral(" b ON b.bgnr = p.parentnr"));
+    s.client("bbeleg", "b");
+    s.add(
+        QStringLiteral(" WHERE ((b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?) OR (b.btyp = 'V' AND "
+                       "(b.gueltigvon IS NULL OR b.gueltigvon = ? OR b.gueltigvon <= ?) AND (b.gueltigbis IS "
+                       "NULL OR b.gueltigbis = ? OR b.gueltigbis >= ?)))"),
+        {Value(qint64(njahr)), Value(qint64(nmonat)), none, Value(daktivdate), none, Value(daktivdate)});
+    s.client("bpos", "p");
+    s.add(QStringLiteral(" ORDER BY p.parentnr, p.lfdnr, p.bpnr"));
+    if (!c->query(s.text, s.params, r))
+        return false;
+    for (int i = 0; i < r.size(); ++i) {
+        BelegPosition p;
+        loadPosition(p, r, i);
+        m_positionen[r.value(i, QStringLiteral("parentnr")).toInt()] << p;
+    }
+    return true;
+}
+
+BeitragsSatz bocalcbbelege::recordofrow(const QueryResult &rows, int row) const
+{
+    BeitragsSatz rec;
+    const QList<Value> &values = rows.rows.at(row);
+    for (int i = 0; i < rows.columns.size(); ++i)
+        rec.set(rows.columns.at(i).name.toLower(), values.at(i));
+    return rec;
+}
+
+// ---- matching vouchers and agreements
+
+void bocalcbbelege::scanvereinbarungen()
+{
+    const int keyCol = m_vereinbarungen.columnIndex(QStringLiteral("bgnr"));
+    const int bvCol = m_belege.columnIndex(QStringLiteral("bvnr"));
+    // The month's vouchers by agreement, first row first.
+    QHash<qint64, int> voucherOf;
+    if (lbelege)
+        for (int i = m_belege.size() - 1; i >= 0; --i)
+            voucherOf.insert(m_belege.rows.at(i).at(bvCol).toInt(), i);
+    qint64 previous = -1;
+    for (int i = 0; i < m_vereinbarungen.size(); ++i) {
+        const qint64 key = m_vereinbarungen.rows.at(i).at(keyCol).toInt();
+        if (key == previous)
+            continue;
+        previous = key;
+        const auto it = voucherOf.constFind(key);
+        if (lbelege && it != voucherOf.constEnd()) {
+            BeitragsSatz rec = recordofrow(m_belege, *it);
+            m_belegtaken[*it] = true;
+            addbeleg(rec);
+        } else {
+            BeitragsSatz rec = recordofrow(m_vereinbarungen, i);
+            addbeleg(rec);
+        }
+    }
+}
+
+bool bocalcbbelege::getoffenebelege()
+{
+    return m_belegtaken.contains(false);
+}
+
+void bocalcbbelege::scanbelege()
+{
+    const int keyCol = m_belege.columnIndex(QStringLiteral("bgnr"));
+    qint64 previous = -1;
+    for (int i = 0; i < m_belege.size(); ++i) {
+        if (m_belegtaken.at(i))
+            continue;
+        const qint64 key = m_belege.rows.at(i).at(keyCol).toInt();
+        if (key == previous)
+            continue;
+        previous = key;
+        m_belegtaken[i] = true;
+        BeitragsSatz rec = recordofrow(m_belege, i);
+        addbeleg(rec);
+    }
+}
+
+// ---- one record
+
+bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
+{
+    boBBeleg &b = *oBBeleg;
+    b.blankdataset();
+    for (int row = 1; row <= boBBeleg::nposmax; ++row)
+        b.opos(row) = BelegPosition();
+    b.nposcount = 0;
+    const bool agreement = record.text(QStringLiteral("btyp")) == u"V";
+    const qint64 key = record.num(QStringLiteral("bgnr"));
+    for (const QString &f : b.ds.tableDef()->names()) {
+        const QString own = QStringLiteral("b__") + f;
+        b.ds.set(f, record.has(own) ? record.value(own) : record.value(f));
+    }
+    const QList<BelegPosition> positions = m_positionen.value(key);
+    if (agreement) {
+        // The month's voucher made from the agreement, in memory: the agreement's payers and
+        // positions, open, each pointing at its agreement position.
+        const QDate first(njahr, nmonat, 1);
+        b.ds.set(QStringLiteral("bgnr"), Value(qint64(0)));
+        b.ds.set(QStringLiteral("btyp"), Value(QStringLiteral("B")));
+        b.ds.set(QStringLiteral("bvnr"), Value(key));
+        b.ds.set(QStringLiteral("bstatus"), Value(QString()));
+        b.ds.set(QStringLiteral("bjahr"), Value(qint64(njahr)));
+        b.ds.set(QStringLiteral("bmonat"), Value(qint64(nmonat)));
+        b.ds.set(QStringLiteral("gueltigvon"), Value(first));
+        b.ds.set(QStringLiteral("gueltigbis"), Value(first.addMonths(1).addDays(-1)));
+        b.ds.set(QStringLiteral("ausfdat"), Value(QDate()));
+        const QDate due = record.date(QStringLiteral("faellig"));
+        b.ds.set(QStringLiteral("faellig"),
+                 Value(due.isValid() ? QDate(njahr, nmonat, qMin(due.day(), first.daysInMonth())) : QDate()));
+        for (const QString &f : {QStringLiteral("anldat"), QStringLiteral("aendat")})
+            b.ds.set(f, Value(QDateTime()));
+        for (const QString &f : {QStringLiteral("anluser"), QStringLiteral("aenuser")})
+            b.ds.set(f, Value(qint64(0)));
+        b.nbvnr = key;
+        b.vkey = Value(qint64(0));
+        for (const BelegPosition &from : positions) {
+            if (b.nposcount >= boBBeleg::nposmax)
+                break;
+            BelegPosition &p = b.opos(++b.nposcount);
+            p.bartnr = from.bartnr;
+            p.text = from.text;
+            p.menge = from.menge;
+            p.ebetrag = from.ebetrag;
+            p.ebetragabz = from.ebetragabz;
+            p.ebetragwbz = from.ebetragwbz;
+            p.ebetragja = from.ebetragja;
+            p.bmabz = from.bmabz;
+            p.bmwbz = from.bmwbz;
+            p.bmja = from.bmja;
+            p.faellig = from.faellig;
+            p.ptyp = QStringLiteral("V");
+            p.vpnr = from.bpnr;
+            p.lfdnr = b.nposcount;
+            p.abrart = obarten->getabrart(p.bartnr);
+        }
+    } else {
+        b.nbvnr = record.num(QStringLiteral("bvnr"));
+        b.vkey = Value(key);
+        for (const BelegPosition &from : positions) {
+            if (b.nposcount >= boBBeleg::nposmax)
+                break;
+            BelegPosition &p = b.opos(++b.nposcount);
+            p = from;
+            p.ptyp = p.vpnr > 0 ? QStringLiteral("V") : QStringLiteral("B");
+            p.abrart = obarten->getabrart(p.bartnr);
+        }
+    }
+    b.lactive = true;
+    return true;
+}
+
+void bocalcbbelege::addbeleg(BeitragsSatz &record)
+{
+    const QString status = record.text(QStringLiteral("bstatus"));
+    if (status == u"S" || (labrechnungsmodus && status == u"A"))
+        return;
+    if (option("beitragsbelegfaelligkeiten")) {
+        const QDate due = record.date(QStringLiteral("faellig"));
+        if (due.isValid()) {
+            // A due day the month does not have falls on the month's last day.
+            const QDate first(njahr, nmonat, 1);
+            const QDate day(njahr, nmonat, qMin(due.day(), first.daysInMonth()));
+            if (day > daktivdate)
+                return;
+        }
+    }
+    setbelegbuchungsdaten(record, true);
+    if (nmbnr > 0 && record.num(QStringLiteral("mbnr")) != nmbnr)
+        return;
+    boBBeleg &b = *oBBeleg;
+    b.setbuchungszeitkat(
+        int(record.num(QStringLiteral("buzeitkat"))), int(record.num(QStringLiteral("fbzeitkat"))),
+        int(record.num(QStringLiteral("fbmonate"))), int(record.num(QStringLiteral("bumonate"))),
+        cfbabrechnungsmode, record.money(QStringLiteral("buzeitstd")).toDouble());
+    if (record.num(QStringLiteral("adrnr")) == 0)
+        repairbeitragszahler(record);
+    if (!loadbeleg(record))
+        return;
+    // The booking values were handed over before the voucher was loaded; keep them.
+    b.setbuchungszeitkat(
+        int(record.num(QStringLiteral("buzeitkat"))), int(record.num(QStringLiteral("fbzeitkat"))),
+        int(record.num(QStringLiteral("fbmonate"))), int(record.num(QStringLiteral("bumonate"))),
+        cfbabrechnungsmode, record.money(QStringLiteral("buzeitstd")).toDouble());
+    if (status != u"A" && option("externbzdebitor"))
+        setexternbzdebitornr(record);
+    if (lvalidatezuschussmonat && b.ispositionwithbarttyp(QStringLiteral("BZ")))
+        record.set(QStringLiteral("buoptionen"), Value(record.text(QStringLiteral("buoptionen")) + u'Z'));
+    // The open positions are priced for the child's booking of the month at the billing
+    // day; billed and paid ones keep their amounts.
+    b.setbelegpositionen();
+    calcbeitragspositionen(record);
+    writebeitragspositionen(record);
+    if (lshowstatus)
+        prompter().statusText(QStringLiteral("Belege ermittelt"));
+}
+
+void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)
+{
+    boBBeleg &b = *oBBeleg;
+    nsumbzbetrag = nsumabzbetrag = nsumwbzbetrag = nsumjabetrag = Money();
+    bool open = false;
+    int due = 0;
+    const bool kinds = option("abrarten") && !cabrartfilter.trimmed().isEmpty();
+    for (int row = 1; row <= boBBeleg::nposmax; ++row) {
+        BelegPosition &p = b.opos(row);
+        p.editstat.clear();
+        if (p.bartnr <= 0 || p.pstatus == u"S")
+            continue;
+        const bool billed = p.pstatus == u"A" || p.pstatus == u"B";
+        const bool inRun = (!kinds || cabrartfilter.trimmed() == p.abrart.trimmed()) &&
+                           (!p.faellig.isValid() || p.faellig <= daktivdate);
+        if (!inRun) {
+            if (!billed)
+                open = true;
+            continue;
+        }
+        if (labrechnungsmodus && billed)
+            continue;
+        ++due;
+        nsumbzbetrag += p.betragbz;
+        nsumabzbetrag += p.betragabz;
+        nsumwbzbetrag += p.betragwbz;
+        nsumjabetrag += p.betragja;
+        p.editstat = QStringLiteral("1");
+    }
+    if (labrechnungsmodus && !open)
+        b.ds.set(QStringLiteral("bstatus"), Value(QStringLiteral("A")));
+    if (due == 0)
+        return;
+    ++nbelege;
+    ++ngesamtkinder;
+    ngesamtbetrag += nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag;
+    njagesamtbetrag += nsumjabetrag;
+    if (nsumjabetrag > Money()) {
+        oJA->addbetrag(nsumjabetrag, record.num(QStringLiteral("janr")));
+        ++njakinder;
+    }
+    auto kind = [&b](const char *f) { return b.ds.value(QString::fromLatin1(f)).toString().trimmed(); };
+    addtozahlungsart(nsumbzbetrag, kind("bzzahlart"));
+    addtozahlungsart(nsumabzbetrag, kind("abzzahlart"));
+    addtozahlungsart(nsumwbzbetrag, kind("wbzzahlart"));
+}
+
+void bocalcbbelege::writebeitragspositionen(const BeitragsSatz &record)
+{
+    int bsetnr = 0;
+    for (int row = 1; row <= boBBeleg::nposmax; ++row)
+        if (oBBeleg->opos(row).editstat == u"1")
+            writebeitragsposition(record, row, ++bsetnr);
+}
+
+void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, int bsetnr)
+{
+    const boBBeleg &b = *oBBeleg;
+    const BelegPosition &p = b.opos(slot);
+    ++nbeitragssaetze;
+    QHash<QString, Value> row = record.values();
+    auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
+    auto ds = [&b](const char *f) { return b.ds.value(QString::fromLatin1(f)); };
+    auto set = [&row](const char *f, const Value &v) { row.insert(QString::fromLatin1(f), v); };
+    set("setnr", Value(qint64(nbeitragssaetze)));
+    set("bsetnr", Value(qint64(bsetnr)));
+    const qint64 belegnr = nbelege + nbelegnroffset;
+    set("belegnr", Value(belegnr));
+    mainpayercolumns(row, record);
+    // The voucher's own columns.
+    for (const char *f :
+         {"mnr",       "kindnr",     "bvnr",       "bsmanr",     "btyp",     "bstatus",    "bjahr",
+          "bmonat",    "gueltigvon", "gueltigbis", "faellig",    "ausfdat",  "bzzahlart",  "bzfadnr",
+          "bzfadid",   "bzobjnr",    "bzbetrag",   "bzaz",       "abznr",    "abzzahlart", "abzfadnr",
+          "abzfadid",  "abzobjnr",   "abzbetrag",  "abzanteil",  "abzinbp",  "abzvon",     "abzbis",
+          "abzaz",     "abzzraus",   "wbznr",      "wbzzahlart", "wbzfadnr", "wbzfadid",   "wbzobjnr",
+          "wbzbetrag", "wbzanteil",  "wbzinbp",    "wbzvon",     "wbzbis",   "wbzaz",      "wbzzraus",
+          "janr",      "jafadnr",    "jafadid",    "jaobjnr",    "jazahlt",  "jazahltvon", "jazahltbis",
+          "jabetrag",  "jainbp",     "jabetvar",   "jaaz",       "jazraus",  "anldat",     "aendat",
+          "anluser",   "aenuser"})
+        set(f, ds(f));
+    if (ds("mnr").toInt() == 0)
+        set("mnr", rec("b__mnr"));
+    set("bgnr", Value(b.vkey.toInt()));
+    set("bsmaid", Value(cbeitragsschemaid));
+    set("fadnr", ds("bzfadnr"));
+    set("gesbetrag", Value(ds("bzbetrag").toMoney() + ds("abzbetrag").toMoney() + ds("jabetrag").toMoney()));
+    set("sumbzbetr", Value(nsumbzbetrag));
+    set("sumabzbetr", Value(nsumabzbetrag));
+    set("sumwbzbetr", Value(nsumwbzbetrag));
+    set("sumjabetr", Value(nsumjabetrag));
+    set("sumgesbetr", Value(nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag + nsumjabetrag));
+    // The position.
+    set("bpnr", Value(p.bpnr));
+    set("parentnr", Value(qint64(0)));
+    set("vpnr", Value(p.vpnr));
+    set("ptyp", Value(p.ptyp));
+    set("editstat", Value(QString()));
+    set("pstatus", Value(p.pstatus));
+    set("lfdnr", Value(qint64(p.lfdnr)));
+    set("bartnr", Value(p.bartnr));
+    set("beitrart", Value(QString()));
+    set("kostenst", Value(QString()));
+    set("text", Value(p.text));
+    set("menge", Value(p.menge));
+    set("ebetrag", Value(p.ebetrag));
+    set("betragbz", Value(p.betragbz));
+    set("betragabz", Value(p.betragabz));
+    set("betragwbz", Value(p.betragwbz));
+    set("betragja", Value(p.betragja));
+    set("ebetragbz", Value(p.ebetrag - (p.ebetragabz + p.ebetragwbz + p.ebetragja)));
+    set("ebetragabz", Value(p.ebetragabz));
+    set("ebetragwbz", Value(p.ebetragwbz));
+    set("ebetragja", Value(p.ebetragja));
+    set("pfaellig", Value(p.faellig));
+    set("pausfdat", Value(p.ausfdat));
+    set("extbelegnr", Value(p.belegnr > 0 ? p.belegnr : belegnr));
+    set("abrlaufnr", Value(qint64(0)));
+    set("abrart", Value(p.abrart));
+    set("abger", Value(false));
+    m_due << DueRow{p.bartnr, p.betragbz + p.betragabz + p.betragwbz + p.betragja,
+                    record.text(QStringLiteral("bugew")), record.text(QStringLiteral("buoptionen"))};
+    appendcursorrow(row);
+}
+
+// The main payer's columns of the fee cursor from the reading record, which holds them
+// under the address table's names.
+void bocalcbbelege::mainpayercolumns(QHash<QString, Value> &row, const BeitragsSatz &record) const
+{
+    auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
+    row.insert(QStringLiteral("bznr"), Value(rec("adrnr").toInt()));
+    row.insert(QStringLiteral("bzord"), Value(qint64(0)));
+    for (const char *f : {"anrede", "titel", "vorname", "telefon", "email", "strasse", "lkz", "plz",
+                          "wohnort", "kontonr", "blz", "iban", "bic"})
+        row.insert(QStringLiteral("bz") + QString::fromLatin1(f), rec(f));
+    row.insert(QStringLiteral("bzortteil"), rec("ortsteil"));
+    row.insert(QStringLiteral("bzbankname"), rec("bankname"));
+    row.insert(QStringLiteral("bzkontoinh"), rec("kontoinh"));
+    row.insert(QStringLiteral("bzafadnr"), rec("afadnr"));
+}
+
+// ---- the determination
+
+bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool showStatus, bool analyse)
+{
+    m_analyse = analyse;
+    cerror.clear();
+    setbeitragsschema(scheme, true);
+    lshowstatus = showStatus;
+    if (showStatus)
+        prompter().statusOpen(QStringLiteral("Beitragserhebung"),
+                              QStringLiteral("Fällige Beiträge werden ermittelt!"));
+    preparebeitragsdatenlauf(date);
+    oBBeleg->dfixbezugsdatum = daktivdate;
+    setbelegnroffset();
+    lbelege = readbelege();
+    lvereinbarungen = readvereinbarungen();
+    auto done = [this](bool result) {
+        if (lshowstatus)
+            prompter().statusClose();
+        lshowstatus = false;
+        return result;
+    };
+    Connection *c = local();
+    if ((!lbelege && !lvereinbarungen) || !c)
+        return done(false);
+    if (!createbeitragscursor(ccursorname) || !readpositionen())
+        return done(false);
+    m_due.clear();
+    {
+        // The rows go into the cursor in one step.
+        Transaction t(*c);
+        if (lvereinbarungen)
+            scanvereinbarungen();
+        if (lbelege && getoffenebelege())
+            scanbelege();
+        t.commit();
+    }
+    m_positionen.clear();
+    if (nbeitragssaetze == 0) {
+        m_insert.reset();
+        cursor::drop(*c, ccursorname);
+        return done(false);
+    }
+    for (const DueRow &r : std::as_const(m_due))
+        if (r.bartnr > 0) {
+            obarten->addbartbetrag(r.bartnr, r.amount);
+            if (analyse)
+                addbetragnachgewichtung(r.gewichtung, r.optionen, r.amount);
+        }
+    m_due.clear();
+    if (!analyse && istrue(appContext().option(QStringLiteral("lsepazv"))))
+        setsepamandate();
+    return done(true);
+}
+
+} // namespace kita
