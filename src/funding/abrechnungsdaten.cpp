@@ -16,9 +16,8 @@
 namespace kita {
 
 boextabrechnungsdaten::boextabrechnungsdaten()
-    : dstichtag(appContext().today())
-    , ad(std::make_unique<boextanstellungsdaten>())
-    , bd(std::make_unique<boextbelegungsdaten>())
+    : dstichtag(appContext().today()), ad(std::make_unique<boextanstellungsdaten>()),
+      bd(std::make_unique<boextbelegungsdaten>())
 {
     DP = std::make_unique<boabrechnungsdatenprovider>(*this);
     bd->Init();
@@ -102,8 +101,9 @@ bool boextabrechnungsdaten::getgemeindedaten(bool lvalidategemkz)
     QSet<qint64> known;
     int filled = 0;
     auto missing = [&]() {
-        cerr += QStringLiteral("Bezeichnung einer Gemeinde ist nicht angegeben oder eine ungültige Zuordnung bei "
-                               "einem Kind vorhanden.<br>");
+        cerr +=
+            QStringLiteral("Bezeichnung einer Gemeinde ist nicht angegeben oder eine ungültige Zuordnung bei "
+                           "einem Kind vorhanden.<br>");
     };
     for (int r = 0; r < ge.size(); ++r) {
         const qint64 g = ge.value(r, QStringLiteral("gemnr")).toInt();
@@ -138,10 +138,12 @@ bool boextabrechnungsdaten::getgemeindedaten(bool lvalidategemkz)
             if (key.isEmpty())
                 cerr += QStringLiteral("Schlüssel der Gemeinde ") + bez + QStringLiteral(" fehlt.<br>");
             else if (key.size() < 3 || !digits.match(key).hasMatch())
-                cerr += QStringLiteral("Ungültiger Schlüssel bei der Gemeinde ") + bez + QStringLiteral(".<br>");
+                cerr +=
+                    QStringLiteral("Ungültiger Schlüssel bei der Gemeinde ") + bez + QStringLiteral(".<br>");
         } else if (name.isEmpty() || row[5].toString().trimmed().isEmpty() ||
                    row[6].toString().trimmed().isEmpty() || row[7].toString().trimmed().isEmpty()) {
-            cerr += QStringLiteral("Anschrift der Gemeinde ") + bez + QStringLiteral(" ist unvollständig.<br>");
+            cerr +=
+                QStringLiteral("Anschrift der Gemeinde ") + bez + QStringLiteral(" ist unvollständig.<br>");
         }
     }
     for (const qint64 g : std::as_const(numbers))
@@ -208,8 +210,9 @@ const char *const kFkCodes[4] = {"FQ", "FU", "F?", "F§"};
 QString boextabrechnungsdaten::getasfarbe(int m, const QString &defaultStyle) const
 {
     if (m > nabrmonate)
-        return DP->getas(m, QStringLiteral("N")).toDouble() > obf->getminasofkitajahr(nabrjahr) ? QStringLiteral("ROT")
-                                                                                               : QStringLiteral("SUM");
+        return DP->getas(m, QStringLiteral("N")).toDouble() > obf->getminasofkitajahr(nabrjahr)
+                   ? QStringLiteral("ROT")
+                   : QStringLiteral("SUM");
     return styleOfCodes(m >= 1 && size_t(m) < ad->afi.size() ? ad->afi[size_t(m)][2] : QString(), kAsCodes,
                         defaultStyle);
 }
@@ -227,8 +230,9 @@ QString boextabrechnungsdaten::getfkqfarbe(int m, const QString &defaultStyle) c
 QString boextabrechnungsdaten::getfkabwfarbe(int m, const QString &defaultStyle) const
 {
     if (m > nabrmonate)
-        return DP->getfachkraftstundenabweichung(m, QStringLiteral("N")).toDouble() < 0 ? QStringLiteral("ROT")
-                                                                                      : QStringLiteral("SUM");
+        return DP->getfachkraftstundenabweichung(m, QStringLiteral("N")).toDouble() < 0
+                   ? QStringLiteral("ROT")
+                   : QStringLiteral("SUM");
     return styleOfCodes(m >= 1 && size_t(m) < ad->afi.size() ? ad->afi[size_t(m)][2] : QString(), kFkCodes,
                         defaultStyle);
 }

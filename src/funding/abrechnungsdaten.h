@@ -19,10 +19,7 @@ class boextabrechnungsdaten;
 class boabrechnungsdatenprovider
 {
 public:
-    explicit boabrechnungsdatenprovider(boextabrechnungsdaten &owner)
-        : m_owner(owner)
-    {
-    }
+    explicit boabrechnungsdatenprovider(boextabrechnungsdaten &owner) : m_owner(owner) {}
 
     int nabrjahr = 0;
     int nabrmonate = 12;
@@ -98,7 +95,8 @@ public:
     boextkitajahr *okj = nullptr;
     bobuchungsfaktoren *obf = nullptr;
 
-    void getkitajahrabrechnungsdaten(int year, bool lignorevorjahr, bool lignorefehlzeiten, const QString &mode);
+    void getkitajahrabrechnungsdaten(int year, bool lignorevorjahr, bool lignorefehlzeiten,
+                                     const QString &mode);
     void getabrechnungsdaten(const QDate &stichtag = QDate());
     bool getgemeindedaten(bool lvalidategemkz);
     int getgemeindeidx(qint64 gemnr);

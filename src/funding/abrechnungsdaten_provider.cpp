@@ -46,7 +46,8 @@ template <class A> double at(const std::vector<A> &v, int m)
 
 } // namespace
 
-Value boabrechnungsdatenprovider::getvalue(double value, int decimals, const QString &mode, bool nonullstring) const
+Value boabrechnungsdatenprovider::getvalue(double value, int decimals, const QString &mode,
+                                           bool nonullstring) const
 {
     const bool text = mode == u"C" || (mode.isEmpty() && lreturnstringvalues);
     if (decimals >= 0)
@@ -254,11 +255,13 @@ double boabrechnungsdatenprovider::geteinrichtungsplaetze() const
 {
     QueryResult r;
     if (!readDataRows(QStringLiteral("sm"), QStringLiteral("%s\\sysman s"),
-                      QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"), QStringLiteral("s.mannr = ?"),
-                      {engineopt::mannr()}, QString(), r))
+                      QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
+                      QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r))
         return 0;
-    return r.value(0, QStringLiteral("pludrei")).toDouble() + r.value(0, QStringLiteral("plregel")).toDouble() +
-           r.value(0, QStringLiteral("plinteg")).toDouble() + r.value(0, QStringLiteral("plschueler")).toDouble();
+    return r.value(0, QStringLiteral("pludrei")).toDouble() +
+           r.value(0, QStringLiteral("plregel")).toDouble() +
+           r.value(0, QStringLiteral("plinteg")).toDouble() +
+           r.value(0, QStringLiteral("plschueler")).toDouble();
 }
 
 double boabrechnungsdatenprovider::getauslastung() const
@@ -289,8 +292,8 @@ boextabrechnungsdaten::Range boextabrechnungsdaten::integrationRange()
 }
 
 namespace {
-const QString kNoZusatzkraft = QStringLiteral(
-    "Es konnte keine Anstellung einer Zusatzkraft im Betreuungsjahr ermittelt werden.");
+const QString kNoZusatzkraft =
+    QStringLiteral("Es konnte keine Anstellung einer Zusatzkraft im Betreuungsjahr ermittelt werden.");
 }
 
 double boextabrechnungsdaten::getfaktor45(double arbeitgeberbrutto)
@@ -303,9 +306,10 @@ double boextabrechnungsdaten::getfaktor45(double arbeitgeberbrutto)
         s += b;
     if (arbeitgeberbrutto > 0 && s > 0 && r.integ > 0) {
         if (r.zcount == 0)
-            MsgInfo(kNoZusatzkraft + QStringLiteral("\n\nFür die weitere Berechnung wird davon ausgegangen, dass für "
-                                                    "alle Betreuungsmonate, in denen mind. 3 integrative Kinder "
-                                                    "betreut werden auch eine Zusatzkraft tätig ist."));
+            MsgInfo(kNoZusatzkraft +
+                    QStringLiteral("\n\nFür die weitere Berechnung wird davon ausgegangen, dass für "
+                                   "alle Betreuungsmonate, in denen mind. 3 integrative Kinder "
+                                   "betreut werden auch eine Zusatzkraft tätig ist."));
         const double g = arbeitgeberbrutto * 0.8 / (r.bw * 2);
         nbzfaktorintegkinder = s / r.integ;
         nfaktor45plusx = 4.5 + g / nbzfaktorintegkinder;
@@ -334,9 +338,10 @@ double boextabrechnungsdaten::getfaktor45alt(double agb)
     if (agb > 0 && r.integ > 0) {
         double g;
         if (r.zcount == 0) {
-            MsgInfo(kNoZusatzkraft + QStringLiteral("\n\nFür die weitere Berechnung wird davon ausgegangen, dass für "
-                                                    "alle Betreuungsmonate, in denen mind. 3 integrative Kinder "
-                                                    "betreut werden auch eine Zusatzkraft tätig ist."));
+            MsgInfo(kNoZusatzkraft +
+                    QStringLiteral("\n\nFür die weitere Berechnung wird davon ausgegangen, dass für "
+                                   "alle Betreuungsmonate, in denen mind. 3 integrative Kinder "
+                                   "betreut werden auch eine Zusatzkraft tätig ist."));
             g = agb * 0.8 * 12 / (r.integ * r.bw);
         } else {
             g = agb * 0.8 * 12 / (r.zcount * r.bw);

@@ -98,8 +98,9 @@ void boanstellungen::processanstellung(int aidx, int endidx)
     if (row.beginnmode == u"N")
         return;
     initanstelldaten(row.beg, row.end, row.std, row.quali);
-    cfehlzeiten = oad && row.nidx > 0 && row.nidx < int(oad->afehlzeiten.size()) ? oad->afehlzeiten[size_t(row.nidx)]
-                                                                               : QString();
+    cfehlzeiten = oad && row.nidx > 0 && row.nidx < int(oad->afehlzeiten.size())
+                      ? oad->afehlzeiten[size_t(row.nidx)]
+                      : QString();
     setarbeitsundfehltage();
     setanstellmonatswerte(row.beginninzr, row.beginnmode, row.endmode);
 }

@@ -36,8 +36,7 @@ QString monthsOf(int n)
 } // namespace
 
 boextanstellungsdaten::boextanstellungsdaten()
-    : oKJ(std::make_unique<boextkitajahr>())
-    , oAN(std::make_unique<boanstellungen>())
+    : oKJ(std::make_unique<boextkitajahr>()), oAN(std::make_unique<boanstellungen>())
 {
     oAN->okj = oKJ.get();
     oAN->oad = this;
@@ -130,9 +129,10 @@ bool boextanstellungsdaten::readpaedpersonal(const QDate &beg, const QDate &end,
     lfiltersonstpersonal = false;
     nanstellcount = 0;
     const bool ok = readAnstell(
-        QStringLiteral("m.eintrdatum, m.austrdat, m.mabid, m.persid, a.idnr, a.beginndat, a.enddat, a.arbzeit, "
-                       "a.arbzeitb, a.persbonus, a.zeiten, a.qualifik, a.beginnmode, a.endmode, ad.name, "
-                       "ad.vorname, ad.fname, ad.gebdatum, a.adrnr"),
+        QStringLiteral(
+            "m.eintrdatum, m.austrdat, m.mabid, m.persid, a.idnr, a.beginndat, a.enddat, a.arbzeit, "
+            "a.arbzeitb, a.persbonus, a.zeiten, a.qualifik, a.beginnmode, a.endmode, ad.name, "
+            "ad.vorname, ad.fname, ad.gebdatum, a.adrnr"),
         beg, end, true, rows,
         [&](xdatareader &dr) {
             if (sonst) {
@@ -161,7 +161,8 @@ bool boextanstellungsdaten::readpaedpersonal(const QDate &beg, const QDate &end,
 }
 
 bool boextanstellungsdaten::readsonstpersonal(const QDate &beg, const QDate &end, QueryResult &rows,
-                                              const QString &filter, const Params &filterParams, qint64 nmabnr)
+                                              const QString &filter, const Params &filterParams,
+                                              qint64 nmabnr)
 {
     lfiltersonstpersonal = true;
     lfilterpaedpersonal = false;
@@ -276,7 +277,8 @@ bool boextanstellungsdaten::getkitajahrpersonal(int year, const QString &mode, q
                 setpersondaten(rows, r, idx);
             }
             const QDate beg = rows.value(r, QStringLiteral("beginndat")).toDate();
-            registeranstellung(idx, beg, rows.value(r, QStringLiteral("enddat")).toDate(), creditableHours(rows, r),
+            registeranstellung(idx, beg, rows.value(r, QStringLiteral("enddat")).toDate(),
+                               creditableHours(rows, r),
                                rows.value(r, QStringLiteral("qualifik")).toString().trimmed(),
                                rows.value(r, QStringLiteral("zeiten")).toString(),
                                rows.value(r, QStringLiteral("beginnmode")).toString().trimmed(),
@@ -317,7 +319,8 @@ bool boextanstellungsdaten::registeranstellung(int nidx, const QDate &beg, const
         registerarbeitszeitjemonat(nidx, b, e, c);
         registerqualifikation(nidx, c);
         if (fe) {
-            const int reg = oAN->registeranstellung(nidx, b, e, std, c, zeiten, beginninzr, beginnmode, endmode);
+            const int reg =
+                oAN->registeranstellung(nidx, b, e, std, c, zeiten, beginninzr, beginnmode, endmode);
             if (reg > 0) {
                 apers[size_t(nidx)][38] = qint64(reg);
                 if (apers[size_t(nidx)][37].toInt() == 0)
@@ -345,7 +348,8 @@ void boextanstellungsdaten::setpersondaten(const QueryResult &rows, int row, int
     const QDate leave = rows.value(row, QStringLiteral("austrdat")).toDate();
     dmitarbeiterbeginn = entry.isValid() ? std::max(entry, oKJ->dkitajahrbeg) : oKJ->dkitajahrbeg;
     dmitarbeiterend = leave.isValid() ? std::min(leave, oKJ->dkitajahrend) : oKJ->dkitajahrend;
-    dmitarbeiterlastend = dmitarbeiterend >= dmitarbeiterbeginn ? dmitarbeiterend : dmitarbeiterbeginn.addDays(-1);
+    dmitarbeiterlastend =
+        dmitarbeiterend >= dmitarbeiterbeginn ? dmitarbeiterend : dmitarbeiterbeginn.addDays(-1);
     std::fill(azkstd.begin(), azkstd.end(), 0.0);
     std::fill(askstd.begin(), askstd.end(), 0.0);
     std::fill(aakstd.begin(), aakstd.end(), 0.0);
@@ -510,19 +514,23 @@ void boextanstellungsdaten::dumpPerson(int nidx)
 
 QString boextanstellungsdaten::getmonatsstatus(int nidx, int mon) const
 {
-    return nidx >= 1 && nidx <= nperscount && mon >= 1 && mon <= nabrmonate ? apastatus[size_t(nidx)][size_t(mon)]
-                                                                          : QString();
+    return nidx >= 1 && nidx <= nperscount && mon >= 1 && mon <= nabrmonate
+               ? apastatus[size_t(nidx)][size_t(mon)]
+               : QString();
 }
 
 double boextanstellungsdaten::getmonatsstunden(int nidx, int mon) const
 {
-    return nidx >= 1 && nidx <= nperscount && mon >= 1 && mon <= nabrmonate ? apastd[size_t(nidx)][size_t(mon)] : 0.0;
+    return nidx >= 1 && nidx <= nperscount && mon >= 1 && mon <= nabrmonate
+               ? apastd[size_t(nidx)][size_t(mon)]
+               : 0.0;
 }
 
 QString boextanstellungsdaten::getmonatsqualifikation(int nidx, int mon) const
 {
-    return nidx >= 1 && nidx <= nperscount && mon >= 1 && mon <= nabrmonate ? apaquali[size_t(nidx)][size_t(mon)]
-                                                                          : QString();
+    return nidx >= 1 && nidx <= nperscount && mon >= 1 && mon <= nabrmonate
+               ? apaquali[size_t(nidx)][size_t(mon)]
+               : QString();
 }
 
 bool boextanstellungsdaten::isarbeitstag(int tag, int nidx, const QString &quali) const
@@ -635,7 +643,8 @@ int boextanstellungsdaten::getmaxasmonat() const
 {
     int best = 0;
     for (int m = nabrbegmon; m <= nabrendmon; ++m)
-        if (afoerd[size_t(m)] == u"J" && aas[size_t(m)] > 0 && (best == 0 || aas[size_t(m)] > aas[size_t(best)]))
+        if (afoerd[size_t(m)] == u"J" && aas[size_t(m)] > 0 &&
+            (best == 0 || aas[size_t(m)] > aas[size_t(best)]))
             best = m;
     return best;
 }
@@ -654,8 +663,9 @@ bool boextanstellungsdaten::readbonuspersonal(const QDate &beg, const QDate &end
                                               qint64 nmabnr)
 {
     return readAnstell(
-        QStringLiteral("m.mabid, m.persid, m.eintrdatum, m.austrdat, a.idnr, a.beginndat, a.enddat, a.arbzeit, "
-                       "a.arbzeitb, a.persbonus, a.qualifik, a.adrnr, ad.name, ad.vorname, ad.fname"),
+        QStringLiteral(
+            "m.mabid, m.persid, m.eintrdatum, m.austrdat, a.idnr, a.beginndat, a.enddat, a.arbzeit, "
+            "a.arbzeitb, a.persbonus, a.qualifik, a.adrnr, ad.name, ad.vorname, ad.fname"),
         beg, end, true, rows,
         [&](xdatareader &dr) {
             if (nmabnr > 0)
@@ -675,7 +685,8 @@ bool boextanstellungsdaten::getbonuspersonal(int year, const QString &mode, qint
     oKJ->initabrkitajahr(year, mode);
     abjstd.assign(size_t(nabrtage) + 1, 0.0);
     QueryResult rows;
-    if (year < 2022 || !readbonuspersonal(oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows, qMax<qint64>(0, nmabnr)))
+    if (year < 2022 ||
+        !readbonuspersonal(oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows, qMax<qint64>(0, nmabnr)))
         return false;
     auto keyOf = [&](int r) {
         return qMakePair(rows.value(r, QStringLiteral("adrnr")).toInt(),

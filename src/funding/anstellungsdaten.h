@@ -96,8 +96,9 @@ public:
     bool getkitajahrpersonal(int year, const QString &mode = QString(), qint64 nmabnr = 0);
     // Employment reads of a period into rows. filter is a condition the program
     // composes; its values travel in filterParams.
-    bool readpaedpersonal(const QDate &beg, const QDate &end, QueryResult &rows, const QString &filter = QString(),
-                          const Params &filterParams = {}, qint64 nmabnr = 0);
+    bool readpaedpersonal(const QDate &beg, const QDate &end, QueryResult &rows,
+                          const QString &filter = QString(), const Params &filterParams = {},
+                          qint64 nmabnr = 0);
     bool readsonstpersonal(const QDate &beg, const QDate &end, QueryResult &rows,
                            const QString &filter = QString(), const Params &filterParams = {},
                            qint64 nmabnr = 0);

@@ -163,8 +163,8 @@ void boextanstellungsdaten::getkitajahrfoerderinfo(int year, boextbelegungsdaten
     bobuchungsfaktoren &bf = *obd.obf;
     const double minQ = bf.getmindestfachkraftquote();
     afi.assign(size_t(nabrmonate) + 3, {});
-    const QString notShown =
-        QStringLiteral("Eine mögliche Förderkürzung kann in der Ansicht nach Kitajahr nicht dargestellt werden!");
+    const QString notShown = QStringLiteral(
+        "Eine mögliche Förderkürzung kann in der Ansicht nach Kitajahr nicht dargestellt werden!");
     for (int mon = 1; mon <= nabrmonate; ++mon) {
         const size_t m = size_t(mon);
         auto &f = afi[m];

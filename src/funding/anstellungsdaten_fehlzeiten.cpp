@@ -80,7 +80,8 @@ void boextanstellungsdaten::setmonatsfehltage(int nidx, const QString &cfz, cons
     int prev = 0;
     for (int mon = 1; mon <= nabrmonate; ++mon) {
         int w = 0, b = 0, e = 0;
-        const int from = dayOf(oKJ->geterstertagimkitamonat(mon)), to = dayOf(oKJ->getletztertagimkitamonat(mon));
+        const int from = dayOf(oKJ->geterstertagimkitamonat(mon)),
+                  to = dayOf(oKJ->getletztertagimkitamonat(mon));
         for (int d = from; d > 0 && d <= to; ++d) {
             if (d <= cfz.size() && cfz.at(d - 1) == u'1') {
                 ++e;

@@ -20,15 +20,31 @@ QString escapeName(const QString &s)
     QString t;
     for (const QChar c : s) {
         switch (c.unicode()) {
-        case '&': t += QStringLiteral("&amp;"); break;
-        case '"': t += QStringLiteral("&quot;"); break;
-        case '\'': t += QStringLiteral("&apos;"); break;
-        case '<': t += QStringLiteral("&lt;"); break;
-        case '>': t += QStringLiteral("&gt;"); break;
-        case '\\': t += QStringLiteral("\\\\"); break;
-        case '\n': t += QStringLiteral("\\n"); break;
-        case '\r': break;
-        default: t += c;
+        case '&':
+            t += QStringLiteral("&amp;");
+            break;
+        case '"':
+            t += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            t += QStringLiteral("&apos;");
+            break;
+        case '<':
+            t += QStringLiteral("&lt;");
+            break;
+        case '>':
+            t += QStringLiteral("&gt;");
+            break;
+        case '\\':
+            t += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            t += QStringLiteral("\\n");
+            break;
+        case '\r':
+            break;
+        default:
+            t += c;
         }
     }
     return t;
@@ -98,7 +114,8 @@ bool boextanstellungsdaten::getanstellungsdaten(const QDate &ref, qint64 grunr)
             if (grunr > 0) {
                 dr.addjoinstr(QStringLiteral("join %d\\grultg gl on gl.adrnr = a.adrnr"));
                 dr.addwherestr(QStringLiteral("gl.grunr = ?"), {grunr});
-                dr.addwherevalidondate(QStringLiteral("gl.glvon"), QStringLiteral("gl.glbis"), ref, Value(ref));
+                dr.addwherevalidondate(QStringLiteral("gl.glvon"), QStringLiteral("gl.glbis"), ref,
+                                       Value(ref));
             }
         },
         QStringLiteral("ad.fname, a.adrnr, a.beginndat desc"));
@@ -133,7 +150,7 @@ bool boextanstellungsdaten::getanstellungsdaten(const QDate &ref, qint64 grunr)
         auto &row = amab.back();
         row[2] = QString::number(adrnr);
         row[3] = rows.value(r, QStringLiteral("zeiten")).toString();
-        row[4] = !q.isEmpty() && cfkids.contains(q) ? QStringLiteral("F")
+        row[4] = !q.isEmpty() && cfkids.contains(q)   ? QStringLiteral("F")
                  : !q.isEmpty() && cekids.contains(q) ? QStringLiteral("E")
                                                       : QString();
         row[5] = YToC(Value(Money::fromDouble(creditableHours(rows, r))));
@@ -148,11 +165,12 @@ void boextanstellungsdaten::getpersonalwochenstunden(const QDate &ref, qint64 gr
     const QDate check = QDate(ref.year(), ref.month(), ref.daysInMonth());
     QueryResult rows;
     const bool ok = readAnstell(
-        QStringLiteral("a.adrnr, a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.qualifik"), check, check,
-        true, rows,
+        QStringLiteral("a.adrnr, a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.qualifik"), check,
+        check, true, rows,
         [&](xdatareader &dr) {
             dr.addwherestr(QStringLiteral("(a.ersatzkr = ? or a.ersatzkr is null)"), {false});
-            const SqlCondition q = BuildWhereIn(QStringLiteral("A,E,S,H,P,K,O,B,G"), QStringLiteral("a.qualifik"));
+            const SqlCondition q =
+                BuildWhereIn(QStringLiteral("A,E,S,H,P,K,O,B,G"), QStringLiteral("a.qualifik"));
             dr.addwherestr(q.text, q.params);
             // Any assignment to the group counts; a member's repeated rows are skipped below.
             if (grunr > 0) {
@@ -219,7 +237,8 @@ bool boextanstellungsdaten::writexml(const QString &file)
     // changed to lower case would be another file than the one reported.
     QFile f(name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return MsgInfo(QStringLiteral("Die Datei '") + name + QStringLiteral("' konnte nicht angelegt werden!"));
+        return MsgInfo(QStringLiteral("Die Datei '") + name +
+                       QStringLiteral("' konnte nicht angelegt werden!"));
     QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n"
                                "<ANSTELLUNGEN>\r\n");
     for (int i = 1; i <= nmabcount; ++i) {
@@ -239,7 +258,8 @@ bool boextanstellungsdaten::writexml(const QString &file)
     const QByteArray bytes = enc.encode(t);
     if (f.write(bytes) != bytes.size() || !f.flush()) {
         f.close();
-        return MsgInfo(QStringLiteral("Die Datei '") + name + QStringLiteral("' konnte nicht angelegt werden!"));
+        return MsgInfo(QStringLiteral("Die Datei '") + name +
+                       QStringLiteral("' konnte nicht angelegt werden!"));
     }
     f.close();
     MsgInfo(QStringLiteral("Die Anstellungsdaten wurden in die Datei\r'") + name +
@@ -261,7 +281,8 @@ bool boextanstellungsdaten::readxml(const QString &file)
         const QString text = dec.decode(f.readAll());
         f.close();
         // Lines end with CR LF or, inside a block, with a CR alone.
-        const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).split(u'\r');
+        const QStringList lines =
+            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).split(u'\r');
         int i = 0;
         while (i < lines.size() && lines.at(i).trimmed() != u"<ANSTELLUNGEN>")
             ++i;

@@ -53,8 +53,8 @@ Money bofoerderdaten::getlandfoerderung(int m) const
     const int n = boada->obf->getmaxlandkinder(nabrjahr, m);
     if (c <= 0 || c >= n)
         return Money();
-    return boada->obf->getfoerderungland2012(c, bdOf(b, m, 1), int(std::lround(kiOf(b, m, 24))), bdOf(b, m, 16),
-                                             nabrjahr, m);
+    return boada->obf->getfoerderungland2012(c, bdOf(b, m, 1), int(std::lround(kiOf(b, m, 24))),
+                                             bdOf(b, m, 16), nabrjahr, m);
 }
 
 void bofoerderdaten::calculatefoerderung(const QString &mode)

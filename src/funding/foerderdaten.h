@@ -41,7 +41,8 @@ public:
     Value getlandqualitaetsbonus(int m, const QString &mode = QString()) const;
     Value getfoerderung45(int m, const QString &mode = QString()) const;
     Value getzusatzfoerderung45(int m, const QString &mode = QString()) const;
-    Value getfoerderungvorkurse(int m, const QString &vkmode = QString(), const QString &mode = QString()) const;
+    Value getfoerderungvorkurse(int m, const QString &vkmode = QString(),
+                                const QString &mode = QString()) const;
     Value getzusatzfoerderungu3(int m, const QString &mode = QString()) const;
     Value getzuschussvorschulkinder(int m, const QString &mode = QString()) const;
     Value getfoerdersumme(int m, const QString &mode = QString()) const;

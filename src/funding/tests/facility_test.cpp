@@ -1,0 +1,45 @@
+// The facility of 60 children and 8 staff through the booking engine and the staff
+// data: every month's staff hours, ratio, quota, the long absence's status, the
+// additional and bonus staff, the municipalities and the funding amounts equal the
+// table written by hand in tests/data/facility_2024.txt.
+#include "facilitycheck.h"
+#include "support/clientfixture.h"
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class FundingFacility : public ClientFixture
+{
+protected:
+    FundingFacility()
+        : ClientFixture(
+              ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        FacilitySeed seed([this](const QString &table, const QStringList &columns, const Params &values) {
+            QStringList places;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                places << QStringLiteral("?");
+            const bool ok = db().exec(QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" (") +
+                                          columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                          places.join(QStringLiteral(", ")) + u')',
+                                      values);
+            EXPECT_TRUE(ok) << table.toStdString() << ": " << db().lastError().toStdString();
+            return ok;
+        });
+        seed.build();
+        ASSERT_TRUE(seed.ok);
+    }
+};
+
+TEST_F(FundingFacility, EveryMonthOfTheDidiYearEqualsTheTableWrittenByHand)
+{
+    checkFacilityYear();
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "funding/abrechnungsdaten.h"
+#include "funding/foerderdaten.h"
+#include "fundingfixture.h"
+#include "kitayear/belegungsdaten.h"
+
+#include <cmath>
+
+namespace kita::test {
+
+inline double rounded2(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+// Loads the seeded facility's Didi year 2024 and compares it with the hand-written table.
+inline void checkFacilityYear()
+{
+    const ExpectedTable t =
+        ExpectedTable::load(QStringLiteral(KITA_SOURCE_DIR "/src/funding/tests/data/facility_2024.txt"));
+    ASSERT_EQ(t.rows.size(), 13);
+
+    boextabrechnungsdaten a;
+    a.lsetabrgemeinden = true;
+    a.getkitajahrabrechnungsdaten(2024, false, false, QStringLiteral("B"));
+    ASSERT_EQ(a.bd->nkindercount, 60);
+    ASSERT_EQ(a.ad->nperscount, 7) << "the bonus staff member stays out of the pedagogic staff";
+
+    // The seat municipality first, then by designation; the seat holds index 1.
+    ASSERT_EQ(a.ngemcount, 3);
+    EXPECT_EQ(a.agem[1][2].toString(), QStringLiteral("Nord"));
+    EXPECT_EQ(a.agem[2][2].toString(), QStringLiteral("Au"));
+    EXPECT_EQ(a.agem[3][2].toString(), QStringLiteral("Mitte"));
+    EXPECT_EQ(a.getgemeindeidx(1), 2);
+    EXPECT_EQ(a.getgemeindeidx(3), 3);
+    EXPECT_EQ(a.getgemeindeidx(2), 1);
+    EXPECT_EQ(a.cerr, QString());
+
+    int fink = 0;
+    for (int p = 1; p <= a.ad->nperscount; ++p)
+        if (a.ad->apers[size_t(p)][25].toInt() == 5)
+            fink = p;
+    ASSERT_GT(fink, 0);
+    ASSERT_EQ(a.ad->nbonuscount, 1);
+
+    bofoerderdaten f;
+    f.boada = &a;
+    f.nabrjahr = 2024;
+    f.calculatefoerderung(QStringLiteral("B"));
+
+    for (int m = 1; m <= 12; ++m) {
+        SCOPED_TRACE(m);
+        const int r = m - 1;
+        const auto &w = a.ad->awostunden[size_t(m)];
+        EXPECT_DOUBLE_EQ(w[2], t.number(r, QStringLiteral("F")));
+        EXPECT_DOUBLE_EQ(w[3], t.number(r, QStringLiteral("E")));
+        EXPECT_DOUBLE_EQ(rounded2(a.ad->aas[size_t(m)]), t.number(r, QStringLiteral("schluessel")));
+        EXPECT_DOUBLE_EQ(rounded2(a.ad->afq[size_t(m)]), t.number(r, QStringLiteral("quote")));
+        EXPECT_EQ(a.ad->getmonatsstatus(fink, m).trimmed(), t.text(r, QStringLiteral("finkstatus")));
+        EXPECT_DOUBLE_EQ(a.ad->getmonatsstunden(fink, m), t.number(r, QStringLiteral("finkstunden")));
+        EXPECT_DOUBLE_EQ(w[4], t.number(r, QStringLiteral("zusatz")));
+        EXPECT_DOUBLE_EQ(a.ad->abonusstd[1][size_t(m)], t.number(r, QStringLiteral("bonus")));
+        EXPECT_EQ(a.ad->afoerd[size_t(m)], QString()) << "the Didi year strikes no month";
+        EXPECT_EQ(a.ad->afi[size_t(m)][5], QStringLiteral("JA"));
+        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][1].toDouble(), t.number(r, QStringLiteral("grund")));
+        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][5].toDouble(), t.number(r, QStringLiteral("bonusq")));
+        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][12].toDouble(), t.number(r, QStringLiteral("zuschuss")));
+        EXPECT_DOUBLE_EQ(f.getfoerdersumme(m).toMoney().toDouble(), t.number(r, QStringLiteral("summe")));
+    }
+    const size_t s = size_t(f.nsumidx);
+    EXPECT_DOUBLE_EQ(f.abetrag[s][1].rounded(2).toDouble(), t.number(12, QStringLiteral("grund")));
+    EXPECT_DOUBLE_EQ(f.abetrag[s][5].toDouble(), t.number(12, QStringLiteral("bonusq")));
+    EXPECT_DOUBLE_EQ(f.abetrag[s][12].toDouble(), t.number(12, QStringLiteral("zuschuss")));
+    EXPECT_DOUBLE_EQ(f.abetrag[s][13].rounded(2).toDouble(), t.number(12, QStringLiteral("summe")));
+}
+
+} // namespace kita::test
