@@ -2,6 +2,7 @@
 
 #include "children/childsave.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -25,6 +26,69 @@ void preset(xbo &bo, const char *table, const char *key, const char *dsid, const
 bomitarb::bomitarb()
 {
     preset(*this, "mitarb", "adrnr", "mi", "Mitarbeiter");
+}
+
+qint64 bomitarb::getmabid()
+{
+    QueryResult r;
+    if (!readChildRows(cdsid, QStringLiteral("%d\\mitarb m"), QStringLiteral("max(m.mabid)"), QString(), {},
+                       QString(), r))
+        return 1;
+    return r.first(Value(qint64(0))).toInt() + 1;
+}
+
+bool bomitarb::isuniquemabid(qint64 id, qint64 adrnr)
+{
+    QueryResult r;
+    return !readChildRows(cdsid, QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
+                          QStringLiteral("m.mabid = ? AND m.adrnr <> ?"), {id, adrnr}, QString(), r);
+}
+
+QDate bomitarb::getdateoffirstanstellung(qint64 adrnr)
+{
+    QueryResult r;
+    if (adrnr <= 0 ||
+        !readChildRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"), QStringLiteral("a.beginndat"),
+                       QStringLiteral("a.adrnr = ?"), {adrnr}, QStringLiteral("a.beginndat"), r))
+        return QDate();
+    for (const auto &row : r.rows)
+        if (row.at(0).toDate().isValid())
+            return row.at(0).toDate();
+    return QDate();
+}
+
+bool bomitarb::validateaustritt()
+{
+    const QDate leave = ds.value(QStringLiteral("austrdat")).toDate();
+    const qint64 adrnr = ds.value(QStringLiteral("adrnr")).toInt();
+    QueryResult r;
+    if (!leave.isValid() || adrnr <= 0 ||
+        !readChildRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                       QStringLiteral("a.beginndat, a.enddat"), QStringLiteral("a.adrnr = ?"), {adrnr},
+                       QStringLiteral("a.beginndat"), r))
+        return true;
+    int open = 0;
+    for (const auto &row : r.rows) {
+        const QDate end = row.at(1).toDate();
+        if (!end.isValid() || end > leave)
+            ++open;
+    }
+    if (open == 0)
+        return true;
+    MsgInfo(QStringLiteral("Es bestehen noch Anstellungen, die über das Austrittsdatum hinaus gültig sind.\n"
+                           "Bitte passen Sie das Ende dieser Anstellungen an."));
+    return false;
+}
+
+QString bomitarb::getdorazedestatusinfo() const
+{
+    const bool linked = !ds.value(QStringLiteral("klguid")).toString().trimmed().isEmpty();
+    const bool kept = ds.value(QStringLiteral("klstatus")).toString().trimmed() == u"P";
+    QString text = linked ? QStringLiteral("MitarbeiterIn ist nach DORAZEDE übertragen.")
+                          : QStringLiteral("MitarbeiterIn ist nicht nach DORAZEDE übertragen.");
+    if (kept)
+        text += QStringLiteral(" MitarbeiterIn ist vom Abgleich mit DORAZEDE ausgenommen.");
+    return text;
 }
 
 bomabfun::bomabfun()

@@ -14,6 +14,17 @@ class bomitarb : public xbo
 {
 public:
     bomitarb();
+    // The next consecutive staff id of the client: the highest plus 1.
+    qint64 getmabid();
+    // No staff record other than the one of adrnr carries the id.
+    bool isuniquemabid(qint64 id, qint64 adrnr);
+    // The begin of the person's earliest employment row; null when there is none.
+    QDate getdateoffirstanstellung(qint64 adrnr);
+    // Before the save of a leaving date: the person's open employments and group
+    // assignments must end by then; a message names them. The save goes on.
+    bool validateaustritt();
+    // The person's link to the parent app, as a tooltip tells it.
+    QString getdorazedestatusinfo() const;
 };
 
 // One of a staff member's additional functions, qualifications, instructions or

@@ -1,7 +1,7 @@
+#include "kitayear/bogruppen.h"
 #include "kitayear/kitajahr.h"
-#include "program/bodiensta.h"
-#include "program/bogruppen.h"
-#include "program/kitajahrstringbuilder.h"
+#include "kitayear/kitajahrstringbuilder.h"
+#include "staff/bodiensta.h"
 #include "support/clientfixture.h"
 
 using namespace kita;

@@ -1,4 +1,4 @@
-#include "program/bodiensta.h"
+#include "staff/bodiensta.h"
 
 #include "data/datareader.h"
 #include "util/messages.h"

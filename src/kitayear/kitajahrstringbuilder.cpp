@@ -1,4 +1,4 @@
-#include "program/kitajahrstringbuilder.h"
+#include "kitayear/kitajahrstringbuilder.h"
 
 #include "kitayear/kitajahr.h"
 

@@ -1,4 +1,4 @@
-#include "program/bogruppen.h"
+#include "kitayear/bogruppen.h"
 
 #include "data/connection.h"
 #include "data/cursors.h"
