@@ -21,17 +21,7 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
-        FacilitySeed seed([this](const QString &table, const QStringList &columns, const Params &values) {
-            QStringList places;
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                places << QStringLiteral("?");
-            const bool ok = db().exec(QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" (") +
-                                          columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                          places.join(QStringLiteral(", ")) + u')',
-                                      values);
-            EXPECT_TRUE(ok) << table.toStdString() << ": " << db().lastError().toStdString();
-            return ok;
-        });
+        FacilitySeed seed(sqliteWriter(db()));
         seed.build();
         ASSERT_TRUE(seed.ok);
     }

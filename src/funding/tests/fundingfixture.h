@@ -23,6 +23,22 @@ inline QString fundingWeek(const char *from, const char *to)
     return rows.join(u'#');
 }
 
+// Rows written into the client's own SQLite tables.
+inline RowWriter sqliteWriter(Connection &c)
+{
+    return [&c](const QString &table, const QStringList &columns, const Params &values) {
+        QStringList places;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            places << QStringLiteral("?");
+        const bool ok = c.exec(QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" (") +
+                                   columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                   places.join(QStringLiteral(", ")) + u')',
+                               values);
+        EXPECT_TRUE(ok) << table.toStdString() << ": " << c.lastError().toStdString();
+        return ok;
+    };
+}
+
 // Staff rows in a client's tables.
 class StaffSeed
 {
