@@ -683,6 +683,7 @@ bool boextanstellungsdaten::getbonuspersonal(int year, const QString &mode, qint
     abonuspers.assign(2, {});
     dim2(abonusstd, 1, nabrmonate + 1, 0.0);
     oKJ->initabrkitajahr(year, mode);
+    oKJ->setbetriebstage();
     abjstd.assign(size_t(nabrtage) + 1, 0.0);
     QueryResult rows;
     if (year < 2022 ||

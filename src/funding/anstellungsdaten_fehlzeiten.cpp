@@ -153,6 +153,7 @@ void boextanstellungsdaten::getkitajahrfehltage(int year, boextbelegungsdaten &o
 {
     oKJ->initabrkitajahr(year, mode);
     oKJ->initkalenderjahrmonat();
+    oKJ->setbetriebstage();
     afz.assign(size_t(nabrtage) + 1, {});
     cfehltage.clear();
     bobuchungsfaktoren &bf = *obd.obf;
