@@ -1,0 +1,329 @@
+// The billing run's sums per pay kind and its checks of the payers: debtor and object
+// numbers, postal addresses, bank accounts (with the BIC mended where the stored account
+// proves it wrong) and SEPA mandates, the mandates filled in where an agreement names
+// none, the main payer given to an agreement without one, and external debtor numbers.
+
+#include "children/childbos.h"
+#include "data/cursors.h"
+#include "data/datareader.h"
+#include "data/postcodes.h"
+#include "data/xibanvalidator.h"
+#include "fees/bbeleg.h"
+#include "fees/calcbbelege.h"
+#include "fees/feeexport.h"
+#include "sepa/smandat.h"
+#include "util/escape.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+// Names go into the HTML protocols: a "<" or "&" in a name must stay text.
+QString html(const QString &s)
+{
+    return s.trimmed().toHtmlEscaped();
+}
+
+QString payerTail(const QString &kindname, const QString &bzname)
+{
+    return QStringLiteral("(Kind: ") + html(kindname) + QStringLiteral("  BZ: ") + html(bzname) + u')';
+}
+
+QString addressTail(const QString &kindname, const QString &bzname)
+{
+    return QStringLiteral("(Kind: ") + html(kindname) + QStringLiteral("  EB: ") + html(bzname) + u')';
+}
+
+void append(QString &text, const QString &line)
+{
+    if (line.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += QStringLiteral("<br>");
+    text += line;
+}
+
+// The column prefix of a payer slot of the fee cursor.
+QString prefixOf(const QString &slot)
+{
+    const QString s = slot.trimmed().toUpper();
+    return s == u"A" ? QStringLiteral("abz") : s == u"W" ? QStringLiteral("wbz") : QStringLiteral("bz");
+}
+
+// The payer's mandate found by oSM goes into the slot's mandate columns of every row of the
+// child whose slot holds this payer; the valid flag stays as the voucher has it.
+void takeovermandat(Connection *c, const QString &cursorName, const xsepamandat &oSM, qint64 kindnr,
+                    qint64 adrnr, const QString &slot)
+{
+    if (!c)
+        return;
+    const QString p = prefixOf(slot);
+    c->exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorName) + QStringLiteral(" SET ") + p +
+                QStringLiteral("smnr = ?, ") + p + QStringLiteral("mdref = ?, ") + p +
+                QStringLiteral("mdseit = ?, ") + p + QStringLiteral("mdls = ?, ") + p +
+                QStringLiteral("mdart = ? WHERE kindnr = ? AND ") + p + QStringLiteral("nr = ?"),
+            {Value(oSM.nsmnr), Value(oSM.creferenz.trimmed()), Value(oSM.dgueltigab),
+             Value(oSM.dletztelastschrift), Value(oSM.cart.trimmed()), Value(kindnr), Value(adrnr)});
+}
+
+} // namespace
+
+void bocalcbbelege::addtozahlungsart(Money share, const QString &zahlart)
+{
+    if (share.isZero())
+        return;
+    const bool claim = share > Money();
+    const QString kind = zahlart.trimmed().toUpper();
+    int *count;
+    Money *sum;
+    if (kind == u"L") {
+        count = claim ? &nzahlartls : &nzahlartgs;
+        sum = claim ? &nbetzahlartls : &nbetzahlartgs;
+    } else if (kind == u"Ü") {
+        count = claim ? &nzahlartuew : &nzahlartuewgs;
+        sum = claim ? &nbetzahlartuew : &nbetzahlartuewgs;
+    } else if (kind == u"B") {
+        count = claim ? &nzahlartbar : &nzahlartbargs;
+        sum = claim ? &nbetzahlartbar : &nbetzahlartbargs;
+    } else if (kind == u"E") {
+        count = claim ? &nzahlartexp : &nzahlartexpgs;
+        sum = claim ? &nbetzahlartexp : &nbetzahlartexpgs;
+    } else {
+        count = claim ? &nzahlartsonst : &nzahlartsonstgs;
+        sum = claim ? &nbetzahlartsonst : &nbetzahlartsonstgs;
+    }
+    ++*count;
+    *sum += share;
+}
+
+QString bocalcbbelege::validatefadnr(bobeitragsexport *exporter, qint64 fadnr, qint64 objnr, bool extern_,
+                                     const QString &kindname, const QString &bzname)
+{
+    if (!exporter)
+        return QString();
+    QString out;
+    const QString tail = payerTail(kindname, bzname);
+    if (!exporter->lautofadnr) {
+        if (fadnr == 0)
+            append(out, exporter->cfadbez + QStringLiteral(" fehlt bei Beitragssatz ") + tail);
+        if (exporter->lvalidateobjektnr && objnr == 0)
+            append(out, QStringLiteral("Objektnummer fehlt bei Beitragssatz ") + tail);
+    } else if (fadnr > 0 && !extern_ && exporter->lvalidatefadnrbereich &&
+               (fadnr < exporter->nminfadnr || (exporter->nmaxfadnr > 0 && fadnr > exporter->nmaxfadnr))) {
+        append(out, exporter->cfadbez + QStringLiteral(" außerhalb des festgelegten Bereiches ") + tail);
+    }
+    return out;
+}
+
+QString bocalcbbelege::validateanschrift(bobeitragsexport *exporter, const QString &strasse,
+                                         const QString &lkz, const QString &plz, const QString &ort,
+                                         const QString &kindname, const QString &bzname)
+{
+    if (!exporter || !exporter->lvalidatebzanschrift)
+        return QString();
+    QString out;
+    const QString tail = addressTail(kindname, bzname);
+    if (strasse.trimmed().isEmpty() || plz.trimmed().isEmpty() || ort.trimmed().isEmpty())
+        out = QStringLiteral("Anschrift des Beitragszahlers ist nicht vollständig ") + tail;
+    if (exporter->lvalidatebzplzort && !plz.trimmed().isEmpty() && !ort.trimmed().isEmpty()) {
+        const QString wrong = validateGermanPLZOrt(lkz.trimmed(), plz.trimmed(), ort.trimmed());
+        if (!wrong.isEmpty())
+            out = out.isEmpty() ? QStringLiteral("Anschrift des Beitragszahlers ist nicht korrekt ") + tail +
+                                      QStringLiteral("<br>") + wrong
+                                : out + QStringLiteral("<br>") + wrong;
+    }
+    return out;
+}
+
+QString bocalcbbelege::validatesepabankverbindung(const QString &bicIn, const QString &ibanIn,
+                                                  const QString &kindname, const QString &bzname,
+                                                  const QString &blzIn, const QString &kontonrIn,
+                                                  qint64 adrnr)
+{
+    const QString bic = bicIn.trimmed(), iban = ibanIn.trimmed(), blz = blzIn.trimmed(),
+                  kontonr = kontonrIn.trimmed();
+    const QString tail = payerTail(kindname, bzname);
+    QString out;
+    if (bic.isEmpty()) {
+        append(out, QStringLiteral("BIC fehlt ") + tail);
+        ++nerrorcount;
+    }
+    if (iban.isEmpty()) {
+        append(out, QStringLiteral("IBAN fehlt ") + tail);
+        ++nerrorcount;
+    }
+    if (!out.isEmpty())
+        return out;
+    if (!oIBAN)
+        oIBAN = std::make_unique<xIBANValidator>();
+    if (oIBAN->validateIBAN(iban, bic))
+        return out;
+    int err = oIBAN->getErrorNr();
+    if (err == 302) {
+        bool corrected = false;
+        // The BIC is mended only when the stored bank code and account give this very IBAN.
+        xIBANValidator computed;
+        if (!blz.isEmpty() && kontonr.size() >= 2 && adrnr > 0 && computed.createIBAN(blz, kontonr) &&
+            computed.ciban == xIBANValidator::clearStr(iban) && !computed.cbic.isEmpty() &&
+            computed.cbic != xIBANValidator::clearStr(bic)) {
+            if (!oAdr)
+                oAdr = std::make_unique<boadresse>();
+            if (oAdr->read(Value(adrnr))) {
+                oAdr->ds.set(QStringLiteral("bic"), Value(computed.cbic));
+                corrected = oAdr->write();
+            }
+            if (corrected) {
+                abickorrigiert.insert(adrnr, computed.cbic);
+                append(cbickorrekturen, html(bzname) + QStringLiteral(" [bisher: ") + html(bic) +
+                                            QStringLiteral(" -> neu: ") + computed.cbic + u']');
+                if (Connection *c = local()) {
+                    const QString table = cursor::qualified(ccursorname);
+                    for (const char *p : {"bz", "abz", "wbz"}) {
+                        const QString prefix = QString::fromLatin1(p);
+                        c->exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + prefix +
+                                    QStringLiteral("bic = ? WHERE ") + prefix + QStringLiteral("nr = ?"),
+                                {Value(computed.cbic), Value(adrnr)});
+                    }
+                }
+            }
+        }
+        err = corrected ? 0 : 302;
+    }
+    if (err > 0) {
+        append(out, QStringLiteral("IBAN oder BIC ungültig: ") + formatIBAN(iban) + u'/' + html(bic) +
+                        QStringLiteral("' ") + tail);
+        ++nerrorcount;
+    }
+    return out;
+}
+
+QString bocalcbbelege::validatesepamandat(qint64 kindnr, qint64 adrnr, const QString &slot, qint64 smnr,
+                                          const QString &referenz, bool gueltig, const QDate &gueltigab,
+                                          const QDate &, const QString &art, const QString &kindname,
+                                          const QString &bzname, qint64 fadnr)
+{
+    const QString tail = payerTail(kindname, bzname);
+    QString ref = referenz.trimmed();
+    const bool missing = !gueltig || (ref.isEmpty() && !gueltigab.isValid() && art.trimmed().isEmpty());
+    if (missing) {
+        if (!oSM)
+            oSM = std::make_unique<xsepamandat>();
+        const qint64 found = oSM->getmandatofadress(adrnr, kindnr);
+        if (found <= 0) {
+            ++nerrorcount;
+            return QStringLiteral("Kein SEPA-Mandat vorhanden ") + tail;
+        }
+        if (found != smnr) {
+            takeovermandat(local(), ccursorname, *oSM, kindnr, adrnr, slot);
+            ref = oSM->creferenz.trimmed();
+        }
+    } else if (ref.isEmpty() || !gueltigab.isValid() || art.trimmed().isEmpty()) {
+        ++nerrorcount;
+        return QStringLiteral("Ungültiges SEPA-Mandat ") + tail;
+    }
+    if (!ref.isEmpty() && ntestdebitorennrinreferenz > 0) {
+        const QString number = QString::number(fadnr);
+        if (ref.mid(ntestdebitorennrinreferenz - 1, number.size()) != number) {
+            ++nerrorcount;
+            return QStringLiteral("Die Debitorennummer ") + number +
+                   QStringLiteral(" ist nicht in der Mandantsreferenz ") + html(ref) + u' ' + tail;
+        }
+    }
+    return QString();
+}
+
+void bocalcbbelege::setsepamandate()
+{
+    Connection *c = local();
+    if (!c || !cursor::exists(*c, ccursorname))
+        return;
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT * FROM ") + cursor::qualified(ccursorname) +
+                      QStringLiteral(" WHERE bsetnr = 1 ORDER BY kindname, kindnr, rowid"),
+                  {}, r))
+        return;
+    for (int i = 0; i < r.size(); ++i) {
+        auto v = [&](const QString &f) { return r.value(i, f); };
+        const qint64 kindnr = v(QStringLiteral("kindnr")).toInt();
+        for (const char *s : {"B", "A", "W"}) {
+            const QString slot = QString::fromLatin1(s);
+            const QString p = prefixOf(slot);
+            const qint64 adrnr = v(p + QStringLiteral("nr")).toInt();
+            if (v(p + QStringLiteral("zahlart")).toString().trimmed() != u"L" || (slot != u"B" && adrnr <= 0))
+                continue;
+            setsepamandat(kindnr, adrnr, slot, v(p + QStringLiteral("smnr")).toInt(),
+                          v(p + QStringLiteral("mdref")).toString(), istrue(v(p + QStringLiteral("mdaktiv"))),
+                          v(p + QStringLiteral("mdseit")).toDate(), v(p + QStringLiteral("mdls")).toDate(),
+                          v(p + QStringLiteral("mdart")).toString());
+        }
+    }
+}
+
+void bocalcbbelege::setsepamandat(qint64 kindnr, qint64 adrnr, const QString &slot, qint64 smnr,
+                                  const QString &referenz, bool gueltig, const QDate &gueltigab,
+                                  const QDate &, const QString &art)
+{
+    if (gueltig && !(referenz.trimmed().isEmpty() && !gueltigab.isValid() && art.trimmed().isEmpty()))
+        return;
+    if (!oSM)
+        oSM = std::make_unique<xsepamandat>();
+    const qint64 found = oSM->getmandatofadress(adrnr, kindnr);
+    if (found > 0 && found != smnr)
+        takeovermandat(local(), ccursorname, *oSM, kindnr, adrnr, slot);
+}
+
+void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
+{
+    const qint64 kindnr = record.num(QStringLiteral("kindnr"));
+    if (kindnr <= 0)
+        return;
+    const QString email =
+        cbeitragsemailfeld == u"email2" ? QStringLiteral("email2") : QStringLiteral("email");
+    QueryResult r;
+    if (!readDataRows(
+            QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+            QStringLiteral("a.adrnr, a.fname, a.anrede, a.titel, a.name, a.vorname, a.telefon, a.") + email +
+                QStringLiteral(" AS bzmail, a.strasse, a.lkz, a.plz, a.wohnort, a.bankname, a.kontonr, "
+                               "a.blz, a.kontoinh, a.extadrnr"),
+            QStringLiteral("e.kindnr = ? AND e.beitrzahl = ?"), {Value(kindnr), Value(true)},
+            QStringLiteral("e.lfdnr, e.idnr"), r))
+        return;
+    auto v = [&r](const char *f) { return r.value(0, QString::fromLatin1(f)); };
+    const qint64 adrnr = v("adrnr").toInt();
+    record.set(QStringLiteral("adrnr"), Value(adrnr));
+    // The record names its payer where the rest of the run looks for it.
+    record.set(QStringLiteral("bznr"), Value(adrnr));
+    record.set(QStringLiteral("bzname"), v("fname"));
+    record.set(QStringLiteral("bznname"), v("name"));
+    for (const char *f : {"anrede", "titel", "vorname", "telefon", "strasse", "lkz", "plz", "wohnort",
+                          "bankname", "kontonr", "blz", "kontoinh"})
+        record.set(QString::fromLatin1(f), v(f));
+    record.set(QStringLiteral("email"), v("bzmail"));
+    record.set(QStringLiteral("afadnr"), v("extadrnr"));
+
+    const qint64 agreement = record.text(QStringLiteral("btyp")) == u"B" ? record.num(QStringLiteral("bvnr"))
+                                                                         : record.num(QStringLiteral("bgnr"));
+    if (agreement > 0 && oBBeleg)
+        oBBeleg->sqlupdate(QStringLiteral("bznr = ?"), QStringLiteral("bgnr = ?"),
+                           {Value(adrnr), Value(agreement)});
+}
+
+void bocalcbbelege::setexternbzdebitornr(BeitragsSatz &record)
+{
+    for (const char *p : {"bz", "abz", "wbz"}) {
+        const QString prefix = QString::fromLatin1(p);
+        // The main payer's external number is the record's afadnr.
+        const QString field = prefix == u"bz" && record.has(QStringLiteral("afadnr"))
+                                  ? QStringLiteral("afadnr")
+                                  : prefix + QStringLiteral("afadnr");
+        const qint64 external = record.num(field);
+        if (!record.flag(prefix + QStringLiteral("ext")) || external == 0)
+            continue;
+        record.set(prefix + QStringLiteral("fadnr"), Value(external));
+        if (oBBeleg && oBBeleg->ds.has(prefix + QStringLiteral("fadnr")))
+            oBBeleg->ds.set(prefix + QStringLiteral("fadnr"), Value(external));
+    }
+}
+
+} // namespace kita

@@ -1,0 +1,286 @@
+// The billing run's sums per pay kind and its checks of the payers in the fee cursor: bank
+// accounts with the BIC mended only where the stored account gives the same IBAN, mandates
+// taken over or missing, the debtor number inside the mandate reference, which findings
+// block, the main payer given to an agreement without one and external debtor numbers.
+
+#include "fees/bbeleg.h"
+#include "support/runcursor.h"
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+const QString kIban = QStringLiteral("DE89370400440532013000"); // 37040044 / 532013000, COBADEFFXXX
+
+class RunChecks : public RunCursorFixture
+{
+};
+
+TEST_F(RunChecks, SharesAreCountedAsClaimsOrRefundsOfTheirPayKind)
+{
+    const struct
+    {
+        const char *share, *kind;
+    } shares[] = {{"0", "L"},     {"-12.50", "Ü"}, {"30.00", ""},  {"40.00", "L"}, {"5.00", "L"},
+                  {"-3.00", "L"}, {"7.00", "B"},   {"-1.00", "B"}, {"9.99", "E"},  {"-2.00", "E"},
+                  {"1.00", "X"},  {"-4.00", "l"},  {"2.50", "Ü"}};
+    for (const auto &s : shares)
+        run->addtozahlungsart(eur(s.share), QString::fromUtf8(s.kind));
+    const struct
+    {
+        int count;
+        Money sum;
+        int wantCount;
+        const char *wantSum;
+    } want[] = {
+        {run->nzahlartls, run->nbetzahlartls, 2, "45.00"},
+        {run->nzahlartgs, run->nbetzahlartgs, 2, "-7.00"},
+        {run->nzahlartuew, run->nbetzahlartuew, 1, "2.50"},
+        {run->nzahlartuewgs, run->nbetzahlartuewgs, 1, "-12.50"},
+        {run->nzahlartbar, run->nbetzahlartbar, 1, "7.00"},
+        {run->nzahlartbargs, run->nbetzahlartbargs, 1, "-1.00"},
+        {run->nzahlartexp, run->nbetzahlartexp, 1, "9.99"},
+        {run->nzahlartexpgs, run->nbetzahlartexpgs, 1, "-2.00"},
+        {run->nzahlartsonst, run->nbetzahlartsonst, 2, "31.00"},
+        {run->nzahlartsonstgs, run->nbetzahlartsonstgs, 0, "0"},
+    };
+    for (int i = 0; i < int(std::size(want)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(want[i].count, want[i].wantCount);
+        EXPECT_EQ(want[i].sum, eur(want[i].wantSum));
+    }
+}
+
+TEST_F(RunChecks, AWrongBicIsMendedOnlyWhenTheStoredAccountGivesTheSameIban)
+{
+    bankDirectory();
+    exec("INSERT INTO main.adressen (adrnr, name, bic, iban, mnr) VALUES (7, 'Huber', 'INGDDEFFXXX', "
+         "'DE89370400440532013000', 5)");
+    // The payer stands in all three slots of the cursor's rows.
+    row({{"belegnr", n(1)}, {"kindnr", n(1)}, {"bznr", n(7)}, {"bzbic", t("INGDDEFFXXX")}});
+    row({{"belegnr", n(2)},
+         {"kindnr", n(2)},
+         {"abznr", n(7)},
+         {"abzbic", t("INGDDEFFXXX")},
+         {"wbznr", n(7)},
+         {"wbzbic", t("INGDDEFFXXX")},
+         {"bznr", n(8)},
+         {"bzbic", t("INGDDEFFXXX")}});
+
+    // Missing data block, each once.
+    EXPECT_EQ(
+        run->validatesepabankverbindung(QString(), QStringLiteral(" "), QStringLiteral("Anna Huber"),
+                                        QStringLiteral("Eva Huber"), QString(), QString(), 7),
+        QStringLiteral("BIC fehlt (Kind: Anna Huber  BZ: Eva Huber)<br>IBAN fehlt (Kind: Anna Huber  BZ: Eva "
+                       "Huber)"));
+    EXPECT_EQ(run->nerrorcount, 2);
+
+    const QString invalid = QStringLiteral(
+        "IBAN oder BIC ungültig: DE89 3704 0044 0532 0130 00/INGDDEFFXXX' (Kind: Anna Huber  BZ: Eva Huber)");
+    const struct
+    {
+        const char *blz, *konto;
+        qint64 adrnr;
+    } noFix[] = {{"37040044", "532013000", 0},
+                 {"37040044", "5", 7},
+                 {"", "532013000", 7},
+                 {"37040044", "532013001", 7}}; // the last gives another IBAN
+    for (const auto &c : noFix) {
+        SCOPED_TRACE(c.konto);
+        run->nerrorcount = 0;
+        EXPECT_EQ(run->validatesepabankverbindung(QStringLiteral("INGDDEFFXXX"), kIban,
+                                                  QStringLiteral("Anna Huber"), QStringLiteral("Eva Huber"),
+                                                  QString::fromLatin1(c.blz), QString::fromLatin1(c.konto),
+                                                  c.adrnr),
+                  invalid);
+        EXPECT_EQ(run->nerrorcount, 1);
+    }
+    EXPECT_TRUE(run->cbickorrekturen.isEmpty());
+
+    run->nerrorcount = 0;
+    EXPECT_EQ(run->validatesepabankverbindung(QStringLiteral(" INGDDEFFXXX "), kIban,
+                                              QStringLiteral("Anna Huber"), QStringLiteral("Eva Huber"),
+                                              QStringLiteral("37040044"), QStringLiteral("532013000"), 7),
+              QString());
+    EXPECT_EQ(run->nerrorcount, 0);
+    EXPECT_EQ(run->cbickorrekturen, QStringLiteral("Eva Huber [bisher: INGDDEFFXXX -> neu: COBADEFFXXX]"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT bic FROM main.adressen WHERE adrnr = 7")),
+              QStringList{"COBADEFFXXX"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT bzbic, abzbic, wbzbic FROM temp.curbab ORDER BY rowid")),
+              (QStringList{"COBADEFFXXX||", "INGDDEFFXXX|COBADEFFXXX|COBADEFFXXX"}));
+
+    // A correct pair passes without a word.
+    EXPECT_EQ(run->validatesepabankverbindung(QStringLiteral("COBADEFFXXX"), kIban,
+                                              QStringLiteral("Anna Huber"), QStringLiteral("Eva Huber"),
+                                              QString(), QString(), 7),
+              QString());
+    EXPECT_EQ(run->nerrorcount, 0);
+}
+
+TEST_F(RunChecks, AMissingMandateIsTakenFromThePayersValidOneElseItBlocks)
+{
+    exec("INSERT INTO main.smandat (smnr, adrnr, kindnr, gueltig, gueltigab, letztels, referenz, art, mnr) "
+         "VALUES "
+         "(31, 7, 1, 1, '2024-09-01', '2025-11-01', 'M-2024-00017', 'W', 5), "
+         "(30, 7, 1, 1, '2023-09-01', '', 'ALT', 'E', 5), (32, 8, 1, 0, '2024-09-01', '', 'UNG', 'E', 5)");
+    // Child 1 with payer 7 as main payer of two vouchers and as second payer of a third;
+    // child 2 has payer 7 too and keeps its own columns.
+    row({{"belegnr", n(1)}, {"kindnr", n(1)}, {"bznr", n(7)}, {"bzmdaktiv", Value(true)}});
+    row({{"belegnr", n(2)}, {"kindnr", n(1)}, {"bznr", n(7)}, {"bzmdaktiv", Value(false)}});
+    row({{"belegnr", n(3)}, {"kindnr", n(1)}, {"abznr", n(7)}});
+    row({{"belegnr", n(4)}, {"kindnr", n(2)}, {"bznr", n(7)}});
+    const QString child = QStringLiteral("Anna"), payer = QStringLiteral("Eva Huber");
+
+    EXPECT_EQ(run->validatesepamandat(1, 7, QStringLiteral("B"), 0, QString(), true, QDate(), QDate(),
+                                      QString(), child, payer, 2024),
+              QString());
+    EXPECT_EQ(run->nerrorcount, 0);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT bzsmnr, bzmdref, bzmdseit, bzmdls, bzmdart, bzmdaktiv FROM temp.curbab "
+                            "ORDER BY rowid")),
+        (QStringList{"31|M-2024-00017|2024-09-01|2025-11-01|W|1", "31|M-2024-00017|2024-09-01|2025-11-01|W|0",
+                     "0|||||0", "0|||||0"}));
+
+    const struct
+    {
+        qint64 adrnr, smnr;
+        const char *ref;
+        bool valid;
+        QDate from;
+        const char *art;
+        int test;
+        qint64 fadnr;
+        const char *message; // empty: none
+    } cases[] = {
+        {8, 0, "", true, QDate(), "", 0, 0, "Kein SEPA-Mandat vorhanden (Kind: Anna  BZ: Eva Huber)"},
+        {8, 32, "UNG", false, QDate(2024, 9, 1), "E", 0, 0,
+         "Kein SEPA-Mandat vorhanden (Kind: Anna  BZ: Eva Huber)"},
+        {7, 31, "", true, QDate(2024, 9, 1), "W", 0, 0, "Ungültiges SEPA-Mandat (Kind: Anna  BZ: Eva Huber)"},
+        {7, 31, "M-2024-00017", true, QDate(2024, 9, 1), "", 0, 0,
+         "Ungültiges SEPA-Mandat (Kind: Anna  BZ: Eva Huber)"},
+        {7, 31, "M-2024-00017", true, QDate(2024, 9, 1), "W", 3, 2024, ""},
+        {7, 31, "M-0202-4", true, QDate(2024, 9, 1), "W", 3, 2024,
+         "Die Debitorennummer 2024 ist nicht in der Mandantsreferenz M-0202-4 (Kind: Anna  BZ: Eva Huber)"},
+        {7, 31, "M-0202-4", true, QDate(2024, 9, 1), "W", 0, 2024, ""},
+        // The reference taken over is the one tested.
+        {7, 0, "", false, QDate(), "", 3, 2024, ""},
+        {7, 0, "", false, QDate(), "", 3, 17,
+         "Die Debitorennummer 17 ist nicht in der Mandantsreferenz M-2024-00017 "
+         "(Kind: Anna  BZ: Eva Huber)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.ref) + " " + c.message);
+        run->nerrorcount = 0;
+        run->ntestdebitorennrinreferenz = c.test;
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(run->validatesepamandat(1, c.adrnr, QStringLiteral("B"), c.smnr, QString::fromLatin1(c.ref),
+                                          c.valid, c.from, QDate(), QString::fromLatin1(c.art), child, payer,
+                                          c.fadnr),
+                  message);
+        EXPECT_EQ(run->nerrorcount, message.isEmpty() ? 0 : 1);
+    }
+}
+
+TEST_F(RunChecks, TheRunFillsInTheMandatesOfDirectDebitPayersOnly)
+{
+    exec("INSERT INTO main.smandat (smnr, adrnr, kindnr, gueltig, gueltigab, referenz, art, mnr) VALUES "
+         "(41, 7, 1, 1, '2024-09-01', 'R7', 'W', 5), (42, 8, 1, 1, '2024-09-01', 'R8', 'W', 5), "
+         "(43, 9, 1, 1, '2024-09-01', 'R9', 'W', 5)");
+    row({{"belegnr", n(1)},
+         {"bsetnr", n(1)},
+         {"kindnr", n(1)},
+         {"kindname", t("Anna")},
+         {"bznr", n(7)},
+         {"bzzahlart", t("L")},
+         {"abznr", n(8)},
+         {"abzzahlart", t("Ü")},
+         {"wbznr", n(9)},
+         {"wbzzahlart", t("L")}});
+    row({{"belegnr", n(1)},
+         {"bsetnr", n(2)},
+         {"kindnr", n(1)},
+         {"kindname", t("Anna")},
+         {"bznr", n(7)},
+         {"bzzahlart", t("L")},
+         {"abznr", n(8)},
+         {"abzzahlart", t("Ü")},
+         {"wbznr", n(9)},
+         {"wbzzahlart", t("L")}});
+    run->setsepamandate();
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT bzsmnr, bzmdref, abzsmnr, wbzsmnr, wbzmdref FROM temp.curbab ORDER BY rowid")),
+              (QStringList{"41|R7|0|43|R9", "41|R7|0|43|R9"}));
+}
+
+TEST_F(RunChecks, AnAgreementWithoutMainPayerTakesTheGuardianWhoPays)
+{
+    exec("INSERT INTO main.adressen (adrnr, name, vorname, fname, anrede, strasse, plz, wohnort, email, "
+         "email2, "
+         "kontonr, blz, iban, bic, extadrnr, mnr) VALUES (7, 'Huber', 'Eva', 'Huber, Eva', 'Frau', 'Weg 1', "
+         "'86150', "
+         "'Augsburg', 'eva@example.org', 'e2@example.org', '1234', '70150000', 'DE0', 'BIC0', 555, 5), "
+         "(8, 'Huber', 'Max', 'Huber, Max', 'Herr', '', '', '', '', '', '', '', '', '', 0, 5)");
+    exec("INSERT INTO main.erzber (idnr, lfdnr, kindnr, adrnr, beitrzahl, mnr) VALUES (1, 1, 1, 8, 0, 5), "
+         "(2, 2, 1, 7, 1, 5)");
+    exec("INSERT INTO main.bbeleg (bgnr, kindnr, btyp, bznr, mnr) VALUES (50, 1, 'V', 0, 5), (51, 1, 'B', 0, "
+         "5)");
+
+    BeitragsSatz voucher;
+    voucher.set(QStringLiteral("kindnr"), n(1));
+    voucher.set(QStringLiteral("btyp"), t("B"));
+    voucher.set(QStringLiteral("bgnr"), n(51));
+    voucher.set(QStringLiteral("bvnr"), n(50));
+    run->cbeitragsemailfeld = QStringLiteral("email2");
+    run->repairbeitragszahler(voucher);
+    EXPECT_EQ(voucher.num(QStringLiteral("adrnr")), 7);
+    EXPECT_EQ(voucher.num(QStringLiteral("bznr")), 7);
+    EXPECT_EQ(voucher.text(QStringLiteral("bzname")), QStringLiteral("Huber, Eva"));
+    EXPECT_EQ(voucher.text(QStringLiteral("bznname")), QStringLiteral("Huber"));
+    EXPECT_EQ(voucher.text(QStringLiteral("vorname")), QStringLiteral("Eva"));
+    EXPECT_EQ(voucher.text(QStringLiteral("email")), QStringLiteral("e2@example.org"));
+    EXPECT_EQ(voucher.text(QStringLiteral("wohnort")), QStringLiteral("Augsburg"));
+    EXPECT_EQ(voucher.num(QStringLiteral("afadnr")), 555);
+    EXPECT_FALSE(voucher.has(QStringLiteral("iban"))); // the account's IBAN and BIC stay the voucher's
+    EXPECT_FALSE(voucher.has(QStringLiteral("bic")));
+    // The voucher's agreement gets the payer; the voucher itself is written with the run.
+    EXPECT_EQ(rows(QStringLiteral("SELECT bgnr, bznr FROM main.bbeleg ORDER BY bgnr")),
+              (QStringList{"50|7", "51|0"}));
+
+    // Without a guardian who pays nothing changes.
+    BeitragsSatz other;
+    other.set(QStringLiteral("kindnr"), n(2));
+    other.set(QStringLiteral("btyp"), t("V"));
+    other.set(QStringLiteral("bgnr"), n(60));
+    run->repairbeitragszahler(other);
+    EXPECT_FALSE(other.has(QStringLiteral("bznr")));
+}
+
+TEST_F(RunChecks, ExternalPayersTakeTheirExternalNumberAsDebtorNumber)
+{
+    BeitragsSatz r;
+    const struct
+    {
+        const char *ext, *number, *fadnr;
+        bool external;
+        qint64 external_, fadnr_, want;
+    } slots[] = {
+        {"bzext", "afadnr", "bzfadnr", true, 900, 1, 900},
+        {"abzext", "abzafadnr", "abzfadnr", false, 901, 2, 2},
+        {"wbzext", "wbzafadnr", "wbzfadnr", true, 0, 3, 3},
+    };
+    for (const auto &s : slots) {
+        r.set(QString::fromLatin1(s.ext), Value(s.external));
+        r.set(QString::fromLatin1(s.number), n(s.external_));
+        r.set(QString::fromLatin1(s.fadnr), n(s.fadnr_));
+    }
+    run->oBBeleg->blankdataset();
+    run->oBBeleg->ds.set(QStringLiteral("bzfadnr"), n(1));
+    run->setexternbzdebitornr(r);
+    for (const auto &s : slots)
+        EXPECT_EQ(r.num(QString::fromLatin1(s.fadnr)), s.want) << s.fadnr;
+    EXPECT_EQ(run->oBBeleg->ds.value(QStringLiteral("bzfadnr")).toInt(), 900);
+}
+
+} // namespace
+} // namespace kita::test
