@@ -1,0 +1,525 @@
+// The billing run's status reports into an HTML protocol: the summary of the due fees per
+// pay kind, the billing protocol with the findings that must be settled before the fees
+// are collected, the hints on the parents' fee subsidy, and the checks before an export.
+
+#include "data/cursors.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feeexport.h"
+#include "io/logfile.h"
+#include "kitayear/buchungsfaktoren.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/moneytext.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+QString html(const QString &s)
+{
+    return s.trimmed().toHtmlEscaped();
+}
+
+QString bold(const QString &s)
+{
+    return QStringLiteral("<b>") + s + QStringLiteral("</b>");
+}
+
+QString redHeading(const QString &s)
+{
+    return QStringLiteral("<span class=\"red\"><b>") + s + QStringLiteral("</b></span>");
+}
+
+bool option(const char *name, bool def = false)
+{
+    const Value v = appContext().option(QString::fromLatin1(name));
+    return v.isNull() ? def : istrue(v);
+}
+
+void append(QString &text, const QString &line)
+{
+    if (line.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += QStringLiteral("<br>");
+    text += line;
+}
+
+// One row of a query by column name.
+struct Row
+{
+    const QueryResult *r = nullptr;
+    int i = 0;
+    Value v(const QString &f) const { return r->value(i, f); }
+    QString text(const QString &f) const { return v(f).toString().trimmed(); }
+    qint64 num(const QString &f) const { return v(f).toInt(); }
+    Money money(const QString &f) const { return v(f).toMoney(); }
+    QDate date(const QString &f) const { return v(f).toDate(); }
+    bool flag(const QString &f) const { return istrue(v(f)); }
+};
+
+QString cell(const QString &text, bool right = false, bool strong = false, const QString &cls = QString())
+{
+    QString td = QStringLiteral("<td");
+    if (!cls.isEmpty())
+        td += QStringLiteral(" class=\"") + cls + u'"';
+    if (right)
+        td += QStringLiteral(" align=\"right\"");
+    return td + u'>' + (strong && !text.isEmpty() ? bold(text) : text) + QStringLiteral("</td>");
+}
+
+QString money(Money m)
+{
+    return YToDMES(Value(m));
+}
+
+// The period of a youth office's share is incomplete: no start, or no end where an open
+// end is not allowed.
+bool jaPeriodIncomplete(const Row &row)
+{
+    return row.flag(QStringLiteral("jazahlt")) &&
+           (!row.date(QStringLiteral("jazahltvon")).isValid() ||
+            (!row.date(QStringLiteral("jazahltbis")).isValid() && !option("jugendamtendeoffen")));
+}
+
+} // namespace
+
+void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
+{
+    const QString day = bold(fd4(daktivdate));
+    const QString kind = czahlart.trimmed();
+    if (kind == u"B" || kind == u"L" || kind == u"Ü" || kind == u"E") {
+        const QString name = kind == u"E"
+                                 ? QStringLiteral("Export ") +
+                                       html(appContext().option(QStringLiteral("zahlartexport")).toString())
+                             : kind == u"B" ? QStringLiteral("Barzahlung")
+                             : kind == u"L" ? QStringLiteral("Lastschrifteinzug")
+                                            : QStringLiteral("Überweisung");
+        olog.addline(QStringLiteral("Zum Abrechnungstag ") + day +
+                     QStringLiteral(" ist das gewählte Beitragsschema mit Zahlweise ") + bold(name) +
+                     QStringLiteral(" bei ") + bold(QString::number(ngesamtkinder)) +
+                     QStringLiteral(" Kindern zugeordnet."));
+        olog.addline(QStringLiteral("Die Summe der fälligen Elternbeiträge ergibt: ") +
+                     bold(YToC(Value(ngesamtbetrag)) + QStringLiteral(" €")) + u'.');
+        if (njagesamtbetrag > Money())
+            olog.addline(QStringLiteral("Vom Jugendamt werden ") +
+                         bold(YToC(Value(njagesamtbetrag)) + QStringLiteral(" €")) +
+                         QStringLiteral(" übernommen."));
+        return;
+    }
+
+    struct Kind
+    {
+        const char *name;
+        int claims, refunds;
+        Money claimSum, refundSum;
+    };
+    const Kind kinds[] = {
+        {"Lastschrift", nzahlartls, nzahlartgs, nbetzahlartls, nbetzahlartgs},
+        {"Überweisung", nzahlartuew, nzahlartuewgs, nbetzahlartuew, nbetzahlartuewgs},
+        {"Barzahlung", nzahlartbar, nzahlartbargs, nbetzahlartbar, nbetzahlartbargs},
+        {"Export", nzahlartexp, nzahlartexpgs, nbetzahlartexp, nbetzahlartexpgs},
+        {"ohne Angabe", nzahlartsonst, nzahlartsonstgs, nbetzahlartsonst, nbetzahlartsonstgs},
+    };
+    int payers = 0;
+    Money claims, refunds;
+    for (const Kind &k : kinds) {
+        payers += k.claims + k.refunds;
+        claims += k.claimSum;
+        refunds += k.refundSum;
+    }
+    const Money total = claims + refunds;
+    const bool split = !refunds.isZero();
+
+    olog.addline(QStringLiteral("Zum Abrechnungstag ") + day + QStringLiteral(" wurden bei ") +
+                 bold(QString::number(ngesamtkinder)) + QStringLiteral(" Kindern fällige Positionen für ") +
+                 QString::number(payers) +
+                 QStringLiteral(" Beitragszahler zum gewählten Beitragsschema gefunden."));
+    olog.addpar(QStringLiteral("Die Zahlungsarten sind wie folgt festgelegt:"));
+
+    QString t = QStringLiteral("<table>\r<tr><th>Anz.</th><th>Zahlungsart</th><th>Summe</th>");
+    if (split)
+        t += QStringLiteral("<th>Forderung</th><th>Erstattung</th>");
+    t += QStringLiteral("</tr>\r");
+    for (const Kind &k : kinds) {
+        if (k.claims + k.refunds <= 0)
+            continue;
+        t += QStringLiteral("<tr>") + cell(QString::number(k.claims + k.refunds), true) +
+             cell(QString::fromUtf8(k.name)) + cell(money(k.claimSum + k.refundSum), true);
+        if (split)
+            t += cell(money(k.claimSum), true) + cell(money(k.refundSum), true);
+        t += QStringLiteral("</tr>\r");
+    }
+    t += QStringLiteral("<tr>") + cell(QString::number(payers), true, true) +
+         cell(QStringLiteral("Gesamt"), false, true) + cell(money(total), true, true);
+    if (split)
+        t += cell(money(claims), true, true) + cell(money(-refunds), true, true);
+    t += QStringLiteral("</tr>\r");
+    if (njagesamtbetrag > Money()) {
+        t += QStringLiteral("<tr>") + cell(QString(), false, false, QStringLiteral("emp")) +
+             cell(QStringLiteral("Anteil Jugendamt (") + QString::number(njakinder) +
+                  QStringLiteral(" Kinder)")) +
+             cell(money(njagesamtbetrag), true);
+        if (split)
+            t += cell(money(njagesamtbetrag), true) + cell(QString());
+        t += QStringLiteral("</tr>\r<tr>") + cell(QString(), false, false, QStringLiteral("emp")) +
+             cell(bold(QStringLiteral("Gesamt")) + QStringLiteral(" (incl. Jugendamt)")) +
+             cell(money(total + njagesamtbetrag), true, true);
+        if (split)
+            t += cell(money(claims + njagesamtbetrag), true, true) + cell(QString());
+        t += QStringLiteral("</tr>\r");
+    }
+    olog.add(t + QStringLiteral("</table>"));
+}
+
+void bocalcbbelege::getstatusbericht(xlogfile &olog, const QString &mode)
+{
+    nerrorcount = 0;
+    cbickorrekturen.clear();
+    abickorrigiert.clear();
+    Connection *c = local();
+    if (!c || !cursor::exists(*c, ccursorname))
+        return;
+    getstatusermitteltebeitraege(olog);
+    if (mode == u"A")
+        getabrechnungsprotokoll(olog);
+    else if (mode == u"P" && lvalidatezuschussmonat)
+        getzuschussprotokoll(olog);
+    if (llogkinderohnebeitrag)
+        logkinderohnebeitrag(olog);
+}
+
+QString bocalcbbelege::validatezuschuss(const QString &kindname, const QDate &gebdatum,
+                                        const QString &gewichtung, const QString &optionen)
+{
+    const QString gew = gewichtung.trimmed();
+    if (!gebdatum.isValid() || gew.isEmpty())
+        return QString();
+    const QString child = html(kindname);
+    const bool subsidy = optionen.contains(u'Z');
+    if (gew == u"01" || gew == u"04" || gew == u"07")
+        return subsidy ? QStringLiteral("Für das Kind ") + child +
+                             QStringLiteral(
+                                 " ist in der Abrechnung eine Zuschussposition angegeben, obwohl das Kind "
+                                 "bereits ein Schulkind ist!")
+                       : QString();
+    // A facility whose kind grants no subsidy gives no entitlement date: nothing to compare.
+    const QDate from = bobuchungsfaktoren().getzuschussberechtigtab(gebdatum);
+    if (!from.isValid())
+        return QString();
+    const bool entitled = from.year() < njahr || (from.year() == njahr && from.month() <= nmonat);
+    if (entitled && !subsidy)
+        return QStringLiteral("Das Kind ") + child + QStringLiteral(" ist seit ") + fd4(from) +
+               QStringLiteral(" berechtigt für den Elternbeitragszuschuss, in der Abrechnung ist aber keine "
+                              "Zuschussposition enthalten!");
+    if (!entitled && subsidy)
+        return QStringLiteral("Für das Kind ") + child +
+               QStringLiteral(
+                   " ist in der Abrechnung eine Zuschussposition angegeben, obwohl das Kind erst ab ") +
+               fd4(from) + QStringLiteral(" zuschussberechtigt ist!");
+    return QString();
+}
+
+bool bocalcbbelege::readfirstpositions(QueryResult &rows) const
+{
+    rows = QueryResult();
+    Connection *c = local();
+    return c && cursor::exists(*c, ccursorname) &&
+           c->query(QStringLiteral("SELECT rowid AS brow, * FROM ") + cursor::qualified(ccursorname) +
+                        QStringLiteral(" WHERE bsetnr = 1 ORDER BY kindname, kindnr, rowid"),
+                    {}, rows);
+}
+
+QString bocalcbbelege::checksepazahler(const QueryResult &rows, int i, const QString &slot)
+{
+    const Row row{&rows, i};
+    const QString p = slot == u"A"   ? QStringLiteral("abz")
+                      : slot == u"W" ? QStringLiteral("wbz")
+                                     : QStringLiteral("bz");
+    auto f = [&p](const char *name) { return p + QString::fromLatin1(name); };
+    const qint64 adrnr = row.num(f("nr"));
+    const QString child = row.text(QStringLiteral("kindname")), payer = row.text(f("name"));
+    // A BIC mended for this address on an earlier row is the one it now has.
+    const QString bic = abickorrigiert.value(adrnr, row.text(f("bic")));
+    QString out;
+    append(out, validatesepabankverbindung(bic, row.text(f("iban")), child, payer, row.text(f("blz")),
+                                           row.text(f("kontonr")), adrnr));
+    append(out,
+           validatesepamandat(row.num(QStringLiteral("kindnr")), adrnr, slot, row.num(f("smnr")),
+                              row.text(f("mdref")), row.flag(f("mdaktiv")), row.date(f("mdseit")),
+                              row.date(f("mdls")), row.text(f("mdart")), child, payer, row.num(f("fadnr"))));
+    return out;
+}
+
+void bocalcbbelege::getabrechnungsprotokoll(xlogfile &olog)
+{
+    QueryResult rows;
+    if (!readfirstpositions(rows))
+        return;
+    const bool directDebit = cabrartfilter.trimmed() == u"D";
+    QString findings, warnings;
+    qint64 previous = -1; // the child of the previous row with a total
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row row{&rows, i};
+        const QString child = html(row.text(QStringLiteral("kindname")));
+        const qint64 kindnr = row.num(QStringLiteral("kindnr"));
+        if (lvalidatezuschussmonat)
+            append(warnings, validatezuschuss(
+                                 row.text(QStringLiteral("kindname")), row.date(QStringLiteral("gebdatum")),
+                                 row.text(QStringLiteral("bugew")), row.text(QStringLiteral("buoptionen"))));
+        if (row.money(QStringLiteral("sumgesbetr")).isZero())
+            continue;
+        if (previous == kindnr)
+            append(warnings,
+                   QStringLiteral("Kind ") + child + QStringLiteral(" erscheint doppelt in der Abrechnung!"));
+        previous = kindnr;
+        const QDate left = row.date(QStringLiteral("austrdat"));
+        if (left.isValid() && left < daktivdate)
+            append(warnings,
+                   QStringLiteral("Beitragsabrechnung nach dem Austritt des Kindes (Kind: ") + child + u')');
+        else if (row.num(QStringLiteral("buzeitkat")) == 0 &&
+                 option("beitragbuchungszeitkategoriepruefen", true))
+            append(warnings,
+                   QStringLiteral("Keine Buchungszeitkategorie im Abrechnungsmonat (Kind: ") + child + u')');
+        if (directDebit) {
+            if (row.text(QStringLiteral("bzzahlart")) == u"L") {
+                if (row.num(QStringLiteral("bznr")) <= 0)
+                    append(findings, QStringLiteral("Beitragszahler fehlt (Kind: ") + child + u')');
+                else
+                    append(findings, checksepazahler(rows, i, QStringLiteral("B")));
+            }
+            if (row.num(QStringLiteral("abznr")) > 0 && row.text(QStringLiteral("abzzahlart")) == u"L")
+                append(findings, checksepazahler(rows, i, QStringLiteral("A")));
+            if (row.num(QStringLiteral("wbznr")) > 0 && row.text(QStringLiteral("wbzzahlart")) == u"L")
+                append(findings, checksepazahler(rows, i, QStringLiteral("W")));
+        }
+        if (jaPeriodIncomplete(row))
+            append(findings,
+                   QStringLiteral("Zeitraum für Jugendamtsbeitrag unvollständig (Kind: ") + child + u')');
+    }
+    if (!findings.isEmpty())
+        olog.add(QStringLiteral("<p>") +
+                 redHeading(directDebit
+                                ? QStringLiteral("Die Angaben für den Lastschrifteinzug sind unvollständig!")
+                                : QStringLiteral("Die Angaben für die Abrechnung sind unvollständig!")) +
+                 QStringLiteral("<br>") +
+                 (directDebit
+                      ? QStringLiteral("Überprüfen Sie folgende Daten, bevor Sie die Lastschriften anlegen:")
+                      : QStringLiteral("Überprüfen Sie folgende Daten, bevor Sie die Abrechnung starten:")) +
+                 QStringLiteral("<br>") + findings + QStringLiteral("</p>"));
+    else
+        olog.addpar(directDebit ? QStringLiteral("Die Angaben für den Lastschrifteinzug sind korrekt.")
+                                : QStringLiteral("Die Angaben für die Abrechnung sind korrekt."));
+    if (!warnings.isEmpty())
+        olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Hinweis")) + QStringLiteral("<br>") + warnings +
+                 QStringLiteral("</p>"));
+    if (!cbickorrekturen.isEmpty())
+        olog.add(QStringLiteral("<p>") +
+                 bold(QStringLiteral("Für folgende Kontoverbindungen wurde jeweils die BIC korrigiert:")) +
+                 QStringLiteral("<br>") + cbickorrekturen + QStringLiteral("</p>"));
+}
+
+void bocalcbbelege::getzuschussprotokoll(xlogfile &olog)
+{
+    QueryResult rows;
+    if (!readfirstpositions(rows))
+        return;
+    QString warnings;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row row{&rows, i};
+        append(warnings,
+               validatezuschuss(row.text(QStringLiteral("kindname")), row.date(QStringLiteral("gebdatum")),
+                                row.text(QStringLiteral("bugew")), row.text(QStringLiteral("buoptionen"))));
+    }
+    if (!warnings.isEmpty())
+        olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Hinweise zum Beitragszuschuss")) +
+                 QStringLiteral("<br>") + warnings + QStringLiteral("</p>"));
+}
+
+void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obexport)
+{
+    nerrorcount = 0;
+    cbickorrekturen.clear();
+    abickorrigiert.clear();
+    Connection *c = local();
+    if (!c || !cursor::exists(*c, ccursorname))
+        return;
+    getstatusermitteltebeitraege(olog);
+    if (obexport.lvalidatefadnrbereich)
+        obexport.getmaxminfadnr();
+
+    // One row per voucher with the columns the checks read.
+    QStringList columns{
+        QStringLiteral("belegnr"),  QStringLiteral("kindnr"),     QStringLiteral("kindname"),
+        QStringLiteral("gebdatum"), QStringLiteral("buoptionen"), QStringLiteral("buzeitkat"),
+        QStringLiteral("bugew"),    QStringLiteral("austrdat"),   QStringLiteral("sumgesbetr")};
+    for (const char *p : {"bz", "abz", "wbz"})
+        for (const char *f : {"name",  "nr",    "strasse", "lkz",   "wohnort", "plz",  "zahlart",
+                              "fadnr", "fadid", "objnr",   "blz",   "kontonr", "ext",  "bic",
+                              "iban",  "smnr",  "mdaktiv", "mdref", "mdseit",  "mdls", "mdart"})
+            columns << QString::fromLatin1(p) + QString::fromLatin1(f);
+    columns << QStringLiteral("janr") << QStringLiteral("jazahlt") << QStringLiteral("jazahltvon")
+            << QStringLiteral("jazahltbis") << QStringLiteral("jafadnr") << QStringLiteral("jaobjnr");
+    static const QString kTL = QStringLiteral("curTL");
+    QueryResult rows;
+    if (!cursor::create(*c, kTL,
+                        QStringLiteral("SELECT DISTINCT ") + columns.join(QStringLiteral(", ")) +
+                            QStringLiteral(" FROM ") + cursor::qualified(ccursorname) +
+                            QStringLiteral(" ORDER BY kindname, kindnr"),
+                        {}) ||
+        !cursor::read(*c, kTL, rows))
+        rows = QueryResult();
+
+    const bool perChildFad = option("jafadnrjekind"), perChildObj = option("jaobjnrjekind");
+    QString errors, hints;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row row{&rows, i};
+        otlrow = BeitragsSatz();
+        for (int k = 0; k < rows.columns.size(); ++k)
+            otlrow.set(rows.columns.at(k).name.toLower(), rows.rows.at(i).at(k));
+        const QString name = row.text(QStringLiteral("kindname"));
+        const QString child = html(name);
+        const qint64 kindnr = row.num(QStringLiteral("kindnr"));
+        if (i > 0 && Row{&rows, i - 1}.num(QStringLiteral("kindnr")) == kindnr)
+            append(hints,
+                   QStringLiteral("Kind ") + child + QStringLiteral(" erscheint doppelt in der Abrechnung!"));
+        const QDate left = row.date(QStringLiteral("austrdat"));
+        if (left.isValid() && left < daktivdate)
+            append(hints,
+                   QStringLiteral("Beitragsabrechnung nach dem Austritt des Kindes (Kind: ") + child + u')');
+        else if (row.num(QStringLiteral("buzeitkat")) == 0)
+            append(hints,
+                   QStringLiteral("Keine Buchungszeitkategorie im Abrechnungsmonat (Kind: ") + child + u')');
+        if (lvalidatezuschussmonat)
+            append(hints, validatezuschuss(name, row.date(QStringLiteral("gebdatum")),
+                                           row.text(QStringLiteral("bugew")),
+                                           row.text(QStringLiteral("buoptionen"))));
+
+        for (const char *s : {"B", "A", "W"}) {
+            const QString slot = QString::fromLatin1(s);
+            const QString p = slot == u"A"   ? QStringLiteral("abz")
+                              : slot == u"W" ? QStringLiteral("wbz")
+                                             : QStringLiteral("bz");
+            auto f = [&p](const char *n) { return p + QString::fromLatin1(n); };
+            const qint64 adrnr = row.num(f("nr"));
+            if (adrnr <= 0) {
+                if (slot == u"B")
+                    append(errors, QStringLiteral("Beitragszahler fehlt (Kind: ") + child + u')');
+                continue;
+            }
+            const QString payer = row.text(f("name"));
+            append(errors, validatefadnr(&obexport, row.num(f("fadnr")), row.num(f("objnr")),
+                                         row.flag(f("ext")), name, payer));
+            append(errors, validateanschrift(&obexport, row.text(f("strasse")), row.text(f("lkz")),
+                                             row.text(f("plz")), row.text(f("wohnort")), name, payer));
+            if ((obexport.lvalidatebankverbindung || lexportbankverbindung) &&
+                row.text(f("zahlart")) == u"L") {
+                append(errors, validatesepabankverbindung(abickorrigiert.value(adrnr, row.text(f("bic"))),
+                                                          row.text(f("iban")), name, payer,
+                                                          row.text(f("blz")), row.text(f("kontonr")), adrnr));
+                if (obexport.lexportmandat)
+                    append(errors, validatesepamandat(
+                                       kindnr, adrnr, slot, row.num(f("smnr")), row.text(f("mdref")),
+                                       row.flag(f("mdaktiv")), row.date(f("mdseit")), row.date(f("mdls")),
+                                       row.text(f("mdart")), name, payer, row.num(f("fadnr"))));
+            }
+            if (obexport.lvalidateextern)
+                append(errors, obexport.validate(name, payer));
+        }
+
+        if (row.flag(QStringLiteral("jazahlt"))) {
+            if (jaPeriodIncomplete(row))
+                append(errors,
+                       QStringLiteral("Zeitraum für Jugendamtsbeitrag unvollständig (Kind: ") + child + u')');
+            if (ljaausgeben && row.num(QStringLiteral("janr")) == 0)
+                append(errors, QStringLiteral("Kein Jugendamt zugeordnet (Kind: ") + child + u')');
+            const QDate from = row.date(QStringLiteral("jazahltvon")),
+                        to = row.date(QStringLiteral("jazahltbis"));
+            if (from.isValid() && from <= daktivdate && (!to.isValid() || to >= daktivdate)) {
+                if (perChildFad && row.num(QStringLiteral("jafadnr")) == 0)
+                    append(errors,
+                           obexport.cfadbez + QStringLiteral(" fehlt bei Jugendamt (Kind: ") + child + u')');
+                if (perChildObj && row.num(QStringLiteral("jaobjnr")) == 0 && obexport.lvalidateobjektnr)
+                    append(errors, QStringLiteral("Objektnummer fehlt bei Jugendamt (Kind: ") + child + u')');
+            }
+        }
+    }
+    otlrow = BeitragsSatz();
+    cursor::drop(*c, kTL);
+
+    const QString check = QStringLiteral("Überprüfen Sie folgende Daten, bevor Sie den Export durchführen:");
+    if (!errors.isEmpty())
+        olog.add(
+            QStringLiteral("<p>") +
+            redHeading(QStringLiteral("Die Angaben für den Export der Beitragsdaten sind unvollständig!")) +
+            QStringLiteral("<br>") + check + QStringLiteral("<br>") + errors + QStringLiteral("</p>"));
+    else
+        olog.addpar(QStringLiteral("Die Angaben für den Export der Beitragsdaten sind korrekt."));
+    if (!hints.isEmpty())
+        olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Hinweis")) + QStringLiteral("<br>") + hints +
+                 QStringLiteral("</p>"));
+    if (!cbickorrekturen.isEmpty())
+        olog.add(QStringLiteral("<p>") +
+                 bold(QStringLiteral("Für folgende Kontoverbindungen wurde jeweils die BIC korrigiert:")) +
+                 QStringLiteral("<br>") + cbickorrekturen + QStringLiteral("</p>"));
+
+    if (obexport.lvalidatekostenstellen && obarten) {
+        const QString missing =
+            obarten->getfehlendekostenstellen(ljaausgeben && obexport.lvalidatejakst, QStringLiteral("<br>"));
+        if (!missing.isEmpty()) {
+            olog.add(QStringLiteral("<p>") +
+                     redHeading(QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!")) +
+                     QStringLiteral("<br>") + check + QStringLiteral("<br>") + missing +
+                     QStringLiteral("</p>"));
+            ++nerrorcount;
+        }
+    }
+
+    if (ljaausgeben && !obexport.ljaaufbz && oJA) {
+        QString offices;
+        const QList<bojugendamtprovider::Office> &list = oJA->rows();
+        for (int k = 1; k < list.size(); ++k) {
+            const bojugendamtprovider::Office &o = list.at(k);
+            if (o.betrag.isZero())
+                continue;
+            const QString name = html(o.name);
+            if (o.fadnr == 0 && !perChildFad)
+                append(offices, obexport.cfadbez + QStringLiteral(" fehlt bei Jugendamt (") + name + u')');
+            if (o.objnr == 0 && obexport.lvalidateobjektnr && !perChildObj)
+                append(offices, QStringLiteral("Objektnummer fehlt bei Jugendamt (") + name + u')');
+            if (obexport.lvalidatejaanschrift && (o.strasse.isEmpty() || o.plz.isEmpty() || o.ort.isEmpty()))
+                append(offices,
+                       QStringLiteral("Anschrift ist nicht vollständig bei Jugendamt (") + name + u')');
+        }
+        if (!offices.isEmpty()) {
+            olog.add(
+                QStringLiteral("<p>") +
+                redHeading(QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!")) +
+                QStringLiteral("<br>") +
+                QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben bei den "
+                               "betreffenden Jugendämtern nach.") +
+                QStringLiteral("<br>") + offices + QStringLiteral("</p>"));
+            ++nerrorcount;
+        }
+    }
+
+    QString par = obexport.validateexportpar().trimmed().toHtmlEscaped();
+    par.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    par.replace(u'\r', QStringLiteral("<br>"));
+    par.replace(u'\n', QStringLiteral("<br>"));
+    if (!par.isEmpty()) {
+        olog.add(
+            QStringLiteral("<p>") +
+            redHeading(QStringLiteral(
+                "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")) +
+            QStringLiteral("<br>") +
+            QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben in der "
+                           "Mandantenverwaltung beim betreffenden Mandanten unter 'Einstellungen' nach.") +
+            QStringLiteral("<br>") + par + QStringLiteral("</p>"));
+        ++nerrorcount;
+    }
+}
+
+} // namespace kita
