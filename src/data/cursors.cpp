@@ -100,8 +100,11 @@ QString qualified(const QString &name)
     return QStringLiteral("temp.") + name.toLower();
 }
 
-bool create(Connection &c, const QString &name, const QString &select, const Params &params,
-            const TypeHints &hints)
+namespace {
+
+// create(); *filled, when given, receives the number of rows filled in.
+bool createOf(Connection &c, const QString &name, const QString &select, const Params &params,
+              const TypeHints &hints, qint64 *filled)
 {
     const QString q = qualified(name);
     if (q.isEmpty())
@@ -152,12 +155,22 @@ bool create(Connection &c, const QString &name, const QString &select, const Par
         drop(c, name);
         return false;
     }
+    if (filled)
+        *filled = c.changes();
     if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)))
         return false;
     if (!c.exec(QStringLiteral("ALTER TABLE temp.%1 RENAME TO %2")
                     .arg(quoteIdent(work), quoteIdent(name.toLower()))))
         return false;
     return tr.commit();
+}
+
+} // namespace
+
+bool create(Connection &c, const QString &name, const QString &select, const Params &params,
+            const TypeHints &hints)
+{
+    return createOf(c, name, select, params, hints, nullptr);
 }
 
 bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields)
@@ -211,6 +224,8 @@ qint64 fill(Connection &local, Connection &source, const QString &name, const QS
         return -1;
     bool ok;
     Connection *failed = &local;
+    // The rows a local query filled in, counted as it ran.
+    qint64 filled = -1;
     if (&source != &local) {
         QueryResult r;
         ok = source.query(select, params, r);
@@ -219,7 +234,7 @@ qint64 fill(Connection &local, Connection &source, const QString &name, const QS
         else
             ok = createFrom(local, name, r);
     } else {
-        ok = create(local, name, select, params);
+        ok = createOf(local, name, select, params, {}, &filled);
     }
     if (!ok) {
         if (error)
@@ -229,7 +244,7 @@ qint64 fill(Connection &local, Connection &source, const QString &name, const QS
         drop(local, name);
         return -1;
     }
-    const qint64 n = count(local, name);
+    const qint64 n = filled >= 0 ? filled : count(local, name);
     if (n <= 0)
         drop(local, name);
     return qMax<qint64>(0, n);

@@ -6,8 +6,11 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace kita {
 
@@ -284,6 +287,7 @@ public:
         }
     }
     ~SqliteStatement() override { sqlite3_finalize(m_st); }
+    sqlite3_stmt *handle() const { return m_st; }
 
     bool isValid() const override { return m_st != nullptr; }
 
@@ -635,14 +639,33 @@ bool SqliteConnection::query(const QString &sql, const Params &params, QueryResu
     auto st = prepare(sql);
     if (!st->isValid() || !st->bindAll(params) || !st->exec())
         return false;
-    for (int i = 0; i < st->columnCount(); ++i)
+    const int n = st->columnCount();
+    for (int i = 0; i < n; ++i)
         result.columns.append(st->column(i));
+    // A text equal to the one above it in its column shares its string: lists
+    // sorted by a column repeat its texts row after row.
+    auto *raw = static_cast<SqliteStatement *>(st.get())->handle();
+    std::vector<std::string> above(static_cast<size_t>(n));
+    QList<Value> last(n);
     while (st->next()) {
         QList<Value> row;
-        row.reserve(result.columns.size());
-        for (int i = 0; i < result.columns.size(); ++i)
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const QChar type = result.columns.at(i).type;
+            if ((type == u'C' || type == u'X') && sqlite3_column_type(raw, i) == SQLITE_TEXT) {
+                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(raw, i));
+                const size_t len = size_t(sqlite3_column_bytes(raw, i));
+                std::string &prev = above[size_t(i)];
+                if (!last.at(i).isString() || prev.size() != len || std::memcmp(prev.data(), p, len) != 0) {
+                    prev.assign(p, len);
+                    last[i] = Value(QString::fromUtf8(p, qsizetype(len)));
+                }
+                row.append(last.at(i));
+                continue;
+            }
             row.append(st->value(i));
-        result.rows.append(row);
+        }
+        result.rows.append(std::move(row));
     }
     return m_errorKind == ErrorKind::None;
 }

@@ -279,3 +279,28 @@ TEST(Catalogue, DeclaredTypesCarryTypeWidthAndDecimals)
     EXPECT_FALSE(Catalogue::instance().addTable(bad)); // duplicate field
     EXPECT_FALSE(Catalogue::instance().addDataId({QStringLiteral("k"), QStringLiteral("kind")}));
 }
+
+// Texts that repeat down a column, change, turn empty or null read as stored, and a
+// text column holding a number reads as its text.
+TEST_F(ConnectionTest, RepeatedTextsOfAColumnReadAsStored)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE main.wdh (n INTEGER, t CHAR(10), x)")));
+    const QList<Value> texts = {
+        Value(QStringLiteral("a")), Value(QStringLiteral("a")), Value(QStringLiteral("ab")),
+        Value(QString()),           Value(QString()),           Value(),
+        Value(QStringLiteral("a")), Value(QStringLiteral("ä")), Value(QStringLiteral("ä"))};
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.wdh VALUES (?, ?, ?)"), {i, texts[i], i % 2}));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.wdh VALUES (99, 12, 'a')")));
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT t, x FROM main.wdh ORDER BY n"), {}, r));
+    ASSERT_EQ(r.size(), texts.size() + 1);
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(r.rows[i][0].isNull(), texts[i].isNull()) << i;
+        EXPECT_EQ(r.rows[i][0].toString(), texts[i].toString()) << i;
+        EXPECT_EQ(r.rows[i][1].toInt(), i % 2) << i;
+    }
+    EXPECT_EQ(r.rows.last()[0].toString(), QStringLiteral("12"));
+    EXPECT_TRUE(r.rows.last()[0].isString());
+    EXPECT_EQ(r.rows.last()[1].toString(), QStringLiteral("a"));
+}
