@@ -196,6 +196,7 @@ public:
     qint64 writeabrechnungsbeleg(const QHash<QString, Value> &row);
     bool writeabrechnungsposition(const QHash<QString, Value> &row, qint64 bgnr, qint64 blaufnr);
     bool isexternposition(const QHash<QString, Value> &row) const;
+    bool writeoffeneposition(const BelegPosition &position, qint64 bgnr);
     QString cerror; // why the last write failed
 
     // ---- reading a stored run back
@@ -272,8 +273,11 @@ private:
     QueryResult m_vereinbarungen;                     // curBVA as read
     QList<bool> m_belegtaken;                         // wstatus of curBBA
     QHash<qint64, QList<BelegPosition>> m_positionen; // positions of the read records by parent
-    QList<DueRow> m_due;                              // fee type and amount of each row of this determination
-    std::unique_ptr<Statement> m_insert;              // the prepared append to the fee cursor
+    QList<DueRow> m_due;
+    // By voucher number: the positions not due yet of a voucher made from its agreement.
+    QHash<qint64, QList<BelegPosition>>
+        m_offenepositionen;              // fee type and amount of each row of this determination
+    std::unique_ptr<Statement> m_insert; // the prepared append to the fee cursor
     QString m_insertcursor;
     bool m_analyse = false;
 };

@@ -692,6 +692,18 @@ void bocalcbbelege::writebeitragspositionen(const BeitragsSatz &record)
     for (int row = 1; row <= boBBeleg::nposmax; ++row)
         if (oBBeleg->opos(row).editstat == u"1")
             writebeitragsposition(record, row, ++bsetnr);
+    // A voucher made from its agreement holds positions due later in the month as well:
+    // they are stored with it, open, or a later billing of the month would never see them.
+    if (bsetnr == 0 || oBBeleg->vkey.toInt() > 0)
+        return;
+    QList<BelegPosition> later;
+    for (int row = 1; row <= boBBeleg::nposmax; ++row) {
+        const BelegPosition &p = oBBeleg->opos(row);
+        if (p.bartnr > 0 && p.editstat != u"1")
+            later << p;
+    }
+    if (!later.isEmpty())
+        m_offenepositionen.insert(nbelege + nbelegnroffset, later);
 }
 
 void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, int bsetnr)
@@ -808,6 +820,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
     if (!createbeitragscursor(ccursorname) || !readpositionen())
         return done(false);
     m_due.clear();
+    m_offenepositionen.clear();
     {
         // The rows go into the cursor in one step.
         Transaction t(*c);

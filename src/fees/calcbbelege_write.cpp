@@ -168,6 +168,43 @@ bool bocalcbbelege::writeabrechnungsposition(const QHash<QString, Value> &row, q
     return true;
 }
 
+// A position of a voucher made from its agreement that is due later: stored open.
+bool bocalcbbelege::writeoffeneposition(const BelegPosition &position, qint64 bgnr)
+{
+    boBPos &p = oBBeleg->obp;
+    if (!p.new_(Value(bgnr))) {
+        cerror = QStringLiteral("Eine neue Beitragsposition konnte nicht angelegt werden.");
+        return false;
+    }
+    Record &ds = p.ds;
+    auto set = [&](const char *f, const Value &v) { ds.set(QString::fromLatin1(f), v); };
+    set("parentnr", Value(bgnr));
+    set("vpnr", Value(position.vpnr));
+    set("ptyp", Value(position.ptyp));
+    set("pstatus", Value(position.pstatus));
+    set("lfdnr", Value(qint64(position.lfdnr)));
+    set("bartnr", Value(position.bartnr));
+    set("text", Value(position.text));
+    set("menge", Value(position.menge));
+    set("ebetrag", Value(position.ebetrag));
+    set("betragbz", Value(position.betragbz));
+    set("betragabz", Value(position.betragabz));
+    set("betragwbz", Value(position.betragwbz));
+    set("betragja", Value(position.betragja));
+    set("ebetragabz", Value(position.ebetragabz));
+    set("ebetragwbz", Value(position.ebetragwbz));
+    set("ebetragja", Value(position.ebetragja));
+    set("faellig", Value(position.faellig));
+    set("bmabz", Value(position.bmabz));
+    set("bmwbz", Value(position.bmwbz));
+    set("bmja", Value(position.bmja));
+    if (!p.write()) {
+        cerror = QStringLiteral("Eine Beitragsposition konnte nicht gespeichert werden.");
+        return false;
+    }
+    return true;
+}
+
 // ---- the run
 
 bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blaufnr)
@@ -209,6 +246,8 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
                 belegnr = nr;
                 bgnr = writeabrechnungsbeleg(row);
                 ok = bgnr > 0;
+                for (const BelegPosition &p : m_offenepositionen.value(nr))
+                    ok = ok && writeoffeneposition(p, bgnr);
             }
             ok = ok && writeabrechnungsposition(row, bgnr, run);
             if (i == rows.size() / 2)
