@@ -17,6 +17,9 @@ boanstell::boanstell()
     cname = QStringLiteral("Anstellung");
     cmode = QStringLiteral("o");
     cautokeymode = QStringLiteral("Md");
+    // A period always belongs to a staff member.
+    cforeignkeyfield = QStringLiteral("adrnr");
+    cforeigndsid = QStringLiteral("mi");
     lappendonsave = true;
     lbufferoriginal = true;
     llogdatachange = true;

@@ -17,6 +17,7 @@
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
 #include "fees/forms/feeforms.h"
+#include "funding/fundinginstall.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "program/bankinstall.h"
@@ -37,6 +38,8 @@
 #include "reports/xreport.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
+#include "staff/forms/frmmitarb.h"
+#include "staff/hooks.h"
 #include "ui/forms/addresscontrols.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
@@ -125,6 +128,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerAddressPickForms(formFactory());
     registerSepaForms(formFactory());
     registerFeeForms(formFactory());
+    registerStaffForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());
     installLoginHooks();
@@ -173,6 +177,7 @@ void ProgramRoot::install(xapplication &app)
     installUsers(app);
     installKitayear();
     installChildren();
+    installFunding();
     installSepa();
     installAdmin(app);
     installProgramJobs(kita);
@@ -199,6 +204,8 @@ void ProgramRoot::install(xapplication &app)
                 toolbar->aktualisiereBereichsAuswahl(kita.man->nmannr, kita.man->getmanbernr());
         };
         kita.man->taskauswahlchanged = [] { aktualisiereTaskAuswahl(); };
+        staffHooks().openableClients = [&kita] { return kita.man->mandanten(); };
+        staffHooks().activateClient = [&kita](qint64 client) { return kita.man->setactivemandant(client); };
         // The menu's print and search entries follow the standard toolbar's buttons.
         menuServices().printEnabled = [] {
             const xstdtoolbar *t = toolbars().oToolbar;

@@ -1,0 +1,951 @@
+// The staff record form: tree, pages, save pass, new entries, deletion and moving
+// between staff members.
+
+#include "staff/forms/frmmitarb.h"
+
+#include "children/childbos.h"
+#include "children/forms/detaillists.h"
+#include "children/forms/stafffunction.h"
+#include "children/forms/vaccinationmodule.h"
+#include "data/datareader.h"
+#include "kitayear/kitajahr.h"
+#include "staff/forms/staffmodules.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/detaillist.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/selectors.h"
+#include "ui/forms/stdtoolbar.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "ui/notavailable.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole + 1;
+
+struct Busy
+{
+    explicit Busy(int &n) : n(n) { ++n; }
+    ~Busy() { --n; }
+    int &n;
+};
+
+QWidget *scrolled(QWidget *content, const QString &name)
+{
+    auto *area = new QScrollArea;
+    area->setObjectName(name);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    return area;
+}
+
+template <class M> M *module(QWidget *&page, const QString &name)
+{
+    auto *frame = new xeditmodulframe(std::make_unique<M>());
+    frame->setObjectName(name);
+    auto *m = static_cast<M *>(frame->em());
+    m->build(frame);
+    frame->bindControls();
+    page = scrolled(frame, QStringLiteral("pg") + name);
+    return m;
+}
+
+QLabel *notAvailablePage(const QString &name)
+{
+    auto *l = new QLabel(notAvailableText());
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+bool may(const QString &area, QChar letter)
+{
+    return userAllowed(area, letter);
+}
+
+const IniProfile &userIni()
+{
+    return appContext().ini(IniScope::User);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building
+
+frmmitarb::frmmitarb(bool modal) : m_modal(modal)
+{
+    cname = QStringLiteral("frmmitarb");
+    cmoduleid = QStringLiteral("mi");
+    cmoduleperm = QStringLiteral("v");
+    lfixmandant = true;
+    lmodal = modal;
+    setObjectName(cname);
+    setWindowTitle(QStringLiteral("Mitarbeiter/In"));
+    nav.toolbar = [this](bool atfirst, bool atlast) {
+        if (xstdtoolbar *t = toolbars().oToolbar; t && isActiveForm())
+            t->refreshnavigatorbuttons(atfirst, atlast);
+    };
+    build();
+}
+
+frmmitarb::~frmmitarb() = default;
+
+void frmmitarb::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    auto *upper = new QHBoxLayout;
+    outer->addLayout(upper, 1);
+
+    auto *left = new QVBoxLayout;
+    upper->addLayout(left);
+    treeModel = new QStandardItemModel(this);
+    oleTreeMAB = new QTreeView(this);
+    oleTreeMAB->setObjectName(QStringLiteral("oleTreeMAB"));
+    oleTreeMAB->setModel(treeModel);
+    oleTreeMAB->setHeaderHidden(true);
+    oleTreeMAB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    oleTreeMAB->setFixedWidth(290);
+    left->addWidget(oleTreeMAB, 1);
+    connect(oleTreeMAB, &QTreeView::clicked, this, [this](const QModelIndex &i) {
+        const QString key = i.data(kKeyRole).toString().trimmed();
+        if (!key.isEmpty() && key != cactivekey)
+            openeditmodul(key);
+    });
+    auto *yearRow = new QHBoxLayout;
+    left->addLayout(yearRow);
+    cysDivaJahr = new xkitayearselector(this);
+    cysDivaJahr->setObjectName(QStringLiteral("cysDivaJahr"));
+    cysDivaJahr->setmode(cyearmode);
+    cysDivaJahr->nminyear = appContext().today().year() - 10;
+    cysDivaJahr->nmaxyear = appContext().today().year() + 2;
+    cysDivaJahr->setyear(appContext().today().year());
+    cysDivaJahr->onyearchange = [this](int y) { onyearchange(y); };
+    yearRow->addWidget(cysDivaJahr, 1);
+    cmdAuswahlJahr = new xbutton(QStringLiteral("cmdAuswahlJahr"), QStringLiteral("Kalenderjahr"), this);
+    cmdAuswahlJahr->setToolTip(
+        QStringLiteral("Umschalten zwischen Kitajahr (Betreuungsjahr) und Kalenderjahr"));
+    cmdAuswahlJahr->validateenabled = false;
+    yearRow->addWidget(cmdAuswahlJahr);
+    connect(cmdAuswahlJahr, &QPushButton::clicked, this, [this] { toggleyearmode(); });
+    chbFilterKJ = new QCheckBox(QStringLiteral("Filter nach Kalenderjahr aufheben"), this);
+    chbFilterKJ->setObjectName(QStringLiteral("chbFilterKJ"));
+    left->addWidget(chbFilterKJ);
+    connect(chbFilterKJ, &QCheckBox::clicked, this, [this](bool on) {
+        lfilterkj = !on;
+        filltreemab();
+    });
+
+    auto *right = new QVBoxLayout;
+    upper->addLayout(right, 1);
+    auto *head = new QHBoxLayout;
+    right->addLayout(head);
+    auto *heads = new QVBoxLayout;
+    head->addLayout(heads, 1);
+    lblHead = new QLabel(this);
+    lblHead->setObjectName(QStringLiteral("lblHead"));
+    QFont big = lblHead->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    lblHead->setFont(big);
+    lblSection = new QLabel(this);
+    lblSection->setObjectName(QStringLiteral("lblSection"));
+    heads->addWidget(lblHead);
+    heads->addWidget(lblSection);
+    lblInternNr = new QLabel(this);
+    lblInternNr->setObjectName(QStringLiteral("lblInternNr"));
+    head->addWidget(lblInternNr, 0, Qt::AlignTop);
+
+    pfr1 = new QStackedWidget(this);
+    pfr1->setObjectName(QStringLiteral("pfr1"));
+    right->addWidget(pfr1, 1);
+    m_pages.resize(12);
+    emMitarb = module<emmitarbeiter>(m_pages[0], QStringLiteral("emMitarb"));
+    emMitarb->afterdatasetchanged = [this](qint64 adrnr) { takeaddress(adrnr); };
+    emAnstellung = module<emanstellung>(m_pages[1], QStringLiteral("emAnstellung"));
+    emAnstellunterbrechung =
+        module<emanstellunterbrechung>(m_pages[2], QStringLiteral("emAnstellunterbrechung"));
+    // Absences, their calendar, appointments and group assignments are not part of this version.
+    m_pages[3] = notAvailablePage(QStringLiteral("Lmfehlzeiten"));
+    m_pages[4] = notAvailablePage(QStringLiteral("emfehlzeitenkalender"));
+    lblMessage = new QLabel;
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setWordWrap(true);
+    lblMessage->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_pages[5] = lblMessage;
+    m_pages[6] = notAvailablePage(QStringLiteral("emTermin"));
+    m_pages[7] = notAvailablePage(QStringLiteral("Emgrultg"));
+    lmAnstell = new lmanstell;
+    m_pages[8] = lmAnstell;
+    Emimpfung = new emimpfung(nullptr, QStringLiteral("M"));
+    m_pages[9] = scrolled(Emimpfung, QStringLiteral("pgEmimpfung"));
+    lmFunktionen = new lmfunktionen;
+    m_pages[10] = lmFunktionen;
+    emMabfun = module<emmabfun>(m_pages[11], QStringLiteral("emmabfun"));
+    for (QWidget *p : m_pages)
+        pfr1->addWidget(p);
+    for (xdetaillistmodule *l :
+         {static_cast<xdetaillistmodule *>(lmAnstell), static_cast<xdetaillistmodule *>(lmFunktionen)})
+        l->list->afteredit = [this, l](xlistmodul &) {
+            if (l == lmAnstell)
+                lmAnstell->setlist(nmabnr, cactivemodul == u'B' ? QStringLiteral("E") : QStringLiteral("A"));
+            activateWindow();
+            filltreemab();
+        };
+
+    // The remark of the staff member, under the pages.
+    cntBem = new QWidget(this);
+    cntBem->setObjectName(QStringLiteral("cntBem"));
+    auto *bem = new QHBoxLayout(cntBem);
+    bem->setContentsMargins(0, 0, 0, 0);
+    edtBemerkung = new xeditbox(QStringLiteral("edtBemerkung"), cntBem);
+    edtBemerkung->setFixedHeight(edtBemerkung->fontMetrics().height() * 3 + 12);
+    bem->addWidget(edtBemerkung, 1);
+    auto *closeMemo = new xbutton(QStringLiteral("cmdCloseMemo"), QStringLiteral("x"), cntBem);
+    closeMemo->setToolTip(QStringLiteral("Bemerkungsfeld ausblenden"));
+    closeMemo->validateenabled = false;
+    bem->addWidget(closeMemo, 0, Qt::AlignTop);
+    connect(closeMemo, &QPushButton::clicked, this, [this] { showbemerkung(false); });
+    right->addWidget(cntBem);
+
+    auto *buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    cmdOpenMemo = new xbutton(QStringLiteral("cmdOpenMemo"), QStringLiteral("..."), this);
+    cmdOpenMemo->setToolTip(QStringLiteral("Bemerkungsfeld einblenden"));
+    cmdOpenMemo->validateenabled = false;
+    connect(cmdOpenMemo, &QPushButton::clicked, this, [this] { showbemerkung(true); });
+    buttons->addWidget(cmdOpenMemo);
+    buttons->addStretch(1);
+    const auto button = [&](const char *name, const QString &caption) {
+        auto *b = new xbutton(QString::fromLatin1(name), caption, this);
+        buttons->addWidget(b);
+        return b;
+    };
+    cmdSave = button("cmdSave", QStringLiteral("Speichern"));
+    cmdClose = button("cmdClose", QStringLiteral("S&chließen"));
+    cmdNew = button("cmdNew", QStringLiteral("&Neu"));
+    cmdNewOpt = new QToolButton(this);
+    cmdNewOpt->setObjectName(QStringLiteral("cmdNewOpt"));
+    cmdNewOpt->setText(QStringLiteral("▼"));
+    cmdNewOpt->setToolTip(QStringLiteral("Neue Einträge anlegen"));
+    buttons->addWidget(cmdNewOpt);
+    cmdPrint = button("cmdPrint", QStringLiteral("&Drucken"));
+    cmdDelete = button("cmdDelete", QStringLiteral("&Entfernen"));
+    cmdFind = button("cmdFind", QStringLiteral("&Suchen"));
+    cmdClose->validateenabled = false;
+    cmdSave->setEnabled(false);
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        leditaction = true;
+        if (savechanges())
+            cmdSave->setEnabled(false);
+    });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { closebutton(); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] { newentry(); });
+    connect(cmdNewOpt, &QToolButton::clicked, this, [this] { newmenu(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteentry(); });
+    connect(cmdFind, &QPushButton::clicked, this, [this] { search(); });
+    resize(1100, 700);
+}
+
+void frmmitarb::showpage(int n)
+{
+    pfr1->setCurrentWidget(page(n));
+}
+
+int frmmitarb::activepage() const
+{
+    return int(m_pages.indexOf(pfr1->currentWidget())) + 1;
+}
+
+xeditmodul *frmmitarb::pagemodule(int n) const
+{
+    switch (n) {
+    case 2:
+        return emAnstellung;
+    case 3:
+        return emAnstellunterbrechung;
+    case 12:
+        return emMabfun;
+    default:
+        return nullptr;
+    }
+}
+
+void frmmitarb::showbemerkung(bool on)
+{
+    lshowbemerkung = on;
+    cntBem->setVisible(on);
+    cmdOpenMemo->setVisible(!on);
+}
+
+// ---------------------------------------------------------------- opening and loading
+
+bool frmmitarb::openWith(const QList<Value> &params)
+{
+    if (!xform::Init(true))
+        return false;
+    const QString key = params.value(1).isString() ? params.value(1).toString().trimmed() : QString();
+    const IniProfile &user = userIni();
+    const IniProfile &sys = appContext().ini(IniScope::System);
+    const QString bemDefault = sys.get(QStringLiteral("Ansicht"),
+                                       QStringLiteral("MitarbeiterBemerkungAnzeigen"), QStringLiteral("0"));
+    showbemerkung(
+        user.get(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterBemerkungAnzeigen"), bemDefault)
+            .trimmed() == u"1");
+    lallowededit = allowed(u'e');
+    cmdPrint->setEnabled(allowed(u'p'));
+    const bool ohneFilter = user.getbool(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterOhneFilter"),
+                                         appContext().option(QStringLiteral("lqarn")).toBool());
+    lfilterkj = !ohneFilter;
+    chbFilterKJ->setChecked(ohneFilter);
+    cysDivaJahr->setyear(appContext().today().year());
+    afterforminit();
+    if (!initdata(params.value(0), key.isEmpty() ? QStringLiteral("M") : key))
+        return false;
+    m_opened = true;
+    return true;
+}
+
+void frmmitarb::initdata(const QList<Value> &params)
+{
+    if (!savechanges(false))
+        return;
+    initdata(params.value(0), params.value(1).isString() ? params.value(1).toString().trimmed() : QString());
+}
+
+bool frmmitarb::initdata(const Value &vmabnr, const QString &cpagekey)
+{
+    setkeys(vmabnr);
+    return beginnedit(cpagekey);
+}
+
+bool frmmitarb::setkeys(const Value &vmabnr)
+{
+    KeyList list;
+    const QString text = vmabnr.isString() ? vmabnr.toString().trimmed() : QString();
+    if (text.compare(QStringLiteral("~NEW~"), Qt::CaseInsensitive) == 0) {
+        list.keys << Value(QStringLiteral("~NEW~"));
+        list.selected = 0;
+    } else if (text.startsWith(QStringLiteral("C_"), Qt::CaseInsensitive)) {
+        KeyList rows;
+        if (!keyListFromCursor(text, rows)) {
+            nav.reset();
+            return MsgInfo(QStringLiteral("An Navigator übergebener Cursor ist nicht aktiv!"));
+        }
+        for (int i = 0; i < rows.keys.size(); ++i)
+            if (rows.keys.at(i).toInt() > 0) {
+                if (i == rows.selected)
+                    list.selected = int(list.keys.size());
+                list.keys << Value(qint64(rows.keys.at(i).toInt()));
+            }
+        if (rows.newRecord) {
+            list.keys << Value(QStringLiteral("~NEW~"));
+            list.selected = int(list.keys.size()) - 1;
+        }
+        if (list.selected < 0 && !list.keys.isEmpty())
+            list.selected = 0;
+    } else if (vmabnr.toInt() > 0) {
+        list.keys << Value(qint64(vmabnr.toInt()));
+        list.selected = 0;
+    }
+    return nav.initkeys(list);
+}
+
+bool frmmitarb::beginnedit(const QString &ckey)
+{
+    lnewmab = false;
+    if (!nav.haselements()) {
+        MsgInfo(QStringLiteral("Ungültige Schlüsseltabelle"));
+        if (m_opened)
+            closeForm();
+        return false;
+    }
+    const Value key = nav.getactivekey();
+    lnewmab =
+        key.isString() && key.toString().trimmed().compare(QStringLiteral("~NEW~"), Qt::CaseInsensitive) == 0;
+    if (!initmab(lnewmab ? Value(QStringLiteral("~NEW~")) : Value(qint64(key.toInt()))))
+        return false;
+    filltreemab(QStringLiteral("~"));
+    openeditmodul(lnewmab ? QStringLiteral("M") : ckey.isEmpty() ? getkeyofnavbereich() : ckey);
+    return true;
+}
+
+QString frmmitarb::personname() const
+{
+    const Record &a = emMitarb->emAdr->ds();
+    return (a.value(QStringLiteral("vorname")).toString().trimmed() + u' ' +
+            a.value(QStringLiteral("name")).toString().trimmed())
+        .trimmed();
+}
+
+bool frmmitarb::initmab(const Value &key)
+{
+    emMitarb->lreread = true;
+    if (!emMitarb->beginnedit(key))
+        return false;
+    edtBemerkung->setValue(emMitarb->ds().value(QStringLiteral("bemerkung")));
+    if (emMitarb->lnew) {
+        lnewmab = true;
+        setWindowTitle(QStringLiteral("Neue Mitarbeiterin / neuen Mitarbeiter anlegen"));
+        lblInternNr->clear();
+    } else {
+        nmabnr = emMitarb->ds().value(QStringLiteral("adrnr")).toInt();
+        const Record &a = emMitarb->emAdr->ds();
+        setWindowTitle(QStringLiteral("Mitarbeiter/In: ") + personname() + QStringLiteral(", ") +
+                       a.value(QStringLiteral("strasse")).toString().trimmed() + QStringLiteral(" - ") +
+                       a.value(QStringLiteral("telefon")).toString().trimmed());
+        lblInternNr->setText(QStringLiteral("[MAB-ID: ") +
+                             QString::number(emMitarb->ds().value(QStringLiteral("mabid")).toInt()) + u']');
+    }
+    Emimpfung->setimpfdaten(emMitarb->ds(), emMitarb->emAdr->ds().value(QStringLiteral("gebdatum")).toDate());
+    if (cactivemodul == u'M' || cactivemodul.isNull())
+        headline(lnewmab ? QStringLiteral("Neuanlage") : personname(), QStringLiteral("Angaben zur Person"));
+    return true;
+}
+
+// ---------------------------------------------------------------- tree
+
+void frmmitarb::filltreemab(const QString &cpagekey)
+{
+    const int year = cysDivaJahr->getyear();
+    const QDate today = appContext().today();
+    chbFilterKJ->setText(QStringLiteral("Filter nach ") + cmdAuswahlJahr->text() +
+                         QStringLiteral(" aufheben"));
+    treeModel->clear();
+    if (lnewmab) {
+        m_nodes = {StaffTreeNode{QStringLiteral("M"),
+                                 QStringLiteral("Neue Mitarbeiterin / neuen Mitarbeiter anlegen"), QString(),
+                                 QStringLiteral("mita")}};
+    } else {
+        StaffTreeSettings s;
+        s.today = today;
+        s.lfilterkj = lfilterkj;
+        s.range = StaffYearRange::of(year, cyearmode, today);
+        const Value masern = appContext().option(QStringLiteral("mabmasernimpfung"));
+        s.lmasern = masern.isNull() || masern.toBool();
+        auto kj = std::make_shared<boextkitajahr>();
+        kj->initkitajahr(year, cyearmode);
+        s.betriebstage = [kj](const QDate &from, const QDate &to) {
+            return kj->getbetriebstage(from, to, true);
+        };
+        m_nodes = staffTreeNodes(nmabnr, emMitarb->emAdr->ds(), s);
+    }
+    QHash<QString, QStandardItem *> items;
+    for (const StaffTreeNode &n : m_nodes) {
+        auto *item = new QStandardItem(n.text);
+        item->setData(n.key, kKeyRole);
+        item->setData(n.image, Qt::UserRole + 2);
+        QStandardItem *parent = items.value(n.parent);
+        (parent ? parent : treeModel->invisibleRootItem())->appendRow(item);
+        items.insert(n.key, item);
+    }
+    oleTreeMAB->expandAll();
+    const QString key = cpagekey == u"~" ? QString() : cpagekey.isEmpty() ? cactivekey : cpagekey;
+    selectpagenode(key);
+}
+
+void frmmitarb::selectpagenode(const QString &cpagekey)
+{
+    if (cpagekey.isEmpty())
+        return;
+    const QModelIndexList hits = treeModel->match(treeModel->index(0, 0), kKeyRole, cpagekey, 1,
+                                                  Qt::MatchExactly | Qt::MatchRecursive);
+    if (!hits.isEmpty())
+        oleTreeMAB->setCurrentIndex(hits.first());
+    else
+        oleTreeMAB->clearSelection();
+}
+
+QString frmmitarb::getkeyofnavbereich() const
+{
+    return staffKeyOfNavBereich(m_nodes, cnavbereich);
+}
+
+void frmmitarb::headline(const QString &chead, const QString &csection)
+{
+    lblHead->setText(chead.trimmed());
+    lblSection->setText(csection.trimmed());
+}
+
+void frmmitarb::onyearchange(int)
+{
+    filltreemab();
+}
+
+void frmmitarb::toggleyearmode()
+{
+    int year = cysDivaJahr->getyear();
+    toggleStaffYearMode(year, cyearmode, appContext().today());
+    cmdAuswahlJahr->setText(cyearmode == u"B" ? QStringLiteral("Kitajahr") : QStringLiteral("Kalenderjahr"));
+    cysDivaJahr->setmode(cyearmode);
+    cysDivaJahr->setyear(year);
+    onyearchange(year);
+}
+
+// ---------------------------------------------------------------- pages
+
+bool frmmitarb::openeditmodul(const QString &ckey)
+{
+    if (ckey.isEmpty())
+        return false;
+    const Busy busy(m_busy);
+    const StaffNodeKey k = StaffNodeKey::parse(ckey);
+    if (!savechanges()) {
+        selectpagenode(cactivekey);
+        return false;
+    }
+    cactivekey = ckey;
+    selectpagenode(ckey);
+    cnavbereich = k.modul.toUpper();
+    cmdDelete->setEnabled(false);
+    cmdNew->setEnabled(allowed(u'n'));
+    cmdNewOpt->show();
+    cactivemodul = k.modul;
+    cactivesubmodul = k.submodul;
+    headline(QString(), QString());
+    const bool mi_n = may(QStringLiteral("mi"), u'n'), mi_d = may(QStringLiteral("mi"), u'd');
+    const bool te_n = may(QStringLiteral("te"), u'n'), te_d = may(QStringLiteral("te"), u'd');
+    const auto buttons = [&](const QString &caption, bool newOn, bool deleteOn, bool options) {
+        cmdNew->setText(caption);
+        cmdNew->setEnabled(newOn);
+        cmdDelete->setEnabled(deleteOn);
+        cmdNewOpt->setVisible(options);
+        cmdNewOpt->setEnabled(may(QStringLiteral("mi"), u'e'));
+    };
+    const QString anstellung = QStringLiteral("&Neue Anstellung");
+    const QString fehlzeit = QStringLiteral("&Neue Fehlzeit");
+    switch (k.modul.unicode()) {
+    case u'M':
+    case u'I':
+        if (!lnewmab)
+            emMitarb->refreshedit();
+        showpage(k.modul == u'M' ? 1 : 10);
+        if (k.modul == u'I')
+            Emimpfung->setimpfdaten(emMitarb->ds(),
+                                    emMitarb->emAdr->ds().value(QStringLiteral("gebdatum")).toDate());
+        headline(lnewmab ? QStringLiteral("Neuanlage") : personname(), QStringLiteral("Angaben zur Person"));
+        buttons(QStringLiteral("&Neue/r Mitarbeiter/in"), !lnewmab, false, false);
+        break;
+    case u'G':
+        showpage(6);
+        lblMessage->setText(
+            QStringLiteral("Wählen Sie in der Übersicht eine Zuordnung zur Bearbeitung aus oder drücken "
+                           "Sie den Schalter 'Neue Gruppenzuordnung' um eine neue Zuordnung anzulegen."));
+        headline(QString(), QStringLiteral("Gruppenzuordnungen"));
+        buttons(QStringLiteral("&Neue Gruppenzuordnung"), mi_n, false, false);
+        break;
+    case u'g':
+        showpage(8);
+        headline(QString(), QStringLiteral("Gruppenzuordnung bearbeiten"));
+        buttons(QStringLiteral("&Neue Gruppenzuordnung"), mi_n, mi_d, false);
+        break;
+    case u'A':
+    case u'B':
+        showpage(9);
+        lmAnstell->setlist(nmabnr, k.modul == u'B' ? QStringLiteral("E") : QStringLiteral("A"));
+        headline(QString(), k.modul == u'B' ? QStringLiteral("Ersatzkraftanstellungen")
+                                            : QStringLiteral("Anstellungen"));
+        buttons(anstellung, mi_n, mi_d, true);
+        break;
+    case u'a':
+        showpage(2);
+        emAnstellung->beginnedit(Value(k.key), Value(nmabnr));
+        headline(QString(), QStringLiteral("Anstellung bearbeiten"));
+        buttons(anstellung, mi_n, mi_d, true);
+        break;
+    case u'u':
+        showpage(3);
+        emAnstellunterbrechung->beginnedit(Value(k.key), Value(nmabnr));
+        headline(QString(), QStringLiteral("Anstellungsunterbrechung bearbeiten"));
+        buttons(anstellung, mi_n, mi_d, true);
+        break;
+    case u'C':
+        showpage(5);
+        headline(QString(), QStringLiteral("Fehlzeitenkalender"));
+        buttons(fehlzeit, te_n, false, true);
+        break;
+    case u'F':
+    case u'f':
+        showpage(4);
+        headline(QString(), QStringLiteral("Fehlzeiten"));
+        buttons(fehlzeit, te_n, te_d, true);
+        break;
+    case u't':
+        showpage(7);
+        headline(QString(), QStringLiteral("Fehlzeiten bearbeiten"));
+        buttons(fehlzeit, te_n, te_d, true);
+        break;
+    case u'Q':
+        showpage(11);
+        lmFunktionen->setlist(nmabnr);
+        headline(QString(), QStringLiteral("Zusatzfunktionen/Qualifikationen"));
+        buttons(QStringLiteral("&Neue Zusatzfunktion"), mi_n, mi_d, true);
+        break;
+    case u'q':
+        showpage(12);
+        emMabfun->beginnedit(Value(k.key), Value(QStringLiteral("_adrnr=") + QString::number(nmabnr)));
+        headline(QString(), QStringLiteral("Zusatzfunktionen/Qualifikationen"));
+        buttons(QStringLiteral("&Neue Zusatzfunktion"), may(QStringLiteral("mf"), u'n'),
+                may(QStringLiteral("mf"), u'd'), true);
+        break;
+    default:
+        break;
+    }
+    cmdSave->setEnabled(lallowededit && leditaction);
+    return true;
+}
+
+// ---------------------------------------------------------------- the save pass
+
+bool frmmitarb::savepagemodule(xeditmodul *m, const QString &mode)
+{
+    if (!m->bo()->lactive && !m->lnew)
+        return true;
+    if (!m->allowed(u'e', false) && !(m->lnew && m->allowed(u'n', false)))
+        return m->endedit(QStringLiteral("UNDO"));
+    return m->endedit(mode);
+}
+
+bool frmmitarb::savechanges(bool refresh, bool prompt)
+{
+    const Busy busy(m_busy);
+    cmdSave->setEnabled(lallowededit);
+    if (!lallowededit)
+        return true;
+    const QString mode = prompt ? QStringLiteral("PROMPT") : QStringLiteral("NOPROMPT");
+    const int p = activepage();
+    bool result = true;
+    if (leditaction) {
+        refreshactivecontrol();
+        Record &r = emMitarb->ds();
+        const QString bem = edtBemerkung->value().toString().trimmed();
+        r.set(QStringLiteral("bemerkung"), Value(bem));
+        if (p == 10 && !Emimpfung->getimpfdaten(r))
+            return false;
+        const bool person =
+            p == 1 || p == 10 ||
+            bem != emMitarb->bo()->dso.valueOr(QStringLiteral("bemerkung"), Value()).toString().trimmed();
+        if (person) {
+            const bool wasnew = emMitarb->lnew;
+            result = savepagemodule(emMitarb, mode);
+            if (result && emMitarb->cendaction == u"S") {
+                nmabnr = emMitarb->ds().value(QStringLiteral("adrnr")).toInt();
+                if (wasnew)
+                    nav.refreshkey(Value(nmabnr));
+                lnewmab = false;
+                initmab(Value(nmabnr));
+            }
+        }
+        // The open page's own changes are saved in the same pass, not dropped by the next one.
+        if (result)
+            if (xeditmodul *m = pagemodule(p))
+                result = savepagemodule(m, mode);
+        if (result) {
+            if (refresh)
+                filltreemab();
+            leditaction = false;
+            lnew = false;
+        }
+    } else {
+        if (xeditmodul *m = pagemodule(p); m && m->lnew)
+            m->endedit(QStringLiteral("UNDO"));
+        lnew = false;
+        if (refresh)
+            filltreemab();
+    }
+    if (!lnew)
+        setdeletebutton();
+    cmdSave->setEnabled(lallowededit && leditaction);
+    return result;
+}
+
+void frmmitarb::setdeletebutton()
+{
+    cmdDelete->setText(QStringLiteral("&Entfernen"));
+    const int p = activepage();
+    cmdDelete->setEnabled(may(QStringLiteral("mi"), u'd') && (pagemodule(p) || p == 9 || p == 11));
+}
+
+void frmmitarb::aftereditaction()
+{
+    cmdSave->setEnabled(lallowededit);
+}
+
+// ---------------------------------------------------------------- new, delete
+
+void frmmitarb::newentry(const QString &cmode)
+{
+    const int p = activepage();
+    const QString mode = cmode.trimmed().toUpper();
+    const bool termin = p == 7 || cactivemodul == u'f' || cactivemodul == u'C' || cactivemodul == u'F' ||
+                        cactivemodul == u't' || mode.startsWith(u'T');
+    if (termin) {
+        if (may(QStringLiteral("te"), u'n'))
+            showNotAvailable();
+        return;
+    }
+    if (!may(QStringLiteral("mi"), u'n')) {
+        MsgInfo(noRightText());
+        return;
+    }
+    const qint64 shown = p == 2 ? emAnstellung->ds().value(QStringLiteral("idnr")).toInt() : 0;
+    if (!savechanges())
+        return;
+    lnew = false;
+    headline(QString(), QString());
+    bool started = false;
+    if (mode.isEmpty() && (p == 1 || p == 10)) {
+        openeditmodul(QStringLiteral("M"));
+        initdata(Value(QStringLiteral("~NEW~")), QStringLiteral("M"));
+        return;
+    }
+    if (mode == u"AUB" || (mode.isEmpty() && p == 3)) {
+        showpage(3);
+        started = emAnstellunterbrechung->beginnedit(Value(QStringLiteral("~NEW~")), Value(nmabnr));
+        headline(QString(), QStringLiteral("Neue Anstellungsunterbrechung"));
+    } else if (mode == u"AN" ||
+               (mode.isEmpty() && (p == 2 || cactivemodul == u'A' || cactivemodul == u'B'))) {
+        emAnstellung->nanstellnr = p == 2 ? shown : 0;
+        showpage(2);
+        started = emAnstellung->beginnedit(Value(QStringLiteral("~NEW~")), Value(nmabnr));
+        headline(QString(), QStringLiteral("Neue Anstellung"));
+    } else if (mode.isEmpty() && (p == 8 || cactivemodul == u'G')) {
+        showNotAvailable();
+        return;
+    } else if (mode.isEmpty() && (p == 11 || cactivemodul == u'q' || cactivemodul == u'Q')) {
+        showpage(12);
+        started = emMabfun->beginnedit(Value(QStringLiteral("~NEW~")),
+                                       Value(QStringLiteral("_adrnr=") + QString::number(nmabnr)));
+        headline(QString(), QStringLiteral("Neue Zusatzfunktion/Qualifikation"));
+    }
+    if (started) {
+        pfr1->currentWidget()->setFocus();
+        lnew = true;
+        cmdDelete->setText(QStringLiteral("Abbrechen"));
+        cmdDelete->setEnabled(true);
+    }
+}
+
+void frmmitarb::newmenu()
+{
+    const QChar m = cactivemodul;
+    if (m == u'A' || m == u'B' || m == u'a' || m == u'u') {
+        const int chosen =
+            prompter().chooseMenu({MenuEntry{QStringLiteral("Neue Anstellung anlegen")},
+                                   MenuEntry{QStringLiteral("Neue Anstellungsunterbrechung anlegen")}});
+        if (chosen == 0)
+            newentry(QStringLiteral("AN"));
+        else if (chosen == 1)
+            newentry(QStringLiteral("AUB"));
+    } else if (m == u'f' || m == u't' || m == u'C') {
+        const int chosen = prompter().chooseMenu({MenuEntry{QStringLiteral("Urlaub")},
+                                                  MenuEntry{QStringLiteral("Krankheit")},
+                                                  MenuEntry{QStringLiteral("Sonstige")}});
+        static const char *const modes[] = {"TU", "TK", "TS"};
+        if (chosen >= 0 && chosen < 3)
+            newentry(QString::fromLatin1(modes[chosen]));
+    }
+}
+
+void frmmitarb::deleteentry()
+{
+    if (!may(QStringLiteral("mi"), u'd')) {
+        MsgInfo(noRightText());
+        return;
+    }
+    const int p = activepage();
+    const QString action = lnew ? QStringLiteral("UNDO") : QStringLiteral("DELETE");
+    bool removed = false;
+    if (xeditmodul *m = pagemodule(p)) {
+        removed = m->endedit(action);
+    } else if (p == 11) {
+        removed = lmFunktionen->delete_();
+    }
+    if (removed) {
+        lnew = false;
+        leditaction = false;
+        filltreemab(QStringLiteral("~"));
+        cactivekey.clear();
+        openeditmodul(getkeyofnavbereich());
+    }
+    if (!lnew)
+        setdeletebutton();
+}
+
+// ---------------------------------------------------------------- moving, keys, closing
+
+void frmmitarb::takeaddress(qint64 adrnr)
+{
+    QueryResult r;
+    if (readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
+                     QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), r)) {
+        // The person is a staff member already: the new entry is dropped, the person opens.
+        emMitarb->endedit(QStringLiteral("UNDO"));
+        leditaction = false;
+        initdata(Value(adrnr), QString());
+        return;
+    }
+    emMitarb->ds().set(QStringLiteral("adrnr"), Value(adrnr));
+}
+
+bool frmmitarb::navigate(const QString &caction, const QString &)
+{
+    const QString a = caction.trimmed().toUpper();
+    if (a == u"PRINT") {
+        reports();
+        return true;
+    }
+    if (!savechanges(false))
+        return false;
+    bool moved = false;
+    if (a == u"FIRST")
+        moved = nav.first();
+    else if (a == u"LAST")
+        moved = nav.last();
+    else if (a == u"NEXT")
+        moved = nav.next();
+    else if (a == u"PRIOR")
+        moved = nav.prev();
+    return moved && beginnedit();
+}
+
+void frmmitarb::Activate()
+{
+    xform::Activate();
+    NavToolbarState s;
+    s.print = true;
+    applytoolbarstate(s);
+    nav.refreshnavstatus();
+    if (m_opened && !m_busy && nmabnr > 0)
+        filltreemab();
+}
+
+bool frmmitarb::previewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    switch (key) {
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    default:
+        return false;
+    }
+    if (!validatePending())
+        return true;
+    switch (key) {
+    case Qt::Key_F6:
+        closebutton();
+        break;
+    case Qt::Key_F7:
+        if (cmdNew->isEnabled())
+            newentry();
+        break;
+    case Qt::Key_F8:
+        reports();
+        break;
+    case Qt::Key_F11:
+        navigate(shift ? QStringLiteral("FIRST") : QStringLiteral("PRIOR"));
+        break;
+    case Qt::Key_F12:
+        navigate(shift ? QStringLiteral("LAST") : QStringLiteral("NEXT"));
+        break;
+    case Qt::Key_PageUp:
+        navigate(QStringLiteral("PRIOR"));
+        break;
+    case Qt::Key_PageDown:
+        navigate(QStringLiteral("NEXT"));
+        break;
+    }
+    return true;
+}
+
+void frmmitarb::popup(InputControl *control)
+{
+    static const QHash<int, QString> keys = {{1, QStringLiteral("emMitarb")},
+                                             {2, QStringLiteral("emAnstellung")},
+                                             {3, QStringLiteral("emAnstellUnterbrechung")},
+                                             {12, QStringLiteral("emMabFun")}};
+    const int p = activepage();
+    if (keys.contains(p))
+        controlpopup(control, keys.value(p));
+}
+
+bool frmmitarb::search()
+{
+    formsRegistry().doform(QStringLiteral("dsfMitarbeiter"));
+    return true;
+}
+
+QString frmmitarb::gettaskref() const
+{
+    return m_modal ? QString() : staffTaskRef(nmabnr);
+}
+
+void frmmitarb::reports(const QString &)
+{
+    if (!allowed(u'p', true))
+        return;
+    leditaction = true;
+    if (!savechanges())
+        return;
+    const auto &runner = uiHooks().recordReportRunner;
+    if (!runner || activepage() == 10 || activepage() == 5) {
+        showNotAvailable();
+        return;
+    }
+    runner(QStringLiteral("mi"), Value(nmabnr));
+}
+
+void frmmitarb::closebutton()
+{
+    if (!savechanges(false))
+        return;
+    savesettings();
+    closeForm();
+}
+
+bool frmmitarb::queryUnload()
+{
+    if (!savechanges(false, true))
+        return false;
+    savesettings();
+    return true;
+}
+
+void frmmitarb::savesettings()
+{
+    const IniProfile &user = userIni();
+    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterUebersicht"), Value(QStringLiteral("1")));
+    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterOhneFilter"),
+             Value(lfilterkj ? QStringLiteral("0") : QStringLiteral("1")));
+    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterBemerkungAnzeigen"),
+             Value(lshowbemerkung ? QStringLiteral("1") : QStringLiteral("0")));
+}
+
+} // namespace kita

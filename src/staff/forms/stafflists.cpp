@@ -1,0 +1,576 @@
+// The staff, employment and function lists, the edit forms of an employment and of an
+// interruption, and the registration of the staff forms.
+
+#include "children/forms/stafffunction.h"
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/session.h"
+#include "data/tables.h"
+#include "staff/forms/frmmitarb.h"
+#include "staff/forms/staffmodules.h"
+#include "staff/hooks.h"
+#include "ui/criteria.h"
+#include "ui/forms/commandpanel.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "ui/selectdefinitions.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/globals.h"
+#include "util/messages.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+// The client area chosen in the program toolbar, when it is not the client itself.
+qint64 toolbarArea()
+{
+    const auto &area = uiHooks().activeClientArea;
+    const qint64 a = area ? area() : 0;
+    return a > 0 && a != appContext().clientNumber() ? a : 0;
+}
+
+// The value of the current row's column of that caption, read as the list shows it.
+Value rowValue(const xselectlistmodul *slm, const QString &caption)
+{
+    const QAbstractItemModel *m = slm->lstList->model();
+    const int row = slm->lstList->currentIndex().row();
+    if (!m || row < 0)
+        return Value();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString().trimmed() == caption)
+            return Value(m->index(row, c).data().toString().trimmed().toLongLong());
+    return Value();
+}
+
+bool activateClient(qint64 client)
+{
+    if (client <= 0)
+        return false;
+    if (client == appContext().clientNumber())
+        return true;
+    const auto &activate = staffHooks().activateClient;
+    return activate && activate(client);
+}
+
+// "Stichtag" criteria of the employment lists and the criteria both share.
+void employmentCriteria(xselectform &f)
+{
+    f.addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
+    f.row({f.addText(QStringLiteral("txtCaPlz"), QStringLiteral("Wohnort"), QStringLiteral("a.plz")),
+           f.addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+    f.addText(QStringLiteral("txtCaOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("a.ortsteil"))
+        .like();
+    // "ID": the staff id as the list of the statistics writes it, five digits.
+    auto *id = new xtextbox(QStringLiteral("txtNaMabid"), &f);
+    f.addCriterion(
+         id, QStringLiteral("ID"),
+         [id](xdatareader &dr) {
+             const QString t = id->text().trimmed();
+             if (t.isEmpty())
+                 return false;
+             dr.addwherestr(QStringLiteral("m.mabid = ?"), {Value(t.rightJustified(5, u'0').toLongLong())});
+             return true;
+         },
+         [id] { return id->text().trimmed().isEmpty(); })
+        .maxLength(8);
+    f.addPeriod(QStringLiteral("perEintritt"), QStringLiteral("Eintritt"), true)
+        .field(QStringLiteral("m.eintrdatum"));
+    f.addPeriod(QStringLiteral("perAustritt"), QStringLiteral("Austritt"), true)
+        .field(QStringLiteral("m.austrdat"));
+    const SelectCriterion period =
+        f.addPeriod(QStringLiteral("perAnstellung"), QStringLiteral("Anstell.-Zeitr"), true)
+            .field(QStringLiteral("s.beginndat"));
+    if (auto *p = static_cast<xperiodcriterion *>(period.criterion)) {
+        p->cwherefieldend = QStringLiteral("s.enddat");
+        p->lopenend = true;
+    }
+    QList<QPair<Value, QString>> quali;
+    for (const auto &[code, text] : qualifikationen())
+        quali << qMakePair(Value(code), text);
+    f.addValues(QStringLiteral("cboQualifik"), QStringLiteral("Anstellung als"), QStringLiteral("s.qualifik"),
+                quali);
+    f.addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_AS"));
+    f.addKeyDate();
+}
+
+// ---------------------------------------------------------------- staff list
+
+class dsfMitarbeiter : public xselectform
+{
+public:
+    dsfMitarbeiter() : xselectform(QStringLiteral("dsfMitarbeiter"), QStringLiteral("dsfmitarbeiter"))
+    {
+        setWindowTitle(QStringLiteral("Mitarbeiter suchen"));
+        setMinimumWidth(690);
+        cmoduleid = QStringLiteral("mi");
+        cmoduleperm = QStringLiteral("l");
+        slm->cmoduleid = QStringLiteral("mi");
+        slm->ceditform = QStringLiteral("frmMitarb");
+        slm->creportopt = QStringLiteral("SEM");
+        lrefreshonactive = true;
+        linitialselect = true;
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).like();
+        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
+            .like();
+        addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse"))
+            .like();
+        row({addText(QStringLiteral("txtCaPlz"), QStringLiteral("Wohnort"), QStringLiteral("a.plz")),
+             addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+        addPeriod(QStringLiteral("perGebdatum"), QStringLiteral("Geburtsdat."))
+            .field(QStringLiteral("a.gebdatum"))
+            .withoutPresets();
+        addItems(QStringLiteral("txtKategorie"), QStringLiteral("Kategorie"), QStringLiteral("a.kategorien"));
+        addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_EB"));
+        addText(QStringLiteral("txtNaMabid"), QStringLiteral("Mitarb-ID"), QStringLiteral("b.mabid"));
+        addText(QStringLiteral("txtCaPersid"), QStringLiteral("Personal-Nr."), QStringLiteral("b.persid"))
+            .like();
+        addCombo(QStringLiteral("cboCaKonfess_ko"), QStringLiteral("Konfession"));
+        addText(QStringLiteral("txtCaAusbildung"), QStringLiteral("Ausbildung"),
+                QStringLiteral("b.ausbabschl"))
+            .like();
+        addText(QStringLiteral("txtCaFunktion"), QStringLiteral("Funktion"), QStringLiteral("b.funktion"))
+            .like();
+        // The toolbar's client area: an employment of the staff member in the key-date
+        // range carries it; interruptions 1 to 4 do not count.
+        auto *area = new QWidget(this);
+        area->hide();
+        addCriterion(
+            area, QString(),
+            [this](xdatareader &dr) {
+                const qint64 a = toolbarArea();
+                if (a <= 0)
+                    return false;
+                const QDate from = keydate(), to = keydateto();
+                dr.addwherestr(
+                    QStringLiteral("EXISTS (SELECT 1 FROM ") +
+                        transformTableName(QStringLiteral("%d\\anstell")) +
+                        QStringLiteral(" s WHERE s.adrnr = b.adrnr AND s.beginndat IS NOT NULL AND "
+                                       "s.beginndat <= ? AND (s.enddat IS NULL OR s.enddat >= ?) AND "
+                                       "coalesce(s.qualifik, '') NOT IN ('1', '2', '3', '4') AND "
+                                       "(s.mbnr1 = ? OR s.mbnr2 = ? OR s.mbnr3 = ?))"),
+                    {Value(to), Value(from), Value(a), Value(a), Value(a)});
+                return true;
+            },
+            [] { return toolbarArea() <= 0; }, [] {});
+        addKeyDates();
+        cboSuchbereich = nullptr;
+        slm->editor = [this](const QString &form, const Value &, bool isNew) {
+            if (isNew)
+                formsRegistry().doform(form, {Value(QStringLiteral("~NEW~"))});
+            else
+                openlist(form);
+        };
+    }
+
+    void onmessage(const QString &subject, const QString &action, const Value &params) override
+    {
+        xselectform::onmessage(subject, action, params);
+        if (subject == u"MITARB")
+            lrefreshonactive = true;
+    }
+
+private:
+    void openlist(const QString &form)
+    {
+        static int counter = 0;
+        const QString name = QStringLiteral("C_MAB%1").arg(++counter);
+        if (slm->createkeycursor(name) > 0)
+            formsRegistry().doform(form, {Value(name)});
+    }
+};
+
+// ---------------------------------------------------------------- employment lists
+
+class dsfAnstellungen : public xselectform
+{
+public:
+    dsfAnstellungen() : xselectform(QStringLiteral("dsfAnstellungen"), QStringLiteral("dsfanstellungen"))
+    {
+        setWindowTitle(QStringLiteral("Anstellungen suchen"));
+        setMinimumWidth(720);
+        cmoduleid = QStringLiteral("mi");
+        cmoduleperm = QStringLiteral("l");
+        slm->cmoduleid = QStringLiteral("mi");
+        slm->ceditform = QStringLiteral("demAnstellung");
+        slm->creportopt = QStringLiteral("SE");
+        lrefreshonactive = true;
+        linitialselect = true;
+        employmentCriteria(*this);
+        auto *area = new QWidget(this);
+        area->hide();
+        addCriterion(
+            area, QString(),
+            [](xdatareader &dr) {
+                const qint64 a = toolbarArea();
+                if (a <= 0)
+                    return false;
+                dr.addwherestr(QStringLiteral("(s.mbnr1 = ? OR s.mbnr2 = ? OR s.mbnr3 = ?)"),
+                               {Value(a), Value(a), Value(a)});
+                return true;
+            },
+            [] { return toolbarArea() <= 0; }, [] {});
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        return true;
+    }
+};
+
+// The employments of every client the user may open: a row's edit and delete run in
+// the row's own client, which stays active afterwards.
+class dsfalleanstellungen : public xselectform
+{
+public:
+    dsfalleanstellungen()
+        : xselectform(QStringLiteral("dsfalleanstellungen"), QStringLiteral("dsfalleanstellungen"))
+    {
+        setWindowTitle(QStringLiteral("Anstellungen suchen"));
+        setMinimumWidth(760);
+        cmoduleid = QStringLiteral("mi");
+        cmoduleperm = QStringLiteral("l");
+        slm->cmoduleid = QStringLiteral("mi");
+        slm->creportopt = QStringLiteral("SE");
+        employmentCriteria(*this);
+        addText(QStringLiteral("txtCaPersid"), QStringLiteral("Personal-Nr."), QStringLiteral("m.persid"))
+            .like();
+        auto *client = new xtextbox(QStringLiteral("txtNaMnr"), this);
+        addCriterion(
+            client, QStringLiteral("Einrichtung"),
+            [client](xdatareader &dr) {
+                if (client->text().trimmed().isEmpty())
+                    return false;
+                dr.addwherestr(QStringLiteral("s.mnr = ?"), {Value(client->text().trimmed().toLongLong())});
+                return true;
+            },
+            [client] { return client->text().trimmed().isEmpty(); });
+        // Only the clients the user may open, each row joined within its own client.
+        auto *clients = new QWidget(this);
+        clients->hide();
+        addCriterion(
+            clients, QString(),
+            [](xdatareader &dr) {
+                QList<qint64> list;
+                if (staffHooks().openableClients)
+                    list = staffHooks().openableClients();
+                if (list.isEmpty())
+                    list << appContext().clientNumber();
+                dr.lmanfilter = false;
+                QStringList marks;
+                Params p;
+                for (qint64 c : list) {
+                    marks << QStringLiteral("?");
+                    p << Value(c);
+                }
+                dr.addwherestr(QStringLiteral("s.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
+                return true;
+            },
+            [] { return false; }, [] {});
+        slm->editor = [this](const QString &, const Value &key, bool isNew) {
+            if (isNew || key.isNull())
+                return;
+            const qint64 client = rowValue(slm, QStringLiteral("Einr.")).toInt();
+            const qint64 adrnr = rowValue(slm, QStringLiteral("Adr.-Nr.")).toInt();
+            if (!activateClient(client))
+                return;
+            if (!userAllowed(QStringLiteral("mi"), u'v')) {
+                MsgOk(noRightText());
+                return;
+            }
+            formsRegistry().doform(QStringLiteral("frmMitarbMod"),
+                                   {Value(adrnr), Value(QStringLiteral("a") + QString::number(key.toInt()))});
+        };
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        if (cmdDsDelete) {
+            cmdDsDelete->disconnect();
+            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
+        }
+        return true;
+    }
+
+    // Not bound to one client: activating the list switches nothing back.
+    void Activate() override
+    {
+        const bool fix = lfixmandant;
+        lfixmandant = false;
+        xselectform::Activate();
+        lfixmandant = fix;
+    }
+
+private:
+    void removemarked()
+    {
+        if (!userAllowed(QStringLiteral("mi"), u'd')) {
+            MsgOk(noRightText());
+            return;
+        }
+        const QAbstractItemModel *m = slm->lstList->model();
+        const QList<Value> keys = slm->markedKeys();
+        if (keys.isEmpty() || !m) {
+            MsgInfo(dataIdMessage(QStringLiteral("an"), QStringLiteral("_noentryselected")));
+            return;
+        }
+        if (!MsgNoYes(keys.size() == 1 ? QStringLiteral("Wollen Sie den gewählten Eintrag entfernen?")
+                                       : QStringLiteral("Wollen Sie alle markierten Einträge entfernen?")))
+            return;
+        int clientCol = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
+                clientCol = c;
+        // The rows of the marked keys in list order, each with its client.
+        const QList<Value> all = [&] {
+            QList<Value> out;
+            for (int r = 0; r < m->rowCount(); ++r)
+                out << Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
+            return out;
+        }();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const Value key = all.value(r);
+            if (!keys.contains(key))
+                continue;
+            const qint64 client =
+                clientCol >= 0 ? m->index(r, clientCol).data().toString().trimmed().toLongLong() : 0;
+            if (!activateClient(client))
+                continue;
+            boanstell bo;
+            if (bo.read(key))
+                bo.delete_();
+        }
+        sm.select(QString(), true);
+    }
+};
+
+// ---------------------------------------------------------------- functions
+
+class dsfMabFun : public xselectform
+{
+public:
+    dsfMabFun() : xselectform(QStringLiteral("dsfMabFun"), QStringLiteral("dsfmabfun"))
+    {
+        setWindowTitle(QStringLiteral("Zusatzfunktionen/Qualifikationen suchen"));
+        setMinimumWidth(720);
+        cmoduleid = QStringLiteral("mf");
+        slm->cmoduleid = QStringLiteral("mf");
+        slm->ceditform = QStringLiteral("demMabFun");
+        linitialselect = true;
+        validity(QStringLiteral("perDatum"), QStringLiteral("Datum"), QStringLiteral("t.fuvon"), m_from,
+                 m_to);
+        validity(QStringLiteral("perWiedervorlage"), QStringLiteral("Wiedervorlage"),
+                 QStringLiteral("t.vorlagedat"), m_vfrom, m_vto);
+        addText(QStringLiteral("txtCaBetreff"), QStringLiteral("Betreff"), QStringLiteral("t.betreff"))
+            .like();
+        addText(QStringLiteral("txtCaBemerk"), QStringLiteral("Text"), QStringLiteral("t.bemerk")).like();
+        QList<QPair<Value, QString>> staff;
+        for (const auto &[key, name] : mitarbeiterImZeitraum(QDate(1900, 1, 1), QDate(2099, 12, 31)))
+            staff << qMakePair(Value(key), name);
+        addValues(QStringLiteral("cboMitarbeiter"), QStringLiteral("MitarbeiterIn"),
+                  QStringLiteral("t.adrnr"), staff);
+        QList<QPair<Value, QString>> kinds;
+        for (const auto &[key, name] : funktionen())
+            kinds << qMakePair(Value(key), name);
+        addValues(QStringLiteral("cboFunktion"), QStringLiteral("Funktion/Qualifikation"),
+                  QStringLiteral("t.funr"), kinds);
+        addValues(QStringLiteral("cboTyp"), QStringLiteral("Typ"), QStringLiteral("t.typ"),
+                  {{Value(QStringLiteral("B")), QStringLiteral("Belehrungen/Pflichtschulungen")},
+                   {Value(QStringLiteral("F")), QStringLiteral("Funktionen/Anforderungen")},
+                   {Value(QStringLiteral("W")), QStringLiteral("Weitere interne Funktionen")},
+                   {Value(QStringLiteral("Z")), QStringLiteral("Zusatzqualifikation")}})
+            .tip(QStringLiteral("Auswahl nach Typ"));
+        // "Dieses Kitajahr": from 1 September, of this year once August is over.
+        const QDate today = appContext().today();
+        const int y = today.month() >= 9 ? today.year() : today.year() - 1;
+        m_from->setValue(Value(QDate(y, 9, 1)));
+        m_to->setValue(Value(QDate(y + 1, 8, 31)));
+        // The period of the last search, for the reports that read it.
+        slm->afterrequery = [this] {
+            globals().declare(QStringLiteral("dsfMabFun.DatumVon"), m_from->value());
+            globals().declare(QStringLiteral("dsfMabFun.DatumBis"), m_to->value());
+        };
+    }
+    ~dsfMabFun() override
+    {
+        for (const QString &name : globals().declaredNames())
+            if (name.startsWith(QStringLiteral("dsfmabfun."), Qt::CaseInsensitive))
+                globals().release(name);
+    }
+
+private:
+    // From S (today when empty) to E: the date lies between them, or before S with the
+    // end of the validity on or after S.
+    void validity(const QString &name, const QString &caption, const QString &field, xdatetextbox *&from,
+                  xdatetextbox *&to)
+    {
+        auto *row = new QWidget(this);
+        row->setObjectName(name);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        from = new xdatetextbox(QStringLiteral("txtVon"), row);
+        to = new xdatetextbox(QStringLiteral("txtBis"), row);
+        h->addWidget(new QLabel(QStringLiteral("von"), row));
+        h->addWidget(from);
+        h->addWidget(new QLabel(QStringLiteral("bis"), row));
+        h->addWidget(to);
+        xdatetextbox *f = from, *t = to;
+        addCriterion(
+            row, caption,
+            [f, t, field](xdatareader &dr) {
+                const QDate s = f->value().toDate().isValid() ? f->value().toDate() : appContext().today();
+                const QDate e = t->value().toDate();
+                if (!f->value().toDate().isValid() && !e.isValid())
+                    return false;
+                if (e.isValid())
+                    dr.addwherestr(QStringLiteral("((") + field + QStringLiteral(" >= ? AND ") + field +
+                                       QStringLiteral(" <= ?) OR (") + field +
+                                       QStringLiteral(" < ? AND t.fubis >= ?))"),
+                                   {Value(s), Value(e), Value(s), Value(s)});
+                else
+                    dr.addwherestr(QStringLiteral("(") + field + QStringLiteral(" >= ? OR (") + field +
+                                       QStringLiteral(" < ? AND t.fubis >= ?))"),
+                                   {Value(s), Value(s), Value(s)});
+                return true;
+            },
+            [f, t] { return !f->value().toDate().isValid() && !t->value().toDate().isValid(); },
+            [f, t] {
+                f->setValue(Value(QDate()));
+                t->setValue(Value(QDate()));
+            });
+    }
+    xdatetextbox *m_from = nullptr, *m_to = nullptr, *m_vfrom = nullptr, *m_vto = nullptr;
+};
+
+// The kinds of functions and qualifications, edited in their own form.
+class dsfFunktionen : public xselectform
+{
+public:
+    dsfFunktionen() : xselectform(QStringLiteral("dsfFunktionen"), QStringLiteral("dsffunktionen"))
+    {
+        setWindowTitle(QStringLiteral("Arten von Zusatzfunktionen/Qualifikationen"));
+        setMinimumWidth(560);
+        cmoduleid = QStringLiteral("mf");
+        slm->cmoduleid = QStringLiteral("mf");
+        slm->ceditform = QStringLiteral("demFunktion");
+        linitialselect = true;
+        lrefreshonactive = true;
+        addText(QStringLiteral("txtCaBez"), QStringLiteral("Bezeichnung"), QStringLiteral("a.bez")).like();
+        addValues(QStringLiteral("cboTyp"), QStringLiteral("Typ"), QStringLiteral("a.typ"),
+                  {{Value(QStringLiteral("B")), QStringLiteral("Belehrungen/Pflichtschulungen")},
+                   {Value(QStringLiteral("F")), QStringLiteral("Funktionen/Anforderungen")},
+                   {Value(QStringLiteral("W")), QStringLiteral("Weitere interne Funktionen")},
+                   {Value(QStringLiteral("Z")), QStringLiteral("Zusatzqualifikation")}});
+        // The kind form takes one key; a new kind is asked for as such.
+        slm->editor = [](const QString &form, const Value &key, bool isNew) {
+            formsRegistry().doform(form, {isNew ? Value(QStringLiteral("~NEW~")) : key});
+        };
+    }
+};
+
+// ---------------------------------------------------------------- edit forms
+
+class demAnstellForm : public xemform
+{
+public:
+    explicit demAnstellForm(const QString &name) : xemform(std::make_unique<emanstellung>())
+    {
+        ccaption = QStringLiteral("Anstellung");
+        cname = name;
+        cmoduleid = QStringLiteral("mi");
+        cmoduleperm = QStringLiteral("v");
+        creportid = QStringLiteral("al");
+        setMinimumWidth(900);
+        module()->build(emframe());
+        captionfor = [this](xemform &) {
+            return ccaption + (em()->lnew ? QStringLiteral(" hinzufügen") : QStringLiteral(" bearbeiten")) +
+                   QStringLiteral(" - ") + module()->getmabinfo();
+        };
+    }
+    emanstellung *module() const { return static_cast<emanstellung *>(em()); }
+};
+
+class demFehlzeit : public xemform
+{
+public:
+    demFehlzeit() : xemform(std::make_unique<emanstellunterbrechung>())
+    {
+        ccaption = QStringLiteral("Anstellungsunterbrechung");
+        cname = QStringLiteral("demFehlzeit");
+        cmoduleid = QStringLiteral("mi");
+        cmoduleperm = QStringLiteral("v");
+        creportid = QStringLiteral("al");
+        em()->bo()->lbufferoriginal = true;
+        em()->bo()->llogdatachange = true;
+        static_cast<emanstellunterbrechung *>(em())->build(emframe());
+    }
+};
+
+// The staff bonus is confirmed once for an employment: what the rule asks.
+class frmPersonalBonusInfo : public xform
+{
+public:
+    frmPersonalBonusInfo()
+    {
+        presetDialog(*this, QStringLiteral("frmPersonalBonusInfo"), QStringLiteral("Personalbonus"),
+                     Value(false));
+        auto *lay = new QVBoxLayout(this);
+        auto *text = new QLabel(
+            QStringLiteral("Eine Anstellung für den Personalbonus wird nur bei Kräften ohne pädagogische "
+                           "Qualifikation berücksichtigt, die ab 2023 zusätzlich zum Anstellungsschlüssel "
+                           "eingesetzt werden.\n\nMöchten Sie diese Anstellung als Anstellung für den "
+                           "Personalbonus kennzeichnen?"),
+            this);
+        text->setWordWrap(true);
+        lay->addWidget(text);
+        addOkCancel(lay, *this, [this] {
+            ureturnvalue = Value(true);
+            closeForm();
+        });
+    }
+};
+
+} // namespace
+
+void registerStaffForms(FormFactory &factory)
+{
+    registerForm(factory, QStringLiteral("frmMitarb"),
+                 [](const QList<Value> &) { return new frmmitarb(false); });
+    registerForm(factory, QStringLiteral("frmMitarbMod"),
+                 [](const QList<Value> &) { return new frmmitarb(true); });
+    registerForm<dsfMitarbeiter>(factory, QStringLiteral("dsfMitarbeiter"));
+    registerForm<dsfAnstellungen>(factory, QStringLiteral("dsfAnstellungen"));
+    registerForm<dsfalleanstellungen>(factory, QStringLiteral("dsfalleanstellungen"));
+    registerForm<dsfMabFun>(factory, QStringLiteral("dsfMabFun"));
+    registerForm<dsfFunktionen>(factory, QStringLiteral("dsfFunktionen"));
+    registerForm<frmPersonalBonusInfo>(factory, QStringLiteral("frmPersonalBonusInfo"));
+    xemform::registerForm(
+        factory, QStringLiteral("demAnstell"),
+        [] { return new demAnstellForm(QStringLiteral("demAnstell")); }, true);
+    xemform::registerForm(
+        factory, QStringLiteral("demAnstellung"),
+        [] { return new demAnstellForm(QStringLiteral("demAnstellung")); }, true);
+    xemform::registerForm(
+        factory, QStringLiteral("demFehlzeit"), [] { return new demFehlzeit(); }, true);
+}
+
+} // namespace kita

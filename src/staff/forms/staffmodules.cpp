@@ -1,0 +1,896 @@
+// The edit modules of the staff record: the staff member with the address, an
+// employment and an interruption of employment.
+
+#include "staff/forms/staffmodules.h"
+
+#include "children/childbos.h"
+#include "children/forms/weektimespanel.h"
+#include "data/changelog.h"
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "staff/staffrecord.h"
+#include "ui/forms/combos.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/selectors.h"
+#include "ui/forms/smallboxes.h"
+#include "ui/formsregistry.h"
+#include "ui/stafflinelogic.h"
+#include "ui/statuscontrol.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/params.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+QList<QPair<Value, QString>> rowsOf(const CodeList &codes, bool blank = true)
+{
+    QList<QPair<Value, QString>> rows;
+    if (blank)
+        rows << qMakePair(Value(QString()), QString());
+    for (const auto &[code, text] : codes)
+        rows << qMakePair(Value(code), text);
+    return rows;
+}
+
+Connection *storeConnection(const xbo &bo)
+{
+    if (bo.cmode.trimmed().toLower() == u"o" && appContext().serverMode())
+        return serverConnection();
+    Session *s = currentSession();
+    return s && s->isOpen() ? &s->connection() : nullptr;
+}
+
+// A body inside the module's frame, whatever layout the frame's host gave it.
+QWidget *bodyOf(QWidget *frame)
+{
+    auto *body = new QWidget(frame);
+    body->setObjectName(QStringLiteral("ctBody"));
+    if (QLayout *l = frame->layout()) {
+        l->addWidget(body);
+    } else {
+        auto *v = new QVBoxLayout(frame);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(body);
+    }
+    return body;
+}
+
+QLabel *noteLabel(FormBuilder &b, const QString &name)
+{
+    QLabel &l = b.label(name);
+    l.setWordWrap(true);
+    l.setStyleSheet(QStringLiteral("color: #b00000;"));
+    l.hide();
+    return &l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- staff member
+
+emmitarbeiter::emmitarbeiter() : emverbundadr(std::make_unique<bomitarb>())
+{
+    lallcontrolsinmodul = true;
+    cmoduleid = QStringLiteral("mi");
+    cdefaultinputvaluekey = QStringLiteral("emMitarb");
+}
+
+boadresse &emmitarbeiter::adresse()
+{
+    return static_cast<boadresse &>(*emAdr->bo());
+}
+
+void emmitarbeiter::build(xeditmodulframe *frame)
+{
+    auto adrbo = std::make_unique<boadresse>();
+    adrbo->cadrtype = QStringLiteral("M");
+    if (adrbo->cautokeymode.isEmpty())
+        adrbo->cautokeymode = QStringLiteral("Md");
+    auto adrmodule = std::make_unique<xeditmodul>(std::move(adrbo));
+    adrmodule->lallcontrolsinmodul = true;
+    emAdr = adrmodule.get();
+
+    QWidget *body = bodyOf(frame);
+    auto *outer = new QHBoxLayout(body);
+    outer->setContentsMargins(0, 0, 0, 0);
+    adrFrame = new xeditmodulframe(std::move(adrmodule), body);
+    adrFrame->setObjectName(QStringLiteral("emAdr"));
+    auto *right = new QWidget(body);
+    right->setObjectName(QStringLiteral("ctMitarb"));
+    outer->addWidget(adrFrame, 1);
+    outer->addWidget(right, 1);
+
+    // The address of the person.
+    FormBuilder a(adrFrame, QStringLiteral("adressen"));
+    a.header(QStringLiteral("Name und Adresse"));
+    auto *anrede = new xvarcombobox(QStringLiteral("cboAnrede"), adrFrame, QStringLiteral("anrede"));
+    auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), adrFrame, QStringLiteral("adrtitel"));
+    for (auto [box, field] : {std::pair{anrede, "anrede"}, std::pair{titel, "titel"}}) {
+        box->m_cdsid = QStringLiteral("ad");
+        box->cdsfield = QString::fromLatin1(field);
+        box->setEditable(true);
+        box->noDefault();
+    }
+    a.row(QStringLiteral("Anrede/Titel"), {{anrede, 3}, {titel, 2}}, QStringLiteral("ctAnredeTitel"));
+    txtVorname = &a.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
+    txtVorname->maxLen(35);
+    txtName = &a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
+    txtName->maxLen(35);
+    txtName->must();
+    {
+        auto *row = new QWidget(adrFrame);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        const QList<xbutton *> buttons =
+            addButtonRow(h, row,
+                         {{QStringLiteral("cmdCopyAdr"), QStringLiteral("Kopieren"), QChar(), false, true,
+                           false, QStringLiteral("Adresse in Zwischenablage einfügen")},
+                          {QStringLiteral("cmdInfoAdr"), QStringLiteral("i"), u'e', false, true, false,
+                           QStringLiteral("Informationen zu den zur Person gespeicherten Daten aufrufen")}});
+        cmdCopy = buttons.value(0);
+        cmdInfo = buttons.value(1);
+        for (xbutton *x : buttons)
+            x->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(new xlogindicator(row));
+        a.add(row);
+        QObject::connect(cmdCopy, &QPushButton::clicked, adrFrame, [this] { copyadresse(); });
+        QObject::connect(cmdInfo, &QPushButton::clicked, adrFrame,
+                         [this] { adresse().showreferenzen(emAdr->getkey().toInt(), QStringLiteral("M")); });
+    }
+    for (xtextbox *box : {txtName, txtVorname})
+        box->check([this, box](InputControl &c) {
+            if (box == txtName && c.value().toString().trimmed().isEmpty())
+                return MsgInfo(QStringLiteral("Bitte geben Sie einen Namen an!"));
+            if (lnew && emAdr->lnew && c.valuechanged())
+                findadresse();
+            return true;
+        });
+    a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
+    a.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
+    a.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
+    auto *ort = new xplzorttextbox(QStringLiteral("txtOrt"), adrFrame);
+    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
+    a.field(QStringLiteral("L-PLZ, Ort"), ort);
+    a.header(QStringLiteral("Kontakt"));
+    a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
+    // Type label and number of the two further phones, split from telbez and telnum.
+    const auto phone = [&](int n, xtextbox **type, xtextbox **number) {
+        *type = new xtextbox(QStringLiteral("txtTelTyp") + QString::number(n), adrFrame);
+        (*type)->maxLen(12);
+        (*type)->setFixedWidth((*type)->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit____")));
+        *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), adrFrame);
+        (*number)->maxLen(50);
+        a.row(QString(), {*type, {*number, 1}});
+    };
+    phone(1, &txtTelTyp1, &txtVarTel1);
+    phone(2, &txtTelTyp2, &txtVarTel2);
+    for (const auto &[name, caption, field] :
+         {std::tuple{"txtEMail", "E-Mail", "email"}, std::tuple{"txtEMail2", "E-Mail 2", "email2"}}) {
+        auto *mail =
+            &a.field(QString::fromUtf8(caption), new xemailtextbox(QString::fromLatin1(name), adrFrame));
+        mail->setField(QString::fromLatin1(field));
+    }
+    // The person's own data of the address beside the staff record's.
+    a.header(QStringLiteral("Angaben zur Person"));
+    const DateWithAge geb = a.dateWithAge(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"),
+                                          QStringLiteral("gebdatum"), QStringLiteral("lblAlter"));
+    txtGebDatum = geb.date;
+    lblAlter = geb.age;
+    a.text(QStringLiteral("txtGebname"), QStringLiteral("Geburtsname"), QStringLiteral("gebname")).maxLen(30);
+    a.field(QStringLiteral("Konfession"),
+            new xuniversalcombobox(QStringLiteral("cbo_ad_konfess_ko"), adrFrame, QString(), false));
+    a.combo(QStringLiteral("cboGeschlecht"), QStringLiteral("Geschlecht"), QStringLiteral("geschlecht"),
+            {{Value(QString()), QString()},
+             {Value(QStringLiteral("m")), QStringLiteral("männlich")},
+             {Value(QStringLiteral("w")), QStringLiteral("weiblich")},
+             {Value(QStringLiteral("d")), QStringLiteral("divers")},
+             {Value(QStringLiteral("o")), QStringLiteral("ohne Angabe")}})
+        .noDefault();
+    lblInaktiv = &a.label(QStringLiteral("lblInaktiv"), QStringLiteral("Diese Adresse ist nicht mehr aktiv"));
+    lblInaktiv->setStyleSheet(QStringLiteral("color: #b00000;"));
+    cmdRestore = a.buttons({{QStringLiteral("cmdRestore"), QStringLiteral("Wiederherstellen")}}).value(0);
+    QObject::connect(cmdRestore, &QPushButton::clicked, adrFrame, [this] { restoreadresse(); });
+    a.stretch();
+
+    // The staff record and the person's data.
+    FormBuilder m(right, QStringLiteral("mitarb"));
+    m.header(QStringLiteral("MitarbeiterIn"));
+    lblMabId = &m.label(QStringLiteral("lblMabIdHead"));
+    txtEintritt =
+        &m.date(QStringLiteral("txtEintritt"), QStringLiteral("Eintritt"), QStringLiteral("eintrdatum"));
+    txtEintritt->must();
+    txtAustritt =
+        &m.date(QStringLiteral("txtAustritt"), QStringLiteral("Austritt"), QStringLiteral("austrdat"));
+    txtMabId = &m.field(QStringLiteral("txtMabId"), QStringLiteral("Mitarb.-ID"), QStringLiteral("mabid"));
+    if (auto *spin = qobject_cast<QSpinBox *>(txtMabId->widget()))
+        spin->setRange(0, 99999999);
+    txtMabId->widget()->setEnabled(appContext().option(QStringLiteral("mabidmanuell")).toBool());
+    m.text(QStringLiteral("txtInitialen"), QStringLiteral("Initialen"), QStringLiteral("initialen"))
+        .maxLen(3);
+    m.text(QStringLiteral("txtPersid"), QStringLiteral("Personal-Nr."), QStringLiteral("persid")).maxLen(20);
+    auto *funktion = new xvarcombobox(QStringLiteral("cboFunktion"), right, QStringLiteral("mabfunktion"));
+    funktion->m_cdsid = QStringLiteral("mi");
+    funktion->cdsfield = QStringLiteral("funktion");
+    funktion->setEditable(true);
+    m.field(QStringLiteral("Funktion"), funktion);
+    m.header(QStringLiteral("Statistische Angaben"));
+    m.combo(QStringLiteral("cboStellung"), QStringLiteral("Stellung "), QStringLiteral("stellung"),
+            rowsOf(stellungen()));
+    m.combo(QStringLiteral("cboAusbildung"), QStringLiteral("Berufs.-Ausb."), QStringLiteral("ausbildung"),
+            rowsOf(ausbildungen()))
+        .setToolTip(QStringLiteral("Berufsausbildungsabschluss"));
+    m.memo(QStringLiteral("edtAusbabschl"), QStringLiteral("Ausbildung als"), QStringLiteral("ausbabschl"),
+           2);
+    txtAbschluss =
+        &m.date(QStringLiteral("txtAbschluss"), QStringLiteral("Abschluss am"), QStringLiteral("ausbabsdat"));
+    txtFuehrZeugn =
+        &m.date(QStringLiteral("txtFuehrZeugn"), QStringLiteral("FührZeugn."), QStringLiteral("fuehrzeugn"));
+    txtFuehrZeugn->setToolTip(QStringLiteral("Datum der Ausstellung des letzten Führungszeugnisses"));
+    m.check(QStringLiteral("chkKlexport"), QStringLiteral("Mit DORAZEDE abgleichen"),
+            QStringLiteral("klexport"));
+    m.stretch();
+
+    const QDate today = appContext().today();
+    txtGebDatum->check([this, today](InputControl &c) {
+        const QString msg = checkGeburtstag(c.value().toDate(), today);
+        if (!msg.isEmpty())
+            return MsgInfo(msg);
+        const int age = getAlter(c.value().toDate(), today);
+        lblAlter->setText(age > 0 ? QStringLiteral("(") + QString::number(age) + u')' : QString());
+        return true;
+    });
+    txtEintritt->check([this, today](InputControl &c) {
+        const QString msg = checkEintritt(
+            c.value().toDate(), emAdr->ds().value(QStringLiteral("gebdatum")).toDate(),
+            ds().value(QStringLiteral("austrdat")).toDate(),
+            mitarb().getdateoffirstanstellung(ds().value(QStringLiteral("adrnr")).toInt()), today);
+        return msg.isEmpty() || MsgInfo(msg);
+    });
+    txtAustritt->check([this](InputControl &c) {
+        const QString msg =
+            checkAustritt(c.value().toDate(), ds().value(QStringLiteral("eintrdatum")).toDate());
+        return msg.isEmpty() || MsgInfo(msg);
+    });
+    txtAbschluss->check([this, today](InputControl &c) {
+        const QString msg =
+            checkAbschluss(c.value().toDate(), emAdr->ds().value(QStringLiteral("gebdatum")).toDate(), today);
+        return msg.isEmpty() || MsgInfo(msg);
+    });
+    txtFuehrZeugn->check([this, today](InputControl &c) {
+        const QString msg = checkFuehrungszeugnis(
+            c.value().toDate(), emAdr->ds().value(QStringLiteral("gebdatum")).toDate(), today);
+        return msg.isEmpty() || MsgInfo(msg);
+    });
+    txtMabId->check([this](InputControl &c) {
+        const qint64 id = c.value().toInt();
+        if (id == 0 || c.value().toInt() == c.oldvalue.toInt() ||
+            mitarb().isuniquemabid(id, ds().value(QStringLiteral("adrnr")).toInt()))
+            return true;
+        MsgInfo(
+            QStringLiteral("Die angegebene ID-Nummer '") + QString::number(id) +
+            QStringLiteral("' ist bereits einer anderen Person zugeordnet!\nBitte vergeben Sie eine andere "
+                           "ID-Nummer"));
+        c.setValue(c.oldvalue);
+        c.push();
+        return false;
+    });
+
+    emAdr->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {
+        const Record &r = m.ds();
+        const QString kinds = r.value(QStringLiteral("telbez")).toString();
+        const QString numbers = r.value(QStringLiteral("telnum")).toString();
+        txtTelTyp1->setValue(Value(phoneLabel(GetParam(kinds, 1, QStringLiteral("|")), 1)));
+        txtTelTyp2->setValue(Value(phoneLabel(GetParam(kinds, 2, QStringLiteral("|")), 2)));
+        txtVarTel1->setValue(Value(GetParam(numbers, 1, QStringLiteral("|"))));
+        txtVarTel2->setValue(Value(GetParam(numbers, 2, QStringLiteral("|"))));
+        const int age = getAlter(r.value(QStringLiteral("gebdatum")).toDate(), appContext().today());
+        lblAlter->setText(age > 0 ? QStringLiteral("(") + QString::number(age) + u')' : QString());
+        return true;
+    });
+    emAdr->sethook(xeditmodul::Hook::AfterNewDataset, [](xeditmodul &m) {
+        m.ds().set(QStringLiteral("aktiv"), Value(true));
+        return true;
+    });
+    emAdr->sethook(xeditmodul::Hook::BeforeSaveDataset, [this](xeditmodul &m) {
+        const StaffPhones p = composePhones(txtTelTyp1->gettext(), txtVarTel1->gettext(),
+                                            txtTelTyp2->gettext(), txtVarTel2->gettext());
+        m.ds().set(QStringLiteral("telbez"), Value(p.telbez));
+        m.ds().set(QStringLiteral("telnum"), Value(p.telnum));
+        return true;
+    });
+    adrFrame->bindControls();
+}
+
+void emmitarbeiter::findadresse()
+{
+    const QString name = emAdr->ds().value(QStringLiteral("name")).toString().trimmed();
+    const QString vorname = emAdr->ds().value(QStringLiteral("vorname")).toString().trimmed();
+    if (name.isEmpty())
+        return;
+    // The pick list comes only when there is an address to take.
+    QueryResult found;
+    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                      QStringLiteral("upper(a.name) LIKE ? AND upper(a.vorname) LIKE ?"),
+                      {Value(u'%' + name.toUpper() + u'%'), Value(u'%' + vorname.toUpper() + u'%')},
+                      QString(), found))
+        return;
+    const qint64 chosen = formsRegistry()
+                              .doform(QStringLiteral("dpfAdressen"),
+                                      {Value(name + u'#' + vorname + QStringLiteral("#0")), Value(qint64(0))})
+                              .toInt();
+    if (chosen <= 0)
+        return;
+    emAdr->endedit(QStringLiteral("UNDO"));
+    emAdr->beginnedit(Value(chosen));
+    if (afterdatasetchanged)
+        afterdatasetchanged(chosen);
+}
+
+void emmitarbeiter::restoreadresse()
+{
+    Record &r = emAdr->ds();
+    if (!MsgYesNo(
+            QStringLiteral("Diese Adresse wurde am ") +
+            r.value(QStringLiteral("wegfallam")).toDate().toString(QStringLiteral("dd.MM.yyyy")) +
+            QStringLiteral(" als Wegfall gekennzeichnet.\nMöchten Sie diese Adresse wieder in den aktiven "
+                           "Bestand aufnehmen?")))
+        return;
+    r.set(QStringLiteral("aktiv"), Value(true));
+    r.set(QStringLiteral("wegfall"), Value(false));
+    r.set(QStringLiteral("wegfallam"), Value(QDate()));
+    r.set(QStringLiteral("wegfgrund"), Value(QString()));
+    if (host())
+        host()->setallds(QStringLiteral("ad"), r, false);
+    showstate();
+    // The restore is stored with the next save.
+    txtName->userChanged();
+}
+
+void emmitarbeiter::copyadresse()
+{
+    const Record &r = emAdr->ds();
+    const auto v = [&r](const char *field) { return r.value(QString::fromLatin1(field)); };
+    QStringList lines{v("anrede").toString().trimmed(), formatName(v("titel"), v("vorname"), v("name")),
+                      v("strasse").toString().trimmed(), FormatOrt(v("lkz"), v("plz"), v("wohnort"))};
+    lines.removeAll(QString());
+    QApplication::clipboard()->setText(lines.join(u'\n'));
+    setStatusBarText(QStringLiteral("Adresse in Zwischenablage übernommen"));
+}
+
+void emmitarbeiter::setmabid(qint64 id)
+{
+    txtMabId->setValue(Value(id));
+    txtMabId->userChanged();
+}
+
+void emmitarbeiter::showstate()
+{
+    lblMabId->setText(QStringLiteral("[Mitarb.-ID: ") +
+                      QString::number(ds().value(QStringLiteral("mabid")).toInt()) + u']');
+    // Addresses made elsewhere may lack the flag: only a dropped one counts as inactive.
+    const Record &a = emAdr->ds();
+    const bool inactive = !emAdr->lnew && !a.value(QStringLiteral("aktiv")).toBool() &&
+                          (a.value(QStringLiteral("wegfall")).toBool() ||
+                           a.value(QStringLiteral("wegfallam")).toDate().isValid());
+    lblInaktiv->setVisible(inactive);
+    cmdRestore->setVisible(inactive);
+}
+
+bool emmitarbeiter::afterreaddataset()
+{
+    m_storedleave = ds().value(QStringLiteral("austrdat")).toDate();
+    return emverbundadr::afterreaddataset();
+}
+
+bool emmitarbeiter::afternewdataset()
+{
+    m_storedleave = QDate();
+    return emverbundadr::afternewdataset();
+}
+
+bool emmitarbeiter::afterinitdataset()
+{
+    showstate();
+    if (lnew)
+        if (QWidget *w = adrFrame->findChild<QWidget *>(QStringLiteral("cboAnrede")))
+            w->setFocus();
+    return emverbundadr::afterinitdataset();
+}
+
+bool emmitarbeiter::beforesavedataset()
+{
+    if (!ds().value(QStringLiteral("eintrdatum")).toDate().isValid()) {
+        txtEintritt->setFocus();
+        return MsgInfo(QStringLiteral("Bitte geben Sie ein Eintrittsdatum an!"));
+    }
+    const QDate leave = ds().value(QStringLiteral("austrdat")).toDate();
+    if (!lnew && leave.isValid() && leave != m_storedleave)
+        mitarb().validateaustritt();
+    // The address is stored with the record, in its transaction.
+    return xeditmodul::beforesavedataset();
+}
+
+bool emmitarbeiter::writedataset()
+{
+    Connection *c = storeConnection(*bo());
+    if (!c)
+        return false;
+    // Address and staff record are stored together or not at all.
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive())
+        return MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden."));
+    if (!emAdr->endedit())
+        return false;
+    ds().set(QStringLiteral("adrnr"), emAdr->getkey());
+    return bo()->write() && t.commit();
+}
+
+bool emmitarbeiter::aftersavedataset()
+{
+    m_storedleave = ds().value(QStringLiteral("austrdat")).toDate();
+    formsRegistry().message(QStringLiteral("MITARB"), QStringLiteral("SAVED"), Value(QString()));
+    return emverbundadr::aftersavedataset();
+}
+
+// ---------------------------------------------------------------- employment
+
+emanstellung::emanstellung() : xeditmodul(std::make_unique<boanstell>())
+{
+    lallcontrolsinmodul = true;
+    cmoduleid = QStringLiteral("mi");
+    cdefaultinputvaluekey = QStringLiteral("emAnstellung");
+}
+
+void emanstellung::build(xeditmodulframe *frame)
+{
+    QWidget *body = bodyOf(frame);
+    auto *outer = new QHBoxLayout(body);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *left = new QWidget(body);
+    auto *right = new QWidget(body);
+    outer->addWidget(left, 1);
+    outer->addWidget(right, 1);
+    FormBuilder b(left, QStringLiteral("anstell"));
+    b.logHeader(QStringLiteral("Anstellung lt. Arbeitsvertrag"));
+    txtBeginn =
+        &b.date(QStringLiteral("txtBeginn"), QStringLiteral("Anstellung ab"), QStringLiteral("beginndat"));
+    txtBeginn->must();
+    txtEnde = &b.date(QStringLiteral("txtEnde"), QStringLiteral("Anstellung bis"), QStringLiteral("enddat"));
+    cboQualifik = &b.combo(QStringLiteral("cboQualifik"), QStringLiteral("Anstellung als"),
+                           QStringLiteral("qualifik"), rowsOf(qualifikationen()));
+    cboQualifik->setMaxVisibleItems(15);
+    cboQualifik->must();
+    lblNote = noteLabel(b, QStringLiteral("lblNote"));
+    lblNote->setText(QStringLiteral("Anstellung nicht im Anstellungsschlüssel berücksichtigt!"));
+    b.combo(QStringLiteral("cboVertragart"), QStringLiteral("Art des Vertrags"), QStringLiteral("vertragart"),
+            rowsOf(vertragsarten()));
+    b.field(QStringLiteral("txtUrlaub"), QStringLiteral("Urlaub"), QStringLiteral("urlaub"));
+    chkErsatz = &b.check(QStringLiteral("chkErsatz"), QStringLiteral("Ersatzkraft für Fehlzeitausgleich"),
+                         QStringLiteral("ersatzkr"));
+    chkBonus = &b.check(QStringLiteral("chkBonus"), QStringLiteral("Anstellung für Personalbonus"),
+                        QStringLiteral("persbonus"));
+    chkGeschuetzt =
+        new xcheckbox(QStringLiteral("chkGeschuetzt"), QStringLiteral("Anstellung geschützt"), left);
+    b.add(chkGeschuetzt);
+    cboBeginnmode = &b.combo(QStringLiteral("cboBeginnmode"), QStringLiteral("Abrechnen ab"),
+                             QStringLiteral("beginnmode"), rowsOf(beginnmodes(), false));
+    cboBeginnmode->noDefault();
+    lblBeginnmode = b.container()->findChild<QLabel *>(QStringLiteral("lblBeginnmode"));
+    cboEndmode = &b.combo(QStringLiteral("cboEndmode"), QStringLiteral("Abrechnen bis"),
+                          QStringLiteral("endmode"), rowsOf(endmodes(), false));
+    cboEndmode->noDefault();
+    lblEndmode = b.container()->findChild<QLabel *>(QStringLiteral("lblEndmode"));
+    b.header(QStringLiteral("Arbeitszeiten"));
+    txtArbzeit = &b.money(QStringLiteral("txtArbzeit"), QStringLiteral("Wochenarbeitszeit"),
+                          QStringLiteral("arbzeit"));
+    txtArbzeit->must();
+    txtArbzeit->setToolTip(
+        QStringLiteral("Wenn nur ein Teil der Wochenarbeitszeit für die Förderung anrechenbar ist, "
+                       "klicken Sie hier und geben dann die anrechenbaren Stunden an."));
+    txtArbzeitb =
+        &b.money(QStringLiteral("txtArbzeitb"), QStringLiteral("anrechenbar"), QStringLiteral("arbzeitb"));
+    lblArbzeitb = b.container()->findChild<QLabel *>(QStringLiteral("lblArbzeitb"));
+    cntKonflikt = &b.label(QStringLiteral("cntKonflikt"));
+    lblKonflikt = static_cast<QLabel *>(cntKonflikt);
+    lblKonflikt->setWordWrap(true);
+    lblKonflikt->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblKonflikt->hide();
+    b.header(QStringLiteral("Anmerkungen"));
+    b.textBlocks(QStringLiteral("edtBemerk"), QStringLiteral("Anmerkungen"), QStringLiteral("bemerk"),
+                 QStringLiteral("AANMERK"), 3, QStringLiteral("A"));
+    b.stretch();
+
+    FormBuilder r(right, QStringLiteral("anstell"));
+    r.header(QStringLiteral("Angaben zur Statistik"));
+    r.label(QStringLiteral("lblArbbereich"), QStringLiteral("Arbeitsbereich mit (vertraglich) vereinbartem "
+                                                            "Beschäftigungsumfang"))
+        .setWordWrap(true);
+    const QString tip = QStringLiteral(
+        "Für Personen in Leitungsfunktionen ist nur dann Schlüsselnummer 4 anzugeben, wenn sie für diese "
+        "Leitungsfunktionen von anderen Tätigkeiten freigestellt sind, andernfalls ist der entsprechende "
+        "Arbeitsbereich anzugeben");
+    r.combo(QStringLiteral("cboArbbereich"), QStringLiteral("Arbeitsbereich 1"), QStringLiteral("arbbereich"),
+            rowsOf(arbeitsbereiche()))
+        .setToolTip(tip);
+    txtBereich1 = new xtextbox(QStringLiteral("txtBereich1"), right);
+    txtBereich1->setReadOnly(true);
+    r.field(QStringLiteral("Wochenstunden"), txtBereich1);
+    r.combo(QStringLiteral("cboArbbereic2"), QStringLiteral("Arbeitsbereich 2"), QStringLiteral("arbbereic2"),
+            rowsOf(arbeitsbereiche()))
+        .setToolTip(tip);
+    r.label(QStringLiteral("lblSofern"), QStringLiteral("(sofern vorhanden)"));
+    txtArbzeitab2 = &r.money(QStringLiteral("txtArbzeitab2"), QStringLiteral("Wochenstunden "),
+                             QStringLiteral("arbzeitab2"));
+    chkStatHide = &r.check(QStringLiteral("chkStatHide"), QStringLiteral("Nicht in Statistik"),
+                           QStringLiteral("stathide"));
+    cntBereiche = new QWidget(right);
+    cntBereiche->setObjectName(QStringLiteral("cntBereiche"));
+    {
+        FormBuilder e(cntBereiche, QStringLiteral("anstell"));
+        e.header(QStringLiteral("Einrichtungsbereich"));
+        for (int i = 0; i < 3; ++i) {
+            cboMb[i] =
+                new cboselectmanbereich(QStringLiteral("cboMb") + QString::number(i + 1), cntBereiche, true);
+            cboMb[i]->lplacedinform = false;
+            e.field(QStringLiteral("Einrichtungsbereich"), cboMb[i]);
+            if (i == 0) {
+                txtMbstd1 = new xtextbox(QStringLiteral("txtMbstd1"), cntBereiche);
+                txtMbstd1->setReadOnly(true);
+                e.field(QStringLiteral("Wochenstunden"), txtMbstd1);
+            } else {
+                (i == 1 ? txtMbstd2 : txtMbstd3) = &e.money(
+                    QStringLiteral("txtMbstd") + QString::number(i + 1), QStringLiteral("Wochenstunden"),
+                    QStringLiteral("mbstd") + QString::number(i + 1));
+            }
+        }
+    }
+    r.add(cntBereiche);
+    r.header(QStringLiteral("Wochenarbeitszeiten"));
+    emWT = &r.add(new emweektimes(right, true));
+    emWT->setObjectName(QStringLiteral("emWT"));
+    // An employment's times are its own: no templates, only the copy of Monday.
+    for (const char *name : {"cmdNewFormat", "Xbutton1"})
+        if (QWidget *w = emWT->findChild<QWidget *>(QString::fromLatin1(name)))
+            w->hide();
+    lblGesamt = &r.label(QStringLiteral("lblGesamt"));
+    emWT->aftercalc = [this](int minutes) {
+        lblGesamt->setText(QStringLiteral("Gesamtstunden: ") +
+                           YToC(Value(Money::fromUnits(qint64(minutes) * Money::kScale / 60)), true));
+    };
+    emWT->onchanged = [this] {
+        ds().set(QStringLiteral("zeiten"), Value(emWT->gettimes()));
+        if (host())
+            if (auto *c = inputControlOf(txtArbzeit))
+                c->userChanged();
+    };
+    r.stretch();
+
+    txtBeginn->check([this](InputControl &c) {
+        return validateanstellzeitraum(c.value().toDate(), ds().value(QStringLiteral("enddat")).toDate(),
+                                       false);
+    });
+    txtEnde->check([this](InputControl &c) {
+        const QDate end = c.value().toDate(), begin = ds().value(QStringLiteral("beginndat")).toDate();
+        if (end.isValid() && begin.isValid() && end < begin)
+            return MsgInfo(QStringLiteral("Das Ende der Anstellung kann nicht vor dem Beginn liegen!"));
+        return validateanstellzeitraum(begin, end, false);
+    });
+    QObject::connect(cboQualifik, qOverload<int>(&QComboBox::activated), frame, [this] {
+        cboQualifik->push();
+        refreshinfo();
+    });
+    QObject::connect(cboBeginnmode, qOverload<int>(&QComboBox::activated), frame, [this] {
+        cboBeginnmode->push();
+        refreshinfo();
+    });
+    for (xmoneytextbox *box : {txtArbzeit, txtArbzeitab2, txtArbzeitb})
+        box->check([this](InputControl &) { return calcarbeitszeit(true); });
+    for (xmoneytextbox *box : {txtMbstd2, txtMbstd3})
+        box->check([this](InputControl &) { return calcbereichsstunden(true); });
+    QObject::connect(chkErsatz, &QCheckBox::toggled, frame, [this](bool on) { txtEnde->must(on); });
+    QObject::connect(chkBonus, &QCheckBox::clicked, frame, [this](bool on) {
+        if (on && !bo()->dso.valueOr(QStringLiteral("persbonus"), Value(false)).toBool()) {
+            const bool confirmed = formsRegistry().doform(QStringLiteral("frmPersonalBonusInfo")).toBool();
+            if (!confirmed) {
+                chkBonus->setChecked(false);
+                chkBonus->push();
+            }
+        }
+        showcredit(chkBonus->isChecked() || !ds().value(QStringLiteral("arbzeitb")).toMoney().isZero());
+    });
+}
+
+QString emanstellung::getmabinfo() const
+{
+    QueryResult r;
+    const qint64 adrnr = bo()->ds.value(QStringLiteral("adrnr")).toInt();
+    if (adrnr <= 0 || !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                    QStringLiteral("a.name, a.vorname, a.strasse, a.wohnort"),
+                                    QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r))
+        return QString();
+    const auto f = [&r](int i) { return r.rows.at(0).at(i).toString().trimmed(); };
+    QStringList parts{(f(0) + u' ' + f(1)).trimmed(), f(2), f(3)};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+void emanstellung::showcredit(bool on)
+{
+    txtArbzeitb->setVisible(on);
+    if (lblArbzeitb)
+        lblArbzeitb->setVisible(on);
+}
+
+void emanstellung::refreshinfo()
+{
+    Record &r = ds();
+    const AnstellInfo i = anstellinfo(
+        r.value(QStringLiteral("qualifik")).toString(), r.value(QStringLiteral("ersatzkr")).toBool(),
+        r.value(QStringLiteral("beginndat")).toDate(), r.value(QStringLiteral("enddat")).toDate(),
+        r.value(QStringLiteral("beginnmode")).toString(), r.value(QStringLiteral("persbonus")).toBool());
+    if (i.defaultmodes) {
+        for (const char *f : {"beginnmode", "endmode"})
+            if (r.value(QString::fromLatin1(f)).toString().trimmed().isEmpty())
+                r.set(QString::fromLatin1(f), Value(QStringLiteral("E")));
+        cboBeginnmode->pull();
+        cboEndmode->pull();
+    }
+    lblNote->setVisible(i.note);
+    chkErsatz->setVisible(i.substitute || (i.note ? false : r.value(QStringLiteral("ersatzkr")).toBool()));
+    chkBonus->setVisible(i.bonus);
+    for (QWidget *w : {static_cast<QWidget *>(lblBeginnmode), static_cast<QWidget *>(cboBeginnmode)})
+        if (w)
+            w->setVisible(i.beginnmode);
+    for (QWidget *w : {static_cast<QWidget *>(lblEndmode), static_cast<QWidget *>(cboEndmode)})
+        if (w)
+            w->setVisible(i.endmode);
+    if (i.creditable)
+        showcredit(true);
+}
+
+bool emanstellung::validateanstellzeitraum(const QDate &dbeginn, const QDate &dend, bool lmsg)
+{
+    lblKonflikt->hide();
+    Record &r = ds();
+    if (!r.value(QStringLiteral("ersatzkr")).toBool() &&
+        boMAA.iszeitraumkonflikt(dbeginn, dend, getAnstellFEZ(r.value(QStringLiteral("qualifik")).toString()),
+                                 r.value(QStringLiteral("idnr")).toInt())) {
+        lblKonflikt->setText(QStringLiteral("Hinweis: ") + boMAA.ckonflikttext);
+        lblKonflikt->show();
+        if (lmsg)
+            return !MsgYesNo(QStringLiteral("Ungültiger Anstellungszeitraum:\n") + boMAA.ckonflikttext +
+                             QStringLiteral("\n\nWollen Sie den Zeitraum ändern?"));
+    }
+    r.set(QStringLiteral("beginndat"), Value(dbeginn));
+    r.set(QStringLiteral("enddat"), Value(dend));
+    refreshinfo();
+    return true;
+}
+
+bool emanstellung::calcarbeitszeit(bool lmsg)
+{
+    const Record &r = ds();
+    const Money total = r.value(QStringLiteral("arbzeit")).toMoney();
+    QString msg = lmsg ? checkWochenarbeitszeit(r.value(QStringLiteral("arbzeit"))) : QString();
+    if (msg.isEmpty())
+        msg = checkArbeitsbereich2(total, r.value(QStringLiteral("arbzeitab2")).toMoney());
+    if (!msg.isEmpty()) {
+        if (lmsg)
+            return MsgInfo(msg);
+        return true;
+    }
+    txtBereich1->setText(YToC(Value(total - r.value(QStringLiteral("arbzeitab2")).toMoney()), true));
+    return true;
+}
+
+bool emanstellung::calcbereichsstunden(bool lmsg)
+{
+    Record &r = ds();
+    if (!m_hasareas) {
+        r.set(QStringLiteral("mbstd2"), Value(Money()));
+        r.set(QStringLiteral("mbstd3"), Value(Money()));
+    }
+    const Money total = r.value(QStringLiteral("arbzeit")).toMoney();
+    const Money s2 = r.value(QStringLiteral("mbstd2")).toMoney(),
+                s3 = r.value(QStringLiteral("mbstd3")).toMoney();
+    const QString msg = checkBereichsstunden(total, s2, s3);
+    if (!msg.isEmpty())
+        return lmsg ? MsgInfo(msg) : true;
+    txtMbstd1->setText(YToC(Value(total - s2 - s3), true));
+    return true;
+}
+
+bool emanstellung::afternewdataset()
+{
+    if (!xeditmodul::afternewdataset())
+        return false;
+    if (nanstellnr > 0) {
+        boanstell old;
+        if (old.read(Value(nanstellnr)))
+            copyFollowUp(old.ds, ds());
+    }
+    nanstellnr = 0;
+    return true;
+}
+
+bool emanstellung::afterinitdataset()
+{
+    Record &r = ds();
+    boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt());
+    validateanstellzeitraum(r.value(QStringLiteral("beginndat")).toDate(),
+                            r.value(QStringLiteral("enddat")).toDate(), false);
+    calcarbeitszeit(false);
+    emWT->settimes(r.value(QStringLiteral("zeiten")).toString());
+    txtEnde->must(r.value(QStringLiteral("ersatzkr")).toBool());
+    showcredit(!r.value(QStringLiteral("arbzeitb")).toMoney().isZero());
+    chkGeschuetzt->setChecked(r.value(QStringLiteral("status")).toString().trimmed() == u"P");
+    chkGeschuetzt->setVisible(appContext().option(QStringLiteral("anstellungenschuetzen")).toBool());
+    m_hasareas = cboMb[0]->setbereiche();
+    cntBereiche->setVisible(m_hasareas);
+    for (int i = 0; i < 3; ++i)
+        cboMb[i]->setvalue(r.value(QStringLiteral("mbnr") + QString::number(i + 1)).toInt());
+    calcbereichsstunden(false);
+    refreshinfo();
+    return xeditmodul::afterinitdataset();
+}
+
+bool emanstellung::beforesavedataset()
+{
+    Record &r = ds();
+    const QDate begin = r.value(QStringLiteral("beginndat")).toDate(),
+                end = r.value(QStringLiteral("enddat")).toDate();
+    if (!begin.isValid()) {
+        txtBeginn->setFocus();
+        return MsgInfo(QStringLiteral("Bitte legen Sie den Beginn der Anstellung fest!"));
+    }
+    if (end.isValid() && end < begin)
+        return MsgInfo(QStringLiteral("Das Ende der Anstellung kann nicht vor dem Beginn liegen!"));
+    if (!validateanstellzeitraum(begin, end, true))
+        return false;
+    if (r.value(QStringLiteral("ersatzkr")).toBool() && !end.isValid()) {
+        txtEnde->setFocus();
+        return MsgInfo(
+            QStringLiteral("Bitte geben Sie bei einer Anstellung als 'Ersatzkraft für Fehlzeitausgleich' "
+                           "das Ende der Anstellung an!"));
+    }
+    if (r.value(QStringLiteral("qualifik")).toString().trimmed().isEmpty()) {
+        cboQualifik->setFocus();
+        return MsgInfo(QStringLiteral("Wählen Sie einen Eintrag im Feld 'Anstellung als' aus!"));
+    }
+    if (r.value(QStringLiteral("arbzeit")).toMoney().isZero()) {
+        txtArbzeit->setFocus();
+        return MsgInfo(QStringLiteral("Bitte geben Sie die vereinbarte Wochenarbeitszeit an!"));
+    }
+    if (!calcarbeitszeit(true) || !calcbereichsstunden(true))
+        return false;
+    if (chkGeschuetzt->isVisible())
+        r.set(QStringLiteral("status"), Value(chkGeschuetzt->isChecked() ? QStringLiteral("P") : QString()));
+    r.set(QStringLiteral("zeiten"), Value(emWT->gettimes()));
+    for (int i = 0; i < 3; ++i)
+        r.set(QStringLiteral("mbnr") + QString::number(i + 1), Value(cboMb[i]->getvalue()));
+    if (!lnew) {
+        const QString warning = retroactiveWarning(bo()->dso, r, appContext().today());
+        if (!warning.isEmpty() && !MsgYesNo(warning))
+            return false;
+    }
+    return xeditmodul::beforesavedataset();
+}
+
+bool emanstellung::beforedeletedataset()
+{
+    m_deleted = lnew ? Record() : bo()->dso;
+    return xeditmodul::beforedeletedataset();
+}
+
+bool emanstellung::afterdeletedataset()
+{
+    if (m_deleted.isValid()) {
+        const QString adrnr = QString::number(m_deleted.value(QStringLiteral("adrnr")).toInt());
+        xchangelog().add(QStringLiteral("ad") + adrnr + QStringLiteral(";mi") + adrnr, QStringLiteral("DEL"),
+                         anstellDeleteText(m_deleted));
+        m_deleted = Record();
+    }
+    return xeditmodul::afterdeletedataset();
+}
+
+// ---------------------------------------------------------------- interruption
+
+emanstellunterbrechung::emanstellunterbrechung() : xeditmodul(std::make_unique<boanstell>())
+{
+    lallcontrolsinmodul = true;
+    cmoduleid = QStringLiteral("mi");
+    cdefaultinputvaluekey = QStringLiteral("emAnstellUnterbrechung");
+    bo()->lbufferoriginal = false;
+    bo()->llogdatachange = false;
+}
+
+void emanstellunterbrechung::build(xeditmodulframe *frame)
+{
+    FormBuilder b(frame, QStringLiteral("anstell"));
+    b.logHeader(QStringLiteral("Anstellungsunterbrechung"));
+    txtBeginn =
+        &b.date(QStringLiteral("txtBeginn"), QStringLiteral("Unterbrechung ab"), QStringLiteral("beginndat"));
+    txtBeginn->must();
+    txtEnde =
+        &b.date(QStringLiteral("txtEnde"), QStringLiteral("Unterbrechung bis"), QStringLiteral("enddat"));
+    b.combo(QStringLiteral("cboGrund"), QStringLiteral("Grund"), QStringLiteral("qualifik"),
+            rowsOf(unterbrechungsgruende()))
+        .must();
+    b.textBlocks(QStringLiteral("edtBemerk"), QStringLiteral("Anmerkungen"), QStringLiteral("bemerk"),
+                 QStringLiteral("AANMERK"), 3, QStringLiteral("R"));
+    lblKonflikt = &b.label(QStringLiteral("cntKonflikt"));
+    cntKonflikt = lblKonflikt;
+    lblKonflikt->setWordWrap(true);
+    lblKonflikt->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblKonflikt->hide();
+    b.stretch();
+    txtBeginn->check([this](InputControl &c) {
+        return validateanstellzeitraum(c.value().toDate(), ds().value(QStringLiteral("enddat")).toDate(),
+                                       false);
+    });
+    txtEnde->check([this](InputControl &c) {
+        const QDate end = c.value().toDate(), begin = ds().value(QStringLiteral("beginndat")).toDate();
+        if (end.isValid() && begin.isValid() && end < begin)
+            return MsgInfo(QStringLiteral("Das Ende der Anstellung kann nicht vor dem Beginn liegen!"));
+        return validateanstellzeitraum(begin, end, false);
+    });
+}
+
+bool emanstellunterbrechung::validateanstellzeitraum(const QDate &dbeginn, const QDate &dend, bool lmsg)
+{
+    lblKonflikt->hide();
+    Record &r = ds();
+    if (boMAA.iszeitraumkonflikt(dbeginn, dend, QStringLiteral("U"),
+                                 r.value(QStringLiteral("idnr")).toInt())) {
+        lblKonflikt->setText(QStringLiteral("Hinweis: ") + boMAA.ckonflikttext);
+        lblKonflikt->show();
+        if (lmsg)
+            return !MsgYesNo(QStringLiteral("Ungültiger Zeitraum:\n") + boMAA.ckonflikttext +
+                             QStringLiteral("\n\nWollen Sie den Zeitraum ändern?"));
+        return true;
+    }
+    r.set(QStringLiteral("beginndat"), Value(dbeginn));
+    r.set(QStringLiteral("enddat"), Value(dend));
+    return true;
+}
+
+bool emanstellunterbrechung::afterinitdataset()
+{
+    const Record &r = ds();
+    boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt());
+    validateanstellzeitraum(r.value(QStringLiteral("beginndat")).toDate(),
+                            r.value(QStringLiteral("enddat")).toDate(), false);
+    return xeditmodul::afterinitdataset();
+}
+
+bool emanstellunterbrechung::beforesavedataset()
+{
+    const Record &r = ds();
+    const QDate begin = r.value(QStringLiteral("beginndat")).toDate(),
+                end = r.value(QStringLiteral("enddat")).toDate();
+    if (!begin.isValid())
+        return MsgInfo(QStringLiteral("Bitte legen Sie den Beginn der Fehlzeit fest!"));
+    if (end.isValid() && end < begin)
+        return MsgInfo(QStringLiteral("Das Ende der Fehlzeit kann nicht vor dem Beginn liegen!"));
+    if (!validateanstellzeitraum(begin, end, true))
+        return false;
+    if (r.value(QStringLiteral("qualifik")).toString().trimmed().isEmpty())
+        return MsgInfo(QStringLiteral("Bitte wählen Sie einen Grund für die Anstellungsunterbrechung aus!"));
+    return xeditmodul::beforesavedataset();
+}
+
+} // namespace kita

@@ -1,0 +1,257 @@
+// The staff record worked as a user works it: a new staff member typed in and saved,
+// two employments and an interruption entered through the tree, the options menu and
+// New, the tree's labels, an overlapping third employment and too many weekly hours
+// refused, and the staff member found again in the staff list.
+
+#include "children/tests/childclient.h"
+#include "data/clientschema.h"
+#include "staff/forms/frmmitarb.h"
+#include "staff/forms/staffmodules.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+namespace kita::test {
+namespace {
+
+class StaffForm : public ClientFixture
+{
+protected:
+    StaffForm() : ClientFixture(childClient()) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        registerStaffForms(factory);
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        for (int i = registry.count(); i >= 1; --i)
+            if (auto *w = qobject_cast<QWidget *>(registry.getformreference(i)->object()))
+                delete w;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    QWidget *open(const QString &name, const QList<Value> &params = {})
+    {
+        registry.doform(name, params);
+        QWidget *w = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        w->resize(1150, 720);
+        w->show();
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+    QModelIndex node(const QString &key)
+    {
+        const QModelIndexList hits = form->treeModel->match(form->treeModel->index(0, 0), Qt::UserRole + 1,
+                                                            key, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        if (hits.isEmpty()) {
+            ADD_FAILURE() << "no node " << key.toStdString();
+            return {};
+        }
+        return hits.first();
+    }
+    void clickNode(const QString &key)
+    {
+        const QModelIndex i = node(key);
+        if (!i.isValid())
+            return;
+        form->oleTreeMAB->scrollTo(i);
+        QTest::mouseClick(form->oleTreeMAB->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form->oleTreeMAB->visualRect(i).center());
+        QApplication::processEvents();
+    }
+    QStringList labels(const QChar letter)
+    {
+        QStringList out;
+        for (const StaffTreeNode &n : form->nodes())
+            if (n.key.at(0) == letter && n.key.size() > 1)
+                out << n.text;
+        return out;
+    }
+    QWidget *in(const char *page, const char *name)
+    {
+        return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
+    }
+    void choose(const char *page, const char *combo, int downs)
+    {
+        auto *box = qobject_cast<QComboBox *>(in(page, combo));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        for (int i = 0; i < downs; ++i)
+            press(box, Qt::Key_Down);
+        press(box, Qt::Key_Tab);
+    }
+    QStringList rows(const QString &sql) { return queryRows(db(), sql); }
+
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+    frmmitarb *form = nullptr;
+};
+
+TEST_F(StaffForm, AStaffMemberWithTwoEmploymentsAndAnInterruption)
+{
+    QWidget *window = open(QStringLiteral("frmMitarb"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(window, nullptr);
+    form = window->findChild<frmmitarb *>();
+    if (!form)
+        form = qobject_cast<frmmitarb *>(window);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->nodes().size(), 1);
+    EXPECT_EQ(form->lblHead->text(), QStringLiteral("Neuanlage"));
+
+    // The person, refused without an entry date, then saved.
+    typeInto(in("emMitarb", "txtName"), QStringLiteral("Berger"));
+    typeInto(in("emMitarb", "txtVorname"), QStringLiteral("Anna"));
+    typeInto(in("emMitarb", "txtGebDatum"), QStringLiteral("12.03.1990"));
+    typeInto(in("emMitarb", "txtVarTel1"), QStringLiteral("0821 4711"));
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie ein Eintrittsdatum an!"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT adrnr FROM main.mitarb")).isEmpty());
+    typeInto(in("emMitarb", "txtEintritt"), QStringLiteral("01.08.2023"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    const QStringList saved = rows(QStringLiteral("SELECT a.name, a.vorname, a.mitarb, a.telbez, a.telnum, "
+                                                  "m.eintrdatum FROM main.mitarb m JOIN main.adressen a "
+                                                  "ON a.adrnr = m.adrnr"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first(), QStringLiteral("Berger|Anna|1||||0821 4711|||2023-08-01"));
+    EXPECT_EQ(form->lblHead->text(), QStringLiteral("Anna Berger"));
+    EXPECT_TRUE(form->nodes().size() > 5);
+
+    // The first employment from the employment list's New.
+    clickNode(QStringLiteral("A"));
+    EXPECT_EQ(form->lblSection->text(), QStringLiteral("Anstellungen"));
+    EXPECT_EQ(form->cmdNew->text().remove(u'&'), QStringLiteral("Neue Anstellung"));
+    clickButton(form, QStringLiteral("cmdNew"));
+    EXPECT_EQ(form->activepage(), 2);
+    EXPECT_EQ(form->cmdDelete->text(), QStringLiteral("Abbrechen"));
+    typeInto(in("emAnstellung", "txtBeginn"), QStringLiteral("01.08.2023"));
+    typeInto(in("emAnstellung", "txtEnde"), QStringLiteral("31.12.2024"));
+    choose("emAnstellung", "cboQualifik", 1);
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("19,50"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT beginndat, enddat, qualifik, arbzeit, beginnmode, endmode FROM main.anstell")),
+              QStringList{"2023-08-01|2024-12-31|A|19.5000|E|E"});
+
+    // New on the employment page continues it from the day after its end.
+    clickButton(form, QStringLiteral("cmdNew"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("emAnstellung", "txtBeginn"))->text(),
+              QStringLiteral("01.01.2025"));
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("30,00"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT beginndat, coalesce(enddat, ''), qualifik, arbzeit FROM main.anstell "
+                            "ORDER BY beginndat")),
+        (QStringList{"2023-08-01|2024-12-31|A|19.5000", "2025-01-01||A|30.0000"}));
+
+    // An interruption from the options menu: inside the running employment it asks, and is
+    // kept when the user does not want to change the period.
+    prompter.expectMenu(QStringLiteral("Neue Anstellung anlegen"),
+                        QStringLiteral("Neue Anstellungsunterbrechung anlegen"));
+    clickButton(form, QStringLiteral("cmdNewOpt"));
+    EXPECT_EQ(form->activepage(), 3);
+    EXPECT_EQ(form->lblSection->text(), QStringLiteral("Neue Anstellungsunterbrechung"));
+    typeInto(in("emAnstellunterbrechung", "txtBeginn"), QStringLiteral("01.03.2025"));
+    typeInto(in("emAnstellunterbrechung", "txtEnde"), QStringLiteral("30.06.2025"));
+    choose("emAnstellunterbrechung", "cboGrund", 1);
+    prompter.expectQuestion(
+        QStringLiteral("Ungültiger Zeitraum:\nEine Anstellung ist im Zeitraum dieser "
+                       "Anstellungsunterbrechung festgelegt\n\nWollen Sie den Zeitraum ändern?"),
+        false);
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT qualifik FROM main.anstell WHERE beginndat = '2025-03-01'")),
+              QStringList{"1"});
+
+    // The tree of the calendar year 2025 hides the employment ended in 2024 until the
+    // filter is lifted.
+    EXPECT_EQ(labels(u'a'), QStringList{"ab 01.01.2025 (30,00 Std.) Erzieher/in"});
+    EXPECT_EQ(labels(u'u'), QStringList{"01.03.2025 bis 30.06.2025 Elternzeit"});
+    QTest::mouseClick(form->chbFilterKJ, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(labels(u'a'), (QStringList{"ab 01.01.2025 (30,00 Std.) Erzieher/in",
+                                         "01.08.2023 bis 31.12.2024 (19,50 Std.) Erzieher/in"}));
+
+    // A third employment inside the open one gets the note; 50.01 hours are refused, 50.00 not.
+    const QString open2 =
+        QStringLiteral("a") + rows(QStringLiteral("SELECT idnr FROM main.anstell WHERE beginndat = "
+                                                  "'2025-01-01'"))
+                                  .value(0);
+    clickNode(open2);
+    EXPECT_EQ(form->lblSection->text(), QStringLiteral("Anstellung bearbeiten"));
+    EXPECT_TRUE(renderPng(window, QStringLiteral("staff_emanstellung")));
+    clickButton(form, QStringLiteral("cmdNew"));
+    typeInto(in("emAnstellung", "txtBeginn"), QStringLiteral("01.08.2025"));
+    auto *note = qobject_cast<QLabel *>(in("emAnstellung", "cntKonflikt"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(
+        note->text(),
+        QStringLiteral("Hinweis: Die Anstellung beginnt im Zeitraum einer nicht abgeschlossenen Anstellung"));
+    prompter.expectMessage(QStringLiteral("Die Wochenarbeitszeit kann nicht mehr als 50 Stunden sein!"));
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("50,01"));
+    EXPECT_TRUE(in("emAnstellung", "txtArbzeit")->hasFocus());
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("50,00"));
+    EXPECT_FALSE(in("emAnstellung", "txtArbzeit")->hasFocus());
+    prompter.expectQuestion(
+        QStringLiteral("Ungültiger Anstellungszeitraum:\nDie Anstellung beginnt im Zeitraum "
+                       "einer nicht abgeschlossenen Anstellung"),
+        true);
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.anstell")), QStringList{"3"});
+    clickButton(form, QStringLiteral("cmdDelete")); // "Abbrechen": the new one is dropped
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.anstell")), QStringList{"3"});
+    EXPECT_EQ(form->cmdDelete->text().remove(u'&'), QStringLiteral("Entfernen"));
+
+    clickNode(QStringLiteral("M"));
+    EXPECT_TRUE(renderPng(window, QStringLiteral("staff_frmmitarb")));
+
+    // Found again in the staff list.
+    QWidget *list = open(QStringLiteral("dsfMitarbeiter"));
+    ASSERT_NE(list, nullptr);
+    auto *search = list->findChild<xselectform *>();
+    if (!search)
+        search = qobject_cast<xselectform *>(list);
+    ASSERT_NE(search, nullptr);
+    typeInto(list, QStringLiteral("txtCaName"), QStringLiteral("berg"));
+    clickButton(list, QStringLiteral("cmdSearch"));
+    ASSERT_EQ(search->slm->lstList->model()->rowCount(), 1);
+    EXPECT_EQ(search->slm->lstList->model()->index(0, 0).data().toString().trimmed(),
+              QStringLiteral("Berger"));
+    EXPECT_TRUE(renderPng(list, QStringLiteral("staff_dsfmitarbeiter")));
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(StaffForm, TheEmploymentListAsksBeforeASearchWithoutCriteria)
+{
+    QWidget *list = open(QStringLiteral("dsfAnstellungen"));
+    ASSERT_NE(list, nullptr);
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(list, QStringLiteral("cmdSearch"));
+}
+
+} // namespace
+} // namespace kita::test
