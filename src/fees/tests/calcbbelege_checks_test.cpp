@@ -85,7 +85,8 @@ TEST_F(RunChecks, AWrongBicIsMendedOnlyWhenTheStoredAccountGivesTheSameIban)
     } noFix[] = {{"37040044", "532013000", 0},
                  {"37040044", "5", 7},
                  {"", "532013000", 7},
-                 {"37040044", "532013001", 7}}; // the last gives another IBAN
+                 {"37040044", "532013001", 7},
+                 {"37040044", "532013000", 99}}; // another IBAN; an address that is not there
     for (const auto &c : noFix) {
         SCOPED_TRACE(c.konto);
         run->nerrorcount = 0;

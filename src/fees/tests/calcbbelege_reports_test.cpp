@@ -393,6 +393,10 @@ TEST_F(RunReports, DebtorNumbersAndAddressesAreCheckedAsTheExporterAsks)
               QStringLiteral("Debitorennummer fehlt bei Beitragssatz (Kind: Anna  BZ: Eva)<br>"
                              "Objektnummer fehlt bei Beitragssatz (Kind: Anna  BZ: Eva)"));
     EXPECT_EQ(run->validatefadnr(&ex, 5, 1, false, child, payer), QString());
+    // Names are text in the protocol's markup.
+    EXPECT_EQ(
+        run->validatefadnr(&ex, 5, 0, false, QStringLiteral(" Anna <b>"), QStringLiteral("Eva & Max ")),
+        QStringLiteral("Objektnummer fehlt bei Beitragssatz (Kind: Anna &lt;b&gt;  BZ: Eva &amp; Max)"));
     ex.lautofadnr = true;
     ex.lvalidatefadnrbereich = true;
     ex.nminfadnr = 100;
