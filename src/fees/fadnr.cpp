@@ -846,6 +846,12 @@ QString bofadnr::getduplicatefadnr()
     return log.clogfilename.isEmpty() ? file : log.clogfilename;
 }
 
+void testDuplicateFad()
+{
+    bofadnr f;
+    f.getduplicatefadnr();
+}
+
 std::unique_ptr<bofadnr> createFadNr(const QString &className)
 {
     QString name = className.trimmed();

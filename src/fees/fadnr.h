@@ -116,6 +116,10 @@ public:
 // otherwise); bofadnr for a name it does not know.
 std::unique_ptr<bofadnr> createFadNr(const QString &className = QString());
 
+// The check of debtor numbers given twice, always with this class's rules: its protocol
+// shown, or the message that there is nothing to list.
+void testDuplicateFad();
+
 // Creates the pool table NXTDEBNR in the system folder when it is missing.
 bool ensureFadNrPool();
 

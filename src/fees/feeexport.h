@@ -1,13 +1,16 @@
 #pragma once
 
+#include "data/connection.h"
 #include "io/fileio.h"
 #include "util/money.h"
+#include "util/value.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -91,25 +94,20 @@ public:
     qint64 nbartnr = 0;
     qint64 nobjnr = 0;
 
-    // Amount table of the voucher being scanned: rows 1..nposmax are positions, then the
-    // sums of positive, negative, all and absolute amounts; columns are the payer roles.
-    enum AmountColumn {
-        colBetrag = 1, // whole position amount
-        colBZ,         // first payer
-        colABZ,        // second payer
-        colWBZ,        // third payer
-        colJA,         // youth office
-        colBZBasis,    // first payer before moving amounts to it
-        colColumns = colBZBasis
-    };
-    std::vector<std::vector<Money>> abetrag; // [row][column], both from 1
+    // Amount table of the voucher being scanned: abetrag[row][column], both from 1. Rows 1 to
+    // nposmax are the positions, then the debit, credit, net and gross sums per payer slot.
+    // Columns: 1 first payer's amount, 2 its mark ("S" debit, "H" credit), 3/4 youth office,
+    // 5 fee type, 6 text, 7 quantity, 8/9 second payer, 10/11 third payer, 12 cost centre,
+    // 13 kind of fee type. Amounts are kept positive with their mark.
+    static constexpr int kColumns = 13;
+    std::vector<std::array<Value, kColumns + 1>> abetrag;
     int nposmax = 10;
     int nsumplusidx = 11, nsumminusidx = 12, nsumidx = 13, nsumabsidx = 14;
     int nposcount = 0;
     int nposidx = 1;
     int nspos = 0, nhpos = 0, njapos = 0;
-    // Per position of the amount table: the curBAB row it came from.
-    QList<int> odsbp;
+    // The current row of curBAB by column name; while a voucher is written, its last row.
+    QHash<QString, Value> odsbp;
 
     // Parents'-fee subsidy netting.
     bool lelternbeitragszuschussverrechnen = false;
@@ -123,7 +121,13 @@ public:
 
     // Voucher numbers of the run's invoices.
     int nbelegnummerncount = 0;
-    QHash<qint64, qint64> abelegnummer; // voucher number -> invoice voucher number
+    struct RechnungsBeleg
+    {
+        qint64 adrnr = 0, kindnr = 0;
+        QString renummer;
+        qint64 belegnr = 0;
+    };
+    QList<RechnungsBeleg> abelegnummer;
     qint64 nrechnungsbelegnr = 0;
     QString crechnungsbelegident;
 
@@ -183,7 +187,8 @@ public:
     QString getfilenamepattern(const QString &pattern);
     bool openfile(xfileio &file, const QString &name);
     virtual bool openexport();
-    virtual void closeexport();
+    // False (after the message) when the file could not be completed under its name.
+    virtual bool closeexport();
     void prepareexport();
     void setbeitragsschema(qint64 bsnr);
     void addlog(const QString &msg);
@@ -192,15 +197,16 @@ public:
     virtual QString getmanberparam(qint64 mbnr, const QString &name) const;
 
     // Checks of the client's interface parameters for the target: empty when they suffice,
-    // else one message per line, CR between them. An export is refused while it is not empty.
+    // else one message per line, CR between them.
     virtual QString validateexportpar();
     // A check per child and payer, asked by the status report when lvalidateextern is set.
     virtual QString validate(const QString &ckind, const QString &ceb);
     // The debtor-number range of the active client into nminfadnr / nmaxfadnr.
     void getmaxminfadnr();
 
-    // The run: every exporter defines its own. True when something was exported.
-    virtual bool createexportfile(const QString &cmode = QString()) = 0;
+    // The run: refused (with the message, nothing written) while validateexportpar() has
+    // objections, else the exporter's own run. True when something was exported.
+    bool createexportfile(const QString &cmode = QString());
 
     // Hooks of the common run; the base versions do nothing and succeed.
     virtual bool writehead();
@@ -208,34 +214,73 @@ public:
     virtual bool writedebitoren();
     virtual bool writejabuchungen();
     virtual bool writebeleg();
-    virtual bool writebuchung();
 
-    // The voucher scan over curBAB: fills the amount table per voucher and calls writebeleg.
+    // The voucher scan over the run's cursor (Part of every exporter that books per voucher).
     virtual bool writebuchungen();
-    virtual void addtobeleg(int row);
-    // Booking-text placeholders of the exporter, then the standard ones.
-    virtual QString transformbuinfo(const QString &pattern, int row);
-    QString transformstandardbuinfo(const QString &pattern, int row);
-    virtual QString setfield(const QString &text, int width = -1);
+    void initbeleg();
+    virtual void addtobeleg();
+    void addtobelegbeitragszahler(Money amount, int idx);
+    Money getbeitragszahlersumme(int idx);
+    void finishbeleg();
+    void verrechneelternbeitragszuschuss(int idx);
+    int getkostenstellenposition(const QString &kst) const;
+    Money getposbzbetrag(int pos) const;
+    Money getposjabetrag(int pos) const;
+    qint64 getposbartnr(int pos) const;
+    QString getpostext(int pos) const;
+    Money getposmenge(int pos) const;
+    Money getsumbzbetrag() const;
+    Money getsumjabetrag() const;
+    // A slot's amount in a row, negative for a credit; an amount or text of the table.
+    Money signedamount(int row, int idx) const;
+    Money amountat(int row, int col) const;
+    QString markat(int row, int col) const;
+    QString getprefix(int idx, bool lext, const QString &bzprefix) const;
+    void setprefix(int idx, bool lext, const QString &bzprefix) { cprefix = getprefix(idx, lext, bzprefix); }
+    QString transformstandardbuinfo(const QString &pattern, qint64 fadnr, const QString &bzname,
+                                    const QString &kindname, const QString &betbez);
+    bool isexternbuchung(bool lextern, qint64 fadnr) const;
+    void addexternbuchung(const QString &line);
+    void writeexternbuchungen();
+    bool readrechnungsbelegnummern(qint64 abrlaufnr);
+    void setrechnungsbelegnr(qint64 adrnr, qint64 kindnr);
 
-    // Voucher numbers and debtor numbers.
+    // Voucher numbers.
+    void getmaxminbelegnr();
+    qint64 getlastbelegnr();
     virtual bool preparebelegnr();
-    virtual bool preparebelegnummer();
-    bool getnextbelegnr();
+    bool isvalidbelegnr();
+    bool setnextbelegnr();
     void storenextbelegnr();
-    bool readrechnungsbelegnummern(qint64 blaufnr);
+
+    // Debtor numbers.
     virtual bool validatedebitoren();
     virtual bool validatedebitorennr();
-    virtual bool createdebitorenfile();
-    virtual QString formatdebitorennr(qint64 fadnr) const;
     virtual bool setdebitorennr();
-    bool isdebitorausgeschlossen(qint64 fadnr, bool extern_) const;
+    bool setadressdebitorennr();
+    bool setkinddebitorennr();
+    qint64 setdebitornrofadress(qint64 adrnr, const QString &name);
+    qint64 setdebitornrofkind(qint64 adrnr, qint64 kindnr, const QString &kindname);
+    bool setbelegdebitor(const QString &debtype, qint64 fadnr, qint64 bgnr, qint64 bvnr, qint64 belegnr);
+    bool isdebitortoexport(qint64 fadnr, bool lbzext) const;
+    virtual QString formatdebitorennr(qint64 fadnr) const;
+    virtual bool createdebitorenfile();
+
+    // The name of the run's cursor and its rows in their order.
+    QString cursorname() const;
+    bool readcursorrows(QueryResult &rows) const;
 
 protected:
-    // The client record's fields the frame reads.
+    // The exporter's own run (the common run of the frame with its hooks).
+    virtual bool runexport(const QString &cmode) = 0;
+    // The client record's fields the frame reads, trimmed.
     QString clientField(const QString &field) const;
     QString extmanparItem(int index) const;
-    void resetbetraege();
+    // The next voucher-number counter's name (with the year) and where it is kept.
+    QString belegnrcountername() const;
+    QString readbelegnrentry(const QString &name) const;
+    void writebelegnrentry(const QString &name, const QString &value);
+    bool lbelegnrfailed = false;
 };
 
 // The exporters by class name ("boBE" + procedure key, case ignored). A module above
@@ -247,5 +292,11 @@ bool isBeitragsExport(const QString &className);
 std::unique_ptr<bobeitragsexport> createBeitragsExport(const QString &className);
 // The class of a procedure key: "boBE" + the trimmed key.
 QString beitragsExportClass(const QString &key);
+
+// The invoice options dialog ("Rechnungsoptionen"), installed by the fee forms: the
+// invoice date as dd.mm.yyyy, "" when cancelled or when no dialog is installed.
+using RechnungsArtDialog = std::function<QString()>;
+void setRechnungsArtDialog(RechnungsArtDialog dialog);
+QString selectRechnungsArt();
 
 } // namespace kita
