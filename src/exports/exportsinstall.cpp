@@ -1,0 +1,20 @@
+#include "exports/exportsinstall.h"
+
+#include "exports/standardexport.h"
+#include "fees/feeexport.h"
+#include "fees/invoices.h"
+
+namespace kita {
+
+void installExports()
+{
+    registerBeitragsExport(QStringLiteral("boBEStandard"), [] { return std::make_unique<bobestandard>(); });
+    registerBeitragsExport(QStringLiteral("boBEStandardDIFF"),
+                           [] { return std::make_unique<bobestandarddiff>(); });
+    registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
+                           [] { return std::make_unique<bobestandardjul>(); });
+    // The invoice writer lives with the fee framework and is created by name like the exporters.
+    registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
+}
+
+} // namespace kita

@@ -1,0 +1,465 @@
+#include "exports/standardexport.h"
+
+#include "data/cursors.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feelookups.h"
+#include "sepa/smandat.h"
+#include "util/appcontext.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+const QString kCurBED = QStringLiteral("curBED");
+
+FieldDef fd(const char *name, char type, int width = 0, int decimals = 0)
+{
+    return FieldDef{QString::fromLatin1(name), QChar(type), width, decimals};
+}
+
+Connection *local()
+{
+    Session *s = currentSession();
+    return s && s->isOpen() ? &s->connection() : nullptr;
+}
+
+// A payer column of the cursor for slot prefix "bz", "abz" or "wbz"; three columns of the
+// second and third payer are shortened to ten characters.
+QString payerColumn(const QString &prefix, const QString &first)
+{
+    QString name = prefix + first.mid(2);
+    if (prefix != u"bz" && name.size() > 10)
+        name = name.left(10);
+    return name;
+}
+
+} // namespace
+
+bobestandard::bobestandard()
+{
+    lautofadnr = false;
+}
+
+const QList<FieldDef> &bobestandard::curbedfields()
+{
+    static const QList<FieldDef> fields = [] {
+        QList<FieldDef> f{fd("belegnr", 'I'),        fd("extbelegnr", 'I'),    fd("belegdat", 'D'),
+                          fd("rechnnr", 'C', 20),    fd("rechndat", 'D'),      fd("bsmanr", 'I'),
+                          fd("bsmaid", 'C', 15),     fd("geaendert", 'L'),     fd("kindname", 'C', 40),
+                          fd("kiname", 'C', 30),     fd("kivorname", 'C', 25), fd("symbol", 'C', 30),
+                          fd("gebdatum", 'D'),       fd("geschlecht", 'C', 1), fd("grunr", 'I'),
+                          fd("buzeitkat", 'N', 2),   fd("buzeitstd", 'Y'),     fd("bzname", 'C', 50),
+                          fd("einrichtng", 'C', 80), fd("anrede", 'C', 30),    fd("adrtitel", 'C', 25),
+                          fd("name", 'C', 50),       fd("vorname", 'C', 25),   fd("telefon", 'C', 30),
+                          fd("email", 'C', 70),      fd("strasse", 'C', 30),   fd("lkz", 'C', 3),
+                          fd("plz", 'C', 10),        fd("wohnort", 'C', 30),   fd("ortsteil", 'C', 40),
+                          fd("bankname", 'C', 27),   fd("kontonr", 'C', 15),   fd("blz", 'C', 10),
+                          fd("kontoinh", 'C', 27),   fd("iban", 'C', 34),      fd("bic", 'C', 11),
+                          fd("smnr", 'I'),           fd("mandref", 'C', 35),   fd("mandseit", 'D'),
+                          fd("mandls", 'D'),         fd("manddart", 'C', 1),   fd("fadnr", 'N', 15),
+                          fd("mainfadnr", 'N', 15),  fd("bgnr", 'I'),          fd("adrnr", 'I'),
+                          fd("kindnr", 'I'),         fd("kindid", 'I'),        fd("bjahr", 'N', 4),
+                          fd("bmonat", 'N', 2),      fd("faellig", 'D'),       fd("bzext", 'L'),
+                          fd("bznr", 'I'),           fd("bzordnr", 'I'),       fd("janr", 'I'),
+                          fd("zahlart", 'C', 1),     fd("bzfadnr", 'N', 15),   fd("bzfadid", 'C', 15),
+                          fd("bzobjnr", 'N', 5),     fd("bzaz", 'C', 20),      fd("sumgesbetr", 'Y'),
+                          fd("sumbzbetr", 'Y'),      fd("sumjabetr", 'Y'),     fd("sumessen", 'Y')};
+        for (int k = 1; k <= 15; ++k)
+            f << FieldDef{QStringLiteral("text%1").arg(k), u'C', 40, 0};
+        for (int k = 1; k <= 15; ++k)
+            f << FieldDef{QStringLiteral("menge%1").arg(k), u'Y', 0, 0};
+        for (int k = 1; k <= 15; ++k)
+            f << FieldDef{QStringLiteral("betrag%1").arg(k), u'Y', 0, 0};
+        return f;
+    }();
+    return fields;
+}
+
+bool bobestandard::Init()
+{
+    bobeitragsexport::Init();
+    lautofadnr = false;
+    afterinit();
+    return true;
+}
+
+bool bobestandard::openexport()
+{
+    nexportcount = 0;
+    Connection *c = local();
+    return c && cursor::createEmpty(*c, kCurBED, curbedfields());
+}
+
+bool bobestandard::runexport(const QString &cmode)
+{
+    lexternebz = cmode.trimmed().compare(u"E", Qt::CaseInsensitive) == 0;
+    lall = cmode.trimmed().compare(u"ALL", Qt::CaseInsensitive) == 0;
+    if (lsetrechnungsnummern) {
+        const QString date = selectRechnungsArt();
+        if (!date.isEmpty())
+            drechnungsdatum = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+    }
+    QueryResult rows;
+    if (readcursorrows(rows) && !rows.isEmpty())
+        readvormonatsdaten(rows.value(0, QStringLiteral("bsmanr")).toInt(),
+                           int(rows.value(0, QStringLiteral("bjahr")).toInt()),
+                           int(rows.value(0, QStringLiteral("bmonat")).toInt()));
+    if (!openexport())
+        return false;
+    writebuchungen();
+    closevormonatsdaten();
+    nexportcount = nbuchungencount;
+    return nbuchungencount > 0;
+}
+
+bool bobestandard::writebeleg()
+{
+    const auto total = [this](int slot) { return amountat(nsumabsidx, slot); };
+    const auto ext = [this](const char *c) { return istrue(odsbp.value(QString::fromLatin1(c))); };
+    const Money zero;
+    if (lexternebz) {
+        if (total(8) > zero && ext("abzext"))
+            writebuchung(2, 8);
+        if (total(10) > zero && ext("wbzext"))
+            writebuchung(3, 10);
+        if (total(3) > zero)
+            writebuchung(4, 3);
+        return true;
+    }
+    if (lall) {
+        if (total(1) > zero || total(3) > zero)
+            writebuchung(1, 1);
+        if (total(8) > zero)
+            writebuchung(2, 8);
+        if (total(10) > zero)
+            writebuchung(3, 10);
+        return true;
+    }
+    if (total(1) > zero)
+        writebuchung(1, 1);
+    if (total(8) > zero && !ext("abzext"))
+        writebuchung(2, 8);
+    if (total(10) > zero && !ext("wbzext"))
+        writebuchung(3, 10);
+    return true;
+}
+
+bool bobestandard::writebuchung(int kind, int slot)
+{
+    Connection *c = local();
+    if (!c)
+        return false;
+    const auto v = [this](const QString &col) { return odsbp.value(col); };
+    const auto t = [&v](const QString &col) { return v(col).toString().trimmed(); };
+    QHash<QString, Value> row;
+    const auto put = [&row](const char *col, const Value &value) {
+        row.insert(QString::fromLatin1(col), value);
+    };
+    if (kind == 4) {
+        const qint64 janr = v(QStringLiteral("janr")).toInt();
+        if (janr > 0) {
+            put("janr", Value(janr));
+            Connection *jc = tableConnection(QStringLiteral("jugamt"));
+            Params p{Value(janr)};
+            const QString f = serverClientFilter(QStringLiteral("jugamt"), p);
+            QueryResult r;
+            if (jc &&
+                jc->query(QStringLiteral("SELECT * FROM ") + tableRef(QStringLiteral("jugamt")) +
+                              QStringLiteral(" WHERE janr = ?") + f,
+                          p, r) &&
+                !r.isEmpty()) {
+                const auto j = [&r](const char *col) {
+                    return r.value(0, QString::fromLatin1(col)).toString().trimmed();
+                };
+                put("bzname", Value(cwc(j("name"), j("name2"))));
+                put("anrede", Value(j("name")));
+                put("name", Value(j("name2")));
+                for (const char *col : {"telefon", "email", "strasse", "lkz", "plz", "wohnort"})
+                    put(col, Value(j(col)));
+                put("fadnr", r.value(0, QStringLiteral("fadnr")));
+                put("bzfadnr", r.value(0, QStringLiteral("fadnr")));
+                put("bzfadid", Value(j("fadid")));
+                put("bzobjnr", r.value(0, QStringLiteral("objnr")));
+            }
+        }
+        put("bzordnr", Value(qint64(4)));
+        put("bzext", Value(true));
+        put("bznr", Value(qint64(0)));
+        put("adrnr", Value(qint64(0)));
+        put("bzaz", Value(t(QStringLiteral("jaaz"))));
+        put("geaendert", Value(true));
+    } else {
+        const QString pre = slot == 8    ? QStringLiteral("abz")
+                            : slot == 10 ? QStringLiteral("wbz")
+                                         : QStringLiteral("bz");
+        const auto pc = [&pre](const char *first) { return payerColumn(pre, QString::fromLatin1(first)); };
+        put("bzname", Value(t(pc("bzname"))));
+        put("einrichtng", Value(t(pc("bzeinr"))));
+        put("anrede", Value(t(pc("bzanrede"))));
+        put("adrtitel", Value(t(pc("bztitel"))));
+        put("name", Value(t(pc("bznname"))));
+        put("vorname", Value(t(pc("bzvorname"))));
+        put("telefon", Value(t(pc("bztelefon"))));
+        put("email", Value(t(pc("bzemail"))));
+        put("strasse", Value(t(pc("bzstrasse"))));
+        put("lkz", Value(t(pc("bzlkz"))));
+        put("plz", Value(t(pc("bzplz"))));
+        put("wohnort", Value(t(pc("bzwohnort"))));
+        put("ortsteil", Value(t(pc("bzortteil"))));
+        put("bankname", Value(t(pc("bzbankname"))));
+        put("kontonr", Value(t(pc("bzkontonr"))));
+        put("blz", Value(t(pc("bzblz"))));
+        put("kontoinh", Value(t(pc("bzkontoinh"))));
+        put("iban", Value(t(pc("bziban"))));
+        put("bic", Value(t(pc("bzbic"))));
+        const qint64 adrnr = v(pc("bznr")).toInt();
+        // A direct debit without the mandate on the voucher takes the payer's current one.
+        if (t(pc("bzzahlart")) == u"L" && v(pc("bzsmnr")).toInt() == 0 && adrnr > 0) {
+            xsepamandat sm;
+            if (sm.getmandatofadress(adrnr, v(QStringLiteral("kindnr")).toInt()) > 0) {
+                put("smnr", Value(sm.nsmnr));
+                put("mandref", Value(sm.creferenz));
+                put("mandseit", Value(sm.dgueltigab));
+                put("mandls", Value(sm.dletztelastschrift));
+                put("manddart", Value(sm.cart));
+            }
+        } else {
+            put("smnr", v(pc("bzsmnr")));
+            put("mandref", Value(t(pc("bzmdref"))));
+            put("mandseit", v(pc("bzmdseit")));
+            put("mandls", v(pc("bzmdls")));
+            put("manddart", Value(t(pc("bzmdart"))));
+        }
+        put("fadnr", v(pc("bzafadnr")));
+        put("adrnr", Value(adrnr));
+        put("bzext", Value(istrue(v(pc("bzext")))));
+        put("bznr", Value(adrnr));
+        put("bzordnr", Value(qint64(kind)));
+        put("janr", Value(qint64(0)));
+        put("zahlart", Value(t(pc("bzzahlart"))));
+        put("bzfadnr", v(pc("bzfadnr")));
+        put("bzfadid", Value(t(pc("bzfadid"))));
+        put("bzobjnr", v(pc("bzobjnr")));
+        put("bzaz", Value(t(pc("bzaz"))));
+    }
+    const qint64 kindnr = v(QStringLiteral("kindnr")).toInt();
+    if (ladressofkind && kindnr > 0) {
+        Connection *kc = tableConnection(QStringLiteral("kind"));
+        Params p{Value(kindnr)};
+        const QString f = serverClientFilter(QStringLiteral("kind"), p);
+        QueryResult r;
+        if (kc &&
+            kc->query(QStringLiteral("SELECT strasse, plz, lkz, wohnort, ortsteil FROM ") +
+                          tableRef(QStringLiteral("kind")) + QStringLiteral(" WHERE kindnr = ?") + f,
+                      p, r) &&
+            !r.isEmpty())
+            for (const char *col : {"strasse", "plz", "lkz", "wohnort", "ortsteil"})
+                put(col, Value(r.value(0, QString::fromLatin1(col)).toString().trimmed()));
+    }
+    // Positions and sums.
+    Money essen;
+    int k = 0;
+    for (int pos = 1; pos <= nposmax; ++pos) {
+        Money amount = signedamount(pos, slot);
+        if (slot == 1)
+            amount = signedamount(pos, 3) + signedamount(pos, 1);
+        const QString text = getpostext(pos);
+        if (amount == Money() && !(lprintallpostexte && pos <= nposcount))
+            continue;
+        if (++k > 15)
+            break;
+        row.insert(QStringLiteral("text%1").arg(k), Value(text));
+        row.insert(QStringLiteral("menge%1").arg(k), Value(amount == Money() ? Money() : getposmenge(pos)));
+        row.insert(QStringLiteral("betrag%1").arg(k), Value(amount));
+        if (text.contains(QStringLiteral("esse"), Qt::CaseInsensitive))
+            essen += amount;
+    }
+    const Money net = signedamount(nsumidx, slot);
+    const Money ja = slot == 1 ? signedamount(nsumidx, 3) : Money();
+    put("sumbzbetr", Value(net));
+    put("sumjabetr", Value(ja));
+    put("sumgesbetr", Value(ja + net));
+    put("sumessen", Value(essen));
+    // Voucher and child.
+    put("belegnr", v(QStringLiteral("belegnr")));
+    put("extbelegnr", v(QStringLiteral("extbelegnr")));
+    const QDate done = v(QStringLiteral("pausfdat")).toDate();
+    put("belegdat", Value(done.isValid() ? done : appContext().today()));
+    put("bsmanr", v(QStringLiteral("bsmanr")));
+    put("bsmaid", Value(t(QStringLiteral("bsmaid"))));
+    for (const char *col : {"kindname", "kiname", "kivorname", "symbol", "geschlecht"})
+        put(col, Value(t(QString::fromLatin1(col))));
+    put("gebdatum", v(QStringLiteral("gebdatum")));
+    put("grunr", Value(qint64(0)));
+    put("buzeitkat", v(QStringLiteral("buzeitkat")));
+    put("buzeitstd", v(QStringLiteral("buzeitstd")));
+    put("bgnr", Value(qint64(0)));
+    put("kindnr", Value(kindnr));
+    put("kindid", v(QStringLiteral("kindid")));
+    put("bjahr", v(QStringLiteral("bjahr")));
+    put("bmonat", v(QStringLiteral("bmonat")));
+    put("faellig", Value(dfaellig.isValid() ? dfaellig : v(QStringLiteral("faellig")).toDate()));
+    if (kind != 4)
+        put("geaendert",
+            Value(isaenderungzuvormonat(kindnr, row.value(QStringLiteral("bznr")).toInt(), net)));
+    put("mainfadnr", v(QStringLiteral("bzfadnr")));
+    // Texts go in cut to their columns.
+    for (const FieldDef &f : curbedfields())
+        if (f.type == u'C' && row.contains(f.name))
+            row[f.name] = Value(row.value(f.name).toString().left(f.width));
+    if (!cursor::append(*c, kCurBED, row))
+        return false;
+    ++nbuchungencount;
+    return true;
+}
+
+void bobestandard::readvormonatsdaten(qint64 bsmanr, int jahr, int monat)
+{
+    lvormonatsvergleich = false;
+    m_vormonat.clear();
+    if (bsmanr <= 0 || jahr <= 2000 || monat < 1 || monat > 12)
+        return;
+    const int y = monat == 1 ? jahr - 1 : jahr, m = monat == 1 ? 12 : monat - 1;
+    Connection *c = tableConnection(QStringLiteral("bbeleg"));
+    if (!c)
+        return;
+    Params p{Value(qint64(y)), Value(qint64(m)), Value(bsmanr)};
+    const QString f = serverClientFilter(QStringLiteral("bbeleg"), p);
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT kindnr, bznr, bzbetrag, abznr, abzbetrag, wbznr, wbzbetrag FROM ") +
+                      tableRef(QStringLiteral("bbeleg")) +
+                      QStringLiteral(" WHERE btyp = 'B' AND bjahr = ? AND bmonat = ? AND bsmanr = ?") + f,
+                  p, r))
+        return;
+    for (int i = 0; i < r.size(); ++i) {
+        const auto n = [&](const char *col) { return r.value(i, QString::fromLatin1(col)).toInt(); };
+        const auto a = [&](const char *col) { return r.value(i, QString::fromLatin1(col)).toMoney(); };
+        m_vormonat << Vormonat{n("kindnr"),   n("bznr"),      n("abznr"),    n("wbznr"),
+                               a("bzbetrag"), a("abzbetrag"), a("wbzbetrag")};
+    }
+    lvormonatsvergleich = !m_vormonat.isEmpty();
+}
+
+bool bobestandard::isaenderungzuvormonat(qint64 kindnr, qint64 bznr, Money betrag) const
+{
+    if (!lvormonatsvergleich || kindnr <= 0 || bznr <= 0)
+        return true;
+    Money before;
+    for (const Vormonat &v : m_vormonat) {
+        if (v.kindnr != kindnr)
+            continue;
+        if (v.bznr == bznr)
+            before += v.bzbetrag;
+        if (v.abznr == bznr)
+            before += v.abzbetrag;
+        if (v.wbznr == bznr)
+            before += v.wbzbetrag;
+    }
+    return before != betrag;
+}
+
+void bobestandard::closevormonatsdaten()
+{
+    m_vormonat.clear();
+    lvormonatsvergleich = false;
+}
+
+bool bobestandarddiff::Init()
+{
+    bobestandard::Init();
+    QString konten = oini ? oini->get(cinisect, QStringLiteral("Differenzkonten")).trimmed() : QString();
+    if (!konten.isEmpty())
+        cdifferenzkonten = u';' + konten.replace(u',', u';').remove(u' ') + u';';
+    return true;
+}
+
+void bobestandarddiff::addtobeleg()
+{
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    if (!ba)
+        return;
+    const auto m = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toMoney(); };
+    const qint64 bartnr = odsbp.value(QStringLiteral("bartnr")).toInt();
+    const int category = int(odsbp.value(QStringLiteral("buzeitkat")).toInt());
+    const QDate first(int(odsbp.value(QStringLiteral("bjahr")).toInt()),
+                      int(odsbp.value(QStringLiteral("bmonat")).toInt()), 1);
+    Money diff;
+    const qint64 ref = ba->getrefbart(bartnr);
+    if (ref > 0) {
+        // Variable fee types count 0 here.
+        const auto amount = [&](qint64 nr) {
+            return ba->isvariabel(nr) ? Money() : ba->getbartbetrag(nr, category, first, Money(), false);
+        };
+        diff = amount(ref) - amount(bartnr);
+    }
+    if (diff == Money() && !cdifferenzkonten.isEmpty()) {
+        const QStringList parts = ba->getbartkst(bartnr).split(u'/');
+        const QString konto = parts.value(0).trimmed() + parts.value(3).trimmed();
+        if (!konto.isEmpty() && cdifferenzkonten.contains(u';' + konto + u';'))
+            diff = m("betragbz") + m("betragabz") + m("betragwbz") + m("betragja");
+    }
+    if (nposcount >= nposmax || diff == Money())
+        return;
+    nposidx = ++nposcount;
+    auto &row = abetrag[size_t(nposidx)];
+    row[5] = Value(bartnr);
+    row[6] = Value(formatBPosText(odsbp.value(QStringLiteral("text")).toString(), m("menge"), m("ebetrag"),
+                                  int(odsbp.value(QStringLiteral("bjahr")).toInt()),
+                                  int(odsbp.value(QStringLiteral("bmonat")).toInt())));
+    row[7] = Value(m("menge"));
+    addtobelegbeitragszahler(diff, 1);
+}
+
+void bobestandardjul::addbetragszeile(const QString &text, Money amount)
+{
+    if (nposcount >= nposmax)
+        return;
+    nposidx = ++nposcount;
+    auto &row = abetrag[size_t(nposidx)];
+    row[5] = odsbp.value(QStringLiteral("bartnr"));
+    row[6] = Value(text);
+    row[7] = Value(odsbp.value(QStringLiteral("menge")).toMoney());
+    addtobelegbeitragszahler(amount, 1);
+}
+
+void bobestandardjul::addtobeleg()
+{
+    const auto m = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toMoney(); };
+    Money bz = m("betragbz");
+    Money ja = m("betragja");
+    const Money abz = m("betragabz"), wbz = m("betragwbz");
+    const Money total = bz + ja + abz + wbz;
+    const qint64 bartnr = odsbp.value(QStringLiteral("bartnr")).toInt();
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    if (istrue(appContext().option(QStringLiteral("exportbartfilter"))) && ba && !ba->isexport(bartnr)) {
+        if (bz != Money() || ja != Money() || abz != Money() || wbz != Money())
+            ++nskippedcount;
+        return;
+    }
+    if (istrue(appContext().option(QStringLiteral("exportbzplusja")))) {
+        bz += ja;
+        ja = Money();
+    }
+    const QString text = odsbp.value(QStringLiteral("text")).toString().trimmed();
+    const bool any = bz != Money() || ja != Money() || abz != Money() || wbz != Money();
+    if (nposcount >= nposmax || text.startsWith(u'_') || !(any || (lprintallpostexte && !text.isEmpty())))
+        return;
+    addbetragszeile(formatBPosText(text, m("menge"), m("ebetrag"),
+                                   int(odsbp.value(QStringLiteral("bjahr")).toInt()),
+                                   int(odsbp.value(QStringLiteral("bmonat")).toInt())),
+                    total);
+    if (ja != Money())
+        addbetragszeile(QStringLiteral("- Kostenübernahme durch Jugendamt"), -ja);
+    if (abz != Money())
+        addbetragszeile(QStringLiteral("- ") + odsbp.value(QStringLiteral("abzname")).toString().trimmed(),
+                        -abz);
+    if (wbz != Money())
+        addbetragszeile(QStringLiteral("- ") + odsbp.value(QStringLiteral("wbzname")).toString().trimmed(),
+                        -wbz);
+}
+
+} // namespace kita
