@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "funding/staffplan_p.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/engineoptions.h"
 #include "kitayear/kitajahr.h"
@@ -73,21 +74,27 @@ bool boextanstellungsdaten::readAnstell(const QString &fields, const QDate &beg,
                                         QueryResult &rows, const std::function<void(xdatareader &)> &where,
                                         const QString &order) const
 {
+    return detail::readStaffRows(fields, beg, end, stay, ismanbereichsfilter() ? getmanbereichsnr() : 0, rows,
+                                 where, order);
+}
+
+namespace detail {
+
+bool readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bool stay, qint64 area,
+                   QueryResult &rows, const std::function<void(xdatareader &)> &where, const QString &order)
+{
     rows = QueryResult();
     Session *s = currentSession();
     if (!s || !s->isOpen())
         return false;
-    const bool area = ismanbereichsfilter();
     xdatareader dr;
-    dr.setfromfields(QStringLiteral("an"), kFrom, area ? fields + kAreaFields : fields);
+    dr.setfromfields(QStringLiteral("an"), kFrom, area > 0 ? fields + kAreaFields : fields);
     if (stay)
         dr.addwherevalidondate(QStringLiteral("m.eintrdatum"), QStringLiteral("m.austrdat"), beg, Value(end));
     dr.addwherevalidondate(QStringLiteral("a.beginndat"), QStringLiteral("a.enddat"), beg, Value(end));
     dr.addwherestr(QStringLiteral("ad.mitarb = ?"), {true});
-    if (area) {
-        const qint64 a = getmanbereichsnr();
-        dr.addwherestr(QStringLiteral("(a.mbnr1 = ? or a.mbnr2 = ? or a.mbnr3 = ?)"), {a, a, a});
-    }
+    if (area > 0)
+        dr.addwherestr(QStringLiteral("(a.mbnr1 = ? or a.mbnr2 = ? or a.mbnr3 = ?)"), {area, area, area});
     if (where)
         where(dr);
     dr.setorder(order);
@@ -99,24 +106,28 @@ bool boextanstellungsdaten::readAnstell(const QString &fields, const QDate &beg,
     return ok && !rows.isEmpty();
 }
 
-double boextanstellungsdaten::creditableHours(const QueryResult &rows, int row) const
+double areaHours(const QueryResult &rows, int row, qint64 area)
 {
     const double b = rows.value(row, QStringLiteral("arbzeitb")).toDouble();
-    double h = b > 0 ? b : rows.value(row, QStringLiteral("arbzeit")).toDouble();
-    if (!ismanbereichsfilter())
-        return h;
-    const qint64 a = getmanbereichsnr();
-    if (a <= 0)
+    const double h = b > 0 ? b : rows.value(row, QStringLiteral("arbzeit")).toDouble();
+    if (area <= 0)
         return h;
     const double s2 = rows.value(row, QStringLiteral("mbstd2")).toDouble();
     const double s3 = rows.value(row, QStringLiteral("mbstd3")).toDouble();
-    if (rows.value(row, QStringLiteral("mbnr1")).toInt() == a)
+    if (rows.value(row, QStringLiteral("mbnr1")).toInt() == area)
         return h - s2 - s3;
-    if (rows.value(row, QStringLiteral("mbnr2")).toInt() == a)
+    if (rows.value(row, QStringLiteral("mbnr2")).toInt() == area)
         return s2;
-    if (rows.value(row, QStringLiteral("mbnr3")).toInt() == a)
+    if (rows.value(row, QStringLiteral("mbnr3")).toInt() == area)
         return s3;
     return h;
+}
+
+} // namespace detail
+
+double boextanstellungsdaten::creditableHours(const QueryResult &rows, int row) const
+{
+    return detail::areaHours(rows, row, ismanbereichsfilter() ? getmanbereichsnr() : 0);
 }
 
 bool boextanstellungsdaten::readpaedpersonal(const QDate &beg, const QDate &end, QueryResult &rows,

@@ -1,6 +1,7 @@
 #include "data/datareader.h"
 #include "data/tables.h"
 #include "funding/anstellungsdaten.h"
+#include "funding/staffplan_p.h"
 #include "kitayear/weektimes.h"
 #include "util/messages.h"
 #include "util/money.h"
@@ -226,12 +227,14 @@ void boextanstellungsdaten::calcanstellungsdaten()
     }
 }
 
-bool boextanstellungsdaten::writexml(const QString &file)
+namespace detail {
+
+bool writeStaffPlan(const QString &file, const QList<QStringList> &rows, bool withErsatz)
 {
     const QString name = file.trimmed();
     if (name.isEmpty())
         return MsgInfo(QStringLiteral("Kein Dateiname angegeben!"));
-    if (nmabcount <= 0)
+    if (rows.isEmpty())
         return MsgInfo(QStringLiteral("Keine aktuellen Mitarbeiterdaten verfügbar!"));
     // The file keeps the name the user gave: on a case-sensitive file system a name
     // changed to lower case would be another file than the one reported.
@@ -241,16 +244,17 @@ bool boextanstellungsdaten::writexml(const QString &file)
                        QStringLiteral("' konnte nicht angelegt werden!"));
     QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n"
                                "<ANSTELLUNGEN>\r\n");
-    for (int i = 1; i <= nmabcount; ++i) {
-        const auto &r = amab[size_t(i)];
-        const QStringList lines = {QStringLiteral("  <ANSTELLUNG>"),
-                                   element(QStringLiteral("MITARB"), escapeName(r[1].toString())),
-                                   element(QStringLiteral("ADRNR"), r[2].toString().trimmed()),
-                                   element(QStringLiteral("ZEITEN"), r[3].toString().trimmed()),
-                                   element(QStringLiteral("QUALIFIK"), r[4].toString().trimmed()),
-                                   element(QStringLiteral("ARBZEIT"), r[5].toString().trimmed()),
-                                   element(QStringLiteral("IDNR"), r[6].toString().trimmed()),
-                                   QStringLiteral("  </ANSTELLUNG>")};
+    for (const QStringList &r : rows) {
+        QStringList lines = {QStringLiteral("  <ANSTELLUNG>"),
+                             element(QStringLiteral("MITARB"), escapeName(r.value(0))),
+                             element(QStringLiteral("ADRNR"), r.value(1).trimmed()),
+                             element(QStringLiteral("ZEITEN"), r.value(2).trimmed()),
+                             element(QStringLiteral("QUALIFIK"), r.value(3).trimmed()),
+                             element(QStringLiteral("ARBZEIT"), r.value(4).trimmed()),
+                             element(QStringLiteral("IDNR"), r.value(5).trimmed())};
+        if (withErsatz)
+            lines << element(QStringLiteral("ERSATZ"), r.value(6).trimmed());
+        lines << QStringLiteral("  </ANSTELLUNG>");
         t += lines.join(u'\r') + QStringLiteral("\r\n");
     }
     t += QStringLiteral("</ANSTELLUNGEN>\r\n");
@@ -267,58 +271,85 @@ bool boextanstellungsdaten::writexml(const QString &file)
     return true;
 }
 
-bool boextanstellungsdaten::readxml(const QString &file)
+int readStaffPlan(const QString &file, bool withErsatz, QList<QStringList> &rows)
 {
+    rows.clear();
     const QString name = file.trimmed();
-    if (name.isEmpty())
-        return MsgInfo(QStringLiteral("Kein Dateiname angegeben!"));
-    bool read = false;
+    if (name.isEmpty()) {
+        MsgInfo(QStringLiteral("Kein Dateiname angegeben!"));
+        return -1;
+    }
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly)) {
         MsgInfo(QStringLiteral("Die angegebene Datei kann nicht geöffnet werden!"));
-    } else {
-        QStringDecoder dec("windows-1252");
-        const QString text = dec.decode(f.readAll());
-        f.close();
-        // Lines end with CR LF or, inside a block, with a CR alone.
-        const QStringList lines =
-            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).split(u'\r');
-        int i = 0;
-        while (i < lines.size() && lines.at(i).trimmed() != u"<ANSTELLUNGEN>")
-            ++i;
-        if (i >= lines.size()) {
-            MsgInfo(QStringLiteral("Die angegebene Datei enthält keine Anstellungsdaten"));
-        } else {
-            std::vector<std::array<Value, 9>> found(1);
-            for (++i; i < lines.size(); ++i) {
-                if (lines.at(i).trimmed() != u"<ANSTELLUNG>")
-                    continue;
-                QString block;
-                for (++i; i < lines.size() && lines.at(i).trimmed() != u"</ANSTELLUNG>"; ++i)
-                    block += lines.at(i) + u'\n';
-                std::array<Value, 9> row;
-                row[1] = unescapeName(valueOf(block, QStringLiteral("MITARB")));
-                const QString adr = valueOf(block, QStringLiteral("ADRNR")).trimmed();
-                const QString id = valueOf(block, QStringLiteral("IDNR")).trimmed();
-                row[2] = adr.isEmpty() ? QStringLiteral("0") : adr;
-                row[3] = valueOf(block, QStringLiteral("ZEITEN"));
-                row[4] = valueOf(block, QStringLiteral("QUALIFIK"));
-                row[5] = valueOf(block, QStringLiteral("ARBZEIT"));
-                row[6] = id.isEmpty() ? QStringLiteral("0") : id;
-                row[7] = QString();
-                found.push_back(row);
-            }
-            if (found.size() <= 1) {
-                MsgInfo(QStringLiteral("Die angegebene Datei enthält keine Anstellungssätze"));
-            } else {
-                amab = std::move(found);
-                nmabcount = int(amab.size()) - 1;
-                read = true;
-            }
+        return 0;
+    }
+    QStringDecoder dec("windows-1252");
+    const QString text = dec.decode(f.readAll());
+    f.close();
+    // Lines end with CR LF or, inside a block, with a CR alone.
+    const QStringList lines =
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).split(u'\r');
+    int i = 0;
+    while (i < lines.size() && lines.at(i).trimmed() != u"<ANSTELLUNGEN>")
+        ++i;
+    if (i >= lines.size()) {
+        MsgInfo(QStringLiteral("Die angegebene Datei enthält keine Anstellungsdaten"));
+        return 0;
+    }
+    for (++i; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed() != u"<ANSTELLUNG>")
+            continue;
+        QString block;
+        for (++i; i < lines.size() && lines.at(i).trimmed() != u"</ANSTELLUNG>"; ++i)
+            block += lines.at(i) + u'\n';
+        const QString adr = valueOf(block, QStringLiteral("ADRNR")).trimmed();
+        const QString id = valueOf(block, QStringLiteral("IDNR")).trimmed();
+        rows << QStringList{unescapeName(valueOf(block, QStringLiteral("MITARB"))),
+                            adr.isEmpty() ? QStringLiteral("0") : adr,
+                            valueOf(block, QStringLiteral("ZEITEN")),
+                            valueOf(block, QStringLiteral("QUALIFIK")),
+                            valueOf(block, QStringLiteral("ARBZEIT")),
+                            id.isEmpty() ? QStringLiteral("0") : id,
+                            withErsatz ? valueOf(block, QStringLiteral("ERSATZ")) : QString()};
+    }
+    if (rows.isEmpty())
+        MsgInfo(QStringLiteral("Die angegebene Datei enthält keine Anstellungssätze"));
+    return int(rows.size());
+}
+
+} // namespace detail
+
+bool boextanstellungsdaten::writexml(const QString &file)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= nmabcount && size_t(i) < amab.size(); ++i) {
+        QStringList r;
+        for (size_t c = 1; c <= 7; ++c)
+            r << amab[size_t(i)][c].toString();
+        rows << r;
+    }
+    return detail::writeStaffPlan(file, rows, false);
+}
+
+bool boextanstellungsdaten::readxml(const QString &file)
+{
+    QList<QStringList> rows;
+    const int n = detail::readStaffPlan(file, false, rows);
+    if (n < 0)
+        return false;
+    if (n > 0) {
+        amab.assign(1, {});
+        for (const QStringList &r : rows) {
+            std::array<Value, 9> row;
+            for (size_t c = 1; c <= 7; ++c)
+                row[c] = r.value(int(c) - 1);
+            amab.push_back(row);
         }
+        nmabcount = n;
     }
     calcanstellungsdaten();
-    return read;
+    return n > 0;
 }
 
 int boextanstellungsdaten::getmabidxofadrnr(qint64 adrnr) const
