@@ -40,8 +40,6 @@ const QSet<QString> kLater = {
     // their parent row, the SQL settings form's two checks on local tables (not filed yet).
     "data.localDateTest",
     "data.badReferenceRepair",
-    // The funding values of staff months that the staff time line shows (not filed yet).
-    "ui.staffMonthValues",
     // The portal framework and its parent-app controller (not filed yet).
     "program.portalProcedure",
     "program.dorazedeActive",
