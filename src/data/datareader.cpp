@@ -397,7 +397,8 @@ bool xdatareader::buildsql()
 {
     Params p = m_fromParams;
     QString where = whereText(&p);
-    const bool filter = lmanfilter && ismantable(cdataid) && (cmode == u"o" || !boMultipleDatabases());
+    const bool filter =
+        lmanfilter && !lallclients && ismantable(cdataid) && (cmode == u"o" || !boMultipleDatabases());
     if (filter) {
         where += cmainas + QStringLiteral("mnr = ? AND ");
         p.append(Value(dataEnv().clientNumber));

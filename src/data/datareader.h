@@ -39,6 +39,9 @@ public:
     qint64 nrecordsfound = 0;
     bool ldistinct = false;
     bool lmanfilter = true;
+    // Every build reads all clients' rows, for the lists across clients; lmanfilter
+    // spares the filter once.
+    bool lallclients = false;
     bool lignorecase = false;
     QString ckeyfield;
     QString ckeyalias;

@@ -260,28 +260,23 @@ public:
                 return true;
             },
             [client] { return client->text().trimmed().isEmpty(); });
-        // Only the clients the user may open, each row joined within its own client.
-        auto *clients = new QWidget(this);
-        clients->hide();
-        addCriterion(
-            clients, QString(),
-            [](xdatareader &dr) {
-                QList<qint64> list;
-                if (staffHooks().openableClients)
-                    list = staffHooks().openableClients();
-                if (list.isEmpty())
-                    list << appContext().clientNumber();
-                dr.lmanfilter = false;
-                QStringList marks;
-                Params p;
-                for (qint64 c : list) {
-                    marks << QStringLiteral("?");
-                    p << Value(c);
-                }
-                dr.addwherestr(QStringLiteral("s.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
-                return true;
-            },
-            [] { return false; }, [] {});
+        // Only the clients the user may open, each row joined within its own client; no
+        // choice of the user's, so a search without criteria still asks.
+        sm.SQL.lallclients = true;
+        sm.beforeselect = [this] {
+            QList<qint64> list;
+            if (staffHooks().openableClients)
+                list = staffHooks().openableClients();
+            if (list.isEmpty())
+                list << appContext().clientNumber();
+            QStringList marks;
+            Params p;
+            for (qint64 c : list) {
+                marks << QStringLiteral("?");
+                p << Value(c);
+            }
+            sm.SQL.addwherestr(QStringLiteral("s.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
+        };
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
             if (isNew || key.isNull())
                 return;
