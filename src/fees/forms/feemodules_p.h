@@ -35,19 +35,25 @@ public:
     {
     }
     xeditmodul *dependent = nullptr;
+    // Runs with the owner's key once both records are stored.
+    std::function<void(const Value &key)> afterstore;
 
 protected:
     bool writedataset() override
     {
         if (!xeditmodul::writedataset())
             return false;
-        if (!dependent)
-            return true;
         const Value key = bo()->vkey;
-        dependent->ds().set(m_foreignField, key);
-        dependent->bo()->vforeignkey = key;
-        dependent->vforeignkey = key;
-        return dependent->endedit(QStringLiteral("NOPROMPT"));
+        if (dependent) {
+            dependent->ds().set(m_foreignField, key);
+            dependent->bo()->vforeignkey = key;
+            dependent->vforeignkey = key;
+            if (!dependent->endedit(QStringLiteral("NOPROMPT")))
+                return false;
+        }
+        if (afterstore)
+            afterstore(key);
+        return true;
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "fees/beitragsmappe.h"
 #include "fees/bobarten.h"
 #include "fees/feetypebos.h"
 #include "fees/forms/feeforms.h"
@@ -301,6 +302,11 @@ public:
         // Showing a set touches the set's controls only.
         emBet->lallcontrolsinmodul = true;
         static_cast<detail::OwnerModule *>(em())->dependent = emBet;
+        // A client of an operator's fee folder keeps the folder's copy of the fee type up to date.
+        static_cast<detail::OwnerModule *>(em())->afterstore = [](const Value &key) {
+            if (xBeitragsMappe::active())
+                xBeitragsMappe().syncbeitragsart(key.toInt());
+        };
         FormBuilder s(setFrame, QStringLiteral("bartbetr"));
         s.logHeader(QStringLiteral("Betragssatz"));
         auto &von =

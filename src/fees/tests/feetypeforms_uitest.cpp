@@ -6,15 +6,19 @@
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "fees/bbeleg.h"
+#include "fees/beitragsmappe.h"
 #include "fees/bobarten.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "users/usertables.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -136,6 +140,55 @@ TEST_F(FeeTypeForms, AWrongAmountAndASecondSetFromTheSameDayAreRefusedAndNothing
     EXPECT_EQ(rows("SELECT count(*) FROM main.bartbetr"), QStringList{"1"});
     // Esc: leave without saving.
     prompter.allowMessages();
+}
+
+TEST_F(FeeTypeForms, ASavedFeeTypeGoesIntoTheFeeFolderOfTheClientsOperator)
+{
+    ASSERT_TRUE(createUserTables(db()));
+    // The folder's name is typed by a user: it stays one folder below the operator's.
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, name, traegernr, beitrmappe) "
+                                         "VALUES (5, 'T1', 'Kita', 3, '../Süd')")));
+    const QString folder = systemDir() + QStringLiteral("/Beitragsmappen/3/___Süd/");
+    EXPECT_EQ(xBeitragsMappe::folder(), folder);
+    QWidget *w = open(QStringLiteral("dembeitrart"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(w, nullptr);
+    typeFeeType(w, QStringLiteral("01.09.2025"));
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    const QString file = folder + QStringLiteral("Grundbeitrag.txt");
+    auto content = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    const QString first = content();
+    EXPECT_TRUE(first.contains(QStringLiteral("<DATABARTEN>\r\n<BEITRAGSART>\r"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("  <BEZ>Grundbeitrag</BEZ>\r")));
+    EXPECT_TRUE(first.contains(QStringLiteral("<BEITRAGSSATZ>\r")));
+    EXPECT_TRUE(first.contains(QStringLiteral("  <BETRAGZ6>       20,00</BETRAGZ6>\r")))
+        << first.toStdString();
+    EXPECT_EQ(QDir(systemDir() + QStringLiteral("/Beitragsmappen")).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QDir(systemDir() + QStringLiteral("/Süd")).exists());
+
+    // A changed amount replaces the folder's copy.
+    const qint64 bartnr = rows("SELECT bartnr FROM main.beitrart").value(0).toLongLong();
+    w = open(QStringLiteral("dembeitrart"), {Value(bartnr)});
+    ASSERT_NE(w, nullptr);
+    typeInto(w, QStringLiteral("txtB5"), QStringLiteral("25,00"));
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_TRUE(content().contains(QStringLiteral("  <BETRAGZ6>       25,00</BETRAGZ6>\r")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Grundbeitrag.txt"});
+
+    // Without a fee folder nothing is written.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET beitrmappe = '' WHERE mannr = 5")));
+    ASSERT_TRUE(QFile::remove(file));
+    w = open(QStringLiteral("dembeitrart"), {Value(bartnr)});
+    ASSERT_NE(w, nullptr);
+    typeInto(w, QStringLiteral("txtB5"), QStringLiteral("30,00"));
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_EQ(rows("SELECT betragz6 FROM main.bartbetr"), QStringList{"30.0000"});
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 class FeeTypeBatch : public FeeTypeForms
