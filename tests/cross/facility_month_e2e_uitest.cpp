@@ -1,0 +1,330 @@
+// A facility's month through the composed program, in this process and offscreen, as a
+// user works it: a child taken in through the intake assistant with a 35-hour booking,
+// a fee type priced by category and a fee schema with its template set up through their
+// forms, the child's fee agreement and the monthly voucher of October priced for the
+// child's booking, and the SEPA mandate of the payer entered in the payer's bank form.
+// Each step is a member of its own, so that the month grows by further steps.
+
+#include "data/session.h"
+#include "fees/bbeleg.h"
+#include "kitayear/kindbelegung.h"
+#include "program/forms/programroot.h"
+#include "program/menu/forms/mainmenu.h"
+#include "program/menu/forms/menuinstall.h"
+#include "program/tests/support/atmainwindow.h"
+#include "program/tests/support/loggedin.h"
+#include "support/widgets.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/scriptedprompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+QStringList rows(const QString &sql)
+{
+    QStringList out;
+    QueryResult r;
+    Session *s = currentSession();
+    EXPECT_TRUE(s && s->connection().query(sql, {}, r)) << sql.toStdString();
+    for (const auto &row : r.rows) {
+        QStringList cells;
+        for (const Value &v : row)
+            cells << v.toString().trimmed();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+Money eur(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+// The visible form of that name.
+QWidget *openForm(const QString &name)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<xform *>(w);
+            f && f->cname.compare(name, Qt::CaseInsensitive) == 0 && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+QWidget *in(QWidget *form, const char *page, const char *name)
+{
+    return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
+}
+
+void pick(QWidget *combo, const QString &keys)
+{
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    QTest::keyClicks(combo, keys);
+    press(combo, Qt::Key_Tab);
+}
+
+void chooseText(QComboBox *box, const QString &text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    press(box, Qt::Key_Home);
+    for (int i = 0; i < box->count() && box->currentText() != text; ++i)
+        press(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText(), text);
+}
+
+// The entry of a main-menu popup by its caption (without its access key).
+void chooseMenu(const QString &popup, const QString &caption)
+{
+    QMenu *menu = programMainMenu()->popup(popup);
+    ASSERT_NE(menu, nullptr) << popup.toStdString();
+    for (QAction *a : menu->actions())
+        if (a->text().remove(u'&') == caption) {
+            ASSERT_TRUE(a->isEnabled()) << caption.toStdString();
+            a->trigger();
+            QApplication::processEvents();
+            return;
+        }
+    FAIL() << "no entry " << caption.toStdString() << " in " << popup.toStdString();
+}
+
+class FacilityMonth
+{
+public:
+    ScriptedPrompter prompter;
+    qint64 kindnr = 0, mother = 0, vorlage = 0, agreement = 0, mandate = 0;
+
+    // The client's group and municipality, which the intake offers, and its creditor id
+    // and pattern of mandate references for the direct debits.
+    void fixtureClient()
+    {
+        Connection &c = currentSession()->connection();
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
+                                  "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = 1")));
+        ASSERT_TRUE(c.exec(
+            QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ, mnr) VALUES (1, 'Bären', '1', 1)")));
+        ASSERT_TRUE(c.exec(QStringLiteral(
+            "INSERT INTO main.gemeinde (gemnr, bez, name, mnr) VALUES (1, 'Augsburg', 'Augsburg', 1)")));
+    }
+
+    // Verwaltung › Kinder, "Neu": Lea with her mother, her group and a booking from 07:00
+    // to 14:00 on five days, 35 hours a week.
+    void takeInChild()
+    {
+        chooseMenu(QStringLiteral("verwaltung"), QStringLiteral("Kinder"));
+        QWidget *list = openForm(QStringLiteral("dsfKinder"));
+        ASSERT_NE(list, nullptr);
+        clickButton(list, QStringLiteral("cmdNew"));
+        QWidget *ass = openForm(QStringLiteral("asskinderfassen"));
+        ASSERT_NE(ass, nullptr);
+        typeInto(in(ass, "pgKind", "txtName"), QStringLiteral("Sonnenschein"));
+        typeInto(in(ass, "pgKind", "txtVorname"), QStringLiteral("Lea"));
+        typeInto(in(ass, "pgKind", "txtStrasse"), QStringLiteral("Gartenweg 3"));
+        typeInto(in(ass, "pgKind", "txtPLZ"), QStringLiteral("86150"));
+        typeInto(control<QWidget>(in(ass, "pgKind", "txtOrt"), QStringLiteral("txtOrt")),
+                 QStringLiteral("Augsburg"));
+        typeInto(in(ass, "pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
+        pick(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        pick(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        pick(in(ass, "pgKind", "cboStatus"), QStringLiteral("+"));
+        typeInto(in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
+        typeInto(in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
+        for (int i = 0; i < 3; ++i) // steps 1a to 1c
+            clickButton(ass, QStringLiteral("cmdWeiter"));
+        typeInto(in(ass, "pgErzBer", "txtName"), QStringLiteral("Kranz"));
+        typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Maria"));
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        clickButton(ass, QStringLiteral("cmdWeiter")); // no father
+        pick(in(ass, "pgGruki", "cboGruppe"), QStringLiteral("B"));
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        typeInto(in(ass, "pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+        typeInto(in(ass, "pgBuchung", "cboMo1bis"), QStringLiteral("14:00"));
+        clickButton(ass, QStringLiteral("cmdFillTimes"));
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        clickButton(ass, QStringLiteral("cmdWeiter")); // step 5
+        clickButton(ass, QStringLiteral("cmdWeiter")); // step 6
+        clickButton(ass, QStringLiteral("cmdFertig"));
+        QApplication::processEvents();
+        EXPECT_EQ(openForm(QStringLiteral("asskinderfassen")), nullptr);
+        ASSERT_EQ(rows(QStringLiteral("SELECT name, vorname, aufndat FROM main.kind")),
+                  QStringList{"Sonnenschein|Lea|2025-09-01"});
+        kindnr = rows(QStringLiteral("SELECT kindnr FROM main.kind")).value(0).toLongLong();
+        mother = rows(QStringLiteral("SELECT adrnr FROM main.erzber WHERE kindnr = %1").arg(kindnr))
+                     .value(0)
+                     .toLongLong();
+        ASSERT_GT(mother, 0);
+        ASSERT_EQ(rows(QStringLiteral("SELECT art, belvon FROM main.belegung")), QStringList{"0|2025-09-01"});
+        boextkindbelegung okb;
+        ASSERT_TRUE(okb.getbuchungsdatenfuerbeitrag(kindnr, QDate(2025, 10, 1), false, 12));
+        EXPECT_EQ(okb.nbuzeitkat, 6) << "07:00 to 14:00 is over 6 up to 7 hours a day";
+    }
+
+    // Verwaltung › Stammdaten › Beitragsarten, "Neu": the care fee, 100.00 and 50.00 more
+    // at category 6, from September.
+    void setUpFeeType()
+    {
+        chooseMenu(QStringLiteral("stammdaten"), QStringLiteral("Beitragsarten"));
+        QWidget *list = openForm(QStringLiteral("dsfBeitrArten"));
+        ASSERT_NE(list, nullptr);
+        clickButton(list, QStringLiteral("cmdNew"));
+        QApplication::processEvents();
+        QWidget *w = openForm(QStringLiteral("dembeitrart"));
+        ASSERT_NE(w, nullptr);
+        typeInto(w, QStringLiteral("txtBez"), QStringLiteral("Betreuungsbeitrag"));
+        typeInto(w, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
+        typeInto(w, QStringLiteral("txtBetrag"), QStringLiteral("100,00"));
+        typeInto(w, QStringLiteral("txtB6"), QStringLiteral("50,00"));
+        clickButton(w, QStringLiteral("cmdOK"));
+        QApplication::processEvents();
+        // Category 6 is betragz7.
+        EXPECT_EQ(rows(QStringLiteral("SELECT b.bez, a.gueltigvon, a.betrag, a.betragz7 FROM main.bartbetr a "
+                                      "JOIN main.beitrart b ON b.bartnr = a.bartnr WHERE b.bez = "
+                                      "'Betreuungsbeitrag'")),
+                  QStringList{"Betreuungsbeitrag|2025-09-01|100.0000|50.0000"});
+    }
+
+    // Verwaltung › Stammdaten › Beitragsschemen, "Neu": the schema "Kindergarten" with its
+    // template "Standard" of the care fee.
+    void setUpFeeSchema()
+    {
+        chooseMenu(QStringLiteral("stammdaten"), QStringLiteral("Beitragsschemen"));
+        QWidget *list = openForm(QStringLiteral("dlfBeitrsma"));
+        ASSERT_NE(list, nullptr);
+        whenModal([](QWidget *w) {
+            typeInto(w, QStringLiteral("txtBez"), QStringLiteral("Kindergarten"));
+            QWidget *v = control(w, QStringLiteral("emVorlage"));
+            typeInto(v, QStringLiteral("txtBez"), QStringLiteral("Standard"));
+            chooseText(control<QComboBox>(v, QStringLiteral("cboBeitrart1_bi")),
+                       QStringLiteral("Betreuungsbeitrag"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        clickButton(list, QStringLiteral("cmdNew"));
+        QApplication::processEvents();
+        const QStringList t = rows(QStringLiteral(
+            "SELECT v.idnr, s.bez, v.bez, b.bez FROM main.bvorlage v JOIN main.beitrsma s ON s.bsmanr = "
+            "v.bsmanr JOIN main.beitrart b ON b.bartnr = v.bartnr1"));
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_TRUE(t.first().endsWith(QStringLiteral("|Kindergarten|Standard|Betreuungsbeitrag")))
+            << t.first().toStdString();
+        vorlage = t.first().section(u'|', 0, 0).toLongLong();
+    }
+
+    // The child's fee agreement from September with the schema's template, paid by the
+    // mother.
+    void agreeFees()
+    {
+        boBBeleg bv;
+        bv.cbtyp = QStringLiteral("V");
+        ASSERT_TRUE(bv.new_(Value(kindnr)));
+        bv.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1)));
+        bv.ds.set(QStringLiteral("bznr"), Value(mother));
+        ASSERT_TRUE(bv.setbeitragsschema(vorlage));
+        ASSERT_TRUE(bv.write());
+        agreement = bv.vkey.toInt();
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT b.btyp, b.bznr, a.bez FROM main.bbeleg b JOIN main.bpos p ON p.parentnr = "
+                      "b.bgnr JOIN main.beitrart a ON a.bartnr = p.bartnr")),
+                  QStringList{QStringLiteral("V|%1|Betreuungsbeitrag").arg(mother)});
+    }
+
+    // October's voucher, priced for the month's booking: 100.00 + 50.00 at category 6.
+    void priceMonth()
+    {
+        const QDate first(2025, 10, 1);
+        boextkindbelegung okb;
+        ASSERT_TRUE(okb.getbuchungsdatenfuerbeitrag(kindnr, first, false, 12));
+        boBBeleg v;
+        v.cbtyp = QStringLiteral("B");
+        v.nbvnr = agreement;
+        v.cjahrmonat = QStringLiteral("202510");
+        ASSERT_TRUE(v.new_(Value(kindnr)));
+        v.setbezugsdatum(first);
+        v.setbuchungszeitkat(okb.nbuzeitkat, okb.nfbzeitfaktor, okb.nfbmonate, okb.nbumonate,
+                             okb.cferienabrmode);
+        v.setbelegpositionen();
+        EXPECT_EQ(v.opos(1).ebetrag, eur("150.00"));
+        EXPECT_EQ(v.nsumbz, eur("150.00"));
+        ASSERT_TRUE(v.write());
+        EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM main.bbeleg WHERE bvnr = %1")
+                           .arg(agreement)),
+                  QStringList{"B|2025|10|150.0000"});
+    }
+
+    // The mother's account typed into the payer's bank form and a new mandate made from
+    // it; the agreement takes the mandate for its main payer.
+    void enterMandate()
+    {
+        whenModal([this](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Bankverbindung bearbeiten"));
+            typeInto(w, QStringLiteral("txtIBAN"), QStringLiteral("DE89370400440532013000"));
+            whenModal([](QWidget *m) { clickButton(m, QStringLiteral("cmdCancel")); });
+            clickButton(w, QStringLiteral("cmdNeu"));
+            EXPECT_EQ(control<QLabel>(w, QStringLiteral("lblStatus"))->text(),
+                      QStringLiteral("Dieses Mandat ist gültig!"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        mandate = formsRegistry()
+                      .doform(QStringLiteral("demBZSEPABankverbindung"),
+                              {Value(mother), Value(qint64(0)), Value(kindnr), Value(agreement)})
+                      .toInt();
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT adrnr, iban, bic, gueltig FROM main.smandat")),
+            QStringList{QString::number(mother) + QStringLiteral("|DE89370400440532013000|COBADEFFXXX|1")});
+        ASSERT_GT(mandate, 0);
+        boBBeleg bv;
+        ASSERT_TRUE(bv.read(Value(agreement)));
+        EXPECT_EQ(bv.ds.value(QStringLiteral("bznr")).toInt(), mother) << "the mother pays";
+        bv.ds.set(QStringLiteral("bzsmnr"), Value(mandate));
+        ASSERT_TRUE(bv.write());
+        EXPECT_EQ(rows(QStringLiteral("SELECT bzsmnr FROM main.bbeleg WHERE bgnr = %1").arg(agreement)),
+                  QStringList{QString::number(mandate)});
+    }
+};
+
+TEST(FacilityMonth, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMandate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    QApplication::setKeyboardInputInterval(0);
+    FacilityMonth month;
+    month.prompter.allowMessages(true);
+    bool reached = false;
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&month.prompter);
+    atTheMainWindow([&] {
+        month.fixtureClient();
+        month.takeInChild();
+        ASSERT_GT(month.kindnr, 0);
+        month.setUpFeeType();
+        month.setUpFeeSchema();
+        ASSERT_GT(month.vorlage, 0);
+        month.agreeFees();
+        ASSERT_GT(month.agreement, 0);
+        month.priceMonth();
+        month.enterMandate();
+        reached = true;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(month.prompter.unexpected().isEmpty())
+        << month.prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(month.prompter.messages().isEmpty()) << month.prompter.messages().join(u'\n').toStdString();
+    currentUser() = xuser();
+}
+
+} // namespace
+} // namespace kita::test
