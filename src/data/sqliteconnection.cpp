@@ -10,6 +10,8 @@
 #include <ctime>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kita {
@@ -408,6 +410,37 @@ private:
     qint64 m_changes = 0;
 };
 
+// The texts of a column read so far, for a result's rows to share them.
+struct TextPool
+{
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr size_t kLongest = 40;
+    static constexpr size_t kMost = 512;
+    std::unordered_map<std::string, Value, Hash, std::equal_to<>> texts;
+    bool on = true;
+    qint64 asked = 0;
+    qint64 found = 0;
+
+    Value value(std::string_view text)
+    {
+        ++asked;
+        if (auto it = texts.find(text); it != texts.end()) {
+            ++found;
+            return it->second;
+        }
+        Value v(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        if (text.size() <= kLongest && texts.size() < kMost)
+            texts.emplace(std::string(text), v);
+        if (asked == 1000 && found < 500)
+            on = false;
+        return v;
+    }
+};
+
 enum class Savepoint { Set, Release, Undo };
 
 // The texts of the savepoints by depth, made once: every record written sets and
@@ -452,6 +485,11 @@ bool SqliteConnection::open(const QString &file)
     close();
     clearError();
     keepLocalTimeZone();
+    // No count of the engine's memory in use: nothing reads it, and keeping it
+    // takes a lock at every allocation, thousands for a list's rows. Only possible
+    // before the engine's first use in the process; later calls change nothing.
+    static const int memoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(memoryCount);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -642,25 +680,21 @@ bool SqliteConnection::query(const QString &sql, const Params &params, QueryResu
     const int n = st->columnCount();
     for (int i = 0; i < n; ++i)
         result.columns.append(st->column(i));
-    // A text equal to the one above it in its column shares its string: lists
-    // sorted by a column repeat its texts row after row.
+    // Equal short texts of a column share one string: a list repeats its groups,
+    // places and states row after row. A column whose texts seldom repeat stops
+    // looking them up.
     auto *raw = static_cast<SqliteStatement *>(st.get())->handle();
-    std::vector<std::string> above(static_cast<size_t>(n));
-    QList<Value> last(n);
+    std::vector<TextPool> pools(static_cast<size_t>(n));
     while (st->next()) {
         QList<Value> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             const QChar type = result.columns.at(i).type;
-            if ((type == u'C' || type == u'X') && sqlite3_column_type(raw, i) == SQLITE_TEXT) {
+            TextPool &pool = pools[size_t(i)];
+            if (pool.on && (type == u'C' || type == u'X') && sqlite3_column_type(raw, i) == SQLITE_TEXT) {
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(raw, i));
-                const size_t len = size_t(sqlite3_column_bytes(raw, i));
-                std::string &prev = above[size_t(i)];
-                if (!last.at(i).isString() || prev.size() != len || std::memcmp(prev.data(), p, len) != 0) {
-                    prev.assign(p, len);
-                    last[i] = Value(QString::fromUtf8(p, qsizetype(len)));
-                }
-                row.append(last.at(i));
+                const std::string_view text(p, size_t(sqlite3_column_bytes(raw, i)));
+                row.append(pool.value(text));
                 continue;
             }
             row.append(st->value(i));
