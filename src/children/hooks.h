@@ -11,6 +11,8 @@ class QWidget;
 
 namespace kita {
 
+class xeditmodul;
+
 // A page of the child record that a module above children makes: the widget (the record
 // form owns it) and how it is shown for the year and year mode of the record's year
 // selector and the child.
@@ -18,6 +20,15 @@ struct KindRecordPage
 {
     QWidget *widget = nullptr;
     std::function<void(int year, const QString &mode, qint64 kindnr)> show;
+    // A page that edits records of the child (the fee agreements): the record form
+    // opens, saves, discards and deletes them through its module like its own ones.
+    xeditmodul *module = nullptr;
+    // Before each opening: the child's record, whether it is a case of the city's
+    // funding formula, whether a new record follows the one shown, and where the page
+    // names what it shows (headline and section label).
+    std::function<void(const Record &kind, bool mff, bool followShown,
+                       std::function<void(const QString &head, const QString &section)> headline)>
+        prepare = nullptr;
 };
 
 // What the child screens need from the parent-app portal framework above them.

@@ -520,8 +520,9 @@ bool emerzber::afternewdataset()
 
 bool emerzber::afterinitdataset()
 {
-    chbBeitrzahler->setChecked(!lnew && isEBBeitragszahler(ds().value(QStringLiteral("kindnr")).toInt(),
-                                                           ds().value(QStringLiteral("adrnr")).toInt()));
+    chbBeitrzahler->setChecked(!lnew &&
+                               detail::isEBBeitragszahler(ds().value(QStringLiteral("kindnr")).toInt(),
+                                                          ds().value(QStringLiteral("adrnr")).toInt()));
     togglesorgerecht();
     return xeditmodul::afterinitdataset();
 }

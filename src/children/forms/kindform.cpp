@@ -278,7 +278,8 @@ void frmkind::build()
     emKind = module<emkind>(m_pages[0], QStringLiteral("emKind"));
     emErzber = module<emerzber>(m_pages[1], QStringLiteral("emerzber"));
     emBuchung = module<embuchung>(m_pages[2], QStringLiteral("emBuchung"));
-    m_pages[3] = recordPage(QStringLiteral("emKindBetr")).widget;
+    m_beitrag = recordPage(QStringLiteral("emKindBetr"));
+    m_pages[3] = m_beitrag.widget;
     {
         auto *p = new QWidget;
         p->setObjectName(QStringLiteral("pgBuchungskalender"));

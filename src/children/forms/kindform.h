@@ -1,6 +1,7 @@
 #pragma once
 
 #include "children/forms/kindformtree.h"
+#include "children/hooks.h"
 #include "ui/forms/xform.h"
 #include "ui/navigator.h"
 
@@ -170,6 +171,9 @@ private:
     QList<QWidget *> m_pages;
     // Shows the fee overview page made by the fee module (year, mode, child); empty without it.
     std::function<void(int year, const QString &mode, qint64 kindnr)> m_beitragsstatus;
+    // The fee agreement page made by the fee module; without it the page says so.
+    KindRecordPage m_beitrag;
+    void preparebeitrag(bool followShown);
 };
 
 // Registers "frmkind" and "frmkindmod".

@@ -195,7 +195,8 @@ void frmkind::opensection(QChar letter, qint64 n)
         else if (m_beitragsstatus)
             m_beitragsstatus(cysDivaJahr->getyear(), m_yearmode, nkindnr);
         headline(QString(), lmff ? QStringLiteral("MFF-Status") : QStringLiteral("Beitragsübersicht"));
-        newCaption(QStringLiteral("Neuer Beitragssatz"), false);
+        newCaption(QStringLiteral("Neuer Beitragssatz"),
+                   m_beitrag.module && kindAllowed(QStringLiteral("bp"), u'n'));
         break;
     case 'g':
         showpage(4);
@@ -203,7 +204,13 @@ void frmkind::opensection(QChar letter, qint64 n)
         cmdNewOpt->show();
         cmdNewOpt->setEnabled(false);
         headline(QString(), QStringLiteral("Beiträge"));
-        newCaption(QStringLiteral("Neuer Beitragssatz"), false);
+        if (m_beitrag.module) {
+            preparebeitrag(false);
+            m_beitrag.module->beginnedit(Value(n), child);
+            cmdDelete->setEnabled(kindAllowed(QStringLiteral("bp"), u'd'));
+        }
+        newCaption(QStringLiteral("Neuer Beitragssatz"),
+                   m_beitrag.module && kindAllowed(QStringLiteral("bp"), u'n'));
         break;
     case 'A':
     case 'a':
@@ -226,6 +233,16 @@ void frmkind::opensection(QChar letter, qint64 n)
     default:
         break;
     }
+}
+
+void frmkind::preparebeitrag(bool followShown)
+{
+    if (m_beitrag.prepare)
+        m_beitrag.prepare(emKind->ds(), lmff, followShown,
+                          [this](const QString &head, const QString &section) {
+                              headline(head.isNull() ? lblHead->text() : head,
+                                       section.isNull() ? lblSection->text() : section);
+                          });
 }
 
 void frmkind::handdates(xeditmodul *m)
@@ -271,6 +288,8 @@ xeditmodul *frmkind::pagemodule(int n) const
         return Emgruki;
     case 11:
         return emEssenbuchung;
+    case 4:
+        return m_beitrag.module;
     default:
         return nullptr;
     }
@@ -355,6 +374,9 @@ void frmkind::setdeletebutton()
         break;
     case 's':
         on = kindAllowed(QStringLiteral("es"), u'd');
+        break;
+    case 'g':
+        on = m_beitrag.module && kindAllowed(QStringLiteral("bp"), u'd');
         break;
     default:
         break;
@@ -472,6 +494,11 @@ void frmkind::newentry(const QString &cmode)
         showpage(7);
         Emgruki->beginnedit(Value(QStringLiteral("~NEW~")), child);
         headline(QString(), QStringLiteral("Neue Gruppenzuordnung"));
+    } else if (m_beitrag.module && (p == 4 || m == u'G' || m == u'g')) {
+        showpage(4);
+        preparebeitrag(p == 4 && m_beitrag.module->bo()->lactive);
+        m_beitrag.module->beginnedit(Value(QStringLiteral("~NEW~")), child);
+        headline(lblHead->text(), QStringLiteral("Neuer Beitragssatz"));
     } else if (p == 11 || m == u'S') {
         nessenbucnr = p == 11 ? shown(emEssenbuchung, "esnr") : 0;
         handdates(emEssenbuchung);

@@ -83,7 +83,7 @@ Rows read(const char *dataId, const char *from, const char *fields, const char *
 
 } // namespace
 
-QString getBeitragszahlerOfKind(qint64 kindnr, const QDate &today)
+QString detail::getBeitragszahlerOfKind(qint64 kindnr, const QDate &today)
 {
     const Rows r = read("bg", "%d\\bbeleg b", "b.bznr, b.gueltigvon, b.gueltigbis",
                         "b.kindnr = ? AND b.btyp = 'V'", {kindnr}, "b.gueltigvon DESC");
@@ -97,7 +97,7 @@ QString getBeitragszahlerOfKind(qint64 kindnr, const QDate &today)
     return payers.isEmpty() ? QString() : u';' + payers.join(u';') + u';';
 }
 
-bool isEBBeitragszahler(qint64 kindnr, qint64 adrnr)
+bool detail::isEBBeitragszahler(qint64 kindnr, qint64 adrnr)
 {
     return adrnr > 0 && getBeitragszahlerOfKind(kindnr, appContext().today())
                             .contains(u';' + QString::number(adrnr) + u';');
@@ -143,7 +143,7 @@ QList<KindTreeNode> kindTreeNodes(qint64 kindnr, const Record &kind, const KindT
         const Rows r = read("eb", "%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr",
                             "e.erzber, e.bezzukind, a.name, a.vorname, e.idnr, e.adrnr", "e.kindnr = ?",
                             child, "e.lfdnr");
-        const QString payers = r.r.isEmpty() ? QString() : getBeitragszahlerOfKind(kindnr, today);
+        const QString payers = r.r.isEmpty() ? QString() : detail::getBeitragszahlerOfKind(kindnr, today);
         for (int i = 0; i < r.r.size(); ++i) {
             const bool custody = r.at(i, "erzber").toBool();
             const bool payer = payers.contains(u';' + QString::number(r.num(i, "adrnr")) + u';');

@@ -54,11 +54,15 @@ struct KindTreeSettings
 // child's record gives name, dates and sibling group.
 QList<KindTreeNode> kindTreeNodes(qint64 kindnr, const Record &kind, const KindTreeSettings &settings);
 
+// The tree's own reading of the payers, apart from the fee module's look-ups of the
+// same names that the program links beside it.
+namespace detail {
 // The payer address numbers of the child's fee agreements that have no end, end after
 // today or are the newest: ";" before, between and after them, "" when none.
 QString getBeitragszahlerOfKind(qint64 kindnr, const QDate &today);
 // The address is one of those payers at today.
 bool isEBBeitragszahler(qint64 kindnr, qint64 adrnr);
+} // namespace detail
 
 // The key of the first node longer than one character whose letter, upper-cased, is
 // the area; else the area itself.

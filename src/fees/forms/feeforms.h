@@ -12,6 +12,7 @@ namespace detail {
 void registerFeeTypeEditor(FormFactory &factory);
 void registerFeeSchemaForms(FormFactory &factory);
 void registerChildFeeStatus();
+void registerAgreementForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita

@@ -365,6 +365,7 @@ void registerFeeForms(FormFactory &factory)
     detail::registerFeeTypeEditor(factory);
     detail::registerFeeSchemaForms(factory);
     detail::registerChildFeeStatus();
+    detail::registerAgreementForms(factory);
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));
     registerForm<frmbatcheditbeitragsarten, QString, QString>(factory,
                                                               QStringLiteral("frmbatcheditbeitragsarten"));

@@ -1,0 +1,129 @@
+// The fee agreement editor as page of the child record, and the list of fee agreements
+// that opens it from the menu.
+
+#include "children/hooks.h"
+#include "data/datareader.h"
+#include "fees/forms/agreement.h"
+#include "fees/forms/feeforms.h"
+#include "kitayear/kindbelegung.h"
+#include "ui/forms/areacombo.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "ui/xformlogic.h"
+#include "util/dates.h"
+
+#include <QScrollArea>
+
+namespace kita {
+
+namespace {
+
+// Fee agreements of all children; opening one shows it in the child record.
+class dsfBBelege : public xselectform
+{
+public:
+    dsfBBelege() : xselectform(QStringLiteral("dsfBBelege"), QStringLiteral("dsfbbelege"))
+    {
+        setWindowTitle(QStringLiteral("Beitragsvereinbarungen suchen"));
+        setMinimumWidth(760);
+        cmoduleid = QStringLiteral("bp");
+        slm->cmoduleid = QStringLiteral("bp");
+        linitialselect = true;
+        lrefreshonactive = true;
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("k.name")).beginsWith();
+        addKeyDate();
+        if (cboSuchbereich) {
+            cboSuchbereich->setEnabled(false);
+            cboSuchbereich->hide();
+        }
+        slm->editor = [](const QString &, const Value &key, bool isNew) {
+            if (isNew || key.isNull())
+                return;
+            QueryResult r;
+            if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                             QStringLiteral("b.kindnr, b.bgnr, b.bvnr, b.btyp"), QStringLiteral("b.bgnr = ?"),
+                             {key}, QString(), r))
+                formsRegistry().doform(QStringLiteral("frmkind"),
+                                       {r.value(0, QStringLiteral("kindnr")),
+                                        Value(QStringLiteral("g") +
+                                              QString::number(r.value(0, QStringLiteral("bgnr")).toInt()))});
+        };
+    }
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        // Agreements are made in the child record.
+        if (cmdNew)
+            cmdNew->hide();
+        return true;
+    }
+};
+
+class AgreementPage : public QScrollArea
+{
+public:
+    AgreementPage()
+    {
+        setObjectName(QStringLiteral("pgemKindBetr"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        frame = new xeditmodulframe(std::make_unique<emkindbetr>());
+        frame->setObjectName(QStringLiteral("emKindBetr"));
+        em = static_cast<emkindbetr *>(frame->em());
+        em->bokb = &okb;
+        em->build(frame);
+        frame->bindControls();
+        setWidget(frame);
+    }
+    xeditmodulframe *frame = nullptr;
+    emkindbetr *em = nullptr;
+    boextkindbelegung okb;
+};
+
+} // namespace
+
+namespace detail {
+void registerAgreementForms(FormFactory &factory)
+{
+    registerForm<dsfBBelege>(factory, QStringLiteral("dsfBBelege"));
+    childrenHooks().recordPages.insert(QStringLiteral("emKindBetr"), [] {
+        auto *page = new AgreementPage;
+        emkindbetr *em = page->em;
+        KindRecordPage p;
+        p.widget = page;
+        p.module = em;
+        p.prepare = [em](const Record &kind, bool mff, bool followShown,
+                         std::function<void(const QString &, const QString &)> headline) {
+            const qint64 kindnr = kind.value(QStringLiteral("kindnr")).toInt();
+            // Another child, or a new agreement on the standard template.
+            if (kindnr != em->nkindnr || !followShown)
+                em->nbvnr = 0;
+            em->nkindnr = kindnr;
+            em->dkindaufnahme = kind.value(QStringLiteral("aufndat")).toDate();
+            em->dkindaustritt = kind.value(QStringLiteral("austrdat")).toDate();
+            em->lmff = mff;
+            em->beleg().cbtyp = QStringLiteral("V");
+            em->beleg().nbvnr = em->nbvnr;
+            em->setbeitragszuschussinfo = [headline](const QString &text) {
+                headline(QString(), text.isEmpty() ? QStringLiteral("Beiträge") : text);
+            };
+            em->afterpagechanged = [em, headline] {
+                const Record &r = em->ds();
+                if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"B")
+                    headline(QStringLiteral("Beitragsbeleg für ") +
+                                 cnmonat(int(r.value(QStringLiteral("bmonat")).toInt())) + u' ' +
+                                 QString::number(r.value(QStringLiteral("bjahr")).toInt()),
+                             QString());
+                else
+                    headline(QStringLiteral("Beitragsvereinbarung"), QString());
+            };
+        };
+        return p;
+    });
+}
+} // namespace detail
+
+} // namespace kita

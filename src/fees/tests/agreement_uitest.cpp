@@ -1,0 +1,567 @@
+// The fee agreement page of the child record worked as a user works it: a new agreement
+// from a template with a second payer and a youth office, its September voucher; the
+// status of a billed voucher, guarded saves of two editors, the month tabs, the debtor
+// number box and screenshots of a full voucher.
+
+#include "children/childbos.h"
+#include "children/forms/kindform.h"
+#include "children/hooks.h"
+#include "data/clientschema.h"
+#include "fees/bbeleg.h"
+#include "fees/fadnr.h"
+#include "fees/forms/agreement.h"
+#include "fees/forms/agreementnavigator.h"
+#include "fees/forms/childfeegrid.h"
+#include "fees/forms/debtorbox.h"
+#include "fees/forms/feeforms.h"
+#include "fees/forms/payerbands.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "util/moneytext.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class Agreement : public ClientFixture
+{
+protected:
+    Agreement()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 12, 24))
+                            .client(QStringLiteral("T1"), 5)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        for (const char *sql : {
+                 "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, geschlecht, status, "
+                 "aufndat, mnr) VALUES (1, 101, 'Sonne', 'Lea', 'SONNE LEA', '2022-06-01', 'w', '+', "
+                 "'2024-09-01', 5)",
+                 "INSERT INTO main.adressen (adrnr, name, vorname, fname, wohnort, erzber, mnr) VALUES "
+                 "(10, 'Sonne', 'Eva', 'SONNE EVA', 'Augsburg', 1, 5), "
+                 "(11, 'Sonne', 'Paul', 'SONNE PAUL', 'Augsburg', 1, 5), "
+                 "(12, 'Berg', 'Tom', 'BERG TOM', 'Friedberg', 1, 5)",
+                 "INSERT INTO main.erzber (idnr, lfdnr, adrnr, kindnr, bezzukind, erzber, beitrzahl, mnr) "
+                 "VALUES "
+                 "(20, 1, 10, 1, 'Mutter', 1, 1, 5), (21, 2, 11, 1, 'Vater', 1, 0, 5)",
+                 "INSERT INTO main.beitrart (bartnr, bez, text, multiple, variabel, abrart, mnr) VALUES "
+                 "(1, 'Grundbeitrag', '', 0, 0, 'D', 5), (2, 'Essensgeld', 'Mittagessen', 1, 0, 'D', 5)",
+                 "INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, betrag, mnr) VALUES "
+                 "(30, 1, '2025-09-01', 1500000, 5), (32, 2, '2025-09-01', 35000, 5)",
+                 "INSERT INTO main.beitrsma (bsmanr, bez, standard, mnr) VALUES (1, 'Kindergarten', 1, 5)",
+                 "INSERT INTO main.bvorlage (idnr, bsmanr, bez, standard, bartnr1, bartnr2, mnr) VALUES "
+                 "(40, 1, 'Standard', 1, 1, 2, 5)",
+                 "INSERT INTO main.jugamt (janr, bez, mnr) VALUES (3, 'Jugendamt Augsburg', 5)",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        registerKindForms(factory);
+        registerFeeForms(factory);
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        uiHooks().rightsResolver = nullptr;
+        if (window)
+            delete window.data();
+        formsRegistry().closeallforms();
+        formsRegistry().setFactory(saved);
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    void exec(const char *sql)
+    {
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
+    }
+    QStringList rows(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+    // A stored voucher as the program reads it, amounts with two decimals.
+    static QString stored(qint64 key, const char *fields)
+    {
+        boBBeleg b;
+        if (!b.read(Value(key), true))
+            return QStringLiteral("(missing)");
+        QStringList out;
+        for (const QString &f : QString::fromLatin1(fields).split(u' ')) {
+            const Value v = b.ds.value(f);
+            out << (v.isMoney() ? astryp(v) : v.toString());
+        }
+        return out.join(u'|');
+    }
+    // Its positions: fee type, quantity, unit amount, second payer's mode and entry, the
+    // shares of youth office, second and main payer, status and run.
+    static QStringList storedPositions(qint64 key)
+    {
+        boBBeleg b;
+        QStringList out;
+        if (!b.read(Value(key), true))
+            return out;
+        for (int r = 1; r <= b.nposcount; ++r) {
+            const BelegPosition &p = b.opos(r);
+            out << QStringList{QString::number(p.bartnr),
+                               astryp(Value(p.menge)),
+                               astryp(Value(p.ebetrag)),
+                               p.bmabz,
+                               astryp(Value(p.ebetragabz)),
+                               astryp(Value(p.betragja)),
+                               astryp(Value(p.betragabz)),
+                               astryp(Value(p.betragbz)),
+                               p.pstatus,
+                               QString::number(p.abrlaufnr)}
+                       .join(u'|');
+        }
+        return out;
+    }
+
+    void open(const QString &section)
+    {
+        registry.doform(QStringLiteral("frmkind"), {Value(qint64(1)), Value(section)});
+        ASSERT_GE(registry.count(), 1);
+        window = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+        ASSERT_NE(window, nullptr);
+        form = window->findChild<frmkind *>();
+        ASSERT_NE(form, nullptr);
+        window->resize(1150, 900);
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        page = form->findChild<QWidget *>(QStringLiteral("emKindBetr"));
+        ASSERT_NE(page, nullptr);
+        em = static_cast<emkindbetr *>(static_cast<xeditmodulframe *>(page)->em());
+    }
+    // An agreement from 1 September 2025 of the scheme's template, 20 meals; its key.
+    qint64 storedAgreement(int positions = 2)
+    {
+        exec("INSERT INTO main.bbeleg (bgnr, kindnr, bvnr, bsmanr, btyp, bstatus, gueltigvon, bznr, "
+             "bzzahlart, "
+             "bzbetrag, aendat, mnr) VALUES (100, 1, 0, 1, 'V', '', '2025-09-01', 10, 'Ü', 2200000, "
+             "'2025-10-01 10:00:00', 5)");
+        for (int i = 1; i <= positions; ++i) {
+            const bool meals = i == 2;
+            const QString sql =
+                QStringLiteral("INSERT INTO main.bpos (bpnr, parentnr, vpnr, ptyp, pstatus, lfdnr, "
+                               "bartnr, text, menge, ebetrag, mnr) VALUES (%1, 100, 0, 'V', '', %2, "
+                               "%3, '%4', %5, %6, 5)")
+                    .arg(200 + i)
+                    .arg(i)
+                    .arg(meals ? 2 : 1)
+                    .arg(meals ? QStringLiteral("Mittagessen [AM]") : QStringLiteral("Position %1").arg(i))
+                    .arg(meals ? 200000 : 10000)
+                    .arg(meals ? 35000 : (i == 1 ? 1500000 : 50000));
+            EXPECT_TRUE(db().exec(sql)) << db().lastError().toStdString();
+        }
+        return 100;
+    }
+    ctgkindbetrag *grid() { return em->ctgBP; }
+    // The next field takes the focus: the one left is checked.
+    static void leaveTo(QWidget *next)
+    {
+        next->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void clickTab(const QString &caption)
+    {
+        tabbbelegnavigator *t = em->tabBelegNavigator;
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabText(i) == caption) {
+                QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, t->tabRect(i).center());
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no tab " << caption.toStdString() << " in "
+                      << tabCaptions().join(u',').toStdString();
+    }
+    QStringList tabCaptions()
+    {
+        QStringList c;
+        for (int i = 0; i < em->tabBelegNavigator->count(); ++i)
+            c << em->tabBelegNavigator->tabText(i);
+        return c;
+    }
+    // Types into a cell of the grid as the user does: the cell's editor, then Enter.
+    void typeCell(int row, int col, const QString &text) { typeCell(grid(), row, col, text); }
+    static void typeCell(ctgkindbetrag *g, int row, int col, const QString &text)
+    {
+        g->setFocus();
+        g->setCurrentCell(row, col);
+        QApplication::processEvents();
+        QLineEdit *editor = g->viewport()->findChild<QLineEdit *>(QStringLiteral("txtCell"));
+        if (!editor) {
+            g->editItem(g->item(row, col));
+            QApplication::processEvents();
+            editor = g->viewport()->findChild<QLineEdit *>(QStringLiteral("txtCell"));
+        }
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Picks an entry from the opened list, as a click on it does.
+    static void chooseText(QComboBox *box, const QString &text)
+    {
+        ASSERT_NE(box, nullptr);
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setFocus();
+        box->showPopup();
+        QApplication::processEvents();
+        QAbstractItemView *v = box->view();
+        v->setCurrentIndex(v->model()->index(i, box->modelColumn()));
+        QTest::keyClick(v, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    FormFactory factory;
+    FormFactory *saved = nullptr;
+    FormsRegistry registry{&factory};
+    QPointer<QWidget> window;
+    frmkind *form = nullptr;
+    QWidget *page = nullptr;
+    emkindbetr *em = nullptr;
+};
+
+TEST_F(Agreement, ANewAgreementWithTwoPayersAndAYouthOfficeIsSavedAndItsSeptemberVoucherShowsTheSplit)
+{
+    open(QStringLiteral("G"));
+    clickButton(window, QStringLiteral("cmdNew"));
+    ASSERT_EQ(form->pfr1->currentIndex(), 3);
+    EXPECT_TRUE(em->lnew);
+    // The fee payer among the guardians becomes the main payer.
+    EXPECT_EQ(em->emBZahler->embz->txtBZ->currentText(), QStringLiteral("Sonne, Eva (Mutter)"));
+    typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
+    whenModal([](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("lstVorlagen"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        list->setCurrentRow(0);
+        clickButton(w, QStringLiteral("cmdUebernehmen"));
+    });
+    clickButton(page, QStringLiteral("cmdPickSchema"));
+    EXPECT_EQ(grid()->item(0, 0)->text(), QStringLiteral("Grundbeitrag"));
+    EXPECT_EQ(grid()->item(1, 0)->text(), QStringLiteral("Essensgeld"));
+    // Only a fee type with a quantity takes one; the unit amount comes from the fee type.
+    EXPECT_TRUE(ctgkindbetrag::style(grid()->cellstyle(0, 2)).readonly);
+    EXPECT_FALSE(ctgkindbetrag::style(grid()->cellstyle(1, 2)).readonly);
+    typeCell(1, 2, QStringLiteral("-20"));
+    EXPECT_EQ(em->beleg().opos(2).menge, Money::fromWhole(20)) << "a negative quantity counts as its value";
+    EXPECT_EQ(grid()->item(1, 4)->text(), QStringLiteral("70,00"));
+
+    // The father pays 40 % of what the youth office leaves of each position.
+    clickButton(page, QStringLiteral("cmdAddBZ"));
+    embzband *second = em->emBZahler->embza1;
+    ASSERT_TRUE(second->isVisible());
+    chooseText(second->txtBZ, QStringLiteral("Sonne, Paul (Vater)"));
+    QTest::mouseClick(second->chbBzInBp, Qt::LeftButton);
+    for (int row = 0; row < 2; ++row) {
+        grid()->setCurrentCell(row, 1);
+        QApplication::processEvents();
+        ASSERT_EQ(em->nbprow, row + 1);
+        ASSERT_TRUE(em->cboModus[2]->isVisible());
+        chooseText(em->cboModus[2], QStringLiteral("%"));
+        typeInto(em->txtEAnteil[2], QStringLiteral("40"));
+    }
+    QTest::mouseClick(em->emBZahler->chbJAZahlt, Qt::LeftButton);
+    embzjaband *ja = em->emBZahler->emja;
+    ASSERT_TRUE(ja->isVisible());
+    chooseText(ja->cboJugAmt, QStringLiteral("Jugendamt Augsburg"));
+    typeInto(ja->txtBetJA, QStringLiteral("50,00"));
+    typeInto(ja->txtJAVon, QStringLiteral("01.09.2025"));
+    typeInto(ja->txtJABis, QStringLiteral("31.08.2026"));
+    EXPECT_TRUE(renderPng(window, QStringLiteral("agreement_new")));
+    clickButton(window, QStringLiteral("cmdSave"));
+    const qint64 key = rows("SELECT bgnr FROM main.bbeleg WHERE btyp = 'V'").value(0).toLongLong();
+    EXPECT_EQ(
+        stored(key, "btyp gueltigvon bznr abznr abzinbp jazahlt janr jabetrag jazahltvon bzbetrag abzbetrag"),
+        QStringLiteral("V|2025-09-01|10|11|1|1|3|50.00|2025-09-01|102.00|68.00"));
+    EXPECT_EQ(storedPositions(key), (QStringList{"1|1.00|150.00|P|40.00|50.00|40.00|60.00||0",
+                                                 "2|20.00|3.50|P|40.00|0.00|28.00|42.00||0"}));
+
+    // The tabs run from October to February; "<<" reaches September.
+    EXPECT_EQ(tabCaptions(), (QStringList{"Beitragsvereinbarung", "<<", "Oktober 2025", "November 2025",
+                                          "Dezember 2025", "Januar 2026", "Februar 2026", ">>"}));
+    clickTab(QStringLiteral("<<"));
+    clickTab(QStringLiteral("September 2025"));
+    EXPECT_TRUE(em->lnew) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(em->ds().value(QStringLiteral("btyp")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(form->lblHead->text(), QStringLiteral("Beitragsbeleg für September 2025"));
+    EXPECT_EQ(em->txtSumBZ->isVisible(), false);
+    // The voucher's bands are read-only.
+    EXPECT_FALSE(em->emBZahler->embz->txtBZ->isEnabled());
+    EXPECT_FALSE(em->emBZahler->cmdAddBZ->isVisible());
+    clickTab(QStringLiteral("Beitragsvereinbarung"));
+    const qint64 voucher = rows("SELECT bgnr FROM main.bbeleg WHERE btyp = 'B'").value(0).toLongLong();
+    EXPECT_EQ(stored(voucher, "bjahr bmonat bvnr bzbetrag abzbetrag jabetrag bznr abznr"),
+              QStringLiteral("2025|9|%1|102.00|68.00|50.00|10|11").arg(key));
+    EXPECT_EQ(em->ds().value(QStringLiteral("btyp")).toString(), QStringLiteral("V"));
+}
+
+TEST_F(Agreement, ABilledVoucherChangesItsStatusOnlyWithRightThreeAndSaysWhy)
+{
+    const qint64 bv = storedAgreement();
+    exec(
+        "INSERT INTO main.bbeleg (bgnr, kindnr, bvnr, bsmanr, btyp, bstatus, bjahr, bmonat, gueltigvon, "
+        "gueltigbis, bznr, bzzahlart, aendat, mnr) VALUES (110, 1, 100, 1, 'B', 'A', 2025, 10, '2025-10-01', "
+        "'2025-10-31', 10, 'Ü', '2025-10-05 10:00:00', 5)");
+    exec("INSERT INTO main.bpos (bpnr, parentnr, vpnr, ptyp, pstatus, lfdnr, bartnr, text, menge, ebetrag, "
+         "abrlaufnr, mnr) VALUES (301, 110, 201, 'V', 'A', 1, 1, 'Position 1', 10000, 1500000, 7, 5), "
+         "(302, 110, 202, 'V', 'A', 2, 2, 'Mittagessen [AM]', 200000, 35000, 7, 5)");
+    bool three = false;
+    uiHooks().rightsResolver = [&three](const QString &area, QChar letter) {
+        return area != u"bp" || letter != u'3' || three;
+    };
+    open(QStringLiteral("g") + QString::number(bv));
+    // October is billed: its tab is italic, its voucher green and read-only.
+    clickTab(QStringLiteral("Oktober 2025"));
+    ASSERT_EQ(em->ds().value(QStringLiteral("bgnr")).toInt(), 110);
+    EXPECT_EQ(grid()->cellstyle(0, 1), 3) << "an agreement position of a billed voucher";
+    EXPECT_EQ(grid()->item(1, 1)->text(), QStringLiteral("Mittagessen Oktober"));
+    EXPECT_TRUE(em->cmdZahlungsEingang->isVisible());
+    prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Statusänderung!"));
+    chooseText(em->cboBelegStatus, QStringLiteral("offen"));
+    EXPECT_EQ(em->cboBelegStatus->currentText(), QStringLiteral("abgerechnet"));
+    prompter.expectMessage(QStringLiteral("Der Status 'inaktiv' kann nicht gesetzt werden"));
+    chooseText(em->cboBelegStatus, QStringLiteral("inaktiv"));
+    EXPECT_EQ(em->cboBelegStatus->currentText(), QStringLiteral("abgerechnet"));
+    // With the right the tick box decides; unticked, nothing changes.
+    three = true;
+    prompter.expectConfirmCheck(
+        QStringLiteral("Mindestens eine Position aus dem Beleg ist bereits abgerechnet."), false);
+    chooseText(em->cboBelegStatus, QStringLiteral("offen"));
+    EXPECT_EQ(em->cboBelegStatus->currentText(), QStringLiteral("abgerechnet"));
+    prompter.expectConfirmCheck(QStringLiteral("Belegstatus und alle Positionen wieder auf 'offen'"), true);
+    chooseText(em->cboBelegStatus, QStringLiteral("offen"));
+    clickButton(window, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows("SELECT bstatus FROM main.bbeleg WHERE bgnr = 110"), QStringList{""});
+    EXPECT_EQ(rows("SELECT pstatus FROM main.bpos WHERE parentnr = 110 ORDER BY lfdnr"),
+              (QStringList{"", ""}));
+}
+
+TEST_F(Agreement, APositionStatusFollowsItsTable)
+{
+    const qint64 bv = storedAgreement();
+    exec(
+        "INSERT INTO main.bbeleg (bgnr, kindnr, bvnr, bsmanr, btyp, bstatus, bjahr, bmonat, gueltigvon, "
+        "gueltigbis, bznr, bzzahlart, aendat, mnr) VALUES (110, 1, 100, 1, 'B', 'T', 2025, 11, '2025-11-01', "
+        "'2025-11-30', 10, 'Ü', '2025-11-05 10:00:00', 5)");
+    exec("INSERT INTO main.bpos (bpnr, parentnr, vpnr, ptyp, pstatus, lfdnr, bartnr, text, menge, ebetrag, "
+         "abrlaufnr, belegnr, mnr) VALUES (301, 110, 201, 'V', 'A', 1, 1, 'Position 1', 10000, 1500000, 7, "
+         "41, 5), "
+         "(302, 110, 202, 'V', '', 2, 2, 'Mittagessen', 200000, 35000, 0, 0, 5)");
+    open(QStringLiteral("g") + QString::number(bv));
+    clickTab(QStringLiteral("November 2025"));
+    ASSERT_EQ(em->ds().value(QStringLiteral("bgnr")).toInt(), 110);
+    grid()->setCurrentCell(0, 1);
+    QApplication::processEvents();
+    // Billed to paid needs no question; paid back to billed asks.
+    chooseText(em->cboPosStatus, QStringLiteral("bezahlt"));
+    EXPECT_EQ(em->beleg().opos(1).pstatus, QStringLiteral("B"));
+    EXPECT_EQ(grid()->cellstyle(0, 0), 7);
+    prompter.expectQuestion(QStringLiteral("Status 'bezahlt' dieser Position zurücknehmen"), false);
+    chooseText(em->cboPosStatus, QStringLiteral("abgerechnet"));
+    EXPECT_EQ(em->cboPosStatus->currentText(), QStringLiteral("bezahlt"));
+    // An open position of a billed voucher takes the voucher's run when set to billed.
+    grid()->setCurrentCell(1, 1);
+    QApplication::processEvents();
+    em->beleg().nposabrlaufnr = 7;
+    em->beleg().nposbelegnr = 41;
+    prompter.expectQuestion(QStringLiteral("Status 'abgerechnet' für diese Position manuell"), true);
+    chooseText(em->cboPosStatus, QStringLiteral("abgerechnet"));
+    EXPECT_EQ(em->beleg().opos(2).abrlaufnr, 7);
+    EXPECT_EQ(em->cboBelegStatus->currentText(), QStringLiteral("abgerechnet"));
+    clickButton(window, QStringLiteral("cmdSave"));
+    EXPECT_EQ(
+        rows("SELECT lfdnr, pstatus, abrlaufnr, belegnr FROM main.bpos WHERE parentnr = 110 ORDER BY lfdnr"),
+        (QStringList{"1|B|7|41", "2|A|7|41"}));
+    EXPECT_EQ(rows("SELECT bstatus FROM main.bbeleg WHERE bgnr = 110"), QStringList{"A"});
+}
+
+TEST_F(Agreement, TheSecondOfTwoEditorsIsRefusedAndTheFirstSaveStays)
+{
+    const qint64 bv = storedAgreement();
+    // Two workstations show the same agreement.
+    const auto maker = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"));
+    ASSERT_TRUE(maker);
+    KindRecordPage a = maker(), b = maker();
+    std::unique_ptr<QWidget> ownA(a.widget), ownB(b.widget);
+    bokind kind;
+    ASSERT_TRUE(kind.read(Value(qint64(1))));
+    const auto prepare = [&](KindRecordPage &p) {
+        p.prepare(kind.ds, false, false, [](const QString &, const QString &) {});
+        ASSERT_TRUE(p.module->beginnedit(Value(bv), Value(qint64(1))));
+    };
+    prepare(a);
+    prepare(b);
+    auto *ea = static_cast<emkindbetr *>(a.module), *eb = static_cast<emkindbetr *>(b.module);
+    for (QWidget *w : {a.widget, b.widget}) {
+        w->resize(1000, 700);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    QApplication::setActiveWindow(a.widget);
+    typeCell(ea->ctgBP, 1, 2, QStringLiteral("10"));
+    ASSERT_EQ(ea->beleg().opos(2).menge, Money::fromWhole(10))
+        << ea->ctgBP->item(1, 2)->text().toStdString() << " style " << ea->ctgBP->cellstyle(1, 2) << " bart "
+        << ea->beleg().opos(2).bartnr << " " << ea->beleg().oba.nbartcount();
+    ASSERT_TRUE(a.module->endedit());
+    EXPECT_EQ(storedPositions(bv).value(1).section(u'|', 1, 1), QStringLiteral("10.00"));
+
+    QApplication::setActiveWindow(b.widget);
+    typeCell(eb->ctgBP, 1, 2, QStringLiteral("30"));
+    prompter.expectMessage(QStringLiteral("Dieser Beleg wurde in der Zwischenzeit anderweitig geändert!"));
+    EXPECT_FALSE(b.module->endedit());
+    EXPECT_EQ(storedPositions(bv).value(1).section(u'|', 1, 1), QStringLiteral("10.00"));
+    // The second editor shows the stored state.
+    EXPECT_EQ(eb->beleg().opos(2).menge, Money::fromWhole(10));
+}
+
+TEST_F(Agreement, TheNavigatorPlacesItsWindowByTheAgreementAndToday)
+{
+    tabbbelegnavigator nav;
+    struct Case
+    {
+        QDate today, begin, end, leaving;
+        const char *first, *last, *window;
+        bool prevOn;
+    };
+    const Case cases[] = {
+        {QDate(2025, 10, 15), QDate(2025, 9, 1), {}, {}, "202509", "202608", "202509", false},
+        {QDate(2026, 1, 15), QDate(2025, 9, 1), {}, {}, "202509", "202608", "202511", true},
+        {QDate(2026, 3, 15), QDate(2025, 9, 1), {}, {}, "202509", "202703", "202601", true},
+        {QDate(2025, 10, 15), QDate(2026, 1, 1), {}, {}, "202601", "202608", "202601", false},
+        // An end before the begin is ignored: the leaving date decides.
+        {QDate(2025, 10, 15), QDate(2025, 9, 1), QDate(2025, 8, 1), QDate(2026, 2, 28), "202509", "202602",
+         "202509", false},
+        // Near the end the window ends one month before the last month.
+        {QDate(2026, 7, 15), QDate(2025, 9, 1), QDate(2026, 8, 31), {}, "202509", "202608", "202603", true},
+    };
+    for (const Case &c : cases) {
+        ctx.setToday(c.today);
+        nav.setbelegvorlage(1, QStringLiteral("V"), c.begin, c.end, c.leaving, true);
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(nav.cminjm, QString::fromLatin1(c.first));
+        EXPECT_EQ(nav.cmaxjm, QString::fromLatin1(c.last));
+        EXPECT_EQ(nav.cfirstjm, QString::fromLatin1(c.window));
+        EXPECT_EQ(nav.isTabEnabled(1), c.prevOn);
+    }
+    nav.setbelegvorlage(2, QStringLiteral("V"), QDate(), QDate(), QDate(), true);
+    EXPECT_EQ(nav.tags(), QStringList{"THIS"});
+    EXPECT_EQ(nav.tabText(0), QStringLiteral("Beitragsvereinbarung"));
+    EXPECT_EQ(tabbbelegnavigator::getmonatsdiff(QStringLiteral("202411"), QStringLiteral("202502")), 3);
+    EXPECT_EQ(tabbbelegnavigator::getmonatsdiff(QStringLiteral("202411"), QStringLiteral("202512")), 13);
+    EXPECT_EQ(tabbbelegnavigator::getmonatsdiff(QStringLiteral("202411"), QStringLiteral("202411")), 0);
+}
+
+TEST_F(Agreement, TheDebtorNumberBoxFollowsTheProcedureProposesTheNextNumberAndNamesAHolder)
+{
+    struct Mask
+    {
+        const char *procedure, *mask, *label, *objmask;
+    };
+    const Mask masks[] = {
+        {"DATEV", "999999999", "Debitor-Nr.", ""},      {"VLKOMM", "9999999", "ZAD-Nr.", ""},
+        {"IHV", "999999999999", "Personenkonto", ""},   {"HKR", "9999999", "PK-Nr.", "9999"},
+        {"CIPKOM", "###############", "PK-Nr.", "999"}, {"LOGA", "XXXXXXXXXXXXXXX", "Pers-Nr/AK", ""},
+        {"SAPPSCD", "99999999999999", "VG-Nr", ""},
+    };
+    ctx.setOption(QStringLiteral("beitragsexport"), Value(true));
+    for (const Mask &m : masks) {
+        ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QString::fromLatin1(m.procedure)));
+        txtfadobjnr box(QStringLiteral("txtFONr"), QStringLiteral("bg"));
+        SCOPED_TRACE(m.procedure);
+        EXPECT_EQ(box.cfadmask, QString::fromLatin1(m.mask));
+        EXPECT_EQ(box.lblFADNr->text(), QString::fromUtf8(m.label));
+        EXPECT_EQ(box.cobjmask, QString::fromLatin1(m.objmask));
+    }
+    // LOGA keeps letters as text, the number field the value of its digits.
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("LOGA")));
+    {
+        txtfadobjnr box(QStringLiteral("txtFONr"), QStringLiteral("bg"));
+        box.setfadnr(123, QStringLiteral("AB123"));
+        EXPECT_EQ(box.txtFADNr->gettext(), QStringLiteral("AB123"));
+        box.setfadnr(124, QStringLiteral("AB123"));
+        EXPECT_EQ(box.txtFADNr->gettext(), QStringLiteral("124"));
+    }
+
+    // Numbers held at addresses: the box of the main payer proposes the next number of
+    // the client's range and names the holder of a number typed twice.
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("DATEV")));
+    ctx.setOption(QStringLiteral("adressfadnr"), Value(true));
+    {
+        bofadnr f;
+        f.storeminmaxfadnr(5000, 5999);
+    }
+    exec("UPDATE main.adressen SET extadrnr = 5000 WHERE adrnr = 12");
+    const qint64 bv = storedAgreement();
+    open(QStringLiteral("g") + QString::number(bv));
+    txtfadobjnr *box = em->emBZahler->embz->txtFONr;
+    ASSERT_TRUE(box->isVisible());
+    prompter.expectMenu(QStringLiteral("Nächste freie Debitorennummer setzen"),
+                        QStringLiteral("Nächste freie Debitorennummer setzen"));
+    QTest::mouseClick(box->txtFADNr, Qt::RightButton);
+    EXPECT_EQ(box->txtFADNr->gettext(), QStringLiteral("5001"))
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT extadrnr FROM main.adressen WHERE adrnr = 10"), QStringList{"5001"});
+    prompter.expectMessage(QStringLiteral(
+        "Diese Debitorennummer ist bereits vergeben.\n\nZugeordnet bei:\nTom Berg, Friedberg"));
+    prompter.expectQuestion(QStringLiteral("Soll die bisherige Debitorennummer ersetzt werden?"), false);
+    typeInto(box->txtFADNr, QStringLiteral("5000"));
+    leaveTo(em->txtGueltigVon);
+    EXPECT_EQ(box->txtFADNr->gettext(), QStringLiteral("5000"));
+    // Refused: a number of the wrong length.
+    ctx.setOption(QStringLiteral("fadnrlaenge"), Value(qint64(6)));
+    prompter.expectMessage(QStringLiteral("Das vorgegebene Format einer Debitorennummer ist 6-stellig!"));
+    typeInto(box->txtFADNr, QStringLiteral("012345"));
+    leaveTo(em->txtGueltigVon);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    box->txtFADNr->setValue(Value(QStringLiteral("5000")));
+    em->endedit(QStringLiteral("UNDO"));
+}
+
+TEST_F(Agreement, AFullVoucherIsReadableInBothViews)
+{
+    exec("INSERT INTO main.beitrart (bartnr, bez, text, multiple, variabel, abrart, mnr) VALUES "
+         "(3, 'Spielgeld', '', 0, 1, 'D', 5), (4, 'Getränkegeld', '', 0, 1, 'D', 5)");
+    exec("INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, betrag, mnr) VALUES (33, 3, '2025-09-01', "
+         "50000, 5), "
+         "(34, 4, '2025-09-01', 20000, 5)");
+    const qint64 bv = storedAgreement(10);
+    exec("UPDATE main.bbeleg SET abznr = 11, abzinbp = 1, jazahlt = 1, janr = 3, jabetrag = 300000, "
+         "jazahltvon = '2025-09-01', jazahltbis = '2026-08-31' WHERE bgnr = 100");
+    exec("UPDATE main.bpos SET bartnr = 3 WHERE parentnr = 100 AND lfdnr > 2 AND lfdnr % 2 = 1");
+    exec("UPDATE main.bpos SET bartnr = 4 WHERE parentnr = 100 AND lfdnr > 2 AND lfdnr % 2 = 0");
+    open(QStringLiteral("g") + QString::number(bv));
+    for (int r = 0; r < 10; ++r)
+        EXPECT_FALSE(grid()->item(r, 0)->text().isEmpty()) << r;
+    EXPECT_TRUE(renderPng(window, QStringLiteral("agreement_full_compact")));
+    QTest::mouseClick(em->cmdExtend, Qt::LeftButton);
+    EXPECT_TRUE(em->lshowextendedgrid);
+    EXPECT_FALSE(em->emDetails->isVisible());
+    EXPECT_FALSE(grid()->isColumnHidden(5));
+    EXPECT_FALSE(grid()->isColumnHidden(7));
+    EXPECT_TRUE(grid()->isColumnHidden(6)) << "no third payer";
+    EXPECT_EQ(grid()->horizontalHeaderItem(7)->text(), QStringLiteral("Vater"));
+    EXPECT_TRUE(renderPng(window, QStringLiteral("agreement_full_extended")));
+    QTest::mouseClick(em->cmdExtend, Qt::LeftButton);
+    EXPECT_TRUE(em->emDetails->isVisible());
+}
+
+} // namespace
+} // namespace kita::test
