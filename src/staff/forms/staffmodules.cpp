@@ -11,6 +11,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "staff/staffrecord.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
@@ -19,6 +20,7 @@
 #include "ui/formsregistry.h"
 #include "ui/stafflinelogic.h"
 #include "ui/statuscontrol.h"
+#include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/escape.h"
@@ -30,6 +32,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -81,6 +84,47 @@ QLabel *noteLabel(FormBuilder &b, const QString &name)
 } // namespace
 
 // ---------------------------------------------------------------- staff member
+
+QString xmabidbox::action(const QString &what, QMenu *menu)
+{
+    if (what == u"Menu" && menu) {
+        // Only a staff member without an id is offered the next one.
+        if (value().toInt() == 0) {
+            menu->addAction(QStringLiteral("Nächstes fortlaufendes Mitarb.-ID setzen"))
+                ->setData(QStringLiteral("NextMabId"));
+            menu->addSeparator();
+        }
+        return xtextbox::action(what, menu);
+    }
+    if (what == u"NextMabId") {
+        if (next) {
+            setValue(Value(next()));
+            userChanged();
+        }
+        return QString();
+    }
+    return xtextbox::action(what, menu);
+}
+
+QString xmabidbox::display(const Value &v) const
+{
+    return QString::number(v.toInt());
+}
+
+Value xmabidbox::parse(const QString &text, QString *error) const
+{
+    const QString t = text.trimmed();
+    bool ok = true;
+    const qint64 id = t.isEmpty() ? 0 : t.toLongLong(&ok);
+    if (!ok || id < 0 || t.size() > 8) {
+        if (error)
+            *error = QStringLiteral("Die Mitarb.-ID ist eine Zahl mit höchstens 8 Ziffern.");
+        return Value();
+    }
+    if (error)
+        error->clear();
+    return Value(id);
+}
 
 emmitarbeiter::emmitarbeiter() : emverbundadr(std::make_unique<bomitarb>())
 {
@@ -215,10 +259,19 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     txtEintritt->must();
     txtAustritt =
         &m.date(QStringLiteral("txtAustritt"), QStringLiteral("Austritt"), QStringLiteral("austrdat"));
-    txtMabId = &m.field(QStringLiteral("txtMabId"), QStringLiteral("Mitarb.-ID"), QStringLiteral("mabid"));
-    if (auto *spin = qobject_cast<QSpinBox *>(txtMabId->widget()))
-        spin->setRange(0, 99999999);
+    auto *mabid = new xmabidbox(QStringLiteral("txtMabId"), right);
+    mabid->controlsource = QStringLiteral("mabid");
+    mabid->next = [this] { return mitarb().getmabid(); };
+    txtMabId = &m.field(QStringLiteral("Mitarb.-ID"), mabid);
     txtMabId->widget()->setEnabled(appContext().option(QStringLiteral("mabidmanuell")).toBool());
+    // A user with the edit right may give an id by hand.
+    if (QWidget *label = right->findChild<QLabel *>(QStringLiteral("lblMabId")))
+        onDoubleClick(label, [this] {
+            if (userAllowed(QStringLiteral("mi"), u'e'))
+                txtMabId->widget()->setEnabled(true);
+            else
+                MsgInfo(noRightText());
+        });
     m.text(QStringLiteral("txtInitialen"), QStringLiteral("Initialen"), QStringLiteral("initialen"))
         .maxLen(3);
     m.text(QStringLiteral("txtPersid"), QStringLiteral("Personal-Nr."), QStringLiteral("persid")).maxLen(20);
@@ -335,7 +388,7 @@ void emmitarbeiter::findadresse()
     if (chosen <= 0)
         return;
     emAdr->endedit(QStringLiteral("UNDO"));
-    emAdr->beginnedit(Value(chosen));
+    m_taken = emAdr->beginnedit(Value(chosen));
     if (afterdatasetchanged)
         afterdatasetchanged(chosen);
 }
@@ -353,8 +406,9 @@ void emmitarbeiter::restoreadresse()
     r.set(QStringLiteral("wegfall"), Value(false));
     r.set(QStringLiteral("wegfallam"), Value(QDate()));
     r.set(QStringLiteral("wegfgrund"), Value(QString()));
-    if (host())
-        host()->setallds(QStringLiteral("ad"), r, false);
+    // Only the address's own controls show it again.
+    if (EditModuleHost *h = emAdr->host())
+        h->setallds(QStringLiteral("ad"), r, true);
     showstate();
     // The restore is stored with the next save.
     txtName->userChanged();
@@ -392,12 +446,24 @@ void emmitarbeiter::showstate()
 
 bool emmitarbeiter::afterreaddataset()
 {
+    m_taken = false;
     m_storedleave = ds().value(QStringLiteral("austrdat")).toDate();
     return emverbundadr::afterreaddataset();
 }
 
+bool emmitarbeiter::beforedeletedataset()
+{
+    // An address taken for a new staff member stays when the new entry is dropped.
+    if (lnew && m_taken) {
+        m_taken = false;
+        return xeditmodul::beforedeletedataset();
+    }
+    return emverbundadr::beforedeletedataset();
+}
+
 bool emmitarbeiter::afternewdataset()
 {
+    m_taken = false;
     m_storedleave = QDate();
     return emverbundadr::afternewdataset();
 }

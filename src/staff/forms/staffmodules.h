@@ -15,6 +15,20 @@ class cboselectmanbereich;
 class emweektimes;
 class xeditmodulframe;
 
+// The staff id: a whole number of up to 8 digits; while it is 0 its menu offers the
+// next consecutive one.
+class xmabidbox : public xtextbox
+{
+public:
+    using xtextbox::xtextbox;
+    std::function<qint64()> next;
+    QString action(const QString &what, QMenu *menu = nullptr) override;
+
+protected:
+    QString display(const Value &v) const override;
+    Value parse(const QString &text, QString *error) const override;
+};
+
 // The staff member: the staff record (MITARB) and the person's address (ADRESSEN,
 // kind "M"), stored together in one transaction, the address first. A new staff
 // record may take an existing address; the host decides what that means.
@@ -52,9 +66,11 @@ protected:
     bool beforesavedataset() override;
     bool writedataset() override;
     bool aftersavedataset() override;
+    bool beforedeletedataset() override;
 
 private:
     QDate m_storedleave;
+    bool m_taken = false; // the new staff member's address is an existing one
     Value m_mabidfocus;
 };
 

@@ -3,6 +3,7 @@
 // New, the tree's labels, an overlapping third employment and too many weekly hours
 // refused, and the staff member found again in the staff list.
 
+#include "children/forms/addressforms.h"
 #include "children/tests/childclient.h"
 #include "data/clientschema.h"
 #include "staff/forms/frmmitarb.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -251,6 +253,137 @@ TEST_F(StaffForm, TheEmploymentListAsksBeforeASearchWithoutCriteria)
     ASSERT_NE(list, nullptr);
     prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
     clickButton(list, QStringLiteral("cmdSearch"));
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+// A staff member of the client, one without an id whose address was dropped, and a
+// guardian's address.
+class StaffRecord : public StaffForm
+{
+protected:
+    void SetUp() override
+    {
+        StaffForm::SetUp();
+        for (const char *sql : {
+                 "INSERT INTO main.adressen (adrnr, name, vorname, mitarb, aktiv) VALUES "
+                 "(5, 'Huber', 'Eva', 1, 1), (8, 'Klein', 'Maria', 0, 1)",
+                 "INSERT INTO main.adressen (adrnr, name, vorname, mitarb, aktiv, wegfall, wegfallam) VALUES "
+                 "(6, 'Maier', 'Tom', 1, 0, 1, '2025-01-31')",
+                 "UPDATE main.adressen SET erzber = 1 WHERE adrnr = 8",
+                 "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid) VALUES (5, '2020-01-01', 7), "
+                 "(6, '2024-01-01', 0)",
+                 "INSERT INTO main.anstell (idnr, adrnr, beginndat, qualifik, arbzeit) VALUES "
+                 "(31, 6, '2024-01-01', 'A', 20)",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        registerAddressForms(factory);
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+    }
+    void TearDown() override
+    {
+        formsRegistry().setFactory(saved);
+        StaffForm::TearDown();
+    }
+    void openRecord(const Value &key)
+    {
+        QWidget *window = open(QStringLiteral("frmMitarb"), {key});
+        ASSERT_NE(window, nullptr);
+        form = window->findChild<frmmitarb *>();
+        form = form ? form : qobject_cast<frmmitarb *>(window);
+        ASSERT_NE(form, nullptr);
+    }
+    static void pickFirst()
+    {
+        whenModal([](QWidget *w) {
+            auto *pick = w->findChild<xselectform *>();
+            pick = pick ? pick : qobject_cast<xselectform *>(w);
+            if (pick)
+                doubleClickRow(pick->slm->lstList, 0);
+        });
+    }
+    FormFactory *saved = nullptr;
+};
+
+TEST_F(StaffRecord, IdsEntryDateAndADroppedAddress)
+{
+    openRecord(Value(qint64(6)));
+    QWidget *id = in("emMitarb", "txtMabId");
+    EXPECT_FALSE(id->isEnabled());
+    QTest::mouseDClick(in("emMitarb", "lblMabId"), Qt::LeftButton);
+    ASSERT_TRUE(id->isEnabled());
+    // While the id is 0 its menu offers the next one.
+    prompter.expectMenu(QStringLiteral("Nächstes fortlaufendes Mitarb.-ID setzen"),
+                        QStringLiteral("Nächstes fortlaufendes Mitarb.-ID setzen"));
+    QTest::mouseClick(id, Qt::LeftButton);
+    QApplication::processEvents();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), id->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(id, &menu);
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<QLineEdit *>(id)->text(), QStringLiteral("8"));
+    press(id, Qt::Key_Tab);
+    // Another person's id is refused and the value it had when it got the focus comes back.
+    prompter.expectMessage(
+        QStringLiteral("Die angegebene ID-Nummer '7' ist bereits einer anderen Person zugeordnet!\n"
+                       "Bitte vergeben Sie eine andere ID-Nummer"));
+    typeInto(id, QStringLiteral("7"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(id)->text(), QStringLiteral("8"));
+
+    // The entry may not come after the first employment.
+    prompter.expectMessage(
+        QStringLiteral("Der Beginn der ersten Anstellung (01.01.2024) liegt vor dem angegebenen "
+                       "Eintrittsdatum!"));
+    typeInto(in("emMitarb", "txtEintritt"), QStringLiteral("02.01.2024"));
+    EXPECT_TRUE(in("emMitarb", "txtEintritt")->hasFocus());
+    typeInto(in("emMitarb", "txtEintritt"), QStringLiteral("01.01.2024"));
+
+    // The dropped address is taken back and stored with the save.
+    EXPECT_TRUE(in("emMitarb", "lblInaktiv")->isVisible());
+    prompter.expectQuestion(
+        QStringLiteral("Diese Adresse wurde am 31.01.2025 als Wegfall gekennzeichnet.\n"
+                       "Möchten Sie diese Adresse wieder in den aktiven Bestand aufnehmen?"),
+        true);
+    clickButton(form, QStringLiteral("cmdRestore"));
+    EXPECT_FALSE(in("emMitarb", "lblInaktiv")->isVisible());
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT m.mabid, a.aktiv, a.wegfall, coalesce(a.wegfallam, '') FROM main.mitarb m "
+                  "JOIN main.adressen a ON a.adrnr = m.adrnr WHERE m.adrnr = 6")),
+              QStringList{"8|1|0|"});
+}
+
+TEST_F(StaffRecord, AnAddressTakenForANewStaffMember)
+{
+    // A staff member's address opens that staff member instead of a new one.
+    openRecord(Value(QStringLiteral("~NEW~")));
+    typeInto(in("emMitarb", "txtVorname"), QStringLiteral("Eva"));
+    pickFirst();
+    typeInto(in("emMitarb", "txtName"), QStringLiteral("Hub"));
+    EXPECT_FALSE(form->lnewmab);
+    EXPECT_EQ(form->nmabnr, 5);
+    EXPECT_EQ(form->lblHead->text(), QStringLiteral("Eva Huber"));
+
+    // A guardian's address becomes a staff member's.
+    QApplication::setActiveWindow(form->window());
+    QApplication::processEvents();
+    clickButton(form, QStringLiteral("cmdNew"));
+    EXPECT_TRUE(form->lnewmab);
+    typeInto(in("emMitarb", "txtVorname"), QStringLiteral("Maria"));
+    pickFirst();
+    typeInto(in("emMitarb", "txtName"), QStringLiteral("Klein"));
+    EXPECT_TRUE(form->lnewmab);
+    typeInto(in("emMitarb", "txtEintritt"), QStringLiteral("01.09.2025"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT m.adrnr, a.mitarb, a.erzber FROM main.mitarb m JOIN main.adressen a ON "
+                            "a.adrnr = m.adrnr WHERE a.name = 'Klein'")),
+        QStringList{"8|1|1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.adressen")), QStringList{"3"});
 }
 
 } // namespace
