@@ -379,7 +379,7 @@ void emkindbetr::build(xeditmodulframe *frame)
             dl->addWidget(txtEAnteil[i], 2 + i, 1);
             dl->addWidget(cboModus[i], 2 + i, 2);
             QObject::connect(txtEAnteil[i], &QLineEdit::editingFinished, txtEAnteil[i], [this, i] {
-                if (!m_loading && txtEAnteil[i]->valuechanged())
+                if (!m_loading)
                     storepositionsdetails(true);
             });
             QObject::connect(cboModus[i], &QComboBox::activated, cboModus[i], [this] {

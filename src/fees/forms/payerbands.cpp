@@ -272,8 +272,8 @@ embzband::embzband(embzbands *set, int band, const QString &prefix, QWidget *par
         setbeitragszahlerinfo();
     });
     connect(txtBetBZ, &QLineEdit::editingFinished, this, [this] {
-        if (txtBetBZ->valuechanged())
-            m_set->refreshbeitraege();
+        txtBetBZ->push();
+        m_set->refreshbeitraege();
     });
     connect(chbBzInBp, &QCheckBox::clicked, this, [this](bool on) {
         if (Record *r = m_set->record ? m_set->record() : nullptr)
@@ -551,12 +551,13 @@ embzjaband::embzjaband(embzbands *set, QWidget *parent) : QFrame(parent), m_set(
             return;
         setjadaten(cboJugAmt->itemData(i).toLongLong());
         m_set->getbzdaten();
+        m_set->refreshbeitraege();
         if (m_set->changed)
             m_set->changed();
     });
     connect(txtBetJA, &QLineEdit::editingFinished, this, [this] {
-        if (txtBetJA->valuechanged())
-            m_set->refreshbeitraege();
+        txtBetJA->push();
+        m_set->refreshbeitraege();
     });
     for (xcheckbox *c : {chbJAInBp, chbJABetVar})
         connect(c, &QCheckBox::clicked, this, [this, c](bool on) {
@@ -567,8 +568,8 @@ embzjaband::embzjaband(embzbands *set, QWidget *parent) : QFrame(parent), m_set(
         });
     for (xdatetextbox *d : {txtJAVon, txtJABis})
         connect(d, &QLineEdit::editingFinished, this, [this, d] {
-            if (d->valuechanged())
-                m_set->refreshbeitraege();
+            d->push();
+            m_set->refreshbeitraege();
         });
 }
 
@@ -723,6 +724,7 @@ embzbands::embzbands(QWidget *parent) : QFrame(parent)
             r->set(QStringLiteral("jazahlt"), Value(true));
         emja->chbjazahlt->setValue(Value(true));
         addbzband(QStringLiteral("JA"));
+        refreshbeitraege();
         if (changed)
             changed();
     });

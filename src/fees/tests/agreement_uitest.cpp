@@ -255,6 +255,8 @@ TEST_F(Agreement, ANewAgreementWithTwoPayersAndAYouthOfficeIsSavedAndItsSeptembe
         clickButton(w, QStringLiteral("cmdUebernehmen"));
     });
     clickButton(page, QStringLiteral("cmdPickSchema"));
+    // The record is the active window again once the pick closed.
+    QApplication::setActiveWindow(window);
     EXPECT_EQ(grid()->item(0, 0)->text(), QStringLiteral("Grundbeitrag"));
     EXPECT_EQ(grid()->item(1, 0)->text(), QStringLiteral("Essensgeld"));
     // Only a fee type with a quantity takes one; the unit amount comes from the fee type.
@@ -277,6 +279,8 @@ TEST_F(Agreement, ANewAgreementWithTwoPayersAndAYouthOfficeIsSavedAndItsSeptembe
         ASSERT_TRUE(em->cboModus[2]->isVisible());
         chooseText(em->cboModus[2], QStringLiteral("%"));
         typeInto(em->txtEAnteil[2], QStringLiteral("40"));
+        EXPECT_EQ(em->beleg().opos(row + 1).bmabz, QStringLiteral("P")) << row;
+        EXPECT_EQ(em->beleg().opos(row + 1).ebetragabz, Money::fromWhole(40)) << row;
     }
     QTest::mouseClick(em->emBZahler->chbJAZahlt, Qt::LeftButton);
     embzjaband *ja = em->emBZahler->emja;
@@ -285,6 +289,9 @@ TEST_F(Agreement, ANewAgreementWithTwoPayersAndAYouthOfficeIsSavedAndItsSeptembe
     typeInto(ja->txtBetJA, QStringLiteral("50,00"));
     typeInto(ja->txtJAVon, QStringLiteral("01.09.2025"));
     typeInto(ja->txtJABis, QStringLiteral("31.08.2026"));
+    // The bands show the split at once.
+    EXPECT_EQ(em->emBZahler->embza1->txtBetBZ->text(), QStringLiteral("68,00"));
+    EXPECT_EQ(em->emBZahler->embz->txtBetBZ->text(), QStringLiteral("102,00"));
     EXPECT_TRUE(renderPng(window, QStringLiteral("agreement_new")));
     clickButton(window, QStringLiteral("cmdSave"));
     const qint64 key = rows("SELECT bgnr FROM main.bbeleg WHERE btyp = 'V'").value(0).toLongLong();
