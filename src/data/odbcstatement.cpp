@@ -178,6 +178,30 @@ QDateTime parseDateTime(const QString &t)
     return dt.date().isValid() ? dt : QDateTime();
 }
 
+// A date of its parts, as the text of its fixed layout reads (a zero date: none).
+QDate partsDate(int y, int m, int d)
+{
+    if (y < 0 || y > 9999 || m < 0 || m > 99 || d < 0 || d > 99)
+        return QDate();
+    return QDate(y, m, d);
+}
+
+// A time of its parts, as the text of its fixed layout reads; a local time that
+// does not exist (in the change to summer time) goes the way of that text.
+QDateTime partsDateTime(const SQL_TIMESTAMP_STRUCT &t)
+{
+    const QDate d = partsDate(t.year, t.month, t.day);
+    if (!d.isValid())
+        return QDateTime();
+    if (QTime::isValid(t.hour, t.minute, t.second)) {
+        const QDateTime dt(d, QTime(t.hour, t.minute, t.second));
+        if (dt.isValid())
+            return dt;
+    }
+    return parseDateTime(QString::asprintf("%04d-%02d-%02d %02u:%02u:%02u", d.year(), d.month(), d.day(),
+                                           unsigned(t.hour), unsigned(t.minute), unsigned(t.second)));
+}
+
 Value convert(const QString &text, SQLSMALLINT sqlType, SQLSMALLINT scale)
 {
     switch (sqlType) {
@@ -225,7 +249,7 @@ Value nullOf(SQLSMALLINT sqlType)
 struct BlockColumn
 {
     SQLSMALLINT cType = 0; // 0: not bound, read per row
-    SQLLEN width = 0;      // bytes of one row's value, a multiple of 8
+    SQLLEN width = 0;      // bytes of one row's value
     // Whole bytes of a value at most: a longer one came truncated.
     SQLLEN room = 0;
     std::unique_ptr<SQLBIGINT[]> data; // 8-byte aligned for the numbers
@@ -604,6 +628,13 @@ private:
             if (isWholeNumber(t)) {
                 cType = SQL_C_SBIGINT;
                 width = room = 8;
+            } else if (t == SQL_TYPE_DATE || t == SQL_DATE) {
+                // Dates and times as their parts: no text to write and read again.
+                cType = SQL_C_TYPE_DATE;
+                width = room = SQLLEN(sizeof(SQL_DATE_STRUCT));
+            } else if (t == SQL_TYPE_TIMESTAMP || t == SQL_TIMESTAMP) {
+                cType = SQL_C_TYPE_TIMESTAMP;
+                width = room = SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT));
             } else if (isAsciiText(t) && mysql) {
                 cType = SQL_C_CHAR;
                 width = kAsciiChars;
@@ -617,7 +648,10 @@ private:
                 width = (chars + 1) * SQLLEN(sizeof(SQLWCHAR));
                 room = width - SQLLEN(sizeof(SQLWCHAR));
             }
-            width = (width + 7) / 8 * 8;
+            // Buffers of texts step by their length, rounded for the next one's
+            // alignment; numbers, dates and times by the size of their type.
+            if (cType == SQL_C_CHAR || cType == SQL_C_BINARY || cType == SQL_C_WCHAR)
+                width = (width + 7) / 8 * 8;
             if (b.cType != cType || b.width != width)
                 b = BlockColumn{cType, width, room, nullptr, nullptr};
             unbound = unbound || cType == 0;
@@ -640,7 +674,7 @@ private:
             if (b.cType == 0)
                 continue;
             if (!b.data || rows != m_blockRows) {
-                b.data.reset(new SQLBIGINT[rows * SQLULEN(b.width) / 8]);
+                b.data.reset(new SQLBIGINT[(rows * SQLULEN(b.width) + 7) / 8]);
                 b.ind.reset(new SQLLEN[rows]);
             }
             if (!ok(SQLBindCol(m_stmt, SQLUSMALLINT(i + 1), b.cType, b.data.get(), b.width, b.ind.get())))
@@ -714,6 +748,16 @@ private:
         switch (b.cType) {
         case SQL_C_SBIGINT:
             return Value(qint64(*reinterpret_cast<const SQLBIGINT *>(p)));
+        case SQL_C_TYPE_DATE: {
+            SQL_DATE_STRUCT d;
+            std::memcpy(&d, p, sizeof d);
+            return Value(partsDate(d.year, d.month, d.day));
+        }
+        case SQL_C_TYPE_TIMESTAMP: {
+            SQL_TIMESTAMP_STRUCT t;
+            std::memcpy(&t, p, sizeof t);
+            return Value(partsDateTime(t));
+        }
         case SQL_C_BINARY:
             return convert(QString::fromUtf8(p, qsizetype(ind)), type, m_scales.at(i));
         case SQL_C_CHAR:
