@@ -120,12 +120,13 @@ bool filltemplate(const QString &set, boBVorlage &bo)
     return true;
 }
 
-} // namespace
-
+// The clipboard file of that name in the user's temp folder.
 QString feeclipboardfile(const QString &name)
 {
     return appContext().folder(u't') + name;
 }
+
+} // namespace
 
 void exportXMLBeitragsVorlagen(qint64 bsmanr)
 {

@@ -9,9 +9,6 @@ namespace kita {
 // file stays after a paste. A template names its fee types by name in the file: the
 // numbers mean nothing in another client.
 
-// The clipboard file of that name in the user's temp folder.
-QString feeclipboardfile(const QString &name);
-
 // Writes every template of the schema into "bv.txt" and says how many.
 void exportXMLBeitragsVorlagen(qint64 bsmanr);
 // Inserts the file's templates into the schema, but those whose name the schema has;

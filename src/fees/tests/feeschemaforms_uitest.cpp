@@ -10,6 +10,7 @@
 #include "support/widgets.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -314,12 +315,28 @@ TEST_F(FeeSchemaForms, TheSchemasTemplatesAreCopiedToTheClipboardAndPastedIntoAn
     EXPECT_TRUE(QFile::exists(file));
 }
 
-TEST_F(FeeSchemaForms, AnEmptyClipboardIsSaidSo)
+TEST_F(FeeSchemaForms, APasteNeedsTheRightToCreateAndAnEmptyClipboardIsSaidSo)
 {
     twoSchemas();
     prompter.allowMessages(false);
     ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
     whenModal([&](QWidget *w) {
+        prompter.expectMenu(QString(), QStringLiteral("Alle Beitragsvorlagen in Ablage kopieren"));
+        prompter.expectMessage(QStringLiteral("Die Daten von 2 Beitragsvorlagen wurden"));
+        clickButton(w, QStringLiteral("cmdAktionen"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("dembeitrsma"), {Value(qint64(1))});
+    whenModal([&](QWidget *w) {
+        uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+            return !(module == u"bs" && letter == u'n');
+        };
+        prompter.expectMenu(QString(), QStringLiteral("Beitragsvorlagen aus Ablage einfügen"));
+        prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
+        clickButton(w, QStringLiteral("cmdAktionen"));
+        uiHooks().rightsResolver = nullptr;
+        // The clipboard gone: it says so.
+        ASSERT_TRUE(QFile::remove(dir.path() + QStringLiteral("/temp/bv.txt")));
         prompter.expectMenu(QString(), QStringLiteral("Beitragsvorlagen aus Ablage einfügen"));
         prompter.expectMessage(QStringLiteral("Es stehen keine Beitragsvorlagen zum Import in der Ablage!"));
         clickButton(w, QStringLiteral("cmdAktionen"));
