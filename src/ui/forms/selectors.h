@@ -153,6 +153,30 @@ private:
     void step(bool forward);
 };
 
+// A list of Didi years from nminus years before to nplus years after today's, shown as
+// "2015/2016" with the first year as value; today's year chosen at the start.
+class cboselectkitajahr : public xcombobox
+{
+    Q_OBJECT
+public:
+    explicit cboselectkitajahr(const QString &name = QStringLiteral("cboSelectKitaJahr"),
+                               QWidget *parent = nullptr, int nminus = 5, int nplus = 5);
+    int nminus = 5;
+    int nplus = 5;
+    void setkitajahr(int year);
+    // After the user chose a year.
+    std::function<void(int year)> onchange;
+};
+
+// One Didi year with its arrows, shown as "2008/2009".
+class cntkitajahrwaehler : public xyearselector
+{
+    Q_OBJECT
+public:
+    explicit cntkitajahrwaehler(QWidget *parent = nullptr);
+    void setyearcaption() override;
+};
+
 // The months between two months, "November 2024" with the value "202411".
 class xselectyearmonth : public xcombobox
 {

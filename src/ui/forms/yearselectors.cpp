@@ -133,6 +133,40 @@ void xkitayearselector::step(bool forward)
         onyearchange(nyear);
 }
 
+// ---------------------------------------------------------------- Didi-year list and chooser
+
+cboselectkitajahr::cboselectkitajahr(const QString &name, QWidget *parent, int minus, int plus)
+    : xcombobox(name, parent), nminus(minus), nplus(plus)
+{
+    const int year = appContext().today().year();
+    QList<QPair<Value, QString>> rows;
+    for (int y = year - nminus; y <= year + nplus; ++y)
+        rows.append({Value(qint64(y)), QString::number(y) + u'/' + QString::number(y + 1)});
+    setRows(rows);
+    setMinimumWidth(80);
+    setkitajahr(year);
+    connect(this, &QComboBox::activated, this, [this] {
+        if (onchange)
+            onchange(int(value().toInt()));
+    });
+}
+
+void cboselectkitajahr::setkitajahr(int year)
+{
+    setValue(Value(qint64(year)));
+}
+
+cntkitajahrwaehler::cntkitajahrwaehler(QWidget *parent)
+    : xyearselector(QStringLiteral("cntKitajahrWaehler"), parent)
+{
+    setyearcaption();
+}
+
+void cntkitajahrwaehler::setyearcaption()
+{
+    lblYear->setText(QString::number(nyear) + u'/' + QString::number(nyear + 1));
+}
+
 // ---------------------------------------------------------------- months
 
 xselectyearmonth::xselectyearmonth(const QString &name, QWidget *parent) : xcombobox(name, parent) {}
