@@ -522,5 +522,54 @@ TEST_F(RunReports, TheExportReportNamesPayersYouthOfficesCostCentresAndTheInterf
     EXPECT_TRUE(run->otlrow.values().isEmpty());
 }
 
+TEST_F(RunReports, BeforeAnExportDirectDebitPayersAreCheckedAsTheExporterAsks)
+{
+    bankDirectory();
+    exec("INSERT INTO main.adressen (adrnr, name, bic, mnr) VALUES (7, 'Huber', 'INGDDEFFXXX', 5)");
+    // Payer 7 pays for two children with a BIC the stored account proves wrong; payer 8 has
+    // neither account nor mandate; payer 9 pays by transfer.
+    for (qint64 k = 1; k <= 2; ++k)
+        row({{"belegnr", n(k)},
+             {"kindnr", n(k)},
+             {"kindname", t(k == 1 ? "Anna" : "Ben")},
+             {"buzeitkat", n(4)},
+             {"bznr", n(7)},
+             {"bzname", t("Huber, Eva")},
+             {"bzzahlart", t("L")},
+             {"bzbic", t("INGDDEFFXXX")},
+             {"bziban", t("DE89370400440532013000")},
+             {"bzblz", t("37040044")},
+             {"bzkontonr", t("532013000")},
+             {"bzmdaktiv", Value(true)},
+             {"bzmdref", t("M-7")},
+             {"bzmdseit", Value(QDate(2024, 9, 1))},
+             {"bzmdart", t("W")},
+             {"abznr", n(k == 1 ? 8 : 9)},
+             {"abzname", t(k == 1 ? "Opa" : "Oma")},
+             {"abzzahlart", t(k == 1 ? "L" : "Ü")}});
+    TestExport ex(*run);
+    ex.lvalidatekostenstellen = false;
+    ex.lvalidatebankverbindung = false;
+    run->getexportstatusbericht(log, ex);
+    EXPECT_EQ(run->nerrorcount, 0); // the exporter asks for no bank check
+    EXPECT_TRUE(run->cbickorrekturen.isEmpty());
+
+    // The run's own switch checks the bank data, and mandates with an exporter that exports them.
+    run->lexportbankverbindung = true;
+    ex.lexportmandat = true;
+    run->getexportstatusbericht(log, ex);
+    const QString p = protocol();
+    EXPECT_TRUE(
+        p.contains(QStringLiteral("Überprüfen Sie folgende Daten, bevor Sie den Export durchführen:<br>"
+                                  "BIC fehlt (Kind: Anna  BZ: Opa)<br>IBAN fehlt (Kind: Anna  BZ: Opa)<br>"
+                                  "Kein SEPA-Mandat vorhanden (Kind: Anna  BZ: Opa)</p>")))
+        << p.toStdString();
+    EXPECT_TRUE(
+        p.contains(QStringLiteral("<p><b>Für folgende Kontoverbindungen wurde jeweils die BIC korrigiert:</b>"
+                                  "<br>Huber, Eva [bisher: INGDDEFFXXX -> neu: COBADEFFXXX]</p>")))
+        << p.toStdString();
+    EXPECT_EQ(run->nerrorcount, 3);
+}
+
 } // namespace
 } // namespace kita::test
