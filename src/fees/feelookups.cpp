@@ -2,6 +2,7 @@
 
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
@@ -253,7 +254,7 @@ QString getFADShortBez(const Value &lObjNr)
     QString bez = getFADBez();
     if (bez == u"Debitoren-Nummer")
         bez = QStringLiteral("Debit.-Nr.");
-    if (!lObjNr.isNull() && option("exportmitobjekt"))
+    if (!isEmptyFieldValue(lObjNr) && option("exportmitobjekt"))
         bez += QStringLiteral("/ObjNr");
     return bez;
 }

@@ -156,6 +156,7 @@ TEST_F(FeeLookups, DebtorNumbersAreLabelledAndWrittenAfterTheFeeProcedure)
     ctx.setOption(QStringLiteral("exportmitobjekt"), Value(true));
     EXPECT_EQ(getFADShortBez(Value(true)), QStringLiteral("Debit.-Nr./ObjNr"));
     EXPECT_EQ(getFADShortBez(), QStringLiteral("Debit.-Nr."));
+    EXPECT_EQ(getFADShortBez(Value(false)), QStringLiteral("Debit.-Nr.")); // an empty value is none
     ctx.setOption(QStringLiteral("exportmitobjekt"), Value(false));
     EXPECT_EQ(getFADShortBez(Value(true)), QStringLiteral("Debit.-Nr."));
 }
