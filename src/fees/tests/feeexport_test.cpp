@@ -289,6 +289,59 @@ TEST_F(ExportFrame, AFourDigitCounterWrapsToTheRangeStart)
     EXPECT_EQ(GetManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), true), QStringLiteral("2"));
 }
 
+TEST_F(ExportFrame, PayersWithoutDebtorNumbersGetThemOnAddressVoucherAgreementAndCursor)
+{
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, mnr) VALUES (10, 'Sonne', 0, 5), (11, 'Werk', 0, "
+         "5), "
+         "(12, 'Berg', 50, 5)");
+    exec("INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bznr, bzfadnr, abznr, abzfadnr, mnr) VALUES (91, 'V', "
+         "1, 10, "
+         "0, 11, 0, 5), (101, 'B', 1, 10, 0, 11, 0, 5), (102, 'B', 2, 10, 0, 0, 0, 5), (103, 'B', 3, 12, 0, "
+         "0, 0, 5)");
+    setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("100;0"), true);
+    const QString cols =
+        QStringLiteral("0 AS bzafadnr, 0 AS bzobjnr, 0.0 AS betragja, 0.0 AS betragwbz, 0 AS wbznr, 0 "
+                       "AS wbzfadnr, 0 AS abzext, 1 AS bartnr, 'x' AS text, 1.0 AS menge, 0.0 AS "
+                       "ebetrag");
+    feeCursor(
+        QStringLiteral("SELECT 1 AS belegnr, 101 AS bgnr, 91 AS bvnr, 'Sonne' AS bzname, 10 AS bznr, 0 AS "
+                       "bzfadnr, 10.0 AS betragbz, 11 AS abznr, 'Werk' AS abzname, 0 AS abzfadnr, 5.0 AS "
+                       "betragabz, ") +
+        cols +
+        QStringLiteral(
+            " UNION ALL SELECT 2, 102, 0, 'Sonne', 10, 0, 20.0, 0, '', 0, 0.0, 0, 0, 0.0, 0.0, 0, 0, "
+            "0, 1, 'x', 1.0, 0.0 UNION ALL SELECT 3, 103, 0, 'Berg', 12, 0, 30.0, 0, '', 0, 0.0, 0, 0, "
+            "0.0, 0.0, 0, 0, 0, 1, 'x', 1.0, 0.0"));
+    Recorder r;
+    ASSERT_TRUE(r.Init());
+    ASSERT_TRUE(r.validatedebitoren());
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT adrnr, extadrnr FROM main.adressen ORDER BY adrnr")),
+              (QStringList{QStringLiteral("10|100"), QStringLiteral("11|101"), QStringLiteral("12|50")}));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT bgnr, bzfadnr, abzfadnr FROM main.bbeleg ORDER BY bgnr")),
+        (QStringList{QStringLiteral("91|100|101"), QStringLiteral("101|100|101"), QStringLiteral("102|100|0"),
+                     QStringLiteral("103|50|0")}));
+    EXPECT_EQ(
+        queryRows(db(),
+                  QStringLiteral("SELECT belegnr, bzfadnr, abzfadnr FROM temp.curbab ORDER BY belegnr")),
+        (QStringList{QStringLiteral("1|100|101"), QStringLiteral("2|100|0"), QStringLiteral("3|50|0")}));
+    EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
+              QStringLiteral("102"));
+
+    // With the range used up the export stops with its message.
+    exec("UPDATE main.bbeleg SET bzfadnr = 0 WHERE bgnr = 103");
+    exec("UPDATE main.adressen SET extadrnr = 0 WHERE adrnr = 12");
+    exec("UPDATE temp.curbab SET bzfadnr = 0 WHERE belegnr = 3");
+    setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("100;101"), true);
+    Recorder full;
+    ASSERT_TRUE(full.Init());
+    EXPECT_FALSE(full.validatedebitoren());
+    EXPECT_EQ(
+        prompter.messages().last(),
+        QStringLiteral("Es konnte nicht allen Beitragszahlern eine Debitorennummer zugewiesen werden.\rDie "
+                       "Ausgabe der Beitragsdaten wird abgebrochen."));
+}
+
 TEST_F(ExportFrame, DebtorsAreExcludedByListAndBounds)
 {
     Recorder r;
