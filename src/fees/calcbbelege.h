@@ -193,10 +193,38 @@ public:
     // nothing of the run is stored
     bool writeabrechnungspositionen(bool setBezahltBeiLs = false, qint64 blaufnr = 0);
     qint64 createnewblauf();
-    qint64 writeabrechnungsbeleg(const QHash<QString, Value> &row);
-    bool writeabrechnungsposition(const QHash<QString, Value> &row, qint64 bgnr, qint64 blaufnr);
-    bool isexternposition(const QHash<QString, Value> &row) const;
+    // One row of the fee cursor as read for writing.
+    struct CursorRow
+    {
+        const QueryResult *rows = nullptr;
+        const QHash<QString, int> *columns = nullptr;
+        int row = 0;
+        // The voucher's columns, read from its first row; none: all are in rows.
+        const QueryResult *heads = nullptr;
+        const QHash<QString, int> *headcolumns = nullptr;
+        int head = 0;
+        Value value(const char *field) const;
+    };
+    qint64 writeabrechnungsbeleg(const CursorRow &row);
+    bool writeabrechnungsposition(const CursorRow &row, qint64 bgnr, qint64 blaufnr);
+    bool isexternposition(const CursorRow &row) const;
     bool writeoffeneposition(const BelegPosition &position, qint64 bgnr);
+    // Keys reserved for the new records of the run being written.
+    struct KeyRange
+    {
+        qint64 next = 0, last = -1;
+    };
+    bool takekey(xbo &bo, KeyRange &keys);
+    struct CopyPlan
+    {
+        const QHash<QString, int> *columns = nullptr;
+        const BoTableDef *def = nullptr;
+        QList<std::pair<int, int>> pairs; // record field, cursor column
+    };
+    void copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, const char *const *fields, size_t count,
+                  const char *const *from);
+    CopyPlan m_voucherplan, m_positionplan;
+    KeyRange m_voucherkeys, m_positionkeys;
     QString cerror; // why the last write failed
 
     // ---- reading a stored run back

@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "data/sysids.h"
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
@@ -18,18 +19,65 @@ namespace kita {
 
 namespace {
 
-Value at(const QHash<QString, Value> &row, const char *f)
+using CursorRow = bocalcbbelege::CursorRow;
+
+// The columns of the fee cursor that the writing of a run takes: those of every position,
+// and those of its voucher, which every row of the voucher repeats, from its first row.
+const char *const kPositionColumns = "belegnr, bgnr, kindnr, kindname, bzzahlart, bzext, abzext, wbzext, "
+                                     "bpnr, vpnr, lfdnr, bartnr, text, menge, "
+                                     "ebetrag, betragbz, betragabz, betragwbz, betragja, ebetragabz, "
+                                     "ebetragwbz, ebetragja, bmabz, bmwbz, bmja, "
+                                     "pfaellig, extbelegnr";
+const char *const kVoucherColumns =
+    "bvnr, bsmanr, bstatus, faellig, bjahr, bmonat, gemnr, buzeitkat, bescheidam, bznr, bzsmnr, bzfadnr, "
+    "bzfadid, "
+    "bzobjnr, bzbetrag, bzaz, abznr, abzsmnr, abzzahlart, abzfadnr, abzfadid, abzobjnr, abzbetrag, "
+    "abzanteil, "
+    "abzinbp, abzvon, abzbis, abzaz, abzzraus, wbznr, wbzsmnr, wbzzahlart, wbzfadnr, wbzfadid, wbzobjnr, "
+    "wbzbetrag, wbzanteil, wbzinbp, wbzvon, wbzbis, wbzaz, wbzzraus, janr, jafadnr, jafadid, jaobjnr, "
+    "jazahlt, "
+    "jazahltvon, jazahltbis, jabetrag, jainbp, jabetvar, jaaz, jazraus";
+
+// Makes the business object take the key set into its record instead of drawing one, for
+// as long as it lives.
+class PresetKeys
 {
-    return row.value(QString::fromLatin1(f));
+public:
+    explicit PresetKeys(xbo &bo, bool on) : m_bo(bo), m_mode(bo.cautokeymode)
+    {
+        if (on && bo.cautokeymode.contains(u'I') && !bo.cautokeymode.contains(u'x'))
+            bo.cautokeymode += u'x';
+    }
+    ~PresetKeys() { m_bo.cautokeymode = m_mode; }
+
+private:
+    xbo &m_bo;
+    QString m_mode;
+};
+
+Value at(const CursorRow &row, const char *f)
+{
+    return row.value(f);
 }
 
-QString textAt(const QHash<QString, Value> &row, const char *f)
+QString textAt(const CursorRow &row, const char *f)
 {
     const Value v = at(row, f);
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 } // namespace
+
+Value bocalcbbelege::CursorRow::value(const char *field) const
+{
+    const auto it = columns->constFind(QLatin1String(field));
+    if (it != columns->constEnd())
+        return rows->rows.at(row).at(*it);
+    if (!heads)
+        return Value();
+    const auto h = headcolumns->constFind(QLatin1String(field));
+    return h == headcolumns->constEnd() ? Value() : heads->rows.at(head).at(*h);
+}
 
 boBLauf::boBLauf()
 {
@@ -66,7 +114,43 @@ qint64 bocalcbbelege::createnewblauf()
 
 // ---- one voucher and one position
 
-qint64 bocalcbbelege::writeabrechnungsbeleg(const QHash<QString, Value> &row)
+// Copies the named cursor columns (from, else the same names) into the record's fields; the
+// pairs of field and column are worked out once for the cursor read.
+void bocalcbbelege::copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, const char *const *fields,
+                             size_t count, const char *const *from)
+{
+    if (plan.columns != row.columns || plan.def != ds.tableDef()) {
+        plan.pairs.clear();
+        plan.columns = row.columns;
+        plan.def = ds.tableDef();
+        for (size_t i = 0; i < count; ++i) {
+            const int field = ds.tableDef()->indexOf(QString::fromLatin1(fields[i]));
+            const QString name = QString::fromLatin1(from ? from[i] : fields[i]);
+            const int column = row.columns->value(name, -1);
+            // A voucher's column comes from its first row (column numbers below 0).
+            const int head = row.headcolumns ? row.headcolumns->value(name, -1) : -1;
+            if (field >= 0 && (column >= 0 || head >= 0))
+                plan.pairs.append({field, column >= 0 ? column : -1 - head});
+        }
+    }
+    const QList<Value> &values = row.rows->rows.at(row.row);
+    for (const auto &[field, column] : std::as_const(plan.pairs))
+        ds.setAt(field, Record::coerce(ds.tableDef()->field(field),
+                                       column >= 0 ? values.at(column)
+                                                   : row.heads->rows.at(row.head).at(-1 - column)));
+}
+
+// A new record takes the next key of its block; without a block (on the server, or
+// outside a run) it keeps the key it drew itself.
+bool bocalcbbelege::takekey(xbo &bo, KeyRange &keys)
+{
+    if (keys.last < keys.next)
+        return !bo.cautokeymode.contains(u'x');
+    bo.ds.set(bo.ckeyfield, Value(keys.next++));
+    return true;
+}
+
+qint64 bocalcbbelege::writeabrechnungsbeleg(const CursorRow &row)
 {
     boBBeleg &b = *oBBeleg;
     const qint64 bgnr = at(row, "bgnr").toInt();
@@ -81,36 +165,34 @@ qint64 bocalcbbelege::writeabrechnungsbeleg(const QHash<QString, Value> &row)
     } else {
         b.cbtyp = QStringLiteral("V");
         b.nbvnr = 0;
-        if (!b.new_(Value(kindnr))) {
+        // A new record is logged whole: the copy of the record as read is of no use to it.
+        const bool keep = b.lbufferoriginal;
+        b.lbufferoriginal = false;
+        const bool made = b.new_(Value(kindnr));
+        b.lbufferoriginal = keep;
+        if (!made || !takekey(b, m_voucherkeys)) {
             cerror = QStringLiteral("Ein neuer Beitragsbeleg konnte nicht angelegt werden.");
             return 0;
         }
     }
     Record &ds = b.ds;
     auto set = [&](const char *f, const Value &v) { ds.set(QString::fromLatin1(f), v); };
-    auto take = [&](const char *f) { set(f, at(row, f)); };
-    take("bvnr");
+    static const char *const taken[] = {
+        "bvnr",       "bsmanr",     "bstatus",   "faellig",   "bjahr",      "bmonat",     "gemnr",
+        "buzeitkat",  "bescheidam", "bznr",      "bzsmnr",    "bzzahlart",  "bzfadnr",    "bzfadid",
+        "bzobjnr",    "bzbetrag",   "bzaz",      "abznr",     "abzsmnr",    "abzzahlart", "abzfadnr",
+        "abzfadid",   "abzobjnr",   "abzbetrag", "abzanteil", "abzinbp",    "abzvon",     "abzbis",
+        "abzaz",      "abzzraus",   "wbznr",     "wbzsmnr",   "wbzzahlart", "wbzfadnr",   "wbzfadid",
+        "wbzobjnr",   "wbzbetrag",  "wbzanteil", "wbzinbp",   "wbzvon",     "wbzbis",     "wbzaz",
+        "wbzzraus",   "janr",       "jafadnr",   "jafadid",   "jaobjnr",    "jazahlt",    "jazahltvon",
+        "jazahltbis", "jabetrag",   "jainbp",    "jabetvar",  "jaaz",       "jazraus"};
+    copyplan(m_voucherplan, row, ds, taken, std::size(taken), nullptr);
     set("kindnr", Value(kindnr));
-    take("bsmanr");
     set("btyp", Value(QStringLiteral("B")));
-    take("bstatus");
-    for (const char *f : {"faellig", "bjahr", "bmonat", "gemnr", "buzeitkat", "bescheidam"})
-        take(f);
     const QDate first(int(at(row, "bjahr").toInt()), int(at(row, "bmonat").toInt()), 1);
     set("gueltigvon", Value(first));
     set("gueltigbis", Value(first.isValid() ? first.addMonths(1).addDays(-1) : QDate()));
     set("ausfdat", Value(appContext().today()));
-    for (const char *f : {"bznr", "bzsmnr", "bzzahlart", "bzfadnr", "bzfadid", "bzobjnr", "bzbetrag", "bzaz"})
-        take(f);
-    for (const char *p : {"abz", "wbz"})
-        for (const char *f : {"nr", "smnr", "zahlart", "fadnr", "fadid", "objnr", "betrag", "anteil", "inbp",
-                              "von", "bis", "az", "zraus"}) {
-            const QString name = QString::fromLatin1(p) + QString::fromLatin1(f);
-            ds.set(name, row.value(name));
-        }
-    for (const char *f : {"janr", "jafadnr", "jafadid", "jaobjnr", "jazahlt", "jazahltvon", "jazahltbis",
-                          "jabetrag", "jainbp", "jabetvar", "jaaz", "jazraus"})
-        take(f);
     if (!b.write()) {
         cerror = QStringLiteral("Der Beitragsbeleg des Kindes %1 konnte nicht gespeichert werden.")
                      .arg(textAt(row, "kindname"));
@@ -119,7 +201,7 @@ qint64 bocalcbbelege::writeabrechnungsbeleg(const QHash<QString, Value> &row)
     return b.vkey.toInt();
 }
 
-bool bocalcbbelege::isexternposition(const QHash<QString, Value> &row) const
+bool bocalcbbelege::isexternposition(const CursorRow &row) const
 {
     const struct
     {
@@ -131,7 +213,7 @@ bool bocalcbbelege::isexternposition(const QHash<QString, Value> &row) const
     return true;
 }
 
-bool bocalcbbelege::writeabrechnungsposition(const QHash<QString, Value> &row, qint64 bgnr, qint64 blaufnr)
+bool bocalcbbelege::writeabrechnungsposition(const CursorRow &row, qint64 bgnr, qint64 blaufnr)
 {
     boBPos &p = oBBeleg->obp;
     const qint64 bpnr = at(row, "bpnr").toInt();
@@ -140,26 +222,29 @@ bool bocalcbbelege::writeabrechnungsposition(const QHash<QString, Value> &row, q
             cerror = QStringLiteral("Die Beitragsposition %1 konnte nicht gelesen werden.").arg(bpnr);
             return false;
         }
-    } else if (!p.new_(Value(bgnr))) {
+    } else if (!p.new_(Value(bgnr)) || !takekey(p, m_positionkeys)) {
         cerror = QStringLiteral("Eine neue Beitragsposition konnte nicht angelegt werden.");
         return false;
     }
     Record &ds = p.ds;
     auto set = [&](const char *f, const Value &v) { ds.set(QString::fromLatin1(f), v); };
-    auto take = [&](const char *f) { set(f, at(row, f)); };
     const bool paid = (lsetbezahltbeils && textAt(row, "bzzahlart") == u"L") ||
                       (lsetexternpositionasbezahlt && isexternposition(row));
+    static const char *const taken[] = {"vpnr",       "lfdnr",      "bartnr",    "text",      "menge",
+                                        "ebetrag",    "betragbz",   "betragabz", "betragwbz", "betragja",
+                                        "ebetragabz", "ebetragwbz", "ebetragja", "bmabz",     "bmwbz",
+                                        "bmja",       "faellig",    "belegnr"};
+    // The position's due date and voucher number are the cursor's pfaellig and extbelegnr.
+    static const char *const from[] = {"vpnr",       "lfdnr",      "bartnr",    "text",      "menge",
+                                       "ebetrag",    "betragbz",   "betragabz", "betragwbz", "betragja",
+                                       "ebetragabz", "ebetragwbz", "ebetragja", "bmabz",     "bmwbz",
+                                       "bmja",       "pfaellig",   "extbelegnr"};
+    copyplan(m_positionplan, row, ds, taken, std::size(taken), from);
     set("parentnr", Value(bgnr));
-    take("vpnr");
     set("ptyp", Value(QStringLiteral("B")));
     set("pstatus", Value(paid ? QStringLiteral("B") : QStringLiteral("A")));
-    for (const char *f : {"lfdnr", "bartnr", "text", "menge", "ebetrag", "betragbz", "betragabz", "betragwbz",
-                          "betragja", "ebetragabz", "ebetragwbz", "ebetragja", "bmabz", "bmwbz", "bmja"})
-        take(f);
-    set("faellig", at(row, "pfaellig"));
     set("ausfdat", Value(appContext().today()));
     set("abrlaufnr", Value(blaufnr));
-    set("belegnr", at(row, "extbelegnr"));
     if (!p.write()) {
         cerror = QStringLiteral("Eine Beitragsposition des Kindes %1 konnte nicht gespeichert werden.")
                      .arg(textAt(row, "kindname"));
@@ -172,7 +257,7 @@ bool bocalcbbelege::writeabrechnungsposition(const QHash<QString, Value> &row, q
 bool bocalcbbelege::writeoffeneposition(const BelegPosition &position, qint64 bgnr)
 {
     boBPos &p = oBBeleg->obp;
-    if (!p.new_(Value(bgnr))) {
+    if (!p.new_(Value(bgnr)) || !takekey(p, m_positionkeys)) {
         cerror = QStringLiteral("Eine neue Beitragsposition konnte nicht angelegt werden.");
         return false;
     }
@@ -212,8 +297,17 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
     cerror.clear();
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     Connection *l = local();
-    QueryResult rows;
-    if (!c || !l || !cursor::exists(*l, ccursorname) || !cursor::read(*l, ccursorname, rows)) {
+    QueryResult rows, heads;
+    const QString cur = cursor::qualified(ccursorname);
+    if (!c || !l || !cursor::exists(*l, ccursorname) ||
+        !l->query(QStringLiteral("SELECT ") + QString::fromLatin1(kPositionColumns) +
+                      QStringLiteral(" FROM ") + cur + QStringLiteral(" ORDER BY rowid"),
+                  {}, rows) ||
+        !l->query(QStringLiteral("SELECT belegnr, ") + QString::fromLatin1(kVoucherColumns) +
+                      QStringLiteral(" FROM ") + cur +
+                      QStringLiteral(" WHERE rowid IN (SELECT min(rowid) FROM ") + cur +
+                      QStringLiteral(" GROUP BY belegnr) ORDER BY rowid"),
+                  {}, heads)) {
         MsgErr(QStringLiteral("Der Beitragslauf konnte nicht geschrieben werden: es sind keine fälligen "
                               "Beiträge ermittelt."));
         return false;
@@ -235,15 +329,59 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
             if (!ok)
                 cerror = QStringLiteral("Der Abrechnungslauf konnte nicht angelegt werden.");
         }
-        QHash<QString, Value> row;
+        QHash<QString, int> columns, headcolumns;
+        for (int col = 0; col < rows.columns.size(); ++col)
+            columns.insert(rows.columns.at(col).name.toLower(), col);
+        for (int col = 0; col < heads.columns.size(); ++col)
+            headcolumns.insert(heads.columns.at(col).name.toLower(), col);
+        QHash<qint64, int> headOf;
+        for (int i = 0; i < heads.size(); ++i)
+            headOf.insert(heads.rows.at(i).at(0).toInt(), i);
+        // The new vouchers and positions of the run take their keys from two blocks.
+        const bool local = !appContext().serverMode();
+        qint64 newVouchers = 0, newPositions = 0, previous = -1;
+        for (int i = 0; i < rows.size(); ++i) {
+            const CursorRow r{&rows, &columns, i};
+            const qint64 nr = r.value("belegnr").toInt();
+            if (nr != previous) {
+                previous = nr;
+                if (r.value("bgnr").toInt() <= 0)
+                    ++newVouchers;
+                newPositions += m_offenepositionen.value(nr).size();
+            }
+            if (r.value("bpnr").toInt() <= 0)
+                ++newPositions;
+        }
+        m_voucherkeys = m_positionkeys = KeyRange();
+        // Set up, so that their key modes and counters are known.
+        oBBeleg->init();
+        oBBeleg->obp.init();
+        if (ok && local && newVouchers > 0) {
+            m_voucherkeys.next = NewIntIDBlock(oBBeleg->cautokeyname, newVouchers, QStringLiteral("bbeleg"),
+                                               QStringLiteral("bgnr"));
+            m_voucherkeys.last = m_voucherkeys.next + newVouchers - 1;
+            ok = m_voucherkeys.next > 0;
+        }
+        if (ok && local && newPositions > 0) {
+            m_positionkeys.next = NewIntIDBlock(oBBeleg->obp.cautokeyname, newPositions,
+                                                QStringLiteral("bpos"), QStringLiteral("bpnr"));
+            m_positionkeys.last = m_positionkeys.next + newPositions - 1;
+            ok = m_positionkeys.next > 0;
+        }
+        if (!ok && cerror.isEmpty())
+            cerror = QStringLiteral("Für die Belege des Laufs konnten keine Schlüssel vergeben werden.");
+        PresetKeys voucherKeys(*oBBeleg, local), positionKeys(oBBeleg->obp, local);
+        // The single positions are not logged: their records as read need not be kept.
+        const bool keepPositions = oBBeleg->obp.lbufferoriginal;
+        oBBeleg->obp.lbufferoriginal = oBBeleg->obp.llogdatachange;
+        CursorRow row{&rows, &columns, 0, &heads, &headcolumns, 0};
         qint64 belegnr = -1, bgnr = 0;
         for (int i = 0; ok && i < rows.size(); ++i) {
-            row.clear();
-            for (int col = 0; col < rows.columns.size(); ++col)
-                row.insert(rows.columns.at(col).name.toLower(), rows.rows.at(i).at(col));
+            row.row = i;
             const qint64 nr = at(row, "belegnr").toInt();
             if (nr != belegnr) {
                 belegnr = nr;
+                row.head = headOf.value(nr);
                 bgnr = writeabrechnungsbeleg(row);
                 ok = bgnr > 0;
                 for (const BelegPosition &p : m_offenepositionen.value(nr))
@@ -253,6 +391,7 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
             if (i == rows.size() / 2)
                 crashpoint("feerun-half");
         }
+        oBBeleg->obp.lbufferoriginal = keepPositions;
         crashpoint("feerun-written");
         if (ok && !t.commit()) {
             ok = false;
@@ -262,6 +401,7 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
             t.rollback();
     }
     oBBeleg->lpositionen = true;
+    m_voucherkeys = m_positionkeys = KeyRange();
     if (!ok) {
         nblaufnr = 0;
         MsgErr(
