@@ -12,6 +12,7 @@
 #include "fees/forms/feeforms.h"
 #include "fees/forms/feemodules_p.h"
 #include "ui/editmodul.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
@@ -334,6 +335,11 @@ public:
                         QStringLiteral("Beitrag je Stundenkategorie im x € erhöhen.")}});
         stair[0]->setFocusPolicy(Qt::NoFocus);
         connect(stair[0], &QPushButton::clicked, this, [this] { incbetraege(); });
+        // The city funding formula's amounts of the set shown have an editor of their own.
+        if (QLabel *l = setFrame->findChild<QLabel *>(QStringLiteral("lblB12")))
+            onDoubleClick(l, [this] { openmffbetraege(false); });
+        if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblRefBart")))
+            onClick(l, [this] { openmffbetraege(true); });
         setFrame->bindControls();
         b.add(setFrame);
 
@@ -385,6 +391,20 @@ public:
 private:
     static int scaledRows(int n) { return n * 20 + 6; }
     qint64 bartnr() const { return em()->ds().value(QStringLiteral("bartnr")).toInt(); }
+
+    // Opened by name: a version without the funding formula's forms says so.
+    void openmffbetraege(bool withFeeType)
+    {
+        const QString name = QStringLiteral("frmeditmffbeitragsart");
+        if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
+            showNotAvailable(name);
+            return;
+        }
+        QList<Value> params{emBet->getkey()};
+        if (withFeeType)
+            params << Value(bartnr());
+        formsRegistry().doform(name, params);
+    }
 
     void showFeeType(xeditmodul &m)
     {

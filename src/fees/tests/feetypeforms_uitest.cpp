@@ -13,12 +13,14 @@
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/notavailable.h"
 #include "users/usertables.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -189,6 +191,23 @@ TEST_F(FeeTypeForms, ASavedFeeTypeGoesIntoTheFeeFolderOfTheClientsOperator)
     QApplication::processEvents();
     EXPECT_EQ(rows("SELECT betragz6 FROM main.bartbetr"), QStringList{"30.0000"});
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(FeeTypeForms, TheFundingFormulasAmountsOfASetAreNotInThisVersion)
+{
+    ctx.setOption(QStringLiteral("differenzfoerderung"), Value(true));
+    QWidget *w = open(QStringLiteral("dembeitrart"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(w, nullptr);
+    prompter.allowMessages(false);
+    prompter.expectMessage(notAvailableText());
+    QTest::mouseDClick(control<QLabel>(w, QStringLiteral("lblB12")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    prompter.expectMessage(notAvailableText());
+    QTest::mouseClick(control<QLabel>(w, QStringLiteral("lblRefBart")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    prompter.allowMessages();
 }
 
 class FeeTypeBatch : public FeeTypeForms
