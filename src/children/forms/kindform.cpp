@@ -316,8 +316,8 @@ void frmkind::build()
     lmArchiv->setObjectName(QStringLiteral("lmArchiv"));
     m_pages[9] = lmArchiv;
     emEssenbuchung = module<emzuordnung>(m_pages[10], QStringLiteral("emEssenbuchung"), false);
-    // Meal bookings follow their own rights.
-    emEssenbuchung->cmoduleid = QStringLiteral("es");
+    // Meal bookings follow the rights of the group assignments, not those of the record.
+    emEssenbuchung->cmoduleid = QStringLiteral("gk");
     {
         KindRecordPage status = recordPage(QStringLiteral("emkindbeitragsstatus"));
         m_pages[11] = status.widget;

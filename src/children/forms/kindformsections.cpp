@@ -118,7 +118,7 @@ void frmkind::opensection(QChar letter, qint64 n)
                 "Wählen Sie in der Übersicht eine Essensbuchung zur Bearbeitung aus oder drücken Sie den "
                 "Schalter 'Neue Essensbuchung' um eine neue Buchung für das Kind zu erstellen."));
             headline(QString(), QStringLiteral("Essensbuchungen"));
-            newCaption(QStringLiteral("Neue Essensbuchung"), kindAllowed(QStringLiteral("es"), u'n'));
+            newCaption(QStringLiteral("Neue Essensbuchung"), kindAllowed(QStringLiteral("gk"), u'n'));
         }
         break;
     case 'e': {
@@ -223,12 +223,12 @@ void frmkind::opensection(QChar letter, qint64 n)
         showpage(11);
         handdates(emEssenbuchung);
         emEssenbuchung->beginnedit(Value(n), child);
-        lallowededit = kindAllowed(QStringLiteral("es"), u'e');
+        lallowededit = kindAllowed(QStringLiteral("gk"), u'e');
         cmdNewOpt->show();
         cmdNewOpt->setEnabled(allowed(u'e'));
         headline(QString(), QStringLiteral("Essensbuchung"));
-        newCaption(QStringLiteral("Neue Essensbuchung"), kindAllowed(QStringLiteral("es"), u'n'));
-        cmdDelete->setEnabled(kindAllowed(QStringLiteral("es"), u'd'));
+        newCaption(QStringLiteral("Neue Essensbuchung"), kindAllowed(QStringLiteral("gk"), u'n'));
+        cmdDelete->setEnabled(kindAllowed(QStringLiteral("gk"), u'd'));
         break;
     default:
         break;
@@ -373,7 +373,7 @@ void frmkind::setdeletebutton()
         on = allowed(u'd');
         break;
     case 's':
-        on = kindAllowed(QStringLiteral("es"), u'd');
+        on = kindAllowed(QStringLiteral("gk"), u'd');
         break;
     case 'g':
         on = m_beitrag.module && kindAllowed(QStringLiteral("bp"), u'd');
