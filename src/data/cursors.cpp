@@ -201,19 +201,41 @@ bool createFrom(Connection &c, const QString &name, const QueryResult &rows)
     if (!tr.isActive() || !c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)) ||
         !createTable(c, q, cols))
         return false;
+    // Many rows to a statement: a statement's run costs more than a row it adds.
+    const int width = int(cols.size());
+    const int batch = qBound(1, 4000 / width, 100);
     QStringList places;
-    for (int i = 0; i < cols.size(); ++i)
+    for (int i = 0; i < width; ++i)
         places.append(QStringLiteral("?"));
-    auto st = c.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(q, places.join(u',')));
-    if (!st->isValid())
-        return false;
-    for (const auto &row : rows.rows) {
-        for (int i = 0; i < cols.size(); ++i)
-            st->bind(i + 1, row.value(i));
+    const QString one = u'(' + places.join(u',') + u')';
+    const auto insertOf = [&](int count) {
+        QStringList values;
+        for (int i = 0; i < count; ++i)
+            values.append(one);
+        return c.prepare(QStringLiteral("INSERT INTO %1 VALUES %2").arg(q, values.join(u',')));
+    };
+    std::unique_ptr<Statement> full;
+    const qsizetype total = rows.rows.size();
+    for (qsizetype from = 0; from < total; from += batch) {
+        const int count = int(qMin<qsizetype>(batch, total - from));
+        std::unique_ptr<Statement> rest;
+        if (count == batch && !full)
+            full = insertOf(batch);
+        else if (count != batch)
+            rest = insertOf(count);
+        Statement *st = count == batch ? full.get() : rest.get();
+        if (!st->isValid())
+            return false;
+        int place = 1;
+        for (int r = 0; r < count; ++r) {
+            const QList<Value> &row = rows.rows.at(from + r);
+            for (int i = 0; i < width; ++i)
+                st->bind(place++, row.value(i));
+        }
         if (!st->exec())
             return false;
     }
-    st.reset();
+    full.reset();
     return tr.commit();
 }
 

@@ -277,3 +277,37 @@ TEST_F(CursorFacadeTest, DropRemovesTableAndCursor)
     EXPECT_FALSE(db().tableExists(QStringLiteral("kind"), QStringLiteral("main")));
     EXPECT_FALSE(topen(QStringLiteral("%d\\kind")));
 }
+
+// Rows read elsewhere fill a cursor in their order with every value, over many
+// statements' worth of rows and a last short one, for a narrow and a wide result.
+TEST_F(CursorFacadeTest, RowsFromElsewhereFillACursorInTheirOrder)
+{
+    for (const int width : {3, 250}) {
+        QueryResult rows;
+        rows.columns = {
+            {QStringLiteral("nr"), u'I'}, {QStringLiteral("name"), u'C', 20}, {QStringLiteral("am"), u'D'}};
+        for (int i = 3; i < width; ++i)
+            rows.columns.append({QStringLiteral("f%1").arg(i), u'N', 8, 2});
+        constexpr int kRows = 2345;
+        for (int r = 0; r < kRows; ++r) {
+            QList<Value> row{r, r % 9 == 0 ? Value() : Value(QStringLiteral("Kind %1").arg(r)),
+                             r % 4 == 0 ? QDate() : QDate(2025, 1, 1).addDays(r)};
+            for (int i = 3; i < width; ++i)
+                row.append(Value(r + i / 4.0));
+            rows.rows.append(row);
+        }
+        ASSERT_TRUE(cursor::createFrom(db(), QStringLiteral("curfrom"), rows))
+            << db().lastError().toStdString();
+        QueryResult back;
+        ASSERT_TRUE(cursor::read(db(), QStringLiteral("curfrom"), back));
+        ASSERT_EQ(back.size(), kRows) << width;
+        for (int r = 0; r < kRows; ++r) {
+            ASSERT_EQ(back.rows[r].size(), width);
+            EXPECT_EQ(back.rows[r][0].toInt(), r);
+            EXPECT_EQ(back.rows[r][1].isNull(), r % 9 == 0) << r;
+            EXPECT_EQ(back.rows[r][1].toString(), rows.rows[r][1].toString()) << r;
+            EXPECT_EQ(back.rows[r][2].toDate(), rows.rows[r][2].toDate()) << r;
+            EXPECT_DOUBLE_EQ(back.rows[r][width - 1].toDouble(), rows.rows[r][width - 1].toDouble()) << r;
+        }
+    }
+}
