@@ -7,6 +7,7 @@
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/foerderwerte.h"
 #include "kitayear/kitajahr.h"
+#include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
@@ -43,6 +44,10 @@ void boextabrechnungsdaten::getkitajahrabrechnungsdaten(int year, bool, bool lig
     nabrmonate = year > 2012 ? 16 : 12;
     DP->nabrjahr = nabrjahr;
     DP->nabrmonate = nabrmonate;
+    StatusControl &status = statusControl();
+    if (!lnostatus)
+        status.openstatus(QStringLiteral("Analysedaten aufbereiten"),
+                          QStringLiteral("Belegungsdaten werden ermittelt..."));
     bd->lclosecurkb = !lsetabrgemeinden;
     bd->getkitajahrbelegungsdaten(year, mode);
     if (lsetabrgemeinden) {
@@ -50,9 +55,16 @@ void boextabrechnungsdaten::getkitajahrabrechnungsdaten(int year, bool, bool lig
         if (Session *s = currentSession(); s && s->isOpen())
             cursor::drop(s->connection(), QStringLiteral("curKB"));
     }
+    if (!lnostatus)
+        status.showstatus(QStringLiteral("Personaldaten werden ermittelt..."));
     ad->getkitajahranstelldaten(year, *bd, mode);
-    if (!lignorefehlzeiten)
+    if (!lignorefehlzeiten) {
+        if (!lnostatus)
+            status.showstatus(QStringLiteral("Fehlzeiten werden ermittelt..."));
         getfehlzeiteninfo(mode);
+    }
+    if (!lnostatus)
+        status.closestatus();
 }
 
 void boextabrechnungsdaten::getfehlzeiteninfo(const QString &mode)
