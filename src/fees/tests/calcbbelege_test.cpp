@@ -157,6 +157,79 @@ TEST_F(BillingRun, TheWrittenRunHoldsEveryVoucherAndPositionAndReadsBackWithItsS
     EXPECT_EQ(r.value(0, QStringLiteral("bzmdref")).toString().trimmed(), QStringLiteral("M-2024-00001"));
 }
 
+// The children a determination takes, by the run's parameters.
+QList<qint64> childrenOf(const bocalcbbelege &run)
+{
+    QueryResult r;
+    EXPECT_TRUE(run.readcursor(r));
+    QList<qint64> out;
+    for (int i = 0; i < r.size(); ++i)
+        if (r.value(i, QStringLiteral("bsetnr")).toInt() == 1)
+            out << r.value(i, QStringLiteral("kindnr")).toInt();
+    return out;
+}
+
+TEST_F(BillingRun, TheRunsFiltersChooseItsVouchers)
+{
+    QList<qint64> all;
+    for (qint64 i = 1; i <= 40; ++i)
+        if (i != 10 && i != 15)
+            all << i;
+    QList<qint64> billable = all;
+    billable.removeOne(11);
+    const QList<qint64> directDebits{1, 5, 9, 13, 17, 21, 25, 29, 33, 37};
+    const struct
+    {
+        const char *what;
+        bool billing;
+        const char *zahlart;
+        qint64 group, area;
+        QList<qint64> children;
+    } cases[] = {
+        // Printing lists the billed voucher of child 11 as well.
+        {"print", false, "A", 0, 0, all},
+        {"billing", true, "A", 0, 0, billable},
+        {"direct debits", true, "L", 0, 0, directDebits},
+        {"a group no child is in", true, "A", 3, 0, {}},
+        {"a client area no booking lies in", true, "A", 0, 7, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bocalcbbelege run;
+        run.labrechnungsmodus = c.billing;
+        run.czahlart = QString::fromUtf8(c.zahlart);
+        run.ngrunr = c.group;
+        run.nmbnr = c.area;
+        EXPECT_EQ(run.getbeitragsdaten(1, BillingFixture::billingDay()), !c.children.isEmpty());
+        if (!c.children.isEmpty()) {
+            EXPECT_EQ(childrenOf(run), c.children);
+        }
+    }
+}
+
+TEST_F(BillingRun, InAnalysisModeTheDueAmountsAreSplitByTheChildrensWeighting)
+{
+    bocalcbbelege run;
+    run.labrechnungsmodus = true;
+    ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay(), false, true));
+    // Every due amount, youth office included, in exactly one of the three sums.
+    EXPECT_EQ((run.nbetschulkinder + run.nbetu3kinder + run.nbetregelkinder).toPlainString(2),
+              QStringLiteral("7002.50"));
+}
+
+TEST_F(BillingRun, ARunMarkedPaidForDirectDebitsStoresTheDirectDebitPayersPositionsAsPaid)
+{
+    bocalcbbelege run;
+    run.labrechnungsmodus = true;
+    ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+    ASSERT_TRUE(run.writeabrechnungspositionen(true));
+    // Child 12's main payer exports, its second payer pays by transfer: billed, not paid.
+    EXPECT_EQ(
+        stored("SELECT b.bzzahlart, p.pstatus, count(*) FROM main.bpos p JOIN main.bbeleg b ON b.bgnr = "
+               "p.parentnr WHERE p.abrlaufnr > 1 GROUP BY b.bzzahlart, p.pstatus ORDER BY b.bzzahlart"),
+        (QStringList{"B|A|16", "E|A|20", "L|B|21", "Ü|A|18"}));
+}
+
 TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
 {
     bocalcbbelege run;
