@@ -1,6 +1,7 @@
 // The staff, employment and function lists, the edit forms of an employment and of an
 // interruption, and the registration of the staff forms.
 
+#include "children/addressmerge.h"
 #include "children/forms/stafffunction.h"
 #include "data/connection.h"
 #include "data/datareader.h"
@@ -181,7 +182,47 @@ public:
             lrefreshonactive = true;
     }
 
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        // A staff member goes with the address: archived, or deleted when nothing points to it.
+        if (cmdDsDelete) {
+            cmdDsDelete->disconnect();
+            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
+        }
+        return true;
+    }
+
 private:
+    void removemarked()
+    {
+        if (!userAllowed(QStringLiteral("mi"), u'd')) {
+            MsgOk(noRightText());
+            return;
+        }
+        const QList<Value> keys = slm->markedKeys();
+        if (keys.isEmpty()) {
+            MsgInfo(dataIdMessage(QStringLiteral("mi"), QStringLiteral("_ad_noentryselected")));
+            return;
+        }
+        for (const Value &k : keys) {
+            QueryResult r;
+            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                         QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"), {k}, QString(),
+                         r);
+            const QString who = r.isEmpty() ? QString()
+                                            : r.rows.at(0).at(0).toString().trimmed() + QStringLiteral(", ") +
+                                                  r.rows.at(0).at(1).toString().trimmed();
+            const QString answer =
+                formsRegistry().doform(QStringLiteral("frmadrdelarv"), {Value(who)}).toString();
+            QString error;
+            if (!applyaddressremoval(k.toInt(), answer, &error) && !error.isEmpty())
+                MsgInfo(error);
+        }
+        sm.select(QString(), true);
+    }
+
     void openlist(const QString &form)
     {
         static int counter = 0;
