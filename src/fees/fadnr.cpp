@@ -305,12 +305,15 @@ bool bofadnr::setnextfadnr(qint64 kindnr, const QString &)
         return true;
     }
     nfadnr = 0;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
-        return false;
     // Reading the stored counter, testing the candidate and storing the advanced counter
-    // are one step under the write lock: no other workstation draws in between.
-    Transaction t(s->connection(), Connection::TransactionMode::Immediate);
+    // are one step under the write lock of the counter's store: no other workstation
+    // draws in between.
+    Connection *c = tableConnection(lfadnrjemandant && csubversion.compare(u"VKHN", Qt::CaseInsensitive) != 0
+                                        ? QStringLiteral("sysmpr")
+                                        : QStringLiteral("reg"));
+    if (!c)
+        return false;
+    Transaction t(*c, Connection::TransactionMode::Immediate);
     if (!t.isActive())
         return false;
     if (!lfadnrpool)

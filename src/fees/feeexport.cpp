@@ -984,14 +984,15 @@ bool bobeitragsexport::isvalidbelegnr()
 
 bool bobeitragsexport::setnextbelegnr()
 {
-    Session *s = currentSession();
-    if (!s || !s->isOpen()) {
+    Connection *c = tableConnection(lbelegnrjemandant ? QStringLiteral("sysmpr") : QStringLiteral("reg"));
+    if (!c) {
         nbelegnr = 0;
         return false;
     }
     // Taking the number and advancing the stored counter are one step under the write
-    // lock, so that two runs on two workstations never give the same voucher number.
-    Transaction t(s->connection(), Connection::TransactionMode::Immediate);
+    // lock of the counter's store, so that two runs on two workstations never give the
+    // same voucher number.
+    Transaction t(*c, Connection::TransactionMode::Immediate);
     const QString name = belegnrcountername();
     const qint64 stored = readbelegnrentry(name).trimmed().toLongLong();
     if (stored > nnextbelegnr)
