@@ -89,6 +89,7 @@ namespace detail {
 void registerAgreementForms(FormFactory &factory)
 {
     registerForm<dsfBBelege>(factory, QStringLiteral("dsfBBelege"));
+    registerLongAddressForms(factory);
     childrenHooks().recordPages.insert(QStringLiteral("emKindBetr"), [] {
         auto *page = new AgreementPage;
         emkindbetr *em = page->em;

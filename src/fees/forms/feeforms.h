@@ -13,6 +13,7 @@ void registerFeeTypeEditor(FormFactory &factory);
 void registerFeeSchemaForms(FormFactory &factory);
 void registerChildFeeStatus();
 void registerAgreementForms(FormFactory &factory);
+void registerLongAddressForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita

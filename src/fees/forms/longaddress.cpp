@@ -1,0 +1,228 @@
+// The full address edit module, and the fee payers' list and edit form that place it.
+
+#include "fees/forms/longaddress.h"
+
+#include "children/childbos.h"
+#include "fees/forms/feeforms.h"
+#include "ui/forms/addresscontrols.h"
+#include "ui/forms/combos.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/forms/smallboxes.h"
+#include "ui/statuscontrol.h"
+#include "util/escape.h"
+#include "util/params.h"
+#include "util/strings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace kita {
+
+namespace {
+
+std::unique_ptr<xbo> addressOfKind(const QString &adrtype)
+{
+    auto bo = std::make_unique<boadresse>();
+    bo->cadrtype = adrtype;
+    bo->llogdatachange = true;
+    return bo;
+}
+
+// The fee payers: addresses marked as such.
+class dsfBZahler : public xselectform
+{
+public:
+    dsfBZahler() : xselectform(QStringLiteral("dsfBZahler"), QStringLiteral("dsfbzahler"))
+    {
+        setWindowTitle(QStringLiteral("Externe Beitragszahler suchen"));
+        setMinimumWidth(670);
+        cmoduleid = QStringLiteral("ad");
+        slm->cmoduleid = QStringLiteral("ad");
+        slm->ceditform = QStringLiteral("demBZahler");
+        lrefreshonactive = true;
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).beginsWith();
+        addText(QStringLiteral("txtCaWohnort"), QStringLiteral("Wohnort")).like();
+    }
+};
+
+class demBZahler : public xemform
+{
+public:
+    demBZahler() : xemform(std::make_unique<emadrlang>(QStringLiteral("B")))
+    {
+        ccaption = QStringLiteral("Beitragszahler");
+        cname = QStringLiteral("demBZahler");
+        cmoduleid = QStringLiteral("ad");
+        cmoduleperm = QStringLiteral("v");
+        lmodal = true;
+        auto *m = static_cast<emadrlang *>(em());
+        m->build(emframe());
+        emframe()->bindControls();
+        m->afterdatasetchanged = [this](qint64 adrnr) {
+            nav.updatekeylist(Value(adrnr));
+            nav.setnavstatus();
+        };
+    }
+};
+
+} // namespace
+
+emadrlang::emadrlang(const QString &adrtype) : xeditmodul(addressOfKind(adrtype))
+{
+    lallcontrolsinmodul = true;
+}
+
+void emadrlang::build(xeditmodulframe *frame)
+{
+    FormBuilder b(frame, QStringLiteral("adressen"));
+    b.logHeader(QStringLiteral("Name und Adresse"));
+    auto *anredeRow = new QWidget(frame);
+    anredeRow->setObjectName(QStringLiteral("AnredeTitel"));
+    auto *h = new QHBoxLayout(anredeRow);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *anrede = new xvarcombobox(QStringLiteral("cboAnrede"), anredeRow, QStringLiteral("anrede"));
+    auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), anredeRow, QStringLiteral("adrtitel"));
+    anrede->m_cdsid = titel->m_cdsid = QStringLiteral("ad");
+    anrede->cdsfield = QStringLiteral("anrede");
+    titel->cdsfield = QStringLiteral("titel");
+    anrede->setEditable(true);
+    titel->setEditable(true);
+    h->addWidget(anrede, 3);
+    h->addWidget(titel, 2);
+    b.field(QStringLiteral("Anr./Titel"), anredeRow);
+    finder = &b.field(QStringLiteral("Name"), new xadressfinder(QStringLiteral("txtAdresse"), frame));
+    finder->leditmode = true;
+    finder->lalwaysselect = true;
+    finder->cpicklistform = QStringLiteral("dpfAdressen");
+    finder->txtName->setMaxLength(35);
+    finder->txtVorname->setMaxLength(35);
+    b.required(*finder->txtName, QStringLiteral("Bitte geben Sie einen Namen an!"));
+    finder->onadresschanged = [this](qint64 adrnr) { takeduplicate(adrnr); };
+    b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"), QStringLiteral("einrichtng"));
+    b.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"))
+        .setMaxLength(30);
+    auto *ort = new xplzorttextbox(QStringLiteral("Anschrift"), frame);
+    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
+    b.field(QStringLiteral("L-PLZ, Ort"), ort);
+    b.header(QStringLiteral("Kontakt"));
+    b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"))
+        .setMaxLength(30);
+    const auto phone = [&](int n, const QString &kind) {
+        auto *row = new QWidget(frame);
+        auto *l = new QHBoxLayout(row);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *type = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), kind, row);
+        // The module splits and joins the phone fields itself.
+        type->cdsfield.clear();
+        type->setMaxLength(12);
+        type->setFixedWidth(type->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit___")));
+        auto *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), row);
+        number->setMaxLength(50);
+        l->addWidget(type);
+        l->addWidget(number, 1);
+        b.field(QString(), row);
+        telTyp << type;
+        telNum << number;
+    };
+    phone(1, QStringLiteral("Tel-Arbeit"));
+    phone(2, QStringLiteral("Handy"));
+    b.field(QStringLiteral("E-Mail"), new xemailtextbox(QStringLiteral("txtEMail"), frame));
+    b.field(QStringLiteral("E-Mail 2"), new xemailtextbox(QStringLiteral("txtEMail2"), frame))
+        .setField(QStringLiteral("email2"));
+    b.field(QStringLiteral("Internet"), new xurltextbox(QStringLiteral("txtWebsite"), frame))
+        .setField(QStringLiteral("website"));
+    cmdClipboard = new QPushButton(QStringLiteral("Zwischenablage"), frame);
+    cmdClipboard->setObjectName(QStringLiteral("cmdClipboard"));
+    cmdClipboard->setToolTip(QStringLiteral("Adresse in Zwischenablage einfügen"));
+    b.field(QString(), cmdClipboard);
+    QObject::connect(cmdClipboard, &QPushButton::clicked, frame, [this] { copyadresse(); });
+}
+
+QString emadrlang::clipboardtext(const Record &r)
+{
+    const auto v = [&r](const char *field) { return r.value(QString::fromLatin1(field)); };
+    QStringList lines{v("einrichtng").toString().trimmed(),
+                      r.has(QStringLiteral("einrichtn2")) ? v("einrichtn2").toString().trimmed() : QString(),
+                      v("anrede").toString().trimmed(),
+                      formatName(v("titel"), v("vorname"), v("name")).trimmed(),
+                      v("strasse").toString().trimmed(),
+                      FormatOrt(v("lkz"), v("plz"), v("wohnort")).trimmed()};
+    lines.removeAll(QString());
+    return lines.join(u'\r');
+}
+
+void emadrlang::copyadresse()
+{
+    if (host())
+        host()->getallds(bo()->cdsid, ds(), true);
+    QApplication::clipboard()->setText(clipboardtext(ds()));
+    setStatusBarText(QStringLiteral("Adresse in Zwischenablage übernommen"));
+}
+
+bool emadrlang::afternewdataset()
+{
+    finder->lvalidateadress = true;
+    return xeditmodul::afternewdataset();
+}
+
+bool emadrlang::afterreaddataset()
+{
+    // A stored address is not searched again when its name changes.
+    finder->lvalidateadress = false;
+    return xeditmodul::afterreaddataset();
+}
+
+bool emadrlang::afterinitdataset()
+{
+    const Record &r = ds();
+    finder->nadrnr = r.value(QStringLiteral("adrnr")).toInt();
+    finder->cname = r.value(QStringLiteral("name")).toString().trimmed();
+    finder->cvorname = r.value(QStringLiteral("vorname")).toString().trimmed();
+    const QString kinds = r.value(QStringLiteral("telbez")).toString();
+    const QString numbers = r.value(QStringLiteral("telnum")).toString();
+    for (int i = 0; i < telTyp.size(); ++i) {
+        telTyp[i]->settype(GetParam(kinds, i + 1, QStringLiteral("|")));
+        telNum[i]->setValue(Value(GetParam(numbers, i + 1, QStringLiteral("|"))));
+    }
+    return xeditmodul::afterinitdataset();
+}
+
+bool emadrlang::beforesavedataset()
+{
+    QString kinds, numbers;
+    for (int i = 0; i < telTyp.size(); ++i) {
+        kinds += telTyp[i]->gettype() + u'|';
+        numbers += telNum[i]->gettext().trimmed() + u'|';
+    }
+    ds().set(QStringLiteral("telbez"), Value::memo(kinds));
+    ds().set(QStringLiteral("telnum"), Value::memo(numbers));
+    return xeditmodul::beforesavedataset();
+}
+
+void emadrlang::takeduplicate(qint64 adrnr)
+{
+    if (adrnr <= 0 || !lnew)
+        return;
+    endedit(QStringLiteral("UNDO"));
+    beginnedit(Value(adrnr));
+    if (afterdatasetchanged)
+        afterdatasetchanged(adrnr);
+}
+
+namespace detail {
+void registerLongAddressForms(FormFactory &factory)
+{
+    registerForm<dsfBZahler>(factory, QStringLiteral("dsfBZahler"));
+    xemform::registerForm(
+        factory, QStringLiteral("demBZahler"), [] { return new demBZahler(); }, true);
+}
+} // namespace detail
+
+} // namespace kita
