@@ -411,7 +411,8 @@ public:
         cmoduleid = QStringLiteral("mf");
         slm->cmoduleid = QStringLiteral("mf");
         slm->ceditform = QStringLiteral("demMabFun");
-        linitialselect = true;
+        // No question for a search without criteria: the period of this Didi year is set.
+        sm.lmsgonnouserselection = false;
         validity(QStringLiteral("perDatum"), QStringLiteral("Datum"), QStringLiteral("t.fuvon"), m_from,
                  m_to);
         validity(QStringLiteral("perWiedervorlage"), QStringLiteral("Wiedervorlage"),
@@ -435,17 +436,25 @@ public:
                    {Value(QStringLiteral("W")), QStringLiteral("Weitere interne Funktionen")},
                    {Value(QStringLiteral("Z")), QStringLiteral("Zusatzqualifikation")}})
             .tip(QStringLiteral("Auswahl nach Typ"));
-        // "Dieses Kitajahr": from 1 September, of this year once August is over.
-        const QDate today = appContext().today();
-        const int y = today.month() >= 9 ? today.year() : today.year() - 1;
-        m_from->setValue(Value(QDate(y, 9, 1)));
-        m_to->setValue(Value(QDate(y + 1, 8, 31)));
         // The period of the last search, for the reports that read it.
         slm->afterrequery = [this] {
             globals().declare(QStringLiteral("dsfMabFun.DatumVon"), m_from->value());
             globals().declare(QStringLiteral("dsfMabFun.DatumBis"), m_to->value());
         };
     }
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        // "Dieses Kitajahr": from 1 September, of this year once August is over.
+        const QDate today = appContext().today();
+        const int y = today.month() >= 9 ? today.year() : today.year() - 1;
+        m_from->setValue(Value(QDate(y, 9, 1)));
+        m_to->setValue(Value(QDate(y + 1, 8, 31)));
+        search();
+        return true;
+    }
+
     ~dsfMabFun() override
     {
         for (const QString &name : globals().declaredNames())

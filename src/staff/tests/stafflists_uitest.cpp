@@ -1,0 +1,129 @@
+// The employment and function lists searched as a user does: the employment period
+// touching the range, the toolbar's client area, the validity of functions.
+
+#include "children/tests/childclient.h"
+#include "data/clientschema.h"
+#include "staff/forms/frmmitarb.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class StaffLists : public ClientFixture
+{
+protected:
+    StaffLists() : ClientFixture(childClient()) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        for (const char *sql : {
+                 "INSERT INTO main.adressen (adrnr, name, vorname, mitarb, aktiv) VALUES (5, 'Huber', 'Eva', "
+                 "1, 1)",
+                 "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid) VALUES (5, '2019-01-01', 42)",
+                 "INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, qualifik, arbzeit, mbnr1, mbnr2) "
+                 "VALUES "
+                 "(11, 5, '2019-03-01', '', 'A', 39, 1, 0), (12, 5, '2020-12-15', '2021-01-10', 'G', 20, 1, "
+                 "17), "
+                 "(13, 5, '2020-01-01', '2020-12-31', 'Z', 10, 1, 0)",
+                 "INSERT INTO main.mabfun (mfnr, adrnr, funr, fuvon, fubis, betreff) VALUES "
+                 "(1, 5, 0, '2020-01-01', '', 'offen davor'), (2, 5, 0, '2020-01-01', '2024-09-01', 'bis "
+                 "S'), "
+                 "(3, 5, 0, '2025-08-31', '', 'am Ende'), (4, 5, 0, '2025-09-01', '', 'danach')",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        registerStaffForms(factory);
+    }
+    void TearDown() override
+    {
+        uiHooks().activeClientArea = nullptr;
+        for (int i = registry.count(); i >= 1; --i)
+            if (auto *w = qobject_cast<QWidget *>(registry.getformreference(i)->object()))
+                delete w;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    xselectform *open(const QString &name)
+    {
+        registry.doform(name);
+        auto *w = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+        if (!w)
+            return nullptr;
+        w->show();
+        QApplication::setActiveWindow(w);
+        auto *f = w->findChild<xselectform *>();
+        return f ? f : qobject_cast<xselectform *>(w);
+    }
+    static QStringList column(const xselectform *f, int c)
+    {
+        QStringList out;
+        const QAbstractItemModel *m = f->slm->lstList->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString().trimmed();
+        out.sort();
+        return out;
+    }
+    QWidget *period(xselectform *f, const char *row, const char *box)
+    {
+        return control<QWidget>(control<QWidget>(f, QString::fromLatin1(row)), QString::fromLatin1(box));
+    }
+
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+};
+
+TEST_F(StaffLists, EmploymentsTouchingTheRangeAndOfTheToolbarArea)
+{
+    xselectform *f = open(QStringLiteral("dsfAnstellungen"));
+    ASSERT_NE(f, nullptr);
+    typeInto(period(f, "perAnstellung", "txtDatumVon"), QStringLiteral("01.01.2021"));
+    typeInto(period(f, "perAnstellung", "txtDatumbis"), QStringLiteral("31.01.2021"));
+    clickButton(f, QStringLiteral("cmdSearch"));
+    // The open one of 2019 and the one over the turn of the year, not the one ended before.
+    EXPECT_EQ(column(f, 2), (QStringList{"01.03.2019", "15.12.2020"}));
+
+    // The toolbar's area 17 keeps the employment with it in its second area.
+    uiHooks().activeClientArea = [] { return qint64(17); };
+    clickButton(f, QStringLiteral("cmdSearch"));
+    EXPECT_EQ(column(f, 2), QStringList{"15.12.2020"});
+
+    // "ID" 42: the staff id.
+    uiHooks().activeClientArea = nullptr;
+    clickButton(f, QStringLiteral("cmdNewSearch"));
+    typeInto(f, QStringLiteral("txtNaMabid"), QStringLiteral("42"));
+    clickButton(f, QStringLiteral("cmdSearch"));
+    EXPECT_EQ(column(f, 2).size(), 3);
+    typeInto(f, QStringLiteral("txtNaMabid"), QStringLiteral("43"));
+    clickButton(f, QStringLiteral("cmdSearch"));
+    EXPECT_TRUE(column(f, 2).isEmpty());
+}
+
+TEST_F(StaffLists, FunctionsValidInThisDidiYear)
+{
+    // Today is 6 October 2025: "Dieses Kitajahr" runs from 1 September 2025 to 31 August 2026;
+    // the period is set to 01.09.2024 to 31.08.2025 by hand.
+    xselectform *f = open(QStringLiteral("dsfMabFun"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(period(f, "perDatum", "txtVon"))->text(),
+              QStringLiteral("01.09.2025"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(period(f, "perDatum", "txtBis"))->text(),
+              QStringLiteral("31.08.2026"));
+    typeInto(period(f, "perDatum", "txtVon"), QStringLiteral("01.09.2024"));
+    typeInto(period(f, "perDatum", "txtBis"), QStringLiteral("31.08.2025"));
+    clickButton(f, QStringLiteral("cmdSearch"));
+    // Valid from before S without an end: not found; until exactly S: found; starting on
+    // E: found; starting the day after E: not found.
+    EXPECT_EQ(column(f, 2), (QStringList{"am Ende", "bis S"}));
+}
+
+} // namespace
+} // namespace kita::test
