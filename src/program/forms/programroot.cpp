@@ -16,6 +16,8 @@
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
+#include "exports/exportsinstall.h"
+#include "fees/forms/exportforms.h"
 #include "fees/forms/feeforms.h"
 #include "funding/fundinginstall.h"
 #include "io/ioinstall.h"
@@ -128,6 +130,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerAddressPickForms(formFactory());
     registerSepaForms(formFactory());
     registerFeeForms(formFactory());
+    registerExportForms(formFactory());
     registerStaffForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());
@@ -179,6 +182,7 @@ void ProgramRoot::install(xapplication &app)
     installChildren();
     installFunding();
     installSepa();
+    installExports();
     installAdmin(app);
     installProgramJobs(kita);
     if (m_windowed) {
