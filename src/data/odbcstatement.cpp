@@ -3,8 +3,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 // The statements of the ODBC connection: values bound, results read and typed.
@@ -186,15 +188,49 @@ QDate partsDate(int y, int m, int d)
     return QDate(y, m, d);
 }
 
+// The offsets from UTC of the local days of one result: each day's read once,
+// every time of a day that keeps one offset throughout then made from it, a day
+// with a change of summer time time by time.
+class LocalDays
+{
+public:
+    void clear() { m_offsets.clear(); }
+
+    QDateTime at(const QDate &d, const QTime &t)
+    {
+        const qint64 day = d.toJulianDay();
+        auto it = m_offsets.constFind(day);
+        if (it == m_offsets.constEnd())
+            it = m_offsets.insert(day, offsetOf(d));
+        if (*it == kChanging)
+            return QDateTime(d, t);
+        constexpr qint64 kEpochDay = 2440588; // 1970-01-01
+        const qint64 local = (day - kEpochDay) * 86400000 + t.msecsSinceStartOfDay();
+        return QDateTime::fromMSecsSinceEpoch(local - qint64(*it) * 1000, Qt::LocalTime);
+    }
+
+private:
+    static constexpr int kChanging = INT_MIN;
+    static int offsetOf(const QDate &d)
+    {
+        const QDateTime a(d, QTime(0, 0)), b(d, QTime(12, 0)), c(d, QTime(23, 59, 59));
+        if (!a.isValid() || !b.isValid() || !c.isValid())
+            return kChanging;
+        const int o = a.offsetFromUtc();
+        return o == b.offsetFromUtc() && o == c.offsetFromUtc() ? o : kChanging;
+    }
+    QHash<qint64, int> m_offsets;
+};
+
 // A time of its parts, as the text of its fixed layout reads; a local time that
 // does not exist (in the change to summer time) goes the way of that text.
-QDateTime partsDateTime(const SQL_TIMESTAMP_STRUCT &t)
+QDateTime partsDateTime(const SQL_TIMESTAMP_STRUCT &t, LocalDays &days)
 {
     const QDate d = partsDate(t.year, t.month, t.day);
     if (!d.isValid())
         return QDateTime();
     if (QTime::isValid(t.hour, t.minute, t.second)) {
-        const QDateTime dt(d, QTime(t.hour, t.minute, t.second));
+        const QDateTime dt = days.at(d, QTime(t.hour, t.minute, t.second));
         if (dt.isValid())
             return dt;
     }
@@ -604,6 +640,7 @@ private:
     bool setUpBlock()
     {
         m_blocked = false;
+        m_days.clear();
         m_fetched = 0;
         m_nextRow = 0;
         SQLFreeStmt(m_stmt, SQL_UNBIND);
@@ -756,7 +793,7 @@ private:
         case SQL_C_TYPE_TIMESTAMP: {
             SQL_TIMESTAMP_STRUCT t;
             std::memcpy(&t, p, sizeof t);
-            return Value(partsDateTime(t));
+            return Value(partsDateTime(t, m_days));
         }
         case SQL_C_BINARY:
             return convert(QString::fromUtf8(p, qsizetype(ind)), type, m_scales.at(i));
@@ -886,6 +923,7 @@ private:
     SQLULEN m_fetched = 0;
     SQLULEN m_nextRow = 0;
     std::vector<SQLUSMALLINT> m_rowStatus;
+    mutable LocalDays m_days;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -206,6 +207,58 @@ TEST_F(OdbcServer, LongResultsReadEveryValueOfEveryRow)
         EXPECT_EQ(r.rows[i - 1][2].toString(), lang(i)) << i;
         EXPECT_EQ(r.rows[i - 1][3].toDate(), datum(i)) << i;
     }
+}
+
+// Times of the server read as local times exactly as their text reads, on days
+// with and without a change of summer time (Europe/Berlin), the hour that does
+// not exist and the one that comes twice among them, many to a day.
+TEST_F(OdbcServer, LocalTimesReadAsTheirTextAcrossSummerTime)
+{
+    const QByteArray was = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE IF EXISTS t6")));
+    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE t6 (id int PRIMARY KEY, zeit datetime NOT NULL)")));
+    QStringList texts;
+    for (const char *day : {"2025-03-29", "2025-03-30", "2025-03-31", "2025-10-26", "2025-12-24"})
+        for (int minutes = 0; minutes < 24 * 60; minutes += 25)
+            texts << QStringLiteral("%1 %2:%3:%4")
+                         .arg(QLatin1String(day))
+                         .arg(minutes / 60, 2, 10, QChar(u'0'))
+                         .arg(minutes % 60, 2, 10, QChar(u'0'))
+                         .arg(minutes % 7, 2, 10, QChar(u'0'));
+    texts << QStringLiteral("2025-03-30 02:00:00") << QStringLiteral("2025-10-26 02:00:00")
+          << QStringLiteral("2025-10-26 03:00:00") << QStringLiteral("1970-01-01 00:00:00")
+          << QStringLiteral("2099-07-01 12:00:00");
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t6 VALUES (?, ?)"), {i, texts[i]}))
+            << c.lastError().toStdString();
+    QueryResult r;
+    ASSERT_TRUE(c.query(QStringLiteral("SELECT zeit FROM t6 ORDER BY id"), {}, r));
+    ASSERT_EQ(r.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        // As the reader takes the text: the local time of its date and time, else
+        // as fromString reads it, else the day.
+        const QDate day = QDate::fromString(texts[i].left(10), QStringLiteral("yyyy-MM-dd"));
+        QDateTime want(day, QTime::fromString(texts[i].mid(11), QStringLiteral("HH:mm:ss")));
+        if (!want.isValid())
+            want = QDateTime::fromString(texts[i], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!want.isValid())
+            want = QDateTime(day, QTime(0, 0));
+        const QDateTime got = r.rows[i][0].toDateTime();
+        EXPECT_EQ(got.isValid(), want.isValid()) << texts[i].toStdString();
+        EXPECT_EQ(got.date(), want.date()) << texts[i].toStdString();
+        EXPECT_EQ(got.time(), want.time()) << texts[i].toStdString();
+        EXPECT_EQ(got.toMSecsSinceEpoch(), want.toMSecsSinceEpoch()) << texts[i].toStdString();
+        EXPECT_EQ(got.offsetFromUtc(), want.offsetFromUtc()) << texts[i].toStdString();
+        EXPECT_EQ(got.timeSpec(), want.timeSpec()) << texts[i].toStdString();
+    }
+    if (had)
+        qputenv("TZ", was);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace
