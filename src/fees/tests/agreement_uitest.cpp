@@ -7,6 +7,7 @@
 #include "children/forms/kindform.h"
 #include "children/hooks.h"
 #include "data/clientschema.h"
+#include "data/session.h"
 #include "fees/bbeleg.h"
 #include "fees/fadnr.h"
 #include "fees/forms/agreement.h"
@@ -26,10 +27,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThread>
 
 namespace kita::test {
 namespace {
@@ -437,6 +442,77 @@ TEST_F(Agreement, TheSecondOfTwoEditorsIsRefusedAndTheFirstSaveStays)
     EXPECT_EQ(storedPositions(bv).value(1).section(u'|', 1, 1), QStringLiteral("10.00"));
     // The second editor shows the stored state.
     EXPECT_EQ(eb->beleg().opos(2).menge, Money::fromWhole(10));
+}
+
+// The second workstation of the two-process test: runs only when started by it. It
+// opens the agreement, changes the meals and saves once the first one has saved.
+TEST_F(Agreement, SecondWorkstationChild)
+{
+    const QString folder = qEnvironmentVariable("KITA_AGREEMENT_CHILD_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    Session s;
+    ASSERT_TRUE(s.open(folder + QStringLiteral("/client"), folder + QStringLiteral("/system")));
+    ScopedSession scoped(&s);
+    KindRecordPage p = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"))();
+    std::unique_ptr<QWidget> own(p.widget);
+    bokind kind;
+    ASSERT_TRUE(kind.read(Value(qint64(1))));
+    p.prepare(kind.ds, false, false, [](const QString &, const QString &) {});
+    ASSERT_TRUE(p.module->beginnedit(Value(qint64(100)), Value(qint64(1))));
+    auto *e = static_cast<emkindbetr *>(p.module);
+    p.widget->resize(1000, 700);
+    p.widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.widget));
+    QApplication::setActiveWindow(p.widget);
+    typeCell(e->ctgBP, 1, 2, QStringLiteral("30"));
+    printf("READY\n");
+    fflush(stdout);
+    const QString go = folder + QStringLiteral("/go");
+    for (int waited = 0; !QFileInfo::exists(go) && waited < 120000; waited += 10)
+        QThread::msleep(10);
+    const bool saved = p.module->endedit();
+    printf("SAVED %d %s\n", int(saved), prompter.messages().join(u' ').toUtf8().constData());
+    fflush(stdout);
+}
+
+TEST_F(Agreement, TwoProcessesEditOneAgreementAndTheSecondSaveIsRefused)
+{
+    const qint64 bv = storedAgreement();
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KITA_AGREEMENT_CHILD_DIR"), dir.path());
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Agreement.SecondWorkstationChild")});
+    QByteArray seen;
+    while (!seen.contains("READY") && other.state() != QProcess::NotRunning) {
+        other.waitForReadyRead(1000);
+        seen = other.peek(1 << 16);
+    }
+    ASSERT_TRUE(seen.contains("READY")) << other.readAllStandardOutput().toStdString();
+    // This workstation opened the agreement as well, changes it and saves first.
+    KindRecordPage p = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"))();
+    std::unique_ptr<QWidget> own(p.widget);
+    bokind kind;
+    ASSERT_TRUE(kind.read(Value(qint64(1))));
+    p.prepare(kind.ds, false, false, [](const QString &, const QString &) {});
+    ASSERT_TRUE(p.module->beginnedit(Value(bv), Value(qint64(1))));
+    p.widget->resize(1000, 700);
+    p.widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.widget));
+    QApplication::setActiveWindow(p.widget);
+    typeCell(static_cast<emkindbetr *>(p.module)->ctgBP, 1, 2, QStringLiteral("10"));
+    ASSERT_TRUE(p.module->endedit());
+    QFile go(dir.path() + QStringLiteral("/go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(other.waitForFinished(120000));
+    const QString out = QString::fromUtf8(other.readAllStandardOutput());
+    EXPECT_TRUE(
+        out.contains(QStringLiteral("SAVED 0 Dieser Beleg wurde in der Zwischenzeit anderweitig geändert!")))
+        << out.toStdString();
+    EXPECT_EQ(storedPositions(bv).value(1).section(u'|', 1, 1), QStringLiteral("10.00"));
 }
 
 TEST_F(Agreement, TheNavigatorPlacesItsWindowByTheAgreementAndToday)
