@@ -37,7 +37,7 @@ protected:
                  "INSERT INTO main.mitarb (adrnr, eintrdatum, mnr) VALUES (5, '2020-01-01', 1), "
                  "(6, '2021-01-01', 2)",
                  "INSERT INTO main.anstell (idnr, adrnr, beginndat, qualifik, arbzeit, mnr) VALUES "
-                 "(11, 5, '2020-01-01', 'A', 39, 1), (21, 6, '2021-01-01', 'G', 20, 2)",
+                 "(11, 5, '2020-01-01', 'A', 390000, 1), (21, 6, '2021-01-01', 'G', 200000, 2)",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
         registerStaffForms(factory);

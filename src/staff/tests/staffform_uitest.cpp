@@ -5,6 +5,7 @@
 
 #include "children/forms/addressforms.h"
 #include "children/tests/childclient.h"
+#include "data/boenv.h"
 #include "data/clientschema.h"
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/staffmodules.h"
@@ -278,7 +279,7 @@ protected:
                  "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid) VALUES (5, '2020-01-01', 7), "
                  "(6, '2024-01-01', 0)",
                  "INSERT INTO main.anstell (idnr, adrnr, beginndat, qualifik, arbzeit) VALUES "
-                 "(31, 6, '2024-01-01', 'A', 20)",
+                 "(31, 6, '2024-01-01', 'A', 200000)",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
         registerAddressForms(factory);
@@ -384,6 +385,43 @@ TEST_F(StaffRecord, AnAddressTakenForANewStaffMember)
                             "a.adrnr = m.adrnr WHERE a.name = 'Klein'")),
         QStringList{"8|1|1"});
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.adressen")), QStringList{"3"});
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(StaffRecord, AChangeOfARunningEmploymentWarnsAndADeleteIsLogged)
+{
+    setBoChangeLogOn(true);
+    openRecord(Value(qint64(6)));
+    clickNode(QStringLiteral("a31"));
+    EXPECT_EQ(form->lblSection->text(), QStringLiteral("Anstellung bearbeiten"));
+
+    // Its hours changed after it began: the user is warned and keeps it as it was.
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("25,00"));
+    prompter.expectQuestion(
+        QStringLiteral("Sie haben die Arbeitszeit einer bereits laufenden Anstellung geändert!\n\n"
+                       "Bitte beachten Sie, dass diese nachträgliche Änderung Auswirkungen auf die "
+                       "Förderung haben kann."),
+        false);
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT arbzeit FROM main.anstell WHERE idnr = 31")),
+              QStringList{"20.0000"});
+
+    // Deleted after the question, with a line in the change log.
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("20,00"));
+    prompter.expectQuestion(QStringLiteral("Möchten Sie den Eintrag wirklich entfernen?"), true);
+    clickButton(form, QStringLiteral("cmdDelete"));
+    setBoChangeLogOn(false);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT idnr FROM main.anstell")).isEmpty());
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT trim(refkey), trim(ref2key), trim(type), value FROM sys.chlog WHERE "
+                            "trim(type) = 'DEL'")),
+        QStringList{"ad6|mi6|DEL|Anstellung als Erzieher/in ab 01.01.2024 mit 20,00 Std. gelöscht"});
+    EXPECT_EQ(form->cactivekey, QStringLiteral("A"));
 }
 
 } // namespace
