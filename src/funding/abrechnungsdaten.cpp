@@ -17,7 +17,7 @@
 namespace kita {
 
 boextabrechnungsdaten::boextabrechnungsdaten()
-    : dstichtag(appContext().today()), ad(std::make_unique<boextanstellungsdaten>()),
+    : bogemeinden(99), dstichtag(appContext().today()), ad(std::make_unique<boextanstellungsdaten>()),
       bd(std::make_unique<boextbelegungsdaten>())
 {
     DP = std::make_unique<boabrechnungsdatenprovider>(*this);
@@ -86,7 +86,7 @@ void boextabrechnungsdaten::getabrechnungsdaten(const QDate &stichtag)
     nfachkraftquote = obf->getfachkraftquote(ad->nfkwochenstundensoll, bd->ntagesstundenpgew, year, month);
 }
 
-bool boextabrechnungsdaten::getgemeindedaten(bool lvalidategemkz)
+bool bogemeinden::getgemeindedaten(bool lvalidategemkz)
 {
     agem.assign(size_t(ngemmax) + 1, {});
     for (auto &r : agem)
@@ -168,7 +168,7 @@ bool boextabrechnungsdaten::getgemeindedaten(bool lvalidategemkz)
     return ngemcount > 0;
 }
 
-int boextabrechnungsdaten::getgemeindeidx(qint64 gemnr)
+int bogemeinden::getgemeindeidx(qint64 gemnr)
 {
     const QString key = QString::number(gemnr);
     const int stored = std::min(ngemcount, ngemmax);
@@ -183,7 +183,7 @@ int boextabrechnungsdaten::getgemeindeidx(qint64 gemnr)
     return 0;
 }
 
-int boextabrechnungsdaten::getgemrowbyidx(int idx) const
+int bogemeinden::getgemrowbyidx(int idx) const
 {
     if (idx <= 0)
         return 0;

@@ -6,10 +6,32 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace kita {
+
+namespace detail {
+// The integration months of an evaluated range: b of each relative month (the time
+// factors of its funded integration children, 0 outside integration months), the
+// additional-staff marks of the range, the base value of the year.
+struct Integrationsmonate
+{
+    std::vector<double> b; // 1..n
+    QString z;
+    int zcount = 0;
+    int integ = 0;
+    double bw = 0;
+};
+// The factor from an employer gross salary by the older month-by-month form: the
+// key-date test walks the relative months 3 to walkEnd, comparing the ratio of the
+// month after each; 4.5 with a message when it cannot be computed.
+double faktor45alt(const Integrationsmonate &r, int walkEnd, double agb, double minR,
+                   const std::function<double(int)> &ratioOf);
+// Its inverse; 0 outside 4.5 < f <= 10.
+double faktor45agbalt(const Integrationsmonate &r, double faktor);
+} // namespace detail
 
 class boextbelegungsdaten;
 class bobuchungsfaktoren;
@@ -63,10 +85,30 @@ private:
     int landmax(int m) const;
 };
 
+// The municipalities of the booking rows open in "curKB": the seat municipality
+// first, then by designation, with the validation lines of the read and the
+// registration indexes the callers write into their month strings.
+class bogemeinden
+{
+public:
+    explicit bogemeinden(int maximum) : ngemmax(maximum) {}
+
+    // 1 gemnr, 2 designation, 3 name, 4 contact, 5 street, 6 postcode, 7 town,
+    // 8 registration index, 9 key, 10 unused.
+    std::vector<std::array<Value, 11>> agem;
+    int ngemcount = 0, ngemregcount = 0;
+    int ngemmax;
+    QString cerr;
+
+    bool getgemeindedaten(bool lvalidategemkz);
+    int getgemeindeidx(qint64 gemnr);
+    int getgemrowbyidx(int idx) const;
+};
+
 // The funding and staffing figures of the active facility for one settlement year
 // and mode: the booking data, the staff data, the municipalities of the bookings and
 // the factor 4.5 + x of integration children.
-class boextabrechnungsdaten
+class boextabrechnungsdaten : public bogemeinden
 {
 public:
     boextabrechnungsdaten();
@@ -82,13 +124,6 @@ public:
     double nanstellungsschluessel = 0, nfachkraftquote = 0;
     double nbzfaktorintegkinder = 0, nfaktor45plusx = 4.5;
 
-    // Municipalities of the bookings: 1 gemnr, 2 designation, 3 name, 4 contact, 5
-    // street, 6 postcode, 7 town, 8 registration index, 9 key, 10 unused.
-    std::vector<std::array<Value, 11>> agem;
-    int ngemcount = 0, ngemregcount = 0;
-    int ngemmax = 99;
-    QString cerr;
-
     std::unique_ptr<boextanstellungsdaten> ad;
     std::unique_ptr<boextbelegungsdaten> bd;
     std::unique_ptr<boabrechnungsdatenprovider> DP;
@@ -98,9 +133,6 @@ public:
     void getkitajahrabrechnungsdaten(int year, bool lignorevorjahr, bool lignorefehlzeiten,
                                      const QString &mode);
     void getabrechnungsdaten(const QDate &stichtag = QDate());
-    bool getgemeindedaten(bool lvalidategemkz);
-    int getgemeindeidx(qint64 gemnr);
-    int getgemrowbyidx(int idx) const;
     void getfehlzeiteninfo(const QString &mode);
     bool hasintegrativmonate() const;
     QString getasfarbe(int m, const QString &defaultStyle = QString()) const;
@@ -114,15 +146,7 @@ public:
     double getfaktor45agbalt(double faktor);
 
 private:
-    struct Range
-    {
-        std::vector<double> b; // 1..nsummonate, relative months
-        QString z;             // additional-staff marks of the range
-        int zcount = 0;
-        int integ = 0;
-        double bw = 0;
-    };
-    Range integrationRange();
+    detail::Integrationsmonate integrationRange();
     // Booking rows of the last load, kept for the municipality read.
     QList<QPair<qint64, int>> m_bookingGemeinden;
     bool m_bookingRowsOpen = false;

@@ -272,10 +272,10 @@ double boabrechnungsdatenprovider::getauslastung() const
 
 // ---- the factor 4.5 + x
 
-boextabrechnungsdaten::Range boextabrechnungsdaten::integrationRange()
+detail::Integrationsmonate boextabrechnungsdaten::integrationRange()
 {
     ad->setabrmonate(cabrmode);
-    Range r;
+    detail::Integrationsmonate r;
     r.b.assign(size_t(ad->nsummonate) + 1, 0.0);
     for (int i = 1; i <= ad->nsummonate; ++i) {
         const int m = ad->nabrbegmon + i - 1;
@@ -300,7 +300,7 @@ double boextabrechnungsdaten::getfaktor45(double arbeitgeberbrutto)
 {
     nbzfaktorintegkinder = 0;
     nfaktor45plusx = 4.5;
-    const Range r = integrationRange();
+    const detail::Integrationsmonate r = integrationRange();
     double s = 0;
     for (double b : r.b)
         s += b;
@@ -321,7 +321,7 @@ double boextabrechnungsdaten::getfaktor45(double arbeitgeberbrutto)
 
 double boextabrechnungsdaten::getfaktor45agb(double faktor)
 {
-    const Range r = integrationRange();
+    const detail::Integrationsmonate r = integrationRange();
     if (faktor <= 4.5 || faktor > 20.0)
         return 0;
     double s = 0;
@@ -330,71 +330,62 @@ double boextabrechnungsdaten::getfaktor45agb(double faktor)
     return (faktor - 4.5) * s * r.bw * 4 / 19.2;
 }
 
-double boextabrechnungsdaten::getfaktor45alt(double agb)
+namespace detail {
+
+double faktor45alt(const Integrationsmonate &r, int walkEnd, double agb, double minR,
+                   const std::function<double(int)> &ratioOf)
 {
-    nfaktor45plusx = 4.5;
-    const Range r = integrationRange();
-    const int n = ad->nsummonate;
-    if (agb > 0 && r.integ > 0) {
-        double g;
-        if (r.zcount == 0) {
-            MsgInfo(kNoZusatzkraft +
-                    QStringLiteral("\n\nFür die weitere Berechnung wird davon ausgegangen, dass für "
-                                   "alle Betreuungsmonate, in denen mind. 3 integrative Kinder "
-                                   "betreut werden auch eine Zusatzkraft tätig ist."));
-            g = agb * 0.8 * 12 / (r.integ * r.bw);
-        } else {
-            g = agb * 0.8 * 12 / (r.zcount * r.bw);
-        }
-        const int j = cabrmode == u"K" ? nabrjahr + 1 : nabrjahr;
-        const double minR = obf->getminasofkitajahr(j, true);
-        auto ratioOf = [&](int i) {
-            const int m = ad->nabrbegmon + i - 1;
-            return m >= 1 && size_t(m) < ad->aas.size() ? ad->aas[size_t(m)] : 0.0;
-        };
-        bool pass = false;
-        if (n >= 2 && r.b[1] + r.b[2] > 0) {
-            pass = ratioOf(3) <= minR;
-        } else {
-            for (int i = 3; i <= n; ++i) {
-                if (r.b[size_t(i)] <= 0)
-                    continue;
-                if (ratioOf(i + 1) <= minR)
-                    pass = true;
-                else
-                    break;
-            }
-        }
-        if (pass) {
-            double sum = 0;
-            int count = 0;
-            for (int i = 1; i <= n; ++i) {
-                const double b = r.b[size_t(i)];
-                if (b > 0 && (r.zcount == 0 || r.z.at(i - 1) == u'Z')) {
-                    sum += 4.5 + (g / b) / 2;
-                    ++count;
-                }
-            }
-            if (count > 0)
-                nfaktor45plusx = sum / count;
-        } else {
-            MsgInfo(QStringLiteral("Der notwendige Anstellungsschlüssel ist nicht einhalten!"));
-        }
-    } else {
+    const int n = int(r.b.size()) - 1;
+    if (agb <= 0 || r.integ <= 0) {
         MsgInfo(agb <= 0 ? QStringLiteral("Bitte geben Sie das Arbeitgeberbrutto an.") : kNoZusatzkraft);
+        return 4.5;
     }
-    return nfaktor45plusx;
+    double g;
+    if (r.zcount == 0) {
+        MsgInfo(kNoZusatzkraft +
+                QStringLiteral("\n\nFür die weitere Berechnung wird davon ausgegangen, dass für "
+                               "alle Betreuungsmonate, in denen mind. 3 integrative Kinder "
+                               "betreut werden auch eine Zusatzkraft tätig ist."));
+        g = agb * 0.8 * 12 / (r.integ * r.bw);
+    } else {
+        g = agb * 0.8 * 12 / (r.zcount * r.bw);
+    }
+    bool pass = false;
+    if (n >= 2 && r.b[1] + r.b[2] > 0) {
+        pass = ratioOf(3) <= minR;
+    } else {
+        for (int i = 3; i <= std::min(walkEnd, n); ++i) {
+            if (r.b[size_t(i)] <= 0)
+                continue;
+            if (ratioOf(i + 1) > minR)
+                break;
+            pass = true;
+        }
+    }
+    if (!pass) {
+        MsgInfo(QStringLiteral("Der notwendige Anstellungsschlüssel ist nicht einhalten!"));
+        return 4.5;
+    }
+    double sum = 0;
+    int count = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double b = r.b[size_t(i)];
+        if (b > 0 && (r.zcount == 0 || (i <= r.z.size() && r.z.at(i - 1) == u'Z'))) {
+            sum += 4.5 + (g / b) / 2;
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 4.5;
 }
 
-double boextabrechnungsdaten::getfaktor45agbalt(double faktor)
+double faktor45agbalt(const Integrationsmonate &r, double faktor)
 {
-    const Range r = integrationRange();
     if (faktor <= 4.5 || faktor > 10.0)
         return 0;
     std::vector<double> c;
-    for (int i = 1; i <= ad->nsummonate; ++i) {
+    for (int i = 1; i < int(r.b.size()); ++i) {
         const double b = r.b[size_t(i)];
-        if (b > 0 && (r.zcount == 0 || r.z.at(i - 1) == u'Z'))
+        if (b > 0 && (r.zcount == 0 || (i <= r.z.size() && r.z.at(i - 1) == u'Z')))
             c.push_back(b);
     }
     if (c.empty())
@@ -403,10 +394,8 @@ double boextabrechnungsdaten::getfaktor45agbalt(double faktor)
     for (double v : c)
         product *= v;
     const double p = 2 * product;
-    double q = 0;
-    if (c.size() == 1) {
-        q = 1;
-    } else {
+    double q = c.size() == 1 ? 1 : 0;
+    if (c.size() > 1)
         for (size_t i = 0; i < c.size(); ++i) {
             double others = 1;
             for (size_t k = 0; k < c.size(); ++k)
@@ -414,11 +403,29 @@ double boextabrechnungsdaten::getfaktor45agbalt(double faktor)
                     others *= c[k];
             q += others;
         }
-    }
     const double n = double(c.size());
     const double g = ((faktor - 4.5) * n * p / q) * r.bw;
-    const double z = r.zcount > 0 ? r.zcount : n;
-    return g * z / 9.6;
+    return g * (r.zcount > 0 ? r.zcount : n) / 9.6;
+}
+
+} // namespace detail
+
+double boextabrechnungsdaten::getfaktor45alt(double agb)
+{
+    const detail::Integrationsmonate r = integrationRange();
+    const int j = cabrmode == u"K" ? nabrjahr + 1 : nabrjahr;
+    const int begin = ad->nabrbegmon;
+    nfaktor45plusx =
+        detail::faktor45alt(r, ad->nsummonate, agb, obf->getminasofkitajahr(j, true), [&](int i) {
+            const int m = begin + i - 1;
+            return m >= 1 && size_t(m) < ad->aas.size() ? ad->aas[size_t(m)] : 0.0;
+        });
+    return nfaktor45plusx;
+}
+
+double boextabrechnungsdaten::getfaktor45agbalt(double faktor)
+{
+    return detail::faktor45agbalt(integrationRange(), faktor);
 }
 
 } // namespace kita
