@@ -213,6 +213,20 @@ void frmmitarb::build()
             filltreemab();
         };
 
+    // An interruption of the list opens in its own form.
+    lmAnstell->list->beforeedit = [this](xlistmodul &l) {
+        const Value key = l.getlistkey();
+        boanstell row;
+        if (key.isNull() || !row.read(key) ||
+            !isUnterbrechung(row.ds.value(QStringLiteral("qualifik")).toString()))
+            return true;
+        formsRegistry().doform(QStringLiteral("demFehlzeit"), {key});
+        l.requery();
+        if (l.afteredit)
+            l.afteredit(l);
+        return false;
+    };
+
     // The remark of the staff member, under the pages.
     cntBem = new QWidget(this);
     cntBem->setObjectName(QStringLiteral("cntBem"));
@@ -900,6 +914,36 @@ bool frmmitarb::search()
 {
     formsRegistry().doform(QStringLiteral("dsfMitarbeiter"));
     return true;
+}
+
+void frmmitarb::createtask()
+{
+    QString refs = gettaskref();
+    if (refs.isEmpty())
+        refs = staffTaskRef(nmabnr);
+    if (!savechanges())
+        return;
+    const auto key = [](xeditmodul *m, const char *field) {
+        return QString::number(m->ds().value(QString::fromLatin1(field)).toInt());
+    };
+    switch (activepage()) {
+    case 2:
+        refs += QStringLiteral(";an") + key(emAnstellung, "idnr");
+        break;
+    case 3:
+        refs += QStringLiteral(";an") + key(emAnstellunterbrechung, "idnr");
+        break;
+    case 12:
+        refs += QStringLiteral(";mf") + key(emMabfun, "mfnr");
+        break;
+    default:
+        break;
+    }
+    if (!formsRegistry().factory() || !formsRegistry().factory()->contains(QStringLiteral("sysdemTask"))) {
+        showNotAvailable(QStringLiteral("sysdemTask"));
+        return;
+    }
+    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(refs)});
 }
 
 QString frmmitarb::gettaskref() const

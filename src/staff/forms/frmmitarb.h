@@ -73,6 +73,7 @@ public:
     void reports(const QString &kind = QString()) override;
     bool search() override;
     QString gettaskref() const override;
+    void createtask() override;
     void Activate() override;
     void aftereditaction() override;
     bool queryUnload() override;

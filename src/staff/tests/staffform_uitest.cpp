@@ -4,6 +4,7 @@
 // refused, and the staff member found again in the staff list.
 
 #include "children/forms/addressforms.h"
+#include "children/forms/detaillists.h"
 #include "children/tests/childclient.h"
 #include "data/boenv.h"
 #include "data/clientschema.h"
@@ -11,6 +12,7 @@
 #include "staff/forms/staffmodules.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/detaillist.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -26,6 +28,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace kita::test {
 namespace {
@@ -422,6 +425,32 @@ TEST_F(StaffRecord, AChangeOfARunningEmploymentWarnsAndADeleteIsLogged)
                             "trim(type) = 'DEL'")),
         QStringList{"ad6|mi6|DEL|Anstellung als Erzieher/in ab 01.01.2024 mit 20,00 Std. gelöscht"});
     EXPECT_EQ(form->cactivekey, QStringLiteral("A"));
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(StaffRecord, TheEmploymentListOpensAnInterruptionInItsOwnForm)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.anstell (idnr, adrnr, beginndat, qualifik) VALUES "
+                                         "(32, 6, '2025-02-01', '2')")));
+    openRecord(Value(qint64(6)));
+    clickNode(QStringLiteral("A"));
+    xlistmodul *list = form->lmAnstell->list;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getlistcount(), 2);
+    list->lstList->setCurrentItem(list->lstList->topLevelItem(0)); // the newest, the interruption
+    QString title;
+    whenModal([&](QWidget *w) {
+        title = w->windowTitle();
+        press(w, Qt::Key_Escape);
+    });
+    clickButton(list, QStringLiteral("Bearbeiten"));
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Anstellungsunterbrechung bearbeiten")))
+        << title.toStdString();
 }
 
 } // namespace
