@@ -135,8 +135,10 @@ void bokindbetr::bufferbelegpositioneno()
         m_buffer << opos(r);
 }
 
-bool bokindbetr::validatebelegzeitraum(const QDate &von, const QDate &bis, bool)
+bool bokindbetr::validatebelegzeitraum(const QDate &von, const QDate &, bool)
 {
+    // Another agreement of the child and scheme valid on the first day would bill the
+    // same months twice.
     if (!von.isValid() || ds.value(QStringLiteral("btyp")).toString().trimmed() != u"V")
         return true;
     QueryResult r;
@@ -150,11 +152,10 @@ bool bokindbetr::validatebelegzeitraum(const QDate &von, const QDate &bis, bool)
     for (int i = 0; i < r.size(); ++i) {
         const QDate ov = r.value(i, QStringLiteral("gueltigvon")).toDate();
         const QDate ob = r.value(i, QStringLiteral("gueltigbis")).toDate();
-        const bool overlaps = (!ob.isValid() || ob >= von) && (!bis.isValid() || !ov.isValid() || ov <= bis);
-        if (overlaps)
-            return MsgInfo(QStringLiteral("Für diesen Zeitraum ist bereits eine Beitragsvereinbarung des "
-                                          "Beitragsschemas vorhanden (") +
-                           formatZeitraum(ov, ob) + QStringLiteral(")!"));
+        if (ov.isValid() && ov <= von && (!ob.isValid() || ob >= von))
+            return MsgInfo(QStringLiteral("Zu diesem Beginn ist bereits eine Beitragsvereinbarung des "
+                                          "Beitragsschemas gültig: ") +
+                           formatZeitraum(ov, ob) + QStringLiteral("!"));
     }
     return true;
 }

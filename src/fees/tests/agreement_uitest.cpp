@@ -515,6 +515,24 @@ TEST_F(Agreement, TwoProcessesEditOneAgreementAndTheSecondSaveIsRefused)
     EXPECT_EQ(storedPositions(bv).value(1).section(u'|', 1, 1), QStringLiteral("10.00"));
 }
 
+TEST_F(Agreement, ASecondAgreementOfTheSchemeCannotBeginWhileTheFirstRuns)
+{
+    storedAgreement();
+    exec("UPDATE main.bbeleg SET gueltigbis = '2026-01-31' WHERE bgnr = 100");
+    open(QStringLiteral("G"));
+    clickButton(window, QStringLiteral("cmdNew"));
+    ASSERT_TRUE(em->lnew);
+    em->ds().set(QStringLiteral("bsmanr"), Value(qint64(1)));
+    prompter.expectMessage(
+        QStringLiteral("Zu diesem Beginn ist bereits eine Beitragsvereinbarung des Beitragsschemas "
+                       "gültig: von 01.09.2025 bis 31.01.2026!"));
+    typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.12.2025"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.02.2026"));
+    EXPECT_EQ(em->ds().value(QStringLiteral("gueltigvon")).toDate(), QDate(2026, 2, 1));
+    em->endedit(QStringLiteral("UNDO"));
+}
+
 TEST_F(Agreement, TheNavigatorPlacesItsWindowByTheAgreementAndToday)
 {
     tabbbelegnavigator nav;
