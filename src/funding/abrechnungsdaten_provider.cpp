@@ -254,7 +254,7 @@ QString boabrechnungsdatenprovider::getfkqstring(int m) const
 double boabrechnungsdatenprovider::geteinrichtungsplaetze() const
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("sm"), QStringLiteral("%s\\sysman s"),
+    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                       QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
                       QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r))
         return 0;

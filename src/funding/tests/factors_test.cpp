@@ -1,12 +1,14 @@
 // Month factors, the striking of funding months, the day check, the provider's
 // texts, the factor 4.5 + x both ways and the funding amounts at their boundaries,
 // each on settlement data set up month by month.
+#include "data/catalogue.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/foerderdaten.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/foerderwerte.h"
 #include "kitayear/kitajahr.h"
 #include "support/clientfixture.h"
+#include "users/usertables.h"
 
 #include <cmath>
 
@@ -327,6 +329,42 @@ TEST_F(Settlement, CoronaAmountsOnlyIn2019And2020)
         EXPECT_EQ(f.getfoerderungebcorona(1, true, QStringLiteral("C")).toString(),
                   state ? QStringLiteral("725,00") : QString());
     }
+}
+
+} // namespace
+
+namespace {
+
+class FacilityPlaces : public ClientFixture
+{
+protected:
+    FacilityPlaces()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+};
+
+TEST_F(FacilityPlaces, TheUtilisationIsTheAverageChildrenOverThePlacesOfTheClient)
+{
+    registerUserTables();
+    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysman")),
+                                       QString::fromLatin1(Session::kSystemSchema)));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, pludrei, plregel, plinteg, plschueler) "
+                                 "VALUES (1, 'K01', 12, 25, 3, 0), (2, 'K02', 50, 50, 0, 0)")))
+        << db().lastError().toStdString();
+    boextabrechnungsdaten a;
+    a.nabrmonate = 16;
+    a.bd->nabrmonate = 16;
+    a.bd->resetdata();
+    a.DP->nabrmonate = 16;
+    a.bd->akinder[17][1] = 30;
+    EXPECT_DOUBLE_EQ(a.DP->geteinrichtungsplaetze(), 40);
+    EXPECT_DOUBLE_EQ(a.DP->getauslastung(), 75);
 }
 
 } // namespace
