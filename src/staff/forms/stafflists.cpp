@@ -65,6 +65,28 @@ bool activateClient(qint64 client)
     return activate && activate(client);
 }
 
+// Only the clients the user may open, each row joined within its own client; no choice
+// of the user's, so a search without criteria still asks.
+void restrictToClients(xselectform &f, const QString &alias)
+{
+    f.sm.SQL.lallclients = true;
+    f.sm.beforeselect = [&f, alias] {
+        QList<qint64> list;
+        if (staffHooks().openableClients)
+            list = staffHooks().openableClients();
+        if (list.isEmpty())
+            list << appContext().clientNumber();
+        QStringList marks;
+        Params p;
+        for (qint64 c : list) {
+            marks << QStringLiteral("?");
+            p << Value(c);
+        }
+        f.sm.SQL.addwherestr(alias + QStringLiteral(".mnr IN (") + marks.join(QStringLiteral(", ")) + u')',
+                             p);
+    };
+}
+
 // "Stichtag" criteria of the employment lists and the criteria both share.
 void employmentCriteria(xselectform &f)
 {
@@ -232,6 +254,144 @@ private:
     }
 };
 
+// The staff of every client the user may open; a row's edit and removal run in the row's
+// own client, which stays active afterwards.
+class dsfallemitarbeiter : public xselectform
+{
+public:
+    dsfallemitarbeiter()
+        : xselectform(QStringLiteral("dsfallemitarbeiter"), QStringLiteral("dsfallemitarbeiter"))
+    {
+        setWindowTitle(QStringLiteral("Mitarbeiter suchen"));
+        setMinimumWidth(690);
+        cmoduleid = QStringLiteral("mi");
+        cmoduleperm = QStringLiteral("l");
+        slm->cmoduleid = QStringLiteral("mi");
+        slm->creportopt = QStringLiteral("SEM");
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).like();
+        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
+            .like();
+        addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse"))
+            .like();
+        row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
+             addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
+             addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+        addPeriod(QStringLiteral("perGebdatum"), QStringLiteral("Geburtsdat."))
+            .field(QStringLiteral("a.gebdatum"))
+            .withoutPresets();
+        addItems(QStringLiteral("txtKategorie"), QStringLiteral("Kategorie"), QStringLiteral("a.kategorien"));
+        addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_EB"));
+        addCombo(QStringLiteral("cboCaKonfess_ko"), QStringLiteral("Konfession"));
+        addText(QStringLiteral("txtCaPersid"), QStringLiteral("Personal-Nr."), QStringLiteral("b.persid"))
+            .like();
+        addText(QStringLiteral("txtCaFunktion"), QStringLiteral("Funktion"), QStringLiteral("b.funktion"))
+            .like();
+        addText(QStringLiteral("txtNaMabid"), QStringLiteral("Mitarb.-ID"), QStringLiteral("b.mabid"));
+        addKeyDate();
+        restrictToClients(*this, QStringLiteral("a"));
+        slm->editor = [this](const QString &, const Value &key, bool isNew) {
+            if (isNew || key.isNull() || !activateClient(rowValue(slm, QStringLiteral("Einr.")).toInt()))
+                return;
+            if (!userAllowed(QStringLiteral("mi"), u'v')) {
+                MsgOk(noRightText());
+                return;
+            }
+            formsRegistry().doform(QStringLiteral("frmMitarbMod"), {Value(qint64(key.toInt()))});
+        };
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        if (cmdDsDelete) {
+            cmdDsDelete->disconnect();
+            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
+        }
+        return true;
+    }
+
+    void Activate() override
+    {
+        const bool fix = lfixmandant;
+        lfixmandant = false;
+        xselectform::Activate();
+        lfixmandant = fix;
+        if (m_saved) {
+            m_saved = false;
+            sm.select(QString(), true);
+        }
+    }
+
+    void onmessage(const QString &subject, const QString &action, const Value &params) override
+    {
+        xselectform::onmessage(subject, action, params);
+        if (subject == u"MITARB")
+            m_saved = true;
+    }
+
+private:
+    void removemarked()
+    {
+        if (!userAllowed(QStringLiteral("mi"), u'd')) {
+            MsgOk(noRightText());
+            return;
+        }
+        const QAbstractItemModel *m = slm->lstList->model();
+        const QList<Value> keys = slm->markedKeys();
+        if (keys.isEmpty() || !m) {
+            MsgInfo(dataIdMessage(QStringLiteral("mi"), QStringLiteral("_ad_noentryselected")));
+            return;
+        }
+        int clientCol = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
+                clientCol = c;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const Value key = Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
+            if (!keys.contains(key) || clientCol < 0 ||
+                !activateClient(m->index(r, clientCol).data().toString().trimmed().toLongLong()))
+                continue;
+            const QString answer =
+                formsRegistry()
+                    .doform(
+                        QStringLiteral("frmadrdelarv"),
+                        {Value(m->index(r, clientCol + 1).data().toString().trimmed() + QStringLiteral(", ") +
+                               m->index(r, clientCol + 2).data().toString().trimmed())})
+                    .toString();
+            QString error;
+            if (!applyaddressremoval(key.toInt(), answer, &error) && !error.isEmpty())
+                MsgInfo(error);
+        }
+        sm.select(QString(), true);
+    }
+    bool m_saved = false;
+};
+
+// The staff pick list: the marked staff members as a key cursor, "" when none.
+class dpfMitarbeiter : public xselectform
+{
+public:
+    dpfMitarbeiter() : xselectform(QStringLiteral("dpfMitarbeiter"), QStringLiteral("dpfmitarbeiter"), true)
+    {
+        setWindowTitle(QStringLiteral("MitarbeiterInnen auswählen"));
+        setMinimumWidth(560);
+        cmoduleid = QStringLiteral("mi");
+        slm->cmoduleid = QStringLiteral("mi");
+        slm->creportopt = QStringLiteral("SE");
+        lmultiselect = true;
+        linitialselect = true;
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).like();
+        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
+            .like();
+        addArea();
+        addKeyDate();
+        ureturnvalue = Value(QString());
+    }
+};
+
 // ---------------------------------------------------------------- employment lists
 
 class dsfAnstellungen : public xselectform
@@ -301,23 +461,7 @@ public:
                 return true;
             },
             [client] { return client->text().trimmed().isEmpty(); });
-        // Only the clients the user may open, each row joined within its own client; no
-        // choice of the user's, so a search without criteria still asks.
-        sm.SQL.lallclients = true;
-        sm.beforeselect = [this] {
-            QList<qint64> list;
-            if (staffHooks().openableClients)
-                list = staffHooks().openableClients();
-            if (list.isEmpty())
-                list << appContext().clientNumber();
-            QStringList marks;
-            Params p;
-            for (qint64 c : list) {
-                marks << QStringLiteral("?");
-                p << Value(c);
-            }
-            sm.SQL.addwherestr(QStringLiteral("s.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
-        };
+        restrictToClients(*this, QStringLiteral("s"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
             if (isNew || key.isNull())
                 return;
@@ -604,6 +748,8 @@ void registerStaffForms(FormFactory &factory)
                  [](const QList<Value> &) { return new frmmitarb(true); });
     registerForm<dsfMitarbeiter>(factory, QStringLiteral("dsfMitarbeiter"));
     registerForm<dsfAnstellungen>(factory, QStringLiteral("dsfAnstellungen"));
+    registerForm<dsfallemitarbeiter>(factory, QStringLiteral("dsfallemitarbeiter"));
+    registerForm<dpfMitarbeiter>(factory, QStringLiteral("dpfMitarbeiter"));
     registerForm<dsfalleanstellungen>(factory, QStringLiteral("dsfalleanstellungen"));
     registerForm<dsfMabFun>(factory, QStringLiteral("dsfMabFun"));
     registerForm<dsfFunktionen>(factory, QStringLiteral("dsfFunktionen"));

@@ -59,9 +59,9 @@ protected:
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     }
-    xselectform *search()
+    xselectform *search(const QString &list = QStringLiteral("dsfalleanstellungen"))
     {
-        registry.doform(QStringLiteral("dsfalleanstellungen"));
+        registry.doform(list);
         auto *w = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
         if (!w)
             return nullptr;
@@ -73,13 +73,13 @@ protected:
         clickButton(w, QStringLiteral("cmdSearch"));
         return f;
     }
-    static QStringList names(const xselectform *f)
+    static QStringList names(const xselectform *f, int name = 2)
     {
         QStringList out;
         const QAbstractItemModel *m = f->slm->lstList->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString().trimmed() + u' ' +
-                       m->index(r, 2).data().toString().trimmed();
+                       m->index(r, name).data().toString().trimmed();
         return out;
     }
 
@@ -121,6 +121,18 @@ TEST_F(AllEmployments, AUserOfOneClientSeesOnlyHis)
     xselectform *f = search();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(names(f), QStringList{"1 Huber"});
+}
+
+TEST_F(AllEmployments, TheStaffOfAllClientsTheUserMayOpen)
+{
+    staffHooks().openableClients = [] { return QList<qint64>{1, 2}; };
+    xselectform *f = search(QStringLiteral("dsfallemitarbeiter"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(names(f, 1), (QStringList{"1 Huber", "2 Maier"}));
+    staffHooks().openableClients = [] { return QList<qint64>{2}; };
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(f, QStringLiteral("cmdSearch"));
+    EXPECT_EQ(names(f, 1), QStringList{"2 Maier"});
 }
 
 } // namespace
