@@ -1,0 +1,448 @@
+#include "data/cursors.h"
+#include "data/mandef.h"
+#include "data/odbc.h"
+#include "data/registry.h"
+#include "data/session.h"
+#include "fees/calcbbelege.h"
+#include "fees/fadnr.h"
+#include "fees/feeexport.h"
+#include "fees/feeexport_p.h"
+#include "util/messages.h"
+#include "util/params.h"
+
+#include <QMap>
+#include <QSet>
+#include <functional>
+
+namespace kita {
+
+using namespace feeexportdetail;
+
+// ---- voucher numbers
+
+QString bobeitragsexport::belegnrcountername() const
+{
+    const QString year = lbelegnrprojahr && ocalcbeitrag && ocalcbeitrag->daktivdate.isValid()
+                             ? QString::number(ocalcbeitrag->daktivdate.year())
+                             : QString();
+    return (lbelegnrjemandant ? QStringLiteral("FIBU-BELNR-LFD") : QStringLiteral("FIBU-BNR-LFD")) + year;
+}
+
+QString bobeitragsexport::readbelegnrentry(const QString &name) const
+{
+    if (lbelegnrjemandant)
+        return GetManDef(name, kDef, true);
+    xregistry reg;
+    return reg.getsysdef(QStringLiteral("BEITRAG"), QStringLiteral("BELEGNR"), name);
+}
+
+void bobeitragsexport::writebelegnrentry(const QString &name, const QString &value)
+{
+    if (lbelegnrjemandant) {
+        setManDef(name, kDef, value, true);
+        return;
+    }
+    xregistry reg;
+    reg.setsysdef(QStringLiteral("BEITRAG"), QStringLiteral("BELEGNR"), name, value);
+}
+
+void bobeitragsexport::getmaxminbelegnr()
+{
+    nminbelegnr = nmaxbelegnr = nbasebelegnr = 0;
+    const QString range = readbelegnrentry(lbelegnrjemandant ? QStringLiteral("FIBU-BELNR-VONBIS")
+                                                             : QStringLiteral("FIBU-BNR-VONBIS"));
+    nminbelegnr = GetParam(range, 1, QStringLiteral(";")).trimmed().toLongLong();
+    nmaxbelegnr = GetParam(range, 2, QStringLiteral(";")).trimmed().toLongLong();
+    nbasebelegnr = nminbelegnr > 0 ? nminbelegnr : 1;
+}
+
+qint64 bobeitragsexport::getlastbelegnr()
+{
+    const bool invoices = optFlag("exportrechnungen");
+    const int year = ocalcbeitrag && ocalcbeitrag->daktivdate.isValid() ? ocalcbeitrag->daktivdate.year() : 0;
+    const QString table = invoices ? QStringLiteral("rechnung") : QStringLiteral("bpos");
+    Connection *c = tableConnection(table);
+    if (!c)
+        return 0;
+    Params p;
+    QString sql = QStringLiteral("SELECT max(x.belegnr) FROM ") + tableRef(table) + QStringLiteral(" x");
+    QString where = QStringLiteral(" WHERE x.belegnr > 0");
+    if (lbelegnrprojahr) {
+        sql += invoices ? QStringLiteral(" JOIN ") + tableRef(QStringLiteral("rechnblk")) +
+                              QStringLiteral(" b ON b.renr = x.renr")
+                        : QStringLiteral(" JOIN ") + tableRef(QStringLiteral("bbeleg")) +
+                              QStringLiteral(" b ON b.bgnr = x.parentnr");
+        where += QStringLiteral(" AND b.bjahr = ?");
+        p << Value(qint64(year));
+    }
+    if (nminbelegnr > 0) {
+        where += QStringLiteral(" AND x.belegnr >= ?");
+        p << Value(nminbelegnr);
+    }
+    if (nmaxbelegnr > 0) {
+        where += QStringLiteral(" AND x.belegnr <= ?");
+        p << Value(nmaxbelegnr);
+    }
+    where += serverClientFilter(table, p, QStringLiteral("x"));
+    return c->selectValue(sql + where, p, Value(qint64(0))).toInt();
+}
+
+bool bobeitragsexport::preparebelegnr()
+{
+    getmaxminbelegnr();
+    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
+    if (lbelegnrjemandant && !lignoreexistingbelegnr) {
+        const qint64 last = getlastbelegnr();
+        if (nnextbelegnr <= last)
+            nnextbelegnr = last + 1;
+    }
+    // Without a range, a stored counter or numbers in use the first number is 1, as
+    // after a wrap: a voucher numbered 0 would look unnumbered to the accounting system.
+    if (nnextbelegnr < 1)
+        nnextbelegnr = 1;
+    nminbelegnr = nnextbelegnr;
+    return isvalidbelegnr();
+}
+
+bool bobeitragsexport::isvalidbelegnr()
+{
+    if (nmaxbelegnr > 0 && nnextbelegnr > nmaxbelegnr)
+        return MsgInfo(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
+    return true;
+}
+
+bool bobeitragsexport::setnextbelegnr()
+{
+    Connection *c = tableConnection(lbelegnrjemandant ? QStringLiteral("sysmpr") : QStringLiteral("reg"));
+    if (!c) {
+        nbelegnr = 0;
+        return false;
+    }
+    // Taking the number and advancing the stored counter are one step under the write
+    // lock of the counter's store, so that two runs on two workstations never give the
+    // same voucher number.
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    const QString name = belegnrcountername();
+    const qint64 stored = readbelegnrentry(name).trimmed().toLongLong();
+    if (stored > nnextbelegnr)
+        nnextbelegnr = stored;
+    if (!isvalidbelegnr()) {
+        nbelegnr = 0;
+        return false;
+    }
+    nbelegnr = nnextbelegnr++;
+    if (nbelegnrstellen > 0 && nnextbelegnr > QString(nbelegnrstellen, u'9').toLongLong()) {
+        nnextbelegnr = nbasebelegnr > 0 ? nbasebelegnr : 1;
+        nminbelegnr = nnextbelegnr;
+    }
+    writebelegnrentry(name, QString::number(nnextbelegnr));
+    if (t.isActive() && !t.commit()) {
+        nbelegnr = 0;
+        return false;
+    }
+    return true;
+}
+
+void bobeitragsexport::storenextbelegnr()
+{
+    // Every drawing stored the counter already; this keeps a counter that a wrap or an
+    // exporter's own numbering moved.
+    if (nnextbelegnr > nminbelegnr)
+        writebelegnrentry(belegnrcountername(), QString::number(nnextbelegnr));
+}
+
+// ---- debtor numbers
+
+bool bobeitragsexport::validatedebitoren()
+{
+    if (lautofadnr && !setdebitorennr()) {
+        MsgErr(QStringLiteral("Es konnte nicht allen Beitragszahlern eine ") + cfadbez +
+               QStringLiteral(" zugewiesen werden.") + u'\r' +
+               QStringLiteral("Die Ausgabe der Beitragsdaten wird abgebrochen."));
+        return false;
+    }
+    return validatedebitorennr();
+}
+
+bool bobeitragsexport::validatedebitorennr()
+{
+    return true;
+}
+
+bool bobeitragsexport::setdebitorennr()
+{
+    if (!oFadNr)
+        oFadNr = createFadNr();
+    if (!oFadNr->preparefadnr())
+        return false;
+    return ldebitornrjekind ? setkinddebitorennr() : setadressdebitorennr();
+}
+
+namespace {
+
+// The distinct voucher/payer combinations of the run's rows that match, by belegnr.
+QList<QHash<QString, Value>> distinctRows(const QueryResult &rows, const QStringList &key,
+                                          const std::function<bool(int)> &take)
+{
+    QList<QHash<QString, Value>> out;
+    QSet<QString> seen;
+    QMap<qint64, QList<QHash<QString, Value>>> byBeleg;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!take(i))
+            continue;
+        QStringList k;
+        QHash<QString, Value> h;
+        for (const QString &c : key) {
+            const Value v = rows.value(i, c);
+            k << v.toString();
+            h.insert(c, v);
+        }
+        const QString id = k.join(u'|');
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        byBeleg[h.value(QStringLiteral("belegnr")).toInt()] << h;
+    }
+    for (const auto &list : std::as_const(byBeleg))
+        out << list;
+    return out;
+}
+
+} // namespace
+
+bool bobeitragsexport::setadressdebitorennr()
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return false;
+    const auto m = [&rows](int i, const char *c) { return rows.value(i, QString::fromLatin1(c)).toMoney(); };
+    bool ok = true;
+    const auto firstAmount = [&](int i) {
+        if (lallaufbz || lexportallbasisbz)
+            return m(i, "betragbz") != Money() || m(i, "betragja") != Money() ||
+                   m(i, "betragabz") != Money() || m(i, "betragwbz") != Money();
+        if (ljaaufbz)
+            return m(i, "betragbz") != Money() || m(i, "betragja") != Money();
+        return m(i, "betragbz") != Money();
+    };
+    for (const auto &r :
+         distinctRows(rows,
+                      {QStringLiteral("belegnr"), QStringLiteral("bgnr"), QStringLiteral("bvnr"),
+                       QStringLiteral("bzname"), QStringLiteral("bznr"), QStringLiteral("bzfadnr"),
+                       QStringLiteral("bzafadnr"), QStringLiteral("bzobjnr")},
+                      [&](int i) {
+                          return rows.value(i, QStringLiteral("bznr")).toInt() > 0 &&
+                                 (rows.value(i, QStringLiteral("bzfadnr")).toInt() == 0 ||
+                                  rows.value(i, QStringLiteral("bzafadnr")).toInt() == 0) &&
+                                 firstAmount(i);
+                      })) {
+        const qint64 adrnr = r.value(QStringLiteral("bznr")).toInt();
+        if (r.value(QStringLiteral("bzfadnr")).toInt() == 0) {
+            const qint64 n = setdebitornrofadress(adrnr, r.value(QStringLiteral("bzname")).toString());
+            if (!setbelegdebitor(QStringLiteral("B"), n, r.value(QStringLiteral("bgnr")).toInt(),
+                                 r.value(QStringLiteral("bvnr")).toInt(),
+                                 r.value(QStringLiteral("belegnr")).toInt())) {
+                ok = false;
+                break;
+            }
+        } else {
+            oFadNr->setfadnrofadress(adrnr, r.value(QStringLiteral("bzfadnr")).toInt());
+        }
+    }
+    if (!lallaufbz) {
+        for (const char *p : {"abz", "wbz"}) {
+            const QString pre = QString::fromLatin1(p);
+            if (!readcursorrows(rows))
+                break;
+            for (const auto &r :
+                 distinctRows(rows,
+                              {QStringLiteral("belegnr"), QStringLiteral("bgnr"), QStringLiteral("bvnr"),
+                               pre + QStringLiteral("name"), pre + QStringLiteral("nr"),
+                               pre + QStringLiteral("fadnr")},
+                              [&](int i) {
+                                  return rows.value(i, pre + QStringLiteral("nr")).toInt() > 0 &&
+                                         rows.value(i, QStringLiteral("betrag") + pre).toMoney() != Money() &&
+                                         rows.value(i, pre + QStringLiteral("fadnr")).toInt() == 0;
+                              })) {
+                const qint64 n = setdebitornrofadress(r.value(pre + QStringLiteral("nr")).toInt(),
+                                                      r.value(pre + QStringLiteral("name")).toString());
+                if (!setbelegdebitor(pre == u"abz" ? QStringLiteral("A") : QStringLiteral("W"), n,
+                                     r.value(QStringLiteral("bgnr")).toInt(),
+                                     r.value(QStringLiteral("bvnr")).toInt(),
+                                     r.value(QStringLiteral("belegnr")).toInt())) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+    }
+    oFadNr->storenextfadnr();
+    return ok;
+}
+
+bool bobeitragsexport::setkinddebitorennr()
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return false;
+    bool ok = true;
+    for (const auto &r :
+         distinctRows(rows,
+                      {QStringLiteral("belegnr"), QStringLiteral("bgnr"), QStringLiteral("bvnr"),
+                       QStringLiteral("bznr"), QStringLiteral("bzfadnr"), QStringLiteral("kindnr"),
+                       QStringLiteral("kindname")},
+                      [&](int i) {
+                          return rows.value(i, QStringLiteral("bznr")).toInt() > 0 &&
+                                 rows.value(i, QStringLiteral("bzfadnr")).toInt() == 0;
+                      })) {
+        const qint64 adrnr = r.value(QStringLiteral("bznr")).toInt(),
+                     kindnr = r.value(QStringLiteral("kindnr")).toInt();
+        qint64 n = oFadNr->getfadnrofbz(adrnr, kindnr);
+        if (n == 0 && oFadNr->setnextfadnr(kindnr, r.value(QStringLiteral("kindname")).toString()))
+            n = oFadNr->nfadnr;
+        if (!setbelegdebitor(QStringLiteral("B"), n, r.value(QStringLiteral("bgnr")).toInt(),
+                             r.value(QStringLiteral("bvnr")).toInt(),
+                             r.value(QStringLiteral("belegnr")).toInt())) {
+            ok = false;
+            break;
+        }
+    }
+    if (!lallaufbz) {
+        for (const char *p : {"abz", "wbz"}) {
+            const QString pre = QString::fromLatin1(p);
+            if (!readcursorrows(rows))
+                break;
+            for (const auto &r : distinctRows(
+                     rows,
+                     {QStringLiteral("belegnr"), QStringLiteral("bgnr"), QStringLiteral("bvnr"),
+                      pre + QStringLiteral("nr"), pre + QStringLiteral("name"), pre + QStringLiteral("ext"),
+                      QStringLiteral("kindnr"), QStringLiteral("kindname")},
+                     [&](int i) {
+                         return rows.value(i, pre + QStringLiteral("nr")).toInt() > 0 &&
+                                rows.value(i, QStringLiteral("betrag") + pre).toMoney() != Money() &&
+                                rows.value(i, pre + QStringLiteral("fadnr")).toInt() == 0;
+                     })) {
+                const qint64 adrnr = r.value(pre + QStringLiteral("nr")).toInt();
+                const qint64 n =
+                    lextbzfadjeadress && istrue(r.value(pre + QStringLiteral("ext")))
+                        ? setdebitornrofadress(adrnr, r.value(pre + QStringLiteral("name")).toString())
+                        : setdebitornrofkind(adrnr, r.value(QStringLiteral("kindnr")).toInt(),
+                                             r.value(QStringLiteral("kindname")).toString());
+                if (!setbelegdebitor(pre == u"abz" ? QStringLiteral("A") : QStringLiteral("W"), n,
+                                     r.value(QStringLiteral("bgnr")).toInt(),
+                                     r.value(QStringLiteral("bvnr")).toInt(),
+                                     r.value(QStringLiteral("belegnr")).toInt())) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+    }
+    oFadNr->storenextfadnr();
+    return ok;
+}
+
+qint64 bobeitragsexport::setdebitornrofadress(qint64 adrnr, const QString &name)
+{
+    Connection *c = tableConnection(QStringLiteral("adressen"));
+    if (adrnr <= 0 || !c)
+        return 0;
+    Params p{Value(adrnr)};
+    const QString f = serverClientFilter(QStringLiteral("adressen"), p);
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT extadrnr FROM ") + tableRef(QStringLiteral("adressen")) +
+                      QStringLiteral(" WHERE adrnr = ?") + f,
+                  p, r) ||
+        r.isEmpty())
+        return 0;
+    const qint64 own = r.value(0, QStringLiteral("extadrnr")).toInt();
+    if (own > 0)
+        return own;
+    if (!oFadNr->setnextfadnr(0, name) || oFadNr->nfadnr <= 0)
+        return 0;
+    oFadNr->setfadnrofadress(adrnr, oFadNr->nfadnr);
+    return oFadNr->nfadnr;
+}
+
+qint64 bobeitragsexport::setdebitornrofkind(qint64 adrnr, qint64 kindnr, const QString &kindname)
+{
+    const qint64 n = oFadNr->getfadnrofbz(adrnr, kindnr);
+    if (n > 0)
+        return n;
+    return oFadNr->setnextfadnr(kindnr, kindname) ? oFadNr->nfadnr : 0;
+}
+
+bool bobeitragsexport::setbelegdebitor(const QString &debtype, qint64 fadnr, qint64 bgnr, qint64 bvnr,
+                                       qint64 belegnr)
+{
+    if (fadnr <= 0)
+        return false;
+    const QString field = debtype == u"W"   ? QStringLiteral("wbzfadnr")
+                          : debtype == u"A" ? QStringLiteral("abzfadnr")
+                                            : QStringLiteral("bzfadnr");
+    Connection *c = tableConnection(QStringLiteral("bbeleg"));
+    for (qint64 key : {bgnr, bvnr}) {
+        if (key <= 0 || !c)
+            continue;
+        Params p{Value(fadnr), Value(key)};
+        const QString f = serverClientFilter(QStringLiteral("bbeleg"), p);
+        c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("bbeleg")) + QStringLiteral(" SET ") +
+                    field + QStringLiteral(" = ? WHERE bgnr = ?") + f,
+                p);
+    }
+    Session *s = currentSession();
+    if (s && s->isOpen())
+        s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorname()) +
+                                 QStringLiteral(" SET ") + field + QStringLiteral(" = ? WHERE belegnr = ?"),
+                             {Value(fadnr), Value(belegnr)});
+    return true;
+}
+
+bool bobeitragsexport::isdebitortoexport(qint64 fadnr, bool lbzext) const
+{
+    if (lbzext && lexternedebitorenausschliessen)
+        return false;
+    if (!cdebitorenausschliessen.isEmpty() &&
+        cdebitorenausschliessen.contains(u',' + QString::number(fadnr) + u','))
+        return false;
+    const qint64 k = ndebitorenausschliessenkleiner, g = ndebitorenausschliessengroesser;
+    if (k > 0 && g > 0) {
+        if (k > g)
+            return !(fadnr > g && fadnr < k);
+        return !(fadnr < k || fadnr > g);
+    }
+    if (k > 0)
+        return fadnr >= k;
+    if (g > 0)
+        return fadnr <= g;
+    return true;
+}
+
+QString bobeitragsexport::formatdebitorennr(qint64 fadnr) const
+{
+    const QString t = QString::number(fadnr);
+    if (ndebitorennrstellen > 0 && t.size() == ndebitorennrstellen)
+        return t;
+    return t + cdebitorennrpostfix;
+}
+
+bool bobeitragsexport::createdebitorenfile()
+{
+    cfilename = cdebfilename = getdebitorenfilename();
+    if (!create(cfilename, true)) {
+        MsgErr(QStringLiteral("Die Debitorendatei '") + cfilename +
+               QStringLiteral("' kann nicht erzeugt werden!"));
+        return false;
+    }
+    const bool ok = writedebitoren();
+    if (!close()) {
+        MsgErr(QStringLiteral("Die Debitorendatei '") + cfilename +
+               QStringLiteral("' kann nicht erzeugt werden!"));
+        return false;
+    }
+    return ok;
+}
+
+} // namespace kita
