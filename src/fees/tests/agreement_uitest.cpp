@@ -7,6 +7,8 @@
 #include "children/forms/kindform.h"
 #include "children/hooks.h"
 #include "data/clientschema.h"
+#include "data/dataservices.h"
+#include "data/lock.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
 #include "fees/fadnr.h"
@@ -531,6 +533,36 @@ TEST_F(Agreement, ASecondAgreementOfTheSchemeCannotBeginWhileTheFirstRuns)
     typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.02.2026"));
     EXPECT_EQ(em->ds().value(QStringLiteral("gueltigvon")).toDate(), QDate(2026, 2, 1));
     em->endedit(QStringLiteral("UNDO"));
+}
+
+TEST_F(Agreement, AMonthlyVoucherIsSavedUnderItsMonthsLockAndItsDeletionShowsANewOne)
+{
+    const qint64 bv = storedAgreement();
+    open(QStringLiteral("g") + QString::number(bv));
+    clickTab(QStringLiteral("Oktober 2025"));
+    ASSERT_TRUE(em->lnew);
+    // The fee run of October holds the month.
+    ASSERT_TRUE(applicationLock().set(QStringLiteral("BA202510"), QString(), true));
+    exec("UPDATE main.block SET usernr = 77 WHERE lkey = 'BA202510'");
+    typeCell(1, 2, QStringLiteral("12"));
+    prompter.expectChoice(
+        QStringLiteral("Dieser Beitragsbeleg kann derzeit nicht gespeichert werden, da eine "
+                       "andere Person diesen bearbeitet oder abrechnet!"),
+        QStringLiteral("ok"));
+    clickButton(window, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg WHERE btyp = 'B'"), QStringList{"0"});
+    exec("DELETE FROM main.block");
+    clickButton(window, QStringLiteral("cmdSave"));
+    ASSERT_EQ(rows("SELECT bmonat FROM main.bbeleg WHERE btyp = 'B'"), QStringList{"10"});
+    EXPECT_EQ(rows("SELECT count(*) FROM main.block WHERE lstat <> 0"), QStringList{"0"})
+        << "the save frees the lock it took";
+    // Removing the only voucher of the month shows a new one of that month, unsaved.
+    prompter.expectQuestion(QStringLiteral("Möchten Sie den angezeigten Monatsbeleg wirklich entfernen?"),
+                            true);
+    clickButton(window, QStringLiteral("cmdDelete"));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg WHERE btyp = 'B'"), QStringList{"0"});
+    EXPECT_TRUE(em->lnew);
+    EXPECT_EQ(em->ds().value(QStringLiteral("bmonat")).toInt(), 10);
 }
 
 TEST_F(Agreement, TheNavigatorPlacesItsWindowByTheAgreementAndToday)
