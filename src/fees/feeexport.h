@@ -58,6 +58,9 @@ public:
     int nbuchungencount = 0;
     int nskippedcount = 0;
     int nlfdbelegnr = 0;
+    // Positions with an amount left out because their voucher had no free row; the
+    // caller's protocol names them (they are also in the test protocol).
+    int ndroppedpositions = 0;
     int ndebitorencount = 0;
     QString cdebfilename;
     QString cfilenames; // several booking files, CR between the names

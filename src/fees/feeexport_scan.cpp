@@ -92,9 +92,11 @@ void bobeitragsexport::addtobeleg()
     const bool any = bz != Money() || ja != Money() || abz != Money() || wbz != Money();
     if (nposcount >= nposmax) {
         // A voucher has no more position rows: say so instead of leaving the fee out silently.
-        if (any)
+        if (any) {
+            ++ndroppedpositions;
             addlog(QStringLiteral("Position ohne Platz im Beleg ") +
                    odsbp.value(QStringLiteral("belegnr")).toString() + QStringLiteral(": ") + text);
+        }
         return;
     }
     if (!any && !(lprintallpostexte && !text.trimmed().isEmpty()))
@@ -251,7 +253,7 @@ Money bobeitragsexport::signedamount(int row, int idx) const
 
 bool bobeitragsexport::writebuchungen()
 {
-    nbuchungencount = nskippedcount = nlfdbelegnr = 0;
+    nbuchungencount = nskippedcount = nlfdbelegnr = ndroppedpositions = 0;
     lbelegnrfailed = false;
     if (lcreatebelegnr && !preparebelegnr())
         return false;

@@ -159,6 +159,19 @@ TEST_F(ExportFrame, EachPayerSlotIsNettedToOneSumWithItsMark)
     EXPECT_EQ(r.nlfdbelegnr, 4) << "a voucher without amounts still counts";
 }
 
+TEST_F(ExportFrame, AnEleventhPositionFindsNoRowAndIsCounted)
+{
+    QList<std::tuple<int, const char *, const char *>> positions;
+    for (int i = 0; i < 11; ++i)
+        positions.append({1, "10.0", "Position"});
+    positions.append({1, "0.0", "ohne Betrag"});
+    rows(positions);
+    Recorder r;
+    ASSERT_TRUE(r.Init());
+    EXPECT_EQ(scan(r), QStringList{QStringLiteral("1 100.00S abs 100.00 S10 H0 pos 10")});
+    EXPECT_EQ(r.ndroppedpositions, 1) << "only the one with an amount";
+}
+
 TEST_F(ExportFrame, APositionMergedIntoItsCostCentreRowIsNettedThere)
 {
     Recorder r;
