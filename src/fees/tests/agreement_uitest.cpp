@@ -565,6 +565,49 @@ TEST_F(Agreement, AMonthlyVoucherIsSavedUnderItsMonthsLockAndItsDeletionShowsANe
     EXPECT_EQ(em->ds().value(QStringLiteral("bmonat")).toInt(), 10);
 }
 
+TEST_F(Agreement, TheBandsOpenByHowManyPayersThereAre)
+{
+    const qint64 bv = storedAgreement();
+    open(QStringLiteral("g") + QString::number(bv));
+    embzbands *bands = em->emBZahler;
+    // Only the main payer: its band at full height, the youth-office box and the button.
+    EXPECT_EQ(bands->embz->nbandheight, 2);
+    EXPECT_FALSE(bands->embza1->isVisible());
+    EXPECT_TRUE(bands->chbJAZahlt->isVisible());
+    EXPECT_TRUE(bands->cmdAddBZ->isVisible());
+    EXPECT_EQ(bands->embz->getbzname(true), QStringLiteral("Mutter"));
+    EXPECT_EQ(bands->embz->getbzname(), QStringLiteral("Sonne, Eva (Mutter)"));
+    clickButton(page, QStringLiteral("cmdAddBZ"));
+    EXPECT_EQ(bands->embza1->nbandheight, 2);
+    EXPECT_EQ(bands->embz->nbandheight, 2) << "two bands stay at full height";
+    clickButton(page, QStringLiteral("cmdAddBZ"));
+    EXPECT_EQ(bands->embza2->nbandheight, 2);
+    EXPECT_EQ(bands->embz->nbandheight, 1) << "with three bands the others are short";
+    EXPECT_FALSE(bands->cmdAddBZ->isVisible());
+    EXPECT_TRUE(bands->chbJAZahlt->isVisible());
+    // Entering a band opens it.
+    QTest::mouseClick(bands->embz->lblTitle, Qt::LeftButton);
+    EXPECT_EQ(bands->embz->nbandheight, 2);
+    EXPECT_EQ(bands->embza2->nbandheight, 1);
+    em->endedit(QStringLiteral("UNDO"));
+
+    // A voucher of the month: no button, no youth-office box, the payers read-only; the
+    // youth office's amount of this month can be changed.
+    exec("UPDATE main.bbeleg SET jazahlt = 1, janr = 3, jabetrag = 300000, jazahltvon = '2025-09-01', "
+         "jazahltbis = '2026-08-31' WHERE bgnr = 100");
+    em->refreshedit();
+    clickTab(QStringLiteral("Oktober 2025"));
+    ASSERT_EQ(em->ds().value(QStringLiteral("btyp")).toString(), QStringLiteral("B"));
+    EXPECT_FALSE(bands->cmdAddBZ->isVisible());
+    EXPECT_FALSE(bands->chbJAZahlt->isVisible());
+    EXPECT_FALSE(bands->embz->txtBZ->isEnabled());
+    EXPECT_FALSE(bands->emja->txtBetJA->isEnabled());
+    ASSERT_TRUE(bands->emja->chbJABetVar->isVisible());
+    QTest::mouseClick(bands->emja->chbJABetVar, Qt::LeftButton);
+    EXPECT_TRUE(bands->emja->txtBetJA->isEnabled());
+    em->endedit(QStringLiteral("UNDO"));
+}
+
 TEST_F(Agreement, TheNavigatorPlacesItsWindowByTheAgreementAndToday)
 {
     tabbbelegnavigator nav;
