@@ -294,6 +294,10 @@ private:
         };
         walker.m_listSteps.insert(QStringLiteral("cmdSearch"), search);
         walker.m_listSteps.insert(QStringLiteral("cmdFind"), search);
+        // The function list searches this Didi year's validity without asking.
+        Step functions;
+        functions.ran = [] { return true; };
+        walker.m_listSteps.insert(QStringLiteral("dsfmabfun/cmdSearch"), functions);
         // The merge of duplicates first says how it works.
         Step duplicates;
         duplicates.script = [](ScriptedPrompter &sp) {

@@ -454,7 +454,9 @@ private:
                     trace << here + QStringLiteral(" -> gesperrt");
                     return;
                 }
-                Step s = m_listSteps.value(name);
+                // A list's own answer for a button comes before the one all lists share.
+                const QString own = f->name().toLower() + u'/' + name;
+                Step s = m_listSteps.contains(own) ? m_listSteps.value(own) : m_listSteps.value(name);
                 if (name == u"cmdClose")
                     s.ran = [f] { return !formsRegistry().openForms().contains(f); };
                 else if (name == u"cmdNewSearch")
