@@ -86,9 +86,10 @@ TEST_F(ChildFeeGrid, EachPositionIsDrawnByItsState)
 TEST_F(ChildFeeGrid, AFeeTypeTakenOutOfStockIsOfferedOnlyWhereItIsUsed)
 {
     fill({{1, "V", ""}});
+    // In the cache's order, by name.
     EXPECT_EQ(grid.balist(),
-              (QStringList{QString(), QStringLiteral("Grundbeitrag"), QStringLiteral("Essensgeld")}));
-    EXPECT_EQ(grid.getbartnr(2), 2);
+              (QStringList{QString(), QStringLiteral("Essensgeld"), QStringLiteral("Grundbeitrag")}));
+    EXPECT_EQ(grid.getbartnr(1), 2);
     EXPECT_EQ(grid.getbartnr(3), 0);
     fill({{3, "V", ""}});
     EXPECT_TRUE(grid.balist().contains(QStringLiteral("Altbeitrag")));
