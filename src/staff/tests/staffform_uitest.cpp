@@ -455,3 +455,47 @@ TEST_F(StaffRecord, TheEmploymentListOpensAnInterruptionInItsOwnForm)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(StaffRecord, OpenedFromTheListItStepsThroughItsRowsAndKeepsTheRemark)
+{
+    QWidget *list = open(QStringLiteral("dsfMitarbeiter"));
+    ASSERT_NE(list, nullptr);
+    auto *search = list->findChild<xselectform *>();
+    search = search ? search : qobject_cast<xselectform *>(list);
+    ASSERT_NE(search, nullptr);
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(list, QStringLiteral("cmdSearch"));
+    ASSERT_EQ(search->slm->lstList->model()->rowCount(), 2); // Huber, Maier
+    doubleClickRow(search->slm->lstList, 0);
+    // The list opens the record through the program's registry.
+    ASSERT_GE(formsRegistry().count(), 1);
+    QWidget *window =
+        qobject_cast<QWidget *>(formsRegistry().getformreference(formsRegistry().count())->object());
+    ASSERT_NE(window, nullptr);
+    form = window->findChild<frmmitarb *>();
+    form = form ? form : qobject_cast<frmmitarb *>(window);
+    ASSERT_NE(form, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window);
+    EXPECT_EQ(form->lblHead->text(), QStringLiteral("Eva Huber"));
+
+    // The remark, shown on request, is saved with the move to the next person.
+    clickButton(form, QStringLiteral("cmdOpenMemo"));
+    ASSERT_TRUE(form->edtBemerkung->isVisible());
+    form->edtBemerkung->setFocus();
+    typeKeys(form->edtBemerkung, QStringLiteral("Ersthelferin"));
+    press(form->oleTreeMAB, Qt::Key_F12);
+    EXPECT_EQ(form->lblHead->text(), QStringLiteral("Tom Maier"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT bemerkung FROM main.mitarb WHERE adrnr = 5")),
+              QStringList{"Ersthelferin"});
+    press(form->oleTreeMAB, Qt::Key_F11);
+    EXPECT_EQ(form->lblHead->text(), QStringLiteral("Eva Huber"));
+    EXPECT_EQ(form->edtBemerkung->toPlainText(), QStringLiteral("Ersthelferin"));
+    delete window;
+}
+
+} // namespace
+} // namespace kita::test
