@@ -259,5 +259,24 @@ TEST_F(StaffTreeRows, StaffIdsAndFirstEmployment)
     EXPECT_EQ(bo.getdateoffirstanstellung(5), d(1, 8, 2023));
 }
 
+TEST_F(StaffTreeRows, ALeavingDateBeforeTheEndOfAnEmploymentIsPointedOut)
+{
+    add(QStringLiteral("an"), {{QStringLiteral("adrnr"), Value(qint64(5))},
+                               {QStringLiteral("beginndat"), Value(d(1, 1, 2020))},
+                               {QStringLiteral("enddat"), Value(d(31, 12, 2023))}});
+    bomitarb bo;
+    ASSERT_TRUE(bo.new_());
+    bo.ds.set(QStringLiteral("adrnr"), Value(qint64(5)));
+    bo.ds.set(QStringLiteral("austrdat"), Value(d(31, 12, 2023)));
+    EXPECT_TRUE(bo.validateaustritt());
+    const qint64 open = add(QStringLiteral("an"), {{QStringLiteral("adrnr"), Value(qint64(5))},
+                                                   {QStringLiteral("beginndat"), Value(d(1, 1, 2024))}});
+    ASSERT_GT(open, 0);
+    prompter.expectMessage(
+        QStringLiteral("Es bestehen noch Anstellungen, die über das Austrittsdatum hinaus gültig sind."));
+    EXPECT_FALSE(bo.validateaustritt());
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
 } // namespace
 } // namespace kita::test
