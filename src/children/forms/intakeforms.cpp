@@ -6,6 +6,7 @@
 #include "children/childsearch.h"
 #include "children/forms/childmodules.h"
 #include "children/forms/childsearchforms.h"
+#include "children/hooks.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/sdemform.h"
@@ -89,9 +90,17 @@ public:
         // The fee step computes from the booking of this assistant.
         em_bu->bokb = &boKB;
 
-        // The fee agreement and the contract print stand on parts of the program this
-        // version does not contain.
-        pgBeitrag = notAvailable(QStringLiteral("pgBeitrag"));
+        // The fee agreement comes from the fee module's page; the contract print stands on
+        // a part of the program this version does not contain.
+        if (const auto maker = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"))) {
+            m_beitrag = maker();
+            m_beitrag.widget->setParent(stack);
+            m_beitrag.widget->setObjectName(QStringLiteral("pgBeitrag"));
+            stack->addWidget(m_beitrag.widget);
+            pgBeitrag = m_beitrag.widget;
+        } else {
+            pgBeitrag = notAvailable(QStringLiteral("pgBeitrag"));
+        }
         pgVertrag = notAvailable(QStringLiteral("pgVertrag"));
         pgEnde = new xinputcontainer(stack);
         pgEnde->setObjectName(QStringLiteral("pgEnde"));
@@ -236,6 +245,11 @@ public:
             focus(buFrame, "txtBelVon");
             break;
         case 5:
+            if (m_beitrag.module) {
+                m_beitrag.prepare(k, false, false, [](const QString &, const QString &) {});
+                const qint64 key = apagekey[5][nsubpage];
+                m_beitrag.module->beginnedit(key > 0 && !isNew ? Value(key) : Value(kNew), Value(nkindnr));
+            }
             stack->setCurrentWidget(pgBeitrag);
             break;
         case 6:
@@ -267,6 +281,7 @@ public:
         xeditmodul *m = npage == 2   ? static_cast<xeditmodul *>(em_erz)
                         : npage == 3 ? static_cast<xeditmodul *>(em_gru)
                         : npage == 4 ? static_cast<xeditmodul *>(em_bu)
+                        : npage == 5 ? m_beitrag.module
                                      : nullptr;
         if (!m)
             return true;
@@ -284,7 +299,8 @@ public:
             const qint64 key = m->getkey().toInt();
             apagecount[npage] = qMax(apagecount[npage], nsubpage);
             apagekey[npage][nsubpage] = key;
-            (npage == 2 ? nerzbernr : npage == 3 ? ngrukinr : nbuchungnr) = key;
+            if (npage <= 4)
+                (npage == 2 ? nerzbernr : npage == 3 ? ngrukinr : nbuchungnr) = key;
         }
         leditaction = false;
         return true;
@@ -527,6 +543,8 @@ private:
     emzuordnung *em_gru = nullptr;
     embuchung *em_bu = nullptr;
     QWidget *pgBeitrag = nullptr, *pgVertrag = nullptr, *pgEnde = nullptr;
+    // The fee module's agreement page, when the program has one.
+    KindRecordPage m_beitrag;
     QRadioButton *optWeiteresKind = nullptr, *optVerwaltung = nullptr;
     xbutton *cmdZurueck = nullptr, *cmdWeiter = nullptr, *cmdWeitere = nullptr, *cmdFertig = nullptr;
 };

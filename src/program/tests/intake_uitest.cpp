@@ -195,12 +195,12 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         EXPECT_EQ(rows(QStringLiteral("SELECT art, belvon, gemnr FROM main.belegung")),
                   QStringList{"0|2025-09-01|1"});
 
-        // Steps 5 and 6 stand on parts this version does not contain.
+        // Step 5 is the child's fee agreement, new and untouched; step 6 stands on a part
+        // this version does not contain.
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 5"));
-        EXPECT_EQ(control<QLabel>(control<QWidget>(ass, QStringLiteral("pgBeitrag")),
-                                  QStringLiteral("lblNichtVerfuegbar"))
+        EXPECT_EQ(control<QLabel>(control<QWidget>(ass, QStringLiteral("pgBeitrag")), QStringLiteral("iphVB"))
                       ->text(),
-                  QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar."));
+                  QStringLiteral("Beitragsvereinbarung"));
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step5")));
         clickButton(ass, QStringLiteral("cmdWeiter"));
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 6"));
