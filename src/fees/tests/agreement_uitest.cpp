@@ -394,8 +394,6 @@ TEST_F(Agreement, APositionStatusFollowsItsTable)
     // An open position of a billed voucher takes the voucher's run when set to billed.
     grid()->setCurrentCell(1, 1);
     QApplication::processEvents();
-    em->beleg().nposabrlaufnr = 7;
-    em->beleg().nposbelegnr = 41;
     prompter.expectQuestion(QStringLiteral("Status 'abgerechnet' für diese Position manuell"), true);
     chooseText(em->cboPosStatus, QStringLiteral("abgerechnet"));
     EXPECT_EQ(em->beleg().opos(2).abrlaufnr, 7);
