@@ -338,8 +338,9 @@ TEST_F(Agreement, ABilledVoucherChangesItsStatusOnlyWithRightThreeAndSaysWhy)
          "abrlaufnr, mnr) VALUES (301, 110, 201, 'V', 'A', 1, 1, 'Position 1', 10000, 1500000, 7, 5), "
          "(302, 110, 202, 'V', 'A', 2, 2, 'Mittagessen [AM]', 200000, 35000, 7, 5)");
     bool three = false;
+    // "-" asks whether an area is denied: none is.
     uiHooks().rightsResolver = [&three](const QString &area, QChar letter) {
-        return area != u"bp" || letter != u'3' || three;
+        return letter != u'-' && (area != u"bp" || letter != u'3' || three);
     };
     open(QStringLiteral("g") + QString::number(bv));
     // October is billed: its tab is italic, its voucher green and read-only.
@@ -348,6 +349,7 @@ TEST_F(Agreement, ABilledVoucherChangesItsStatusOnlyWithRightThreeAndSaysWhy)
     EXPECT_EQ(grid()->cellstyle(0, 1), 3) << "an agreement position of a billed voucher";
     EXPECT_EQ(grid()->item(1, 1)->text(), QStringLiteral("Mittagessen Oktober"));
     EXPECT_TRUE(em->cmdZahlungsEingang->isVisible());
+    EXPECT_TRUE(renderPng(window, QStringLiteral("agreement_billed_voucher")));
     prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Statusänderung!"));
     chooseText(em->cboBelegStatus, QStringLiteral("offen"));
     EXPECT_EQ(em->cboBelegStatus->currentText(), QStringLiteral("abgerechnet"));
