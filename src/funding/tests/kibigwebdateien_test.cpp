@@ -1,0 +1,179 @@
+// The files of a portal export: names by facility number and minute, never written over
+// an existing file, a batch split below the size limit with whole sections, a file that
+// cannot be created reported as a failure, and the combined section of a client group.
+#include "funding/kibigwebdateien.h"
+#include "util/appcontext.h"
+#include "util/scriptedprompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+
+class KibigWebFiles : public ::testing::Test
+{
+protected:
+    KibigWebFiles() : scope(&context), prompts(&prompter)
+    {
+        context.setNow(QDateTime(QDate(2024, 7, 3), QTime(9, 5, 42)));
+        opt.jahr = 2024;
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'|').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'|').toStdString();
+    }
+
+    static kibigeinrichtung facility(const QString &nr, int children, int padding = 0)
+    {
+        kibigeinrichtung e;
+        e.einrnummer = nr;
+        e.gemkz = [](int) { return QStringLiteral("09181"); };
+        for (int i = 1; i <= children; ++i) {
+            kibigkindsatz k;
+            k.kindid = k.kindnr = i;
+            k.kiname = QStringLiteral("Kind") + QString(padding, u'x');
+            k.kivorname = nr;
+            k.gew = QStringLiteral("00").repeated(14);
+            k.zeit = QStringLiteral("03").repeated(12) + QStringLiteral("0000");
+            k.gem = QStringLiteral("01").repeated(12) + QStringLiteral("0000");
+            k.vorschule = QStringLiteral("0").repeated(12);
+            k.foerd = QStringLiteral("J").repeated(12) + u' ';
+            e.kinder.push_back(k);
+        }
+        kibigperson p;
+        p.mabid = 1;
+        p.anzeigename = QStringLiteral("Kraft ") + nr;
+        p.quali = QStringLiteral("F");
+        p.std[0].fill(39);
+        e.personal.push_back(p);
+        kibigbonus b;
+        b.mabid = 2;
+        b.anzeigename = QStringLiteral("Bonus ") + nr;
+        b.klasse = QStringLiteral("N");
+        b.std.fill(10);
+        b.jahr = 120;
+        e.bonus.push_back(b);
+        e.schliesszeiten.push_back({QDate(2024, 8, 1), QDate(2024, 8, 10), QStringLiteral("Sommer ") + nr});
+        return e;
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        return f.readAll();
+    }
+    void expectWellFormed(const QString &name) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), dir.filePath(name)});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+
+    SimpleContext context;
+    ScopedAppContext scope;
+    ScriptedPrompter prompter;
+    ScopedPrompter prompts;
+    QTemporaryDir dir;
+    kibigoptionen opt;
+};
+
+TEST_F(KibigWebFiles, ASecondRunInTheSameMinuteKeepsTheFirstFile)
+{
+    kibigwebdateien first(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    ASSERT_TRUE(first.writexmldata(facility(QStringLiteral("1234 5"), 2)));
+    EXPECT_EQ(first.cexportfile(), QStringLiteral("kibig_daten_12345_030720240905.xml"));
+    EXPECT_EQ(first.nexportfilecount, 0);
+    const QByteArray before = read(first.cexportfile());
+
+    kibigwebdateien second(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    ASSERT_TRUE(second.writexmldata(facility(QStringLiteral("1234 5"), 3)));
+    EXPECT_EQ(second.cexportfile(), QStringLiteral("kibig_daten_12345_030720240905a.xml"));
+    EXPECT_EQ(read(first.cexportfile()), before);
+    EXPECT_EQ(read(second.cexportfile()).count("<MonatsdatenKind>"), 3);
+    expectWellFormed(second.cexportfile());
+}
+
+TEST_F(KibigWebFiles, AFolderThatCannotTakeTheFileEndsTheRunWithFalse)
+{
+    const QString missing = dir.filePath(QStringLiteral("fehlt"));
+    prompter.expectMessage(QStringLiteral("Die Exportdatei '") + QDir::toNativeSeparators(missing) +
+                           QStringLiteral("/kibig_daten_77_030720240905.xml' konnte nicht angelegt werden!"));
+    kibigwebdateien run(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), missing);
+    EXPECT_FALSE(run.writexmldata(facility(QStringLiteral("77"), 1)));
+    EXPECT_TRUE(run.cexportfile().isEmpty());
+}
+
+TEST_F(KibigWebFiles, ABatchKeepsWholeSectionsBelowTheLimitAndReportsAFileThatFailed)
+{
+    // Three facilities of about 40, 50 and 20 units against a limit of 100: the first
+    // two share file 1, the third opens file 2.
+    std::vector<kibigeinrichtung> sections = {facility(QStringLiteral("A1"), 4),
+                                              facility(QStringLiteral("B2"), 5),
+                                              facility(QStringLiteral("C3"), 2)};
+    kibigwebxml probe(opt);
+    const qint64 unit = probe.einrichtung(facility(QStringLiteral("A1"), 1)).size();
+    const qint64 a = probe.einrichtung(sections[0]).size(), b = probe.einrichtung(sections[1]).size();
+    kibigwebdateien run(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    run.nmaxsize = kibigwebdateien::kHeadAllowance + a + b + unit / 2;
+    ASSERT_TRUE(run.writebatchdata(sections));
+    EXPECT_EQ(run.aexportfiles, QStringList({QStringLiteral("kibig_daten_A1_030720240905_1.xml"),
+                                             QStringLiteral("kibig_daten_C3_030720240905_2.xml")}));
+    const QByteArray one = read(run.aexportfiles[0]);
+    EXPECT_EQ(one.count("<Einrichtung "), 2);
+    EXPECT_LT(one.indexOf("AZ=\"A1\""), one.indexOf("AZ=\"B2\""));
+    EXPECT_EQ(one.count("<MonatsdatenKind>"), 9);
+    EXPECT_EQ(read(run.aexportfiles[1]).count("<MonatsdatenKind>"), 2);
+    for (const QString &f : run.aexportfiles)
+        expectWellFormed(f);
+
+    // A section above the limit stands alone; the second file's name is taken by a
+    // folder, so its sections fail and the others are still written.
+    kibigwebdateien split(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    split.nmaxsize = kibigwebdateien::kHeadAllowance + unit;
+    context.setNow(QDateTime(QDate(2024, 7, 3), QTime(9, 6)));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kibig_daten_B2_030720240906_2.xml")));
+    for (char c = 'a'; c <= 'z'; ++c)
+        ASSERT_TRUE(QDir(dir.path())
+                        .mkdir(QStringLiteral("kibig_daten_B2_030720240906_2") + QLatin1Char(c) +
+                               QStringLiteral(".xml")));
+    prompter.expectMessage(QStringLiteral("konnte nicht angelegt werden!"));
+    EXPECT_FALSE(split.writebatchdata(sections));
+    EXPECT_EQ(split.afailed, QStringList({QStringLiteral("B2")}));
+    EXPECT_EQ(split.aexportfiles, QStringList({QStringLiteral("kibig_daten_A1_030720240906_1.xml"),
+                                               QStringLiteral("kibig_daten_C3_030720240906_3.xml")}));
+    EXPECT_EQ(split.nexportfilecount, 3);
+}
+
+TEST_F(KibigWebFiles, ACombinedRunKeepsTheBonusStaffAndTheClosingPeriodsOfEveryClient)
+{
+    std::vector<kibigeinrichtung> sections = {facility(QStringLiteral("99"), 2),
+                                              facility(QStringLiteral("99"), 3)};
+    sections[0].schliesszeiten = {{QDate(2024, 5, 21), QDate(2024, 5, 24), QStringLiteral("Pfingsten")}};
+    sections[1].schliesszeiten = {{QDate(2024, 5, 23), QDate(2024, 5, 31), QStringLiteral("Umzug")},
+                                  {QDate(2024, 12, 23), QDate(2024, 12, 31), QStringLiteral("Weihnachten")}};
+    kibigwebdateien run(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    ASSERT_TRUE(run.writebatchuniondata(sections));
+    EXPECT_EQ(run.nexportfilecount, 1);
+    ASSERT_EQ(run.aexportfiles, QStringList({QStringLiteral("kibig_daten_99_030720240905_1.xml")}));
+    const QByteArray x = read(run.aexportfiles[0]);
+    expectWellFormed(run.aexportfiles[0]);
+    EXPECT_EQ(x.count("<Einrichtung "), 1);
+    EXPECT_EQ(x.count("<MonatsdatenKind>"), 5);
+    EXPECT_EQ(x.count("<MonatsdatenPersonal>"), 4);
+    EXPECT_EQ(x.count("<FreieId>2N</FreieId>"), 2);
+    // Staff of both, then children of both, then the closing periods of both.
+    EXPECT_LT(x.lastIndexOf("<MonatsdatenPersonal>"), x.indexOf("<MonatsdatenKind>"));
+    EXPECT_LT(x.lastIndexOf("<MonatsdatenKind>"), x.indexOf("<SchliesszeitenEinrichtung>"));
+    EXPECT_TRUE(x.contains("<Von>2024-05-21</Von>\r\n        <Bis>2024-05-24</Bis>"));
+    EXPECT_TRUE(x.contains("<Von>2024-05-25</Von>\r\n        <Bis>2024-05-31</Bis>"));
+    EXPECT_TRUE(x.contains("<Bezeichnung>Weihnachten</Bezeichnung>"));
+}
+
+} // namespace
