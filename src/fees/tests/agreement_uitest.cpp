@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 
@@ -606,6 +607,34 @@ TEST_F(Agreement, TheBandsOpenByHowManyPayersThereAre)
     QTest::mouseClick(bands->emja->chbJABetVar, Qt::LeftButton);
     EXPECT_TRUE(bands->emja->txtBetJA->isEnabled());
     em->endedit(QStringLiteral("UNDO"));
+}
+
+TEST_F(Agreement, TheListOfAgreementsOpensOneInTheChildRecord)
+{
+    const qint64 bv = storedAgreement();
+    registry.doform(QStringLiteral("dsfBBelege"));
+    ASSERT_EQ(registry.count(), 1);
+    auto *list = qobject_cast<QWidget *>(registry.getformreference(1)->object());
+    ASSERT_NE(list, nullptr);
+    list->show();
+    std::unique_ptr<QWidget> ownList(list);
+    auto *view = control<QTableView>(list, QStringLiteral("lstList"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("Sonne"));
+    EXPECT_FALSE(button(list, QStringLiteral("cmdNew"))->isVisible())
+        << "agreements are made in the child record";
+    doubleClickRow(view, 0);
+    QApplication::processEvents();
+    // The list opens the record through the program's registry.
+    ASSERT_EQ(formsRegistry().count(), 1);
+    window = qobject_cast<QWidget *>(formsRegistry().getformreference(1)->object());
+    form = window->findChild<frmkind *>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->cactivekey, QStringLiteral("g") + QString::number(bv));
+    em = static_cast<emkindbetr *>(
+        static_cast<xeditmodulframe *>(form->findChild<QWidget *>(QStringLiteral("emKindBetr")))->em());
+    EXPECT_EQ(em->ds().value(QStringLiteral("bgnr")).toInt(), bv);
 }
 
 TEST_F(Agreement, TheNavigatorPlacesItsWindowByTheAgreementAndToday)
