@@ -14,6 +14,7 @@ void registerFeeSchemaForms(FormFactory &factory);
 void registerChildFeeStatus();
 void registerAgreementForms(FormFactory &factory);
 void registerLongAddressForms(FormFactory &factory);
+void registerPaymentForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita

@@ -366,6 +366,7 @@ void registerFeeForms(FormFactory &factory)
     detail::registerFeeSchemaForms(factory);
     detail::registerChildFeeStatus();
     detail::registerAgreementForms(factory);
+    detail::registerPaymentForms(factory);
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));
     registerForm<frmbatcheditbeitragsarten, QString, QString>(factory,
                                                               QStringLiteral("frmbatcheditbeitragsarten"));

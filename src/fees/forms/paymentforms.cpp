@@ -1,0 +1,633 @@
+// The payments received on one voucher: the positions of the chosen payer with share, paid
+// and open amount, a payment spread over them, the waiver, the reset and the receipts.
+
+#include "data/datareader.h"
+#include "fees/bbeleg.h"
+#include "fees/feelookups.h"
+#include "fees/forms/feeforms.h"
+#include "fees/openitems.h"
+#include "fees/payments.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "ui/selectdefinitions.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace kita {
+
+namespace {
+
+enum Column { Bart, Text, Menge, EBetrag, Betrag, Anteil, Bezahlt, Offen, ColumnCount };
+
+QString amountText(Money m)
+{
+    return YToC(Value(m), true);
+}
+
+class frmEditZahlungseingang : public xform
+{
+public:
+    explicit frmEditZahlungseingang(std::unique_ptr<boBBeleg> voucher) : m_voucher(std::move(voucher))
+    {
+        presetDialog(*this, QStringLiteral("frmEditZahlungseingang"),
+                     QStringLiteral("Zahlungseingang bearbeiten"), Value(QString()), true);
+        auto *lay = new QVBoxLayout(this);
+        auto *head = new QHBoxLayout;
+        head->addWidget(new QLabel(QStringLiteral("Beitragspositionen für"), this));
+        cboBZ = new QComboBox(this);
+        cboBZ->setObjectName(QStringLiteral("cboBZ"));
+        head->addWidget(cboBZ, 1);
+        lay->addLayout(head);
+
+        ctgBP = new QTableWidget(boBBeleg::nposmax + 1, ColumnCount, this);
+        ctgBP->setObjectName(QStringLiteral("ctgBP"));
+        ctgBP->setHorizontalHeaderLabels({QStringLiteral("Beitragsart"), QStringLiteral("Positionstext"),
+                                          QStringLiteral("Menge"), QStringLiteral("E-Betrag"),
+                                          QStringLiteral("Betrag"), QStringLiteral("Anteil BZ"),
+                                          QStringLiteral("bezahlt BZ"), QStringLiteral("offen BZ")});
+        ctgBP->verticalHeader()->hide();
+        ctgBP->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        lay->addWidget(ctgBP, 1);
+
+        auto *pay = new QHBoxLayout;
+        pay->addWidget(new QLabel(QStringLiteral("Zahlungseingang"), this));
+        txtBetrag = new QLineEdit(this);
+        txtBetrag->setObjectName(QStringLiteral("txtBetrag"));
+        pay->addWidget(txtBetrag);
+        pay->addWidget(new QLabel(QStringLiteral("Datum"), this));
+        txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), this);
+        pay->addWidget(txtDatum);
+        pay->addWidget(new QLabel(QStringLiteral("Hinweis"), this));
+        txtNotiz = new QLineEdit(this);
+        txtNotiz->setObjectName(QStringLiteral("txtNotiz"));
+        txtNotiz->setMaxLength(80);
+        pay->addWidget(txtNotiz, 1);
+        cmdSetzen = new QPushButton(QStringLiteral("Zahlungseingang setzen"), this);
+        cmdSetzen->setObjectName(QStringLiteral("cmdSetzen"));
+        cmdSetzen->setToolTip(QStringLiteral("Zahlungseingang setzen"));
+        pay->addWidget(cmdSetzen);
+        lay->addLayout(pay);
+
+        auto *over = new QHBoxLayout;
+        lblUeber = new QLabel(QStringLiteral("Überzahlung"), this);
+        over->addWidget(lblUeber);
+        txtUeber = new QLineEdit(this);
+        txtUeber->setObjectName(QStringLiteral("txtUeber"));
+        over->addWidget(txtUeber);
+        chkVerzicht =
+            new QCheckBox(QStringLiteral("Auf Forderung des offenen Betrags wird verzichtet"), this);
+        chkVerzicht->setObjectName(QStringLiteral("chkVerzicht"));
+        over->addWidget(chkVerzicht, 1);
+        lay->addLayout(over);
+
+        lmZahlEing = new QTableWidget(0, 3, this);
+        lmZahlEing->setObjectName(QStringLiteral("lmZahlEing"));
+        lmZahlEing->setHorizontalHeaderLabels(
+            {QStringLiteral("Zahlungseingang"), QStringLiteral("Betrag"), QStringLiteral("Hinweis")});
+        lmZahlEing->setColumnWidth(0, 90);
+        lmZahlEing->setColumnWidth(1, 80);
+        lmZahlEing->setColumnWidth(2, 300);
+        lmZahlEing->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lay->addWidget(lmZahlEing);
+
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        cmdSpeichern = new QPushButton(QStringLiteral("Speichern"), this);
+        cmdSpeichern->setObjectName(QStringLiteral("cmdSpeichern"));
+        cmdReset = new QPushButton(QStringLiteral("Zahlungseingang zurücksetzen"), this);
+        cmdReset->setObjectName(QStringLiteral("cmdReset"));
+        cmdAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+        cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
+        buttons->addWidget(cmdSpeichern);
+        buttons->addWidget(cmdReset);
+        buttons->addWidget(cmdAbbrechen);
+        lay->addLayout(buttons);
+        lescapecloses = true;
+
+        panel.bo = m_voucher.get();
+        panel.initdata();
+        for (const auto &p : panel.payers())
+            cboBZ->addItem(p.name, p.id);
+        cboBZ->setEnabled(cboBZ->count() > 1);
+        refill();
+
+        connect(cboBZ, &QComboBox::currentIndexChanged, this, [this](int i) {
+            takeBoxes();
+            if (!panel.changebeitragszahler(cboBZ->itemData(i).toString())) {
+                const QSignalBlocker quiet(cboBZ);
+                cboBZ->setCurrentIndex(cboBZ->findData(panel.cbztype + idOf(panel.cbztype)));
+            }
+            refill();
+        });
+        connect(ctgBP, &QTableWidget::cellChanged, this, [this](int row, int column) {
+            if (m_filling || column != Bezahlt || row >= boBBeleg::nposmax)
+                return;
+            const auto v = Money::parse(ctgBP->item(row, column)->text());
+            if (v && panel.storegridline(row + 1, *v))
+                editaction();
+            refill(false);
+        });
+        connect(txtUeber, &QLineEdit::editingFinished, this, [this] {
+            const auto v = Money::parse(txtUeber->text());
+            if (v && !v->isNegative())
+                panel.nsummeueber = *v;
+            refill(false);
+        });
+        connect(cmdSetzen, &QPushButton::clicked, this, [this] {
+            takeBoxes();
+            const auto amount = Money::parse(txtBetrag->text());
+            if (panel.setzahlungseingang(amount.value_or(Money())))
+                refill();
+            else
+                refill(false);
+        });
+        connect(cmdReset, &QPushButton::clicked, this, [this] {
+            takeBoxes();
+            panel.resetzahlungseingang();
+            refill();
+        });
+        connect(cmdSpeichern, &QPushButton::clicked, this, [this] {
+            takeBoxes();
+            if (!panel.storebeitraege(true)) {
+                refill();
+                return;
+            }
+            ureturnvalue = Value(QStringLiteral("1"));
+            closeForm();
+        });
+        connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
+            ureturnvalue = Value(QStringLiteral("1"));
+            closeForm();
+        });
+    }
+
+    static bool valid(const boBBeleg &voucher)
+    {
+        return voucher.ds.value(QStringLiteral("bgnr")).toInt() > 0;
+    }
+
+private:
+    QString idOf(const QString &kind) const
+    {
+        for (const auto &p : panel.payers())
+            if (p.id.startsWith(kind))
+                return p.id.mid(1);
+        return QString();
+    }
+
+    void takeBoxes()
+    {
+        panel.ddatum = txtDatum->value().toDate();
+        panel.cnotiz = txtNotiz->text();
+        panel.lverzichtbox = chkVerzicht->isChecked();
+    }
+
+    void setCell(int row, int column, const QString &text, bool edit = false)
+    {
+        auto *item = new QTableWidgetItem(text);
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (edit)
+            flags |= Qt::ItemIsEditable;
+        item->setFlags(flags);
+        if (column >= Menge)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ctgBP->setItem(row, column, item);
+    }
+
+    // The grid and boxes from the panel; a full refill also clears the payment boxes.
+    void refill(bool clearBoxes = true)
+    {
+        m_filling = true;
+        const int year = int(m_voucher->ds.value(QStringLiteral("bjahr")).toInt());
+        const int month = int(m_voucher->ds.value(QStringLiteral("bmonat")).toInt());
+        for (int row = 1; row <= boBBeleg::nposmax; ++row) {
+            const BelegPosition &p = m_voucher->opos(row);
+            const auto &a = panel.abetrag(row);
+            const int r = row - 1;
+            if (p.bartnr == 0) {
+                for (int c = 0; c < ColumnCount; ++c)
+                    setCell(r, c, QString());
+                continue;
+            }
+            const bool inactive = p.pstatus == u"S";
+            setCell(r, Bart, m_voucher->oba.getbartbez(p.bartnr));
+            setCell(r, Text, formatBPosText(p.text, p.menge, p.ebetrag, year, month));
+            setCell(r, Menge, amountText(p.menge));
+            setCell(r, EBetrag, amountText(p.ebetrag));
+            setCell(r, Betrag, amountText(a.betrag));
+            setCell(r, Anteil, inactive ? QString() : amountText(a.anteil));
+            setCell(r, Bezahlt, inactive ? QString() : amountText(a.bezahlt), panel.editable(row));
+            setCell(r, Offen, inactive ? QString() : amountText(a.offen));
+            for (int c = 0; c < ColumnCount; ++c) {
+                QTableWidgetItem *item = ctgBP->item(r, c);
+                if (p.pstatus == u"B") {
+                    item->setBackground(QColor(0xdd, 0xf5, 0xdd));
+                    item->setForeground(QColor(0x00, 0x64, 0x00));
+                } else if (p.pstatus == u"A") {
+                    item->setForeground(QColor(0x00, 0x80, 0x00));
+                } else if (inactive) {
+                    item->setForeground(Qt::gray);
+                }
+            }
+            if (!inactive && a.offen > Money())
+                ctgBP->item(r, Offen)->setForeground(Qt::red);
+        }
+        const int s = boBBeleg::nposmax;
+        const auto &sum = panel.summen();
+        setCell(s, Bart, QStringLiteral("Summen"));
+        setCell(s, Text, QString());
+        setCell(s, Menge, QString());
+        setCell(s, EBetrag, QString());
+        setCell(s, Betrag, amountText(sum.betrag));
+        setCell(s, Anteil, amountText(sum.anteil));
+        setCell(s, Bezahlt, amountText(sum.bezahlt));
+        setCell(s, Offen, amountText(sum.offen));
+        for (int c = 0; c < ColumnCount; ++c) {
+            QTableWidgetItem *item = ctgBP->item(s, c);
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+            item->setBackground(QColor(0xff, 0xff, 0xe0));
+        }
+        if (sum.offen > Money())
+            ctgBP->item(s, Offen)->setForeground(Qt::red);
+
+        const bool over = panel.nsummeueber > Money();
+        lblUeber->setVisible(over);
+        txtUeber->setVisible(over);
+        txtUeber->setText(amountText(panel.nsummeueber));
+        chkVerzicht->setVisible(panel.nsummeoffen > Money() && !panel.youthOffice());
+        chkVerzicht->setChecked(panel.lverzichtbox);
+        if (clearBoxes) {
+            txtBetrag->clear();
+            txtDatum->setValue(Value(QDate()));
+            txtNotiz->clear();
+        }
+        fillReceipts();
+        m_filling = false;
+    }
+
+    void fillReceipts()
+    {
+        QueryResult r;
+        const QString payer = panel.youthOffice() ? QStringLiteral("z.adrnr = 0 OR z.adrnr IS NULL")
+                                                  : QStringLiteral("z.adrnr = ?");
+        Params params{m_voucher->ds.value(QStringLiteral("bgnr"))};
+        if (!panel.youthOffice())
+            params << Value(panel.getadressnr());
+        lmZahlEing->setRowCount(0);
+        if (readDataRows(QStringLiteral("ze"), QStringLiteral("%d\\zahleing z"),
+                         QStringLiteral("z.zenr, z.datum, z.betrag, z.notiz"),
+                         QStringLiteral("z.bgnr = ? AND (") + payer + QStringLiteral(")"), params,
+                         QStringLiteral("z.datum DESC, z.zenr DESC"), r)) {
+            lmZahlEing->setRowCount(int(r.rows.size()));
+            for (int i = 0; i < r.rows.size(); ++i) {
+                const QDate d = r.value(i, QStringLiteral("datum")).toDate();
+                lmZahlEing->setItem(i, 0, new QTableWidgetItem(d.toString(QStringLiteral("dd.MM.yyyy"))));
+                lmZahlEing->setItem(
+                    i, 1, new QTableWidgetItem(amountText(r.value(i, QStringLiteral("betrag")).toMoney())));
+                lmZahlEing->setItem(
+                    i, 2, new QTableWidgetItem(r.value(i, QStringLiteral("notiz")).toString().trimmed()));
+            }
+        }
+        lmZahlEing->setVisible(lmZahlEing->rowCount() > 0);
+    }
+
+    std::unique_ptr<boBBeleg> m_voucher;
+    emzahlungseingang panel;
+    bool m_filling = false;
+    QComboBox *cboBZ;
+    QTableWidget *ctgBP, *lmZahlEing;
+    QLineEdit *txtBetrag, *txtNotiz, *txtUeber;
+    xdatetextbox *txtDatum;
+    QPushButton *cmdSetzen, *cmdSpeichern, *cmdReset, *cmdAbbrechen;
+    QLabel *lblUeber;
+    QCheckBox *chkVerzicht;
+};
+
+// The date a payment came in, asked before positions are marked paid.
+class frmZahlungseingang : public xform
+{
+public:
+    frmZahlungseingang()
+    {
+        presetDialog(*this, QStringLiteral("frmZahlungseingang"), QStringLiteral("Zahlungseingang"),
+                     Value(QString()));
+        lescapecloses = true;
+        auto *lay = new QVBoxLayout(this);
+        lay->addWidget(new QLabel(
+            QStringLiteral("Bitte geben Sie den Tag an, an dem der Zahlungseingang erfolgte."), this));
+        auto *grid = new QFormLayout;
+        txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), this);
+        txtDatum->setValue(Value(appContext().today()));
+        grid->addRow(new QLabel(QStringLiteral("Zahlungseingang am:"), this), txtDatum);
+        lay->addLayout(grid);
+        OkCancelRow row;
+        row.ok = {QStringLiteral("cmdOK"), QStringLiteral("Zahlungseingang setzen")};
+        row.cancel = {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true};
+        const OkCancel buttons = addOkCancel(lay, this, row);
+        connect(buttons.ok, &QPushButton::clicked, this, [this] {
+            const QDate d = txtDatum->value().toDate();
+            const int year = appContext().today().year();
+            if (!d.isValid()) {
+                MsgInfo(QStringLiteral("Bitte geben Sie an, wann der Zahlungseingang erfolgte!"));
+                return;
+            }
+            if (d.year() < year - 3 || d.year() > year + 1) {
+                MsgInfo(QStringLiteral("Ungültige Datumsangabe!"));
+                return;
+            }
+            ureturnvalue = Value(d.toString(QStringLiteral("dd.MM.yyyy")));
+            closeForm();
+        });
+        connect(buttons.cancel, &QPushButton::clicked, this, [this] {
+            ureturnvalue = Value(QString());
+            closeForm();
+        });
+    }
+
+    xdatetextbox *txtDatum;
+};
+
+// The open items and overpayments of a range of voucher months, single or grouped; leads to
+// the child's voucher and to the payments received on it.
+class dsfOffenePosten : public xform
+{
+public:
+    struct View
+    {
+        const char *name, *caption;
+        bool payer, child;
+    };
+    static constexpr View kViews[] = {
+        {"dsfoffeneposten", "Offene Posten", true, true},
+        {"dsfopbz", "je Beitragszahler", true, true},
+        {"dsfopkind", "je Kind", false, true},
+        {"dsfopkostenst", "je Kostenstelle", false, false},
+        {"dsfopbart", "je Beitragsart", false, false},
+        {"dsfopkindjm", "je Kind und Monat", true, true},
+        {"dsfopueberz", "Überzahlungen", true, true},
+    };
+
+    dsfOffenePosten()
+    {
+        cname = QStringLiteral("dsfOffenePosten");
+        setObjectName(cname);
+        setWindowTitle(QStringLiteral("Offene Posten"));
+        cmoduleid = QStringLiteral("bp");
+        cmoduleperm = QStringLiteral("l");
+        lmodal = false;
+        auto *lay = new QVBoxLayout(this);
+        tabs = new QTabBar(this);
+        tabs->setObjectName(QStringLiteral("tabViews"));
+        for (const View &v : kViews)
+            tabs->addTab(QString::fromUtf8(v.caption));
+        lay->addWidget(tabs);
+        auto *criteria = new QFormLayout;
+        txtKind = new QLineEdit(this);
+        txtKind->setObjectName(QStringLiteral("txtKind"));
+        criteria->addRow(QStringLiteral("Kind"), txtKind);
+        txtBZ = new QLineEdit(this);
+        txtBZ->setObjectName(QStringLiteral("txtBZ"));
+        criteria->addRow(QStringLiteral("Beitragszahler"), txtBZ);
+        txtVon = new xdatetextbox(QStringLiteral("txtVon"), this);
+        criteria->addRow(QStringLiteral("Rückwirkend von"), txtVon);
+        txtBis = new xdatetextbox(QStringLiteral("txtBis"), this);
+        criteria->addRow(QStringLiteral("bis"), txtBis);
+        lay->addLayout(criteria);
+        auto *search = new QPushButton(QStringLiteral("Suchen"), this);
+        search->setObjectName(QStringLiteral("cmdSuchen"));
+        lay->addWidget(search);
+        list = new QTableWidget(this);
+        list->setObjectName(QStringLiteral("lstOP"));
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lay->addWidget(list, 1);
+        auto *buttons = new QHBoxLayout;
+        cmdEdit = new QPushButton(QStringLiteral("Ändern"), this);
+        cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+        cmdPay = new QPushButton(QStringLiteral("Zahl. Eingang"), this);
+        cmdPay->setObjectName(QStringLiteral("cmdZahlEingang"));
+        cmdPay->setToolTip(QStringLiteral("Ausgewählte Positionen als bezahlt kennzeichnen"));
+        auto *cmdDelete = new QPushButton(QStringLiteral("Entfernen"), this);
+        cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+        buttons->addWidget(cmdEdit);
+        buttons->addWidget(cmdPay);
+        buttons->addWidget(cmdDelete);
+        buttons->addStretch();
+        lay->addLayout(buttons);
+
+        txtVon->setValue(Value(QDate(appContext().today().year() - 1, 1, 1)));
+        connect(tabs, &QTabBar::currentChanged, this, [this](int i) {
+            const View &v = kViews[i];
+            for (QLineEdit *e : {txtKind, txtBZ})
+                e->setEnabled(true);
+            if (!v.child) {
+                txtKind->clear();
+                txtKind->setEnabled(false);
+            }
+            if (!v.payer) {
+                txtBZ->clear();
+                txtBZ->setEnabled(false);
+            }
+            this->search();
+        });
+        connect(search, &QPushButton::clicked, this, [this] { this->search(); });
+        connect(cmdDelete, &QPushButton::clicked, this,
+                [] { MsgInfo(QStringLiteral("Offene Posten können nicht gelöscht werden!")); });
+        connect(cmdEdit, &QPushButton::clicked, this, [this] { act(false); });
+        connect(cmdPay, &QPushButton::clicked, this, [this] { act(true); });
+        connect(list, &QTableWidget::itemSelectionChanged, this, [this] { enableButtons(); });
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xform::Init(skipAfterInit))
+            return false;
+        search();
+        return true;
+    }
+
+    bool search() override
+    {
+        const QDate from = txtVon->value().toDate(), to = txtBis->value().toDate();
+        const QString view = QString::fromLatin1(kViews[tabs->currentIndex()].name);
+        // The open items are read again only for other dates; the groupings use the last read.
+        if (from != boOP.drefdate || to != boOP.drefdatebis || !m_read) {
+            boOP.getoffeneposten(from, to);
+            m_read = true;
+        }
+        m_rows.clear();
+        QStringList header;
+        const QString kind = txtKind->text().trimmed(), payer = txtBZ->text().trimmed();
+        auto begins = [](const QString &text, const QString &prefix) {
+            return prefix.isEmpty() || text.startsWith(prefix, Qt::CaseInsensitive);
+        };
+        auto anyBegins = [&](const QStringList &names) {
+            return payer.isEmpty() || std::any_of(names.begin(), names.end(),
+                                                  [&](const QString &n) { return begins(n, payer); });
+        };
+        if (view == u"dsfoffeneposten") {
+            header = {QStringLiteral("Jahr"),          QStringLiteral("Monat"),
+                      QStringLiteral("Kind"),          QStringLiteral("Beitragsart"),
+                      QStringLiteral("Positionstext"), QStringLiteral("Beitragszahler"),
+                      QStringLiteral("Betrag"),        QStringLiteral("bezahlt"),
+                      QStringLiteral("offen")};
+            for (const auto &it : boOP.curOP())
+                if (it.idnr > 0 && begins(it.kindname, kind) && anyBegins(it.payerNames))
+                    m_rows.append({{QString::number(it.bjahr), QString::number(it.bmonat), it.kindname,
+                                    it.gebart, it.gebtext, it.bzname, amountText(it.betragbz),
+                                    amountText(it.bezahltbz), amountText(it.offenbz)},
+                                   it.kindnr,
+                                   it.bgnr});
+        } else if (view == u"dsfopueberz") {
+            boOP.getueberzahlungen(from, to);
+            header = {QStringLiteral("Jahr"),           QStringLiteral("Monat"),  QStringLiteral("Kind"),
+                      QStringLiteral("Beitragszahler"), QStringLiteral("Betrag"), QStringLiteral("bezahlt"),
+                      QStringLiteral("Überzahlung")};
+            for (const auto &o : boOP.curUE())
+                if (o.idnr > 0 && begins(o.kindname, kind) && anyBegins(o.payerNames))
+                    m_rows.append({{QString::number(o.bjahr), QString::number(o.bmonat), o.kindname, o.bzname,
+                                    amountText(o.betragbz), amountText(o.bezahltbz), amountText(o.ueberbz)},
+                                   o.kindnr,
+                                   o.bgnr});
+        } else {
+            if (view == u"dsfopkind")
+                boOP.getopjekind();
+            else if (view == u"dsfopbz")
+                boOP.getopjebz();
+            else if (view == u"dsfopkostenst")
+                boOP.getopjekostenst();
+            else if (view == u"dsfopbart")
+                boOP.getopjebart();
+            else
+                boOP.getopjekindundperiode();
+            const QStringList cols = boOP.curOPSColumns();
+            for (const QString &c : cols)
+                header << c;
+            header << QStringLiteral("Menge") << QStringLiteral("Betrag") << QStringLiteral("bezahlt")
+                   << QStringLiteral("offen");
+            const int ki = int(cols.indexOf(QStringLiteral("kindname"))),
+                      bz = int(cols.indexOf(QStringLiteral("bzname")));
+            const int kn = int(cols.indexOf(QStringLiteral("kindnr"))),
+                      bg = int(cols.indexOf(QStringLiteral("bgnr")));
+            for (const auto &g : boOP.curOPS()) {
+                if ((ki >= 0 && !begins(g.keys.at(ki), kind)) || (bz >= 0 && !begins(g.keys.at(bz), payer)))
+                    continue;
+                QStringList cells = g.keys;
+                cells << amountText(g.menge) << amountText(g.betrag) << amountText(g.bezahlt)
+                      << amountText(g.offen);
+                m_rows.append({cells, kn >= 0 ? g.keys.at(kn).toLongLong() : 0,
+                               bg >= 0 ? g.keys.at(bg).toLongLong() : 0});
+            }
+        }
+        list->clear();
+        list->setColumnCount(int(header.size()));
+        list->setHorizontalHeaderLabels(header);
+        list->setRowCount(int(m_rows.size()));
+        for (int r = 0; r < m_rows.size(); ++r)
+            for (int c = 0; c < m_rows.at(r).cells.size(); ++c)
+                list->setItem(r, c, new QTableWidgetItem(m_rows.at(r).cells.at(c)));
+        cmdPay->setVisible(view == u"dsfoffeneposten" || view == u"dsfopueberz" || view == u"dsfopkindjm");
+        enableButtons();
+        return true;
+    }
+
+private:
+    struct Row
+    {
+        QStringList cells;
+        qint64 kindnr = 0, bgnr = 0;
+    };
+
+    QString view() const { return QString::fromLatin1(kViews[tabs->currentIndex()].name); }
+
+    void enableButtons()
+    {
+        const bool row = list->currentRow() >= 0 && !list->selectedItems().isEmpty();
+        const QString v = view();
+        cmdEdit->setEnabled(row && v != u"dsfopkostenst" && v != u"dsfopbart");
+        cmdPay->setEnabled(row);
+    }
+
+    void act(bool pay)
+    {
+        const QString v = view();
+        if (!pay && (v == u"dsfopkostenst" || v == u"dsfopbart"))
+            return;
+        if (!userAllowed(QStringLiteral("bp"), u'v')) {
+            MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
+            return;
+        }
+        if (userAllowed(QStringLiteral("ki"), u'-'))
+            return;
+        const int r = list->currentRow();
+        if (r < 0 || r >= m_rows.size() || list->selectedItems().isEmpty()) {
+            MsgInfo(dataIdMessage(QStringLiteral("bp"), QStringLiteral("_noentryselected")));
+            return;
+        }
+        const Row &row = m_rows.at(r);
+        if (pay) {
+            if (row.bgnr > 0)
+                formsRegistry().doform(QStringLiteral("frmEditZahlungseingang"), {Value(row.bgnr)});
+            return;
+        }
+        if (row.bgnr > 0)
+            formsRegistry().doform(
+                QStringLiteral("frmkind"),
+                {Value(row.kindnr), Value(QStringLiteral("g") + QString::number(row.bgnr))});
+        else if (row.kindnr > 0)
+            formsRegistry().doform(QStringLiteral("frmkind"), {Value(row.kindnr)});
+    }
+
+    booffeneposten boOP;
+    bool m_read = false;
+    QList<Row> m_rows;
+    QTabBar *tabs;
+    QLineEdit *txtKind, *txtBZ;
+    xdatetextbox *txtVon, *txtBis;
+    QTableWidget *list;
+    QPushButton *cmdEdit, *cmdPay;
+};
+
+} // namespace
+
+namespace detail {
+void registerPaymentForms(FormFactory &factory)
+{
+    // Opened with a voucher number; any other value, or a voucher that cannot be read,
+    // keeps the form closed.
+    registerForm(factory, QStringLiteral("frmEditZahlungseingang"),
+                 [](const QList<Value> &params) -> xform * {
+                     const Value key = params.value(0);
+                     if (!key.isNumeric() || key.toInt() <= 0)
+                         return nullptr;
+                     auto voucher = std::make_unique<boBBeleg>();
+                     if (!voucher->read(Value(key.toInt())) || !frmEditZahlungseingang::valid(*voucher))
+                         return nullptr;
+                     return new frmEditZahlungseingang(std::move(voucher));
+                 });
+}
+} // namespace detail
+
+} // namespace kita
