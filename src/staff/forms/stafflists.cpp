@@ -124,6 +124,7 @@ void employmentCriteria(xselectform &f)
         quali << qMakePair(Value(code), text);
     f.addValues(QStringLiteral("cboQualifik"), QStringLiteral("Anstellung als"), QStringLiteral("s.qualifik"),
                 quali);
+    f.addItems(QStringLiteral("txtKategorie"), QStringLiteral("Kategorie"), QStringLiteral("a.kategorien"));
     f.addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_AS"));
     f.addKeyDate();
 }

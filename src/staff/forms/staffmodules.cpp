@@ -561,15 +561,19 @@ void emanstellung::build(xeditmodulframe *frame)
     cboEndmode->noDefault();
     lblEndmode = b.container()->findChild<QLabel *>(QStringLiteral("lblEndmode"));
     b.header(QStringLiteral("Arbeitszeiten"));
-    txtArbzeit = &b.money(QStringLiteral("txtArbzeit"), QStringLiteral("Wochenarbeitszeit"),
-                          QStringLiteral("arbzeit"));
+    txtArbzeit = b.control<xmoneytextbox>(QStringLiteral("txtArbzeit"), QStringLiteral("arbzeit"));
     txtArbzeit->must();
-    txtArbzeit->setToolTip(
+    // The arrow beside the hours opens the creditable hours.
+    auto *arrow = b.newLabel(QStringLiteral("lblArrow"), QStringLiteral("▸"));
+    arrow->setToolTip(
         QStringLiteral("Wenn nur ein Teil der Wochenarbeitszeit für die Förderung anrechenbar ist, "
                        "klicken Sie hier und geben dann die anrechenbaren Stunden an."));
+    arrow->setCursor(Qt::PointingHandCursor);
+    b.row(QStringLiteral("Wochenarbeitszeit"), {{txtArbzeit, 1}, arrow}, QStringLiteral("ctArbzeit"));
     txtArbzeitb =
         &b.money(QStringLiteral("txtArbzeitb"), QStringLiteral("anrechenbar"), QStringLiteral("arbzeitb"));
     lblArbzeitb = b.container()->findChild<QLabel *>(QStringLiteral("lblArbzeitb"));
+    onClick(arrow, [this] { showcredit(true); });
     cntKonflikt = &b.label(QStringLiteral("cntKonflikt"));
     lblKonflikt = static_cast<QLabel *>(cntKonflikt);
     lblKonflikt->setWordWrap(true);

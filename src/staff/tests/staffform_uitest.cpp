@@ -203,6 +203,10 @@ TEST_F(StaffForm, AStaffMemberWithTwoEmploymentsAndAnInterruption)
                                   .value(0);
     clickNode(open2);
     EXPECT_EQ(form->lblSection->text(), QStringLiteral("Anstellung bearbeiten"));
+    // The arrow beside the hours opens the creditable hours.
+    EXPECT_FALSE(in("emAnstellung", "txtArbzeitb")->isVisible());
+    QTest::mouseClick(in("emAnstellung", "lblArrow"), Qt::LeftButton);
+    EXPECT_TRUE(in("emAnstellung", "txtArbzeitb")->isVisible());
     EXPECT_TRUE(renderPng(window, QStringLiteral("staff_emanstellung")));
     clickButton(form, QStringLiteral("cmdNew"));
     typeInto(in("emAnstellung", "txtBeginn"), QStringLiteral("01.08.2025"));
