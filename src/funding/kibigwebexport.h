@@ -1,0 +1,71 @@
+#pragma once
+
+#include "funding/kibigwebdateien.h"
+#include "funding/kibigwebxml.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace kita {
+
+class boextabrechnungsdaten;
+class boextkindbelegung;
+class xlogfile;
+
+// The monthly data of the active facility for the state portal: the children's month
+// values, the staff's monthly hours and the facility record of one export year, the
+// log of what was found and what looks wrong, and the XML file of one facility.
+class boextkibigexport
+{
+public:
+    boextkibigexport();
+    ~boextkibigexport();
+
+    std::unique_ptr<boextabrechnungsdaten> boAbrD;
+    std::unique_ptr<xlogfile> oLog;
+
+    int nabrechnungsjahr = 0, nabryear = 0, nabrmonate = 12;
+    int nabrbegmonat = 1, nabrendmonat = 12;
+    int nbegexportmon = 1, nendexportmon = 12;
+    QDate dabrbeg, dabrend, dbegexportdate, dendexportdate;
+    QString ckibiguserkey;
+    bool lkibigwebkeyjemandant = false;
+    bool lexportnurkinder = false;
+    bool lkeinekindnamenausgeben = false, lkeinepersonalnamenausgeben = false;
+    bool lexportschliesszeiten = true;
+    int nmaxgemeinden = 90;
+    QString cexportpath, cexportfile, clogfile, caddstatus;
+    int nexportfilecount = 0;
+    int nkinder = 0, nokkinder = 0, nkierror = 0;
+    // The facility record and the data of the last determination.
+    QString trname;
+    kibigeinrichtung er;
+
+    static bool validatekibiguserkey(const QString &key);
+    void setexportpar(int year, int endmonth, int beginmonth = 0);
+    QString getkibiguserkey();
+    void setkibiguserkey(const QString &key);
+
+    bool getkibigabrechnungsdaten();
+    bool getabrechnungsdaten();
+    bool writexmldata();
+
+    // Parts of the determination.
+    bool getbuchungsdaten();
+    bool getgemeindedaten();
+    void savebelegungssatz(boextkindbelegung &kb);
+    static QString validategewichtungen(const QString &gew);
+    static QString gethauptfoerdergemeinde(const QString &gem, const QString &gew);
+    void getpersonaldaten();
+    QString countpersonalinabrechnungszeitraum();
+    void geteinrichtungsdaten();
+    void getschliesszeiten();
+    kibigoptionen optionen() const;
+
+private:
+    bool m_firstkindmessage = true;
+};
+
+} // namespace kita
