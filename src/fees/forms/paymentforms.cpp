@@ -11,6 +11,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "ui/selectdefinitions.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
@@ -579,7 +580,7 @@ private:
             MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
             return;
         }
-        if (userAllowed(QStringLiteral("ki"), u'-'))
+        if (uiHooks().rightsResolver && userAllowed(QStringLiteral("ki"), u'-'))
             return;
         const int r = list->currentRow();
         if (r < 0 || r >= m_rows.size() || list->selectedItems().isEmpty()) {
@@ -627,6 +628,8 @@ void registerPaymentForms(FormFactory &factory)
                          return nullptr;
                      return new frmEditZahlungseingang(std::move(voucher));
                  });
+    registerForm<frmZahlungseingang>(factory, QStringLiteral("frmZahlungseingang"));
+    registerForm<dsfOffenePosten>(factory, QStringLiteral("dsfOffenePosten"));
 }
 } // namespace detail
 

@@ -10,6 +10,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,129 @@ TEST_F(PaymentForms, APaymentARefundAndAnOverpaymentAreBookedAndListed)
     EXPECT_EQ(stored("SELECT pstatus || '|' || bezahltbz FROM main.bpos ORDER BY lfdnr"),
               (QStringList{"A|250000", "B|600000"}));
     EXPECT_EQ(stored("SELECT bzstatus || '|' || bzbezahlt FROM main.bbeleg"), QStringList{"G|1150000"});
+}
+
+// The cells of the list's rows, joined by "|".
+QStringList listRows(const QTableWidget *list)
+{
+    QStringList out;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << (list->item(r, c) ? list->item(r, c)->text() : QString());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+void clickTab(QTabBar *tabs, const QString &caption)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == caption) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+            QApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "no tab " << caption.toStdString();
+}
+
+TEST_F(PaymentForms, PaymentsBookedFromTheOpenItemsLeaveTheOpenItemsAndOverpaymentsOfTheVouchers)
+{
+    for (const char *sql : {
+             "INSERT INTO main.kind (kindnr, fname, mnr) VALUES (2, 'ADLER TOM', 5)",
+             "INSERT INTO main.adressen (adrnr, fname, mnr) VALUES (12, 'Adler Ida', 5)",
+             "UPDATE main.bbeleg SET bzbetrag = 900000 WHERE bgnr = 40",
+             "INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bjahr, bmonat, bznr, bzbetrag, bzbezahlt, "
+             "bstatus, mnr) "
+             "VALUES (50, 'B', 2, 2025, 12, 12, 450000, 150000, 'A', 5)",
+             "INSERT INTO main.bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, bartnr, text, menge, ebetrag, "
+             "betragbz, "
+             "bezahltbz, mnr) VALUES (51, 50, 'B', 'A', 1, 2, 'Essen', 10000, 450000, 450000, 150000, 5)",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+    formsRegistry().doform(QStringLiteral("dsfOffenePosten"));
+    ASSERT_EQ(formsRegistry().count(), 1);
+    QObject *form = formsRegistry().openForms().first()->object();
+    auto *list = control<QTableWidget>(form, QStringLiteral("lstOP"));
+    auto *tabs = control<QTabBar>(form, QStringLiteral("tabViews"));
+    EXPECT_EQ(control<QLineEdit>(form, QStringLiteral("txtVon"))->text(), QStringLiteral("01.01.2024"));
+    EXPECT_EQ(listRows(list),
+              (QStringList{"2025|11|SONNE LEA|Grundbeitrag|Beitrag|Sonne Eva|30,00|0,00|30,00",
+                           "2025|11|SONNE LEA|Essensgeld|Essen|Sonne Eva|60,00|0,00|60,00",
+                           "2025|12|ADLER TOM|Essensgeld|Essen|Adler Ida|45,00|15,00|30,00"}));
+
+    whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *dialog) {
+        auto *grid = control<QTableWidget>(dialog, QStringLiteral("ctgBP"));
+        prompter.expectQuestion(QStringLiteral("50,00 EUR"), true)
+            .expectQuestion(QStringLiteral("-30,00 EUR"), true)
+            .expectQuestion(QStringLiteral("100,00 EUR"), true)
+            .expectQuestion(QStringLiteral("als Überzahlung hinterlegt werden?"), true);
+        for (const char *amount : {"50", "-30", "100"}) {
+            typeInto(dialog, QStringLiteral("txtBetrag"), QString::fromLatin1(amount));
+            clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+        }
+        editPaid(grid, 0, QStringLiteral("25"));
+        clickButton(dialog, QStringLiteral("Speichern"));
+    });
+    list->selectRow(0);
+    clickButton(form, QStringLiteral("Zahl. Eingang"));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(listRows(list).size(), 3) << "the open items are read again only for other dates";
+
+    typeInto(form, QStringLiteral("txtBis"), QStringLiteral("31.12.2025"));
+    clickButton(form, QStringLiteral("Suchen"));
+    EXPECT_EQ(listRows(list),
+              (QStringList{"2025|11|SONNE LEA|Grundbeitrag|Beitrag|Sonne Eva|30,00|25,00|5,00",
+                           "2025|12|ADLER TOM|Essensgeld|Essen|Adler Ida|45,00|15,00|30,00"}));
+    clickTab(tabs, QStringLiteral("Überzahlungen"));
+    EXPECT_EQ(listRows(list), QStringList{"2025|11|SONNE LEA|Sonne Eva|90,00|115,00|30,00"});
+    EXPECT_TRUE(button(form, QStringLiteral("Zahl. Eingang"))->isVisibleTo(list->window()));
+
+    clickTab(tabs, QStringLiteral("je Kind"));
+    EXPECT_EQ(listRows(list),
+              (QStringList{"ADLER TOM|2|1,00|45,00|15,00|30,00", "SONNE LEA|1|1,00|30,00|25,00|5,00"}));
+    EXPECT_FALSE(button(form, QStringLiteral("Zahl. Eingang"))->isVisibleTo(list->window()));
+    EXPECT_FALSE(control<QLineEdit>(form, QStringLiteral("txtBZ"))->isEnabled());
+    clickTab(tabs, QStringLiteral("je Kostenstelle"));
+    list->selectRow(0);
+    EXPECT_FALSE(button(form, QStringLiteral("Ändern"))->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(form, QStringLiteral("txtKind"))->isEnabled());
+
+    prompter.expectMessage(QStringLiteral("Offene Posten können nicht gelöscht werden!"));
+    clickButton(form, QStringLiteral("Entfernen"));
+    EXPECT_TRUE(prompter.satisfied());
+    EXPECT_EQ(stored("SELECT count(*) FROM main.bpos"), QStringList{"3"});
+    EXPECT_TRUE(formsRegistry().closeallforms());
+}
+
+TEST_F(PaymentForms, ThePaymentDateIsTodayAndMustLieWithinTheYearsAllowed)
+{
+    const struct
+    {
+        const char *typed;
+        const char *message;
+    } refused[] = {{"", "Bitte geben Sie an, wann der Zahlungseingang erfolgte!"},
+                   {"31.12.2021", "Ungültige Datumsangabe!"},
+                   {"01.01.2027", "Ungültige Datumsangabe!"}};
+    QString shown;
+    whenModalTitled(QStringLiteral("Zahlungseingang"), [&](QWidget *dialog) {
+        shown = control<QLineEdit>(dialog, QStringLiteral("txtDatum"))->text();
+        for (const auto &r : refused) {
+            prompter.expectMessage(QString::fromUtf8(r.message));
+            typeInto(dialog, QStringLiteral("txtDatum"), QString::fromLatin1(r.typed));
+            clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+        }
+        typeInto(dialog, QStringLiteral("txtDatum"), QStringLiteral("01.01.2022"));
+        clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+    });
+    EXPECT_EQ(formsRegistry().doform(QStringLiteral("frmZahlungseingang")).toString(),
+              QStringLiteral("01.01.2022"));
+    EXPECT_EQ(shown, QStringLiteral("24.12.2025"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    whenModalTitled(QStringLiteral("Zahlungseingang"),
+                    [&](QWidget *dialog) { press(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(formsRegistry().doform(QStringLiteral("frmZahlungseingang")).toString(), QString());
 }
 
 TEST_F(PaymentForms, NoVoucherNumberNoForm)
