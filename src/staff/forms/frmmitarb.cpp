@@ -14,6 +14,7 @@
 #include "ui/forms/detaillist.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/selectors.h"
+#include "ui/forms/stafftimeline.h"
 #include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
@@ -242,6 +243,20 @@ void frmmitarb::build()
     connect(closeMemo, &QPushButton::clicked, this, [this] { showbemerkung(false); });
     right->addWidget(cntBem);
 
+    // The year's employments, monthly values and absences of the person.
+    cntUebersicht = new QWidget(this);
+    cntUebersicht->setObjectName(QStringLiteral("cntUebersicht"));
+    auto *over = new QVBoxLayout(cntUebersicht);
+    over->setContentsMargins(0, 0, 0, 0);
+    auto *overHead =
+        new QLabel(QStringLiteral("Jahresübersicht - Anstellungen und Fehlzeiten"), cntUebersicht);
+    overHead->setObjectName(QStringLiteral("lblUebersicht"));
+    over->addWidget(overHead);
+    tlMAB = new smtlanstellungen(QStringLiteral("tlMAB"), cntUebersicht);
+    tlMAB->setMinimumHeight(90);
+    over->addWidget(tlMAB);
+    outer->addWidget(cntUebersicht);
+
     auto *buttons = new QHBoxLayout;
     outer->addLayout(buttons);
     cmdOpenMemo = new xbutton(QStringLiteral("cmdOpenMemo"), QStringLiteral("..."), this);
@@ -279,7 +294,7 @@ void frmmitarb::build()
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteentry(); });
     connect(cmdFind, &QPushButton::clicked, this, [this] { search(); });
-    resize(1100, 700);
+    resize(1100, 820);
 }
 
 void frmmitarb::showpage(int n)
@@ -405,6 +420,11 @@ bool frmmitarb::beginnedit(const QString &ckey)
     return true;
 }
 
+void frmmitarb::showtimeline()
+{
+    tlMAB->showanstellzeiten(cysDivaJahr->getyear(), lnewmab ? 0 : nmabnr, cyearmode);
+}
+
 QString frmmitarb::personname() const
 {
     const Record &a = emMitarb->emAdr->ds();
@@ -435,6 +455,7 @@ bool frmmitarb::initmab(const Value &key)
     Emimpfung->setimpfdaten(emMitarb->ds(), emMitarb->emAdr->ds().value(QStringLiteral("gebdatum")).toDate());
     if (cactivemodul == u'M' || cactivemodul.isNull())
         headline(lnewmab ? QStringLiteral("Neuanlage") : personname(), QStringLiteral("Angaben zur Person"));
+    showtimeline();
     return true;
 }
 
@@ -505,6 +526,7 @@ void frmmitarb::headline(const QString &chead, const QString &csection)
 void frmmitarb::onyearchange(int)
 {
     filltreemab();
+    showtimeline();
 }
 
 void frmmitarb::toggleyearmode()
@@ -676,8 +698,10 @@ bool frmmitarb::savechanges(bool refresh, bool prompt)
             if (xeditmodul *m = pagemodule(p))
                 result = savepagemodule(m, mode);
         if (result) {
-            if (refresh)
+            if (refresh) {
                 filltreemab();
+                showtimeline();
+            }
             leditaction = false;
             lnew = false;
         }

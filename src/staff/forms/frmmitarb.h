@@ -25,6 +25,7 @@ class lmfunktionen;
 class xbutton;
 class xeditbox;
 class xeditmodul;
+class smtlanstellungen;
 class xkitayearselector;
 
 // The staff record: the tree of the person's areas and records at the left, the page
@@ -97,6 +98,8 @@ public:
     QWidget *cntBem = nullptr;
     xbutton *cmdOpenMemo = nullptr;
     xeditbox *edtBemerkung = nullptr;
+    QWidget *cntUebersicht = nullptr;
+    smtlanstellungen *tlMAB = nullptr;
 
     emmitarbeiter *emMitarb = nullptr;
     emanstellung *emAnstellung = nullptr;
@@ -122,6 +125,7 @@ private:
     void savesettings();
     void showbemerkung(bool on);
     QString personname() const;
+    void showtimeline();
 
     bool m_modal = false;
     bool m_opened = false;

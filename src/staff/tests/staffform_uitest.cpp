@@ -59,7 +59,7 @@ protected:
         EXPECT_NE(w, nullptr);
         if (!w)
             return nullptr;
-        w->resize(1150, 720);
+        w->resize(1150, 860);
         w->show();
         QApplication::setActiveWindow(w);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
