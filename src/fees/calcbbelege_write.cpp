@@ -527,6 +527,8 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
     auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
     auto set = [&row](const char *f, const Value &v) { row.insert(QString::fromLatin1(f), v); };
     mainpayercolumns(row, record);
+    // The payer named on the stored voucher, whether or not its address is still there.
+    set("bznr", Value(record.num(QStringLiteral("bznr"))));
     for (const char *f :
          {"bpnr",       "parentnr",   "vpnr",      "ptyp",      "pstatus",   "lfdnr",     "bartnr",
           "text",       "menge",      "ebetrag",   "betragbz",  "betragabz", "betragwbz", "betragja",

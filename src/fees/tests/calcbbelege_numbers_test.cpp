@@ -7,7 +7,9 @@
 #include "data/mandef.h"
 #include "data/registry.h"
 #include "data/systables.h"
+#include "fees/bbeleg.h"
 #include "fees/calcbbelege.h"
+#include "kitayear/kindbelegung.h"
 #include "support/clientfixture.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,29 @@ TEST_F(FeeNumbers, AnInvoiceNamesItsPeriodAndItsOnlyChild)
     for (const auto &[code, text] :
          {std::pair{"D", "DTA"}, {"S", "SEPA"}, {"E", "Export"}, {"I", "Intern"}, {"X", ""}, {"", ""}})
         EXPECT_EQ(getAbrArtBez(QString::fromLatin1(code)), QString::fromLatin1(text));
+}
+
+TEST_F(FeeNumbers, TheRunObjectKeepsItsMembersUntilTheyAreRemovedAndStartsOnToday)
+{
+    bocalcbbelege run;
+    EXPECT_EQ(run.daktivdate, QDate(2025, 3, 20));
+    EXPECT_EQ(run.dfaelligdate, QDate(2025, 3, 20));
+    EXPECT_EQ(run.nbeitragsschema, 0);
+    EXPECT_EQ(run.cbeitragsemailfeld, QStringLiteral("email"));
+    boBBeleg *first = run.oBBeleg.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->lsumarten);
+    EXPECT_TRUE(run.oKB->lincludezeiten);
+    EXPECT_EQ(run.obarten, &first->oba);
+    run.addobjects();
+    EXPECT_EQ(run.oBBeleg.get(), first);
+    run.removeobjects();
+    EXPECT_FALSE(run.oBBeleg || run.oJA || run.oKB || run.oSM || run.oIBAN || run.oAdr);
+    EXPECT_EQ(run.obarten, nullptr);
+    run.removeobjects();
+    run.addobjects();
+    EXPECT_TRUE(run.oBBeleg && run.oJA && run.oKB && run.oSM && run.oIBAN && run.oAdr);
+    EXPECT_EQ(run.obarten, &run.oBBeleg->oba);
 }
 
 TEST_F(FeeNumbers, InHolidayModeKTheAutumnMonthsBelongToTheYearBefore)
