@@ -1,7 +1,6 @@
 #include "fees/payments.h"
 
 #include "children/childsave.h"
-#include "data/datareader.h"
 #include "fees/feebo_p.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -18,16 +17,6 @@ namespace {
 QString money(Money m)
 {
     return YToC(Value(m), true);
-}
-
-QString displayName(const QString &dataId, const QString &from, const QString &key, qint64 nr)
-{
-    QueryResult r;
-    if (nr <= 0 || !readDataRows(dataId, from, QStringLiteral("*"), key + QStringLiteral(" = ?"), {Value(nr)},
-                                 QString(), r))
-        return QString();
-    const QString fname = r.value(0, QStringLiteral("fname")).toString().trimmed();
-    return fname.isEmpty() ? r.value(0, QStringLiteral("name")).toString().trimmed() : fname;
 }
 
 } // namespace
@@ -107,33 +96,14 @@ bool emzahlungseingang::initdata()
         return false;
     m_payers.clear();
     const Record &r = bo->ds;
-    const qint64 kindnr = r.value(QStringLiteral("kindnr")).toInt();
     for (const auto &[kind, field] :
-         {std::pair{"B", "bznr"}, std::pair{"A", "abznr"}, std::pair{"W", "wbznr"}}) {
-        const qint64 adrnr = r.value(QString::fromLatin1(field)).toInt();
-        if (adrnr <= 0 && kind[0] != 'B')
-            continue;
-        QString name = displayName(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                                   QStringLiteral("a.adrnr"), adrnr);
-        // A guardian's relation to the child tells two payers of one name apart.
-        QueryResult rel;
-        if (adrnr > 0 && kindnr > 0 &&
-            readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.erzber"),
-                         QStringLiteral("e.adrnr = ? AND e.kindnr = ?"), {Value(adrnr), Value(kindnr)},
-                         QString(), rel)) {
-            const QString text = rel.value(0, QStringLiteral("erzber")).toString().trimmed();
-            if (!text.isEmpty() && text != u"0")
-                name += QStringLiteral(" (") + text + QStringLiteral(")");
-        }
-        m_payers.append({QString::fromLatin1(kind) + QString::number(adrnr), name});
+         {std::pair{"B", "bznr"}, std::pair{"A", "abznr"}, std::pair{"W", "wbznr"}, std::pair{"J", "janr"}}) {
+        const qint64 nr = r.value(QString::fromLatin1(field)).toInt();
+        if (nr > 0 || kind[0] == 'B')
+            m_payers << QString::fromLatin1(kind) + QString::number(nr);
     }
-    const qint64 janr = r.value(QStringLiteral("janr")).toInt();
-    if (janr > 0)
-        m_payers.append({QStringLiteral("J") + QString::number(janr),
-                         displayName(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
-                                     QStringLiteral("j.janr"), janr)});
     cbztype.clear();
-    return changebeitragszahler(m_payers.first().id);
+    return changebeitragszahler(m_payers.first());
 }
 
 bool emzahlungseingang::changebeitragszahler(const QString &id)

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kita {
 
@@ -25,11 +26,6 @@ public:
 class emzahlungseingang
 {
 public:
-    struct Payer
-    {
-        QString id; // kind letter followed by the address or youth office number
-        QString name;
-    };
     // The five amounts of a position slot, or of the sum row after them.
     struct Amounts
     {
@@ -49,9 +45,9 @@ public:
     QDate ddatum;   // the date box; today when empty
     QString cnotiz; // the note box
 
-    // The payers of the voucher; the first one selected and loaded.
+    // The payers of the voucher (kind letter and number); the first one selected and loaded.
     bool initdata();
-    const QList<Payer> &payers() const { return m_payers; }
+    const QStringList &payers() const { return m_payers; }
     // Stores the changes of the payer shown before another one is loaded.
     bool changebeitragszahler(const QString &id);
     void getbeitraege();
@@ -85,7 +81,7 @@ private:
     bool writeChange(Money receipt, const QString &note);
     Money receiptAmount() const;
 
-    QList<Payer> m_payers;
+    QStringList m_payers;
     QList<Amounts> m_rows = QList<Amounts>(boBBeleg::nposmax + 1);
 };
 

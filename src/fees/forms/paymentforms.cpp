@@ -5,6 +5,7 @@
 #include "fees/bbeleg.h"
 #include "fees/feelookups.h"
 #include "fees/forms/feeforms.h"
+#include "fees/forms/payercombo.h"
 #include "fees/openitems.h"
 #include "fees/payments.h"
 #include "ui/forms/controls.h"
@@ -54,8 +55,7 @@ public:
         auto *lay = new QVBoxLayout(this);
         auto *head = new QHBoxLayout;
         head->addWidget(new QLabel(QStringLiteral("Beitragspositionen für"), this));
-        cboBZ = new QComboBox(this);
-        cboBZ->setObjectName(QStringLiteral("cboBZ"));
+        cboBZ = new cbobeitragszahler(QStringLiteral("cboBZ"), this);
         head->addWidget(cboBZ, 1);
         lay->addLayout(head);
 
@@ -126,9 +126,10 @@ public:
 
         panel.bo = m_voucher.get();
         panel.initdata();
-        for (const auto &p : panel.payers())
-            cboBZ->addItem(p.name, p.id);
-        cboBZ->setEnabled(cboBZ->count() > 1);
+        const Record &r = m_voucher->ds;
+        cboBZ->filllist(r.value(QStringLiteral("bznr")).toInt(), r.value(QStringLiteral("abznr")).toInt(),
+                        r.value(QStringLiteral("wbznr")).toInt(), r.value(QStringLiteral("janr")).toInt());
+        cboBZ->setEnabled(cboBZ->nitems > 1);
         refill();
 
         connect(cboBZ, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -189,9 +190,9 @@ public:
 private:
     QString idOf(const QString &kind) const
     {
-        for (const auto &p : panel.payers())
-            if (p.id.startsWith(kind))
-                return p.id.mid(1);
+        for (const QString &id : panel.payers())
+            if (id.startsWith(kind))
+                return id.mid(1);
         return QString();
     }
 
@@ -316,7 +317,7 @@ private:
     std::unique_ptr<boBBeleg> m_voucher;
     emzahlungseingang panel;
     bool m_filling = false;
-    QComboBox *cboBZ;
+    cbobeitragszahler *cboBZ;
     QTableWidget *ctgBP, *lmZahlEing;
     QLineEdit *txtBetrag, *txtNotiz, *txtUeber;
     xdatetextbox *txtDatum;

@@ -10,6 +10,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -70,6 +71,8 @@ TEST_F(PaymentForms, APaymentARefundAndAnOverpaymentAreBookedAndListed)
     whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *dialog) {
         auto *grid = control<QTableWidget>(dialog, QStringLiteral("ctgBP"));
         EXPECT_FALSE(control<QWidget>(dialog, QStringLiteral("cboBZ"))->isEnabled()) << "one payer only";
+        EXPECT_EQ(control<QComboBox>(dialog, QStringLiteral("cboBZ"))->currentText(),
+                  QStringLiteral("Sonne Eva"));
         EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Grundbeitrag"));
         prompter.expectQuestion(QStringLiteral("Soll für den angegebenen Betrag in Höhe von 50,00 EUR ein "
                                                "Zahlungseingang gesetzt werden?"),

@@ -253,8 +253,7 @@ TEST_F(Payments, NothingOpenNothingOverpaidOnlySaysSo)
     prompter.expectMessage(QStringLiteral("Keine Offenen Posten zu diesem Beleg und Beitragszahler."));
     EXPECT_FALSE(panel.setzahlungseingang(Money()));
     EXPECT_TRUE(prompter.satisfied());
-    EXPECT_EQ(panel.payers().size(), 1);
-    EXPECT_EQ(panel.payers().first().name, QStringLiteral("Sonne Eva"));
+    EXPECT_EQ(panel.payers(), QStringList{"B10"});
 }
 
 } // namespace
