@@ -862,6 +862,8 @@ std::unique_ptr<bofadnr> createFadNr(const QString &className)
         name = appContext().option(QStringLiteral("fadnrclass")).toString().trimmed();
     if (name.compare(u"bofadnrvkhm", Qt::CaseInsensitive) == 0)
         return std::make_unique<bofadnrvkhm>();
+    if (name.compare(u"bofadnrcitynt", Qt::CaseInsensitive) == 0)
+        return std::make_unique<bofadnrcitynt>();
     return std::make_unique<bofadnr>();
 }
 

@@ -112,6 +112,19 @@ public:
     qint64 getpooldebitornr();
 };
 
+// The customer-account numbers of the city's accounting: every number handed out carries
+// its check digit, the counter starts at the range's first number and above every main
+// payer's and address's number held, and no range end applies.
+class bofadnrcitynt : public bofadnr
+{
+public:
+    bool preparefadnr() override;
+    bool setnextfadnr(qint64 kindnr, const QString &name = QString()) override;
+    qint64 getnextfadnr(const QString &name = QString()) override;
+    // Stores the object's own counter; a number passed is never stored.
+    void storenextfadnr(qint64 next = -1, qint64 mannr = 0) override;
+};
+
 // The debtor-number object of the class the options name ("bofadnr" unless chosen
 // otherwise); bofadnr for a name it does not know.
 std::unique_ptr<bofadnr> createFadNr(const QString &className = QString());
