@@ -1,5 +1,6 @@
 #include "exports/exportsinstall.h"
 
+#include "exports/sepaexport.h"
 #include "exports/standardexport.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
@@ -13,6 +14,7 @@ void installExports()
                            [] { return std::make_unique<bobestandarddiff>(); });
     registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
                            [] { return std::make_unique<bobestandardjul>(); });
+    registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }

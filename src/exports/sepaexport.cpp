@@ -1,0 +1,192 @@
+#include "exports/sepaexport.h"
+
+#include "data/datareader.h"
+#include "fees/calcbbelege.h"
+#include "sepa/smandat.h"
+#include "sepa/szahlung.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+QString text(const QHash<QString, Value> &row, const char *field)
+{
+    return row.value(QString::fromLatin1(field)).toString().trimmed();
+}
+
+qint64 num(const QHash<QString, Value> &row, const char *field)
+{
+    return row.value(QString::fromLatin1(field)).toInt();
+}
+
+} // namespace
+
+bobesepa::bobesepa()
+{
+    lzvexport = true;
+}
+
+bobesepa::~bobesepa() = default;
+
+bool bobesepa::Init()
+{
+    bobeitragsexport::Init();
+    lzvexport = true;
+    nbelegnrstellen = oini ? oini->get(cinisect, QStringLiteral("BelegNrStellen")).trimmed().toInt() : 0;
+    afterinit();
+    return true;
+}
+
+QString bobesepa::beitragslaufid(qint64 bsmanr, const QDate &date)
+{
+    if (bsmanr <= 0 || !date.isValid())
+        return QString();
+    return QStringLiteral("%1").arg(bsmanr, 6, 10, QLatin1Char('0')) + date.toString(QStringLiteral("yyMM"));
+}
+
+QString bobesepa::formatbelegnr(qint64 nr) const
+{
+    return nbelegnrstellen > 0 ? QStringLiteral("%1").arg(nr, nbelegnrstellen, 10, QLatin1Char('0'))
+                               : QString::number(nr);
+}
+
+bool bobesepa::openexport()
+{
+    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->nbeitragsschema : 0;
+    const QDate ref = ocalcbeitrag ? ocalcbeitrag->daktivdate : QDate();
+    const QString laufid = beitragslaufid(bsmanr, ref);
+    if (!laufid.isEmpty() && !oLS->resetlslauf(laufid))
+        return false;
+    const QString e2e =
+        oini ? oini->get(QStringLiteral("Beitrag"), QStringLiteral("EndToEndIDFormat")).trimmed() : QString();
+    oLS->cendtoendid = e2e.isEmpty() ? cendtoendidformat : e2e;
+    oLS->claufid = laufid;
+    oLS->nbanknr = nbanknr;
+    oLS->dfaellig = dfaellig;
+    oLS->cverwzw1 = cverwzw1;
+    oLS->cverwzw2 = cverwzw2;
+    oLS->addvwzpar(QStringLiteral("[MMJJ]"), ref.toString(QStringLiteral("MM-yyyy")));
+    oLS->addvwzpar(QStringLiteral("[MMMJJJJ]"),
+                   cnmonat(ref.month()) + u' ' + ref.toString(QStringLiteral("yyyy")));
+    oLS->addvwzpar(QStringLiteral("[MJ2]"), ref.toString(QStringLiteral("MMyy")));
+    oLS->addvwzpar(QStringLiteral("[MJ4]"), ref.toString(QStringLiteral("MMyyyy")));
+    oLS->addvwzpar(QStringLiteral("[BSBEZ]"), cbeitragsschema.trimmed());
+    oLS->addvwzpar(QStringLiteral("[BSID]"), cbeitragsschemaid.trimmed());
+    oLS->addvwzpar(QStringLiteral("[KST]"), extmanparItem(1));
+    return true;
+}
+
+bool bobesepa::runexport(const QString &cmode)
+{
+    Q_UNUSED(cmode);
+    nlscount = ngscount = 0;
+    nbuchungencount = 0;
+    amandatfehler.clear();
+    prepareexport();
+    oLS = std::make_unique<xsepalastschrift>();
+    if (openexport())
+        writebuchungen();
+    nlscount = oLS->nlscount;
+    ngscount = oLS->ngscount;
+    oLS.reset();
+    nexportcount = nlscount + ngscount;
+    return nbuchungencount > 0;
+}
+
+bool bobesepa::writebeleg()
+{
+    const QHash<QString, Value> &r = odsbp;
+    m_kindname = text(r, "kindname");
+    oLS->addvwzpar(QStringLiteral("[KIND]"), m_kindname);
+    oLS->addvwzpar(QStringLiteral("[KINDID]"), QString::number(num(r, "kindid")));
+    QString gruppe;
+    if (const qint64 grunr = num(r, "grunr"); grunr > 0) {
+        QueryResult g;
+        if (readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
+                         QStringLiteral("g.grunr = ?"), {Value(grunr)}, QString(), g) &&
+            !g.isEmpty())
+            gruppe = g.value(0, QStringLiteral("bez")).toString().trimmed();
+    }
+    oLS->addvwzpar(QStringLiteral("[GRUPPE]"), gruppe);
+    const qint64 belegnr = num(r, "belegnr");
+    oLS->addvwzpar(QStringLiteral("[BN]"), formatbelegnr(num(r, "extbelegnr")));
+    oLS->addvwzpar(QStringLiteral("[INTBN]"), formatbelegnr(belegnr));
+    const QString kst = extmanparItem(1);
+    const QString year = QStringLiteral("%1").arg(num(r, "bjahr"), 4, 10, QLatin1Char('0'));
+    const QString month = QStringLiteral("%1").arg(num(r, "bmonat"), 2, 10, QLatin1Char('0'));
+    oLS->addvwzpar(QStringLiteral("[BNDM]"),
+                   year + month + u'-' + kst.right(3) + QStringLiteral("-INV") + formatbelegnr(belegnr));
+
+    struct Slot
+    {
+        int idx;
+        const char *nr, *zahlart, *fadnr, *bic, *iban, *bank, *inhaber, *name, *smnr;
+    };
+    static const Slot slots[] = {
+        {1, "bznr", "bzzahlart", "bzfadnr", "bzbic", "bziban", "bzbankname", "bzkontoinh", "bzname",
+         "bzsmnr"},
+        {8, "abznr", "abzzahlart", "abzfadnr", "abzbic", "abziban", "abzbanknam", "abzkontoin", "abzname",
+         "abzsmnr"},
+        {10, "wbznr", "wbzzahlart", "wbzfadnr", "wbzbic", "wbziban", "wbzbanknam", "wbzkontoin", "wbzname",
+         "wbzsmnr"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Slot &s = slots[i];
+        if (num(r, s.nr) == 0 || text(r, s.zahlart).toUpper() != u"L")
+            continue;
+        const qint64 fadnr = num(r, s.fadnr);
+        oLS->addvwzpar(QStringLiteral("[FADNR]"), fadnr ? QString::number(fadnr) : QString());
+        oLS->addvwzpar(QStringLiteral("[KGGI]"),
+                       year.right(2) + month + kst + cbeitragsschemaid.trimmed().left(1) +
+                           QStringLiteral("%1").arg(belegnr, 3, 10, QLatin1Char('0')) +
+                           QString::number(i + 1));
+        oLS->addvwzpar(QStringLiteral("[BZI]"), QString::number(i + 1));
+        QString inhaber = text(r, s.inhaber);
+        if (inhaber.isEmpty())
+            inhaber = text(r, s.name);
+        writebuchung(s.idx, text(r, s.bic), text(r, s.iban), text(r, s.bank), inhaber, num(r, s.smnr));
+    }
+    return true;
+}
+
+bool bobesepa::ismandatusable(qint64 smnr)
+{
+    bosmandat m;
+    if (!m.isgueltig(smnr))
+        return false;
+    const QString art = m.ds.value(QStringLiteral("art")).toString().trimmed().toUpper();
+    const bool once = art == u"1" || art == u"L";
+    return !(once && m.ds.value(QStringLiteral("letztels")).toDate().isValid());
+}
+
+void bobesepa::writebuchung(int nidx, const QString &cbic, const QString &ciban, const QString &cbankname,
+                            const QString &ckontoinh, qint64 nsmnr)
+{
+    Money amount = signedamount(nsumidx, nidx);
+    if (amount.isZero())
+        return;
+    if (lstorno)
+        amount = -amount;
+    QStringList positions;
+    for (int pos = 1; pos <= nposmax; ++pos) {
+        const Money a = signedamount(pos, nidx);
+        if (a.isZero())
+            continue;
+        positions << getpostext(pos).trimmed() + u' ' +
+                         (lstorno ? -a : a).toPlainString(2).replace(u'.', u',');
+    }
+    oLS->addvwzpar(QStringLiteral("[POSITIONEN]"), positions.join(u' ').trimmed());
+    ++nbuchungencount;
+    // A debit on a mandate that is not in force or already used up would be returned by
+    // the payer's bank: the row is left out and the run's protocol names it.
+    if (amount > Money() && nsmnr > 0 && !ismandatusable(nsmnr)) {
+        amandatfehler << m_kindname + QStringLiteral(": ") + ckontoinh;
+        return;
+    }
+    oLS->addlastschrift(cbic, ciban, cbankname, ckontoinh, amount, QString(), nsmnr);
+}
+
+} // namespace kita

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+// What a caller hands to and reads from an exporter that writes direct debits (the SEPA
+// exporter, created by name): the house bank, due date and purpose templates before the
+// run, the debits and credits written after it.
+class LastschriftExport
+{
+public:
+    virtual ~LastschriftExport() = default;
+
+    qint64 nbanknr = 0;
+    QDate dfaellig;
+    QString cverwzw1, cverwzw2;
+    int nlscount = 0;
+    int ngscount = 0;
+    // Debits left out because the payer's mandate is not valid or already used up.
+    QStringList amandatfehler;
+};
+
+} // namespace kita
