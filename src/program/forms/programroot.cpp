@@ -19,6 +19,7 @@
 #include "exports/exportsinstall.h"
 #include "fees/forms/exportforms.h"
 #include "fees/forms/feeforms.h"
+#include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
@@ -132,6 +133,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFeeForms(formFactory());
     registerExportForms(formFactory());
     registerStaffForms(formFactory());
+    registerFundingForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());
     installLoginHooks();

@@ -1,0 +1,574 @@
+#include "funding/forms/kibigwebassistant.h"
+
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "funding/kibigwebexport.h"
+#include "io/logfile.h"
+#include "reports/xreport.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/fileboxes.h"
+#include "ui/forms/formbuilder.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+const QString kSection = QStringLiteral("KIBIGWEB");
+// The upload page of the portal; a workstation may name another one.
+const QString kPortalUrl = QStringLiteral("https://www.kibig-web.bayern.de");
+
+const char *const kTitles[] = {"Allgemeine Angaben", "Informationen zu den ermittelten Daten",
+                               "Ausgabeoptionen festlegen", "Daten in XML-Datei ausgeben",
+                               "Export abgeschlossen"};
+
+QString monthname(int m)
+{
+    static const char *const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    return QString::fromUtf8(names[m - 1]);
+}
+
+const IniProfile &userIni()
+{
+    return appContext().ini(IniScope::User);
+}
+
+QWidget *newPage(QStackedWidget *stack)
+{
+    auto *w = new QWidget(stack);
+    stack->addWidget(w);
+    return w;
+}
+
+QLabel *heading(QWidget *parent, const QString &text, QVBoxLayout *lay)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    l->setFont(f);
+    l->setWordWrap(true);
+    lay->addWidget(l);
+    return l;
+}
+
+QString portalUrl()
+{
+    const QString u = appContext()
+                          .ini(IniScope::Workstation)
+                          .get(QStringLiteral("Allgemein"), QStringLiteral("KiBiGWebUploadURL"))
+                          .trimmed();
+    return u.isEmpty() ? kPortalUrl : u;
+}
+
+} // namespace
+
+asskibigwebexport::asskibigwebexport()
+{
+    cname = QStringLiteral("asskibigwebexport");
+    cmoduleid = QStringLiteral("abrech");
+    setObjectName(cname);
+    setWindowTitle(QStringLiteral("Datenexport für KiBiG.web"));
+
+    auto *lay = new QVBoxLayout(this);
+    lblSchritt = new QLabel(this);
+    lblSchritt->setObjectName(QStringLiteral("lblSchritt"));
+    lblTitel = new QLabel(this);
+    lblTitel->setObjectName(QStringLiteral("lblTitel"));
+    QFont big = lblTitel->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 3);
+    lblTitel->setFont(big);
+    lay->addWidget(lblSchritt);
+    lay->addWidget(lblTitel);
+    pages = new QStackedWidget(this);
+    lay->addWidget(pages, 1);
+
+    // Step 1: year, period, key.
+    {
+        QWidget *w = newPage(pages);
+        auto *v = new QVBoxLayout(w);
+        heading(w, QStringLiteral("Allgemeine Angaben zum Datenexport"), v);
+        auto *f = new QFormLayout;
+        v->addLayout(f);
+        cboDivaJahr = new xcombobox(QStringLiteral("cboDivaJahr"), w);
+        f->addRow(new QLabel(QStringLiteral("Daten für das Kalenderjahr"), w), cboDivaJahr);
+        auto *months = new QHBoxLayout;
+        cboBegMonat = new xcombobox(QStringLiteral("cboBegMonat"), w);
+        cboBegMonat->hide();
+        cboEndMonat = new xcombobox(QStringLiteral("cboEndMonat"), w);
+        cboEndMonat->setMaxVisibleItems(12);
+        cmdIndividuell = new QToolButton(w);
+        cmdIndividuell->setObjectName(QStringLiteral("cmdIndividuell"));
+        cmdIndividuell->setText(QStringLiteral("..."));
+        cmdIndividuell->setToolTip(QStringLiteral("Übertragungszeitraum individuell festlegen"));
+        months->addWidget(cboBegMonat);
+        months->addWidget(cboEndMonat, 1);
+        months->addWidget(cmdIndividuell);
+        lblEndMonat = new QLabel(QStringLiteral("Übertragen bis einschließlich"), w);
+        lblEndMonat->setObjectName(QStringLiteral("lblEndMonat"));
+        lblEndMonat->installEventFilter(this);
+        f->addRow(lblEndMonat, months);
+        chkBisJahresende =
+            new xcheckbox(QStringLiteral("chkBisJahresende"),
+                          QStringLiteral("Datenübertragung immer bis zum Ende des Kalenderjahres"), w);
+        f->addRow(QString(), chkBisJahresende);
+        txtUserKey = new xtextbox(QStringLiteral("txtUserKey"), w);
+        txtUserKey->maxLen(33);
+        txtUserKey->setEchoMode(QLineEdit::Password);
+        f->addRow(new QLabel(QStringLiteral("Importschlüssel für KiBiG.web"), w), txtUserKey);
+        txtEinrNummer = new xtextbox(QStringLiteral("txtEinrNummer"), w);
+        txtEinrNummer->setReadOnly(true);
+        f->addRow(new QLabel(QStringLiteral("Einrichtungsnummer"), w), txtEinrNummer);
+        txtExportInfo = new QTextBrowser(w);
+        txtExportInfo->setObjectName(QStringLiteral("txtExportInfo"));
+        txtExportInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        txtExportInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        txtExportInfo->setMaximumHeight(60);
+        v->addWidget(txtExportInfo);
+        v->addStretch(1);
+    }
+    // Step 2: the log of the determination.
+    {
+        QWidget *w = newPage(pages);
+        auto *v = new QVBoxLayout(w);
+        htmProtokoll = new QTextBrowser(w);
+        htmProtokoll->setObjectName(QStringLiteral("htmProtokoll"));
+        v->addWidget(htmProtokoll, 1);
+    }
+    // Step 3: folder and output options.
+    {
+        QWidget *w = newPage(pages);
+        auto *v = new QVBoxLayout(w);
+        heading(w, QStringLiteral("Ausgabeoptionen festlegen"), v);
+        v->addWidget(
+            new QLabel(QStringLiteral("Geben Sie das Verzeichnis an, in dem die Export-Datei abgelegt "
+                                      "werden soll."),
+                       w));
+        txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), w);
+        txtExportPfad->cinifile = QStringLiteral("USERINI");
+        txtExportPfad->cinisection = QStringLiteral("Allgemein");
+        txtExportPfad->cinikey = QStringLiteral("KiBiGWebVerzeichnis");
+        txtExportPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
+        txtExportPfad->cdefaultpathname =
+            appContext().serverMode() ? QStringLiteral("G:\\doku\\") : QStringLiteral("C:\\");
+        txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
+        v->addWidget(txtExportPfad);
+        v->addWidget(new QLabel(QStringLiteral("Wählen Sie die gewünschten Ausgabeoptionen"), w));
+        chkKeineKindNamen = new xcheckbox(QStringLiteral("chkKeineKindNamen"),
+                                          QStringLiteral("Keine Namen bei den Kindern ausgeben"), w);
+        chkKeinePersonalNamen = new xcheckbox(QStringLiteral("chkKeinePersonalNamen"),
+                                              QStringLiteral("Keine Namen beim Personal ausgeben"), w);
+        chkSchliesszeiten =
+            new xcheckbox(QStringLiteral("chkSchliesszeiten"), QStringLiteral("Schliesszeiten ausgeben"), w);
+        chkMandantengruppe =
+            new xcheckbox(QStringLiteral("chkMandantengruppe"),
+                          QStringLiteral("Ausgabe für alle Einrichtungen der Mandantengruppe"), w);
+        chkMandantengruppe->hide();
+        for (QWidget *c :
+             {static_cast<QWidget *>(chkKeineKindNamen), static_cast<QWidget *>(chkKeinePersonalNamen),
+              static_cast<QWidget *>(chkSchliesszeiten), static_cast<QWidget *>(chkMandantengruppe)})
+            v->addWidget(c);
+        v->addStretch(1);
+    }
+    // Step 4: writing.
+    {
+        QWidget *w = newPage(pages);
+        auto *v = new QVBoxLayout(w);
+        heading(w, QStringLiteral("Datenausgabe"), v);
+        lblAusgabe = new QLabel(w);
+        lblAusgabe->setObjectName(QStringLiteral("lblAusgabe"));
+        v->addWidget(lblAusgabe);
+        v->addStretch(1);
+    }
+    // Step 5: the result.
+    {
+        QWidget *w = newPage(pages);
+        auto *v = new QVBoxLayout(w);
+        heading(w, QStringLiteral("Export für KiBiG.web abgeschlossen"), v);
+        v->addWidget(new QLabel(QStringLiteral("Der Export wurde abgeschlossen"), w));
+        lblOrdner = new QLabel(w);
+        lblOrdner->setObjectName(QStringLiteral("lblOrdner"));
+        lblOrdner->setWordWrap(true);
+        lblDateien = new QLabel(w);
+        lblDateien->setObjectName(QStringLiteral("lblDateien"));
+        lblDateien->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(lblOrdner);
+        v->addWidget(lblDateien);
+        auto *info =
+            new QLabel(QStringLiteral("Die erstellte Datei können Sie per Datei-Upload an das StMAS "
+                                      "übermitteln. Über folgende Internetadresse können Sie die Seite "
+                                      "öffnen:"),
+                       w);
+        info->setWordWrap(true);
+        v->addWidget(info);
+        lblLink = new QLabel(w);
+        lblLink->setObjectName(QStringLiteral("lblLink"));
+        lblLink->setTextFormat(Qt::RichText);
+        lblLink->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(portalUrl().toHtmlEscaped()));
+        lblLink->setCursor(Qt::PointingHandCursor);
+        connect(lblLink, &QLabel::linkActivated, this, [](const QString &url) { appContext().openUrl(url); });
+        v->addWidget(lblLink);
+        v->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
+        v->addStretch(1);
+    }
+
+    auto *row = new QHBoxLayout;
+    lay->addLayout(row);
+    const QList<xbutton *> b = addButtonRow(
+        row, this,
+        {{QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken"), QChar(), false, true},
+         {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
+         {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
+         {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
+    cmdDrucken = b[0];
+    cmdZurueck = b[1];
+    cmdWeiter = b[2];
+    cmdAbbrechen = b[3];
+    connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
+    connect(cmdZurueck, &QPushButton::clicked, this, [this] { back(); });
+    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
+        m_closing = true;
+        close();
+    });
+    connect(cmdDrucken, &QPushButton::clicked, this, [this] { print(); });
+    connect(cmdIndividuell, &QToolButton::clicked, this, [this] { setindividuell(true); });
+    connect(cboDivaJahr, qOverload<int>(&QComboBox::activated), this, [this](int) { fillendmonate(); });
+    connect(chkBisJahresende, &QCheckBox::clicked, this, [this](bool on) {
+        if (cboEndMonat->count() > 0)
+            cboEndMonat->setCurrentIndex(on ? cboEndMonat->count() - 1 : 0);
+    });
+    resize(640, 480);
+}
+
+asskibigwebexport::~asskibigwebexport() = default;
+
+bool asskibigwebexport::Init(bool skipAfterInit)
+{
+    if (!xform::Init(skipAfterInit))
+        return false;
+    boEndAbr = std::make_unique<boextkibigexport>();
+    chkBisJahresende->setChecked(
+        appContext()
+            .ini(IniScope::Group)
+            .getbool(QStringLiteral("Daten"), QStringLiteral("KiBiGwebExportBisJahresende"), true));
+    fillkitajahre();
+    cboDivaJahr->setValue(Value(QString::number(appContext().today().year())));
+    fillendmonate();
+    cboDivaJahr->setFocus();
+    boEndAbr->geteinrichtungsdaten();
+    txtEinrNummer->setValue(Value(boEndAbr->er.einrnummer));
+    txtUserKey->setValue(Value(boEndAbr->ckibiguserkey));
+    chkKeineKindNamen->setChecked(
+        userIni().get(kSection, QStringLiteral("KinderNamenAusgeben"), QStringLiteral("0")) == u"1");
+    chkKeinePersonalNamen->setChecked(
+        userIni().get(kSection, QStringLiteral("PersonalNamenAusgeben"), QStringLiteral("0")) == u"1");
+    chkSchliesszeiten->setChecked(
+        userIni().get(kSection, QStringLiteral("SchliesszeitenAusgeben"), QStringLiteral("1")) == u"1");
+    chkKeinePersonalNamen->setVisible(!boEndAbr->lexportnurkinder);
+    txtExportInfo->setPlainText(showlastexportinfo());
+    txtExportPfad->afterforminit();
+    showstep(1);
+    return true;
+}
+
+void asskibigwebexport::fillkitajahre()
+{
+    QList<QPair<Value, QString>> rows;
+    for (int y = 2020; y <= appContext().today().year() + 2; ++y)
+        rows.append({Value(QString::number(y)), QString::number(y)});
+    cboDivaJahr->setRows(rows);
+}
+
+void asskibigwebexport::fillendmonate()
+{
+    const int year = cboDivaJahr->value().toString().toInt();
+    const QDate today = appContext().today();
+    QList<QPair<Value, QString>> rows;
+    const auto row = [&](int m) {
+        rows.append({Value(qint64(m)), monthname(m) + u' ' + QString::number(year)});
+    };
+    if (lindividuell) {
+        for (int m = 1; m <= 12; ++m)
+            row(m);
+        cboBegMonat->setRows(rows);
+        cboEndMonat->setRows(rows);
+        cboBegMonat->setCurrentIndex(0);
+        cboEndMonat->setCurrentIndex(11);
+        return;
+    }
+    chkBisJahresende->hide();
+    if (today < QDate(year, 12, 31)) {
+        const int first = today < QDate(year, 1, 1) ? 1 : std::max(1, today.month() - 1);
+        for (int m = first; m <= 12; ++m)
+            row(m);
+        cboEndMonat->setRows(rows);
+        cboEndMonat->setEnabled(true);
+        chkBisJahresende->show();
+        cboEndMonat->setCurrentIndex(chkBisJahresende->isChecked() ? int(rows.size()) - 1 : 0);
+    } else {
+        row(12);
+        cboEndMonat->setRows(rows);
+        cboEndMonat->setEnabled(false);
+        cboEndMonat->setCurrentIndex(0);
+    }
+}
+
+void asskibigwebexport::setindividuell(bool ask)
+{
+    if (lindividuell)
+        return;
+    if (ask &&
+        !MsgConfirmCheck(QStringLiteral("In Ausnahmefällen (beispielsweise Änderung der Trägerschaft einer "
+                                        "Einrichtung) kann es notwendig sein, dass der Übertragungszeitraum "
+                                        "weiter eingeschränkt wird.") +
+                             u' ' +
+                             QStringLiteral("In diesem Fall können Sie den Beginn- und Endmonat des Exports "
+                                            "individuell festlegen?"),
+                         QStringLiteral("Übertragungszeitraum jetzt inidviduell festlegen"),
+                         QStringLiteral("Übertragungszeitraum")))
+        return;
+    lindividuell = true;
+    if (ask) {
+        cmdIndividuell->hide();
+        cboEndMonat->setEnabled(true);
+    }
+    lblEndMonat->setText(QStringLiteral("Übertragungszeitraum"));
+    cboBegMonat->show();
+    cboBegMonat->setEnabled(true);
+    fillendmonate();
+    chkBisJahresende->hide();
+}
+
+QString asskibigwebexport::showlastexportinfo() const
+{
+    Connection *c = systemConnection();
+    if (!boChangeLogOn() || !c || !c->tableExists(QStringLiteral("chlog"), systemSchema()))
+        return QString();
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT value, anldat FROM ") + systemTable(QStringLiteral("chlog")) +
+                      QStringLiteral(" WHERE type = ? AND mnr = ? ORDER BY anldat DESC, idnr DESC"),
+                  {QStringLiteral("KIBIGWEB"), appContext().clientNumber()}, r) ||
+        r.size() == 0)
+        return QString();
+    QString text = r.value(0, QStringLiteral("value")).toString();
+    if (text.startsWith(QStringLiteral("<msg>"))) {
+        const qsizetype b = text.indexOf(QStringLiteral("<title>")),
+                        e = text.indexOf(QStringLiteral("</title>"));
+        if (b >= 0 && e > b)
+            text = text.mid(b + 7, e - b - 7);
+    }
+    return QStringLiteral("Letzter ") + text + u'\n' + QStringLiteral("ausgeführt am ") +
+           r.value(0, QStringLiteral("anldat")).toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+void asskibigwebexport::showstep(int n)
+{
+    m_step = n;
+    pages->setCurrentIndex(n - 1);
+    lblSchritt->setText(QStringLiteral("Schritt %1").arg(n));
+    lblTitel->setText(QString::fromUtf8(kTitles[n - 1]));
+    cmdZurueck->setEnabled(n > 1 && n < 5);
+    cmdAbbrechen->setEnabled(n < 5);
+    cmdWeiter->setEnabled(true);
+    cmdWeiter->setText(n == 5 ? QStringLiteral("&Beenden") : QStringLiteral("&Weiter >"));
+    cmdDrucken->setVisible(n == 2);
+}
+
+void asskibigwebexport::next()
+{
+    switch (m_step) {
+    case 1:
+        if (!validateabrechnungsvorgaben())
+            return;
+        showstep(2);
+        enterprotokoll();
+        return;
+    case 2:
+        showstep(3);
+        enterausgabeoptionen();
+        return;
+    case 3:
+        if (!validateausgabeoptionen())
+            return;
+        showstep(4);
+        export_();
+        return;
+    case 4:
+        export_();
+        return;
+    default:
+        m_closing = true;
+        close();
+    }
+}
+
+void asskibigwebexport::back()
+{
+    if (m_step <= 1 || m_step >= 5)
+        return;
+    const int n = m_step - 1;
+    showstep(n);
+    if (n == 2)
+        enterprotokoll();
+}
+
+bool asskibigwebexport::validateabrechnungsvorgaben()
+{
+    const int year = cboDivaJahr->value().toString().toInt();
+    const int now = appContext().today().year();
+    if (year < now - 5 || year > now + 3) {
+        MsgInfo(QStringLiteral("Ungültiges DIDI-Jahr!"));
+        cboDivaJahr->setFocus();
+        return false;
+    }
+    const QString key = txtUserKey->gettext();
+    if (key.isEmpty()) {
+        MsgInfo(QStringLiteral("Bitte geben Sie den Benutzerschlüssel für den Import in KiBiG.web an!"));
+        txtUserKey->setFocus();
+        return false;
+    }
+    if (!boextkibigexport::validatekibiguserkey(key)) {
+        txtUserKey->setFocus();
+        return false;
+    }
+    const int end = int(cboEndMonat->value().toInt());
+    const int beg = lindividuell ? int(cboBegMonat->value().toInt()) : 0;
+    if (lindividuell && end < beg) {
+        MsgInfo(QStringLiteral("Das Übertragungsende kann nicht vor dem Beginn sein!"));
+        return false;
+    }
+    boEndAbr->setexportpar(year, end, beg);
+    boEndAbr->setkibiguserkey(key);
+    return true;
+}
+
+void asskibigwebexport::enterprotokoll()
+{
+    const bool ok = boEndAbr->getkibigabrechnungsdaten();
+    cmdWeiter->setEnabled(ok);
+    cmdDrucken->setText(boEndAbr->oLog->iserror() || boEndAbr->oLog->iswarning()
+                            ? QStringLiteral("Fehlerprotokoll drucken")
+                            : QStringLiteral("Protokoll drucken"));
+    cmdDrucken->show();
+    QFile f(boEndAbr->clogfile);
+    htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+}
+
+void asskibigwebexport::enterausgabeoptionen()
+{
+    // The client group's other facilities are only written together once the group's
+    // clients can be walked; until then the output is that of the active client.
+    chkMandantengruppe->hide();
+    chkMandantengruppe->setChecked(false);
+    lbatchunion = false;
+}
+
+bool asskibigwebexport::validateausgabeoptionen()
+{
+    if (!txtExportPfad->savevalidpathname())
+        return false;
+    boEndAbr->cexportpath = txtExportPfad->getpathname();
+    boEndAbr->lkeinekindnamenausgeben = chkKeineKindNamen->isChecked();
+    boEndAbr->lkeinepersonalnamenausgeben = chkKeinePersonalNamen->isChecked();
+    boEndAbr->lexportschliesszeiten = chkSchliesszeiten->isChecked();
+    return true;
+}
+
+void asskibigwebexport::export_()
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    userIni().set(kSection, QStringLiteral("KinderNamenAusgeben"), flag(chkKeineKindNamen->isChecked()));
+    userIni().set(kSection, QStringLiteral("PersonalNamenAusgeben"),
+                  flag(chkKeinePersonalNamen->isChecked()));
+    userIni().set(kSection, QStringLiteral("SchliesszeitenAusgeben"), flag(chkSchliesszeiten->isChecked()));
+    lblAusgabe->setText(QStringLiteral("- Daten werden in XML-Datei ausgegeben."));
+    if (!boEndAbr->writexmldata()) {
+        showstep(3);
+        return;
+    }
+    showexportergebnis();
+    showstep(5);
+}
+
+void asskibigwebexport::showexportergebnis()
+{
+    const QStringList files = boEndAbr->cexportfile.split(u'\r', Qt::SkipEmptyParts);
+    QString folder = QDir::toNativeSeparators(boEndAbr->cexportpath);
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    lblOrdner->setText(QStringLiteral("Folgende ") +
+                       (files.size() > 1 ? QStringLiteral("Dateien wurden") : QStringLiteral("Datei wurde")) +
+                       QStringLiteral(" im Verzeichnis") + u'\n' + folder + QStringLiteral(" abgelegt:"));
+    lblDateien->setText(files.join(u'\n'));
+    const QString title = QStringLiteral("Export KiBiG.Web für den Zeitraum ") +
+                          boEndAbr->dbegexportdate.toString(QStringLiteral("dd.MM.yyyy")) +
+                          QStringLiteral(" bis ") +
+                          boEndAbr->dendexportdate.toString(QStringLiteral("dd.MM.yyyy"));
+    if (files.size() == 1) {
+        changeLog().addmsg(QStringLiteral("KIBIGWEB"), title,
+                           QStringLiteral("Dateiname: ") + folder + files.front());
+        if (QClipboard *cb = QGuiApplication::clipboard())
+            cb->setText(folder + files.front());
+    } else if (!files.isEmpty()) {
+        changeLog().addmsg(QStringLiteral("KIBIGWEB"), title,
+                           QStringLiteral("Pfad: ") + folder + u'\n' + QStringLiteral("Dateien: ") +
+                               files.join(QStringLiteral(", ")));
+    }
+}
+
+void asskibigwebexport::print()
+{
+    printHTMLReport(boEndAbr->clogfile, true,
+                    QStringLiteral("Protokoll zur Datenermittlung für den Export nach KiBiG.web"));
+}
+
+void asskibigwebexport::closeEvent(QCloseEvent *e)
+{
+    if (!m_closing && m_step < 5 &&
+        !MsgYesNo(QStringLiteral("Wollen Sie den Assistenten wirklich verlassen?"))) {
+        e->ignore();
+        return;
+    }
+    appContext()
+        .ini(IniScope::Group)
+        .set(QStringLiteral("Daten"), QStringLiteral("KiBiGwebExportBisJahresende"),
+             Value(chkBisJahresende->isChecked() ? QStringLiteral("1") : QStringLiteral("0")));
+    xform::closeEvent(e);
+}
+
+bool asskibigwebexport::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double click on the period's label opens the individual period without asking.
+    if (watched == lblEndMonat && event->type() == QEvent::MouseButtonDblClick && m_step == 1) {
+        setindividuell(false);
+        return true;
+    }
+    return xform::eventFilter(watched, event);
+}
+
+void registerFundingForms(FormFactory &factory)
+{
+    registerForm<asskibigwebexport>(factory, QStringLiteral("asskibigwebexport"));
+}
+
+} // namespace kita

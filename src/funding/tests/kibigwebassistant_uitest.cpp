@@ -1,0 +1,154 @@
+// The portal export assistant worked as a user does: opened by its name as the extras
+// menu opens it, the year and key of step 1 checked, the log of step 2, the folder the
+// user types in step 3, and the file in that folder on step 5.
+#include "funding/forms/kibigwebassistant.h"
+#include "kibigwebclient.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/fileboxes.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QProcess>
+#include <QTextBrowser>
+
+namespace kita::test {
+namespace {
+
+class KibigWebAssistant : public KibigWebClient
+{
+protected:
+    void SetUp() override
+    {
+        KibigWebClient::SetUp();
+        registerFundingForms(factory);
+    }
+    void TearDown() override
+    {
+        for (int i = registry.count(); i >= 1; --i)
+            if (auto *w = qobject_cast<QWidget *>(registry.getformreference(i)->object()))
+                delete w;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    asskibigwebexport *open()
+    {
+        registry.doform(QStringLiteral("asskibigwebexport"));
+        if (registry.count() == 0)
+            return nullptr;
+        QObject *o = registry.getformreference(registry.count())->object();
+        auto *f = dynamic_cast<asskibigwebexport *>(o);
+        if (!f && o)
+            f = dynamic_cast<asskibigwebexport *>(
+                o->findChild<QWidget *>(QStringLiteral("asskibigwebexport")));
+        if (f) {
+            f->show();
+            QApplication::setActiveWindow(f);
+        }
+        return f;
+    }
+
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+};
+
+TEST_F(KibigWebAssistant, TheExportIsWrittenIntoTheFolderTheUserTypes)
+{
+    asskibigwebexport *f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Datenexport für KiBiG.web"));
+    EXPECT_EQ(f->step(), 1);
+    EXPECT_EQ(f->txtEinrNummer->text(), QStringLiteral("09185678"));
+    // 2020 to this year plus two; this year offers June (the month before July) to December.
+    EXPECT_EQ(f->cboDivaJahr->count(), 8);
+    EXPECT_EQ(f->cboDivaJahr->currentText(), QStringLiteral("2025"));
+    EXPECT_EQ(f->cboEndMonat->itemText(0), QStringLiteral("Juni 2025"));
+    EXPECT_EQ(f->cboEndMonat->currentText(), QStringLiteral("Dezember 2025"));
+    EXPECT_FALSE(button(f, QStringLiteral("cmdZurueck"))->isEnabled());
+    ASSERT_TRUE(renderPng(f, QStringLiteral("kibigweb_assistant_1")));
+
+    // No key, then a short one; the user stays on step 1.
+    prompter.expectMessage(
+        QStringLiteral("Bitte geben Sie den Benutzerschlüssel für den Import in KiBiG.web an!"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->step(), 1);
+    typeInto(f->txtUserKey, kKibigKey.left(31));
+    prompter.expectMessage(QStringLiteral("Der Schlüssel muss 32 Zeichen lang sein!"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->step(), 1);
+
+    // Transfer up to June: the data of 2025 until June.
+    typeInto(f->txtUserKey, kKibigKey);
+    f->chkBisJahresende->click();
+    EXPECT_EQ(f->cboEndMonat->currentText(), QStringLiteral("Juni 2025"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 2);
+    EXPECT_TRUE(f->htmProtokoll->toPlainText().contains(QStringLiteral("60 Kinder ermittelt")));
+    EXPECT_TRUE(button(f, QStringLiteral("cmdWeiter"))->isEnabled());
+    EXPECT_TRUE(button(f, QStringLiteral("cmdDrucken"))->isVisible());
+    ASSERT_TRUE(renderPng(f, QStringLiteral("kibigweb_assistant_2")));
+
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 3);
+    EXPECT_FALSE(f->chkMandantengruppe->isVisible());
+    EXPECT_TRUE(f->chkSchliesszeiten->isChecked());
+    // A folder that does not exist keeps step 3.
+    typeInto(f->txtExportPfad->txtPathName, outDir() + QStringLiteral("/fehlt"));
+    prompter.expectMessage(QStringLiteral("existiert nicht."));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->step(), 3);
+    typeInto(f->txtExportPfad->txtPathName, outDir());
+    f->chkKeineKindNamen->click();
+    ASSERT_TRUE(renderPng(f, QStringLiteral("kibigweb_assistant_3")));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 5);
+    ASSERT_TRUE(renderPng(f, QStringLiteral("kibigweb_assistant_5")));
+
+    const QString name = QStringLiteral("kibig_daten_09185678_200720251030.xml");
+    EXPECT_EQ(f->lblDateien->text(), name);
+    EXPECT_TRUE(f->lblOrdner->text().startsWith(QStringLiteral("Folgende Datei wurde im Verzeichnis\n")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QDir::toNativeSeparators(outDir() + u'/') + name);
+    EXPECT_EQ(button(f, QStringLiteral("cmdWeiter"))->text(), QStringLiteral("&Beenden"));
+    EXPECT_FALSE(button(f, QStringLiteral("cmdZurueck"))->isEnabled());
+    QFile file(outDir() + u'/' + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray x = file.readAll();
+    EXPECT_EQ(x.count("<MonatsdatenKind>"), 60);
+    EXPECT_TRUE(x.contains("<Bezeichnung>Kind 1</Bezeichnung>"));
+    EXPECT_TRUE(x.contains("<Belegung07>0</Belegung07>"));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
+    ASSERT_TRUE(lint.waitForFinished(10000));
+    EXPECT_EQ(lint.exitCode(), 0);
+    // The key is kept in its encrypted form.
+    EXPECT_FALSE(
+        queryRows(db(), QStringLiteral("SELECT kibigwkey FROM sys.sysuse")).value(0).contains(kKibigKey));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(KibigWebAssistant, AnIndividualPeriodRefusesAnEndBeforeTheBeginAndClosingAsks)
+{
+    asskibigwebexport *f = open();
+    ASSERT_NE(f, nullptr);
+    prompter.expectConfirmCheck(QStringLiteral("individuell festlegen?"), true);
+    clickButton(f, QStringLiteral("cmdIndividuell"));
+    EXPECT_EQ(f->lblEndMonat->text(), QStringLiteral("Übertragungszeitraum"));
+    EXPECT_TRUE(f->cboBegMonat->isVisible());
+    EXPECT_EQ(f->cboEndMonat->count(), 12);
+    typeInto(f->txtUserKey, kKibigKey);
+    f->cboBegMonat->setCurrentIndex(5);
+    f->cboEndMonat->setCurrentIndex(2);
+    prompter.expectMessage(QStringLiteral("Das Übertragungsende kann nicht vor dem Beginn sein!"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->step(), 1);
+
+    prompter.expectQuestion(QStringLiteral("Wollen Sie den Assistenten wirklich verlassen?"), false);
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+}
+
+} // namespace
+} // namespace kita::test
