@@ -265,6 +265,8 @@ public:
     qint64 setdebitornrofadress(qint64 adrnr, const QString &name);
     qint64 setdebitornrofkind(qint64 adrnr, qint64 kindnr, const QString &kindname);
     bool setbelegdebitor(const QString &debtype, qint64 fadnr, qint64 bgnr, qint64 bvnr, qint64 belegnr);
+    // The debtor cursor curDE: one row per payer and child with an amount, by debtor number.
+    bool readdebitoren();
     bool isdebitortoexport(qint64 fadnr, bool lbzext) const;
     virtual QString formatdebitorennr(qint64 fadnr) const;
     virtual bool createdebitorenfile();
