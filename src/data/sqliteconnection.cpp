@@ -697,7 +697,7 @@ bool SqliteConnection::query(const QString &sql, const Params &params, QueryResu
                 row.append(pool.value(text));
                 continue;
             }
-            row.append(st->value(i));
+            row.append(readValue(raw, i, type));
         }
         result.rows.append(std::move(row));
     }
