@@ -653,7 +653,7 @@ QString boextkibigexport::countpersonalinabrechnungszeitraum()
                               "ermittelt.</b>"));
 }
 
-void boextkibigexport::geteinrichtungsdaten()
+void boextkibigexport::readeinrichtung()
 {
     QueryResult r;
     QString nr;
@@ -668,6 +668,12 @@ void boextkibigexport::geteinrichtungsdaten()
         nr.remove(u' ');
     }
     er.einrnummer = nr;
+}
+
+void boextkibigexport::geteinrichtungsdaten()
+{
+    readeinrichtung();
+    const QString nr = er.einrnummer;
     QString missing;
     if (trname.isEmpty())
         missing += QStringLiteral("Kein Name des Trägers angegeben.<br>");

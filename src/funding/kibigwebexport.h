@@ -61,6 +61,8 @@ public:
     void getpersonaldaten();
     QString countpersonalinabrechnungszeitraum();
     void geteinrichtungsdaten();
+    // The operator name and facility number of the active client, without log lines.
+    void readeinrichtung();
     void getschliesszeiten();
     kibigoptionen optionen() const;
 

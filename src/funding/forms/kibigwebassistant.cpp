@@ -275,7 +275,7 @@ bool asskibigwebexport::Init(bool skipAfterInit)
     cboDivaJahr->setValue(Value(QString::number(appContext().today().year())));
     fillendmonate();
     cboDivaJahr->setFocus();
-    boEndAbr->geteinrichtungsdaten();
+    boEndAbr->readeinrichtung();
     txtEinrNummer->setValue(Value(boEndAbr->er.einrnummer));
     txtUserKey->setValue(Value(boEndAbr->ckibiguserkey));
     chkKeineKindNamen->setChecked(
