@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "fees/bobarten.h"
 #include "fees/feetypebos.h"
+#include "fees/forms/collectionassistant.h"
 #include "fees/forms/feeforms.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/commandpanel.h"
@@ -366,6 +367,7 @@ void registerFeeForms(FormFactory &factory)
     detail::registerFeeSchemaForms(factory);
     detail::registerChildFeeStatus();
     detail::registerAgreementForms(factory);
+    registerCollectionAssistant(factory);
     detail::registerPaymentForms(factory);
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));
     registerForm<frmbatcheditbeitragsarten, QString, QString>(factory,

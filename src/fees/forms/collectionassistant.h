@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ui/forms/xform.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class QTableWidget;
+class QTextBrowser;
+
+namespace kita {
+
+class bobeitragsexport;
+class bocalcbbelege;
+class FormFactory;
+class xbutton;
+class xcheckbox;
+class xcombobox;
+class xdatetextbox;
+class xoptiongroup;
+class xtextbox;
+
+// The fee-collection assistant ("Beiträge ermitteln"): holds the month's lock, lets the
+// billing run determine the due fees, shows the protocol and the list of due fees, then
+// bills them internally or as SEPA direct debits, or exports them through the configured
+// exporter; in print mode it only determines and prints. Its pages follow a table by mode
+// and kind of collection.
+class assbeitragserhebung : public xform
+{
+public:
+    assbeitragserhebung();
+    ~assbeitragserhebung() override;
+
+    // The page sequence of a mode ("A", "P") and kind of collection ("E", "D", "I", "-"),
+    // two digits per page; the page at index i (from 1) of a sequence, 1 outside it.
+    static QString pagesequence(const QString &mode, const QString &kind);
+    static int pageof(const QString &sequence, int index);
+    // The lock key of a billing day's month: "BA" + yyyymm.
+    static QString lockkey(const QDate &day);
+
+    bool Init(bool skipAfterInit = false) override;
+
+    // The page shown (the assistant's own numbering, 1 to 9).
+    int page() const { return m_page; }
+    void next();
+    void back();
+
+    // State, as the form keeps it.
+    QString cmode = QStringLiteral("A");
+    QString cabrart = QStringLiteral("D");
+    QString cabrmode;
+    QString cpagesequence;
+    int nactivepage = 1;
+    int npages = 0;
+    QString clockkey;
+    QString clogfile;
+    QString cexplogfile;
+    bool lsetbezahltbeils = false;
+    qint64 nbanknr = 0;
+    QDate dfaellig;
+    QString cverwzw1, cverwzw2;
+    int nlscount = 0, ngscount = 0;
+    qint64 nblaufnr = 0;
+    bool lstorno = false;
+
+    std::unique_ptr<bocalcbbelege> boCalcBeitr;
+    std::unique_ptr<bobeitragsexport> boBExport;
+
+    // The controls the tests and the page flow reach.
+    QLabel *lblSchritt, *lblTitel;
+    QStackedWidget *pages;
+    xoptiongroup *optModus;
+    xcombobox *cboSchema;
+    xdatetextbox *txtAbrechnungstag, *txtFaellig, *txtBeitragsdatum, *txtBelegdatum;
+    QLabel *lblFaellig, *lblBeitragsdatum, *lblZahlungsweise, *lblAbrArt, *lblBelegdatum;
+    xcombobox *cboZahlungsweise, *cboAbrArt;
+    xcheckbox *chkKinderOhneBeitrag;
+    QTextBrowser *htmProtokoll;
+    QLabel *lblListe, *lblAnzahl, *lblSumme, *lblSummeJA, *lblLS, *lblGS;
+    QTableWidget *grdListe;
+    xcombobox *cboHausbank;
+    xdatetextbox *txtLSFaellig;
+    xtextbox *txtVerwZW;
+    xcheckbox *chkBezahlt;
+    QLabel *lblErgebnis;
+    xoptiongroup *optWeiter;
+    xoptiongroup *optDruckWeiter;
+    QTextBrowser *htmExport;
+    xtextbox *txtExportPfad, *txtDateinummer;
+    xbutton *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen, *cmdDrucken, *cmdVarBeitraege;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void showpage(int n);
+    bool closepage(int n);
+    bool takelock();
+    void freelock();
+    void setmode(const QString &mode);
+    void fillabrarten();
+    void fillschemas();
+    void fillhausbanken();
+    void setabrechnungsparams();
+    bool validateabrechnungsmode();
+    bool getfaelligebeitraege();
+    void filllist();
+    bool validatezvparams();
+    bool createlastschriften();
+    bool bill(bool paid, qint64 run = 0);
+    bool lastschriften();
+    bool singleexport();
+    bool intern();
+    void logabrechnung(const QString &text);
+    QString getlastschriftinfo() const;
+    void print();
+    void finish();
+
+    int m_page = 1;
+    bool m_nextenabled = true;
+    QString m_exportclass;
+};
+
+void registerCollectionAssistant(FormFactory &factory);
+
+} // namespace kita

@@ -1,0 +1,219 @@
+// The fee-collection assistant worked through its pages with real widgets over the billing
+// fixture's March 2025 (40 children, every pay kind): the page sequences by mode and kind,
+// SEPA direct debits from page 1 to page 5 with the written run, its payment rows and the
+// month's lock, internal billing, the rights of the billing steps, and a month held by
+// another workstation that keeps the assistant on page 1.
+
+#include "data/bankkit.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/dataservices.h"
+#include "data/lock.h"
+#include "data/odbc.h"
+#include "data/systables.h"
+#include "exports/exportsinstall.h"
+#include "fees/calcbbelege.h"
+#include "fees/forms/collectionassistant.h"
+#include "fees/tests/billingfixture.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/hooks.h"
+#include "users/usertables.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+TEST(CollectionAssistantPages, FollowTheSequenceOfModeAndKind)
+{
+    const struct
+    {
+        const char *mode, *kind, *pages;
+    } cases[] = {{"A", "E", "0102030809"}, {"A", "D", "0102030405"}, {"A", "I", "01020305"},
+                 {"A", "-", "01020305"},   {"P", "-", "01020607"},   {"P", "D", "01020607"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(assbeitragserhebung::pagesequence(QString::fromLatin1(c.mode), QString::fromLatin1(c.kind)),
+                  QString::fromLatin1(c.pages))
+            << c.mode << c.kind;
+    const QString seq = QStringLiteral("0102030809");
+    EXPECT_EQ(assbeitragserhebung::pageof(seq, 4), 8);
+    EXPECT_EQ(assbeitragserhebung::pageof(seq, 5), 9);
+    EXPECT_EQ(assbeitragserhebung::pageof(seq, 0), 1);
+    EXPECT_EQ(assbeitragserhebung::pageof(seq, 6), 1);
+    EXPECT_EQ(assbeitragserhebung::lockkey(QDate(2024, 3, 31)), QStringLiteral("BA202403"));
+}
+
+class CollectionAssistant : public ClientFixture
+{
+protected:
+    CollectionAssistant()
+        : ClientFixture(
+              ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        registerSystemTables();
+        registerUserTables();
+        ASSERT_TRUE(createUserTables(db()));
+        for (const char *t : {"sysblz", "sysman", "sysmba"}) {
+            if (!tablePresent(QString::fromLatin1(t))) {
+                ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
+                                                   QStringLiteral("sys")))
+                    << t;
+            }
+        }
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES "
+                                     "('37040044', 'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', "
+                                     "'COBADEFFXXX', '13'), ('12030000', 'DKB', 'DKB', '10117', 'Berlin', "
+                                     "'BYLADEM1001', '09')")));
+        ASSERT_TRUE(bindBankKit());
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.sysman (mannr, id, name, einrichtng, namedta, sepaglid, smandfrmt, einrnummer) "
+            "VALUES (1, 'K01', 'Kita Sonnenschein', 'Kita Sonnenschein', 'Kita Sonnenschein', "
+            "'DE98ZZZ09999999999', 'DIDI-[KINDID5]-[MANDATNR]', '4711')")));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, lfdnr, name, blz, bic, iban) "
+                                     "VALUES (1, 1, 1, 'Commerzbank', '37040044', 'COBADEFFXXX', "
+                                     "'DE89370400440532013000')")));
+        ASSERT_TRUE(fixture.seed(40)) << fixture.error.toStdString();
+        ctx.setOption(QStringLiteral("abrarten"), true);
+        setBoUser(7);
+        installExports();
+    }
+    void TearDown() override
+    {
+        delete form;
+        unbindBankKit();
+        ClientFixture::TearDown();
+    }
+    void open()
+    {
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        form->show();
+    }
+    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+    void kind(const char *k) { form->cboAbrArt->setValue(Value(QString::fromLatin1(k))); }
+    QStringList stored(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+    QStringList locks() { return stored("SELECT lkey, usernr FROM main.block WHERE lstat = 1"); }
+    void shot(const QString &name)
+    {
+        QTest::qWait(20);
+        EXPECT_TRUE(renderPng(form, QStringLiteral("collectionassistant_") + name));
+    }
+
+    BillingFixture fixture;
+    assbeitragserhebung *form = nullptr;
+};
+
+TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
+{
+    open();
+    EXPECT_EQ(form->lblTitel->text(), QStringLiteral("Beiträge ermitteln für Kita Sonnenschein"));
+    EXPECT_EQ(form->txtAbrechnungstag->value().toDate(), QDate(2025, 3, 20));
+    EXPECT_EQ(form->cboSchema->currentText(), QStringLiteral("Kindergarten"));
+    kind("D");
+    shot(QStringLiteral("1"));
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(locks(), QStringList{QStringLiteral("BA202503|7")});
+    EXPECT_FALSE(form->htmProtokoll->toPlainText().isEmpty());
+    EXPECT_FALSE(form->cmdZurueck->isHidden());
+    shot(QStringLiteral("2"));
+
+    // Back to page 1 frees the lock; on again takes it and determines anew.
+    QTest::mouseClick(form->cmdZurueck, Qt::LeftButton);
+    EXPECT_EQ(form->page(), 1);
+    EXPECT_TRUE(locks().isEmpty());
+    next();
+    ASSERT_EQ(form->page(), 2);
+    ASSERT_TRUE(form->cmdWeiter->isEnabled()) << form->htmProtokoll->toPlainText().toStdString();
+    next();
+    ASSERT_EQ(form->page(), 3);
+    EXPECT_EQ(form->lblListe->text(),
+              QStringLiteral("Liste der fälligen Beiträge für den Lastschrifteinzug"));
+    EXPECT_GT(form->grdListe->rowCount(), 30);
+    EXPECT_EQ(form->grdListe->item(0, 1)->text(), QStringLiteral("Kind01 Anna"));
+    EXPECT_TRUE(form->lblGS->isVisibleTo(form)); // child 13's refund is a credit
+    shot(QStringLiteral("3"));
+    next();
+    ASSERT_EQ(form->page(), 4);
+    EXPECT_EQ(form->txtLSFaellig->value().toDate(), QDate(2025, 3, 20));
+    EXPECT_EQ(form->cboHausbank->value().toInt(), 1);
+    shot(QStringLiteral("4"));
+    next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(form->lblErgebnis->text(),
+              QStringLiteral("9 Lastschriften und eine Gutschrift wurden angelegt!"));
+    EXPECT_FALSE(form->cmdZurueck->isEnabled());
+    EXPECT_EQ(form->cmdFertig->text(), QStringLiteral("Beenden"));
+    EXPECT_TRUE(locks().isEmpty());
+    shot(QStringLiteral("5"));
+
+    // One run; its positions billed; the debits wait for the SEPA file with the run's sum.
+    EXPECT_EQ(stored("SELECT count(*), abrart FROM blauf WHERE blnr > 1"),
+              QStringList{QStringLiteral("1|D")});
+    EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr = (SELECT blnr FROM blauf WHERE blnr > 1)"),
+              stored("SELECT anzahl FROM blauf WHERE blnr > 1"));
+    EXPECT_EQ(stored("SELECT zahlart, count(*), sum(betrag) FROM szahlung GROUP BY zahlart ORDER BY 1"),
+              (QStringList{QStringLiteral("L|9|17325000"), QStringLiteral("U|1|500000")}));
+}
+
+TEST_F(CollectionAssistant, InternalBillingNeedsItsRightAndEndsOnTheResultPage)
+{
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return !(module == u"beitr" && letter == u'3');
+    };
+    // The run bills the fee types of the kind of collection chosen.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'I'")));
+    open();
+    kind("I");
+    next();
+    ASSERT_EQ(form->page(), 2);
+    ASSERT_TRUE(form->cmdWeiter->isEnabled()) << form->htmProtokoll->toPlainText().toStdString();
+    next();
+    ASSERT_EQ(form->page(), 3);
+    prompter.expectMessage(
+        QStringLiteral("Sie haben keine Berechtigung zur internen Abrechnung der Beitragsdaten!"));
+    next();
+    EXPECT_EQ(form->page(), 3);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{QStringLiteral("0")});
+
+    uiHooks().rightsResolver = nullptr;
+    next();
+    ASSERT_EQ(form->page(), 5);
+    EXPECT_EQ(form->lblErgebnis->text(), QStringLiteral("Beiträge wurden intern abgerechnet!"));
+    EXPECT_EQ(stored("SELECT abrart FROM blauf WHERE blnr > 1"), QStringList{QStringLiteral("I")});
+    EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(CollectionAssistant, AMonthHeldByAnotherWorkstationKeepsPageOne)
+{
+    setBoUser(8);
+    ASSERT_TRUE(applicationLock().set(QStringLiteral("BA202503"), QString(), true));
+    setBoUser(7);
+    open();
+    kind("D");
+    prompter.expectChoice(QStringLiteral("Die Beiträge dieses Monats werden derzeit von einer anderen Person "
+                                         "bearbeitet oder abgerechnet!"),
+                          QStringLiteral("ok"));
+    next();
+    EXPECT_EQ(form->page(), 1);
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(locks(), QStringList{QStringLiteral("BA202503|8")});
+}
+
+} // namespace
+} // namespace kita::test
