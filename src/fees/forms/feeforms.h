@@ -15,6 +15,7 @@ void registerChildFeeStatus();
 void registerAgreementForms(FormFactory &factory);
 void registerLongAddressForms(FormFactory &factory);
 void registerPaymentForms(FormFactory &factory);
+void registerPayerForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita

@@ -631,6 +631,7 @@ void registerPaymentForms(FormFactory &factory)
                  });
     registerForm<frmZahlungseingang>(factory, QStringLiteral("frmZahlungseingang"));
     registerForm<dsfOffenePosten>(factory, QStringLiteral("dsfOffenePosten"));
+    registerPayerForms(factory);
 }
 } // namespace detail
 

@@ -19,6 +19,7 @@
 #include "exports/exportsinstall.h"
 #include "fees/forms/exportforms.h"
 #include "fees/forms/feeforms.h"
+#include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
 #include "io/ioinstall.h"
@@ -212,6 +213,8 @@ void ProgramRoot::install(xapplication &app)
         kita.man->taskauswahlchanged = [] { aktualisiereTaskAuswahl(); };
         staffHooks().openableClients = [&kita] { return kita.man->mandanten(); };
         staffHooks().activateClient = [&kita](qint64 client) { return kita.man->setactivemandant(client); };
+        feesHooks().openableClients = [&kita] { return kita.man->mandanten(); };
+        feesHooks().activateClient = [&kita](qint64 client) { return kita.man->setactivemandant(client); };
         // The menu's print and search entries follow the standard toolbar's buttons.
         menuServices().printEnabled = [] {
             const xstdtoolbar *t = toolbars().oToolbar;

@@ -1,0 +1,176 @@
+// The fee payers of all clients and the pick list of fee payers.
+
+#include "children/addressmerge.h"
+#include "fees/forms/feeforms.h"
+#include "fees/hooks.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "ui/selectdefinitions.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QAbstractItemModel>
+#include <QPushButton>
+
+namespace kita {
+
+namespace {
+
+QList<qint64> openableClients()
+{
+    QList<qint64> list;
+    if (feesHooks().openableClients)
+        list = feesHooks().openableClients();
+    if (list.isEmpty())
+        list << appContext().clientNumber();
+    return list;
+}
+
+// A row's client becomes the active one only when the user may open it.
+bool activateClient(qint64 client)
+{
+    if (client <= 0 || !openableClients().contains(client)) {
+        MsgInfo(noRightText());
+        return false;
+    }
+    if (client == appContext().clientNumber())
+        return true;
+    const auto &activate = feesHooks().activateClient;
+    return activate && activate(client);
+}
+
+// The fee payers of every client the user may open; a row is edited and removed in its own
+// client, which stays the active one afterwards.
+class dsfallebzahler : public xselectform
+{
+public:
+    dsfallebzahler() : xselectform(QStringLiteral("dsfallebzahler"), QStringLiteral("dsfallebzahler"))
+    {
+        setWindowTitle(QStringLiteral("Beitragszahler suchen"));
+        setMinimumWidth(670);
+        cmoduleid = QStringLiteral("ad");
+        cmoduleperm = QStringLiteral("l");
+        slm->cmoduleid = QStringLiteral("ad");
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
+        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
+            .beginsWith();
+        addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse"))
+            .like();
+        row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
+             addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
+             addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+        sm.SQL.lallclients = true;
+        sm.beforeselect = [this] {
+            QStringList marks;
+            Params p;
+            for (qint64 c : openableClients()) {
+                marks << QStringLiteral("?");
+                p << Value(c);
+            }
+            sm.SQL.addwherestr(QStringLiteral("a.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
+        };
+        slm->editor = [this](const QString &, const Value &key, bool isNew) {
+            if (isNew || key.isNull() || !activateClient(rowClient()))
+                return;
+            if (!userAllowed(QStringLiteral("ad"), u'v')) {
+                MsgInfo(noRightText());
+                return;
+            }
+            formsRegistry().doform(QStringLiteral("demBZahlerMod"), {Value(qint64(key.toInt()))});
+        };
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        if (cmdDsDelete) {
+            cmdDsDelete->disconnect();
+            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
+        }
+        return true;
+    }
+
+    // The list is not fixed to one client and not searched again on becoming active.
+    void Activate() override
+    {
+        const bool fix = lfixmandant;
+        lfixmandant = false;
+        xselectform::Activate();
+        lfixmandant = fix;
+    }
+
+private:
+    int clientColumn() const
+    {
+        const QAbstractItemModel *m = slm->lstList->model();
+        for (int c = 0; m && c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
+                return c;
+        return -1;
+    }
+
+    qint64 rowClient() const
+    {
+        const QAbstractItemModel *m = slm->lstList->model();
+        const int row = slm->lstList->currentIndex().row(), col = clientColumn();
+        return m && row >= 0 && col >= 0 ? m->index(row, col).data().toString().trimmed().toLongLong() : 0;
+    }
+
+    void removemarked()
+    {
+        if (!userAllowed(QStringLiteral("ad"), u'd')) {
+            MsgInfo(noRightText());
+            return;
+        }
+        const QAbstractItemModel *m = slm->lstList->model();
+        const QList<Value> keys = slm->markedKeys();
+        const int col = clientColumn();
+        if (keys.isEmpty() || !m || col < 0) {
+            MsgInfo(dataIdMessage(QStringLiteral("ad"), QStringLiteral("_noentryselected")));
+            return;
+        }
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const Value key = Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
+            if (!keys.contains(key) ||
+                !activateClient(m->index(r, col).data().toString().trimmed().toLongLong()))
+                continue;
+            const QString who = m->index(r, col + 1).data().toString().trimmed() + QStringLiteral(", ") +
+                                m->index(r, col + 2).data().toString().trimmed();
+            const QString answer =
+                formsRegistry().doform(QStringLiteral("frmadrdelarv"), {Value(who)}).toString();
+            QString error;
+            if (!applyaddressremoval(key.toInt(), answer, &error) && !error.isEmpty())
+                MsgInfo(error);
+        }
+        sm.select(QString(), true);
+    }
+};
+
+} // namespace
+
+namespace detail {
+void registerPayerForms(FormFactory &factory)
+{
+    registerForm<dsfallebzahler>(factory, QStringLiteral("dsfallebzahler"));
+    // The payer form of the list across clients edits the payer as the client's own list does.
+    factory.add(QStringLiteral("demBZahlerMod"), [&factory](const QList<Value> &params) {
+        return factory.create(QStringLiteral("demBZahler"), params);
+    });
+    // The pick list of fee payers is the address pick list over the payers' list.
+    factory.add(QStringLiteral("dpfBZahler"), [&factory](const QList<Value> &params) {
+        QList<Value> p = params;
+        while (p.size() < 3)
+            p << Value();
+        if (p.at(2).toString().trimmed().isEmpty())
+            p[2] = Value(QStringLiteral("dpfbzahler"));
+        return factory.create(QStringLiteral("dpfAdressen"), p);
+    });
+}
+} // namespace detail
+
+} // namespace kita

@@ -1,0 +1,11 @@
+#include "fees/hooks.h"
+
+namespace kita {
+
+FeesHooks &feesHooks()
+{
+    static ModuleHooks<FeesHooks> hooks(QStringLiteral("fees"));
+    return hooks.get();
+}
+
+} // namespace kita

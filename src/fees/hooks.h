@@ -1,0 +1,27 @@
+#pragma once
+
+#include "util/hookregistry.h"
+
+#include <QList>
+#include <functional>
+
+namespace kita {
+
+// What the fee screens need from the program above them.
+struct FeesHooks
+{
+    // The clients the logged-in user may open.
+    std::function<QList<qint64>()> openableClients;
+    // Makes a client the active one of the application; false when it cannot be opened.
+    std::function<bool(qint64 client)> activateClient;
+
+    template <class V> void visit(V &&v) const
+    {
+        v("openableClients", openableClients);
+        v("activateClient", activateClient);
+    }
+};
+
+FeesHooks &feesHooks();
+
+} // namespace kita
