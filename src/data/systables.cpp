@@ -59,7 +59,7 @@ void doRegister()
              f("zeichen", 'C', 10),   f("perm", 'M'),        f("rolenr", 'I', 4), f("dioezese", 'C', 1),
              f("userpath", 'C', 200), f("telefon", 'C', 30), f("fax", 'C', 30),   f("email", 'M'),
              f("lastlogin", 'T'),     f("lastlogout", 'T'),  f("lastpwch", 'D'),  f("pwtochange", 'L'),
-             f("anldat", 'T'),        f("aendat", 'T'),      f("gettasks", 'L'),  f("kibigwkey", 'C', 32)}));
+             f("anldat", 'T'),        f("aendat", 'T'),      f("gettasks", 'L'),  f("kibigwkey", 'C', 200)}));
     cat.addTable(
         sys("tasks", "tasknr",
             {f("tasknr", 'I', 4),  f("parentnr", 'I', 4), f("tasktype", 'C', 1), f("betreff", 'C', 80),

@@ -186,7 +186,7 @@ exec sysuse groupOne with sysman.plschueler
 add sysman extmanid C 10 extmanpar C 50 delmark C 1 einrnrkir C 12 stregio N 8 steinrnr N 6
 add sysman sttrart C 2 strechtsf C 2 stinteg L stnurbeh L stbetrang L staehnli L steltini L
 add sysman stogrustr L bereiche N 1 parentnr I status C 1 kname C 20 info1 M info2 M info3 M
-add sysman info4 M info5 M kibigwkey C 32 zenthide L bezirk C 2 stzeitvon C 5 stzeitbis C 5
+add sysman info4 M info5 M kibigwkey C 200 zenthide L bezirk C 2 stzeitvon C 5 stzeitbis C 5
 add sysman oeffntage N 1 plallg N 4 pl2mode C 1 sepaglid C 18 smandfrmt C 40 bcolor I
 add sysman trgeschl C 1 beitrverf C 15 portalverf C 30 portalid C 25 mff L fixjahr C 4
 add sysman behindfakt Y fzspar C 100 dsbeauftr M plintmode C 1 foerdnotiz M stmigeschl L
@@ -202,7 +202,7 @@ add sysmba sepaglid C 18 archiv L
 fit sysmba kontoinh C 50
 add sysuse dioezese C 1
 hook addDioezesanID with sysuse.dioezese
-add sysuse userpath C 200 kibigwkey C 32 telefon C 30 fax C 30 email M manbernr I lastlogin T
+add sysuse userpath C 200 kibigwkey C 200 telefon C 30 fax C 30 email M manbernr I lastlogin T
 add sysuse lastlogout T lastpwch D pwtochange L
 fit sysuse name C 40 pw C 82
 add sysuse anldat T aendat T gettasks L

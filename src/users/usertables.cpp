@@ -59,7 +59,7 @@ void doRegister()
          f("stinteg", 'L', 1), f("stnurbeh", 'L', 1), f("stbetrang", 'L', 1), f("staehnli", 'L', 1),
          f("steltini", 'L', 1), f("stogrustr", 'L', 1), f("stmigeschl", 'L', 1), f("stzeitvon", 'C', 5),
          f("stzeitbis", 'C', 5), f("bereiche", 'N', 1), f("kname", 'C', 20), f("info1", 'M'), f("info2", 'M'),
-         f("info3", 'M'), f("info4", 'M'), f("info5", 'M'), f("kibigwkey", 'C', 32), f("zenthide", 'L', 1),
+         f("info3", 'M'), f("info4", 'M'), f("info5", 'M'), f("kibigwkey", 'C', 200), f("zenthide", 'L', 1),
          f("bezirk", 'C', 2), f("oeffntage", 'N', 1), f("sepaglid", 'C', 18), f("smandfrmt", 'C', 40),
          f("bcolor", 'I', 4), f("trgeschl", 'C', 1), f("beitrverf", 'C', 15), f("portalverf", 'C', 30),
          f("portalid", 'C', 25), f("mff", 'L', 1), f("fixjahr", 'C', 4), f("behindfakt", 'Y', 8),

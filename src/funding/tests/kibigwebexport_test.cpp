@@ -135,6 +135,12 @@ TEST_F(KibigWebExport, TheImportKeyIsCheckedAndKeptEncryptedAsTyped)
         queryRows(db(), QStringLiteral("SELECT kibigwkey FROM sys.sysuse WHERE usernr = 0")).value(0);
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_FALSE(stored.contains(kKey, Qt::CaseInsensitive));
+    // The encrypted form fits the column on every database, not only where widths are loose.
+    for (const char *table : {"sysuse", "sysman"})
+        EXPECT_GE(
+            Catalogue::instance().table(QLatin1String(table))->field(QStringLiteral("kibigwkey"))->width,
+            stored.size())
+            << table;
     boextkibigexport again;
     EXPECT_EQ(again.ckibiguserkey, kKey);
 }
