@@ -3,6 +3,7 @@
 #include "data/datareader.h"
 #include "fees/forms/debtorbox.h"
 #include "sepa/smandat.h"
+#include "ui/forms/addresscontrols.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
@@ -247,7 +248,11 @@ embzband::embzband(embzbands *set, int band, const QString &prefix, QWidget *par
             showNotAvailable(form);
             return;
         }
-        const qint64 picked = formsRegistry().doform(form, {Value(QStringLiteral("SINGLE"))}).toInt();
+        // The pick list hands the chosen address over through the address slot.
+        pickadressslot() = 0;
+        formsRegistry().doform(form, {Value(QString()), Value(qint64(0))});
+        const qint64 picked = pickadressslot().value_or(0);
+        pickadressslot().reset();
         if (picked > 0)
             choose(picked);
     });

@@ -4,6 +4,7 @@
 // number box and screenshots of a full voucher.
 
 #include "children/childbos.h"
+#include "children/forms/addressforms.h"
 #include "children/forms/kindform.h"
 #include "children/hooks.h"
 #include "data/clientschema.h"
@@ -635,6 +636,32 @@ TEST_F(Agreement, TheListOfAgreementsOpensOneInTheChildRecord)
     em = static_cast<emkindbetr *>(
         static_cast<xeditmodulframe *>(form->findChild<QWidget *>(QStringLiteral("emKindBetr")))->em());
     EXPECT_EQ(em->ds().value(QStringLiteral("bgnr")).toInt(), bv);
+}
+
+TEST_F(Agreement, AnExternalPayerIsPickedFromTheFeePayersList)
+{
+    registerAddressForms(factory);
+    exec("UPDATE main.adressen SET bzahler = 1, erzber = 0 WHERE adrnr = 12");
+    const qint64 bv = storedAgreement();
+    open(QStringLiteral("g") + QString::number(bv));
+    clickButton(page, QStringLiteral("cmdAddBZ"));
+    embzband *second = em->emBZahler->embza1;
+    whenModal([this](QWidget *dlg) {
+        auto *list = control<QTableView>(dlg, QStringLiteral("lstList"));
+        ASSERT_NE(list, nullptr);
+        if (list->model()->rowCount() == 0) {
+            prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+            clickButton(dlg, QStringLiteral("cmdSearch"));
+        }
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        doubleClickRow(list, 0);
+    });
+    clickButton(second, QStringLiteral("cmdPickBZ"));
+    EXPECT_EQ(second->nbznr, 12);
+    EXPECT_EQ(em->ds().value(QStringLiteral("abznr")).toInt(), 12);
+    EXPECT_EQ(second->getbzname(true), QStringLiteral("Berg, Tom"))
+        << "an external payer keeps its full name";
+    em->endedit(QStringLiteral("UNDO"));
 }
 
 TEST_F(Agreement, TheNavigatorPlacesItsWindowByTheAgreementAndToday)
