@@ -12,6 +12,7 @@ namespace kita {
 
 qint64 gnAdrNr = 0;
 qint64 gnArztNr = 0;
+qint64 gnFachdienstNr = 0;
 qint64 gnArbGebNr = 0;
 
 QString categoriesShown(const QString &stored)

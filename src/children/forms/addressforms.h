@@ -14,6 +14,8 @@ class FormFactory;
 extern qint64 gnAdrNr;
 extern qint64 gnArztNr;
 extern qint64 gnArbGebNr;
+// The specialist service saved with OK in its form (staff screens).
+extern qint64 gnFachdienstNr;
 extern qint64 gngemnr;
 extern qint64 gnsunr;
 

@@ -553,7 +553,6 @@ void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)
         {{QStringLiteral("cmdFachdienst"), QStringLiteral("..."), u'e'}}, QStringLiteral("ctFachdienst"));
     lookups << cboFachdienst;
     QObject::connect(fd.value(0), &QPushButton::clicked, frame, [this] {
-        static qint64 gnFachdienstNr = 0;
         // The specialist services' form belongs to the staff screens.
         if (!formsRegistry().factory() ||
             !formsRegistry().factory()->contains(QStringLiteral("demFachdienst"))) {

@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "data/tables.h"
 #include "staff/forms/frmmitarb.h"
+#include "staff/forms/specialistforms.h"
 #include "staff/forms/staffmodules.h"
 #include "staff/hooks.h"
 #include "ui/criteria.h"
@@ -289,6 +290,7 @@ public:
             .like();
         addText(QStringLiteral("txtNaMabid"), QStringLiteral("Mitarb.-ID"), QStringLiteral("b.mabid"));
         addKeyDate();
+        addRegionCriterion(*this, QStringLiteral("a"));
         restrictToClients(*this, QStringLiteral("a"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
             if (isNew || key.isNull() || !activateClient(rowValue(slm, QStringLiteral("Einr.")).toInt()))
@@ -755,6 +757,7 @@ void registerStaffForms(FormFactory &factory)
     registerForm<dsfMabFun>(factory, QStringLiteral("dsfMabFun"));
     registerForm<dsfFunktionen>(factory, QStringLiteral("dsfFunktionen"));
     registerForm<frmPersonalBonusInfo>(factory, QStringLiteral("frmPersonalBonusInfo"));
+    registerSpecialistForms(factory);
     xemform::registerForm(
         factory, QStringLiteral("demAnstell"),
         [] { return new demAnstellForm(QStringLiteral("demAnstell")); }, true);

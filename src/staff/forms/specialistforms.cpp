@@ -1,0 +1,369 @@
+// The specialist services: their list and their edit form around the full address
+// module; and the staff functions of every client the user may open.
+
+#include "staff/forms/specialistforms.h"
+
+#include "children/addressmerge.h"
+#include "children/forms/addressforms.h"
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "fees/forms/longaddress.h"
+#include "staff/hooks.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/emform.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/itemseditbox.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "ui/selectdefinitions.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+
+namespace kita {
+
+namespace {
+
+// ---------------------------------------------------------------- specialist services
+
+class dsfFachdienste : public xselectform
+{
+public:
+    dsfFachdienste() : xselectform(QStringLiteral("dsfFachdienste"), QStringLiteral("dsffachdienste"))
+    {
+        setWindowTitle(QStringLiteral("Fachdienst suchen"));
+        setMinimumWidth(670);
+        cmoduleid = QStringLiteral("az");
+        cmoduleperm = QStringLiteral("l");
+        slm->cmoduleid = QStringLiteral("az");
+        slm->ceditform = QStringLiteral("demFachdienst");
+        slm->creportopt = QStringLiteral("SEM");
+        slm->lblHeader->setText(QStringLiteral("Gefundene Adressen"));
+        lrefreshonactive = true;
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
+        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
+            .beginsWith();
+        addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse"))
+            .like();
+        row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
+             addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
+             addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+        addItems(QStringLiteral("txtKategorie"), QStringLiteral("Kategorie"), QStringLiteral("a.kategorien"));
+        addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_EB"));
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        // A service goes with its address: archived, or deleted when nothing points to it.
+        if (cmdDsDelete) {
+            cmdDsDelete->disconnect();
+            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
+        }
+        return true;
+    }
+
+private:
+    void removemarked()
+    {
+        if (!userAllowed(QStringLiteral("az"), u'd')) {
+            MsgOk(noRightText());
+            return;
+        }
+        const QList<Value> keys = slm->markedKeys();
+        if (keys.isEmpty()) {
+            MsgInfo(dataIdMessage(QStringLiteral("az"), QStringLiteral("_ad_noentryselected")));
+            return;
+        }
+        for (const Value &k : keys) {
+            QueryResult r;
+            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                         QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"), {k}, QString(),
+                         r);
+            QString who;
+            if (!r.isEmpty()) {
+                who = r.rows.at(0).at(0).toString().trimmed();
+                if (const QString first = r.rows.at(0).at(1).toString().trimmed(); !first.isEmpty())
+                    who += QStringLiteral(", ") + first;
+            }
+            const QString answer =
+                formsRegistry().doform(QStringLiteral("frmadrdelarv"), {Value(who)}).toString();
+            QString error;
+            if (!applyaddressremoval(k.toInt(), answer, &error) && !error.isEmpty())
+                MsgInfo(error);
+        }
+        sm.select(QString(), true);
+    }
+};
+
+// The full address of kind "F" with the service's own fields at its right.
+class demFachdienst : public xemform
+{
+public:
+    demFachdienst() : xemform(std::make_unique<emadrlang>(QStringLiteral("F")))
+    {
+        ccaption = QStringLiteral("Fachdienst");
+        cname = QStringLiteral("demFachdienst");
+        cmoduleid = QStringLiteral("az");
+        cmoduleperm = QStringLiteral("v");
+        creportid = QStringLiteral("ad");
+        creportopt = QStringLiteral("SE");
+        lmodal = true;
+        auto *m = module();
+        m->build(emframe());
+        for (auto *l : emframe()->findChildren<QLabel *>())
+            if (l->text() == u"Anr./Titel")
+                l->setText(QStringLiteral("Anrede/Titel"));
+        if (auto *e = emframe()->findChild<xtextbox *>(QStringLiteral("txtEinrichtng")))
+            e->setMaxLength(100);
+
+        FormBuilder b(emframe(), QStringLiteral("adressen"));
+        b.column();
+        b.header(QStringLiteral("Fachdienst"));
+        b.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
+        b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
+        cntKategorien = &b.field(QStringLiteral("Kategorien"),
+                                 new xitemseditbox(QStringLiteral("txtKategorien"), emframe()));
+        cntKategorien->category = QStringLiteral("%d\\kategori");
+        cntKategorien->catid = QStringLiteral("kg");
+        cntKategorien->tableid = QStringLiteral("ad");
+        cntKategorien->field = QStringLiteral("kategorien");
+        cntKategorien->m_cdsid = QStringLiteral("ad");
+        cntKategorien->cdsfield = QStringLiteral("kategorien");
+        cntKategorien->caption = QStringLiteral("Kategorien");
+        cntKategorien->captionnew = QStringLiteral("Neue Kategorie");
+        cntKategorien->text->setReadOnly(true);
+        cntKategorien->cmdPickItems->setText(QStringLiteral("Auswahl"));
+        cntKategorien->setFixedHeight(cntKategorien->fontMetrics().height() * 2 + 10);
+        b.memo(QStringLiteral("edtBemerkung"), QStringLiteral("Notizen"), QStringLiteral("bemerkung"), 6);
+        b.stretch();
+        emframe()->bindControls();
+
+        m->afterdatasetchanged = [this](qint64 adrnr) {
+            nav.updatekeylist(Value(adrnr));
+            nav.setnavstatus();
+        };
+        captionfor = [this](xemform &) {
+            if (em()->lnew)
+                return ccaption + QStringLiteral(" anlegen");
+            const Record &r = em()->ds();
+            return ccaption + QStringLiteral(" ändern - ") +
+                   r.value(QStringLiteral("fname")).toString().trimmed() + QStringLiteral(", ") +
+                   r.value(QStringLiteral("wohnort")).toString().trimmed();
+        };
+        em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &mod) {
+            if (mod.lnew)
+                focusanrede();
+            return true;
+        });
+        em()->sethook(xeditmodul::Hook::AfterSaveDataset, [](xeditmodul &) {
+            formsRegistry().message(QStringLiteral("FACHDIENST"), QStringLiteral("SAVED"), Value(QString()));
+            return true;
+        });
+        // "OK" hands the saved service back to the child's record that opened the form.
+        connect(cmdOK, &QPushButton::pressed, this, [this] { m_ok = true; });
+        onbeforerelease = [this](xemform &) {
+            if (m_ok && !em()->lnew &&
+                !em()->ds().value(QStringLiteral("name")).toString().trimmed().isEmpty())
+                gnFachdienstNr = em()->ds().value(QStringLiteral("adrnr")).toInt();
+            m_ok = false;
+            return true;
+        };
+    }
+
+protected:
+    // The window takes its first focus only once it is shown.
+    void showEvent(QShowEvent *event) override
+    {
+        xemform::showEvent(event);
+        if (em()->lnew)
+            focusanrede();
+    }
+
+private:
+    void focusanrede()
+    {
+        if (auto *anrede = emframe()->findChild<QWidget *>(QStringLiteral("cboAnrede")))
+            detail::focusnew(anrede);
+    }
+    emadrlang *module() const { return static_cast<emadrlang *>(em()); }
+    xitemseditbox *cntKategorien = nullptr;
+    bool m_ok = false;
+};
+
+// ---------------------------------------------------------------- functions of all clients
+
+bool activateClient(qint64 client)
+{
+    if (client <= 0)
+        return false;
+    if (client == appContext().clientNumber())
+        return true;
+    const auto &activate = staffHooks().activateClient;
+    return activate && activate(client);
+}
+
+// The staff functions of every client the user may open; a row opens in its own client,
+// which stays active afterwards.
+class dsfallemabfun : public xselectform
+{
+public:
+    dsfallemabfun() : xselectform(QStringLiteral("dsfallemabfun"), QStringLiteral("dsfallemabfun"))
+    {
+        setWindowTitle(QStringLiteral("Zusatzfunktionen/Qualifikationen suchen"));
+        setMinimumWidth(760);
+        cmoduleid = QStringLiteral("mf");
+        cmoduleperm = QStringLiteral("l");
+        slm->cmoduleid = QStringLiteral("mf");
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
+        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
+            .beginsWith();
+        addText(QStringLiteral("txtCaBetreff"), QStringLiteral("Betreff"), QStringLiteral("t.betreff"))
+            .like();
+        addText(QStringLiteral("txtCaBemerk"), QStringLiteral("Text"), QStringLiteral("t.bemerk")).like();
+        addValues(QStringLiteral("cboTyp"), QStringLiteral("Typ"), QStringLiteral("t.typ"),
+                  {{Value(QStringLiteral("B")), QStringLiteral("Belehrungen/Pflichtschulungen")},
+                   {Value(QStringLiteral("F")), QStringLiteral("Funktionen/Anforderungen")},
+                   {Value(QStringLiteral("W")), QStringLiteral("Weitere interne Funktionen")},
+                   {Value(QStringLiteral("Z")), QStringLiteral("Zusatzqualifikation")}})
+            .tip(QStringLiteral("Auswahl nach Typ"));
+        addPeriod(QStringLiteral("perWiedervorlage"), QStringLiteral("Wiedervorlage"))
+            .field(QStringLiteral("t.vorlagedat"));
+        sm.SQL.lallclients = true;
+        sm.beforeselect = [this] {
+            QList<qint64> list;
+            if (staffHooks().openableClients)
+                list = staffHooks().openableClients();
+            if (list.isEmpty())
+                list << appContext().clientNumber();
+            QStringList marks;
+            Params p;
+            for (qint64 c : list) {
+                marks << QStringLiteral("?");
+                p << Value(c);
+            }
+            sm.SQL.addwherestr(QStringLiteral("t.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
+        };
+        slm->editor = [this](const QString &, const Value &key, bool isNew) {
+            if (isNew || key.isNull() || !activateClient(rowClient()))
+                return;
+            if (!userAllowed(QStringLiteral("mf"), u'v')) {
+                MsgOk(noRightText());
+                return;
+            }
+            formsRegistry().doform(QStringLiteral("demMabFun"), {Value(qint64(key.toInt()))});
+        };
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        return true;
+    }
+
+    // Not bound to one client: activating the list switches nothing back.
+    void Activate() override
+    {
+        const bool fix = lfixmandant;
+        lfixmandant = false;
+        xselectform::Activate();
+        lfixmandant = fix;
+    }
+
+private:
+    qint64 rowClient() const
+    {
+        const QAbstractItemModel *m = slm->lstList->model();
+        const int row = slm->lstList->currentIndex().row();
+        if (!m || row < 0)
+            return 0;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
+                return m->index(row, c).data().toString().trimmed().toLongLong();
+        return 0;
+    }
+};
+
+// The distinct regions of the clients, or the clients of one region.
+QStringList clientRegions()
+{
+    QStringList out;
+    Connection *c = systemConnection();
+    QueryResult r;
+    if (c &&
+        c->query(QStringLiteral("SELECT DISTINCT trim(region) AS v FROM %1 WHERE trim(coalesce(region, '')) "
+                                "<> '' ORDER BY 1")
+                     .arg(systemTable(QStringLiteral("sysman"))),
+                 {}, r))
+        for (int i = 0; i < r.size(); ++i)
+            out << r.value(i, QStringLiteral("v")).toString();
+    return out;
+}
+
+QList<qint64> clientsOfRegion(const QString &region)
+{
+    QList<qint64> out;
+    Connection *c = systemConnection();
+    QueryResult r;
+    if (c && c->query(QStringLiteral("SELECT mnr FROM %1 WHERE trim(region) = ?")
+                          .arg(systemTable(QStringLiteral("sysman"))),
+                      {Value(region)}, r))
+        for (int i = 0; i < r.size(); ++i)
+            out << r.value(i, QStringLiteral("mnr")).toInt();
+    return out;
+}
+
+} // namespace
+
+void addRegionCriterion(xselectform &f, const QString &alias)
+{
+    const QStringList regions = clientRegions();
+    if (regions.isEmpty())
+        return;
+    auto *box = new QComboBox(&f);
+    box->setObjectName(QStringLiteral("cboCaRegion"));
+    box->addItem(QString());
+    box->addItems(regions);
+    f.addCriterion(
+        box, QStringLiteral("Region"),
+        [box, alias](xdatareader &dr) {
+            const QString region = box->currentText().trimmed();
+            if (region.isEmpty())
+                return false;
+            QStringList marks;
+            Params p;
+            for (qint64 c : clientsOfRegion(region)) {
+                marks << QStringLiteral("?");
+                p << Value(c);
+            }
+            if (marks.isEmpty())
+                dr.addwherestr(QStringLiteral("1 = 0"), {});
+            else
+                dr.addwherestr(alias + QStringLiteral(".mnr IN (") + marks.join(QStringLiteral(", ")) + u')',
+                               p);
+            return true;
+        },
+        [box] { return box->currentText().trimmed().isEmpty(); }, [box] { box->setCurrentIndex(0); });
+}
+
+void registerSpecialistForms(FormFactory &factory)
+{
+    registerForm<dsfFachdienste>(factory, QStringLiteral("dsfFachdienste"));
+    registerForm<dsfallemabfun>(factory, QStringLiteral("dsfallemabfun"));
+    xemform::registerForm(
+        factory, QStringLiteral("demFachdienst"), [] { return new demFachdienst(); }, true);
+}
+
+} // namespace kita
