@@ -16,6 +16,7 @@ void registerAgreementForms(FormFactory &factory);
 void registerLongAddressForms(FormFactory &factory);
 void registerPaymentForms(FormFactory &factory);
 void registerPayerForms(FormFactory &factory);
+void registerBatchForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita

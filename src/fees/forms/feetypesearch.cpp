@@ -369,6 +369,7 @@ void registerFeeForms(FormFactory &factory)
     detail::registerAgreementForms(factory);
     registerCollectionAssistant(factory);
     detail::registerPaymentForms(factory);
+    detail::registerBatchForms(factory);
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));
     registerForm<frmbatcheditbeitragsarten, QString, QString>(factory,
                                                               QStringLiteral("frmbatcheditbeitragsarten"));

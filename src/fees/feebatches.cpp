@@ -1,0 +1,557 @@
+#include "fees/feebatches.h"
+
+#include "data/connection.h"
+#include "data/cursors.h"
+#include "data/datareader.h"
+#include "data/dataservices.h"
+#include "data/lock.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "fees/bbeleg.h"
+#include "io/logfile.h"
+#include "kitayear/kindbelegung.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+QString lockKey(int year, int month)
+{
+    return QStringLiteral("BA%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+int monthIndex(int year, int month)
+{
+    return year * 12 + month - 1;
+}
+
+// An open-ended change takes the locks of the year from its first month: those are the
+// months a billing run can be at.
+constexpr int kOpenEndedMonths = 12;
+
+QString clientNames()
+{
+    Connection *c = systemConnection();
+    if (!c)
+        return QString();
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT name, name2 FROM ") + systemTable(QStringLiteral("sysman")) +
+                      QStringLiteral(" WHERE mannr = ?"),
+                  {Value(appContext().clientNumber())}, r) ||
+        r.isEmpty())
+        return QString();
+    return cwc(r.value(0, QStringLiteral("name")).toString().trimmed(),
+               r.value(0, QStringLiteral("name2")).toString().trimmed());
+}
+
+bool option(const char *name)
+{
+    return istrue(appContext().option(QString::fromLatin1(name)));
+}
+
+QString endOfMonthText(const QDate &d)
+{
+    return formatDate(d, QStringLiteral("MMM jjjj"));
+}
+
+} // namespace
+
+QList<QPair<qint64, QString>> feeTemplateList()
+{
+    QList<QPair<qint64, QString>> list;
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v, %d\\beitrsma s"),
+                      QStringLiteral("v.idnr, v.bez AS vbez, s.bez AS sbez"),
+                      QStringLiteral("v.bsmanr = s.bsmanr"), {}, QStringLiteral("s.bez, v.bez"), r))
+        return list;
+    for (int i = 0; i < r.size(); ++i)
+        list.append({r.value(i, QStringLiteral("idnr")).toInt(),
+                     cwc(r.value(i, QStringLiteral("sbez")).toString().trimmed(),
+                         r.value(i, QStringLiteral("vbez")).toString().trimmed(), QStringLiteral(" - "))});
+    return list;
+}
+
+bool readMarkedKeys(const QString &name, QList<qint64> &keys)
+{
+    keys.clear();
+    Session *s = currentSession();
+    if (name.isEmpty() || !s || !s->isOpen() || !cursor::exists(s->connection(), name))
+        return false;
+    QueryResult r;
+    if (!cursor::read(s->connection(), name, r))
+        return false;
+    for (int i = 0; i < r.size(); ++i)
+        keys.append(r.value(i, QStringLiteral("n_id")).toInt());
+    return true;
+}
+
+bool FeeBatch::runLocked(int fromYear, int fromMonth, int toYear, int toMonth, bool openEnded,
+                         const std::function<bool()> &body)
+{
+    cerror.clear();
+    Session *s = currentSession();
+    if (!s || !s->isOpen()) {
+        cerror = QStringLiteral("Es ist keine Datenbank geöffnet.");
+        return false;
+    }
+    const int first = monthIndex(fromYear, fromMonth);
+    const int last = openEnded ? first + kOpenEndedMonths - 1 : monthIndex(toYear, toMonth);
+    xlock &lock = applicationLock();
+    // A month being billed anywhere in the range (also past the locks taken below) refuses
+    // the whole batch.
+    for (const xlock::HeldLock &held : lock.heldlocks()) {
+        if (!held.key.startsWith(QStringLiteral("BA")) || held.key.size() != 8)
+            continue;
+        const int m = monthIndex(held.key.mid(2, 4).toInt(), held.key.mid(6, 2).toInt());
+        if (m >= first && (openEnded || m <= last)) {
+            cerror = QStringLiteral("Die Änderung ist derzeit nicht möglich, da der Monat %1 von %2 "
+                                    "bearbeitet oder abgerechnet wird (seit %3).")
+                         .arg(held.key.mid(6, 2) + u'/' + held.key.mid(2, 4), held.user,
+                              held.since.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+            return false;
+        }
+    }
+    QStringList taken;
+    const auto freeAll = [&] {
+        for (const QString &k : std::as_const(taken))
+            lock.free(k);
+    };
+    for (int m = first; m <= last; ++m) {
+        const QString key = lockKey(m / 12, m % 12 + 1);
+        if (!lock.set(key, QString(), true)) {
+            freeAll();
+            cerror = QStringLiteral("Die Änderung ist derzeit nicht möglich, da der Monat %1 von %2 "
+                                    "bearbeitet oder abgerechnet wird.")
+                         .arg(key.mid(6, 2) + u'/' + key.mid(2, 4), lock.clockuser);
+            return false;
+        }
+        taken << key;
+    }
+    bool ok = false;
+    {
+        Transaction t(s->connection());
+        if (!t.isActive())
+            cerror = s->connection().lastError();
+        else if (body())
+            ok = t.commit();
+        if (!ok && cerror.isEmpty())
+            cerror = s->connection().lastError();
+    }
+    freeAll();
+    return ok;
+}
+
+bool FeeBatch::readChild(qint64 kindnr, QString &name, QDate &leaving)
+{
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                      QStringLiteral("k.name, k.vorname, k.austrdat"), QStringLiteral("k.kindnr = ?"),
+                      {Value(kindnr)}, QString(), r))
+        return false;
+    name = cwc(r.value(0, QStringLiteral("vorname")).toString().trimmed(),
+               r.value(0, QStringLiteral("name")).toString().trimmed());
+    leaving = r.value(0, QStringLiteral("austrdat")).toDate();
+    return true;
+}
+
+void FeeBatch::takeBookings(boBBeleg &bb, qint64 kindnr)
+{
+    boextkindbelegung kb;
+    kb.lincludezeiten = true;
+    kb.getbuchungsdatenfuerbeitrag(kindnr, bb.getbezugsdatum(), option("beitragmitferienbuchung"), 0);
+    bb.setbuchungszeitkat(kb.nbuzeitkat, kb.nfbzeitfaktor, kb.nfbmonate, kb.nbuabrmonate, kb.cferienabrmode,
+                          kb.nbuzeitstd);
+}
+
+bool FeeBatch::failAt(const QString &child, const QString &what, const QString &why)
+{
+    // The record's own error box has told the database's reason already, when it had one.
+    const QString reason = why.trimmed();
+    addlog(child, reason.isEmpty() ? what : what + QStringLiteral(" (") + reason + u')', 3);
+    cerror = QStringLiteral("Bei %1 ist ein Fehler aufgetreten: %2\n").arg(child, what);
+    if (!reason.isEmpty())
+        cerror += reason + u'\n';
+    cerror += QStringLiteral("\nEs wurden keine Änderungen gespeichert.");
+    return false;
+}
+
+void FeeBatch::writeLines(xlogfile &log) const
+{
+    for (const FeeBatchLine &l : lines)
+        log.addline((l.child + QStringLiteral(": ") + l.text).toHtmlEscaped(), Value(qint64(l.status)));
+}
+
+// ---- new agreements for marked children ----
+
+QString FeeBatchCreate::validate() const
+{
+    const int year = appContext().today().year();
+    if (nbsvnr <= 0)
+        return QStringLiteral("Bitte wählen die ein Schema / eine Vorlage für die Beitragsvereinbarung aus!");
+    if (!dbegdate.isValid())
+        return QStringLiteral("Bitte geben Sie an, ab wann die Beitragsvereinbarungen gültig sein sollen!");
+    if (dbegdate.year() < year - 1 || dbegdate.year() > year + 1)
+        return QStringLiteral("Das gewählte Gültigkeitsdatum kann nicht gesetzt werden!");
+    if (denddate.isValid() && denddate <= dbegdate)
+        return QStringLiteral("Das Enddatum der Gültigkeit kann nicht vor dem Beginndatum sein!");
+    if (denddate.isValid() && (denddate.year() < year - 1 || denddate.year() > year + 10))
+        return QStringLiteral("Das gewählte Ende der Gültigkeit kann nicht gesetzt werden!");
+    return QString();
+}
+
+QString FeeBatchCreate::question() const
+{
+    QString q =
+        QStringLiteral("Möchten Sie wirklich für alle markierten Kinder eine Beitragsvereinbarung mit dem "
+                       "Schema '") +
+        ctemplate + QStringLiteral("', beginnend zum ") + formatDate(dbegdate);
+    if (denddate.isValid())
+        q += QStringLiteral(", endend zum ") + formatDate(denddate);
+    return q + QStringLiteral(", anlegen?");
+}
+
+bool FeeBatchCreate::createbv()
+{
+    nupdatedbv = nupdatefailed = nupdateskipped = 0;
+    lines.clear();
+    QueryResult tmpl;
+    qint64 scheme = 0;
+    if (readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.bsmanr"),
+                     QStringLiteral("v.idnr = ?"), {Value(nbsvnr)}, QString(), tmpl))
+        scheme = tmpl.value(0, QStringLiteral("bsmanr")).toInt();
+    const bool ok = runLocked(
+        dbegdate.year(), dbegdate.month(), denddate.year(), denddate.month(), !denddate.isValid(), [&] {
+            for (qint64 kindnr : std::as_const(children)) {
+                QString name;
+                QDate leaving;
+                if (!readChild(kindnr, name, leaving))
+                    continue;
+                if (leaving.isValid() && leaving < dbegdate) {
+                    ++nupdateskipped;
+                    addlog(name,
+                           QStringLiteral("Das Kind tritt bereits zum ") + formatDate(leaving) +
+                               QStringLiteral(" aus der Einrichtung aus. Keine "
+                                              "Beitragsvereinbarung angelegt."),
+                           2);
+                    continue;
+                }
+                boBBeleg check;
+                if (scheme > 0 && check.getvaliddataset(kindnr, dbegdate, scheme) > 0) {
+                    ++nupdateskipped;
+                    addlog(name,
+                           QStringLiteral("Es existiert bereits eine Vereinbarung zum ") +
+                               formatDate(dbegdate) + u'.',
+                           2);
+                    continue;
+                }
+                boBBeleg bb;
+                bb.cbtyp = QStringLiteral("V");
+                if (!bb.new_(Value(kindnr)))
+                    return failAt(name,
+                                  QStringLiteral("Beitragsvereinbarung konnte nicht angelegt "
+                                                 "werden."),
+                                  bb.cerror);
+                bb.ds.set(QStringLiteral("gueltigvon"), Value(dbegdate));
+                bb.ds.set(QStringLiteral("gueltigbis"), Value(denddate));
+                bb.setbeitragszahler();
+                bb.setbeitragsschema(nbsvnr);
+                bb.setbezugsdatum(dbegdate);
+                takeBookings(bb, kindnr);
+                bb.setbelegpositionen();
+                bb.calcsummen();
+                if (!bb.write())
+                    return failAt(name,
+                                  QStringLiteral("Beitragsvereinbarung konnte nicht "
+                                                 "gespeichert werden."),
+                                  bb.cerror.isEmpty() ? currentSession()->connection().lastError()
+                                                      : bb.cerror);
+                ++nupdatedbv;
+                addlog(name,
+                       QStringLiteral("Beitragsvereinbarung ab dem ") + formatDate(dbegdate) +
+                           QStringLiteral(" wurde angelegt."),
+                       1);
+            }
+            return true;
+        });
+    if (!ok) {
+        // Nothing of the batch stays: no agreement counts as made.
+        nupdatefailed += nupdatedbv > 0 || !lines.isEmpty() ? 1 : 0;
+        nupdatedbv = 0;
+    }
+    return ok;
+}
+
+void FeeBatchCreate::writelog(xlogfile &log) const
+{
+    log.addpar(clientNames().toHtmlEscaped() + QStringLiteral(", ") + formatDate(appContext().today()));
+    QString head =
+        QStringLiteral("Anlage einer neuen Vereinbarung, beginnend ab dem ") + formatDate(dbegdate);
+    if (denddate.isValid())
+        head += QStringLiteral(", endend zum ") + formatDate(denddate);
+    log.addpar(
+        (head + QStringLiteral(", mit dem Schema '") + ctemplate + QStringLiteral("'.")).toHtmlEscaped());
+    writeLines(log);
+    if (cerror.isEmpty() && nupdatedbv + nupdatefailed + nupdateskipped > 0)
+        log.addpar(QStringLiteral("<b>Es wurden %1 Beitragsvereinbarungen angelegt.</b>").arg(nupdatedbv));
+    else
+        log.addpar(QStringLiteral("<b>Es wurden keine Beitragsvereinbarungen angelegt!</b>"));
+}
+
+// ---- ending agreements with follow-ups ----
+
+QString FeeBatchEnd::validate() const
+{
+    const int year = appContext().today().year();
+    if (!denddate.isValid())
+        return QStringLiteral(
+            "Bitte geben Sie das Datum an, zu dem die Beitragsvereinbarungen beendet werden "
+            "sollen!");
+    if (denddate.year() < year - 1 || denddate.year() > year + 1)
+        return QStringLiteral("Das gewählte Enddatum kann nicht gesetzt werden!");
+    if (lfolgebv && !lcopy && nbsvnr <= 0)
+        return QStringLiteral("Bitte wählen die ein Schema / eine Vorlage für die Folgevereinbarung aus!");
+    return QString();
+}
+
+QString FeeBatchEnd::question() const
+{
+    QString q = QStringLiteral("Möchten Sie wirklich alle markierten Beitragsvereinbarungen zum ") +
+                formatDate(denddate) + QStringLiteral(" beenden");
+    if (copies())
+        q += QStringLiteral(" und eine Kopie gültig ab ") + formatDate(denddate.addDays(1)) +
+             QStringLiteral(" anlegen?");
+    else if (lfolgebv)
+        q += QStringLiteral(" und jeweils eine Folgevereinbarung mit dem Schema '") + ctemplate +
+             QStringLiteral("' anlegen?");
+    else
+        q += u'?';
+    return q;
+}
+
+bool FeeBatchEnd::updatebv()
+{
+    nclosedbv = nupdatedbv = nupdatefailed = nupdateskipped = 0;
+    lines.clear();
+    const QDate next = denddate.addDays(1);
+    const bool ok = runLocked(next.year(), next.month(), 0, 0, true, [&] {
+        for (qint64 bgnr : std::as_const(agreements))
+            if (!handle(bgnr))
+                return false;
+        return true;
+    });
+    if (!ok) {
+        nclosedbv = nupdatedbv = 0;
+        ++nupdatefailed;
+    }
+    return ok;
+}
+
+// Drops the agreement's unbilled monthly vouchers of the months after a date: the
+// agreement no longer covers them.
+static bool correctbelege(qint64 agreement, const QDate &after, QString &error)
+{
+    QueryResult r;
+    if (!readDataRows(
+            QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+            QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND (b.bjahr > ? OR (b.bjahr = ? AND b.bmonat > "
+                           "?)) AND b.bstatus <> 'A' AND b.bstatus <> 'T'"),
+            {Value(agreement), Value(qint64(after.year())), Value(qint64(after.year())),
+             Value(qint64(after.month()))},
+            QStringLiteral("b.bgnr"), r))
+        return true;
+    for (int i = 0; i < r.size(); ++i) {
+        boBBeleg v;
+        if (!v.delete_(r.value(i, QStringLiteral("bgnr")))) {
+            error = v.cerror;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The last day of the latest month of the agreement with a billed voucher; null when none.
+static QDate maxbelegend(qint64 agreement)
+{
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
+                      QStringLiteral("b.bjahr, b.bmonat"),
+                      QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND (b.bstatus = 'A' OR b.bstatus = 'T')"),
+                      {Value(agreement)}, QStringLiteral("b.bjahr DESC, b.bmonat DESC"), r))
+        return QDate();
+    const QDate first(int(r.value(0, QStringLiteral("bjahr")).toInt()),
+                      int(r.value(0, QStringLiteral("bmonat")).toInt()), 1);
+    return first.addMonths(1).addDays(-1);
+}
+
+bool FeeBatchEnd::handle(qint64 bgnr)
+{
+    boBBeleg bb;
+    if (!bb.read(Value(bgnr)))
+        return true;
+    const qint64 kindnr = bb.ds.value(QStringLiteral("kindnr")).toInt();
+    if (!readChild(kindnr, m_child, m_leaving))
+        return true;
+    const QDate from = bb.ds.value(QStringLiteral("gueltigvon")).toDate();
+    const QDate next = denddate.addDays(1);
+    // May it be ended?
+    if (from.isValid() && from > denddate) {
+        ++nupdateskipped;
+        addlog(m_child,
+               QStringLiteral("Die gewählte Vereinbarung beginnt erst am ") + formatDate(from) + u'.', 2);
+        return true;
+    }
+    const QDate billedTo = maxbelegend(bgnr);
+    if (moves()) {
+        if (billedTo.isValid() && dfolgebis.isValid() && billedTo > dfolgebis) {
+            ++nupdateskipped;
+            addlog(m_child,
+                   QStringLiteral("Die Belege können nicht auf eine Folgevereinbarung bis zum ") +
+                       formatDate(dfolgebis) + QStringLiteral(" übertragen werden, weil bis zum ") +
+                       endOfMonthText(billedTo) + QStringLiteral(" Belege abgerechnet sind."),
+                   2);
+            return true;
+        }
+    } else if (billedTo.isValid() && billedTo > denddate) {
+        ++nupdateskipped;
+        addlog(m_child,
+               QStringLiteral("Die gewählte Vereinbarung kann nicht zum ") + formatDate(denddate) +
+                   QStringLiteral(" abgeschlossen werden, weil bis zum ") + endOfMonthText(billedTo) +
+                   QStringLiteral(" Belege abgerechnet sind."),
+               2);
+        return true;
+    }
+    QString error;
+    if (!moves() && !correctbelege(bgnr, denddate, error))
+        return failAt(m_child,
+                      QStringLiteral("Die Monatsbelege nach dem Enddatum konnten nicht gelöscht werden."),
+                      error);
+    // End it.
+    // An agreement that already ends before the date is not drawn out to it: the months
+    // after its end would be billed again.
+    const QDate ends = bb.ds.value(QStringLiteral("gueltigbis")).toDate();
+    if (ends.isValid() && ends <= denddate) {
+        addlog(m_child,
+               QStringLiteral("Vereinbarung ist bereits zum ") + formatDate(ends) +
+                   QStringLiteral(" abgeschlossen."),
+               2);
+    } else {
+        bb.ds.set(QStringLiteral("gueltigbis"), Value(denddate));
+        bb.setbezugsdatum(denddate);
+        takeBookings(bb, kindnr);
+        bb.calcsummen();
+        if (!bb.write())
+            return failAt(m_child, QStringLiteral("Die Vereinbarung konnte nicht abgeschlossen werden."),
+                          bb.cerror.isEmpty() ? currentSession()->connection().lastError() : bb.cerror);
+        ++nclosedbv;
+        addlog(m_child,
+               QStringLiteral("Vereinbarung wurde zum ") + formatDate(denddate) +
+                   QStringLiteral(" abgeschlossen."),
+               1);
+    }
+    if (!lfolgebv)
+        return true;
+    if (m_leaving.isValid() && m_leaving <= denddate) {
+        ++nupdateskipped;
+        addlog(m_child,
+               QStringLiteral("Das Kind tritt bereits zum ") + formatDate(m_leaving) +
+                   QStringLiteral(" aus der Einrichtung aus. Keine Folgevereinbarung angelegt."),
+               2);
+        return true;
+    }
+    const qint64 scheme = bb.ds.value(QStringLiteral("bsmanr")).toInt();
+    boBBeleg check;
+    if (check.getvaliddataset(kindnr, next, scheme) > 0) {
+        ++nupdateskipped;
+        addlog(m_child,
+               QStringLiteral("Es existiert bereits eine Vereinbarung zum ") + formatDate(next) + u'.', 2);
+        return true;
+    }
+    QDate until = dfolgebis;
+    if (m_leaving.isValid() && (!until.isValid() || until > m_leaving))
+        until = m_leaving;
+    boBBeleg nb;
+    nb.cbtyp = QStringLiteral("V");
+    if (copies()) {
+        nb.nbvnr = bgnr;
+        if (!nb.new_(Value(kindnr)))
+            return failAt(m_child,
+                          QStringLiteral("Kopie für Folgevereinbarung konnte nicht gespeichert werden."),
+                          nb.cerror);
+        nb.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+    } else {
+        if (!nb.new_(Value(kindnr)))
+            return failAt(m_child, QStringLiteral("Folgevereinbarung konnte nicht angelegt werden."),
+                          nb.cerror);
+        for (const char *f : {"bznr", "bzzahlart", "bzfadnr", "bzfadid", "bzobjnr"})
+            nb.ds.set(QString::fromLatin1(f), bb.ds.value(QString::fromLatin1(f)));
+        const bool pays =
+            istrue(bb.ds.value(QStringLiteral("jazahlt"))) || bb.ds.value(QStringLiteral("janr")).toInt() > 0;
+        const QDate jaTo = bb.ds.value(QStringLiteral("jazahltbis")).toDate();
+        if (pays && ((jaTo.isValid() && jaTo >= next) || (!jaTo.isValid() && option("jugendamtendeoffen"))))
+            for (const char *f : {"jazahlt", "janr", "jazahltvon", "jazahltbis", "jabetrag", "jabetvar"})
+                nb.ds.set(QString::fromLatin1(f), bb.ds.value(QString::fromLatin1(f)));
+        nb.setbeitragsschema(nbsvnr);
+    }
+    nb.ds.set(QStringLiteral("gueltigvon"), Value(next));
+    nb.ds.set(QStringLiteral("gueltigbis"), Value(until));
+    nb.setbezugsdatum(next);
+    takeBookings(nb, kindnr);
+    nb.setbelegpositionen();
+    nb.calcsummen();
+    if (!nb.write())
+        return failAt(m_child,
+                      copies()
+                          ? QStringLiteral("Kopie für Folgevereinbarung konnte nicht gespeichert werden.")
+                          : QStringLiteral("Folgevereinbarung konnte nicht gespeichert werden."),
+                      nb.cerror.isEmpty() ? currentSession()->connection().lastError() : nb.cerror);
+    ++nupdatedbv;
+    addlog(m_child,
+           QStringLiteral("Folgevereinbarung ab dem ") + formatDate(next) +
+               QStringLiteral(" wurde angelegt."),
+           1);
+    if (!copies())
+        return true;
+    nnewbvnr = nb.vkey.toInt();
+    if (moves()) {
+        boBBeleg mover;
+        mover.sqlupdate(
+            QStringLiteral("bvnr = ?"),
+            QStringLiteral("bvnr = ? AND btyp = 'B' AND ((bjahr = ? AND bmonat >= ?) OR bjahr > ?)"),
+            {Value(nnewbvnr), Value(bgnr), Value(qint64(next.year())), Value(qint64(next.month())),
+             Value(qint64(next.year()))});
+        if (dfolgebis.isValid() && !correctbelege(nnewbvnr, dfolgebis, error))
+            return failAt(m_child,
+                          QStringLiteral("Die Monatsbelege nach dem Enddatum konnten nicht gelöscht werden."),
+                          error);
+    }
+    return true;
+}
+
+void FeeBatchEnd::writelog(xlogfile &log) const
+{
+    log.addpar(clientNames().toHtmlEscaped() + QStringLiteral(", ") + formatDate(appContext().today()));
+    QString head = QStringLiteral("Beenden der Beitragsvereinbarung zum ") + formatDate(denddate);
+    if (lfolgebv) {
+        head +=
+            QStringLiteral(" und Anlage einer neuen Vereinbarung ab dem ") + formatDate(denddate.addDays(1));
+        if (!lcopy)
+            head += QStringLiteral(" mit dem Schema '") + ctemplate + u'\'';
+    }
+    log.addpar((head + u'.').toHtmlEscaped());
+    writeLines(log);
+    if (cerror.isEmpty() && nclosedbv + nupdatedbv + nupdatefailed + nupdateskipped > 0) {
+        QString end = QStringLiteral("Es wurden %1 Beitragsvereinbarungen zum %2 beendet.")
+                          .arg(nclosedbv)
+                          .arg(formatDate(denddate));
+        if (lfolgebv)
+            end += QStringLiteral("<br>Es wurden %1 Folgevereinbarungen dazu angelegt.").arg(nupdatedbv);
+        log.addpar(QStringLiteral("<b>") + end + QStringLiteral("</b>"));
+    } else {
+        log.addpar(QStringLiteral("<b>Es wurden keine Beitragsvereinbarungen geändert!</b>"));
+    }
+}
+
+} // namespace kita

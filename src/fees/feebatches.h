@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kita {
+
+class xlogfile;
+
+// A line of a batch protocol: whose record, what happened, 1 green, 2 gray, 3 red.
+struct FeeBatchLine
+{
+    QString child;
+    QString text;
+    int status = 1;
+};
+
+// The fee templates for a new agreement: key and "<scheme> - <template>", ordered by
+// scheme, then template.
+QList<QPair<qint64, QString>> feeTemplateList();
+
+// The keys (field n_id) of a cursor of marked records in its order; false when the cursor
+// is not open.
+bool readMarkedKeys(const QString &cursor, QList<qint64> &keys);
+
+// What every batch over agreements shares: all its records change in one transaction while
+// it holds the billing lock ("BA" + yyyymm) of each month it changes, so that a run being
+// billed is never changed under it and a failure halfway leaves every record as before.
+class FeeBatch
+{
+public:
+    virtual ~FeeBatch() = default;
+
+    QList<FeeBatchLine> lines;
+    // Why the batch was refused or undone as a whole; empty when it stands.
+    QString cerror;
+
+protected:
+    // Runs body under the month locks and one transaction; body returns false to undo
+    // everything (with cerror set).
+    bool runLocked(int fromYear, int fromMonth, int toYear, int toMonth, bool openEnded,
+                   const std::function<bool()> &body);
+    void addlog(const QString &child, const QString &text, int status)
+    {
+        lines.append({child, text, status});
+    }
+    // Name and leaving date of a child; false when it cannot be read.
+    bool readChild(qint64 kindnr, QString &name, QDate &leaving);
+    // The booking data of the child on the record's reference date, handed to the record.
+    static void takeBookings(class boBBeleg &bb, qint64 kindnr);
+    // Stops the batch at a record that cannot be written: names child and reason.
+    bool failAt(const QString &child, const QString &what, const QString &why);
+    void writeLines(xlogfile &log) const;
+};
+
+// New agreements for many children from one template (frmbatchcreatebv).
+class FeeBatchCreate : public FeeBatch
+{
+public:
+    QList<qint64> children;
+    qint64 nbsvnr = 0;
+    QString ctemplate; // the template list's row shown
+    QDate dbegdate, denddate;
+    int nupdatedbv = 0, nupdatefailed = 0, nupdateskipped = 0;
+
+    // The first check that fails, "" when the input is complete.
+    QString validate() const;
+    QString question() const;
+    bool createbv();
+    void writelog(xlogfile &log) const;
+};
+
+// Ending many agreements at one date, with follow-up agreements (frmbatchfolgebv).
+class FeeBatchEnd : public FeeBatch
+{
+public:
+    QList<qint64> agreements;
+    QDate denddate, dfolgebis;
+    bool lfolgebv = false, lcopy = false, lmovebelege = false;
+    qint64 nbsvnr = 0;
+    QString ctemplate;
+    int nclosedbv = 0, nupdatedbv = 0, nupdatefailed = 0, nupdateskipped = 0;
+    qint64 nnewbvnr = 0;
+
+    bool copies() const { return lfolgebv && lcopy; }
+    bool moves() const { return copies() && lmovebelege; }
+    QString validate() const;
+    QString question() const;
+    bool updatebv();
+    void writelog(xlogfile &log) const;
+
+private:
+    bool handle(qint64 bgnr);
+    QString m_child;
+    QDate m_leaving;
+};
+
+} // namespace kita

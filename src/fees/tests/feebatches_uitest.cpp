@@ -1,0 +1,253 @@
+// The agreement batches worked through their forms on 30 children with agreements: new
+// agreements from a template for the marked children, and ending the marked agreements
+// with copies that take the later vouchers along. Each batch is one transaction under the
+// month locks: a write that fails at the 20th child leaves all 30 as before and names the
+// child, and a month being billed elsewhere refuses the batch.
+
+#include "billingfixture.h"
+#include "data/clientschema.h"
+#include "data/cursors.h"
+#include "fees/forms/feeforms.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class FeeBatches : public ClientFixture
+{
+protected:
+    FeeBatches()
+        : ClientFixture(
+              ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(fixture.seed(30)) << fixture.error.toStdString();
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.bvorlage (idnr, bsmanr, bez, bartnr1, bartnr2, mnr) VALUES "
+                           "(1, 2, 'Standard', 301, 302, 1), (2, 1, 'Nur Essen', 302, 0, 1)")))
+            << db().lastError().toStdString();
+        registerFeeForms(factory);
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        ClientFixture::TearDown();
+    }
+    void mark(const char *select)
+    {
+        if (cursor::exists(db(), QStringLiteral("C_MARKED")))
+            cursor::drop(db(), QStringLiteral("C_MARKED"));
+        ASSERT_TRUE(cursor::create(db(), QStringLiteral("C_MARKED"), QString::fromUtf8(select)));
+    }
+    static void pick(QWidget *w, const QString &row)
+    {
+        auto *box = control<QComboBox>(w, QStringLiteral("cboVorlage"));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        for (int i = 0; i <= box->count() && box->currentText() != row; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), row);
+    }
+    // The text of the protocol shown last.
+    QString protocol()
+    {
+        QFile f(prompter.prompts().last().text);
+        return f.open(QIODevice::ReadOnly) ? QStringDecoder("windows-1252").decode(f.readAll()) : QString();
+    }
+    QStringList rows(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+    QStringList all()
+    {
+        return rows(
+            "SELECT b.bgnr, b.kindnr, b.bvnr, b.bsmanr, b.gueltigvon, b.gueltigbis, p.bartnr, p.ebetrag "
+            "FROM main.bbeleg b LEFT JOIN main.bpos p ON p.parentnr = b.bgnr ORDER BY b.bgnr, p.lfdnr");
+    }
+    // Runs the form on the marked records; act fills it and presses the run button.
+    void run(const char *form, const std::function<void(QWidget *)> &act)
+    {
+        bool shown = false;
+        whenModal([&](QWidget *w) {
+            shown = true;
+            act(w);
+            if (QApplication::activeModalWidget() == w)
+                clickButton(w, QStringLiteral("cmdCancel"));
+        });
+        registry.doform(QString::fromLatin1(form), {Value(QStringLiteral("C_MARKED"))});
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    void createFromStandard()
+    {
+        run("frmbatchcreatebv", [&](QWidget *w) {
+            pick(w, QStringLiteral("Krippe - Standard"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+    }
+
+    BillingFixture fixture;
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+};
+
+TEST_F(FeeBatches, NewAgreementsFromTheTemplateForThe30MarkedChildren)
+{
+    mark("SELECT kindnr AS n_id FROM main.kind ORDER BY kindnr");
+    prompter
+        .expectQuestion(
+            QStringLiteral("Möchten Sie wirklich für alle markierten Kinder eine Beitragsvereinbarung "
+                           "mit dem Schema 'Krippe - Standard', beginnend zum 01.09.2025, anlegen?"),
+            true)
+        .expectProtocol();
+    createFromStandard();
+    // Child 7 leaves in March, child 15 already has a Krippe agreement from September.
+    const QStringList made = rows("SELECT kindnr, bsmanr, gueltigvon, gueltigbis FROM main.bbeleg WHERE "
+                                  "gueltigvon = '2025-09-01' ORDER BY kindnr");
+    ASSERT_EQ(made.size(), 28) << made.join(u'\n').toStdString();
+    EXPECT_EQ(made.first(), QStringLiteral("1|2|2025-09-01|"));
+    EXPECT_FALSE(made.contains(QStringLiteral("7|2|2025-09-01|")));
+    EXPECT_FALSE(made.contains(QStringLiteral("15|2|2025-09-01|")));
+    // Each with the template's fee types priced at the child's category 4.
+    EXPECT_EQ(rows("SELECT b.kindnr, p.lfdnr, p.bartnr, p.ebetrag FROM main.bpos p JOIN main.bbeleg b ON "
+                   "p.parentnr = b.bgnr WHERE b.gueltigvon = '2025-09-01' AND b.kindnr IN (1, 30) ORDER BY "
+                   "b.kindnr, p.lfdnr"),
+              (QStringList{"1|1|301|130.0000", "1|2|302|3.5000", "30|1|301|130.0000", "30|2|302|3.5000"}));
+    const QString protocol = this->protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Es wurden 28 Beitragsvereinbarungen angelegt.")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Anna Kind07: Das Kind tritt bereits zum 15.03.2025 aus der "
+                                                 "Einrichtung aus. Keine Beitragsvereinbarung "
+                                                 "angelegt.")));
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("Anna Kind15: Es existiert bereits eine Vereinbarung zum 01.09.2025.")));
+}
+
+TEST_F(FeeBatches, AFailingWriteAtThe20thChildLeavesAll30AsBeforeAndNamesIt)
+{
+    mark("SELECT kindnr AS n_id FROM main.kind ORDER BY kindnr");
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TRIGGER main.stop20 BEFORE INSERT ON bbeleg WHEN NEW.kindnr = 20 "
+                                 "BEGIN SELECT RAISE(ABORT, 'Testsperre Kind 20'); END")));
+    const QStringList before = all();
+    prompter.expectQuestion(QStringLiteral("Möchten Sie wirklich"), true)
+        .expectMessage(QStringLiteral("Testsperre Kind 20"))
+        .expectMessage(QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten"))
+        .expectProtocol();
+    createFromStandard();
+    EXPECT_EQ(all(), before);
+    EXPECT_EQ(prompter.messages().last(),
+              QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten: Beitragsvereinbarung konnte nicht "
+                             "gespeichert werden.\n\nEs wurden keine Änderungen gespeichert."));
+    EXPECT_TRUE(protocol().contains(QStringLiteral("Es wurden keine Beitragsvereinbarungen angelegt!")));
+}
+
+TEST_F(FeeBatches, AMonthBeingBilledElsewhereRefusesTheBatch)
+{
+    mark("SELECT kindnr AS n_id FROM main.kind ORDER BY kindnr");
+    // Another workstation bills October 2025.
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.block (lkey, lstat, ldat, mnr, usernr) VALUES "
+                                         "('BA202510', 1, '2025-03-20 09:00:00', 1, 8)")));
+    const QStringList before = all();
+    prompter.expectQuestion(QStringLiteral("Möchten Sie wirklich"), true)
+        .expectMessage(QStringLiteral("da der Monat 10/2025"));
+    createFromStandard();
+    EXPECT_EQ(all(), before);
+    EXPECT_EQ(rows("SELECT lkey, lstat FROM main.block ORDER BY lkey"), QStringList{"BA202510|1"});
+}
+
+TEST_F(FeeBatches, TheInputChecksKeepTheFormOpen)
+{
+    mark("SELECT kindnr AS n_id FROM main.kind ORDER BY kindnr");
+    const struct
+    {
+        const char *form, *field, *typed, *message;
+    } cases[] = {
+        {"frmbatchcreatebv", "txtGueltigBis", "01.09.2025",
+         "Das Enddatum der Gültigkeit kann nicht vor dem Beginndatum sein!"},
+        {"frmbatchcreatebv", "txtGueltigBis", "01.09.2036",
+         "Das gewählte Ende der Gültigkeit kann nicht gesetzt"},
+        {"frmbatchfolgebv", "txtEndDate", "01.01.2027", "Das gewählte Enddatum kann nicht gesetzt werden!"},
+    };
+    for (const auto &c : cases) {
+        prompter.expectMessage(QString::fromUtf8(c.message));
+        run(c.form, [&](QWidget *w) {
+            if (QString::fromLatin1(c.form) == u"frmbatchcreatebv")
+                pick(w, QStringLiteral("Krippe - Standard"));
+            typeInto(w, QString::fromLatin1(c.field), QString::fromLatin1(c.typed));
+            clickButton(w, QStringLiteral("cmdOK"));
+            EXPECT_EQ(QApplication::activeModalWidget(), w) << c.message;
+        });
+    }
+    // Ten years ahead is still accepted.
+    prompter.expectQuestion(QStringLiteral("endend zum 31.08.2035, anlegen?"), true).expectProtocol();
+    run("frmbatchcreatebv", [&](QWidget *w) {
+        pick(w, QStringLiteral("Krippe - Standard"));
+        typeInto(w, QStringLiteral("txtGueltigBis"), QStringLiteral("31.08.2035"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg WHERE gueltigbis = '2035-08-31'"), QStringList{"28"})
+        << prompter.texts().join(u'\n').toStdString();
+}
+
+TEST_F(FeeBatches, EndingAtFebruaryIsRefusedWhereMarchIsBilledUnlessACopyTakesTheVouchers)
+{
+    mark("SELECT bgnr AS n_id FROM main.bbeleg WHERE btyp = 'V' ORDER BY bgnr");
+    prompter
+        .expectQuestion(
+            QStringLiteral("Möchten Sie wirklich alle markierten Beitragsvereinbarungen zum 28.02.2025 "
+                           "beenden?"),
+            true)
+        .expectProtocol();
+    run("frmbatchfolgebv", [&](QWidget *w) {
+        typeInto(w, QStringLiteral("txtEndDate"), QStringLiteral("28.02.2025"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_TRUE(protocol().contains(QStringLiteral(
+        "Anna Kind11: Die gewählte Vereinbarung kann nicht zum 28.02.2025 abgeschlossen werden, weil "
+        "bis zum März 2025 Belege abgerechnet sind.")));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg WHERE btyp = 'V' AND gueltigbis = '2025-02-28'"),
+              QStringList{"29"})
+        << protocol().toStdString() << prompter.texts().join(u'\n').toStdString();
+    // The open March vouchers of the ended agreements went with their end; the billed one stays.
+    EXPECT_EQ(rows("SELECT bgnr, bvnr FROM main.bbeleg WHERE btyp = 'B' ORDER BY bgnr"),
+              QStringList{"3011|1011"});
+
+    // Child 11's agreement ends with a copy from March that takes the billed voucher.
+    mark("SELECT 1011 AS n_id");
+    prompter.expectQuestion(QStringLiteral("und eine Kopie gültig ab 01.03.2025 anlegen?"), true)
+        .expectProtocol();
+    run("frmbatchfolgebv", [&](QWidget *w) {
+        typeInto(w, QStringLiteral("txtEndDate"), QStringLiteral("28.02.2025"));
+        clickButton(w, QStringLiteral("chkFolgeBV"));
+        EXPECT_EQ(button(w, QStringLiteral("cmdOK"))->text(),
+                  QStringLiteral("Folgebeitragsvereinbarungen anlegen"));
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("chkMoveBelege"))->isVisible());
+        clickButton(w, QStringLiteral("chkCopy"));
+        clickButton(w, QStringLiteral("chkMoveBelege"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(rows("SELECT b.kindnr, b.gueltigvon, b.gueltigbis, p.bartnr, p.ebetrag FROM main.bbeleg b JOIN "
+                   "main.bpos p ON p.parentnr = b.bgnr WHERE b.btyp = 'V' AND b.kindnr = 11 ORDER BY b.bgnr, "
+                   "p.lfdnr"),
+              (QStringList{"11|2024-09-01|2025-02-28|301|130.0000", "11|2024-09-01|2025-02-28|302|3.5000",
+                           "11|2025-03-01||301|130.0000", "11|2025-03-01||302|3.5000"}));
+    EXPECT_EQ(
+        rows("SELECT v.bvnr = c.bgnr FROM main.bbeleg v, main.bbeleg c WHERE v.bgnr = 3011 AND c.kindnr = 11 "
+             "AND c.btyp = 'V' AND c.gueltigvon = '2025-03-01'"),
+        QStringList{"1"});
+    EXPECT_TRUE(protocol().contains(
+        QStringLiteral("Anna Kind11: Folgevereinbarung ab dem 01.03.2025 wurde angelegt.")));
+}
+
+} // namespace
+} // namespace kita::test
