@@ -108,7 +108,11 @@ public:
         lmZahlEing->setColumnWidth(1, 80);
         lmZahlEing->setColumnWidth(2, 300);
         lmZahlEing->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lmZahlEing->setSelectionBehavior(QAbstractItemView::SelectRows);
         lay->addWidget(lmZahlEing);
+        cmdZeDelete = new QPushButton(QStringLiteral("-"), this);
+        cmdZeDelete->setObjectName(QStringLiteral("cmdZeDelete"));
+        lay->addWidget(cmdZeDelete, 0, Qt::AlignLeft);
 
         auto *buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -175,6 +179,20 @@ public:
             }
             ureturnvalue = Value(QStringLiteral("1"));
             closeForm();
+        });
+        // Receipts are a log: their date and note are corrected, deleting one leaves the paid
+        // amounts as they are.
+        connect(lmZahlEing, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+            formsRegistry().doform(QStringLiteral("demzahleing"), {Value(receiptKey(row))});
+            fillReceipts();
+        });
+        connect(cmdZeDelete, &QPushButton::clicked, this, [this] {
+            const qint64 key = receiptKey(lmZahlEing->currentRow());
+            boZahleing ze;
+            if (key > 0 &&
+                MsgNoYes(QStringLiteral("Möchten Sie den ausgewählten Zahlungseingang wirklich entfernen?")))
+                ze.delete_(Value(key));
+            fillReceipts();
         });
         connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
             ureturnvalue = Value(QStringLiteral("1"));
@@ -288,6 +306,12 @@ private:
         m_filling = false;
     }
 
+    qint64 receiptKey(int row) const
+    {
+        const QTableWidgetItem *item = row >= 0 ? lmZahlEing->item(row, 0) : nullptr;
+        return item ? item->data(Qt::UserRole).toLongLong() : 0;
+    }
+
     void fillReceipts()
     {
         QueryResult r;
@@ -304,7 +328,9 @@ private:
             lmZahlEing->setRowCount(int(r.rows.size()));
             for (int i = 0; i < r.rows.size(); ++i) {
                 const QDate d = r.value(i, QStringLiteral("datum")).toDate();
-                lmZahlEing->setItem(i, 0, new QTableWidgetItem(d.toString(QStringLiteral("dd.MM.yyyy"))));
+                auto *first = new QTableWidgetItem(d.toString(QStringLiteral("dd.MM.yyyy")));
+                first->setData(Qt::UserRole, r.value(i, QStringLiteral("zenr")).toInt());
+                lmZahlEing->setItem(i, 0, first);
                 lmZahlEing->setItem(
                     i, 1, new QTableWidgetItem(amountText(r.value(i, QStringLiteral("betrag")).toMoney())));
                 lmZahlEing->setItem(
@@ -321,9 +347,73 @@ private:
     QTableWidget *ctgBP, *lmZahlEing;
     QLineEdit *txtBetrag, *txtNotiz, *txtUeber;
     xdatetextbox *txtDatum;
-    QPushButton *cmdSetzen, *cmdSpeichern, *cmdReset, *cmdAbbrechen;
+    QPushButton *cmdSetzen, *cmdSpeichern, *cmdReset, *cmdAbbrechen, *cmdZeDelete;
     QLabel *lblUeber;
     QCheckBox *chkVerzicht;
+};
+
+// One payment received: its date and note are corrected; payer and amount are shown only.
+class demzahleing : public xform
+{
+public:
+    explicit demzahleing(qint64 key)
+    {
+        presetDialog(*this, QStringLiteral("demzahleing"), QStringLiteral("Zahlungseingang"),
+                     Value(QString()));
+        lescapecloses = true;
+        auto *lay = new QVBoxLayout(this);
+        auto *grid = new QFormLayout;
+        txtBZ = new QLineEdit(this);
+        txtBZ->setObjectName(QStringLiteral("txtBZ"));
+        txtBZ->setReadOnly(true);
+        grid->addRow(QStringLiteral("Beitragszahler"), txtBZ);
+        auto *amount = new QHBoxLayout;
+        txtBetrag = new QLineEdit(this);
+        txtBetrag->setObjectName(QStringLiteral("txtBetrag"));
+        txtBetrag->setReadOnly(true);
+        amount->addWidget(txtBetrag);
+        amount->addWidget(new QLabel(QStringLiteral("Euro"), this));
+        grid->addRow(QStringLiteral("Betrag"), amount);
+        txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), this);
+        grid->addRow(QStringLiteral("Datum"), txtDatum);
+        txtNotiz = new QLineEdit(this);
+        txtNotiz->setObjectName(QStringLiteral("txtNotiz"));
+        txtNotiz->setMaxLength(80);
+        grid->addRow(QStringLiteral("Hinweis"), txtNotiz);
+        lay->addLayout(grid);
+        m_ok = ze.read(Value(key));
+        if (m_ok) {
+            txtBetrag->setText(amountText(ze.ds.value(QStringLiteral("betrag")).toMoney()));
+            txtDatum->setValue(ze.ds.value(QStringLiteral("datum")));
+            txtNotiz->setText(ze.ds.value(QStringLiteral("notiz")).toString().trimmed());
+            QueryResult r;
+            if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                             QStringLiteral("a.fname"), QStringLiteral("a.adrnr = ?"),
+                             {ze.ds.value(QStringLiteral("adrnr"))}, QString(), r)) {
+                const QString name = r.value(0, QStringLiteral("fname")).toString().trimmed();
+                setWindowTitle(QStringLiteral("Zahlungseingang für ") + name);
+                txtBZ->setText(name);
+            }
+        }
+        OkCancelRow row;
+        row.ok = {QStringLiteral("cmdOK"), QStringLiteral("Speichern")};
+        const OkCancel buttons = addOkCancel(lay, this, row);
+        connect(buttons.ok, &QPushButton::clicked, this, [this] {
+            ze.ds.set(QStringLiteral("datum"), txtDatum->value());
+            ze.ds.set(QStringLiteral("notiz"), Value(txtNotiz->text()));
+            if (ze.write())
+                closeForm();
+        });
+        connect(buttons.cancel, &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+    bool openWith(const QList<Value> &params) override { return m_ok && xform::openWith(params); }
+
+private:
+    boZahleing ze;
+    bool m_ok = false;
+    QLineEdit *txtBZ, *txtBetrag, *txtNotiz;
+    xdatetextbox *txtDatum;
 };
 
 // The date a payment came in, asked before positions are marked paid.
@@ -630,6 +720,7 @@ void registerPaymentForms(FormFactory &factory)
                      return new frmEditZahlungseingang(std::move(voucher));
                  });
     registerForm<frmZahlungseingang>(factory, QStringLiteral("frmZahlungseingang"));
+    registerForm<demzahleing, qint64>(factory, QStringLiteral("demzahleing"));
     registerForm<dsfOffenePosten>(factory, QStringLiteral("dsfOffenePosten"));
     registerPayerForms(factory);
 }

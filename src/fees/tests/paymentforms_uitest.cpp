@@ -239,6 +239,44 @@ TEST_F(PaymentForms, ThePaymentDateIsTodayAndMustLieWithinTheYearsAllowed)
     EXPECT_EQ(formsRegistry().doform(QStringLiteral("frmZahlungseingang")).toString(), QString());
 }
 
+TEST_F(PaymentForms, AReceiptsDateAndNoteAreCorrectedAndDeletingOneLeavesThePaidAmounts)
+{
+    for (const char *sql : {
+             "UPDATE main.bpos SET bezahltbz = 300000, pstatus = 'B' WHERE bpnr = 41",
+             "UPDATE main.bbeleg SET bzbezahlt = 300000 WHERE bgnr = 40",
+             "INSERT INTO main.zahleing (zenr, bgnr, kindnr, adrnr, betrag, datum, notiz, mnr) VALUES "
+             "(1, 40, 1, 10, 200000, '2025-12-01', 'bar', 5), (2, 40, 1, 10, 100000, '2025-12-02', '', 5)",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+    const QStringList paidBefore = stored("SELECT bzbezahlt FROM main.bbeleg");
+    QString caption, amount;
+    whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *dialog) {
+        auto *list = control<QTableWidget>(dialog, QStringLiteral("lmZahlEing"));
+        ASSERT_EQ(list->rowCount(), 2);
+        whenModalTitled(QStringLiteral("Zahlungseingang für Sonne Eva"), [&](QWidget *receipt) {
+            caption = receipt->windowTitle();
+            amount = control<QLineEdit>(receipt, QStringLiteral("txtBetrag"))->text();
+            typeInto(receipt, QStringLiteral("txtDatum"), QStringLiteral("03.12.2025"));
+            typeInto(receipt, QStringLiteral("txtNotiz"), QStringLiteral("Überweisung"));
+            clickButton(receipt, QStringLiteral("Speichern"));
+        });
+        // The newest first: the receipt of 2 December.
+        doubleClickRow(list, 0);
+        list->setCurrentCell(1, 0);
+        prompter.expectQuestion(QStringLiteral("Zahlungseingang wirklich entfernen?"), true);
+        clickButton(dialog, QStringLiteral("cmdZeDelete"));
+        EXPECT_EQ(list->rowCount(), 1);
+        clickButton(dialog, QStringLiteral("Abbrechen"));
+    });
+    formsRegistry().doform(QStringLiteral("frmEditZahlungseingang"), {Value(qint64(40))});
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(caption, QStringLiteral("Zahlungseingang für Sonne Eva"));
+    EXPECT_EQ(amount, QStringLiteral("10,00"));
+    EXPECT_EQ(stored("SELECT zenr || '|' || betrag || '|' || datum || '|' || notiz FROM main.zahleing"),
+              QStringList{"2|100000|2025-12-03|Überweisung"});
+    EXPECT_EQ(stored("SELECT bzbezahlt FROM main.bbeleg"), paidBefore);
+}
+
 TEST_F(PaymentForms, NoVoucherNumberNoForm)
 {
     prompter.allowMessages();
