@@ -7,6 +7,7 @@
 #include "fees/forms/feeforms.h"
 #include "kitayear/kindbelegung.h"
 #include "ui/forms/areacombo.h"
+#include "ui/forms/commandpanel.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
@@ -58,6 +59,9 @@ public:
         // Agreements are made in the child record.
         if (cmdNew)
             cmdNew->hide();
+        if (cmp)
+            connect(cmp->addbutton(QStringLiteral("cmdAktionen"), QStringLiteral("A&ktionen")),
+                    &QPushButton::clicked, this, [this] { detail::agreementBatchMenu(*this); });
         return true;
     }
 };

@@ -1,18 +1,23 @@
 // The batch forms over marked agreements and children: ending agreements with follow-ups,
 // and new agreements from a template. The work itself is in fees/feebatches.
 
+#include "data/cursors.h"
+#include "data/session.h"
 #include "fees/feebatches.h"
 #include "fees/forms/feeforms.h"
 #include "io/logfile.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -213,6 +218,23 @@ private:
 } // namespace
 
 namespace detail {
+void agreementBatchMenu(xselectform &list)
+{
+    const QList<MenuEntry> menu{MenuEntry{
+        QStringLiteral("Elternbeitragsvereinbarungen abschließen und ggf. Folgevereinbarungen anlegen")}};
+    if (prompter().chooseMenu(menu) != 0)
+        return;
+    const QString name = QStringLiteral("C_BBELEGE_MARKIERT");
+    Session *s = currentSession();
+    if (list.slm->createkeycursor(name, true) <= 0)
+        MsgInfo(QStringLiteral("Sie haben keine Beitragsvereinbarungen markiert!"));
+    else
+        formsRegistry().doform(QStringLiteral("frmbatchfolgebv"), {Value(name)});
+    if (s && s->isOpen() && cursor::exists(s->connection(), name))
+        cursor::drop(s->connection(), name);
+    list.sm.select(QString(), true);
+}
+
 void registerBatchForms(FormFactory &factory)
 {
     registerForm<frmbatchcreatebv, QString>(factory, QStringLiteral("frmbatchcreatebv"));

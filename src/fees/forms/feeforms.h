@@ -3,6 +3,7 @@
 namespace kita {
 
 class FormFactory;
+class xselectform;
 
 // The fee forms opened by name: the fee types' search, editor and batch changes, the fee
 // schemas with their templates; and the child record's fee overview page.
@@ -17,6 +18,8 @@ void registerLongAddressForms(FormFactory &factory);
 void registerPaymentForms(FormFactory &factory);
 void registerPayerForms(FormFactory &factory);
 void registerBatchForms(FormFactory &factory);
+// The batch actions over the marked agreements of the agreement list.
+void agreementBatchMenu(xselectform &list);
 } // namespace detail
 
 } // namespace kita

@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QStringDecoder>
+#include <QTableView>
 #include <QTest>
+#include <memory>
 
 namespace kita::test {
 namespace {
@@ -39,11 +41,14 @@ protected:
                            "(1, 2, 'Standard', 301, 302, 1), (2, 1, 'Nur Essen', 302, 0, 1)")))
             << db().lastError().toStdString();
         registerFeeForms(factory);
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
         QApplication::setKeyboardInputInterval(0);
     }
     void TearDown() override
     {
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        formsRegistry().setFactory(saved);
         ClientFixture::TearDown();
     }
     void mark(const char *select)
@@ -98,6 +103,7 @@ protected:
 
     BillingFixture fixture;
     FormFactory factory;
+    FormFactory *saved = nullptr;
     FormsRegistry registry{&factory};
 };
 
@@ -247,6 +253,42 @@ TEST_F(FeeBatches, EndingAtFebruaryIsRefusedWhereMarchIsBilledUnlessACopyTakesTh
         QStringList{"1"});
     EXPECT_TRUE(protocol().contains(
         QStringLiteral("Anna Kind11: Folgevereinbarung ab dem 01.03.2025 wurde angelegt.")));
+}
+
+TEST_F(FeeBatches, TheAgreementListEndsItsMarkedAgreementsWithoutDrawingOutAnEarlierEnd)
+{
+    registry.doform(QStringLiteral("dsfBBelege"));
+    ASSERT_EQ(registry.count(), 1);
+    std::unique_ptr<QWidget> list(qobject_cast<QWidget *>(registry.getformreference(1)->object()));
+    ASSERT_NE(list, nullptr);
+    list->show();
+    auto *view = control<QTableView>(list.get(), QStringLiteral("lstList"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 30);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    prompter
+        .expectMenu(QString(), QStringLiteral("Elternbeitragsvereinbarungen abschließen und ggf. "
+                                              "Folgevereinbarungen anlegen"))
+        .expectQuestion(QStringLiteral("zum 31.08.2025 beenden?"), true)
+        .expectProtocol();
+    bool shown = false;
+    whenModal([&](QWidget *w) {
+        shown = true;
+        EXPECT_EQ(button(w, QStringLiteral("cmdOK"))->text(),
+                  QStringLiteral("Beitragsvereinbarungen beenden"));
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("chkCopy"))->isVisible());
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    clickButton(list.get(), QStringLiteral("cmdAktionen"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT gueltigbis, count(*) FROM main.bbeleg WHERE btyp = 'V' GROUP BY gueltigbis"),
+              (QStringList{"2025-03-31|1", "2025-08-31|29"}));
+    const QString text = protocol();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Anna Kind07: Vereinbarung ist bereits zum 31.03.2025 abgeschlossen.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Es wurden 29 Beitragsvereinbarungen zum 31.08.2025 beendet.")));
 }
 
 } // namespace
