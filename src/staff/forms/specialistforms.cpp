@@ -317,11 +317,11 @@ QList<qint64> clientsOfRegion(const QString &region)
     QList<qint64> out;
     Connection *c = systemConnection();
     QueryResult r;
-    if (c && c->query(QStringLiteral("SELECT mnr FROM %1 WHERE trim(region) = ?")
+    if (c && c->query(QStringLiteral("SELECT mannr FROM %1 WHERE trim(region) = ?")
                           .arg(systemTable(QStringLiteral("sysman"))),
                       {Value(region)}, r))
         for (int i = 0; i < r.size(); ++i)
-            out << r.value(i, QStringLiteral("mnr")).toInt();
+            out << r.value(i, QStringLiteral("mannr")).toInt();
     return out;
 }
 

@@ -4,16 +4,22 @@
 
 #include "children/forms/addressforms.h"
 #include "children/tests/childclient.h"
+#include "data/boenv.h"
 #include "data/clientschema.h"
+#include "data/connection.h"
+#include "data/odbc.h"
 #include "staff/forms/frmmitarb.h"
+#include "staff/hooks.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/itemseditbox.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
+#include "users/usertables.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -162,6 +168,53 @@ TEST_F(SpecialistForms, NamesMatchFromTheirBeginningStreetsAnywhere)
         clickButton(f, QStringLiteral("cmdSearch"));
         EXPECT_EQ(names(f), c.found) << c.field << " " << c.entry;
     }
+}
+
+// The staff of all clients by the region of their client: the regions offered are those
+// the clients have, and the list holds the staff of the chosen region's clients only.
+TEST_F(SpecialistForms, AllStaffByTheRegionOfTheirClient)
+{
+    ASSERT_TRUE(createUserTables(db()));
+    setBoMultipleDatabases(false);
+    for (const char *sql : {
+             "INSERT INTO main.adressen (adrnr, name, vorname, mitarb, mnr) VALUES "
+             "(5, 'Huber', 'Eva', 1, 1), (6, 'Maier', 'Tom', 1, 2), (7, 'Roth', 'Ida', 1, 3)",
+             "INSERT INTO main.mitarb (adrnr, eintrdatum, mnr) VALUES (5, '2020-01-01', 1), "
+             "(6, '2021-01-01', 2), (7, '2021-01-01', 3)",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+    Connection *sys = systemConnection();
+    ASSERT_NE(sys, nullptr);
+    const QString sysman = systemTable(QStringLiteral("sysman"));
+    for (const QString &sql :
+         {QStringLiteral("DELETE FROM %1 WHERE mannr IN (1, 2, 3)").arg(sysman),
+          QStringLiteral("INSERT INTO %1 (mannr, id, einrichtng, region) VALUES (1, 'K01', 'A', 'Süd'), "
+                         "(2, 'K02', 'B', 'Nord'), (3, 'K03', 'C', 'Süd')")
+              .arg(sysman)})
+        ASSERT_TRUE(sys->exec(sql, {})) << sql.toStdString() << " " << sys->lastError().toStdString();
+    staffHooks().openableClients = [] { return QList<qint64>{1, 2, 3}; };
+    formsRegistry().doform(QStringLiteral("dsfallemitarbeiter"));
+    auto *w = qobject_cast<QWidget *>(formsRegistry().getformreference(formsRegistry().count())->object());
+    ASSERT_NE(w, nullptr);
+    w->show();
+    auto *f = w->findChild<xselectform *>();
+    f = f ? f : qobject_cast<xselectform *>(w);
+    auto *region = control<QComboBox>(f, QStringLiteral("cboCaRegion"));
+    ASSERT_NE(region, nullptr);
+    QStringList offered;
+    for (int i = 0; i < region->count(); ++i)
+        offered << region->itemText(i);
+    EXPECT_EQ(offered, (QStringList{QString(), "Nord", "Süd"}));
+    region->setCurrentIndex(2);
+    clickButton(f, QStringLiteral("cmdSearch"));
+    QStringList found;
+    const QAbstractItemModel *m = f->slm->lstList->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        found << m->index(r, 1).data().toString().trimmed();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"Huber", "Roth"}));
+    staffHooks() = StaffHooks();
+    setBoMultipleDatabases(true);
 }
 
 } // namespace
