@@ -2,6 +2,7 @@
 
 #include "data/lock.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/hooks.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
@@ -101,6 +102,12 @@ bool sysfrmLockForm::ask(xlock &lock, const QString &msg)
 
 void sysfrmLockForm::freeByHand()
 {
+    // Breaking another user's lock lets two runs of one month go on at once: only an
+    // administrator may do it.
+    if (!uiHooks().adminRightResolver || !uiHooks().adminRightResolver()) {
+        MsgInfo(QStringLiteral("Nur ein Administrator kann eine Sperre manuell aufheben!"));
+        return;
+    }
     if (!MsgConfirm(
             QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind, dass die Sperre "
                            "nicht mehr gerechtfertigt ist!\n\nSind Sie sicher, dass Sie die Sperre jetzt "
