@@ -199,6 +199,25 @@ TEST_F(CollectionAssistant, InternalBillingNeedsItsRightAndEndsOnTheResultPage)
     EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{QStringLiteral("0")});
 }
 
+TEST_F(CollectionAssistant, WithoutDirectDebitPayersTheMonthIsBilledOnlyWhenTheUserSaysSo)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE bbeleg SET bzzahlart = 'Ü' WHERE bzzahlart = 'L'")));
+    open();
+    kind("D");
+    for (int page = 1; page < 4; ++page)
+        next();
+    ASSERT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
+    prompter.expectQuestion(QStringLiteral("Sollen die Beitragsdaten trotzdem abgerechnet werden?"), true);
+    next();
+    ASSERT_EQ(form->page(), 5);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(form->lblErgebnis->text(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
+    EXPECT_EQ(
+        stored("SELECT DISTINCT p.pstatus FROM bpos p JOIN blauf l ON l.blnr = p.abrlaufnr WHERE l.blnr > 1"),
+        QStringList{QStringLiteral("A")});
+    EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{QStringLiteral("0")});
+}
+
 TEST_F(CollectionAssistant, AMonthHeldByAnotherWorkstationKeepsPageOne)
 {
     setBoUser(8);
