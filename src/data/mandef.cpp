@@ -1,6 +1,7 @@
 #include "data/mandef.h"
 
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "data/sysbo.h"
 #include "data/systables.h"
@@ -36,12 +37,16 @@ bool find(const QString &key, const QString &group, bool lMan, qint64 nMannr, Fo
           const DataEnv &env = currentDataEnv())
 {
     registerSystemTables();
-    Session *s = env.session;
-    if (!s || !s->isOpen())
+    // Read where the store writes: on the server while the program works on one, so that
+    // a counter kept here goes on from the value another workstation stored.
+    const QString table = QStringLiteral("sysmpr");
+    Connection *c = tableConnection(table, env);
+    if (!c)
         return false;
-    QString sql = QStringLiteral("SELECT idnr, mnr, deftext FROM ") +
-                  QString::fromLatin1(Session::kSystemSchema) +
-                  QStringLiteral(".sysmpr WHERE trim(defkey) = ? AND trim(defgroup) = ?");
+    const QString ref =
+        isServerTable(table) ? table : QString::fromLatin1(Session::kSystemSchema) + u'.' + table;
+    QString sql = QStringLiteral("SELECT idnr, mnr, deftext FROM ") + ref +
+                  QStringLiteral(" WHERE trim(defkey) = ? AND trim(defgroup) = ?");
     Params p = {key.trimmed(), group.trimmed()};
     if (lMan) {
         sql += QStringLiteral(" AND mnr = ?");
@@ -49,7 +54,7 @@ bool find(const QString &key, const QString &group, bool lMan, qint64 nMannr, Fo
     }
     sql += QStringLiteral(" ORDER BY idnr LIMIT 1");
     QueryResult r;
-    if (!s->connection().query(sql, p, r) || r.isEmpty())
+    if (!c->query(sql, p, r) || r.isEmpty())
         return false;
     out.idnr = r.rows[0][0].toInt();
     out.mnr = r.rows[0][1].toInt();

@@ -5,8 +5,10 @@
 
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/mandef.h"
 #include "data/registry.h"
 #include "data/sysids.h"
+#include "data/systables.h"
 #include "server/backendfixture.h"
 
 #include <QSet>
@@ -20,6 +22,11 @@ namespace {
 class DataCore : public BackendFixture
 {
 protected:
+    QStringList serverTables() const override
+    {
+        registerSystemTables();
+        return BackendFixture::serverTables() << QStringLiteral("sysmpr");
+    }
     void SetUp() override
     {
         BackendFixture::SetUp();
@@ -238,6 +245,22 @@ TEST_P(DataCore, SettingsTableEntriesAndCounters)
     EXPECT_EQ(reg.incrementdef(QStringLiteral("S"), 0, QStringLiteral("BEITRAG"), g, n), 1);
     EXPECT_EQ(fresh.incrementdef(QStringLiteral("S"), 0, QStringLiteral("BEITRAG"), g, n), 2);
     EXPECT_EQ(reg.getsysdef(QStringLiteral("BEITRAG"), g, n), QStringLiteral("2"));
+}
+
+// A client's definitions are read from where they are written: a counter kept there goes
+// on from the value stored before, and each client keeps its own.
+TEST_P(DataCore, ClientDefinitionsAreReadBackFromTheirStore)
+{
+    const QString g = QStringLiteral("BNR"), k = QStringLiteral("NEXTBELEGNR");
+    ASSERT_TRUE(setManDef(k, g, QStringLiteral("41"), true, 1));
+    ASSERT_TRUE(setManDef(k, g, QStringLiteral("7"), true, 2));
+    EXPECT_EQ(GetManDef(k, g, true, 1), QStringLiteral("41"));
+    ASSERT_TRUE(setManDef(k, g, QStringLiteral("42"), true, 1));
+    EXPECT_EQ(GetManDef(k, g, true, 1), QStringLiteral("42"));
+    EXPECT_EQ(GetManDef(k, g, true, 2), QStringLiteral("7"));
+    EXPECT_EQ(storedCount(QStringLiteral("sysmpr")), 2);
+    deleteManDef(k, g, true, 2);
+    EXPECT_EQ(GetManDef(k, g, true, 2), QString());
 }
 
 TEST_P(DataCore, ResultCursorsAreTypedAndWritable)
