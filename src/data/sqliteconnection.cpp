@@ -24,11 +24,14 @@ QString sqliteLockMessage()
 
 void keepLocalTimeZone()
 {
+#ifdef Q_OS_UNIX
+    // Only where the C library looks at the zone file again for every local time.
     static const char kZoneFile[] = "/etc/localtime";
     if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QString::fromLatin1(kZoneFile)))
         return;
     qputenv("TZ", QByteArray(":") + kZoneFile);
     tzset();
+#endif
 }
 
 namespace {

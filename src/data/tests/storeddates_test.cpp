@@ -135,6 +135,7 @@ TEST(StoredDates, WrittenDatesAndTimesKeepTheirLayout)
     }
 }
 
+#ifdef Q_OS_UNIX
 // Opening a connection with TZ unset names the system's zone file in TZ: every
 // local time reads at the instant and offset it had with TZ unset. A TZ that is
 // set stays as it is.
@@ -175,6 +176,7 @@ TEST(StoredDates, AConnectionKeepsTheSystemZoneOfAnUnsetTz)
         qunsetenv("TZ");
     tzset();
 }
+#endif
 
 } // namespace
 } // namespace kita::test
