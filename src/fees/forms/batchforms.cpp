@@ -19,6 +19,7 @@
 #include "util/messages.h"
 #include "util/prompter.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
@@ -63,7 +64,12 @@ public:
     {
         if (!readMarkedKeys(m_cursor, m_keys))
             return MsgErr(kNoData);
-        return xform::Init();
+        if (!xform::Init())
+            return false;
+        // No template is chosen until the user picks one.
+        if (auto *box = findChild<QComboBox *>(QStringLiteral("cboVorlage")))
+            box->setCurrentIndex(-1);
+        return true;
     }
 
 protected:
@@ -96,7 +102,7 @@ public:
                 QStringLiteral("Für alle markierten Kinder eine neue "
                                "Beitragsvereinbarung anlegen basierend auf Schema/Vorlage:"));
         cboVorlage = &b.combo(QStringLiteral("cboVorlage"), QString(), QString(), templateRows());
-        cboVorlage->setValue(Value());
+        cboVorlage->setCurrentIndex(-1);
         txtVon = &b.date(QStringLiteral("txtGueltigVon"), QStringLiteral("Beitragsvereinbarungen gültig ab"),
                          QString());
         txtVon->setValue(Value(getEndOfDivaJahr(appContext().today()).addDays(1)));
@@ -109,7 +115,7 @@ private:
     {
         FeeBatchCreate batch;
         batch.children = m_keys;
-        batch.nbsvnr = cboVorlage->value().toInt();
+        batch.nbsvnr = cboVorlage->currentIndex() >= 0 ? cboVorlage->value().toInt() : 0;
         batch.ctemplate = cboVorlage->currentText();
         batch.dbegdate = txtVon->value().toDate();
         batch.denddate = txtBis->value().toDate();
@@ -148,7 +154,7 @@ public:
         lblVorlage = &b.label(QStringLiteral("lblVorlage"),
                               QStringLiteral("Neue Beitragsvereinbarungen anlegen mit Schema/Vorlage"));
         cboVorlage = &b.combo(QStringLiteral("cboVorlage"), QString(), QString(), templateRows());
-        cboVorlage->setValue(Value());
+        cboVorlage->setCurrentIndex(-1);
         txtBis = &b.date(QStringLiteral("txtFolgeBis"), QStringLiteral("gültig bis"), QString());
         chkCopy = &b.check(QStringLiteral("chkCopy"),
                            QStringLiteral("Kopie der bestehenden Beitragsvereinbarung anlegen"), QString());
@@ -189,7 +195,7 @@ private:
         batch.lcopy = chkCopy->isChecked();
         batch.lmovebelege = chkMove->isChecked();
         batch.dfolgebis = txtBis->value().toDate();
-        batch.nbsvnr = cboVorlage->value().toInt();
+        batch.nbsvnr = cboVorlage->currentIndex() >= 0 ? cboVorlage->value().toInt() : 0;
         batch.ctemplate = cboVorlage->currentText();
         if (const QString msg = batch.validate(); !msg.isEmpty()) {
             MsgInfo(msg);

@@ -291,5 +291,38 @@ TEST_F(FeeBatches, TheAgreementListEndsItsMarkedAgreementsWithoutDrawingOutAnEar
     EXPECT_TRUE(text.contains(QStringLiteral("Es wurden 29 Beitragsvereinbarungen zum 31.08.2025 beendet.")));
 }
 
+TEST_F(FeeBatches, AFollowUpFromATemplateTakesTheMainPayerAndNoneForALeavingChild)
+{
+    mark("SELECT 1001 AS n_id UNION ALL SELECT 1007");
+    prompter
+        .expectQuestion(
+            QStringLiteral("zum 31.08.2025 beenden und jeweils eine Folgevereinbarung mit dem Schema "
+                           "'Kindergarten - Nur Essen' anlegen?"),
+            true)
+        .expectProtocol();
+    run("frmbatchfolgebv", [&](QWidget *w) {
+        clickButton(w, QStringLiteral("chkFolgeBV"));
+        clickButton(w, QStringLiteral("cmdOK"));
+        pick(w, QStringLiteral("Kindergarten - Nur Essen"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(
+        rows(
+            "SELECT b.kindnr, b.bsmanr, b.gueltigvon, b.gueltigbis, b.bznr, b.bzzahlart, p.bartnr, p.ebetrag "
+            "FROM main.bbeleg b JOIN main.bpos p ON p.parentnr = b.bgnr WHERE b.btyp = 'V' AND b.kindnr IN "
+            "(1, 7) ORDER BY b.kindnr, b.gueltigvon, p.lfdnr"),
+        (QStringList{"1|1|2024-09-01|2025-08-31|101|L|301|130.0000",
+                     "1|1|2024-09-01|2025-08-31|101|L|302|3.5000", "1|1|2025-09-01||101|L|302|3.5000",
+                     "7|1|2024-09-01|2025-03-31|107|B|301|130.0000",
+                     "7|1|2024-09-01|2025-03-31|107|B|302|3.5000"}));
+    // Without a template the form asked for one first.
+    EXPECT_EQ(prompter.messages().value(0),
+              QStringLiteral("Bitte wählen die ein Schema / eine Vorlage für die Folgevereinbarung aus!"));
+    const QString text = protocol();
+    EXPECT_TRUE(text.contains(QStringLiteral("Anna Kind07: Das Kind tritt bereits zum 15.03.2025 aus der "
+                                             "Einrichtung aus. Keine Folgevereinbarung angelegt.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Es wurden 1 Folgevereinbarungen dazu angelegt.")));
+}
+
 } // namespace
 } // namespace kita::test
