@@ -776,14 +776,7 @@ void boanstellungsdaten::calcanstellungsdaten()
 
 bool boanstellungsdaten::writexml(const QString &file)
 {
-    QList<QStringList> rows;
-    for (int i = 1; i <= nmabcount && size_t(i) < amab.size(); ++i) {
-        QStringList r;
-        for (size_t c = 1; c <= 7; ++c)
-            r << amab[size_t(i)][c].toString();
-        rows << r;
-    }
-    return detail::writeStaffPlan(file, rows, true);
+    return detail::writeStaffPlan(file, detail::staffPlanRows(amab, nmabcount), true);
 }
 
 bool boanstellungsdaten::readxml(const QString &file)
@@ -793,13 +786,7 @@ bool boanstellungsdaten::readxml(const QString &file)
     if (n < 0)
         return false;
     if (n > 0) {
-        amab.assign(1, {});
-        for (const QStringList &r : rows) {
-            std::array<Value, 12> row;
-            for (size_t c = 1; c <= 7; ++c)
-                row[c] = r.value(int(c) - 1);
-            amab.push_back(row);
-        }
+        detail::fillFromStaffPlan(amab, rows);
         nmabcount = n;
     }
     calcanstellungsdaten();
@@ -808,12 +795,7 @@ bool boanstellungsdaten::readxml(const QString &file)
 
 int boanstellungsdaten::getmabidxofadrnr(qint64 adrnr) const
 {
-    if (adrnr <= 0)
-        return 0;
-    for (int i = 1; i <= nmabcount && size_t(i) < amab.size(); ++i)
-        if (amab[size_t(i)][2].toString() == QString::number(adrnr))
-            return i;
-    return 0;
+    return detail::staffRowOfAddress(amab, nmabcount, adrnr);
 }
 
 } // namespace kita

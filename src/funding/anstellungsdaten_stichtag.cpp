@@ -322,14 +322,7 @@ int readStaffPlan(const QString &file, bool withErsatz, QList<QStringList> &rows
 
 bool boextanstellungsdaten::writexml(const QString &file)
 {
-    QList<QStringList> rows;
-    for (int i = 1; i <= nmabcount && size_t(i) < amab.size(); ++i) {
-        QStringList r;
-        for (size_t c = 1; c <= 7; ++c)
-            r << amab[size_t(i)][c].toString();
-        rows << r;
-    }
-    return detail::writeStaffPlan(file, rows, false);
+    return detail::writeStaffPlan(file, detail::staffPlanRows(amab, nmabcount), false);
 }
 
 bool boextanstellungsdaten::readxml(const QString &file)
@@ -339,13 +332,7 @@ bool boextanstellungsdaten::readxml(const QString &file)
     if (n < 0)
         return false;
     if (n > 0) {
-        amab.assign(1, {});
-        for (const QStringList &r : rows) {
-            std::array<Value, 9> row;
-            for (size_t c = 1; c <= 7; ++c)
-                row[c] = r.value(int(c) - 1);
-            amab.push_back(row);
-        }
+        detail::fillFromStaffPlan(amab, rows);
         nmabcount = n;
     }
     calcanstellungsdaten();
@@ -354,12 +341,7 @@ bool boextanstellungsdaten::readxml(const QString &file)
 
 int boextanstellungsdaten::getmabidxofadrnr(qint64 adrnr) const
 {
-    if (adrnr <= 0)
-        return 0;
-    for (int i = 1; i <= nmabcount && size_t(i) < amab.size(); ++i)
-        if (amab[size_t(i)][2].toString() == QString::number(adrnr))
-            return i;
-    return 0;
+    return detail::staffRowOfAddress(amab, nmabcount, adrnr);
 }
 
 } // namespace kita

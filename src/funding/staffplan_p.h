@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace kita {
 class xdatareader;
@@ -29,5 +31,44 @@ double areaHours(const QueryResult &rows, int row, qint64 area);
 // -1 without a file name.
 bool writeStaffPlan(const QString &file, const QList<QStringList> &rows, bool withErsatz);
 int readStaffPlan(const QString &file, bool withErsatz, QList<QStringList> &rows);
+
+// A snapshot's rows 1 … count (row 0 stays empty) as the staff-plan file keeps them:
+// columns 1 to 7.
+template <size_t N> QList<QStringList> staffPlanRows(const std::vector<std::array<Value, N>> &amab, int count)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= count && size_t(i) < amab.size(); ++i) {
+        QStringList r;
+        for (size_t c = 1; c <= 7; ++c)
+            r << amab[size_t(i)][c].toString();
+        rows << r;
+    }
+    return rows;
+}
+
+// The snapshot again from the file's rows: row 0 empty, the columns 1 to 7 filled.
+template <size_t N>
+void fillFromStaffPlan(std::vector<std::array<Value, N>> &amab, const QList<QStringList> &rows)
+{
+    amab.assign(1, {});
+    for (const QStringList &r : rows) {
+        std::array<Value, N> row;
+        for (size_t c = 1; c <= 7; ++c)
+            row[c] = r.value(int(c) - 1);
+        amab.push_back(row);
+    }
+}
+
+// The snapshot row of a staff member's address (column 2); 0 when none.
+template <size_t N>
+int staffRowOfAddress(const std::vector<std::array<Value, N>> &amab, int count, qint64 adrnr)
+{
+    if (adrnr <= 0)
+        return 0;
+    for (int i = 1; i <= count && size_t(i) < amab.size(); ++i)
+        if (amab[size_t(i)][2].toString() == QString::number(adrnr))
+            return i;
+    return 0;
+}
 
 } // namespace kita::detail
