@@ -14,6 +14,7 @@
 #include "fees/duefees.h"
 #include "fees/feeexport.h"
 #include "fees/feelookups.h"
+#include "fees/forms/collectionassistant_p.h"
 #include "io/logfile.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
@@ -41,9 +42,9 @@
 
 namespace kita {
 
-namespace {
+using namespace collection;
 
-const QString kRights = QStringLiteral("beitr");
+namespace {
 
 struct SequenceRow
 {
@@ -62,32 +63,6 @@ const SequenceRow kSequences[] = {
 
 const char *const kSteps[] = {"Schritt 1", "Schritt 2", "Schritt 3", "Schritt 4", "Schritt 5",
                               "Schritt 3", "Schritt 4", "Schritt 4", "Schritt 5"};
-
-QString optionText(const char *name)
-{
-    return appContext().option(QString::fromLatin1(name)).toString().trimmed();
-}
-
-bool optionOn(const char *name)
-{
-    return istrue(appContext().option(QString::fromLatin1(name)));
-}
-
-bool right(QChar digit)
-{
-    return userAllowed(kRights, digit);
-}
-
-const IniProfile &feeIni()
-{
-    return appContext().ini(optionOn("beitragsysini") ? IniScope::System : IniScope::Group);
-}
-
-QString feeSection()
-{
-    const QString s = optionText("beitragsinisect");
-    return s.isEmpty() ? QStringLiteral("Beitrag") : s;
-}
 
 QString loadFile(const QString &name)
 {
@@ -829,181 +804,6 @@ QString assbeitragserhebung::getlastschriftinfo() const
         return ngscount == 1 ? QStringLiteral("Eine Gutschrift wurde angelegt!")
                              : QString::number(ngscount) + QStringLiteral(" Gutschriften wurden angelegt!");
     return QStringLiteral("Es konnten keine Lastschriften angelegt werden!");
-}
-
-void assbeitragserhebung::logabrechnung(const QString &text)
-{
-    const bocalcbbelege &run = *boCalcBeitr;
-    QString title = cabrmode == u"RESET"  ? QStringLiteral("Wiederholung der Beitragsabrechnung")
-                    : cabrmode == u"REST" ? QStringLiteral("Nachberechnung")
-                                          : QStringLiteral("Beitragsabrechnung");
-    if (lstorno)
-        title += QStringLiteral(" STORNO");
-    title += u' ' + run.cbeitragsschemaname + QStringLiteral(" zum Stichtag ") +
-             run.daktivdate.toString(QStringLiteral("dd.MM.yyyy"));
-    if (run.dfaelligdate.isValid() && run.dfaelligdate != run.daktivdate)
-        title +=
-            QStringLiteral(" (Fällig zum ") + run.dfaelligdate.toString(QStringLiteral("dd.MM.yyyy")) + u')';
-    changeLog().addmsg(QStringLiteral("BEITRABR"), title, text);
-}
-
-bool assbeitragserhebung::intern()
-{
-    if (!boCalcBeitr->writeabrechnungspositionen())
-        return false;
-    logabrechnung(QStringLiteral("Interne Abrechnung"));
-    return true;
-}
-
-bool assbeitragserhebung::validatezvparams()
-{
-    lsetbezahltbeils = chkBezahlt->value().toBool();
-    appContext()
-        .ini(optionOn("beitragsysini") ? IniScope::System : IniScope::Group)
-        .set(QStringLiteral("Beitrag"), QStringLiteral("SetBezahltBeiLS"), Value(lsetbezahltbeils ? 1 : 0));
-    if (cboHausbank->currentIndex() < 0) {
-        MsgInfo(QStringLiteral("Bitte wählen Sie eine Bankverbindung aus!"));
-        cboHausbank->setFocus();
-        return false;
-    }
-    nbanknr = cboHausbank->value().toInt();
-    const QDate d = txtLSFaellig->value().toDate();
-    if (!d.isValid()) {
-        MsgInfo(QStringLiteral("Bitte geben Sie ein Fälligkeitsdatum für die Lastschriften an!"));
-        txtLSFaellig->setFocus();
-        return false;
-    }
-    dfaellig = d;
-    cverwzw1 = txtVerwZW->value().toString().trimmed();
-    cverwzw2.clear();
-    return true;
-}
-
-bool assbeitragserhebung::bill(bool paid, qint64 run)
-{
-    return boCalcBeitr->writeabrechnungspositionen(paid, run);
-}
-
-bool assbeitragserhebung::createlastschriften()
-{
-    std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBESEPA"));
-    auto *ls = dynamic_cast<LastschriftExport *>(e.get());
-    if (!ls)
-        return showNotAvailable(QStringLiteral("boBESEPA"));
-    e->lstorno = lstorno;
-    e->ocalcbeitrag = boCalcBeitr.get();
-    ls->nbanknr = nbanknr;
-    ls->dfaellig = dfaellig;
-    ls->cverwzw1 = cverwzw1;
-    ls->cverwzw2 = cverwzw2;
-    e->createexportfile();
-    e->ocalcbeitrag = nullptr;
-    nlscount = ls->nlscount;
-    ngscount = ls->ngscount;
-    if (!ls->amandatfehler.isEmpty())
-        MsgInfo(
-            QStringLiteral("Für folgende Beitragszahler liegt kein gültiges SEPA-Mandat vor, es wurde keine "
-                           "Lastschrift angelegt:\n") +
-            ls->amandatfehler.join(u'\n'));
-    return nlscount + ngscount > 0;
-}
-
-bool assbeitragserhebung::lastschriften()
-{
-    if (!right(u'1')) {
-        MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Erstellen von Lastschriften!"));
-        return false;
-    }
-    const bocalcbbelege &run = *boCalcBeitr;
-    nlscount = ngscount = 0;
-    if (run.nbetzahlartls > Money() || run.nbetzahlartgs > Money() || run.nzahlartls > 0 ||
-        run.nzahlartgs > 0) {
-        if (!validatezvparams())
-            return false;
-        // The payment rows and the billed run go into the store together: a run that
-        // cannot be written leaves no debits behind, and no debit goes out unbilled.
-        Connection *c = tableConnection(QStringLiteral("bbeleg"));
-        const bool together = c && c == tableConnection(QStringLiteral("szahlung"));
-        std::unique_ptr<Transaction> t;
-        if (together)
-            t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
-        if (createlastschriften() && bill(lsetbezahltbeils)) {
-            if (t && !t->commit()) {
-                nlscount = ngscount = 0;
-                MsgErr(QStringLiteral("Die Lastschriften konnten nicht gespeichert werden: ") +
-                       c->lastError());
-                return true;
-            }
-            nblaufnr = boCalcBeitr->nblaufnr;
-            logabrechnung(getlastschriftinfo());
-        } else {
-            nlscount = ngscount = 0;
-        }
-        return true;
-    }
-    if (MsgYesNo(
-            QStringLiteral("Es wurden keine Beiträge mit der Zahlart 'Lastschrift' gefunden.\nSollen die "
-                           "Beitragsdaten trotzdem abgerechnet werden?")) &&
-        bill(false))
-        logabrechnung(QStringLiteral("Keine Beiträge mit Zahlungsart Lastschrift."));
-    return true;
-}
-
-bool assbeitragserhebung::singleexport()
-{
-    if (!right(u'2')) {
-        MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Export der Beitragsdaten!"));
-        return false;
-    }
-    if (!boBExport)
-        return showNotAvailable(m_exportclass);
-    bocalcbbelege &run = *boCalcBeitr;
-    xlogfile log;
-    log.openlog(QStringLiteral("Beitragsexport"), true,
-                QStringLiteral("Beitragsexport: ") + run.cbeitragsschemaname);
-    const IniProfile &ini = feeIni();
-    ini.set(feeSection(), QStringLiteral("BVExportPfad"), Value(txtExportPfad->value().toString().trimmed()));
-    ini.set(feeSection(), QStringLiteral("Dateinummer"), Value(txtDateinummer->value().toString().trimmed()));
-    boBExport->lstorno = lstorno;
-    boBExport->ocalcbeitrag = &run;
-    const qint64 blauf = run.createnewblauf();
-    if (blauf <= 0) {
-        log.closelog();
-        return false;
-    }
-    nblaufnr = blauf;
-    boBExport->nblaufnr = blauf;
-    const bool ok = boBExport->createexportfile();
-    if (!ok)
-        log.add(
-            QStringLiteral("<p><b>Es konnte keine Exportdatei angelegt werden.<br />Der Beitragsexport wurde "
-                           "abgebrochen!</b></p>"));
-    else if (boBExport->nexportcount == 0)
-        log.add(QStringLiteral("<p><b>Es konnte keine Exportdatei angelegt werden.</b></p>"));
-    else
-        log.add(QStringLiteral("<p>Die Exportdatei wurde abgelegt:<br /><b>") +
-                boBExport->cfilename.toHtmlEscaped() + QStringLiteral("</b><br />") +
-                QString::number(boBExport->nbuchungencount) +
-                QStringLiteral(
-                    " Buchungen wurden exportiert.</p><p>Die erstellte Exportdatei kann jetzt in Ihrem "
-                    "Buchhaltungsverfahren importiert werden.</p>"));
-    const QString verfahren = optionText("beitragsverfahren");
-    if (boBExport->nexportcount > 0 || boBExport->nskippedcount > 0) {
-        if (bill(lsetbezahltbeils, blauf))
-            logabrechnung(QStringLiteral("Beitragsexport ") + verfahren + QStringLiteral(" in Datei ") +
-                          boBExport->cfilename);
-    } else if (boBExport->nlfdbelegnr > 0) {
-        if (bill(lsetbezahltbeils, blauf))
-            logabrechnung(QStringLiteral("Beitragsexport ") + verfahren + QStringLiteral(" in Datei ") +
-                          boBExport->cfilename + QStringLiteral("<br />Keine Buchungssätze exportiert"));
-    } else {
-        boBLauf l;
-        l.delete_(Value(blauf));
-        nblaufnr = 0;
-    }
-    cexplogfile = log.getlogfilename();
-    log.closelog();
-    return true;
 }
 
 void assbeitragserhebung::print()

@@ -1,0 +1,354 @@
+// The staff record form: tree, pages, save pass, new entries, deletion and moving
+// between staff members.
+
+#include "children/childbos.h"
+#include "children/forms/detaillists.h"
+#include "children/forms/stafffunction.h"
+#include "children/forms/vaccinationmodule.h"
+#include "data/datareader.h"
+#include "kitayear/kitajahr.h"
+#include "staff/forms/frmmitarb.h"
+#include "staff/forms/staffmodules.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/detaillist.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/selectors.h"
+#include "ui/forms/stafftimeline.h"
+#include "ui/forms/stdtoolbar.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "ui/notavailable.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+bool may(const QString &area, QChar letter)
+{
+    return userAllowed(area, letter);
+}
+
+const IniProfile &userIni()
+{
+    return appContext().ini(IniScope::User);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- commands
+
+void frmmitarb::setdeletebutton()
+{
+    cmdDelete->setText(QStringLiteral("&Entfernen"));
+    const int p = activepage();
+    cmdDelete->setEnabled(may(QStringLiteral("mi"), u'd') && (pagemodule(p) || p == 9 || p == 11));
+}
+
+void frmmitarb::aftereditaction()
+{
+    cmdSave->setEnabled(lallowededit);
+}
+
+// ---------------------------------------------------------------- new, delete
+
+void frmmitarb::newentry(const QString &cmode)
+{
+    const int p = activepage();
+    const QString mode = cmode.trimmed().toUpper();
+    const bool termin = p == 7 || cactivemodul == u'f' || cactivemodul == u'C' || cactivemodul == u'F' ||
+                        cactivemodul == u't' || mode.startsWith(u'T');
+    if (termin) {
+        if (may(QStringLiteral("te"), u'n'))
+            showNotAvailable();
+        return;
+    }
+    if (!may(QStringLiteral("mi"), u'n')) {
+        MsgInfo(noRightText());
+        return;
+    }
+    const qint64 shown = p == 2 ? emAnstellung->ds().value(QStringLiteral("idnr")).toInt() : 0;
+    if (!savechanges())
+        return;
+    lnew = false;
+    headline(QString(), QString());
+    bool started = false;
+    if (mode.isEmpty() && (p == 1 || p == 10)) {
+        openeditmodul(QStringLiteral("M"));
+        initdata(Value(QStringLiteral("~NEW~")), QStringLiteral("M"));
+        return;
+    }
+    if (mode == u"AUB" || (mode.isEmpty() && p == 3)) {
+        showpage(3);
+        started = emAnstellunterbrechung->beginnedit(Value(QStringLiteral("~NEW~")), Value(nmabnr));
+        headline(QString(), QStringLiteral("Neue Anstellungsunterbrechung"));
+    } else if (mode == u"AN" ||
+               (mode.isEmpty() && (p == 2 || cactivemodul == u'A' || cactivemodul == u'B'))) {
+        emAnstellung->nanstellnr = p == 2 ? shown : 0;
+        showpage(2);
+        started = emAnstellung->beginnedit(Value(QStringLiteral("~NEW~")), Value(nmabnr));
+        headline(QString(), QStringLiteral("Neue Anstellung"));
+    } else if (mode.isEmpty() && (p == 8 || cactivemodul == u'G')) {
+        showNotAvailable();
+        return;
+    } else if (mode.isEmpty() && (p == 11 || cactivemodul == u'q' || cactivemodul == u'Q')) {
+        showpage(12);
+        started = emMabfun->beginnedit(Value(QStringLiteral("~NEW~")),
+                                       Value(QStringLiteral("_adrnr=") + QString::number(nmabnr)));
+        headline(QString(), QStringLiteral("Neue Zusatzfunktion/Qualifikation"));
+    }
+    if (started) {
+        pfr1->currentWidget()->setFocus();
+        lnew = true;
+        cmdDelete->setText(QStringLiteral("Abbrechen"));
+        cmdDelete->setEnabled(true);
+    }
+}
+
+void frmmitarb::newmenu()
+{
+    const QChar m = cactivemodul;
+    if (m == u'A' || m == u'B' || m == u'a' || m == u'u') {
+        const int chosen =
+            prompter().chooseMenu({MenuEntry{QStringLiteral("Neue Anstellung anlegen")},
+                                   MenuEntry{QStringLiteral("Neue Anstellungsunterbrechung anlegen")}});
+        if (chosen == 0)
+            newentry(QStringLiteral("AN"));
+        else if (chosen == 1)
+            newentry(QStringLiteral("AUB"));
+    } else if (m == u'f' || m == u't' || m == u'C') {
+        const int chosen = prompter().chooseMenu({MenuEntry{QStringLiteral("Urlaub")},
+                                                  MenuEntry{QStringLiteral("Krankheit")},
+                                                  MenuEntry{QStringLiteral("Sonstige")}});
+        static const char *const modes[] = {"TU", "TK", "TS"};
+        if (chosen >= 0 && chosen < 3)
+            newentry(QString::fromLatin1(modes[chosen]));
+    }
+}
+
+void frmmitarb::deleteentry()
+{
+    if (!may(QStringLiteral("mi"), u'd')) {
+        MsgInfo(noRightText());
+        return;
+    }
+    const int p = activepage();
+    const QString action = lnew ? QStringLiteral("UNDO") : QStringLiteral("DELETE");
+    bool removed = false;
+    if (xeditmodul *m = pagemodule(p)) {
+        removed = m->endedit(action);
+    } else if (p == 11) {
+        removed = lmFunktionen->delete_();
+    }
+    if (removed) {
+        lnew = false;
+        leditaction = false;
+        filltreemab(QStringLiteral("~"));
+        cactivekey.clear();
+        openeditmodul(getkeyofnavbereich());
+    }
+    if (!lnew)
+        setdeletebutton();
+}
+
+// ---------------------------------------------------------------- moving, keys, closing
+
+void frmmitarb::takeaddress(qint64 adrnr)
+{
+    QueryResult r;
+    if (readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
+                     QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), r)) {
+        // The person is a staff member already: the new entry is dropped, the person opens.
+        emMitarb->endedit(QStringLiteral("UNDO"));
+        leditaction = false;
+        initdata(Value(adrnr), QString());
+        return;
+    }
+    emMitarb->ds().set(QStringLiteral("adrnr"), Value(adrnr));
+}
+
+bool frmmitarb::navigate(const QString &caction, const QString &)
+{
+    const QString a = caction.trimmed().toUpper();
+    if (a == u"PRINT") {
+        reports();
+        return true;
+    }
+    if (!savechanges(false))
+        return false;
+    bool moved = false;
+    if (a == u"FIRST")
+        moved = nav.first();
+    else if (a == u"LAST")
+        moved = nav.last();
+    else if (a == u"NEXT")
+        moved = nav.next();
+    else if (a == u"PRIOR")
+        moved = nav.prev();
+    return moved && beginnedit();
+}
+
+void frmmitarb::Activate()
+{
+    xform::Activate();
+    NavToolbarState s;
+    s.print = true;
+    applytoolbarstate(s);
+    nav.refreshnavstatus();
+    if (m_opened && !m_busy && nmabnr > 0)
+        filltreemab();
+}
+
+bool frmmitarb::previewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    switch (key) {
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    default:
+        return false;
+    }
+    if (!validatePending())
+        return true;
+    switch (key) {
+    case Qt::Key_F6:
+        closebutton();
+        break;
+    case Qt::Key_F7:
+        if (cmdNew->isEnabled())
+            newentry();
+        break;
+    case Qt::Key_F8:
+        reports();
+        break;
+    case Qt::Key_F11:
+        navigate(shift ? QStringLiteral("FIRST") : QStringLiteral("PRIOR"));
+        break;
+    case Qt::Key_F12:
+        navigate(shift ? QStringLiteral("LAST") : QStringLiteral("NEXT"));
+        break;
+    case Qt::Key_PageUp:
+        navigate(QStringLiteral("PRIOR"));
+        break;
+    case Qt::Key_PageDown:
+        navigate(QStringLiteral("NEXT"));
+        break;
+    }
+    return true;
+}
+
+void frmmitarb::popup(InputControl *control)
+{
+    static const QHash<int, QString> keys = {{1, QStringLiteral("emMitarb")},
+                                             {2, QStringLiteral("emAnstellung")},
+                                             {3, QStringLiteral("emAnstellUnterbrechung")},
+                                             {12, QStringLiteral("emMabFun")}};
+    const int p = activepage();
+    if (keys.contains(p))
+        controlpopup(control, keys.value(p));
+}
+
+bool frmmitarb::search()
+{
+    formsRegistry().doform(QStringLiteral("dsfMitarbeiter"));
+    return true;
+}
+
+void frmmitarb::createtask()
+{
+    QString refs = gettaskref();
+    if (refs.isEmpty())
+        refs = staffTaskRef(nmabnr);
+    if (!savechanges())
+        return;
+    const auto key = [](xeditmodul *m, const char *field) {
+        return QString::number(m->ds().value(QString::fromLatin1(field)).toInt());
+    };
+    switch (activepage()) {
+    case 2:
+        refs += QStringLiteral(";an") + key(emAnstellung, "idnr");
+        break;
+    case 3:
+        refs += QStringLiteral(";an") + key(emAnstellunterbrechung, "idnr");
+        break;
+    case 12:
+        refs += QStringLiteral(";mf") + key(emMabfun, "mfnr");
+        break;
+    default:
+        break;
+    }
+    if (!formsRegistry().factory() || !formsRegistry().factory()->contains(QStringLiteral("sysdemTask"))) {
+        showNotAvailable(QStringLiteral("sysdemTask"));
+        return;
+    }
+    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(QStringLiteral("~NEW~")), Value(refs)});
+}
+
+QString frmmitarb::gettaskref() const
+{
+    return m_modal ? QString() : staffTaskRef(nmabnr);
+}
+
+void frmmitarb::reports(const QString &)
+{
+    if (!allowed(u'p', true))
+        return;
+    leditaction = true;
+    if (!savechanges())
+        return;
+    const auto &runner = uiHooks().recordReportRunner;
+    if (!runner || activepage() == 10 || activepage() == 5) {
+        showNotAvailable();
+        return;
+    }
+    runner(QStringLiteral("mi"), Value(nmabnr));
+}
+
+void frmmitarb::closebutton()
+{
+    if (!savechanges(false))
+        return;
+    savesettings();
+    closeForm();
+}
+
+bool frmmitarb::queryUnload()
+{
+    if (!savechanges(false, true))
+        return false;
+    savesettings();
+    return true;
+}
+
+void frmmitarb::savesettings()
+{
+    const IniProfile &user = userIni();
+    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterUebersicht"), Value(QStringLiteral("1")));
+    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterOhneFilter"),
+             Value(lfilterkj ? QStringLiteral("0") : QStringLiteral("1")));
+    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterBemerkungAnzeigen"),
+             Value(lshowbemerkung ? QStringLiteral("1") : QStringLiteral("0")));
+}
+
+} // namespace kita
