@@ -256,13 +256,45 @@ private:
     }
 };
 
+// A list over the rows of every client the user may open: it offers no "Neu", removes its
+// marked rows itself, and activating it switches no client back.
+class AllClientsList : public xselectform
+{
+public:
+    using xselectform::xselectform;
+
+protected:
+    virtual void removemarked() = 0;
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdNew)
+            cmdNew->hide();
+        if (cmdDsDelete) {
+            cmdDsDelete->disconnect();
+            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
+        }
+        return true;
+    }
+
+    void Activate() override
+    {
+        const bool fix = lfixmandant;
+        lfixmandant = false;
+        xselectform::Activate();
+        lfixmandant = fix;
+    }
+};
+
 // The staff of every client the user may open; a row's edit and removal run in the row's
 // own client, which stays active afterwards.
-class dsfallemitarbeiter : public xselectform
+class dsfallemitarbeiter : public AllClientsList
 {
 public:
     dsfallemitarbeiter()
-        : xselectform(QStringLiteral("dsfallemitarbeiter"), QStringLiteral("dsfallemitarbeiter"))
+        : AllClientsList(QStringLiteral("dsfallemitarbeiter"), QStringLiteral("dsfallemitarbeiter"))
     {
         setWindowTitle(QStringLiteral("Mitarbeiter suchen"));
         setMinimumWidth(690);
@@ -303,25 +335,9 @@ public:
         };
     }
 
-    bool Init(bool skipAfterInit = false) override
-    {
-        if (!xselectform::Init(skipAfterInit))
-            return false;
-        if (cmdNew)
-            cmdNew->hide();
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
-            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
-        }
-        return true;
-    }
-
     void Activate() override
     {
-        const bool fix = lfixmandant;
-        lfixmandant = false;
-        xselectform::Activate();
-        lfixmandant = fix;
+        AllClientsList::Activate();
         if (m_saved) {
             m_saved = false;
             sm.select(QString(), true);
@@ -336,7 +352,7 @@ public:
     }
 
 private:
-    void removemarked()
+    void removemarked() override
     {
         if (!userAllowed(QStringLiteral("mi"), u'd')) {
             MsgOk(noRightText());
@@ -439,11 +455,11 @@ public:
 
 // The employments of every client the user may open: a row's edit and delete run in
 // the row's own client, which stays active afterwards.
-class dsfalleanstellungen : public xselectform
+class dsfalleanstellungen : public AllClientsList
 {
 public:
     dsfalleanstellungen()
-        : xselectform(QStringLiteral("dsfalleanstellungen"), QStringLiteral("dsfalleanstellungen"))
+        : AllClientsList(QStringLiteral("dsfalleanstellungen"), QStringLiteral("dsfalleanstellungen"))
     {
         setWindowTitle(QStringLiteral("Anstellungen suchen"));
         setMinimumWidth(760);
@@ -481,30 +497,8 @@ public:
         };
     }
 
-    bool Init(bool skipAfterInit = false) override
-    {
-        if (!xselectform::Init(skipAfterInit))
-            return false;
-        if (cmdNew)
-            cmdNew->hide();
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
-            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
-        }
-        return true;
-    }
-
-    // Not bound to one client: activating the list switches nothing back.
-    void Activate() override
-    {
-        const bool fix = lfixmandant;
-        lfixmandant = false;
-        xselectform::Activate();
-        lfixmandant = fix;
-    }
-
 private:
-    void removemarked()
+    void removemarked() override
     {
         if (!userAllowed(QStringLiteral("mi"), u'd')) {
             MsgOk(noRightText());
