@@ -327,12 +327,7 @@ bool boanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const Q
     rows = QueryResult();
     if (lignorefehlzeiten)
         return false;
-    return readDataRows(
-        QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-        QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ"),
-        QStringLiteral("t.adrnr = ? and t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
-                       "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))"),
-        {nmabnr, true, false, beg, end, beg, beg}, QStringLiteral("t.beginndat"), rows);
+    return detail::readStaffAbsences(nmabnr, beg, end, rows);
 }
 
 void boanstellungsdaten::getpersonfehlzeiten(qint64 adrnr, int nidx)

@@ -1,5 +1,6 @@
 #include "data/datareader.h"
 #include "funding/anstellungsdaten.h"
+#include "funding/staffplan_p.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/kitajahr.h"
@@ -8,8 +9,9 @@
 
 namespace kita {
 
-bool boextanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
-                                           QueryResult &rows) const
+namespace detail {
+
+bool readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows)
 {
     return readDataRows(
         QStringLiteral("te"), QStringLiteral("%d\\termin t"),
@@ -17,6 +19,14 @@ bool boextanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, cons
         QStringLiteral("t.adrnr = ? and t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
                        "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))"),
         {nmabnr, true, false, beg, end, beg, beg}, QStringLiteral("t.beginndat"), rows);
+}
+
+} // namespace detail
+
+bool boextanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
+                                           QueryResult &rows) const
+{
+    return detail::readStaffAbsences(nmabnr, beg, end, rows);
 }
 
 void boextanstellungsdaten::getpersonfehlzeiten(qint64 adrnr, int nidx)

@@ -25,6 +25,10 @@ bool readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bo
 // The creditable weekly hours of a read row (arbzeitb when above 0), in an area its share.
 double areaHours(const QueryResult &rows, int row, qint64 area);
 
+// A staff member's absences (appointments marked as absence, not cancelled) that touch
+// the period from beg to end, by their begin; false when none was read.
+bool readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows);
+
 // The staff-plan file of a snapshot: per row the name, address number, time pattern,
 // class, hours and employment key, with the substitute mark where asked. Writing shows
 // its messages and is false after a failure; reading gives the number of rows read,
