@@ -1,7 +1,7 @@
 # The modules in dependency order: each may use only those before it. The program's
 # top layer comes last. A folder joins the build once it has a CMakeLists.txt.
 set(KITA_MODULES
-    util app data io ui reports users kitayear children sepa fees funding occupancy staff
+    util app data io ui reports users kitayear children sepa fees funding contracts occupancy staff
     analysis exports correspondence portals imports admin program)
 
 # kita_module_libraries(<var>): every module library that exists, lowest first.

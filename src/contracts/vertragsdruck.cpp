@@ -1,0 +1,86 @@
+#include "contracts/vertragsdruck.h"
+
+#include "contracts/textbausteine.h"
+#include "util/paths.h"
+#include "util/strings.h"
+
+#include <QFileInfo>
+
+namespace kita {
+
+bovertragsdruck::bovertragsdruck() : boVBS(std::make_unique<bovertragsbausteine>()) {}
+
+bovertragsdruck::bovertragsdruck(const bovertragsbausteine::Setup &setup)
+    : boVBS(std::make_unique<bovertragsbausteine>(setup))
+{
+}
+
+bovertragsdruck::~bovertragsdruck() = default;
+
+QString bovertragsdruck::getrtfbs(const QString &cBsName, const QString &cBsId) const
+{
+    return kita::getrtfbs(cBsName, cBsId);
+}
+
+QString bovertragsdruck::gettextbs(const QString &cBsKey, const QString &cDefText) const
+{
+    return kita::gettextbs(cBsKey, cDefText);
+}
+
+bool bovertragsdruck::isstandardbriefformat() const
+{
+    if (cformat == u"standard.lbl")
+        return true;
+    const QString f = cformat.toLower();
+    return f.startsWith(QStringLiteral("brief")) && f.endsWith(QStringLiteral(".lbl"));
+}
+
+QString bovertragsdruck::vorlagenvariante() const
+{
+    const auto is = [this](const char *name, const char *want) {
+        return field(QString::fromLatin1(name)).toString().trimmed().toUpper() == QLatin1String(want);
+    };
+    if (is("ma.einrart", "M"))
+        return QStringLiteral("mittagsbetreuung");
+    if (is("bb.schulkind", "J"))
+        return QStringLiteral("hort");
+    if (is("ma.einrart", "K") || (lfaktor2krippe && is("bb.krippenkind", "J")))
+        return QStringLiteral("krippe");
+    return QString();
+}
+
+QString bovertragsdruck::getvorlagedateiname(const QString &vVorlage) const
+{
+    if (vVorlage.trimmed().isEmpty())
+        return QString();
+    const QString variant = vorlagenvariante();
+    QString file;
+    if (!variant.isEmpty())
+        file = getvorlagendatei(vVorlage, variant);
+    if (file.isEmpty())
+        file = getvorlagendatei(vVorlage);
+    return file;
+}
+
+QString bovertragsdruck::getvorlagedateiname(int row) const
+{
+    return getvorlagedateiname(boVBS->getbsfilename(row));
+}
+
+QString bovertragsdruck::getvorlagendatei(const QString &cVorlage, const QString &cVariante) const
+{
+    if (field(QStringLiteral("ki.mff")).toString().trimmed().toUpper() == u"J") {
+        // The city funding formula's template: "-MFF" added to the stem.
+        const QString path = cVorlage.trimmed();
+        const qsizetype sep = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+        const qsizetype dot = path.lastIndexOf(u'.');
+        const QString mff = dot > sep ? path.left(dot) + QStringLiteral("-MFF") + path.mid(dot)
+                                      : path + QStringLiteral("-MFF");
+        const QString hit = getIndividualFileName(mff, cVariante);
+        if (!hit.isEmpty())
+            return hit;
+    }
+    return getIndividualFileName(cVorlage, cVariante);
+}
+
+} // namespace kita
