@@ -24,7 +24,7 @@ public:
     // What the defaults depend on; by default read from the running program.
     struct Setup
     {
-        QString region; // goApp.user.cdioezese
+        QString region; // the user's region version (cdioezese)
         bool qarn = false;
         bool sepa = false;
         // [Drucken] keys of the system and the client group ini ("" when missing).

@@ -280,15 +280,26 @@ QString fsWSB(const Value &v)
 
 namespace {
 
+// The byte of a character in the Windows code page 1252, 0 when it has none there.
+uchar cp1252Byte(char16_t ch)
+{
+    if (ch >= 0xA0 && ch <= 0xFF)
+        return uchar(ch);
+    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (high[i] == ch)
+            return uchar(0x80 + i);
+    return 0;
+}
+
+// Beyond 7-bit ASCII a character is written as the code page's \'xx, or where the code
+// page lacks it as \uN? (N the signed 16-bit code, "?" what old readers show).
 QString rtfText(const QString &text)
 {
-    QString s = alltcr(text);
-    static const struct
-    {
-        char16_t ch;
-        const char *esc;
-    } map[] = {{u'€', "\\'80"}, {u'ä', "\\'e4"}, {u'Ä', "\\'c4"}, {u'ö', "\\'f6"},
-               {u'Ö', "\\'d6"}, {u'ü', "\\'fc"}, {u'Ü', "\\'dc"}, {u'ß', "\\'df"}};
+    const QString s = alltcr(text);
     QString out;
     out.reserve(s.size() + 16);
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -299,16 +310,14 @@ QString rtfText(const QString &text)
             out += QStringLiteral("\\line ");
             continue;
         }
-        bool done = false;
-        for (const auto &m : map) {
-            if (c == QChar(m.ch)) {
-                out += QLatin1String(m.esc);
-                done = true;
-                break;
-            }
-        }
-        if (!done)
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
             out += c;
+        } else if (const uchar b = cp1252Byte(u)) {
+            out += QStringLiteral("\\'") + QStringLiteral("%1").arg(int(b), 2, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u") + QString::number(qint16(u)) + u'?';
+        }
     }
     return out;
 }

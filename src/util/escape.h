@@ -44,7 +44,8 @@ QString fsCSVEXL(const Value &v);
 QString fsPHP(const Value &v);
 // Tab-separated mail-merge source field.
 QString fsWSB(const Value &v);
-// RTF text: € and umlauts as \'xx, line breaks as "\line ". Backslashes and
+// RTF text: characters beyond ASCII as \'xx of code page 1252, the others as \uN?,
+// line breaks as "\line ". Backslashes and
 // braces stay, so texts may carry RTF control words; plain user texts that may
 // hold them go through fsRTFPlain.
 QString fsRTF(const Value &v);

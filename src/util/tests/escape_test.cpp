@@ -132,6 +132,19 @@ TEST(Escape, otherFileFormats)
               QStringLiteral("Gr\\'f6\\'dfe 5\\'80\\line zwei\\line drei"));
     EXPECT_EQ(fsRTF("\\b fett\\b0 {x}"), QStringLiteral("\\b fett\\b0 {x}"));
     EXPECT_EQ(fsRTFPlain("a\\b {x} ü"), QStringLiteral("a\\\\b \\{x\\} \\'fc"));
+    // Beyond ASCII: the Windows code page as \'xx, what it lacks as \uN? (signed 16 bit).
+    struct
+    {
+        const char *text, *rtf;
+    } rtfCases[] = {
+        {"é à Ñ ©", "\\'e9 \\'e0 \\'d1 \\'a9"},
+        {"„Zitat“ – Ende…", "\\'84Zitat\\'93 \\'96 Ende\\'85"},
+        {"Łódź", "\\u321?\\'f3d\\u378?"},
+        {"Ω", "\\u937?"},
+        {"\uFB01", "\\u-1279?"},
+    };
+    for (const auto &c : rtfCases)
+        EXPECT_EQ(fsRTFPlain(QString::fromUtf8(c.text)), QString::fromLatin1(c.rtf)) << c.text;
     EXPECT_EQ(fsURL("Anfrage Kita & Co/ä"), QStringLiteral("Anfrage+Kita+%26+Co%2F%C3%A4"));
     EXPECT_EQ(fsURL("Anfrage Kita", true), QStringLiteral("Anfrage%20Kita"));
     EXPECT_EQ(convertToFileURL("C:\\Programme\\Kita Hilfe\\help.html"),
