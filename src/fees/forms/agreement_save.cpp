@@ -10,6 +10,7 @@
 #include "fees/forms/agreement.h"
 #include "fees/forms/agreementnavigator.h"
 #include "fees/forms/childfeegrid.h"
+#include "fees/forms/feeforms.h"
 #include "fees/forms/payerbands.h"
 #include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
@@ -498,6 +499,7 @@ void emkindbetr::editzahlungseingang()
 void emkindbetr::editbeitragsposition(int index)
 {
     Value result;
+    const detail::VoucherInHand hand(beleg());
     if (!openForm(QStringLiteral("frmeditbeitragsposition"),
                   {ds().value(QStringLiteral("bgnr")), Value(qint64(index + 1))}, &result) ||
         !result.toBool())

@@ -245,6 +245,8 @@ void registerBatchForms(FormFactory &factory)
 {
     registerForm<frmbatchcreatebv, QString>(factory, QStringLiteral("frmbatchcreatebv"));
     registerForm<frmbatchfolgebv, QString>(factory, QStringLiteral("frmbatchfolgebv"));
+    registerFeeChangesForm(factory);
+    registerPositionForms(factory);
 }
 } // namespace detail
 

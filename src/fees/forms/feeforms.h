@@ -3,6 +3,7 @@
 namespace kita {
 
 class FormFactory;
+class boBBeleg;
 class xselectform;
 
 // The fee forms opened by name: the fee types' search, editor and batch changes, the fee
@@ -16,8 +17,25 @@ void registerChildFeeStatus();
 void registerAgreementForms(FormFactory &factory);
 void registerLongAddressForms(FormFactory &factory);
 void registerPaymentForms(FormFactory &factory);
+void registerJournalForms(FormFactory &factory);
 void registerPayerForms(FormFactory &factory);
 void registerBatchForms(FormFactory &factory);
+void registerFeeChangesForm(FormFactory &factory);
+void registerPositionForms(FormFactory &factory);
+// The voucher the fee editor holds while the position editor it opens works on it: that
+// editor changes the object in memory, never a copy read again.
+class VoucherInHand
+{
+public:
+    explicit VoucherInHand(boBBeleg &voucher);
+    ~VoucherInHand();
+    VoucherInHand(const VoucherInHand &) = delete;
+    VoucherInHand &operator=(const VoucherInHand &) = delete;
+    static boBBeleg *current();
+
+private:
+    boBBeleg *m_previous;
+};
 // The batch actions over the marked agreements of the agreement list.
 void agreementBatchMenu(xselectform &list);
 } // namespace detail

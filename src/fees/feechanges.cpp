@@ -1,0 +1,276 @@
+#include "fees/feechanges.h"
+
+#include "data/datareader.h"
+#include "data/session.h"
+#include "fees/bbeleg.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+
+namespace kita {
+
+namespace {
+
+QString jmOf(const QDate &d)
+{
+    return d.isValid() ? formatJM(d) : QString();
+}
+
+bool validJM(const QString &jm)
+{
+    if (jm.size() != 6)
+        return false;
+    bool y = false, m = false;
+    const int year = jm.left(4).toInt(&y);
+    const int month = jm.mid(4, 2).toInt(&m);
+    return y && m && year > 1900 && month >= 1 && month <= 12;
+}
+
+} // namespace
+
+QStringList FeeChanges::months(const QString &from, const QString &to)
+{
+    QStringList list;
+    if (!validJM(from) || !validJM(to))
+        return list;
+    for (QString jm = from; jm <= to; jm = nextJM(jm))
+        list << jm;
+    return list;
+}
+
+QList<FeeChanges::Voucher> FeeChanges::vouchers(const QString &from, const QString &to) const
+{
+    QList<Voucher> list;
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
+                      QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.bstatus"),
+                      QStringLiteral("b.bvnr = ? AND b.btyp = 'B'"), {Value(nbvnr)},
+                      QStringLiteral("b.bjahr, b.bmonat"), r))
+        return list;
+    for (int i = 0; i < r.size(); ++i) {
+        const QString jm = formatJM(int(r.value(i, QStringLiteral("bjahr")).toInt()),
+                                    int(r.value(i, QStringLiteral("bmonat")).toInt()));
+        if (jm < from || jm > to)
+            continue;
+        list.append({jm, r.value(i, QStringLiteral("bgnr")).toInt(),
+                     r.value(i, QStringLiteral("bstatus")).toString().trimmed()});
+    }
+    return list;
+}
+
+bool FeeChanges::open(qint64 bgnr)
+{
+    const char *fields = "b.btyp, b.bvnr, b.kindnr, b.gueltigvon, b.gueltigbis, b.bznr, b.abznr, b.wbznr, "
+                         "b.janr, b.jazahltvon, b.jazahltbis, b.jabetrag, k.austrdat";
+    const auto readRecord = [&](qint64 key, QueryResult &r) {
+        return readDataRows(QStringLiteral("bb"),
+                            QStringLiteral("%d\\bbeleg b JOIN %d\\kind k ON k.kindnr = b.kindnr"),
+                            QString::fromLatin1(fields), QStringLiteral("b.bgnr = ?"), {Value(key)},
+                            QString(), r) &&
+               !r.isEmpty();
+    };
+    QueryResult r;
+    if (bgnr <= 0 || !readRecord(bgnr, r))
+        return false;
+    nbvnr = bgnr;
+    if (r.value(0, QStringLiteral("btyp")).toString().trimmed() == u"B") {
+        // Everything is preset from the voucher's agreement, never from the voucher's month.
+        nbvnr = r.value(0, QStringLiteral("bvnr")).toInt();
+        r = QueryResult();
+        if (nbvnr <= 0 || !readRecord(nbvnr, r)) {
+            nbvnr = 0;
+            return false;
+        }
+    }
+    auto v = [&](const char *n) { return r.value(0, QString::fromLatin1(n)); };
+    nkindnr = v("kindnr").toInt();
+    payers = {v("bznr").toInt(), v("abznr").toInt(), v("wbznr").toInt(), v("janr").toInt()};
+    jabetrag = v("jabetrag").toMoney();
+    jazahltvon = v("jazahltvon").toDate();
+    jazahltbis = v("jazahltbis").toDate();
+
+    const QDate today = appContext().today();
+    const QDate begin = v("gueltigvon").toDate();
+    const QDate end = v("gueltigbis").toDate();
+    const QDate leaving = v("austrdat").toDate();
+    if (begin.isValid()) {
+        cminjm = jmOf(begin);
+        caktjm = qMax(jmOf(today), cminjm);
+        if (end.isValid() && end >= begin)
+            cmaxjm = jmOf(end);
+        else if (leaving.isValid() && leaving >= begin)
+            cmaxjm = jmOf(leaving);
+        else
+            cmaxjm = jmOf(getEndOfDivaJahr(today));
+        if (cminjm > cmaxjm)
+            cmaxjm = cminjm;
+        // The preset month lies within the months offered.
+        caktjm = qMin(caktjm, cmaxjm);
+    } else {
+        cminjm = cmaxjm = caktjm = jmOf(today);
+    }
+
+    // The youth office takes the fee over: what it pays is claimed from it and refunded to
+    // the main payer over the months it pays, narrowed to the months already billed.
+    takeover = Takeover();
+    if (jabetrag > Money() && payers.janr > 0 && payers.bznr > 0) {
+        QString from = jazahltvon.isValid() ? jmOf(jazahltvon) : cminjm;
+        QString to = jazahltbis.isValid() ? jmOf(jazahltbis) : cmaxjm;
+        QString firstBilled, lastBilled;
+        for (const Voucher &b : vouchers(from, to))
+            if (b.bstatus == u"A") {
+                if (firstBilled.isEmpty())
+                    firstBilled = b.jm;
+                lastBilled = b.jm;
+            }
+        if (!firstBilled.isEmpty()) {
+            from = qMax(from, firstBilled);
+            to = qMin(to, lastBilled);
+        }
+        bobarten types;
+        takeover = {true, from, to, types.getbartnrbyname(QStringLiteral("Beitragsänderung")), jabetrag};
+    }
+    return true;
+}
+
+QString FeeChanges::validate()
+{
+    if (!validJM(cvonjm) || !validJM(cbisjm) || cvonjm > cbisjm)
+        return QStringLiteral("Der gewählte Zeitraum ist ungültig!");
+    nposcount = nposcounta = nposcountb = 0;
+    for (int i = 0; i < 4; ++i)
+        if (positions[i].complete()) {
+            ++nposcount;
+            ++(i < 2 ? nposcounta : nposcountb);
+        }
+    if (nposcount == 0)
+        return QStringLiteral("Sie haben keine vollständigen Beitragspositionen angegeben!");
+    if ((nposcounta > 0 && payer1.isEmpty()) || (nposcountb > 0 && payer2.isEmpty()))
+        return QStringLiteral("Bitte geben Sie den Beitragszahler für die Beitragsänderungen an!");
+    return QString();
+}
+
+bool FeeChanges::payerFits(const boBBeleg &bb, const QString &payer)
+{
+    if (payer.isEmpty())
+        return true;
+    const QChar kind = payer.at(0);
+    const char *field = kind == u'B' ? "bznr" : kind == u'A' ? "abznr" : kind == u'W' ? "wbznr" : "janr";
+    const qint64 held = bb.ds.value(QString::fromLatin1(field)).toInt();
+    return held <= 0 || held == payer.mid(1).toLongLong();
+}
+
+bool FeeChanges::fits(const boBBeleg &bb, int count) const
+{
+    return boBBeleg::nposmax - bb.nposcount >= count && payerFits(bb, payer1) && payerFits(bb, payer2);
+}
+
+bool FeeChanges::check()
+{
+    ninvalidbelege = 0;
+    const QList<Voucher> found = vouchers(cvonjm, cbisjm);
+    bool missing = false;
+    for (const QString &jm : months(cvonjm, cbisjm)) {
+        const auto it =
+            std::find_if(found.begin(), found.end(), [&](const Voucher &b) { return b.jm == jm; });
+        if (it == found.end()) {
+            missing = true;
+            continue;
+        }
+        boBBeleg bb;
+        if (!bb.read(Value(it->bgnr)) || !fits(bb, nposcount))
+            ++ninvalidbelege;
+    }
+    if (missing) {
+        // The missing months' vouchers are made from the agreement.
+        boBBeleg bb;
+        if (!bb.read(Value(nbvnr)) || !fits(bb, nposcount))
+            ++ninvalidbelege;
+    }
+    return ninvalidbelege == 0;
+}
+
+void FeeChanges::addLine(boBBeleg &bb, const Line &line, const QString &payer) const
+{
+    BelegPosition &p = bb.opos(++bb.nposcount);
+    p = BelegPosition();
+    p.editstat = QStringLiteral("1");
+    p.ptyp = QStringLiteral("B");
+    p.lfdnr = bb.nposcount;
+    p.bartnr = line.bartnr;
+    p.text = line.text;
+    p.menge = Money::fromWhole(1);
+    p.ebetrag = line.betrag;
+    const QChar kind = payer.at(0);
+    const qint64 number = payer.mid(1).toLongLong();
+    if (kind == u'B') {
+        p.betragbz = line.betrag;
+        bb.ds.set(QStringLiteral("bznr"), Value(number));
+    } else if (kind == u'A') {
+        p.betragabz = p.ebetragabz = line.betrag;
+        bb.ds.set(QStringLiteral("abznr"), Value(number));
+    } else if (kind == u'W') {
+        p.betragwbz = p.ebetragwbz = line.betrag;
+        bb.ds.set(QStringLiteral("wbznr"), Value(number));
+    } else {
+        p.betragja = p.ebetragja = line.betrag;
+        bb.ds.set(QStringLiteral("janr"), Value(number));
+    }
+}
+
+bool FeeChanges::write()
+{
+    nupdatedbelege = 0;
+    lines.clear();
+    const QStringList range = months(cvonjm, cbisjm);
+    if (range.isEmpty())
+        return false;
+    QString child;
+    QDate leaving;
+    readChild(nkindnr, child, leaving);
+    const QList<Voucher> found = vouchers(cvonjm, cbisjm);
+    const bool ok = runLocked(
+        cvonjm.left(4).toInt(), cvonjm.mid(4, 2).toInt(), cbisjm.left(4).toInt(), cbisjm.mid(4, 2).toInt(),
+        false, [&] {
+            for (const QString &jm : range) {
+                const auto it =
+                    std::find_if(found.begin(), found.end(), [&](const Voucher &b) { return b.jm == jm; });
+                boBBeleg bb;
+                const QString month = formatDate(QDate(jm.left(4).toInt(), jm.mid(4, 2).toInt(), 1),
+                                                 QStringLiteral("MMM jjjj"));
+                if (it != found.end()) {
+                    if (!bb.read(Value(it->bgnr)))
+                        return failAt(child,
+                                      QStringLiteral("Der Monatsbeleg ") + month +
+                                          QStringLiteral(" konnte nicht gelesen werden."),
+                                      bb.cerror);
+                } else {
+                    bb.cbtyp = QStringLiteral("B");
+                    bb.cjahrmonat = jm;
+                    bb.nbvnr = nbvnr;
+                    if (!bb.new_(Value(nkindnr)))
+                        return failAt(child,
+                                      QStringLiteral("Der Monatsbeleg ") + month +
+                                          QStringLiteral(" konnte nicht angelegt werden."),
+                                      bb.cerror);
+                }
+                for (int i = 0; i < 4; ++i)
+                    if (positions[i].complete() && bb.nposcount < boBBeleg::nposmax)
+                        addLine(bb, positions[i], i < 2 ? payer1 : payer2);
+                bb.calcsummen();
+                if (!bb.write())
+                    return failAt(child,
+                                  QStringLiteral("Der Monatsbeleg ") + month +
+                                      QStringLiteral(" konnte nicht gespeichert werden."),
+                                  bb.cerror.isEmpty() ? currentSession()->connection().lastError()
+                                                      : bb.cerror);
+                ++nupdatedbelege;
+                addlog(child, QStringLiteral("Monatsbeleg ") + month + QStringLiteral(" wurde geändert."), 1);
+            }
+            return true;
+        });
+    if (!ok)
+        nupdatedbelege = 0;
+    return ok;
+}
+
+} // namespace kita

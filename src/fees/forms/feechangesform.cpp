@@ -1,0 +1,153 @@
+// Correction positions over a range of months of one agreement, opened from the fee
+// agreement editor. The work itself is in fees/feechanges.
+
+#include "children/feetypes.h"
+#include "children/forms/childselectors.h"
+#include "fees/bobarten.h"
+#include "fees/feechanges.h"
+#include "fees/forms/feeforms.h"
+#include "fees/forms/payercombo.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/selectors.h"
+#include "ui/forms/xform.h"
+#include "util/messages.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+class frmEditBeitragsAenderungen : public xform
+{
+public:
+    explicit frmEditBeitragsAenderungen(const Value &bgnr) : m_bgnr(bgnr.toInt())
+    {
+        presetDialog(*this, QStringLiteral("frmEditBeitragsAenderungen"),
+                     QStringLiteral("Beitragsänderungen erfassen"));
+        lescapecloses = true;
+        auto *layout = new QVBoxLayout(this);
+        FormBuilder b(this);
+        b.header(QStringLiteral("Zeitraum der Beitragsänderung"));
+        cboJMVon = &b.field(QStringLiteral("Monat von"), new xselectyearmonth(QStringLiteral("cboJMVon")));
+        cboJMBis = &b.field(QStringLiteral("bis"), new xselectyearmonth(QStringLiteral("cboJMBis")));
+        for (int g = 0; g < 2; ++g) {
+            b.header(QStringLiteral("Beitragsänderung für"));
+            cboBZ[g] = &b.field(QString(), new cbobeitragszahler(QStringLiteral("cboBZ%1").arg(g + 1)));
+            for (int l = 2 * g; l < 2 * g + 2; ++l) {
+                cboBArt[l] = &b.field(QStringLiteral("Beitragsart"),
+                                      new cbobeitragsart(QStringLiteral("cboBArt%1").arg(l + 1)));
+                cboBArt[l]->lfiltervariabel = true;
+                txtBText[l] = &b.text(QStringLiteral("txtBText%1").arg(l + 1), QStringLiteral("Beitragstext"),
+                                      QString());
+                txtBetrag[l] =
+                    &b.money(QStringLiteral("txtBetrag%1").arg(l + 1), QStringLiteral("Betrag"), QString());
+                connect(cboBArt[l], &QComboBox::activated, this, [this, l] { choosebart(l); });
+            }
+        }
+        const QList<xbutton *> row =
+            addButtonRow(layout, this,
+                         {{QStringLiteral("cmdOK"), QStringLiteral("Übernehmen")},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] { apply(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+    bool openWith(const QList<Value> &) override
+    {
+        if (!xform::Init())
+            return false;
+        m_types.read();
+        for (int l = 0; l < 4; ++l) {
+            cboBArt[l]->filllist(m_types);
+            txtBetrag[l]->setValue(Value(Money()));
+        }
+        if (!m_batch.open(m_bgnr))
+            return true; // nothing preset: the empty month boxes refuse the period
+        cboJMVon->fill(m_batch.cminjm, m_batch.cmaxjm);
+        cboJMBis->fill(m_batch.cminjm, m_batch.cmaxjm);
+        cboJMVon->setValue(Value(m_batch.caktjm));
+        cboJMBis->setValue(Value(m_batch.caktjm));
+        const FeeChanges::Payers &p = m_batch.payers;
+        for (int g = 0; g < 2; ++g) {
+            cboBZ[g]->filllist(p.bznr, p.abznr, p.wbznr, p.janr);
+            cboBZ[g]->setCurrentIndex(g < cboBZ[g]->count() ? g : -1);
+        }
+        const FeeChanges::Takeover &t = m_batch.takeover;
+        if (t.on) {
+            cboJMVon->setValue(Value(t.from));
+            cboJMBis->setValue(Value(t.to));
+            cboBZ[0]->setValue(Value(QStringLiteral("J") + QString::number(p.janr)));
+            cboBZ[1]->setValue(Value(QStringLiteral("B") + QString::number(p.bznr)));
+            presetLine(0, t.bartnr, QStringLiteral("Beitragsnachforderung"), t.amount);
+            presetLine(2, t.bartnr, QStringLiteral("Beitragsrückerstattung Übernahme JA"), -t.amount);
+        }
+        return true;
+    }
+
+private:
+    void presetLine(int l, qint64 bartnr, const QString &text, Money amount)
+    {
+        cboBArt[l]->setvalue(bartnr);
+        txtBText[l]->setValue(Value(text));
+        txtBetrag[l]->setValue(Value(amount));
+    }
+    void choosebart(int l)
+    {
+        const QString text = m_fees.getbarttext(cboBArt[l]->getvalue());
+        if (!text.isEmpty())
+            txtBText[l]->setValue(Value(text));
+    }
+    void apply()
+    {
+        refreshactivecontrol();
+        m_batch.cvonjm = cboJMVon->currentIndex() >= 0 ? cboJMVon->value().toString() : QString();
+        m_batch.cbisjm = cboJMBis->currentIndex() >= 0 ? cboJMBis->value().toString() : QString();
+        m_batch.payer1 = cboBZ[0]->currentIndex() >= 0 ? cboBZ[0]->value().toString() : QString();
+        m_batch.payer2 = cboBZ[1]->currentIndex() >= 0 ? cboBZ[1]->value().toString() : QString();
+        for (int l = 0; l < 4; ++l)
+            m_batch.positions[l] = {cboBArt[l]->getvalue(), txtBText[l]->value().toString().trimmed(),
+                                    txtBetrag[l]->value().toMoney()};
+        if (const QString msg = m_batch.validate(); !msg.isEmpty()) {
+            MsgInfo(msg);
+            return;
+        }
+        // A record without room or with another payer of the chosen kind: nothing is written.
+        if (!m_batch.check())
+            return;
+        if (!m_batch.write()) {
+            if (!m_batch.cerror.isEmpty())
+                MsgErr(m_batch.cerror);
+            return;
+        }
+        if (m_batch.nupdatedbelege > 0) {
+            MsgInfo(QStringLiteral("Die Beitragsänderungen wurden auf %1 Monatsbelege übertragen!")
+                        .arg(m_batch.nupdatedbelege));
+            closeForm();
+        }
+    }
+
+    qint64 m_bgnr;
+    FeeChanges m_batch;
+    FeeTypeLookup m_types;
+    bobarten m_fees;
+    xselectyearmonth *cboJMVon = nullptr;
+    xselectyearmonth *cboJMBis = nullptr;
+    cbobeitragszahler *cboBZ[2] = {};
+    cbobeitragsart *cboBArt[4] = {};
+    xtextbox *txtBText[4] = {};
+    xmoneytextbox *txtBetrag[4] = {};
+};
+
+} // namespace
+
+namespace detail {
+void registerFeeChangesForm(FormFactory &factory)
+{
+    registerForm<frmEditBeitragsAenderungen, Value>(factory, QStringLiteral("frmEditBeitragsAenderungen"));
+}
+} // namespace detail
+
+} // namespace kita
