@@ -723,6 +723,7 @@ void registerPaymentForms(FormFactory &factory)
     registerForm<demzahleing, qint64>(factory, QStringLiteral("demzahleing"));
     registerForm<dsfOffenePosten>(factory, QStringLiteral("dsfOffenePosten"));
     registerPayerForms(factory);
+    registerJournalForms(factory);
 }
 } // namespace detail
 

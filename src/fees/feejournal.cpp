@@ -1,0 +1,173 @@
+#include "fees/feejournal.h"
+
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/session.h"
+#include "fees/bbeleg.h"
+#include "fees/feelookups.h"
+#include "util/dates.h"
+#include "util/globals.h"
+
+#include <QStringList>
+
+namespace kita::feejournal {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("dsfBeitragsjournal.");
+
+// Switches a position from one status to the other unless its voucher has a booked payment
+// received: those are changed only through the payments form.
+bool switchStatus(qint64 bpnr, const QString &from, const QString &to, const QDate &paidOn)
+{
+    boBPos p;
+    if (!p.read(Value(bpnr)) || p.ds.value(QStringLiteral("pstatus")).toString().trimmed() != from ||
+        isZahlungseingang(p.ds.value(QStringLiteral("parentnr")).toInt()))
+        return false;
+    p.ds.set(QStringLiteral("pstatus"), Value(to));
+    p.ds.set(QStringLiteral("bezahltam"), Value(paidOn));
+    return p.write();
+}
+
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+int setpaid(const QList<qint64> &positions, const QDate &date)
+{
+    int count = 0;
+    if (!date.isValid())
+        return 0;
+    for (qint64 bpnr : positions)
+        count += switchStatus(bpnr, QStringLiteral("A"), QStringLiteral("B"), date) ? 1 : 0;
+    return count;
+}
+
+int takeback(const QList<qint64> &positions)
+{
+    int count = 0;
+    for (qint64 bpnr : positions)
+        count += switchStatus(bpnr, QStringLiteral("B"), QStringLiteral("A"), QDate()) ? 1 : 0;
+    return count;
+}
+
+QString takebackText(int count)
+{
+    if (count <= 0)
+        return QStringLiteral("Keine markierten bezahlten Positionen gefunden!");
+    return QString::number(count) + QStringLiteral(" Position") +
+           (count > 1 ? QStringLiteral("en") : QString()) + QStringLiteral(" zurückgesetzt!");
+}
+
+bool parsemonth(const QString &text, int currentYear, int &month, int &year)
+{
+    const QStringList parts = text.trimmed().split(u'-');
+    if (parts.size() != 2)
+        return false;
+    bool okMonth = false, okYear = false;
+    month = parts.at(0).trimmed().toInt(&okMonth);
+    year = parts.at(1).trimmed().toInt(&okYear);
+    return okMonth && okYear && month >= 1 && month <= 12 && year >= 2006 && year <= currentYear + 1;
+}
+
+MonthVouchers monthvouchers(int year, int month)
+{
+    MonthVouchers out;
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                      QStringLiteral("b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
+                      {Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"), r))
+        return out;
+    // A voucher with a billed or paid position, or with a payment received, is part of what
+    // was sent to the payers and stays.
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const qint64 bgnr = r.value(i, QStringLiteral("bgnr")).toInt();
+        xdatareader dr;
+        dr.setfromfields(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QStringLiteral("count(*)"));
+        dr.setwhere(QStringLiteral("p.parentnr = ? AND p.pstatus IN ('A', 'B')"), {Value(bgnr)});
+        if (dr.readfield(Value(qint64(0))).toInt() > 0 || isZahlungseingang(bgnr))
+            out.refused << bgnr;
+        else
+            out.deletable << bgnr;
+    }
+    return out;
+}
+
+bool deletevouchers(const QList<qint64> &vouchers)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    boBBeleg voucher;
+    Transaction t(s->connection(), Connection::TransactionMode::Immediate);
+    for (qint64 bgnr : vouchers)
+        if (!voucher.delete_(Value(bgnr)))
+            return false;
+    return t.commit();
+}
+
+bool billedspan(const QDate &today, QDate &from, QDate &to)
+{
+    from = to = QDate();
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("bp"),
+                      QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
+                      QStringLiteral("b.bjahr, b.bmonat"), QStringLiteral("p.pstatus IN ('A', 'B')"), {},
+                      QStringLiteral("b.bjahr, b.bmonat"), r))
+        return false;
+    // Months outside the calendar or before 2001 are damaged data, not billed months.
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const int y = int(r.value(i, QStringLiteral("bjahr")).toInt());
+        const int m = int(r.value(i, QStringLiteral("bmonat")).toInt());
+        if (m < 1 || m > 12 || y <= 2000)
+            continue;
+        if (!from.isValid())
+            from = QDate(y, m, 1);
+        to = QDate(y, m, 1).addMonths(1).addDays(-1);
+    }
+    if (!from.isValid() || !to.isValid())
+        return false;
+    const QDate earliest(today.year() - 2, 1, 1);
+    if (from < earliest)
+        from = earliest;
+    return true;
+}
+
+Period period(const QDate &from, const QDate &to, int feeYear)
+{
+    Period p{from, to, QString()};
+    if (feeYear > 0 && !from.isValid() && !to.isValid()) {
+        p.from = QDate(feeYear, 1, 1);
+        p.to = QDate(feeYear, 12, 31);
+    }
+    if (!p.from.isValid())
+        return p;
+    if (p.to.isValid() && (p.to.month() != p.from.month() || p.to.year() != p.from.year()))
+        p.text = dateText(p.from) + QStringLiteral(" bis ") + dateText(p.to);
+    else
+        p.text = cnmonat(p.from.month()) + u' ' + QString::number(p.from.year());
+    return p;
+}
+
+void publish(const Period &p, const QString &payer, bool withText)
+{
+    Globals &g = globals();
+    g.declare(kPrefix + QStringLiteral("DatumVon"), Value(p.from));
+    g.declare(kPrefix + QStringLiteral("DatumBis"), Value(p.to));
+    if (withText)
+        g.declare(kPrefix + QStringLiteral("Zeitraum"), Value(p.text));
+    g.declare(kPrefix + QStringLiteral("BZahler"), Value(payer.trimmed()));
+}
+
+void release()
+{
+    Globals &g = globals();
+    for (const QString &name : g.declaredNames())
+        if (name.startsWith(kPrefix, Qt::CaseInsensitive))
+            g.release(name);
+}
+
+} // namespace kita::feejournal

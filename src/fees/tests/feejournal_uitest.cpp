@@ -1,0 +1,330 @@
+// The fee journal as a user works it: billed positions marked paid and taken back (never
+// those of a voucher with a payment received), the period its reports read, a month's
+// vouchers deleted only where nothing was billed; the list of open positions from the
+// months already billed.
+
+#include "data/clientschema.h"
+#include "fees/feejournal.h"
+#include "fees/forms/feeforms.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "util/globals.h"
+#include "util/scriptedprompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class FeeJournal : public ClientFixture
+{
+protected:
+    FeeJournal() : ClientFixture(ClientSetup().client(QStringLiteral("T1"), 5).clientTables().systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        // Voucher 40 (November) billed; 50 (October) billed with a payment received; 60
+        // (December) one open and one paid position; 70 (December) open only.
+        for (const char *sql : {
+                 "INSERT INTO main.kind (kindnr, name, vorname, fname, mnr) VALUES (1, 'Sonne', 'Lea', "
+                 "'SONNE LEA', 5), (2, 'Mond', 'Max', 'MOND MAX', 5)",
+                 "INSERT INTO main.adressen (adrnr, name, vorname, fname, mnr) VALUES (10, 'Sonne', 'Eva', "
+                 "'Sonne Eva', 5), (20, 'Mond', 'Ute', 'Mond Ute', 5)",
+                 "INSERT INTO main.beitrart (bartnr, bez, abrart, mnr) VALUES (1, 'Grundbeitrag', 'D', 5)",
+                 "INSERT INTO main.blauf (blnr, datum, ausfdatum, mnr) VALUES (7, '2025-11-05', "
+                 "'2025-11-05', 5)",
+                 "INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bjahr, bmonat, bznr, mnr) VALUES "
+                 "(40, 'B', 1, 2025, 11, 10, 5), (50, 'B', 2, 2025, 10, 20, 5), (60, 'B', 1, 2025, 12, 10, "
+                 "5), "
+                 "(70, 'B', 2, 2025, 12, 20, 5)",
+                 "INSERT INTO main.bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, bartnr, text, betragbz, "
+                 "abrlaufnr, "
+                 "bezahltam, mnr) VALUES (41, 40, 'B', 'A', 1, 1, 'Beitrag Nov', 300000, 7, '', 5), "
+                 "(42, 40, 'B', 'A', 2, 1, 'Essen Nov', 600000, 7, '', 5), "
+                 "(51, 50, 'B', 'A', 1, 1, 'Beitrag Okt', 300000, 6, '', 5), "
+                 "(61, 60, 'B', '', 1, 1, 'Beitrag Dez', 300000, 0, '', 5), "
+                 "(62, 60, 'B', 'B', 2, 1, 'Essen Dez', 600000, 8, '2025-12-01', 5), "
+                 "(71, 70, 'B', '', 1, 1, 'Beitrag Dez', 300000, 0, '', 5)",
+                 "INSERT INTO main.zahleing (zenr, bgnr, kindnr, adrnr, betrag, datum, mnr) VALUES "
+                 "(1, 50, 2, 20, 100000, '2025-10-20', 5)",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        detail::registerPaymentForms(factory);
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+    }
+    void TearDown() override
+    {
+        uiHooks().rightsResolver = nullptr;
+        formsRegistry().setFactory(saved);
+        for (int i = registry.count(); i >= 1; --i)
+            if (auto *w = qobject_cast<QWidget *>(registry.getformreference(i)->object()))
+                delete w;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    xselectform *open(const QString &name)
+    {
+        const int before = registry.count();
+        registry.doform(name);
+        if (registry.count() == before)
+            return nullptr;
+        auto *w = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+        if (!w)
+            return nullptr;
+        w->show();
+        auto *f = w->findChild<xselectform *>();
+        return f ? f : qobject_cast<xselectform *>(w);
+    }
+    // Searches with the typed criteria; without any the user agrees to list everything.
+    void search(xselectform *f, bool withoutCriteria = false)
+    {
+        if (withoutCriteria)
+            prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+        clickButton(f, QStringLiteral("cmdSearch"));
+    }
+    // The rows as "child|text|status".
+    static QStringList rows(const xselectform *f)
+    {
+        const QAbstractItemModel *m = f->slm->lstList->model();
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 1).data().toString().trimmed() + u'|' +
+                       m->index(r, 5).data().toString().trimmed() + u'|' +
+                       m->index(r, 7).data().toString().trimmed();
+        return out;
+    }
+    static void markAll(xselectform *f)
+    {
+        f->slm->lstList->setFocus();
+        QTest::keyClick(f->slm->lstList, Qt::Key_A, Qt::ControlModifier);
+    }
+    QStringList stored(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+    void chooseArea(xselectform *f, int index)
+    {
+        auto *area = control<QComboBox>(f, QStringLiteral("cboSuchbereich"));
+        ASSERT_TRUE(area);
+        area->setCurrentIndex(index);
+    }
+
+    ScriptedPrompter prompter;
+    ScopedPrompter scoped{&prompter};
+    FormFactory factory;
+    FormFactory *saved = nullptr;
+    FormsRegistry registry{&factory};
+};
+
+TEST_F(FeeJournal, PaymentIsSetOnBilledPositionsWithoutAPaymentReceivedAndTakenBack)
+{
+    xselectform *f = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(f, nullptr);
+    chooseArea(f, 1); // all positions
+    search(f, true);
+    ASSERT_EQ(rows(f).size(), 6) << rows(f).join(u'\n').toStdString();
+    markAll(f);
+    prompter.expectQuestion(
+        QStringLiteral("Wollen Sie den Zahlungseingang für alle markierten Positionen setzen?"), true);
+    whenModalTitled(QStringLiteral("Zahlungseingang"), [](QWidget *dialog) {
+        typeInto(dialog, QStringLiteral("txtDatum"), QStringLiteral("20.12.2025"));
+        clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+    });
+    clickButton(f, QStringLiteral("cmdZahlEingang"));
+    EXPECT_EQ(
+        stored(
+            "SELECT bpnr || '|' || pstatus || '|' || coalesce(bezahltam, '') FROM main.bpos ORDER BY bpnr"),
+        (QStringList{"41|B|2025-12-20", "42|B|2025-12-20", "51|A|", "61||", "62|B|2025-12-01", "71||"}));
+    EXPECT_EQ(rows(f).size(), 6) << "the list is refreshed";
+
+    // Declined: nothing asked further, nothing changed.
+    prompter.expectQuestion(QStringLiteral("Zahlungseingang für alle markierten"), false);
+    clickButton(f, QStringLiteral("cmdZahlEingang"));
+
+    // The third area takes payments back with the same button.
+    auto *pay = control<QPushButton>(f, QStringLiteral("cmdZahlEingang"));
+    chooseArea(f, 2);
+    EXPECT_EQ(pay->text(), QStringLiteral("Z-Eing.-zurücks."));
+    search(f, true);
+    EXPECT_EQ(rows(f),
+              (QStringList{"SONNE LEA|Beitrag Nov|B", "SONNE LEA|Essen Nov|B", "SONNE LEA|Essen Dez|B"}));
+    f->slm->lstList->setFocus();
+    f->slm->lstList->selectRow(0);
+    prompter.expectConfirmCheck(QStringLiteral("markierten bezahlten Positionen zurücknehmen?"), true)
+        .expectMessage(QStringLiteral("1 Position zurückgesetzt!"));
+    clickButton(f, QStringLiteral("cmdZahlEingang"));
+    markAll(f);
+    prompter.expectConfirmCheck(QStringLiteral("zurücknehmen?"), true)
+        .expectMessage(QStringLiteral("2 Positionen zurückgesetzt!"));
+    clickButton(f, QStringLiteral("cmdZahlEingang"));
+    EXPECT_EQ(stored("SELECT bpnr || '|' || pstatus || '|' || coalesce(bezahltam, '') FROM main.bpos "
+                     "WHERE bpnr IN (41, 42, 62) ORDER BY bpnr"),
+              (QStringList{"41|A|", "42|A|", "62|A|"}));
+    chooseArea(f, 0);
+    EXPECT_EQ(pay->text(), QStringLiteral("&Zahl. Eingang"));
+}
+
+TEST_F(FeeJournal, WithoutTheEditRightNothingIsChanged)
+{
+    uiHooks().rightsResolver = [](const QString &, QChar letter) { return letter != u'e'; };
+    xselectform *f = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(f, nullptr);
+    search(f, true);
+    markAll(f);
+    prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
+    clickButton(f, QStringLiteral("cmdZahlEingang"));
+    EXPECT_FALSE(control<QPushButton>(f, QStringLiteral("cmdOffenePosten"))->isEnabled());
+    EXPECT_EQ(stored("SELECT count(*) FROM main.bpos WHERE pstatus = 'B'"), QStringList{"1"});
+}
+
+TEST_F(FeeJournal, ASearchPublishesThePeriodForTheReportsUntilTheFormCloses)
+{
+    xselectform *f = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(f, nullptr);
+    auto *year = control<QComboBox>(f, QStringLiteral("cboBJahr"));
+    year->setCurrentText(QStringLiteral("2025"));
+    typeInto(f, QStringLiteral("txtBZahler"), QStringLiteral(" Sonne "));
+    search(f);
+    auto var = [](const char *name) {
+        Value v;
+        globals().value(QStringLiteral("dsfBeitragsjournal.") + QLatin1String(name), v);
+        return v;
+    };
+    EXPECT_EQ(var("DatumVon").toDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(var("DatumBis").toDate(), QDate(2025, 12, 31));
+    EXPECT_EQ(var("Zeitraum").toString(), QStringLiteral("01.01.2025 bis 31.12.2025"));
+    EXPECT_EQ(var("BZahler").toString(), QStringLiteral("Sonne"));
+    EXPECT_EQ(rows(f).size(), 2) << "the fee year, the payer and the billed area limit the list";
+    delete f->window();
+    EXPECT_FALSE(globals().exists(QStringLiteral("dsfBeitragsjournal.DatumVon")));
+    EXPECT_FALSE(globals().exists(QStringLiteral("dsfBeitragsjournal.BZahler")));
+}
+
+TEST_F(FeeJournal, AMonthsVouchersAreDeletedOnlyWhereNothingWasBilledOrPaid)
+{
+    xselectform *f = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(f, nullptr);
+    QWidget *dots = control<QWidget>(f, QStringLiteral("cmdLauf"));
+    ASSERT_TRUE(dots);
+    const QString ask = QStringLiteral("Möchten Sie alle Beitragspositionen eines Monats löschen?");
+    const QString month = QStringLiteral("Format 'MM-JJJJ'");
+    prompter.expectQuestion(ask, true)
+        .expectInput(month, QStringLiteral("13-2025"))
+        .expectMessage(
+            QStringLiteral("Sie haben keine gültigen Angaben für den Monat und das Jahr gemacht!"));
+    QTest::mouseClick(dots, Qt::RightButton);
+    prompter.expectQuestion(ask, true)
+        .expectInput(month, QStringLiteral("3-2025"))
+        .expectMessage(QStringLiteral("Keine Belege für den angegebenen Zeitraum gefunden!"));
+    QTest::mouseClick(dots, Qt::RightButton);
+    // November holds billed positions only: nothing to delete.
+    prompter.expectQuestion(ask, true)
+        .expectInput(month, QStringLiteral("11-2025"))
+        .expectMessage(QStringLiteral("1 Beitragsbelege mit abgerechneten oder bezahlten Positionen"));
+    QTest::mouseClick(dots, Qt::RightButton);
+    // December: voucher 70 goes, 60 with its paid position stays.
+    prompter.expectQuestion(ask, true)
+        .expectInput(month, QStringLiteral("12-2025"))
+        .expectConfirm(QStringLiteral("Zu dem angegebenen Zeitraum wurden 1 Beitragsbelege gefunden. 1 "
+                                      "Beitragsbelege mit abgerechneten"),
+                       true);
+    QTest::mouseClick(dots, Qt::RightButton);
+    EXPECT_EQ(stored("SELECT bgnr FROM main.bbeleg ORDER BY bgnr"), (QStringList{"40", "50", "60"}));
+    EXPECT_EQ(stored("SELECT bpnr FROM main.bpos WHERE parentnr IN (60, 70) ORDER BY bpnr"),
+              (QStringList{"61", "62"}));
+
+    uiHooks().rightsResolver = [](const QString &, QChar letter) { return letter != u'3'; };
+    prompter.expectQuestion(ask, true).expectMessage(QStringLiteral("Sie haben keine Berechtigung"));
+    QTest::mouseClick(dots, Qt::RightButton);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(FeeJournal, TheListOfOpenPositionsSpansTheBilledMonths)
+{
+    xselectform *f = open(QStringLiteral("dsfbeitragsinbox"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Liste noch nicht abgerechneter Positionen"));
+    // Billed or paid positions from October to December; the vouchers' dates decide.
+    const QWidget *period = control<QWidget>(f, QStringLiteral("txtBZeitraum"));
+    EXPECT_EQ(period->findChild<xdatetextbox *>(QStringLiteral("txtDatumVon"))->value().toDate(),
+              QDate(2025, 10, 1));
+    EXPECT_EQ(period->findChild<xdatetextbox *>(QStringLiteral("txtDatumbis"))->value().toDate(),
+              QDate(2025, 12, 31));
+    EXPECT_TRUE(rows(f).isEmpty()) << rows(f).join(u'\n').toStdString();
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.bbeleg SET gueltigvon = '2025-12-01' WHERE bgnr = 70")));
+    search(f);
+    EXPECT_EQ(rows(f), QStringList{"MOND MAX|Beitrag Dez|"});
+}
+
+TEST_F(FeeJournal, WithoutABilledMonthTheListOfOpenPositionsStaysClosed)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.bpos SET pstatus = ''")));
+    prompter.expectMessage(QStringLiteral("Es konnten noch keine abgerechneten Monate ermittelt werden."));
+    EXPECT_EQ(open(QStringLiteral("dsfbeitragsinbox")), nullptr);
+}
+
+TEST_F(FeeJournal, TheBilledSpanStartsAtMostTwoYearsBack)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.bbeleg SET bjahr = 2015 WHERE bgnr = 50")));
+    QDate from, to;
+    ASSERT_TRUE(feejournal::billedspan(ctx.today(), from, to));
+    EXPECT_EQ(from, QDate(2023, 1, 1));
+    EXPECT_EQ(to, QDate(2025, 12, 31)) << "the paid position of December counts";
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.bbeleg SET bmonat = 13 WHERE bgnr = 60")));
+    ASSERT_TRUE(feejournal::billedspan(ctx.today(), from, to));
+    EXPECT_EQ(to, QDate(2025, 11, 30)) << "a month outside the calendar is no billed month";
+}
+
+TEST(FeeJournalRules, ThePeriodTextFollowsTheDates)
+{
+    struct Case
+    {
+        QDate from, to;
+        int year;
+        const char *text;
+    } cases[] = {
+        {{}, {}, 2025, "01.01.2025 bis 31.12.2025"},
+        {{2025, 3, 1}, {2025, 3, 31}, 0, "März 2025"},
+        {{2025, 3, 1}, {}, 2024, "März 2025"},
+        {{2025, 3, 1}, {2025, 4, 2}, 0, "01.03.2025 bis 02.04.2025"},
+        {{2024, 3, 1}, {2025, 3, 1}, 0, "01.03.2024 bis 01.03.2025"},
+        {{}, {2025, 3, 1}, 0, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(feejournal::period(c.from, c.to, c.year).text, QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(FeeJournalRules, AMonthIsTypedAsMonthDashYear)
+{
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        int month, year;
+    } cases[] = {{"3-2025", true, 3, 2025}, {"03-2026", true, 3, 2026}, {" 12 - 2006 ", true, 12, 2006},
+                 {"13-2025", false, 0, 0},  {"0-2025", false, 0, 0},    {"3-2005", false, 0, 0},
+                 {"3-2027", false, 0, 0},   {"032025", false, 0, 0},    {"a-2025", false, 0, 0}};
+    for (const Case &c : cases) {
+        int month = 0, year = 0;
+        EXPECT_EQ(feejournal::parsemonth(QString::fromLatin1(c.text), 2025, month, year), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(month, c.month) << c.text;
+            EXPECT_EQ(year, c.year) << c.text;
+        }
+    }
+    EXPECT_EQ(feejournal::takebackText(0), QStringLiteral("Keine markierten bezahlten Positionen gefunden!"));
+    EXPECT_EQ(feejournal::takebackText(1), QStringLiteral("1 Position zurückgesetzt!"));
+    EXPECT_EQ(feejournal::takebackText(3), QStringLiteral("3 Positionen zurückgesetzt!"));
+}
+
+} // namespace
+} // namespace kita::test
