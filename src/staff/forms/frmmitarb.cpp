@@ -9,6 +9,9 @@
 #include "children/forms/vaccinationmodule.h"
 #include "data/datareader.h"
 #include "kitayear/kitajahr.h"
+#include "staff/forms/absencecalendar.h"
+#include "staff/forms/absences.h"
+#include "staff/forms/appointments.h"
 #include "staff/forms/staffmodules.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/detaillist.h"
@@ -186,15 +189,23 @@ void frmmitarb::build()
     emAnstellung = module<emanstellung>(m_pages[1], QStringLiteral("emAnstellung"));
     emAnstellunterbrechung =
         module<emanstellunterbrechung>(m_pages[2], QStringLiteral("emAnstellunterbrechung"));
-    // Absences, their calendar, appointments and group assignments are not part of this version.
-    m_pages[3] = notAvailablePage(QStringLiteral("Lmfehlzeiten"));
-    m_pages[4] = notAvailablePage(QStringLiteral("emfehlzeitenkalender"));
+    Lmfehlzeiten = new lmfehlzeiten;
+    m_pages[3] = Lmfehlzeiten;
+    Lmfehlzeiten->afteredit = [this] {
+        activateWindow();
+        filltreemab();
+        showtimeline();
+    };
+    emFehlzeitenkalender = new emfehlzeitenkalender;
+    emFehlzeitenkalender->ncolwidth = 19;
+    m_pages[4] = scrolled(emFehlzeitenkalender, QStringLiteral("pgemfehlzeitenkalender"));
     lblMessage = new QLabel;
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setWordWrap(true);
     lblMessage->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_pages[5] = lblMessage;
-    m_pages[6] = notAvailablePage(QStringLiteral("emTermin"));
+    emTermin = module<emtermin>(m_pages[6], QStringLiteral("emTermin"));
+    // Group assignments are not part of this version.
     m_pages[7] = notAvailablePage(QStringLiteral("Emgrultg"));
     lmAnstell = new lmanstell;
     m_pages[8] = lmAnstell;
@@ -314,6 +325,8 @@ xeditmodul *frmmitarb::pagemodule(int n) const
         return emAnstellung;
     case 3:
         return emAnstellunterbrechung;
+    case 7:
+        return emTermin;
     case 12:
         return emMabfun;
     default:
@@ -425,6 +438,12 @@ void frmmitarb::showtimeline()
     tlMAB->showanstellzeiten(cysDivaJahr->getyear(), lnewmab ? 0 : nmabnr, cyearmode);
 }
 
+void frmmitarb::showkalender()
+{
+    emFehlzeitenkalender->tag = personname();
+    emFehlzeitenkalender->showjahreskalender(cysDivaJahr->getyear(), QString(), nmabnr, cyearmode);
+}
+
 QString frmmitarb::personname() const
 {
     const Record &a = emMitarb->emAdr->ds();
@@ -527,6 +546,8 @@ void frmmitarb::onyearchange(int)
 {
     filltreemab();
     showtimeline();
+    if (activepage() == 5)
+        showkalender();
 }
 
 void frmmitarb::toggleyearmode()
@@ -618,17 +639,20 @@ bool frmmitarb::openeditmodul(const QString &ckey)
         break;
     case u'C':
         showpage(5);
+        showkalender();
         headline(QString(), QStringLiteral("Fehlzeitenkalender"));
         buttons(fehlzeit, te_n, false, true);
         break;
     case u'F':
     case u'f':
         showpage(4);
+        Lmfehlzeiten->setlist(nmabnr, k.modul == u'F' ? QString() : QString(k.submodul).toUpper());
         headline(QString(), QStringLiteral("Fehlzeiten"));
         buttons(fehlzeit, te_n, te_d, true);
         break;
     case u't':
         showpage(7);
+        emTermin->beginnedit(Value(k.key), Value());
         headline(QString(), QStringLiteral("Fehlzeiten bearbeiten"));
         buttons(fehlzeit, te_n, te_d, true);
         break;

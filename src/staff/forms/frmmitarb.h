@@ -17,6 +17,9 @@ namespace kita {
 
 class emanstellung;
 class emanstellunterbrechung;
+class emfehlzeitenkalender;
+class emtermin;
+class lmfehlzeiten;
 class emimpfung;
 class emmabfun;
 class emmitarbeiter;
@@ -108,6 +111,9 @@ public:
     lmanstell *lmAnstell = nullptr;
     lmfunktionen *lmFunktionen = nullptr;
     emmabfun *emMabfun = nullptr;
+    lmfehlzeiten *Lmfehlzeiten = nullptr;
+    emfehlzeitenkalender *emFehlzeitenkalender = nullptr;
+    emtermin *emTermin = nullptr;
 
 protected:
     bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
@@ -126,6 +132,7 @@ private:
     void showbemerkung(bool on);
     QString personname() const;
     void showtimeline();
+    void showkalender();
 
     bool m_modal = false;
     bool m_opened = false;

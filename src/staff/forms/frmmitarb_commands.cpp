@@ -7,6 +7,8 @@
 #include "children/forms/vaccinationmodule.h"
 #include "data/datareader.h"
 #include "kitayear/kitajahr.h"
+#include "staff/forms/absences.h"
+#include "staff/forms/appointments.h"
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/staffmodules.h"
 #include "ui/forms/controls.h"
@@ -57,7 +59,7 @@ void frmmitarb::setdeletebutton()
 {
     cmdDelete->setText(QStringLiteral("&Entfernen"));
     const int p = activepage();
-    cmdDelete->setEnabled(may(QStringLiteral("mi"), u'd') && (pagemodule(p) || p == 9 || p == 11));
+    cmdDelete->setEnabled(may(QStringLiteral("mi"), u'd') && (pagemodule(p) || p == 4 || p == 9 || p == 11));
 }
 
 void frmmitarb::aftereditaction()
@@ -74,8 +76,24 @@ void frmmitarb::newentry(const QString &cmode)
     const bool termin = p == 7 || cactivemodul == u'f' || cactivemodul == u'C' || cactivemodul == u'F' ||
                         cactivemodul == u't' || mode.startsWith(u'T');
     if (termin) {
-        if (may(QStringLiteral("te"), u'n'))
-            showNotAvailable();
+        if (!may(QStringLiteral("te"), u'n') || !savechanges())
+            return;
+        // The preset by the mode's type letter, else by the open list's.
+        const QChar letter = mode.size() > 1 ? mode.at(1) : cactivesubmodul.toUpper();
+        QString values = QStringLiteral("_adrnr=") + QString::number(nmabnr);
+        if (letter == u'U')
+            values += QStringLiteral("|typ=U|betreff=Urlaub");
+        else if (letter == u'K')
+            values += QStringLiteral("|typ=K|betreff=Krank");
+        values += QStringLiteral("|ganztag=.T.|fehlzeit=.T.");
+        showpage(7);
+        headline(QString(), QStringLiteral("Neue Fehlzeit"));
+        if (emTermin->beginnedit(Value(QStringLiteral("~NEW~")), Value(values))) {
+            pfr1->currentWidget()->setFocus();
+            lnew = true;
+            cmdDelete->setText(QStringLiteral("Abbrechen"));
+            cmdDelete->setEnabled(true);
+        }
         return;
     }
     if (!may(QStringLiteral("mi"), u'n')) {
@@ -143,17 +161,20 @@ void frmmitarb::newmenu()
 
 void frmmitarb::deleteentry()
 {
-    if (!may(QStringLiteral("mi"), u'd')) {
+    const int p = activepage();
+    // Absences and appointments are removed under the appointments' right.
+    if (!may(p == 4 || p == 7 ? QStringLiteral("te") : QStringLiteral("mi"), u'd')) {
         MsgInfo(noRightText());
         return;
     }
-    const int p = activepage();
     const QString action = lnew ? QStringLiteral("UNDO") : QStringLiteral("DELETE");
     bool removed = false;
     if (xeditmodul *m = pagemodule(p)) {
         removed = m->endedit(action);
     } else if (p == 11) {
         removed = lmFunktionen->delete_();
+    } else if (p == 4) {
+        removed = Lmfehlzeiten->delete_();
     }
     if (removed) {
         lnew = false;

@@ -7,9 +7,11 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "staff/forms/appointments.h"
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/specialistforms.h"
 #include "staff/forms/staffmodules.h"
+#include "staff/forms/staffoverviews.h"
 #include "staff/hooks.h"
 #include "ui/criteria.h"
 #include "ui/forms/commandpanel.h"
@@ -752,6 +754,8 @@ void registerStaffForms(FormFactory &factory)
     registerForm<dsfFunktionen>(factory, QStringLiteral("dsfFunktionen"));
     registerForm<frmPersonalBonusInfo>(factory, QStringLiteral("frmPersonalBonusInfo"));
     registerSpecialistForms(factory);
+    registerAppointmentForms(factory);
+    registerStaffOverviewForms(factory);
     xemform::registerForm(
         factory, QStringLiteral("demAnstell"),
         [] { return new demAnstellForm(QStringLiteral("demAnstell")); }, true);

@@ -1,0 +1,125 @@
+#include "staff/forms/absencecalendar.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+QColor colorOf(int c)
+{
+    return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255);
+}
+
+} // namespace
+
+emfehlzeitenkalender::emfehlzeitenkalender(QWidget *parent) : xinputcontainer(parent)
+{
+    setObjectName(QStringLiteral("emfehlzeitenkalender"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont bold = lblTitle->font();
+    bold.setBold(true);
+    lblTitle->setFont(bold);
+    l->addWidget(lblTitle);
+    ctgAbr = new QTableWidget(12, 32, this);
+    ctgAbr->setObjectName(QStringLiteral("ctgAbr"));
+    ctgAbr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ctgAbr->setSelectionMode(QAbstractItemView::NoSelection);
+    ctgAbr->setAlternatingRowColors(false);
+    ctgAbr->verticalHeader()->hide();
+    QStringList heads{QStringLiteral("Monat")};
+    for (int d = 1; d <= 31; ++d)
+        heads << QString::number(d);
+    ctgAbr->setHorizontalHeaderLabels(heads);
+    ctgAbr->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->addWidget(ctgAbr, 1);
+    lblSchliesstage = new QLabel(QStringLiteral("0 Schließtage"), this);
+    lblSchliesstage->setObjectName(QStringLiteral("lblSchliesstage"));
+    l->addWidget(lblSchliesstage);
+
+    cntTermArten = new QWidget(this);
+    cntTermArten->setObjectName(QStringLiteral("cntTermArten"));
+    auto *g = new QGridLayout(cntTermArten);
+    g->setContentsMargins(0, 0, 0, 0);
+    auto *legendHead = new QLabel(QStringLiteral("Legende der Terminarten"), cntTermArten);
+    legendHead->setFont(bold);
+    g->addWidget(legendHead, 0, 0, 1, 12);
+    for (int i = 1; i <= 12; ++i) {
+        const int r = 1 + (i - 1) / 4, c = ((i - 1) % 4) * 3;
+        auto *entry = new QWidget(cntTermArten);
+        entry->setObjectName(QStringLiteral("c") + QString::number(i));
+        box[i] = new QWidget(cntTermArten);
+        box[i]->setFixedSize(14, 14);
+        box[i]->setAutoFillBackground(true);
+        lbl[i] = new QLabel(cntTermArten);
+        lbl[i]->setObjectName(QStringLiteral("lbl%1").arg(i));
+        lblCount[i] = new QLabel(cntTermArten);
+        lblCount[i]->setObjectName(QStringLiteral("lblCount%1").arg(i));
+        g->addWidget(box[i], r, c);
+        g->addWidget(lbl[i], r, c + 1);
+        g->addWidget(lblCount[i], r, c + 2);
+        entry->hide();
+    }
+    l->addWidget(cntTermArten);
+    lblFehltage = new QLabel(QStringLiteral("0 Fehltage"), this);
+    lblFehltage->setObjectName(QStringLiteral("lblFehltage"));
+    lblFehltage->setToolTip(QStringLiteral("Umschalten zwischen Kalenderjahr und Kitajahr"));
+    lblFehltage->installEventFilter(this);
+    l->addWidget(lblFehltage);
+}
+
+void emfehlzeitenkalender::showjahreskalender(int year, const QString &termtyp, qint64 mabnr,
+                                              const QString &mode)
+{
+    cal.showjahreskalender(year, termtyp, mabnr, mode);
+    draw();
+}
+
+void emfehlzeitenkalender::draw()
+{
+    lblTitle->setText(cal.title);
+    ctgAbr->setColumnWidth(0, 69);
+    for (int d = 1; d <= 31; ++d)
+        ctgAbr->setColumnWidth(d, ncolwidth);
+    for (int r = 1; r <= 12; ++r) {
+        auto *month = new QTableWidgetItem(cal.monthNames[size_t(r)]);
+        ctgAbr->setItem(r - 1, 0, month);
+        for (int d = 1; d <= 31; ++d) {
+            const fehlzeitenkalender::Cell &c = cal.cells[size_t(r)][size_t(d)];
+            auto *item = new QTableWidgetItem(c.text);
+            if (c.color >= 0)
+                item->setBackground(colorOf(c.color));
+            ctgAbr->setItem(r - 1, d, item);
+        }
+    }
+    for (int i = 1; i <= 12; ++i) {
+        const auto &e = cal.legend[size_t(i)];
+        QPalette p = box[i]->palette();
+        p.setColor(QPalette::Window, colorOf(e.color));
+        box[i]->setPalette(p);
+        lbl[i]->setText(QString(e.caption).remove(u'&'));
+        lblCount[i]->setText(e.count > 0 ? QString::number(e.count) : QString());
+    }
+    lblSchliesstage->setText(cal.schliesstagetext());
+    lblFehltage->setText(cal.fehltagetext());
+}
+
+bool emfehlzeitenkalender::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblFehltage && event->type() == QEvent::MouseButtonRelease) {
+        showjahreskalender(cal.nyear, QString(), 0,
+                           cal.lkalenderjahr ? QStringLiteral("B") : QStringLiteral("K"));
+        return true;
+    }
+    return xinputcontainer::eventFilter(watched, event);
+}
+
+} // namespace kita
