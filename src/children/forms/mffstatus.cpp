@@ -66,9 +66,9 @@ emmffstatus::emmffstatus(QWidget *parent) : QWidget(parent)
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (row < 0 || row > 11 || !grid->item(row, 0))
             return;
-        // The monthly data of the funding formula, without a voucher, for the month.
+        // The monthly data of the funding formula, without a voucher: the child's month.
         formsRegistry().doform(QStringLiteral("frmEditMFFMonatsdaten"),
-                               {Value(), Value(grid->item(row, 0)->text())});
+                               {Value(nkindnr), Value(grid->item(row, 0)->text())});
     });
 }
 

@@ -129,7 +129,7 @@ TEST_F(MffStatus, ADoubleClickOpensTheMonthlyDataOfTheRow)
     panel->initbuchungsjahr(2024, QStringLiteral("B"), 1);
     doubleClickRow(panel->grid, 2);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened.at(0).value(0).isNull());
+    EXPECT_EQ(opened.at(0).value(0).toInt(), 1);
     EXPECT_EQ(opened.at(0).value(1).toString(), QStringLiteral("November 2024"));
 }
 

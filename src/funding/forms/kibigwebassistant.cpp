@@ -4,6 +4,7 @@
 #include "data/changelog.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "funding/forms/mffforms.h"
 #include "funding/kibigwebexport.h"
 #include "io/logfile.h"
 #include "reports/xreport.h"
@@ -569,6 +570,7 @@ bool asskibigwebexport::eventFilter(QObject *watched, QEvent *event)
 void registerFundingForms(FormFactory &factory)
 {
     registerForm<asskibigwebexport>(factory, QStringLiteral("asskibigwebexport"));
+    registerMffForms(factory);
 }
 
 } // namespace kita

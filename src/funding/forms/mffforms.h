@@ -1,0 +1,74 @@
+#pragma once
+
+#include "funding/mffdaten.h"
+#include "ui/forms/xform.h"
+
+class QLabel;
+
+namespace kita {
+
+class FormFactory;
+class xbutton;
+class xcombobox;
+class xctgrid;
+class xmoneytextbox;
+class xselectyearmonth;
+class xvaluecombobox;
+
+// The city funding formula's amounts of one fee rate ("Beiträge für Münchner
+// Förderformel erfassen"): one line per income category of the definition "cbo_mff",
+// one column per care-hour band. The table only shows the stored amounts: its cells
+// cannot be edited, since nothing could keep an edit.
+class frmeditmffbeitragsart : public xform
+{
+public:
+    explicit frmeditmffbeitragsart(qint64 nBbNr = 0, qint64 nBartNr = 0);
+
+    bool Init(bool skipAfterInit = false) override;
+
+    qint64 nbbnr = 0;
+    qint64 nbartnr = 0;
+    QLabel *lblInfo;
+    xctgrid *ctgAbr;
+
+    void fillbartgrid();
+    void addbetragzeile(const QString &cBez, const QString &cTyp);
+    // The table as a spreadsheet in the configured spreadsheet program.
+    bool exporttocalc();
+};
+
+// A child's month data under the city funding formula ("MFF-Monatsdaten"): area,
+// booking-time category, income band, sibling and special reductions and the month's
+// amounts, kept per child and month in KINDMFF. Opened with a fee voucher's number, or
+// with the child's number and a month text ("Oktober 2021").
+class frmEditMFFMonatsdaten : public xform
+{
+public:
+    // key: with a month text the child's number, without one the voucher's.
+    explicit frmEditMFFMonatsdaten(qint64 key = 0, const QString &cZeitraum = QString());
+
+    bool Init(bool skipAfterInit = false) override;
+
+    qint64 nkindnr = 0;
+    xselectyearmonth *cboMonat;
+    xvaluecombobox *cboBereich, *cboEinkKat, *cboGeschwErm, *cboErmGrund;
+    xcombobox *cboBuZeitKat_zk;
+    xmoneytextbox *txtBesGeb, *txtBesGebErm, *txtDifferenz, *txtVerpflGeb;
+    xbutton *cmdOK, *cmdCancel;
+
+    // Shows the stored row of the month chosen, or the presets when there is none.
+    void showmonat();
+    // Stores the fields for the child and month; false (after a message) when that failed.
+    bool savemonat();
+
+private:
+    qint64 m_bgnr = 0;
+    QString m_zeitraum;
+    bool m_loading = false;
+    void showdifferenz();
+    void uebernehmen();
+};
+
+void registerMffForms(FormFactory &factory);
+
+} // namespace kita
