@@ -13,6 +13,7 @@
 #include "children/forms/childmodules.h"
 #include "children/forms/childsearchforms.h"
 #include "children/forms/intakeforms.h"
+#include "contracts/forms/textdialogs.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
@@ -135,6 +136,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerExportForms(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
+    registerContractForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());
     installLoginHooks();
