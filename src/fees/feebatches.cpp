@@ -166,6 +166,66 @@ void FeeBatch::takeBookings(boBBeleg &bb, qint64 kindnr)
                           kb.nbuzeitstd);
 }
 
+bool FeeBatch::validInMonth(const QDate &from, const QDate &to, int year, int month)
+{
+    const int m = monthIndex(year, month);
+    return (!from.isValid() || monthIndex(from.year(), from.month()) <= m) &&
+           (!to.isValid() || monthIndex(to.year(), to.month()) >= m);
+}
+
+bool FeeBatch::readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr)
+{
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
+                      QStringLiteral("b.gueltigvon, b.gueltigbis, b.kindnr"), QStringLiteral("b.bgnr = ?"),
+                      {Value(bgnr)}, QString(), r) ||
+        r.isEmpty())
+        return false;
+    from = r.value(0, QStringLiteral("gueltigvon")).toDate();
+    to = r.value(0, QStringLiteral("gueltigbis")).toDate();
+    kindnr = r.value(0, QStringLiteral("kindnr")).toInt();
+    return true;
+}
+
+qint64 FeeBatch::monthVoucher(qint64 agreement, int year, int month, QString *status)
+{
+    QueryResult r;
+    if (!readDataRows(
+            QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.bstatus"),
+            QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
+            {Value(agreement), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"), r) ||
+        r.isEmpty()) {
+        if (status)
+            status->clear();
+        return 0;
+    }
+    if (status)
+        *status = r.value(0, QStringLiteral("bstatus")).toString().trimmed();
+    return r.value(0, QStringLiteral("bgnr")).toInt();
+}
+
+bool FeeBatch::monthBeleg(boBBeleg &bb, qint64 agreement, qint64 kindnr, int year, int month, bool create,
+                          bool &made)
+{
+    made = false;
+    if (const qint64 key = monthVoucher(agreement, year, month); key > 0)
+        return bb.read(Value(key));
+    if (!create)
+        return false;
+    bb.cbtyp = QStringLiteral("B");
+    bb.cjahrmonat = formatJM(year, month);
+    bb.nbvnr = agreement;
+    made = bb.new_(Value(kindnr));
+    return made;
+}
+
+QString FeeBatch::childName(qint64 kindnr)
+{
+    QString name;
+    QDate leaving;
+    return readChild(kindnr, name, leaving) ? name : QStringLiteral("Kind ") + QString::number(kindnr);
+}
+
 bool FeeBatch::failAt(const QString &child, const QString &what, const QString &why)
 {
     // The record's own error box has told the database's reason already, when it had one.

@@ -52,6 +52,19 @@ protected:
     bool readChild(qint64 kindnr, QString &name, QDate &leaving);
     // The booking data of the child on the record's reference date, handed to the record.
     static void takeBookings(class boBBeleg &bb, qint64 kindnr);
+    // Whether an agreement from..to covers the month: it begins in the month or before and
+    // ends in it or after (or not at all).
+    static bool validInMonth(const QDate &from, const QDate &to, int year, int month);
+    // Period and child of an agreement; false when it cannot be read.
+    static bool readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr);
+    // The agreement's voucher of the month: its key (0 when none) and its status.
+    static qint64 monthVoucher(qint64 agreement, int year, int month, QString *status = nullptr);
+    // Reads the month's voucher of the agreement into bb, or, with create, makes it from the
+    // agreement when the month has none (made tells which); false when neither.
+    static bool monthBeleg(class boBBeleg &bb, qint64 agreement, qint64 kindnr, int year, int month,
+                           bool create, bool &made);
+    // The child's name for the protocol and the messages.
+    QString childName(qint64 kindnr);
     // Stops the batch at a record that cannot be written: names child and reason.
     bool failAt(const QString &child, const QString &what, const QString &why);
     void writeLines(xlogfile &log) const;

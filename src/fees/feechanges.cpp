@@ -3,8 +3,10 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
+#include "kitayear/kindbelegung.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/strings.h"
 
 namespace kita {
 
@@ -271,6 +273,155 @@ bool FeeChanges::write()
     if (!ok)
         nupdatedbelege = 0;
     return ok;
+}
+
+// ---- positions appended to many agreements or their vouchers of a month ----
+
+QString FeeBatchAddPositions::validate()
+{
+    const int year = appContext().today().year();
+    if (lbelegmode && (nbjahr < 2010 || nbjahr > year + 2 || nbmonat < 1 || nbmonat > 12))
+        return QStringLiteral("Ungültige Auswahl des Änderungszeitraums!");
+    nposcount = 0;
+    for (const Line &l : positions)
+        if (l.bartnr > 0)
+            ++nposcount;
+    if (nposcount == 0)
+        return QStringLiteral("Sie haben keine vollständigen Beitragspositionen angegeben!");
+    return QString();
+}
+
+bool FeeBatchAddPositions::zuschussberechtigt(qint64 kindnr, const QDate &date)
+{
+    const QDate day = date.isValid() ? date : appContext().today();
+    boextkindbelegung kb;
+    kb.getbuchungsdatenfuerbeitrag(kindnr, day,
+                                   istrue(appContext().option(QStringLiteral("beitragmitferienbuchung"))), 0);
+    if (!kb.dzuschussberechtigtab.isValid() || kb.dzuschussberechtigtab > day)
+        return false;
+    // A pre-school child that had the subsidy in March 2019 has it no longer from April to
+    // August 2019.
+    if (day >= QDate(2019, 4, 1) && day < QDate(2019, 8, 31) && kb.lvorschulkind) {
+        const std::size_t march = 7; // the Didi month of 31 March
+        if (kb.aebzuschuss.size() > march && kb.aebzuschuss[march] == 1)
+            return false;
+    }
+    return true;
+}
+
+int FeeBatchAddPositions::append(boBBeleg &bb) const
+{
+    if (bb.nposcount + nposcount > boBBeleg::nposmax)
+        return -1;
+    int added = 0;
+    for (const Line &l : positions) {
+        if (l.bartnr <= 0 || bb.nposcount >= boBBeleg::nposmax)
+            continue;
+        if (lincludebartifnotpresent) {
+            bool present = false;
+            for (int r = 1; r <= bb.nposcount; ++r)
+                present = present || bb.opos(r).bartnr == l.bartnr;
+            if (present)
+                continue;
+        }
+        BelegPosition &p = bb.opos(++bb.nposcount);
+        p = BelegPosition();
+        p.editstat = QStringLiteral("1");
+        p.ptyp = bb.ds.value(QStringLiteral("btyp")).toString().trimmed() == u"B" ? QStringLiteral("B")
+                                                                                  : QStringLiteral("V");
+        p.lfdnr = bb.nposcount;
+        p.bartnr = l.bartnr;
+        p.text = l.text;
+        p.menge = l.menge;
+        p.ebetrag = l.betrag;
+        p.betragbz = l.betrag;
+        ++added;
+    }
+    return added;
+}
+
+bool FeeBatchAddPositions::run()
+{
+    nupdatedbelege = nupdatefailed = 0;
+    lines.clear();
+    const QDate today = appContext().today();
+    const int year = lbelegmode ? nbjahr : today.year();
+    const int month = lbelegmode ? nbmonat : today.month();
+    const bool ok = runLocked(year, month, year, month, !lbelegmode, [&] {
+        for (qint64 bgnr : std::as_const(agreements)) {
+            QDate from, to;
+            qint64 kindnr = 0;
+            if (!readAgreement(bgnr, from, to, kindnr))
+                continue;
+            const QString child = childName(kindnr);
+            boBBeleg bb;
+            if (lbelegmode) {
+                if (!validInMonth(from, to, nbjahr, nbmonat))
+                    continue;
+                if (lfilterzuschussberechtigt && !zuschussberechtigt(kindnr, dstichtag))
+                    continue;
+                QString status;
+                monthVoucher(bgnr, nbjahr, nbmonat, &status);
+                if (status == u"A" && !lfilterincludeabgerechnetebelege)
+                    continue;
+                bool made = false;
+                if (!monthBeleg(bb, bgnr, kindnr, nbjahr, nbmonat, true, made))
+                    return failAt(child, QStringLiteral("Der Monatsbeleg konnte nicht gelesen werden."),
+                                  bb.cerror);
+            } else {
+                if (!bb.read(Value(bgnr)))
+                    continue;
+                if (lfilterzuschussberechtigt && !zuschussberechtigt(kindnr, dstichtag))
+                    continue;
+            }
+            const int added = append(bb);
+            if (added < 0) {
+                ++nupdatefailed;
+                addlog(child, QStringLiteral("Keine freie Position mehr vorhanden."), 2);
+                continue;
+            }
+            if (added == 0)
+                continue;
+            if (!lbelegmode) {
+                bb.setbezugsdatum(dstichtag.isValid() ? dstichtag : today);
+                takeBookings(bb, kindnr);
+                bb.setbelegpositionen();
+            } else if (const QString st = bb.ds.value(QStringLiteral("bstatus")).toString().trimmed();
+                       st == u"A" || st == u"T") {
+                // A billed voucher with open positions is partly billed: the next run takes them.
+                bb.ds.set(QStringLiteral("bstatus"), Value(bb.getpositionenstatus()));
+            }
+            bb.calcsummen();
+            if (!bb.write())
+                return failAt(child,
+                              lbelegmode ? QStringLiteral("Der Monatsbeleg konnte nicht gespeichert werden.")
+                                         : QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert "
+                                                          "werden."),
+                              bb.cerror.isEmpty() ? currentSession()->connection().lastError() : bb.cerror);
+            ++nupdatedbelege;
+            addlog(child, QStringLiteral("Positionen angefügt."), 1);
+        }
+        return true;
+    });
+    if (!ok)
+        nupdatedbelege = nupdatefailed = 0;
+    return ok;
+}
+
+QString FeeBatchAddPositions::report(bool &success) const
+{
+    const QString word =
+        lbelegmode ? QStringLiteral("Monatsbelege") : QStringLiteral("Beitragsvereinbarungen");
+    success = lbelegmode ? nupdatedbelege + nupdatefailed > 0 : nupdatedbelege > 0;
+    if (!success)
+        return QStringLiteral("Die Positionen konnten auf keine ") + word +
+               QStringLiteral(" übertragen werden!");
+    QString text = QStringLiteral("Die Beitragspositionen wurden auf %1 ").arg(nupdatedbelege) + word +
+                   QStringLiteral(" übertragen!");
+    if (nupdatefailed > 0)
+        text += QStringLiteral("\nAuf %1 ").arg(nupdatefailed) + word +
+                QStringLiteral(" konnten die Positionen nicht mehr übertragen werden");
+    return text;
 }
 
 } // namespace kita

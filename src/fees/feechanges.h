@@ -83,4 +83,39 @@ private:
     void addLine(boBBeleg &bb, const Line &line, const QString &payer) const;
 };
 
+// Up to two positions appended to many agreements at once, or to their monthly vouchers of
+// one month (frmaddbeitragsposition), in one transaction under the month's billing lock.
+class FeeBatchAddPositions : public FeeBatch
+{
+public:
+    struct Line
+    {
+        qint64 bartnr = 0;
+        QString text;
+        Money menge;
+        Money betrag;
+    };
+    QList<qint64> agreements;
+    bool lbelegmode = true; // false: the agreements themselves
+    int nbjahr = 0, nbmonat = 0;
+    QDate dstichtag;
+    bool lincludebartifnotpresent = false;
+    bool lfilterzuschussberechtigt = false;
+    bool lfilterincludeabgerechnetebelege = false;
+    Line positions[2];
+
+    int nposcount = 0, nupdatedbelege = 0, nupdatefailed = 0;
+
+    QString validate();
+    bool run();
+    // The report after the run; success tells whether the form closes.
+    QString report(bool &success) const;
+    // Whether the child may have the parents' fee subsidy on the date.
+    static bool zuschussberechtigt(qint64 kindnr, const QDate &date);
+
+private:
+    // Appends the lines; -1 when the record lacks room, else the number appended.
+    int append(boBBeleg &bb) const;
+};
+
 } // namespace kita

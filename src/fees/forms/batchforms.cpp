@@ -226,16 +226,29 @@ private:
 namespace detail {
 void agreementBatchMenu(xselectform &list)
 {
-    const QList<MenuEntry> menu{MenuEntry{
-        QStringLiteral("Elternbeitragsvereinbarungen abschließen und ggf. Folgevereinbarungen anlegen")}};
-    if (prompter().chooseMenu(menu) != 0)
+    const struct
+    {
+        const char *caption, *form;
+    } actions[] = {
+        {"Elternbeitragsvereinbarungen abschließen und ggf. Folgevereinbarungen anlegen", "frmbatchfolgebv"},
+        {nullptr, nullptr},
+        {"Bei markierten Vereinbarungen neue Positionen anfügen", "frmaddbeitragsposition"},
+        {"Bei markierten Vereinbarungen Beiträge rückerstatten", "frmaddbeitragserstattung"},
+        {"Bei markierten Vereinbarungen Monatsbelege oder Positionen de-/reaktivieren",
+         "frmDeaktiviereMonatsBeleg"},
+    };
+    QList<MenuEntry> menu;
+    for (const auto &a : actions)
+        menu.append(a.caption ? MenuEntry{QString::fromUtf8(a.caption)} : MenuEntry{QString(), true, true});
+    const int chosen = prompter().chooseMenu(menu);
+    if (chosen < 0 || chosen >= int(std::size(actions)) || !actions[chosen].form)
         return;
     const QString name = QStringLiteral("C_BBELEGE_MARKIERT");
     Session *s = currentSession();
     if (list.slm->createkeycursor(name, true) <= 0)
         MsgInfo(QStringLiteral("Sie haben keine Beitragsvereinbarungen markiert!"));
     else
-        formsRegistry().doform(QStringLiteral("frmbatchfolgebv"), {Value(name)});
+        formsRegistry().doform(QString::fromLatin1(actions[chosen].form), {Value(name)});
     if (s && s->isOpen() && cursor::exists(s->connection(), name))
         cursor::drop(s->connection(), name);
     list.sm.select(QString(), true);
@@ -247,6 +260,8 @@ void registerBatchForms(FormFactory &factory)
     registerForm<frmbatchfolgebv, QString>(factory, QStringLiteral("frmbatchfolgebv"));
     registerFeeChangesForm(factory);
     registerPositionForms(factory);
+    registerVoucherDeactivationForm(factory);
+    registerFeeRefundsForm(factory);
 }
 } // namespace detail
 

@@ -18,10 +18,13 @@ void registerAgreementForms(FormFactory &factory);
 void registerLongAddressForms(FormFactory &factory);
 void registerPaymentForms(FormFactory &factory);
 void registerJournalForms(FormFactory &factory);
+void registerSepaPaymentForms(FormFactory &factory);
 void registerPayerForms(FormFactory &factory);
 void registerBatchForms(FormFactory &factory);
 void registerFeeChangesForm(FormFactory &factory);
 void registerPositionForms(FormFactory &factory);
+void registerVoucherDeactivationForm(FormFactory &factory);
+void registerFeeRefundsForm(FormFactory &factory);
 // The voucher the fee editor holds while the position editor it opens works on it: that
 // editor changes the object in memory, never a copy read again.
 class VoucherInHand

@@ -1,13 +1,21 @@
 // The fee positions' forms: one position of the voucher in the fee editor's hands edited
-// with its payer shares and status (frmeditbeitragsposition).
+// with its payer shares and status (frmeditbeitragsposition), and positions appended to the
+// marked agreements or their vouchers of a month (frmaddbeitragsposition).
 
+#include "children/feetypes.h"
+#include "children/forms/childselectors.h"
 #include "fees/bbeleg.h"
+#include "fees/feechanges.h"
 #include "fees/forms/feeforms.h"
 #include "fees/forms/positiondetails.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/selectors.h"
 #include "ui/forms/xform.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -138,11 +146,174 @@ private:
     embeitragspositionsdetails *details = nullptr;
 };
 
+class frmaddbeitragsposition : public xform
+{
+public:
+    explicit frmaddbeitragsposition(const QString &cursorName) : m_cursor(cursorName)
+    {
+        presetDialog(*this, QStringLiteral("frmaddbeitragsposition"),
+                     QStringLiteral("Beitragsänderungen erfassen"));
+        lescapecloses = true;
+        auto *layout = new QVBoxLayout(this);
+        FormBuilder b(this);
+        cboJMVon = &b.field(QStringLiteral("Beitragsänderung übernehmen für"),
+                            new xselectyearmonth(QStringLiteral("cboJMVon")));
+        const QDate today = appContext().today();
+        cboJMVon->fill(today.addDays(-365), today.addDays(365));
+        cboJMVon->insertSeparator(cboJMVon->count());
+        cboJMVon->addItem(QStringLiteral("Beitragsvereinbarung"), QStringLiteral("BV"));
+        cboJMVon->setValue(Value(formatJM(today)));
+        txtStichtag = &b.date(QStringLiteral("txtStichtag"), QStringLiteral("Stichtag"), QString());
+        txtStichtag->setValue(Value(today));
+        for (int l = 0; l < 2; ++l) {
+            cboBArt[l] = &b.field(QStringLiteral("Beitragsart"),
+                                  new cbobeitragsart(QStringLiteral("cboBArt%1").arg(l + 1)));
+            txtBText[l] =
+                &b.text(QStringLiteral("txtBText%1").arg(l + 1), QStringLiteral("Beitragstext"), QString());
+            txtMenge[l] =
+                &b.spinner(QStringLiteral("txtMenge%1").arg(l + 1), QStringLiteral("Menge"), QString());
+            txtMenge[l]->setRange(0, 999);
+            txtBetrag[l] = &b.money(QStringLiteral("txtBetrag%1").arg(l + 1), QStringLiteral("Einzel-Betrag"),
+                                    QString());
+            connect(cboBArt[l], &QComboBox::activated, this, [this, l] { choosebart(l); });
+        }
+        b.label(QStringLiteral("lblHinweis"),
+                QStringLiteral(
+                    "Der angezeigte Einzelbetrag bezieht sich bei Standardbeitragsarten auf den Stichtag "
+                    "und eine Buchungszeitkategorie >3 bis 4 Stunden."))
+            .setWordWrap(true);
+        chbBArtVorhanden =
+            &b.check(QStringLiteral("chbBArtVorhanden"),
+                     QStringLiteral("Position(en) nur anfügen, wenn die Beitragsart noch nicht im "
+                                    "Beleg vorhanden ist."),
+                     QString());
+        chbZuschuss =
+            &b.check(QStringLiteral("chbZuschuss"),
+                     QStringLiteral("Position(en) nur anfügen, wenn zum Stichtag zuschussberechtigt (100 € "
+                                    "bis Einschulung)."),
+                     QString());
+        chbAbgerechnet =
+            &b.check(QStringLiteral("chbAbgerechnet"),
+                     QStringLiteral("Auch bereits abgerechnete Belege ändern und auf teilabgerechnet "
+                                    "setzen."),
+                     QString());
+        connect(cboJMVon, &QComboBox::activated, this, [this] { choosemonth(); });
+        const QList<xbutton *> buttons =
+            addButtonRow(layout, this,
+                         {{QStringLiteral("cmdOK"), QStringLiteral("Übernehmen")},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
+        connect(buttons[0], &QPushButton::clicked, this, [this] { apply(); });
+        connect(buttons[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+    bool openWith(const QList<Value> &) override
+    {
+        if (!readMarkedKeys(m_cursor, m_keys))
+            return MsgErr(QStringLiteral("Keine gültigen Daten übergeben!"));
+        if (!xform::Init())
+            return false;
+        m_types.read();
+        for (int l = 0; l < 2; ++l) {
+            cboBArt[l]->filllist(m_types);
+            clearline(l);
+        }
+        return true;
+    }
+
+private:
+    void clearline(int l)
+    {
+        txtBText[l]->setValue(Value(QString()));
+        txtMenge[l]->setValue(Value(qint64(0)));
+        txtMenge[l]->setEnabled(false);
+        txtBetrag[l]->setValue(Value(Money()));
+        txtBetrag[l]->setEnabled(false);
+    }
+    void choosemonth()
+    {
+        const QString jm = cboJMVon->value().toString();
+        if (jm == u"BV") {
+            chbAbgerechnet->hide();
+            txtStichtag->setValue(Value(appContext().today()));
+            return;
+        }
+        chbAbgerechnet->show();
+        const int year = jm.left(4).toInt(), month = jm.mid(4, 2).toInt();
+        if (year >= 2010 && year <= appContext().today().year() + 2 && month >= 1 && month <= 12)
+            txtStichtag->setValue(Value(QDate(year, month, 1)));
+    }
+    void choosebart(int l)
+    {
+        const qint64 bartnr = cboBArt[l]->getvalue();
+        if (bartnr <= 0) {
+            clearline(l);
+            return;
+        }
+        const QString text = m_fees.getbarttext(bartnr);
+        if (text.isEmpty())
+            return;
+        txtBText[l]->setValue(Value(text));
+        const bool multiple = m_fees.ismultiple(bartnr);
+        txtMenge[l]->setEnabled(multiple);
+        txtMenge[l]->setValue(Value(qint64(multiple ? 0 : 1)));
+        const bool variable = m_fees.isvariabel(bartnr);
+        txtBetrag[l]->setEnabled(variable);
+        QDate day = txtStichtag->value().toDate();
+        if (!day.isValid())
+            day = appContext().today();
+        // A standard fee type shows its amount at category 3 (over 3 up to 4 hours).
+        txtBetrag[l]->setValue(
+            Value(variable ? Money() : m_fees.getbartbetrag(bartnr, 3, day, Money(), false)));
+    }
+    void apply()
+    {
+        refreshactivecontrol();
+        FeeBatchAddPositions batch;
+        batch.agreements = m_keys;
+        const QString jm = cboJMVon->currentIndex() >= 0 ? cboJMVon->value().toString() : QString();
+        batch.lbelegmode = jm != u"BV";
+        batch.nbjahr = jm.left(4).toInt();
+        batch.nbmonat = jm.mid(4, 2).toInt();
+        batch.dstichtag = txtStichtag->value().toDate();
+        batch.lincludebartifnotpresent = chbBArtVorhanden->isChecked();
+        batch.lfilterzuschussberechtigt = chbZuschuss->isChecked();
+        batch.lfilterincludeabgerechnetebelege = batch.lbelegmode && chbAbgerechnet->isChecked();
+        for (int l = 0; l < 2; ++l)
+            batch.positions[l] = {cboBArt[l]->getvalue(), txtBText[l]->value().toString().trimmed(),
+                                  Money::fromWhole(txtMenge[l]->value().toInt()),
+                                  txtBetrag[l]->value().toMoney()};
+        if (const QString msg = batch.validate(); !msg.isEmpty()) {
+            MsgInfo(msg);
+            return;
+        }
+        if (!batch.run()) {
+            MsgErr(batch.cerror);
+            return;
+        }
+        bool success = false;
+        MsgInfo(batch.report(success));
+        if (success)
+            closeForm();
+    }
+
+    QString m_cursor;
+    QList<qint64> m_keys;
+    FeeTypeLookup m_types;
+    bobarten m_fees;
+    xselectyearmonth *cboJMVon = nullptr;
+    xdatetextbox *txtStichtag = nullptr;
+    cbobeitragsart *cboBArt[2] = {};
+    xtextbox *txtBText[2] = {};
+    xspinner *txtMenge[2] = {};
+    xmoneytextbox *txtBetrag[2] = {};
+    xcheckbox *chbBArtVorhanden = nullptr, *chbZuschuss = nullptr, *chbAbgerechnet = nullptr;
+};
+
 } // namespace
 
 namespace detail {
 void registerPositionForms(FormFactory &factory)
 {
+    registerForm<frmaddbeitragsposition, QString>(factory, QStringLiteral("frmaddbeitragsposition"));
     registerForm<frmeditbeitragsposition, Value, qint64>(factory, QStringLiteral("frmeditbeitragsposition"));
 }
 } // namespace detail
