@@ -4,6 +4,7 @@ namespace kita {
 
 class FormFactory;
 class boBBeleg;
+class FeeBatch;
 class xselectform;
 
 // The fee forms opened by name: the fee types' search, editor and batch changes, the fee
@@ -25,6 +26,9 @@ void registerFeeChangesForm(FormFactory &factory);
 void registerPositionForms(FormFactory &factory);
 void registerVoucherDeactivationForm(FormFactory &factory);
 void registerFeeRefundsForm(FormFactory &factory);
+// Writes a batch's protocol into a new file of the temp folder and shows it when the batch
+// touched a record.
+void showBatchProtocol(const FeeBatch &batch, const QString &head, const QString &result);
 // The voucher the fee editor holds while the position editor it opens works on it: that
 // editor changes the object in memory, never a copy read again.
 class VoucherInHand

@@ -724,6 +724,7 @@ void registerPaymentForms(FormFactory &factory)
     registerForm<dsfOffenePosten>(factory, QStringLiteral("dsfOffenePosten"));
     registerPayerForms(factory);
     registerJournalForms(factory);
+    registerSepaPaymentForms(factory);
 }
 } // namespace detail
 

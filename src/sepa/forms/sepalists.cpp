@@ -119,41 +119,7 @@ public:
     }
 };
 
-// ---------------------------------------------------------------- payment and run lists
-
-class dsfSZahlungen : public sepaList
-{
-public:
-    dsfSZahlungen()
-        : sepaList(QStringLiteral("dsfSZahlungen"), QStringLiteral("SEPA-Zahlungen"), kPaymentRights)
-    {
-        periodCriterion(*this, QStringLiteral("txtFaellig"), QStringLiteral("Fällig"),
-                        QStringLiteral("a.faellig"));
-        textCriterion(*this, QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("a.name"));
-        // The run is chosen from the pick list of the runs; cancelling keeps the filter.
-        auto *run = new QWidget(this);
-        run->setObjectName(QStringLiteral("cntSepaNr"));
-        auto *rl = new QHBoxLayout(run);
-        rl->setContentsMargins(0, 0, 0, 0);
-        auto *nr = new xtextbox(QStringLiteral("txtSepaNr"), run);
-        auto *pick = new xbutton(QStringLiteral("cmdSepaNr"), QStringLiteral("..."), run);
-        pick->setMaximumWidth(30);
-        rl->addWidget(nr);
-        rl->addWidget(pick);
-        run->setFocusProxy(nr);
-        connect(pick, &QPushButton::clicked, this, [nr] {
-            const QString chosen = formsRegistry().doform(QStringLiteral("dpfSEPA")).toString();
-            if (!chosen.isEmpty())
-                nr->setText(chosen);
-        });
-        runNumberCriterion(*this, run, nr, QStringLiteral("SEPA-Lauf"));
-        auto *file = cmp->addbutton(QStringLiteral("cmdSEPADatei"), QStringLiteral("SEPA-&Datei"));
-        connect(file, &QPushButton::clicked, this,
-                [] { formsRegistry().doform(QStringLiteral("asssepafile")); });
-        auto *runs = cmp->addbutton(QStringLiteral("cmdSEPALaeufe"), QStringLiteral("SEPA-&Läufe"));
-        connect(runs, &QPushButton::clicked, this, [] { formsRegistry().doform(QStringLiteral("dsfsepa")); });
-    }
-};
+// ---------------------------------------------------------------- run lists
 
 class dsfsepa : public sepaList
 {
@@ -230,7 +196,6 @@ private:
 void registerSepaListForms(FormFactory &factory)
 {
     registerForm<dsfSMandate>(factory, QStringLiteral("dsfSMandate"));
-    registerForm<dsfSZahlungen>(factory, QStringLiteral("dsfSZahlungen"));
     registerForm<dsfsepa>(factory, QStringLiteral("dsfsepa"));
     registerForm<dpfSEPA>(factory, QStringLiteral("dpfSEPA"));
 }

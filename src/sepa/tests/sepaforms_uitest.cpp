@@ -644,23 +644,6 @@ TEST_F(SepaRunPick, DecliningTheMandateResetAndThenTheRemovalKeepsTheRun)
     EXPECT_EQ(rows(QStringLiteral("SELECT letztels FROM smandat")), "2025-12-15");
 }
 
-TEST_F(SepaRunPick, ThePaymentListFiltersByTheRunPickedFromTheRunList)
-{
-    open("dsfSZahlungen");
-    QAbstractItemView *v = list();
-    ASSERT_EQ(v->model()->rowCount(), 2);
-    whenModalTitled(QStringLiteral("SEPA-Lauf auswählen"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("cmdClose")); });
-    clickButton(window.data(), QStringLiteral("cmdSepaNr"));
-    EXPECT_TRUE(ctl<QLineEdit>("txtSepaNr")->text().isEmpty()) << "a cancelled pick keeps the filter";
-    whenModalTitled(QStringLiteral("SEPA-Lauf auswählen"),
-                    [](QWidget *w) { doubleClickRow(w->findChild<QAbstractItemView *>(), 0); });
-    clickButton(window.data(), QStringLiteral("cmdSepaNr"));
-    EXPECT_EQ(ctl<QLineEdit>("txtSepaNr")->text(), QStringLiteral("1"));
-    clickButton(window.data(), QStringLiteral("cmdSearch"));
-    ASSERT_EQ(v->model()->rowCount(), 1);
-}
-
 } // namespace
 
 namespace {
