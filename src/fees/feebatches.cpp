@@ -238,6 +238,16 @@ bool FeeBatch::failAt(const QString &child, const QString &what, const QString &
     return false;
 }
 
+void FeeBatch::writeprotocol(xlogfile &log, const QString &head, const QString &result) const
+{
+    log.addpar(clientNames().toHtmlEscaped() + QStringLiteral(", ") + formatDate(appContext().today()));
+    log.addpar(head.toHtmlEscaped());
+    writeLines(log);
+    const QString end = cerror.isEmpty() ? result : QStringLiteral("Es wurden keine Änderungen gespeichert.");
+    log.addpar(QStringLiteral("<b>") + end.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+               QStringLiteral("</b>"));
+}
+
 void FeeBatch::writeLines(xlogfile &log) const
 {
     for (const FeeBatchLine &l : lines)

@@ -39,6 +39,9 @@ public:
     // Why the batch was refused or undone as a whole; empty when it stands.
     QString cerror;
 
+    // The protocol: client and day, what the batch did, a line per record, the result.
+    void writeprotocol(xlogfile &log, const QString &head, const QString &result) const;
+
 protected:
     // Runs body under the month locks and one transaction; body returns false to undo
     // everything (with cerror set).

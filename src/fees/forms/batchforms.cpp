@@ -224,6 +224,17 @@ private:
 } // namespace
 
 namespace detail {
+void showBatchProtocol(const FeeBatch &batch, const QString &head, const QString &result)
+{
+    xlogfile log;
+    log.starthtml(appContext().folder(u't') +
+                      QStringLiteral("bvbatch-%1.htm")
+                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))),
+                  QStringLiteral("Protokoll zur Änderung von Monatsbelegen"));
+    batch.writeprotocol(log, head, result);
+    log.closelogandview(batch.lines.isEmpty());
+}
+
 void agreementBatchMenu(xselectform &list)
 {
     const struct

@@ -117,16 +117,19 @@ private:
         // A record without room or with another payer of the chosen kind: nothing is written.
         if (!m_batch.check())
             return;
-        if (!m_batch.write()) {
-            if (!m_batch.cerror.isEmpty())
-                MsgErr(m_batch.cerror);
-            return;
-        }
-        if (m_batch.nupdatedbelege > 0) {
-            MsgInfo(QStringLiteral("Die Beitragsänderungen wurden auf %1 Monatsbelege übertragen!")
-                        .arg(m_batch.nupdatedbelege));
+        const bool ok = m_batch.write();
+        if (!ok && !m_batch.cerror.isEmpty())
+            MsgErr(m_batch.cerror);
+        const QString result = QStringLiteral("Die Beitragsänderungen wurden auf %1 Monatsbelege übertragen!")
+                                   .arg(m_batch.nupdatedbelege);
+        if (ok && m_batch.nupdatedbelege > 0)
+            MsgInfo(result);
+        detail::showBatchProtocol(m_batch,
+                                  QStringLiteral("Beitragsänderungen von ") + cboJMVon->currentText() +
+                                      QStringLiteral(" bis ") + cboJMBis->currentText() + u'.',
+                                  result);
+        if (ok && m_batch.nupdatedbelege > 0)
             closeForm();
-        }
     }
 
     qint64 m_bgnr;

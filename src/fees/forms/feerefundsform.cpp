@@ -124,12 +124,16 @@ private:
             MsgInfo(msg);
             return;
         }
+        const QString head = QStringLiteral("Beitragsrückerstattung für ") + cboJMVon->currentText() + u'.';
         if (!batch.run()) {
             MsgErr(batch.cerror);
+            detail::showBatchProtocol(batch, head, QString());
             return;
         }
         bool success = false;
-        MsgInfo(batch.report(success));
+        const QString result = batch.report(success);
+        MsgInfo(result);
+        detail::showBatchProtocol(batch, head, result);
         if (success)
             closeForm();
     }

@@ -285,12 +285,19 @@ private:
             MsgInfo(msg);
             return;
         }
+        const QString head =
+            batch.lbelegmode
+                ? QStringLiteral("Neue Positionen in den Monatsbelegen ") + cboJMVon->currentText() + u'.'
+                : QStringLiteral("Neue Positionen in den Beitragsvereinbarungen.");
         if (!batch.run()) {
             MsgErr(batch.cerror);
+            detail::showBatchProtocol(batch, head, QString());
             return;
         }
         bool success = false;
-        MsgInfo(batch.report(success));
+        const QString result = batch.report(success);
+        MsgInfo(result);
+        detail::showBatchProtocol(batch, head, result);
         if (success)
             closeForm();
     }

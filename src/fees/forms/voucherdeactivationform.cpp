@@ -110,13 +110,22 @@ private:
             MsgInfo(msg);
             return;
         }
-        if (!MsgYesNo(batch.question(cboJMVon->currentText(), cboJMBis->currentText())))
+        const QString question = batch.question(cboJMVon->currentText(), cboJMBis->currentText());
+        if (!MsgYesNo(question))
             return;
+        const QString head =
+            (batch.cmode == u"R" ? QStringLiteral("Reaktivieren der ")
+                                 : QStringLiteral("Deaktivieren der ")) +
+            batch.csubject() + QStringLiteral(" von ") + cboJMVon->currentText() + QStringLiteral(" bis ") +
+            (cboJMBis->currentIndex() >= 0 ? cboJMBis->currentText() : cboJMVon->currentText()) + u'.';
         if (!batch.run()) {
             MsgErr(batch.cerror);
+            detail::showBatchProtocol(batch, head, QString());
             return;
         }
-        MsgInfo(batch.report());
+        const QString result = batch.report();
+        MsgInfo(result);
+        detail::showBatchProtocol(batch, head, result);
     }
 
     QString m_cursor;

@@ -160,7 +160,8 @@ TEST_F(FeeChangesForm, SixMonthsGetTheLinesAndTheMissingVouchersAreMade)
 {
     // March is billed already: the correction reaches it all the same.
     exec("UPDATE main.bbeleg SET bstatus = 'A' WHERE bgnr = 3009");
-    prompter.expectMessage(QStringLiteral("Die Beitragsänderungen wurden auf 6 Monatsbelege übertragen!"));
+    prompter.expectMessage(QStringLiteral("Die Beitragsänderungen wurden auf 6 Monatsbelege übertragen!"))
+        .expectProtocol();
     const bool open = run(1009, [&](QWidget *w) {
         choose(w, "cboJMBis", QStringLiteral("202508"));
         refundLine(w, 1, "12,50");
@@ -180,7 +181,8 @@ TEST_F(FeeChangesForm, SixMonthsGetTheLinesAndTheMissingVouchersAreMade)
                  << QStringLiteral("2025|%1||0|2|V|302||20.0000|3.5000|70.0000|0.0000").arg(m)
                  << QStringLiteral("2025|%1||0|3").arg(m) + line;
     EXPECT_EQ(vouchers(1009), expected);
-    EXPECT_EQ(rows("SELECT count(*) FROM main.block WHERE lstat = 1"), QStringList{"0"}) << "the month locks are freed";
+    EXPECT_EQ(rows("SELECT count(*) FROM main.block WHERE lstat = 1"), QStringList{"0"})
+        << "the month locks are freed";
 }
 
 TEST_F(FeeChangesForm, TheEntriesAreCheckedBeforeAnythingIsWritten)
@@ -248,7 +250,7 @@ TEST_F(FeeChangesForm, OneVoucherWithoutRoomOrWithAnotherPayerStopsTheWholeRange
     }
     // With the second payer slot of March empty, March takes the second payer on.
     exec("UPDATE main.bbeleg SET abznr = 0 WHERE bgnr = 3009");
-    prompter.expectMessage(QStringLiteral("auf 2 Monatsbelege übertragen!"));
+    prompter.expectMessage(QStringLiteral("auf 2 Monatsbelege übertragen!")).expectProtocol();
     EXPECT_FALSE(run(1009, [&](QWidget *w) {
         choose(w, "cboJMBis", QStringLiteral("202504"));
         choose(w, "cboBZ1", QStringLiteral("A99"));
@@ -279,7 +281,8 @@ TEST_F(FeeChangesForm, TheYouthOfficesTakeoverIsPresetOverTheBilledMonthsItPays)
                                               {QStringLiteral("janr"), Value(qint64(1))},
                                               {QStringLiteral("jazahlt"), Value(true)}}))
             << fixture.error.toStdString();
-    prompter.expectMessage(QStringLiteral("Die Beitragsänderungen wurden auf 3 Monatsbelege übertragen!"));
+    prompter.expectMessage(QStringLiteral("Die Beitragsänderungen wurden auf 3 Monatsbelege übertragen!"))
+        .expectProtocol();
     run(1005, [&](QWidget *w) {
         EXPECT_EQ(value(w, "cboJMVon"), QStringLiteral("202503"));
         EXPECT_EQ(value(w, "cboJMBis"), QStringLiteral("202505"));
@@ -318,7 +321,8 @@ TEST_F(FeeChangesForm, AFailingMonthOrAMonthBeingBilledLeavesTheWholeRangeAsBefo
          "RAISE(ABORT, 'Testsperre Juni'); END");
     prompter.expectMessage(QStringLiteral("Testsperre Juni"))
         .expectMessage(QStringLiteral("Bei Anna Kind09 ist ein Fehler aufgetreten: Der Monatsbeleg Juni 2025 "
-                                      "konnte nicht gespeichert werden."));
+                                      "konnte nicht gespeichert werden."))
+        .expectProtocol();
     EXPECT_TRUE(run(1009, [&](QWidget *w) {
         choose(w, "cboJMBis", QStringLiteral("202508"));
         refundLine(w, 1, "5,00");

@@ -17,6 +17,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QStringDecoder>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -108,7 +110,8 @@ protected:
 TEST_F(VoucherBatches, AnOutingIsAppendedToTheMarchVouchersOfAll30ButTheBilledOne)
 {
     mark("SELECT bgnr AS n_id FROM main.bbeleg WHERE btyp = 'V' ORDER BY bgnr");
-    prompter.expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 29 Monatsbelege übertragen!"));
+    prompter.expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 29 Monatsbelege übertragen!"))
+        .expectProtocol();
     EXPECT_FALSE(run("frmaddbeitragsposition", [](QWidget *w) {
         EXPECT_FALSE(control<QWidget>(w, QStringLiteral("txtMenge1"))->isEnabled());
         choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kOuting));
@@ -132,7 +135,8 @@ TEST_F(VoucherBatches, AnOutingIsAppendedToTheMarchVouchersOfAll30ButTheBilledOn
 TEST_F(VoucherBatches, ABilledVoucherTakesThePositionWhenAskedAndBecomesPartlyBilled)
 {
     mark("SELECT 1011 AS n_id");
-    prompter.expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 1 Monatsbelege übertragen!"));
+    prompter.expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 1 Monatsbelege übertragen!"))
+        .expectProtocol();
     run("frmaddbeitragsposition", [](QWidget *w) {
         choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kRefund));
         typeInto(w, QStringLiteral("txtBetrag1"), QStringLiteral("-20,00"));
@@ -160,16 +164,19 @@ TEST_F(VoucherBatches, RecordsWithoutRoomAreCountedAndTheAgreementModeNeedsOneWr
         choose(w, QStringLiteral("cboBArt2"), QString::number(BillingFixture::kRefund));
     };
     // March: nine of ten slots used, two lines: the run counts it and closes.
-    prompter.expectMessage(
-        QStringLiteral("Die Beitragspositionen wurden auf 0 Monatsbelege übertragen!\nAuf 1 "
-                       "Monatsbelege konnten die Positionen nicht mehr übertragen werden"));
+    prompter
+        .expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 0 Monatsbelege übertragen!\nAuf 1 "
+                                      "Monatsbelege konnten die Positionen nicht mehr übertragen werden"))
+        .expectProtocol();
     EXPECT_FALSE(run("frmaddbeitragsposition", [&](QWidget *w) {
         twoLines(w);
         clickButton(w, QStringLiteral("cmdOK"));
     }));
     // The agreement itself, just as full: nothing written, the form stays open.
-    prompter.expectMessage(
-        QStringLiteral("Die Positionen konnten auf keine Beitragsvereinbarungen übertragen werden!"));
+    prompter
+        .expectMessage(
+            QStringLiteral("Die Positionen konnten auf keine Beitragsvereinbarungen übertragen werden!"))
+        .expectProtocol();
     EXPECT_TRUE(run("frmaddbeitragsposition", [&](QWidget *w) {
         choose(w, QStringLiteral("cboJMVon"), QStringLiteral("BV"));
         EXPECT_TRUE(control<QWidget>(w, QStringLiteral("chbAbgerechnet"))->isHidden());
@@ -180,8 +187,10 @@ TEST_F(VoucherBatches, RecordsWithoutRoomAreCountedAndTheAgreementModeNeedsOneWr
 
     // With one line the agreement takes it, priced at the child's own category.
     mark("SELECT 1001 AS n_id");
-    prompter.expectMessage(
-        QStringLiteral("Die Beitragspositionen wurden auf 1 Beitragsvereinbarungen übertragen!"));
+    prompter
+        .expectMessage(
+            QStringLiteral("Die Beitragspositionen wurden auf 1 Beitragsvereinbarungen übertragen!"))
+        .expectProtocol();
     run("frmaddbeitragsposition", [&](QWidget *w) {
         choose(w, QStringLiteral("cboJMVon"), QStringLiteral("BV"));
         choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kBase));
@@ -203,7 +212,8 @@ TEST_F(VoucherBatches, AFailingWriteAtThe20thChildLeavesAll30AsBeforeAndNamesIt)
     prompter.expectMessage(QStringLiteral("Testsperre Kind 20"))
         .expectMessage(
             QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten: Der Monatsbeleg konnte nicht "
-                           "gespeichert werden."));
+                           "gespeichert werden."))
+        .expectProtocol();
     EXPECT_TRUE(run("frmaddbeitragsposition", [](QWidget *w) {
         choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kOuting));
         clickButton(w, QStringLiteral("cmdOK"));
@@ -211,11 +221,19 @@ TEST_F(VoucherBatches, AFailingWriteAtThe20thChildLeavesAll30AsBeforeAndNamesIt)
     EXPECT_TRUE(
         prompter.messages().last().endsWith(QStringLiteral("Es wurden keine Änderungen gespeichert.")));
     EXPECT_EQ(all(), before);
+    QFile file(prompter.prompts().last().text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString protocol = QStringDecoder("windows-1252").decode(file.readAll());
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Anna Kind19: Positionen angefügt.")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral(
+        "<span class=\"red\">Anna Kind20: Der Monatsbeleg konnte nicht gespeichert werden.</span>")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("<b>Es wurden keine Änderungen gespeichert.</b>")));
 
     // The same for setting the vouchers of March inactive, and a month being billed elsewhere.
     prompter.expectQuestion(QStringLiteral("Möchten Sie wirklich"), true)
         .expectMessage(QStringLiteral("Testsperre Kind 20"))
-        .expectMessage(QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten"));
+        .expectMessage(QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten"))
+        .expectProtocol();
     run("frmDeaktiviereMonatsBeleg", [](QWidget *w) { clickButton(w, QStringLiteral("cmdDo")); });
     EXPECT_EQ(all(), before);
     exec("INSERT INTO main.block (lkey, lstat, ldat, mnr, usernr) VALUES ('BA202503', 1, '2025-03-20 "
@@ -239,10 +257,12 @@ TEST_F(VoucherBatches, MarchToMayAreSetInactiveSavingTheBilledAndCountingTheInac
         .expectMessage(
             QStringLiteral("Es wurden 8 Monatsbelege auf inaktiv gesetzt!\n1 Monatsbelege konnten nicht "
                            "deaktiviert werden.\n1 Monatsbelege waren bereits inaktiv."))
+        .expectProtocol()
         .expectQuestion(QStringLiteral("Möchten Sie wirklich bei allen markierten Beitragsvereinbarungen die "
                                        "inaktiven Monatsbelege von März 2025 bis Mai 2025 reaktivieren?"),
                         true)
-        .expectMessage(QStringLiteral("Es wurden 9 Monatsbelege reaktiviert!"));
+        .expectMessage(QStringLiteral("Es wurden 9 Monatsbelege reaktiviert!"))
+        .expectProtocol();
     QStringList inactive;
     run("frmDeaktiviereMonatsBeleg", [&](QWidget *w) {
         EXPECT_EQ(button(w, QStringLiteral("cmdDo"))->text(), QStringLiteral("Monatsbelege deaktivieren"));
@@ -270,7 +290,8 @@ TEST_F(VoucherBatches, OnlyTheOpenPositionsOfTheChosenFeeTypeGoInactive)
                            "Monatsbelegen März 2025 die Positionen mit der Beitragsart 'Essensgeld' auf "
                            "inaktiv setzen?"),
             true)
-        .expectMessage(QStringLiteral("Es wurden 1 Positionen auf inaktiv gesetzt!"));
+        .expectMessage(QStringLiteral("Es wurden 1 Positionen auf inaktiv gesetzt!"))
+        .expectProtocol();
     run("frmDeaktiviereMonatsBeleg", [&](QWidget *w) {
         clickButton(w, QStringLiteral("chbNurPositionen"));
         choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kMeals));
@@ -342,7 +363,8 @@ TEST_F(VoucherBatches, HalfOfTheBilledMainPayersShareIsRefundedRoundedAwayFromZe
     // Child 11's March voucher is billed: 123.45 for the base fee, 70.00 for meals.
     exec("UPDATE main.bpos SET ebetrag = 1234500, betragbz = 1234500 WHERE bpnr = 20021");
     mark("SELECT bgnr AS n_id FROM main.bbeleg WHERE btyp = 'V' ORDER BY bgnr");
-    prompter.expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 1 Monatsbelege übertragen!"));
+    prompter.expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 1 Monatsbelege übertragen!"))
+        .expectProtocol();
     EXPECT_FALSE(run("frmaddbeitragserstattung", [](QWidget *w) {
         choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kRefund));
         EXPECT_EQ(control<QLineEdit>(w, QStringLiteral("txtBText1"))->text(), QStringLiteral("Erstattung"));
