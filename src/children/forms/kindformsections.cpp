@@ -441,6 +441,24 @@ void frmkind::settemplatehooks()
             r.set(QStringLiteral("esvon"), Value(end.addDays(1)));
         return true;
     });
+    // The fee page saves by itself when its month tabs change: the record then stands as
+    // after its own save step, its tree showing the agreement as stored.
+    if (m_beitrag.module)
+        m_beitrag.module->sethook(xeditmodul::Hook::AfterSaveDataset, [this](xeditmodul &m) {
+            if (m_busy)
+                return true;
+            const Record &r = m.ds();
+            const bool agreement = r.value(QStringLiteral("btyp")).toString().trimmed() == u"V";
+            const qint64 shown = r.value(agreement ? QStringLiteral("bgnr") : QStringLiteral("bvnr")).toInt();
+            if (activepage() == 4 && shown > 0 && cactivemodul == u'g')
+                cactivekey = QStringLiteral("g") + QString::number(shown);
+            filltreekind();
+            leditaction = false;
+            lnew = false;
+            setdeletebutton();
+            cmdSave->setEnabled(false);
+            return true;
+        });
 }
 
 void frmkind::newentry(const QString &cmode)

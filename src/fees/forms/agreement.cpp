@@ -906,6 +906,8 @@ void emkindbetr::setpositionsdetails(int row)
         if (i == 0 && name.isEmpty())
             name = QStringLiteral("Jugendamt");
         lblAnteil[i]->setText(name.isEmpty() ? lblAnteil[i]->text() : name);
+        // A long name is cut by the panel's width: the tip shows it whole.
+        lblAnteil[i]->setToolTip(lblAnteil[i]->text());
         lblAnteil[i]->setVisible(shows[i]);
         const bool entry = i < 3 && shows[i] && r.value(QString::fromLatin1(inbp[i])).toBool() && sharesOpen;
         txtAnteil[i]->setVisible(shows[i] && !entry);

@@ -5,6 +5,7 @@
 
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
+#include "children/forms/intakeforms.h"
 #include "children/forms/kindform.h"
 #include "children/hooks.h"
 #include "data/clientschema.h"
@@ -35,10 +36,14 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace kita::test {
 namespace {
@@ -565,6 +570,117 @@ TEST_F(Agreement, AMonthlyVoucherIsSavedUnderItsMonthsLockAndItsDeletionShowsANe
     EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg WHERE btyp = 'B'"), QStringList{"0"});
     EXPECT_TRUE(em->lnew);
     EXPECT_EQ(em->ds().value(QStringLiteral("bmonat")).toInt(), 10);
+}
+
+// A save the page makes by itself on a tab change leaves the record as its own save does:
+// the tree shows what was stored and nothing is left to save.
+TEST_F(Agreement, ASaveOnATabChangeRefreshesTheRecordsTree)
+{
+    const qint64 bv = storedAgreement();
+    open(QStringLiteral("g") + QString::number(bv));
+    const auto node = [this](const QString &key) {
+        QTreeWidgetItemIterator it(form->oleTreeKind);
+        for (; *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                return (*it)->text(0) + ((*it)->isSelected() ? QStringLiteral(" [x]") : QString());
+        return QStringLiteral("(none)");
+    };
+    const QString key = QStringLiteral("g") + QString::number(bv);
+    EXPECT_EQ(node(key), QStringLiteral("ab 01.09.2025 Kindergarten [x]"));
+    typeInto(page, QStringLiteral("txtGueltigBis"), QStringLiteral("31.07.2026"));
+    ASSERT_TRUE(form->cmdSave->isEnabled());
+    clickTab(QStringLiteral("Oktober 2025"));
+    EXPECT_EQ(stored(bv, "gueltigbis"), QStringLiteral("2026-07-31"));
+    EXPECT_EQ(node(key), QStringLiteral("ab 01.09.2025 bis 31.07.2026 Kindergarten [x]"));
+    EXPECT_FALSE(form->cmdSave->isEnabled());
+    EXPECT_FALSE(form->leditaction);
+
+    // The voucher saved when the agreement is shown again, likewise.
+    typeCell(1, 2, QStringLiteral("12"));
+    ASSERT_TRUE(form->cmdSave->isEnabled());
+    clickTab(QStringLiteral("Beitragsvereinbarung"));
+    EXPECT_EQ(rows("SELECT bmonat FROM main.bbeleg WHERE btyp = 'B'"), QStringList{"10"});
+    EXPECT_EQ(node(key), QStringLiteral("ab 01.09.2025 bis 31.07.2026 Kindergarten [x]"));
+    EXPECT_FALSE(form->cmdSave->isEnabled());
+    EXPECT_FALSE(form->leditaction);
+}
+
+// The child, three from September 2025 and booked in a funded place, gets the state's
+// fee subsidy: the record's section label says so for what is shown.
+TEST_F(Agreement, TheSectionLabelNamesTheFeeSubsidyOfWhatIsShown)
+{
+    exec("INSERT INTO main.belegung (idnr, kindnr, art, belvon, zeiten, buzeitkat, btmode, zkmanu, mnr) "
+         "VALUES (50, 1, '0', '2025-09-01', "
+         "'07:00|13:00||#07:00|13:00||#07:00|13:00||#07:00|13:00||#07:00|13:00||', 5, 'B', 0, 5)");
+    const qint64 bv = storedAgreement();
+    exec("INSERT INTO main.bbeleg (bgnr, kindnr, bvnr, bsmanr, btyp, bstatus, gueltigvon, gueltigbis, bznr, "
+         "aendat, mnr) VALUES (110, 1, 0, 1, 'V', '', '2024-09-01', '2025-08-31', 10, "
+         "'2025-10-01 10:00:00', 5)");
+    open(QStringLiteral("g") + QString::number(bv));
+    const struct
+    {
+        const char *show, *section;
+    } cases[] = {
+        {"g100", "Kind erhält 100 € Beitragszuschuss ab 01.09.2025"},
+        // Ended before the entitlement begins.
+        {"g110", "Beiträge"},
+    };
+    for (const auto &c : cases) {
+        form->openeditmodul(QString::fromLatin1(c.show));
+        EXPECT_EQ(form->lblSection->text(), QString::fromUtf8(c.section)) << c.show;
+    }
+    form->openeditmodul(QStringLiteral("g") + QString::number(bv));
+    // A monthly voucher names no date.
+    clickTab(QStringLiteral("Oktober 2025"));
+    EXPECT_EQ(form->lblSection->text(), QStringLiteral("Kind erhält 100 € Beitragszuschuss"));
+}
+
+// The intake assistant shows the page in its steps' room at its smallest size: a full
+// agreement with three payers and a youth office fits without scrolling sideways.
+TEST_F(Agreement, AFullAgreementFitsTheIntakeAssistant)
+{
+    registerIntakeForms(factory);
+    registry.doform(QStringLiteral("asskinderfassen"), {});
+    ASSERT_GE(registry.count(), 1);
+    window = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The form lays its steps out in a box of its smallest size: the steps get its
+    // width and what its 700 pixels leave below the heading and above the hints.
+    auto *steps = window->findChild<QStackedWidget *>(QStringLiteral("pgfSchritte"));
+    ASSERT_NE(steps, nullptr);
+    QWidget *content = steps->parentWidget();
+    ASSERT_EQ(content->minimumWidth(), 900);
+    const QSize room(steps->width(), 700 - (content->height() - steps->height()));
+    EXPECT_EQ(room.width(), 900);
+
+    exec("INSERT INTO main.adressen (adrnr, name, vorname, fname, wohnort, erzber, mnr) VALUES "
+         "(13, 'Sonnenschein-Hofmann', 'Maximiliane', 'SONNENSCHEIN-HOFMANN MAXIMILIANE', 'Augsburg', 1, 5)");
+    const qint64 bv = storedAgreement(10);
+    exec("UPDATE main.bbeleg SET abznr = 11, abzinbp = 1, wbznr = 13, wbzinbp = 1, jazahlt = 1, janr = 3, "
+         "jabetrag = 300000, jazahltvon = '2025-09-01', jazahltbis = '2026-08-31' WHERE bgnr = 100");
+    const auto maker = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"));
+    ASSERT_TRUE(maker);
+    KindRecordPage p = maker();
+    std::unique_ptr<QWidget> own(p.widget);
+    bokind kind;
+    ASSERT_TRUE(kind.read(Value(qint64(1))));
+    p.prepare(kind.ds, false, false, [](const QString &, const QString &) {});
+    ASSERT_TRUE(p.module->beginnedit(Value(bv), Value(qint64(1))));
+    p.widget->resize(room);
+    p.widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.widget));
+    QApplication::processEvents();
+    auto *scroll = qobject_cast<QScrollArea *>(p.widget);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+        << "room " << room.width() << " needs " << scroll->widget()->minimumSizeHint().width();
+    EXPECT_TRUE(renderPng(p.widget, QStringLiteral("agreement_intake_room")));
+    // The details panel cuts a long payer's name; its tip names the payer whole.
+    const QLabel *third = static_cast<emkindbetr *>(p.module)->lblAnteil[1];
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_EQ(third->toolTip(), QStringLiteral("Sonnenschein-Hofmann, Maximiliane"));
 }
 
 TEST_F(Agreement, TheBandsOpenByHowManyPayersThereAre)
