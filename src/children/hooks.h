@@ -29,6 +29,9 @@ struct KindRecordPage
     std::function<void(const Record &kind, bool mff, bool followShown,
                        std::function<void(const QString &head, const QString &section)> headline)>
         prepare = nullptr;
+    // For a host with a note line of its own (the intake assistant): after prepare, the
+    // page's notes (the fee subsidy notice, "" for none) go to that line instead.
+    std::function<void(std::function<void(const QString &note)> show)> shownotes = nullptr;
 };
 
 // What the child screens need from the parent-app portal framework above them.

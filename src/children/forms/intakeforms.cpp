@@ -134,6 +134,10 @@ public:
         }
         stack->addWidget(pgEnde);
 
+        // The fee step's note line: the fee subsidy the child receives.
+        lblBeitragsInfo = label(this, QStringLiteral("lblBeitragsInfo"));
+        lblBeitragsInfo->hide();
+        lay->addWidget(lblBeitragsInfo);
         lblHinweis = label(this, QStringLiteral("lblHinweis"));
         lblHinweis2 = label(this, QStringLiteral("lblHinweis2"));
         lay->addWidget(lblHinweis);
@@ -247,6 +251,11 @@ public:
         case 5:
             if (m_beitrag.module) {
                 m_beitrag.prepare(k, false, false, [](const QString &, const QString &) {});
+                if (m_beitrag.shownotes)
+                    m_beitrag.shownotes([this](const QString &note) {
+                        lblBeitragsInfo->setText(note);
+                        lblBeitragsInfo->setVisible(npage == 5 && !note.isEmpty());
+                    });
                 const qint64 key = apagekey[5][nsubpage];
                 m_beitrag.module->beginnedit(key > 0 && !isNew ? Value(key) : Value(kNew), Value(nkindnr));
             }
@@ -433,6 +442,7 @@ private:
         lblHinweis->setText(hint);
         lblHinweis2->setText(hint2);
         lblHinweis2->setVisible(!hint2.isEmpty());
+        lblBeitragsInfo->setVisible(npage == 5 && !lblBeitragsInfo->text().isEmpty());
         cmdZurueck->setEnabled(!(npage == 1 && nsubpage == 1));
         cmdWeitere->setVisible(npage == 2 || npage == 3);
         cmdWeitere->setText(npage == 2 ? QStringLiteral("Weitere Bezugsperson")
@@ -535,7 +545,8 @@ private:
     boextkindbelegung boKB;
 
     QStackedWidget *stack = nullptr;
-    QLabel *lblSchritt = nullptr, *lblAnweisung = nullptr, *lblHinweis = nullptr, *lblHinweis2 = nullptr;
+    QLabel *lblSchritt = nullptr, *lblAnweisung = nullptr, *lblHinweis = nullptr, *lblHinweis2 = nullptr,
+           *lblBeitragsInfo = nullptr;
     xeditmodulframe *kindFrame = nullptr, *erzFrame = nullptr, *gruFrame = nullptr, *buFrame = nullptr;
     QTabWidget *kindPages = nullptr;
     emkind *em_kind = nullptr;

@@ -126,6 +126,9 @@ void registerAgreementForms(FormFactory &factory)
                     headline(QStringLiteral("Beitragsvereinbarung"), QString());
             };
         };
+        p.shownotes = [em](std::function<void(const QString &)> show) {
+            em->setbeitragszuschussinfo = std::move(show);
+        };
         return p;
     });
 }

@@ -201,9 +201,14 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         EXPECT_EQ(control<QLabel>(control<QWidget>(ass, QStringLiteral("pgBeitrag")), QStringLiteral("iphVB"))
                       ->text(),
                   QStringLiteral("Beitragsvereinbarung"));
+        // The child, booked in a funded place and old enough, gets the state's fee subsidy.
+        auto *note = control<QLabel>(ass, QStringLiteral("lblBeitragsInfo"));
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QStringLiteral("Kind erhält 100 € Beitragszuschuss ab 01.09.2024"));
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step5")));
         clickButton(ass, QStringLiteral("cmdWeiter"));
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 6"));
+        EXPECT_FALSE(note->isVisible());
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step6")));
         clickButton(ass, QStringLiteral("cmdWeiter"));
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 7"));
