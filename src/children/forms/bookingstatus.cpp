@@ -56,11 +56,19 @@ embuchungsstatus::embuchungsstatus(QWidget *parent) : QWidget(parent)
     grid->setColumnWidth(1, 160);
     grid->setColumnWidth(2, 140);
     lay->addWidget(grid, 1);
-    for (int i = 0; i < 4; ++i) {
-        info << label(QStringLiteral("lblInfo") + QString::number(i + 1), QString(), this);
-        info.last()->setWordWrap(true);
-        lay->addWidget(info.last());
+    // Holiday and short-term bookings inside a regular booking, then short-term ones
+    // outside: a heading and its wrapping explanation each.
+    auto *cntStatus = new QWidget(this);
+    cntStatus->setObjectName(QStringLiteral("cntStatus"));
+    auto *sl = new QVBoxLayout(cntStatus);
+    sl->setContentsMargins(0, 0, 0, 0);
+    for (const char *name : {"lblFBInfo1", "lblFBInfo2", "lblKBInfo1", "lblKBInfo2"}) {
+        const QString n = QString::fromLatin1(name);
+        info << label(n, QStringLiteral("Buchungsarten"), cntStatus);
+        info.last()->setWordWrap(n.endsWith(u'2'));
+        sl->addWidget(info.last());
     }
+    lay->addWidget(cntStatus);
     lblCaption->setCursor(Qt::PointingHandCursor);
     onClick(lblCaption, [this] {
         initbuchungsjahr(appContext().today().year(),

@@ -843,6 +843,35 @@ TEST_F(BookingCalendar, TheStatusCaptionSwitchesBetweenCareAndCalendarYear)
     }
 }
 
+// Today is in 2025: the arrows reach from 2004 to 2027 and stop there.
+TEST_F(BookingCalendar, TheStatusArrowsStopAt2004AndTwoYearsAhead)
+{
+    embuchungsstatus status;
+    const QStringList shownFirst = {status.info.at(0)->text(), status.info.at(3)->text()};
+    EXPECT_EQ(shownFirst, (QStringList{"Buchungsarten", "Buchungsarten"}));
+    EXPECT_FALSE(status.info.at(0)->wordWrap());
+    EXPECT_TRUE(status.info.at(1)->wordWrap());
+    status.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
+    const struct
+    {
+        int from;
+        const char *button;
+        int clicks, shown;
+    } cases[] = {{2005, "cmdPrev", 1, 2004},
+                 {2005, "cmdPrev", 3, 2004},
+                 {2026, "cmdNext", 1, 2027},
+                 {2026, "cmdNext", 3, 2027}};
+    for (const auto &c : cases) {
+        status.initbuchungsjahr(c.from, QStringLiteral("K"), 1);
+        for (int i = 0; i < c.clicks; ++i)
+            clickButton(&status, QString::fromLatin1(c.button));
+        EXPECT_EQ(status.njahr, c.shown) << c.button << " " << c.clicks;
+        EXPECT_EQ(status.lblCaption->text(), QStringLiteral("Buchungsstatus ") + QString::number(c.shown));
+    }
+    EXPECT_EQ(status.info.at(0)->text(), QString()) << "the display clears what it does not fill";
+}
+
 } // namespace
 } // namespace kita::test
 
