@@ -26,6 +26,7 @@
 #include "ui/forms/sdemform.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/statregio.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "ui/selectdefinitions.h"
@@ -614,19 +615,10 @@ private:
         b.page(QStringLiteral("Statistische Angaben"), QStringLiteral("pgStatistik"));
         m_statPage = b.pages()->widget(b.pages()->count() - 1);
         b.header(QStringLiteral("Identifikation der Einrichtung"));
-        // Not bound: the boxes show the numbers with leading zeros and give them back
-        // as numbers when the record is saved.
-        txtSteinrnr = new QLineEdit(m_statPage);
-        txtSteinrnr->setObjectName(QStringLiteral("txtSteinrnr"));
-        txtSteinrnr->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), txtSteinrnr));
-        b.field(QStringLiteral("Statistische Einrichtungsnummer"), txtSteinrnr);
-        txtStregio = new QLineEdit(m_statPage);
-        txtStregio->setObjectName(QStringLiteral("txtStregio"));
-        txtStregio->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), txtStregio));
-        b.field(QStringLiteral("Regionalangabe"), txtStregio);
-        for (QLineEdit *e : {txtSteinrnr, txtStregio})
+        // Not bound: the box shows the numbers with leading zeros, looks the facility up
+        // in the statistics directory and gives the numbers back when the record is saved.
+        txtStatRegio = &b.add(new txtstatregio(m_statPage));
+        for (QLineEdit *e : {txtStatRegio->txtEinrNr, txtStatRegio->txtRegio})
             connect(e, &QLineEdit::textEdited, this, [this] { editaction(); });
         b.header(QStringLiteral("Öffnung der Einrichtung"));
         cboStzeitvon = &b.combo(QStringLiteral("cboStzeitvon"),
@@ -731,10 +723,7 @@ private:
         toggletraeger();
         pages->setTabEnabled(pages->indexOf(m_statPage),
                              ds().value(QStringLiteral("einrart")).toString().trimmed() != u"M");
-        const qint64 st = ds().value(QStringLiteral("steinrnr")).toInt();
-        const qint64 rg = ds().value(QStringLiteral("stregio")).toInt();
-        txtSteinrnr->setText(QString::number(st).rightJustified(6, u'0'));
-        txtStregio->setText(QString::number(rg).rightJustified(8, u'0'));
+        txtStatRegio->setds(em()->bo()->cdsid, ds());
         setehrenamt();
     }
 
@@ -750,8 +739,7 @@ private:
 
     bool beforeSave()
     {
-        ds().set(QStringLiteral("steinrnr"), Value(txtSteinrnr->text().trimmed().toLongLong()));
-        ds().set(QStringLiteral("stregio"), Value(txtStregio->text().trimmed().toLongLong()));
+        txtStatRegio->getds(em()->bo()->cdsid, ds());
         if (optionOn("erweiterteanmeldung"))
             ds().set(QStringLiteral("status"),
                      Value(chkExtern->isChecked() ? QStringLiteral("E") : QString()));
@@ -805,8 +793,7 @@ private:
     InputControl *txtZielas = nullptr;
     xcombobox *cboStzeitvon = nullptr;
     xcombobox *cboStzeitbis = nullptr;
-    QLineEdit *txtSteinrnr = nullptr;
-    QLineEdit *txtStregio = nullptr;
+    txtstatregio *txtStatRegio = nullptr;
     QWidget *m_statPage = nullptr;
     xpageframe *pages = nullptr;
     QList<QWidget *> m_extended;

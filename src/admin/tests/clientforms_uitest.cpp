@@ -166,7 +166,9 @@ TEST_F(ClientForms, NewClientIsSavedWithCleanedIdWeekTimesAndMainTimes)
     renderPng(window, QStringLiteral("demsysman_zeiten"));
     showPage("pgStatistik");
     EXPECT_EQ(ctl<QComboBox>("cboStzeitvon")->currentText(), QStringLiteral("07:00"));
-    typeInto(window.data(), QStringLiteral("txtSteinrnr"), QStringLiteral("4711"));
+    // Missing from the statistics directory, the number is kept with a region by hand.
+    prompter.expectQuestion(QStringLiteral("Wollen Sie die Angaben jetzt manuell ergänzen?"), true);
+    typeInto(window.data(), QStringLiteral("txtEinrNr"), QStringLiteral("4711"));
     renderPng(window, QStringLiteral("demsysman_statistik"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     EXPECT_FALSE(window->isVisible());
