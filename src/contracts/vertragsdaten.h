@@ -1,0 +1,52 @@
+#pragma once
+
+#include "util/value.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+class bovertragsdruck;
+struct QueryResult;
+
+// The contract's child data: the child, its legal guardians and its measles protection
+// read into the report objects ki, eb, eb1, eb2 and im (program-wide data objects that
+// templates, report variables and the child exporters read by these names), the contract
+// period of vd, and the fee payer of eb with the joint-debtor rule.
+class bovertragsdaten
+{
+public:
+    bovertragsdruck *bovdr = nullptr;
+    bool lsilent = false;
+    bool lktoinhbeitragszahler = false;
+    bool lbeideebschuldner = false;
+    bool lbescheidjeschuldnerbeiabwadresse = false;
+    bool labweichendeschuldneradresse = false;
+    bool lfaktor2krippe = false;
+
+    // The check-box text of the templates' symbol font: ticked or empty box.
+    static QString getcbstr(bool set);
+
+    // The print run's child: child and guardians; false (with the message) when either
+    // could not be read.
+    bool getvertragsdaten();
+    bool getkinddaten(qint64 nKindNr);
+    bool geterzberdaten(qint64 nKindNr);
+    // Fills im from a child's or staff member's measles fields.
+    void getimpfdaten(const QueryResult &person, int row = 0);
+    void initkinddaten();
+    void initerzberdaten();
+    void initimpfdaten();
+    void initvertragsangaben();
+    void resetimpfdaten();
+    void resetdaten();
+
+    void getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode = QString());
+    bool setalternativeschuldneradresse(qint64 nAdrNr, bool lReset);
+
+    // The field names of each report object, in creation order.
+    static const QStringList &fieldsOf(const QString &object);
+};
+
+} // namespace kita
