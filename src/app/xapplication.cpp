@@ -146,6 +146,9 @@ bool xapplication::prepair()
     }
     setfolders();
     QDir().mkpath(ctmppath);
+    // The protocols' default folder lies in the temp folder and is made with it.
+    if (clogpath.startsWith(ctmppath))
+        QDir().mkpath(clogpath);
     return true;
 }
 

@@ -2,7 +2,9 @@
 // user works it: a child taken in through the intake assistant with a 35-hour booking,
 // a fee type priced by category and a fee schema with its template set up through their
 // forms, the child's fee agreement and the monthly voucher of October priced for the
-// child's booking, and the SEPA mandate of the payer entered in the payer's bank form.
+// child's booking, the SEPA mandate of the payer entered in the payer's bank form, and
+// October collected as SEPA direct debits through the fee-collection assistant opened
+// from its menu entry, into a pain file that validates and carries the run's count and sum.
 // Each step is a member of its own, so that the month grows by further steps.
 
 #include "data/session.h"
@@ -13,6 +15,8 @@
 #include "program/menu/forms/menuinstall.h"
 #include "program/tests/support/atmainwindow.h"
 #include "program/tests/support/loggedin.h"
+#include "sepa/tests/support/painschema.h"
+#include "sepa/xsepa.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -21,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -230,6 +235,7 @@ public:
         ASSERT_TRUE(bv.new_(Value(kindnr)));
         bv.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1)));
         bv.ds.set(QStringLiteral("bznr"), Value(mother));
+        bv.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
         ASSERT_TRUE(bv.setbeitragsschema(vorlage));
         ASSERT_TRUE(bv.write());
         agreement = bv.vkey.toInt();
@@ -291,6 +297,61 @@ public:
         EXPECT_EQ(rows(QStringLiteral("SELECT bzsmnr FROM main.bbeleg WHERE bgnr = %1").arg(agreement)),
                   QStringList{QString::number(mandate)});
     }
+
+    // Extras › Beitragserhebung for October, billed as SEPA direct debits from the client's
+    // house bank: one run, one payment row on the mother's mandate; the SEPA file run puts
+    // it into a pain file that validates and carries the run's sum.
+    void collectMonth(const QString &folder)
+    {
+        Connection &c = currentSession()->connection();
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, lfdnr, name, blz, bic, iban) "
+                                  "VALUES (1, 1, 1, 'Commerzbank', '37040044', 'COBADEFFXXX', "
+                                  "'DE89370400440532013000')")));
+        QString result;
+        whenModal([&result](QWidget *w) {
+            chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Kindergarten"));
+            typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("15.10.2025"));
+            for (int page = 1; page < 5; ++page)
+                clickButton(w, QStringLiteral("cmdWeiter"));
+            result = control<QLabel>(w, QStringLiteral("lblErgebnis"))->text();
+            // Ends the assistant whatever page it stopped on.
+            clickButton(w, QStringLiteral("cmdAbbrechen"));
+        });
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
+        EXPECT_EQ(result, QStringLiteral("Eine Lastschrift wurde angelegt!"));
+        const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM main.blauf"));
+        EXPECT_EQ(run, QStringList{QStringLiteral("150.0000|1")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr FROM main.szahlung")),
+                  QStringList{QStringLiteral("L|150.0000|") + QString::number(mandate)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.bpos WHERE abrlaufnr = (SELECT blnr FROM "
+                                      "main.blauf) AND pstatus = 'A'")),
+                  QStringList{QStringLiteral("1")});
+
+        xsepa s;
+        s.nbanknr = 1;
+        s.cbankname = QStringLiteral("COMMERZBANK");
+        s.cbankiban = QStringLiteral("DE89 3704 0044 0532 0130 00");
+        s.cbankbic = QStringLiteral("COBADEFFXXX");
+        s.cauftraggeber = QStringLiteral("KITA");
+        s.czahlart = QStringLiteral("L");
+        s.dfaellig = QDate(2025, 10, 15);
+        s.csepapath = folder;
+        ASSERT_TRUE(s.getfaelligezahlungen());
+        s.dosepa();
+        EXPECT_EQ(s.nsepaanzahl, 1);
+        EXPECT_EQ(s.nsepabetrag, eur("150.00"));
+        ASSERT_FALSE(s.csepadateien.isEmpty());
+        const QStringList files = s.csepadateien.split(QStringLiteral(", "));
+        ASSERT_EQ(files.size(), 1) << s.csepadateien.toStdString();
+        const QString file = QDir(folder).filePath(files.first());
+        const PainDoc d = readPain(file);
+        const QString message = d.ns.section(u':', -1);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("pain.008.001."))) << d.ns.toStdString();
+        EXPECT_EQ(validatePain(file, message).toStdString(), "");
+        EXPECT_EQ(d.nbOfTxs.toStdString(), run.value(0).section(u'|', 1, 1).toStdString());
+        EXPECT_EQ(*Money::parse(d.ctrlSum), *Money::parse(run.value(0).section(u'|', 0, 0)));
+    }
 };
 
 TEST(FacilityMonth, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMandate)
@@ -316,6 +377,7 @@ TEST(FacilityMonth, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMandate)
         ASSERT_GT(month.agreement, 0);
         month.priceMonth();
         month.enterMandate();
+        month.collectMonth(dir.path());
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
