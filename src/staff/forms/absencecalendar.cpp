@@ -39,6 +39,7 @@ emfehlzeitenkalender::emfehlzeitenkalender(QWidget *parent) : xinputcontainer(pa
     for (int d = 1; d <= 31; ++d)
         heads << QString::number(d);
     ctgAbr->setHorizontalHeaderLabels(heads);
+    ctgAbr->horizontalHeader()->setMinimumSectionSize(12);
     ctgAbr->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->addWidget(ctgAbr, 1);
     lblSchliesstage = new QLabel(QStringLiteral("0 Schließtage"), this);

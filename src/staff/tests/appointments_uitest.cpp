@@ -1,0 +1,264 @@
+// Appointments and absences worked as a user works them: a fortnight of leave entered in
+// the staff record and counted in its year calendar, a conflicting sick note that
+// interrupts the leave, and an appointment copied to marked staff members.
+
+#include "children/forms/childselectors.h"
+#include "children/tests/childclient.h"
+#include "data/clientschema.h"
+#include "kitayear/kitayearinstall.h"
+#include "staff/forms/absencecalendar.h"
+#include "staff/forms/absences.h"
+#include "staff/forms/appointments.h"
+#include "staff/forms/frmmitarb.h"
+#include "support/widgets.h"
+#include "ui/forms/combos.h"
+#include "ui/forms/detaillist.h"
+#include "ui/forms/editmodulframe.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeView>
+
+namespace kita::test {
+namespace {
+
+class AppointmentForms : public ClientFixture
+{
+protected:
+    AppointmentForms() : ClientFixture(childClient(QDate(2024, 3, 15))) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        installKitayear();
+        for (const char *sql : {
+                 "INSERT INTO main.adressen (adrnr, name, vorname, fname, mitarb, aktiv) VALUES "
+                 "(5, 'Huber', 'Eva', 'Huber, Eva', 1, 1), (6, 'Maier', 'Lena', 'Maier, Lena', 1, 1), "
+                 "(7, 'Roth', 'Tom', 'Roth, Tom', 1, 1)",
+                 "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid, initialen) VALUES "
+                 "(5, '2019-01-01', 1, 'EH'), (6, '2019-01-01', 2, 'LM'), (7, '2019-01-01', 3, 'TR')",
+                 "INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, qualifik, arbzeit) VALUES "
+                 "(11, 5, '2019-03-01', '', 'A', 39), (12, 6, '2019-03-01', '', 'G', 30), "
+                 "(13, 7, '2019-03-01', '', 'A', 20)",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+        registerStaffForms(factory);
+        // The forms opened from within forms come from the program's registry.
+        registerStaffForms(formFactory());
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        for (int i = registry.count(); i >= 1; --i)
+            if (auto *w = qobject_cast<QWidget *>(registry.getformreference(i)->object()))
+                delete w;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    static qint64 entry(qint64 adrnr, const QDate &b, const QDate &e, const char *typ, const char *betreff)
+    {
+        return addRecord(QStringLiteral("te"),
+                         {{QStringLiteral("adrnr"), Value(adrnr)},
+                          {QStringLiteral("beginndat"), Value(b)},
+                          {QStringLiteral("enddat"), Value(e)},
+                          {QStringLiteral("typ"), Value(QString::fromLatin1(typ))},
+                          {QStringLiteral("ganztag"), Value(true)},
+                          {QStringLiteral("fehlzeit"), Value(true)},
+                          {QStringLiteral("betreff"), Value(QString::fromUtf8(betreff))}});
+    }
+    QStringList rows(const QString &sql) { return queryRows(db(), sql); }
+    QModelIndex node(frmmitarb *form, const QString &key)
+    {
+        const QModelIndexList hits = form->treeModel->match(form->treeModel->index(0, 0), Qt::UserRole + 1,
+                                                            key, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        return hits.isEmpty() ? QModelIndex() : hits.first();
+    }
+    void clickNode(frmmitarb *form, const QString &key)
+    {
+        const QModelIndex i = node(form, key);
+        ASSERT_TRUE(i.isValid()) << key.toStdString();
+        form->oleTreeMAB->scrollTo(i);
+        QTest::mouseClick(form->oleTreeMAB->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form->oleTreeMAB->visualRect(i).center());
+        QApplication::processEvents();
+    }
+
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+};
+
+TEST_F(AppointmentForms, LeaveOverWhitMondayIsCountedAsNineDaysInTheYearCalendar)
+{
+    registry.doform(QStringLiteral("frmMitarb"), {Value(qint64(5))});
+    auto *window = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+    ASSERT_NE(window, nullptr);
+    auto *form = window->findChild<frmmitarb *>();
+    if (!form)
+        form = qobject_cast<frmmitarb *>(window);
+    ASSERT_NE(form, nullptr);
+    window->resize(1150, 860);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // New on the leave list: an all-day absence of type leave for the staff member.
+    clickNode(form, QStringLiteral("fU"));
+    EXPECT_EQ(form->activepage(), 4);
+    EXPECT_EQ(form->Lmfehlzeiten->header->text(), QStringLiteral("Fehlzeiten - Urlaub"));
+    EXPECT_EQ(form->cmdNew->text().remove(u'&'), QStringLiteral("Neue Fehlzeit"));
+    clickButton(form, QStringLiteral("cmdNew"));
+    ASSERT_EQ(form->activepage(), 7);
+    emtermin *em = form->emTermin;
+    EXPECT_EQ(em->lblStatus->text(), QStringLiteral("Neuen Termin anlegen"));
+    EXPECT_EQ(em->cboTyp_tt->currentText(), QStringLiteral("Urlaub"));
+    EXPECT_TRUE(em->chbFehlzeit->isChecked());
+    EXPECT_FALSE(em->chbFehlzeit->isEnabled()); // an all-day leave is an absence
+    EXPECT_TRUE(em->txtBeginnum->isHidden());
+    typeInto(em->txtDatum, QStringLiteral("13.05.2024"));
+    EXPECT_TRUE(em->lblOneDay->isVisibleTo(form));
+    typeInto(em->txtEndDatum, QStringLiteral("24.05.2024"));
+    EXPECT_FALSE(em->lblOneDay->isVisibleTo(form));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT adrnr, beginndat, enddat, typ, betreff, ganztag, fehlzeit FROM "
+                                  "main.termin")),
+              QStringList{"5|2024-05-13|2024-05-24|U|Urlaub|1|1"});
+
+    // The calendar of 2024 counts the ten working days less Whit Monday.
+    clickNode(form, QStringLiteral("C"));
+    ASSERT_EQ(form->activepage(), 5);
+    emfehlzeitenkalender *cal = form->emFehlzeitenkalender;
+    EXPECT_EQ(cal->lblFehltage->text(), QStringLiteral("9 Fehltage (Fehlzeit)"));
+    EXPECT_EQ(cal->lblCount[1]->text(), QStringLiteral("9"));
+    EXPECT_EQ(cal->lbl[1]->text(), QStringLiteral("Urlaub"));
+    EXPECT_EQ(cal->lblTitle->text(), QStringLiteral("Jahresübersicht 2024"));
+    EXPECT_EQ(cal->ctgAbr->item(4, 13)->text(), QStringLiteral("U")); // Monday 13 May
+    EXPECT_EQ(cal->ctgAbr->item(4, 20)->text(), QString());           // Whit Monday
+    EXPECT_EQ(cal->ctgAbr->columnWidth(1), 19);
+    EXPECT_TRUE(renderPng(cal, QStringLiteral("staff_absencecalendar")));
+
+    // A click on the count switches to the Didi year starting in 2024: the leave is not in it.
+    QTest::mouseClick(cal->lblFehltage, Qt::LeftButton);
+    EXPECT_EQ(cal->lblTitle->text(), QStringLiteral("Jahresübersicht 2024/2025"));
+    EXPECT_EQ(cal->lblFehltage->text(), QStringLiteral("0 Fehltage (Fehlzeit)"));
+    // The leave list shows it with its type's caption and the absence mark.
+    clickNode(form, QStringLiteral("fU"));
+    ASSERT_EQ(form->Lmfehlzeiten->lmFZ->getlistcount(), 1);
+    EXPECT_EQ(form->Lmfehlzeiten->lmFZ->lstList->topLevelItem(0)->text(2), QStringLiteral("Urlaub"));
+    EXPECT_EQ(form->Lmfehlzeiten->lmFZ->lstList->topLevelItem(0)->text(3), QStringLiteral("x"));
+}
+
+TEST_F(AppointmentForms, ASickNoteInsideTheLeaveInterruptsItWhenTheUserAgrees)
+{
+    entry(5, QDate(2024, 3, 5), QDate(2024, 3, 20), "U", "Urlaub");
+    QString panel;
+    whenModal([&](QWidget *dialog) {
+        auto *em = static_cast<emtermin *>(dialog->findChild<xeditmodulframe *>()->em());
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Termin hinzufügen"));
+        typeInto(em->txtDatum, QStringLiteral("10.03.2024"));
+        typeInto(em->txtEndDatum, QStringLiteral("12.03.2024"));
+        panel = em->txtKonflikt->isVisibleTo(dialog) ? em->txtKonflikt->toPlainText() : QString();
+        prompter.expectQuestion(
+            QStringLiteral("Dieser Termin liegt innerhalb eines bereits bestehenden "
+                           "Termins!\n\n05.03.2024 - 20.03.2024 Urlaub\n\nSoll der bestehende "
+                           "Termin automatisch unterbrochen werden?"),
+            true);
+        clickButton(dialog, QStringLiteral("cmdOK"));
+    });
+    registry.doform(QStringLiteral("demTermin"),
+                    {Value(QStringLiteral("~NEW~")),
+                     Value(QStringLiteral("_adrnr=5|typ=K|betreff=Krank|ganztag=.T.|fehlzeit=.T."))});
+    EXPECT_EQ(panel, QStringLiteral("Dieser Termin liegt innerhalb eines bereits bestehenden Termins!"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT beginndat, enddat, typ FROM main.termin ORDER BY beginndat")),
+              (QStringList{"2024-03-05|2024-03-09|U", "2024-03-10|2024-03-12|K", "2024-03-13|2024-03-20|U"}));
+}
+
+TEST_F(AppointmentForms, ASickNoteSavedWithoutResolvingTheConflictOnlyWhenTheUserWantsIt)
+{
+    entry(5, QDate(2024, 3, 11), QDate(), "U", "Urlaub");
+    whenModal([&](QWidget *dialog) {
+        auto *em = static_cast<emtermin *>(dialog->findChild<xeditmodulframe *>()->em());
+        typeInto(em->txtDatum, QStringLiteral("10.03.2024"));
+        typeInto(em->txtEndDatum, QStringLiteral("12.03.2024"));
+        prompter.expectQuestion(QStringLiteral("Soll der bestehende Termin automatisch gelöscht werden?"),
+                                false);
+        prompter.expectQuestion(QStringLiteral("Sie haben nicht alle Terminkonflikte aufgelöst.\nWollen Sie "
+                                               "diesen Termin trotzdem speichern?"),
+                                false);
+        clickButton(dialog, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(dialog->isVisible()); // refused: the entry stays in the editor
+        // An end before the begin is refused when the field is left.
+        prompter.expectMessage(QStringLiteral("Das Ende kann nicht vor dem Beginn sein!"));
+        typeInto(em->txtEndDatum, QStringLiteral("01.03.2024"));
+        prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+        clickButton(dialog, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(
+        QStringLiteral("demTermin"),
+        {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("_adrnr=5|typ=K|betreff=Krank|ganztag=.T."))});
+    EXPECT_EQ(rows(QStringLiteral("SELECT beginndat, typ FROM main.termin")), QStringList{"2024-03-11|U"});
+}
+
+TEST_F(AppointmentForms, AClosingTimeBelongsToNoStaffMember)
+{
+    whenModal([&](QWidget *dialog) {
+        auto *em = static_cast<emtermin *>(dialog->findChild<xeditmodulframe *>()->em());
+        // The first type of the list is the closing time.
+        em->cboTyp_tt->setFocus();
+        press(em->cboTyp_tt, Qt::Key_Home);
+        press(em->cboTyp_tt, Qt::Key_Tab);
+        EXPECT_EQ(em->cboTyp_tt->currentText(), QStringLiteral("Schließzeit"));
+        EXPECT_TRUE(em->chbGanztag->isChecked());
+        EXPECT_FALSE(em->chbGanztag->isEnabled());
+        EXPECT_TRUE(em->cboMA->isHidden());
+        EXPECT_TRUE(em->cmdCopyToMAB->isHidden());
+        typeInto(em->txtDatum, QStringLiteral("27.12.2024"));
+        clickButton(dialog, QStringLiteral("cmdOK"));
+    });
+    registry.doform(QStringLiteral("demTermin"), {Value(QStringLiteral("~NEW~"))});
+    EXPECT_EQ(rows(QStringLiteral("SELECT adrnr, typ, betreff, ganztag FROM main.termin")),
+              QStringList{"0|Z|Schließzeit|1"});
+}
+
+TEST_F(AppointmentForms, CopyingToThreeMarkedStaffMembersWithTheOwnOneMakesTwoCopies)
+{
+    const qint64 t = entry(5, QDate(2024, 4, 8), QDate(2024, 4, 9), "F", "Erste Hilfe");
+    whenModal([&](QWidget *dialog) {
+        whenModalTitled(QStringLiteral("MitarbeiterInnen auswählen"), [&](QWidget *picker) {
+            auto *p = qobject_cast<xselectform *>(picker);
+            if (!p)
+                p = picker->findChild<xselectform *>();
+            ASSERT_NE(p, nullptr);
+            QApplication::processEvents();
+            ASSERT_EQ(p->slm->lstList->model()->rowCount(), 3);
+            p->slm->lstList->selectAll();
+            prompter.expectQuestion(
+                QStringLiteral("Wollen Sie eine Kopie dieses Termines für alle ausgewählten MitarbeiterInnen "
+                               "erstellen?"),
+                true);
+            prompter.expectMessage(
+                QStringLiteral("Dieser Termin wurde auf 2 weitere MitarbeiterInnen übertragen."));
+            clickButton(picker, QStringLiteral("cmdDsPick"));
+        });
+        clickButton(dialog, QStringLiteral("cmdCopyToMAB"));
+        clickButton(dialog, QStringLiteral("cmdCancel"));
+        if (dialog->isVisible())
+            QApplication::closeAllWindows();
+    });
+    registry.doform(QStringLiteral("demTermin"), {Value(t)});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT adrnr, beginndat, enddat, typ, betreff FROM main.termin ORDER BY adrnr")),
+        (QStringList{"5|2024-04-08|2024-04-09|F|Erste Hilfe", "6|2024-04-08|2024-04-09|F|Erste Hilfe",
+                     "7|2024-04-08|2024-04-09|F|Erste Hilfe"}));
+}
+
+} // namespace
+} // namespace kita::test

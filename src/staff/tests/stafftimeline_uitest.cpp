@@ -1,0 +1,141 @@
+// The employment overview of the team: a staff member with two employments in a row,
+// one with specialist and additional hours, the monthly funding hours on the class lines
+// and their sum, the absences inside the employments, the closing days, the class filter
+// and the tooltips.
+
+#include "children/tests/childclient.h"
+#include "data/clientschema.h"
+#include "kitayear/kitayearinstall.h"
+#include "staff/forms/staffoverviews.h"
+#include "staff/forms/stafftimelinepage.h"
+#include "support/widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class StaffTimeline : public ClientFixture
+{
+protected:
+    StaffTimeline() : ClientFixture(childClient(QDate(2024, 3, 15))) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        installKitayear();
+        for (const char *sql : {
+                 "INSERT INTO main.adressen (adrnr, name, vorname, fname, mitarb, aktiv) VALUES "
+                 "(5, 'Huber', 'Eva', 'Huber, Eva', 1, 1), (6, 'Maier', 'Lena', 'Maier, Lena', 1, 1)",
+                 "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid) VALUES (5, '2019-01-01', 1), "
+                 "(6, '2019-01-01', 2)",
+                 "INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, qualifik, arbzeit, bemerk) "
+                 "VALUES "
+                 "(11, 5, '2023-09-01', '2023-12-31', 'A', 200000, ''), (12, 5, '2024-01-01', '', 'A', "
+                 "300000, 'Leitung'), "
+                 "(13, 6, '2019-03-01', '', 'G', 250000, ''), (14, 6, '2023-09-01', '', 'Z', 100000, '')",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+        addRecord(QStringLiteral("te"), {{QStringLiteral("adrnr"), Value(5)},
+                                         {QStringLiteral("beginndat"), Value(QDate(2024, 2, 5))},
+                                         {QStringLiteral("enddat"), Value(QDate(2024, 2, 9))},
+                                         {QStringLiteral("typ"), Value(QStringLiteral("K"))},
+                                         {QStringLiteral("ganztag"), Value(true)},
+                                         {QStringLiteral("fehlzeit"), Value(true)},
+                                         {QStringLiteral("betreff"), Value(QStringLiteral("Krank"))}});
+        addRecord(QStringLiteral("te"), {{QStringLiteral("beginndat"), Value(QDate(2024, 5, 31))},
+                                         {QStringLiteral("typ"), Value(QStringLiteral("Z"))},
+                                         {QStringLiteral("ganztag"), Value(true)},
+                                         {QStringLiteral("betreff"), Value(QStringLiteral("Schließzeit"))}});
+    }
+    static QStringList texts(const StaffScheduleModel &m, int row)
+    {
+        QStringList out;
+        for (const StaffScheduleBar &b : m.barsof(row))
+            out << b.from.toString(QStringLiteral("dd.MM.")) + u'-' +
+                       b.to.toString(QStringLiteral("dd.MM.")) + u' ' + b.text + u' ' + b.key;
+        return out;
+    }
+};
+
+TEST_F(StaffTimeline, TwoEmploymentsInARowShowTheirMonthlyHours)
+{
+    frmshowanstellungsuebersicht f;
+    f.resize(1300, 400);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    clickButton(&f, QStringLiteral("cmdMode")); // March 2024: the Didi year 2023/2024
+    EXPECT_EQ(f.spnJahr->value(), 2023);
+    const StaffScheduleModel &m = f.smAnstellungen.model;
+    const auto months = [](int autumn, int spring) {
+        QStringList out;
+        for (int i = 0; i < 12; ++i) {
+            const QDate b = QDate(2023, 9, 1).addMonths(i);
+            out << b.toString(QStringLiteral("dd.MM.")) + u'-' +
+                       b.addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.")) + u' ' +
+                       QString::number(i < 4 ? autumn : spring) + QStringLiteral(" Std. F");
+        }
+        return out;
+    };
+    // Employments and month values: each class line has its month row; the sum row last.
+    ASSERT_EQ(m.rows.size(), 7);
+    const struct
+    {
+        QString nr, name;
+        QStringList bars;
+    } want[] = {
+        {"1",
+         "Huber, Eva",
+         {"01.01.-31.08. 30 Std. AN12", "05.02.-09.02.  TE1", "01.09.-31.12. 20 Std. AN11"}},
+        {"", "", months(20, 30)},
+        {"2", "Maier, Lena", {"01.09.-31.08. 25 Std. AN13"}},
+        {"", "", months(25, 25)},
+        {"", "", {"01.09.-31.08. 10 Std. AN14"}},
+    };
+    for (int r = 1; r <= 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(m.rows[r - 1].nr, want[r - 1].nr);
+        EXPECT_EQ(m.rows[r - 1].name, want[r - 1].name);
+        EXPECT_EQ(texts(m, r), want[r - 1].bars);
+    }
+    // Additional hours have their own line; the sum adds all lines month by month.
+    EXPECT_EQ(texts(m, 6).value(0), QStringLiteral("01.09.-30.09. 10 Std. "));
+    EXPECT_EQ(m.rows[6].name, QStringLiteral("Summe"));
+    EXPECT_EQ(texts(m, 7).value(3), QStringLiteral("01.12.-31.12. 55 Std. "));
+    EXPECT_EQ(texts(m, 7).value(4), QStringLiteral("01.01.-31.01. 65 Std. "));
+    // The supplementary staff member's months are in the supplementary colour.
+    EXPECT_EQ(m.barsof(4).value(0).color, 255 + 256 * 255 + 65536 * 51);
+    // The closing day lies across all rows.
+    ASSERT_EQ(m.shades.size() - 12, 1); // twelve month shadings of the sum row
+    EXPECT_EQ(m.shades.last().row, 0);
+    EXPECT_EQ(m.shades.last().from, QDate(2024, 5, 31));
+
+    EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("AN12")),
+              QStringLiteral("Anstellung ab 01.01.2024 mit 30,00 Stunden als Erzieher/in\rLeitung"));
+    EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("TE1")),
+              QStringLiteral("Fehlzeit vom 05.02.2024 bis zum 09.02.2024, Krank"));
+    EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("F")), QStringLiteral("Förderung"));
+    EXPECT_TRUE(renderPng(&f, QStringLiteral("staff_employmenttimeline")));
+
+    // The additional-staff filter keeps only the line of additional hours; a second click clears it.
+    QTest::mouseClick(f.legend[2], Qt::LeftButton);
+    EXPECT_EQ(f.smAnstellungen.cqualifilter, QStringLiteral("Z"));
+    ASSERT_EQ(m.rows.size(), 3);
+    EXPECT_EQ(m.rows[0].name, QStringLiteral("Maier, Lena"));
+    EXPECT_EQ(texts(m, 1), QStringList{"01.09.-31.08. 10 Std. AN14"});
+    QTest::mouseClick(f.legend[2], Qt::LeftButton);
+    EXPECT_TRUE(f.smAnstellungen.cqualifilter.isEmpty());
+
+    // Month values only: one row per line and the sum.
+    QTest::mouseClick(f.optMonatswerte, Qt::LeftButton);
+    EXPECT_EQ(m.rows.size(), 4);
+    EXPECT_EQ(texts(m, 1), months(20, 30));
+}
+
+} // namespace
+} // namespace kita::test
