@@ -132,13 +132,16 @@ bool FeeBatch::runLocked(int fromYear, int fromMonth, int toYear, int toMonth, b
     }
     bool ok = false;
     {
-        Transaction t(s->connection());
+        // The transaction belongs where the vouchers are stored: on the server in server mode.
+        Connection *store = tableConnection(QStringLiteral("bbeleg"));
+        Connection &c = store ? *store : s->connection();
+        Transaction t(c);
         if (!t.isActive())
-            cerror = s->connection().lastError();
+            cerror = c.lastError();
         else if (body())
             ok = t.commit();
         if (!ok && cerror.isEmpty())
-            cerror = s->connection().lastError();
+            cerror = c.lastError();
     }
     freeAll();
     return ok;
@@ -587,11 +590,17 @@ bool FeeBatchEnd::handle(qint64 bgnr)
     nnewbvnr = nb.vkey.toInt();
     if (moves()) {
         boBBeleg mover;
-        mover.sqlupdate(
-            QStringLiteral("bvnr = ?"),
-            QStringLiteral("bvnr = ? AND btyp = 'B' AND ((bjahr = ? AND bmonat >= ?) OR bjahr > ?)"),
-            {Value(nnewbvnr), Value(bgnr), Value(qint64(next.year())), Value(qint64(next.month())),
-             Value(qint64(next.year()))});
+        // A move that fails undoes the batch: the vouchers would stay with the ended agreement.
+        if (!mover.sqlupdate(
+                QStringLiteral("bvnr = ?"),
+                QStringLiteral("bvnr = ? AND btyp = 'B' AND ((bjahr = ? AND bmonat >= ?) OR bjahr > ?)"),
+                {Value(nnewbvnr), Value(bgnr), Value(qint64(next.year())), Value(qint64(next.month())),
+                 Value(qint64(next.year()))}))
+            return failAt(
+                m_child,
+                QStringLiteral("Die Monatsbelege konnten nicht auf die Folgevereinbarung übertragen "
+                               "werden."),
+                mover.cerror.isEmpty() ? currentSession()->connection().lastError() : mover.cerror);
         if (dfolgebis.isValid() && !correctbelege(nnewbvnr, dfolgebis, error))
             return failAt(m_child,
                           QStringLiteral("Die Monatsbelege nach dem Enddatum konnten nicht gelöscht werden."),
