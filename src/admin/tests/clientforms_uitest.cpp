@@ -224,6 +224,32 @@ TEST_F(ClientForms, DoubleClicksFillIdAndNameAndSwitchTheExtendedView)
     EXPECT_TRUE(window->isVisible());
 }
 
+// The statistics page shows the facility the directory knows by the stored number; a
+// number typed instead takes its region from the directory into the client record.
+TEST_F(ClientForms, TheStatisticsPageLooksTheFacilityUpAndStoresItsNumbers)
+{
+    for (const char *sql : {"CREATE TABLE sys.stateiba (einrnr TEXT, regio TEXT, einrdata TEXT)",
+                            "INSERT INTO sys.stateiba VALUES ('004711', '09162000', 'Kita Sonne||x|Hauptstr. "
+                            "1|80331|München'), "
+                            "('000815', '09184000', 'Hort am Park||x|Parkweg 2|85521|Ottobrunn')"})
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+    addClient(11, "K1", "Kita Eins", "Augsburg");
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET steinrnr = 4711, stregio = 9162000")));
+    open("demsysman", {Value(qint64(11))});
+    showPage("pgStatistik");
+    EXPECT_EQ(ctl<QLineEdit>("txtEinrNr")->text(), QStringLiteral("004711"));
+    EXPECT_EQ(ctl<QLineEdit>("txtRegio")->text(), QStringLiteral("09162000"));
+    EXPECT_EQ(ctl<QLineEdit>("txtEinrInfo")->text(), QStringLiteral("Kita Sonne, München, Hauptstr. 1"));
+    EXPECT_FALSE(ctl("txtRegio")->isEnabled());
+    EXPECT_TRUE(ctl("imgeinrnr")->isVisible());
+    typeInto(window.data(), QStringLiteral("txtEinrNr"), QStringLiteral("815"));
+    EXPECT_EQ(ctl<QLineEdit>("txtEinrInfo")->text(), QStringLiteral("Hort am Park, Ottobrunn, Parkweg 2"));
+    renderPng(window, QStringLiteral("demsysman_statistik_found"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(clients("steinrnr, stregio"), QStringList({"815|9184000"}));
+}
+
 TEST_F(ClientForms, WrongWeekTimesRefuseTheSave)
 {
     addClient(11, "K1", "Kita Eins", "Augsburg");

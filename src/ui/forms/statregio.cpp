@@ -39,6 +39,12 @@ QList<Value> firstRow(const char *table, const QString &sql, const Params &param
     return r.rows.first();
 }
 
+bool hasRows(const char *table)
+{
+    return firstRow(table, QStringLiteral("SELECT COUNT(*) FROM ") + sysTable(table), {}).value(0).toInt() >
+           0;
+}
+
 bool digitsOnly(const QString &text)
 {
     for (const QChar ch : text)
@@ -247,7 +253,8 @@ bool txtstatregio::validvareinrnr(const QString &number)
         firstRow("stateiba", QStringLiteral("SELECT MAX(einrnr) FROM ") + sysTable("stateiba"), {});
     const qint64 highest = row.isEmpty() ? 0 : row.value(0).toString().trimmed().toLongLong();
     nmaxeinrichtungsnummer = std::max(highest + 1000, nmaxeinrichtungsnummer);
-    return value < nmaxeinrichtungsnummer;
+    // Without a directory no number can be told from a new one.
+    return value < nmaxeinrichtungsnummer || !hasRows("stateiba");
 }
 
 bool txtstatregio::getregio(const QString &text)
@@ -283,6 +290,10 @@ bool txtstatregio::getregio(const QString &text)
             if (!komm.isEmpty()) {
                 cplz = komm.value(0).toString().trimmed();
                 cort = komm.value(1).toString().trimmed();
+                cregio = regio;
+            } else if (!hasRows("stateiba") && !hasRows("komm")) {
+                // An installation without either directory cannot check a region: it is
+                // taken as typed.
                 cregio = regio;
             }
         }

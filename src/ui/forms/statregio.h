@@ -17,8 +17,9 @@ namespace kita {
 // of the definitions), which fills in the region and shows the facility; a facility
 // missing from it (a new one) may be entered by hand with a region number checked
 // against the directory or the municipalities (table komm). Both tables are provided by
-// the installation; without them nothing is found. The box stores nothing itself: its
-// owner moves the numbers with setds and getds.
+// the installation; where neither holds a row, any number is free and a region is taken
+// as typed. The box stores nothing itself: its owner moves the numbers with setds and
+// getds.
 class txtstatregio : public QWidget
 {
 public:

@@ -134,19 +134,37 @@ TEST_F(StatRegio, AFreeNumberTakesARegionByHandOrIsDropped)
               QStringLiteral("Die angegebene Regio-Nummer '12345678' existiert nicht!"));
 }
 
+// An installation without the directories can check neither a number nor a region: a
+// number is free and its region is taken as typed.
+TEST_F(StatRegio, WithoutDirectoriesARegionByHandIsTakenAsTyped)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TABLE sys.stateiba")));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.komm")));
+    // No number is refused as too high either.
+    EXPECT_TRUE(box->validvareinrnr(QStringLiteral("654321")));
+    EXPECT_FALSE(box->validvareinrnr(QStringLiteral("0")));
+    prompter.expectQuestion(kManual, true);
+    type(box->txtEinrNr, QStringLiteral("4711"));
+    EXPECT_EQ(state(), QStringLiteral("4711||||open"));
+    type(box->txtRegio, QStringLiteral("162000"));
+    EXPECT_EQ(state(), QStringLiteral("4711|09162000|manuell erfasste Einrichtungsnummer||open"));
+    // A region of another length is none.
+    prompter.expectMessage(QStringLiteral("Die angegebene Regio-Nummer '1620' existiert nicht!"));
+    type(box->txtRegio, QStringLiteral("1620"));
+    EXPECT_EQ(state(), QStringLiteral("4711|||bad.gif|open"));
+}
+
 TEST_F(StatRegio, TheFreeNumberLimitFollowsTheDirectory)
 {
     const struct
     {
         const char *highest;
         qint64 limit;
-    } cases[] = {{"020000", 21000}, {"012000", 15000}, {nullptr, 15000}};
+    } cases[] = {{"020000", 21000}, {"012000", 15000}};
     for (const auto &c : cases) {
         ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.stateiba")));
-        if (c.highest) {
-            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.stateiba VALUES (?, '09162000', 'X')"),
-                                  {Value(QString::fromLatin1(c.highest))}));
-        }
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.stateiba VALUES (?, '09162000', 'X')"),
+                              {Value(QString::fromLatin1(c.highest))}));
         txtstatregio fresh;
         EXPECT_TRUE(fresh.validvareinrnr(QString::number(c.limit - 1))) << c.limit;
         EXPECT_EQ(fresh.nmaxeinrichtungsnummer, c.limit);
