@@ -20,6 +20,7 @@ void registerLongAddressForms(FormFactory &factory);
 void registerPaymentForms(FormFactory &factory);
 void registerJournalForms(FormFactory &factory);
 void registerSepaPaymentForms(FormFactory &factory);
+void registerBankChangeForms(FormFactory &factory);
 void registerPayerForms(FormFactory &factory);
 void registerBatchForms(FormFactory &factory);
 void registerFeeChangesForm(FormFactory &factory);

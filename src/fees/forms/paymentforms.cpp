@@ -725,6 +725,7 @@ void registerPaymentForms(FormFactory &factory)
     registerPayerForms(factory);
     registerJournalForms(factory);
     registerSepaPaymentForms(factory);
+    registerBankChangeForms(factory);
 }
 } // namespace detail
 

@@ -177,6 +177,14 @@ void ProgramRoot::install(xapplication &app)
     installBanking(kita);
     installPdcTools();
     installUpdateCommands(kita);
+    // Changed bank accounts come in a workbook a bank hands over; the prompt opens its import.
+    commandRegistry().add(
+        QStringLiteral("importChangedBV"),
+        [](const QList<Value> &) {
+            formsRegistry().doform(QStringLiteral("frmxlsimportchangedbv"));
+            return true;
+        },
+        QStringLiteral("Geänderte Bankverbindungen importieren"));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
