@@ -633,4 +633,57 @@ void FeeBatchEnd::writelog(xlogfile &log) const
     }
 }
 
+// ---- agreements brought up to the reference date ----
+
+bool FeeBatchRefresh::refresh()
+{
+    nupdatedbv = 0;
+    lines.clear();
+    const QDate day = dstichtag.isValid() ? dstichtag : appContext().today();
+    const bool ok = runLocked(day.year(), day.month(), 0, 0, true, [&] {
+        for (qint64 bgnr : std::as_const(agreements)) {
+            boBBeleg bb;
+            if (!bb.read(Value(bgnr)))
+                continue;
+            const qint64 kindnr = bb.ds.value(QStringLiteral("kindnr")).toInt();
+            const QString child = childName(kindnr);
+            const auto sums = [&bb] {
+                return QList<Money>{bb.ds.value(QStringLiteral("bzbetrag")).toMoney(),
+                                    bb.ds.value(QStringLiteral("abzbetrag")).toMoney(),
+                                    bb.ds.value(QStringLiteral("wbzbetrag")).toMoney(), bb.njabetrag};
+            };
+            bb.calcsummen();
+            const QList<Money> before = sums();
+            bb.setbezugsdatum(day);
+            takeBookings(bb, kindnr);
+            for (int r = 1; r <= bb.nposcount; ++r)
+                bb.setbelegposition(r, true);
+            bb.calcsummen();
+            if (sums() == before)
+                continue;
+            if (!bb.write())
+                return failAt(child,
+                              QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert werden."),
+                              bb.cerror.isEmpty() ? currentSession()->connection().lastError() : bb.cerror);
+            ++nupdatedbv;
+            addlog(child,
+                   QStringLiteral("Beitragsvereinbarung zum ") + formatDate(day) +
+                       QStringLiteral(" aktualisiert."),
+                   1);
+        }
+        return true;
+    });
+    if (!ok)
+        nupdatedbv = 0;
+    return ok;
+}
+
+QString FeeBatchRefresh::report() const
+{
+    return nupdatedbv > 0
+               ? QStringLiteral("Beitragsvereinbarungen überprüft\n%1 Beitragsvereinbarungen aktualisiert")
+                     .arg(nupdatedbv)
+               : QStringLiteral("Keine Beitragsvereinbarungen aktualisiert");
+}
+
 } // namespace kita

@@ -115,4 +115,17 @@ private:
     QDate m_leaving;
 };
 
+// The marked agreements brought up to the reference date (BE-ACT): each is priced again from
+// the child's booking data on that date and written when a payer's sum changed.
+class FeeBatchRefresh : public FeeBatch
+{
+public:
+    QList<qint64> agreements;
+    QDate dstichtag;
+    int nupdatedbv = 0;
+
+    bool refresh();
+    QString report() const;
+};
+
 } // namespace kita

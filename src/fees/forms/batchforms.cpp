@@ -16,6 +16,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/globals.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -247,6 +248,8 @@ void agreementBatchMenu(xselectform &list)
         {"Bei markierten Vereinbarungen Beiträge rückerstatten", "frmaddbeitragserstattung"},
         {"Bei markierten Vereinbarungen Monatsbelege oder Positionen de-/reaktivieren",
          "frmDeaktiviereMonatsBeleg"},
+        {nullptr, nullptr},
+        {"Monatsbeiträge entsprechend Stichtag aktualisieren", ""},
     };
     QList<MenuEntry> menu;
     for (const auto &a : actions)
@@ -256,10 +259,25 @@ void agreementBatchMenu(xselectform &list)
         return;
     const QString name = QStringLiteral("C_BBELEGE_MARKIERT");
     Session *s = currentSession();
+    QList<qint64> keys;
     if (list.slm->createkeycursor(name, true) <= 0)
         MsgInfo(QStringLiteral("Sie haben keine Beitragsvereinbarungen markiert!"));
-    else
+    else if (*actions[chosen].form)
         formsRegistry().doform(QString::fromLatin1(actions[chosen].form), {Value(name)});
+    else if (readMarkedKeys(name, keys)) {
+        FeeBatchRefresh batch;
+        batch.agreements = keys;
+        batch.dstichtag = globals().gdstichtag;
+        const bool ok = batch.refresh();
+        if (!ok)
+            MsgErr(batch.cerror);
+        else
+            MsgInfo(batch.report());
+        showBatchProtocol(batch,
+                          QStringLiteral("Monatsbeiträge entsprechend Stichtag ") +
+                              formatDate(batch.dstichtag) + QStringLiteral(" aktualisieren."),
+                          ok ? batch.report() : QString());
+    }
     if (s && s->isOpen() && cursor::exists(s->connection(), name))
         cursor::drop(s->connection(), name);
     list.sm.select(QString(), true);

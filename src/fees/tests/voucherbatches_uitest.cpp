@@ -445,5 +445,34 @@ TEST_F(VoucherBatches, TheAgreementListsActionsOpenTheBatchForms)
     }
 }
 
+TEST_F(VoucherBatches, TheListBringsTheMarkedAgreementsUpToTheReferenceDate)
+{
+    // Child 1's base fee was stored at 120.00; its category gives 130.00 on the reference date.
+    // Child 7 has left by then: no booking, no base fee.
+    exec("UPDATE main.bpos SET ebetrag = 1200000 WHERE bpnr = 10001");
+    registry.doform(QStringLiteral("dsfBBelege"));
+    ASSERT_EQ(registry.count(), 1);
+    std::unique_ptr<QWidget> list(qobject_cast<QWidget *>(registry.getformreference(1)->object()));
+    ASSERT_NE(list, nullptr);
+    list->show();
+    auto *view = control<QTableView>(list.get(), QStringLiteral("lstList"));
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    const QStringList before = all();
+    prompter.expectMenu(QString(), QStringLiteral("Monatsbeiträge entsprechend Stichtag aktualisieren"))
+        .expectMessage(
+            QStringLiteral("Beitragsvereinbarungen überprüft\n2 Beitragsvereinbarungen aktualisiert"))
+        .expectProtocol();
+    clickButton(list.get(), QStringLiteral("cmdAktionen"));
+    EXPECT_EQ(rows("SELECT ebetrag FROM main.bpos WHERE bpnr = 10001"), QStringList{"130.0000"});
+    QStringList changed;
+    const QStringList after = all();
+    for (const QString &row : after)
+        if (!before.contains(row))
+            changed << row;
+    EXPECT_EQ(changed, (QStringList{"1001|0|0|0||10001|301||130.0000", "1007|0|0|0||10013|301||0.0000"}));
+}
+
 } // namespace
 } // namespace kita::test
