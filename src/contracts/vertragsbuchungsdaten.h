@@ -1,0 +1,68 @@
+#pragma once
+
+#include "util/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace kita {
+
+class bovertragsdruck;
+
+// The contract's booking and fee data as the RTF fragments the templates insert by tag:
+// the care-time tables and the booking block of bb, the fee tables, sums and pay-kind
+// texts of kb and the payment paragraphs of tb. Every value reaches the RTF escaped.
+class bovertragsbuchungsdaten
+{
+public:
+    bovertragsdruck *bovdr = nullptr;
+
+    // A booking as the booking block prints it.
+    struct Buchung
+    {
+        QString art; // "0" standard, "K" short-term, "A"/"B" alternative
+        QDate von, bis;
+        QString zeiten; // the weekly times as stored
+        int zeitkat = 0;
+        bool zkmanuell = false;
+        int butage = 0;
+        int aprozent = 0;
+    };
+
+    // The care-time table of a booking, also kept in bb.tab.
+    QString getbelegungstabelle(const Buchung &b);
+    // The booking block bb.buchung: the booking's period, its category (for a standard
+    // booking that of the reference month), its table and the alternatives with a share.
+    void setbuchungsinfo(const Buchung &b, int monatszeitkat, const QList<Buchung> &alternativen);
+
+    // All fee tables, sums and payment texts from the positions in kb.
+    void getbeitragtabelle();
+    QString getbtabelle(bool jugendamt, const QString &filter, bool weitereZahler);
+    QString getbtabellenzeile(const QString &betrag, const QString &text, const QString &btyp,
+                              const QString &filter);
+    QString getexttabelle(bool jugendamt, const QString &filter, bool weitereZahler);
+    QString getzahlartbeschreibung(bool mask);
+
+    int nbtabpositionen = 0;
+    Money nbtabsumme;
+
+    // The amount of a money text ("1.234,50 €"); 0 when it holds none.
+    static Money amountOf(const QString &text);
+    // The IBAN or BIC with all but its first `keep` and last `tail` characters as "*".
+    static QString mask(const QString &text, int keep, int tail);
+
+private:
+    struct Geometry
+    {
+        int left = 14, spacing = 60;
+        QList<int> edges;
+    };
+    Geometry geometry(bool fourColumns) const;
+    QString rowStart(const Geometry &g, bool bold, bool fourColumns) const;
+    QString cellChange(const Geometry &g) const;
+    QString payerName(qint64 adrnr) const;
+    QString label() const;
+};
+
+} // namespace kita
