@@ -27,6 +27,7 @@
 #include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -199,6 +200,22 @@ public:
             else
                 openlist(form);
         };
+        // The year's overviews of the staff.
+        auto *overview = cmp->addbutton(QStringLiteral("cmdUebersicht"), QStringLiteral("Übersicht"),
+                                        QStringLiteral("Jahresübersicht der Mitarbeiter und Anstellungen"));
+        connect(overview, &QPushButton::clicked, this,
+                [] { formsRegistry().doform(QStringLiteral("frmshowanstellungsuebersicht")); });
+        auto *kinds = cmp->addbutton(QStringLiteral("cmdUebersichtOpt"), QStringLiteral("▼"),
+                                     QStringLiteral("Übersichtsart auswählen"));
+        connect(kinds, &QPushButton::clicked, this, [] {
+            const int chosen =
+                prompter().chooseMenu({MenuEntry{QStringLiteral("&Anstellungsübersicht")},
+                                       MenuEntry{QStringLiteral("&Termin- und Fehlzeitenübersicht")}});
+            if (chosen == 0)
+                formsRegistry().doform(QStringLiteral("frmshowanstellungsuebersicht"));
+            else if (chosen == 1)
+                formsRegistry().doform(QStringLiteral("frmshowfehlzeitenuebersicht"));
+        });
     }
 
     void onmessage(const QString &subject, const QString &action, const Value &params) override
