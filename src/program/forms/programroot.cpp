@@ -5,6 +5,7 @@
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
 #include "admin/forms/facilityimportform.h"
+#include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/userlists.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
@@ -185,6 +186,10 @@ void ProgramRoot::install(xapplication &app)
             return true;
         },
         QStringLiteral("Geänderte Bankverbindungen importieren"));
+    // The maintainers rebuild the statistics office's directory of facilities from its workbook.
+    commandRegistry().add(
+        QStringLiteral("importStatAdressenXLS"), [](const QList<Value> &) { return importStatAdressenXLS(); },
+        QStringLiteral("Statistikverzeichnis der Einrichtungen aus Exceltabelle importieren"));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
