@@ -258,6 +258,11 @@ bool FeeChanges::write()
                 for (int i = 0; i < 4; ++i)
                     if (positions[i].complete() && bb.nposcount < boBBeleg::nposmax)
                         addLine(bb, positions[i], i < 2 ? payer1 : payer2);
+                // A billed voucher with the new open positions is partly billed, so that the
+                // next run of the month bills them.
+                if (const QString st = bb.ds.value(QStringLiteral("bstatus")).toString().trimmed();
+                    st == u"A" || st == u"T")
+                    bb.ds.set(QStringLiteral("bstatus"), Value(bb.getpositionenstatus()));
                 bb.calcsummen();
                 if (!bb.write())
                     return failAt(child,

@@ -158,8 +158,10 @@ TEST_F(FeeChangesForm, TheRangeAndPayersArePresetFromTheAgreement)
 
 TEST_F(FeeChangesForm, SixMonthsGetTheLinesAndTheMissingVouchersAreMade)
 {
-    // March is billed already: the correction reaches it all the same.
+    // March is billed already: the correction reaches it all the same, and March is partly
+    // billed then, so that the next run bills the correction.
     exec("UPDATE main.bbeleg SET bstatus = 'A' WHERE bgnr = 3009");
+    exec("UPDATE main.bpos SET pstatus = 'A' WHERE parentnr = 3009");
     prompter.expectMessage(QStringLiteral("Die Beitragsänderungen wurden auf 6 Monatsbelege übertragen!"))
         .expectProtocol();
     const bool open = run(1009, [&](QWidget *w) {
@@ -173,9 +175,9 @@ TEST_F(FeeChangesForm, SixMonthsGetTheLinesAndTheMissingVouchersAreMade)
     });
     EXPECT_FALSE(open);
     const QString line = QStringLiteral("|B|306|Nachforderung März & folgende|1.0000|12.5000|12.5000|0.0000");
-    QStringList expected{QStringLiteral("2025|3|A|0|1|V|301||1.0000|130.0000|130.0000|0.0000"),
-                         QStringLiteral("2025|3|A|0|2|V|302||15.0000|3.5000|52.5000|0.0000"),
-                         QStringLiteral("2025|3|A|0|3") + line};
+    QStringList expected{QStringLiteral("2025|3|T|0|1|V|301||1.0000|130.0000|130.0000|0.0000"),
+                         QStringLiteral("2025|3|T|0|2|V|302||15.0000|3.5000|52.5000|0.0000"),
+                         QStringLiteral("2025|3|T|0|3") + line};
     for (int m = 4; m <= 8; ++m)
         expected << QStringLiteral("2025|%1||0|1|V|301||1.0000|130.0000|130.0000|0.0000").arg(m)
                  << QStringLiteral("2025|%1||0|2|V|302||20.0000|3.5000|70.0000|0.0000").arg(m)

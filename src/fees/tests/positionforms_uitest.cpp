@@ -151,6 +151,15 @@ TEST_F(PositionForms, SharesEnteredAreTakenOverOrPutBackByAbbruch)
     });
     EXPECT_EQ(first(), before);
 
+    // A status takes effect at once; "Abbruch" puts it back as well.
+    editFirst([&](QWidget *w) {
+        choose(w, "cboPosStatus", QStringLiteral("inaktiv"));
+        EXPECT_EQ(em->beleg().opos(1).pstatus, QStringLiteral("S"));
+        EXPECT_EQ(shown(w, "txtAnteilBZ"), QStringLiteral("0,00"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_EQ(first(), before);
+
     editFirst([&](QWidget *w) {
         typeInto(w, QStringLiteral("txtEAnteilABZ"), QStringLiteral("30,00"));
         clickButton(w, QStringLiteral("cmdOK"));

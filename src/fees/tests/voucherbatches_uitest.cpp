@@ -149,6 +149,22 @@ TEST_F(VoucherBatches, ABilledVoucherTakesThePositionWhenAskedAndBecomesPartlyBi
         (QStringList{"1|A|130.0000|130.0000", "2|A|3.5000|70.0000", "3||-20.0000|-20.0000"}));
 }
 
+TEST_F(VoucherBatches, AFeeTypeWithQuantitiesLeftAtZeroIsAppendedWithZero)
+{
+    mark("SELECT 1001 AS n_id");
+    prompter.expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 1 Monatsbelege übertragen!"))
+        .expectProtocol();
+    run("frmaddbeitragsposition", [](QWidget *w) {
+        choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kMeals));
+        EXPECT_TRUE(control<QWidget>(w, QStringLiteral("txtMenge1"))->isEnabled());
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(
+        rows("SELECT p.lfdnr, p.bartnr, p.menge, p.ebetrag FROM main.bpos p JOIN main.bbeleg b ON b.bgnr = "
+             "p.parentnr WHERE b.bvnr = 1001 AND p.ptyp = 'B'"),
+        QStringList{"3|302|0.0000|3.5000"});
+}
+
 TEST_F(VoucherBatches, RecordsWithoutRoomAreCountedAndTheAgreementModeNeedsOneWritten)
 {
     for (int i = 3; i <= 9; ++i)
