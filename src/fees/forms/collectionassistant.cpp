@@ -186,6 +186,7 @@ assbeitragserhebung::assbeitragserhebung()
                                          "Abrechnungsmonat im Protokoll ausweisen."),
                           w);
         v->addWidget(chkKinderOhneBeitrag);
+        buildbatch(w, v);
         v->addStretch(1);
     }
     // Page 2: the protocol of the determination.
@@ -371,14 +372,7 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
 {
     if (!xform::Init(skipAfterInit))
         return false;
-    if (optionOn("beitragsexport")) {
-        m_exportclass = beitragsExportClass(optionText("beitragsverfahren"));
-        boBExport = createBeitragsExport(m_exportclass);
-        if (boBExport) {
-            boBExport->ocalcbeitrag = boCalcBeitr.get();
-            txtExportPfad->setValue(Value(boBExport->getexportpath()));
-        }
-    }
+    createexporter();
     const IniProfile &ini = feeIni();
     const bool hide = ini.getbool(feeSection(), QStringLiteral("HideFaellig"), false);
     lsetbezahltbeils = ini.getbool(QStringLiteral("Beitrag"), QStringLiteral("SetBezahltBeiLS"), false);
@@ -398,6 +392,9 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
     lblFaellig->setVisible(!hide);
     txtFaellig->setVisible(!hide);
     fillhausbanken();
+    norgmannr = appContext().clientNumber();
+    oMP.setmandantenofgroup();
+    chkBatch->setVisible(oMP.getmancount() > 1 && !(boBExport && boBExport->lnobatchmode));
     showpage(1);
     if (cboHausbank->count() == 0 && (verfahren == u"SEPA" || verfahren == u"DTA" ||
                                       ini.getbool(feeSection(), QStringLiteral("ExportUndDTA"), false)))
@@ -409,6 +406,19 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
                            "Sie auf den betreffenden Eintrag und dann auf 'Ändern'.\nÜber den Reiter "
                            "'Bankverbindungen' gelangen Sie in die entsprechende Ebene."));
     return true;
+}
+
+void assbeitragserhebung::createexporter()
+{
+    boBExport.reset();
+    if (!optionOn("beitragsexport"))
+        return;
+    m_exportclass = beitragsExportClass(optionText("beitragsverfahren"));
+    boBExport = createBeitragsExport(m_exportclass);
+    if (boBExport) {
+        boBExport->ocalcbeitrag = boCalcBeitr.get();
+        txtExportPfad->setValue(Value(boBExport->getexportpath()));
+    }
 }
 
 void assbeitragserhebung::fillschemas()
@@ -633,6 +643,11 @@ void assbeitragserhebung::showpage(int n)
                                : QStringLiteral("Beitragsliste drucken"));
     cmdVarBeitraege->setVisible(n == 2);
     cmdWeiter->setEnabled(n == 2 ? m_nextenabled : true);
+    cmdSkip->setVisible(n == 1 && lbatchabrechnung && !lastmandant());
+    if (n != 1) {
+        m_batchgone = true;
+        chkBatch->hide();
+    }
     switch (n) {
     case 1:
         freelock();
@@ -655,7 +670,14 @@ void assbeitragserhebung::showpage(int n)
                              : cabrart == u"I"
                                  ? QStringLiteral("Beiträge wurden intern abgerechnet!")
                                  : QStringLiteral("Beiträge wurden ermittelt aber nicht abgerechnet!"));
-        optWeiter->setValue(Value(qint64(cabrart == u"D" ? 3 : 4)));
+        optWeiter->setValue(Value(qint64(lbatchabrechnung ? 1 : cabrart == u"D" ? 3 : 4)));
+        {
+            // In batch mode the next client follows; the payments wait for the last.
+            const QList<QRadioButton *> options = optWeiter->findChildren<QRadioButton *>();
+            for (int i : {1, 2})
+                if (i < options.size())
+                    options[i]->setEnabled(!lbatchabrechnung);
+        }
         freelock();
         break;
     case 8:
@@ -666,6 +688,8 @@ void assbeitragserhebung::showpage(int n)
         htmExport->setHtml(loadFile(cexplogfile));
         freelock();
         cmdFertig->setFocus();
+        if (lbatchabrechnung && lastmandant())
+            cmdWeiter->setEnabled(false);
         break;
     default:
         break;
@@ -730,6 +754,8 @@ void assbeitragserhebung::next()
     if (m_page == 5) {
         switch (optWeiter->value().toInt()) {
         case 1:
+            if (lbatchabrechnung)
+                nextmandant();
             showpage(1);
             return;
         case 2:
@@ -769,6 +795,8 @@ void assbeitragserhebung::next()
         }
     }
     if (m_page == 9) {
+        if (lbatchabrechnung)
+            nextmandant();
         showpage(1);
         return;
     }
@@ -819,12 +847,14 @@ void assbeitragserhebung::print()
 void assbeitragserhebung::finish()
 {
     freelock();
+    restoremandant();
     closeForm();
 }
 
 void assbeitragserhebung::closeEvent(QCloseEvent *e)
 {
     freelock();
+    restoremandant();
     xform::closeEvent(e);
 }
 

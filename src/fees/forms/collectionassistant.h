@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/forms/xform.h"
+#include "users/manprovider.h"
 
 #include <QDate>
 #include <QString>
@@ -10,12 +11,14 @@ class QLabel;
 class QStackedWidget;
 class QTableWidget;
 class QTextBrowser;
+class QVBoxLayout;
 
 namespace kita {
 
 class bobeitragsexport;
 class bocalcbbelege;
 class FormFactory;
+class slmandantenselectlist;
 class xbutton;
 class xcheckbox;
 class xcombobox;
@@ -69,6 +72,14 @@ public:
     std::unique_ptr<bocalcbbelege> boCalcBeitr;
     std::unique_ptr<bobeitragsexport> boBExport;
 
+    // Batch mode over the clients of the group, by facility name.
+    boManProvider oMP;
+    bool lbatchabrechnung = false;
+    int nmanidx = 0;
+    qint64 norgmannr = 0;
+    QString cschemaname;
+    bool lselectmandanten = false;
+
     // The controls the tests and the page flow reach.
     QLabel *lblSchritt, *lblTitel;
     QStackedWidget *pages;
@@ -91,12 +102,23 @@ public:
     QTextBrowser *htmExport;
     xtextbox *txtExportPfad, *txtDateinummer;
     xbutton *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen, *cmdDrucken, *cmdVarBeitraege;
+    xcheckbox *chkBatch;
+    xbutton *cmdSkip, *cmdSelect;
+    slmandantenselectlist *lstMandanten;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void showpage(int n);
+    void createexporter();
+    void buildbatch(QWidget *page, QVBoxLayout *lay);
+    void setbatch(bool on);
+    void selectmandanten();
+    bool switchmandant(int idx);
+    bool nextmandant();
+    bool lastmandant() const;
+    void restoremandant();
     bool closepage(int n);
     bool takelock();
     void freelock();
@@ -121,6 +143,7 @@ private:
 
     int m_page = 1;
     bool m_nextenabled = true;
+    bool m_batchgone = false; // page 1 was left: no batch mode from now on
     QString m_exportclass;
 };
 
