@@ -227,6 +227,8 @@ public:
         : PositionList(QStringLiteral("dsfbeitragsjournal"), QStringLiteral("Beitragsjournal"))
     {
         ltext = true;
+        // Each list prints its own report of the positions.
+        slm->creportid = QStringLiteral("bp;;0190");
         addHead();
         addPeriod(QStringLiteral("txtAusfdat"), QStringLiteral("Abrechung erstellt"))
             .field(QStringLiteral("p.ausfdat"), QStringLiteral("D"));
@@ -410,6 +412,7 @@ public:
         : PositionList(QStringLiteral("dsfbeitragsinbox"),
                        QStringLiteral("Liste noch nicht abgerechneter Positionen"))
     {
+        slm->creportid = QStringLiteral("bp;;0191");
         addHead();
         addCombo(QStringLiteral("cboBartnr"), QStringLiteral("Beitragsart"), QStringLiteral("bi"))
             .field(QStringLiteral("p.bartnr"), QStringLiteral("N"));

@@ -6,6 +6,9 @@
 #include "data/clientschema.h"
 #include "fees/feejournal.h"
 #include "fees/forms/feeforms.h"
+#include "reports/auswert.h"
+#include "reports/hooks.h"
+#include "reports/xreport.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/selectform.h"
@@ -17,7 +20,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QProcess>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -170,6 +175,67 @@ TEST_F(FeeJournal, PaymentIsSetOnBilledPositionsWithoutAPaymentReceivedAndTakenB
               (QStringList{"41|A|", "42|A|", "62|A|"}));
     chooseArea(f, 0);
     EXPECT_EQ(pay->text(), QStringLiteral("&Zahl. Eingang"));
+}
+
+// The text of a PDF as poppler reads it, in its layout.
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+TEST_F(FeeJournal, TheJournalAndTheOpenPositionsPrintTheirRows)
+{
+    QTemporaryDir folders;
+    for (const char *m : {"a", "r", "u", "t", "s"})
+        ctx.setFolder(QChar::fromLatin1(*m), folders.filePath(QString::fromLatin1(m)));
+    ASSERT_TRUE(installShippedDefinitions());
+    ASSERT_TRUE(installShippedLayouts());
+    AuswertUpdate(false);
+    // As the program prints a list's result.
+    uiHooks().listResultReportRunner = [](const QString &request, const QString &cursorName,
+                                          const QList<Value> &marked) {
+        xreport::Caller c;
+        c.list = marked;
+        DoReport(request, cursorName, c);
+        return true;
+    };
+    QString pdf;
+    reportsHooks().reportDialog = [&pdf](xreport &r, QChar) {
+        r.lexport = true;
+        r.cexpmode = QStringLiteral("PDF");
+        r.cexportfile = pdf;
+        return true;
+    };
+    auto print = [&](xselectform *f, const QString &name) {
+        pdf = folders.filePath(name);
+        clickButton(f, QStringLiteral("cmdDsPrint"));
+        return pdfText(pdf);
+    };
+    xselectform *journal = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(journal, nullptr);
+    typeInto(journal, QStringLiteral("txtKind"), QStringLiteral("sonne"));
+    search(journal);
+    const QString text = print(journal, QStringLiteral("journal.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Beitragsjournal"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Beitrag Nov"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Essen Nov")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sonne Eva")));
+    EXPECT_TRUE(text.contains(QStringLiteral("60,00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Beitrag Okt"))) << "only the rows found";
+
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.bbeleg SET gueltigvon = '2025-12-01' WHERE bgnr = 70")));
+    xselectform *inbox = open(QStringLiteral("dsfbeitragsinbox"));
+    ASSERT_NE(inbox, nullptr);
+    const QString open = print(inbox, QStringLiteral("offen.pdf"));
+    EXPECT_TRUE(open.contains(QStringLiteral("Liste noch nicht abgerechneter Positionen")))
+        << open.toStdString();
+    EXPECT_TRUE(open.contains(QStringLiteral("MOND MAX")));
+    EXPECT_FALSE(open.contains(QStringLiteral("Essen Nov")));
+    reportsHooks().reportDialog = nullptr;
+    uiHooks().listResultReportRunner = nullptr;
 }
 
 TEST_F(FeeJournal, WithoutTheEditRightNothingIsChanged)
