@@ -6,9 +6,11 @@
 #include "children/tests/childclient.h"
 #include "data/clientschema.h"
 #include "kitayear/kitayearinstall.h"
+#include "staff/forms/frmmitarb.h"
 #include "staff/forms/staffoverviews.h"
 #include "staff/forms/stafftimelinepage.h"
 #include "support/widgets.h"
+#include "ui/formsregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,10 +50,15 @@ protected:
                                          {QStringLiteral("ganztag"), Value(true)},
                                          {QStringLiteral("fehlzeit"), Value(true)},
                                          {QStringLiteral("betreff"), Value(QStringLiteral("Krank"))}});
+        registerStaffForms(formFactory());
         addRecord(QStringLiteral("te"), {{QStringLiteral("beginndat"), Value(QDate(2024, 5, 31))},
                                          {QStringLiteral("typ"), Value(QStringLiteral("Z"))},
                                          {QStringLiteral("ganztag"), Value(true)},
                                          {QStringLiteral("betreff"), Value(QStringLiteral("Schließzeit"))}});
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
     }
     static QStringList texts(const StaffScheduleModel &m, int row)
     {
@@ -121,6 +128,19 @@ TEST_F(StaffTimeline, TwoEmploymentsInARowShowTheirMonthlyHours)
               QStringLiteral("Fehlzeit vom 05.02.2024 bis zum 09.02.2024, Krank"));
     EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("F")), QStringLiteral("Förderung"));
     EXPECT_TRUE(renderPng(&f, QStringLiteral("staff_employmenttimeline")));
+
+    // A double click on an employment opens it; the overview is drawn again afterwards.
+    QString opened;
+    whenModal([&](QWidget *dialog) {
+        opened = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        if (dialog->isVisible())
+            QApplication::closeAllWindows();
+    });
+    const QRect bar = f.schedule->barrect(m.barsof(1).value(0));
+    QTest::mouseDClick(f.schedule, Qt::LeftButton, Qt::NoModifier, bar.center());
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("Anstellung bearbeiten"))) << opened.toStdString();
+    EXPECT_EQ(m.rows.size(), 7);
 
     // The additional-staff filter keeps only the line of additional hours; a second click clears it.
     QTest::mouseClick(f.legend[2], Qt::LeftButton);
