@@ -3,13 +3,24 @@
 #include "funding/mffdaten.h"
 #include "ui/forms/xform.h"
 
+#include <memory>
+
 class QLabel;
+class QStackedWidget;
+class QTextBrowser;
 
 namespace kita {
 
 class FormFactory;
+class bomffabrechnung;
 class xbutton;
+class xcbohausbanken;
 class xcombobox;
+class xdatetextbox;
+class xoptiongroup;
+class xselectpathtextbox;
+class xspinner;
+class xtextbox;
 class xctgrid;
 class xmoneytextbox;
 class xselectyearmonth;
@@ -67,6 +78,50 @@ private:
     bool m_loading = false;
     void showdifferenz();
     void uebernehmen();
+};
+
+// The assistant of the application for difference funding under the city's funding
+// formula ("MFF - Differenzförderungsantrag"): the application's details, the protocol
+// of the data found, the folder, and the workbook written there.
+class assmffantrag : public xform
+{
+public:
+    assmffantrag();
+    ~assmffantrag() override;
+
+    bool Init(bool skipAfterInit = false) override;
+
+    QString cpagesequence = QStringLiteral("12345");
+    int nactivepage = 1;
+    int npages = 5;
+    std::unique_ptr<bomffabrechnung> boZSAbr;
+
+    QLabel *lblSchritt, *lblTitel, *lblAusgabe, *lblOrdner, *lblDateien;
+    QStackedWidget *pages;
+    xtextbox *txtDivaJahr;
+    xdatetextbox *txtStichtag, *txtAntragDatum;
+    xspinner *spnAbrMonate;
+    xcbohausbanken *cboBank;
+    xoptiongroup *ogrAntragsart;
+    QTextBrowser *htmProtokoll;
+    xselectpathtextbox *txtExportPfad;
+    xbutton *cmdProtokoll, *cmdZurueck, *cmdWeiter, *cmdAbbrechen, *cmdDrucken;
+
+    void openpage(int nPage);
+    bool closepage();
+    int getactivepageindex() const;
+    void setfoerderjahr(int nJahr);
+    bool validateantragsvorgaben();
+    bool export_();
+    void next();
+    void back();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool m_closing = false;
+    bool checkstichtag();
 };
 
 void registerMffForms(FormFactory &factory);

@@ -216,6 +216,7 @@ void registerMffForms(FormFactory &factory)
 {
     registerForm<frmeditmffbeitragsart, qint64, qint64>(factory, QStringLiteral("frmeditmffbeitragsart"));
     registerForm<frmEditMFFMonatsdaten, qint64, QString>(factory, QStringLiteral("frmEditMFFMonatsdaten"));
+    registerForm<assmffantrag>(factory, QStringLiteral("assmffantrag"));
 }
 
 } // namespace kita
