@@ -5,10 +5,14 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace kita {
 
+class boBBeleg;
+class bovertragsdaten;
 class bovertragsdruck;
+class xsepamandat;
 
 // The contract's booking and fee data as the RTF fragments the templates insert by tag:
 // the care-time tables and the booking block of bb, the fee tables, sums and pay-kind
@@ -16,7 +20,40 @@ class bovertragsdruck;
 class bovertragsbuchungsdaten
 {
 public:
+    bovertragsbuchungsdaten();
+    ~bovertragsbuchungsdaten();
+
     bovertragsdruck *bovdr = nullptr;
+    // The child data whose eb the payer's address goes into.
+    bovertragsdaten *bovd = nullptr;
+
+    // The chosen fee agreement and what the choice keeps of it.
+    qint64 nkindbetridnr = 0;
+    QString czahlart;
+    qint64 nmandatsnr = 0;
+    QDate dbeitragvon, dbeitragbis, dbescheiddatum;
+    qint64 nmandantbanknr = 0;
+    QList<qint64> abvnummern;
+    int nbvcount = 0, nbvidx = 0;
+    bool lohnebeitragsdaten = false;
+    bool lsilent = false;
+
+    // Chooses the agreement by key, else the child's agreement valid on the date.
+    void setbeitrag(qint64 key, const QDate &date);
+    // Fills kb, sm, tb, ma.glaeubigerid and eb; false (with the message) without one.
+    bool getbeitrag();
+    bool getnextbeitragsvereinbarung();
+    void getbeitragszeitraum();
+    void getbeitragbetraege(const QString &mode);
+    void getbeitragzahlerdaten(const QString &mode);
+    bool islszahler(const QString &mode, bool ohneBetrag);
+    int getmandatsstatus();
+    void setmandatdaten();
+    void initbeitragsdaten();
+    void getbeitragstextbausteine();
+    // Stores the notice date in the agreement; the date held here changes only with it.
+    bool setbescheiddatum(const QDate &d);
+    void setbescheiddaten(const QDate &d);
 
     // A booking as the booking block prints it.
     struct Buchung
@@ -63,6 +100,11 @@ private:
     QString cellChange(const Geometry &g) const;
     QString payerName(qint64 adrnr) const;
     QString label() const;
+    void readAgreementChoice(qint64 key);
+
+    std::unique_ptr<boBBeleg> m_bg;
+    std::unique_ptr<xsepamandat> m_sm;
+    int m_beitragsmonate = 12;
 };
 
 } // namespace kita

@@ -1,0 +1,480 @@
+#include "contracts/textbausteine.h"
+#include "contracts/vertragsbuchungsdaten.h"
+#include "contracts/vertragsdaten.h"
+#include "contracts/vertragsdruck.h"
+#include "data/datareader.h"
+#include "fees/bbeleg.h"
+#include "fees/feelookups.h"
+#include "sepa/smandat.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/globals.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/strings.h"
+
+#include <algorithm>
+
+namespace kita {
+
+namespace {
+
+DataObject &obj(const char *name)
+{
+    const QString n = QString::fromLatin1(name);
+    DataObject *o = globals().object(n);
+    return o ? *o : globals().createObject(n);
+}
+
+void put(const char *object, const QString &field, const Value &v)
+{
+    DataObject &o = obj(object);
+    if (!o.setProperty(field, v))
+        o.addProperty(field, v);
+}
+
+void put(const char *object, const char *field, const Value &v)
+{
+    put(object, QString::fromLatin1(field), v);
+}
+
+QString money(Money m, bool showNull)
+{
+    return YToDMES(Value(m), QString(), showNull);
+}
+
+QString mark(bool on)
+{
+    return bovertragsdaten::getcbstr(on);
+}
+
+struct Agreement
+{
+    qint64 bgnr = 0;
+    QDate von, bis, bescheid;
+    QString zahlart;
+    qint64 smnr = 0, banknr = 0;
+    bool hasSchema = false, standard = false;
+};
+
+Agreement agreementOf(const QueryResult &r, int i)
+{
+    Agreement a;
+    a.bgnr = r.value(i, QStringLiteral("bgnr")).toInt();
+    a.von = r.value(i, QStringLiteral("gueltigvon")).toDate();
+    a.bis = r.value(i, QStringLiteral("gueltigbis")).toDate();
+    a.bescheid = r.value(i, QStringLiteral("bescheidam")).toDate();
+    a.zahlart = r.value(i, QStringLiteral("bzzahlart")).toString().trimmed();
+    a.smnr = r.value(i, QStringLiteral("bzsmnr")).toInt();
+    a.hasSchema =
+        !r.value(i, QStringLiteral("schema")).isNull() && r.value(i, QStringLiteral("schema")).toInt() > 0;
+    a.standard = istrue(r.value(i, QStringLiteral("standard")));
+    a.banknr = r.value(i, QStringLiteral("banknr")).toInt();
+    return a;
+}
+
+const QString kAgreementFields = QStringLiteral(
+    "b.bgnr, b.gueltigvon, b.gueltigbis, b.bescheidam, b.bzzahlart, b.bzsmnr, s.bsmanr AS schema, "
+    "s.standard, s.banknr, s.monate");
+const QString kAgreementFrom = QStringLiteral("%d\\bbeleg b LEFT JOIN %d\\beitrsma s ON s.bsmanr = b.bsmanr");
+
+} // namespace
+
+bovertragsbuchungsdaten::bovertragsbuchungsdaten() = default;
+bovertragsbuchungsdaten::~bovertragsbuchungsdaten() = default;
+
+void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
+{
+    abvnummern = {0};
+    nbvcount = 0;
+    nkindbetridnr = 0;
+    czahlart.clear();
+    nmandatsnr = 0;
+    dbeitragvon = dbeitragbis = dbescheiddatum = QDate();
+    nmandantbanknr = 0;
+    if (lohnebeitragsdaten)
+        return;
+    QueryResult r;
+    if (key > 0) {
+        abvnummern = {key};
+        nbvcount = 1;
+        nkindbetridnr = key;
+        if (readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields, QStringLiteral("b.bgnr = ?"),
+                         {Value(key)}, QString(), r) &&
+            !r.isEmpty()) {
+            const Agreement a = agreementOf(r, 0);
+            czahlart = a.zahlart;
+            dbeitragvon = a.von;
+            dbeitragbis = a.bis;
+            dbescheiddatum = a.bescheid;
+            nmandatsnr = a.smnr;
+            nmandantbanknr = a.hasSchema ? a.banknr : 1;
+            m_beitragsmonate = r.value(0, QStringLiteral("monate")).toString().trimmed() == u"E" ? 11 : 12;
+            // The reference date moves into the agreement's period.
+            if (bovdr && a.von.isValid() && bovdr->dstichtag.isValid() && a.von > bovdr->dstichtag)
+                bovdr->dstichtag = a.von;
+            else if (bovdr && a.bis.isValid() && bovdr->dstichtag.isValid() && a.bis < bovdr->dstichtag)
+                bovdr->dstichtag = a.bis;
+        }
+        return;
+    }
+    const qint64 kindnr = bovdr ? bovdr->nkindnr : 0;
+    if (!date.isValid() || kindnr <= 0 ||
+        !readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields,
+                      QStringLiteral("b.kindnr = ? AND b.btyp = 'V'"), {Value(kindnr)}, QString(), r))
+        return;
+    const bool onlyStandard =
+        appContext()
+            .ini(IniScope::System)
+            .getbool(QStringLiteral("Drucken"), QStringLiteral("VereinbarungAusStandardSchema"));
+    QList<std::pair<Agreement, int>> found;
+    for (int i = 0; i < r.size(); ++i) {
+        const Agreement a = agreementOf(r, i);
+        if (!a.von.isValid() || a.von > date || (a.bis.isValid() && a.bis < date))
+            continue;
+        if (onlyStandard && !(a.hasSchema && a.standard))
+            continue;
+        found.append({a, i});
+    }
+    // Latest start first, then the standard schemas.
+    std::stable_sort(found.begin(), found.end(), [](const auto &x, const auto &y) {
+        if (x.first.von != y.first.von)
+            return x.first.von > y.first.von;
+        return x.first.standard && !y.first.standard;
+    });
+    if (found.isEmpty())
+        return;
+    abvnummern.clear();
+    for (const auto &f : found)
+        abvnummern << f.first.bgnr;
+    nbvcount = int(found.size());
+    const Agreement &a = found.first().first;
+    nkindbetridnr = a.bgnr;
+    dbeitragvon = a.von;
+    dbeitragbis = a.bis;
+    dbescheiddatum = a.bescheid;
+    czahlart = a.zahlart;
+    nmandatsnr = a.smnr;
+    nmandantbanknr = a.hasSchema ? a.banknr : 0;
+    m_beitragsmonate =
+        r.value(found.first().second, QStringLiteral("monate")).toString().trimmed() == u"E" ? 11 : 12;
+}
+
+void bovertragsbuchungsdaten::initbeitragsdaten()
+{
+    DataObject &sm = globals().createObject(QStringLiteral("sm"));
+    sm.addProperty(QStringLiteral("smnr"), Value(qint64(0)));
+    sm.addProperty(QStringLiteral("gueltigab"), Value(QDate()));
+    sm.addProperty(QStringLiteral("referenz"), Value(QString()));
+    sm.addProperty(QStringLiteral("art"), Value(QString()));
+    sm.addProperty(QStringLiteral("mandref"), Value(QString()));
+    DataObject &kb = globals().createObject(QStringLiteral("kb"));
+    for (const char *d : {"gueltigvon", "gueltigbis", "bescheiddatum", "ezrvon", "ezrbis"})
+        kb.addProperty(QString::fromLatin1(d), Value(QDate()));
+    for (const char *t :
+         {"gueltig",        "monate",   "mone",   "monz",       "bges",     "bja",        "babz",
+          "bwbz",           "zahlart",  "zal",    "zau",        "zab",      "fadnr",      "objnr",
+          "bzaktenzeichen", "tab",      "btab",   "btababz",    "btabext",  "btabextabz", "btabou",
+          "tabplus",        "tabminus", "exttab", "faelligtab", "bzahlart", "bzahlartv"})
+        kb.addProperty(QString::fromLatin1(t), Value(QString()));
+    for (int i = 1; i <= 10; ++i)
+        for (const char *p : {"b", "ba", "m", "eb", "btyp"})
+            kb.addProperty(QString::fromLatin1(p) + QString::number(i), Value(QString()));
+    kb.addProperty(QStringLiteral("bsum"), Value(QStringLiteral("0,00")));
+    for (const char *n : {"positionen", "bznr", "bzsmnr", "abznr", "wbznr", "janr"})
+        kb.addProperty(QString::fromLatin1(n), Value(qint64(0)));
+    for (const char *n : {"bzbetrag", "sumplus", "summinus", "sumzuschuss", "tabzuschuss", "tabohnezuschuss",
+                          "sumzuzahlen", "sumohnezuschuss"})
+        kb.addProperty(QString::fromLatin1(n), Value(Money()));
+    kb.addProperty(QStringLiteral("verwger"), Value(getvbstext(QStringLiteral("BBVERWGER"))));
+}
+
+bool bovertragsbuchungsdaten::getbeitrag()
+{
+    initbeitragsdaten();
+    if (!m_bg)
+        m_bg = std::make_unique<boBBeleg>();
+    if (nkindbetridnr > 0) {
+        put("ma", "glaeubigerid", Value(getSEPAGLIDOfBank(nmandantbanknr)));
+        m_bg->lpositionen = true;
+        if (m_bg->read(Value(nkindbetridnr))) {
+            m_bg->calcsummen();
+            getbeitragszeitraum();
+            getbeitragstextbausteine();
+            getbeitragbetraege(QString());
+            getbeitragzahlerdaten(QStringLiteral("B"));
+            getbeitragtabelle();
+            return true;
+        }
+    }
+    if (!lsilent)
+        MsgInfo(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
+    return false;
+}
+
+bool bovertragsbuchungsdaten::getnextbeitragsvereinbarung()
+{
+    if (nbvidx < nbvcount) {
+        ++nbvidx;
+        if (nbvidx == 1)
+            return true;
+        if (istrue(appContext().option(QStringLiteral("printparallelebeitragsvereinbarungen")))) {
+            // The walk keeps the list it started with.
+            const QList<qint64> list = abvnummern;
+            setbeitrag(list.value(nbvidx - 1), QDate());
+            abvnummern = list;
+            nbvcount = int(list.size());
+            return getbeitrag();
+        }
+        nbvidx = 0;
+        return false;
+    }
+    if (nbvidx > 1) {
+        const QList<qint64> list = abvnummern;
+        setbeitrag(list.value(0), QDate());
+        abvnummern = list;
+        nbvcount = int(list.size());
+        getbeitrag();
+    }
+    nbvidx = 0;
+    return false;
+}
+
+void bovertragsbuchungsdaten::getbeitragszeitraum()
+{
+    const Record &ds = m_bg->ds;
+    QDate von = ds.value(QStringLiteral("gueltigvon")).toDate();
+    const QDate bis = ds.value(QStringLiteral("gueltigbis")).toDate();
+    const QDate aufn = bovdr ? bovdr->daufnahmedatum : QDate();
+    if (aufn.isValid() && von.isValid() && aufn > von && (!bis.isValid() || bis > aufn))
+        von = aufn;
+    put("kb", "gueltigvon", Value(von));
+    put("kb", "gueltigbis", Value(bis));
+    put("kb", "bescheiddatum", Value(dbescheiddatum));
+    put("kb", "gueltig",
+        Value(bis.isValid()
+                  ? QStringLiteral("Diese Vereinbarung ist gültig vom ") + detail::germanDate(von) +
+                        QStringLiteral(" bis zum ") + detail::germanDate(bis) + u'.'
+                  : QStringLiteral("Diese Vereinbarung ist gültig ab ") + detail::germanDate(von) + u'.'));
+    put("kb", "monate",
+        Value(m_beitragsmonate == 11   ? QStringLiteral("September bis Juli (11 Monate)")
+              : m_beitragsmonate == 10 ? QStringLiteral("September bis Juni (10 Monate)")
+                                       : QStringLiteral("September bis August (12 Monate)")));
+    put("kb", "mone", Value(mark(m_beitragsmonate == 11)));
+    put("kb", "monz", Value(mark(m_beitragsmonate == 12)));
+
+    // The collection period: the care year of the reference date, ending in July for
+    // eleven fee months, within the agreement, the child's stay and the booking.
+    const QDate ref = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
+    const int y = ref.month() >= 9 ? ref.year() : ref.year() - 1;
+    const QDate jahrVon(y, 9, 1);
+    const QDate jahrBis = m_beitragsmonate == 11 ? QDate(y + 1, 7, 31) : QDate(y + 1, 8, 31);
+    const DataObject *bb = globals().object(QStringLiteral("bb"));
+    const QDate belvon = bb ? bb->value(QStringLiteral("belvon")).toDate() : QDate();
+    const QDate belbis = bb ? bb->value(QStringLiteral("belbis")).toDate() : QDate();
+    QDate start = ds.value(QStringLiteral("gueltigvon")).toDate();
+    if (!start.isValid() || start < jahrVon)
+        start = jahrVon;
+    if (belvon.isValid() && start < belvon)
+        start = belvon;
+    QDate end = bis;
+    if (!end.isValid()) {
+        const DataObject *ki = globals().object(QStringLiteral("ki"));
+        end = ki ? ki->value(QStringLiteral("austrdat")).toDate() : QDate();
+    }
+    if (!end.isValid() || end > jahrBis)
+        end = jahrBis;
+    if (belbis.isValid() && end > belbis)
+        end = belbis;
+    put("kb", "ezrvon", Value(start));
+    put("kb", "ezrbis", Value(end));
+}
+
+void bovertragsbuchungsdaten::getbeitragbetraege(const QString &mode)
+{
+    put("kb", "bja", Value(QString()));
+    put("kb", "babz", Value(QString()));
+    put("kb", "bwbz", Value(QString()));
+    const Record &ds = m_bg->ds;
+    const bool nullAmounts = appContext().option(QStringLiteral("druckenullbetraege")).isNull() ||
+                             istrue(appContext().option(QStringLiteral("druckenullbetraege")));
+    int shown = 0;
+    Money payerSum;
+    for (int i = 1; i <= 10; ++i) {
+        const BelegPosition &p = m_bg->opos(i);
+        const QString n = QString::number(i);
+        const Money full = p.ebetrag * p.menge.toDouble();
+        Money share;
+        bool show = p.bartnr > 0 && p.pstatus != u"S";
+        if (mode == u"A" || mode == u"W" || mode == u"B") {
+            share = mode == u"A" ? p.betragabz : mode == u"W" ? p.betragwbz : p.betragbz;
+            show = show && share.abs() > Money();
+        }
+        if (!show) {
+            for (const char *f : {"b", "ba", "m", "eb", "btyp"})
+                put("kb", QString::fromLatin1(f) + n, Value(QString()));
+            continue;
+        }
+        put("kb", QStringLiteral("btyp") + n, Value(m_bg->oba.getbarttyp(p.bartnr)));
+        QString text = p.text.trimmed();
+        if (mode.isEmpty()) {
+            put("kb", QStringLiteral("b") + n, Value(money(full, nullAmounts)));
+            ++shown;
+        } else {
+            put("kb", QStringLiteral("b") + n, Value(money(share, true)));
+            if (share.abs() < full.abs())
+                text += QStringLiteral(" (anteilig)");
+            payerSum += share;
+        }
+        put("kb", QStringLiteral("ba") + n, Value(text));
+        put("kb", QStringLiteral("m") + n, Value(QString::number(Value(p.menge).toInt())));
+        put("kb", QStringLiteral("eb") + n, Value(money(p.ebetrag, true)));
+    }
+    const auto amount = [&ds](const char *f) { return ds.value(QString::fromLatin1(f)).toMoney(); };
+    if (mode.isEmpty()) {
+        put("kb", "bges", Value(money(m_bg->ngesbetrag, nullAmounts)));
+        put("kb", "positionen", Value(qint64(shown)));
+        put("kb", "janr", ds.value(QStringLiteral("janr")));
+        if (istrue(ds.value(QStringLiteral("jazahlt"))))
+            put("kb", "bja", Value(money(m_bg->njabetrag, false)));
+        put("kb", "abznr", ds.value(QStringLiteral("abznr")));
+        if (ds.value(QStringLiteral("abznr")).toInt() > 0)
+            put("kb", "babz", Value(money(amount("abzbetrag"), false)));
+        put("kb", "wbznr", ds.value(QStringLiteral("wbznr")));
+        if (ds.value(QStringLiteral("wbznr")).toInt() > 0)
+            put("kb", "bwbz", Value(money(amount("wbzbetrag"), false)));
+        put("kb", "bsum", Value(money(amount("bzbetrag"), true)));
+    } else {
+        put("kb", "bges", Value(money(payerSum, false)));
+        put("kb", "bsum", Value(money(payerSum, true)));
+    }
+}
+
+void bovertragsbuchungsdaten::getbeitragzahlerdaten(const QString &mode)
+{
+    const QString p = mode == u"A"   ? QStringLiteral("abz")
+                      : mode == u"W" ? QStringLiteral("wbz")
+                                     : QStringLiteral("bz");
+    const Record &ds = m_bg->ds;
+    const auto f = [&](const char *name) { return ds.value(p + QString::fromLatin1(name)); };
+    const qint64 adrnr = f("nr").toInt();
+    const QString zahlart = f("zahlart").toString().trimmed();
+    put("kb", "bznr", Value(adrnr));
+    put("kb", "bzsmnr", f("smnr"));
+    put("kb", "zahlart", Value(zahlart));
+    put("kb", "zal", Value(mark(zahlart == u"L")));
+    put("kb", "zau", Value(mark(zahlart == u"Ü")));
+    put("kb", "zab", Value(mark(zahlart == u"B")));
+    put("eb", "lseinzug", Value(zahlart == u"L" ? QStringLiteral("JA") : QStringLiteral(".")));
+    put("kb", "fadnr", Value(QString::number(f("fadnr").toInt())));
+    put("kb", "objnr", Value(QString::number(f("objnr").toInt())));
+    put("kb", "bzaktenzeichen", Value(f("az").toString().trimmed()));
+    if (!m_sm)
+        m_sm = std::make_unique<xsepamandat>();
+    const qint64 smnr = adrnr > 0 ? m_sm->getmandatofadress(adrnr, bovdr ? bovdr->nkindnr : 0) : 0;
+    if (smnr > 0)
+        m_sm->getmandat(smnr);
+    else
+        m_sm->nsmnr = 0;
+    setmandatdaten();
+    if (bovd)
+        bovd->getbeitragszahlerdaten(adrnr, mode == u"B" ? QString() : mode);
+}
+
+void bovertragsbuchungsdaten::setmandatdaten()
+{
+    const bool has = m_sm && m_sm->nsmnr > 0;
+    put("sm", "smnr", Value(has ? m_sm->nsmnr : qint64(0)));
+    put("sm", "gueltigab", Value(has ? m_sm->dgueltigab : QDate()));
+    put("sm", "referenz", Value(has ? m_sm->creferenz : QString()));
+    put("sm", "mandref", Value(has ? m_sm->creferenz : QString()));
+    put("sm", "art", Value(has ? m_sm->cart : QString()));
+}
+
+bool bovertragsbuchungsdaten::islszahler(const QString &mode, bool ohneBetrag)
+{
+    if (mode.isEmpty() || !m_bg)
+        return false;
+    const QString p = mode == u"A"   ? QStringLiteral("abz")
+                      : mode == u"W" ? QStringLiteral("wbz")
+                                     : QStringLiteral("bz");
+    const Record &ds = m_bg->ds;
+    return ds.value(p + QStringLiteral("nr")).toInt() > 0 &&
+           ds.value(p + QStringLiteral("zahlart")).toString().trimmed() == u"L" &&
+           (ohneBetrag || ds.value(p + QStringLiteral("betrag")).toMoney() != Money());
+}
+
+int bovertragsbuchungsdaten::getmandatsstatus()
+{
+    if (czahlart != u"L")
+        return 0;
+    if (!m_sm)
+        m_sm = std::make_unique<xsepamandat>();
+    return nmandatsnr > 0 && m_sm->getmandat(nmandatsnr) && m_sm->dgueltigab.isValid() ? 1 : -1;
+}
+
+void bovertragsbuchungsdaten::getbeitragstextbausteine()
+{
+    const auto text = [this](const char *key) {
+        return bovdr ? bovdr->gettextbs(QString::fromLatin1(key)) : gettextbs(QString::fromLatin1(key));
+    };
+    QString umfang;
+    if (istrue(appContext().option(QStringLiteral("lqarn")))) {
+        umfang = text("EBARTUMFANG");
+        if (!umfang.isEmpty())
+            umfang = QStringLiteral("\\pard\\sb120\\qj\\fs20 ") + umfang + QStringLiteral("\\par");
+    } else {
+        const QString r = currentUser().cdioezese.trimmed().toUpper();
+        if (r == u"T")
+            umfang = fsRTF(Value(QStringLiteral("Die Eltern entrichten für die Inanspruchnahme des "
+                                                "Betreuungsplatzes einen Grundbeitrag gemäß der "
+                                                "jeweils gültigen Ordnung der Kindertageseinrichtung. Die "
+                                                "Höhe bemisst sich nach der vereinbarten "
+                                                "wöchentlichen Buchungszeit.")));
+        else if (r != u"F")
+            umfang = fsRTF(Value(QStringLiteral(
+                "Die Eltern leisten eine angemessene finanzielle Beteiligung an dem gesamten Betriebsaufwand "
+                "der "
+                "Einrichtung gemäß der jeweils gültigen Ordnung der Kindertageseinrichtung. Die Höhe des "
+                "Grundbeitrags bemisst sich dabei nach der vereinbarten wöchentlichen Buchungszeit.")));
+    }
+    put("tb", "ebartumfang", Value(umfang));
+    QString erg = text("EBBEITRERG");
+    if (!erg.isEmpty())
+        erg = QStringLiteral("\\pard\\sb60\\qj\\fs20 ") + erg + QStringLiteral("\\par");
+    put("tb", "ebbeitrerg", Value(erg));
+    put("tb", "eblsfaellig", Value(text("EBLSFAELLIG")));
+    put("tb", "ebzahlweise", Value(text("EBZAHLWEISE")));
+    put("tb", "ebkostenuebern", Value(text("EBKOSTENUEBERN")));
+    put("tb", "eberhebungszeitraum", Value(text("EBBEITRAGSZEITRAUM")));
+    put("tb", "ebueberw", Value(QString()));
+    put("tb", "ebbarzahl", Value(QString()));
+}
+
+bool bovertragsbuchungsdaten::setbescheiddatum(const QDate &d)
+{
+    if (!d.isValid() || d == dbescheiddatum)
+        return true;
+    if (nkindbetridnr > 0) {
+        // The date is kept only once the agreement holds it, so that what the notice
+        // says and what the agreement stores cannot part.
+        boBBeleg bg;
+        bg.lpositionen = false;
+        if (!bg.read(Value(nkindbetridnr)))
+            return false;
+        bg.ds.set(QStringLiteral("bescheidam"), Value(d));
+        if (!bg.write())
+            return false;
+    }
+    dbescheiddatum = d;
+    return true;
+}
+
+void bovertragsbuchungsdaten::setbescheiddaten(const QDate &d)
+{
+    setbescheiddatum(d);
+    put("kb", "bescheiddatum", Value(dbescheiddatum));
+}
+
+} // namespace kita

@@ -1,0 +1,207 @@
+// The contract's fee data over a client's real agreements: which agreement counts on the
+// reference date, the fee record with its period and amounts per payer, the walk over
+// parallel agreements and the notice date stored in the agreement.
+
+#include "contracts/vertragsbuchungsdaten.h"
+#include "contracts/vertragsdaten.h"
+#include "contracts/vertragsdruck.h"
+#include "data/clientschema.h"
+#include "data/services_tables.h"
+#include "support/clientfixture.h"
+#include "support/testprogram.h"
+#include "util/globals.h"
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class FeeData : public ClientFixture
+{
+protected:
+    FeeData() : ClientFixture(ClientSetup().client(QStringLiteral("K1"), 1).clientTables().systemTables()) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(createServiceTables(db()));
+        app.sysini.cinifilename = dir.file(QStringLiteral("sys.ini"));
+        app.groupini.cinifilename = dir.file(QStringLiteral("group.ini"));
+        for (const char *sql : {
+                 "INSERT INTO main.kind (kindnr, name, vorname, aufndat, austrdat) VALUES "
+                 "(1, 'Müller', 'Anna', '2024-09-01', '')",
+                 "INSERT INTO main.adressen (adrnr, anrede, name, vorname, strasse, plz, wohnort) VALUES "
+                 "(10, 'Frau', 'Müller', 'Maria', 'Hauptstr. 1', '94032', 'Passau'), "
+                 "(11, 'Herr', 'Müller', 'Karl', 'Hauptstr. 1', '94032', 'Passau')",
+                 "INSERT INTO main.erzber (idnr, lfdnr, adrnr, kindnr, bezzukind, erzber) VALUES "
+                 "(1, 1, 10, 1, 'Mutter', 1), (2, 2, 11, 1, 'Vater', 1)",
+                 "INSERT INTO main.beitrsma (bsmanr, bez, monate, standard, banknr) VALUES "
+                 "(1, 'Standard', 'E', 1, 0), (2, 'Sonder', '', 0, 0)",
+                 "INSERT INTO main.bbeleg (bgnr, kindnr, btyp, bsmanr, gueltigvon, gueltigbis, bznr, "
+                 "bzzahlart, "
+                 "bzbetrag, abznr, abzzahlart, abzbetrag, bescheidam) VALUES "
+                 "(100, 1, 'V', 1, '2024-09-01', '', 10, 'L', 400000, 11, 'Ü', 600000, ''), "
+                 "(101, 1, 'V', 2, '2025-01-01', '', 10, 'Ü', 500000, 0, '', 0, ''), "
+                 "(102, 1, 'V', 1, '2025-09-01', '', 10, 'B', 100000, 0, '', 0, '')",
+                 "INSERT INTO main.bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, bartnr, text, menge, ebetrag, "
+                 "betragbz, betragabz) VALUES "
+                 "(1, 100, 'V', '', 1, 1, 'Grundbeitrag Bärchen', 10000, 1000000, 400000, 600000), "
+                 "(2, 100, 'V', 'S', 2, 1, 'Ruhend', 10000, 70000, 70000, 0), "
+                 "(3, 100, 'V', '', 3, 1, 'Spielgeld', 10000, 0, 0, 0), "
+                 "(4, 101, 'V', '', 1, 1, 'Sonderbeitrag', 20000, 250000, 500000, 0)",
+             }) {
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
+        }
+        fee.bovdr = &run;
+        fee.bovd = &child;
+        child.bovdr = &run;
+        run.nkindnr = 1;
+        run.daufnahmedatum = QDate(2024, 9, 1);
+    }
+    void TearDown() override { child.resetdaten(); }
+    static QString kb(const char *field)
+    {
+        const Value v = globals().object(QStringLiteral("kb"))->value(QString::fromLatin1(field));
+        return v.isDate() ? v.toDate().toString(Qt::ISODate) : v.toString();
+    }
+    void readChild(const QDate &stichtag)
+    {
+        run.dstichtag = stichtag;
+        ASSERT_TRUE(child.getvertragsdaten());
+    }
+    static bovertragsbausteine::Setup plain()
+    {
+        bovertragsbausteine::Setup s;
+        s.groupDrucken = [](const QString &) { return QString(); };
+        s.sysDrucken = s.groupDrucken;
+        return s;
+    }
+    TestProgram app;
+    bovertragsdruck run{plain()};
+    bovertragsdaten child;
+    bovertragsbuchungsdaten fee;
+};
+
+TEST_F(FeeData, TheLatestAgreementOnTheDateComesFirst)
+{
+    fee.setbeitrag(0, QDate(2025, 2, 1));
+    EXPECT_EQ(fee.nkindbetridnr, 101);
+    EXPECT_EQ(fee.abvnummern, (QList<qint64>{101, 100}));
+    EXPECT_EQ(fee.czahlart, QStringLiteral("Ü"));
+    fee.setbeitrag(0, QDate(2024, 12, 31));
+    EXPECT_EQ(fee.abvnummern, (QList<qint64>{100}));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.bbeleg SET gueltigvon = '2024-09-01' WHERE bgnr = 101")));
+    fee.setbeitrag(0, QDate(2025, 2, 1));
+    EXPECT_EQ(fee.abvnummern, (QList<qint64>{100, 101})); // equal starts: the standard schema first
+    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("VereinbarungAusStandardSchema"),
+                   Value(QStringLiteral("1")));
+    fee.setbeitrag(0, QDate(2025, 2, 1));
+    EXPECT_EQ(fee.abvnummern, (QList<qint64>{100}));
+    // By key, an agreement starting after the reference date moves the date to its start.
+    run.dstichtag = QDate(2025, 3, 1);
+    fee.setbeitrag(102, QDate());
+    EXPECT_EQ(run.dstichtag, QDate(2025, 9, 1));
+}
+
+TEST_F(FeeData, TheFeeRecordOfTheWholeAgreementAndOfOnePayer)
+{
+    readChild(QDate(2024, 10, 1));
+    fee.setbeitrag(0, run.dstichtag);
+    ASSERT_TRUE(fee.getbeitrag());
+    struct Case
+    {
+        const char *field, *value;
+    } whole[] = {{"gueltig", "Diese Vereinbarung ist gültig ab 01.09.2024."},
+                 {"monate", "September bis Juli (11 Monate)"},
+                 {"mone", "\\'fe"},
+                 {"ezrvon", "2024-09-01"},
+                 {"ezrbis", "2025-07-31"},
+                 {"b1", "100,00 €"},
+                 {"ba1", "Grundbeitrag Bärchen"},
+                 {"m1", "1"},
+                 {"eb1", "100,00 €"},
+                 {"b2", ""}, // the paused position is left out
+                 {"ba2", ""},
+                 {"b3", "0,00 €"},
+                 {"ba3", "Spielgeld"},
+                 {"positionen", "2"},
+                 {"abznr", "11"},
+                 {"babz", "60,00 €"},
+                 {"bsum", "40,00 €"},
+                 {"zahlart", "L"},
+                 {"zal", "\\'fe"},
+                 {"bznr", "10"}};
+    for (const auto &c : whole)
+        EXPECT_EQ(kb(c.field), QString::fromUtf8(c.value)) << c.field;
+    EXPECT_TRUE(kb("tab").contains(QStringLiteral("Grundbeitrag B\\'e4rchen")));
+    EXPECT_EQ(globals().object(QStringLiteral("eb"))->value(QStringLiteral("bzvname")).toString(),
+              QStringLiteral("Maria Müller"));
+
+    fee.getbeitragbetraege(QStringLiteral("B"));
+    EXPECT_EQ(kb("b1"), QStringLiteral("40,00 €"));
+    EXPECT_EQ(kb("ba1"), QStringLiteral("Grundbeitrag Bärchen (anteilig)"));
+    EXPECT_EQ(kb("b2"), QString()); // no share of this payer
+    EXPECT_EQ(kb("bsum"), QStringLiteral("40,00 €"));
+    EXPECT_TRUE(fee.islszahler(QStringLiteral("B"), false));
+    EXPECT_FALSE(fee.islszahler(QStringLiteral("A"), true)); // pays by transfer
+    EXPECT_FALSE(fee.islszahler(QString(), true));
+    EXPECT_EQ(fee.getmandatsstatus(), -1); // direct debit without a mandate
+}
+
+TEST_F(FeeData, CollectionPeriodEndsWithTheChildsStay)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET austrdat = '2025-03-15' WHERE kindnr = 1")));
+    readChild(QDate(2024, 10, 1));
+    fee.setbeitrag(100, QDate());
+    ASSERT_TRUE(fee.getbeitrag());
+    EXPECT_EQ(kb("ezrbis"), QStringLiteral("2025-03-15"));
+}
+
+TEST_F(FeeData, ParallelAgreementsAreWalkedOnlyWhenAsked)
+{
+    readChild(QDate(2025, 2, 1));
+    fee.setbeitrag(0, run.dstichtag);
+    ASSERT_TRUE(fee.getbeitrag());
+    int runs = 0;
+    while (fee.getnextbeitragsvereinbarung())
+        ++runs;
+    EXPECT_EQ(runs, 1);
+    ctx.setOption(QStringLiteral("printparallelebeitragsvereinbarungen"), Value(true));
+    QStringList seen;
+    while (fee.getnextbeitragsvereinbarung())
+        seen << kb("ba1");
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Sonderbeitrag"), QStringLiteral("Grundbeitrag Bärchen")}));
+    EXPECT_EQ(kb("ba1"), QStringLiteral("Sonderbeitrag")); // the first agreement is current again
+    EXPECT_EQ(fee.nbvidx, 0);
+}
+
+TEST_F(FeeData, TheNoticeDateIsKeptOnlyWhereTheAgreementHoldsIt)
+{
+    fee.setbeitrag(100, QDate());
+    ASSERT_TRUE(fee.setbescheiddatum(QDate(2024, 9, 20)));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bescheidam FROM main.bbeleg WHERE bgnr = 100")),
+              QStringList{QStringLiteral("2024-09-20")});
+    // The agreement went away meanwhile: nothing stored, and the date held stays the old one.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bbeleg WHERE bgnr = 100")));
+    EXPECT_FALSE(fee.setbescheiddatum(QDate(2024, 10, 1)));
+    EXPECT_EQ(fee.dbescheiddatum, QDate(2024, 9, 20));
+    fee.setbescheiddaten(QDate(2024, 10, 1));
+    EXPECT_EQ(kb("bescheiddatum"), QStringLiteral("2024-09-20"));
+}
+
+TEST_F(FeeData, NoAgreementIsReported)
+{
+    readChild(QDate(2024, 8, 1));
+    fee.setbeitrag(0, run.dstichtag);
+    EXPECT_EQ(fee.nkindbetridnr, 0);
+    prompter.expectMessage(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
+    EXPECT_FALSE(fee.getbeitrag());
+    fee.lsilent = true;
+    EXPECT_FALSE(fee.getbeitrag());
+    EXPECT_TRUE(prompter.unexpected().isEmpty());
+    EXPECT_EQ(kb("bsum"), QStringLiteral("0,00"));
+}
+
+} // namespace
+} // namespace kita::test
