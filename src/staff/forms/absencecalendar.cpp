@@ -1,5 +1,9 @@
 #include "staff/forms/absencecalendar.h"
 
+#include "reports/reportpar.h"
+#include "reports/xllreport.h"
+#include "ui/statuscontrol.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -111,6 +115,56 @@ void emfehlzeitenkalender::draw()
     }
     lblSchliesstage->setText(cal.schliesstagetext());
     lblFehltage->setText(cal.fehltagetext());
+}
+
+void emfehlzeitenkalender::printkalender()
+{
+    setStatusBarText(QStringLiteral("Ausgabe wird vorbereitet..."));
+    const auto done = qScopeGuard([] { setStatusBarText(QString()); });
+    if (!llstart())
+        return;
+    const auto end = qScopeGuard([] { llend(); });
+    xllreport *ll = goLL();
+    xReportPar par;
+    par.listtitel = QStringLiteral("Fehlzeitenkalender");
+    par.listuntertitel = cal.title;
+    if (!ll->open(QStringLiteral("fehlzeitenkalender.lst")))
+        return;
+    const QString white = QString::number(255 + 256 * 255 + 65536 * 255);
+    ll->definerepvars(par);
+    ll->definefield(QStringLiteral("jk.nr"), QString());
+    ll->definefield(QStringLiteral("jk.label"), QString());
+    for (int d = 1; d <= 31; ++d) {
+        ll->definefield(QStringLiteral("jk.t") + QString::number(d), QString());
+        ll->definefield(QStringLiteral("jk.tc") + QString::number(d), white);
+    }
+    ll->definevar(QStringLiteral("kl.name"), tag);
+    // The legend in the print's order: by column of the screen's legend.
+    static const int order[12] = {1, 4, 7, 2, 5, 8, 3, 6, 9, 10, 11, 12};
+    for (int i = 0; i < 12; ++i) {
+        const auto &e = cal.legend[size_t(order[i])];
+        QString text = QString(e.caption).remove(u'&');
+        if (e.count > 0)
+            text += QStringLiteral(" [") + QString::number(e.count) + QStringLiteral(" Tage]");
+        ll->definevar(QStringLiteral("kl.l") + QString::number(i + 1), text);
+        ll->definevar(QStringLiteral("kl.lc") + QString::number(i + 1), QString::number(e.color));
+    }
+    if (!ll->printbeginn(true))
+        return;
+    ll->printvars();
+    const int grey = 128 + 256 * 128 + 65536 * 128;
+    for (int r = 1; r <= 12; ++r) {
+        ll->definefield(QStringLiteral("jk.nr"), QString::number(r));
+        ll->definefield(QStringLiteral("jk.label"), cal.monthNames[size_t(r)]);
+        for (int d = 1; d <= 31; ++d) {
+            const fehlzeitenkalender::Cell &c = cal.cells[size_t(r)][size_t(d)];
+            ll->definefield(QStringLiteral("jk.t") + QString::number(d), c.text);
+            ll->definefield(QStringLiteral("jk.tc") + QString::number(d),
+                            QString::number(c.color >= 0 ? c.color : grey));
+        }
+        ll->printfields();
+    }
+    ll->printend();
 }
 
 bool emfehlzeitenkalender::eventFilter(QObject *watched, QEvent *event)

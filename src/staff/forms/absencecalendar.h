@@ -28,6 +28,8 @@ public:
 
     void showjahreskalender(int year, const QString &termtyp = QString(), qint64 mabnr = 0,
                             const QString &mode = QString());
+    // Prints the grid with its legend into the preview.
+    void printkalender();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,6 +7,7 @@
 #include "children/forms/vaccinationmodule.h"
 #include "data/datareader.h"
 #include "kitayear/kitajahr.h"
+#include "staff/forms/absencecalendar.h"
 #include "staff/forms/absences.h"
 #include "staff/forms/appointments.h"
 #include "staff/forms/frmmitarb.h"
@@ -338,8 +339,12 @@ void frmmitarb::reports(const QString &)
     leditaction = true;
     if (!savechanges())
         return;
+    if (activepage() == 5) {
+        emFehlzeitenkalender->printkalender();
+        return;
+    }
     const auto &runner = uiHooks().recordReportRunner;
-    if (!runner || activepage() == 10 || activepage() == 5) {
+    if (!runner || activepage() == 10) {
         showNotAvailable();
         return;
     }

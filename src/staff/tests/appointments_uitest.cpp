@@ -6,6 +6,9 @@
 #include "children/tests/childclient.h"
 #include "data/clientschema.h"
 #include "kitayear/kitayearinstall.h"
+#include "reports/auswert.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
 #include "staff/forms/absencecalendar.h"
 #include "staff/forms/absences.h"
 #include "staff/forms/appointments.h"
@@ -25,6 +28,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -258,6 +262,31 @@ TEST_F(AppointmentForms, CopyingToThreeMarkedStaffMembersWithTheOwnOneMakesTwoCo
         rows(QStringLiteral("SELECT adrnr, beginndat, enddat, typ, betreff FROM main.termin ORDER BY adrnr")),
         (QStringList{"5|2024-04-08|2024-04-09|F|Erste Hilfe", "6|2024-04-08|2024-04-09|F|Erste Hilfe",
                      "7|2024-04-08|2024-04-09|F|Erste Hilfe"}));
+}
+
+TEST_F(AppointmentForms, ThePrintedCalendarNamesTheStaffMemberAndTheDaysPerLegendGroup)
+{
+    QTemporaryDir dir;
+    ctx.setFolder(u'a', dir.path());
+    ctx.setFolder(u'r', dir.filePath(QStringLiteral("reports")));
+    ASSERT_TRUE(installShippedLayouts());
+    QList<ReportDocument> printed;
+    const auto preview = reportsHooks().preview;
+    reportsHooks().preview = [&](const ReportDocument &doc, const QString &, const QString &) {
+        printed << doc;
+    };
+    entry(5, QDate(2024, 5, 13), QDate(2024, 5, 24), "U", "Urlaub");
+    emfehlzeitenkalender cal;
+    cal.tag = QStringLiteral("Eva Huber");
+    cal.showjahreskalender(2024, QString(), 5, QStringLiteral("K"));
+    cal.printkalender();
+    reportsHooks().preview = preview;
+    ASSERT_EQ(printed.size(), 1);
+    const QStringList texts = printed.first().pages.first().texts();
+    for (const char *t :
+         {"Fehlzeitenkalender", "Jahresübersicht 2024", "Eva Huber", "Urlaub [9 Tage]", "Krank", "Mai", "U"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << ": " << texts.join(u'|').toStdString();
+    EXPECT_TRUE(printed.first().writePdf(QStringLiteral(KITA_BUILD_DIR "/staff_fehlzeitenkalender.pdf")));
 }
 
 } // namespace
