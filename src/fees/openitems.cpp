@@ -93,11 +93,12 @@ bool booffeneposten::getoffeneposten(const QDate &from, const QDate &to)
                        "b.kindnr LEFT JOIN %d\\beitrart t ON t.bartnr = p.bartnr LEFT JOIN %d\\adressen a1 "
                        "ON a1.adrnr = b.bznr LEFT JOIN %d\\adressen a2 ON a2.adrnr = b.abznr LEFT JOIN "
                        "%d\\adressen a3 ON a3.adrnr = b.wbznr"),
-        QStringLiteral("p.bpnr, p.bartnr, p.text, p.menge, p.betragbz, p.betragabz, p.betragwbz, "
-                       "p.bezahltbz, p.bezahltabz, p.bezahltwbz, b.bgnr, b.kindnr, b.bjahr, b.bmonat, "
-                       "b.bznr, b.abznr, b.wbznr, b.bzstatus, b.abzstatus, b.wbzstatus, k.fname AS kname, "
-                       "t.bez AS tbez, t.kostenst AS tkostenst, a1.fname AS bzname, a2.fname AS abzname, "
-                       "a3.fname AS wbzname"),
+        QStringLiteral(
+            "p.bpnr, p.bartnr, p.text, p.menge, p.betragbz, p.betragabz, p.betragwbz, "
+            "p.bezahltbz, p.bezahltabz, p.bezahltwbz, b.bgnr, b.kindnr, b.bjahr, b.bmonat, "
+            "b.bznr, b.abznr, b.wbznr, b.bzstatus, b.abzstatus, b.wbzstatus, b.bzfadnr, k.fname AS kname, "
+            "t.bez AS tbez, t.kostenst AS tkostenst, a1.fname AS bzname, a2.fname AS abzname, "
+            "a3.fname AS wbzname"),
         QStringLiteral("p.pstatus = 'A' AND ") + range, params,
         QStringLiteral("b.bjahr, b.bmonat, k.fname, b.bgnr, p.lfdnr"), r);
     for (int i = 0; i < r.rows.size(); ++i) {
@@ -130,6 +131,7 @@ bool booffeneposten::getoffeneposten(const QDate &from, const QDate &to)
             it.offenbz = share - paid;
             for (const Slot &n : kSlots)
                 it.payerNames << cut(r.value(i, f(n.name)), 40);
+            it.bzfadnr = r.value(i, QStringLiteral("bzfadnr")).toInt();
             m_op << it;
         }
     }
@@ -175,8 +177,9 @@ bool booffeneposten::getueberzahlungen(const QDate &from, const QDate &to)
         QStringLiteral("%d\\bbeleg b JOIN %d\\kind k ON k.kindnr = b.kindnr LEFT JOIN %d\\adressen a1 ON "
                        "a1.adrnr = b.bznr LEFT JOIN %d\\adressen a2 ON a2.adrnr = b.abznr LEFT JOIN "
                        "%d\\adressen a3 ON a3.adrnr = b.wbznr"),
-        QStringLiteral("b.bgnr, b.kindnr, b.bjahr, b.bmonat, k.fname AS kname, a1.fname AS bzname, "
-                       "a2.fname AS abzname, a3.fname AS wbzname"),
+        QStringLiteral(
+            "b.bgnr, b.kindnr, b.bjahr, b.bmonat, b.bzfadnr, k.fname AS kname, a1.fname AS bzname, "
+            "a2.fname AS abzname, a3.fname AS wbzname"),
         QStringLiteral("(b.bzstatus = 'G' OR b.abzstatus = 'G' OR b.wbzstatus = 'G') AND ") + range, params,
         QStringLiteral("b.bjahr, b.bmonat, k.fname, b.bgnr"), r);
     for (int i = 0; i < r.rows.size(); ++i) {
@@ -205,6 +208,7 @@ bool booffeneposten::getueberzahlungen(const QDate &from, const QDate &to)
             o.ueberbz = over;
             for (const Slot &n : kSlots)
                 o.payerNames << cut(r.value(i, f(n.name)), 40);
+            o.bzfadnr = r.value(i, QStringLiteral("bzfadnr")).toInt();
             m_ue << o;
         }
     }

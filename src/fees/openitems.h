@@ -30,6 +30,7 @@ public:
         QString bzname;
         Money betragbz, bezahltbz, offenbz;
         QStringList payerNames; // of the voucher's main, second and third payer
+        qint64 bzfadnr = 0;     // the main payer's debtor number on the voucher
     };
     struct Overpayment
     {
@@ -40,6 +41,7 @@ public:
         QString bzname;
         Money betragbz, bezahltbz, ueberbz;
         QStringList payerNames;
+        qint64 bzfadnr = 0;
     };
     // A row of a grouping: the group columns' values in their order, then the sums.
     struct Group

@@ -1,13 +1,16 @@
 // The payments received on one voucher: the positions of the chosen payer with share, paid
 // and open amount, a payment spread over them, the waiver, the reset and the receipts.
 
+#include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/session.h"
 #include "fees/bbeleg.h"
 #include "fees/feelookups.h"
 #include "fees/forms/feeforms.h"
 #include "fees/forms/payercombo.h"
 #include "fees/openitems.h"
 #include "fees/payments.h"
+#include "reports/xreport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -501,6 +504,12 @@ public:
         txtBZ = new QLineEdit(this);
         txtBZ->setObjectName(QStringLiteral("txtBZ"));
         criteria->addRow(QStringLiteral("Beitragszahler"), txtBZ);
+        txtFadNr = new QLineEdit(this);
+        txtFadNr->setObjectName(QStringLiteral("txtFadNr"));
+        criteria->addRow(getFADShortBez(), txtFadNr);
+        // The debtor number exists where fees go to an accounting system.
+        const QString exporter = appContext().option(QStringLiteral("beitragsexport")).toString().trimmed();
+        criteria->setRowVisible(txtFadNr, !exporter.isEmpty() && exporter != u"0" && exporter != u"false");
         txtVon = new xdatetextbox(QStringLiteral("txtVon"), this);
         criteria->addRow(QStringLiteral("Rückwirkend von"), txtVon);
         txtBis = new xdatetextbox(QStringLiteral("txtBis"), this);
@@ -523,24 +532,29 @@ public:
         cmdPay->setToolTip(QStringLiteral("Ausgewählte Positionen als bezahlt kennzeichnen"));
         auto *cmdDelete = new QPushButton(QStringLiteral("Entfernen"), this);
         cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+        auto *cmdPrint = new QPushButton(QStringLiteral("Drucken"), this);
+        cmdPrint->setObjectName(QStringLiteral("cmdDsPrint"));
         buttons->addWidget(cmdEdit);
         buttons->addWidget(cmdPay);
         buttons->addWidget(cmdDelete);
+        buttons->addWidget(cmdPrint);
         buttons->addStretch();
         lay->addLayout(buttons);
 
         txtVon->setValue(Value(QDate(appContext().today().year() - 1, 1, 1)));
         connect(tabs, &QTabBar::currentChanged, this, [this](int i) {
             const View &v = kViews[i];
-            for (QLineEdit *e : {txtKind, txtBZ})
+            for (QLineEdit *e : {txtKind, txtBZ, txtFadNr})
                 e->setEnabled(true);
             if (!v.child) {
                 txtKind->clear();
                 txtKind->setEnabled(false);
             }
             if (!v.payer) {
-                txtBZ->clear();
-                txtBZ->setEnabled(false);
+                for (QLineEdit *e : {txtBZ, txtFadNr}) {
+                    e->clear();
+                    e->setEnabled(false);
+                }
             }
             this->search();
         });
@@ -548,6 +562,7 @@ public:
         connect(cmdDelete, &QPushButton::clicked, this,
                 [] { MsgInfo(QStringLiteral("Offene Posten können nicht gelöscht werden!")); });
         connect(cmdEdit, &QPushButton::clicked, this, [this] { act(false); });
+        connect(cmdPrint, &QPushButton::clicked, this, [this] { print(); });
         connect(cmdPay, &QPushButton::clicked, this, [this] { act(true); });
         connect(list, &QTableWidget::itemSelectionChanged, this, [this] { enableButtons(); });
     }
@@ -575,6 +590,8 @@ public:
         auto begins = [](const QString &text, const QString &prefix) {
             return prefix.isEmpty() || text.startsWith(prefix, Qt::CaseInsensitive);
         };
+        const QString fad = txtFadNr->text().trimmed();
+        auto debtor = [&fad](qint64 number) { return fad.isEmpty() || fad == QString::number(number); };
         auto anyBegins = [&](const QStringList &names) {
             return payer.isEmpty() || std::any_of(names.begin(), names.end(),
                                                   [&](const QString &n) { return begins(n, payer); });
@@ -586,7 +603,8 @@ public:
                       QStringLiteral("Betrag"),        QStringLiteral("bezahlt"),
                       QStringLiteral("offen")};
             for (const auto &it : boOP.curOP())
-                if (it.idnr > 0 && begins(it.kindname, kind) && anyBegins(it.payerNames))
+                if (it.idnr > 0 && begins(it.kindname, kind) && anyBegins(it.payerNames) &&
+                    debtor(it.bzfadnr))
                     m_rows.append({{QString::number(it.bjahr), QString::number(it.bmonat), it.kindname,
                                     it.gebart, it.gebtext, it.bzname, amountText(it.betragbz),
                                     amountText(it.bezahltbz), amountText(it.offenbz)},
@@ -598,7 +616,7 @@ public:
                       QStringLiteral("Beitragszahler"), QStringLiteral("Betrag"), QStringLiteral("bezahlt"),
                       QStringLiteral("Überzahlung")};
             for (const auto &o : boOP.curUE())
-                if (o.idnr > 0 && begins(o.kindname, kind) && anyBegins(o.payerNames))
+                if (o.idnr > 0 && begins(o.kindname, kind) && anyBegins(o.payerNames) && debtor(o.bzfadnr))
                     m_rows.append({{QString::number(o.bjahr), QString::number(o.bmonat), o.kindname, o.bzname,
                                     amountText(o.betragbz), amountText(o.bezahltbz), amountText(o.ueberbz)},
                                    o.kindnr,
@@ -662,6 +680,53 @@ private:
         cmdPay->setEnabled(row);
     }
 
+    // The single open items the criteria select, whatever the view, as the report reads them.
+    void print()
+    {
+        if (!userAllowed(QStringLiteral("bp"), u'p')) {
+            MsgInfo(noRightText());
+            return;
+        }
+        Session *s = currentSession();
+        if (m_rows.isEmpty() || !s || !s->isOpen()) {
+            MsgInfo(dataIdMessage(QStringLiteral("bp"), QStringLiteral("_noentryselected")));
+            return;
+        }
+        const QString kind = txtKind->text().trimmed(), payer = txtBZ->text().trimmed(),
+                      fad = txtFadNr->text().trimmed();
+        QueryResult rows;
+        for (const char *c : {"bjahr", "bmonat", "kindname", "gebart", "gebtext", "bzname"})
+            rows.columns << ColumnInfo{QString::fromLatin1(c), u'C', 40, 0};
+        for (const char *c : {"betragbz", "bezahltbz", "offenbz"})
+            rows.columns << ColumnInfo{QString::fromLatin1(c), u'Y', 8, 4};
+        for (const auto &it : boOP.curOP()) {
+            const bool payerFits =
+                payer.isEmpty() ||
+                std::any_of(it.payerNames.begin(), it.payerNames.end(),
+                            [&](const QString &n) { return n.startsWith(payer, Qt::CaseInsensitive); });
+            if (it.idnr <= 0 || !it.kindname.startsWith(kind, Qt::CaseInsensitive) || !payerFits ||
+                (!fad.isEmpty() && fad != QString::number(it.bzfadnr)))
+                continue;
+            rows.rows << QList<Value>{Value(QString::number(it.bjahr)),
+                                      Value(QString::number(it.bmonat)),
+                                      Value(it.kindname),
+                                      Value(it.gebart),
+                                      Value(it.gebtext),
+                                      Value(it.bzname),
+                                      Value(it.betragbz),
+                                      Value(it.bezahltbz),
+                                      Value(it.offenbz)};
+        }
+        const QString name = QStringLiteral("curop");
+        cursor::drop(s->connection(), name);
+        if (rows.rows.isEmpty() || !cursor::createFrom(s->connection(), name, rows)) {
+            MsgInfo(dataIdMessage(QStringLiteral("bp"), QStringLiteral("_noentryselected")));
+            return;
+        }
+        DoReport(QStringLiteral("op;;0192"), QString(), {}, name);
+        cursor::drop(s->connection(), name);
+    }
+
     void act(bool pay)
     {
         const QString v = view();
@@ -696,7 +761,7 @@ private:
     bool m_read = false;
     QList<Row> m_rows;
     QTabBar *tabs;
-    QLineEdit *txtKind, *txtBZ;
+    QLineEdit *txtKind, *txtBZ, *txtFadNr;
     xdatetextbox *txtVon, *txtBis;
     QTableWidget *list;
     QPushButton *cmdEdit, *cmdPay;

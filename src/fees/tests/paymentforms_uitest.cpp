@@ -4,6 +4,9 @@
 
 #include "data/clientschema.h"
 #include "fees/forms/feeforms.h"
+#include "reports/auswert.h"
+#include "reports/hooks.h"
+#include "reports/xreport.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -11,8 +14,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QProcess>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -207,6 +212,61 @@ TEST_F(PaymentForms, PaymentsBookedFromTheOpenItemsLeaveTheOpenItemsAndOverpayme
     clickButton(form, QStringLiteral("Entfernen"));
     EXPECT_TRUE(prompter.satisfied());
     EXPECT_EQ(stored("SELECT count(*) FROM main.bpos"), QStringList{"3"});
+    EXPECT_TRUE(formsRegistry().closeallforms());
+}
+
+TEST_F(PaymentForms, TheOpenItemsOfADebtorNumberAreListedAndPrinted)
+{
+    ctx.setOption(QStringLiteral("beitragsexport"), Value(QStringLiteral("SIMBA")));
+    for (const char *sql : {
+             "INSERT INTO main.kind (kindnr, fname, mnr) VALUES (2, 'ADLER TOM', 5)",
+             "INSERT INTO main.adressen (adrnr, fname, mnr) VALUES (12, 'Adler Ida', 5)",
+             "UPDATE main.bbeleg SET bzfadnr = 10010 WHERE bgnr = 40",
+             "INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bjahr, bmonat, bznr, bzfadnr, bstatus, mnr) "
+             "VALUES (50, 'B', 2, 2025, 12, 12, 20020, 'A', 5)",
+             "INSERT INTO main.bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, bartnr, text, menge, ebetrag, "
+             "betragbz, bezahltbz, mnr) VALUES (51, 50, 'B', 'A', 1, 2, 'Essen', 10000, 450000, 450000, "
+             "150000, 5)",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+    QTemporaryDir folders;
+    for (const char *m : {"a", "r", "u", "t", "s"})
+        ctx.setFolder(QChar::fromLatin1(*m), folders.filePath(QString::fromLatin1(m)));
+    ASSERT_TRUE(installShippedDefinitions());
+    ASSERT_TRUE(installShippedLayouts());
+    AuswertUpdate(false);
+    const QString pdf = folders.filePath(QStringLiteral("op.pdf"));
+    reportsHooks().reportDialog = [&pdf](xreport &r, QChar) {
+        r.lexport = true;
+        r.cexpmode = QStringLiteral("PDF");
+        r.cexportfile = pdf;
+        return true;
+    };
+    formsRegistry().doform(QStringLiteral("dsfOffenePosten"));
+    ASSERT_EQ(formsRegistry().count(), 1);
+    QObject *form = formsRegistry().openForms().first()->object();
+    auto *list = control<QTableWidget>(form, QStringLiteral("lstOP"));
+    auto *fad = control<QLineEdit>(form, QStringLiteral("txtFadNr"));
+    EXPECT_TRUE(fad->isVisibleTo(list->window()));
+    typeInto(form, QStringLiteral("txtFadNr"), QStringLiteral("20020"));
+    clickButton(form, QStringLiteral("Suchen"));
+    EXPECT_EQ(listRows(list), QStringList{"2025|12|ADLER TOM|Essensgeld|Essen|Adler Ida|45,00|15,00|30,00"});
+    clickButton(form, QStringLiteral("Drucken"));
+    reportsHooks().reportDialog = nullptr;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Offene Posten"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ADLER TOM"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("30,00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SONNE LEA"))) << "the debtor number selects the rows printed";
+
+    // A view without payers takes the debtor number away.
+    clickTab(control<QTabBar>(form, QStringLiteral("tabViews")), QStringLiteral("je Kind"));
+    EXPECT_TRUE(fad->text().isEmpty());
+    EXPECT_FALSE(fad->isEnabled());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_TRUE(formsRegistry().closeallforms());
 }
 
