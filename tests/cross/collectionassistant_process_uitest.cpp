@@ -1,0 +1,225 @@
+// The fee-collection assistant against a second program on the same installation: while
+// another process holds the month, the assistant stays on page 1 with the lock message;
+// a process killed while it bills the month leaves no part of its run behind, and the
+// month is billed whole afterwards.
+
+#include "data/bankkit.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/dataservices.h"
+#include "data/lock.h"
+#include "data/systables.h"
+#include "exports/exportsinstall.h"
+#include "fees/forms/collectionassistant.h"
+#include "fees/tests/billingfixture.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "users/usertables.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+const QString kHeld = QStringLiteral(
+    "Die Beiträge dieses Monats werden derzeit von einer anderen Person bearbeitet oder abgerechnet!");
+
+// What both processes need to open the installation and its assistant.
+void prepareContext(SimpleContext &ctx)
+{
+    ctx.setToday(QDate(2025, 3, 20));
+    ctx.setClient(QStringLiteral("K01"), 1);
+    ctx.setOption(QStringLiteral("abrarten"), true);
+    registerClientSchema();
+    registerSystemTables();
+    registerUserTables();
+    installExports();
+}
+
+// Waits for a file another process writes; false after a minute.
+bool awaitFile(const QString &path, QProcess *writer = nullptr)
+{
+    const QDeadlineTimer deadline(60000);
+    while (!QFile::exists(path)) {
+        if (deadline.hasExpired() || (writer && writer->state() == QProcess::NotRunning))
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class CollectionProcesses : public ClientFixture
+{
+protected:
+    CollectionProcesses()
+        : ClientFixture(
+              ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        prepareContext(ctx);
+        ASSERT_TRUE(createUserTables(db()));
+        for (const char *t : {"sysblz", "sysman", "sysmba"}) {
+            if (!tablePresent(QString::fromLatin1(t))) {
+                ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
+                                                   QStringLiteral("sys")))
+                    << t;
+            }
+        }
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES ('37040044', "
+                           "'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', 'COBADEFFXXX', '13')")));
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.sysman (mannr, id, name, einrichtng, sepaglid, smandfrmt) VALUES (1, 'K01', "
+            "'Kita Sonnenschein', 'Kita Sonnenschein', 'DE98ZZZ09999999999', 'DIDI-[KINDID5]-[MANDATNR]')")));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, lfdnr, name, blz, bic, iban) "
+                                     "VALUES (1, 1, 1, 'Commerzbank', '37040044', 'COBADEFFXXX', "
+                                     "'DE89370400440532013000')")));
+        ASSERT_TRUE(bindBankKit());
+        ASSERT_TRUE(fixture.seed(40)) << fixture.error.toStdString();
+        setBoUser(7);
+        billedBefore = stored("SELECT count(*) FROM bpos WHERE abrlaufnr > 0");
+    }
+    void TearDown() override
+    {
+        delete form;
+        unbindBankKit();
+        ClientFixture::TearDown();
+    }
+    // This program again, as user 8 on the installation, running the assistant as mode says.
+    QProcess *startChild(const char *mode, const char *crashAt = nullptr)
+    {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_CHILD_ROOT"), dir.path());
+        env.insert(QStringLiteral("KITA_CHILD_MODE"), QString::fromLatin1(mode));
+        env.remove(QStringLiteral("KITA_CRASH_AT"));
+        if (crashAt)
+            env.insert(QStringLiteral("KITA_CRASH_AT"), QString::fromLatin1(crashAt));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=CollectionAssistantChild.DISABLED_Run")});
+        return p;
+    }
+    int finish(QProcess *p)
+    {
+        const bool ended = p->waitForFinished(120000);
+        const int rc = !ended ? -1 : p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -2;
+        if (rc != 0 && rc != 86)
+            ADD_FAILURE() << p->readAll().toStdString();
+        delete p;
+        return rc;
+    }
+    void open()
+    {
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        form->show();
+        form->cboAbrArt->setValue(Value(QStringLiteral("D")));
+    }
+    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+    QStringList stored(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+
+    BillingFixture fixture;
+    assbeitragserhebung *form = nullptr;
+    QStringList billedBefore;
+};
+
+TEST_F(CollectionProcesses, ASecondProcessIsRefusedWhileTheFirstHoldsTheMonth)
+{
+    QProcess *child = startChild("hold");
+    ASSERT_TRUE(awaitFile(dir.path() + QStringLiteral("/held"), child)) << child->readAll().toStdString();
+    open();
+    prompter.expectChoice(kHeld, QStringLiteral("ok"));
+    next();
+    EXPECT_EQ(form->page(), 1);
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(stored("SELECT lkey, usernr FROM block WHERE lstat = 1"), QStringList{"BA202503|8"});
+
+    // Once the other program has closed its assistant, the month is free.
+    QFile done(dir.path() + QStringLiteral("/done"));
+    ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+    done.close();
+    EXPECT_EQ(finish(child), 0);
+    next();
+    EXPECT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(stored("SELECT lkey, usernr FROM block WHERE lstat = 1"), QStringList{"BA202503|7"});
+}
+
+TEST_F(CollectionProcesses, AProcessKilledWhileBillingLeavesNoPartOfItsRun)
+{
+    for (const char *at : {"feerun-begun", "feerun-half", "feerun-written"}) {
+        EXPECT_EQ(finish(startChild("bill", at)), 86) << at;
+        EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"0"}) << at;
+        EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{"0"}) << at;
+        EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr > 0"), billedBefore) << at;
+        // The killed program's lock, freed by hand as an administrator would.
+        applicationLock().free(QStringLiteral("BA202503"), 8);
+    }
+    open();
+    for (int page = 1; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(form->lblErgebnis->text(),
+              QStringLiteral("9 Lastschriften und eine Gutschrift wurden angelegt!"));
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"1"});
+}
+
+// The other program: opens the installation as user 8 and takes the month through the
+// assistant; "hold" keeps it until the parent says done, "bill" bills it (and is killed
+// at the crash point).
+TEST(CollectionAssistantChild, DISABLED_Run)
+{
+    const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
+    const QString mode = qEnvironmentVariable("KITA_CHILD_MODE");
+    ASSERT_FALSE(root.isEmpty());
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx(&ctx);
+    ScriptedPrompter prompter;
+    prompter.allowMessages();
+    ScopedPrompter scopedPrompter(&prompter);
+    prepareContext(ctx);
+    Session session;
+    ASSERT_TRUE(session.open(root + QStringLiteral("/client"), root + QStringLiteral("/system")))
+        << session.lastError().toStdString();
+    ScopedSession scoped(&session);
+    ASSERT_TRUE(bindBankKit());
+    setBoUser(8);
+    {
+        assbeitragserhebung form;
+        ASSERT_TRUE(form.Init());
+        form.show();
+        form.cboAbrArt->setValue(Value(QStringLiteral("D")));
+        QTest::mouseClick(form.cmdWeiter, Qt::LeftButton);
+        ASSERT_EQ(form.page(), 2) << prompter.messages().join(u';').toStdString();
+        if (mode == u"hold") {
+            QFile held(root + QStringLiteral("/held"));
+            ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+            held.close();
+            EXPECT_TRUE(awaitFile(root + QStringLiteral("/done")));
+        } else {
+            for (int page = 2; page < 5; ++page)
+                QTest::mouseClick(form.cmdWeiter, Qt::LeftButton);
+            ADD_FAILURE() << "the billing was not cut off, page " << form.page();
+        }
+        form.close();
+    }
+    unbindBankKit();
+}
+
+} // namespace
+} // namespace kita::test
