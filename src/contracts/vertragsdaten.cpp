@@ -389,6 +389,12 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
     put("ve", Value(getcbstr(austritt.isValid())));
     put("vu", Value(getcbstr(!austritt.isValid())));
 
+    if (DataObject *ma = globals().object(QStringLiteral("ma"))) {
+        const QString place = ma->value(QStringLiteral("ort")).toString().trimmed();
+        const QDate signed_ = date(r, 0, "aufnvdat");
+        ma->setProperty(QStringLiteral("ortdatum"),
+                        Value(cwk(Value(place), Value(detail::germanDate(signed_)))));
+    }
     const qint64 gemnr = r.value(0, QStringLiteral("gemnr")).toInt();
     QueryResult gem;
     if (gemnr != 0 &&

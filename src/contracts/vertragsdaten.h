@@ -42,6 +42,20 @@ public:
     void resetimpfdaten();
     void resetdaten();
 
+    // The run-open sequence: job details, text blocks, empty child, measles and guardian
+    // objects, the client objects.
+    bool initvertragsdaten();
+    // vd with the details every document of the job shares, and the payer options.
+    void getallgemeinevertragsangaben();
+    void gettextbausteine();
+    // ma and mb of the client, with cost centre and the place-and-date lines.
+    void getmandaten();
+    // The logo file to print: the templates, user and group folders, the program's own
+    // logos for the region version, else the placeholder.
+    QString getlogofile(const QString &cFileName) const;
+    // The notice period that completes the contract's sentence.
+    static QString kuendigungsfrist();
+
     void getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode = QString());
     bool setalternativeschuldneradresse(qint64 nAdrNr, bool lReset);
 
