@@ -1,8 +1,8 @@
 #include "contracts/forms/textdialogs.h"
 #include "contracts/textbausteine.h"
+#include "reports/hooks.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
-#include "ui/forms/memoedit.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -53,8 +53,14 @@ QGroupBox *section(QWidget *parent, const QString &title, QWidget *box)
 
 QString editRTF(const QString &caption, const QString &rtf)
 {
+    Q_UNUSED(caption);
+    // The report engine's editor; without one the text comes back as it was, so that
+    // nothing is stored.
+    const auto &editor = reportsHooks().rtfEditor;
+    if (!editor)
+        return rtf;
     QString text = rtf;
-    return sysfrmmemoedit::edit(caption, text) ? text : QString();
+    return editor(text) ? text : QString();
 }
 
 frmbvoptdolvenau::frmbvoptdolvenau() : frmbvopttexte(definition(QStringLiteral("frmbvoptdolvenau")))

@@ -118,7 +118,7 @@ public:
 // The form opened by "Vertrag anpassen" for the user's region version.
 QString vertragAnpassenForm(const QString &region);
 
-// Edits an RTF document; "" when the user cancels.
+// Edits an RTF document in the report engine's editor; "" when the user cancels.
 QString editRTF(const QString &caption, const QString &rtf);
 
 void registerContractForms(FormFactory &factory);

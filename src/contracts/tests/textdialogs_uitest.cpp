@@ -5,6 +5,7 @@
 #include "contracts/forms/textdialogs.h"
 #include "contracts/textbausteine.h"
 #include "data/services_tables.h"
+#include "reports/hooks.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -151,14 +152,14 @@ TEST_F(TextDialogs, ContractTextIsEditedAndRestoredFromTheStandardDialog)
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Betreuungsvertrag anpassen"));
         EXPECT_FALSE(button(dlg, QStringLiteral("cmdRTFEditor"))->isVisible());
         // The editor starts from the empty document; the edited one is stored.
-        whenModal([](QWidget *editor) {
-            auto *memo = control<QPlainTextEdit>(editor, QStringLiteral("edtMemo"));
-            EXPECT_EQ(memo->toPlainText(), QString::fromLatin1(kEmptyRTF));
-            memo->selectAll();
-            typeKeys(memo, QStringLiteral("{\\rtf1\\ansi Eigener Vertrag}"));
-            clickButton(editor, QStringLiteral("cmdOK"));
-        });
+        QString started;
+        reportsHooks().rtfEditor = [&started](QString &text) {
+            started = text;
+            text = QStringLiteral("{\\rtf1\\ansi Eigener Vertrag}");
+            return true;
+        };
         clickButton(dlg, QStringLiteral("cmdVertragstext"));
+        EXPECT_EQ(started, QString::fromLatin1(kEmptyRTF));
         EXPECT_EQ(stored(QStringLiteral("VERTRAGSTEXT")),
                   QStringList{QStringLiteral("{\\rtf1\\ansi Eigener Vertrag}")});
         // Right-click: the client's text becomes the installation's file, after "no" nothing.
