@@ -298,6 +298,8 @@ private:
         Step functions;
         functions.ran = [] { return true; };
         walker.m_listSteps.insert(QStringLiteral("dsfmabfun/cmdSearch"), functions);
+        // The appointment list searches this Didi year without asking.
+        walker.m_listSteps.insert(QStringLiteral("dsftermine/cmdSearch"), functions);
         // The merge of duplicates first says how it works.
         Step duplicates;
         duplicates.script = [](ScriptedPrompter &sp) {
@@ -309,6 +311,7 @@ private:
         actions.script = [](ScriptedPrompter &sp) { sp.expectMenu(QString(), QString()); };
         walker.m_listSteps.insert(QStringLiteral("cmdAktionen"), actions);
         walker.m_listSteps.insert(QStringLiteral("cmdAktionenMenu"), actions);
+        walker.m_listSteps.insert(QStringLiteral("cmdUebersichtOpt"), actions);
         Step create;
         create.creates = true;
         walker.m_listSteps.insert(QStringLiteral("cmdNew"), create);
