@@ -291,6 +291,13 @@ void frmkind::build()
         Embuchungsstatus->setObjectName(QStringLiteral("Embuchungsstatus"));
         l->addWidget(Embuchungskalender, 1);
         l->addWidget(Embuchungsstatus, 1);
+        // The booking months on a time line, where a module above makes one.
+        if (childrenHooks().recordPages.contains(QStringLiteral("smtlbuchungen"))) {
+            KindRecordPage line = recordPage(QStringLiteral("smtlbuchungen"));
+            m_zeitleiste = line.widget;
+            m_zeitleisteshow = line.show;
+            l->addWidget(line.widget);
+        }
         Embuchungskalender->onchanged = [this] { editaction(); };
         m_pages[4] = p;
     }
@@ -666,6 +673,8 @@ void frmkind::onyearchange(int year)
         Embuchungskalender->initbuchungsjahr(year, m_yearmode, nkindnr, kindname());
     } else if (cactivemodul == u'B') {
         Embuchungsstatus->initbuchungsjahr(year, m_yearmode, nkindnr);
+        if (m_zeitleisteshow)
+            m_zeitleisteshow(year, m_yearmode, nkindnr);
     } else if (cactivemodul == u'G' && lmff) {
         // The fee overview keeps the year of its own navigation.
         Emmffstatus->initbuchungsjahr(year, m_yearmode, nkindnr, kindname());

@@ -171,6 +171,8 @@ private:
     QList<QWidget *> m_pages;
     // Shows the fee overview page made by the fee module (year, mode, child); empty without it.
     std::function<void(int year, const QString &mode, qint64 kindnr)> m_beitragsstatus;
+    QWidget *m_zeitleiste = nullptr;
+    std::function<void(int year, const QString &mode, qint64 kindnr)> m_zeitleisteshow;
     // The fee agreement page made by the fee module; without it the page says so.
     KindRecordPage m_beitrag;
     void preparebeitrag(bool followShown);

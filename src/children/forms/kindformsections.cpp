@@ -170,8 +170,12 @@ void frmkind::opensection(QChar letter, qint64 n)
         showpage(5);
         Embuchungsstatus->setVisible(letter == u'B');
         Embuchungskalender->setVisible(letter == u'C');
+        if (m_zeitleiste)
+            m_zeitleiste->setVisible(letter == u'B');
         if (letter == u'B') {
             Embuchungsstatus->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr);
+            if (m_zeitleisteshow)
+                m_zeitleisteshow(cysDivaJahr->getyear(), m_yearmode, nkindnr);
             headline(QString(), QStringLiteral("Betreuungsstatus"));
         } else {
             Embuchungskalender->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr, kindname());

@@ -4,6 +4,7 @@
 #include "data/changelog.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "funding/forms/buchungszeitleiste.h"
 #include "funding/forms/mffforms.h"
 #include "funding/kibigwebexport.h"
 #include "io/logfile.h"
@@ -571,6 +572,7 @@ void registerFundingForms(FormFactory &factory)
 {
     registerForm<asskibigwebexport>(factory, QStringLiteral("asskibigwebexport"));
     registerMffForms(factory);
+    registerBuchungszeitleiste();
 }
 
 } // namespace kita
