@@ -149,6 +149,14 @@ void embuchung::build(xeditmodulframe *frame)
         kats << qMakePair(Value(qint64(k)), emWT->bowt.getbelzeitstr(k, QStringLiteral("L"), 12));
     cboBuZeitKat_zk =
         &b.combo(QStringLiteral("cboBuZeitKat_zk"), QStringLiteral("Kategorie"), QString(), kats);
+    // A category set by hand comes with the weekly care hours and days it stands for.
+    txtBetrStd = b.control<xspinner>(QStringLiteral("txtBetrStd"), QStringLiteral("betrstd"));
+    txtBetrStd->setToolTip(QStringLiteral("Anzahl der Betreuungsstunden pro Woche"));
+    txtBetrTage = b.control<xspinner>(QStringLiteral("txtBetrTage"), QStringLiteral("betrtage"));
+    txtBetrTage->setToolTip(QStringLiteral("Betreuungstage pro Woche"));
+    ctBetrStd = &b.row(
+        QString(), {QStringLiteral("Betr.-Stunden"), txtBetrStd, QStringLiteral("Betr.-Tage"), txtBetrTage},
+        QStringLiteral("ctBetrStd"));
     b.stretch();
     // The weighting and funding column stands beside the booking as one block, so
     // that its rows do not stretch the rows at the left.
@@ -310,6 +318,10 @@ void embuchung::setzeitkatmodus(bool manual)
     ds().set(QStringLiteral("zkmanu"), Value(manual));
     ogrZKManu->setValue(Value(qint64(manual ? 2 : 1)));
     cboBuZeitKat_zk->setEnabled(manual);
+    // Narrower than the columns allow: whole hours of a week, days of a week.
+    txtBetrStd->setRange(0, 60);
+    txtBetrTage->setRange(0, 6);
+    ctBetrStd->setVisible(manual);
     emWT->setenabled(!manual);
     if (manual) {
         const int k = int(ds().value(QStringLiteral("buzeitkat")).toInt());

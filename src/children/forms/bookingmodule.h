@@ -47,8 +47,8 @@ public:
     xoptiongroup *ogrZKManu = nullptr;
     QLabel *lblGesTime = nullptr, *lblAverageTime = nullptr, *lblFoerderText = nullptr,
            *lblFoerderStatus = nullptr, *lblKeinEBZuschuss = nullptr, *lblBuTageJahr = nullptr;
-    QWidget *ctBuTage = nullptr, *ctPAnteil = nullptr;
-    xspinner *txtBuTage = nullptr;
+    QWidget *ctBuTage = nullptr, *ctPAnteil = nullptr, *ctBetrStd = nullptr;
+    xspinner *txtBuTage = nullptr, *txtBetrStd = nullptr, *txtBetrTage = nullptr;
     xbutton *cmdSonderfall = nullptr;
     xcombobox *cboGemeinde_ge = nullptr;
     xbutton *cmdEditGemeinde = nullptr;

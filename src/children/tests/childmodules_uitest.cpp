@@ -24,9 +24,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -165,6 +168,43 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
     // A client without areas: no area box, the bookings belong to the client.
     EXPECT_TRUE(in("pgBuchung", "cboBereich")->isHidden());
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT mbnr FROM main.belegung")), QStringList{"1"});
+}
+
+// A category set by hand shows the weekly care hours and days, which are stored with it.
+TEST_F(ChildModules, AManualCategoryTakesTheWeeklyHoursAndDays)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, aufndat, status, "
+        "gemnr, ebe2020, altid) VALUES (1, 1, 'Berg', 'Tom', 'BERG TOM', '2021-04-02', "
+        "'2025-09-01', '+', 1, '', '')")));
+    open(Value(qint64(1)));
+    showPage(4);
+    QWidget *row = in("pgBuchung", "ctBetrStd");
+    EXPECT_FALSE(row->isVisible());
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.09.2025"));
+    typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+    clickButton(form, QStringLiteral("cmdFillTimes"));
+    auto *options = control<QGroupBox>(form, QStringLiteral("ogrZKManu"));
+    QList<QRadioButton *> choices = options->findChildren<QRadioButton *>();
+    ASSERT_EQ(choices.size(), 2);
+    QTest::mouseClick(choices.at(1), Qt::LeftButton);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(in("pgBuchung", "txtBetrStd")->toolTip(),
+              QStringLiteral("Anzahl der Betreuungsstunden pro Woche"));
+    // More than a week holds is not taken.
+    auto *hours = qobject_cast<QSpinBox *>(in("pgBuchung", "txtBetrStd"));
+    auto *days = qobject_cast<QSpinBox *>(in("pgBuchung", "txtBetrTage"));
+    EXPECT_EQ(hours->maximum(), 60);
+    EXPECT_EQ(days->maximum(), 6);
+    typeInto(hours, QStringLiteral("22"));
+    typeInto(days, QStringLiteral("4"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT zkmanu, CAST(betrstd AS INTEGER) / 10000, betrtage FROM main.belegung")),
+        QStringList{"1|22|4"});
+    QTest::mouseClick(choices.at(0), Qt::LeftButton);
+    EXPECT_FALSE(row->isVisible());
 }
 
 TEST_F(ChildModules, ABookingKeepsTheAreaChosenInItsAreaBox)
