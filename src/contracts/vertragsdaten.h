@@ -8,6 +8,7 @@
 namespace kita {
 
 class bovertragsdruck;
+class xllreport;
 struct QueryResult;
 
 // The contract's child data: the child, its legal guardians and its measles protection
@@ -55,6 +56,20 @@ public:
     QString getlogofile(const QString &cFileName) const;
     // The notice period that completes the contract's sentence.
     static QString kuendigungsfrist();
+
+    // The report variables of the layouts: page layout, labels and switches, guardians,
+    // payer, child and measles; for a standard letter format also the letter address.
+    void definereportvars(xllreport &ll);
+    void definereportformat(xllreport &ll);
+    void definereportformatvars(xllreport &ll);
+    void definelogovars(xllreport &ll, const QString &cLogo, const QString &cIniKey, const QString &cDefault);
+    void defineelementvars(xllreport &ll, const QString &cSection, const QString &cElement,
+                           const QString &cDefault);
+    void definereportvarserzber(xllreport &ll);
+    void definereportvarskind(xllreport &ll);
+    void definereportvarsadress(xllreport &ll);
+    // The mail-merge fields of the Word mode, "name|rule" joined by ";".
+    static QString definesbvars();
 
     void getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode = QString());
     bool setalternativeschuldneradresse(qint64 nAdrNr, bool lReset);
