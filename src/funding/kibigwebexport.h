@@ -12,6 +12,7 @@ namespace kita {
 
 class boextabrechnungsdaten;
 class boextkindbelegung;
+class boManProvider;
 class xlogfile;
 
 // The monthly data of the active facility for the state portal: the children's month
@@ -51,6 +52,14 @@ public:
     bool getkibigabrechnungsdaten();
     bool getabrechnungsdaten();
     bool writexmldata();
+    // The run over the clients of the provider, each made active in turn: one facility
+    // section per client split over files below the size limit, or with lunion one
+    // section for all. The starting client is active again afterwards. False when a
+    // client's data could not be determined or written; those clients are named in
+    // afailedmandanten and in the run's log.
+    bool writebatchdata(boManProvider &mp, bool lunion = false);
+    QStringList afailedmandanten;
+    qint64 nmaxfilesize = 5000000;
 
     // Parts of the determination.
     bool getbuchungsdaten();

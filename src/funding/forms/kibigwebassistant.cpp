@@ -12,6 +12,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
+#include "users/manprovider.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
@@ -478,11 +479,19 @@ void asskibigwebexport::enterprotokoll()
 
 void asskibigwebexport::enterausgabeoptionen()
 {
-    // The client group's other facilities are only written together once the group's
-    // clients can be walked; until then the output is that of the active client.
     chkMandantengruppe->hide();
     chkMandantengruppe->setChecked(false);
     lbatchunion = false;
+    oMP = std::make_unique<boManProvider>();
+    oMP->setactivemandantenofgroup(boEndAbr->nabrechnungsjahr);
+    if (oMP->getmancount() <= 1)
+        return;
+    // Facilities sharing one number are one facility for the portal.
+    lbatchunion = oMP->lsameeinrnummern;
+    chkMandantengruppe->setText(
+        lbatchunion ? QStringLiteral("Ausgabe für alle Einrichtungen der Mandantengruppe zusammenfassen")
+                    : QStringLiteral("Ausgabe für alle Einrichtungen der Mandantengruppe"));
+    chkMandantengruppe->show();
 }
 
 bool asskibigwebexport::validateausgabeoptionen()
@@ -504,7 +513,17 @@ void asskibigwebexport::export_()
                   flag(chkKeinePersonalNamen->isChecked()));
     userIni().set(kSection, QStringLiteral("SchliesszeitenAusgeben"), flag(chkSchliesszeiten->isChecked()));
     lblAusgabe->setText(QStringLiteral("- Daten werden in XML-Datei ausgegeben."));
-    if (!boEndAbr->writexmldata()) {
+    if (chkMandantengruppe->isVisible() && chkMandantengruppe->isChecked() && oMP) {
+        const int before = int(boEndAbr->cexportfile.split(u'\r', Qt::SkipEmptyParts).size());
+        if (!boEndAbr->writebatchdata(*oMP, lbatchunion)) {
+            MsgInfo(QStringLiteral("Für folgende Einrichtungen wurden keine Daten exportiert:\n\n") +
+                    boEndAbr->afailedmandanten.join(u'\n'));
+            if (int(boEndAbr->cexportfile.split(u'\r', Qt::SkipEmptyParts).size()) == before) {
+                showstep(3);
+                return;
+            }
+        }
+    } else if (!boEndAbr->writexmldata()) {
         showstep(3);
         return;
     }

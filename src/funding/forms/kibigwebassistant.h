@@ -12,6 +12,7 @@ class QToolButton;
 namespace kita {
 
 class boextkibigexport;
+class boManProvider;
 class FormFactory;
 class xbutton;
 class xcheckbox;
@@ -35,6 +36,8 @@ public:
     void back();
 
     std::unique_ptr<boextkibigexport> boEndAbr;
+    // The clients of the group that the run over all facilities visits.
+    std::unique_ptr<boManProvider> oMP;
     bool lbatchunion = false;
     bool lindividuell = false;
 
