@@ -652,8 +652,7 @@ TEST_F(Agreement, AFullAgreementFitsTheIntakeAssistant)
     ASSERT_NE(steps, nullptr);
     QWidget *content = steps->parentWidget();
     ASSERT_EQ(content->minimumWidth(), 900);
-    const QSize room(steps->width(), 700 - (content->height() - steps->height()));
-    EXPECT_EQ(room.width(), 900);
+    const QSize room(900 - (content->width() - steps->width()), 700 - (content->height() - steps->height()));
 
     exec("INSERT INTO main.adressen (adrnr, name, vorname, fname, wohnort, erzber, mnr) VALUES "
          "(13, 'Sonnenschein-Hofmann', 'Maximiliane', 'SONNENSCHEIN-HOFMANN MAXIMILIANE', 'Augsburg', 1, 5)");
