@@ -11,8 +11,10 @@
 #include "reports/xreport.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "util/globals.h"
@@ -20,13 +22,34 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace kita::test {
 namespace {
+
+// The run pick hands back the run the test chose.
+class RunPick : public xform
+{
+public:
+    explicit RunPick(const QString &run)
+    {
+        presetDialog(*this, QStringLiteral("dpfBLauf"), QStringLiteral("Abrechnungslauf auswählen"),
+                     Value(QString()));
+        auto *lay = new QVBoxLayout(this);
+        auto *ok = new QPushButton(QStringLiteral("Übernehmen"), this);
+        lay->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this, run] {
+            ureturnvalue = Value(run);
+            closeForm();
+        });
+    }
+};
 
 class FeeJournal : public ClientFixture
 {
@@ -236,6 +259,42 @@ TEST_F(FeeJournal, TheJournalAndTheOpenPositionsPrintTheirRows)
     EXPECT_FALSE(open.contains(QStringLiteral("Essen Nov")));
     reportsHooks().reportDialog = nullptr;
     uiHooks().listResultReportRunner = nullptr;
+}
+
+TEST_F(FeeJournal, APickedRunFiltersTheJournalAndARowLeadsToItsVoucher)
+{
+    QList<QList<Value>> opened;
+    for (const char *name : {"frmkind", "frmEditZahlungseingang"})
+        factory.add(QString::fromLatin1(name), [&opened, name](const QList<Value> &params) -> ManagedForm * {
+            opened << (QList<Value>{Value(QString::fromLatin1(name))} + params);
+            return nullptr;
+        });
+    registerForm(factory, QStringLiteral("dpfBLauf"),
+                 [](const QList<Value> &) -> xform * { return new RunPick(QStringLiteral("7")); });
+    xselectform *f = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(f, nullptr);
+    auto *dots = control<QPushButton>(f, QStringLiteral("cmdLauf"));
+    ASSERT_TRUE(dots);
+    whenModalTitled(QStringLiteral("Abrechnungslauf auswählen"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("Übernehmen")); });
+    clickButton(f, QStringLiteral("cmdLauf"));
+    EXPECT_EQ(control<QLineEdit>(f, QStringLiteral("txtLaufNr"))->text(), QStringLiteral("7"));
+    const QWidget *period = control<QWidget>(f, QStringLiteral("txtBZeitraum"));
+    EXPECT_EQ(period->findChild<xdatetextbox *>(QStringLiteral("txtDatumVon"))->value().toDate(),
+              QDate(2025, 11, 5));
+    EXPECT_EQ(rows(f), (QStringList{"SONNE LEA|Beitrag Nov|A", "SONNE LEA|Essen Nov|A"}));
+
+    f->slm->lstList->setFocus();
+    f->slm->lstList->selectRow(1);
+    clickButton(f, QStringLiteral("cmdDsEdit"));
+    QTest::mouseClick(control<QWidget>(f, QStringLiteral("cmdDsEdit")), Qt::RightButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(0), (QList<Value>{Value(QStringLiteral("frmkind")), Value(qint64(1)),
+                                          Value(QStringLiteral("g40"))}));
+    EXPECT_EQ(opened.at(1),
+              (QList<Value>{Value(QStringLiteral("frmEditZahlungseingang")), Value(qint64(40))}));
+    prompter.expectMessage(QStringLiteral("Beitragspositionen können nicht gelöscht werden!"));
+    clickButton(f, QStringLiteral("cmdDsDelete"));
 }
 
 TEST_F(FeeJournal, WithoutTheEditRightNothingIsChanged)
