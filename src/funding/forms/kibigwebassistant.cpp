@@ -513,7 +513,7 @@ void asskibigwebexport::export_()
                   flag(chkKeinePersonalNamen->isChecked()));
     userIni().set(kSection, QStringLiteral("SchliesszeitenAusgeben"), flag(chkSchliesszeiten->isChecked()));
     lblAusgabe->setText(QStringLiteral("- Daten werden in XML-Datei ausgegeben."));
-    if (chkMandantengruppe->isVisible() && chkMandantengruppe->isChecked() && oMP) {
+    if (!chkMandantengruppe->isHidden() && chkMandantengruppe->isChecked() && oMP) {
         const int before = int(boEndAbr->cexportfile.split(u'\r', Qt::SkipEmptyParts).size());
         if (!boEndAbr->writebatchdata(*oMP, lbatchunion)) {
             MsgInfo(QStringLiteral("Für folgende Einrichtungen wurden keine Daten exportiert:\n\n") +

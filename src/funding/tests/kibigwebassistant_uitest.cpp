@@ -1,12 +1,15 @@
 // The portal export assistant worked as a user does: opened by its name as the extras
 // menu opens it, the year and key of step 1 checked, the log of step 2, the folder the
 // user types in step 3, and the file in that folder on step 5.
+#include "data/boenv.h"
+#include "data/catalogue.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "kibigwebclient.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,6 +151,57 @@ TEST_F(KibigWebAssistant, AnIndividualPeriodRefusesAnEndBeforeTheBeginAndClosing
     prompter.expectQuestion(QStringLiteral("Wollen Sie den Assistenten wirklich verlassen?"), false);
     f->close();
     EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(KibigWebAssistant, TheFacilitiesOfTheGroupAreWrittenWhenTheUserTicksThem)
+{
+    for (const char *t : {"sysmgr", "sysmgm"}) {
+        if (!db().tableExists(QLatin1String(t), QString::fromLatin1(Session::kSystemSchema))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QLatin1String(t)),
+                                               QString::fromLatin1(Session::kSystemSchema)));
+        }
+    }
+    for (const char *statement :
+         {"INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Nord')",
+          "UPDATE sys.sysman SET einrichtng = 'Amsel', name = 'Kita Amsel' WHERE mannr = 1",
+          "INSERT INTO sys.sysman (mannr, id, einrichtng, name, trname, einrnummer) VALUES (2, 'K02', "
+          "'Biber', "
+          "'Kita Biber', 'Gemeinde', '0918 7777')",
+          "INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (11, 1, 1), (21, 2, 1)"})
+        ASSERT_TRUE(db().exec(QString::fromUtf8(statement))) << db().lastError().toStdString();
+    setBoClientGroupNumber(1);
+    QList<qint64> visits;
+    uiHooks().clientActivator = [&](qint64 n) {
+        visits << n;
+        ctx.setClient(QStringLiteral("K%1").arg(n, 2, 10, QChar(u'0')), n);
+    };
+    asskibigwebexport *f = open();
+    ASSERT_NE(f, nullptr);
+    typeInto(f->txtUserKey, kKibigKey);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 2);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 3);
+    ASSERT_TRUE(f->chkMandantengruppe->isVisible());
+    EXPECT_EQ(f->chkMandantengruppe->text(),
+              QStringLiteral("Ausgabe für alle Einrichtungen der Mandantengruppe"));
+    typeInto(f->txtExportPfad->txtPathName, outDir());
+    f->chkMandantengruppe->click();
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 5);
+    // Both sections in file 1, named after the facility that opens it.
+    const QString name = QStringLiteral("kibig_daten_09185678_200720251030_1.xml");
+    EXPECT_EQ(f->lblDateien->text(), name);
+    QFile file(outDir() + u'/' + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray x = file.readAll();
+    EXPECT_EQ(x.count("<Einrichtung "), 2);
+    EXPECT_TRUE(x.contains("<Einrichtung AZ=\"09187777\">"));
+    EXPECT_EQ(appContext().clientNumber(), 1);
+    EXPECT_EQ(visits, (QList<qint64>{2, 1}));
+    setBoClientGroupNumber(0);
+    uiHooks().clientActivator = nullptr;
+    clickButton(f, QStringLiteral("cmdWeiter"));
 }
 
 } // namespace
