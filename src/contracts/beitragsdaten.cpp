@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "fees/bbeleg.h"
 #include "fees/feelookups.h"
+#include "kitayear/kindbelegung.h"
 #include "sepa/smandat.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"

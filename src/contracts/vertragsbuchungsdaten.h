@@ -10,6 +10,8 @@
 namespace kita {
 
 class boBBeleg;
+class boextkindbelegung;
+class xllreport;
 class bovertragsdaten;
 class bovertragsdruck;
 class xsepamandat;
@@ -67,6 +69,26 @@ public:
         int aprozent = 0;
     };
 
+    // The chosen booking and what it gives.
+    int nbelegungidnr = 0;
+    bool lisferienbuchung = false;
+    int nbuzeitkat = 0;
+    int nferienzeitkat = 0;
+    bool lsimplebuchungsdaten = false;
+    QString cfbmode;
+
+    // Loads the care year of the reference date and chooses the standard booking valid
+    // on it, else the short-term one; a given key only moves the reference date.
+    bool setbuchung(qint64 key, const QDate &date = QDate());
+    // bb from the chosen booking; false without one.
+    bool getbuchung(const QDate &gebdatum);
+    void initbuchungsdaten();
+    void getbuchungstextbausteine();
+    void definereportvarsbuchung(xllreport &ll);
+    // The merge fields of booking and fee, "name|rule" joined by ";".
+    static QString definesbvars();
+    boextkindbelegung &boKB();
+
     // The care-time table of a booking, also kept in bb.tab.
     QString getbelegungstabelle(const Buchung &b);
     // The booking block bb.buchung: the booking's period, its category (for a standard
@@ -103,6 +125,7 @@ private:
     void readAgreementChoice(qint64 key);
 
     std::unique_ptr<boBBeleg> m_bg;
+    std::unique_ptr<boextkindbelegung> m_kb;
     std::unique_ptr<xsepamandat> m_sm;
     int m_beitragsmonate = 12;
 };
