@@ -231,10 +231,17 @@ assbeitragserhebung::assbeitragserhebung()
         g->addWidget(lblLS, 1, 0, 1, 3);
         g->addWidget(lblGS, 2, 0, 1, 3);
     }
-    // Page 4: the direct-debit parameters.
+    // Page 4: the direct-debit parameters, a panel that page 8 borrows when an export
+    // also creates direct debits.
     {
-        QWidget *w = newPage(pages);
+        QWidget *page = newPage(pages);
+        m_page4 = new QVBoxLayout(page);
+        m_zvpanel = new QWidget(page);
+        m_page4->addWidget(m_zvpanel);
+        m_page4->addStretch(1);
+        QWidget *w = m_zvpanel;
         auto *v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
         auto *f = new QFormLayout;
         v->addLayout(f);
         cboHausbank = new xcombobox(QStringLiteral("cboHausbank"), w);
@@ -250,7 +257,6 @@ assbeitragserhebung::assbeitragserhebung()
                 "Positionen mit Zahlungsart 'Lastschrift' nach der Abrechnung auf Status 'bezahlt' setzen."),
             w);
         v->addWidget(chkBezahlt);
-        v->addStretch(1);
     }
     // Page 5: the result and how to go on.
     {
@@ -304,6 +310,7 @@ assbeitragserhebung::assbeitragserhebung()
         txtDateinummer = new xtextbox(QStringLiteral("txtDateinummer"), w);
         txtDateinummer->setMaxLength(4);
         f->addRow(new QLabel(QStringLiteral("Nächste fortlaufende Dateinummer"), w), txtDateinummer);
+        m_page8 = v;
         v->addStretch(1);
     }
     // Page 9: the export protocol.
@@ -663,6 +670,8 @@ void assbeitragserhebung::showpage(int n)
                                              : QStringLiteral("für die Abrechnung")));
         break;
     case 4:
+        m_page4->insertWidget(0, m_zvpanel);
+        m_zvpanel->show();
         txtLSFaellig->setValue(Value(boCalcBeitr->daktivdate));
         break;
     case 5:
@@ -681,6 +690,11 @@ void assbeitragserhebung::showpage(int n)
         freelock();
         break;
     case 8:
+        if (feeIni().getbool(feeSection(), QStringLiteral("ExportUndDTA"), false)) {
+            m_page8->insertWidget(1, m_zvpanel);
+            m_zvpanel->show();
+            txtLSFaellig->setValue(Value(boCalcBeitr->daktivdate));
+        }
         txtDateinummer->setValue(
             Value(feeIni().get(feeSection(), QStringLiteral("Dateinummer"), QStringLiteral("1"))));
         break;

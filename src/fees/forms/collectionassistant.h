@@ -24,6 +24,7 @@ class xcheckbox;
 class xcombobox;
 class xdatetextbox;
 class xoptiongroup;
+class xlogfile;
 class xtextbox;
 
 // The fee-collection assistant ("Beiträge ermitteln"): holds the month's lock, lets the
@@ -135,6 +136,8 @@ private:
     bool bill(bool paid, qint64 run = 0);
     bool lastschriften();
     bool singleexport();
+    bool exportbeitraege(xlogfile &log);
+    void removeexportfiles();
     bool intern();
     void logabrechnung(const QString &text);
     QString getlastschriftinfo() const;
@@ -144,6 +147,8 @@ private:
     int m_page = 1;
     bool m_nextenabled = true;
     bool m_batchgone = false; // page 1 was left: no batch mode from now on
+    QWidget *m_zvpanel = nullptr;
+    QVBoxLayout *m_page4 = nullptr, *m_page8 = nullptr;
     QString m_exportclass;
 };
 

@@ -163,30 +163,8 @@ bool assbeitragserhebung::lastschriften()
     return true;
 }
 
-bool assbeitragserhebung::singleexport()
+bool assbeitragserhebung::exportbeitraege(xlogfile &log)
 {
-    if (!right(u'2')) {
-        MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Export der Beitragsdaten!"));
-        return false;
-    }
-    if (!boBExport)
-        return showNotAvailable(m_exportclass);
-    bocalcbbelege &run = *boCalcBeitr;
-    xlogfile log;
-    log.openlog(QStringLiteral("Beitragsexport"), true,
-                QStringLiteral("Beitragsexport: ") + run.cbeitragsschemaname);
-    const IniProfile &ini = feeIni();
-    ini.set(feeSection(), QStringLiteral("BVExportPfad"), Value(txtExportPfad->value().toString().trimmed()));
-    ini.set(feeSection(), QStringLiteral("Dateinummer"), Value(txtDateinummer->value().toString().trimmed()));
-    boBExport->lstorno = lstorno;
-    boBExport->ocalcbeitrag = &run;
-    const qint64 blauf = run.createnewblauf();
-    if (blauf <= 0) {
-        log.closelog();
-        return false;
-    }
-    nblaufnr = blauf;
-    boBExport->nblaufnr = blauf;
     const bool ok = boBExport->createexportfile();
     if (!ok)
         log.add(
@@ -201,19 +179,107 @@ bool assbeitragserhebung::singleexport()
                 QStringLiteral(
                     " Buchungen wurden exportiert.</p><p>Die erstellte Exportdatei kann jetzt in Ihrem "
                     "Buchhaltungsverfahren importiert werden.</p>"));
-    const QString verfahren = optionText("beitragsverfahren");
-    if (boBExport->nexportcount > 0 || boBExport->nskippedcount > 0) {
-        if (bill(lsetbezahltbeils, blauf))
-            logabrechnung(QStringLiteral("Beitragsexport ") + verfahren + QStringLiteral(" in Datei ") +
-                          boBExport->cfilename);
-    } else if (boBExport->nlfdbelegnr > 0) {
-        if (bill(lsetbezahltbeils, blauf))
-            logabrechnung(QStringLiteral("Beitragsexport ") + verfahren + QStringLiteral(" in Datei ") +
-                          boBExport->cfilename + QStringLiteral("<br />Keine Buchungssätze exportiert"));
+    return ok;
+}
+
+void assbeitragserhebung::removeexportfiles()
+{
+    QStringList files{boBExport->cfilename, boBExport->cdebfilename};
+    files += boBExport->cfilenames.split(u'\r', Qt::SkipEmptyParts);
+    for (const QString &f : std::as_const(files))
+        if (!f.trimmed().isEmpty())
+            QFile::remove(f.trimmed());
+}
+
+bool assbeitragserhebung::singleexport()
+{
+    if (!right(u'2')) {
+        MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Export der Beitragsdaten!"));
+        return false;
+    }
+    if (!boBExport)
+        return showNotAvailable(m_exportclass);
+    const IniProfile &ini = feeIni();
+    const bool withdebits = ini.getbool(feeSection(), QStringLiteral("ExportUndDTA"), false);
+    const bool exportfirst = ini.getbool(feeSection(), QStringLiteral("ExportVorSEPA"), false);
+    if (withdebits && !validatezvparams())
+        return false;
+    bocalcbbelege &run = *boCalcBeitr;
+    xlogfile log;
+    log.openlog(QStringLiteral("Beitragsexport"), true,
+                QStringLiteral("Beitragsexport: ") + run.cbeitragsschemaname);
+    ini.set(feeSection(), QStringLiteral("BVExportPfad"), Value(txtExportPfad->value().toString().trimmed()));
+    ini.set(feeSection(), QStringLiteral("Dateinummer"), Value(txtDateinummer->value().toString().trimmed()));
+    boBExport->lstorno = lstorno;
+    boBExport->ocalcbeitrag = &run;
+    // The run, the payment rows and the billed positions go into the store together: a
+    // run deleted again takes its payment rows along.
+    Connection *c = tableConnection(QStringLiteral("blauf"));
+    const bool together = c && c == tableConnection(QStringLiteral("szahlung"));
+    std::unique_ptr<Transaction> t;
+    if (together)
+        t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
+    const qint64 blauf = run.createnewblauf();
+    if (blauf <= 0) {
+        log.closelog();
+        return false;
+    }
+    nblaufnr = blauf;
+    boBExport->nblaufnr = blauf;
+    nlscount = ngscount = 0;
+    const auto debits = [&] {
+        if (!createlastschriften())
+            return false;
+        log.add(QStringLiteral("<p>Zahlungsverkehr: ") + getlastschriftinfo() + QStringLiteral("</p>"));
+        return true;
+    };
+    bool declined = false;
+    bool exported = false;
+    if (withdebits && exportfirst) {
+        exported = exportbeitraege(log);
+        if (exported && !debits() &&
+            !MsgYesNo(QStringLiteral("Soll die Abrechnung trotzdem abgeschlossen werden?"))) {
+            // The files of an export that is not billed would be booked without a run.
+            declined = true;
+            removeexportfiles();
+        }
+    } else if (withdebits) {
+        if (debits() ||
+            MsgYesNo(QStringLiteral("Soll der Export der Beitragsdaten trotzdem durchgeführt werden?")))
+            exported = exportbeitraege(log);
     } else {
-        boBLauf l;
-        l.delete_(Value(blauf));
+        exported = exportbeitraege(log);
+    }
+    const QString verfahren = optionText("beitragsverfahren");
+    QString text =
+        QStringLiteral("Beitragsexport ") + verfahren + QStringLiteral(" in Datei ") + boBExport->cfilename;
+    bool billed = false;
+    if (!declined && exported && (boBExport->nexportcount > 0 || boBExport->nskippedcount > 0)) {
+        if (withdebits)
+            text += QStringLiteral("<br />") + getlastschriftinfo();
+        billed = bill(lsetbezahltbeils, blauf);
+    } else if (!declined && exported && boBExport->nlfdbelegnr > 0) {
+        text += QStringLiteral("<br />Keine Buchungssätze exportiert");
+        billed = bill(lsetbezahltbeils, blauf);
+    }
+    if (billed && t && !t->commit()) {
+        MsgErr(QStringLiteral("Die Abrechnung konnte nicht gespeichert werden: ") + c->lastError());
+        billed = false;
+    }
+    if (billed) {
+        logabrechnung(text);
+    } else {
+        nlscount = ngscount = 0;
         nblaufnr = 0;
+        if (t) {
+            t->rollback(); // the run and its payment rows
+        } else {
+            boBLauf l;
+            l.delete_(Value(blauf));
+        }
+        // Bookings of a run that does not exist must not reach the accounting system.
+        if (!declined && exported && boBExport->nexportcount > 0)
+            removeexportfiles();
     }
     cexplogfile = log.getlogfilename();
     log.closelog();

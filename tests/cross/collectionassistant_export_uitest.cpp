@@ -1,0 +1,195 @@
+// The fee-collection assistant's export together with direct debits, over the billing
+// fixture's March 2025 and an exporter that writes one booking file: export first or
+// debits first, with and without direct-debit payers, and the user's answer when the
+// debits fail. A billing the user declines leaves neither a run nor the export's file.
+
+#include "data/bankkit.h"
+#include "data/boenv.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/dataservices.h"
+#include "data/systables.h"
+#include "exports/exportsinstall.h"
+#include "fees/feeexport.h"
+#include "fees/forms/collectionassistant.h"
+#include "fees/tests/billingfixture.h"
+#include "fees/tests/exportfixture.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "users/usertables.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+QString g_bookings; // where the probe exporter writes
+
+class ProbeExport : public bobeitragsexport
+{
+public:
+    bool Init() override
+    {
+        const bool ok = bobeitragsexport::Init();
+        // Books every voucher as it stands.
+        lautofadnr = false;
+        lvalidatebankverbindung = lvalidatekostenstellen = lvalidatejakst = false;
+        return ok;
+    }
+
+protected:
+    bool runexport(const QString &) override
+    {
+        cfilename = g_bookings;
+        QFile f(cfilename);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write("Buchungen\n");
+        nexportcount = 1;
+        nbuchungencount = 3;
+        return true;
+    }
+};
+
+class CollectionExport : public ClientFixture
+{
+protected:
+    CollectionExport()
+        : ClientFixture(
+              ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
+    {
+        ictx.setToday(QDate(2025, 3, 20));
+        ictx.setClient(QStringLiteral("K01"), 1);
+        ictx.setFolder(u'l', dir.path() + u'/');
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        registerSystemTables();
+        registerUserTables();
+        ASSERT_TRUE(createUserTables(db()));
+        for (const char *t : {"sysblz", "sysman", "sysmba"}) {
+            if (!tablePresent(QString::fromLatin1(t))) {
+                ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
+                                                   QStringLiteral("sys")))
+                    << t;
+            }
+        }
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES ('37040044', "
+                           "'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', 'COBADEFFXXX', '13')")));
+        ASSERT_TRUE(bindBankKit());
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.sysman (mannr, id, name, einrichtng, sepaglid, smandfrmt) VALUES (1, 'K01', "
+            "'Kita Sonnenschein', 'Kita Sonnenschein', 'DE98ZZZ09999999999', 'DIDI-[KINDID5]-[MANDATNR]')")));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, lfdnr, name, blz, bic, iban) "
+                                     "VALUES (1, 1, 1, 'Commerzbank', '37040044', 'COBADEFFXXX', "
+                                     "'DE89370400440532013000')")));
+        ASSERT_TRUE(fixture.seed(40)) << fixture.error.toStdString();
+        setBoUser(7);
+        installExports();
+        registerBeitragsExport(QStringLiteral("boBEProbe"), [] { return std::make_unique<ProbeExport>(); });
+        ictx.setOption(QStringLiteral("abrarten"), true);
+        ictx.setOption(QStringLiteral("beitragsexport"), true);
+        ictx.setOption(QStringLiteral("beitragsverfahren"), QStringLiteral("Probe"));
+        g_bookings = dir.path() + QStringLiteral("/BUCHUNGEN.TXT");
+    }
+    void TearDown() override
+    {
+        delete form;
+        unbindBankKit();
+        ClientFixture::TearDown();
+    }
+    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+    QStringList stored(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+
+    IniContext ictx{dir.path()};
+    ScopedAppContext scopedIni{&ictx};
+    BillingFixture fixture;
+    assbeitragserhebung *form = nullptr;
+};
+
+struct ExportCase
+{
+    const char *what;
+    bool withDebits, exportFirst, payersByDebit;
+    const char *question; // asked when the debits fail
+    bool answer;
+    int runs, payments;
+    bool file;
+};
+
+class CollectionExportCase : public CollectionExport, public ::testing::WithParamInterface<ExportCase>
+{
+};
+
+TEST_P(CollectionExportCase, DirectDebitsAroundTheExportAndTheUsersAnswerWhenTheyFail)
+{
+    const ExportCase &c = GetParam();
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'E'")));
+    if (!c.payersByDebit) {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE bbeleg SET bzzahlart = 'Ü' WHERE bzzahlart = 'L'")));
+    }
+    const IniProfile &ini = ictx.ini(IniScope::Group);
+    ini.set(QStringLiteral("Beitrag"), QStringLiteral("ExportUndDTA"), Value(c.withDebits ? 1 : 0));
+    ini.set(QStringLiteral("Beitrag"), QStringLiteral("ExportVorSEPA"), Value(c.exportFirst ? 1 : 0));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    EXPECT_EQ(form->cboAbrArt->value().toString(), QStringLiteral("E"));
+    for (int page = 1; page < 4; ++page)
+        next();
+    ASSERT_EQ(form->page(), 8) << prompter.messages().join(u';').toStdString()
+                               << form->htmProtokoll->toPlainText().toStdString();
+    EXPECT_EQ(form->cboHausbank->isVisibleTo(form), c.withDebits);
+    if (c.withDebits && c.exportFirst && c.payersByDebit) {
+        EXPECT_TRUE(renderPng(form, QStringLiteral("collectionassistant_8")));
+    }
+    if (c.question)
+        prompter.expectQuestion(QString::fromUtf8(c.question), c.answer);
+    next();
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{QString::number(c.runs)});
+    EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{QString::number(c.payments)});
+    EXPECT_EQ(QFile::exists(g_bookings), c.file);
+    EXPECT_EQ(form->htmExport->toPlainText().contains(QStringLiteral("Zahlungsverkehr: ")), c.payments > 0)
+        << form->htmExport->toPlainText().toStdString();
+    if (c.runs == 0) {
+        EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr > 1"), QStringList{"0"});
+    }
+    if (c.withDebits && c.exportFirst && c.payersByDebit) {
+        EXPECT_TRUE(renderPng(form, QStringLiteral("collectionassistant_9")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CollectionExportCase,
+    ::testing::Values(ExportCase{"export first, debits fail, not completed", true, true, false,
+                                 "Soll die Abrechnung trotzdem abgeschlossen werden?", false, 0, 0, false},
+                      ExportCase{"export first, debits fail, completed", true, true, false,
+                                 "Soll die Abrechnung trotzdem abgeschlossen werden?", true, 1, 0, true},
+                      ExportCase{"export first with debits", true, true, true, nullptr, false, 1, 10, true},
+                      ExportCase{"debits first fail, no export", true, false, false,
+                                 "Soll der Export der Beitragsdaten trotzdem durchgeführt werden?", false, 0,
+                                 0, false},
+                      ExportCase{"debits first fail, export anyway", true, false, false,
+                                 "Soll der Export der Beitragsdaten trotzdem durchgeführt werden?", true, 1,
+                                 0, true},
+                      ExportCase{"debits first", true, false, true, nullptr, false, 1, 10, true},
+                      ExportCase{"export alone", false, false, true, nullptr, false, 1, 0, true}),
+    [](const ::testing::TestParamInfo<ExportCase> &i) {
+        std::string n;
+        for (const char *p = i.param.what; *p; ++p)
+            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return n;
+    });
+
+} // namespace
+} // namespace kita::test
