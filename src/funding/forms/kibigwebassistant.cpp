@@ -147,7 +147,15 @@ asskibigwebexport::asskibigwebexport()
         txtExportInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         txtExportInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         txtExportInfo->setMaximumHeight(60);
-        v->addWidget(txtExportInfo);
+        auto *info = new QHBoxLayout;
+        info->addWidget(txtExportInfo, 1);
+        // The client's earlier exports, while the change log is kept.
+        lgiExporte = new xlogindicator(w);
+        lgiExporte->setObjectName(QStringLiteral("lgiExporte"));
+        lgiExporte->ctypekey = QStringLiteral("KIBIGWEB");
+        lgiExporte->ctitle = QStringLiteral("Datenexporte nach KiBiG.web");
+        info->addWidget(lgiExporte, 0, Qt::AlignTop);
+        v->addLayout(info);
         v->addStretch(1);
     }
     // Step 2: the log of the determination.

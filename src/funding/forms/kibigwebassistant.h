@@ -17,6 +17,7 @@ class FormFactory;
 class xbutton;
 class xcheckbox;
 class xcombobox;
+class xlogindicator;
 class xselectpathtextbox;
 class xtextbox;
 
@@ -48,6 +49,7 @@ public:
     QToolButton *cmdIndividuell;
     xtextbox *txtUserKey, *txtEinrNummer;
     QTextBrowser *txtExportInfo, *htmProtokoll;
+    xlogindicator *lgiExporte;
     xselectpathtextbox *txtExportPfad;
     xcheckbox *chkKeineKindNamen, *chkKeinePersonalNamen, *chkSchliesszeiten, *chkMandantengruppe;
     xbutton *cmdZurueck, *cmdWeiter, *cmdAbbrechen, *cmdDrucken;

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QProcess>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace kita::test {
@@ -70,6 +71,12 @@ TEST_F(KibigWebAssistant, TheExportIsWrittenIntoTheFolderTheUserTypes)
     EXPECT_EQ(f->cboEndMonat->itemText(0), QStringLiteral("Juni 2025"));
     EXPECT_EQ(f->cboEndMonat->currentText(), QStringLiteral("Dezember 2025"));
     EXPECT_FALSE(button(f, QStringLiteral("cmdZurueck"))->isEnabled());
+    // A click lists the client's earlier exports, by the change log's type.
+    QStringList logs;
+    uiHooks().typeLogViewer = [&](const QString &type, const QString &title) { logs << type + u'|' + title; };
+    QTest::mouseClick(f->lgiExporte, Qt::LeftButton);
+    uiHooks().typeLogViewer = nullptr;
+    EXPECT_EQ(logs, QStringList{QStringLiteral("KIBIGWEB|Datenexporte nach KiBiG.web")});
     ASSERT_TRUE(renderPng(f, QStringLiteral("kibigweb_assistant_1")));
 
     // No key, then a short one; the user stays on step 1.
