@@ -3,8 +3,10 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "funding/forms/mffforms.h"
+#include "io/listexport.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "support/xlsxreader.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/grids.h"
@@ -303,6 +305,33 @@ TEST_F(MffForms, WithoutAStoredChildNothingCanBeTakenOver)
                                     EXPECT_FALSE(button(f, QStringLiteral("Übernehmen"))->isEnabled());
                                     clickButton(f, QStringLiteral("Abbruch"));
                                 });
+}
+
+TEST_F(MffForms, TheTableGoesToTheSpreadsheetAsShown)
+{
+    SetPDef(QStringLiteral("cbo_mff"), QStringLiteral("cbo"), QStringLiteral("niedrig;1;voll;99"));
+    ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
+    QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+    ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
+    QString shown;
+    xoffice::setOpener([&](const QString &, const QString &file, const QString &) {
+        shown = file;
+        return true;
+    });
+    open<frmeditmffbeitragsart>(QStringLiteral("frmeditmffbeitragsart"), {Value(qint64(12))},
+                                [&](frmeditmffbeitragsart *f) {
+                                    clickButton(f, QStringLiteral("cmdExport"));
+                                    f->closeForm();
+                                });
+    xoffice::setOpener({});
+    ASSERT_FALSE(shown.isEmpty());
+    const XlsxSheet s = readXlsxSheet(shown, QString());
+    // The shown columns only, the hidden key and code left out.
+    EXPECT_EQ(s.row(1),
+              QStringLiteral("Einkommen|bis 2 Std.|bis 3 Std.|bis 4 Std.|bis 5 Std.|bis 6 Std.|bis 7 "
+                             "Std.|bis 8 Std.|bis 9 Std.|bis 10 Std.|bis 11 Std.|bis 12 Std.|über 12 Std."));
+    EXPECT_EQ(s.row(2), QStringLiteral("niedrig|50||||||||||75|"));
+    EXPECT_EQ(s.row(3), QStringLiteral("voll|100|150.25|1234.5|||||||||300"));
 }
 
 } // namespace
