@@ -6,6 +6,7 @@
 #include "fees/forms/agreement.h"
 #include "fees/forms/feeforms.h"
 #include "kitayear/kindbelegung.h"
+#include "ui/criteria.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/editmodulframe.h"
@@ -33,7 +34,26 @@ public:
         slm->cmoduleid = QStringLiteral("bp");
         linitialselect = true;
         lrefreshonactive = true;
-        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("k.name")).beginsWith();
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Kindname"), QStringLiteral("k.name"))
+            .beginsWith();
+        // Both periods find the agreements whose period reaches into the one entered.
+        const auto validity = [](SelectCriterion c, const char *from, const char *to) {
+            if (auto *p = dynamic_cast<xperiodcriterion *>(c.criterion)) {
+                p->cwherefield = QString::fromLatin1(from);
+                p->cwherefieldend = QString::fromLatin1(to);
+                p->lopenend = true;
+            }
+        };
+        validity(addPeriod(QStringLiteral("perJugendamt"), QStringLiteral("Jugendamtsübernahme")),
+                 "b.jazahltvon", "b.jazahltbis");
+        addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_KI"));
+        validity(addPeriod(QStringLiteral("perVereinbarung"), QStringLiteral("Vereinbarungszeitraum")),
+                 "b.gueltigvon", "b.gueltigbis");
+        addText(QStringLiteral("txtNkKindid"), QStringLiteral("ID")).maxLength(10);
+        addCombo(QStringLiteral("cboNbBsmanr_bs"), QStringLiteral("Beitragsschema"));
+        addText(QStringLiteral("txtCaFname"), QStringLiteral("Beitragszahler"),
+                QStringLiteral("a.fname;a1.fname;a2.fname"))
+            .beginsWith();
         addKeyDate();
         if (cboSuchbereich) {
             cboSuchbereich->setEnabled(false);

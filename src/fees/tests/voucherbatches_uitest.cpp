@@ -429,6 +429,43 @@ TEST_F(VoucherBatches, TheSharesAreCheckedLineByLine)
     EXPECT_EQ(all(), before);
 }
 
+TEST_F(VoucherBatches, TheAgreementListFindsByChildPayerIdSchemeAndPeriods)
+{
+    registry.doform(QStringLiteral("dsfBBelege"));
+    ASSERT_EQ(registry.count(), 1);
+    std::unique_ptr<QWidget> list(qobject_cast<QWidget *>(registry.getformreference(1)->object()));
+    ASSERT_NE(list, nullptr);
+    list->show();
+    auto *view = control<QTableView>(list.get(), QStringLiteral("lstList"));
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        const char *control, *part, *typed;
+        int found;
+    } cases[] = {
+        // The child's last name, in any case; not the payer's.
+        {"txtCaName", nullptr, "kind0", 9},
+        {"txtCaName", nullptr, "Großeltern", 0},
+        // Any of the three payers.
+        {"txtCaFname", nullptr, "großeltern", 1},
+        {"txtNkKindid", nullptr, "1015", 1},
+        // From April on: every agreement but the one ending in March.
+        {"perVereinbarung", "txtDatumVon", "01.04.2025", 29},
+        {"perJugendamt", "txtDatumVon", "01.01.2025", 2},
+    };
+    for (const auto &c : cases) {
+        clickButton(list.get(), QStringLiteral("cmdNewSearch"));
+        QWidget *box = control<QWidget>(list.get(), QString::fromLatin1(c.control));
+        ASSERT_NE(box, nullptr) << c.control;
+        if (c.part)
+            box = box->findChild<QWidget *>(QString::fromLatin1(c.part));
+        ASSERT_NE(box, nullptr) << c.control;
+        typeInto(box, QString::fromUtf8(c.typed));
+        clickButton(list.get(), QStringLiteral("cmdSearch"));
+        EXPECT_EQ(view->model()->rowCount(), c.found) << c.control << " " << c.typed;
+    }
+}
+
 TEST_F(VoucherBatches, TheAgreementListsActionsOpenTheBatchForms)
 {
     registry.doform(QStringLiteral("dsfBBelege"));
