@@ -339,8 +339,7 @@ bool FeeBatchCreate::createbv()
                     return failAt(name,
                                   QStringLiteral("Beitragsvereinbarung konnte nicht "
                                                  "gespeichert werden."),
-                                  bb.cerror.isEmpty() ? currentSession()->connection().lastError()
-                                                      : bb.cerror);
+                                  bb.cerror);
                 ++nupdatedbv;
                 addlog(name,
                        QStringLiteral("Beitragsvereinbarung ab dem ") + formatDate(dbegdate) +
@@ -517,7 +516,7 @@ bool FeeBatchEnd::handle(qint64 bgnr)
         bb.calcsummen();
         if (!bb.write())
             return failAt(m_child, QStringLiteral("Die Vereinbarung konnte nicht abgeschlossen werden."),
-                          bb.cerror.isEmpty() ? currentSession()->connection().lastError() : bb.cerror);
+                          bb.cerror);
         ++nclosedbv;
         addlog(m_child,
                QStringLiteral("Vereinbarung wurde zum ") + formatDate(denddate) +
@@ -579,7 +578,7 @@ bool FeeBatchEnd::handle(qint64 bgnr)
                       copies()
                           ? QStringLiteral("Kopie für Folgevereinbarung konnte nicht gespeichert werden.")
                           : QStringLiteral("Folgevereinbarung konnte nicht gespeichert werden."),
-                      nb.cerror.isEmpty() ? currentSession()->connection().lastError() : nb.cerror);
+                      nb.cerror);
     ++nupdatedbv;
     addlog(m_child,
            QStringLiteral("Folgevereinbarung ab dem ") + formatDate(next) +
@@ -600,7 +599,7 @@ bool FeeBatchEnd::handle(qint64 bgnr)
                 m_child,
                 QStringLiteral("Die Monatsbelege konnten nicht auf die Folgevereinbarung übertragen "
                                "werden."),
-                mover.cerror.isEmpty() ? currentSession()->connection().lastError() : mover.cerror);
+                mover.cerror);
         if (dfolgebis.isValid() && !correctbelege(nnewbvnr, dfolgebis, error))
             return failAt(m_child,
                           QStringLiteral("Die Monatsbelege nach dem Enddatum konnten nicht gelöscht werden."),
@@ -664,7 +663,7 @@ bool FeeBatchRefresh::refresh()
             if (!bb.write())
                 return failAt(child,
                               QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert werden."),
-                              bb.cerror.isEmpty() ? currentSession()->connection().lastError() : bb.cerror);
+                              bb.cerror);
             ++nupdatedbv;
             addlog(child,
                    QStringLiteral("Beitragsvereinbarung zum ") + formatDate(day) +

@@ -268,8 +268,7 @@ bool FeeChanges::write()
                     return failAt(child,
                                   QStringLiteral("Der Monatsbeleg ") + month +
                                       QStringLiteral(" konnte nicht gespeichert werden."),
-                                  bb.cerror.isEmpty() ? currentSession()->connection().lastError()
-                                                      : bb.cerror);
+                                  bb.cerror);
                 ++nupdatedbelege;
                 addlog(child, QStringLiteral("Monatsbeleg ") + month + QStringLiteral(" wurde geändert."), 1);
             }
@@ -402,7 +401,7 @@ bool FeeBatchAddPositions::run()
                               lbelegmode ? QStringLiteral("Der Monatsbeleg konnte nicht gespeichert werden.")
                                          : QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert "
                                                           "werden."),
-                              bb.cerror.isEmpty() ? currentSession()->connection().lastError() : bb.cerror);
+                              bb.cerror);
             ++nupdatedbelege;
             addlog(child, QStringLiteral("Positionen angefügt."), 1);
         }

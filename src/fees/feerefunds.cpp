@@ -102,7 +102,7 @@ bool FeeRefunds::run()
             bb.ds.set(QStringLiteral("bstatus"), Value(bb.getpositionenstatus()));
             if (!bb.write())
                 return failAt(child, QStringLiteral("Der Monatsbeleg konnte nicht gespeichert werden."),
-                              bb.cerror.isEmpty() ? currentSession()->connection().lastError() : bb.cerror);
+                              bb.cerror);
             ++nupdatedbelege;
             addlog(child, QStringLiteral("Rückerstattung angefügt."), 1);
         }

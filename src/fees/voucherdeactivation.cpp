@@ -130,7 +130,7 @@ bool VoucherDeactivation::change(boBBeleg &bb, const QString &child, const QStri
         return failAt(child,
                       QStringLiteral("Der Monatsbeleg ") + month +
                           QStringLiteral(" konnte nicht gespeichert werden."),
-                      bb.cerror.isEmpty() ? currentSession()->connection().lastError() : bb.cerror);
+                      bb.cerror);
     nupdatedbelege += changed;
     addlog(child,
            QStringLiteral("Monatsbeleg ") + month +
