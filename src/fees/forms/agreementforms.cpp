@@ -3,6 +3,7 @@
 
 #include "children/hooks.h"
 #include "data/datareader.h"
+#include "data/tables.h"
 #include "fees/forms/agreement.h"
 #include "fees/forms/feeforms.h"
 #include "kitayear/kindbelegung.h"
@@ -12,10 +13,12 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
 #include "ui/xformlogic.h"
 #include "util/dates.h"
 
+#include <QLabel>
 #include <QScrollArea>
 
 namespace kita {
@@ -55,6 +58,30 @@ public:
                 QStringLiteral("a.fname;a1.fname;a2.fname"))
             .beginsWith();
         addKeyDate();
+        // The child is in the group on the reference date.
+        auto *gruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), this, false, QString());
+        gruppe->filllist();
+        addCriterion(
+            gruppe, QStringLiteral("Gruppe"),
+            [this, gruppe](xdatareader &dr) {
+                const qint64 g = gruppe->getgruppe();
+                if (g <= 0)
+                    return false;
+                const QDate d = keydate();
+                const Value none = Value(QDate());
+                dr.addwherestr(
+                    QStringLiteral("EXISTS (SELECT 1 FROM ") +
+                        transformTableName(QStringLiteral("%d\\gruki")) +
+                        QStringLiteral(" gk WHERE gk.kindnr = b.kindnr AND gk.grunr = ? AND gk.gkvon <= ? "
+                                       "AND gk.gkvon != ? AND (gk.gkbis >= ? OR gk.gkbis = ?))"),
+                    {Value(g), Value(d), none, Value(d), none});
+                return true;
+            },
+            [gruppe] { return gruppe->getgruppe() <= 0; }, [gruppe] { gruppe->reset(); });
+        // A double click on the caption shows the archived groups too.
+        for (QLabel *l : findChildren<QLabel *>())
+            if (l->buddy() == gruppe)
+                gruppe->setcaptionlabel(l);
         if (cboSuchbereich) {
             cboSuchbereich->setEnabled(false);
             cboSuchbereich->hide();

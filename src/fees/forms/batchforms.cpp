@@ -249,6 +249,8 @@ void agreementBatchMenu(xselectform &list)
         {"Bei markierten Vereinbarungen Monatsbelege oder Positionen de-/reaktivieren",
          "frmDeaktiviereMonatsBeleg"},
         {nullptr, nullptr},
+        {"Variable Monatsbeiträge erfassen", "frmeditnewvarbeitraege"},
+        {"Korrekturpositionen automatisch anlegen", "frmaddbeitragsdifferenzbuchung"},
         {"Monatsbeiträge entsprechend Stichtag aktualisieren", ""},
     };
     QList<MenuEntry> menu;
@@ -257,6 +259,12 @@ void agreementBatchMenu(xselectform &list)
     const int chosen = prompter().chooseMenu(menu);
     if (chosen < 0 || chosen >= int(std::size(actions)) || !actions[chosen].form)
         return;
+    // These two work without the marks.
+    const QString form = QString::fromLatin1(actions[chosen].form);
+    if (form == u"frmeditnewvarbeitraege" || form == u"frmaddbeitragsdifferenzbuchung") {
+        formsRegistry().doform(form);
+        return;
+    }
     const QString name = QStringLiteral("C_BBELEGE_MARKIERT");
     Session *s = currentSession();
     QList<qint64> keys;

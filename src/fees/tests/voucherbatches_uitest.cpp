@@ -431,6 +431,9 @@ TEST_F(VoucherBatches, TheSharesAreCheckedLineByLine)
 
 TEST_F(VoucherBatches, TheAgreementListFindsByChildPayerIdSchemeAndPeriods)
 {
+    exec("INSERT INTO main.gruppe (grunr, bez, mnr) VALUES (1, 'Sonnen', 1)");
+    exec("INSERT INTO main.gruki (gknr, kindnr, grunr, gkvon, mnr) VALUES (1, 3, 1, '2025-01-01', 1), "
+         "(2, 4, 1, '2025-04-01', 1)");
     registry.doform(QStringLiteral("dsfBBelege"));
     ASSERT_EQ(registry.count(), 1);
     std::unique_ptr<QWidget> list(qobject_cast<QWidget *>(registry.getformreference(1)->object()));
@@ -452,6 +455,8 @@ TEST_F(VoucherBatches, TheAgreementListFindsByChildPayerIdSchemeAndPeriods)
         // From April on: every agreement but the one ending in March.
         {"perVereinbarung", "txtDatumVon", "01.04.2025", 29},
         {"perJugendamt", "txtDatumVon", "01.01.2025", 2},
+        // In the group on the reference date 20.03.2025: child 3, not child 4, who joins in April.
+        {"cboGruppe", nullptr, "Sonnen", 1},
     };
     for (const auto &c : cases) {
         clickButton(list.get(), QStringLiteral("cmdNewSearch"));
@@ -460,7 +465,10 @@ TEST_F(VoucherBatches, TheAgreementListFindsByChildPayerIdSchemeAndPeriods)
         if (c.part)
             box = box->findChild<QWidget *>(QString::fromLatin1(c.part));
         ASSERT_NE(box, nullptr) << c.control;
-        typeInto(box, QString::fromUtf8(c.typed));
+        if (auto *combo = qobject_cast<QComboBox *>(box))
+            combo->setCurrentIndex(combo->findText(QString::fromUtf8(c.typed)));
+        else
+            typeInto(box, QString::fromUtf8(c.typed));
         clickButton(list.get(), QStringLiteral("cmdSearch"));
         EXPECT_EQ(view->model()->rowCount(), c.found) << c.control << " " << c.typed;
     }
