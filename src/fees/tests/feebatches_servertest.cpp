@@ -4,7 +4,10 @@
 
 #include "billingfixture.h"
 #include "data/clientschema.h"
+#include "fees/bbeleg.h"
 #include "fees/feebatches.h"
+#include "fees/feerefunds.h"
+#include "fees/voucherdeactivation.h"
 #include "server/backendfixture.h"
 
 namespace kita::test {
@@ -115,6 +118,43 @@ TEST_P(VoucherMoveOnEitherStore, AMoveTheStoreRefusesLeavesEveryAgreementAndVouc
     EXPECT_TRUE(end.cerror.endsWith(QStringLiteral("Es wurden keine Änderungen gespeichert.")));
     EXPECT_EQ(records(), before);
     EXPECT_EQ(storedCount(QStringLiteral("bpos")), positions);
+    EXPECT_EQ(heldLocks(), QStringList());
+}
+
+TEST_P(VoucherMoveOnEitherStore, VouchersAreSetInactiveAndRefundedWhereTheyAreStored)
+{
+    // March to May for child 9: March and April are stored, May is made inactive at once.
+    VoucherDeactivation off;
+    off.agreements = {1009, 1011};
+    off.cminjm = QStringLiteral("202503");
+    off.cmaxjm = QStringLiteral("202505");
+    ASSERT_TRUE(off.validate().isEmpty());
+    ASSERT_TRUE(off.run()) << off.cerror.toStdString();
+    EXPECT_EQ(off.report(),
+              QStringLiteral("Es wurden 5 Monatsbelege auf inaktiv gesetzt!\n1 Monatsbelege konnten "
+                             "nicht deaktiviert werden."));
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT bvnr, bmonat, bstatus FROM ") +
+                         table(QStringLiteral("bbeleg")) +
+                         QStringLiteral(" WHERE btyp = 'B' AND bvnr IN (1009, 1011) ORDER BY bvnr, bmonat")),
+              (QStringList{"1009|3|S", "1009|4|S", "1009|5|S", "1011|3|A", "1011|4|S", "1011|5|S"}));
+
+    // Half of child 11's billed March comes back to the main payer.
+    FeeRefunds refund;
+    refund.agreements = {1011};
+    refund.nbjahr = 2025;
+    refund.nbmonat = 3;
+    refund.positions[0].bartnr = BillingFixture::kRefund;
+    refund.positions[0].anteil = Money::fromWhole(50);
+    ASSERT_TRUE(refund.validate().isEmpty());
+    ASSERT_TRUE(refund.run()) << refund.cerror.toStdString();
+    EXPECT_EQ(refund.nupdatedbelege, 1);
+    boBBeleg march;
+    ASSERT_TRUE(march.read(Value(qint64(3011))));
+    EXPECT_EQ(march.ds.value(QStringLiteral("bstatus")).toString().trimmed(), QStringLiteral("T"));
+    ASSERT_EQ(march.nposcount, 3);
+    EXPECT_EQ(march.opos(3).pstatus, QString());
+    EXPECT_EQ(march.opos(3).ebetrag, BillingFixture::eur("-100.00"));
+    EXPECT_EQ(march.opos(3).betragbz, BillingFixture::eur("-100.00"));
     EXPECT_EQ(heldLocks(), QStringList());
 }
 
