@@ -325,6 +325,17 @@ bool append(Connection &c, const QString &name, const QHash<QString, Value> &row
                   params);
 }
 
+void nameColumns(QueryResult &rows)
+{
+    const QStringList names = uniqueNames(rows.columns);
+    for (int i = 0; i < rows.columns.size(); ++i) {
+        ColumnInfo &ci = rows.columns[i];
+        ci.name = names.at(i);
+        for (int r = 0; ci.type.isNull() && r < rows.rows.size(); ++r)
+            ci.type = typeOfValue(rows.rows[r].value(i));
+    }
+}
+
 QList<FieldDef> fields(Connection &c, const QString &name)
 {
     QList<FieldDef> out;

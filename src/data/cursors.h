@@ -45,6 +45,10 @@ bool read(Connection &c, const QString &name, QueryResult &result);
 bool append(Connection &c, const QString &name, const QHash<QString, Value> &row);
 // The cursor's columns.
 QList<FieldDef> fields(Connection &c, const QString &name);
+// Gives rows read straight from a query the column names and types a cursor made of
+// them has (a repeated name numbered, an untyped column the type of its first value),
+// so that they are read by the same names as the cursor.
+void nameColumns(QueryResult &rows);
 
 // "temp.<name>" for a valid name, "" otherwise.
 QString qualified(const QString &name);

@@ -475,6 +475,27 @@ bool xdatareader::read(const QString &cursorName, bool writable)
     return sqlselect(cursorName, writable);
 }
 
+bool xdatareader::readrows(QueryResult &rows)
+{
+    nrecordsfound = 0;
+    rows = QueryResult();
+    Connection *source = connection();
+    Session *s = dataEnv().session;
+    if (!source || !buildsql())
+        return false;
+    if (!source->query(csql, m_params, rows)) {
+        // A lock of the session's own file was shown already; a server's never is.
+        if (!(s && s->isOpen() && source == &s->connection()) ||
+            source->lastErrorKind() != Connection::ErrorKind::Busy)
+            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + source->lastError());
+        rows = QueryResult();
+        return false;
+    }
+    cursor::nameColumns(rows);
+    nrecordsfound = rows.size();
+    return true;
+}
+
 Value xdatareader::readfield(const Value &def)
 {
     nrecordsfound = 0;

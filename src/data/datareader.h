@@ -79,6 +79,10 @@ public:
     bool buildsqlwithkeycursor(const QString &keyCursor);
     bool read(const QString &cursorName, bool writable = false);
     bool sqlselect(const QString &cursorName, bool writable = false);
+    // Builds and runs the query straight into rows, no cursor made, the columns named
+    // and typed as a cursor of them would be (cursor::nameColumns). False on an error,
+    // said as read() says it.
+    bool readrows(QueryResult &rows);
     Value readfield(const Value &def = Value());
     Value selectvalue(const QString &dataId, const QString &field, const QString &from,
                       const QString &condition, const Value &def = Value());

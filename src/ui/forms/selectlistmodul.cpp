@@ -146,13 +146,19 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
 
 void xselectlistmodul::fill()
 {
-    m_model->clearRows();
+    m_model->setRows(m_result, def.keyfields.isEmpty()
+                                   ? QString()
+                                   : SelectListDefinition::bareField(def.keyfields.first()));
+}
+
+bool xselectlistmodul::writecursor()
+{
     Session *s = currentSession();
-    QueryResult r;
-    if (!s || !s->isOpen() || !cursor::read(s->connection(), ccursor, r))
-        return;
-    m_model->setRows(r, def.keyfields.isEmpty() ? QString()
-                                                : SelectListDefinition::bareField(def.keyfields.first()));
+    if (!s || !s->isOpen())
+        return false;
+    if (!m_cursorwritten)
+        m_cursorwritten = cursor::createFrom(s->connection(), ccursor, m_result);
+    return m_cursorwritten;
 }
 
 bool xselectlistmodul::setlist(bool showMessage, const QString &message)
@@ -168,12 +174,26 @@ bool xselectlistmodul::setlist(bool showMessage, const QString &message)
         marked.insert(displayText(k));
     QElapsedTimer timer;
     timer.start();
-    const bool ok = osql->read(ccursor);
-    if (!ok) {
-        if (Session *s = currentSession(); s && s->isOpen())
+    // The rows go from the query straight into the list. Only a form that works on the
+    // result's cursor before its rows are shown has them read through it; for a report
+    // the cursor is written from the rows shown.
+    m_model->clearRows();
+    m_result = QueryResult();
+    m_cursorwritten = false;
+    Session *s = currentSession();
+    const bool open = s && s->isOpen();
+    if (afterreaddata) {
+        if (osql->read(ccursor)) {
+            afterreaddata(ccursor);
+            m_cursorwritten = open && cursor::read(s->connection(), ccursor, m_result);
+        } else if (open) {
             cursor::drop(s->connection(), ccursor);
-    } else if (afterreaddata) {
-        afterreaddata(ccursor);
+        }
+    } else {
+        osql->readrows(m_result);
+        // The cursor of an earlier read no longer holds the rows shown.
+        if (open)
+            cursor::drop(s->connection(), ccursor);
     }
     fill();
     nselectseconds = timer.elapsed() / 1000.0;
@@ -469,6 +489,8 @@ bool xselectlistmodul::reports(const QString &kind)
     const QString request =
         reportRequest(kind, creportopt, creportid.isEmpty() ? def.dataid : creportid, optionReportDefaults());
     if (request.isEmpty() || !reportRunner())
+        return false;
+    if (!writecursor())
         return false;
     const bool ok = reportRunner()(request, ccursor, markedKeys());
     // The result is still there: the list stays as it is, with its place and marks.

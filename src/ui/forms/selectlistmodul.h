@@ -124,6 +124,9 @@ Q_SIGNALS:
 
 private:
     void fill();
+    // The cursor of the result, written from the rows shown when a report asks for it
+    // (a list read without a hook leaves it out); false when it cannot be written.
+    bool writecursor();
     void searchagain();
     bool openeditform(bool isNew);
     // The one way a key cursor is written (createkeycursor, the edit form's list): the
@@ -141,6 +144,8 @@ private:
     QString viewIdOf(const QString &viewId) const { return getviewid ? getviewid(viewId) : viewId; }
     QString m_bufferview; // the view id of the kept definition
     ResultTableModel *m_model = nullptr;
+    QueryResult m_result;         // the rows of the last read
+    bool m_cursorwritten = false; // the cursor holds them
 };
 
 } // namespace kita

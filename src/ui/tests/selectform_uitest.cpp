@@ -809,6 +809,48 @@ TEST_F(SelectFormTest, StatusBarTellsTheResultAndTheMarks)
     EXPECT_EQ(f->slm->nselected, 0);
 }
 
+// A print reads the result's cursor by name: it holds the rows shown, in their order,
+// also after a search that found fewer; a form working on the cursor after the read
+// sees its change in the list and in the print.
+TEST_F(SelectFormTest, PrintReadsTheRowsShownFromTheResultCursor)
+{
+    auto f = makeForm();
+    QList<QStringList> printed;
+    uiHooks().listResultReportRunner = [&](const QString &, const QString &cursorName, const QList<Value> &) {
+        QueryResult r;
+        QStringList rows;
+        if (cursor::read(db(), cursorName, r))
+            for (int i = 0; i < r.size(); ++i)
+                rows << QStringLiteral("%1 %2 %3")
+                            .arg(r.value(i, QStringLiteral("kindnr")).toInt())
+                            .arg(r.value(i, QStringLiteral("name")).toString().trimmed(),
+                                 r.value(i, QStringLiteral("gebdatum")).toDate().toString(Qt::ISODate));
+        printed << rows;
+        return true;
+    };
+    const auto search = [&](const QString &text) {
+        name->clear();
+        QTest::keyClicks(name, text);
+        QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    };
+    search(QStringLiteral("Mei"));
+    ASSERT_EQ(names(*f), (QStringList{"Meier", "Meißner"}));
+    QTest::mouseClick(f->cmdDsPrint, Qt::LeftButton);
+    search(QStringLiteral("Meiß"));
+    ASSERT_EQ(names(*f), (QStringList{"Meißner"}));
+    QTest::mouseClick(f->cmdDsPrint, Qt::LeftButton);
+    f->slm->afterreaddata = [&](const QString &cursorName) {
+        db().exec(
+            QStringLiteral("UPDATE %1 SET name = trim(name) || '*'").arg(cursor::qualified(cursorName)));
+    };
+    search(QStringLiteral("Mei"));
+    EXPECT_EQ(names(*f), (QStringList{"Meier*", "Meißner*"}));
+    QTest::mouseClick(f->cmdDsPrint, Qt::LeftButton);
+    EXPECT_EQ(printed, (QList<QStringList>{{"1 Meier 2019-05-03", "2 Meißner 2020-09-02"},
+                                           {"2 Meißner 2020-09-02"},
+                                           {"1 Meier* 2019-05-03", "2 Meißner* 2020-09-02"}}));
+}
+
 TEST_F(SelectFormTest, AreaViewsAreShownAlternatelyAndTabsRememberTheView)
 {
     ASSERT_TRUE(createServiceTables(db()));
