@@ -1,3 +1,4 @@
+#include "contracts/monatsbelege.h"
 #include "contracts/textbausteine.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdaten.h"
@@ -476,6 +477,25 @@ void bovertragsbuchungsdaten::setbescheiddaten(const QDate &d)
 {
     setbescheiddatum(d);
     put("kb", "bescheiddatum", Value(dbescheiddatum));
+    if (istrue(appContext().option(QStringLiteral("erweiterterbeitragsbescheid"))))
+        getextendedbeitragstabelle();
+}
+
+void bovertragsbuchungsdaten::getextendedbeitragstabelle()
+{
+    bobeitragsmonatsbelege mb;
+    mb.bokb = &boKB();
+    mb.bovdr = bovdr;
+    mb.dbescheiddatum = dbescheiddatum;
+    const qint64 schema = m_bg ? m_bg->ds.value(QStringLiteral("bsmanr")).toInt() : 0;
+    const DataObject *ki = globals().object(QStringLiteral("ki"));
+    const QDate ref = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
+    mb.getmonatsbelege(ref, bovdr ? bovdr->nkindnr : 0, nkindbetridnr, schema,
+                       ki ? ki->value(QStringLiteral("austrdat")).toDate() : QDate());
+    put("kb", "ezrvon", Value(mb.dezrvon));
+    put("kb", "ezrbis", Value(mb.dezrbis));
+    put("kb", "exttab", Value(mb.getbelegetable()));
+    put("kb", "faelligtab", Value(mb.getfaelligtable()));
 }
 
 } // namespace kita

@@ -56,6 +56,8 @@ public:
     // Stores the notice date in the agreement; the date held here changes only with it.
     bool setbescheiddatum(const QDate &d);
     void setbescheiddaten(const QDate &d);
+    // The monthly voucher and due-date tables of the extended notice into kb.
+    void getextendedbeitragstabelle();
 
     // A booking as the booking block prints it.
     struct Buchung
