@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "funding/forms/buchungszeitleiste.h"
+#include "funding/forms/coronafoerderung.h"
 #include "funding/forms/mffforms.h"
 #include "funding/kibigwebexport.h"
 #include "io/logfile.h"
@@ -600,6 +601,7 @@ void registerFundingForms(FormFactory &factory)
     registerForm<asskibigwebexport>(factory, QStringLiteral("asskibigwebexport"));
     registerMffForms(factory);
     registerBuchungszeitleiste();
+    registerForm<frmShowFoerderungCorona, qint64>(factory, QStringLiteral("frmShowFoerderungCorona"));
 }
 
 } // namespace kita
