@@ -2,6 +2,7 @@
 
 #include "data/datareader.h"
 #include "fees/calcbbelege.h"
+#include "fees/feerunreset.h"
 #include "sepa/smandat.h"
 #include "sepa/szahlung.h"
 #include "util/appcontext.h"
@@ -42,9 +43,7 @@ bool bobesepa::Init()
 
 QString bobesepa::beitragslaufid(qint64 bsmanr, const QDate &date)
 {
-    if (bsmanr <= 0 || !date.isValid())
-        return QString();
-    return QStringLiteral("%1").arg(bsmanr, 6, 10, QLatin1Char('0')) + date.toString(QStringLiteral("yyMM"));
+    return kita::beitragslaufid(bsmanr, date);
 }
 
 QString bobesepa::formatbelegnr(qint64 nr) const

@@ -3,6 +3,7 @@
 // from client to client with the schema of the chosen name, the client list narrows it,
 // and closing the assistant makes the starting client active again.
 
+#include "billingvariantanswer.h"
 #include "data/bankkit.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
@@ -97,6 +98,7 @@ protected:
         setBoClientGroupNumber(1);
         setBoUser(7);
         installExports();
+        answerBillingVariant();
         // The client manager's switch: the client's session becomes the current one.
         uiHooks().clientActivator = [this](qint64 n) {
             if (n != 1 && n != 2)

@@ -3,6 +3,7 @@
 // debits first, with and without direct-debit payers, and the user's answer when the
 // debits fail. A billing the user declines leaves neither a run nor the export's file.
 
+#include "billingvariantanswer.h"
 #include "data/bankkit.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
@@ -94,6 +95,7 @@ protected:
         ASSERT_TRUE(fixture.seed(40)) << fixture.error.toStdString();
         setBoUser(7);
         installExports();
+        answerBillingVariant();
         registerBeitragsExport(QStringLiteral("boBEProbe"), [] { return std::make_unique<ProbeExport>(); });
         ictx.setOption(QStringLiteral("abrarten"), true);
         ictx.setOption(QStringLiteral("beitragsexport"), true);

@@ -3,6 +3,7 @@
 // a process killed while it bills the month leaves no part of its run behind, and the
 // month is billed whole afterwards.
 
+#include "billingvariantanswer.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
@@ -42,6 +43,7 @@ void prepareContext(SimpleContext &ctx)
     registerSystemTables();
     registerUserTables();
     installExports();
+    answerBillingVariant();
 }
 
 // Waits for a file another process writes; false after a minute.

@@ -4,7 +4,9 @@
 // month's lock, internal billing, the rights of the billing steps, and a month held by
 // another workstation that keeps the assistant on page 1.
 
+#include "billingvariantanswer.h"
 #include "data/bankkit.h"
+#include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/dataservices.h"
@@ -13,11 +15,13 @@
 #include "data/systables.h"
 #include "exports/exportsinstall.h"
 #include "fees/calcbbelege.h"
+#include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/tests/billingfixture.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
 
@@ -90,6 +94,7 @@ protected:
         ctx.setOption(QStringLiteral("abrarten"), true);
         setBoUser(7);
         installExports();
+        answerBillingVariant();
     }
     void TearDown() override
     {
@@ -216,6 +221,86 @@ TEST_F(CollectionAssistant, WithoutDirectDebitPayersTheMonthIsBilledOnlyWhenTheU
         stored("SELECT DISTINCT p.pstatus FROM bpos p JOIN blauf l ON l.blnr = p.abrlaufnr WHERE l.blnr > 1"),
         QStringList{QStringLiteral("A")});
     EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{QStringLiteral("0")});
+}
+
+// Through the real billing variant dialog: a supplement first, then the month billed
+// again, which undoes that run and bills the same vouchers and sums; a run whose debits
+// went into a SEPA file is not undone.
+TEST_F(CollectionAssistant, AMonthBilledAgainUndoesTheEarlierRunAndBillsTheSameSums)
+{
+    registerBillingVariant(formFactory());
+    setBoChangeLogOn(true);
+    for (const char *t : {"chlog", "reg", "sysids"}) {
+        if (!tablePresent(QString::fromLatin1(t))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
+                                               QStringLiteral("sys")))
+                << t;
+        }
+    }
+    const auto pass = [this](const char *button, QString *info = nullptr) {
+        whenModal([button, info](QWidget *w) {
+            if (info) {
+                *info = control<QLabel>(w, QStringLiteral("lblInfo"))->text();
+                EXPECT_TRUE(renderPng(w, QStringLiteral("billingvariant")));
+            }
+            clickButton(w, QString::fromLatin1(button));
+        });
+        kind("D");
+        next();
+    };
+    const char *runSql = "SELECT anzahl, gesbzbetr, gesjabetr, abrart FROM blauf WHERE blnr > 1";
+    const char *debitSql = "SELECT zahlart, count(*), sum(betrag) FROM szahlung GROUP BY zahlart ORDER BY 1";
+    const char *voucherSql = "SELECT p.parentnr, p.bartnr, p.betragbz, p.pstatus FROM bpos p JOIN blauf l ON "
+                             "l.blnr = p.abrlaufnr WHERE l.blnr > 1 ORDER BY 1, 2, 3";
+    open();
+    QString info;
+    pass("cmdRest", &info);
+    EXPECT_EQ(info,
+              QStringLiteral("Am 05.03.2025 wurde bereits ein Abrechnungslauf für den gewählten Zeitraum "
+                             "durchgeführt!"));
+    for (int page = 2; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    const QStringList run = stored(runSql), debits = stored(debitSql), vouchers = stored(voucherSql);
+    ASSERT_EQ(run.size(), 1);
+    const QString first = stored("SELECT blnr FROM blauf WHERE blnr > 1").value(0);
+
+    form->optWeiter->setValue(Value(qint64(1)));
+    next();
+    ASSERT_EQ(form->page(), 1);
+    pass("cmdReset", &info);
+    EXPECT_EQ(info,
+              QStringLiteral("Am 20.03.2025 wurde bereits ein Abrechnungslauf für den gewählten Zeitraum "
+                             "durchgeführt!"))
+        << "the newest run";
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"0"});
+    EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{"0"});
+    EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr > 1"), QStringList{"0"});
+    for (int page = 2; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(stored(runSql), run);
+    EXPECT_EQ(stored(debitSql), debits);
+    EXPECT_EQ(stored(voucherSql).size(), vouchers.size());
+    EXPECT_EQ(stored("SELECT value FROM sys.chlog WHERE type = 'BEITRABR' ORDER BY idnr"),
+              (QStringList{"<msg><title>Nachberechnung Kindergarten zum Stichtag 20.03.2025</title><text>9 "
+                           "Lastschriften und eine Gutschrift wurden angelegt!</text></msg>",
+                           "Beitragsabrechnung 'Kindergarten' für März 2025 zurückgesetzt",
+                           "<msg><title>Wiederholung der Beitragsabrechnung Kindergarten zum Stichtag "
+                           "20.03.2025</title><text>9 Lastschriften und eine Gutschrift wurden "
+                           "angelegt!</text></msg>"}))
+        << first.toStdString();
+
+    // Once its debits are in a SEPA file, the run stays.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE szahlung SET status = 1, sepanr = 4")));
+    form->optWeiter->setValue(Value(qint64(1)));
+    next();
+    prompter.expectMessage(QStringLiteral("bereits in eine SEPA-Datei übernommen"));
+    pass("cmdReset");
+    EXPECT_EQ(form->page(), 1);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(stored(runSql), run);
 }
 
 TEST_F(CollectionAssistant, AMonthHeldByAnotherWorkstationKeepsPageOne)

@@ -14,6 +14,7 @@
 #include "fees/duefees.h"
 #include "fees/feeexport.h"
 #include "fees/feelookups.h"
+#include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant_p.h"
 #include "io/logfile.h"
 #include "reports/systemrows.h"
@@ -542,24 +543,6 @@ void assbeitragserhebung::setabrechnungsparams()
     run.dbelegdate = txtBelegdatum->value().toDate();
 }
 
-bool assbeitragserhebung::validateabrechnungsmode()
-{
-    setabrechnungsparams();
-    // Only open positions are due again: a month already billed is billed as a
-    // supplement, and its change-log entry says so.
-    const QDate day = boCalcBeitr->daktivdate;
-    QueryResult r;
-    const bool billed =
-        readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
-                     QStringLiteral("l.bsmanr = ? AND l.ausfdatum >= ? AND l.ausfdatum <= ?"),
-                     {Value(boCalcBeitr->nbeitragsschema), Value(QDate(day.year(), day.month(), 1)),
-                      Value(QDate(day.year(), day.month(), day.daysInMonth()))},
-                     QString(), r) &&
-        !r.isEmpty();
-    cabrmode = billed ? QStringLiteral("REST") : QStringLiteral("A");
-    return true;
-}
-
 bool assbeitragserhebung::getfaelligebeitraege()
 {
     setabrechnungsparams();
@@ -875,6 +858,7 @@ void assbeitragserhebung::closeEvent(QCloseEvent *e)
 void registerCollectionAssistant(FormFactory &factory)
 {
     registerForm<assbeitragserhebung>(factory, QStringLiteral("assBeitragserhebung"));
+    registerBillingVariant(factory);
 }
 
 } // namespace kita

@@ -12,6 +12,7 @@
 #include "fees/duefees.h"
 #include "fees/feeexport.h"
 #include "fees/feelookups.h"
+#include "fees/feerunreset.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/collectionassistant_p.h"
 #include "io/logfile.h"
@@ -42,6 +43,56 @@
 namespace kita {
 
 using namespace collection;
+
+// ------------------------------------------------------ an earlier billing
+
+bool assbeitragserhebung::validateabrechnungsmode()
+{
+    setabrechnungsparams();
+    const bocalcbbelege &run = *boCalcBeitr;
+    const QDate day = run.daktivdate;
+    const EarlierBilling e = findearlierbilling(run.nbeitragsschema, day.year(), day.month());
+    cabrmode = QStringLiteral("A");
+    if (!e.found())
+        return true;
+    const QString answer = formsRegistry()
+                               .doform(QStringLiteral("frmabrvariante"),
+                                       {e.run > 0 ? Value(e.date) : Value(qint64(e.vouchers)), Value(e.run)})
+                               .toString()
+                               .trimmed();
+    cabrmode = answer;
+    if (answer.isEmpty())
+        return false;
+    if (answer == u"P") {
+        optModus->setValue(Value(qint64(2)));
+        cmode = QStringLiteral("P");
+        return true;
+    }
+    if (answer != u"RESET")
+        return true;
+    // The month is billed again only once the earlier billing is undone: a run that
+    // cannot be undone stops here with its reason.
+    if (e.run > 0) {
+        const QString refused = undobeitragslauf(e.run, run.nbeitragsschema, day, run.cbeitragsschemaname);
+        if (!refused.isEmpty()) {
+            MsgErr(refused);
+            cabrmode.clear();
+            return false;
+        }
+        return true;
+    }
+    if (!MsgConfirm(QStringLiteral("Sind Sie sicher, dass Sie die bereits abgerechneten Beitragspositionen "
+                                   "zurücksetzen und ggf. erneut abrechnen wollen?"))) {
+        cabrmode.clear();
+        return false;
+    }
+    if (!reopenbeitragspositionen(run.nbeitragsschema, day.year(), day.month(), run.cbeitragsschemaname)) {
+        MsgErr(QStringLiteral("Die abgerechneten Beitragspositionen konnten nicht zurückgesetzt werden!"));
+        cabrmode.clear();
+        return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- billing
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace kita {
+
+// A month's earlier billing of a fee schema: the newest run holding paid positions of
+// the month's vouchers, else the newest holding billed ones; without any, the number of
+// the month's vouchers marked billed or partly billed.
+struct EarlierBilling
+{
+    qint64 run = 0;
+    QDate date; // the run's billing day
+    int vouchers = 0;
+    bool found() const { return run > 0 || vouchers > 0; }
+};
+EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QString &kind = QString());
+
+// Undoes a fee run in one step: its positions and vouchers are open again, its payment
+// rows not yet in a SEPA file are removed with it, and the run numbers kept on the
+// payers' addresses from it on are cleared. Refused, with the reason, when its direct
+// debits went into a SEPA file or payments were booked on its vouchers; "" when done.
+QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname);
+
+// Sets the positions of the month's vouchers marked billed back to open (vouchers whose
+// run no longer exists); false when they could not be written.
+bool reopenbeitragspositionen(qint64 schema, int year, int month, const QString &schemaname);
+
+// The id that a month's direct debits of a fee schema carry in their payment rows.
+QString beitragslaufid(qint64 bsmanr, const QDate &date);
+
+// Deletes the record of a run that holds nothing (an export that wrote nothing).
+bool deleteblauf(qint64 run);
+
+} // namespace kita
