@@ -163,6 +163,20 @@ TEST_F(MffAbrechnung, AChildWithoutABookingInTheMonthIsNeitherCountedNorNoted)
     EXPECT_FALSE(log.contains(QStringLiteral("Kind01")));
 }
 
+TEST_F(MffAbrechnung, WithoutBookingsTheRunFailsWithAClosedParagraph)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.belegung")));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.kind")));
+    EXPECT_FALSE(a.getabrechnungsdaten());
+    EXPECT_EQ(a.nkinder, 0);
+    const QString log = protocol();
+    EXPECT_TRUE(log.contains(QStringLiteral("<p>Keine Buchungen für den Abrechungszeitraum vorhanden.</p>")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "<p>Es konnten keine aktiven Kinder und zugehörigen Belegungen ermittelt werden.</p>")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Die Angaben zur Einrichtung")));
+}
+
 TEST_F(MffAbrechnung, TheFileNameTakesTheDigitsOfTheFacilityNumber)
 {
     EXPECT_EQ(bomffabrechnung::exportfilename(QStringLiteral("12-3 A"),
