@@ -306,8 +306,11 @@ bool FeeBatchAddPositions::zuschussberechtigt(qint64 kindnr, const QDate &date)
     // A pre-school child that had the subsidy in March 2019 has it no longer from April to
     // August 2019.
     if (day >= QDate(2019, 4, 1) && day < QDate(2019, 8, 31) && kb.lvorschulkind) {
-        const std::size_t march = 7; // the Didi month of 31 March
-        if (kb.aebzuschuss.size() > march && kb.aebzuschuss[march] == 1)
+        const QDate march(2019, 3, 31);
+        boextkindbelegung before;
+        before.getbuchungsdatenfuerbeitrag(
+            kindnr, march, istrue(appContext().option(QStringLiteral("beitragmitferienbuchung"))), 0);
+        if (before.dzuschussberechtigtab.isValid() && before.dzuschussberechtigtab <= march)
             return false;
     }
     return true;

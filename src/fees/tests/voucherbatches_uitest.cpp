@@ -165,6 +165,22 @@ TEST_F(VoucherBatches, AFeeTypeWithQuantitiesLeftAtZeroIsAppendedWithZero)
         QStringList{"3|302|0.0000|3.5000"});
 }
 
+TEST_F(VoucherBatches, TheSubsidyOptionLeavesOutAChildNotYetEntitled)
+{
+    // Child 2 is one year old on the reference date: no parents' fee subsidy yet.
+    exec("UPDATE main.kind SET gebdatum = '2024-01-01' WHERE kindnr = 2");
+    mark("SELECT 1001 AS n_id UNION ALL SELECT 1002");
+    prompter.expectMessage(QStringLiteral("Die Beitragspositionen wurden auf 1 Monatsbelege übertragen!"))
+        .expectProtocol();
+    run("frmaddbeitragsposition", [](QWidget *w) {
+        choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kOuting));
+        clickButton(w, QStringLiteral("chbZuschuss"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(rows("SELECT kindnr FROM main.bbeleg WHERE btyp = 'B' AND bmonat = 3 AND kindnr IN (1, 2)"),
+              QStringList{"1"});
+}
+
 TEST_F(VoucherBatches, RecordsWithoutRoomAreCountedAndTheAgreementModeNeedsOneWritten)
 {
     for (int i = 3; i <= 9; ++i)
