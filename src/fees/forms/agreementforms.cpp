@@ -78,6 +78,8 @@ public:
                 return true;
             },
             [gruppe] { return gruppe->getgruppe() <= 0; }, [gruppe] { gruppe->reset(); });
+        addChoice(QStringLiteral("cboEBErst"), QStringLiteral("EB-Erstattung"),
+                  QStringLiteral("dsfbbelegebeopt"));
         // A double click on the caption shows the archived groups too.
         for (QLabel *l : findChildren<QLabel *>())
             if (l->buddy() == gruppe)

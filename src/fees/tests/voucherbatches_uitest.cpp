@@ -448,6 +448,7 @@ TEST_F(VoucherBatches, TheSharesAreCheckedLineByLine)
 TEST_F(VoucherBatches, TheAgreementListFindsByChildPayerIdSchemeAndPeriods)
 {
     exec("INSERT INTO main.gruppe (grunr, bez, mnr) VALUES (1, 'Sonnen', 1)");
+    exec("UPDATE main.kind SET ebe2020 = 'J' WHERE kindnr = 8");
     exec("INSERT INTO main.gruki (gknr, kindnr, grunr, gkvon, mnr) VALUES (1, 3, 1, '2025-01-01', 1), "
          "(2, 4, 1, '2025-04-01', 1)");
     registry.doform(QStringLiteral("dsfBBelege"));
@@ -473,6 +474,7 @@ TEST_F(VoucherBatches, TheAgreementListFindsByChildPayerIdSchemeAndPeriods)
         {"perJugendamt", "txtDatumVon", "01.01.2025", 2},
         // In the group on the reference date 20.03.2025: child 3, not child 4, who joins in April.
         {"cboGruppe", nullptr, "Sonnen", 1},
+        {"cboEBErst", nullptr, "Mit Beitragserstattung 2020", 1},
     };
     for (const auto &c : cases) {
         clickButton(list.get(), QStringLiteral("cmdNewSearch"));
