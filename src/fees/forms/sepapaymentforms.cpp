@@ -77,6 +77,8 @@ public:
         file->setEnabled(userAllowed(kRights, u'e'));
         connect(file, &QPushButton::clicked, this,
                 [] { formsRegistry().doform(QStringLiteral("asssepafile")); });
+        auto *runs = cmp->addbutton(QStringLiteral("cmdSEPALaeufe"), QStringLiteral("SEPA-&Läufe"));
+        connect(runs, &QPushButton::clicked, this, [] { formsRegistry().doform(QStringLiteral("dsfsepa")); });
         // Refunds of direct debits have no form of their own yet: no button leads there.
         cmdReset = cmp->addbutton(QStringLiteral("cmdReset"), QStringLiteral("&Zurücksetzen"),
                                   QStringLiteral("Ausgewählte Zahlungen zurücksetzen"));

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -142,6 +143,9 @@ TEST_F(SepaPaymentForms, TheMarkedRowsOfAPickedRunGoBackToDueWithTheirMandates)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("SEPA Zahlungsverkehr"));
     EXPECT_EQ(names(f), QStringList{"Euler"}) << "the due rows first";
     EXPECT_FALSE(resetShown(f));
+    for (const QPushButton *b : f->findChildren<QPushButton *>())
+        EXPECT_FALSE(b->text().contains(QStringLiteral("Rückzahlung"))) << "no refund form to open";
+    EXPECT_NE(control<QWidget>(f, QStringLiteral("cmdSEPALaeufe")), nullptr);
     pick(f, QStringLiteral("1"));
     EXPECT_TRUE(resetShown(f));
     EXPECT_EQ(control<QComboBox>(f, QStringLiteral("cboSuchbereich"))->currentIndex(), 4) << "direct debits";
