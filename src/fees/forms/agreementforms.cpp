@@ -4,6 +4,7 @@
 #include "children/hooks.h"
 #include "data/datareader.h"
 #include "data/tables.h"
+#include "fees/feelookups.h"
 #include "fees/forms/agreement.h"
 #include "fees/forms/feeforms.h"
 #include "kitayear/kindbelegung.h"
@@ -16,7 +17,9 @@
 #include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
 #include "ui/xformlogic.h"
+#include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/strings.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -54,6 +57,9 @@ public:
                  "b.gueltigvon", "b.gueltigbis");
         addText(QStringLiteral("txtNkKindid"), QStringLiteral("ID")).maxLength(10);
         addCombo(QStringLiteral("cboNbBsmanr_bs"), QStringLiteral("Beitragsschema"));
+        // The main payer's debtor number, where fees go to an accounting system.
+        if (istrue(appContext().option(QStringLiteral("beitragsexport"))))
+            addText(QStringLiteral("txtNbBzfadnr"), getFADShortBez()).maxLength(15);
         addText(QStringLiteral("txtCaFname"), QStringLiteral("Beitragszahler"),
                 QStringLiteral("a.fname;a1.fname;a2.fname"))
             .beginsWith();

@@ -492,6 +492,22 @@ TEST_F(VoucherBatches, TheAgreementListFindsByChildPayerIdSchemeAndPeriods)
     }
 }
 
+TEST_F(VoucherBatches, WithTheFeeExportTheListFindsTheMainPayersDebtorNumber)
+{
+    ctx.setOption(QStringLiteral("beitragsexport"), Value(true));
+    registry.doform(QStringLiteral("dsfBBelege"));
+    ASSERT_EQ(registry.count(), 1);
+    std::unique_ptr<QWidget> list(qobject_cast<QWidget *>(registry.getformreference(1)->object()));
+    ASSERT_NE(list, nullptr);
+    list->show();
+    typeInto(list.get(), QStringLiteral("txtNbBzfadnr"), QStringLiteral("5012"));
+    clickButton(list.get(), QStringLiteral("cmdSearch"));
+    auto *view = control<QTableView>(list.get(), QStringLiteral("lstList"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("Kind12"));
+}
+
 TEST_F(VoucherBatches, TheAgreementListsActionsOpenTheBatchForms)
 {
     registry.doform(QStringLiteral("dsfBBelege"));
