@@ -218,6 +218,13 @@ TEST_F(FeeChangesForm, TheEntriesAreCheckedBeforeAnythingIsWritten)
         })) << c.message;
     }
     EXPECT_EQ(everything(), before);
+    // A record that is not there presets nothing: the period is refused.
+    prompter.expectMessage(QStringLiteral("Der gewählte Zeitraum ist ungültig!"));
+    EXPECT_TRUE(run(99999, [&](QWidget *w) {
+        EXPECT_EQ(control<QComboBox>(w, QStringLiteral("cboJMVon"))->count(), 0);
+        refundLine(w, 1, "5,00");
+        clickButton(w, QStringLiteral("cmdOK"));
+    }));
 }
 
 TEST_F(FeeChangesForm, OneVoucherWithoutRoomOrWithAnotherPayerStopsTheWholeRange)
