@@ -28,7 +28,8 @@
 namespace kita::test {
 namespace {
 
-QString g_bookings; // where the probe exporter writes
+QString g_bookings;    // where the probe exporter writes
+bool g_storno = false; // the cancellation flag the probe exporter was given
 
 class ProbeExport : public bobeitragsexport
 {
@@ -45,6 +46,7 @@ public:
 protected:
     bool runexport(const QString &) override
     {
+        g_storno = lstorno;
         cfilename = g_bookings;
         QFile f(cfilename);
         if (!f.open(QIODevice::WriteOnly))
@@ -116,6 +118,37 @@ protected:
     BillingFixture fixture;
     assbeitragserhebung *form = nullptr;
 };
+
+TEST_F(CollectionExport, ADoubleClickOnTheExportHeadingOfAllfor1CancelsTheExport)
+{
+    registerBeitragsExport(QStringLiteral("boBEALLFOR1"), [] { return std::make_unique<ProbeExport>(); });
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'E'")));
+    for (const char *procedure : {"Probe", "ALLFOR1"}) {
+        SCOPED_TRACE(procedure);
+        ictx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(procedure));
+        g_storno = false;
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        form->show();
+        QTest::mouseDClick(form->lblTitel, Qt::LeftButton);
+        EXPECT_FALSE(form->lstorno) << "only on the export page";
+        for (int page = 1; page < 4; ++page)
+            next();
+        ASSERT_EQ(form->page(), 8) << prompter.messages().join(u';').toStdString();
+        QTest::mouseDClick(form->lblTitel, Qt::LeftButton);
+        const bool allfor1 = QLatin1String(procedure) == u"ALLFOR1";
+        EXPECT_EQ(form->lblTitel->text(), allfor1 ? QStringLiteral("Beitragsdaten stornieren")
+                                                  : QStringLiteral("Beitragsdaten exportieren"));
+        EXPECT_EQ(form->lstorno, allfor1);
+        if (allfor1) {
+            next();
+            ASSERT_EQ(form->page(), 9);
+            EXPECT_TRUE(g_storno) << "the exporter books every amount with the opposite sign";
+        }
+        delete form;
+        form = nullptr;
+    }
+}
 
 struct ExportCase
 {

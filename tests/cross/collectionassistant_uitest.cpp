@@ -18,6 +18,7 @@
 #include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/tests/billingfixture.h"
+#include "reports/forms/reportselect.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -26,6 +27,7 @@
 #include "users/usertables.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -301,6 +303,24 @@ TEST_F(CollectionAssistant, AMonthBilledAgainUndoesTheEarlierRunAndBillsTheSameS
     EXPECT_EQ(form->page(), 1);
     EXPECT_TRUE(prompter.pending().isEmpty());
     EXPECT_EQ(stored(runSql), run);
+}
+
+TEST_F(CollectionAssistant, PrintModeListsTheFeeReportsAndStaysWithoutAChoice)
+{
+    open();
+    form->optModus->setValue(Value(qint64(2)));
+    QTest::mouseClick(form->optModus->findChildren<QRadioButton *>().value(1), Qt::LeftButton);
+    EXPECT_EQ(form->cboAbrArt->value().toString(), QStringLiteral("-"));
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    next();
+    ASSERT_EQ(form->page(), 6);
+    EXPECT_EQ(form->lstAuswertung->cbereich, QStringLiteral("KB"));
+    shot(QStringLiteral("6"));
+    prompter.expectMessage(QStringLiteral("Bitte wählen Sie einen Bericht aus!"));
+    next();
+    EXPECT_EQ(form->page(), 6);
+    EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
 TEST_F(CollectionAssistant, AMonthHeldByAnotherWorkstationKeepsPageOne)

@@ -17,6 +17,7 @@
 #include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant_p.h"
 #include "io/logfile.h"
+#include "reports/forms/reportselect.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
@@ -30,6 +31,7 @@
 #include "util/strings.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -72,6 +74,22 @@ QString loadFile(const QString &name)
         return QString();
     return QString::fromLatin1(f.readAll());
 }
+
+// Calls back on a double click of the watched widget.
+class DoubleClick : public QObject
+{
+public:
+    DoubleClick(QObject *parent, std::function<void()> act) : QObject(parent), m_act(std::move(act)) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick)
+            m_act();
+        return false;
+    }
+
+private:
+    std::function<void()> m_act;
+};
 
 QWidget *newPage(QStackedWidget *stack)
 {
@@ -284,7 +302,11 @@ assbeitragserhebung::assbeitragserhebung()
         QWidget *w = newPage(pages);
         auto *v = new QVBoxLayout(w);
         heading(w, QStringLiteral("Wählen Sie die gewünschte Auswertung aus"), v);
-        v->addStretch(1);
+        lstAuswertung = new xselectreportlist(w);
+        lstAuswertung->setObjectName(QStringLiteral("lstAuswertung"));
+        lstAuswertung->cbereich = QStringLiteral("KB");
+        lstAuswertung->reportselected = [this](const QString &id) { printlist(id); };
+        v->addWidget(lstAuswertung, 1);
     }
     // Page 7: after printing.
     {
@@ -343,6 +365,14 @@ assbeitragserhebung::assbeitragserhebung()
     cmdWeiter = b[3];
     cmdFertig = b[4];
     cmdAbbrechen = b[5];
+    // A double click on the export page's heading turns the export of an ALLFOR1
+    // procedure into its cancellation for the rest of the assistant's life.
+    lblTitel->installEventFilter(new DoubleClick(this, [this] {
+        if (m_page != 8 || optionText("beitragsverfahren").toUpper() != u"ALLFOR1")
+            return;
+        lstorno = true;
+        lblTitel->setText(QStringLiteral("Beitragsdaten stornieren"));
+    }));
     connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
     connect(cmdZurueck, &QPushButton::clicked, this, [this] { back(); });
     connect(cmdFertig, &QPushButton::clicked, this, [this] { finish(); });
@@ -624,7 +654,8 @@ void assbeitragserhebung::showpage(int n)
                                          "Beitragsdaten exportieren",
                                          "Beitragsexport abgeschlossen"};
     lblTitel->setText(n == 1 ? QStringLiteral("Beiträge ermitteln für ") + facilityName(currentDataEnv())
-                             : QString::fromUtf8(titles[n - 1]));
+                      : n == 8 && lstorno ? QStringLiteral("Beitragsdaten stornieren")
+                                          : QString::fromUtf8(titles[n - 1]));
     cmdZurueck->setEnabled(n != 1 && n != 5 && n != 9);
     cmdFertig->setEnabled(n == 5 || n == 9);
     cmdFertig->setText(n == 5 || n == 9 ? QStringLiteral("Beenden") : QStringLiteral("Fertigstellen"));
@@ -671,6 +702,9 @@ void assbeitragserhebung::showpage(int n)
                     options[i]->setEnabled(!lbatchabrechnung);
         }
         freelock();
+        break;
+    case 6:
+        lstAuswertung->setlist(QString());
         break;
     case 8:
         if (feeIni().getbool(feeSection(), QStringLiteral("ExportUndDTA"), false)) {
@@ -738,7 +772,8 @@ bool assbeitragserhebung::closepage(int n)
     case 4:
         return lastschriften();
     case 6:
-        return showNotAvailable(QStringLiteral("sysSelectAuswert"));
+        // Without a choice the list says so and the page stays.
+        return lstAuswertung->print();
     case 8:
         return singleexport();
     default:

@@ -24,6 +24,7 @@ class xcheckbox;
 class xcombobox;
 class xdatetextbox;
 class xoptiongroup;
+class xselectreportlist;
 class xlogfile;
 class xtextbox;
 
@@ -100,6 +101,7 @@ public:
     QLabel *lblErgebnis;
     xoptiongroup *optWeiter;
     xoptiongroup *optDruckWeiter;
+    xselectreportlist *lstAuswertung;
     QTextBrowser *htmExport;
     xtextbox *txtExportPfad, *txtDateinummer;
     xbutton *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen, *cmdDrucken, *cmdVarBeitraege;
@@ -142,6 +144,8 @@ private:
     void logabrechnung(const QString &text);
     QString getlastschriftinfo() const;
     void print();
+    // Prints a fee list of the report area "KB" from the determined fees.
+    bool printlist(const QString &id);
     void finish();
 
     int m_page = 1;

@@ -94,6 +94,20 @@ bool assbeitragserhebung::validateabrechnungsmode()
     return true;
 }
 
+// ------------------------------------------------------------- fee lists
+
+bool assbeitragserhebung::printlist(const QString &id)
+{
+    if (id.trimmed().isEmpty())
+        return false;
+    bocalcbbelege &run = *boCalcBeitr;
+    const QString kind = run.cabrartfilter.trimmed();
+    if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor())
+        return false;
+    DoReport(QStringLiteral("KB;;") + id.trimmed(), QString(), {}, QStringLiteral("curBRP"));
+    return true;
+}
+
 // ---------------------------------------------------------------- billing
 
 void assbeitragserhebung::logabrechnung(const QString &text)
