@@ -506,8 +506,12 @@ void emkindbetr::editbeitragsposition(int index)
         return;
     const QString st = ds().value(QStringLiteral("bstatus")).toString().trimmed();
     cboBelegStatus->setValue(Value(st.isEmpty() ? QStringLiteral("O") : st));
+    // The position was changed in the voucher held here: the grid shows it, and the record
+    // is saved with it.
+    fillbpgrid();
     setpositionsdetails(index + 1);
     refreshbetragsfelder();
+    markchanged();
 }
 
 bool emkindbetr::setbelegstatus(const QString &value)

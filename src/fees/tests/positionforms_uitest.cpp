@@ -13,6 +13,7 @@
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/editmodulframe.h"
+#include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/moneytext.h"
 
@@ -166,6 +167,15 @@ TEST_F(PositionForms, SharesEnteredAreTakenOverOrPutBackByAbbruch)
     });
     EXPECT_EQ(first(), QStringLiteral("30.00||30.00|100.00|"));
     EXPECT_EQ(em->beleg().opos(1).editstat, QStringLiteral("1"));
+    // The record form knows of the change, so that it is saved.
+    auto *record = window->findChild<xform *>();
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->leditaction);
+    clickButton(window, QStringLiteral("cmdSave"));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT ebetragabz, betragabz, betragbz FROM main.bpos WHERE bpnr = "
+                                       "10023")),
+        QStringList{"30.0000|30.0000|100.0000"});
 }
 
 TEST_F(PositionForms, BilledOnlyComesFromARunAndTheSameModeChangesNothing)
