@@ -484,8 +484,9 @@ void emkindbetr::editbeitragsaenderung()
 {
     if (!endedit())
         return;
+    // The form writes the vouchers itself: the record shown is read again as it left it.
     if (openForm(QStringLiteral("frmEditBeitragsAenderungen"), {ds().value(QStringLiteral("bgnr"))}))
-        afterinitdataset();
+        refreshedit();
 }
 
 void emkindbetr::editzahlungseingang()

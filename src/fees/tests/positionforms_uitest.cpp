@@ -248,5 +248,22 @@ TEST_F(PositionForms, TheEditorsCommandOpensTheFeeChangesOfTheShownAgreement)
     EXPECT_TRUE(shown);
 }
 
+TEST_F(PositionForms, TheEditorShowsTheVoucherAsTheFeeChangesLeftIt)
+{
+    openEditor(9, 3009);
+    prompter.expectMessage(QStringLiteral("Die Beitragsänderungen wurden auf 1 Monatsbelege übertragen!"))
+        .expectProtocol();
+    whenModal([&](QWidget *w) {
+        auto *type = control<QComboBox>(w, QStringLiteral("cboBArt1"));
+        type->setFocus();
+        type->setCurrentIndex(type->findData(QString::number(BillingFixture::kRefund)));
+        typeInto(w, QStringLiteral("txtBetrag1"), QStringLiteral("-7,00"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    clickButton(window, QStringLiteral("cmdEditNewPositions"));
+    ASSERT_EQ(em->beleg().nposcount, 3);
+    EXPECT_EQ(em->beleg().opos(3).ebetrag, BillingFixture::eur("-7.00"));
+}
+
 } // namespace
 } // namespace kita::test
