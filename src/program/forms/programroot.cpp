@@ -26,6 +26,7 @@
 #include "funding/fundinginstall.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
+#include "occupancy/forms/frmbetreuungsplan.h"
 #include "program/bankinstall.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
@@ -138,6 +139,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
     registerContractForms(formFactory());
+    registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());
     installLoginHooks();
