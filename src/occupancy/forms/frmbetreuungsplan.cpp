@@ -201,6 +201,14 @@ frmbetreuungsplan::frmbetreuungsplan()
         printMenu->addAction(QString::fromUtf16(pc.caption), this, [this, mode] { print(mode); });
     }
     Command1->setMenu(printMenu);
+    cmdChartMenu = new QToolButton(this);
+    cmdChartMenu->setObjectName(QStringLiteral("cmdChartMenu"));
+    cmdChartMenu->setToolTip(QStringLiteral("Optionen zur Grafikanzeige auswählen"));
+    cmdChartMenu->setArrowType(Qt::DownArrow);
+    cmdChartMenu->setPopupMode(QToolButton::InstantPopup);
+    auto *chartMenu = new QMenu(cmdChartMenu);
+    chartMenu->addAction(QStringLiteral("&Legende anzeigen"), this, [this] { showlegende(); });
+    cmdChartMenu->setMenu(chartMenu);
     cmdUebers = new QPushButton(QStringLiteral("Nutzungszeitübersicht"), this);
     cmdUebers->setObjectName(QStringLiteral("cmdUebers"));
     cmdUebers->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -216,6 +224,8 @@ frmbetreuungsplan::frmbetreuungsplan()
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     bottom->addWidget(cmdPrint);
     bottom->addWidget(Command1);
+    bottom->addSpacing(12);
+    bottom->addWidget(cmdChartMenu);
     bottom->addSpacing(12);
     bottom->addWidget(cmdUebers);
     bottom->addSpacing(12);
@@ -504,6 +514,18 @@ void frmbetreuungsplan::changeanstellung(int nindex, int nbar, int nbegtime, int
     // Redrawn once the schedule has finished with the bar it hands over.
     QMetaObject::invokeMethod(
         this, [this] { showview(lwochenplan ? 0 : plan.ndow); }, Qt::QueuedConnection);
+}
+
+void frmbetreuungsplan::showlegende()
+{
+    auto dlg = std::make_unique<frmlegende>(QStringLiteral("Betreuungsplan"));
+    if (!dlg->Init())
+        return;
+    dlg->openWindow();
+    QPointer<QWidget> shell = dlg->window();
+    dlg.reset();
+    if (shell)
+        shell->deleteLater();
 }
 
 void frmbetreuungsplan::fillkinddatentabelle()

@@ -47,7 +47,7 @@ public:
     smwochenplan *smwBelegung = nullptr, *smwAnstellung = nullptr;
     QTableView *ctgAbr = nullptr;
     QPushButton *cmdPrint = nullptr, *cmdUebers = nullptr, *cmdCancel = nullptr;
-    QToolButton *Command1 = nullptr, *cmdSave = nullptr, *cmdRead = nullptr;
+    QToolButton *Command1 = nullptr, *cmdChartMenu = nullptr, *cmdSave = nullptr, *cmdRead = nullptr;
     // Panel values by name ("lblBuchUngew", ...), and the weekday's name.
     QMap<QString, QLabel *> c1;
     QLabel *lblAS = nullptr;
@@ -61,6 +61,7 @@ public:
     void editanstellung(int nindex);
     void changeanstellung(int nindex, int nbar, int nbegtime, int nendtime);
     void fillkinddatentabelle();
+    void showlegende();
     void print(const QString &cmode);
     void savestaffplan();
     void readstaffplan();

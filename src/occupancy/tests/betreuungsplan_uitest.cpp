@@ -220,6 +220,37 @@ TEST_F(CarePlanForm, TheWorkingTimesDialogPlaysThePlanThroughAndCancelKeepsIt)
     EXPECT_EQ(panel("lblTagPers"), QStringLiteral("34,00"));
 }
 
+TEST_F(CarePlanForm, AStaffPlanFileBringsBackTheChangedTimesAndTheLegendOpensFromTheMenu)
+{
+    click(form->cWtHeader[1]);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("anstellungen.xml"));
+    // Amsel's Monday shortened on the screen, then saved as a plan.
+    form->changeanstellung(1, 1, 7 * 60, 12 * 60);
+    QApplication::processEvents();
+    EXPECT_EQ(panel("lblTagPers"), QStringLiteral("31,00"));
+    prompter.expectMessage(QStringLiteral("gespeichert"));
+    ASSERT_TRUE(form->plan.boMA->writexml(file));
+    clickButton(form.get(), QStringLiteral("cmdRefresh"));
+    EXPECT_EQ(panel("lblTagPers"), QStringLiteral("34,00"));
+    prompter.expectOpenFile(file);
+    QTest::mouseClick(form->cmdRead, Qt::LeftButton);
+    EXPECT_EQ(panel("lblTagPers"), QStringLiteral("31,00"));
+    EXPECT_EQ(cell(form->personalModel, 0, 3), QStringLiteral("37,00"));
+    // A save dialog closed without a name.
+    prompter.expectMessage(QStringLiteral("Kein Dateiname angegeben!"));
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+
+    QString title;
+    whenModal([&title](QWidget *w) {
+        title = w->windowTitle();
+        clickButton(w, QStringLiteral("OK"));
+    });
+    form->cmdChartMenu->menu()->actions().value(0)->trigger();
+    EXPECT_EQ(title, QStringLiteral("Legende"));
+}
+
 TEST(CarePlanDialogs, AnEmptyTimesTextKeepsTheDialogOpen)
 {
     frmeditanstellzeiten d(QStringLiteral("Amsel, Eva"), QString(), QStringLiteral("39,00"));
