@@ -116,7 +116,6 @@ bool frmShowFoerderungCorona::Init(bool skipAfterInit)
     boADA->ad->lignorefehlzeiten = false;
     boADA->ad->lmanbereichsfilter = false;
     boADA->bd->lmanbereichsfilter = false;
-    boADA->lsetabrgemeinden = true;
     boADA->lnostatus = true;
     boFD = std::make_unique<bofoerderdaten>();
     boFD->boada = boADA.get();
@@ -131,6 +130,10 @@ void frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
     // The number is the program's own, from the municipality table.
     boADA->bd->cbuchungsfilter =
         nGemeindeNr > 0 ? QStringLiteral("b.gemnr=") + QString::number(nGemeindeNr) : QString();
+    // Without any booking there are no municipalities to list, and nothing to tell.
+    QueryResult any;
+    boADA->lsetabrgemeinden = readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                                           QStringLiteral("b.idnr"), QString(), {}, QString(), any);
     boADA->getkitajahrabrechnungsdaten(njahr, false, false, QStringLiteral("K"));
     boFD->aebebetrag = {};
     boFD->calculatefoerderung(QStringLiteral("K"));

@@ -124,6 +124,27 @@ TEST_F(CoronaFoerderung, TheYear2019HasThreeMonthsAndNoShares)
     });
 }
 
+TEST_F(CoronaFoerderung, WithoutBookingsOnlyTheSumIsListed)
+{
+    struct Case
+    {
+        const char *statement; // what the facility lacks
+        int year;
+        int entries;
+    };
+    // Bookings of later years still name their municipalities.
+    const Case cases[] = {{"UPDATE main.belegung SET belvon = '2024-09-01'", 2020, 4},
+                          {"DELETE FROM main.belegung", 2020, 1},
+                          {"DELETE FROM main.kind", 2019, 1}};
+    for (const Case &c : cases) {
+        sql(c.statement);
+        open(c.year, [&](frmShowFoerderungCorona *f) {
+            EXPECT_EQ(f->cboGemeinden->count(), c.entries) << c.statement;
+            EXPECT_EQ(f->ctgAbr->cell(3, 1), QStringLiteral("0")) << c.statement;
+        });
+    }
+}
+
 TEST_F(CoronaFoerderung, EveryMunicipalityGoesIntoTheSpreadsheet)
 {
     ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
