@@ -41,6 +41,11 @@ void put(const char *object, const char *field, const Value &v)
     put(object, QString::fromLatin1(field), v);
 }
 
+QString kbText(const char *field)
+{
+    return obj("kb").value(QString::fromLatin1(field)).toString().trimmed();
+}
+
 QString money(Money m, bool showNull)
 {
     return YToDMES(Value(m), QString(), showNull);
@@ -496,6 +501,32 @@ void bovertragsbuchungsdaten::getextendedbeitragstabelle()
     put("kb", "ezrbis", Value(mb.dezrbis));
     put("kb", "exttab", Value(mb.getbelegetable()));
     put("kb", "faelligtab", Value(mb.getfaelligtable()));
+}
+
+bool bovertragsbuchungsdaten::isnewmandat()
+{
+    if (kbText("zahlart") != u"L")
+        return false;
+    if (!m_sm)
+        m_sm = std::make_unique<xsepamandat>();
+    const DataObject *vd = globals().object(QStringLiteral("vd"));
+    const QDate signedOn = vd ? vd->value(QStringLiteral("unterzdatum")).toDate() : QDate();
+    const qint64 smnr = obj("sm").value(QStringLiteral("smnr")).toInt();
+    if (smnr > 0) {
+        // A mandate that already has its date stays as it is.
+        if (obj("sm").value(QStringLiteral("gueltigab")).toDate().isValid())
+            return false;
+        if (!m_sm->activatemandat(smnr, signedOn) || !m_sm->getmandat(smnr))
+            return false;
+        setmandatdaten();
+        return true;
+    }
+    m_sm->dmandategueltigab = signedOn;
+    const qint64 created = m_sm->createmandat(kbText("bznr").toLongLong(), bovdr ? bovdr->nkindnr : 0);
+    if (created <= 0 || !m_sm->getmandat(created))
+        return false;
+    setmandatdaten();
+    return true;
 }
 
 } // namespace kita

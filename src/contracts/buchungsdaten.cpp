@@ -361,4 +361,56 @@ QString bovertragsbuchungsdaten::definesbvars()
     return e.join(u';');
 }
 
+void bovertragsbuchungsdaten::initessendaten()
+{
+    DataObject &es = globals().createObject(QStringLiteral("es"));
+    es.addProperty(QStringLiteral("essennr"), Value(qint64(0)));
+    es.addProperty(QStringLiteral("essenvon"), Value(QDate()));
+    es.addProperty(QStringLiteral("essenbis"), Value(QDate()));
+    es.addProperty(QStringLiteral("essenart"), Value(QString()));
+    es.addProperty(QStringLiteral("wochentage"), Value(QString()));
+    for (const char *m : {"esmo", "esdi", "esmi", "esdo", "esfr"})
+        es.addProperty(QString::fromLatin1(m), Value(QString()));
+}
+
+bool bovertragsbuchungsdaten::getessendaten(qint64 nKindNr, const QDate &date)
+{
+    initessendaten();
+    QueryResult r;
+    if (!readDataRows(
+            QStringLiteral("es"),
+            QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
+            QStringLiteral("p.esnr, p.esvon, p.esbis, p.esmo, p.esdi, p.esmi, p.esdo, p.esfr, p.essa, a.bez"),
+            QStringLiteral("p.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("p.esnr"), r))
+        return false;
+    for (int i = 0; i < r.size(); ++i) {
+        const QDate von = r.value(i, QStringLiteral("esvon")).toDate();
+        const QDate bis = r.value(i, QStringLiteral("esbis")).toDate();
+        if (!von.isValid() || von > date || (bis.isValid() && bis < date))
+            continue;
+        DataObject &es = *globals().object(QStringLiteral("es"));
+        es.setProperty(QStringLiteral("essennr"), r.value(i, QStringLiteral("esnr")));
+        es.setProperty(QStringLiteral("essenvon"), Value(von));
+        es.setProperty(QStringLiteral("essenbis"), Value(bis));
+        es.setProperty(QStringLiteral("essenart"),
+                       Value(r.value(i, QStringLiteral("bez")).toString().trimmed()));
+        const struct
+        {
+            const char *flag, *day;
+        } days[] = {{"esmo", "Montag"},     {"esdi", "Dienstag"}, {"esmi", "Mittwoch"},
+                    {"esdo", "Donnerstag"}, {"esfr", "Freitag"},  {"essa", "Samstag"}};
+        QStringList names;
+        for (const auto &d : days) {
+            const bool on = istrue(r.value(i, QString::fromLatin1(d.flag)));
+            if (on)
+                names << QString::fromLatin1(d.day);
+            if (qstrcmp(d.flag, "essa") != 0)
+                es.setProperty(QString::fromLatin1(d.flag), Value(mark(on)));
+        }
+        es.setProperty(QStringLiteral("wochentage"), Value(names.join(QStringLiteral(", "))));
+        return true;
+    }
+    return false;
+}
+
 } // namespace kita

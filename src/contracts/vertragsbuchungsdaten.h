@@ -55,6 +55,9 @@ public:
     void getbeitragstextbausteine();
     // Stores the notice date in the agreement; the date held here changes only with it.
     bool setbescheiddatum(const QDate &d);
+    // For a direct-debit payer: activates the payer's mandate from the signing date, or
+    // creates one; true when a mandate was activated or made.
+    bool isnewmandat();
     void setbescheiddaten(const QDate &d);
     // The monthly voucher and due-date tables of the extended notice into kb.
     void getextendedbeitragstabelle();
@@ -86,6 +89,9 @@ public:
     bool getbuchung(const QDate &gebdatum);
     void initbuchungsdaten();
     void getbuchungstextbausteine();
+    void initessendaten();
+    // es from the child's meal booking valid on the date; false without one.
+    bool getessendaten(qint64 nKindNr, const QDate &date);
     void definereportvarsbuchung(xllreport &ll);
     // The merge fields of booking and fee, "name|rule" joined by ";".
     static QString definesbvars();

@@ -203,5 +203,19 @@ TEST_F(FeeData, NoAgreementIsReported)
     EXPECT_EQ(kb("bsum"), QStringLiteral("0,00"));
 }
 
+TEST_F(FeeData, MandatesOnlyForDirectDebitPayers)
+{
+    readChild(QDate(2025, 2, 1));
+    fee.setbeitrag(101, QDate());
+    ASSERT_TRUE(fee.getbeitrag());
+    EXPECT_FALSE(fee.isnewmandat()); // pays by transfer
+    // Direct debit without the client's SEPA parameters: no mandate, nothing shown.
+    fee.setbeitrag(100, QDate());
+    ASSERT_TRUE(fee.getbeitrag());
+    EXPECT_FALSE(fee.isnewmandat());
+    EXPECT_EQ(globals().object(QStringLiteral("sm"))->value(QStringLiteral("smnr")).toInt(), 0);
+    EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT smnr FROM main.smandat")).isEmpty());
+}
+
 } // namespace
 } // namespace kita::test

@@ -176,5 +176,26 @@ TEST_F(BookingData, NoBookingLeavesTheDefaults)
         bovertragsbuchungsdaten::definesbvars().endsWith(QStringLiteral("kbLSEinzung|alltrim(eb.lseinzug)")));
 }
 
+TEST_F(BookingData, MealBookingOfTheDate)
+{
+    const qint64 k = f.addKind(QStringLiteral("Greta"), QDate(2020, 1, 1), QDate(2024, 9, 1));
+    ASSERT_TRUE(
+        f.db().exec(QStringLiteral("INSERT INTO main.essenart (eanr, bez) VALUES (1, 'Mittagessen')")));
+    ASSERT_TRUE(f.db().exec(QStringLiteral("INSERT INTO main.essenbuc (esnr, kindnr, eanr, esvon, esbis, "
+                                           "esmo, esdi, esmi, esdo, esfr, essa) "
+                                           "VALUES (1, ?, 1, '2024-09-01', '', 1, 1, 0, 0, 0, 1)"),
+                            {Value(k)}));
+    ASSERT_TRUE(data.getessendaten(k, QDate(2024, 10, 1)));
+    const DataObject *es = globals().object(QStringLiteral("es"));
+    EXPECT_EQ(es->value(QStringLiteral("wochentage")).toString(),
+              QStringLiteral("Montag, Dienstag, Samstag"));
+    EXPECT_EQ(es->value(QStringLiteral("essenart")).toString(), QStringLiteral("Mittagessen"));
+    EXPECT_EQ(es->value(QStringLiteral("esmo")).toString(), QStringLiteral("\\'fe"));
+    EXPECT_EQ(es->value(QStringLiteral("esmi")).toString(), QStringLiteral("\\'a8"));
+    EXPECT_FALSE(data.getessendaten(k, QDate(2024, 8, 1)));
+    EXPECT_EQ(globals().object(QStringLiteral("es"))->value(QStringLiteral("essennr")).toInt(), 0);
+    globals().releaseObject(QStringLiteral("es"));
+}
+
 } // namespace
 } // namespace kita::test
