@@ -126,6 +126,9 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
                      QStringLiteral(" WHERE blnr = ?"),
                  {run}) &&
          c->changes() == 1;
+    // The run's invoices give their voucher numbers back with it.
+    if (ok && tablePresent(QStringLiteral("rechnung")))
+        deleteRechnungen(0, run);
     if (ok && tablePresent(QStringLiteral("adressen")))
         ok = c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("adressen")) +
                          QStringLiteral(" SET bexpnr = 0 WHERE bexpnr >= ?"),

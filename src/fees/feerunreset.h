@@ -18,7 +18,7 @@ struct EarlierBilling
 EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QString &kind = QString());
 
 // Undoes a fee run in one step: its positions and vouchers are open again, its payment
-// rows not yet in a SEPA file are removed with it, and the run numbers kept on the
+// rows not yet in a SEPA file and its invoices are removed with it, and the run numbers kept on the
 // payers' addresses from it on are cleared. Refused, with the reason, when its direct
 // debits went into a SEPA file or payments were booked on its vouchers; "" when done.
 QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname);

@@ -12,14 +12,18 @@
 #include "data/systables.h"
 #include "exports/exportsinstall.h"
 #include "fees/feeexport.h"
+#include "fees/feerunreset.h"
 #include "fees/forms/collectionassistant.h"
+#include "fees/forms/invoicejournal.h"
 #include "fees/tests/billingfixture.h"
 #include "fees/tests/exportfixture.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/formsregistry.h"
 #include "users/usertables.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <QTextBrowser>
@@ -148,6 +152,45 @@ TEST_F(CollectionExport, ADoubleClickOnTheExportHeadingOfAllfor1CancelsTheExport
         delete form;
         form = nullptr;
     }
+}
+
+TEST_F(CollectionExport, AnExportWithInvoicesWritesThemAndOffersTheVoucherJournal)
+{
+    ictx.setOption(QStringLiteral("exportrechnungen"), true);
+    registerInvoiceJournal(formFactory());
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'E'")));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    for (int page = 1; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    const QString invoices =
+        stored("SELECT count(*) FROM rechnung WHERE abrlaufnr = (SELECT max(blnr) FROM blauf)").value(0);
+    EXPECT_GT(invoices.toInt(), 1);
+    EXPECT_TRUE(form->htmExport->toPlainText().contains(QStringLiteral("Es wurden ") + invoices +
+                                                        QStringLiteral(" Belege angelegt.")))
+        << form->htmExport->toPlainText().toStdString();
+    ASSERT_TRUE(form->cmdBelegjournal->isVisibleTo(form));
+    QTest::mouseClick(form->cmdBelegjournal, Qt::LeftButton);
+    QWidget *journal = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QWidget *>(QStringLiteral("dsfrechnungsjournal")))
+            journal = w;
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->windowTitle(), QStringLiteral("Belegjournal"));
+    EXPECT_TRUE(renderPng(journal, QStringLiteral("belegjournal")));
+    journal->close();
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    EXPECT_EQ(form->page(), 1);
+
+    // Undoing the run takes its invoices back.
+    const QString run = stored("SELECT max(blnr) FROM blauf").value(0);
+    EXPECT_EQ(undobeitragslauf(run.toLongLong(), 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")),
+              QString());
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM rechnung WHERE abrlaufnr = ?"),
+                        {Value(run.toLongLong())}),
+              QStringList{"0"});
 }
 
 struct ExportCase

@@ -16,6 +16,7 @@
 #include "fees/feelookups.h"
 #include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant_p.h"
+#include "fees/forms/invoicejournal.h"
 #include "io/logfile.h"
 #include "reports/forms/reportselect.h"
 #include "reports/systemrows.h"
@@ -353,18 +354,23 @@ assbeitragserhebung::assbeitragserhebung()
     lay->addLayout(row);
     const QList<xbutton *> b =
         addButtonRow(row, this,
-                     {{QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken")},
+                     {{QStringLiteral("cmdBelegjournal"), QStringLiteral("Belegjournal")},
+                      {QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken")},
                       {QStringLiteral("cmdVarBeitraege"), QStringLiteral("Variable Beiträge erfassen")},
                       {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
                       {QStringLiteral("cmdWeiter"), QStringLiteral("Weiter >")},
                       {QStringLiteral("cmdFertig"), QStringLiteral("Fertigstellen")},
                       {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
-    cmdDrucken = b[0];
-    cmdVarBeitraege = b[1];
-    cmdZurueck = b[2];
-    cmdWeiter = b[3];
-    cmdFertig = b[4];
-    cmdAbbrechen = b[5];
+    cmdBelegjournal = b[0];
+    cmdDrucken = b[1];
+    cmdVarBeitraege = b[2];
+    cmdZurueck = b[3];
+    cmdWeiter = b[4];
+    cmdFertig = b[5];
+    cmdAbbrechen = b[6];
+    cmdBelegjournal->hide();
+    connect(cmdBelegjournal, &QPushButton::clicked, this,
+            [] { formsRegistry().doform(QStringLiteral("dsfrechnungsjournal")); });
     // A double click on the export page's heading turns the export of an ALLFOR1
     // procedure into its cancellation for the rest of the assistant's life.
     lblTitel->installEventFilter(new DoubleClick(this, [this] {
@@ -843,6 +849,7 @@ void assbeitragserhebung::next()
 
 void assbeitragserhebung::back()
 {
+    cmdBelegjournal->hide();
     if (nactivepage <= 1)
         return;
     --nactivepage;
@@ -894,6 +901,7 @@ void registerCollectionAssistant(FormFactory &factory)
 {
     registerForm<assbeitragserhebung>(factory, QStringLiteral("assBeitragserhebung"));
     registerBillingVariant(factory);
+    registerInvoiceJournal(factory);
 }
 
 } // namespace kita

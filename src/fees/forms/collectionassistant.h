@@ -104,7 +104,8 @@ public:
     xselectreportlist *lstAuswertung;
     QTextBrowser *htmExport;
     xtextbox *txtExportPfad, *txtDateinummer;
-    xbutton *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen, *cmdDrucken, *cmdVarBeitraege;
+    xbutton *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen, *cmdDrucken, *cmdVarBeitraege,
+        *cmdBelegjournal;
     xcheckbox *chkBatch;
     xbutton *cmdSkip, *cmdSelect;
     slmandantenselectlist *lstMandanten;
@@ -139,6 +140,7 @@ private:
     bool lastschriften();
     bool singleexport();
     bool exportbeitraege(xlogfile &log);
+    void exportrechnungen(xlogfile &log, qint64 blauf);
     void removeexportfiles();
     bool intern();
     void logabrechnung(const QString &text);

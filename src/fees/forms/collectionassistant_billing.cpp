@@ -15,6 +15,7 @@
 #include "fees/feerunreset.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/collectionassistant_p.h"
+#include "fees/invoices.h"
 #include "io/logfile.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
@@ -256,6 +257,25 @@ void assbeitragserhebung::removeexportfiles()
             QFile::remove(f.trimmed());
 }
 
+void assbeitragserhebung::exportrechnungen(xlogfile &log, qint64 blauf)
+{
+    std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boberechnung"));
+    auto *re = dynamic_cast<boberechnung *>(e.get());
+    bool ok = false;
+    if (re) {
+        re->ocalcbeitrag = boCalcBeitr.get();
+        re->lstorno = lstorno;
+        re->nblaufnr = blauf;
+        ok = re->createexportfile();
+        re->ocalcbeitrag = nullptr;
+    }
+    const int n = ok ? re->nrechnungencount : 0;
+    log.add(n == 0   ? QStringLiteral("<p><b>Es konnten keine Belege angelegt werden.</b></p>")
+            : n == 1 ? QStringLiteral("<p><b>Es wurde ein Beleg angelegt.</b></p>")
+                     : QStringLiteral("<p><b>Es wurden ") + QString::number(n) +
+                           QStringLiteral(" Belege angelegt.</b></p>"));
+}
+
 bool assbeitragserhebung::singleexport()
 {
     if (!right(u'2')) {
@@ -292,6 +312,9 @@ bool assbeitragserhebung::singleexport()
     nblaufnr = blauf;
     boBExport->nblaufnr = blauf;
     nlscount = ngscount = 0;
+    const bool invoices = optionOn("exportrechnungen");
+    if (invoices)
+        exportrechnungen(log, blauf);
     const auto debits = [&] {
         if (!createlastschriften())
             return false;
@@ -333,6 +356,8 @@ bool assbeitragserhebung::singleexport()
     }
     if (billed) {
         logabrechnung(text);
+        // The invoices just issued are looked at in the voucher journal.
+        cmdBelegjournal->setVisible(invoices && exported);
     } else {
         nlscount = ngscount = 0;
         nblaufnr = 0;
