@@ -421,6 +421,13 @@ private:
         };
         out.insert(QStringLiteral("Menü Datei › Aktualisieren"), current);
         out.insert(QStringLiteral("Menü Datei › Aktualisieren › Mandant aktualisieren"), current);
+        // The care plan of a new client says that it has no children and no staff yet.
+        Step carePlan;
+        carePlan.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(QStringLiteral("Keine aktiven Kinder gefunden!"))
+                .expectMessage(QStringLiteral("Keine aktiven Mitarbeiter gefunden!"));
+        };
+        out.insert(QStringLiteral("Menü Extras › Personalplanung"), carePlan);
         // The base group of an installation without client groups has no record to edit.
         Step activeGroup;
         activeGroup.script = [](ScriptedPrompter &sp) {
