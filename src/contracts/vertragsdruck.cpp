@@ -1,6 +1,7 @@
 #include "contracts/vertragsdruck.h"
 
 #include "contracts/textbausteine.h"
+#include "reports/xllreport.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
@@ -33,6 +34,22 @@ bool bovertragsdruck::isstandardbriefformat() const
         return true;
     const QString f = cformat.toLower();
     return f.startsWith(QStringLiteral("brief")) && f.endsWith(QStringLiteral(".lbl"));
+}
+
+QString bovertragsdruck::getbriefformattext(xllreport &ll, const QString &cBsName, const QString &cBsKey,
+                                            const QString &cBsId, const QString &cBsHfPrefix) const
+{
+    if (isstandardbriefformat()) {
+        ll.setbriefrtfbausteine();
+    } else {
+        ll.definertfvar(QString(), QString(), QStringLiteral("RTF_Head"));
+        ll.definertfvar(QString(), QString(), QStringLiteral("RTF_Foot"));
+        ll.definertfvar(getrtfbs(cBsId + QStringLiteral("EINRINFO"), cBsHfPrefix + QStringLiteral("-HEAD")),
+                        QString(), QStringLiteral("RTF_Head"));
+        ll.definertfvar(getrtfbs(cBsId + QStringLiteral("FUSSINFO"), cBsHfPrefix + QStringLiteral("-FOOT")),
+                        QString(), QStringLiteral("RTF_Foot"));
+    }
+    return getrtfbs(cBsName, cBsKey);
 }
 
 QString bovertragsdruck::vorlagenvariante() const

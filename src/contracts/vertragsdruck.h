@@ -13,6 +13,8 @@ namespace kita {
 // The print run of contracts and notices as the context of its data objects: the child
 // and dates of the current document, the run's report format, the building-block table,
 // the report records' fields that choose a template's variant, and the text sources.
+class xllreport;
+
 class bovertragsdruck
 {
 public:
@@ -39,6 +41,10 @@ public:
     QString getrtfbs(const QString &cBsName, const QString &cBsId) const;
     QString gettextbs(const QString &cBsKey, const QString &cDefText = QString()) const;
     bool isstandardbriefformat() const;
+    // A letter's body; on the way its letterhead and footer are defined: the engine's
+    // letter blocks for a standard letter format, else the client's head and foot blocks.
+    QString getbriefformattext(xllreport &ll, const QString &cBsName, const QString &cBsKey,
+                               const QString &cBsId, const QString &cBsHfPrefix) const;
     // The template file of a path, with its variant for the child.
     QString getvorlagedateiname(const QString &vVorlage) const;
     // The same for a building-block row (its template file).

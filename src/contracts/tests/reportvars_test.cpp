@@ -1,9 +1,11 @@
 // The report variables of the contract layouts: page layout from blocks, ini keys and
 // defaults, the configurable guardian lines, the child's switches, and the mail-merge list.
 
+#include "contracts/textbausteine.h"
 #include "contracts/vertragsdaten.h"
 #include "contracts/vertragsdruck.h"
 #include "data/clientschema.h"
+#include "data/services_tables.h"
 #include "reports/engine.h"
 #include "reports/xllreport.h"
 #include "support/clientfixture.h"
@@ -179,6 +181,19 @@ TEST_F(ReportVars, MergeFieldList)
     EXPECT_EQ(entries.size(), 120);
     EXPECT_TRUE(
         entries.contains(QStringLiteral("ebQualifizierungszuschlag|alltrim(eb.qualifizierungszuschlag)")));
+}
+
+TEST_F(ReportVars, LetterBodyWithTheClientsHeadAndFoot)
+{
+    run.cformat = QStringLiteral("bescheid.lbl");
+    ASSERT_TRUE(createServiceTables(db()));
+    ASSERT_TRUE(setvbstext(QStringLiteral("BBEINRINFO"), QStringLiteral("{\\rtf1 Kopf}")));
+    vars.clear();
+    EXPECT_EQ(run.getbriefformattext(ll, QStringLiteral("BEITRAGSBESCHEID"), QStringLiteral("brt-BV-S-BB"),
+                                     QStringLiteral("BB"), QStringLiteral("brt-BV-GB")),
+              QStringLiteral("brt-BV-S-BB"));
+    EXPECT_EQ(vars.value(QStringLiteral("RTF_Head")), QStringLiteral("{\\rtf1 Kopf}"));
+    EXPECT_EQ(vars.value(QStringLiteral("RTF_Foot")), QStringLiteral("brt-BV-GB-FOOT"));
 }
 
 } // namespace
