@@ -150,10 +150,12 @@ Statement *xbo::stmt(int which)
         m_stmts->handle = handle;
     }
     auto &p = m_stmts->s[which];
+    // Every use binds each of its places again: the values bound last stay, so that
+    // the engine reuses their buffers.
     if (!p || !p->isValid())
         p = c->cached(statementSql(which));
     else
-        p->reset(true);
+        p->reset(false);
     return p->isValid() ? p.get() : nullptr;
 }
 
@@ -556,7 +558,7 @@ bool xbo::deleteStep(const Value &key)
     if (ok) {
         st->bind(1, storageValue(m_store->field(m_keyIndex), key));
         ok = st->exec();
-        st->reset(true);
+        st->reset(false);
     }
     // The numbers of the parent's other records close the gap in the same step.
     if (ok && isforeignkey() && !csequencefield.isEmpty() && rec.has(csequencefield)) {

@@ -7,6 +7,8 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 
+#include <optional>
+
 // The single storage steps of a business object: rows, keys, sequence numbers,
 // automatic fields and change-log entries.
 
@@ -38,7 +40,7 @@ bool xbo::loadRow(const Value &key, Record &rec, bool *found)
         }
         *found = true;
     }
-    st->reset(true);
+    st->reset(false);
     return true;
 }
 
@@ -52,7 +54,7 @@ bool xbo::keyExists(const Value &key, bool *exists)
     if (!st->exec())
         return false;
     *exists = st->next();
-    st->reset(true);
+    st->reset(false);
     return true;
 }
 
@@ -78,7 +80,7 @@ bool xbo::insertRow(const Record &rec, bool reuseZero)
         if (!(serverKey && i == m_keyIndex))
             st->bind(++place, storageValue(m_store->field(i), rec.at(i)));
     const bool ok = st->exec();
-    st->reset(true);
+    st->reset(false);
     if (ok && serverKey) {
         // The key the server gave the row; 0 (reported) when it gave none.
         const qint64 key = c->lastInsertId();
@@ -99,7 +101,7 @@ bool xbo::updateRow(const Value &key, const Record &rec)
         st->bind(i + 1, storageValue(m_store->field(i), rec.at(i)));
     st->bind(n + 1, storageValue(m_store->field(m_keyIndex), key));
     const bool ok = st->exec() && st->changes() > 0;
-    st->reset(true);
+    st->reset(false);
     return ok;
 }
 
@@ -156,18 +158,31 @@ bool xbo::setautokey()
 
 void xbo::setautofields(QChar mode)
 {
-    const auto stamp = [this](const QString &name, bool user) {
+    // The environment and the clock are asked once for all the fields stamped.
+    std::optional<DataEnv> env;
+    const auto environment = [&]() -> const DataEnv & {
+        if (!env)
+            env = dataEnv();
+        return *env;
+    };
+    std::optional<QDateTime> now;
+    std::optional<QDate> today;
+    const auto stamp = [&](const QString &name, bool user) {
         const int i = m_store->indexOf(name);
         if (i < 0)
             return;
         const QChar t = m_store->field(i).type;
         if (user) {
             if (isNumericType(t))
-                ds.setAt(i, Value(dataEnv().userNumber));
+                ds.setAt(i, Value(environment().userNumber));
         } else if (t == u'T') {
-            ds.setAt(i, Value(appContext().now()));
+            if (!now)
+                now = appContext().now();
+            ds.setAt(i, Value(*now));
         } else if (t == u'D') {
-            ds.setAt(i, Value(appContext().today()));
+            if (!today)
+                today = appContext().today();
+            ds.setAt(i, Value(*today));
         }
     };
     if (!lnotimestamp) {
@@ -180,7 +195,7 @@ void xbo::setautofields(QChar mode)
     }
     const int m = m_store->indexOf(QStringLiteral("mnr"));
     if (m >= 0 && isNumericType(m_store->field(m).type))
-        ds.setAt(m, Value(dataEnv().clientNumber));
+        ds.setAt(m, Value(environment().clientNumber));
 }
 
 bool xbo::logEntry(const QString &kind, const QString &value)

@@ -123,8 +123,25 @@ void Record::clear()
     if (!m_def)
         return;
     m_values.reserve(m_def->fieldCount());
-    for (const BoField &f : m_def->fields())
-        m_values.append(Value::emptyOf(f.type));
+    // The common types directly: a record is made for every row written.
+    for (const BoField &f : m_def->fields()) {
+        switch (f.type.unicode()) {
+        case 'C':
+            m_values.append(Value(QString()));
+            break;
+        case 'I':
+            m_values.append(Value(qint64(0)));
+            break;
+        case 'Y':
+            m_values.append(Value(Money()));
+            break;
+        case 'D':
+            m_values.append(Value(QDate()));
+            break;
+        default:
+            m_values.append(Value::emptyOf(f.type));
+        }
+    }
 }
 
 Value Record::coerce(const BoField &f, const Value &v)

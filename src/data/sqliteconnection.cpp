@@ -94,6 +94,32 @@ int bindValue(sqlite3_stmt *st, int place, const Value &v)
 {
     const auto &s = v.storage();
     auto bindText = [&](const QString &t) {
+        // A short text without surrogates is written as UTF-8 on the stack: the engine
+        // copies it anyway, and most texts bound are short.
+        constexpr qsizetype kShort = 128;
+        if (t.size() <= kShort) {
+            char buf[3 * kShort];
+            int n = 0;
+            bool plain = true;
+            for (const QChar ch : t) {
+                const char16_t u = ch.unicode();
+                if (u < 0x80) {
+                    buf[n++] = char(u);
+                } else if (u < 0x800) {
+                    buf[n++] = char(0xC0 | (u >> 6));
+                    buf[n++] = char(0x80 | (u & 0x3F));
+                } else if (ch.isSurrogate()) {
+                    plain = false;
+                    break;
+                } else {
+                    buf[n++] = char(0xE0 | (u >> 12));
+                    buf[n++] = char(0x80 | ((u >> 6) & 0x3F));
+                    buf[n++] = char(0x80 | (u & 0x3F));
+                }
+            }
+            if (plain)
+                return sqlite3_bind_text(st, place, buf, n, SQLITE_TRANSIENT);
+        }
         const QByteArray b = t.toUtf8();
         return sqlite3_bind_text(st, place, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     };

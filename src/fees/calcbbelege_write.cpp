@@ -15,6 +15,8 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <optional>
+
 namespace kita {
 
 namespace {
@@ -55,6 +57,24 @@ private:
     QString m_mode;
 };
 
+// The name as a text to look it up by, in one buffer kept for it: the run looks up a
+// few names for each of its thousands of records.
+const QString &nameOf(const char *field)
+{
+    static thread_local QString name;
+    name.truncate(0);
+    name.append(QLatin1String(field));
+    return name;
+}
+
+// The day of the run being written, read once for all its records; outside a run, today.
+std::optional<QDate> g_runday;
+
+QDate runday()
+{
+    return g_runday ? *g_runday : appContext().today();
+}
+
 Value at(const CursorRow &row, const char *f)
 {
     return row.value(f);
@@ -66,16 +86,55 @@ QString textAt(const CursorRow &row, const char *f)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
+// The fee cursor in one pass: every row's position columns, and the voucher columns
+// of the first row of each voucher (after its belegnr), in the cursor's order.
+bool readrunrows(Connection &l, const QString &cursorName, QueryResult &rows, QueryResult &heads)
+{
+    auto st =
+        l.prepare(QStringLiteral("SELECT ") + QString::fromLatin1(kPositionColumns) + QStringLiteral(", ") +
+                  QString::fromLatin1(kVoucherColumns) + QStringLiteral(" FROM ") +
+                  cursor::qualified(cursorName) + QStringLiteral(" ORDER BY rowid"));
+    if (!st->isValid() || !st->exec())
+        return false;
+    const int all = st->columnCount();
+    int positions = 1;
+    for (const char *p = kPositionColumns; *p; ++p)
+        positions += *p == ',';
+    const int belegnr = 0; // the first of the position columns
+    heads.columns.append(st->column(belegnr));
+    for (int i = 0; i < all; ++i)
+        (i < positions ? rows : heads).columns.append(st->column(i));
+    QSet<qint64> seen;
+    while (st->next()) {
+        QList<Value> row;
+        row.reserve(positions);
+        for (int i = 0; i < positions; ++i)
+            row.append(st->value(i));
+        if (const qint64 nr = row.at(belegnr).toInt(); !seen.contains(nr)) {
+            seen.insert(nr);
+            QList<Value> head;
+            head.reserve(all - positions + 1);
+            head.append(row.at(belegnr));
+            for (int i = positions; i < all; ++i)
+                head.append(st->value(i));
+            heads.rows.append(std::move(head));
+        }
+        rows.rows.append(std::move(row));
+    }
+    return l.lastErrorKind() == Connection::ErrorKind::None;
+}
+
 } // namespace
 
 Value bocalcbbelege::CursorRow::value(const char *field) const
 {
-    const auto it = columns->constFind(QLatin1String(field));
+    const QString &name = nameOf(field);
+    const auto it = columns->constFind(name);
     if (it != columns->constEnd())
         return rows->rows.at(row).at(*it);
     if (!heads)
         return Value();
-    const auto h = headcolumns->constFind(QLatin1String(field));
+    const auto h = headcolumns->constFind(name);
     return h == headcolumns->constEnd() ? Value() : heads->rows.at(head).at(*h);
 }
 
@@ -176,7 +235,7 @@ qint64 bocalcbbelege::writeabrechnungsbeleg(const CursorRow &row)
         }
     }
     Record &ds = b.ds;
-    auto set = [&](const char *f, const Value &v) { ds.set(QString::fromLatin1(f), v); };
+    auto set = [&](const char *f, const Value &v) { ds.set(nameOf(f), v); };
     static const char *const taken[] = {
         "bvnr",       "bsmanr",     "bstatus",   "faellig",   "bjahr",      "bmonat",     "gemnr",
         "buzeitkat",  "bescheidam", "bznr",      "bzsmnr",    "bzzahlart",  "bzfadnr",    "bzfadid",
@@ -192,7 +251,7 @@ qint64 bocalcbbelege::writeabrechnungsbeleg(const CursorRow &row)
     const QDate first(int(at(row, "bjahr").toInt()), int(at(row, "bmonat").toInt()), 1);
     set("gueltigvon", Value(first));
     set("gueltigbis", Value(first.isValid() ? first.addMonths(1).addDays(-1) : QDate()));
-    set("ausfdat", Value(appContext().today()));
+    set("ausfdat", Value(runday()));
     if (!b.write()) {
         cerror = QStringLiteral("Der Beitragsbeleg des Kindes %1 konnte nicht gespeichert werden.")
                      .arg(textAt(row, "kindname"));
@@ -227,7 +286,7 @@ bool bocalcbbelege::writeabrechnungsposition(const CursorRow &row, qint64 bgnr, 
         return false;
     }
     Record &ds = p.ds;
-    auto set = [&](const char *f, const Value &v) { ds.set(QString::fromLatin1(f), v); };
+    auto set = [&](const char *f, const Value &v) { ds.set(nameOf(f), v); };
     const bool paid = (lsetbezahltbeils && textAt(row, "bzzahlart") == u"L") ||
                       (lsetexternpositionasbezahlt && isexternposition(row));
     static const char *const taken[] = {"vpnr",       "lfdnr",      "bartnr",    "text",      "menge",
@@ -243,7 +302,7 @@ bool bocalcbbelege::writeabrechnungsposition(const CursorRow &row, qint64 bgnr, 
     set("parentnr", Value(bgnr));
     set("ptyp", Value(QStringLiteral("B")));
     set("pstatus", Value(paid ? QStringLiteral("B") : QStringLiteral("A")));
-    set("ausfdat", Value(appContext().today()));
+    set("ausfdat", Value(runday()));
     set("abrlaufnr", Value(blaufnr));
     if (!p.write()) {
         cerror = QStringLiteral("Eine Beitragsposition des Kindes %1 konnte nicht gespeichert werden.")
@@ -262,7 +321,7 @@ bool bocalcbbelege::writeoffeneposition(const BelegPosition &position, qint64 bg
         return false;
     }
     Record &ds = p.ds;
-    auto set = [&](const char *f, const Value &v) { ds.set(QString::fromLatin1(f), v); };
+    auto set = [&](const char *f, const Value &v) { ds.set(nameOf(f), v); };
     set("parentnr", Value(bgnr));
     set("vpnr", Value(position.vpnr));
     set("ptyp", Value(position.ptyp));
@@ -298,16 +357,7 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     Connection *l = local();
     QueryResult rows, heads;
-    const QString cur = cursor::qualified(ccursorname);
-    if (!c || !l || !cursor::exists(*l, ccursorname) ||
-        !l->query(QStringLiteral("SELECT ") + QString::fromLatin1(kPositionColumns) +
-                      QStringLiteral(" FROM ") + cur + QStringLiteral(" ORDER BY rowid"),
-                  {}, rows) ||
-        !l->query(QStringLiteral("SELECT belegnr, ") + QString::fromLatin1(kVoucherColumns) +
-                      QStringLiteral(" FROM ") + cur +
-                      QStringLiteral(" WHERE rowid IN (SELECT min(rowid) FROM ") + cur +
-                      QStringLiteral(" GROUP BY belegnr) ORDER BY rowid"),
-                  {}, heads)) {
+    if (!c || !l || !cursor::exists(*l, ccursorname) || !readrunrows(*l, ccursorname, rows, heads)) {
         MsgErr(QStringLiteral("Der Beitragslauf konnte nicht geschrieben werden: es sind keine fälligen "
                               "Beiträge ermittelt."));
         return false;
@@ -339,17 +389,19 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
             headOf.insert(heads.rows.at(i).at(0).toInt(), i);
         // The new vouchers and positions of the run take their keys from two blocks.
         const bool local = !appContext().serverMode();
+        const int belegnrAt = columns.value(QStringLiteral("belegnr")),
+                  bgnrAt = columns.value(QStringLiteral("bgnr")),
+                  bpnrAt = columns.value(QStringLiteral("bpnr"));
         qint64 newVouchers = 0, newPositions = 0, previous = -1;
-        for (int i = 0; i < rows.size(); ++i) {
-            const CursorRow r{&rows, &columns, i};
-            const qint64 nr = r.value("belegnr").toInt();
+        for (const QList<Value> &r : std::as_const(rows.rows)) {
+            const qint64 nr = r.at(belegnrAt).toInt();
             if (nr != previous) {
                 previous = nr;
-                if (r.value("bgnr").toInt() <= 0)
+                if (r.at(bgnrAt).toInt() <= 0)
                     ++newVouchers;
                 newPositions += m_offenepositionen.value(nr).size();
             }
-            if (r.value("bpnr").toInt() <= 0)
+            if (r.at(bpnrAt).toInt() <= 0)
                 ++newPositions;
         }
         m_voucherkeys = m_positionkeys = KeyRange();
@@ -371,6 +423,7 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
         if (!ok && cerror.isEmpty())
             cerror = QStringLiteral("Für die Belege des Laufs konnten keine Schlüssel vergeben werden.");
         PresetKeys voucherKeys(*oBBeleg, local), positionKeys(oBBeleg->obp, local);
+        g_runday = appContext().today();
         // The single positions are not logged: their records as read need not be kept.
         const bool keepPositions = oBBeleg->obp.lbufferoriginal;
         oBBeleg->obp.lbufferoriginal = oBBeleg->obp.llogdatachange;
@@ -378,7 +431,7 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
         qint64 belegnr = -1, bgnr = 0;
         for (int i = 0; ok && i < rows.size(); ++i) {
             row.row = i;
-            const qint64 nr = at(row, "belegnr").toInt();
+            const qint64 nr = rows.rows.at(i).at(belegnrAt).toInt();
             if (nr != belegnr) {
                 belegnr = nr;
                 row.head = headOf.value(nr);
@@ -392,6 +445,7 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
                 crashpoint("feerun-half");
         }
         oBBeleg->obp.lbufferoriginal = keepPositions;
+        g_runday.reset();
         crashpoint("feerun-written");
         if (ok && !t.commit()) {
             ok = false;
