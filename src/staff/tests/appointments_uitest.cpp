@@ -45,11 +45,12 @@ protected:
         ASSERT_TRUE(registerClientSchema());
         installKitayear();
         for (const char *sql : {
-                 "INSERT INTO main.adressen (adrnr, name, vorname, fname, mitarb, aktiv) VALUES "
-                 "(5, 'Huber', 'Eva', 'Huber, Eva', 1, 1), (6, 'Maier', 'Lena', 'Maier, Lena', 1, 1), "
-                 "(7, 'Roth', 'Tom', 'Roth, Tom', 1, 1)",
-                 "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid, initialen) VALUES "
-                 "(5, '2019-01-01', 1, 'EH'), (6, '2019-01-01', 2, 'LM'), (7, '2019-01-01', 3, 'TR')",
+                 "INSERT INTO main.adressen (adrnr, mnr, name, vorname, fname, mitarb, aktiv) VALUES "
+                 "(5, 1, 'Huber', 'Eva', 'Huber, Eva', 1, 1), (6, 1, 'Maier', 'Lena', 'Maier, Lena', 1, 1), "
+                 "(7, 1, 'Roth', 'Tom', 'Roth, Tom', 1, 1)",
+                 "INSERT INTO main.mitarb (adrnr, mnr, eintrdatum, mabid, initialen) VALUES "
+                 "(5, 1, '2019-01-01', 1, 'EH'), (6, 1, '2019-01-01', 2, 'LM'), (7, 1, '2019-01-01', 3, "
+                 "'TR')",
                  "INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, qualifik, arbzeit) VALUES "
                  "(11, 5, '2019-03-01', '', 'A', 39), (12, 6, '2019-03-01', '', 'G', 30), "
                  "(13, 7, '2019-03-01', '', 'A', 20)",
@@ -240,9 +241,13 @@ TEST_F(AppointmentForms, CopyingToThreeMarkedStaffMembersWithTheOwnOneMakesTwoCo
             auto *p = qobject_cast<xselectform *>(picker);
             if (!p)
                 p = picker->findChild<xselectform *>();
-            ASSERT_NE(p, nullptr);
             QApplication::processEvents();
-            ASSERT_EQ(p->slm->lstList->model()->rowCount(), 3);
+            // A failure closes the windows, so that the test ends instead of waiting.
+            if (!p || p->slm->lstList->model()->rowCount() != 3) {
+                ADD_FAILURE() << "the pick list does not show the three staff members";
+                QApplication::closeAllWindows();
+                return;
+            }
             p->slm->lstList->selectAll();
             prompter.expectQuestion(
                 QStringLiteral("Wollen Sie eine Kopie dieses Termines für alle ausgewählten MitarbeiterInnen "
@@ -287,6 +292,32 @@ TEST_F(AppointmentForms, ThePrintedCalendarNamesTheStaffMemberAndTheDaysPerLegen
          {"Fehlzeitenkalender", "Jahresübersicht 2024", "Eva Huber", "Urlaub [9 Tage]", "Krank", "Mai", "U"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << ": " << texts.join(u'|').toStdString();
     EXPECT_TRUE(printed.first().writePdf(QStringLiteral(KITA_BUILD_DIR "/staff_fehlzeitenkalender.pdf")));
+}
+
+TEST_F(AppointmentForms, TheAppointmentListShowsThisDidiYearAndFindsASubjectFragment)
+{
+    entry(5, QDate(2023, 8, 20), QDate(2023, 9, 2), "U", "Sommerurlaub"); // reaches into the year
+    entry(6, QDate(2024, 4, 8), QDate(2024, 4, 9), "F", "Kurs Erste Hilfe");
+    entry(7, QDate(2024, 9, 2), QDate(), "K", "Krank"); // the next year
+    registry.doform(QStringLiteral("dsfTermine"));
+    auto *w = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+    ASSERT_NE(w, nullptr);
+    auto *f = qobject_cast<xselectform *>(w);
+    if (!f)
+        f = w->findChild<xselectform *>();
+    ASSERT_NE(f, nullptr);
+    w->show();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Termine suchen"));
+    EXPECT_EQ(f->slm->lstList->model()->rowCount(), 2);
+    typeInto(f, QStringLiteral("txtCtBetreff"), QStringLiteral("Hilfe"), After::Stay);
+    clickButton(f, QStringLiteral("cmdSearch"));
+    ASSERT_EQ(f->slm->lstList->model()->rowCount(), 1);
+    const QAbstractItemModel *m = f->slm->lstList->model();
+    QStringList cells;
+    for (int c = 0; c < m->columnCount(); ++c)
+        cells << m->index(0, c).data().toString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("Kurs Erste Hilfe"))) << cells.join(u'|').toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("Maier, Lena"))) << cells.join(u'|').toStdString();
 }
 
 } // namespace
