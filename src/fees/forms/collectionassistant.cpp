@@ -16,6 +16,7 @@
 #include "fees/feelookups.h"
 #include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant_p.h"
+#include "fees/forms/dtaruns.h"
 #include "fees/forms/invoicejournal.h"
 #include "io/logfile.h"
 #include "reports/forms/reportselect.h"
@@ -902,6 +903,7 @@ void registerCollectionAssistant(FormFactory &factory)
     registerForm<assbeitragserhebung>(factory, QStringLiteral("assBeitragserhebung"));
     registerBillingVariant(factory);
     registerInvoiceJournal(factory);
+    registerDtaRuns(factory);
 }
 
 } // namespace kita
