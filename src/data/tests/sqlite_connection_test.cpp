@@ -304,3 +304,33 @@ TEST_F(ConnectionTest, RepeatedTextsOfAColumnReadAsStored)
     EXPECT_TRUE(r.rows.last()[0].isString());
     EXPECT_EQ(r.rows.last()[1].toString(), QStringLiteral("a"));
 }
+
+// A bound text is stored as its UTF-8, whatever its characters and length: short ones
+// and long ones, one to four bytes to a character, and a lone surrogate as Qt writes it.
+TEST_F(ConnectionTest, BoundTextsAreStoredAsTheirUtf8)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE main.txt (n INTEGER, t TEXT)")));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QList<QString> texts = {QString(),
+                                  QStringLiteral("a"),
+                                  QStringLiteral("Müller-Lüdenscheidt ß"),
+                                  QStringLiteral("€ 12,50 – \u20AC"),
+                                  QStringLiteral("Kind ") + emoji,
+                                  QString(1, QChar(0xD800)) + QStringLiteral("x"),
+                                  QString(128, u'ä'),
+                                  QString(127, u'a') + emoji,
+                                  QString(129, u'x'),
+                                  QString(500, QChar(0x20AC))};
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.txt VALUES (?, ?)"), {i, Value(texts[i])}))
+            << db().lastError().toStdString();
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT hex(t), t FROM main.txt ORDER BY n"), {}, r));
+    ASSERT_EQ(r.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(r.rows[i][0].toString(), QString::fromLatin1(texts[i].toUtf8().toHex().toUpper())) << i;
+        if (!texts[i].contains(QChar(0xD800))) {
+            EXPECT_EQ(r.rows[i][1].toString(), texts[i]) << i;
+        }
+    }
+}
