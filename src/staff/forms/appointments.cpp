@@ -114,6 +114,7 @@ void emtermin::build(xeditmodulframe *frame)
     txtKonflikt = &b.notice(QStringLiteral("txtKonflikt"), 3);
     b.stretch();
     lblMA = frame->findChild<QLabel *>(QStringLiteral("lblMA"));
+    lblSubTyp = frame->findChild<QLabel *>(QStringLiteral("lblTerminSubTyp"));
     lblZeit1 = frame->findChild<QLabel *>(QStringLiteral("lblBeginnum"));
     lblZeit2 = frame->findChild<QLabel *>(QStringLiteral("lblEndeum"));
 
@@ -193,6 +194,9 @@ void emtermin::refreshinputcontrols()
             w->setVisible(!allday);
     chbFehlzeit->setEnabled(!isterminartfehlzeit(t) || t == u"L" || t == u"A");
     lblOneDay->setVisible(dateOf(ds(), "beginndat").isValid() && !dateOf(ds(), "enddat").isValid() && allday);
+    // The subtypes show only for a type that has several.
+    if (lblSubTyp)
+        lblSubTyp->setVisible(cboTerminSubTyp->hassubtypes());
 }
 
 bool emtermin::isterminartfehlzeit(const QString &typIn)

@@ -38,7 +38,7 @@ public:
     std::function<QString()> pickstaff;
 
     QLabel *lblStatus = nullptr, *lblOneDay = nullptr, *lblMA = nullptr, *lblZeit1 = nullptr,
-           *lblZeit2 = nullptr;
+           *lblZeit2 = nullptr, *lblSubTyp = nullptr;
     xdatetextbox *txtDatum = nullptr, *txtEndDatum = nullptr;
     xcheckbox *chbGanztag = nullptr, *chbFehlzeit = nullptr, *chbFix = nullptr;
     xtimecombobox *txtBeginnum = nullptr, *txtEndeum = nullptr;

@@ -171,8 +171,6 @@ void frmshowanstellungsuebersicht::togglemode()
         cmode = QStringLiteral("K");
         cmdMode->setText(QStringLiteral("Kalenderjahr"));
     }
-    setWindowTitle(cmode == u"K" ? QStringLiteral("Anstellungsübersicht - Kalenderjahr")
-                                 : QStringLiteral("Anstellungsübersicht - Kindergartenjahr"));
     const QSignalBlocker block(spnJahr);
     spnJahr->setValue(y);
     nkitayear = y;
@@ -372,8 +370,6 @@ void frmshowfehlzeitenuebersicht::showanstellungen()
                                        : QStringLiteral("Übersicht für Kitajahr"));
     lblNext->setText(oFU.lkalenderjahr ? QString()
                                        : QStringLiteral("/ ") + QString::number(oFU.nkitayear + 1));
-    setWindowTitle(oFU.lkalenderjahr ? QStringLiteral("Fehlzeitenübersicht - Kalenderjahr")
-                                     : QStringLiteral("Fehlzeitenübersicht - Kindergartenjahr"));
     oFU.showanstellungen();
     schedule->model = &oFU.model;
     schedule->ntimespacing = oFU.lscalemode == u"T" ? 18 : 3;
