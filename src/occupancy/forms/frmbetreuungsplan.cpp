@@ -3,6 +3,7 @@
 #include "occupancy/betreuungsplandruck.h"
 #include "occupancy/forms/betreuungsplanmodels.h"
 #include "occupancy/forms/careplandialogs.h"
+#include "occupancy/forms/frmtagesbelegung.h"
 #include "occupancy/forms/smwochenplan.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/ctwrappers.h"
@@ -587,6 +588,7 @@ void registerOccupancyForms(FormFactory &factory)
 {
     registerForm<frmbetreuungsplan>(factory, QStringLiteral("frmbetreuungsplan"));
     registerCarePlanDialogs(factory);
+    registerTagesbelegungForm(factory);
 }
 
 } // namespace kita

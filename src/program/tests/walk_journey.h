@@ -428,6 +428,11 @@ private:
                 .expectMessage(QStringLiteral("Keine aktiven Mitarbeiter gefunden!"));
         };
         out.insert(QStringLiteral("Menü Extras › Personalplanung"), carePlan);
+        Step dayPlan;
+        dayPlan.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(QStringLiteral("Keine aktiven Kinder gefunden!"));
+        };
+        out.insert(QStringLiteral("Menü Extras › Belegungsplan"), dayPlan);
         // The base group of an installation without client groups has no record to edit.
         Step activeGroup;
         activeGroup.script = [](ScriptedPrompter &sp) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "occupancy/tagesbelegung.h"
+#include "ui/forms/xform.h"
+
+#include <QAbstractTableModel>
+
+class QComboBox;
+class QPushButton;
+
+namespace kita {
+
+class FormFactory;
+class cboselectgruppe;
+class smplanpane;
+class xdatetextbox;
+class xtextbox;
+
+// The children of the day plan as the schedule lists them: "Nr" and "Kind".
+class TagesbelegungModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TagesbelegungModel(const botagesbelegung &plan, QObject *parent = nullptr);
+    void reload();
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+private:
+    const botagesbelegung &m_plan;
+    int m_rows = 0;
+};
+
+// "Belegungsplan": which children of a group are booked at which times of a weekday,
+// with the children present in each half hour, and its day and week prints.
+class frmtagesbelegung : public xform
+{
+    Q_OBJECT
+public:
+    explicit frmtagesbelegung(qint64 grunr = 0);
+    bool Init(bool skipAfterInit = false) override;
+
+    botagesbelegung plan;
+    QString cgrubez;
+    xdatetextbox *txtStichtag = nullptr;
+    cboselectgruppe *cboGruppe = nullptr;
+    QComboBox *cboDow = nullptr, *cboSort = nullptr, *cboCkMerkmale = nullptr;
+    QPushButton *cmdRefresh = nullptr, *cmdPrint = nullptr, *cmdPrintWochenPlan = nullptr,
+                *cmdCancel = nullptr;
+    xtextbox *txtS[27] = {};
+    smplanpane *ctsBelegung = nullptr;
+    TagesbelegungModel *model = nullptr;
+
+    bool showbelegung();
+    void showbelegungszeiten(int ndow);
+    void setgruppe(qint64 grunr);
+    int ndow() const;
+    QString sort() const;
+
+private:
+    qint64 m_startgrunr = 0;
+};
+
+// Registers "frmtagesbelegung".
+void registerTagesbelegungForm(FormFactory &factory);
+
+} // namespace kita
