@@ -25,7 +25,10 @@
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
+#include "util/moneytext.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -321,6 +324,48 @@ TEST_F(CollectionAssistant, PrintModeListsTheFeeReportsAndStaysWithoutAChoice)
     next();
     EXPECT_EQ(form->page(), 6);
     EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+TEST_F(CollectionAssistant, VariableFeesEnteredOnTheProtocolPageGoIntoTheVouchersAndAreDeterminedAgain)
+{
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2);
+    QString child;
+    whenModal([&child](QWidget *w) {
+        auto *types = control<QComboBox>(w, QStringLiteral("cboBeitragsart"));
+        EXPECT_EQ(types->currentText(), QString()) << "no fee type at first";
+        EXPECT_EQ(types->count(), 3) << "Essensgeld by quantity, Erstattung by amount";
+        types->setFocus();
+        for (int i = 0; i < types->count() && types->currentText() != u"Essensgeld"; ++i)
+            press(types, Qt::Key_Down);
+        auto *grid = control<QTableWidget>(w, QStringLiteral("grdBeitraege"));
+        ASSERT_GT(grid->rowCount(), 0);
+        child = grid->item(0, 1)->text();
+        EXPECT_FALSE(grid->item(0, 4)->flags() & Qt::ItemIsEditable) << "a quantity, not an amount";
+        grid->setFocus();
+        grid->setCurrentCell(0, 3);
+        press(grid, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        press(editor, Qt::Key_Return);
+        EXPECT_EQ(grid->item(0, 5)->text(), QStringLiteral("24,50"));
+        EXPECT_TRUE(renderPng(w, QStringLiteral("variablefees")));
+        clickButton(w, QStringLiteral("cmdUebernehmen"));
+    });
+    QTest::mouseClick(form->cmdVarBeitraege, Qt::LeftButton);
+    ASSERT_FALSE(child.isEmpty());
+    EXPECT_EQ(form->page(), 2);
+    EXPECT_EQ(queryRows(db(),
+                        QStringLiteral(
+                            "SELECT p.menge FROM bpos p JOIN bbeleg b ON b.bgnr = p.parentnr JOIN kind k ON "
+                            "k.kindnr = b.kindnr WHERE b.btyp = 'B' AND b.bjahr = 2025 AND b.bmonat = 3 "
+                            "AND p.bartnr = 302 AND trim(k.fname) = ?"),
+                        {Value(child)}),
+              QStringList{"7.0000"});
 }
 
 TEST_F(CollectionAssistant, AMonthHeldByAnotherWorkstationKeepsPageOne)

@@ -390,7 +390,7 @@ assbeitragserhebung::assbeitragserhebung()
             MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diese Funktion"));
             return;
         }
-        showNotAvailable(QStringLiteral("frmeditvarbeitraege"));
+        editvarbeitraege();
     });
     for (QRadioButton *r : optModus->findChildren<QRadioButton *>())
         connect(r, &QRadioButton::toggled, this, [this](bool on) {

@@ -146,6 +146,7 @@ private:
     void logabrechnung(const QString &text);
     QString getlastschriftinfo() const;
     void print();
+    void editvarbeitraege();
     // Prints a fee list of the report area "KB" from the determined fees.
     bool printlist(const QString &id);
     void finish();

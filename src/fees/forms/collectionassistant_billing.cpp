@@ -15,6 +15,7 @@
 #include "fees/feerunreset.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/collectionassistant_p.h"
+#include "fees/forms/variablefees.h"
 #include "fees/invoices.h"
 #include "io/logfile.h"
 #include "reports/systemrows.h"
@@ -93,6 +94,27 @@ bool assbeitragserhebung::validateabrechnungsmode()
         return false;
     }
     return true;
+}
+
+// --------------------------------------------------------- variable fees
+
+void assbeitragserhebung::editvarbeitraege()
+{
+    auto *f = new frmeditvarbeitraege(*boCalcBeitr);
+    if (!f->Init()) {
+        delete f;
+        return;
+    }
+    if (f->openWindow().toString() != u"1")
+        return;
+    // The entered values go into the month's vouchers, and the fees are determined anew
+    // from them.
+    if (!boCalcBeitr->writechangedpositions()) {
+        MsgErr(QStringLiteral("Die geänderten Beiträge konnten nicht gespeichert werden!"));
+        return;
+    }
+    getfaelligebeitraege();
+    showpage(2);
 }
 
 // ------------------------------------------------------------- fee lists

@@ -1,0 +1,252 @@
+#include "fees/forms/variablefees.h"
+
+#include "data/connection.h"
+#include "data/cursors.h"
+#include "data/datareader.h"
+#include "data/session.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "util/moneytext.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+const QString kCursor = QStringLiteral("curBAB");
+const QString kAll = QStringLiteral("000000");
+
+Connection *sessionConnection()
+{
+    Session *s = currentSession();
+    return s && s->isOpen() ? &s->connection() : nullptr;
+}
+
+QString six(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+Money cellMoney(const QTableWidgetItem *item)
+{
+    return item ? Money::parse(item->text()).value_or(Money()) : Money();
+}
+
+} // namespace
+
+frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
+{
+    presetDialog(*this, QStringLiteral("frmeditvarbeitraege"), QStringLiteral("Variable Beiträge bearbeiten"),
+                 Value(QString()));
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    v->addLayout(top);
+    cboBeitragsart = new xcombobox(QStringLiteral("cboBeitragsart"), this);
+    cboGruppe = new xcombobox(QStringLiteral("cboGruppe"), this);
+    top->addWidget(new QLabel(QStringLiteral("Beitragsart"), this));
+    top->addWidget(cboBeitragsart, 1);
+    top->addWidget(new QLabel(QStringLiteral("Gruppe"), this));
+    top->addWidget(cboGruppe, 1);
+    grdBeitraege = new QTableWidget(0, 7, this);
+    grdBeitraege->setObjectName(QStringLiteral("grdBeitraege"));
+    grdBeitraege->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Kind"), QStringLiteral("Beitragstext"), QStringLiteral("Menge"),
+         QStringLiteral("EinzelBetrag"), QStringLiteral("Betrag"), QStringLiteral("GD")});
+    grdBeitraege->verticalHeader()->hide();
+    grdBeitraege->setColumnHidden(6, true);
+    grdBeitraege->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grdBeitraege->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    v->addWidget(grdBeitraege, 1);
+    lblGesamt = new QLabel(this);
+    lblGesamt->setObjectName(QStringLiteral("lblGesamt"));
+    lblGesamt->setAlignment(Qt::AlignRight);
+    v->addWidget(lblGesamt);
+    auto *row = new QHBoxLayout;
+    v->addLayout(row);
+    row->addStretch(1);
+    const QList<xbutton *> b =
+        addButtonRow(row, this,
+                     {{QStringLiteral("cmdUebernehmen"), QStringLiteral("Übernehmen")},
+                      {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
+    cmdUebernehmen = b[0];
+    cmdAbbruch = b[1];
+
+    // The fee types of the month's due positions that have a variable amount or a
+    // quantity, by name; no fee type is chosen at first.
+    QList<QPair<Value, QString>> types{{Value(kAll), QString()}};
+    if (Connection *c = sessionConnection(); c && cursor::exists(*c, kCursor)) {
+        QueryResult r;
+        c->query(QStringLiteral("SELECT DISTINCT bartnr FROM ") + cursor::qualified(kCursor), {}, r);
+        QList<QPair<QString, qint64>> named;
+        for (int i = 0; i < r.size(); ++i) {
+            const qint64 nr = r.value(i, QStringLiteral("bartnr")).toInt();
+            if (nr > 0 && !editmode(nr).isEmpty())
+                named.append({m_run.obarten->getbartbez(nr).trimmed(), nr});
+        }
+        std::sort(named.begin(), named.end());
+        for (const auto &[name, nr] : std::as_const(named))
+            types.append({Value(six(nr)), name});
+    }
+    cboBeitragsart->setRows(types);
+    cboBeitragsart->setCurrentIndex(0);
+    QList<QPair<Value, QString>> groups{{Value(kAll), QStringLiteral("- alle Kinder -")}};
+    QueryResult g;
+    if (readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),
+                     QStringLiteral("g.typ = '1'"), {}, QStringLiteral("g.bez"), g))
+        for (int i = 0; i < g.size(); ++i)
+            groups.append({Value(six(g.value(i, QStringLiteral("grunr")).toInt())),
+                           g.value(i, QStringLiteral("bez")).toString().trimmed()});
+    cboGruppe->setRows(groups);
+    cboGruppe->setCurrentIndex(0);
+
+    connect(cboBeitragsart, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    connect(cboGruppe, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    connect(grdBeitraege, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->column() != 3 && item->column() != 4)
+            return;
+        const int r = item->row();
+        {
+            // The value as the column shows its amounts.
+            const QSignalBlocker quiet(grdBeitraege);
+            item->setText(YToC(Value(cellMoney(item)), true));
+        }
+        if (QTableWidgetItem *amount = grdBeitraege->item(r, 5)) {
+            const Money m = Money::fromDouble(cellMoney(grdBeitraege->item(r, 3)).toDouble() *
+                                              cellMoney(grdBeitraege->item(r, 4)).toDouble());
+            const QSignalBlocker quiet(grdBeitraege);
+            amount->setText(YToC(Value(m), true));
+        }
+        sums();
+    });
+    connect(cmdUebernehmen, &QPushButton::clicked, this, [this] {
+        store();
+        ureturnvalue = Value(QStringLiteral("1"));
+        closeForm();
+    });
+    connect(cmdAbbruch, &QPushButton::clicked, this, &xform::closeForm);
+    setMinimumSize(700, 420);
+    resize(760, 480);
+}
+
+QString frmeditvarbeitraege::editmode(qint64 bartnr) const
+{
+    const bool multiple = m_run.obarten && m_run.obarten->ismultiple(bartnr);
+    const bool variable = m_run.obarten && m_run.obarten->isvariabel(bartnr);
+    return multiple && variable ? QStringLiteral("A")
+           : multiple           ? QStringLiteral("M")
+           : variable           ? QStringLiteral("B")
+                                : QString();
+}
+
+void frmeditvarbeitraege::fillgrid()
+{
+    store();
+    const QSignalBlocker quiet(grdBeitraege);
+    grdBeitraege->setRowCount(0);
+    const qint64 bartnr = cboBeitragsart->value().toString().toLongLong();
+    const qint64 group = cboGruppe->value().toString().toLongLong();
+    m_mode = bartnr > 0 ? editmode(bartnr) : QString();
+    Connection *c = sessionConnection();
+    if (bartnr > 0 && c && cursor::exists(*c, kCursor)) {
+        Params p{Value(bartnr)};
+        QString where = QStringLiteral(" WHERE bartnr = ?");
+        if (group > 0) {
+            where += QStringLiteral(" AND grunr = ?");
+            p << Value(group);
+        }
+        QueryResult r;
+        c->query(
+            QStringLiteral("SELECT setnr, kindnr, kindname, text, menge, ebetrag, pstatus, gebdatum FROM ") +
+                cursor::qualified(kCursor) + where + QStringLiteral(" ORDER BY kindname, setnr"),
+            p, r);
+        grdBeitraege->setRowCount(r.size());
+        const bool quantity = m_mode == u"A" || m_mode == u"M";
+        const bool amount = m_mode == u"A" || m_mode == u"B";
+        for (int i = 0; i < r.size(); ++i) {
+            const QString status = r.value(i, QStringLiteral("pstatus")).toString().trimmed();
+            const bool locked = status == u"A" || status == u"B" || status == u"S";
+            const Money menge = r.value(i, QStringLiteral("menge")).toMoney();
+            const Money ebetrag = r.value(i, QStringLiteral("ebetrag")).toMoney();
+            const QStringList cells{
+                QString::number(i + 1),
+                r.value(i, QStringLiteral("kindname")).toString().trimmed(),
+                r.value(i, QStringLiteral("text")).toString().trimmed(),
+                YToC(Value(menge), true),
+                YToC(Value(ebetrag), true),
+                YToC(Value(Money::fromDouble(menge.toDouble() * ebetrag.toDouble())), true),
+                r.value(i, QStringLiteral("gebdatum")).toDate().toString(QStringLiteral("dd.MM.yyyy"))};
+            for (int col = 0; col < 7; ++col) {
+                auto *item = new QTableWidgetItem(cells[col]);
+                const bool editable = !locked && (col == 2 || (col == 3 && quantity) || (col == 4 && amount));
+                item->setFlags(editable ? item->flags() | Qt::ItemIsEditable
+                                        : item->flags() & ~Qt::ItemIsEditable);
+                if (col >= 3 && col <= 5)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (locked && col >= 2 && col <= 5) {
+                    item->setBackground(QColor(255, 255, 204));
+                    item->setForeground(QColor(0, 128, 0));
+                }
+                if (col == 0)
+                    item->setData(Qt::UserRole, r.value(i, QStringLiteral("setnr")).toInt());
+                item->setData(Qt::UserRole + 1, locked);
+                grdBeitraege->setItem(i, col, item);
+            }
+        }
+    }
+    sums();
+}
+
+bool frmeditvarbeitraege::store()
+{
+    Connection *c = sessionConnection();
+    if (!c || !cursor::exists(*c, kCursor) || grdBeitraege->rowCount() == 0)
+        return false;
+    bool changed = false;
+    for (int i = 0; i < grdBeitraege->rowCount(); ++i) {
+        const QTableWidgetItem *key = grdBeitraege->item(i, 0);
+        if (!key || key->data(Qt::UserRole + 1).toBool())
+            continue;
+        const qint64 setnr = key->data(Qt::UserRole).toLongLong();
+        QueryResult r;
+        if (!c->query(QStringLiteral("SELECT text, menge, ebetrag FROM ") + cursor::qualified(kCursor) +
+                          QStringLiteral(" WHERE setnr = ?"),
+                      {Value(setnr)}, r) ||
+            r.isEmpty())
+            continue;
+        const QString text = grdBeitraege->item(i, 2)->text().trimmed().left(40);
+        const Money menge = cellMoney(grdBeitraege->item(i, 3));
+        const Money ebetrag = cellMoney(grdBeitraege->item(i, 4));
+        if (text == r.value(0, QStringLiteral("text")).toString().trimmed() &&
+            menge == r.value(0, QStringLiteral("menge")).toMoney() &&
+            ebetrag == r.value(0, QStringLiteral("ebetrag")).toMoney())
+            continue;
+        changed = c->exec(QStringLiteral("UPDATE ") + cursor::qualified(kCursor) +
+                              QStringLiteral(
+                                  " SET text = ?, menge = ?, ebetrag = ?, editstat = '1' WHERE setnr = ?"),
+                          {Value(text), Value(menge), Value(ebetrag), Value(setnr)}) ||
+                  changed;
+    }
+    ldatachanged = ldatachanged || changed;
+    return changed;
+}
+
+void frmeditvarbeitraege::sums()
+{
+    Money quantity, amount;
+    for (int i = 0; i < grdBeitraege->rowCount(); ++i) {
+        quantity = quantity + cellMoney(grdBeitraege->item(i, 3));
+        amount = amount + cellMoney(grdBeitraege->item(i, 5));
+    }
+    lblGesamt->setText(QStringLiteral("Gesamt: ") + YToC(Value(quantity), true) + QStringLiteral("    ") +
+                       YToC(Value(amount), true));
+    lblGesamt->setVisible(quantity > Money());
+}
+
+} // namespace kita

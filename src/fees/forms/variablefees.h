@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/forms/xform.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace kita {
+
+class bocalcbbelege;
+class xbutton;
+class xcombobox;
+
+// The variable fees of a determined run ("Variable Beiträge bearbeiten"), embedded in the
+// fee-collection assistant: per fee type with a variable amount or a quantity, and
+// optionally per group, one row per child's due position, whose text, quantity and single
+// amount the user changes. "Übernehmen" stores the changes into the run's fee cursor and
+// returns "1"; the assistant writes them into the vouchers and determines again.
+class frmeditvarbeitraege : public xform
+{
+public:
+    explicit frmeditvarbeitraege(bocalcbbelege &run);
+
+    // "A" quantity and amount, "M" quantity, "B" amount, "" neither.
+    QString editmode(qint64 bartnr) const;
+    void fillgrid();
+    // Writes the changed rows into the fee cursor; true when any row changed.
+    bool store();
+    void sums();
+
+    xcombobox *cboBeitragsart, *cboGruppe;
+    QTableWidget *grdBeitraege;
+    QLabel *lblGesamt;
+    xbutton *cmdUebernehmen, *cmdAbbruch;
+    bool ldatachanged = false;
+
+private:
+    bocalcbbelege &m_run;
+    QString m_mode;
+};
+
+} // namespace kita
