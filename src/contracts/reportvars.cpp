@@ -281,7 +281,7 @@ QString bovertragsdaten::definesbvars()
         QStringLiteral("ebNameAnschrift"), QStringLiteral("ebAdresse"),    QStringLiteral("ebBriefanrede"),
         QStringLiteral("ebBankname"),      QStringLiteral("ebBlz"),        QStringLiteral("ebKontonr"),
         QStringLiteral("ebBic"),           QStringLiteral("ebIBAN"),       QStringLiteral("ebMandRef")};
-    if (istrue(appContext().option(QStringLiteral("iskindertagespflege"))))
+    if (iskindertagespflege())
         names << QStringLiteral("ebQualifizierungszuschlag");
     names << QStringLiteral("ebBZEinrichtung") << QStringLiteral("ebBZEinrichtung2")
           << QStringLiteral("ebBZAnrede") << QStringLiteral("ebBZVname") << QStringLiteral("ebBZStrasse")

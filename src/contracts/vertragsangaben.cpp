@@ -45,6 +45,13 @@ QString clientField(const char *field)
 
 } // namespace
 
+bool bovertragsdaten::iskindertagespflege()
+{
+    const DataObject *ma = globals().object(QStringLiteral("ma"));
+    const QString art = ma ? ma->value(QStringLiteral("einrart")).toString() : clientField("einrart");
+    return art.trimmed().toUpper() == u"T";
+}
+
 QString bovertragsdaten::kuendigungsfrist()
 {
     if (currentUser().cdioezese.trimmed().toUpper() == u"K") {

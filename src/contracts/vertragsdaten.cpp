@@ -714,7 +714,7 @@ void bovertragsdaten::getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode
         put("mandref", Value(sm.toString().trimmed()));
         put("bzfadnr", Value(trimmed(r, 0, "extadrnr")));
         put("bzobjnr", Value(trimmed(r, 0, "extadrpar")));
-        if (istrue(appContext().option(QStringLiteral("iskindertagespflege"))))
+        if (iskindertagespflege())
             put("qualifizierungszuschlag", Value(trimmed(r, 0, "var2")));
         put("bzadrid", Value(trimmed(r, 0, "adrid")));
         put("bzname", Value(name));

@@ -54,6 +54,8 @@ public:
     // The logo file to print: the templates, user and group folders, the program's own
     // logos for the region version, else the placeholder.
     QString getlogofile(const QString &cFileName) const;
+    // The client is a child-minding setup (facility kind "T").
+    static bool iskindertagespflege();
     // The notice period that completes the contract's sentence.
     static QString kuendigungsfrist();
 

@@ -176,7 +176,9 @@ TEST_F(ReportVars, MergeFieldList)
     EXPECT_TRUE(entries.contains(QStringLiteral("ebBZEMail|alltrim(eb.bzemail)")));
     EXPECT_TRUE(entries.contains(QStringLiteral("eb2Gebdatum|dtoc(eb2.gebdatum)")));
     EXPECT_EQ(entries.last().section(u'|', 0, 0), QStringLiteral("eb2Konfess"));
-    ctx.setOption(QStringLiteral("iskindertagespflege"), Value(true));
+    globals()
+        .createObject(QStringLiteral("ma"))
+        .addProperty(QStringLiteral("einrart"), Value(QStringLiteral("T")));
     entries = bovertragsdaten::definesbvars().split(u';');
     EXPECT_EQ(entries.size(), 120);
     EXPECT_TRUE(
