@@ -3,6 +3,7 @@
 #include "occupancy/betreuungsplandruck.h"
 #include "occupancy/forms/betreuungsplanmodels.h"
 #include "occupancy/forms/careplandialogs.h"
+#include "occupancy/forms/frmjahresbelegung.h"
 #include "occupancy/forms/frmtagesbelegung.h"
 #include "occupancy/forms/smwochenplan.h"
 #include "ui/forms/controls.h"
@@ -589,6 +590,7 @@ void registerOccupancyForms(FormFactory &factory)
     registerForm<frmbetreuungsplan>(factory, QStringLiteral("frmbetreuungsplan"));
     registerCarePlanDialogs(factory);
     registerTagesbelegungForm(factory);
+    registerJahresbelegungForms(factory);
 }
 
 } // namespace kita
