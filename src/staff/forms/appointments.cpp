@@ -336,9 +336,7 @@ void emtermin::copytoothers()
         MsgInfo(noRightText());
         return;
     }
-    const QString picked =
-        pickstaff ? pickstaff()
-                  : formsRegistry().doform(QStringLiteral("dpfMitarbeiter")).toString().trimmed();
+    const QString picked = formsRegistry().doform(QStringLiteral("dpfMitarbeiter")).toString().trimmed();
     if (picked.isEmpty() ||
         !MsgYesNo(
             QStringLiteral("Wollen Sie eine Kopie dieses Termines für alle ausgewählten MitarbeiterInnen "

@@ -33,9 +33,6 @@ public:
     // Caller values ("_field=value|...") the opener hands to every new entry it creates
     // while its form is open; the opener clears them when the form returns.
     static QString &handover();
-    // The staff pick of the transfer: the name of a key cursor of the marked staff, or ""
-    // (the staff pick form unless a test answers in its place).
-    std::function<QString()> pickstaff;
 
     QLabel *lblStatus = nullptr, *lblOneDay = nullptr, *lblMA = nullptr, *lblZeit1 = nullptr,
            *lblZeit2 = nullptr, *lblSubTyp = nullptr;
