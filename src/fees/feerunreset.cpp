@@ -3,6 +3,7 @@
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/connection.h"
+#include "data/dataenv.h"
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
@@ -21,6 +22,12 @@ bool withoutSchema()
 QString monthText(int year, int month)
 {
     return cnmonth(month) + u' ' + QString::number(year);
+}
+
+void logreset(const QString &text)
+{
+    const DataEnv env = currentDataEnv();
+    changeLog().addmsg(QStringLiteral("BEITRABR"), text, QString(), &env);
 }
 
 } // namespace
@@ -135,9 +142,8 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
                      {run});
     if (!ok || !t.commit())
         return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
-    changeLog().addmsg(QStringLiteral("BEITRABR"),
-                       QStringLiteral("Beitragsabrechnung '") + schemaname + QStringLiteral("' für ") +
-                           monthText(month.year(), month.month()) + QStringLiteral(" zurückgesetzt"));
+    logreset(QStringLiteral("Beitragsabrechnung '") + schemaname + QStringLiteral("' für ") +
+             monthText(month.year(), month.month()) + QStringLiteral(" zurückgesetzt"));
     return QString();
 }
 
@@ -164,9 +170,8 @@ bool reopenbeitragspositionen(qint64 schema, int year, int month, const QString 
         c->exec(QStringLiteral("UPDATE ") + bel + QStringLiteral(" SET bstatus = '' WHERE ") + cond, p) &&
         t.commit();
     if (ok)
-        changeLog().addmsg(QStringLiteral("BEITRABR"), QStringLiteral("Beitragspositionen '") + schemaname +
-                                                           QStringLiteral("' für ") + monthText(year, month) +
-                                                           QStringLiteral(" zurückgesetzt"));
+        logreset(QStringLiteral("Beitragspositionen '") + schemaname + QStringLiteral("' für ") +
+                 monthText(year, month) + QStringLiteral(" zurückgesetzt"));
     return ok;
 }
 

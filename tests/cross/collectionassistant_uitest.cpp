@@ -17,6 +17,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant.h"
+#include "fees/forms/variablefees.h"
 #include "fees/tests/billingfixture.h"
 #include "reports/forms/reportselect.h"
 #include "support/clientfixture.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -366,6 +368,64 @@ TEST_F(CollectionAssistant, VariableFeesEnteredOnTheProtocolPageGoIntoTheVoucher
                             "AND p.bartnr = 302 AND trim(k.fname) = ?"),
                         {Value(child)}),
               QStringList{"7.0000"});
+}
+
+TEST_F(CollectionAssistant, TheVariableFeeImportKeepsTheSignAndReportsChildrenNotFound)
+{
+    ctx.setFolder(u't', dir.path() + u'/');
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2);
+    frmeditvarbeitraege f(*form->boCalcBeitr);
+    ASSERT_TRUE(f.Init());
+    f.show();
+    f.cboBeitragsart->setCurrentIndex(f.cboBeitragsart->findText(QStringLiteral("Essensgeld")));
+    ASSERT_GT(f.grdBeitraege->rowCount(), 1);
+    const QString first = f.grdBeitraege->item(0, 1)->text(), second = f.grdBeitraege->item(1, 1)->text();
+    const QString born = f.grdBeitraege->item(0, 6)->text(), born2 = f.grdBeitraege->item(1, 6)->text();
+    const auto file = [this](const QString &body) {
+        const QString path = dir.path() + QStringLiteral("/beitraege.csv");
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(body.toLatin1());
+        return path;
+    };
+    const auto line = [](const QString &name, const QString &born, const char *amount) {
+        return name.section(u' ', 0, 0) + u';' + name.section(u' ', 1) + u';' + born +
+               QStringLiteral(";3;2025;") + QString::fromLatin1(amount) + QStringLiteral("\r\n");
+    };
+
+    // A header with another order is refused, and the grid stays.
+    prompter.expectMessage(QStringLiteral("ist nicht im korrekten Format!"));
+    EXPECT_FALSE(
+        f.importfile(file(QStringLiteral("Vorname;Nachname;Geburtsdatum;Monat;Jahr;Gesamtbetrag\r\n"))));
+    EXPECT_EQ(f.grdBeitraege->item(0, 4)->text(), QStringLiteral("3,50"));
+
+    const QString header = QStringLiteral("Nachname;Vorname;Geburtsdatum;Monat;Jahr;Gesamtbetrag\r\n");
+    ASSERT_TRUE(
+        f.importfile(file(header + line(first, born, "-12,50") + line(second, born2, "4.25") +
+                          line(QStringLiteral("Niemand Nina"), QStringLiteral("01.01.2020"), "9,00"))));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(f.grdBeitraege->item(0, 4)->text(), QStringLiteral("-12,50")) << "a refund stays a refund";
+    EXPECT_EQ(f.grdBeitraege->item(1, 4)->text(), QStringLiteral("4,25"));
+    // A fee by quantity: the import resets the quantities and sets the single amounts.
+    EXPECT_EQ(f.grdBeitraege->item(2, 3)->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(f.grdBeitraege->item(2, 4)->text(), QStringLiteral("3,50")) << "not in the file";
+    QFile protocol(dir.path() + QStringLiteral("/beitragsimport.htm"));
+    ASSERT_TRUE(protocol.open(QIODevice::ReadOnly));
+    const QString html = QString::fromLatin1(protocol.readAll()); // Windows-1252, as protocols are
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("<b>Niemand Nina</b> 01.01.2020 mit Betrag + 9,00 \u0080 nicht gefunden.")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<p><b>2 Beiträge importiert</b></p>")));
+
+    // Another month is imported only when the user says so.
+    prompter.expectQuestion(QStringLiteral("Sollen die Daten trotzdem importiert werden?"), false);
+    EXPECT_FALSE(f.importfile(file(
+        header +
+        QString(line(first, born, "1,00")).replace(QStringLiteral(";3;2025;"), QStringLiteral(";4;2025;")))));
+    EXPECT_EQ(f.grdBeitraege->item(0, 4)->text(), QStringLiteral("-12,50"));
 }
 
 TEST_F(CollectionAssistant, AMonthHeldByAnotherWorkstationKeepsPageOne)

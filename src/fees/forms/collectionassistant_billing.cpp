@@ -146,7 +146,9 @@ void assbeitragserhebung::logabrechnung(const QString &text)
     if (run.dfaelligdate.isValid() && run.dfaelligdate != run.daktivdate)
         title +=
             QStringLiteral(" (Fällig zum ") + run.dfaelligdate.toString(QStringLiteral("dd.MM.yyyy")) + u')';
-    changeLog().addmsg(QStringLiteral("BEITRABR"), title, text);
+    // Through the client's own session, as the run's other writes go.
+    const DataEnv env = currentDataEnv();
+    changeLog().addmsg(QStringLiteral("BEITRABR"), title, text, &env);
 }
 
 bool assbeitragserhebung::intern()

@@ -6,13 +6,22 @@
 #include "data/session.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "io/logfile.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
 #include "util/moneytext.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -73,10 +82,26 @@ frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
     row->addStretch(1);
     const QList<xbutton *> b =
         addButtonRow(row, this,
-                     {{QStringLiteral("cmdUebernehmen"), QStringLiteral("Übernehmen")},
+                     {{QStringLiteral("cmdImport"), QStringLiteral("&Importieren")},
+                      {QStringLiteral("cmdUebernehmen"), QStringLiteral("Übernehmen")},
                       {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
-    cmdUebernehmen = b[0];
-    cmdAbbruch = b[1];
+    cmdImport = b[0];
+    cmdUebernehmen = b[1];
+    cmdAbbruch = b[2];
+    cmdImport->setToolTip(QStringLiteral("Menge oder Betrag aus Datei importieren"));
+    cmdImport->setEnabled(false);
+    connect(cmdImport, &QPushButton::clicked, this, [this] {
+        const QString key = QStringLiteral("ImportVariableBeitraegePfad");
+        const IniProfile &user = appContext().ini(IniScope::User);
+        QString start = user.get(QStringLiteral("Daten"), key).trimmed();
+        if (start.isEmpty())
+            start = appContext().ini(IniScope::System).get(QStringLiteral("Daten"), key).trimmed();
+        const QString file = getFileExt(start, QString(), QString());
+        if (file.isEmpty())
+            return;
+        user.set(QStringLiteral("Daten"), key, Value(QFileInfo(file).absolutePath()));
+        importfile(file);
+    });
 
     // The fee types of the month's due positions that have a variable amount or a
     // quantity, by name; no fee type is chosen at first.
@@ -163,13 +188,16 @@ void frmeditvarbeitraege::fillgrid()
         }
         QueryResult r;
         c->query(
-            QStringLiteral("SELECT setnr, kindnr, kindname, text, menge, ebetrag, pstatus, gebdatum FROM ") +
+            QStringLiteral("SELECT setnr, kindnr, kindname, text, menge, ebetrag, pstatus, gebdatum, bjahr, "
+                           "bmonat FROM ") +
                 cursor::qualified(kCursor) + where + QStringLiteral(" ORDER BY kindname, setnr"),
             p, r);
         grdBeitraege->setRowCount(r.size());
         const bool quantity = m_mode == u"A" || m_mode == u"M";
         const bool amount = m_mode == u"A" || m_mode == u"B";
         for (int i = 0; i < r.size(); ++i) {
+            m_jahr = r.value(i, QStringLiteral("bjahr")).toInt();
+            m_monat = r.value(i, QStringLiteral("bmonat")).toInt();
             const QString status = r.value(i, QStringLiteral("pstatus")).toString().trimmed();
             const bool locked = status == u"A" || status == u"B" || status == u"S";
             const Money menge = r.value(i, QStringLiteral("menge")).toMoney();
@@ -200,7 +228,93 @@ void frmeditvarbeitraege::fillgrid()
             }
         }
     }
+    cmdImport->setEnabled(grdBeitraege->rowCount() > 0);
     sums();
+}
+
+int frmeditvarbeitraege::findkind(const QString &name, const QDate &birth) const
+{
+    if (name.isEmpty() || !birth.isValid())
+        return -1;
+    const QString day = birth.toString(QStringLiteral("dd.MM.yyyy"));
+    for (int i = 0; i < grdBeitraege->rowCount(); ++i)
+        if (grdBeitraege->item(i, 1)->text() == name && grdBeitraege->item(i, 6)->text() == day)
+            return i;
+    return -1;
+}
+
+bool frmeditvarbeitraege::importfile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return MsgErr(QStringLiteral(" Die Datei '") + path +
+                      QStringLiteral("' kann nicht geöffnet werden!"));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    // The files come from spreadsheets saved as Windows text or as UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    QStringList lines = text.split(u'\n');
+    for (QString &l : lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    if (lines.isEmpty() || lines.first() != u"Nachname;Vorname;Geburtsdatum;Monat;Jahr;Gesamtbetrag")
+        return MsgErr(QStringLiteral(" Die Datei '") + path +
+                      QStringLiteral("' ist nicht im korrekten Format!"));
+    const QStringList first = lines.value(1).split(u';');
+    const int monat = first.value(3).trimmed().toInt(), jahr = first.value(4).trimmed().toInt();
+    if ((monat != m_monat || jahr != m_jahr) &&
+        !MsgNoYes(QStringLiteral("Die aktuelle Abrechnung ist für den ") + cnmonth(m_monat) + u' ' +
+                  QString::number(m_jahr) + QStringLiteral(".\nDie gewählten Beitragsdaten sind für den ") +
+                  cnmonth(monat) + u' ' + QString::number(jahr) +
+                  QStringLiteral(".\n\nSollen die Daten trotzdem importiert werden?")))
+        return false;
+    const bool quantity = m_mode == u"A" || m_mode == u"M";
+    const bool amount = m_mode == u"A" || m_mode == u"B";
+    for (int i = 0; i < grdBeitraege->rowCount(); ++i) {
+        if (grdBeitraege->item(i, 0)->data(Qt::UserRole + 1).toBool())
+            continue;
+        if (quantity)
+            grdBeitraege->item(i, 3)->setText(QStringLiteral("0,00"));
+        if (amount)
+            grdBeitraege->item(i, 4)->setText(QStringLiteral("0,00"));
+    }
+    xlogfile log;
+    log.starthtml(QDir(appContext().folder(u't')).filePath(QStringLiteral("beitragsimport.htm")),
+                  QStringLiteral("Protokoll zum Import der individuellen Beiträge:"));
+    static const QRegularExpression number(QStringLiteral("(-?)\\s*([0-9.,]+)"));
+    int count = 0;
+    for (int n = 1; n < lines.size() && !lines.at(n).trimmed().isEmpty(); ++n) {
+        const QStringList fields = lines.at(n).split(u';');
+        const QString last = fields.value(0).trimmed(), given = fields.value(1).trimmed();
+        const QString name = last.isEmpty() ? given : given.isEmpty() ? last : last + u' ' + given;
+        const QDate birth = QDate::fromString(fields.value(2).trimmed(), QStringLiteral("d.M.yyyy"));
+        // Points are decimal commas; a minus before the number keeps a refund a refund.
+        const QRegularExpressionMatch m = number.match(fields.value(5));
+        Money value;
+        if (m.hasMatch()) {
+            value = Money::parse(QString(m.captured(2)).replace(u'.', u',')).value_or(Money());
+            if (!m.captured(1).isEmpty())
+                value = -value;
+        }
+        const int row = findkind(name, birth);
+        if (row < 0) {
+            log.add(QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b> ") +
+                    birth.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" mit Betrag + ") +
+                    YToDMES(Value(value)) + QStringLiteral(" nicht gefunden.<br />"));
+            continue;
+        }
+        if (grdBeitraege->item(row, 0)->data(Qt::UserRole + 1).toBool())
+            continue; // billed, paid or deactivated
+        grdBeitraege->item(row, 4)->setText(YToC(Value(value), true));
+        ++count;
+    }
+    log.add(QStringLiteral("<p><b>") + QString::number(count) +
+            QStringLiteral(" Beiträge importiert</b></p>"));
+    log.endview();
+    return true;
 }
 
 bool frmeditvarbeitraege::store()

@@ -27,16 +27,23 @@ public:
     // Writes the changed rows into the fee cursor; true when any row changed.
     bool store();
     void sums();
+    // The amounts per child of a ";" file (header line, then last name, first name, birth
+    // date, month, year, amount) into the single-amount cells; false when the file was
+    // refused or the user declined another month.
+    bool importfile(const QString &path);
+    // The first row of the child of that name and birth date; -1 when none.
+    int findkind(const QString &name, const QDate &birth) const;
 
     xcombobox *cboBeitragsart, *cboGruppe;
     QTableWidget *grdBeitraege;
     QLabel *lblGesamt;
-    xbutton *cmdUebernehmen, *cmdAbbruch;
+    xbutton *cmdUebernehmen, *cmdAbbruch, *cmdImport;
     bool ldatachanged = false;
 
 private:
     bocalcbbelege &m_run;
     QString m_mode;
+    int m_monat = 0, m_jahr = 0; // of the rows last shown
 };
 
 } // namespace kita
