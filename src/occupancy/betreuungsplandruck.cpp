@@ -74,6 +74,10 @@ void runprint(const QString &layout, const QString &title, const bobetreuungspla
     ll->definefield(QStringLiteral("ki.name"), sampleName);
     for (const QString &f : fields)
         ll->definefield(f, QStringLiteral("0"));
+    // The day as half-hour cells, white until a person fills them.
+    for (int s = 1; s <= 30; ++s)
+        ll->definefield(QStringLiteral("ki.c%1").arg(s), QString::number(0xffffff));
+    ll->definefield(QStringLiteral("ki.leer"), QString());
     if (!ll->printbeginn(true))
         return;
     ll->printvars();
@@ -95,6 +99,13 @@ void runprint(const QString &layout, const QString &title, const bobetreuungspla
 
 } // namespace
 
+void halfhours(xllreport &ll, const DayPeriods &p, int color)
+{
+    for (int s = 1; s <= 30; ++s)
+        ll.definefield(QStringLiteral("ki.c%1").arg(s),
+                       QString::number(bobetreuungsplan::inslot(p, s) ? color : 0xffffff));
+}
+
 void printplan(const bobetreuungsplan &plan, int dow, const QString &cmode)
 {
     const int d = dow >= 1 && dow <= 5 ? dow : 1;
@@ -112,6 +123,7 @@ void printplan(const bobetreuungsplan &plan, int dow, const QString &cmode)
                  ll.definefield(QStringLiteral("ki.f2"), whole(w.f2));
                  ll.definefield(QStringLiteral("ki.z2"), whole(w.z2));
                  ll.definefield(QStringLiteral("ki.f3"), whole(w.f3));
+                 halfhours(ll, DayPeriods::of(p.zeiten, d), p.color);
              });
 }
 

@@ -12,4 +12,10 @@ class bobetreuungsplan;
 void printplan(const bobetreuungsplan &plan, int dow, const QString &cmode);
 void printwochenplan(const bobetreuungsplan &plan, const QString &cmode);
 
+class xllreport;
+struct DayPeriods;
+// Fields ki.c1 .. ki.c30: the half hours from 06:00 to 21:00, in color where p covers
+// them, else white.
+void halfhours(xllreport &ll, const DayPeriods &p, int color);
+
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "kitayear/engineoptions.h"
+#include "occupancy/betreuungsplandruck.h"
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
 #include "ui/statuscontrol.h"
@@ -125,6 +126,10 @@ void runtimelist(const botagesbelegung &plan, const QString &layout, const QStri
     ll->definefield(QStringLiteral("ki.name"), QStringLiteral("Mustermann Max"));
     for (const QString &f : fields)
         ll->definefield(f, QStringLiteral("0"));
+    // The day as half-hour cells, white until a person fills them.
+    for (int s = 1; s <= 30; ++s)
+        ll->definefield(QStringLiteral("ki.c%1").arg(s), QString::number(0xffffff));
+    ll->definefield(QStringLiteral("ki.leer"), QString());
     if (!ll->printbeginn(true))
         return;
     ll->printvars();
@@ -154,8 +159,9 @@ void printtagesplan(const botagesbelegung &plan, int dow, const QString &cgrubez
         plan, QStringLiteral("timelist-h.lst"), QStringLiteral("Belegungszeiten für ") + cndow(d), cgrubez,
         {QStringLiteral("ki.std"), QStringLiteral("ki.color"), QStringLiteral("ki.f1"),
          QStringLiteral("ki.f2"), QStringLiteral("ki.f3"), QStringLiteral("ki.z1"), QStringLiteral("ki.z2")},
-        [](xllreport &ll, const TagesbelegungKind &t) {
+        [&plan](xllreport &ll, const TagesbelegungKind &t) {
             ll.definefield(QStringLiteral("ki.std"), hours1(t.p.minutes() / 60.0));
+            halfhours(ll, t.p, plan.boKB->obf->getgewcolor(t.kind.gew));
             const PrintWidths w = PrintWidths::of(t.p, 7.5, 120);
             const auto whole = [](double v) { return astr(Value(v)); };
             ll.definefield(QStringLiteral("ki.f1"), whole(w.f1));

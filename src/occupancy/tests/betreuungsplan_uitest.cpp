@@ -297,9 +297,14 @@ TEST_F(CarePlanForm, PrintsTheDayAndTheWeekPlanToPdf)
     clickButton(form.get(), QStringLiteral("cmdPrint"));
     ASSERT_EQ(pdfs.size(), 1);
     const QString day = text(pdfs[0]);
-    for (const char *t : {"Personalplanung für Mittwoch", "Stichtag: 19.03.2025", "06:00", "12:00", "21:00",
-                          "Kind01 Kim", "Amsel, Eva", "Personal"})
+    for (const char *t :
+         {"Personalplanung für Mittwoch", "Stichtag: 19.03.2025", "Kind01 Kim", "Amsel, Eva", "Personal"})
         EXPECT_TRUE(day.contains(QString::fromUtf8(t))) << t << "\n" << day.toStdString();
+    // The half hours from 06:00 to 21:00 headed by their hours.
+    EXPECT_TRUE(day.contains(
+        QRegularExpression(QStringLiteral("f3\\s+6\\s+7\\s+8\\s+9\\s+10\\s+11\\s+12\\s+13\\s+14\\s+15\\s+"
+                                          "16\\s+17\\s+18\\s+19\\s+20"))))
+        << day.toStdString();
     // Kind01: 07:00-12:00 gives gap 8, bar 40, rest 72.
     EXPECT_TRUE(
         day.contains(QRegularExpression(QStringLiteral("Kind01 Kim\\s+5\\s+8\\s+40\\s+0\\s+0\\s+72"))))

@@ -157,8 +157,7 @@ TEST_F(DayPlan, PrintsTheDayPlanWithTheWidthsOfTheBars)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfs[0], QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString day = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char *t :
-         {"Belegungszeiten für Mittwoch", "Gruppe: Igel, Stichtag: 19.03.2025", "07:00", "Kind30 Kim"})
+    for (const char *t : {"Belegungszeiten für Mittwoch", "Gruppe: Igel, Stichtag: 19.03.2025", "Kind30 Kim"})
         EXPECT_TRUE(day.contains(QString::fromUtf8(t))) << t << "\n" << day.toStdString();
     // 07:30-12:00 and 13:00-15:00: 6.5 hours, gap 12, bar 36, gap 8, bar 16, rest 48.
     EXPECT_TRUE(
