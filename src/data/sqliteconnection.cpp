@@ -5,6 +5,7 @@
 #include "util/messages.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -60,18 +61,29 @@ bool putDate(char *out, const QDate &d)
     return true;
 }
 
-int bindDate(sqlite3_stmt *st, int place, const QDate &d)
+// Binds the bytes of a text: copied by the engine, or, with a buffer kept by the
+// statement for the place, copied into that buffer (which keeps its room from row
+// to row) and bound from there.
+int bindBytes(sqlite3_stmt *st, int place, const char *p, int n, std::string *kept)
+{
+    if (!kept)
+        return sqlite3_bind_text(st, place, p, n, SQLITE_TRANSIENT);
+    kept->assign(p, size_t(n));
+    return sqlite3_bind_text(st, place, kept->data(), n, SQLITE_STATIC);
+}
+
+int bindDate(sqlite3_stmt *st, int place, const QDate &d, std::string *kept)
 {
     if (!d.isValid())
         return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
     char buf[10];
     if (putDate(buf, d))
-        return sqlite3_bind_text(st, place, buf, 10, SQLITE_TRANSIENT);
+        return bindBytes(st, place, buf, 10, kept);
     const QByteArray b = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    return sqlite3_bind_text(st, place, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    return bindBytes(st, place, b.constData(), int(b.size()), kept);
 }
 
-int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt)
+int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt, std::string *kept)
 {
     if (!dt.isValid())
         return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
@@ -84,13 +96,13 @@ int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt)
         putDigits(buf + 14, t.minute(), 2);
         buf[16] = ':';
         putDigits(buf + 17, t.second(), 2);
-        return sqlite3_bind_text(st, place, buf, 19, SQLITE_TRANSIENT);
+        return bindBytes(st, place, buf, 19, kept);
     }
     const QByteArray b = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    return sqlite3_bind_text(st, place, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    return bindBytes(st, place, b.constData(), int(b.size()), kept);
 }
 
-int bindValue(sqlite3_stmt *st, int place, const Value &v)
+int bindValue(sqlite3_stmt *st, int place, const Value &v, std::string *kept = nullptr)
 {
     const auto &s = v.storage();
     auto bindText = [&](const QString &t) {
@@ -118,10 +130,10 @@ int bindValue(sqlite3_stmt *st, int place, const Value &v)
                 }
             }
             if (plain)
-                return sqlite3_bind_text(st, place, buf, n, SQLITE_TRANSIENT);
+                return bindBytes(st, place, buf, n, kept);
         }
         const QByteArray b = t.toUtf8();
-        return sqlite3_bind_text(st, place, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return bindBytes(st, place, b.constData(), int(b.size()), kept);
     };
     switch (s.index()) {
     case 0:
@@ -135,9 +147,9 @@ int bindValue(sqlite3_stmt *st, int place, const Value &v)
     case 4:
         return sqlite3_bind_int64(st, place, std::get<Money>(s).units());
     case 5:
-        return bindDate(st, place, std::get<QDate>(s));
+        return bindDate(st, place, std::get<QDate>(s), kept);
     case 6:
-        return bindDateTime(st, place, std::get<QDateTime>(s));
+        return bindDateTime(st, place, std::get<QDateTime>(s), kept);
     default:
         return bindText(std::get<QString>(s));
     }
@@ -315,6 +327,7 @@ public:
             const int n = sqlite3_column_count(m_st);
             for (int i = 0; i < n; ++i)
                 m_cols.append(columnInfo(m_st, i));
+            m_texts.resize(size_t(std::max(0, sqlite3_bind_parameter_count(m_st))));
         }
     }
     ~SqliteStatement() override { sqlite3_finalize(m_st); }
@@ -328,7 +341,10 @@ public:
             return false;
         if (m_ran)
             reset(false);
-        const int rc = bindValue(m_st, place, v);
+        // A statement run for row after row binds its texts from buffers of its own.
+        std::string *kept =
+            place >= 1 && size_t(place) <= m_texts.size() ? &m_texts[size_t(place) - 1] : nullptr;
+        const int rc = bindValue(m_st, place, v, kept);
         m_c.noteResult(rc, m_sql);
         return rc == SQLITE_OK;
     }
@@ -433,6 +449,9 @@ private:
     sqlite3_stmt *m_st;
     QString m_sql;
     QList<ColumnInfo> m_cols;
+    // The bytes of the texts bound, by place, where the engine reads them: made once
+    // with the statement, so that each stays where it is until its place is bound anew.
+    std::vector<std::string> m_texts;
     bool m_ran = false;
     bool m_atRow = false;
     bool m_pending = false;

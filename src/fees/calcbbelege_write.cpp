@@ -193,10 +193,9 @@ void bocalcbbelege::copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, c
         }
     }
     const QList<Value> &values = row.rows->rows.at(row.row);
+    // setAt makes each value one of its field's type.
     for (const auto &[field, column] : std::as_const(plan.pairs))
-        ds.setAt(field, Record::coerce(ds.tableDef()->field(field),
-                                       column >= 0 ? values.at(column)
-                                                   : row.heads->rows.at(row.head).at(-1 - column)));
+        ds.setAt(field, column >= 0 ? values.at(column) : row.heads->rows.at(row.head).at(-1 - column));
 }
 
 // A new record takes the next key of its block; without a block (on the server, or
