@@ -428,6 +428,54 @@ TEST_F(CollectionAssistant, TheVariableFeeImportKeepsTheSignAndReportsChildrenNo
     EXPECT_EQ(f.grdBeitraege->item(0, 4)->text(), QStringLiteral("-12,50"));
 }
 
+TEST_F(CollectionAssistant, VariableFeesAreSetForAllRowsByTheModeOfTheFeeType)
+{
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2);
+    frmeditvarbeitraege f(*form->boCalcBeitr);
+    ASSERT_TRUE(f.Init());
+    f.show();
+    const struct
+    {
+        const char *type, *zero;
+        bool amount, quantity;
+        int column;
+        const char *button, *input, *shown, *refused;
+    } cases[] = {
+        {"Essensgeld", "Mengen auf &0", false, true, 3, "cmdMenge", "3", "3,00", nullptr},
+        {"Essensgeld", "Mengen auf &0", false, true, 3, "cmdMenge", "150", nullptr,
+         "Ungültiger Wert für die Menge angegeben!"},
+        {"Erstattung", "Beträge auf &0", true, false, 4, "cmdBetrag", "-12,5", "-12,50", nullptr},
+        {"Erstattung", "Beträge auf &0", true, false, 4, "cmdBetrag", "100000", nullptr,
+         "Ungültigen Betrag angegeben!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.input);
+        f.cboBeitragsart->setCurrentIndex(f.cboBeitragsart->findText(QString::fromUtf8(c.type)));
+        ASSERT_GT(f.grdBeitraege->rowCount(), 0);
+        EXPECT_EQ(f.cmdNull->text(), QString::fromUtf8(c.zero));
+        EXPECT_EQ(f.cmdBetrag->isEnabled(), c.amount);
+        EXPECT_EQ(f.cmdMenge->isEnabled(), c.quantity);
+        const QString before = f.grdBeitraege->item(0, c.column)->text();
+        prompter.expectInput(QStringLiteral("für alle Einträge in der Liste gesetzt werden soll!"),
+                             QString::fromLatin1(c.input));
+        if (c.refused)
+            prompter.expectMessage(QString::fromUtf8(c.refused));
+        clickButton(&f, QString::fromLatin1(c.button));
+        EXPECT_TRUE(prompter.pending().isEmpty());
+        for (int i = 0; i < f.grdBeitraege->rowCount(); ++i)
+            EXPECT_EQ(f.grdBeitraege->item(i, c.column)->text(),
+                      c.shown ? QString::fromUtf8(c.shown) : before)
+                << i;
+        prompter.expectQuestion(QStringLiteral("Wollen Sie wirklich alle Werte auf 0,00 setzen?"), true);
+        clickButton(&f, QStringLiteral("cmdNull"));
+        EXPECT_EQ(f.grdBeitraege->item(0, c.column)->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(f.grdBeitraege->item(0, 5)->text(), QStringLiteral("0,00"));
+    }
+}
+
 TEST_F(CollectionAssistant, AMonthHeldByAnotherWorkstationKeepsPageOne)
 {
     setBoUser(8);

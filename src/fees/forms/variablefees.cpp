@@ -82,12 +82,58 @@ frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
     row->addStretch(1);
     const QList<xbutton *> b =
         addButtonRow(row, this,
-                     {{QStringLiteral("cmdImport"), QStringLiteral("&Importieren")},
+                     {{QStringLiteral("cmdNull"), QStringLiteral("Alles auf &0")},
+                      {QStringLiteral("cmdBetrag"), QStringLiteral("Betrag setzen")},
+                      {QStringLiteral("cmdMenge"), QStringLiteral("Menge setzen")},
+                      {QStringLiteral("cmdImport"), QStringLiteral("&Importieren")},
                       {QStringLiteral("cmdUebernehmen"), QStringLiteral("Übernehmen")},
                       {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
-    cmdImport = b[0];
-    cmdUebernehmen = b[1];
-    cmdAbbruch = b[2];
+    cmdNull = b[0];
+    cmdBetrag = b[1];
+    cmdMenge = b[2];
+    cmdImport = b[3];
+    cmdUebernehmen = b[4];
+    cmdAbbruch = b[5];
+    cmdBetrag->setToolTip(QStringLiteral("Alle variablen Beiträge auf einen bestimmten Wert setzen"));
+    cmdMenge->setToolTip(QStringLiteral("Alle Mengenangaben auf einen bestimmten Wert setzen"));
+    connect(cmdNull, &QPushButton::clicked, this, [this] {
+        if (!MsgYesNo(QStringLiteral("Wollen Sie wirklich alle Werte auf 0,00 setzen?")))
+            return;
+        if (m_mode == u"A" || m_mode == u"M")
+            setall(3, QStringLiteral("0,00"));
+        if (m_mode == u"A" || m_mode == u"B")
+            setall(4, QStringLiteral("0,00"));
+    });
+    connect(cmdMenge, &QPushButton::clicked, this, [this] {
+        const QString entered =
+            inputbox(QStringLiteral(
+                         "Geben Sie die Menge an, die für alle Einträge in der Liste gesetzt werden soll!"),
+                     QStringLiteral("Menge festlegen"))
+                .trimmed();
+        if (entered.isEmpty())
+            return;
+        const std::optional<Money> m = Money::parse(entered);
+        if (!m || m->toDouble() <= -100 || m->toDouble() >= 100) {
+            MsgErr(QStringLiteral("Ungültiger Wert für die Menge angegeben!"));
+            return;
+        }
+        setall(3, YToC(Value(*m), true));
+    });
+    connect(cmdBetrag, &QPushButton::clicked, this, [this] {
+        const QString entered =
+            inputbox(QStringLiteral(
+                         "Geben Sie den Betrag an, der für alle Einträge in der Liste gesetzt werden soll!"),
+                     QStringLiteral("Betrag festlegen"))
+                .trimmed();
+        if (entered.isEmpty())
+            return;
+        const std::optional<Money> m = Money::parse(entered);
+        if (!m || m->toDouble() <= -99999.0 || m->toDouble() >= 99999.0) {
+            MsgErr(QStringLiteral("Ungültigen Betrag angegeben!"));
+            return;
+        }
+        setall(4, YToC(Value(*m), true));
+    });
     cmdImport->setToolTip(QStringLiteral("Menge oder Betrag aus Datei importieren"));
     cmdImport->setEnabled(false);
     connect(cmdImport, &QPushButton::clicked, this, [this] {
@@ -228,8 +274,31 @@ void frmeditvarbeitraege::fillgrid()
             }
         }
     }
-    cmdImport->setEnabled(grdBeitraege->rowCount() > 0);
+    setbuttons();
     sums();
+}
+
+void frmeditvarbeitraege::setbuttons()
+{
+    const bool rows = grdBeitraege->rowCount() > 0;
+    cmdImport->setEnabled(rows);
+    cmdNull->setEnabled(rows && !m_mode.isEmpty());
+    cmdBetrag->setEnabled(rows && (m_mode == u"A" || m_mode == u"B"));
+    cmdMenge->setEnabled(rows && (m_mode == u"A" || m_mode == u"M"));
+    cmdNull->setText(m_mode == u"M"   ? QStringLiteral("Mengen auf &0")
+                     : m_mode == u"B" ? QStringLiteral("Beträge auf &0")
+                                      : QStringLiteral("Alles auf &0"));
+    if (!m_mode.isEmpty())
+        cmdNull->setToolTip(m_mode == u"M"   ? QStringLiteral("Alle Mengenangaben auf 0 setzen")
+                            : m_mode == u"B" ? QStringLiteral("Alle variablen Beträge auf 0 setzen")
+                                             : QStringLiteral("Alle Mengen und Beträge auf 0 setzen"));
+}
+
+void frmeditvarbeitraege::setall(int column, const QString &value)
+{
+    for (int i = 0; i < grdBeitraege->rowCount(); ++i)
+        if (!grdBeitraege->item(i, 0)->data(Qt::UserRole + 1).toBool())
+            grdBeitraege->item(i, column)->setText(value);
 }
 
 int frmeditvarbeitraege::findkind(const QString &name, const QDate &birth) const
@@ -273,14 +342,10 @@ bool frmeditvarbeitraege::importfile(const QString &path)
         return false;
     const bool quantity = m_mode == u"A" || m_mode == u"M";
     const bool amount = m_mode == u"A" || m_mode == u"B";
-    for (int i = 0; i < grdBeitraege->rowCount(); ++i) {
-        if (grdBeitraege->item(i, 0)->data(Qt::UserRole + 1).toBool())
-            continue;
-        if (quantity)
-            grdBeitraege->item(i, 3)->setText(QStringLiteral("0,00"));
-        if (amount)
-            grdBeitraege->item(i, 4)->setText(QStringLiteral("0,00"));
-    }
+    if (quantity)
+        setall(3, QStringLiteral("0,00"));
+    if (amount)
+        setall(4, QStringLiteral("0,00"));
     xlogfile log;
     log.starthtml(QDir(appContext().folder(u't')).filePath(QStringLiteral("beitragsimport.htm")),
                   QStringLiteral("Protokoll zum Import der individuellen Beiträge:"));

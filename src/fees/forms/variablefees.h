@@ -27,6 +27,10 @@ public:
     // Writes the changed rows into the fee cursor; true when any row changed.
     bool store();
     void sums();
+    // The editable quantities (column 3) or single amounts (column 4) of the rows not
+    // locked set to one value.
+    void setall(int column, const QString &value);
+    void setbuttons();
     // The amounts per child of a ";" file (header line, then last name, first name, birth
     // date, month, year, amount) into the single-amount cells; false when the file was
     // refused or the user declined another month.
@@ -37,7 +41,7 @@ public:
     xcombobox *cboBeitragsart, *cboGruppe;
     QTableWidget *grdBeitraege;
     QLabel *lblGesamt;
-    xbutton *cmdUebernehmen, *cmdAbbruch, *cmdImport;
+    xbutton *cmdUebernehmen, *cmdAbbruch, *cmdImport, *cmdNull, *cmdBetrag, *cmdMenge;
     bool ldatachanged = false;
 
 private:
