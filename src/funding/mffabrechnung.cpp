@@ -57,7 +57,7 @@ QString bomffabrechnung::exportfilename(const QString &einrnummer, const QDateTi
 bool bomffabrechnung::getabrechnungsdaten(bool lohneeinrichtungsdaten)
 {
     oLog->cmode = QStringLiteral("HTML");
-    clogfile = validatePath(appContext().path(Folder::Tmp)) + QStringLiteral("mffabr.htm");
+    clogfile = validatePath(appContext().path(Folder::Tmp)) + protokolldatei();
     QFile::remove(nativePath(clogfile));
     oLog->starthtml(clogfile, QStringLiteral("Informationen zu den ermittelten Daten"));
     nkierror = nkinder = nokkinder = 0;
@@ -65,12 +65,7 @@ bool bomffabrechnung::getabrechnungsdaten(bool lohneeinrichtungsdaten)
     // September is the first month of the Didi year.
     nabrmonat = dstichtag.isValid() ? (dstichtag.month() + 3) % 12 + 1 : 1;
     if (getbuchungsdaten()) {
-        oLog->add(QStringLiteral("<br><p><b>Es wurden ") + QString::number(nfoerderkinder) +
-                  QStringLiteral(" Kinder zur Differenzförderung ermittelt.</b><br>") +
-                  QString::number(nkrippenkinder) + QStringLiteral(" Krippenkinder<br>") +
-                  QString::number(nhortkinder) + QStringLiteral(" Hortkinder.<br>") +
-                  QString::number(ndrittkinder) +
-                  QStringLiteral(" Kinder haben eine Drittkindermäßigung.</p>"));
+        addzusammenfassung();
         getpersonaldaten();
         if (!lohneeinrichtungsdaten)
             geteinrichtungsdaten();
@@ -80,6 +75,32 @@ bool bomffabrechnung::getabrechnungsdaten(bool lohneeinrichtungsdaten)
     }
     oLog->closelog();
     return !oLog->iserror();
+}
+
+QString bomffabrechnung::protokolldatei() const
+{
+    return QStringLiteral("mffabr.htm");
+}
+
+void bomffabrechnung::addzusammenfassung()
+{
+    oLog->add(QStringLiteral("<br><p><b>Es wurden ") + QString::number(nfoerderkinder) +
+              QStringLiteral(" Kinder zur Differenzförderung ermittelt.</b><br>") +
+              QString::number(nkrippenkinder) + QStringLiteral(" Krippenkinder<br>") +
+              QString::number(nhortkinder) + QStringLiteral(" Hortkinder.<br>") +
+              QString::number(ndrittkinder) + QStringLiteral(" Kinder haben eine Drittkindermäßigung.</p>"));
+}
+
+bool bomffabrechnung::bankvollstaendig() const
+{
+    return !er.bankname.isEmpty() && !er.iban.isEmpty() && !er.bic.isEmpty();
+}
+
+int bomffabrechnung::kbcount(int row, int t) const
+{
+    if (row < 0 || size_t(row) >= akb.size() || t < 1 || t > 9)
+        return 0;
+    return akb[size_t(row)][size_t(t)];
 }
 
 bool bomffabrechnung::getbuchungsdaten()
@@ -289,12 +310,14 @@ void bomffabrechnung::geteinrichtungsdaten()
     }
     QueryResult b;
     if (nbanknr != 0 && readDataRows(QStringLiteral("xb"), QStringLiteral("%s\\sysmba b"),
-                                     QStringLiteral("b.name, b.bic, b.iban, b.kontoinh"),
+                                     QStringLiteral("b.name, b.bic, b.iban, b.kontoinh, b.blz, b.kontonr"),
                                      QStringLiteral("b.banknr = ?"), {Value(nbanknr)}, QString(), b)) {
         er.bankname = trimmed(b, "name");
         er.bic = trimmed(b, "bic");
         er.iban = trimmed(b, "iban");
         er.kontoinh = trimmed(b, "kontoinh");
+        er.blz = trimmed(b, "blz");
+        er.kontonr = trimmed(b, "kontonr");
         if (er.kontoinh.isEmpty())
             er.kontoinh = er.name;
     }
@@ -322,8 +345,7 @@ void bomffabrechnung::geteinrichtungsdaten()
          "Die Adresse der Einrichtung ist unvollständig.<br>");
     need(!er.leitung.isEmpty(), "Der/die Ansprechpartner/in der Einrichtung fehlt.<br>");
     need(!er.einrnummer.isEmpty(), "Keine Einrichtungsnummer angegeben.<br>");
-    need(!er.bankname.isEmpty() && !er.iban.isEmpty() && !er.bic.isEmpty(),
-         "Die Angaben zur Bankverbindung sind unvollständig.<br>");
+    need(bankvollstaendig(), "Die Angaben zur Bankverbindung sind unvollständig.<br>");
     if (!missing.isEmpty())
         oLog->adderror(
             QStringLiteral("<p>&nbsp;<br><span class=\"red\"><b>Die Angaben zur Einrichtung sind "
@@ -362,21 +384,9 @@ bool bomffabrechnung::fillmfffile(int, int, int, int)
     const QString source =
         nativePath(validatePath(appContext().path(Folder::App)) + kTemplate + QStringLiteral(".xlsx"));
     const QString file = exportfilename(er.einrnummer, appContext().now());
-    const QString folder = validatePath(cexportpath);
-    const QString target = nativePath(folder + file);
-    // A second application in the same minute gets a name of its own.
-    QString dest = target;
-    for (int n = 2; QFileInfo::exists(dest); ++n)
-        dest = target.left(target.size() - 5) + u'_' + QString::number(n) + QStringLiteral(".xlsx");
-    if (QFileInfo(source).isFile())
-        QFile::copy(source, dest);
-    if (!QFileInfo(dest).isFile()) {
-        MsgErr(QStringLiteral("Die Tabelle '") + file +
-               QStringLiteral("'\nkonnte in dem angegebenen Verzeichnis\n\n'") + cexportpath +
-               QStringLiteral("'\n\nnicht angelegt werden. Überprüfen Sie die Pfadangabe."));
+    const QString dest = kopievorlage(source, file, QStringLiteral("Die Tabelle '"));
+    if (dest.isEmpty())
         return false;
-    }
-    QFile(dest).setPermissions(QFile(dest).permissions() | QFileDevice::WriteOwner);
     xcalcdocument doc;
     if (!doc.opendocument(dest, QStringLiteral("Grunddaten_Antrag"))) {
         QFile::remove(dest);
@@ -397,6 +407,26 @@ bool bomffabrechnung::fillmfffile(int, int, int, int)
     }
     xoffice::showcalcdocument(dest);
     return true;
+}
+
+QString bomffabrechnung::kopievorlage(const QString &vorlage, const QString &file,
+                                      const QString &caption) const
+{
+    const QString target = nativePath(validatePath(cexportpath) + file);
+    const QString suffix = u'.' + QFileInfo(target).suffix();
+    // A second file in the same minute gets a name of its own.
+    QString dest = target;
+    for (int n = 2; QFileInfo::exists(dest); ++n)
+        dest = target.left(target.size() - suffix.size()) + u'_' + QString::number(n) + suffix;
+    if (QFileInfo(vorlage).isFile())
+        QFile::copy(vorlage, dest);
+    if (!QFileInfo(dest).isFile()) {
+        MsgErr(caption + file + QStringLiteral("'\nkonnte in dem angegebenen Verzeichnis\n\n'") +
+               cexportpath + QStringLiteral("'\n\nnicht angelegt werden. Überprüfen Sie die Pfadangabe."));
+        return QString();
+    }
+    QFile(dest).setPermissions(QFile(dest).permissions() | QFileDevice::WriteOwner);
+    return dest;
 }
 
 void bomffabrechnung::fillmffallgemein(xcalcdocument &doc)

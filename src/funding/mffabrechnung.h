@@ -22,6 +22,8 @@ struct MffEinrichtung
     QString trname, trstrasse, trplz, trort, trvertr, transprech, trtelefon, trfax, tremail;
     QString name, strasse, plz, ort, leitung, einrnummer;
     QString bankname, bic, iban, kontoinh;
+    // The older settlement names the account by bank code and account number.
+    QString blz, kontonr;
     double basisw = 0, behindfakt = 0;
     QString stichtag, antragdatum, kigajahr;
     int abrmonate = 0;
@@ -36,7 +38,7 @@ class bomffabrechnung
 {
 public:
     bomffabrechnung();
-    ~bomffabrechnung();
+    virtual ~bomffabrechnung();
 
     // Inputs.
     int nabryear = 0;
@@ -85,7 +87,7 @@ public:
     void initprotokoll();
     void addtoprotokoll(int gemnr, const QString &gemname, const QString &kindname, int gewkat, int kibigkat,
                         int zeitkat);
-    void getpersonaldaten();
+    virtual void getpersonaldaten();
     void geteinrichtungsdaten();
     bool isvalidexportpath();
     // The workbook; true when it was written.
@@ -95,6 +97,19 @@ public:
 
     // "mff_differenzfoerderungsantrag_2021_<digits of the number>_<ddmmyyyyhhmm>.xlsx".
     static QString exportfilename(const QString &einrnummer, const QDateTime &now);
+
+protected:
+    // What the older settlement does otherwise: its protocol file, its summary line
+    // and the bank data it needs.
+    virtual QString protokolldatei() const;
+    virtual void addzusammenfassung();
+    virtual bool bankvollstaendig() const;
+    // Copies the template under the name into the export folder (a second file of the
+    // same minute gets a number of its own); the copy's path, or "" after the message
+    // that begins with the table's caption.
+    QString kopievorlage(const QString &vorlage, const QString &file, const QString &caption) const;
+    // The count akb[row][t], 0 outside the array.
+    int kbcount(int row, int t) const;
 
 private:
     int m_kbrows = 0;
