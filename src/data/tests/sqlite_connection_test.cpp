@@ -334,3 +334,46 @@ TEST_F(ConnectionTest, BoundTextsAreStoredAsTheirUtf8)
         }
     }
 }
+
+// A statement run row after row stores each row's own texts and dates, whether a text
+// grows or shrinks from one row to the next, and a row run again without new values
+// stores the values bound last.
+TEST_F(ConnectionTest, AStatementRunRowAfterRowStoresEachRowsValues)
+{
+    const struct
+    {
+        QString name, memo;
+        QDate datum;
+    } rows[] = {
+        {QStringLiteral("a"), QString(300, u'x'), QDate(2025, 1, 31)},
+        {QString(15, u'b'), QStringLiteral("kurz"), QDate()},
+        {QString(16, u'ü'), QString(), QDate(1999, 12, 31)},
+        {QString(), QString(129, QChar(0x20AC)), QDate(2025, 2, 1)},
+        {QStringLiteral("Zoë"), QStringLiteral("z"), QDate(2025, 2, 2)},
+    };
+    auto ins = db().prepare(
+        QStringLiteral("INSERT INTO main.alltypes (nr, name, notiz, datum) VALUES (?, ?, ?, ?)"));
+    ASSERT_TRUE(ins->isValid());
+    int nr = 0;
+    for (const auto &row : rows) {
+        ASSERT_TRUE(ins->bind(1, ++nr));
+        ASSERT_TRUE(ins->bind(2, row.name));
+        ASSERT_TRUE(ins->bind(3, Value::memo(row.memo)));
+        ASSERT_TRUE(ins->bind(4, row.datum));
+        ASSERT_TRUE(ins->exec()) << db().lastError().toStdString();
+    }
+    ins->reset(false);
+    ASSERT_TRUE(ins->bind(1, ++nr));
+    ASSERT_TRUE(ins->exec()) << db().lastError().toStdString();
+    ins.reset();
+    QueryResult r;
+    ASSERT_TRUE(
+        db().query(QStringLiteral("SELECT name, notiz, datum FROM main.alltypes ORDER BY nr"), {}, r));
+    ASSERT_EQ(r.size(), nr);
+    for (int i = 0; i < nr; ++i) {
+        const auto &want = rows[std::min(i, int(std::size(rows)) - 1)];
+        EXPECT_EQ(r.rows[i][0].toString(), want.name) << i;
+        EXPECT_EQ(r.rows[i][1].toString(), want.memo) << i;
+        EXPECT_EQ(r.rows[i][2].toDate(), want.datum) << i;
+    }
+}
