@@ -33,8 +33,16 @@ DayPeriods DayPeriods::of(const QString &zeiten, int weekday)
     return p;
 }
 
-PrintWidths PrintWidths::of(const DayPeriods &p, double u, double T)
+PrintWidths PrintWidths::of(const DayPeriods &times, double u, double T)
 {
+    // The periods are cut to the printed day, so that a time after its end (or before
+    // 06:00) gives no negative gap or rest for the layout to draw.
+    const auto cut = [&](int m) { return qBound(360, m, 360 + int(std::lround(u * T))); };
+    DayPeriods p = times;
+    if (p.e1 > p.b1)
+        p.b1 = cut(p.b1), p.e1 = cut(p.e1);
+    if (p.e2 > p.b2)
+        p.b2 = cut(p.b2), p.e2 = cut(p.e2);
     PrintWidths w;
     if (p.e1 > p.b1) {
         w.f1 = (p.b1 - 360) / u;

@@ -115,7 +115,6 @@ void printplan(const bobetreuungsplan &plan, int dow, const QString &cmode)
     runprint(QStringLiteral("timelistb-h.lst"), QStringLiteral("Personalplanung für ") + cndow(d), plan,
              fields, QStringLiteral("Mustermann Max"), persons(plan, cmode, d),
              [d](xllreport &ll, const Person &p) {
-                 // Handed over as computed: a period after 21:00 gives a negative rest.
                  const PrintWidths w = PrintWidths::of(DayPeriods::of(p.zeiten, d), 7.5, 120);
                  const auto whole = [](double v) { return astr(Value(v)); };
                  ll.definefield(QStringLiteral("ki.f1"), whole(w.f1));

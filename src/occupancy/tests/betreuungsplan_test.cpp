@@ -59,8 +59,11 @@ TEST(CarePlanPrint, TheWidthsOfADayInTimeUnits)
          120, 12, 36, 8, 16, 48},
         {"no times: the whole day is the rest", periods(0, 0), 7.5, 120, 0, 0, 0, 0, 120},
         {"only a second period", periods(0, 0, hm(9, 0), hm(12, 0)), 7.5, 120, 0, 0, 24, 24, 72},
-        {"after 21:00 the rest goes negative, as computed", periods(hm(14, 0), hm(22, 0)), 7.5, 120, 64, 64,
-         0, 0, -8},
+        {"a period after 21:00 is cut to the day: no negative rest", periods(hm(14, 0), hm(22, 0)), 7.5, 120,
+         64, 56, 0, 0, 0},
+        {"before 06:00 and wholly after 21:00", periods(hm(5, 0), hm(7, 0), hm(21, 30), hm(22, 0)), 7.5, 120,
+         0, 8, 0, 0, 112},
+        {"week plan after 20:00", periods(hm(18, 0), hm(21, 0)), 20, 42, 36, 6, 0, 0, 0},
         {"week plan 07:00-12:00", periods(hm(7, 0), hm(12, 0)), 20, 42, 3, 15, 0, 0, 24},
     };
     for (const auto &c : cases) {
