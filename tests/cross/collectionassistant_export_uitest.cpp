@@ -193,6 +193,36 @@ TEST_F(CollectionExport, AnExportWithInvoicesWritesThemAndOffersTheVoucherJourna
               QStringList{"0"});
 }
 
+TEST_F(CollectionExport, TheStandardExportRunsFromTheExportStepAndBillsTheRun)
+{
+    ictx.setOption(QStringLiteral("beitragsverfahren"), QStringLiteral("Standard"));
+    for (const char *t : {"reg", "sysids"}) {
+        if (!tablePresent(QString::fromLatin1(t))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
+                                               QStringLiteral("sys")))
+                << t;
+        }
+    }
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'E'")));
+    // What the export needs: cost centres, and no child with an unfinished youth-office
+    // share or a payer without a debtor number.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET kostenst = '4711'")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE bbeleg SET bstatus = 'S' WHERE kindnr IN (5, 6, 12)")));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    EXPECT_EQ(form->cboAbrArt->currentText(), QStringLiteral("Export in Finanzverfahren"));
+    for (int page = 1; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString()
+                               << form->htmProtokoll->toPlainText().toStdString();
+    EXPECT_TRUE(form->htmExport->toPlainText().contains(QStringLiteral(" Buchungen wurden exportiert.")))
+        << form->htmExport->toPlainText().toStdString();
+    EXPECT_EQ(stored("SELECT abrart FROM blauf WHERE blnr > 1"), QStringList{"E"});
+    EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr = (SELECT max(blnr) FROM blauf)"),
+              stored("SELECT anzahl FROM blauf WHERE blnr > 1"));
+}
+
 struct ExportCase
 {
     const char *what;
