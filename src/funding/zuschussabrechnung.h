@@ -30,6 +30,15 @@ public:
     void fillkfapersonal(xcalcdocument &doc);
     void calcrestgemeinden(int nstartgem, int nendgem);
 
+    // The protocol of the KFA table: the counted children by municipality index,
+    // weighting, booking time and name; false when there is none to print.
+    bool printprotokoll(bool lpreview);
+    // The protocols for an advance payment in the state portal: the children per
+    // municipality and booking-time category (ctyp "MIG": the booking statistics of
+    // children without and with a migration background), and the staff's weekly hours.
+    bool printkibigprotokoll(bool lpreview, bool lprintkinder, bool lprintpersonal,
+                             const QString &ctyp = QString());
+
     // "kfa<page>_<digits of the number>_<ddmmyyyyhhmm>.xlsx", the page only in a paged export.
     static QString kfafilename(int npage, int npagecount, const QString &einrnummer, const QDateTime &now);
 
