@@ -74,12 +74,14 @@ xchangelog::~xchangelog() = default;
 
 bochangelog &xchangelog::bo()
 {
-    // One object serves every entry of a session; a new session gets a new one.
+    // One object serves every entry of an open session; a session opened anew gets a
+    // new one (a new connection can sit at the address of a closed one).
     Session *s = currentSession();
-    void *conn = (s && s->isOpen()) ? static_cast<void *>(s->sqlite().handle()) : nullptr;
-    if (!m_bo || conn != m_conn) {
+    const quint64 serial = (s && s->isOpen()) ? s->openSerial() : 0;
+    if (!m_bo || s != m_session || serial != m_serial) {
         m_bo = std::make_unique<bochangelog>();
-        m_conn = conn;
+        m_session = s;
+        m_serial = serial;
     }
     return *m_bo;
 }

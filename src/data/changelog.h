@@ -50,7 +50,8 @@ private:
     bochangelog &bo();
     bool write(const QString &key, const QString &type, const QString &value, const DataEnv *env);
     std::unique_ptr<bochangelog> m_bo;
-    void *m_conn = nullptr;
+    const Session *m_session = nullptr;
+    quint64 m_serial = 0;
 };
 
 } // namespace kita

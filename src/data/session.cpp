@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 
 namespace kita {
 
@@ -33,6 +34,14 @@ ScopedSession::~ScopedSession()
 {
     g_current = m_previous;
 }
+
+namespace {
+quint64 nextOpenSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+} // namespace
 
 Session::Session() : m_conn(std::make_unique<SqliteConnection>()), m_holds(std::make_unique<Holds>()) {}
 
@@ -98,6 +107,7 @@ bool Session::open(const QString &clientFolder, const QString &systemFolder)
         return fail(m_conn->lastError());
     m_clientFolder = client;
     m_systemFolder = system;
+    m_serial = nextOpenSerial();
     return true;
 }
 
@@ -133,6 +143,7 @@ bool Session::openSystem(const QString &systemFolder)
         return false;
     }
     m_systemFolder = system;
+    m_serial = nextOpenSerial();
     return true;
 }
 

@@ -46,6 +46,9 @@ public:
     // The hold on the client of the open session.
     ClientHold &clientHold() { return m_hold; }
     bool isOpen() const;
+    // Counts the opens of all sessions of the process: objects that keep state per
+    // open connection compare it, since a new connection may reuse an old one's address.
+    quint64 openSerial() const { return m_serial; }
 
     // Its connection; valid only while open.
     Connection &connection();
@@ -74,6 +77,7 @@ private:
     QString m_clientFolder;
     QString m_systemFolder;
     QString m_error;
+    quint64 m_serial = 0;
 };
 
 // The current session; nullptr when none is open.

@@ -59,6 +59,24 @@ TEST_F(ChangeLogTest, EntryFormsAndKeys)
     EXPECT_EQ(log().size(), 8);
 }
 
+// The shared log object must not outlive the connection it wrote through: a session
+// closed and opened again (whose new connection may sit where the old one was) gets
+// every entry written, and none goes through statements of a closed connection.
+TEST_F(ChangeLogTest, ASessionOpenedAgainWritesThroughItsNewConnection)
+{
+    xchangelog &cl = changeLog();
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(cl.addmsg(QStringLiteral("LOGIN"), QStringLiteral("Anmeldung %1").arg(i)));
+        session.close();
+        ASSERT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+    }
+    ASSERT_TRUE(cl.addmsg(QStringLiteral("LOGOUT"), QStringLiteral("Abmeldung")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*), count(DISTINCT idnr) FROM sys.chlog")),
+              QStringList{"7|7"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT value FROM sys.chlog ORDER BY idnr DESC LIMIT 1")),
+              QStringList{"Abmeldung"});
+}
+
 TEST_F(ChangeLogTest, TasksGetTheirDefaults)
 {
     botask task;
