@@ -4,6 +4,7 @@
 #include "occupancy/forms/betreuungsplanmodels.h"
 #include "occupancy/forms/careplandialogs.h"
 #include "occupancy/forms/frmjahresbelegung.h"
+#include "occupancy/forms/frmnutzungszeituebersicht.h"
 #include "occupancy/forms/frmtagesbelegung.h"
 #include "occupancy/forms/smwochenplan.h"
 #include "ui/forms/controls.h"
@@ -245,8 +246,7 @@ frmbetreuungsplan::frmbetreuungsplan()
     // the new date would mislead.
     connect(txtStichtag, &QLineEdit::editingFinished, this, [this] { datechanged(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { print(QStringLiteral("KIPE")); });
-    connect(cmdUebers, &QPushButton::clicked, this,
-            [] { formsRegistry().doform(QStringLiteral("frmNutzungszeituebersicht")); });
+    connect(cmdUebers, &QPushButton::clicked, this, [this] { shownutzungszeiten(plan); });
     connect(cmdUebers, &QWidget::customContextMenuRequested, this, [this] { fillkinddatentabelle(); });
     connect(cmdSave, &QToolButton::clicked, this, [this] { savestaffplan(); });
     connect(cmdRead, &QToolButton::clicked, this, [this] { readstaffplan(); });

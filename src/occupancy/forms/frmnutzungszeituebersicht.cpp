@@ -1,0 +1,220 @@
+#include "occupancy/forms/frmnutzungszeituebersicht.h"
+
+#include "data/datareader.h"
+#include "io/calcdoc.h"
+#include "io/listexport.h"
+#include "occupancy/betreuungsplan.h"
+#include "reports/reportpar.h"
+#include "reports/xllreport.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/grids.h"
+#include "ui/forms/runmodal.h"
+#include "ui/statuscontrol.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/paths.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+struct Spalte
+{
+    const char16_t *head;
+    int width;
+    const char *style;
+};
+
+// Counts on white, weighted counts light blue, all children pale yellow, the weighted
+// sum and the ratio yellow.
+constexpr Spalte kSpalten[15] = {{u"", 80, nullptr},    {u"Regel", 40, "n"},   {u"F 1.0", 40, "f"},
+                                 {u"Schulk.", 40, "n"}, {u"F 1.2", 40, "f"},   {u"Migr.", 40, "n"},
+                                 {u"F 1.3", 40, "f"},   {u"unter 3", 40, "n"}, {u"F 2.0", 40, "f"},
+                                 {u"Behind.", 40, "n"}, {u"F 4.5", 40, "f"},   {u"Gesamt", 50, "g"},
+                                 {u"gew.", 50, "y"},    {u"ArbZ", 50, "n"},    {u"AS", 50, "y"}};
+
+class CalcSheet : public GridSheet
+{
+public:
+    explicit CalcSheet(xcalcdocument &doc) : m_doc(doc) {}
+    void setColumnWidth(int column, int pixels) override { m_doc.setcolumnwidth(column, pixels); }
+    void setText(int row, int column, const QString &text) override
+    {
+        m_doc.setcell(row, column, Value(text));
+    }
+    void setNumber(int row, int column, double value) override { m_doc.setcell(row, column, Value(value)); }
+    void setBackground(int row, int column, const QColor &color) override
+    {
+        if (color.isValid())
+            m_doc.setcellbackcolor(row, column, color.rgb() & 0xFFFFFF);
+    }
+    void setThinBorder(int, int) override {}
+
+private:
+    xcalcdocument &m_doc;
+};
+
+QString facilityName()
+{
+    QueryResult man;
+    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
+                      QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man) ||
+        man.isEmpty())
+        return QString();
+    return (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
+            man.value(0, QStringLiteral("name2")).toString().trimmed())
+        .trimmed();
+}
+
+QString htmlEscaped(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+} // namespace
+
+frmNutzungszeituebersicht::frmNutzungszeituebersicht(const bobetreuungsplan &plan) : m_azv(plan.azv)
+{
+    presetDialog(*this, QStringLiteral("frmNutzungszeituebersicht"), QStringLiteral("Nutzungszeitübersicht"),
+                 Value());
+    lescapecloses = true;
+    auto *lay = new QVBoxLayout(this);
+    ctgAbr = new xctgrid(QStringLiteral("ctgAbr"), this);
+    ctgAbr->setObjectName(QStringLiteral("ctgAbr"));
+    lay->addWidget(ctgAbr, 1);
+    auto *row = new QHBoxLayout;
+    lay->addLayout(row);
+    cmdPrint = new QPushButton(QStringLiteral("Übersicht drucken"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdExport = new QToolButton(this);
+    cmdExport->setObjectName(QStringLiteral("cmdExport"));
+    cmdExport->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdExport->setToolTip(QStringLiteral("Analysetabelle nach Excel exportieren"));
+    cmdCancel = new QPushButton(QStringLiteral("Schließen"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    row->addWidget(cmdPrint);
+    row->addWidget(cmdExport);
+    row->addStretch(1);
+    row->addWidget(cmdCancel);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { print(); });
+    connect(cmdExport, &QToolButton::clicked, this, [this] { exporttocalc(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    fill();
+    setFixedWidth(717);
+    resize(717, 640);
+}
+
+void frmNutzungszeituebersicht::fill()
+{
+    ctgAbr->reset(true);
+    const int white = ctgAbr->setstyle(QStringLiteral("n"), QColor(255, 255, 255));
+    const int blue = ctgAbr->setstyle(QStringLiteral("f"), QColor(153, 204, 255));
+    const int pale = ctgAbr->setstyle(QStringLiteral("g"), QColor(255, 255, 204));
+    const int yellow = ctgAbr->setstyle(QStringLiteral("y"), QColor(255, 255, 153));
+    QList<int> styles;
+    for (const Spalte &c : kSpalten) {
+        const QString st = c.style ? QString::fromLatin1(c.style) : QString();
+        const int s = st == u"n" ? white : st == u"f" ? blue : st == u"g" ? pale : st == u"y" ? yellow : 0;
+        styles << s;
+        ctgAbr->addcolumn(QString::fromUtf16(c.head), QString::number(c.width), QString(),
+                          c.style ? QStringLiteral("R") : QString(), true, 0, s);
+    }
+    ctgAbr->showheaders();
+    for (const QStringList &r : nutzungszeitzeilen(m_azv)) {
+        const int line = ctgAbr->addrow(r.join(u'\n'));
+        for (int c = 1; c < r.size(); ++c)
+            ctgAbr->setcellstyle(line, c, styles[c]);
+    }
+}
+
+void frmNutzungszeituebersicht::print()
+{
+    // The table as it stands, under its title and without a subtitle.
+    QString html = QStringLiteral("<html><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    const QStandardItemModel *m = ctgAbr->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        html += QStringLiteral("<th>") + htmlEscaped(m->headerData(c, Qt::Horizontal).toString()) +
+                QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < m->rowCount(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QColor back = ctgAbr->cellbackground(r, c);
+            html += QStringLiteral("<td") +
+                    (back.isValid() ? QStringLiteral(" bgcolor=\"%1\"").arg(back.name()) : QString()) +
+                    (c > 0 ? QStringLiteral(" align=\"right\"") : QString()) + u'>' +
+                    htmlEscaped(ctgAbr->cell(r, c)) + QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    if (!llstart())
+        return;
+    xllreport *ll = goLL();
+    xReportPar par;
+    par.setformatopt(QString());
+    par.listtitel = QStringLiteral("Nutzungszeitübersicht");
+    par.listuntertitel = QString();
+    if (ll->open(QStringLiteral("emptyhtmext.lbl"))) {
+        ll->definertfvar(QStringLiteral("{\\rtf1\\ansi\\deff0\\par }"));
+        ll->definehtmlvar(QStringLiteral("<html></html>"));
+        ll->definerepvars(par);
+        if (ll->printbeginn(true)) {
+            ll->printhtmlpage(html);
+            ll->printend();
+        }
+    }
+    llend();
+}
+
+QString frmNutzungszeituebersicht::exporttocalc()
+{
+    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
+                                        QStringLiteral("nutzungszeituebersicht_MANIDNR_DATETIME"));
+    if (file.isEmpty()) {
+        MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
+        return QString();
+    }
+    StatusControl &status = statusControl();
+    status.openstatus(QStringLiteral("Belegungsanalyse"), QStringLiteral("Export wird vorbereitet..."));
+    xcalcdocument doc;
+    if (!xoffice::opencalc()) {
+        status.closestatus();
+        return QString();
+    }
+    status.showstatus(QStringLiteral("Daten werden xportiert..."));
+    bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
+    if (ok) {
+        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityName()));
+        doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
+        doc.setcell(3, 1, Value(QStringLiteral("Nutzungszeitübersicht")));
+        CalcSheet sheet(doc);
+        ctgAbr->exporttocalc(sheet, 6);
+        ok = doc.savedocument();
+    }
+    status.closestatus();
+    if (!ok) {
+        MsgInfo(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +
+                QStringLiteral("Die Tabelle wurde möglicherweise nicht vollständig gefüllt."));
+        return QString();
+    }
+    xoffice::showcalcdocument(file);
+    MsgInfo(QStringLiteral("Die Nutzungszeitübersicht wurde in die Datei\n") + file +
+            QStringLiteral("\nausgegeben."));
+    return file;
+}
+
+void shownutzungszeiten(const bobetreuungsplan &plan)
+{
+    runModal(std::make_unique<frmNutzungszeituebersicht>(plan));
+}
+
+} // namespace kita
