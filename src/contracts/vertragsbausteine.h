@@ -101,7 +101,8 @@ public:
         const QString &key, const QString &def, const QString &prefix,
         const std::function<bool(const QString &prefix, const QString &field, Value &value)> &field) const;
     void addvartext(const QString &name, const QString &value);
-    // The raw text; callers fill its "[tag]" placeholders from the child area.
+    // The text stored last under the name, its "[tag]" places filled from the child's
+    // record ki.
     QString getvartext(const QString &name) const;
     void setvb(const QString &line);
     void setvertragsformat();
@@ -113,6 +114,8 @@ public:
 
     // The shipped default lines whose condition holds, in order, with their rows.
     QStringList defaultLines() const;
+    // A [Drucken] key of the client group ini, trimmed ("" when missing).
+    QString gruppendrucken(const QString &key) const { return drucken(key, true); }
 
 private:
     void init();

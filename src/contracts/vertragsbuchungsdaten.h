@@ -102,6 +102,16 @@ public:
     // The booking block bb.buchung: the booking's period, its category (for a standard
     // booking that of the reference month), its table and the alternatives with a share.
     void setbuchungsinfo(const Buchung &b, int monatszeitkat, const QList<Buchung> &alternativen);
+    // Loads the holiday-booking period of the reference date into boKB; true when it
+    // holds holiday bookings.
+    bool setferienbuchung();
+    // The holiday days per category: the full table (kept in bb.fbtab, which also sets
+    // bb.fbbeschreibung) or the compact summary.
+    QString getferienbuchungstabelle(bool compact);
+    // Which school holidays of the loaded year are booked, as boxes.
+    QString getferiengebucht();
+    // The holiday-booking block bb.ferienbuchung from the loaded holiday-booking data.
+    void getferienbuchung();
 
     // All fee tables, sums and payment texts from the positions in kb.
     void getbeitragtabelle();
