@@ -3,6 +3,7 @@
 #include "contracts/vertragsdaten.h"
 #include "contracts/vertragsdruck.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/kindbelegung.h"
 #include "kitayear/weektimes.h"
@@ -60,6 +61,20 @@ QString einrartBez(const QString &code)
                                                {QStringLiteral("V"), QStringLiteral("Vorschulkindergarten")},
                                                {QStringLiteral("M"), QStringLiteral("Mittagsbetreuung")}};
     return names.value(code.trimmed().toUpper());
+}
+
+// A field (or expression) of a client's or client area's row, trimmed; "" when missing.
+QString sysmanField(qint64 mannr, const char *field)
+{
+    Connection *c = systemConnection();
+    if (!c || mannr <= 0)
+        return QString();
+    return c
+        ->selectValue(QStringLiteral("SELECT ") + QString::fromLatin1(field) + QStringLiteral(" FROM ") +
+                          systemTable(QStringLiteral("sysman")) + QStringLiteral(" WHERE mannr = ?"),
+                      {Value(mannr)}, Value(QString()))
+        .toString()
+        .trimmed();
 }
 
 } // namespace
@@ -194,10 +209,20 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
                              QStringLiteral("s.schulnr = ?"), {Value(schule)}, QString(), s))
                 set("schulname", Value(s.first().toString().trimmed()));
             set("hges", Value(round2(Value(r.value(0, QStringLiteral("betrstd"))).toMoney().toDouble())));
-            const QString ownArt = appContext().option(QStringLiteral("einrart")).toString().trimmed();
-            set("bereichartid", Value(ownArt));
-            set("bereicheinrart", Value(einrartBez(ownArt)));
-            set("bereichart", Value(einrartBez(ownArt)));
+            // The booking's client area names the part of the facility; without one (or
+            // with the client itself) the client's own facility kind stands for it.
+            const qint64 own = appContext().clientNumber();
+            const qint64 mbnr = r.value(0, QStringLiteral("mbnr")).toInt();
+            const bool area = mbnr > 0 && mbnr != own;
+            const QString bereich =
+                area ? sysmanField(mbnr, "coalesce(nullif(trim(einrichtng), ''), kname)") : QString();
+            const QString ownArt = sysmanField(own, "einrart");
+            const QString areaArt = area ? sysmanField(mbnr, "einrart") : QString();
+            const QString artid = areaArt.isEmpty() ? ownArt : areaArt;
+            set("bereich", Value(bereich));
+            set("bereichartid", Value(artid));
+            set("bereicheinrart", Value(einrartBez(artid)));
+            set("bereichart", Value(bereich.isEmpty() ? einrartBez(ownArt) : bereich));
         }
         zeiten = k.getbuchungsfeld(nbelegungidnr, QStringLiteral("Zeiten")).toString();
         faktoren = k.getbuchungsfeld(nbelegungidnr, QStringLiteral("Faktoren")).toString().toUpper();

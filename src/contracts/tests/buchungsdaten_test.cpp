@@ -4,6 +4,7 @@
 
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdruck.h"
+#include "kitayear/kindbelegung.h"
 #include "kitayear/tests/facilityfixture.h"
 #include "util/globals.h"
 
@@ -164,6 +165,41 @@ TEST_F(BookingData, AShortTermBookingKeepsItsOwnCategory)
     EXPECT_TRUE(bb("buchung").contains(QStringLiteral("(Buchungsumfang: 12 Betriebstage)")));
 }
 
+TEST_F(BookingData, TheBookingsClientAreaOrTheClientsFacilityKind)
+{
+    ASSERT_TRUE(
+        f.db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER, kname CHAR(20), "
+                                   "einrichtng CHAR(60), einrart CHAR(1), parentnr INTEGER)")));
+    ASSERT_TRUE(
+        f.db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, kname, einrichtng, einrart, parentnr) "
+                                   "VALUES (1, 'K01', 'Kita Eins', 'G', 0), "
+                                   "(7, 'KR', 'Krippe Sonnenschein', 'K', 1), (8, 'Hort Nord', '', '', 1)")));
+    struct Case
+    {
+        qint64 mbnr;
+        const char *bereich, *artid, *einrart, *art;
+    } cases[] = {{0, "", "G", "Kindergarten", "Kindergarten"},
+                 {1, "", "G", "Kindergarten", "Kindergarten"},
+                 {7, "Krippe Sonnenschein", "K", "Kinderkrippe", "Krippe Sonnenschein"},
+                 {8, "Hort Nord", "G", "Kindergarten", "Hort Nord"},
+                 {9, "", "G", "Kindergarten", "Kindergarten"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mbnr);
+        const qint64 k = f.addKind(QStringLiteral("Ida"), QDate(2020, 1, 1), QDate(2024, 9, 1));
+        BookingRow b;
+        b.von = QDate(2024, 9, 1);
+        b.zeiten = weekOf("08:00", "12:00");
+        const qint64 id = f.addBuchung(k, b);
+        ASSERT_TRUE(f.db().exec(QStringLiteral("UPDATE main.belegung SET mbnr = ? WHERE idnr = ?"),
+                                {Value(c.mbnr), Value(id)}));
+        ASSERT_TRUE(read(k, QDate(2024, 10, 1), QDate(2020, 1, 1)));
+        EXPECT_EQ(bb("bereich"), QLatin1String(c.bereich));
+        EXPECT_EQ(bb("bereichartid"), QLatin1String(c.artid));
+        EXPECT_EQ(bb("bereicheinrart"), QLatin1String(c.einrart));
+        EXPECT_EQ(bb("bereichart"), QLatin1String(c.art));
+    }
+}
+
 TEST_F(BookingData, NoBookingLeavesTheDefaults)
 {
     const qint64 k = f.addKind(QStringLiteral("Finn"), QDate(2020, 1, 1), QDate(2024, 9, 1));
@@ -195,6 +231,158 @@ TEST_F(BookingData, MealBookingOfTheDate)
     EXPECT_FALSE(data.getessendaten(k, QDate(2024, 8, 1)));
     EXPECT_EQ(globals().object(QStringLiteral("es"))->value(QStringLiteral("essennr")).toInt(), 0);
     globals().releaseObject(QStringLiteral("es"));
+}
+
+// A child with a standard booking from the start of its care year and one flat holiday
+// booking of category 5 (">5 bis 6").
+qint64 holidayChild(FacilityDb &f, const QDate &start, const QDate &fvon, const QDate &fbis, int days)
+{
+    const qint64 k = f.addKind(QStringLiteral("Hanna"), QDate(2012, 1, 1), start);
+    BookingRow b;
+    b.von = start;
+    b.zeiten = weekOf("07:00", "12:00");
+    f.addBuchung(k, b);
+    BookingRow h;
+    h.art = QStringLiteral("F");
+    h.von = fvon;
+    h.bis = fbis;
+    h.btmode = QStringLiteral("M");
+    h.butage = days;
+    h.buzeitkat = 5;
+    f.addBuchung(k, h);
+    return k;
+}
+
+TEST_F(BookingData, BeforeTwoThousandEighteenTheHolidayTableIsPartOfTheBookingBlock)
+{
+    struct Case
+    {
+        int days;
+        const char *months;
+    } cases[] = {{10, "0 Monate"}, {20, "1 Monat"}, {50, "3 Monate"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.days);
+        const qint64 k = holidayChild(f, QDate(2017, 9, 1), QDate(2017, 10, 2), QDate(2018, 7, 31), c.days);
+        ASSERT_TRUE(read(k, QDate(2017, 10, 10), QDate(2012, 1, 1)));
+        const QString block = bb("buchung");
+        const QString table = bb("fbtab");
+        ASSERT_FALSE(table.isEmpty());
+        EXPECT_TRUE(block.contains(table + QStringLiteral("\\page ")));
+        EXPECT_TRUE(table.contains(QStringLiteral("\\cellx1620")));
+        EXPECT_TRUE(table.contains(QString::number(c.days) + QStringLiteral(" Tage\\cell")));
+        EXPECT_TRUE(table.contains(QStringLiteral("{\\b {\\ul ") + QLatin1String(c.months) +
+                                   QStringLiteral("}}\\cell\\row ")));
+        EXPECT_TRUE(table.contains(QStringLiteral("15 \\endash  29 Tage entspricht 1 Monat")));
+        EXPECT_EQ(bb("fbbeschreibung"),
+                  QStringLiteral("Ferienbuchungen mit Zeitkategorie >5 bis 6 Stunden f\u00fcr ") +
+                      QString::number(c.days) + QStringLiteral(" Tage gebucht."));
+        EXPECT_TRUE(block.contains(QStringLiteral("Anmeldung im Zeitraum der")));
+        EXPECT_TRUE(bb("ferienbuchung").isEmpty());
+    }
+    // The client group switches the school-holiday boxes off.
+    bovertragsbausteine::Setup s = plain();
+    s.groupDrucken = [](const QString &key) {
+        return key == u"FerienGebucht" ? QStringLiteral("0") : QString();
+    };
+    bovertragsdruck off{s};
+    data.bovdr = &off;
+    run.nkindnr = 0;
+    off.nkindnr = holidayChild(f, QDate(2017, 9, 1), QDate(2017, 10, 2), QDate(2018, 7, 31), 20);
+    off.dstichtag = QDate(2017, 10, 10);
+    data.setbuchung(0);
+    ASSERT_TRUE(data.getbuchung(QDate(2012, 1, 1)));
+    EXPECT_TRUE(bb("buchung").contains(QStringLiteral("1 Monat")));
+    EXPECT_FALSE(bb("buchung").contains(QStringLiteral("Anmeldung im Zeitraum der")));
+}
+
+TEST_F(BookingData, FromTwoThousandEighteenTheHolidayBookingsHaveABlockOfTheirOwn)
+{
+    struct Case
+    {
+        QDate bis;
+        const char *period, *heading;
+    } cases[] = {{QDate(2025, 12, 31), "von 01.01.2025 bis 31.12.2025", "f\\'fcr das Kalenderjahr 2025"},
+                 {QDate(), "ab 01.01.2025", "ab dem Kalenderjahr 2025"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.period);
+        const qint64 k = holidayChild(f, QDate(2024, 9, 1), QDate(2025, 1, 1), c.bis, 20);
+        ASSERT_TRUE(read(k, QDate(2025, 3, 10), QDate(2012, 1, 1)));
+        EXPECT_TRUE(data.lisferienbuchung);
+        EXPECT_TRUE(bb("fbtab").isEmpty());
+        const QString block = bb("ferienbuchung");
+        EXPECT_TRUE(block.startsWith(
+            QStringLiteral("\\pard\\nowidctlpar\\sb180\\sa60\\qj\\fs20 Buchung w\\'e4hrend der"
+                           "{\\b  Schulferien und sonstiger freier Schultage} oder sonstige "
+                           "Kurzzeitbuchungen innerhalb einer Regelbuchung ") +
+            QLatin1String(c.heading) + QStringLiteral("\\par ")))
+            << block.left(300).toStdString();
+        EXPECT_TRUE(
+            block.contains(QStringLiteral("{\\b Ferienbuchung ") + QLatin1String(c.period) +
+                           QStringLiteral(" - 20 Buchungstage in der Zeitkategorie >5 bis 6 Stunden}\\par ")))
+            << block.toStdString();
+        EXPECT_TRUE(block.contains(QStringLiteral("Buchungsstunden w\\'f6chentlich")));
+        EXPECT_TRUE(
+            block.contains(QStringLiteral("\\sb0\\sa120{\\b Summe der Buchungstage: {\\ul 20 Tage}}\\par ")));
+        EXPECT_TRUE(block.contains(QStringLiteral("{\\ul 1 Monat}")));
+        EXPECT_TRUE(block.contains(QStringLiteral("\\pard\\nowidctlpar\\fs18 Bis 14 Tage")));
+        EXPECT_TRUE(block.contains(QStringLiteral("Anmeldung im Zeitraum der")));
+        EXPECT_FALSE(bb("buchung").contains(QStringLiteral("Ferienbuchung")));
+    }
+    // Without the funding information the months and the category stay out.
+    f.ctx.setOption(QStringLiteral("fbbelegfoerderinfo"), false);
+    const qint64 k = holidayChild(f, QDate(2024, 9, 1), QDate(2025, 1, 1), QDate(2025, 12, 31), 20);
+    ASSERT_TRUE(read(k, QDate(2025, 3, 10), QDate(2012, 1, 1)));
+    EXPECT_TRUE(
+        bb("ferienbuchung").contains(QStringLiteral("{\\b Ferienbuchung von 01.01.2025 bis 31.12.2025}")));
+    EXPECT_FALSE(bb("ferienbuchung").contains(QStringLiteral("Monat")));
+}
+
+TEST_F(BookingData, TheHolidayDataComeFromTheCareYearOrTheCalendarYear)
+{
+    struct Case
+    {
+        bool careYear;
+        QDate from, to;
+    } cases[] = {{true, QDate(2024, 9, 1), QDate(2025, 8, 31)},
+                 {false, QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.careYear);
+        f.ctx.setOption(QStringLiteral("fbbelegbetreuungsjahr"), c.careYear);
+        bovertragsbuchungsdaten d;
+        d.bovdr = &run;
+        run.nkindnr = holidayChild(f, QDate(2023, 9, 1), QDate(2024, 10, 1), QDate(2024, 10, 31), 5);
+        run.dstichtag = QDate(2024, 10, 10);
+        EXPECT_TRUE(d.setferienbuchung());
+        EXPECT_EQ(d.boKB().dabrjahrbeg, c.from);
+        EXPECT_EQ(d.boKB().dabrjahrend, c.to);
+    }
+}
+
+TEST_F(BookingData, SchoolHolidaysBookedWhollyOrInPart)
+{
+    ASSERT_TRUE(
+        f.db().exec(QStringLiteral("CREATE TABLE sys.fixterm (typ CHAR(1), bl CHAR(2), beginndat DATE, "
+                                   "enddat DATE, betreff CHAR(60))")));
+    ASSERT_TRUE(f.db().exec(
+        QStringLiteral("INSERT INTO sys.fixterm VALUES ('X', 'BY', '2024-10-28', '2024-10-31', "
+                       "'Herbstferien'), ('X', 'BY', '2025-08-04', '2025-08-08', 'Sommerferien')")));
+    f.ctx.setOption(QStringLiteral("fbbelegbetreuungsjahr"), true);
+    run.nkindnr = holidayChild(f, QDate(2024, 9, 1), QDate(2024, 10, 28), QDate(2025, 8, 31), 6);
+    run.dstichtag = QDate(2024, 10, 10);
+    ASSERT_TRUE(data.setferienbuchung());
+    boextkindbelegung &k = data.boKB();
+    for (QDate d(2025, 8, 4); d <= QDate(2025, 8, 8); d = d.addDays(1))
+        k.setactivebuchungsart(k.okj.gettagimkitajahr(d), QStringLiteral("F"), false);
+    k.setactivebuchungsart(k.okj.gettagimkitajahr(QDate(2024, 10, 29)), QStringLiteral("F"), false);
+    EXPECT_EQ(data.getferiengebucht(),
+              QStringLiteral("\\pard\\nowidctlpar\\sb180\\f0\\fs20 {\\b Anmeldung im Zeitraum der}\\par "
+                             "\\pard\\nowidctlpar\\sb80\\tx1985\\tx3969\\tx6379 "
+                             "\\f1\\fs24 \\'fe\\f0\\fs20  Sommerferien\\tab "
+                             "\\f1\\fs24 \\'fe\\f0\\fs20  {\\i Herbstferien}\\tab "
+                             "\\f1\\fs24 \\'a8\\f0\\fs20  Weihnachtsferien\\tab "
+                             "\\f1\\fs24 \\'a8\\f0\\fs20  Faschingsferien\\par "
+                             "\\f1\\fs24 \\'a8\\f0\\fs20  Osterferien\\tab "
+                             "\\f1\\fs24 \\'a8\\f0\\fs20  Pfingstferien\\par "));
 }
 
 } // namespace
