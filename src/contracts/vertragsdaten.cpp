@@ -11,6 +11,7 @@
 #include "util/strings.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace kita {
 
@@ -271,6 +272,42 @@ bool bovertragsdaten::getvertragsdaten()
     return true;
 }
 
+void bovertragsdaten::getgruppen(qint64 nKindNr)
+{
+    // The home group counts on the print's reference date, the activity groups on the
+    // program's.
+    const QDate stichtag = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
+    const QDate programm = globals().gdstichtag.isValid() ? globals().gdstichtag : appContext().today();
+    QueryResult g;
+    if (!readDataRows(QStringLiteral("gk"),
+                      QStringLiteral("%d\\gruki g left join %d\\gruppe r on r.grunr = g.grunr"),
+                      QStringLiteral("g.grunr, g.gkvon, g.gkbis, g.typ, r.bez, r.typ AS grutyp"),
+                      QStringLiteral("g.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("g.gkvon"), g))
+        return;
+    QStringList aktiv;
+    bool home = false;
+    for (int i = 0; i < g.size(); ++i) {
+        const QDate von = g.value(i, QStringLiteral("gkvon")).toDate();
+        const QDate bis = g.value(i, QStringLiteral("gkbis")).toDate();
+        const auto valid = [&](const QDate &d) {
+            return von.isValid() && von <= d && (!bis.isValid() || bis >= d);
+        };
+        const QString bez = g.value(i, QStringLiteral("bez")).toString().trimmed();
+        if (g.value(i, QStringLiteral("grutyp")).toString().trimmed().toUpper() == u"A") {
+            if (valid(programm))
+                aktiv << bez;
+        } else if (!home && g.value(i, QStringLiteral("typ")).toString().trimmed() == u"1" &&
+                   valid(stichtag)) {
+            home = true;
+            set(QStringLiteral("ki"), QStringLiteral("grunr"), g.value(i, QStringLiteral("grunr")));
+            set(QStringLiteral("ki"), QStringLiteral("gruppe"), Value(bez));
+        }
+    }
+    std::sort(aktiv.begin(), aktiv.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    set(QStringLiteral("ki"), QStringLiteral("aktgruppen"), Value(aktiv.join(QStringLiteral(", "))));
+}
+
 bool bovertragsdaten::getkinddaten(qint64 nKindNr)
 {
     initkinddaten();
@@ -301,6 +338,7 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
           "extkindid", "kindid",     "nachwimpf",  "nachwmimpf"})
         copy(f);
     copy("kuendigungam", "kuendigung");
+    getgruppen(nKindNr);
     copy("nachweisfe", "nachweisu");
     put("nachweisfe", Value(jn(flag(r, 0, "nachweisu"))));
     put("nachwimpf", Value(jn(flag(r, 0, "nachwimpf"))));

@@ -33,6 +33,8 @@ public:
     // could not be read.
     bool getvertragsdaten();
     bool getkinddaten(qint64 nKindNr);
+    // ki.grunr, ki.gruppe and ki.aktgruppen of the child.
+    void getgruppen(qint64 nKindNr);
     bool geterzberdaten(qint64 nKindNr);
     // Fills im from a child's or staff member's measles fields.
     void getimpfdaten(const QueryResult &person, int row = 0);

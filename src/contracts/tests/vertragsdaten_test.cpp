@@ -149,6 +149,28 @@ TEST_F(ContractData, TwoGuardiansAtDifferentStreets)
            "child 1");
 }
 
+TEST_F(ContractData, HomeGroupOfThePrintAndActivityGroupsOfTheProgramDate)
+{
+    ASSERT_TRUE(db().exec(QString::fromUtf8(
+        "INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Igel', '1'), (2, 'Bären', '1'), "
+        "(3, 'Turnen', 'A'), (4, 'Basteln', 'A'), (5, 'Chor', 'A')")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.gruki (gknr, kindnr, grunr, gkvon, gkbis, typ) VALUES "
+                       "(1, 1, 1, '2024-01-01', '2024-08-31', '1'), (2, 1, 2, '2024-09-01', '', '1'), "
+                       "(3, 1, 3, '2024-11-01', '', 'A'), (4, 1, 4, '2024-09-01', '2025-07-31', 'A'), "
+                       "(5, 1, 5, '2024-09-01', '2024-12-31', 'A'), (6, 2, 1, '2024-09-01', '', '1')")));
+    const QDate was = globals().gdstichtag;
+    globals().gdstichtag = QDate(2025, 1, 10);
+    ASSERT_TRUE(read(1, QDate(2024, 10, 1), QDate(2024, 9, 15)));
+    expect({{"ki.grunr", "2"}, {"ki.gruppe", "Bären"}, {"ki.aktgruppen", "Basteln, Turnen"}}, "child 1");
+    // On a reference date in the old group the child is printed in that group.
+    ASSERT_TRUE(read(1, QDate(2024, 10, 1), QDate(2024, 8, 15)));
+    expect({{"ki.gruppe", "Igel"}}, "child 1 in August");
+    ASSERT_TRUE(read(3, QDate(2024, 9, 1), QDate(2024, 9, 15)));
+    expect({{"ki.gruppe", ""}, {"ki.aktgruppen", ""}}, "child 3");
+    globals().gdstichtag = was;
+}
+
 TEST_F(ContractData, OneGuardianAndAChildLeavingEarly)
 {
     ASSERT_TRUE(read(1, QDate(2024, 10, 1), QDate(2024, 9, 15)));
