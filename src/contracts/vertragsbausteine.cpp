@@ -4,8 +4,10 @@
 #include "io/fileio.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
+#include "util/globals.h"
 #include "util/paths.h"
 #include "util/strings.h"
+#include "util/tags.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -502,6 +504,24 @@ QString bovertragsbausteine::getparamvalue(
     return typetodispstr(v);
 }
 
+namespace {
+
+// The child's report record ki as the row that a variable text's "[tag]" places read.
+class ChildRow : public ExprScope, public TagContext
+{
+public:
+    bool field(const QString &alias, const QString &name, Value &out) const override
+    {
+        if (!alias.isEmpty() && alias.compare(QLatin1String("ki"), Qt::CaseInsensitive) != 0)
+            return false;
+        const DataObject *ki = globals().object(QStringLiteral("ki"));
+        return ki && ki->property(name.toLower(), out);
+    }
+    const ExprScope &row(const QString &) const override { return *this; }
+};
+
+} // namespace
+
 void bovertragsbausteine::addvartext(const QString &name, const QString &value)
 {
     if (m_avt.size() < 50)
@@ -515,7 +535,10 @@ QString bovertragsbausteine::getvartext(const QString &name) const
     for (const auto &p : m_avt)
         if (p.first == k)
             result = p.second;
-    return result;
+    if (result.isEmpty())
+        return result;
+    const ChildRow child;
+    return getHTMLText(Value(result), QStringLiteral("ki"), child);
 }
 
 } // namespace kita

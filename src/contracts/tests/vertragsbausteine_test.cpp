@@ -3,6 +3,7 @@
 
 #include "contracts/vertragsbausteine.h"
 #include "support/tempdir.h"
+#include "util/globals.h"
 
 #include <QFile>
 #include <QHash>
@@ -245,6 +246,26 @@ TEST(Bausteine, FurtherAnnexesAreCountedAndListedBeforeTheMeaslesProof)
     EXPECT_EQ(vb.nselectedcount, 3);
     EXPECT_EQ(vb.getanlagenverzeichnis(),
               QStringLiteral("- Buchungsvereinbarung\r- Hausordnung\r- Nachweis über Masernschutz"));
+}
+
+TEST(Bausteine, VariableTextsReadTheChildsRecord)
+{
+    VbSetup s = setup(QStringLiteral("S"));
+    bovertragsbausteine vb(s);
+    DataObject &ki = globals().createObject(QStringLiteral("ki"));
+    ki.addProperty(QStringLiteral("vorname"), Value(QStringLiteral("Jörg")));
+    ki.addProperty(QStringLiteral("name"), Value(QStringLiteral("Groß")));
+    ki.addProperty(QStringLiteral("gruppe"), Value(QString()));
+    vb.addvartext(QStringLiteral("gruss"), QStringLiteral("Hallo"));
+    vb.addvartext(QStringLiteral("Gruss"), QStringLiteral("Liebe Eltern von [vorname] [ki.name]"));
+    vb.addvartext(QStringLiteral("gruppe"), QStringLiteral("Kind [vorname][', Gruppe 'gruppe]"));
+    struct Case
+    {
+        const char *name, *text;
+    } cases[] = {{"GRUSS", "Liebe Eltern von Jörg Groß"}, {"gruppe", "Kind Jörg"}, {"fehlt", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(vb.getvartext(QString::fromLatin1(c.name)), QString::fromUtf8(c.text)) << c.name;
+    globals().releaseObject(QStringLiteral("ki"));
 }
 
 TEST(Bausteine, ExportWritesTheDefaultLinesOfTheRegionVersion)
