@@ -195,6 +195,25 @@ void bovertragsbuchungsdaten::initbeitragsdaten()
                           "sumzuzahlen", "sumohnezuschuss"})
         kb.addProperty(QString::fromLatin1(n), Value(Money()));
     kb.addProperty(QStringLiteral("verwger"), Value(getvbstext(QStringLiteral("BBVERWGER"))));
+    // With the meal schema in the standard agreement the meals get a fee record of their
+    // own shape; a meal booking read afterwards replaces it.
+    if (!istrue(appContext().option(QStringLiteral("includeverpflegungsschema"))))
+        return;
+    DataObject &es = globals().createObject(QStringLiteral("es"));
+    for (const char *d : {"gueltigvon", "gueltigbis", "ezrvon", "ezrbis"})
+        es.addProperty(QString::fromLatin1(d), Value(QDate()));
+    for (const char *t : {"gueltig", "monate"})
+        es.addProperty(QString::fromLatin1(t), Value(QString()));
+    for (const char *p : {"m", "b", "btyp", "eb", "ba"})
+        for (int i = 1; i <= 10; ++i)
+            es.addProperty(QString::fromLatin1(p) + QString::number(i), Value(QString()));
+    for (const char *t : {"bges", "bja", "babz", "bwbz", "bzaktenzeichen", "tab", "btab", "btababz",
+                          "btabext", "btabextabz", "btabou", "exttab"})
+        es.addProperty(QString::fromLatin1(t), Value(QString()));
+    es.addProperty(QStringLiteral("bsum"), Value(QStringLiteral("0,00")));
+    for (const char *n : {"bznr", "bzsmnr", "abznr", "wbznr", "janr", "positionen"})
+        es.addProperty(QString::fromLatin1(n), Value(qint64(0)));
+    es.addProperty(QStringLiteral("bzbetrag"), Value(Money()));
 }
 
 bool bovertragsbuchungsdaten::getbeitrag()

@@ -217,5 +217,29 @@ TEST_F(FeeData, MandatesOnlyForDirectDebitPayers)
     EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT smnr FROM main.smandat")).isEmpty());
 }
 
+TEST_F(FeeData, TheMealSchemaOptionGivesMealsAFeeShapedRecord)
+{
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        globals().releaseObject(QStringLiteral("es"));
+        ctx.setOption(QStringLiteral("includeverpflegungsschema"), on);
+        fee.initbeitragsdaten();
+        const DataObject *es = globals().object(QStringLiteral("es"));
+        ASSERT_EQ(es != nullptr, on);
+        if (!es)
+            continue;
+        EXPECT_EQ(es->value(QStringLiteral("bsum")).toString(), QStringLiteral("0,00"));
+        EXPECT_EQ(es->value(QStringLiteral("positionen")).toInt(), 0);
+        EXPECT_TRUE(es->value(QStringLiteral("gueltigvon")).isDate());
+        for (const char *f : {"m10", "b1", "btyp7", "eb3", "ba10", "exttab", "bzaktenzeichen"})
+            EXPECT_EQ(es->value(QString::fromLatin1(f)).toString(), QString()) << f;
+        EXPECT_TRUE(es->value(QStringLiteral("essennr")).isNull());
+        // The meal record read afterwards replaces it.
+        fee.initessendaten();
+        EXPECT_TRUE(globals().object(QStringLiteral("es"))->value(QStringLiteral("bsum")).isNull());
+    }
+    globals().releaseObject(QStringLiteral("es"));
+}
+
 } // namespace
 } // namespace kita::test

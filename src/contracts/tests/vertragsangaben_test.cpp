@@ -9,6 +9,7 @@
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 #include "util/globals.h"
 
@@ -153,6 +154,49 @@ TEST_F(JobDetails, LogosAreFoundInTheirFoldersInTurn)
     EXPECT_EQ(QDir::fromNativeSeparators(vd("gblogo3")).mid(dir.path().size() + 1),
               QStringLiteral("app/repll/diff.gif"));
     EXPECT_EQ(vd("unterztraeger"), QStringLiteral("Unterschrift f\\'fcr den Tr\\'e4ger"));
+}
+
+TEST_F(JobDetails, ClientCostCentrePlaceDateLinesAndBankAccounts)
+{
+    ASSERT_TRUE(createUserTables(db()));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, name, ort, extmanpar) VALUES "
+                                         "(1, 'K1', 'Kita Eins', 'Passau', ' KST-17 ;Nord')")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, lfdnr, name, iban, kontoinh) VALUES "
+                                 "(2, 1, 2, 'Volksbank', 'DE02120300000000202051', 'Kita Eins'), "
+                                 "(1, 1, 1, 'Sparkasse Passau', 'DE89370400440532013000', 'Kita Eins'), "
+                                 "(3, 2, 1, 'Fremdbank', 'DE12500105170648489890', 'Andere')")));
+    bovertragsdruck run{setup(QStringLiteral("S"), false)};
+    bovertragsdaten vd;
+    vd.bovdr = &run;
+    struct Case
+    {
+        QDate vertrag, unterz;
+        const char *ortdatum, *ortuzdatum;
+    } cases[] = {{QDate(2024, 10, 1), QDate(2024, 9, 15), "Passau, 01.10.2024", "Passau, 15.09.2024"},
+                 {QDate(), QDate(), "Passau", "Passau"}};
+    for (const auto &c : cases) {
+        globals()
+            .createObject(QStringLiteral("ki"))
+            .addProperty(QStringLiteral("aufnvdat"), Value(c.vertrag));
+        run.dunterzdatum = c.unterz;
+        vd.getmandaten();
+        const DataObject *ma = globals().object(QStringLiteral("ma"));
+        ASSERT_TRUE(ma);
+        EXPECT_EQ(ma->value(QStringLiteral("ortdatum")).toString(), QLatin1String(c.ortdatum));
+        EXPECT_EQ(ma->value(QStringLiteral("ortuzdatum")).toString(), QLatin1String(c.ortuzdatum));
+        EXPECT_EQ(ma->value(QStringLiteral("kostenstelle")).toString(), QStringLiteral("KST-17"));
+    }
+    // The client's accounts in their order; another client's account is not among them.
+    const DataObject *ma = globals().object(QStringLiteral("ma"));
+    EXPECT_EQ(ma->value(QStringLiteral("bvname1")).toString(), QStringLiteral("Sparkasse Passau"));
+    EXPECT_EQ(ma->value(QStringLiteral("bviban1")).toString(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    EXPECT_EQ(ma->value(QStringLiteral("bvname2")).toString(), QStringLiteral("Volksbank"));
+    EXPECT_EQ(ma->value(QStringLiteral("bvname3")).toString(), QString());
+    EXPECT_EQ(globals().object(QStringLiteral("mb"))->value(QStringLiteral("name")).toString(),
+              QStringLiteral("Sparkasse Passau"));
+    for (const char *o : {"ki", "ma", "mb"})
+        globals().releaseObject(QString::fromLatin1(o));
 }
 
 } // namespace
