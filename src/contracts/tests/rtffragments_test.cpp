@@ -7,6 +7,7 @@
 #include "contracts/vertragsdruck.h"
 #include "data/clientschema.h"
 #include "data/services_tables.h"
+#include "kitayear/kindbelegung.h"
 #include "support/clientfixture.h"
 #include "util/globals.h"
 
@@ -273,11 +274,17 @@ TEST_F(Fragments, LibreOfficeReadsTheFragments)
     Buchung b{QStringLiteral("0"), QDate(2024, 9, 1), QDate(),
               QStringLiteral("07:30|12:30||#07:30|12:30||#07:30|12:30||#07:30|12:30||#07:30|12:30||"), 5};
     data.setbuchungsinfo(b, 5, {});
+    // The holiday summary of 20 days, its legend and the school-holiday boxes.
+    data.boKB().nfbtage = 20;
+    data.boKB().nfbmonate = 1;
+    data.boKB().nfbzeitfaktor = 5;
+    data.getferienbuchung();
+    const QString fbtab = data.getferienbuchungstabelle(false);
     const QString doc =
         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}"
                        "{\\f1\\fnil Liberation Sans;}{\\f2\\fnil Liberation Sans;}}\\f0\\fs20 ") +
         get("bb", "buchung") + get("kb", "tab") + QStringLiteral("\\par ") + get("kb", "bzahlart") +
-        QStringLiteral("\\par }");
+        QStringLiteral("\\par ") + get("bb", "ferienbuchung") + fbtab + QStringLiteral("\\par }");
     const QString rtfFile = dir.file(QStringLiteral("vertrag.rtf"));
     {
         QFile f(rtfFile);
@@ -302,7 +309,10 @@ TEST_F(Fragments, LibreOfficeReadsTheFragments)
     for (const char *want :
          {"Betreuung Jörg {Groß}\\Süd", "1.234,56 €", "-100,00 €", "Zuschuss für Ärzte",
           "Summe monatlicher Elternbeitrag", "1.134,56 €", "Kontoinhaber: Jörg {Groß}\\Süd",
-          "Buchungsstunden wöchentlich", "25,00 Stunden", "Montag", "07:30"})
+          "Buchungsstunden wöchentlich", "25,00 Stunden", "Montag", "07:30",
+          "Summe der Buchungstage: 20 Tage", "Anzahl der Monate mit erhöhter Förderung: 1 Monat",
+          "15 – 29 Tage entspricht 1 Monat", "Anmeldung im Zeitraum der", "Weihnachtsferien", "Pfingstferien",
+          "Tägliche Buchungsstunden"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(want))) << want << "\n" << out.toStdString();
 }
 
