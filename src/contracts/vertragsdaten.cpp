@@ -272,6 +272,52 @@ bool bovertragsdaten::getvertragsdaten()
     return true;
 }
 
+bool bovertragsdaten::getadrdatenaskinddaten(qint64 nAdrNr)
+{
+    initkinddaten();
+    initvertragsangaben();
+    if (!globals().object(QStringLiteral("im")))
+        initimpfdaten();
+    QueryResult m, a;
+    if (nAdrNr <= 0 ||
+        !readDataRows(QStringLiteral("ma"),
+                      QStringLiteral("%d\\mitarb m join %d\\adressen a on a.adrnr = m.adrnr"),
+                      QStringLiteral("m.*"), QStringLiteral("m.adrnr = ?"), {Value(nAdrNr)}, QString(), m) ||
+        m.isEmpty() ||
+        !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.*"),
+                      QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), a) ||
+        a.isEmpty()) {
+        MsgErr(QStringLiteral("Fehler: Daten der Person konnten nicht gelesen werden."));
+        return false;
+    }
+    const QString ki = QStringLiteral("ki");
+    set(ki, QStringLiteral("kindnr"), Value(nAdrNr));
+    for (const char *f : {"name", "vorname", "gebdatum", "gebort", "strasse", "lkz", "plz", "wohnort",
+                          "ortsteil", "telefon", "geschlecht", "fname"}) {
+        const Value v = a.value(0, QString::fromLatin1(f));
+        set(ki, QString::fromLatin1(f), v.isString() ? Value(v.toString().trimmed()) : v);
+    }
+    set(QStringLiteral("eb"), QStringLiteral("bzemail"), Value(trimmed(a, 0, "email")));
+    set(ki, QStringLiteral("kindid"), m.value(0, QStringLiteral("mabid")));
+    const bool proven = flag(m, 0, "nachwmimpf");
+    set(ki, QStringLiteral("nachwmimpf"), Value(jn(proven)));
+    set(ki, QStringLiteral("me"), Value(getcbstr(proven)));
+    set(ki, QStringLiteral("mn"), Value(getcbstr(!proven)));
+    getimpfdaten(m, 0);
+    const QString name = trimmed(a, 0, "name"), vorname = trimmed(a, 0, "vorname");
+    const QString po = cwc(Value(trimmed(a, 0, "plz")), Value(trimmed(a, 0, "wohnort")));
+    set(ki, QStringLiteral("vname"), Value(cwc(Value(vorname), Value(name))));
+    set(ki, QStringLiteral("plzort"), Value(po));
+    set(ki, QStringLiteral("anschrift"), Value(cwk(Value(trimmed(a, 0, "strasse")), Value(po))));
+    const QDate today = appContext().today();
+    set(QStringLiteral("vd"), QStringLiteral("vertragab"), Value(today));
+    if (DataObject *ma = globals().object(QStringLiteral("ma")))
+        ma->setProperty(QStringLiteral("ortdatum"),
+                        Value(cwk(Value(ma->value(QStringLiteral("ort")).toString().trimmed()),
+                                  Value(detail::germanDate(today)))));
+    return true;
+}
+
 void bovertragsdaten::getgruppen(qint64 nKindNr)
 {
     // The home group counts on the print's reference date, the activity groups on the

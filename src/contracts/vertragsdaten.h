@@ -33,6 +33,9 @@ public:
     // could not be read.
     bool getvertragsdaten();
     bool getkinddaten(qint64 nKindNr);
+    // A staff member's address and measles proof as ki and im, for the measles-proof
+    // form; false (with the message) when the person cannot be read.
+    bool getadrdatenaskinddaten(qint64 nAdrNr);
     // ki.grunr, ki.gruppe and ki.aktgruppen of the child.
     void getgruppen(qint64 nKindNr);
     bool geterzberdaten(qint64 nKindNr);

@@ -320,5 +320,29 @@ TEST_F(ContractData, AChildThatCannotBeReadIsReported)
     EXPECT_TRUE(prompter.unexpected().isEmpty());
 }
 
+TEST_F(ContractData, AStaffMembersMeaslesProofReadsTheAddressAsTheChild)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.mitarb (adrnr, mabid, nachwmimpf, ismstatus, ism1dat, "
+                                 "ism2dat) VALUES (31, 77, 1, 'J0-12', '1990-05-01', '1990-09-01')")));
+    vd.initvertragsdaten();
+    ASSERT_TRUE(vd.getadrdatenaskinddaten(31));
+    expect({{"ki.kindnr", "31"},
+            {"ki.kindid", "77"},
+            {"ki.vname", "Tom Lang"},
+            {"ki.anschrift", "Ringstr. 3, 94036 Passau"},
+            {"ki.nachwmimpf", "J"},
+            {"ki.me", kTick},
+            {"ki.mn", kBox},
+            {"im.j0", kTick},
+            {"im.j0nachwm2", "01.09.1990"},
+            {"vd.vertragab", "2025-12-24"}},
+           "staff 31");
+    // An address without a staff record is no staff member.
+    prompter.expectMessage(QStringLiteral("Fehler: Daten der Person konnten nicht gelesen werden."));
+    EXPECT_FALSE(vd.getadrdatenaskinddaten(30));
+    EXPECT_TRUE(prompter.unexpected().isEmpty());
+}
+
 } // namespace
 } // namespace kita::test
