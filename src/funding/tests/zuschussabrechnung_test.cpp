@@ -29,14 +29,15 @@ QByteArray kfaTemplateSheet(const char *name)
                     "</t></is></c></row>");
 }
 
-void writeKfaTemplate(const QString &file)
+// The first `count` of the four sheets.
+void writeKfaTemplate(const QString &file, int count = 4)
 {
     const char *sheets[] = {"Allgemeines", "Personal", "Kinder Zuschuss", "VelnarDIVA"};
     const char *parts_[] = {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
                             "xl/worksheets/sheet3.xml", "xl/worksheets/sheet4.xml"};
     QByteArray types, list, rels;
     QList<ZipPart> parts;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= count; ++i) {
         const QByteArray n = QByteArray::number(i);
         types +=
             "<Override PartName=\"/xl/worksheets/sheet" + n +
@@ -198,6 +199,16 @@ TEST_F(ZuschussAbrechnung, WithoutTheTemplateNoFileIsWritten)
     EXPECT_FALSE(a.fillkfacalc());
     EXPECT_EQ(a.nexportfilecount, 0);
     EXPECT_TRUE(a.cexportfile.isEmpty());
+    EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ZuschussAbrechnung, ATemplateWithoutItsSheetsLeavesNoFile)
+{
+    writeKfaTemplate(dir.path() + QStringLiteral("/app/kfa.xlsx"), 3);
+    ASSERT_TRUE(a.getabrechnungsdaten());
+    prompter.expectMessage(QStringLiteral("'Kinder Zuschuss' und 'VelnarDIVA'"));
+    EXPECT_FALSE(a.fillkfacalc());
+    EXPECT_EQ(a.nexportfilecount, 0);
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files).isEmpty());
 }
 
