@@ -3,6 +3,7 @@
 #include "occupancy/betreuungsplandruck.h"
 #include "occupancy/forms/betreuungsplanmodels.h"
 #include "occupancy/forms/careplandialogs.h"
+#include "occupancy/forms/frmasgruppenbelegung.h"
 #include "occupancy/forms/frmjahresbelegung.h"
 #include "occupancy/forms/frmnutzungszeituebersicht.h"
 #include "occupancy/forms/frmtagesbelegung.h"
@@ -591,6 +592,7 @@ void registerOccupancyForms(FormFactory &factory)
     registerCarePlanDialogs(factory);
     registerTagesbelegungForm(factory);
     registerJahresbelegungForms(factory);
+    registerGruppenbelegungForm(factory);
 }
 
 } // namespace kita
