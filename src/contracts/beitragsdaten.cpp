@@ -225,6 +225,15 @@ bool bovertragsbuchungsdaten::getbeitrag()
         put("ma", "glaeubigerid", Value(getSEPAGLIDOfBank(nmandantbanknr)));
         m_bg->lpositionen = true;
         if (m_bg->read(Value(nkindbetridnr))) {
+            // The positions are priced for the reference date and the booking of that date,
+            // in memory only: the print shows what the agreement costs then.
+            const QDate ref = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
+            boextkindbelegung &k = boKB();
+            k.getbuchungsdatenfuerbeitrag(bovdr ? bovdr->nkindnr : 0, ref, false, m_beitragsmonate);
+            m_bg->setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbuabrmonate,
+                                     k.cferienabrmode, k.nbuzeitstd);
+            m_bg->setbezugsdatum(ref);
+            m_bg->setbelegpositionen();
             m_bg->calcsummen();
             getbeitragszeitraum();
             getbeitragstextbausteine();

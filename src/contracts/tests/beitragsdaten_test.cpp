@@ -48,7 +48,15 @@ protected:
                  "(1, 100, 'V', '', 1, 1, 'Grundbeitrag Bärchen', 10000, 1000000, 400000, 600000), "
                  "(2, 100, 'V', 'S', 2, 1, 'Ruhend', 10000, 70000, 70000, 0), "
                  "(3, 100, 'V', '', 3, 1, 'Spielgeld', 10000, 0, 0, 0), "
-                 "(4, 101, 'V', '', 1, 1, 'Sonderbeitrag', 20000, 250000, 500000, 0)",
+                 "(4, 101, 'V', '', 1, 1, 'Sonderbeitrag', 20000, 250000, 500000, 0), "
+                 "(5, 101, 'V', '', 2, 2, 'Essensgeld', 10000, 1000000, 1000000, 0), "
+                 "(6, 102, 'V', '', 1, 2, 'Essensgeld', 10000, 1000000, 1000000, 0)",
+                 // Fee type 1 keeps the amounts as entered; fee type 2 has a price per period.
+                 "INSERT INTO main.beitrart (bartnr, bez, multiple, variabel) VALUES (1, 'Grundbeitrag', 1, "
+                 "1), "
+                 "(2, 'Essensgeld', 0, 0)",
+                 "INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, gueltigbis, betrag) VALUES "
+                 "(1, 2, '2024-09-01', '2025-08-31', 1200000), (2, 2, '2025-09-01', '', 1300000)",
              }) {
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
         }
@@ -215,6 +223,26 @@ TEST_F(FeeData, MandatesOnlyForDirectDebitPayers)
     EXPECT_FALSE(fee.isnewmandat());
     EXPECT_EQ(globals().object(QStringLiteral("sm"))->value(QStringLiteral("smnr")).toInt(), 0);
     EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT smnr FROM main.smandat")).isEmpty());
+}
+
+TEST_F(FeeData, PositionsArePricedForTheReferenceDate)
+{
+    struct Case
+    {
+        qint64 agreement;
+        QDate stichtag;
+        const char *field, *amount;
+    } cases[] = {{101, QDate(2025, 2, 1), "b2", "120,00 €"}, {102, QDate(2025, 10, 1), "b1", "130,00 €"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.agreement);
+        readChild(c.stichtag);
+        fee.setbeitrag(c.agreement, QDate());
+        ASSERT_TRUE(fee.getbeitrag());
+        EXPECT_EQ(kb(c.field), QString::fromUtf8(c.amount));
+    }
+    // The agreement itself keeps its stored prices.
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT ebetrag FROM main.bpos WHERE bpnr = 6")).toMoney(),
+              Money::fromWhole(100));
 }
 
 TEST_F(FeeData, TheMealSchemaOptionGivesMealsAFeeShapedRecord)
