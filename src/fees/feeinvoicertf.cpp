@@ -6,6 +6,8 @@
 #include "util/moneytext.h"
 #include "util/strings.h"
 
+#include <algorithm>
+
 namespace kita {
 
 namespace {
@@ -102,6 +104,109 @@ QString getRechnungsBetraege(qint64 reNr, const QString &invoiceNo, int linesFir
         s += QStringLiteral("\\par\\pard\\nowidctlpar\\sb120\\par") +
              getExtBeitragsTabelleSumme(Value(total), {opt.zeroAmounts, opt.withoutFrame}, QString());
     return s;
+}
+
+namespace {
+
+// The debtor's fee table: five columns, no side borders, the amount right-aligned.
+const int kDebtorEdges[5] = {2608, 3808, 5608, 8408, 9788};
+
+QString debtorRow(const QStringList &cells, const QString &border)
+{
+    QString s = QStringLiteral("\\trowd\\trgaph10\\trleft14\\trpaddl0\\trpaddr70\\trpaddfl3\\trpaddfr3");
+    for (int edge : kDebtorEdges)
+        s += border + QStringLiteral("\\cellx") + QString::number(edge);
+    for (int i = 0; i < 5; ++i)
+        s += QStringLiteral("\\pard\\intbl\\nowidctlpar\\sb30\\sa30") +
+             (i == 4 ? QStringLiteral("\\qr ") : QStringLiteral("\\ql ")) + cells.value(i) +
+             QStringLiteral("\\cell");
+    return s + QStringLiteral("\\row");
+}
+
+QString debtorHeader()
+{
+    QStringList cells;
+    for (const char *h : {"Name", "Geburtsdatum", "AZ", "Leistung", "Betrag"})
+        cells << QStringLiteral("\\fs16\\b ") + QString::fromLatin1(h) + QStringLiteral("\\b0\\fs20 ");
+    return debtorRow(cells, QStringLiteral("\\clbrdrb\\brdrw20\\brdrs"));
+}
+
+QString carryOver(Money sum)
+{
+    return debtorRow(
+        {QString(), QString(), QString(), QStringLiteral("\\'dcbertrag"), fsRTF(Value(YToDMES(Value(sum))))},
+        QString());
+}
+
+} // namespace
+
+QString getBZBeitrageTabelle(const QList<FeePrintRow> &cursor, qint64 fadNr, const QString &sumText,
+                             int linesFirstPage, int linesNextPage, const QString &trimTexts)
+{
+    if (fadNr == 0)
+        return {};
+    QStringList trims = trimTexts.split(u';').mid(0, 3);
+    if (trims.value(0).isEmpty())
+        trims.clear();
+    QList<const FeePrintRow *> rows;
+    for (const FeePrintRow &r : cursor) {
+        if (r["fadnr"].toInt() == fadNr)
+            rows.append(&r);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const FeePrintRow *a, const FeePrintRow *b) {
+        return typetostr((*a)["kindname"]) < typetostr((*b)["kindname"]);
+    });
+    QString s;
+    Money sum;
+    int budget = linesFirstPage;
+    int onPage = 0;
+    int printed = 0;
+    bool firstPage = true;
+    for (const FeePrintRow *r : rows) {
+        bool firstOfChild = true;
+        for (int n = 1; n <= 14; ++n) {
+            const Value amount = (*r)[QStringLiteral("betrag%1").arg(n)];
+            if (amount.toMoney() == Money())
+                continue;
+            QString text = typetostr((*r)[QStringLiteral("text%1").arg(n)]).trimmed();
+            for (const QString &t : std::as_const(trims)) {
+                if (!t.isEmpty())
+                    text.remove(t);
+            }
+            text = text.remove(u'_').trimmed();
+            if (onPage == 0) {
+                s += debtorHeader();
+                if (!firstPage)
+                    s += carryOver(sum);
+            }
+            QStringList cells{QString(), QString(), QString(), rtfText(text), fsRTF(Value(YToDMES(amount)))};
+            if (firstOfChild) {
+                cells[0] = rtfText(typetostr((*r)["kindname"]));
+                const QDate born = (*r)["gebdatum"].toDate();
+                cells[1] = born.isValid() ? fd4(born) : QString();
+                cells[2] = rtfText(typetostr((*r)["bzaz"]));
+                firstOfChild = false;
+            }
+            s += debtorRow(cells, QString());
+            sum += amount.toMoney();
+            ++printed;
+            if (++onPage > budget) {
+                if (printed < rows.size())
+                    s += carryOver(sum);
+                budget = linesNextPage;
+                onPage = 0;
+                firstPage = false;
+            }
+        }
+    }
+    const QString label =
+        sumText.trimmed().isEmpty() ? QStringLiteral("Zu zahlender Betrag") : rtfText(sumText);
+    return s +
+           debtorRow({QStringLiteral("\\b ") + label + QStringLiteral("\\b0"), QString(), QString(),
+                      QString(),
+                      QStringLiteral("\\b ") + fsRTF(Value(YToDMES(Value(sum)))) + QStringLiteral("\\b0")},
+                     QStringLiteral("\\clbrdrt\\brdrw20\\brdrs")) +
+           QStringLiteral("\\pard\\nowidctlpar ");
 }
 
 } // namespace kita

@@ -19,4 +19,14 @@ QString getRechnungsBetraege(qint64 reNr, const QString &invoiceNo, int linesFir
                              const FeeTableOptions &opt,
                              const QString &headingParts = QStringLiteral("KN,AZ,ZR"));
 
+// The fees of one debtor number in the fee lists' print cursor (rows with fadnr, kindname,
+// gebdatum, bzaz, text1 to text14, betrag1 to betrag14), by child name: one row per fee
+// slot with an amount, the child's name, birth date and reference on its first; up to
+// three texts separated by ";" in trimTexts are removed from the fee texts, and so is
+// every "_". Each page opens with the header row, a later page with the carry-over
+// "Übertrag" too; the total is labelled sumText or "Zu zahlender Betrag". "" for the
+// debtor number 0.
+QString getBZBeitrageTabelle(const QList<FeePrintRow> &cursor, qint64 fadNr, const QString &sumText,
+                             int linesFirstPage, int linesNextPage, const QString &trimTexts);
+
 } // namespace kita

@@ -124,5 +124,57 @@ TEST_F(InvoiceRtf, LibreOfficeReadsTheInvoiceBlocks)
         EXPECT_TRUE(out.contains(QString::fromUtf8(want))) << want << "\n" << out.toStdString();
 }
 
+// A child's slots with amounts fill a row each, the name on the first only; a page of two
+// slots holds three before the next header and its carry-over.
+TEST(DebtorFeeTable, SlotsPagesAndTrimTexts)
+{
+    const auto t = [](const char *s) { return Value(QString::fromUtf8(s)); };
+    const auto eur = [](int euros) { return Value(Money::fromWhole(euros)); };
+    const QList<FeePrintRow> cursor{
+        {{"fadnr", Value(qint64(7))},
+         {"kindname", t("Zorn, Ben")},
+         {"bzaz", t("AZ-B")},
+         {"text1", t("Essen")},
+         {"betrag1", eur(4)}},
+        {{"fadnr", Value(qint64(7))},
+         {"kindname", t("Adler & {Ärger}, Anna")},
+         {"gebdatum", Value(QDate(2020, 5, 6))},
+         {"bzaz", t("AZ-A")},
+         {"text1", t(" Betreuung_ KITA ")},
+         {"betrag1", eur(100)},
+         {"text2", t("Leer")},
+         {"text3", t("Spiel_geld")},
+         {"betrag3", eur(5)},
+         {"text14", t("Letzte KITA")},
+         {"betrag14", eur(1)}},
+        {{"fadnr", Value(qint64(8))}, {"kindname", t("Fremd")}, {"text1", t("X")}, {"betrag1", eur(9)}}};
+    const QString s = getBZBeitrageTabelle(cursor, 7, {}, 2, 10, QStringLiteral("KITA;;"));
+    EXPECT_EQ(s.count(QStringLiteral("\\fs16\\b Name\\b0\\fs20 ")), 2);
+    EXPECT_EQ(s.count(QStringLiteral("\\'dcbertrag")), 1);
+    EXPECT_EQ(s.count(QStringLiteral("Adler & \\{\\'c4rger\\}, Anna")), 1);
+    EXPECT_FALSE(s.contains(QStringLiteral("Fremd")));
+    EXPECT_FALSE(s.contains(QStringLiteral("Leer")));
+    EXPECT_FALSE(s.contains(QStringLiteral("KITA")));
+    for (const char *cells :
+         {"\\ql Adler & \\{\\'c4rger\\}, Anna\\cell\\pard\\intbl\\nowidctlpar\\sb30\\sa30\\ql "
+          "06.05.2020\\cell"
+          "\\pard\\intbl\\nowidctlpar\\sb30\\sa30\\ql AZ-A\\cell\\pard\\intbl\\nowidctlpar\\sb30\\sa30\\ql "
+          "Betreuung"
+          "\\cell\\pard\\intbl\\nowidctlpar\\sb30\\sa30\\qr 100,00 \\'80\\cell\\row",
+          "\\ql \\cell\\pard\\intbl\\nowidctlpar\\sb30\\sa30\\ql "
+          "\\cell\\pard\\intbl\\nowidctlpar\\sb30\\sa30\\ql "
+          "\\cell\\pard\\intbl\\nowidctlpar\\sb30\\sa30\\ql Spielgeld\\cell",
+          "\\ql \\'dcbertrag\\cell\\pard\\intbl\\nowidctlpar\\sb30\\sa30\\qr 106,00 \\'80\\cell\\row",
+          "\\ql \\b Zu zahlender Betrag\\b0\\cell"})
+        EXPECT_TRUE(s.contains(QString::fromLatin1(cells))) << cells << "\n" << s.toStdString();
+    EXPECT_LT(s.indexOf(QStringLiteral("Letzte")), s.indexOf(QStringLiteral("\\'dcbertrag")));
+    EXPECT_LT(s.indexOf(QStringLiteral("\\'dcbertrag")), s.indexOf(QStringLiteral("Zorn")));
+    EXPECT_TRUE(s.endsWith(QStringLiteral("\\qr \\b 110,00 \\'80\\b0\\cell\\row\\pard\\nowidctlpar ")));
+    EXPECT_EQ(getBZBeitrageTabelle(cursor, 0, {}, 2, 10, {}), QString());
+    // Nothing for the number: a header-less total with an empty amount.
+    EXPECT_TRUE(getBZBeitrageTabelle(cursor, 99, QStringLiteral(" Summe "), 2, 10, {})
+                    .endsWith(QStringLiteral("\\qr \\b \\b0\\cell\\row\\pard\\nowidctlpar ")));
+}
+
 } // namespace
 } // namespace kita::test
