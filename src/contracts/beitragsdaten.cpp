@@ -248,6 +248,37 @@ bool bovertragsbuchungsdaten::getbeitrag()
     return false;
 }
 
+qint64 bovertragsbuchungsdaten::createbeitragsvereinbarung(const QDate &start)
+{
+    const qint64 kindnr = bovdr ? bovdr->nkindnr : 0;
+    if (kindnr <= 0 || !start.isValid())
+        return 0;
+    if (!m_bg)
+        m_bg = std::make_unique<boBBeleg>();
+    boBBeleg &b = *m_bg;
+    b.cbtyp = QStringLiteral("V");
+    b.nbvnr = 0;
+    b.cjahrmonat.clear();
+    b.lpositionen = true;
+    b.dbezugsdatum = QDate();
+    if (!b.new_(Value(kindnr)))
+        return 0;
+    b.ds.set(QStringLiteral("gueltigvon"), Value(start));
+    if (b.ds.value(QStringLiteral("bznr")).toInt() <= 0)
+        b.setbeitragszahler();
+    boextkindbelegung &k = boKB();
+    k.getbuchungsdatenfuerbeitrag(kindnr, b.getbezugsdatum(),
+                                  istrue(appContext().option(QStringLiteral("beitragmitferienbuchung"))),
+                                  m_beitragsmonate);
+    b.setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbumonate, k.cferienabrmode,
+                         k.nbuzeitstd);
+    b.setbelegpositionen();
+    b.calcsummen();
+    if (!b.write())
+        return 0;
+    return b.vkey.toInt();
+}
+
 bool bovertragsbuchungsdaten::getnextbeitragsvereinbarung()
 {
     if (nbvidx < nbvcount) {

@@ -45,6 +45,9 @@ public:
     // Fills kb, sm, tb, ma.glaeubigerid and eb; false (with the message) without one.
     bool getbeitrag();
     bool getnextbeitragsvereinbarung();
+    // Creates and stores an agreement of the child from the start date, with its payer and
+    // its positions priced for the child's booking; the new key, 0 when it failed.
+    qint64 createbeitragsvereinbarung(const QDate &start);
     void getbeitragszeitraum();
     void getbeitragbetraege(const QString &mode);
     void getbeitragzahlerdaten(const QString &mode);

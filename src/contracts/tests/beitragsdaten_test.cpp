@@ -245,6 +245,25 @@ TEST_F(FeeData, PositionsArePricedForTheReferenceDate)
               Money::fromWhole(100));
 }
 
+TEST_F(FeeData, AnAgreementIsCreatedFromTheStartDate)
+{
+    readChild(QDate(2026, 9, 1));
+    const qint64 key = fee.createbeitragsvereinbarung(QDate(2026, 9, 1));
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(queryRows(db(),
+                        QStringLiteral("SELECT kindnr, btyp, gueltigvon FROM main.bbeleg WHERE bgnr = ?"),
+                        {Value(key)}),
+              QStringList{QStringLiteral("1|V|2026-09-01")});
+    fee.setbeitrag(key, QDate());
+    EXPECT_EQ(fee.nkindbetridnr, key);
+    // Without a child or a start nothing is made.
+    EXPECT_EQ(fee.createbeitragsvereinbarung(QDate()), 0);
+    run.nkindnr = 0;
+    EXPECT_EQ(fee.createbeitragsvereinbarung(QDate(2026, 9, 1)), 0);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM main.bbeleg")),
+              QStringList{QStringLiteral("4")});
+}
+
 TEST_F(FeeData, TheMealSchemaOptionGivesMealsAFeeShapedRecord)
 {
     for (const bool on : {true, false}) {
