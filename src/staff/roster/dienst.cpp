@@ -1,0 +1,271 @@
+#include "staff/roster/dienst.h"
+
+#include "staff/roster/dienstarten.h"
+#include "util/times.h"
+
+#include <algorithm>
+
+namespace kita {
+
+namespace {
+
+QString hhmm(int minutes)
+{
+    return mintotime(minutes, QStringLiteral("C"));
+}
+
+} // namespace
+
+bool bodienst::set(const QString &duty)
+{
+    reset();
+    if (duty.trimmed().isEmpty())
+        return false;
+    const QStringList items = duty.split(u'|');
+    cvon = items.value(0).trimmed();
+    cbis = items.value(1).trimmed();
+    nvonmin = timetomin(Value(cvon));
+    nbismin = timetomin(Value(cbis));
+    ndauer = nbismin - nvonmin;
+    cart = items.value(2).trimmed();
+    nbernr = items.value(3).trimmed().toLongLong();
+    ngrunr = items.value(4).trimmed().toLongLong();
+    return ndauer > 0;
+}
+
+QString bodienst::get(bool lallowzero)
+{
+    ndauer = diffMinutes(Value(cvon), Value(cbis));
+    if (ndauer <= 0 && !lallowzero)
+        return QString();
+    return cvon.trimmed() + u'|' + cbis.trimmed() + u'|' + cart.trimmed() + u'|' + QString::number(nbernr) +
+           u'|' + QString::number(ngrunr);
+}
+
+void bodienst::reset()
+{
+    cvon.clear();
+    cbis.clear();
+    nvonmin = nbismin = ndauer = 0;
+    nbernr = ngrunr = 0;
+    cart.clear();
+    nvonidx = nbisidx = 0;
+}
+
+void bodienst::setbeginn(int minutes)
+{
+    nvonmin = minutes;
+    cvon = hhmm(minutes);
+    ndauer = nbismin - nvonmin;
+}
+
+void bodienst::setbeginn(const QString &time)
+{
+    cvon = time.trimmed();
+    nvonmin = timetomin(Value(cvon));
+    ndauer = nbismin - nvonmin;
+}
+
+void bodienst::setend(int minutes)
+{
+    nbismin = minutes;
+    cbis = hhmm(minutes);
+    ndauer = nbismin - nvonmin;
+}
+
+void bodienst::setend(const QString &time)
+{
+    cbis = time.trimmed();
+    nbismin = timetomin(Value(cbis));
+    ndauer = nbismin - nvonmin;
+}
+
+void bodienst::setfilter(const QString &typ, const QString &value)
+{
+    cfiltertyp = typ;
+    cfilter = value;
+}
+
+bool bodienst::isinfilter() const
+{
+    if (cfilter.isEmpty())
+        return true;
+    if (cfiltertyp == u"A")
+        return cart == cfilter;
+    if (cfiltertyp == u"G")
+        return ngrunr == cfilter.trimmed().toLongLong();
+    if (cfiltertyp == u"B")
+        return nbernr == cfilter.trimmed().toLongLong();
+    return true;
+}
+
+bool bodienst::setdienstzeitraumindex(int slotlength)
+{
+    nvonidx = nbisidx = 0;
+    if (ndauer <= 0 || slotlength <= 0)
+        return false;
+    nvonmin = std::max(nvonmin, 360);
+    nbismin = std::min(nbismin, 1200);
+    const int b = nvonmin - 360, e = nbismin - 360;
+    nvonidx = b / slotlength + 1 + (2 * (b % slotlength) > slotlength ? 1 : 0);
+    nbisidx = e / slotlength + (2 * (e % slotlength) > slotlength ? 1 : 0);
+    return nvonidx > 0 && nbisidx > 0;
+}
+
+bodienstzeiten::bodienstzeiten(bodienstarten *dienstarten) : odienstarten(dienstarten) {}
+
+void bodienstzeiten::setdienste(const QString &text)
+{
+    resetdienste();
+    if (text.isEmpty())
+        return;
+    for (const QString &d : text.split(csep))
+        adddienst(d);
+}
+
+bool bodienstzeiten::adddienst(const QString &duty)
+{
+    if (duty.isEmpty() || ndienstecount >= nmaxdienste)
+        return false;
+    adienst << duty;
+    ndienstecount = int(adienst.size());
+    return true;
+}
+
+void bodienstzeiten::resetdienste()
+{
+    adienst.clear();
+    ndienstecount = 0;
+}
+
+QString bodienstzeiten::getdienst(int i) const
+{
+    return i >= 1 && i <= ndienstecount ? adienst.at(i - 1) : QString();
+}
+
+void bodienstzeiten::sortdienste()
+{
+    std::sort(adienst.begin(), adienst.end());
+}
+
+QString bodienstzeiten::formOf(const QString &code)
+{
+    return odienstarten ? odienstarten->getdarttyp(Value(code)) : QString();
+}
+
+void bodienstzeiten::sumdiensttypen()
+{
+    nsumak = nsumvz = nsumpause = nsumso = nsumges = 0;
+    for (const QString &d : adienst) {
+        oDienst.set(d);
+        const int u = oDienst.nbismin - oDienst.nvonmin;
+        nsumges += u;
+        const QString form = formOf(oDienst.cart);
+        if (form == u"AK")
+            nsumak += u;
+        else if (form == u"VZ")
+            nsumvz += u;
+        else if (form == u"P")
+            nsumpause += u;
+        else
+            nsumso += u;
+    }
+}
+
+int bodienstzeiten::getlastend()
+{
+    int last = 0;
+    for (const QString &d : adienst) {
+        oDienst.set(d);
+        last = std::max(last, oDienst.nbismin);
+    }
+    return last;
+}
+
+QString bodienstzeiten::getplanstr()
+{
+    QString plan(26, u'0');
+    for (const QString &d : adienst) {
+        if (!oDienst.set(d) || !oDienst.isinfilter() || formOf(oDienst.cart) != u"AK")
+            continue;
+        for (int i = 1; i <= 26; ++i) {
+            const int from = 360 + 30 * (i - 1), to = 360 + 30 * i;
+            if (oDienst.nvonmin < to && oDienst.nbismin > from)
+                plan[i - 1] = u'1';
+        }
+    }
+    return plan;
+}
+
+QString bodienstzeiten::validate(bool lu18)
+{
+    sortdienste();
+    QStringList out;
+    const QString overlap = validateueberschneidungen();
+    if (!overlap.isEmpty())
+        out << overlap;
+    const QString times = validatearbeitszeit(lu18);
+    if (!times.isEmpty())
+        out << times;
+    return out.join(u'\r');
+}
+
+QString bodienstzeiten::validateueberschneidungen()
+{
+    QStringList out;
+    bodienst before, after;
+    for (int i = 1; i < adienst.size(); ++i) {
+        before.set(adienst.at(i - 1));
+        after.set(adienst.at(i));
+        if (after.nvonmin < before.nbismin)
+            out << before.cart + QStringLiteral(" von ") + hhmm(before.nvonmin) + QStringLiteral(" bis ") +
+                       hhmm(before.nbismin) + QStringLiteral(" überschneidet sich mit ") + after.cart +
+                       QStringLiteral(" von ") + hhmm(after.nvonmin) + QStringLiteral(" bis ") +
+                       hhmm(after.nbismin);
+    }
+    return out.join(u'\r');
+}
+
+QString bodienstzeiten::validatearbeitszeit(bool lu18)
+{
+    nminpause = 15;
+    nmaxazabschnitt = lu18 ? 270 : 360;
+    nmaxazprotag = lu18 ? 510 : 600;
+    QStringList out;
+    int B = 0, E = 0, L = 0, T = 0;
+    auto closeBlock = [&] {
+        if (L > nmaxazabschnitt)
+            out << QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von ") + hhmm(B) +
+                       QStringLiteral(" bis ") + hhmm(E) + QStringLiteral(" (") + mintostdmin(L) + u')';
+        T += L;
+    };
+    for (const QString &d : adienst) {
+        oDienst.set(d);
+        if (odienstarten && !odienstarten->isarbeitszeit(Value(oDienst.cart)))
+            continue;
+        const int b = oDienst.nvonmin, e = oDienst.nbismin, u = e - b;
+        if (L > 0 && b > E && b - E >= nminpause) {
+            closeBlock();
+            B = b;
+            E = e;
+            L = u;
+        } else if (L > 0) {
+            // A duty lying inside the block must not shorten it.
+            E = std::max(E, e);
+            L = E - B;
+        } else {
+            B = b;
+            E = e;
+            L = u;
+        }
+    }
+    if (L > 0) {
+        closeBlock();
+        if (T > nmaxazprotag)
+            out << QStringLiteral("Die zulässige Arbeitszeit pro Tag von ") + mintostdmin(nmaxazprotag) +
+                       QStringLiteral(" wird überschritten (") + mintostdmin(T) + u')';
+    }
+    return out.join(u'\r');
+}
+
+} // namespace kita

@@ -1,0 +1,402 @@
+#include "staff/roster/dienstmab.h"
+
+#include "data/datareader.h"
+#include "ui/stafflinelogic.h"
+#include "util/appcontext.h"
+
+namespace kita {
+
+namespace {
+
+const QString kDaySet = QStringLiteral("z.d1, z.d2, z.d3, z.d4, z.d5, z.d6, z.d7, z.d8, z.d9, z.d10");
+
+const Value kEmpty = Value(QDate());
+
+// A date that is set and on or before the bound value ("?" places: empty date, bound).
+QString isSetUpTo(const char *field)
+{
+    return QStringLiteral("(%1 IS NOT NULL AND %1 <> ? AND %1 <= ?)").arg(QString::fromLatin1(field));
+}
+
+// An end that is empty (null or the empty date) or on or after the bound value.
+QString isOpenOrFrom(const char *field)
+{
+    return QStringLiteral("(%1 IS NULL OR %1 = ? OR %1 >= ?)").arg(QString::fromLatin1(field));
+}
+
+Value dateValue(const QDate &d)
+{
+    return d.isValid() ? Value(d) : Value();
+}
+
+} // namespace
+
+bodienstmab::bodienstmab() = default;
+
+const bodienstmab::Mab &bodienstmab::mab(int row) const
+{
+    static const Mab none;
+    return row >= 1 && row <= amab.size() ? amab.at(row - 1) : none;
+}
+
+void bodienstmab::setstichtag(const QDate &date)
+{
+    const QDate key = date.isValid() ? date : appContext().today();
+    ddpvon = key.addDays(1 - key.dayOfWeek());
+    ddpbis = ddpvon.addDays(nweekdays - 1);
+    cdienstplantitel = QStringLiteral("Dienstplan für die Woche vom ") +
+                       ddpvon.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" bis ") +
+                       ddpbis.toString(QStringLiteral("dd.MM.yyyy"));
+    dstichtag = ddpvon;
+}
+
+void bodienstmab::initmabarray(int count, bool append)
+{
+    if (append) {
+        amab << Mab();
+        return;
+    }
+    amab = QList<Mab>(qMax(0, count));
+}
+
+void bodienstmab::setemployment(Mab &m, const QDate &date) const
+{
+    QueryResult r;
+    m.quali.clear();
+    m.hours.clear();
+    m.bernr = 0;
+    if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                     QStringLiteral("a.qualifik, a.arbzeit, a.mbnr1"),
+                     QStringLiteral("a.adrnr = ? AND ") + isSetUpTo("a.beginndat") + QStringLiteral(" AND ") +
+                         isOpenOrFrom("a.enddat") +
+                         QStringLiteral(" AND (a.ersatzkr IS NULL OR a.ersatzkr = 0)"),
+                     {Value(m.adrnr), kEmpty, Value(date), kEmpty, Value(date)},
+                     QStringLiteral("a.beginndat DESC"), r)) {
+        const auto &row = r.rows.first();
+        m.quali = getAnstellFEZ(row.value(0).toString().trimmed());
+        if (!row.value(1).isNull())
+            m.hours = QString::number(row.value(1).toDouble(), 'f', 2).replace(u'.', u',');
+        m.bernr = row.value(2).toInt();
+    }
+    m.grunr = 0;
+    if (readDataRows(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.grunr"),
+                     QStringLiteral("g.adrnr = ? AND ") + isSetUpTo("g.glvon") + QStringLiteral(" AND ") +
+                         isOpenOrFrom("g.glbis"),
+                     {Value(m.adrnr), kEmpty, Value(date), kEmpty, Value(date)},
+                     QStringLiteral("g.glvon DESC"), r))
+        m.grunr = r.rows.first().value(0).toInt();
+}
+
+bool bodienstmab::loaddienstplan(const QDate &date, bool keep)
+{
+    setstichtag(date);
+    const QDate refdate = date.isValid() ? date : appContext().today();
+    QueryResult r;
+    const bool found = readDataRows(
+        QStringLiteral("dw"),
+        QStringLiteral("%d\\dienstwt w join %d\\dienstz z on z.dznr = w.dznr join %d\\mitarb m on m.adrnr = "
+                       "w.adrnr join %d\\adressen a on a.adrnr = w.adrnr"),
+        QStringLiteral("w.dwtnr, w.adrnr, w.wot, w.von, w.dznr, z.dhash, a.fname, a.gebdatum, m.eintrdatum, "
+                       "m.austrdat, ") +
+            kDaySet,
+        isSetUpTo("w.von") + QStringLiteral(" AND ") + isOpenOrFrom("w.bis") + QStringLiteral(" AND ") +
+            isSetUpTo("m.eintrdatum") + QStringLiteral(" AND ") + isOpenOrFrom("m.austrdat"),
+        {kEmpty, Value(ddpbis), kEmpty, Value(ddpvon), kEmpty, Value(ddpbis), kEmpty, Value(ddpvon)},
+        QStringLiteral("a.fname, w.adrnr, w.wot, w.von"), r);
+    if (!found) {
+        if (!keep)
+            amab.clear();
+        calcdienstplan();
+        return false;
+    }
+    amab.clear();
+    for (const auto &row : r.rows) {
+        const qint64 adrnr = row.value(1).toInt();
+        if (amab.isEmpty() || amab.last().adrnr != adrnr) {
+            Mab m;
+            m.firstdwtnr = row.value(0).toInt();
+            m.adrnr = adrnr;
+            m.name = row.value(6).toString().trimmed();
+            m.gebdat = row.value(7).toDate();
+            m.eintritt = row.value(8).toDate();
+            m.austritt = row.value(9).toDate();
+            setemployment(m, refdate);
+            amab << m;
+        }
+        const int wot = int(row.value(2).toInt());
+        if (wot < 1 || wot > 7)
+            continue;
+        Day &day = amab.last().days[wot - 1];
+        day.dwtnr = row.value(0).toInt();
+        day.ab = row.value(3).toDate();
+        day.dznr = row.value(4).toInt();
+        day.hash = row.value(5).toString().trimmed();
+        day.dz = boDienstZ::textofrow(row.mid(10));
+    }
+    calcdienstplan();
+    return true;
+}
+
+void bodienstmab::calcdienstplan()
+{
+    oDC.initcalcarray(int(amab.size()));
+    bodienstzeiten day;
+    for (int row = 1; row <= amab.size(); ++row) {
+        const Mab &m = amab.at(row - 1);
+        for (int wot = 1; wot <= 7; ++wot) {
+            day.setdienste(m.days[wot - 1].dz);
+            for (const QString &d : day.adienst)
+                oDC.adddienst(row, wot, d, m.quali);
+        }
+    }
+}
+
+bool bodienstmab::newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key)
+{
+    if (!oDWT.new_())
+        return false;
+    oDWT.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+    oDWT.ds.set(QStringLiteral("wot"), Value(qint64(weekday)));
+    oDWT.ds.set(QStringLiteral("dznr"), Value(dznr));
+    oDWT.ds.set(QStringLiteral("von"), Value(ddpvon));
+    oDWT.ds.set(QStringLiteral("bis"), Value());
+    oDWT.ds.set(QStringLiteral("info"), Value(QString()));
+    oDWT.ds.set(QStringLiteral("typ"), Value(QString()));
+    oDWT.ds.set(QStringLiteral("dpnr"), Value(qint64(0)));
+    if (!oDWT.write())
+        return false;
+    *key = oDWT.ds.value(QStringLiteral("dwtnr")).toInt();
+    return true;
+}
+
+bool bodienstmab::savedienstwochentag(int row, int weekday)
+{
+    if (row < 1 || row > amab.size() || weekday < 1 || weekday > 7)
+        return false;
+    Mab &m = amab[row - 1];
+    Day &day = m.days[weekday - 1];
+    const QString hash = oDZ.gethash(day.dz);
+    if (hash == day.hash)
+        return true;
+    const QDate sunday = ddpvon.addDays(-1);
+    auto endEntry = [&](qint64 key) {
+        return oDWT.read(Value(key)) && (oDWT.ds.set(QStringLiteral("bis"), Value(sunday)), oDWT.write());
+    };
+    qint64 key = day.dwtnr, dznr = 0;
+    if (hash.isEmpty()) {
+        if (key != 0) {
+            if (day.ab.isValid() && day.ab < ddpvon) {
+                if (!endEntry(key))
+                    return false;
+            } else {
+                if (!oDWT.delete_(Value(key)))
+                    return false;
+                oDZ.deleteifnoreference(day.dznr);
+            }
+        }
+        key = 0;
+    } else {
+        dznr = oDZ.getorsetdznr(day.dz, hash);
+        if (dznr <= 0)
+            return false;
+        if (key == 0) {
+            if (!newentry(m.adrnr, weekday, dznr, &key))
+                return false;
+        } else if (day.ab.isValid() && day.ab < ddpvon) {
+            if (!endEntry(key) || !newentry(m.adrnr, weekday, dznr, &key))
+                return false;
+        } else {
+            if (!oDWT.read(Value(key)))
+                return false;
+            oDWT.ds.set(QStringLiteral("dznr"), Value(dznr));
+            oDWT.ds.set(QStringLiteral("von"), Value(ddpvon));
+            if (!oDWT.write())
+                return false;
+            if (day.dznr != dznr)
+                oDZ.deleteifnoreference(day.dznr);
+        }
+    }
+    day.dwtnr = key;
+    day.ab = ddpvon;
+    day.dznr = dznr;
+    day.hash = hash;
+    return true;
+}
+
+bool bodienstmab::savedienstplan()
+{
+    bool ok = true;
+    for (int row = 1; row <= amab.size(); ++row)
+        for (int wot = 1; wot <= 7; ++wot)
+            ok = savedienstwochentag(row, wot) && ok;
+    return ok;
+}
+
+bool bodienstmab::savedienstplanvorlage(qint64 dpnr)
+{
+    for (const Mab &m : std::as_const(amab)) {
+        for (int wot = 1; wot <= 7; ++wot) {
+            const qint64 z = oDZ.getorsetdznr(m.days[wot - 1].dz);
+            if (z <= 0)
+                continue;
+            if (!oDWT.new_())
+                return false;
+            oDWT.ds.set(QStringLiteral("adrnr"), Value(m.adrnr));
+            oDWT.ds.set(QStringLiteral("wot"), Value(qint64(wot)));
+            oDWT.ds.set(QStringLiteral("dznr"), Value(z));
+            oDWT.ds.set(QStringLiteral("dpnr"), Value(dpnr));
+            oDWT.ds.set(QStringLiteral("typ"), Value(QStringLiteral("V")));
+            oDWT.ds.set(QStringLiteral("von"), Value());
+            oDWT.ds.set(QStringLiteral("bis"), Value());
+            oDWT.ds.set(QStringLiteral("info"), Value(QString()));
+            if (!oDWT.write())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool bodienstmab::deletedienstplanvorlage(qint64 dpnr)
+{
+    if (dpnr <= 0)
+        return false;
+    return oDWT.sqldelete(QStringLiteral("dpnr = ? AND typ = ?"), {Value(dpnr), Value(QStringLiteral("V"))});
+}
+
+bool bodienstmab::insertdienstplanvorlage(qint64 dpnr, const QDate &dvon, const QDate &dbis)
+{
+    QueryResult r;
+    const bool open = !dbis.isValid();
+    // Plan entries only: template entries have no begin.
+    const QString plan = QStringLiteral("(w.typ IS NULL OR w.typ <> 'V') AND ") + isSetUpTo("w.von") +
+                         QStringLiteral(" AND ") + isOpenOrFrom("w.bis");
+    const bool any = readDataRows(
+        QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"), QStringLiteral("w.dwtnr, w.von, w.bis"), plan,
+        {kEmpty, open ? Value(QDate(9999, 12, 31)) : Value(dbis), kEmpty, Value(dvon)},
+        QStringLiteral("w.dwtnr"), r);
+    const QDate before = dvon.addDays(-1);
+    auto setField = [&](qint64 key, const char *field, const QDate &d) {
+        return oDWT.read(Value(key)) && (oDWT.ds.set(QString::fromLatin1(field), dateValue(d)), oDWT.write());
+    };
+    if (any) {
+        for (const auto &row : r.rows) {
+            const qint64 key = row.value(0).toInt();
+            const QDate von = row.value(1).toDate(), bis = row.value(2).toDate();
+            bool ok = true;
+            if (open) {
+                ok = von < dvon ? setField(key, "bis", before) : oDWT.delete_(Value(key));
+            } else if (von >= dvon && bis.isValid() && bis <= dbis) {
+                ok = oDWT.delete_(Value(key));
+            } else if (von < dvon && (!bis.isValid() || bis > dbis)) {
+                // the part after the period runs on as a copy
+                ok = setField(key, "bis", before) && oDWT.copy(key, dbis.addDays(1), bis);
+            } else if (von < dvon) {
+                ok = setField(key, "bis", before);
+            } else {
+                ok = setField(key, "von", dbis.addDays(1));
+            }
+            if (!ok)
+                return false;
+        }
+    }
+    if (!readDataRows(QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"),
+                      QStringLiteral("w.dznr, w.adrnr, w.wot, w.info"),
+                      QStringLiteral("w.dpnr = ? AND w.typ = ?"), {Value(dpnr), Value(QStringLiteral("V"))},
+                      QStringLiteral("w.dwtnr"), r))
+        return true;
+    for (const auto &row : r.rows) {
+        if (!oDWT.new_())
+            return false;
+        oDWT.ds.set(QStringLiteral("dznr"), row.value(0));
+        oDWT.ds.set(QStringLiteral("adrnr"), row.value(1));
+        oDWT.ds.set(QStringLiteral("wot"), row.value(2));
+        oDWT.ds.set(QStringLiteral("info"), row.value(3));
+        oDWT.ds.set(QStringLiteral("von"), Value(dvon));
+        oDWT.ds.set(QStringLiteral("bis"), dateValue(dbis));
+        oDWT.ds.set(QStringLiteral("typ"), Value(QStringLiteral("P")));
+        oDWT.ds.set(QStringLiteral("dpnr"), Value(qint64(0)));
+        if (!oDWT.write())
+            return false;
+    }
+    return true;
+}
+
+int bodienstmab::getidxofadrnr(qint64 adrnr) const
+{
+    for (int i = 0; i < amab.size(); ++i)
+        if (amab.at(i).adrnr == adrnr)
+            return i + 1;
+    return 0;
+}
+
+bool bodienstmab::isaktive(int row, const QDate &date) const
+{
+    const Mab &m = mab(row);
+    if (m.eintritt.isValid() && date < m.eintritt)
+        return false;
+    return !(m.austritt.isValid() && date > m.austritt);
+}
+
+bool bodienstmab::isu18(int row, const QDate &date) const
+{
+    const QDate ref = date.isValid() ? date : appContext().today();
+    const QDate born = mab(row).gebdat;
+    return born.isValid() && born < ref && born > ref.addYears(-18);
+}
+
+bool bodienstmab::hasdienst(int row, int weekday, const QString &typ, const QString &value)
+{
+    if (row < 1 || row > amab.size() || weekday < 1 || weekday > 7)
+        return false;
+    bodienstzeiten day;
+    day.setdienste(amab.at(row - 1).days[weekday - 1].dz);
+    for (const QString &d : day.adienst) {
+        bodienst one;
+        if (!one.set(d))
+            continue;
+        if ((typ == u"A" && one.cart == value) ||
+            (typ == u"G" && one.ngrunr == value.trimmed().toLongLong()) ||
+            (typ == u"B" && one.nbernr == value.trimmed().toLongLong()))
+            return true;
+    }
+    return false;
+}
+
+void bodienstmab::setfilter(const QString &typ, const QString &value)
+{
+    cfiltertyp = typ;
+    cfilter = value;
+    oDienst.setfilter(typ, value);
+    oDC.oDienst.setfilter(typ, value);
+}
+
+bool bodienstmab::isingroup(qint64 adrnr, qint64 grunr, const QDate &from, const QDate &to) const
+{
+    QueryResult r;
+    return readDataRows(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.idnr"),
+                        QStringLiteral("g.adrnr = ? AND g.grunr = ? AND ") + isSetUpTo("g.glvon") +
+                            QStringLiteral(" AND ") + isOpenOrFrom("g.glbis"),
+                        {Value(adrnr), Value(grunr), kEmpty, Value(to), kEmpty, Value(from)}, QString(), r);
+}
+
+bool bodienstmab::infilter(int row, int weekday)
+{
+    if (cfilter.isEmpty() && cfiltertyp.isEmpty())
+        return true;
+    if (cfiltertyp == u"M")
+        return getmabadrnr(row) == cfilter.trimmed().toLongLong();
+    const bool group = cfiltertyp == u"G";
+    if (weekday == 0) {
+        for (int wot = 1; wot <= 5; ++wot)
+            if (hasdienst(row, wot, cfiltertyp, cfilter))
+                return true;
+        return group &&
+               isingroup(getmabadrnr(row), cfilter.trimmed().toLongLong(), ddpvon, ddpvon.addDays(4));
+    }
+    if (hasdienst(row, weekday, cfiltertyp, cfilter))
+        return true;
+    const QDate day = ddpvon.addDays(weekday - 1);
+    return group && isingroup(getmabadrnr(row), cfilter.trimmed().toLongLong(), day, day);
+}
+
+} // namespace kita

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "staff/roster/dienst.h"
+#include "staff/roster/dienstcalc.h"
+#include "staff/roster/rostertables.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <array>
+
+namespace kita {
+
+// The weekly duty roster of all staff in memory: the week, one row per staff member with its
+// employment's data and the duties of each weekday, stored back by splitting validity so that
+// earlier weeks keep their plan. Rows and weekdays count from 1.
+class bodienstmab
+{
+public:
+    struct Day
+    {
+        qint64 dwtnr = 0; // the weekday entry in effect
+        QDate ab;         // its begin
+        QString dz;       // the day-set text; the roster form writes edits here
+        qint64 dznr = 0;  // the day set as read
+        QString hash;     // its checksum as read
+    };
+    struct Mab
+    {
+        qint64 firstdwtnr = 0, adrnr = 0;
+        QString name, quali, hours;
+        qint64 bernr = 0, grunr = 0;
+        QDate gebdat, eintritt, austritt;
+        std::array<Day, 7> days{};
+    };
+
+    bodienstmab();
+
+    void setstichtag(const QDate &date);
+    bool loaddienstplan(const QDate &date, bool keep = false);
+    void initmabarray(int count, bool append = false);
+    void calcdienstplan();
+
+    bool savedienstplan();
+    bool savedienstwochentag(int row, int weekday);
+    bool savedienstplanvorlage(qint64 dpnr);
+    bool deletedienstplanvorlage(qint64 dpnr);
+    bool insertdienstplanvorlage(qint64 dpnr, const QDate &dvon, const QDate &dbis);
+
+    int nmabcount() const { return int(amab.size()); }
+    QString getmabname(int row) const { return mab(row).name; }
+    QString getmabarbeitszeit(int row) const { return mab(row).hours; }
+    qint64 getmabadrnr(int row) const { return mab(row).adrnr; }
+    QString getmabquali(int row) const { return mab(row).quali; }
+    int getidxofadrnr(qint64 adrnr) const;
+    bool isaktive(int row, const QDate &date) const;
+    bool isu18(int row, const QDate &date = QDate()) const;
+    bool hasdienst(int row, int weekday, const QString &typ, const QString &value);
+    void setfilter(const QString &typ = QString(), const QString &value = QString());
+    bool infilter(int row, int weekday);
+
+    QDate dstichtag, ddpvon, ddpbis;
+    int nweekdays = 5;
+    QString cdienstplantitel;
+    QList<Mab> amab;
+    QString cfiltertyp, cfilter;
+    boDienstWT oDWT;
+    boDienstZ oDZ;
+    bodienstcalc oDC;
+    bodienst oDienst;
+
+private:
+    const Mab &mab(int row) const;
+    void setemployment(Mab &m, const QDate &date) const;
+    bool isingroup(qint64 adrnr, qint64 grunr, const QDate &from, const QDate &to) const;
+    bool newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key);
+};
+
+} // namespace kita
