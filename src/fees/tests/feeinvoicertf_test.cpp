@@ -98,6 +98,23 @@ TEST_F(InvoiceRtf, ABlockAloneIsLabelledByItsSum)
                     .contains(QStringLiteral("\\b Summe & \\{x\\}\\b0")));
 }
 
+// Zero amounts print as "0,00 €" unless the option is switched off; unset means on.
+TEST_F(InvoiceRtf, ZeroAmountsFollowTheOption)
+{
+    struct Case
+    {
+        Value option;
+        bool zero;
+    } cases[] = {{Value(), true}, {Value(true), true}, {Value(false), false}};
+    for (const Case &c : cases) {
+        ctx.setOption(QStringLiteral("druckenullbetraege"), c.option);
+        EXPECT_EQ(FeeTableOptions::zeroAmountsOption(), c.zero);
+        const QString sum =
+            getExtBeitragsTabelleSumme(Value(Money()), {FeeTableOptions::zeroAmountsOption()}, {});
+        EXPECT_EQ(sum.contains(QStringLiteral("0,00")), c.zero);
+    }
+}
+
 TEST_F(InvoiceRtf, ABlockBeyondTheFirstPageBudgetStartsANewPage)
 {
     const QString s = getRechnungsBetraege(30, QStringLiteral(" R-30 "), 20, 40, {true, false});
