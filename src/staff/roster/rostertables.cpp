@@ -81,6 +81,24 @@ qint64 boDienstP::getdpnrbyname(const QString &name)
     return 0;
 }
 
+bool boDienstP::beforedeletedataset()
+{
+    m_deleting = ds.value(ckeyfield).toInt();
+    return true;
+}
+
+bool boDienstP::afterdeletedataset()
+{
+    if (m_deleting <= 0)
+        return true;
+    boDienstWT wt;
+    wt.setDataEnv(dataEnv());
+    const bool ok =
+        wt.sqldelete(QStringLiteral("dpnr = ? AND typ = ?"), {Value(m_deleting), Value(QStringLiteral("V"))});
+    m_deleting = 0;
+    return ok;
+}
+
 boDienstZ::boDienstZ()
 {
     setupBo(*this, "dienstz", "dznr", "dz", "Dienstzeiten");

@@ -17,6 +17,14 @@ public:
     boDienstP();
     // Key of the template named exactly so (trailing blanks of the stored name ignored); 0 when none.
     qint64 getdpnrbyname(const QString &name);
+
+protected:
+    // A removed template takes its weekday entries along, so that none is left pointing at it.
+    bool beforedeletedataset() override;
+    bool afterdeletedataset() override;
+
+private:
+    qint64 m_deleting = 0;
 };
 
 // Day sets (DIENSTZ, data id "dz"): one row per distinct day-set text, shared by its entries.

@@ -228,5 +228,26 @@ TEST_F(RosterModel, TemplatesReplaceThePlanOfTheirPeriod)
               QStringLiteral("0"));
 }
 
+TEST_F(RosterModel, RemovingATemplateRemovesItsEntries)
+{
+    const qint64 keep =
+        addRecord(QStringLiteral("dp"), {{QStringLiteral("bez"), Value(QStringLiteral("A"))},
+                                         {QStringLiteral("typ"), Value(QStringLiteral("V"))}});
+    const qint64 gone =
+        addRecord(QStringLiteral("dp"), {{QStringLiteral("bez"), Value(QStringLiteral("B"))},
+                                         {QStringLiteral("typ"), Value(QStringLiteral("V"))}});
+    bodienstmab t;
+    plan(t, d(13, 5, 2024), {{1, {QStringLiteral("07:00|12:00|BZ|0|0")}}});
+    ASSERT_TRUE(t.savedienstplanvorlage(keep));
+    ASSERT_TRUE(t.savedienstplanvorlage(gone));
+    ASSERT_TRUE(t.savedienstplan());
+    boDienstP dp;
+    ASSERT_TRUE(dp.delete_(Value(gone)));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT coalesce(typ, ''), dpnr FROM main.dienstwt ORDER BY dwtnr")),
+        (QStringList{QStringLiteral("V|%1").arg(keep), QStringLiteral("|0")}));
+    EXPECT_EQ(dp.getdpnrbyname(QStringLiteral("B")), 0);
+}
+
 } // namespace
 } // namespace kita::test
