@@ -1,8 +1,12 @@
 #include "staff/roster/dienstmab.h"
 
 #include "data/datareader.h"
+#include "kitayear/weektimes.h"
 #include "ui/stafflinelogic.h"
 #include "util/appcontext.h"
+#include "util/times.h"
+
+#include <QSet>
 
 namespace kita {
 
@@ -87,12 +91,9 @@ void bodienstmab::setemployment(Mab &m, const QDate &date) const
         m.grunr = r.rows.first().value(0).toInt();
 }
 
-bool bodienstmab::loaddienstplan(const QDate &date, bool keep)
+bool bodienstmab::readweek(QueryResult &rows) const
 {
-    setstichtag(date);
-    const QDate refdate = date.isValid() ? date : appContext().today();
-    QueryResult r;
-    const bool found = readDataRows(
+    return readDataRows(
         QStringLiteral("dw"),
         QStringLiteral("%d\\dienstwt w join %d\\dienstz z on z.dznr = w.dznr join %d\\mitarb m on m.adrnr = "
                        "w.adrnr join %d\\adressen a on a.adrnr = w.adrnr"),
@@ -102,8 +103,29 @@ bool bodienstmab::loaddienstplan(const QDate &date, bool keep)
         isSetUpTo("w.von") + QStringLiteral(" AND ") + isOpenOrFrom("w.bis") + QStringLiteral(" AND ") +
             isSetUpTo("m.eintrdatum") + QStringLiteral(" AND ") + isOpenOrFrom("m.austrdat"),
         {kEmpty, Value(ddpbis), kEmpty, Value(ddpvon), kEmpty, Value(ddpbis), kEmpty, Value(ddpvon)},
-        QStringLiteral("a.fname, w.adrnr, w.wot, w.von"), r);
-    if (!found) {
+        QStringLiteral("a.fname, w.adrnr, w.wot, w.von"), rows);
+}
+
+void bodienstmab::setday(Mab &m, const QList<Value> &row)
+{
+    const int wot = int(row.value(2).toInt());
+    if (wot < 1 || wot > 7)
+        return;
+    // Entries come by begin, so the latest-begun entry of a weekday is the one kept.
+    Day &day = m.days[wot - 1];
+    day.dwtnr = row.value(0).toInt();
+    day.ab = row.value(3).toDate();
+    day.dznr = row.value(4).toInt();
+    day.hash = row.value(5).toString().trimmed();
+    day.dz = boDienstZ::textofrow(row.mid(10));
+}
+
+bool bodienstmab::loaddienstplan(const QDate &date, bool keep)
+{
+    setstichtag(date);
+    const QDate refdate = date.isValid() ? date : appContext().today();
+    QueryResult r;
+    if (!readweek(r)) {
         if (!keep)
             amab.clear();
         calcdienstplan();
@@ -123,15 +145,98 @@ bool bodienstmab::loaddienstplan(const QDate &date, bool keep)
             setemployment(m, refdate);
             amab << m;
         }
-        const int wot = int(row.value(2).toInt());
-        if (wot < 1 || wot > 7)
-            continue;
-        Day &day = amab.last().days[wot - 1];
-        day.dwtnr = row.value(0).toInt();
-        day.ab = row.value(3).toDate();
-        day.dznr = row.value(4).toInt();
-        day.hash = row.value(5).toString().trimmed();
-        day.dz = boDienstZ::textofrow(row.mid(10));
+        setday(amab.last(), row);
+    }
+    calcdienstplan();
+    return true;
+}
+
+bool bodienstmab::filldpausanstellungen(const QDate &date)
+{
+    setstichtag(date);
+    QueryResult r;
+    // Substitute employments count here; interruptions are no employment.
+    if (readDataRows(
+            QStringLiteral("an"),
+            QStringLiteral("%d\\anstell e join %d\\mitarb m on m.adrnr = e.adrnr join %d\\adressen a on "
+                           "a.adrnr = e.adrnr"),
+            QStringLiteral("e.adrnr, a.fname, e.qualifik, e.arbzeit, e.mbnr1, a.gebdatum, m.eintrdatum, "
+                           "m.austrdat, e.zeiten"),
+            QStringLiteral("a.mitarb = ? AND ") + isSetUpTo("m.eintrdatum") + QStringLiteral(" AND ") +
+                isOpenOrFrom("m.austrdat") + QStringLiteral(" AND ") + isSetUpTo("e.beginndat") +
+                QStringLiteral(" AND ") + isOpenOrFrom("e.enddat") +
+                QStringLiteral(" AND (e.qualifik IS NULL OR e.qualifik NOT IN ('1', '2', '3', '4'))"),
+            {Value(true), kEmpty, Value(ddpvon), kEmpty, Value(ddpvon), kEmpty, Value(ddpvon), kEmpty,
+             Value(ddpvon)},
+            QStringLiteral("a.fname, e.adrnr, e.beginndat DESC"), r)) {
+        amab.clear();
+        for (const auto &row : r.rows) {
+            const qint64 adrnr = row.value(0).toInt();
+            if (!amab.isEmpty() && amab.last().adrnr == adrnr)
+                continue; // the employment with the latest begin
+            Mab m;
+            m.adrnr = adrnr;
+            m.name = row.value(1).toString().trimmed();
+            m.quali = getAnstellFEZ(row.value(2).toString().trimmed());
+            if (!row.value(3).isNull())
+                m.hours = QString::number(row.value(3).toDouble(), 'f', 2).replace(u'.', u',');
+            m.bernr = row.value(4).toInt();
+            m.gebdat = row.value(5).toDate();
+            m.eintritt = row.value(6).toDate();
+            m.austritt = row.value(7).toDate();
+            boWeekTimes wt;
+            wt.strtotimes(row.value(8).toString());
+            const QString area = m.bernr ? QString::number(m.bernr) : QString();
+            Mab withGroup = m;
+            setemployment(withGroup, ddpvon);
+            m.grunr = withGroup.grunr;
+            const QString group = m.grunr ? QString::number(m.grunr) : QString();
+            for (int wot = 1; wot <= 5; ++wot) {
+                QStringList spans;
+                for (int span = 0; span < 2; ++span) {
+                    const int from = timetomin(Value(qint64(wt.celltime(wot, 1 + 2 * span))));
+                    const int to = timetomin(Value(qint64(wt.celltime(wot, 2 + 2 * span))));
+                    if (to > from)
+                        spans << mintotime(from, QStringLiteral("C")) + u'|' +
+                                     mintotime(to, QStringLiteral("C")) + QStringLiteral("|BZ|") + area +
+                                     u'|' + group;
+                }
+                m.days[wot - 1].dz = spans.join(u'#');
+            }
+            amab << m;
+        }
+    }
+    calcdienstplan();
+    return true;
+}
+
+bool bodienstmab::loadcompletedienstplan(const QDate &date)
+{
+    filldpausanstellungen(date);
+    const QDate refdate = date.isValid() ? date : appContext().today();
+    QueryResult r;
+    if (readweek(r)) {
+        QSet<qint64> seen;
+        for (const auto &row : r.rows) {
+            const qint64 adrnr = row.value(1).toInt();
+            int i = getidxofadrnr(adrnr);
+            if (i == 0) {
+                initmabarray(0, true);
+                i = int(amab.size());
+            }
+            Mab &m = amab[i - 1];
+            if (!seen.contains(adrnr)) {
+                // the stored days replace the employment-based ones entirely
+                seen.insert(adrnr);
+                m.days = {};
+                m.firstdwtnr = row.value(0).toInt();
+                m.adrnr = adrnr;
+                m.name = row.value(6).toString().trimmed();
+                m.gebdat = row.value(7).toDate();
+                setemployment(m, refdate);
+            }
+            setday(m, row);
+        }
     }
     calcdienstplan();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/connection.h"
 #include "staff/roster/dienst.h"
 #include "staff/roster/dienstcalc.h"
 #include "staff/roster/rostertables.h"
@@ -38,6 +39,10 @@ public:
 
     void setstichtag(const QDate &date);
     bool loaddienstplan(const QDate &date, bool keep = false);
+    // A new week from the staff's employments on its Monday, every duty of kind "BZ".
+    bool filldpausanstellungen(const QDate &date);
+    // The week from employments, each staff member with stored entries in it taking those.
+    bool loadcompletedienstplan(const QDate &date);
     void initmabarray(int count, bool append = false);
     void calcdienstplan();
 
@@ -71,6 +76,8 @@ public:
 
 private:
     const Mab &mab(int row) const;
+    bool readweek(QueryResult &rows) const;
+    void setday(Mab &m, const QList<Value> &row);
     void setemployment(Mab &m, const QDate &date) const;
     bool isingroup(qint64 adrnr, qint64 grunr, const QDate &from, const QDate &to) const;
     bool newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key);

@@ -249,5 +249,38 @@ TEST_F(RosterModel, RemovingATemplateRemovesItsEntries)
     EXPECT_EQ(dp.getdpnrbyname(QStringLiteral("B")), 0);
 }
 
+TEST_F(RosterModel, AWeekFromEmploymentsAndMergedWithTheStoredOne)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.anstell SET zeiten = ? WHERE adrnr = 1"),
+                  {Value(QStringLiteral("07:00|12:00|12:30|16:00#08:00|12:00||#||||#||||#0900|0800||"))}));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.grultg (idnr, adrnr, grunr, glvon, mnr) VALUES "
+                                         "(1, 1, 3, '2020-01-01', 1)")));
+    bodienstmab m;
+    ASSERT_TRUE(m.filldpausanstellungen(d(15, 5, 2024)));
+    ASSERT_EQ(m.nmabcount(), 6);
+    EXPECT_EQ(m.amab[0].days[0].dz, QStringLiteral("07:00|12:00|BZ|1|3#12:30|16:00|BZ|1|3"));
+    EXPECT_EQ(m.amab[0].days[1].dz, QStringLiteral("08:00|12:00|BZ|1|3"));
+    EXPECT_EQ(m.amab[0].days[4].dz, QString()); // an end before the begin gives no duty
+    EXPECT_EQ(m.oDC.getmabarbeitsstunden(1), 300 + 210 + 240);
+    EXPECT_EQ(m.amab[0].days[0].dwtnr, 0);
+
+    // staff 2 has a stored week: all its weekdays come from there
+    bodienstmab s;
+    plan(s, d(6, 5, 2024), {{2, {QString(), QStringLiteral("09:00|11:00|VB|0|0")}}});
+    ASSERT_TRUE(s.savedienstplan());
+    ASSERT_TRUE(m.loadcompletedienstplan(d(15, 5, 2024)));
+    ASSERT_EQ(m.nmabcount(), 6);
+    EXPECT_EQ(m.amab[0].days[0].dz, QStringLiteral("07:00|12:00|BZ|1|3#12:30|16:00|BZ|1|3"));
+    EXPECT_EQ(m.amab[1].days[0].dz, QString());
+    EXPECT_EQ(m.amab[1].days[1].dz, QStringLiteral("09:00|11:00|VB|0|0"));
+    EXPECT_GT(m.amab[1].days[1].dwtnr, 0);
+    // saving stores the employment-based days as new entries from this Monday
+    ASSERT_TRUE(m.savedienstplan());
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM main.dienstwt WHERE von = '2024-05-13'"))
+                  .value(0),
+              QStringLiteral("2"));
+}
+
 } // namespace
 } // namespace kita::test
