@@ -3,6 +3,7 @@
 #include "occupancy/betreuungsplandruck.h"
 #include "occupancy/forms/betreuungsplanmodels.h"
 #include "occupancy/forms/careplandialogs.h"
+#include "occupancy/forms/dsfbuchungen.h"
 #include "occupancy/forms/frmasgruppenbelegung.h"
 #include "occupancy/forms/frmjahresbelegung.h"
 #include "occupancy/forms/frmnutzungszeituebersicht.h"
@@ -593,6 +594,7 @@ void registerOccupancyForms(FormFactory &factory)
     registerTagesbelegungForm(factory);
     registerJahresbelegungForms(factory);
     registerGruppenbelegungForm(factory);
+    registerBookingListForms(factory);
 }
 
 } // namespace kita
