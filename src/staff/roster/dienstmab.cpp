@@ -2,6 +2,7 @@
 
 #include "data/datareader.h"
 #include "kitayear/weektimes.h"
+#include "staff/appointments.h"
 #include "ui/stafflinelogic.h"
 #include "util/appcontext.h"
 #include "util/times.h"
@@ -447,6 +448,34 @@ bool bodienstmab::isu18(int row, const QDate &date) const
     const QDate ref = date.isValid() ? date : appContext().today();
     const QDate born = mab(row).gebdat;
     return born.isValid() && born < ref && born > ref.addYears(-18);
+}
+
+bool bodienstmab::ismabfehltag(int row, int weekday)
+{
+    cfehltagart.clear();
+    const QDate day = ddpvon.addDays(weekday - 1);
+    QueryResult r;
+    if (row >= 1 && row <= amab.size() &&
+        readDataRows(
+            QStringLiteral("te"), QStringLiteral("%d\\termin t"), QStringLiteral("t.typ"),
+            QStringLiteral("t.adrnr = ? AND t.fehlzeit = ? AND (t.storno IS NULL OR t.storno = ?) AND ") +
+                isSetUpTo("t.beginndat") + QStringLiteral(" AND ") + isOpenOrFrom("t.enddat"),
+            {Value(amab.at(row - 1).adrnr), Value(true), Value(false), kEmpty, Value(day), kEmpty,
+             Value(day)},
+            QStringLiteral("t.beginndat DESC"), r)) {
+        const QString name = gettermtypebez(r.rows.first().value(0).toString());
+        cfehltagart = name.isEmpty() ? QStringLiteral("Fehltag") : name;
+    }
+    return !cfehltagart.isEmpty();
+}
+
+bool bodienstmab::isschliesstag(const QDate &date)
+{
+    if (!date.isValid())
+        return false;
+    if (oKJ.njahr != date.year() || oKJ.ckalmode != u"K")
+        oKJ.initkitajahr(date.year(), QStringLiteral("K"));
+    return oKJ.isschliesstag(date);
 }
 
 bool bodienstmab::hasdienst(int row, int weekday, const QString &typ, const QString &value)

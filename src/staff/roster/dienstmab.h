@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "kitayear/kitajahr.h"
 #include "staff/roster/dienst.h"
 #include "staff/roster/dienstcalc.h"
 #include "staff/roster/rostertables.h"
@@ -60,6 +61,10 @@ public:
     int getidxofadrnr(qint64 adrnr) const;
     bool isaktive(int row, const QDate &date) const;
     bool isu18(int row, const QDate &date = QDate()) const;
+    // The absence kind of the staff member on the weekday's date goes to cfehltagart; true when there is one.
+    bool ismabfehltag(int row, int weekday);
+    // Whether the date is a closing day of the client in its calendar year.
+    bool isschliesstag(const QDate &date);
     bool hasdienst(int row, int weekday, const QString &typ, const QString &value);
     void setfilter(const QString &typ = QString(), const QString &value = QString());
     bool infilter(int row, int weekday);
@@ -69,10 +74,12 @@ public:
     QString cdienstplantitel;
     QList<Mab> amab;
     QString cfiltertyp, cfilter;
+    QString cfehltagart;
     boDienstWT oDWT;
     boDienstZ oDZ;
     bodienstcalc oDC;
     bodienst oDienst;
+    boextkitajahr oKJ;
 
 private:
     const Mab &mab(int row) const;

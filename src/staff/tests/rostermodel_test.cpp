@@ -282,5 +282,27 @@ TEST_F(RosterModel, AWeekFromEmploymentsAndMergedWithTheStoredOne)
               QStringLiteral("2"));
 }
 
+TEST_F(RosterModel, AbsenceAndClosingDaysOfTheWeek)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.termin (termid, adrnr, beginndat, enddat, typ, "
+                                         "ganztag, fehlzeit, storno, mnr) VALUES "
+                                         "(1, 1, '2024-05-14', '2024-05-15', 'U', 1, 1, 0, 1), (2, 2, "
+                                         "'2024-05-14', '2024-05-14', 'U', 1, 1, 1, 1), "
+                                         "(3, 0, '2024-05-16', '2024-05-16', 'Z', 1, 0, 0, 1)")));
+    bodienstmab m;
+    plan(m, d(13, 5, 2024), {{1, {}}, {2, {}}});
+    const struct
+    {
+        int row, weekday;
+        bool absent;
+    } cases[] = {{1, 1, false}, {1, 2, true}, {1, 3, true}, {1, 4, false}, {2, 2, false}}; // 2: cancelled
+    for (const auto &c : cases) {
+        EXPECT_EQ(m.ismabfehltag(c.row, c.weekday), c.absent) << c.row << "/" << c.weekday;
+        EXPECT_EQ(m.cfehltagart, c.absent ? QStringLiteral("Fehltag") : QString());
+    }
+    EXPECT_TRUE(m.isschliesstag(d(16, 5, 2024)));
+    EXPECT_FALSE(m.isschliesstag(d(15, 5, 2024)));
+}
+
 } // namespace
 } // namespace kita::test
