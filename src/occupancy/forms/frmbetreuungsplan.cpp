@@ -5,6 +5,7 @@
 #include "occupancy/forms/careplandialogs.h"
 #include "occupancy/forms/dsfbuchungen.h"
 #include "occupancy/forms/frmasgruppenbelegung.h"
+#include "occupancy/forms/frmbuchungskalender.h"
 #include "occupancy/forms/frmjahresbelegung.h"
 #include "occupancy/forms/frmnutzungszeituebersicht.h"
 #include "occupancy/forms/frmtagesbelegung.h"
@@ -595,6 +596,7 @@ void registerOccupancyForms(FormFactory &factory)
     registerJahresbelegungForms(factory);
     registerGruppenbelegungForm(factory);
     registerBookingListForms(factory);
+    registerBuchungskalenderForm(factory);
 }
 
 } // namespace kita

@@ -4,8 +4,7 @@
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "occupancy/betreuungsplan.h"
-#include "reports/reportpar.h"
-#include "reports/xllreport.h"
+#include "occupancy/forms/gridprint.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/runmodal.h"
@@ -74,11 +73,6 @@ QString facilityName()
         .trimmed();
 }
 
-QString htmlEscaped(const QString &s)
-{
-    return s.toHtmlEscaped();
-}
-
 } // namespace
 
 frmNutzungszeituebersicht::frmNutzungszeituebersicht(const bobetreuungsplan &plan) : m_azv(plan.azv)
@@ -137,42 +131,7 @@ void frmNutzungszeituebersicht::fill()
 
 void frmNutzungszeituebersicht::print()
 {
-    // The table as it stands, under its title and without a subtitle.
-    QString html = QStringLiteral("<html><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
-    const QStandardItemModel *m = ctgAbr->model();
-    for (int c = 0; c < m->columnCount(); ++c)
-        html += QStringLiteral("<th>") + htmlEscaped(m->headerData(c, Qt::Horizontal).toString()) +
-                QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
-    for (int r = 0; r < m->rowCount(); ++r) {
-        html += QStringLiteral("<tr>");
-        for (int c = 0; c < m->columnCount(); ++c) {
-            const QColor back = ctgAbr->cellbackground(r, c);
-            html += QStringLiteral("<td") +
-                    (back.isValid() ? QStringLiteral(" bgcolor=\"%1\"").arg(back.name()) : QString()) +
-                    (c > 0 ? QStringLiteral(" align=\"right\"") : QString()) + u'>' +
-                    htmlEscaped(ctgAbr->cell(r, c)) + QStringLiteral("</td>");
-        }
-        html += QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table></body></html>");
-    if (!llstart())
-        return;
-    xllreport *ll = goLL();
-    xReportPar par;
-    par.setformatopt(QString());
-    par.listtitel = QStringLiteral("Nutzungszeitübersicht");
-    par.listuntertitel = QString();
-    if (ll->open(QStringLiteral("emptyhtmext.lbl"))) {
-        ll->definertfvar(QStringLiteral("{\\rtf1\\ansi\\deff0\\par }"));
-        ll->definehtmlvar(QStringLiteral("<html></html>"));
-        ll->definerepvars(par);
-        if (ll->printbeginn(true)) {
-            ll->printhtmlpage(html);
-            ll->printend();
-        }
-    }
-    llend();
+    printgrid(*ctgAbr, QStringLiteral("Nutzungszeitübersicht"));
 }
 
 QString frmNutzungszeituebersicht::exporttocalc()

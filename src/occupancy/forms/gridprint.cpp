@@ -1,0 +1,50 @@
+#include "occupancy/forms/gridprint.h"
+
+#include "reports/reportpar.h"
+#include "reports/xllreport.h"
+#include "ui/forms/grids.h"
+
+#include <QStandardItemModel>
+
+namespace kita {
+
+void printgrid(const xctgrid &grid, const QString &title, const QString &subtitle)
+{
+    QString html = QStringLiteral("<html><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    const QStandardItemModel *m = grid.model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        html += QStringLiteral("<th>") + m->headerData(c, Qt::Horizontal).toString().toHtmlEscaped() +
+                QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < m->rowCount(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QColor back = grid.cellbackground(r, c);
+            html += QStringLiteral("<td") +
+                    (back.isValid() ? QStringLiteral(" bgcolor=\"%1\"").arg(back.name()) : QString()) +
+                    (c > 0 ? QStringLiteral(" align=\"right\"") : QString()) + u'>' +
+                    grid.cell(r, c).toHtmlEscaped() + QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    if (!llstart())
+        return;
+    xllreport *ll = goLL();
+    xReportPar par;
+    par.setformatopt(QString());
+    par.listtitel = title;
+    par.listuntertitel = subtitle;
+    if (ll->open(QStringLiteral("emptyhtmext.lbl"))) {
+        ll->definertfvar(QStringLiteral("{\\rtf1\\ansi\\deff0\\par }"));
+        ll->definehtmlvar(QStringLiteral("<html></html>"));
+        ll->definerepvars(par);
+        if (ll->printbeginn(true)) {
+            ll->printhtmlpage(html);
+            ll->printend();
+        }
+    }
+    llend();
+}
+
+} // namespace kita
