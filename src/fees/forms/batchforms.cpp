@@ -299,6 +299,7 @@ void registerBatchForms(FormFactory &factory)
     registerPositionForms(factory);
     registerVoucherDeactivationForm(factory);
     registerFeeRefundsForm(factory);
+    registerVarFeesForm(factory);
 }
 } // namespace detail
 

@@ -149,24 +149,7 @@ frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
         importfile(file);
     });
 
-    // The fee types of the month's due positions that have a variable amount or a
-    // quantity, by name; no fee type is chosen at first.
-    QList<QPair<Value, QString>> types{{Value(kAll), QString()}};
-    if (Connection *c = sessionConnection(); c && cursor::exists(*c, kCursor)) {
-        QueryResult r;
-        c->query(QStringLiteral("SELECT DISTINCT bartnr FROM ") + cursor::qualified(kCursor), {}, r);
-        QList<QPair<QString, qint64>> named;
-        for (int i = 0; i < r.size(); ++i) {
-            const qint64 nr = r.value(i, QStringLiteral("bartnr")).toInt();
-            if (nr > 0 && !editmode(nr).isEmpty())
-                named.append({m_run.obarten->getbartbez(nr).trimmed(), nr});
-        }
-        std::sort(named.begin(), named.end());
-        for (const auto &[name, nr] : std::as_const(named))
-            types.append({Value(six(nr)), name});
-    }
-    cboBeitragsart->setRows(types);
-    cboBeitragsart->setCurrentIndex(0);
+    filltypes();
     QList<QPair<Value, QString>> groups{{Value(kAll), QStringLiteral("- alle Kinder -")}};
     QueryResult g;
     if (readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),
@@ -204,6 +187,29 @@ frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
     connect(cmdAbbruch, &QPushButton::clicked, this, &xform::closeForm);
     setMinimumSize(700, 420);
     resize(760, 480);
+}
+
+void frmeditvarbeitraege::filltypes()
+{
+    // The fee types of the month's due positions that have a variable amount or a
+    // quantity, by name; no fee type is chosen at first.
+    QList<QPair<Value, QString>> types{{Value(kAll), QString()}};
+    if (Connection *c = sessionConnection(); c && cursor::exists(*c, kCursor)) {
+        QueryResult r;
+        c->query(QStringLiteral("SELECT DISTINCT bartnr FROM ") + cursor::qualified(kCursor), {}, r);
+        QList<QPair<QString, qint64>> named;
+        for (int i = 0; i < r.size(); ++i) {
+            const qint64 nr = r.value(i, QStringLiteral("bartnr")).toInt();
+            if (nr > 0 && !editmode(nr).isEmpty())
+                named.append({m_run.obarten->getbartbez(nr).trimmed(), nr});
+        }
+        std::sort(named.begin(), named.end());
+        for (const auto &[name, nr] : std::as_const(named))
+            types.append({Value(six(nr)), name});
+    }
+    const QSignalBlocker quiet(cboBeitragsart);
+    cboBeitragsart->setRows(types);
+    cboBeitragsart->setCurrentIndex(0);
 }
 
 QString frmeditvarbeitraege::editmode(qint64 bartnr) const
@@ -382,11 +388,14 @@ bool frmeditvarbeitraege::importfile(const QString &path)
     return true;
 }
 
-bool frmeditvarbeitraege::store()
+bool frmeditvarbeitraege::store(bool write)
 {
     Connection *c = sessionConnection();
     if (!c || !cursor::exists(*c, kCursor) || grdBeitraege->rowCount() == 0)
         return false;
+    // A cell still being edited counts with what it shows.
+    if (QWidget *editor = grdBeitraege->indexWidget(grdBeitraege->currentIndex()))
+        QMetaObject::invokeMethod(grdBeitraege, "commitData", Q_ARG(QWidget *, editor));
     bool changed = false;
     for (int i = 0; i < grdBeitraege->rowCount(); ++i) {
         const QTableWidgetItem *key = grdBeitraege->item(i, 0);
@@ -406,6 +415,8 @@ bool frmeditvarbeitraege::store()
             menge == r.value(0, QStringLiteral("menge")).toMoney() &&
             ebetrag == r.value(0, QStringLiteral("ebetrag")).toMoney())
             continue;
+        if (!write)
+            return true;
         changed = c->exec(QStringLiteral("UPDATE ") + cursor::qualified(kCursor) +
                               QStringLiteral(
                                   " SET text = ?, menge = ?, ebetrag = ?, editstat = '1' WHERE setnr = ?"),

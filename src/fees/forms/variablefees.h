@@ -23,9 +23,12 @@ public:
 
     // "A" quantity and amount, "M" quantity, "B" amount, "" neither.
     QString editmode(qint64 bartnr) const;
+    // The fee types of the fee cursor's due positions that vary, after an empty entry; none chosen.
+    void filltypes();
     void fillgrid();
-    // Writes the changed rows into the fee cursor; true when any row changed.
-    bool store();
+    // Writes the changed rows into the fee cursor; true when any row changed. Without write
+    // it only tells whether a row differs from the cursor.
+    bool store(bool write = true);
     void sums();
     // The editable quantities (column 3) or single amounts (column 4) of the rows not
     // locked set to one value.
