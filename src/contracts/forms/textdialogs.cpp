@@ -160,6 +160,7 @@ frmbvopttexte::Definition frmbvopttexte::definition(const QString &name)
                                             "die Elternbeitragsvereinbarung wiederherstellen?");
         d.standardKeys = {QStringLiteral("EBBEITRERG"), QStringLiteral("EBZAHLWEISE"),
                           QStringLiteral("EBLSFAELLIG")};
+        d.standardTip = QStringLiteral("Standardtexte wiederherstellen");
     } else if (n == u"frmbvoptdolvenau") {
         d.title = QStringLiteral("Betreuungsvertrag anpassen");
         d.boxes = {ebbeitrerg(), ebzahlweise(), eblsfaellig()};
@@ -246,6 +247,8 @@ void frmbvopttexte::addButtons(QVBoxLayout *lay)
     cmdStandard = row.at(0);
     cmdOK = row.at(1);
     cmdCancel = row.at(2);
+    if (!m_def.standardTip.isEmpty())
+        cmdStandard->setStatusTip(m_def.standardTip);
     cmdOK->setDefault(true);
     lescapecloses = true;
     connect(cmdStandard, &QPushButton::clicked, this, [this] { standard(); });

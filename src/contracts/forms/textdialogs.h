@@ -51,6 +51,7 @@ public:
         QList<Check> checks;
         QString standardQuestion;
         QStringList standardKeys;
+        QString standardTip; // the status-bar text of "Standard", "" for none
         bool boldHint = true;
     };
 
