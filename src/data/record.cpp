@@ -2,6 +2,8 @@
 
 #include "util/strings.h"
 
+#include <algorithm>
+
 namespace kita {
 
 Q_LOGGING_CATEGORY(lcData, "kita.data")
@@ -24,6 +26,11 @@ int BoTableDef::indexOf(const QString &name) const
     auto it = m_index.constFind(name);
     if (it != m_index.constEnd())
         return *it;
+    // A name already in the stored form is missing: asked for fields a table may lack
+    // (stamps, client number) with every record written, it is not copied to look again.
+    if (std::none_of(name.cbegin(), name.cend(),
+                     [](QChar c) { return c.isSpace() || c.isSurrogate() || c.toLower() != c; }))
+        return -1;
     it = m_index.constFind(name.trimmed().toLower());
     return it == m_index.constEnd() ? -1 : *it;
 }

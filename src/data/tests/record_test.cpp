@@ -78,5 +78,27 @@ TEST(Record, KnownFieldsAndProbesLogNothing)
     EXPECT_TRUE(log.seen().isEmpty());
 }
 
+// A field is found by its name in any case and with blanks around it, also a name with
+// letters beyond ASCII; a name of no field, in any form, is found nowhere.
+TEST(Record, AFieldIsFoundByItsNameInAnyCaseAndAMissingOneInNone)
+{
+    auto def = QSharedPointer<BoTableDef>::create();
+    for (const char *name : {"kindnr", "Größe", "ǆahr"}) {
+        BoField f;
+        f.name = QString::fromUtf8(name);
+        f.type = u'C';
+        def->append(f);
+    }
+    const struct
+    {
+        const char *name;
+        int index;
+    } cases[] = {{"kindnr", 0},  {"KindNr", 0}, {" kindnr ", 0}, {"\tKINDNR", 0}, {"größe", 1},
+                 {"GRÖßE", 1},   {"ǅahr", 2},   {"Ǆahr", 2},     {"ǆahr", 2},     {"anldat", -1},
+                 {"ANLDAT", -1}, {" mnr", -1},  {"", -1},        {"kind nr", -1}, {"grösse", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(def->indexOf(QString::fromUtf8(c.name)), c.index) << c.name;
+}
+
 } // namespace
 } // namespace kita::test
