@@ -8,9 +8,77 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QSysInfo>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#elif defined(Q_OS_UNIX)
+#include <cerrno>
+#include <signal.h>
+#include <sys/types.h>
+#endif
+
 namespace kita {
 
 namespace {
+
+// When the process started, in the system's own units; "" when it does not run (or
+// the system does not tell).
+QString processStart(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!h)
+        return QString();
+    DWORD code = 0;
+    FILETIME created, exited, kernel, user;
+    QString start;
+    if (GetExitCodeProcess(h, &code) && code == STILL_ACTIVE &&
+        GetProcessTimes(h, &created, &exited, &kernel, &user))
+        start = QString::number((quint64(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+    CloseHandle(h);
+    return start;
+#else
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    // The command name in parentheses may hold blanks: the fields after it start
+    // with the state (field 3); the start time is field 22.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
+    return fields.size() > 19 ? QString::fromLatin1(fields[19]) : QString();
+#endif
+}
+
+// Whether a process of that id runs, where its start cannot be read.
+bool processRuns(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    // Another user's program (a terminal server) may refuse to be looked at: it runs.
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!h)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    CloseHandle(h);
+    return runs;
+#elif defined(Q_OS_UNIX)
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
+QString hostName()
+{
+    return QSysInfo::machineHostName().trimmed();
+}
 
 std::function<bool(xlock &, const QString &)> &lockDialog()
 {
@@ -58,18 +126,18 @@ BlockPlace blockPlace(Session *s, const DataEnv *env)
     return {&s->connection(), blockTable(*s), false};
 }
 
-// The row of the key for the client (lstat, usernr, ldat); a held row wins over a
+// The row of the key for the client (lstat, usernr, ldat, lproc); a held row wins over a
 // free one. On the server the read can lock the row, or the range where it would
 // be, until the transaction ends.
 bool readRow(const BlockPlace &p, const QString &key, qint64 client, QueryResult &r, bool locked = false)
 {
     if (!p.server)
         return p.c->query(
-            QStringLiteral("SELECT lstat, usernr, ldat, rowid FROM ") + p.table +
+            QStringLiteral("SELECT lstat, usernr, ldat, lproc, rowid FROM ") + p.table +
                 QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? ORDER BY lstat DESC, rowid LIMIT 1"),
             {key, client}, r);
     const bool mssql = p.c->dialect() == u"mssql";
-    return p.c->query(QStringLiteral("SELECT lstat, usernr, ldat FROM ") + p.table +
+    return p.c->query(QStringLiteral("SELECT lstat, usernr, ldat, lproc FROM ") + p.table +
                           (locked && mssql ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString()) +
                           QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? ORDER BY lstat DESC") +
                           (locked && !mssql ? QStringLiteral(" FOR UPDATE") : QString()),
@@ -89,17 +157,19 @@ Take takeLocally(const BlockPlace &p, const QString &key, qint64 client, qint64 
         return Take::Failed;
     const QDateTime now = appContext().now();
     if (row.isEmpty())
-        return c.exec(QStringLiteral("INSERT INTO ") + p.table +
-                          QStringLiteral(" (lkey, lstat, ldat, mnr, usernr) VALUES (?, 1, ?, ?, ?)"),
-                      {key, now, client, user}) &&
+        return c.exec(
+                   QStringLiteral("INSERT INTO ") + p.table +
+                       QStringLiteral(" (lkey, lstat, ldat, mnr, usernr, lproc) VALUES (?, 1, ?, ?, ?, ?)"),
+                   {key, now, client, user, lockHolderId()}) &&
                        tr.commit()
                    ? Take::Taken
                    : Take::Failed;
     if (row.rows[0][0].toInt() != 0)
         return Take::Held;
     if (!c.exec(QStringLiteral("UPDATE ") + p.table +
-                    QStringLiteral(" SET lstat = 1, ldat = ?, usernr = ? WHERE rowid = ? AND lstat = 0"),
-                {now, user, row.rows[0][3]}))
+                    QStringLiteral(
+                        " SET lstat = 1, ldat = ?, usernr = ?, lproc = ? WHERE rowid = ? AND lstat = 0"),
+                {now, user, lockHolderId(), row.rows[0][4]}))
         return Take::Failed;
     if (c.changes() == 1)
         return tr.commit() ? Take::Taken : Take::Failed;
@@ -128,13 +198,14 @@ Take takeOnServer(const BlockPlace &p, const QString &key, qint64 client, qint64
             const QDateTime now = appContext().now();
             ok = row.isEmpty()
                      ? c.exec(QStringLiteral("INSERT INTO ") + p.table +
-                                  QStringLiteral(" (lkey, lstat, ldat, mnr, usernr) VALUES (?, 1, ?, ?, ?)"),
-                              {key, now, client, user})
-                     : c.exec(
-                           QStringLiteral("UPDATE ") + p.table +
-                               QStringLiteral(" SET lstat = 1, ldat = ?, usernr = ? WHERE trim(lkey) = ? AND "
-                                              "mnr = ? AND lstat = 0"),
-                           {now, user, key, client}) &&
+                                  QStringLiteral(
+                                      " (lkey, lstat, ldat, mnr, usernr, lproc) VALUES (?, 1, ?, ?, ?, ?)"),
+                              {key, now, client, user, lockHolderId()})
+                     : c.exec(QStringLiteral("UPDATE ") + p.table +
+                                  QStringLiteral(
+                                      " SET lstat = 1, ldat = ?, usernr = ?, lproc = ? WHERE trim(lkey) = ? "
+                                      "AND mnr = ? AND lstat = 0"),
+                              {now, user, lockHolderId(), key, client}) &&
                            c.changes() > 0;
             if (ok)
                 return t.commit() ? Take::Taken : Take::Failed;
@@ -144,6 +215,22 @@ Take takeOnServer(const BlockPlace &p, const QString &key, qint64 client, qint64
             return Take::Failed;
     }
     return Take::Failed;
+}
+
+// A held row whose holder is gone from this machine: taken over (holder set to
+// takeAs) or freed (takeAs 0), only while it is still that holder's, so that of two
+// programs meeting it one wins.
+bool releaseGone(const BlockPlace &p, const QString &key, qint64 client, const QString &holder, qint64 takeAs)
+{
+    const QString where =
+        QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? AND lstat = 1 AND trim(lproc) = ?");
+    const bool ok =
+        takeAs > 0 ? p.c->exec(QStringLiteral("UPDATE ") + p.table +
+                                   QStringLiteral(" SET ldat = ?, usernr = ?, lproc = ?") + where,
+                               {appContext().now(), takeAs, lockHolderId(), key, client, holder.trimmed()})
+                   : p.c->exec(QStringLiteral("UPDATE ") + p.table + QStringLiteral(" SET lstat = 0") + where,
+                               {key, client, holder.trimmed()});
+    return ok && p.c->changes() > 0;
 }
 
 bool promptLockDialog(xlock &lock, const QString &msg)
@@ -158,6 +245,10 @@ bool promptLockDialog(xlock &lock, const QString &msg)
                                        QStringLiteral("OK;ok;75;D|Sperre manuell aufheben;free;160"), true);
         if (pressed != u"free")
             return false;
+        if (lockHolderState(lock.clockholder) == LockHolderState::Alive) {
+            MsgInfo(lockHolderAliveText());
+            continue;
+        }
         if (!MsgConfirm(
                 QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind, dass die Sperre "
                                "nicht mehr gerechtfertigt ist!\n\nSind Sie sicher, dass Sie die Sperre jetzt "
@@ -172,6 +263,34 @@ bool promptLockDialog(xlock &lock, const QString &msg)
 }
 
 } // namespace
+
+QString lockHolderId()
+{
+    static const QString id = [] {
+        const qint64 pid = QCoreApplication::applicationPid();
+        return hostName() + u'|' + QString::number(pid) + u'|' + processStart(pid);
+    }();
+    return id;
+}
+
+LockHolderState lockHolderState(const QString &holderId)
+{
+    const QStringList parts = holderId.trimmed().split(u'|');
+    bool numeric = false;
+    const qint64 pid = parts.size() == 3 ? parts[1].toLongLong(&numeric) : 0;
+    if (!numeric || pid <= 0 || parts[0].compare(hostName(), Qt::CaseInsensitive) != 0)
+        return LockHolderState::Unknown;
+    const QString start = processStart(pid);
+    if (!start.isEmpty() && !parts[2].isEmpty())
+        return start == parts[2] ? LockHolderState::Alive : LockHolderState::Gone;
+    return processRuns(pid) ? LockHolderState::Alive : LockHolderState::Gone;
+}
+
+QString lockHolderAliveText()
+{
+    return QStringLiteral("Die Sperre gehört einem Programm, das auf diesem Rechner noch läuft, und kann "
+                          "nicht aufgehoben werden!");
+}
 
 QString userFullName(qint64 userNr)
 {
@@ -214,8 +333,20 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
     if (!p.c || p.table.isEmpty() || k.isEmpty())
         return writeFailed(msg);
     QueryResult row;
-    const Take took =
-        p.server ? takeOnServer(p, k, client(), user(), row) : takeLocally(p, k, client(), user(), row);
+    Take took = Take::Failed;
+    // A second round when another program freed or took the gone holder's row first.
+    for (int round = 0; round < 2; ++round) {
+        row = QueryResult();
+        took =
+            p.server ? takeOnServer(p, k, client(), user(), row) : takeLocally(p, k, client(), user(), row);
+        if (took != Take::Held)
+            break;
+        const QString holder = row.rows[0][3].toString();
+        if (lockHolderState(holder) != LockHolderState::Gone)
+            break;
+        if (releaseGone(p, k, client(), holder, user()))
+            return true;
+    }
     if (took == Take::Taken)
         return true;
     if (took == Take::Failed)
@@ -224,6 +355,7 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
     nlockusernr = row.rows[0][1].toInt();
     clockuser = userFullName(nlockusernr);
     dlockdate = row.rows[0][2].toDateTime();
+    clockholder = row.rows[0][3].toString().trimmed();
     if (noMsg)
         return false;
     return sysfrmLock(*this, msg);
@@ -246,10 +378,15 @@ bool xlock::islocked(const QString &key)
     if (!p.c || p.table.isEmpty() || !readRow(p, key.trimmed(), client(), row) || row.isEmpty() ||
         row.rows[0][0].toInt() == 0)
         return false;
+    const QString holder = row.rows[0][3].toString().trimmed();
+    if (lockHolderState(holder) == LockHolderState::Gone &&
+        releaseGone(p, key.trimmed(), client(), holder, 0))
+        return islocked(key);
     clockkey = key.trimmed();
     nlockusernr = row.rows[0][1].toInt();
     clockuser = userFullName(nlockusernr);
     dlockdate = row.rows[0][2].toDateTime();
+    clockholder = holder;
     return true;
 }
 
@@ -259,7 +396,7 @@ QList<xlock::HeldLock> xlock::heldlocks()
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     QueryResult r;
     if (!p.c || p.table.isEmpty() ||
-        !p.c->query(QStringLiteral("SELECT lkey, usernr, ldat FROM ") + p.table +
+        !p.c->query(QStringLiteral("SELECT lkey, usernr, ldat, lproc FROM ") + p.table +
                         QStringLiteral(" WHERE mnr = ? AND lstat = 1 ORDER BY ldat, ") +
                         (p.server ? QStringLiteral("lkey") : QStringLiteral("rowid")),
                     {client()}, r))
@@ -267,6 +404,11 @@ QList<xlock::HeldLock> xlock::heldlocks()
     for (const auto &row : r.rows) {
         HeldLock h;
         h.key = row[0].toString().trimmed();
+        const QString holder = row[3].toString().trimmed();
+        if (lockHolderState(holder) == LockHolderState::Gone) {
+            releaseGone(p, h.key, client(), holder, 0);
+            continue;
+        }
         h.usernr = row[1].toInt();
         h.user = userFullName(h.usernr);
         h.since = row[2].toDateTime();

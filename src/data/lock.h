@@ -14,7 +14,9 @@ namespace kita {
 // The logical-lock manager (the program's `lock`): exclusive jobs of a client (a fee run
 // of a month, ...) take a lock key in the client table BLOCK. Taking a lock is one
 // atomic step, so that of two workstations asking for one free key exactly one
-// gets it. The holder is the logged-in user (boUserNumber()).
+// gets it. The holder is the logged-in user (boUserNumber()) in this running program,
+// whose process the row names, so that a lock left by a program that is gone can be
+// told from one still in use.
 class xlock : public LockService
 {
 public:
@@ -23,18 +25,20 @@ public:
     qint64 nlockusernr = 0;
     QString clockuser;
     QDateTime dlockdate;
+    QString clockholder; // the holding program, see lockHolderId()
 
     bool set(const QString &key) override { return set(key, QString(), false); }
     // Takes the key for the active client and the current user; true when taken.
-    // A held key (by anyone, also by the current user from an earlier run) opens
-    // the lock dialog unless noMsg, whose result is returned; with noMsg false.
-    // When the lock row cannot be written, msg (or a default text) and "Die
-    // erforderliche Datensperre kann nicht gesetzt werden." are shown; false.
+    // A key whose holding program on this machine is gone is taken over. A held key (by anyone, also by the
+    // current user from an earlier run) opens the lock dialog unless noMsg, whose result is returned; with
+    // noMsg false. When the lock row cannot be written, msg (or a default text) and "Die erforderliche
+    // Datensperre kann nicht gesetzt werden." are shown; false.
     bool set(const QString &key, const QString &msg, bool noMsg = false);
     void free(const QString &key) override { free(key, 0); }
     // Frees the key of the active client held by userNr (0: the current user).
     void free(const QString &key, qint64 userNr);
-    // True when the key is held for the active client; fills the lock fields.
+    // True when the key is held for the active client; fills the lock fields. A key
+    // whose holding program on this machine is gone is freed and not held.
     bool islocked(const QString &key);
 
     struct HeldLock
@@ -44,7 +48,8 @@ public:
         QString user; // full name of the holder
         QDateTime since;
     };
-    // The held locks of the active client, oldest first.
+    // The held locks of the active client, oldest first (without those of programs
+    // on this machine that are gone, which are freed).
     QList<HeldLock> heldlocks();
 
     // Locks of another client, in its own database, without making it the active one.
@@ -57,12 +62,27 @@ private:
     std::optional<DataEnv> m_env;
 };
 
+// This running program as a lock holder: "host|process id|process start", the start
+// telling a reused process id from the holder's.
+QString lockHolderId();
+
+enum class LockHolderState {
+    Alive,   // the holding program runs on this machine
+    Gone,    // it ran on this machine and has ended
+    Unknown, // on another machine, or not recorded
+};
+LockHolderState lockHolderState(const QString &holderId);
+
 // The full name of a user for displays: "Systemadministrator" for 99999, "" when
 // the user does not exist.
 QString userFullName(qint64 userNr);
 
+// Shown when "Sperre manuell aufheben" meets a holder that still runs here.
+QString lockHolderAliveText();
+
 // The lock dialog ("Funktion gesperrt"): names holder and time and lets the user
-// release the lock by hand (after a typed confirmation) and take it over. True
+// release the lock by hand (after a typed confirmation) and take it over, unless its
+// holding program still runs on this machine. True
 // when the lock was taken over. The form installs itself as
 // dataHooks().lockDialog; without it the prompter asks.
 bool sysfrmLock(xlock &lock, const QString &msg);

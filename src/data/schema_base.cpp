@@ -11,7 +11,7 @@ QList<TableDef> baseTables()
     QList<TableDef> t;
     // clang-format off
     t << build({"block", "",
-                {{"lkey", 'C', 20}, {"lstat", 'I'}, {"ldat", 'T'}, {"mnr", 'I'}, {"usernr", 'I'}},
+                {{"lkey", 'C', 20}, {"lstat", 'I'}, {"ldat", 'T'}, {"mnr", 'I'}, {"usernr", 'I'}, {"lproc", 'C', 100}},
                 {{"ilkey", "upper(lkey)"}}});
     t << build({"kategori", "", {{"bez", 'C', 40}, {"*"}}, {}});
     t << build({"merkmal", "", {{"bez", 'C', 40}, {"fix", 'L'}, {"*"}}, {}});

@@ -146,7 +146,10 @@ TEST_F(CollectionProcesses, ASecondProcessIsRefusedWhileTheFirstHoldsTheMonth)
     QProcess *child = startChild("hold");
     ASSERT_TRUE(awaitFile(dir.path() + QStringLiteral("/held"), child)) << child->readAll().toStdString();
     open();
-    prompter.expectChoice(kHeld, QStringLiteral("ok"));
+    // The other program runs on this machine: its lock cannot be freed by hand.
+    prompter.expectChoice(kHeld, QStringLiteral("free"))
+        .expectMessage(QStringLiteral("auf diesem Rechner noch läuft"))
+        .expectChoice(kHeld, QStringLiteral("ok"));
     next();
     EXPECT_EQ(form->page(), 1);
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u';').toStdString();
@@ -169,11 +172,14 @@ TEST_F(CollectionProcesses, AProcessKilledWhileBillingLeavesNoPartOfItsRun)
         EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"0"}) << at;
         EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{"0"}) << at;
         EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr > 0"), billedBefore) << at;
-        // The killed program's lock, freed by hand as an administrator would.
-        applicationLock().free(QStringLiteral("BA202503"), 8);
+        // The killed program's lock is still in the table; the next start takes it over.
+        EXPECT_EQ(stored("SELECT lkey, usernr FROM block WHERE lstat = 1"), QStringList{"BA202503|8"}) << at;
     }
     open();
-    for (int page = 1; page < 5; ++page)
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(stored("SELECT lkey, usernr FROM block WHERE lstat = 1"), QStringList{"BA202503|7"});
+    for (int page = 2; page < 5; ++page)
         next();
     ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
     EXPECT_EQ(form->lblErgebnis->text(),

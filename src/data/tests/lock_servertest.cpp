@@ -112,6 +112,8 @@ TEST(LockWorkstation, DISABLED_TakeKeysOnServer)
     for (int i = 0; i < kKeys; ++i)
         if (lock.set(QStringLiteral("K%1").arg(i), QString(), true))
             out.write(QByteArray::number(i) + '\n');
+    out.close();
+    stayUntilBothTried();
     dataHooks().serverOdbc = nullptr;
     EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join(u'\n').toStdString();
 }

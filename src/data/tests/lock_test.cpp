@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QThread>
 
 namespace kita::test {
 namespace {
@@ -82,6 +83,8 @@ TEST_F(LockTest, ReleasingByHandNeedsTheTypedConfirmationAndMakesTheCurrentUserT
 {
     xlock lock;
     ASSERT_TRUE(lock.set(QStringLiteral("BA202512")));
+    // Held from another workstation, whose program cannot be checked from here.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lproc = 'anderer-pc|4711|99'")));
     setBoUser(8);
     ctx.setNow(t2);
     xlock mine;
@@ -150,6 +153,126 @@ TEST_F(LockTest, TwoConnectionsOnOneDatabaseNeverBothHoldAKey)
     EXPECT_EQ(a.nlockusernr, 8);
 }
 
+TEST_F(LockTest, TheHolderNamesThisProgramAndItsStateIsToldByHostProcessAndStart)
+{
+    xlock lock;
+    ASSERT_TRUE(lock.set(QStringLiteral("BA202512")));
+    const QString me = lockHolderId();
+    EXPECT_EQ(rows(QStringLiteral("SELECT lproc FROM main.block")), QStringList{me});
+    const QStringList parts = me.split(u'|');
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[1], QString::number(QCoreApplication::applicationPid()));
+    EXPECT_FALSE(parts[2].isEmpty()); // the start time from /proc
+
+    const QString host = parts[0];
+    struct Case
+    {
+        QString holder;
+        LockHolderState state;
+    } cases[] = {
+        {me, LockHolderState::Alive},
+        {host.toUpper() + u'|' + parts[1] + u'|' + parts[2], LockHolderState::Alive},
+        {host + u'|' + parts[1] + QStringLiteral("|1"), LockHolderState::Gone}, // the id reused
+        {host + QStringLiteral("|999999999|1"), LockHolderState::Gone},
+        {host + QStringLiteral("|999999999|"), LockHolderState::Gone},
+        {QString(), LockHolderState::Unknown}, // written before holders were recorded
+        {QStringLiteral("anderer-pc|") + parts[1] + u'|' + parts[2], LockHolderState::Unknown},
+        {host + QStringLiteral("|abc|1"), LockHolderState::Unknown},
+        {host + QStringLiteral("|0|1"), LockHolderState::Unknown},
+        {host, LockHolderState::Unknown},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lockHolderState(c.holder), c.state) << c.holder.toStdString();
+
+    // Held by this very program: the lock is in use, freeing it by hand is refused.
+    setBoUser(8);
+    xlock other;
+    prompter.expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("free"))
+        .expectMessage(QStringLiteral("auf diesem Rechner noch läuft"))
+        .expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("ok"));
+    EXPECT_FALSE(other.set(QStringLiteral("BA202512")));
+    EXPECT_EQ(other.clockholder, me);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT usernr, lstat FROM main.block")),
+              QStringList{QStringLiteral("7|1")});
+}
+
+// Child process of the test below: takes the key, says so, and waits to be killed.
+TEST(LockChild, DISABLED_HoldKey)
+{
+    const QString folder = qEnvironmentVariable("KITA_LOCK_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    SimpleContext c;
+    c.setClient(QStringLiteral("K05"), 5);
+    ScopedAppContext sc(&c);
+    ScriptedPrompter p;
+    ScopedPrompter sp(&p);
+    setBoUser(7);
+    Session s;
+    ASSERT_TRUE(s.open(folder + QStringLiteral("/client"), folder + QStringLiteral("/system")));
+    ScopedSession use(&s);
+    xlock lock;
+    ASSERT_TRUE(lock.set(QStringLiteral("BA202512"), QString(), true));
+    QFile held(folder + QStringLiteral("/held"));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.close();
+    // Until the parent kills it; a parent that died first leaves no orphan for long.
+    for (int i = 0; i < 1200 && !QFile::exists(folder + QStringLiteral("/never")); ++i)
+        QThread::msleep(100);
+}
+
+TEST_F(LockTest, ALockOfAProgramThatRunsHereCannotBeFreedByHandAndIsFreeOnceItIsKilled)
+{
+    session.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KITA_LOCK_DIR"), dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=LockChild.DISABLED_HoldKey")});
+    for (int i = 0;
+         i < 600 && !QFile::exists(dir.file(QStringLiteral("held"))) && child.state() != QProcess::NotRunning;
+         ++i)
+        child.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("held")))) << child.readAll().toStdString();
+    ASSERT_TRUE(session.open(clientDir(), systemDir()));
+
+    // Alive: held, shown with its holder, and "Sperre manuell aufheben" is refused, also
+    // for an administrator through the form's hook.
+    setBoUser(8);
+    ctx.setNow(t2);
+    xlock mine;
+    prompter.expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("free"))
+        .expectMessage(QStringLiteral("auf diesem Rechner noch läuft"))
+        .expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("ok"));
+    EXPECT_FALSE(mine.set(QStringLiteral("BA202512")));
+    EXPECT_EQ(mine.clockholder.section(u'|', 1, 1), QString::number(child.processId()));
+    EXPECT_TRUE(mine.islocked(QStringLiteral("BA202512")));
+    EXPECT_EQ(mine.heldlocks().size(), 1);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT usernr, lstat FROM main.block")),
+              QStringList{QStringLiteral("7|1")});
+
+    // Killed: the next one to meet the lock finds it free and takes it, without asking.
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_TRUE(mine.set(QStringLiteral("BA202512")));
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 11:45:10|5|8")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT lproc FROM main.block")), QStringList{lockHolderId()});
+    EXPECT_EQ(prompter.prompts().size(), 3);
+
+    // Met by islocked() or the list of held locks, a gone holder's lock is freed.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lproc = ?"),
+                          {lockHolderId().section(u'|', 0, 0) + QStringLiteral("|999999999|1")}));
+    EXPECT_FALSE(mine.islocked(QStringLiteral("BA202512")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT lstat FROM main.block")), QStringList{QStringLiteral("0")});
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lstat = 1")));
+    EXPECT_TRUE(mine.heldlocks().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT lstat FROM main.block")), QStringList{QStringLiteral("0")});
+}
+
 constexpr int kKeys = 60;
 
 // Child process of the race below: takes every key it can, one line per key taken.
@@ -172,6 +295,8 @@ TEST(LockChild, DISABLED_TakeKeys)
     for (int i = 0; i < kKeys; ++i)
         if (lock.set(QStringLiteral("K%1").arg(i), QString(), true))
             out.write(QByteArray::number(i) + '\n');
+    out.close();
+    stayUntilBothTried();
     EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join(u'\n').toStdString();
 }
 

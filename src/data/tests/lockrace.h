@@ -7,12 +7,30 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace kita::test {
+
+// Called by a child once it has tried every key. A lock whose program has ended is
+// taken over by the next one to meet it, so a child that ended first would hand its
+// keys to the other: both stay until both have tried.
+inline void stayUntilBothTried()
+{
+    const QString out = qEnvironmentVariable("KITA_LOCK_OUT");
+    QFile mine(out + QStringLiteral(".tried"));
+    EXPECT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.close();
+    const int other = 1 - (qEnvironmentVariableIntValue("KITA_LOCK_USER") - 7);
+    const QString theirs = QFileInfo(out).absolutePath() + QStringLiteral("/taken%1.txt.tried").arg(other);
+    for (int i = 0; i < 1200 && !QFile::exists(theirs); ++i)
+        QThread::msleep(100);
+    EXPECT_TRUE(QFile::exists(theirs));
+}
 
 // Runs the child test `filter` twice at once, as the users 7 and 8, with the
 // variables `env` set for both; returns how often each key number was taken.

@@ -15,7 +15,7 @@ namespace {
 
 // Column counts of every client table, common columns included.
 const QHash<QString, int> kColumnCounts = {
-    {"ids", 3},       {"block", 5},     {"kategori", 6},  {"merkmal", 7},   {"aktgru", 6},
+    {"ids", 3},       {"block", 6},     {"kategori", 6},  {"merkmal", 7},   {"aktgru", 6},
     {"sprache", 6},   {"adressen", 80}, {"kind", 101},    {"erzber", 18},   {"gruppe", 17},
     {"gruki", 12},    {"belegung", 45}, {"kijas", 12},    {"essenart", 8},  {"essenbuc", 18},
     {"vertrag", 19},  {"gemeinde", 24}, {"jugamt", 23},   {"schule", 18},   {"mitarb", 36},

@@ -108,6 +108,10 @@ void sysfrmLockForm::freeByHand()
         MsgInfo(QStringLiteral("Nur ein Administrator kann eine Sperre manuell aufheben!"));
         return;
     }
+    if (lockHolderState(m_lock.clockholder) == LockHolderState::Alive) {
+        MsgInfo(lockHolderAliveText());
+        return;
+    }
     if (!MsgConfirm(
             QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind, dass die Sperre "
                            "nicht mehr gerechtfertigt ist!\n\nSind Sie sicher, dass Sie die Sperre jetzt "

@@ -456,6 +456,8 @@ TEST_F(LockDialog, HolderAndTimeAreShownAndOkLeavesTheLock)
 TEST_F(LockDialog, FreeingByHandNeedsTheConfirmationAndTakesTheLockOver)
 {
     uiHooks().adminRightResolver = [] { return true; };
+    // Held from another workstation, whose program cannot be checked from here.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lproc = 'anderer-pc|4711|99'")));
     prompter
         .expectConfirm(QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"), false)
         .expectConfirm(QStringLiteral("Nutzen Sie diese Funktion nur"), true);
@@ -469,6 +471,23 @@ TEST_F(LockDialog, FreeingByHandNeedsTheConfirmationAndTakesTheLockOver)
     EXPECT_TRUE(mine.set(QStringLiteral("BA202512"), QStringLiteral("Der Monat wird abgerechnet.")));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 11:45:10|8")});
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(LockDialog, ALockOfAProgramStillRunningHereIsNotFreedByHandEvenByAnAdministrator)
+{
+    uiHooks().adminRightResolver = [] { return true; };
+    prompter.expectMessage(QStringLiteral("auf diesem Rechner noch läuft"));
+    bool stayed = false;
+    whenModal([&](QWidget *w) {
+        clickButton(w, QStringLiteral("lblFree"));
+        stayed = QApplication::activeModalWidget() == w;
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    xlock mine;
+    EXPECT_FALSE(mine.set(QStringLiteral("BA202512"), QString()));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|7")});
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
