@@ -8,7 +8,7 @@
 #include "data/lock.h"
 #include "data/session.h"
 #include "fees/forms/feeforms.h"
-#include "reports/xreport.h"
+#include "reports/xsreport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectors.h"
@@ -249,7 +249,8 @@ void frmeditnewvarbeitraege::print()
                              {{QStringLiteral("nr"), u'I'},
                               {QStringLiteral("kindname"), u'C', 50},
                               {QStringLiteral("bart"), u'C', 40},
-                              {QStringLiteral("menge"), u'N', 10, 2},
+                              // as the grid shows it, with its decimals
+                              {QStringLiteral("menge"), u'C', 10},
                               {QStringLiteral("ebetrag"), u'Y'},
                               {QStringLiteral("betrag"), u'Y'}}))
         return;
@@ -261,12 +262,17 @@ void frmeditnewvarbeitraege::print()
                        {{QStringLiteral("nr"), Value(qint64(i + 1))},
                         {QStringLiteral("kindname"), Value(grdBeitraege->item(i, 1)->text())},
                         {QStringLiteral("bart"), Value(grdBeitraege->item(i, 2)->text())},
-                        {QStringLiteral("menge"), money(i, 3)},
+                        {QStringLiteral("menge"), Value(grdBeitraege->item(i, 3)->text())},
                         {QStringLiteral("ebetrag"), money(i, 4)},
                         {QStringLiteral("betrag"), money(i, 5)}});
     const QString var = QStringLiteral("gdbeitragsdatum");
     globals().declare(var, Value(run.dbeitragdate));
-    DoReport(QStringLiteral("KB;;0130"), QString(), {}, kPrint);
+    // The list of the grid as shown, on the program's own layout.
+    xsreport rep;
+    rep.setlisttitel(QStringLiteral("Variable Beiträge ") + cboBeitragsart->currentText().trimmed(),
+                     QStringLiteral("Beitragsdatum: ") +
+                         run.dbeitragdate.toString(QStringLiteral("dd.MM.yyyy")));
+    rep.report(QStringLiteral("variablebeitraege"), kPrint, true);
     globals().release(var);
     if (cursor::exists(c, kPrint))
         cursor::drop(c, kPrint);

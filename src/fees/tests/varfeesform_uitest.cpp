@@ -9,12 +9,15 @@
 #include "data/lock.h"
 #include "fees/forms/feeforms.h"
 #include "fees/forms/varfeesform.h"
+#include "reports/auswert.h"
+#include "reports/tests/support/reportfixture.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
 #include "users/usertables.h"
+#include "util/globals.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,17 +30,17 @@
 namespace kita::test {
 namespace {
 
-class VarFeesForm : public ClientFixture
+class VarFeesForm : public ReportFixture
 {
 protected:
     VarFeesForm()
-        : ClientFixture(
+        : ReportFixture(
               ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
     {
     }
     void SetUp() override
     {
-        ClientFixture::SetUp();
+        ReportFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
         registerUserTables();
         ASSERT_TRUE(createUserTables(db()));
@@ -50,7 +53,7 @@ protected:
         delete form;
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
-        ClientFixture::TearDown();
+        ReportFixture::TearDown();
     }
     void open()
     {
@@ -275,6 +278,27 @@ TEST_F(VarFeesForm, TheMonthIsEnteredOnlyWithASchemaFeesAndAFreeLock)
         EXPECT_EQ(form->grdBeitraege->rowCount(), 0);
         EXPECT_EQ(locks(), c.heldByOther ? QStringList{QStringLiteral("BA202503|8")} : QStringList());
     }
+}
+
+TEST_F(VarFeesForm, PrintListsTheGridAsShown)
+{
+    ASSERT_TRUE(installShippedLayouts());
+    open();
+    enter();
+    type("Kind01 Anna", 3, "12");
+    click(form->cmdDrucken);
+    ASSERT_EQ(previews.size(), 1);
+    QStringList all;
+    for (const DisplayPage &p : previews.first().pages)
+        all << p.texts();
+    const QString text = all.join(u' ');
+    for (const char *s : {"Variable Beiträge Essensgeld", "Beitragsdatum: 31.03.2025", "Kind01 Anna", "12,00",
+                          "42,00", "Kind14 Anna", "EinzelBetrag"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    EXPECT_FALSE(globals().exists(QStringLiteral("gdbeitragsdatum"))) << "only for the time of printing";
+    EXPECT_TRUE(form->entering());
+    prompter.expectChoice(QStringLiteral("Sie haben die Beitragsdaten geändert."), QStringLiteral("N"));
+    click(form->cmdAbbruch);
 }
 
 TEST_F(VarFeesForm, TheAgreementListsActionOpensTheEntry)
