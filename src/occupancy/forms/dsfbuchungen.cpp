@@ -5,6 +5,7 @@
 #include "children/forms/childsearchforms.h"
 #include "data/datareader.h"
 #include "kitayear/engineoptions.h"
+#include "kitayear/weektimes.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
@@ -97,6 +98,16 @@ public:
     }
 
 private:
+    // The booking-time categories, as the booking shows them.
+    static QList<QPair<Value, QString>> kategorien()
+    {
+        const boWeekTimes wt;
+        QList<QPair<Value, QString>> rows;
+        for (int k = 1; k <= 12; ++k)
+            rows << qMakePair(Value(qint64(k)), wt.getbelzeitstr(k, QStringLiteral("L"), 12));
+        return rows;
+    }
+
     void criteria()
     {
         addText(QStringLiteral("txtCaName"), QStringLiteral("Kindname")).beginsWith();
@@ -115,7 +126,8 @@ private:
              addCombo(QStringLiteral("cboCaStaatsang_st"), QStringLiteral("Staatsang."))
                  .field(QStringLiteral("a.staatsang;a.doppstaat"))});
         addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_KI"));
-        row({addCombo(QStringLiteral("cboNbBuzeitkat_z2"), QStringLiteral("Stunden")),
+        row({addValues(QStringLiteral("cboNbBuzeitkat"), QStringLiteral("Stunden"),
+                       QStringLiteral("b.buzeitkat"), kategorien()),
              addText(QStringLiteral("txtNaKindid"), QStringLiteral("ID"))});
         bookingperiod();
         row({addValues(QStringLiteral("cboBuchungsart"), QStringLiteral("Buchungsart"),
