@@ -113,7 +113,7 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
             sp.allowMessages(false);
             sp.expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.");
             for (QAction *a : menu->popup(QStringLiteral("verwaltung"))->actions())
-                if (a->text().remove(u'&') == u"Buchungen")
+                if (a->text().remove(u'&') == u"Kalender")
                     a->trigger();
             notAvailableSaid = sp.satisfied();
         }
