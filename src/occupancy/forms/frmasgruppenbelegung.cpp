@@ -4,6 +4,7 @@
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "kitayear/gruppenbelegung.h"
+#include "occupancy/forms/gridprint.h"
 #include "occupancy/gruppenanalyse.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -22,43 +23,6 @@
 #include <QVBoxLayout>
 
 namespace kita {
-
-namespace {
-
-class CalcSheet : public GridSheet
-{
-public:
-    explicit CalcSheet(xcalcdocument &doc) : m_doc(doc) {}
-    void setColumnWidth(int column, int pixels) override { m_doc.setcolumnwidth(column, pixels); }
-    void setText(int row, int column, const QString &text) override
-    {
-        m_doc.setcell(row, column, Value(text));
-    }
-    void setNumber(int row, int column, double value) override { m_doc.setcell(row, column, Value(value)); }
-    void setBackground(int row, int column, const QColor &color) override
-    {
-        if (color.isValid())
-            m_doc.setcellbackcolor(row, column, color.rgb() & 0xFFFFFF);
-    }
-    void setThinBorder(int, int) override {}
-
-private:
-    xcalcdocument &m_doc;
-};
-
-QString facilityName()
-{
-    QueryResult man;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
-                      QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man) ||
-        man.isEmpty())
-        return QString();
-    return (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
-            man.value(0, QStringLiteral("name2")).toString().trimmed())
-        .trimmed();
-}
-
-} // namespace
 
 frmAsGruppenbelegung::frmAsGruppenbelegung(int jahr) : bogb(std::make_unique<bogruppenbelegung>())
 {
@@ -207,13 +171,13 @@ QString frmAsGruppenbelegung::exporttocalc()
     xcalcdocument doc;
     bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
     if (ok) {
-        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityName()));
+        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
         doc.setcell(1, 12,
                     Value(getJahrTypLabel(cabrmode) + QStringLiteral(": ") +
                           getJahrCaption(njahr, cabrmode, Value(QString()), true)));
         doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
         doc.setcell(3, 1, Value(QStringLiteral("Belegung")));
-        CalcSheet sheet(doc);
+        CalcGridSheet sheet(doc);
         ctgANA->exporttocalc(sheet, 6);
         ok = doc.savedocument();
     }

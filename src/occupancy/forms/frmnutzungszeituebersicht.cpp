@@ -40,39 +40,6 @@ constexpr Spalte kSpalten[15] = {{u"", 80, nullptr},    {u"Regel", 40, "n"},   {
                                  {u"Behind.", 40, "n"}, {u"F 4.5", 40, "f"},   {u"Gesamt", 50, "g"},
                                  {u"gew.", 50, "y"},    {u"ArbZ", 50, "n"},    {u"AS", 50, "y"}};
 
-class CalcSheet : public GridSheet
-{
-public:
-    explicit CalcSheet(xcalcdocument &doc) : m_doc(doc) {}
-    void setColumnWidth(int column, int pixels) override { m_doc.setcolumnwidth(column, pixels); }
-    void setText(int row, int column, const QString &text) override
-    {
-        m_doc.setcell(row, column, Value(text));
-    }
-    void setNumber(int row, int column, double value) override { m_doc.setcell(row, column, Value(value)); }
-    void setBackground(int row, int column, const QColor &color) override
-    {
-        if (color.isValid())
-            m_doc.setcellbackcolor(row, column, color.rgb() & 0xFFFFFF);
-    }
-    void setThinBorder(int, int) override {}
-
-private:
-    xcalcdocument &m_doc;
-};
-
-QString facilityName()
-{
-    QueryResult man;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
-                      QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man) ||
-        man.isEmpty())
-        return QString();
-    return (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
-            man.value(0, QStringLiteral("name2")).toString().trimmed())
-        .trimmed();
-}
-
 } // namespace
 
 frmNutzungszeituebersicht::frmNutzungszeituebersicht(const bobetreuungsplan &plan) : m_azv(plan.azv)
@@ -152,10 +119,10 @@ QString frmNutzungszeituebersicht::exporttocalc()
     status.showstatus(QStringLiteral("Daten werden xportiert..."));
     bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
     if (ok) {
-        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityName()));
+        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
         doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
         doc.setcell(3, 1, Value(QStringLiteral("Nutzungszeitübersicht")));
-        CalcSheet sheet(doc);
+        CalcGridSheet sheet(doc);
         ctgAbr->exporttocalc(sheet, 6);
         ok = doc.savedocument();
     }

@@ -1,8 +1,11 @@
 #include "occupancy/forms/gridprint.h"
 
+#include "data/datareader.h"
+#include "io/calcdoc.h"
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
 #include "ui/forms/grids.h"
+#include "util/appcontext.h"
 
 #include <QStandardItemModel>
 
@@ -45,6 +48,39 @@ void printgrid(const xctgrid &grid, const QString &title, const QString &subtitl
         }
     }
     llend();
+}
+
+void CalcGridSheet::setColumnWidth(int column, int pixels)
+{
+    m_doc.setcolumnwidth(column, pixels);
+}
+
+void CalcGridSheet::setText(int row, int column, const QString &text)
+{
+    m_doc.setcell(row, column, Value(text));
+}
+
+void CalcGridSheet::setNumber(int row, int column, double value)
+{
+    m_doc.setcell(row, column, Value(value));
+}
+
+void CalcGridSheet::setBackground(int row, int column, const QColor &color)
+{
+    if (color.isValid())
+        m_doc.setcellbackcolor(row, column, color.rgb() & 0xFFFFFF);
+}
+
+QString facilityDisplayName()
+{
+    QueryResult man;
+    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
+                      QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man) ||
+        man.isEmpty())
+        return QString();
+    return (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
+            man.value(0, QStringLiteral("name2")).toString().trimmed())
+        .trimmed();
 }
 
 } // namespace kita

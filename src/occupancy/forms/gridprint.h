@@ -1,13 +1,34 @@
 #pragma once
 
+#include "ui/forms/grids.h"
+
 #include <QString>
 
 namespace kita {
 
 class xctgrid;
+class xcalcdocument;
 
 // Prints the grid as it stands, with its cell colours, under a title and subtitle
 // through the report engine's preview.
 void printgrid(const xctgrid &grid, const QString &title, const QString &subtitle = QString());
+
+// A grid's export sheet written into a spreadsheet document.
+class CalcGridSheet : public GridSheet
+{
+public:
+    explicit CalcGridSheet(xcalcdocument &doc) : m_doc(doc) {}
+    void setColumnWidth(int column, int pixels) override;
+    void setText(int row, int column, const QString &text) override;
+    void setNumber(int row, int column, double value) override;
+    void setBackground(int row, int column, const QColor &color) override;
+    void setThinBorder(int, int) override {}
+
+private:
+    xcalcdocument &m_doc;
+};
+
+// The active client's facility name with its second line, for export headings.
+QString facilityDisplayName();
 
 } // namespace kita
