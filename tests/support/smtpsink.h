@@ -8,6 +8,7 @@
 #include "io/smtpmailer.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,11 +33,13 @@ struct SmtpSink
         return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
     }
     static QString caFile() { return folder() + QStringLiteral("/cert.pem"); }
-    // An address of this test run only ("name.<stamp>@example.org"): the server keeps
-    // what earlier runs sent.
+    // An address of this test process only ("name.<stamp>.<pid>@example.org"): the server
+    // keeps what earlier runs sent, and test programs started in the same millisecond
+    // by a parallel run send to the same server.
     static QString address(const QString &name)
     {
-        static const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+        static const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch()) + u'.' +
+                                     QString::number(QCoreApplication::applicationPid());
         return name + u'.' + stamp + QStringLiteral("@example.org");
     }
     // The login of the server: user "kita", password "Geheim 42!".
