@@ -14,9 +14,9 @@
 #include "exports/sepaexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/tests/billingfixture.h"
-#include "sepa/tests/support/painschema.h"
 #include "sepa/xsepa.h"
 #include "support/clientfixture.h"
+#include "support/painschema.h"
 #include "users/usertables.h"
 
 #include <QDir>
