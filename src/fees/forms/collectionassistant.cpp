@@ -148,18 +148,10 @@ assbeitragserhebung::assbeitragserhebung()
     boCalcBeitr = std::make_unique<bocalcbbelege>();
 
     auto *lay = new QVBoxLayout(this);
-    lblSchritt = new QLabel(this);
-    lblSchritt->setObjectName(QStringLiteral("lblSchritt"));
-    lblTitel = new QLabel(this);
-    lblTitel->setObjectName(QStringLiteral("lblTitel"));
-    QFont big = lblTitel->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 3);
-    lblTitel->setFont(big);
-    lay->addWidget(lblSchritt);
-    lay->addWidget(lblTitel);
-    pages = new QStackedWidget(this);
-    lay->addWidget(pages, 1);
+    const AssistantHead head = addAssistantHead(lay, this);
+    lblSchritt = head.step;
+    lblTitel = head.title;
+    pages = head.pages;
 
     // Page 1: mode, schema, dates, kind of collection.
     {

@@ -5,6 +5,7 @@
 #include "children/forms/childselectors.h"
 #include "fees/bobarten.h"
 #include "fees/feerefunds.h"
+#include "fees/forms/batchrun.h"
 #include "fees/forms/feeforms.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -125,16 +126,8 @@ private:
             return;
         }
         const QString head = QStringLiteral("Beitragsrückerstattung für ") + cboJMVon->currentText() + u'.';
-        if (!batch.run()) {
-            MsgErr(batch.cerror);
-            detail::showBatchProtocol(batch, head, QString());
-            return;
-        }
         bool success = false;
-        const QString result = batch.report(success);
-        MsgInfo(result);
-        detail::showBatchProtocol(batch, head, result);
-        if (success)
+        if (detail::runAndShowBatch(batch, head, [&] { return batch.report(success); }) && success)
             closeForm();
     }
 

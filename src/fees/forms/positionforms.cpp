@@ -6,6 +6,7 @@
 #include "children/forms/childselectors.h"
 #include "fees/bbeleg.h"
 #include "fees/feechanges.h"
+#include "fees/forms/batchrun.h"
 #include "fees/forms/feeforms.h"
 #include "fees/forms/positiondetails.h"
 #include "ui/forms/controls.h"
@@ -289,16 +290,8 @@ private:
             batch.lbelegmode
                 ? QStringLiteral("Neue Positionen in den Monatsbelegen ") + cboJMVon->currentText() + u'.'
                 : QStringLiteral("Neue Positionen in den Beitragsvereinbarungen.");
-        if (!batch.run()) {
-            MsgErr(batch.cerror);
-            detail::showBatchProtocol(batch, head, QString());
-            return;
-        }
         bool success = false;
-        const QString result = batch.report(success);
-        MsgInfo(result);
-        detail::showBatchProtocol(batch, head, result);
-        if (success)
+        if (detail::runAndShowBatch(batch, head, [&] { return batch.report(success); }) && success)
             closeForm();
     }
 

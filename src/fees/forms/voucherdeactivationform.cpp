@@ -3,6 +3,7 @@
 
 #include "children/feetypes.h"
 #include "children/forms/childselectors.h"
+#include "fees/forms/batchrun.h"
 #include "fees/forms/feeforms.h"
 #include "fees/voucherdeactivation.h"
 #include "ui/forms/controls.h"
@@ -118,14 +119,7 @@ private:
                                  : QStringLiteral("Deaktivieren der ")) +
             batch.csubject() + QStringLiteral(" von ") + cboJMVon->currentText() + QStringLiteral(" bis ") +
             (cboJMBis->currentIndex() >= 0 ? cboJMBis->currentText() : cboJMVon->currentText()) + u'.';
-        if (!batch.run()) {
-            MsgErr(batch.cerror);
-            detail::showBatchProtocol(batch, head, QString());
-            return;
-        }
-        const QString result = batch.report();
-        MsgInfo(result);
-        detail::showBatchProtocol(batch, head, result);
+        detail::runAndShowBatch(batch, head, [&] { return batch.report(); });
     }
 
     QString m_cursor;

@@ -6,6 +6,8 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
 
 namespace kita {
 
@@ -83,6 +85,24 @@ void presetDialog(xform &form, const QString &name, const QString &caption, cons
     form.lautocenter = true;
     form.lsizable = sizable;
     form.ureturnvalue = result;
+}
+
+AssistantHead addAssistantHead(QBoxLayout *layout, QWidget *parent)
+{
+    AssistantHead head;
+    head.step = new QLabel(parent);
+    head.step->setObjectName(QStringLiteral("lblSchritt"));
+    head.title = new QLabel(parent);
+    head.title->setObjectName(QStringLiteral("lblTitel"));
+    QFont big = head.title->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 3);
+    head.title->setFont(big);
+    layout->addWidget(head.step);
+    layout->addWidget(head.title);
+    head.pages = new QStackedWidget(parent);
+    layout->addWidget(head.pages, 1);
+    return head;
 }
 
 OkCancel addOkCancel(QBoxLayout *layout, QWidget *dialog, const OkCancelRow &def)

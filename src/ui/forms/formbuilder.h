@@ -12,6 +12,7 @@ class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
+class QStackedWidget;
 class QTableWidget;
 
 namespace kita {
@@ -79,6 +80,17 @@ OkCancel addOkCancel(QBoxLayout *layout, QWidget *dialog, const OkCancelRow &row
 // The usual row under a form: OK runs onOk, "Abbrechen" and Escape close the
 // dialog with its preset result.
 OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk);
+
+// The head of a step-by-step assistant, added to its layout: the step line
+// (`lblSchritt`), the step's title in a larger bold font (`lblTitel`) and the stacked
+// pages below them, which take the room left.
+struct AssistantHead
+{
+    QLabel *step;
+    QLabel *title;
+    QStackedWidget *pages;
+};
+AssistantHead addAssistantHead(QBoxLayout *layout, QWidget *parent);
 
 // A part of a row: a widget with its stretch, or a plain text.
 struct RowPart
