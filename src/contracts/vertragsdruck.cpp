@@ -1,6 +1,10 @@
 #include "contracts/vertragsdruck.h"
 
 #include "contracts/textbausteine.h"
+#include "contracts/vertragsbuchungsdaten.h"
+#include "contracts/vertragsdaten.h"
+#include "io/logfile.h"
+#include "reports/mailer.h"
 #include "reports/xllreport.h"
 #include "util/paths.h"
 #include "util/strings.h"

@@ -6,13 +6,22 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace kita {
 
-// The print run of contracts and notices as the context of its data objects: the child
+class bovertragsdaten;
+class bovertragsbuchungsdaten;
+class xlogfile;
+class xReportMailer;
+
+// The print run of contracts and notices: the context of its data objects (the child
 // and dates of the current document, the run's report format, the building-block table,
-// the report records' fields that choose a template's variant, and the text sources.
+// the report records' fields that choose a template's variant, the text sources), and the
+// run itself: opened once, then per child setkind and one document method, then closed.
+// Output goes to the printer or preview, one PDF per document (export folder, archive,
+// e-mail) or, in document mode, a word-processor merge.
 class xllreport;
 
 class bovertragsdruck
@@ -32,6 +41,125 @@ public:
     bool lfaktor2krippe = false;
 
     std::unique_ptr<bovertragsbausteine> boVBS;
+    // The child's data and its booking and fee data, with their back reference to the run.
+    std::unique_ptr<bovertragsdaten> boVD;
+    std::unique_ptr<bovertragsbuchungsdaten> boVBuD;
+    // The protocol of a run, open from openvertragsdruck to closevertragsdruck.
+    std::unique_ptr<xlogfile> oLog;
+    // Present while a run writes PDF files, files into the archive or sends mail.
+    std::unique_ptr<xReportMailer> oMailer;
+
+    // The child and its documents.
+    QDate dvertragsdatum;
+    bool lvertragbereitsgedruckt = false;
+    QDate dgebdatum;
+    QDate dbescheiddatum;
+    int nmandatsstatus = 0;
+    // What to print.
+    bool lprintvertrag = false;
+    bool lverlaengerungsvertrag = false;
+    bool lprintbeitragsbescheid = false;
+    bool lprintbeitragsankuendigung = true;
+    bool lprintbuchung = false, lprintbeitrag = false;
+    int nvertragsformat = 1;
+    int nbescheidformat = 10;
+    int nexemplare = 0;
+    // How to print: "LL", "PDF" or "DOC".
+    QString cprintmode = QStringLiteral("LL");
+    QString cwordform;
+    bool lpreview = false;
+    bool lstartdesigner = false;
+    bool lprintstdvorlagen = false;
+    bool lduplexmode = false;
+    bool lprintsinglejobs = false;
+    bool lcreatepdffiles = false;
+    bool laddtoarchive = false;
+    bool lsendpermail = false;
+    bool lbatchprint = false;
+    bool lsilent = false;
+    bool lcreatebeitragifnotfound = false;
+    // The PDF export folder (with a trailing separator) and where it came from: the
+    // system-ini key, or "USER".
+    QString cpdfexportpath;
+    QString cpdfexportinikey;
+    QString cpdffilename;
+    QString carchivparams;
+    // The run's document type ("V", "X", "B", "A", "K", "I") and its words.
+    QString ctype;
+    QString ctypeartikel, ctypebez, ctypebezplural;
+    QString cpagename;
+    // Pages printed into the current job; documents printed, written as PDF and mailed in
+    // the run.
+    int nprinted = 0;
+    int nprintcount = 0, npdfcount = 0, nemailcount = 0;
+    // The user cancelled in the mail preview: a batch ends after the current child.
+    bool lcancel = false;
+    int nbausteine = 0;
+    bool lisbuchung = false, lisbeitrag = false, lisferienbuchung = false;
+    // Band id (column 0) and template file (column 1) of the contract, the booking
+    // agreement and the parent-fee agreement (rows 1, 3, 4; row 2 stays empty).
+    QString avertragsformat[4][2];
+    // The PDF files the run wrote, in order (whatever became of them afterwards).
+    QStringList apdffiles;
+
+    // The child: false without an admission date ("Kein Aufnahmedatum angegeben!" unless
+    // silent). cMode "BE": nIdNr is the booking, else the fee agreement.
+    bool setkind(qint64 nKindNr, const QDate &dStichtag = QDate(), const QString &cMode = QString(),
+                 qint64 nIdNr = 0);
+    void setkindonstichtag(const QDate &dStichtag, const QString &cMode = QString(), qint64 nIdNr = 0);
+    QDate getvertragsdatum();
+    // Stores the contract date with the child; nothing is stored while the run previews.
+    void setvertragsdatum(const QDate &dVertragsDatum);
+    bool prepare();
+    void finish();
+    bool validprintoptions();
+    void initvertragsformat();
+
+    bool openvertragsdruck(const QString &cFormat, bool lPrinterDialog, const QString &cType);
+    void closevertragsdruck();
+    bool llstart(bool lInternStart = false);
+    void llend();
+
+    // Documents of the current child (after setkind).
+    void printvertrag(qint64 nKindNr);
+    void printbeitragsbescheid(qint64 nKindNr, const QDate &dBescheidDatum);
+    void printbescheid();
+    void printvorabankuendigungen();
+    void printvorabankuendigung();
+    void printanschreiben(qint64 nKindNr);
+    void printkuendigung(qint64 nKindNr);
+    // The measles information of a child ("K") or a staff member (any other mode), in a
+    // run of its own, shown in the preview.
+    void printmasernimpfinfo(const QString &cMode, qint64 nRefId);
+
+    // The annexes of one copy of the contract.
+    void printanlagen();
+    void printbasisanlage(int nIdx);
+    void printanlage(int nIdx);
+    void printanlagebuv(int nIdx);
+    void printanlageebv(int nIdx);
+    void printanlagesepa(int nIdx);
+    void printanlagepea(int nIdx);
+    void printanlageinfektionsschutz(int nIdx);
+    void printanlagemasern(int nIdx);
+
+    bool openprintjob(bool lPrintSingleJob);
+    void closeprintjob(bool lPrintSingleJob);
+    void printrtfpage(const QString &cPageId, const QString &cRtfTemplate, const QString &cRtfFile,
+                      bool lNextPage = false, bool lHideLogo = false,
+                      const QString &cPageShortName = QString(), const QString &cPageVersion = QString(),
+                      const QString &cPageRelease = QString(), const QString &cFormatId = QString());
+    void setpagecount(int nPages);
+    void printemptypageifneeded();
+
+    // PDF, archive and mail.
+    void initpdffile();
+    void getpdfexportpath(const QString &cType = QString());
+    void setarchivparams(const QString &cType);
+    bool openmailer(const QString &cType);
+    void logend();
+    // The run's summary as logend words it.
+    QString summary() const;
 
     // A field of the report records ("ma.einrart", "bb.schulkind", "ki.mff"); null when
     // not filled.
