@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "funding/forms/buchungszeitleiste.h"
 #include "funding/forms/coronafoerderung.h"
+#include "funding/forms/ebeauswertungform.h"
 #include "funding/forms/mffforms.h"
 #include "funding/kibigwebexport.h"
 #include "io/logfile.h"
@@ -594,6 +595,7 @@ void registerFundingForms(FormFactory &factory)
     registerMffForms(factory);
     registerBuchungszeitleiste();
     registerForm<frmShowFoerderungCorona, qint64>(factory, QStringLiteral("frmShowFoerderungCorona"));
+    registerEbeAuswertungForm(factory);
 }
 
 } // namespace kita

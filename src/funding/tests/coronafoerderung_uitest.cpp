@@ -104,9 +104,17 @@ TEST_F(CoronaFoerderung, TheRefundMonthsShowTheChildrenAndTheReplacement)
         EXPECT_EQ(f->cboGemeinden->currentText(), QStringLiteral("Nord"));
         EXPECT_EQ(row(g, 0), (QStringList{QStringLiteral("0 bis unter 3 Jahre"), "3", "0", "0", "0", "0"}));
         EXPECT_EQ(row(g, 7).last(), QStringLiteral("900,00 €"));
-        // The evaluation per child is a later part of the program.
-        prompter.expectMessage();
+        // The evaluation per child opens over the form.
+        FormFactory *const saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+        bool evaluation = false;
+        whenModalTitled(QStringLiteral("Auswertung für Elternbeitragsersatzmonate"), [&](QWidget *inner) {
+            evaluation = true;
+            inner->close();
+        });
         clickButton(f, QStringLiteral("cmdPrint"));
+        formsRegistry().setFactory(saved);
+        EXPECT_TRUE(evaluation);
     });
 }
 
