@@ -609,6 +609,11 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
         set(f, Value(Money()));
     set("abrart", Value(QString()));
     set("abger", Value(false));
+    // The main payer's entered share is not stored: it is what the others' leave, as the
+    // billing had it.
+    set("ebetragbz",
+        Value(rec("p__ebetrag").toMoney() - (rec("p__ebetragabz").toMoney() + rec("p__ebetragwbz").toMoney() +
+                                             rec("p__ebetragja").toMoney())));
     const Money bz = rec("p__betragbz").toMoney(), abz = rec("p__betragabz").toMoney(),
                 wbz = rec("p__betragwbz").toMoney(), ja = rec("p__betragja").toMoney();
     const qint64 bartnr = rec("p__bartnr").toInt();

@@ -370,6 +370,7 @@ void registerFeeForms(FormFactory &factory)
     registerCollectionAssistant(factory);
     detail::registerPaymentForms(factory);
     detail::registerBatchForms(factory);
+    detail::registerFeeRunForms(factory);
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));
     registerForm<frmbatcheditbeitragsarten, QString, QString>(factory,
                                                               QStringLiteral("frmbatcheditbeitragsarten"));

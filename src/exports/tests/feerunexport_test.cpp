@@ -1,0 +1,213 @@
+// The repeated export of stored fee runs: a run read back gives the fee cursor it was
+// written from, the sum file is written byte for byte in the Windows code page, the run
+// list takes only positive numbers, and a period outside the allowed years is refused.
+
+#include "data/clientschema.h"
+#include "data/cursors.h"
+#include "exports/exportsinstall.h"
+#include "fees/calcbbelege.h"
+#include "fees/feerunexport.h"
+#include "fees/tests/billingfixture.h"
+#include "support/clientfixture.h"
+#include "users/usertables.h"
+#include "util/appcontext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class FeeRunExport : public ClientFixture
+{
+protected:
+    FeeRunExport()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 4, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(fixture.seed(15)) << fixture.error.toStdString();
+        registerUserTables();
+        ASSERT_TRUE(createUserTables(db()));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, name, name2, extmanid) VALUES "
+                                     "(1, 'K01', 'Kita Sonne', 'Süd', ' 12 ')")))
+            << db().lastError().toStdString();
+        installExports();
+        appContext().setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("Standard")));
+        ASSERT_TRUE(out.isValid());
+    }
+    void TearDown() override { appContext().setOption(QStringLiteral("beitragsverfahren"), Value()); }
+
+    // Bills March and keeps the fee cursor as the run wrote it.
+    qint64 bill(QueryResult &written)
+    {
+        bocalcbbelege run;
+        run.labrechnungsmodus = true;
+        run.dfaelligdate = QDate(2025, 4, 1);
+        EXPECT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+        EXPECT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
+        EXPECT_TRUE(run.readcursor(written));
+        return run.nblaufnr;
+    }
+    QByteArray file(const QString &name) const
+    {
+        QFile f(QDir(out.path()).filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        return f.readAll();
+    }
+
+    BillingFixture fixture;
+    QTemporaryDir out;
+};
+
+TEST_F(FeeRunExport, AStoredRunReadBackGivesTheFeeCursorItWasWrittenFrom)
+{
+    QueryResult written;
+    const qint64 blnr = bill(written);
+    ASSERT_GT(blnr, 0);
+    ASSERT_GT(written.size(), 20);
+    bocalcbbelege back;
+    ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
+    QueryResult read;
+    ASSERT_TRUE(back.readcursor(read));
+    ASSERT_EQ(read.size(), written.size());
+    const auto names = [](const QueryResult &r) {
+        QStringList out;
+        for (const ColumnInfo &c : r.columns)
+            out << c.name.toLower();
+        return out;
+    };
+    ASSERT_EQ(names(read), names(written));
+    // Row by row in the order of voucher and position, column by column.
+    const auto order = [](const QueryResult &r) {
+        QList<int> rows;
+        for (int i = 0; i < r.size(); ++i)
+            rows << i;
+        std::sort(rows.begin(), rows.end(), [&r](int a, int b) {
+            const auto key = [&r](int i) {
+                return std::pair(r.value(i, QStringLiteral("belegnr")).toInt(),
+                                 r.value(i, QStringLiteral("bsetnr")).toInt());
+            };
+            return key(a) < key(b);
+        });
+        return rows;
+    };
+    const QList<int> w = order(written), b = order(read);
+    // What writing the run gave the records: their keys and billing state; the payers'
+    // sums and the billing kind are left to the exporter, which works them out itself.
+    const QStringList byWriting = {QStringLiteral("bgnr"),     QStringLiteral("bpnr"),
+                                   QStringLiteral("parentnr"), QStringLiteral("ptyp"),
+                                   QStringLiteral("pstatus"),  QStringLiteral("abrlaufnr"),
+                                   QStringLiteral("ausfdat"),  QStringLiteral("pausfdat"),
+                                   QStringLiteral("anldat"),   QStringLiteral("aendat")};
+    const QStringList forExporter = {QStringLiteral("sumgesbetr"), QStringLiteral("sumbzbetr"),
+                                     QStringLiteral("sumabzbetr"), QStringLiteral("sumwbzbetr"),
+                                     QStringLiteral("sumjabetr"),  QStringLiteral("abrart")};
+    QStringList differences;
+    for (int i = 0; i < w.size(); ++i) {
+        const auto at = [&](const QueryResult &r, const QList<int> &o, const char *c) {
+            return r.value(o.at(i), QString::fromLatin1(c));
+        };
+        EXPECT_GT(at(read, b, "bpnr").toInt(), 0);
+        EXPECT_GT(at(read, b, "bgnr").toInt(), 0);
+        EXPECT_EQ(at(read, b, "parentnr").toInt(), at(read, b, "bgnr").toInt());
+        EXPECT_EQ(at(read, b, "abrlaufnr").toInt(), blnr);
+        EXPECT_EQ(at(read, b, "pstatus").toString(), QStringLiteral("A"));
+        EXPECT_EQ(at(read, b, "ptyp").toString(), QStringLiteral("B"));
+        if (at(written, w, "bgnr").toInt() > 0) {
+            EXPECT_EQ(at(written, w, "bgnr").toInt(), at(read, b, "bgnr").toInt());
+        }
+        EXPECT_TRUE(at(read, b, "sumgesbetr").toMoney().isZero());
+        for (int c = 0; c < written.columns.size(); ++c) {
+            const QString name = written.columns.at(c).name.toLower();
+            if (byWriting.contains(name) || forExporter.contains(name))
+                continue;
+            const Value x = written.rows.at(w.at(i)).at(c), y = read.rows.at(b.at(i)).at(c);
+            if (x.toString().trimmed() != y.toString().trimmed())
+                differences << name + QStringLiteral(" of row ") + QString::number(i) + QStringLiteral(": ") +
+                                   x.toString() + QStringLiteral(" / ") + y.toString();
+        }
+    }
+    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 40).join(u'\n').toStdString();
+}
+
+TEST_F(FeeRunExport, TheSumFileHasOneLinePerListedRunInTheWindowsCodePage)
+{
+    QueryResult written;
+    const qint64 blnr = bill(written);
+    ASSERT_GT(blnr, 0);
+    prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
+    repeatLaufAbrechnung(QStringLiteral("12;abc;0;") + QString::number(blnr), false, out.path());
+    const QByteArray sums = file(QStringLiteral("batchbexpsummen.csv"));
+    const QByteArray header =
+        "Einrichtung;Abrechnungstag;LS-Summe;LS-Forderung;LS-Erstattung;\xdcW-Summe;"
+        "\xdcW-Forderung;\xdcW-Erstattung;Bar-Summe;Bar-Forderung;Bar-Erstattung;Ges-Summe;"
+        "Ges-Forderung;Ges-Erstattung;Jugendamt;GesamtMitJA;GesamtForderungMitJA\r\n";
+    ASSERT_TRUE(sums.startsWith(header)) << sums.toStdString();
+    const QList<QByteArray> lines = sums.mid(header.size()).split('\n');
+    ASSERT_EQ(lines.size(), 2) << "one run line and the end: " << sums.toStdString();
+    EXPECT_EQ(lines.at(1), QByteArray());
+    // The direct debits carry child 13's refund of -250.00, no cash payer has one.
+    EXPECT_EQ(lines.at(0).toStdString(),
+              "Kita Sonne S\xfc"
+              "d;20.03.2025;482,50;732,50;-250,00;590,00;590,00;;270,00;270,00;;1.902,50;2.152,50;-250,00;"
+              "100,00;2.002,50;2.252,50;\r");
+    // The export went on to the exporter's files.
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("batchbexplog.htm"))));
+}
+
+TEST_F(FeeRunExport, APeriodOutsideTheAllowedYearsOrAnEmptyListWritesNothing)
+{
+    const struct
+    {
+        int year, month;
+    } cases[] = {{2010, 3}, {2026, 3}, {2025, 0}, {2025, 13}};
+    for (const auto &c : cases) {
+        prompter.expectMessage(QStringLiteral("Ungültige Parameter!"));
+        batchLaufAbrechnung(c.year, c.month, c.month, false, false, out.path());
+    }
+    prompter.expectMessage(QStringLiteral("Ungültige Parameter!"));
+    repeatLaufAbrechnung(QStringLiteral(" "), false, out.path());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FeeRunExport, APeriodExportsEveryRunOfItsMonthsInDateOrder)
+{
+    QueryResult written;
+    const qint64 blnr = bill(written);
+    ASSERT_GT(blnr, 0);
+    // A second, empty run in February and one in May lie outside March to April.
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.blauf (blnr, datum, ausfdatum, mnr) VALUES (90, "
+                                 "'2025-02-28', '2025-02-28', 1), (91, '2025-05-02', '2025-05-02', 1)")));
+    prompter.expectProtocol(QStringLiteral("batchbexplog_12_M"));
+    batchLaufAbrechnung(2025, 3, 4, false, false, out.path());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    const QString name = QStringLiteral("batchbexpsum_12_M\u00e4rz_2025.csv");
+    const QByteArray sums = file(name);
+    // The run already billed on 5 March, then the one of 20 March.
+    const QList<QByteArray> lines = sums.split('\n');
+    ASSERT_EQ(lines.size(), 4) << sums.toStdString();
+    EXPECT_TRUE(lines.at(1).contains(";05.03.2025;")) << sums.toStdString();
+    EXPECT_TRUE(lines.at(2).contains(";20.03.2025;")) << sums.toStdString();
+    const QString log =
+        QStringDecoder("windows-1252")(file(QStringLiteral("batchbexplog_12_M\u00e4rz_2025.htm")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Exportdateien generieren für Kita Sonne S")))
+        << log.toStdString();
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,281 @@
+#include "fees/feerunexport.h"
+
+#include "data/boenv.h"
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "fees/calcbbelege.h"
+#include "fees/feeexport.h"
+#include "io/fileio.h"
+#include "io/logfile.h"
+#include "ui/statuscontrol.h"
+#include "users/manprovider.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/paths.h"
+#include "util/strings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+const QString kInvalid = QStringLiteral("Ungültige Parameter!");
+
+// A field of the active client's record, trimmed.
+QString clientField(const QString &field)
+{
+    Connection *c = systemConnection();
+    if (!c)
+        return QString();
+    return c
+        ->selectValue(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") +
+                          systemTable(QStringLiteral("sysman")) + QStringLiteral(" WHERE mannr = ?"),
+                      {Value(appContext().clientNumber())}, Value(QString()))
+        .toString()
+        .trimmed();
+}
+
+QString clientName()
+{
+    return cwc(clientField(QStringLiteral("name")), clientField(QStringLiteral("name2")));
+}
+
+QString heading(const QString &name)
+{
+    return QStringLiteral("Exportdateien generieren für ") + name;
+}
+
+QString exportFolder(const QString &path)
+{
+    const QString p = path.trimmed();
+    return validatePath(p.isEmpty() ? appContext().folder(u't') : p);
+}
+
+QString filePath(const QString &folder, const QString &name)
+{
+    return nativePath(validatePath(folder) + name);
+}
+
+// The sum file with its header; false (after the messages) when it cannot be made.
+bool createSumFile(xfileio &sf, const QString &name)
+{
+    if (!sf.create(name)) {
+        MsgErr(QStringLiteral("Die Summendatei konnte nicht erstellt werden!"));
+        return false;
+    }
+    sf.write(beitragsSummenKopf());
+    return true;
+}
+
+void clientHeading(xlogfile &log)
+{
+    log.add(QStringLiteral("<h2>") + heading(clientName()).toHtmlEscaped() + QStringLiteral("</h2>"));
+}
+
+void exportRun(bocalcbbelege &calc, bobeitragsexport *exporter, xfileio &sf, xlogfile &log, qint64 run)
+{
+    if (!calc.getbeitragsdatenoflauf(run))
+        return;
+    calc.getstatusermitteltebeitraege(log);
+    // The sum line comes first: a run whose export fails still has its line.
+    logBeitragsSummen(sf, calc);
+    if (!exporter) {
+        log.addline(
+            QStringLiteral("Das Beitragsverfahren ist in dieser Version nicht verfügbar: ") +
+                beitragsExportClass(appContext().option(QStringLiteral("beitragsverfahren")).toString())
+                    .toHtmlEscaped(),
+            Value(qint64(3)));
+        return;
+    }
+    exporter->lrepeatmode = true;
+    exporter->nblaufnr = run;
+    if (!exporter->createexportfile())
+        log.addline(QStringLiteral("Es konnte keine Exportdatei angelegt werden."), Value(qint64(3)));
+    else if (!exporter->cfilename.isEmpty())
+        log.addline(QStringLiteral("Die Exportdatei wurde abgelegt: ") + exporter->cfilename.toHtmlEscaped());
+}
+
+} // namespace
+
+QString beitragsSummenKopf()
+{
+    return QStringLiteral("Einrichtung;Abrechnungstag;LS-Summe;LS-Forderung;LS-Erstattung;ÜW-Summe;"
+                          "ÜW-Forderung;ÜW-Erstattung;Bar-Summe;Bar-Forderung;Bar-Erstattung;Ges-Summe;"
+                          "Ges-Forderung;Ges-Erstattung;Jugendamt;GesamtMitJA;GesamtForderungMitJA");
+}
+
+QString beitragsSummenZeile(const bocalcbbelege &c)
+{
+    const Money claims =
+        c.nbetzahlartls + c.nbetzahlartuew + c.nbetzahlartbar + c.nbetzahlartexp + c.nbetzahlartsonst;
+    const Money refunds =
+        c.nbetzahlartgs + c.nbetzahlartuewgs + c.nbetzahlartbargs + c.nbetzahlartexpgs + c.nbetzahlartsonstgs;
+    const auto y = [](const Money &m) { return YToC(Value(m)); };
+    const QStringList fields{clientName(),
+                             DateToC(c.daktivdate),
+                             y(c.nbetzahlartls + c.nbetzahlartgs),
+                             y(c.nbetzahlartls),
+                             y(c.nbetzahlartgs),
+                             y(c.nbetzahlartuew + c.nbetzahlartuewgs),
+                             y(c.nbetzahlartuew),
+                             y(c.nbetzahlartuewgs),
+                             y(c.nbetzahlartbar + c.nbetzahlartbargs),
+                             y(c.nbetzahlartbar),
+                             y(c.nbetzahlartbargs),
+                             y(claims + refunds),
+                             y(claims),
+                             y(refunds),
+                             y(c.njagesamtbetrag),
+                             y(claims + refunds + c.njagesamtbetrag),
+                             y(claims + c.njagesamtbetrag)};
+    QString line;
+    for (const QString &f : fields)
+        line += f + u';';
+    return line;
+}
+
+void logBeitragsSummen(xfileio &sf, const bocalcbbelege &calc)
+{
+    sf.write(beitragsSummenZeile(calc));
+}
+
+QString beitragsExportIdent(const QDate &month)
+{
+    return u'_' + clientField(QStringLiteral("extmanid")) + u'_' + cnmonth(month.month()) + u'_' +
+           QString::number(month.year()).rightJustified(4, u'0');
+}
+
+void exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const QDate &end, bool singleFile,
+                          const QString &path, qint64 blaufnr, const QString &ident)
+{
+    bocalcbbelege calc;
+    std::unique_ptr<bobeitragsexport> exporter = createBeitragsExport(
+        beitragsExportClass(appContext().option(QStringLiteral("beitragsverfahren")).toString()));
+    if (exporter) {
+        exporter->ocalcbeitrag = &calc;
+        if (singleFile) {
+            exporter->lappend = true;
+            const QString id = ident.trimmed().isEmpty() ? beitragsExportIdent(start) : ident;
+            exporter->cdebitorenfilename = QStringLiteral("CustomerCreation") + id + QStringLiteral(".csv");
+            exporter->cbuchungsfilename =
+                QStringLiteral("CustomerTransactions") + id + QStringLiteral(".csv");
+        }
+        if (!path.trimmed().isEmpty()) {
+            exporter->lexternpath = true;
+            exporter->cpathname = validatePath(path);
+        }
+        // The exporter refuses a run itself while its parameters do not suffice; the
+        // protocol names them once.
+        const QString objections = exporter->validateexportpar();
+        if (!objections.trimmed().isEmpty())
+            log.addline(objections.toHtmlEscaped().replace(u'\r', QStringLiteral("<br />")),
+                        Value(qint64(3)));
+    }
+    QList<qint64> runs;
+    if (blaufnr > 0) {
+        runs << blaufnr;
+    } else {
+        QueryResult r;
+        readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
+                     QStringLiteral("l.blnr, l.ausfdatum"),
+                     QStringLiteral("l.ausfdatum >= ? AND l.ausfdatum <= ?"), {Value(start), Value(end)},
+                     QStringLiteral("l.ausfdatum, l.blnr"), r);
+        for (int i = 0; i < r.size(); ++i)
+            runs << r.value(i, QStringLiteral("blnr")).toInt();
+    }
+    for (const qint64 run : std::as_const(runs))
+        exportRun(calc, exporter.get(), sf, log, run);
+    if (exporter)
+        exporter->ocalcbeitrag = nullptr;
+}
+
+void batchLaufAbrechnung(int year, int startMonth, int endMonth, bool singleFile, bool allClients,
+                         const QString &path)
+{
+    const QString folder = exportFolder(path);
+    const QString work = singleFile ? validatePath(appContext().folder(u't')) : folder;
+    if (year <= 2010 || year > appContext().today().year() || startMonth < 1 || startMonth > 12) {
+        MsgInfo(kInvalid);
+        return;
+    }
+    const QDate start(year, startMonth, 1);
+    const QDate end = DateLastDayOfMonth(endMonth >= 1 && endMonth <= 12 ? QDate(year, endMonth, 1) : start);
+    const QString ident = beitragsExportIdent(start);
+    const QStringList merged{QStringLiteral("CustomerCreation") + ident + QStringLiteral(".csv"),
+                             QStringLiteral("CustomerTransactions") + ident + QStringLiteral(".csv")};
+    if (singleFile)
+        for (const QString &m : merged)
+            deleteFile(filePath(work, m));
+    xfileio sf;
+    if (!createSumFile(sf, filePath(folder, QStringLiteral("batchbexpsum") + ident + QStringLiteral(".csv"))))
+        return;
+    xlogfile log;
+    log.starthtml(filePath(folder, QStringLiteral("batchbexplog") + ident + QStringLiteral(".htm")),
+                  QStringLiteral("Beitragsexport ") + QString::number(year) + u' ' + cnmonth(startMonth) +
+                      QStringLiteral(" bis ") + cnmonth(end.month()));
+    const auto one = [&] {
+        statusControl().openstatus(heading(clientName()));
+        clientHeading(log);
+        exportBeitragsLaeufe(sf, log, start, end, singleFile, work, 0, ident);
+    };
+    if (allClients) {
+        boManProvider mp;
+        mp.nmgrnr = boClientGroupNumber();
+        mp.fillmanarray();
+        for (int i = 1; i <= mp.getmancount(); ++i)
+            if (mp.setmandantbyidx(i))
+                one();
+        mp.resetmandant();
+    } else {
+        one();
+    }
+    statusControl().closestatus();
+    sf.close();
+    log.end();
+    if (singleFile && QDir(work) != QDir(folder))
+        for (const QString &m : merged)
+            if (QFileInfo::exists(filePath(work, m)) && !moveFile(filePath(work, m), filePath(folder, m)))
+                MsgErr(QStringLiteral("Die Datei ") + m +
+                       QStringLiteral(" konnte nicht in das Ausgabeverzeichnis verschoben werden!"));
+    if (!log.isempty())
+        log.view();
+}
+
+void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &path)
+{
+    const QString folder = exportFolder(path);
+    if (runs.trimmed().isEmpty()) {
+        MsgInfo(kInvalid);
+        return;
+    }
+    xfileio sf;
+    if (!createSumFile(sf, filePath(folder, QStringLiteral("batchbexpsummen.csv"))))
+        return;
+    xlogfile log;
+    log.starthtml(filePath(folder, QStringLiteral("batchbexplog.htm")),
+                  QStringLiteral("Beitragsexport wiederholen"));
+    clientHeading(log);
+    statusControl().openstatus(heading(clientName()));
+    for (const QString &item : runs.split(u';')) {
+        bool ok = false;
+        const qint64 run = item.trimmed().toLongLong(&ok);
+        if (!ok || run <= 0)
+            continue;
+        const QDate day = getAusfuehrungsDatumOfBeitragslauf(run);
+        if (!day.isValid())
+            continue;
+        exportBeitragsLaeufe(sf, log, QDate(day.year(), day.month(), 1), DateLastDayOfMonth(day), singleFile,
+                             path, run, QString());
+    }
+    statusControl().closestatus();
+    sf.close();
+    log.end();
+    log.view();
+}
+
+} // namespace kita
