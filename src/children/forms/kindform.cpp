@@ -831,8 +831,21 @@ void frmkind::reports(const QString &)
         Embuchungskalender->printkalender();
         return;
     }
+    // The contract print dialog for the booking or the fee agreement shown.
+    if (p == 3 && emBuchung) {
+        openform(QStringLiteral("frmprintvertrag"),
+                 {Value(nkindnr), Value(QStringLiteral("BE")),
+                  Value(qint64(emBuchung->ds().value(QStringLiteral("idnr")).toInt()))});
+        return;
+    }
+    if (p == 4 && m_beitrag.module) {
+        openform(QStringLiteral("frmprintvertrag"),
+                 {Value(nkindnr), Value(QStringLiteral("KB")),
+                  Value(qint64(m_beitrag.module->ds().value(QStringLiteral("bgnr")).toInt()))});
+        return;
+    }
     const auto &runner = uiHooks().recordReportRunner;
-    // Contracts and the measles information come with the contract printing.
+    // The measles information comes with the contract printing.
     if (p == 3 || p == 4 || p == 5 || (p == 1 && cactivemodul == u'I') || !runner) {
         showNotAvailable();
         return;

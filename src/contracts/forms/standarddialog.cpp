@@ -1,3 +1,4 @@
+#include "contracts/forms/printpanelforms.h"
 #include "contracts/forms/textdialogs.h"
 #include "contracts/textbausteine.h"
 #include "reports/hooks.h"
@@ -323,6 +324,7 @@ void registerContractForms(FormFactory &factory)
     }
     registerForm<frmbvoptdolvenau>(factory, QStringLiteral("frmbvoptdolvenau"));
     registerForm<frmbvoptstandard>(factory, QStringLiteral("frmbvoptstandard"));
+    registerPrintPanelForms(factory);
     // "Vertrag anpassen": the dialog of the user's region version.
     registerForm(factory, QStringLiteral("frmvertraganpassen"), [](const QList<Value> &params) -> xform * {
         const QString name = vertragAnpassenForm(currentUser().cdioezese);
