@@ -32,6 +32,9 @@ struct KindRecordPage
     // For a host with a note line of its own (the intake assistant): after prepare, the
     // page's notes (the fee subsidy notice, "" for none) go to that line instead.
     std::function<void(std::function<void(const QString &note)> show)> shownotes = nullptr;
+    // A page that works on one child and, when given, one of its records (the contract
+    // print of the intake assistant: the mode "NEW-BE" and the new booking's key).
+    std::function<void(qint64 kindnr, const QString &mode, qint64 key)> load = nullptr;
 };
 
 // What the child screens need from the parent-app portal framework above them.
@@ -61,6 +64,10 @@ struct ChildrenHooks
     // ("emkindbeitragsstatus", "emKindBetr"), each filled by its module's register…Forms;
     // a page without a maker says "nicht verfügbar".
     QHash<QString, std::function<KindRecordPage()>> recordPages;
+    // The booking's funding-exception dialogs by name ("sdemBuchungsfoerderung",
+    // "sdemBuchungsnichtfoerderung", "sdemFixUnter3"): they edit the booking record in
+    // place; true when the user changed a box.
+    QHash<QString, std::function<bool(Record &booking)>> bookingEditors;
 
     template <class V> void visit(V &&v) const
     {
@@ -72,6 +79,7 @@ struct ChildrenHooks
         v("dorazedeErzber", dorazedeErzber);
         v("syncgruppen", syncgruppen);
         v("recordPages", recordPages);
+        v("bookingEditors", bookingEditors);
     }
 };
 ChildrenHooks &childrenHooks();

@@ -476,13 +476,14 @@ void embuchung::sonderfall()
 {
     const bool changed =
         lfoerderfaehig
-            ? editFlags(ds(), QStringLiteral("Sonderfall"),
-                        {{QStringLiteral("foerdnein"),
-                          QStringLiteral(
-                              "Dieses Kind trotzdem nicht in die Berechnung der Förderung mit einbeziehen")},
-                         {QStringLiteral("keinebzus"), QStringLiteral("Kein Elternbeitragszuschuss")}})
-            : editFlags(
-                  ds(), QStringLiteral("Sonderfall"),
+            ? editBookingFlags(
+                  ds(), QStringLiteral("sdemBuchungsnichtfoerderung"), QStringLiteral("Sonderfall"),
+                  {{QStringLiteral("foerdnein"),
+                    QStringLiteral(
+                        "Dieses Kind trotzdem nicht in die Berechnung der Förderung mit einbeziehen")},
+                   {QStringLiteral("keinebzus"), QStringLiteral("Kein Elternbeitragszuschuss")}})
+            : editBookingFlags(
+                  ds(), QStringLiteral("sdemBuchungsfoerderung"), QStringLiteral("Sonderfall"),
                   {{QStringLiteral("foerdja"),
                     QStringLiteral("Dieses Kind trotzdem in die Berechnung der Förderung mit einbeziehen")},
                    {QStringLiteral("keinebzus"), QStringLiteral("Kein Elternbeitragszuschuss")}});

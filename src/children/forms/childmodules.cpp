@@ -3,6 +3,7 @@
 #include "children/childsave.h"
 #include "children/childsearch.h"
 #include "children/forms/childmodules_p.h"
+#include "children/hooks.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "ui/forms/controls.h"
@@ -77,6 +78,14 @@ bool editFlags(Record &record, const QString &caption, const QList<QPair<QString
         lay->addWidget(b);
     }
     return f->edit();
+}
+
+bool editBookingFlags(Record &record, const QString &name, const QString &caption,
+                      const QList<QPair<QString, QString>> &flags)
+{
+    if (const auto editor = childrenHooks().bookingEditors.value(name))
+        return editor(record);
+    return editFlags(record, caption, flags);
 }
 
 bool logEntry(const QString &key, const QString &type, const QString &text)

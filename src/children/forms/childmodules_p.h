@@ -38,6 +38,10 @@ QList<QPair<Value, QString>> essenarten();
 void refill(xcombobox *box, const QList<QPair<Value, QString>> &rows);
 // A modal sub-editor of a few flags of the record; true when the user changed one.
 bool editFlags(Record &record, const QString &caption, const QList<QPair<QString, QString>> &flags);
+// The booking's funding-exception dialog of that name when the module above installed it
+// (childrenHooks().bookingEditors), else the plain editor of the flags.
+bool editBookingFlags(Record &record, const QString &name, const QString &caption,
+                      const QList<QPair<QString, QString>> &flags);
 bool logEntry(const QString &key, const QString &type, const QString &text);
 // The form that holds w counts as changed.
 void markEdited(QWidget *w);

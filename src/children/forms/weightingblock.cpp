@@ -133,8 +133,8 @@ emgewichtung::emgewichtung(QWidget *parent, std::function<Record *()> record, st
     });
     after(chbMigration, nullptr);
     connect(cmdFixUnter3, &QPushButton::clicked, this, [this] {
-        if (editFlags(
-                rec(), QStringLiteral("Förderung mit Faktor 2.0"),
+        if (editBookingFlags(
+                rec(), QStringLiteral("sdemFixUnter3"), QStringLiteral("Förderung mit Faktor 2.0"),
                 {{QStringLiteral("fixunter3"),
                   QStringLiteral("Für dieses Kind liegt eine Ausnahme zur Förderung mit Faktor 2,0 vor")}}))
             togglegewichtung();

@@ -5,10 +5,12 @@
 #include "occupancy/forms/careplandialogs.h"
 #include "occupancy/forms/dsfbuchungen.h"
 #include "occupancy/forms/frmasgruppenbelegung.h"
+#include "occupancy/forms/frmbatchbelegungen.h"
 #include "occupancy/forms/frmbuchungskalender.h"
 #include "occupancy/forms/frmjahresbelegung.h"
 #include "occupancy/forms/frmnutzungszeituebersicht.h"
 #include "occupancy/forms/frmtagesbelegung.h"
+#include "occupancy/forms/sdembuchungsfoerderung.h"
 #include "occupancy/forms/smwochenplan.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/ctwrappers.h"
@@ -596,6 +598,8 @@ void registerOccupancyForms(FormFactory &factory)
     registerJahresbelegungForms(factory);
     registerGruppenbelegungForm(factory);
     registerBookingListForms(factory);
+    registerBatchBookingForms(factory);
+    installBookingFundingEditors();
     registerBuchungskalenderForm(factory);
 }
 
