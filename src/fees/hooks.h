@@ -3,6 +3,7 @@
 #include "util/hookregistry.h"
 
 #include <QList>
+#include <QString>
 #include <functional>
 
 namespace kita {
@@ -14,11 +15,15 @@ struct FeesHooks
     std::function<QList<qint64>()> openableClients;
     // Makes a client the active one of the application; false when it cannot be opened.
     std::function<bool(qint64 client)> activateClient;
+    // The client's text of a contract-option key as stored, else its default wording
+    // ("[...]" marks bold text).
+    std::function<QString(const QString &key)> clientText;
 
     template <class V> void visit(V &&v) const
     {
         v("openableClients", openableClients);
         v("activateClient", activateClient);
+        v("clientText", clientText);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <memory>
 #include <tuple>
 
@@ -30,6 +31,14 @@ struct ParaState
     bool pageBefore = false;
 };
 
+// A cell of a table row being defined: its border widths (left, top, right, bottom) and
+// its right edge, in twips.
+struct CellDef
+{
+    int border[4] = {0, 0, 0, 0};
+    int edge = 0;
+};
+
 QString familyOf(const QString &name)
 {
     const QString n = name.trimmed().toLower();
@@ -43,6 +52,13 @@ QString familyOf(const QString &name)
 double twipsToDots(int twips)
 {
     return twips / 1440.0 * kDotsPerInch;
+}
+
+// Table lengths are kept as a screen's pixels (96 to the inch): the layout scales them
+// to the device it lays out on.
+double twipsToPixels(int twips)
+{
+    return twips / 15.0;
 }
 
 class RtfParser
@@ -98,6 +114,7 @@ private:
             m_fontName += t;
             return;
         }
+        enterOrLeaveTable();
         const auto key = std::make_tuple(m_state.font, m_state.halfPoints, m_state.bold, m_state.italic,
                                          m_state.underline);
         if (!m_pending.isEmpty() && key != m_pendingKey)
@@ -134,6 +151,9 @@ private:
     void applyBlock()
     {
         flush();
+        // Between two rows the cursor still stands in the last cell: the format waits.
+        if (m_table && !m_inRow)
+            return;
         QTextBlockFormat b;
         b.setAlignment(m_para.align);
         b.setLeftMargin(twipsToDots(m_para.left));
@@ -147,10 +167,101 @@ private:
     void newParagraph(bool pageBreak)
     {
         flush();
+        enterOrLeaveTable();
         m_para.pageBefore = pageBreak;
         m_cursor.insertBlock();
         applyBlock();
         m_para.pageBefore = false;
+    }
+
+    // Table rows: "\trowd" defines a row by its cells ("\cellx" right edges, "\clbrdr"
+    // borders), "\intbl" paragraphs fill it, "\cell" moves to the next cell and "\row"
+    // ends it. Rows of the same cells make one table; a row of other cells starts the
+    // next table right below.
+    void enterOrLeaveTable()
+    {
+        if (m_rowDefined)
+            openRow();
+        else if (m_table && !m_inRow)
+            leaveTable();
+    }
+
+    void openRow()
+    {
+        m_rowDefined = false;
+        if (m_rowCells.isEmpty())
+            return;
+        flush();
+        QList<int> edges;
+        for (const CellDef &c : m_rowCells)
+            edges << c.edge;
+        if (m_table && edges == m_tableEdges) {
+            m_table->appendRows(1);
+        } else {
+            if (m_table)
+                leaveTable();
+            QTextTableFormat tf;
+            tf.setBorder(0);
+            tf.setBorderCollapse(true);
+            tf.setCellSpacing(0);
+            tf.setCellPadding(twipsToPixels(qMax(m_rowGap, 0)));
+            tf.setLeftMargin(twipsToPixels(qMax(m_rowLeft, 0)));
+            tf.setAlignment(Qt::AlignLeft);
+            QList<QTextLength> widths;
+            int left = m_rowLeft;
+            for (int e : edges) {
+                widths << QTextLength(QTextLength::FixedLength, twipsToPixels(qMax(e - left, 1)));
+                left = e;
+            }
+            tf.setColumnWidthConstraints(widths);
+            m_table = m_cursor.insertTable(1, int(edges.size()), tf);
+            m_tableEdges = edges;
+        }
+        m_row = m_table->rows() - 1;
+        for (int i = 0; i < m_rowCells.size(); ++i) {
+            QTextTableCell cell = m_table->cellAt(m_row, i);
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            const int *b = m_rowCells.at(i).border;
+            const auto style = [](int w) {
+                return w > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+            };
+            cf.setLeftBorder(twipsToPixels(b[0]));
+            cf.setTopBorder(twipsToPixels(b[1]));
+            cf.setRightBorder(twipsToPixels(b[2]));
+            cf.setBottomBorder(twipsToPixels(b[3]));
+            cf.setLeftBorderStyle(style(b[0]));
+            cf.setTopBorderStyle(style(b[1]));
+            cf.setRightBorderStyle(style(b[2]));
+            cf.setBottomBorderStyle(style(b[3]));
+            cf.setBorderBrush(QBrush(Qt::black));
+            cell.setFormat(cf);
+        }
+        m_cellIndex = 0;
+        m_inRow = true;
+        m_cursor = m_table->cellAt(m_row, 0).firstCursorPosition();
+        applyBlock();
+    }
+
+    void nextCell()
+    {
+        flush();
+        if (!m_table || !m_inRow)
+            return;
+        if (++m_cellIndex < m_table->columns()) {
+            m_cursor = m_table->cellAt(m_row, m_cellIndex).firstCursorPosition();
+            applyBlock();
+        }
+    }
+
+    void leaveTable()
+    {
+        flush();
+        m_cursor = m_table->lastCursorPosition();
+        m_cursor.movePosition(QTextCursor::NextBlock);
+        m_table = nullptr;
+        m_tableEdges.clear();
+        m_inRow = false;
+        applyBlock();
     }
 
     void control()
@@ -217,6 +328,50 @@ private:
             return;
         }
         const bool on = !hasArg || arg != 0;
+        if (m_state.skip)
+            return;
+        if (w == u"trowd") {
+            flush();
+            m_inRow = false;
+            m_rowDefined = true;
+            m_rowCells.clear();
+            m_cellDef = CellDef();
+            m_rowLeft = 0;
+            return;
+        }
+        if (w == u"trleft" || w == u"trgaph") {
+            (w == u"trleft" ? m_rowLeft : m_rowGap) = arg;
+            return;
+        }
+        if (w == u"clbrdrl" || w == u"clbrdrt" || w == u"clbrdrr" || w == u"clbrdrb") {
+            m_borderSide = w == u"clbrdrl" ? 0 : w == u"clbrdrt" ? 1 : w == u"clbrdrr" ? 2 : 3;
+            return;
+        }
+        if (w == u"brdrw" && m_borderSide >= 0) {
+            m_cellDef.border[m_borderSide] = arg;
+            m_borderSide = -1;
+            return;
+        }
+        if (w == u"cellx") {
+            m_cellDef.edge = arg;
+            m_rowCells << m_cellDef;
+            m_cellDef = CellDef();
+            return;
+        }
+        if (w == u"intbl") {
+            if (m_rowDefined)
+                openRow();
+            return;
+        }
+        if (w == u"cell") {
+            nextCell();
+            return;
+        }
+        if (w == u"row") {
+            flush();
+            m_inRow = false;
+            return;
+        }
         if (w == u"par") {
             if (!m_state.skip)
                 newParagraph(false);
@@ -245,6 +400,8 @@ private:
             m_state.skip = skip;
         } else if (w == u"pard") {
             m_para = ParaState();
+            if (m_table && !m_inRow && !m_rowDefined)
+                leaveTable();
             applyBlock();
         } else if (w == u"qc" || w == u"qr" || w == u"qj" || w == u"ql") {
             m_para.align = w == u"qc"   ? Qt::AlignHCenter
@@ -281,6 +438,14 @@ private:
     QHash<int, QString> m_fonts;
     QString m_pending;
     std::tuple<int, int, bool, bool, bool> m_pendingKey;
+    QTextTable *m_table = nullptr;
+    QList<int> m_tableEdges;
+    QList<CellDef> m_rowCells;
+    CellDef m_cellDef;
+    int m_borderSide = -1;
+    int m_rowLeft = 0, m_rowGap = 0;
+    int m_row = 0, m_cellIndex = 0;
+    bool m_rowDefined = false, m_inRow = false;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "reports/rowscope.h"
 #include "reports/rowtags.h"
 #include "reports/systemrows.h"
+#include "reports/templatefunctions.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/globals.h"
@@ -448,12 +449,26 @@ QString xRepGen::expandLine(const QString &textIn, bool ifNotEmpty, bool convert
         const QString &suffix = tag.suffix;
         const bool silent = tag.silent;
         const bool affixed = tag.affixed;
-        QString value = getTag(QStringLiteral("<") + name + u'>', QStringLiteral("st"), tags);
+        // A template function's fragment of this mode's markup goes in as it stands.
+        const TemplateFunctions::Output output = templateFunctions().outputOfCall(name);
+        const bool markup = (output == TemplateFunctions::Output::Rtf && m == u"RTF") ||
+                            (output == TemplateFunctions::Output::Html && m == u"HTML");
+        QString value;
+        if (markup) {
+            const ExprResult r = evaluate(name, scope());
+            if (!r.ok)
+                fault(r.error, name);
+            value = r.ok ? typetostr(r.value) : QString();
+        } else {
+            value = getTag(QStringLiteral("<") + name + u'>', QStringLiteral("st"), tags);
+        }
         ++found;
         if (!value.isEmpty() && !silent)
             ++replaced;
         out += literal(QStringView(text).mid(pos, open - pos));
-        if (!value.isEmpty())
+        if (markup && !value.isEmpty())
+            out += affixed ? literal(prefix) + value + literal(suffix) : value;
+        else if (!value.isEmpty())
             out += affixed ? literal(prefix) + valueText(value) + literal(suffix) : valueText(value);
         // Scanning goes on behind the value: what data holds is never taken for a tag.
         pos = close + 1;

@@ -16,6 +16,7 @@
 #include "reports/letterrecipient.h"
 #include "reports/mailer.h"
 #include "reports/reportpar.h"
+#include "reports/templatefunctions.h"
 #include "reports/wordmerge.h"
 #include "reports/xllreport.h"
 #include "reports/xreport.h"
@@ -389,7 +390,15 @@ bool xreport::preparedataaction(const QString &actionIn)
     QString action = actionIn.trimmed();
     if (action.startsWith(u'_'))
         action.remove(0, 1);
-    // A data action is a query over the report rows; statements are not run.
+    // A registered action runs by name on the report; the report prints when its cursor
+    // is still there afterwards.
+    if (!reportActions().actionOf(action).isEmpty()) {
+        QString error;
+        if (!reportActions().run(action, *this, error) && !error.isEmpty())
+            MsgErr(error);
+        return cursor::exists(*c, creportalias);
+    }
+    // Any other data action is a query over the report rows; statements are not run.
     if (!action.startsWith(u"SELECT ")) {
         MsgInfo(QStringLiteral("Die Datenaktion des Berichtes wird nicht ausgeführt: ") + action);
         return cursor::exists(*c, creportalias);

@@ -1,6 +1,7 @@
 #include "util/expr.h"
 
 #include "util/expr_engine_p.h"
+#include "util/exprsource.h"
 #include "util/globals.h"
 
 // Evaluation of a parsed expression and the public entry points.
@@ -10,6 +11,21 @@ namespace kita {
 using namespace exprengine;
 
 ExprScope::~ExprScope() = default;
+ExprFunctionSource::~ExprFunctionSource() = default;
+
+namespace {
+const ExprFunctionSource *g_functionSource = nullptr;
+}
+
+void setExprFunctionSource(const ExprFunctionSource *source)
+{
+    g_functionSource = source;
+}
+
+const ExprFunctionSource *exprFunctionSource()
+{
+    return g_functionSource;
+}
 
 bool ExprScope::field(const QString &, const QString &, Value &) const
 {
@@ -180,6 +196,19 @@ bool eval(const Node &n, const ExprScope &scope, Value &out, QString &err)
                 return false;
             anyNull = anyNull || v.isNull();
             values.push_back(std::move(v));
+        }
+        if (!n.fn) {
+            const ExprFunctionSource *source = exprFunctionSource();
+            if (!source) {
+                err = tr("Unbekannte Funktion: %1").arg(n.name);
+                return false;
+            }
+            QString why;
+            if (!source->call(n.name, QList<Value>(values.begin(), values.end()), scope, out, why)) {
+                err = why.isEmpty() ? tr("%1(): Fehler").arg(n.name) : why;
+                return false;
+            }
+            return true;
         }
         if (anyNull && n.fn->nullGivesNull) {
             out = Value();

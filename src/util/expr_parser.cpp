@@ -1,5 +1,6 @@
 #include "util/expr_engine_p.h"
 #include "util/expr_p.h"
+#include "util/exprsource.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -471,16 +472,20 @@ private:
             n = make(Node::Iif);
         } else {
             const FunctionDef *fn = findFunction(lower);
-            if (!fn) {
+            int minArgs = 0, maxArgs = 0;
+            if (fn) {
+                minArgs = fn->minArgs;
+                maxArgs = fn->maxArgs;
+            } else if (!exprFunctionSource() || !exprFunctionSource()->arity(lower, minArgs, maxArgs)) {
                 m_err = tr("Unbekannte Funktion: %1").arg(fname);
                 return nullptr;
             }
-            if (int(args.size()) < fn->minArgs || int(args.size()) > fn->maxArgs) {
+            if (int(args.size()) < minArgs || int(args.size()) > maxArgs) {
                 m_err = tr("%1(): falsche Anzahl von Argumenten").arg(lower);
                 return nullptr;
             }
             n = make(Node::Call);
-            n->fn = fn;
+            n->fn = fn; // null: an added function, looked up again when it runs
         }
         n->name = lower;
         n->kids = std::move(args);

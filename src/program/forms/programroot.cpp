@@ -15,10 +15,12 @@
 #include "children/forms/childsearchforms.h"
 #include "children/forms/intakeforms.h"
 #include "contracts/forms/textdialogs.h"
+#include "contracts/textbausteine.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
 #include "exports/exportsinstall.h"
+#include "fees/feesinstall.h"
 #include "fees/forms/exportforms.h"
 #include "fees/forms/feeforms.h"
 #include "fees/hooks.h"
@@ -203,6 +205,12 @@ void ProgramRoot::install(xapplication &app)
     installFunding();
     installSepa();
     installExports();
+    installFees();
+    // The payment paragraphs of fee notices print the client's contract-option texts.
+    feesHooks().clientText = [](const QString &key) {
+        const QString stored = getvbstext(key);
+        return stored.isEmpty() ? getvbsdefault(key) : stored;
+    };
     installAdmin(app);
     installProgramJobs(kita);
     if (m_windowed) {
