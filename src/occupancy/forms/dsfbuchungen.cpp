@@ -38,6 +38,92 @@ void addActionGroupJoin(xdatareader &sql)
                        "{} AND (r.gkbis >= {refdate} OR r.gkbis = {})"));
 }
 
+void openBookingInChildRecord(const Value &key)
+{
+    if (key.isNull())
+        return;
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.kindnr"),
+                      QStringLiteral("b.idnr = ?"), {key}, QString(), r) ||
+        r.isEmpty())
+        return;
+    formsRegistry().doform(childRecordForm(), {r.value(0, QStringLiteral("kindnr")),
+                                               Value(QStringLiteral("b") + key.toString())});
+}
+
+// The booking-time categories, as the booking shows them.
+QList<QPair<Value, QString>> bookingCategoryRows()
+{
+    const boWeekTimes wt;
+    QList<QPair<Value, QString>> rows;
+    for (int k = 1; k <= 12; ++k)
+        rows << qMakePair(Value(qint64(k)), wt.getbelzeitstr(k, QStringLiteral("L"), 12));
+    return rows;
+}
+
+QList<QPair<Value, QString>> bookingKindRows()
+{
+    return {{Value(QStringLiteral("0")), QStringLiteral("Standard-/Regelbuchung")},
+            {Value(QStringLiteral("A")), QStringLiteral("Alternativbuchung-1")},
+            {Value(QStringLiteral("B")), QStringLiteral("Alternativbuchung-2")},
+            {Value(QStringLiteral("K")), QStringLiteral("Kurzzeitbuchung")},
+            {Value(QStringLiteral("F")), QStringLiteral("Ferienbuchung-1")},
+            {Value(QStringLiteral("G")), QStringLiteral("Ferienbuchung-2")},
+            {Value(QStringLiteral("H")), QStringLiteral("Ferienbuchung-3")}};
+}
+
+// The bookings that overlap the period; from a date alone: all not ended before it,
+// also those that begin later; to a date alone: from today to that date.
+void addBookingPeriod(xselectform &f)
+{
+    auto *box = new QWidget(&f);
+    box->setObjectName(QStringLiteral("perBuchung"));
+    auto *lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *range = new xcombodaterange(QStringLiteral("cboZeitraum"), box);
+    range->lselectkitajahre = true;
+    range->start();
+    auto *von = new xdatetextbox(QStringLiteral("txtDatumVon"), box);
+    auto *bis = new xdatetextbox(QStringLiteral("txtDatumbis"), box);
+    lay->addWidget(range);
+    lay->addWidget(von);
+    lay->addWidget(bis);
+    box->setFocusProxy(range);
+    range->ondaterangechange = [von, bis](const QDate &begin, const QDate &end) {
+        von->setValue(Value(begin));
+        bis->setValue(Value(end));
+    };
+    const auto date = [](xdatetextbox *b) {
+        const Value v = b->value();
+        return v.isDate() ? v.toDate() : QDate();
+    };
+    f.addCriterion(
+        box, QStringLiteral("Buch.-Zeitr"),
+        [von, bis, date](xdatareader &sql) {
+            QDate from = date(von);
+            const QDate to = date(bis);
+            if (!from.isValid() && !to.isValid())
+                return false;
+            if (!to.isValid()) {
+                sql.addwherestr(QStringLiteral("(b.belbis >= ? OR b.belbis = ?)"),
+                                {Value(from), Value(QDate())});
+                return true;
+            }
+            if (!from.isValid())
+                from = appContext().today();
+            sql.addwherestr(
+                QStringLiteral("b.belvon <= ? AND b.belvon <> ? AND (b.belbis >= ? OR b.belbis = ?)"),
+                {Value(to), Value(QDate()), Value(from), Value(QDate())});
+            return true;
+        },
+        [von, bis, date] { return !date(von).isValid() && !date(bis).isValid(); },
+        [range, von, bis] {
+            range->setCurrentIndex(-1);
+            von->setValue(Value());
+            bis->setValue(Value());
+        });
+}
+
 namespace {
 
 class dsfBuchungen : public xselectform
@@ -74,16 +160,8 @@ public:
         };
         // Bookings are made in the child record, which opens on the booking.
         slm->editor = [](const QString &, const Value &key, bool isNew) {
-            if (isNew || key.isNull())
-                return;
-            QueryResult r;
-            if (!readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                              QStringLiteral("b.kindnr"), QStringLiteral("b.idnr = ?"), {key}, QString(),
-                              r) ||
-                r.isEmpty())
-                return;
-            formsRegistry().doform(childRecordForm(), {r.value(0, QStringLiteral("kindnr")),
-                                                       Value(QStringLiteral("b") + key.toString())});
+            if (!isNew)
+                openBookingInChildRecord(key);
         };
     }
 
@@ -98,16 +176,6 @@ public:
     }
 
 private:
-    // The booking-time categories, as the booking shows them.
-    static QList<QPair<Value, QString>> kategorien()
-    {
-        const boWeekTimes wt;
-        QList<QPair<Value, QString>> rows;
-        for (int k = 1; k <= 12; ++k)
-            rows << qMakePair(Value(qint64(k)), wt.getbelzeitstr(k, QStringLiteral("L"), 12));
-        return rows;
-    }
-
     void criteria()
     {
         addText(QStringLiteral("txtCaName"), QStringLiteral("Kindname")).beginsWith();
@@ -127,18 +195,11 @@ private:
                  .field(QStringLiteral("a.staatsang;a.doppstaat"))});
         addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_KI"));
         row({addValues(QStringLiteral("cboNbBuzeitkat"), QStringLiteral("Stunden"),
-                       QStringLiteral("b.buzeitkat"), kategorien()),
+                       QStringLiteral("b.buzeitkat"), bookingCategoryRows()),
              addText(QStringLiteral("txtNaKindid"), QStringLiteral("ID"))});
-        bookingperiod();
+        addBookingPeriod(*this);
         row({addValues(QStringLiteral("cboBuchungsart"), QStringLiteral("Buchungsart"),
-                       QStringLiteral("b.art"),
-                       {{Value(QStringLiteral("0")), QStringLiteral("Standard-/Regelbuchung")},
-                        {Value(QStringLiteral("A")), QStringLiteral("Alternativbuchung-1")},
-                        {Value(QStringLiteral("B")), QStringLiteral("Alternativbuchung-2")},
-                        {Value(QStringLiteral("K")), QStringLiteral("Kurzzeitbuchung")},
-                        {Value(QStringLiteral("F")), QStringLiteral("Ferienbuchung-1")},
-                        {Value(QStringLiteral("G")), QStringLiteral("Ferienbuchung-2")},
-                        {Value(QStringLiteral("H")), QStringLiteral("Ferienbuchung-3")}}),
+                       QStringLiteral("b.art"), bookingKindRows()),
              addChoice(QStringLiteral("cboGewKriterien"), QStringLiteral("Gew.Kriterien"),
                        QStringLiteral("dsfbugew"))});
         row({addCombo(QStringLiteral("cboNbSchule_su"), QStringLiteral("Schule")),
@@ -148,58 +209,6 @@ private:
              addCombo(QStringLiteral("cboNrGrunr_gr"), QStringLiteral("Aktionsgr."))});
         addKeyDate();
         addArea(QString(), true);
-    }
-
-    // The bookings that overlap the period; from a date alone: all not ended before it,
-    // also those that begin later; to a date alone: from today to that date.
-    void bookingperiod()
-    {
-        auto *box = new QWidget(this);
-        box->setObjectName(QStringLiteral("perBuchung"));
-        auto *lay = new QHBoxLayout(box);
-        lay->setContentsMargins(0, 0, 0, 0);
-        auto *range = new xcombodaterange(QStringLiteral("cboZeitraum"), box);
-        range->lselectkitajahre = true;
-        range->start();
-        auto *von = new xdatetextbox(QStringLiteral("txtDatumVon"), box);
-        auto *bis = new xdatetextbox(QStringLiteral("txtDatumbis"), box);
-        lay->addWidget(range);
-        lay->addWidget(von);
-        lay->addWidget(bis);
-        box->setFocusProxy(range);
-        range->ondaterangechange = [von, bis](const QDate &begin, const QDate &end) {
-            von->setValue(Value(begin));
-            bis->setValue(Value(end));
-        };
-        const auto date = [](xdatetextbox *b) {
-            const Value v = b->value();
-            return v.isDate() ? v.toDate() : QDate();
-        };
-        addCriterion(
-            box, QStringLiteral("Buch.-Zeitr"),
-            [von, bis, date](xdatareader &sql) {
-                QDate from = date(von);
-                const QDate to = date(bis);
-                if (!from.isValid() && !to.isValid())
-                    return false;
-                if (!to.isValid()) {
-                    sql.addwherestr(QStringLiteral("(b.belbis >= ? OR b.belbis = ?)"),
-                                    {Value(from), Value(QDate())});
-                    return true;
-                }
-                if (!from.isValid())
-                    from = appContext().today();
-                sql.addwherestr(
-                    QStringLiteral("b.belvon <= ? AND b.belvon <> ? AND (b.belbis >= ? OR b.belbis = ?)"),
-                    {Value(to), Value(QDate()), Value(from), Value(QDate())});
-                return true;
-            },
-            [von, bis, date] { return !date(von).isValid() && !date(bis).isValid(); },
-            [range, von, bis] {
-                range->setCurrentIndex(-1);
-                von->setValue(Value());
-                bis->setValue(Value());
-            });
     }
 
     // "Aktionen" and the arrow beside it: the batch actions over the marked bookings.
@@ -255,6 +264,7 @@ private:
 void registerBookingListForms(FormFactory &factory)
 {
     registerForm<dsfBuchungen>(factory, QStringLiteral("dsfBuchungen"));
+    registerAllBookingsForm(factory);
 }
 
 } // namespace kita

@@ -1,0 +1,289 @@
+// The bookings of every client of the installation in one list: a row is opened and
+// deleted in its own client.
+
+#include "children/childbos.h"
+#include "data/datareader.h"
+#include "data/dataservices.h"
+#include "fees/hooks.h"
+#include "occupancy/forms/dsfbuchungen.h"
+#include "ui/forms/commandpanel.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/forms/selectors.h"
+#include "ui/selectdefinitions.h"
+#include "ui/xformlogic.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+
+namespace kita {
+
+namespace {
+
+// The clients the user may open; the active one when nothing says more.
+QList<qint64> openableClients()
+{
+    QList<qint64> list;
+    if (feesHooks().openableClients)
+        list = feesHooks().openableClients();
+    if (list.isEmpty())
+        list << appContext().clientNumber();
+    return list;
+}
+
+// Makes the client the active one; false when the user may not open it or it cannot be
+// opened.
+bool activateClient(qint64 client)
+{
+    if (client <= 0 || !openableClients().contains(client))
+        return false;
+    if (client == appContext().clientNumber())
+        return true;
+    const auto &activate = feesHooks().activateClient;
+    return activate && activate(client);
+}
+
+class dsfallebuchungen : public xselectform
+{
+public:
+    dsfallebuchungen() : xselectform(QStringLiteral("dsfallebuchungen"), QStringLiteral("dsfallebuchungen"))
+    {
+        setWindowTitle(QStringLiteral("Buchungen suchen"));
+        setMinimumWidth(900);
+        cmoduleid = QStringLiteral("ki");
+        cmoduleperm = QStringLiteral("l");
+        slm->cmoduleid = QStringLiteral("ki");
+        slm->creportopt = QStringLiteral("SE");
+        slm->cbo = QStringLiteral("bobelegung");
+        criteria();
+        sm.SQL.lallclients = true;
+        const auto pulls = sm.beforesetwhere;
+        sm.beforesetwhere = [this, pulls] {
+            sm.SQL.ldistinct = false;
+            if (pulls)
+                pulls();
+        };
+        // Only the rows of clients the user may open.
+        sm.beforeselect = [this] {
+            QStringList marks;
+            Params p;
+            for (qint64 c : openableClients()) {
+                marks << QStringLiteral("?");
+                p << Value(c);
+            }
+            sm.SQL.addwherestr(QStringLiteral("b.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
+        };
+        slm->editor = [this](const QString &, const Value &key, bool isNew) {
+            if (isNew || key.isNull())
+                return;
+            const qint64 client = rowClient(slm->lstList->currentIndex().row());
+            if (!activateClient(client)) {
+                MsgInfo(notOpened(client));
+                return;
+            }
+            openBookingInChildRecord(key);
+        };
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        sm.SQL.lignorecase = true;
+        if (auto *panel = dynamic_cast<xcommandpanel *>(cmp); panel && panel->cmdNew)
+            panel->cmdNew->hide();
+        if (cmdDsDelete) {
+            cmdDsDelete->disconnect();
+            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
+        }
+        return true;
+    }
+
+    // Not fixed to one client, and not searched again on becoming active.
+    void Activate() override
+    {
+        const bool fix = lfixmandant;
+        lfixmandant = false;
+        xselectform::Activate();
+        lfixmandant = fix;
+    }
+
+private:
+    static QString notOpened(qint64 client)
+    {
+        return QStringLiteral("Der Mandant ") + QString::number(client) +
+               QStringLiteral(" kann nicht geöffnet werden!");
+    }
+
+    qint64 rowClient(int row) const
+    {
+        const QAbstractItemModel *m = slm->lstList->model();
+        return m && row >= 0 ? m->index(row, 0).data().toString().trimmed().toLongLong() : 0;
+    }
+
+    QString rowName(int row) const
+    {
+        const QAbstractItemModel *m = slm->lstList->model();
+        return m->index(row, 2).data().toString().trimmed() + QStringLiteral(", ") +
+               m->index(row, 3).data().toString().trimmed();
+    }
+
+    // Each marked booking is deleted in its own client; a row that cannot be deleted is
+    // named, and the client active before is active again afterwards.
+    void removemarked()
+    {
+        const QList<Value> keys = slm->markedKeys();
+        if (keys.isEmpty())
+            return void(MsgInfo(dataIdMessage(QStringLiteral("be"), QStringLiteral("_noentryselected"))));
+        if (!userAllowed(QStringLiteral("ki"), u'd'))
+            return void(MsgOk(noRightText()));
+        if (!MsgNoYes(dataIdMessage(QStringLiteral("be"), keys.size() == 1
+                                                              ? QStringLiteral("_DeleteEntry")
+                                                              : QStringLiteral("_DeleteAllEntrys"))))
+            return;
+        const qint64 home = appContext().clientNumber();
+        const QAbstractItemModel *m = slm->lstList->model();
+        QStringList failed;
+        for (int r = 0; m && r < m->rowCount(); ++r) {
+            const Value key = Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
+            if (!keys.contains(key))
+                continue;
+            const qint64 client = rowClient(r);
+            if (!activateClient(client)) {
+                failed << rowName(r) + QStringLiteral(": ") + notOpened(client);
+                continue;
+            }
+            bobelegung bo;
+            if (!bo.delete_(bo.transformkey(key)))
+                failed << rowName(r) + QStringLiteral(": Die Buchung konnte nicht entfernt werden.");
+        }
+        if (appContext().clientNumber() != home && !activateClient(home))
+            failed << notOpened(home);
+        if (!failed.isEmpty())
+            MsgInfo(QStringLiteral("Nicht alle markierten Buchungen wurden entfernt:\n") +
+                    failed.join(u'\n'));
+        sm.select(QString(), true);
+    }
+
+    void criteria()
+    {
+        addText(QStringLiteral("txtCaName"), QStringLiteral("Kindname")).beginsWith();
+        row({addText(QStringLiteral("txtCaPlz"), QStringLiteral("Wohnort")),
+             addText(QStringLiteral("txtCaWohnort"), QString()).like()});
+        addText(QStringLiteral("txtCaOrtsteil"), QStringLiteral("Ortsteil")).like();
+        addCombo(QStringLiteral("cboNbGemnr_ge"), QStringLiteral("Gemeinde"));
+        addPeriod(QStringLiteral("perGebdatum"), QStringLiteral("Geb.-Datum"))
+            .field(QStringLiteral("a.gebdatum"))
+            .withoutPresets();
+        addPeriod(QStringLiteral("perAufnahme"), QStringLiteral("Aufnahme"), true)
+            .field(QStringLiteral("a.aufndat"));
+        addPeriod(QStringLiteral("perAustritt"), QStringLiteral("Austritt"), true)
+            .field(QStringLiteral("a.austrdat"));
+        addCombo(QStringLiteral("cboCaStaatsang_st"), QStringLiteral("Staatsang."))
+            .field(QStringLiteral("a.staatsang;a.doppstaat"));
+        addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_KI"));
+        row({addValues(QStringLiteral("cboNbBuzeitkat"), QStringLiteral("Stunden"),
+                       QStringLiteral("b.buzeitkat"), bookingCategoryRows()),
+             addText(QStringLiteral("txtNaKindid"), QStringLiteral("ID"))});
+        addBookingPeriod(*this);
+        row({addValues(QStringLiteral("cboBuchungsart"), QStringLiteral("Buchungsart"),
+                       QStringLiteral("b.art"), bookingKindRows()),
+             addChoice(QStringLiteral("cboGewKriterien"), QStringLiteral("Gew.Kriterien"),
+                       QStringLiteral("dsfbugew"))});
+        clientSelector();
+        fadnr();
+        addText(QStringLiteral("txtCaBemerk"), QStringLiteral("Anmerkung"), QStringLiteral("b.bemerk"))
+            .like();
+        QList<QPair<Value, QString>> status{{Value(QStringLiteral("+")), QStringLiteral("+ aufgenommen")},
+                                            {Value(QStringLiteral("-")), QStringLiteral("- offen")}};
+        for (int n = 1; n <= 9; ++n)
+            status << qMakePair(Value(QString::number(n)),
+                                QString::number(n) + QStringLiteral(" Warteliste"));
+        addValues(QStringLiteral("cboStatus"), QStringLiteral("Aufn.-Status"), QStringLiteral("a.status"),
+                  status);
+        addKeyDate();
+    }
+
+    // A label list naming the field the chosen client is compared with: the client of the
+    // child, or with extended registrations one of its wish facilities.
+    void clientSelector()
+    {
+        auto *box = new QWidget(this);
+        box->setObjectName(QStringLiteral("ctMandant"));
+        auto *lay = new QHBoxLayout(box);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QComboBox(box);
+        label->setObjectName(QStringLiteral("cboManLabel"));
+        label->addItem(QStringLiteral("Mandant"), QStringLiteral("a.mnr"));
+        if (appContext().option(QStringLiteral("erweiterteanmeldung")).toBool()) {
+            label->addItem(QStringLiteral("Wunscheinrichtung"),
+                           QStringLiteral("a.wlwuneinr;a.wlalteinr;a.wlalt2einr"));
+            label->addItem(QStringLiteral("1. Wunscheinrichtung"), QStringLiteral("a.wlwuneinr"));
+            label->addItem(QStringLiteral("2. Wunscheinrichtung"), QStringLiteral("a.wlalteinr"));
+            label->addItem(QStringLiteral("3. Wunscheinrichtung"), QStringLiteral("a.wlalt2einr"));
+            label->addItem(QStringLiteral("Vorl. Zusage in"), QStringLiteral("a.wlvorleinr"));
+        }
+        auto *client = new xcbomandanten(QStringLiteral("cboMandant"), box);
+        lay->addWidget(label);
+        lay->addWidget(client, 1);
+        connect(label, &QComboBox::currentIndexChanged, this, [client](int i) {
+            client->lonlyexternman = i > 0;
+            client->filllist();
+        });
+        addCriterion(
+            box, QString(),
+            [label, client](xdatareader &sql) {
+                const qint64 nr = client->getmannr();
+                if (nr <= 0)
+                    return false;
+                QStringList parts;
+                Params p;
+                for (const QString &f : label->currentData().toString().split(u';')) {
+                    parts << f + QStringLiteral(" = ?");
+                    p << Value(nr);
+                }
+                sql.addwherestr(u'(' + parts.join(QStringLiteral(" OR ")) + u')', p);
+                return true;
+            },
+            [client] { return client->getmannr() <= 0; },
+            [label, client] {
+                label->setCurrentIndex(0);
+                client->reset();
+            });
+    }
+
+    // The external address number of one of the child's guardians.
+    void fadnr()
+    {
+        auto *box = new xtextbox(QStringLiteral("txtNaExtadrnr"), this);
+        addCriterion(
+            box, QStringLiteral("FAD-Nr."),
+            [box](xdatareader &sql) {
+                const QString t = box->text().trimmed();
+                if (t.isEmpty())
+                    return false;
+                sql.addjoinstr(
+                    QStringLiteral("JOIN %d\\erzber e ON e.kindnr = a.kindnr AND e.mnr = a.mnr JOIN "
+                                   "%d\\adressen d ON d.adrnr = e.adrnr AND d.mnr = e.mnr"));
+                // Two guardians with the number would list the booking twice.
+                sql.ldistinct = true;
+                sql.addwherestr(QStringLiteral("d.extadrnr = ?"), {Value(t.toLongLong())});
+                return true;
+            },
+            [box] { return box->text().trimmed().isEmpty(); });
+    }
+};
+
+} // namespace
+
+void registerAllBookingsForm(FormFactory &factory)
+{
+    registerForm<dsfallebuchungen>(factory, QStringLiteral("dsfallebuchungen"));
+}
+
+} // namespace kita
