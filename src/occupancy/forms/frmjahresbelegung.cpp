@@ -1,5 +1,6 @@
 #include "occupancy/forms/frmjahresbelegung.h"
 
+#include "occupancy/forms/scheduleprint.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/schedule.h"
 #include "ui/forms/selectors.h"
@@ -115,6 +116,9 @@ frmshowjahresbelegung::frmshowjahresbelegung(qint64 grunr, bool monatsplan)
     body->addWidget(ctsBelegung, 1);
     auto *bottom = new QHBoxLayout;
     lay->addLayout(bottom);
+    cmdPrint = new QPushButton(QStringLiteral("Belegung drucken"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    bottom->addWidget(cmdPrint);
     bottom->addStretch(1);
     cmdCancel = new QPushButton(monatsplan ? QStringLiteral("Abbruch") : QStringLiteral("Schließen"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -134,6 +138,7 @@ frmshowjahresbelegung::frmshowjahresbelegung(qint64 grunr, bool monatsplan)
             showbelegung();
         });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { showbelegung(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { print(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { closeForm(); });
     resize(1100, 600);
 }
@@ -146,6 +151,8 @@ bool frmshowjahresbelegung::Init(bool skipAfterInit)
         fillgrulist();
     else if (m_startgrunr > 0)
         cboGruppe->setgruppe(m_startgrunr);
+    else
+        cboGruppe->setCurrentIndex(0); // "- alle Gruppen -"
     const QSignalBlocker block(txtDivaYear);
     txtDivaYear->setValue(appContext().today().year());
     plan.nkitayear = txtDivaYear->value();
@@ -188,6 +195,7 @@ void frmshowjahresbelegung::showbelegungszeiten()
     model->reload();
     ctsBelegung->clear();
     ctsBelegung->setRange(plan.windowbegin(), plan.windowend());
+    fitscale();
     const QColor red(255, 0, 0);
     for (int i = 0; i < plan.kinder.size(); ++i) {
         const JahresbelegungKind &k = plan.kinder.at(i);
@@ -196,6 +204,30 @@ void frmshowjahresbelegung::showbelegungszeiten()
             ctsBelegung->addBar(row, b.from, b.to, QString(), red,
                                 QVariant(QString::number(k.kindnr) + u';' + QString::number(b.belegungnr)));
     }
+}
+
+// The year plan shows its twelve months in the width it has.
+void frmshowjahresbelegung::fitscale()
+{
+    if (plan.lmonatsplan)
+        return;
+    const qint64 days = plan.windowbegin().daysTo(plan.windowend()) + 1 + ctsBelegung->dateOffset();
+    const int width = ctsBelegung->viewport()->width() - ctsBelegung->bodyLeft() - 4;
+    if (days > 0 && width > 0)
+        ctsBelegung->setDayWidth(qMax(1.0, double(width) / double(days)));
+}
+
+void frmshowjahresbelegung::resizeEvent(QResizeEvent *e)
+{
+    xform::resizeEvent(e);
+    fitscale();
+}
+
+void frmshowjahresbelegung::print()
+{
+    // The year plan names the group chosen now, the month plan the one chosen last.
+    const QString group = cboGruppe ? cboGruppe->currentText().trimmed() : cgrubez;
+    printschedule(*ctsBelegung, QStringLiteral("Gruppe: ") + group, QStringLiteral("Jahresbelegungsplan"));
 }
 
 void registerJahresbelegungForms(FormFactory &factory)

@@ -49,7 +49,7 @@ public:
     QLabel *lblDivaYear = nullptr;
     cboselectgruppe *cboGruppe = nullptr; // year plan
     QComboBox *cboGruppeMonat = nullptr;  // month plan
-    QPushButton *cmdRefresh = nullptr, *cmdCancel = nullptr;
+    QPushButton *cmdRefresh = nullptr, *cmdPrint = nullptr, *cmdCancel = nullptr;
     QTableView *list = nullptr;
     ScheduleControl *ctsBelegung = nullptr;
     JahresbelegungModel *model = nullptr;
@@ -58,8 +58,14 @@ public:
     void showbelegungszeiten();
     void fillgrulist();
     void setgruppe(qint64 grunr);
+    // "Belegung drucken": the plan as it stands.
+    void print();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void fitscale();
     qint64 m_startgrunr = 0;
 };
 

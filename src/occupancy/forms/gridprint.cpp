@@ -31,6 +31,11 @@ void printgrid(const xctgrid &grid, const QString &title, const QString &subtitl
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></body></html>");
+    printhtmlreport(html, title, subtitle);
+}
+
+void printhtmlreport(const QString &html, const QString &title, const QString &subtitle)
+{
     if (!llstart())
         return;
     xllreport *ll = goLL();

@@ -12,6 +12,8 @@ class xcalcdocument;
 // Prints the grid as it stands, with its cell colours, under a title and subtitle
 // through the report engine's preview.
 void printgrid(const xctgrid &grid, const QString &title, const QString &subtitle = QString());
+// An HTML page through the report engine's preview under a title and subtitle.
+void printhtmlreport(const QString &html, const QString &title, const QString &subtitle);
 
 // A grid's export sheet written into a spreadsheet document.
 class CalcGridSheet : public GridSheet

@@ -2,14 +2,20 @@
 // and the month plan's own group list.
 #include "data/clientschema.h"
 #include "occupancy/forms/frmjahresbelegung.h"
+#include "occupancy/forms/scheduleprint.h"
 #include "occupancyfixture.h"
+#include "reports/auswert.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
 #include "support/widgets.h"
 #include "ui/forms/schedule.h"
 #include "ui/forms/selectors.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace kita::test {
@@ -72,6 +78,58 @@ TEST_F(YearPlanForm, TheMonthPlanStartsWithAllChildrenOfSixteenMonths)
     EXPECT_TRUE(f.ctsBelegung->allowChange());
     f.setgruppe(99);
     EXPECT_EQ(f.cboGruppeMonat->currentIndex(), 0);
+}
+
+TEST_F(YearPlanForm, PrintsThePlanAsItStandsUnderTheGroupChosenLast)
+{
+    // Kind01 leaves on 28 February: 181 of the year's 365 days.
+    exec(QStringLiteral("UPDATE main.kind SET austrdat = '2026-02-28' WHERE kindnr = 1"), {});
+    QTemporaryDir dir;
+    ctx.setFolder(u'a', dir.path());
+    ctx.setFolder(u'r', dir.filePath(QStringLiteral("reports")));
+    ASSERT_TRUE(installShippedLayouts());
+    QStringList pdfs;
+    const auto preview = reportsHooks().preview;
+    reportsHooks().preview = [&](const ReportDocument &doc, const QString &, const QString &) {
+        const QString pdf = dir.filePath(QStringLiteral("plan%1.pdf").arg(pdfs.size()));
+        EXPECT_TRUE(doc.writePdf(pdf));
+        pdfs << pdf;
+    };
+    frmshowmonatsbelegung month;
+    ASSERT_TRUE(month.Init());
+    month.cboGruppeMonat->setCurrentIndex(month.cboGruppeMonat->findText(QStringLiteral("Igel")));
+    Q_EMIT month.cboGruppeMonat->activated(month.cboGruppeMonat->currentIndex());
+    EXPECT_EQ(month.model->rowCount(), 10);
+    clickButton(&month, QStringLiteral("cmdPrint"));
+
+    frmshowjahresbelegung year;
+    ASSERT_TRUE(year.Init());
+    const QString page = schedulehtml(*year.ctsBelegung, QStringLiteral("Gruppe: "), QStringLiteral("x"));
+    EXPECT_TRUE(page.contains(QStringLiteral("Kind01 Kim</td><td><table width=\"100%\" cellspacing=\"0\" "
+                                             "cellpadding=\"0\"><tr><td width=\"49.6%\" bgcolor=\"#ff0000\">"
+                                             "</td><td width=\"50.4%\"></td></tr>")))
+        << page.toStdString();
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("Kind02 Kim</td><td><table width=\"100%\" cellspacing=\"0\" "
+                                     "cellpadding=\"0\"><tr><td width=\"100.0%\" bgcolor=\"#ff0000\">")));
+    clickButton(&year, QStringLiteral("cmdPrint"));
+    reportsHooks().preview = preview;
+
+    ASSERT_EQ(pdfs.size(), 2);
+    const auto text = [](const QString &pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString m = text(pdfs[0]);
+    for (const char *t :
+         {"Gruppe: Igel", "Jahresbelegungsplan", "01.07.2025 - 31.10.2026", "Kind10 Kim", "Juli"})
+        EXPECT_TRUE(m.contains(QString::fromUtf8(t))) << t << "\n" << m.toStdString();
+    EXPECT_FALSE(m.contains(QStringLiteral("Kind11")));
+    const QString y = text(pdfs[1]);
+    for (const char *t : {"Gruppe: - alle Gruppen -", "01.09.2025 - 31.08.2026", "Kind60 Kim", "Sep"})
+        EXPECT_TRUE(y.contains(QString::fromUtf8(t))) << t << "\n" << y.toStdString();
 }
 
 } // namespace
