@@ -1,8 +1,13 @@
 #include "occupancy/tagesbelegung.h"
 
+#include "data/conditionsql.h"
 #include "data/cursors.h"
+#include "data/datareader.h"
 #include "data/session.h"
+#include "funding/zuschussabrechnung.h"
 #include "kitayear/engineoptions.h"
+#include "kitayear/foerderwerte.h"
+#include "kitayear/kitajahr.h"
 #include "occupancy/betreuungsplandruck.h"
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
@@ -35,6 +40,10 @@ bool botagesbelegung::getbelegungsdaten()
     asum.fill(0);
     QString where;
     Params params;
+    if (!causwahlwhere.isEmpty()) {
+        where = u'(' + causwahlwhere + u')';
+        params = aauswahlparams;
+    }
     const QString m = cmerkmal.trimmed();
     if (!m.isEmpty()) {
         // The characteristic is a value, never part of the condition's text.
@@ -42,7 +51,8 @@ bool botagesbelegung::getbelegungsdaten()
         escaped.replace(u'!', QStringLiteral("!!"))
             .replace(u'%', QStringLiteral("!%"))
             .replace(u'_', QStringLiteral("!_"));
-        where = QStringLiteral("k.merkmale like ? escape '!'");
+        where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) +
+                 QStringLiteral("k.merkmale like ? escape '!'");
         params << Value(QStringLiteral("%;") + escaped + QStringLiteral(";%"));
     }
     bool found = boKB->getbelegungsdaten(dstichtag, ngrunr, where, params);
@@ -64,9 +74,9 @@ bool botagesbelegung::getbelegungsdaten()
     }
     found = found && !kinder.empty();
     if (!found)
-        MsgInfo(ngrunr > 0     ? QStringLiteral("Der Gruppe sind keine Kinder zugeordnet!")
-                : !m.isEmpty() ? QStringLiteral("Keine Kinder mit den gewählten Kriterien gefunden!")
-                               : QStringLiteral("Keine aktiven Kinder gefunden!"));
+        MsgInfo(ngrunr > 0         ? QStringLiteral("Der Gruppe sind keine Kinder zugeordnet!")
+                : !where.isEmpty() ? QStringLiteral("Keine Kinder mit den gewählten Kriterien gefunden!")
+                                   : QStringLiteral("Keine aktiven Kinder gefunden!"));
     return found;
 }
 
@@ -197,6 +207,43 @@ void printtageswochenplan(const botagesbelegung &plan, int, const QString &cgrub
                         put('f', 3, w.f3);
                     }
                 });
+}
+
+bool botagesbelegung::setauswahlbedingung(const QString &condition)
+{
+    causwahlwhere.clear();
+    aauswahlparams.clear();
+    if (condition.trimmed().isEmpty())
+        return true;
+    // The entries are the installation's definitions, still never spliced into the query:
+    // names are checked against the tables and every literal is bound.
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("ki"),
+                     QStringLiteral("%d\\kind k join %d\\belegung b on b.kindnr = k.kindnr"),
+                     QStringLiteral("k.kindnr"));
+    const CompiledCondition c = compileCondition(condition, dr);
+    if (!c.ok)
+        return MsgErr(c.error);
+    causwahlwhere = c.sql;
+    aauswahlparams = c.params;
+    return true;
+}
+
+bool printbuchungsstatistik(const QDate &stichtag)
+{
+    bozuschussabrechnung a;
+    a.dstichtag = stichtag;
+    a.nabryear = boextkitajahr().getbeginnjahrimkitajahr(stichtag);
+    a.nbasiswert = getBasisWert(a.nabryear);
+    const QString factor =
+        appContext()
+            .ini(IniScope::Group)
+            .get(QStringLiteral("Basisfaktoren"), QStringLiteral("behindert"), QStringLiteral("4,50"));
+    const std::optional<Money> m = Money::parse(factor.trimmed());
+    a.nbehindertfaktor = m ? m->toDouble() : 4.5;
+    // The settlement tells its own problems in its protocol; the statistics print regardless.
+    a.getabrechnungsdaten();
+    return a.printkibigprotokoll(true, true, false, QStringLiteral("MIG"));
 }
 
 } // namespace kita

@@ -32,6 +32,10 @@ public:
     QDate dstichtag;
     qint64 ngrunr = 0;
     QString cmerkmal; // a characteristic the children must have; empty for any
+    // The condition of the chosen selection filter entry, compiled with its values bound;
+    // empty for none.
+    QString causwahlwhere;
+    Params aauswahlparams;
     std::unique_ptr<bobelegungsdaten> boKB;
     std::vector<BetreuungsKind> kinder;
     std::vector<TagesbelegungKind> tag;
@@ -42,11 +46,17 @@ public:
     // The rows and slot sums of weekday d in sort order "A", "B" or "H".
     void showbelegungszeiten(int d, const QString &sort = QStringLiteral("A"));
     double wochenstunden(const QString &zeiten) const;
+    // Compiles the condition of a selection filter entry (on the child k and its booking
+    // b) for the next reading; false with the message when it is refused.
+    bool setauswahlbedingung(const QString &condition);
 };
 
 // The day plan ("timelist-h.lst") and the week plan ("timelist-q.lst") of the rows last
 // drawn, under the subtitle of the group and reference date.
 void printtagesplan(const botagesbelegung &plan, int dow, const QString &cgrubez);
 void printtageswochenplan(const botagesbelegung &plan, int dow, const QString &cgrubez);
+// The facility's booking statistics of children without and with a migration background
+// on the reference date, in the preview; the day plan's group and filters play no part.
+bool printbuchungsstatistik(const QDate &stichtag);
 
 } // namespace kita

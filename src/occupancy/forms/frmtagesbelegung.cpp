@@ -1,6 +1,7 @@
 #include "occupancy/forms/frmtagesbelegung.h"
 
 #include "occupancy/forms/smwochenplan.h"
+#include "ui/forms/areacombo.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/ctwrappers.h"
 #include "ui/forms/schedule.h"
@@ -82,6 +83,12 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
     cboDow->addItems({QStringLiteral("Montag"), QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
                       QStringLiteral("Donnerstag"), QStringLiteral("Freitag")});
     top->addWidget(cboDow);
+    top->addWidget(new QLabel(QStringLiteral("Filter"), this));
+    // The entries come from the installation's definitions; without any the box offers "Alle".
+    cboSelectOpt =
+        new xselectareacombobox(QStringLiteral("cboSelectOpt"), QStringLiteral("dsfbugew2"), this, 1, true);
+    cboSelectOpt->setCurrentIndex(-1);
+    top->addWidget(cboSelectOpt);
     top->addWidget(new QLabel(QStringLiteral("Merkmal"), this));
     cboCkMerkmale = new QComboBox(this);
     cboCkMerkmale->setObjectName(QStringLiteral("cboCkMerkmale"));
@@ -131,10 +138,13 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrintWochenPlan = new QPushButton(QStringLiteral("Wochenbelegung drucken"), this);
     cmdPrintWochenPlan->setObjectName(QStringLiteral("cmdPrintWochenPlan"));
+    cmdPrintBelStat = new QPushButton(QStringLiteral("Buchungsstatistik drucken"), this);
+    cmdPrintBelStat->setObjectName(QStringLiteral("cmdPrintBelStat"));
     cmdCancel = new QPushButton(QStringLiteral("Abbruch"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     bottom->addWidget(cmdPrint);
     bottom->addWidget(cmdPrintWochenPlan);
+    bottom->addWidget(cmdPrintBelStat);
     bottom->addWidget(cmdCancel);
 
     connect(cboGruppe, &QComboBox::activated, this, [this] {
@@ -144,6 +154,7 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
     connect(cboDow, &QComboBox::activated, this, [this] { showbelegungszeiten(ndow()); });
     connect(cboSort, &QComboBox::activated, this, [this] { showbelegungszeiten(ndow()); });
     connect(cboCkMerkmale, &QComboBox::activated, this, [this] { showbelegung(); });
+    connect(cboSelectOpt, &QComboBox::activated, this, [this] { showbelegung(); });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { showbelegung(); });
     const auto printing = [this](bool week) {
         cmdPrint->setEnabled(false);
@@ -158,6 +169,10 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
     };
     connect(cmdPrint, &QPushButton::clicked, this, [printing] { printing(false); });
     connect(cmdPrintWochenPlan, &QPushButton::clicked, this, [printing] { printing(true); });
+    connect(cmdPrintBelStat, &QPushButton::clicked, this, [this] { printbelstat(); });
+    // A right click on the day plan's button prints the booking statistics instead.
+    cmdPrint->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cmdPrint, &QWidget::customContextMenuRequested, this, [this] { printbelstat(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(ctsBelegung->schedule(), &ScheduleControl::barDoubleClicked, this, [this](int id) {
         const ScheduleBar *b = ctsBelegung->schedule()->bar(id);
@@ -214,6 +229,8 @@ bool frmtagesbelegung::showbelegung()
     if (txtStichtag->readable() && d.isValid())
         plan.dstichtag = d;
     plan.cmerkmal = cboCkMerkmale->currentText();
+    if (!plan.setauswahlbedingung(cboSelectOpt->getwherestr()))
+        return false;
     const bool found = plan.getbelegungsdaten();
     showbelegungszeiten(ndow());
     return found;
@@ -238,6 +255,12 @@ void frmtagesbelegung::showbelegungszeiten(int d)
     ctsBelegung->fill(rows, bars);
     for (int s = 1; s <= 26; ++s)
         txtS[s]->setValue(Value(QString::number(plan.asum[size_t(s)])));
+}
+
+void frmtagesbelegung::printbelstat()
+{
+    const QDate d = txtStichtag->value().toDate();
+    printbuchungsstatistik(txtStichtag->readable() && d.isValid() ? d : plan.dstichtag);
 }
 
 void registerTagesbelegungForm(FormFactory &factory)

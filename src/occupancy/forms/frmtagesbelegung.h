@@ -14,6 +14,7 @@ class FormFactory;
 class cboselectgruppe;
 class smplanpane;
 class xdatetextbox;
+class xselectareacombobox;
 class xtextbox;
 
 // The children of the day plan as the schedule lists them: "Nr" and "Kind".
@@ -47,8 +48,9 @@ public:
     xdatetextbox *txtStichtag = nullptr;
     cboselectgruppe *cboGruppe = nullptr;
     QComboBox *cboDow = nullptr, *cboSort = nullptr, *cboCkMerkmale = nullptr;
+    xselectareacombobox *cboSelectOpt = nullptr;
     QPushButton *cmdRefresh = nullptr, *cmdPrint = nullptr, *cmdPrintWochenPlan = nullptr,
-                *cmdCancel = nullptr;
+                *cmdPrintBelStat = nullptr, *cmdCancel = nullptr;
     xtextbox *txtS[27] = {};
     smplanpane *ctsBelegung = nullptr;
     TagesbelegungModel *model = nullptr;
@@ -58,6 +60,8 @@ public:
     void setgruppe(qint64 grunr);
     int ndow() const;
     QString sort() const;
+    // The booking statistics of the reference date.
+    void printbelstat();
 
 private:
     qint64 m_startgrunr = 0;

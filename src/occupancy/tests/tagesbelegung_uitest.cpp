@@ -1,7 +1,10 @@
 // The day occupancy plan worked through its controls: the children per half hour, the
 // sort orders, the characteristic filter with names that are not plain words, an empty
-// re-reading, the group it opens on and the day plan print.
+// re-reading, the group it opens on, the selection filter of the installation's entries,
+// the day plan print and the booking statistics.
 #include "data/clientschema.h"
+#include "data/pdef.h"
+#include "data/services_tables.h"
 #include "occupancy/forms/frmtagesbelegung.h"
 #include "occupancy/forms/smwochenplan.h"
 #include "occupancyfixture.h"
@@ -9,12 +12,14 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/widgets.h"
+#include "ui/forms/areacombo.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/schedule.h"
 #include "ui/forms/selectors.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -171,6 +176,73 @@ TEST_F(DayPlan, PrintsTheDayPlanWithTheWidthsOfTheBars)
     EXPECT_TRUE(week.contains(
         QRegularExpression(QStringLiteral("Kind01 Kim\\s+25\\s+3.00\\s+15.00\\s+0.00\\s+0.00\\s+24.00"))))
         << week.toStdString();
+}
+
+TEST_F(DayPlan, TheSelectionFilterOffersTheInstallationsEntries)
+{
+    // Without any entry the filter offers "Alle" alone, and nothing is chosen.
+    {
+        auto f = open();
+        ASSERT_EQ(f->cboSelectOpt->count(), 1);
+        EXPECT_EQ(f->cboSelectOpt->itemText(0), QStringLiteral("Alle"));
+        EXPECT_EQ(f->cboSelectOpt->currentIndex(), -1);
+        EXPECT_EQ(f->model->rowCount(), 61);
+    }
+    ASSERT_TRUE(createServiceTables(db()));
+    SetPDef(
+        QStringLiteral("dsfbugew2"), QStringLiteral("sbc"),
+        QStringLiteral("Mit Migrationshintergrund#b.migration = .T.|Familie O'Brien#k.name = \"O'Brien\""));
+    auto f = open();
+    ASSERT_EQ(f->cboSelectOpt->count(), 3);
+    EXPECT_EQ(f->cboSelectOpt->itemText(0), QString());
+    EXPECT_EQ(f->cboSelectOpt->currentIndex(), -1);
+    choose(f->cboSelectOpt, QStringLiteral("Mit Migrationshintergrund"));
+    EXPECT_EQ(names(*f, 5), QStringLiteral("Kind01 Kim,Kind02 Kim,Kind03 Kim,Kind04 Kim"));
+    // A name with an apostrophe is a value; a filter that finds nobody says so.
+    prompter.expectMessage(QStringLiteral("Keine Kinder mit den gewählten Kriterien gefunden!"));
+    choose(f->cboSelectOpt, QStringLiteral("Familie O'Brien"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(f->model->rowCount(), 0);
+    // The empty entry reads all children again.
+    choose(f->cboSelectOpt, QString());
+    EXPECT_EQ(f->model->rowCount(), 61);
+}
+
+TEST_F(DayPlan, PrintsTheBookingStatisticsOfTheWholeFacility)
+{
+    QTemporaryDir dir;
+    ctx.setFolder(u'a', dir.path());
+    ctx.setFolder(u'r', dir.filePath(QStringLiteral("reports")));
+    ctx.setPath(Folder::Tmp, dir.path() + u'/');
+    ASSERT_TRUE(installShippedLayouts());
+    QStringList previews;
+    const auto preview = reportsHooks().preview;
+    reportsHooks().preview = [&](const ReportDocument &doc, const QString &, const QString &) {
+        QStringList all;
+        for (const DisplayPage &p : doc.pages)
+            all << p.texts();
+        previews << all.join(u' ');
+    };
+    // The settlement counts the children per subsidising municipality.
+    exec(QStringLiteral(
+             "INSERT INTO main.gemeinde (gemnr, bez, gemkz, sitzgem) VALUES (1, 'Mitte', '09181', 1)"),
+         {});
+    exec(QStringLiteral("UPDATE main.belegung SET gemnr = 1"), {});
+    // The group and the filters of the plan play no part.
+    auto f = open(1);
+    choose(f->cboCkMerkmale, QStringLiteral("100%"));
+    clickButton(f.get(), QStringLiteral("Buchungsstatistik drucken"));
+    // A right click on the day plan's button prints the statistics instead of the plan.
+    const QPoint at = f->cmdPrint->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, f->cmdPrint->mapToGlobal(at));
+    QApplication::sendEvent(f->cmdPrint, &e);
+    reportsHooks().preview = preview;
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_EQ(previews[0], previews[1]);
+    for (const char *t :
+         {"Buchungsstatistik", "Kinder ohne und mit Migrationshintergrund - Stichtag: 19.03.2025",
+          "Kind01 Kim", "Kind60 Kim"})
+        EXPECT_TRUE(previews[0].contains(QString::fromUtf8(t))) << t << "\n" << previews[0].toStdString();
 }
 
 } // namespace
