@@ -8,7 +8,9 @@
 #include "data/session.h"
 #include "data/tables.h"
 #include "staff/forms/appointments.h"
+#include "staff/forms/attendancelist.h"
 #include "staff/forms/frmmitarb.h"
+#include "staff/forms/mealtypes.h"
 #include "staff/forms/specialistforms.h"
 #include "staff/forms/staffmodules.h"
 #include "staff/forms/staffoverviews.h"
@@ -772,6 +774,8 @@ void registerStaffForms(FormFactory &factory)
     registerForm<frmPersonalBonusInfo>(factory, QStringLiteral("frmPersonalBonusInfo"));
     registerSpecialistForms(factory);
     registerAppointmentForms(factory);
+    registerAttendanceForms(factory);
+    registerMealTypeForms(factory);
     registerStaffOverviewForms(factory);
     xemform::registerForm(
         factory, QStringLiteral("demAnstell"),

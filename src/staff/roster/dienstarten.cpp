@@ -32,6 +32,15 @@ bool bodienstarten::createstandarddienstarten()
     return true;
 }
 
+int bodienstarten::countdienstarten()
+{
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"), QStringLiteral("count(*)"),
+                      QString(), {}, QString(), r))
+        return -1;
+    return int(r.first(Value(qint64(0))).toInt());
+}
+
 bool bodienstarten::setdartarray()
 {
     adart.clear();
@@ -39,9 +48,7 @@ bool bodienstarten::setdartarray()
     ndartnr = 0;
     ndartidx = 0;
     QueryResult r;
-    if (readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"), QStringLiteral("count(*)"),
-                     QString(), {}, QString(), r) &&
-        r.first(Value(qint64(0))).toInt() == 0)
+    if (countdienstarten() == 0)
         createstandarddienstarten();
     if (!readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"),
                       QStringLiteral("idnr, typ, bcolor, bez, id, begzeit, endzeit"), QString(), {},

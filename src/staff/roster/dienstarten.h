@@ -27,6 +27,8 @@ public:
     bool setdartarray();
     // Creates the ten standard duty kinds.
     static bool createstandarddienstarten();
+    // The number of duty kinds stored for the client; -1 when they cannot be read.
+    static int countdienstarten();
 
     // A text selects by short code, a number by key (or by row when lgetbyindex is set).
     bool setactivedienstart(const Value &v);

@@ -4,12 +4,14 @@
 #include "program/helppages.h"
 #include "program/menu/commands.h"
 #include "reports/auswert.h"
+#include "staff/roster/dienstarten.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/notavailable.h"
 #include "users/xuser.h"
+#include "util/messages.h"
 #include "util/prompter.h"
 
 #include <QAction>
@@ -310,6 +312,13 @@ void registerMenuCommands(CommandRegistry &registry)
         return true;
     });
     registry.add(QStringLiteral("openDienstplan"), [](const QList<Value> &) {
+        // The roster needs duty kinds to give its duties.
+        if (bodienstarten::countdienstarten() <= 0) {
+            MsgInfo(
+                QStringLiteral("Bislang sind keine Dienstarten definiert!\n\nBitte legen Sie die gewünschten "
+                               "Dienstarten unter Verwaltung->Stammdaten an"));
+            return true;
+        }
         openProgramForm(QStringLiteral("frmdienstplan"), {}, true);
         return true;
     });

@@ -1,0 +1,321 @@
+// The roster's dialogs: the template picker, the print options and the duty-time
+// overview of a roster week; and the registration of the roster's forms.
+
+#include "data/datareader.h"
+#include "io/calcdoc.h"
+#include "io/listexport.h"
+#include "staff/forms/rosterform.h"
+#include "staff/forms/rosterforms.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/runmodal.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/times.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace kita {
+
+void registerDienstartForms(FormFactory &factory);
+
+namespace {
+
+// ---------------------------------------------------------------- template picker
+
+class frmselectdienstplanvorlage : public xform
+{
+public:
+    explicit frmselectdienstplanvorlage(const QString &mode) : cmode(mode.trimmed().toUpper())
+    {
+        presetDialog(*this, QStringLiteral("frmselectdienstplanvorlage"),
+                     QStringLiteral("Dienstplanvorlage auswählen"), Value(QString()));
+        auto *lay = new QVBoxLayout(this);
+        lay->addWidget(new QLabel(QStringLiteral("Vorlagen"), this));
+        lstVorlagen = new QListWidget(this);
+        lstVorlagen->setObjectName(QStringLiteral("lstVorlagen"));
+        lstVorlagen->setMinimumSize(300, 200);
+        lay->addWidget(lstVorlagen, 1);
+        lblZeitraum = new QLabel(QStringLiteral("Einfügezeitraum"), this);
+        lay->addWidget(lblZeitraum);
+        cboZeitraum = new QComboBox(this);
+        cboZeitraum->setObjectName(QStringLiteral("cboZeitraum"));
+        lay->addWidget(cboZeitraum);
+        const bool insert = cmode == u"INSERT";
+        lblZeitraum->setVisible(insert);
+        cboZeitraum->setVisible(insert);
+        const QList<xbutton *> b =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdUebernehmen"), QStringLiteral("Vorlage Übernehmen")},
+                          {QStringLiteral("cmdEntfernen"), QStringLiteral("Vorlage Entfernen")},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
+        connect(b[0], &QPushButton::clicked, this, [this] { take(); });
+        connect(lstVorlagen, &QListWidget::itemDoubleClicked, this, [this] { take(); });
+        connect(b[1], &QPushButton::clicked, this, [this] {
+            deletevorlage(
+                lstVorlagen->currentItem() ? lstVorlagen->currentItem()->data(Qt::UserRole).toLongLong() : 0);
+        });
+        connect(b[2], &QPushButton::clicked, this, [this] {
+            ureturnvalue = Value(QString());
+            closeForm();
+        });
+        filllist();
+        lstVorlagen->setFocus();
+    }
+
+    void filllist()
+    {
+        lstVorlagen->clear();
+        QueryResult r;
+        readDataRows(QStringLiteral("dp"), QStringLiteral("%d\\dienstp p"), QStringLiteral("p.bez, p.dpnr"),
+                     QStringLiteral("p.typ = ?"), {Value(QStringLiteral("V"))}, QStringLiteral("p.bez"), r);
+        for (const auto &row : r.rows) {
+            auto *item = new QListWidgetItem(row.value(0).toString().trimmed(), lstVorlagen);
+            item->setData(Qt::UserRole, row.value(1).toInt());
+        }
+        cboZeitraum->clear();
+        cboZeitraum->addItem(QStringLiteral("1 Woche"));
+        for (int w = 2; w <= 10; ++w)
+            cboZeitraum->addItem(QString::number(w) + QStringLiteral(" Wochen"));
+        cboZeitraum->insertSeparator(cboZeitraum->count());
+        cboZeitraum->addItem(QStringLiteral("unbegrenzt"));
+        cboZeitraum->setCurrentIndex(0);
+    }
+
+    void deletevorlage(qint64 dpnr)
+    {
+        if (dpnr <= 0) {
+            MsgInfo(QStringLiteral("Bitte wählen Sie eine Vorlage aus!"));
+            return;
+        }
+        if (!MsgYesNo(QStringLiteral("Wollen Sie die markierte Vorlage wirklich entfernen?")))
+            return;
+        boDienstP bo;
+        bo.delete_(Value(dpnr));
+        filllist();
+    }
+
+private:
+    void take()
+    {
+        QListWidgetItem *item = lstVorlagen->currentItem();
+        if (!item) {
+            MsgInfo(QStringLiteral("Bitte wählen Sie eine Vorlage aus!"));
+            return;
+        }
+        QString result = QString::number(item->data(Qt::UserRole).toLongLong());
+        if (cmode == u"INSERT")
+            result += u'#' + cboZeitraum->currentText();
+        ureturnvalue = Value(result);
+        closeForm();
+    }
+
+    QString cmode;
+    QListWidget *lstVorlagen = nullptr;
+    QLabel *lblZeitraum = nullptr;
+    QComboBox *cboZeitraum = nullptr;
+};
+
+// ---------------------------------------------------------------- print options
+
+class frmoptionsprintdienstplan : public xform
+{
+public:
+    frmoptionsprintdienstplan(const QString &title, bool withtimes)
+    {
+        presetDialog(*this, QStringLiteral("frmoptionsprintdienstplan"), QStringLiteral("Dienstplan drucken"),
+                     Value(QString()));
+        auto *lay = new QVBoxLayout(this);
+        auto *grid = new QGridLayout;
+        txtTitel = new QLineEdit(title, this);
+        txtTitel->setObjectName(QStringLiteral("txtTitel"));
+        txtUntertitel = new QLineEdit(this);
+        txtUntertitel->setObjectName(QStringLiteral("txtUntertitel"));
+        grid->addWidget(new QLabel(QStringLiteral("Listentitel"), this), 0, 0);
+        grid->addWidget(txtTitel, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Untertitel"), this), 1, 0);
+        grid->addWidget(txtUntertitel, 1, 1);
+        lay->addLayout(grid);
+        chkZeitraum = new QCheckBox(QStringLiteral("Dienste mit Uhrzeiten drucken"), this);
+        chkZeitraum->setObjectName(QStringLiteral("chkZeitraum"));
+        chkZeitraum->setChecked(withtimes);
+        lay->addWidget(chkZeitraum);
+        auto *modes = new QButtonGroup(this);
+        const QList<QPair<QString, QString>> kinds{
+            {QStringLiteral("A"), QStringLiteral("nach Mitarbeitern")},
+            {QStringLiteral("W"), QStringLiteral("nach Wochentagen")},
+            {QStringLiteral("M"), QStringLiteral("je Mitarbeiter/in eine Seite")}};
+        for (const auto &k : kinds) {
+            auto *r = new QRadioButton(k.second, this);
+            r->setObjectName(QStringLiteral("optModus") + k.first);
+            r->setProperty("mode", k.first);
+            modes->addButton(r);
+            lay->addWidget(r);
+            if (k.first == u"A")
+                r->setChecked(true);
+        }
+        m_modes = modes;
+        addOkCancel(lay, *this, [this] {
+            QString mode;
+            if (QAbstractButton *b = m_modes->checkedButton())
+                mode = b->property("mode").toString();
+            ureturnvalue = Value(txtTitel->text() + u'#' + txtUntertitel->text() + u'#' +
+                                 (chkZeitraum->isChecked() ? u'1' : u'0') + u'#' + mode);
+            closeForm();
+        });
+    }
+
+private:
+    QLineEdit *txtTitel = nullptr;
+    QLineEdit *txtUntertitel = nullptr;
+    QCheckBox *chkZeitraum = nullptr;
+    QButtonGroup *m_modes = nullptr;
+};
+
+// ---------------------------------------------------------------- duty-time overview
+
+class frmDienstzeituebersicht : public xform
+{
+public:
+    explicit frmDienstzeituebersicht(bodienstmab &m) : odm(m)
+    {
+        presetDialog(*this, QStringLiteral("frmDienstzeituebersicht"), QStringLiteral("Dienstzeitübersicht"),
+                     Value(), true);
+        auto *lay = new QVBoxLayout(this);
+        ctgAbr = new QTableWidget(this);
+        ctgAbr->setObjectName(QStringLiteral("ctgAbr"));
+        ctgAbr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        ctgAbr->verticalHeader()->hide();
+        lay->addWidget(ctgAbr, 1);
+        const QList<xbutton *> b =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdExport"), QStringLiteral("Exportieren"), QChar(), false, false,
+                           false, QStringLiteral("Analysetabelle nach Excel exportieren")},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Schließen"), QChar(), true}});
+        connect(b[0], &QPushButton::clicked, this, [this] { exporttocalc(); });
+        connect(b[1], &QPushButton::clicked, this, [this] { closeForm(); });
+        resize(1000, 420);
+        showdienstzeiten();
+    }
+
+    void showdienstzeiten()
+    {
+        const bodienstcalc &c = odm.oDC;
+        const int n = c.oDA.getdartcount();
+        QStringList headers{QStringLiteral("Mitarbeiter/Mitarbeiterin"), QStringLiteral("AZ lt. Anstellung"),
+                            QStringLiteral("Gesamt")};
+        for (const bodienstarten::Row &k : c.oDA.adart)
+            headers << k.bez;
+        headers << QStringLiteral("ohne DA") << QStringLiteral("unmittelbare Tätigkeit UT")
+                << QStringLiteral("mittelbare Tätigkeit MT") << QStringLiteral("Anteil UT/MT");
+        ctgAbr->clear();
+        ctgAbr->setColumnCount(int(headers.size()));
+        ctgAbr->setHorizontalHeaderLabels(headers);
+        ctgAbr->setRowCount(odm.nmabcount() + 1);
+        const auto line = [&](int row, const QString &name, const QString &hours, const auto &da, qint64 ut,
+                              qint64 mt) {
+            QStringList cells{name, hours, minToHStr(da(n + 2))};
+            for (int k = 1; k <= n; ++k)
+                cells << minToHStr(da(k));
+            cells << minToHStr(da(n + 1)) << minToHStr(ut) << minToHStr(mt);
+            const double share = ut > 0 ? std::round(double(ut) * 10000.0 / double(ut + mt)) / 100.0 : 0.0;
+            cells << (share > 0 ? QString::number(share, 'f', 2).replace(u'.', u',') : QString());
+            for (int col = 0; col < cells.size(); ++col) {
+                auto *item = new QTableWidgetItem(cells.at(col));
+                item->setTextAlignment((col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+                ctgAbr->setItem(row, col, item);
+            }
+        };
+        for (int i = 1; i <= odm.nmabcount(); ++i)
+            line(
+                i - 1, odm.getmabname(i), odm.getmabarbeitszeit(i), [&](int k) { return c.mabda(i, k); },
+                c.mabwt(i, 9), c.mabwt(i, 10));
+        line(
+            odm.nmabcount(), QStringLiteral("Summe"), QString(), [&](int k) { return c.sumda(k); },
+            c.mabwt(c.nmabsumidx, 9), c.mabwt(c.nmabsumidx, 10));
+        ctgAbr->resizeColumnsToContents();
+    }
+
+    void exporttocalc()
+    {
+        const QString name = QStringLiteral("dienstzeituebersicht_") + appContext().clientId() + u'_' +
+                             appContext().now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp), name);
+        if (file.isEmpty()) {
+            MsgErr(QStringLiteral("Tabelle konnte nicht angelegt werden."));
+            return;
+        }
+        xcalcdocument doc;
+        if (!doc.opendocument(file, QStringLiteral("Analyse"))) {
+            MsgErr(QStringLiteral("Tabelle konnte nicht angelegt werden."));
+            return;
+        }
+        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + clientName()));
+        doc.setcell(2, 12,
+                    Value(QStringLiteral("Erstellt: ") +
+                          appContext().today().toString(QStringLiteral("dd.MM.yyyy"))));
+        doc.setcell(3, 1, Value(QStringLiteral("Dienstzeitübersicht")));
+        for (int c = 0; c < ctgAbr->columnCount(); ++c)
+            doc.setcell(6, c + 1, Value(ctgAbr->horizontalHeaderItem(c)->text()));
+        for (int r = 0; r < ctgAbr->rowCount(); ++r)
+            for (int c = 0; c < ctgAbr->columnCount(); ++c)
+                doc.setcell(7 + r, c + 1,
+                            calcCellValue(ctgAbr->item(r, c) ? ctgAbr->item(r, c)->text() : QString()));
+        if (!doc.savedocument()) {
+            MsgErr(QStringLiteral(
+                "Die Übertragung der Daten wurde mit einem Fehler abgebrochen! Die Tabelle wurde "
+                "möglicherweise nicht vollständig gefüllt."));
+            return;
+        }
+        xoffice::showcalcdocument(file);
+        MsgInfo(QStringLiteral("Die Dienstzeitübersicht wurde in die Datei\n") + file +
+                QStringLiteral("\nausgegeben."));
+    }
+
+    QTableWidget *ctgAbr = nullptr;
+
+private:
+    static QString clientName()
+    {
+        QueryResult man;
+        if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                          QStringLiteral("s.name, s.name2"), QStringLiteral("s.mannr = ?"),
+                          {appContext().clientNumber()}, QString(), man) ||
+            man.isEmpty())
+            return QString();
+        return (man.rows.first().value(0).toString().trimmed() + u' ' +
+                man.rows.first().value(1).toString().trimmed())
+            .trimmed();
+    }
+    bodienstmab &odm;
+};
+
+} // namespace
+
+void showdienstzeituebersicht(bodienstmab &m)
+{
+    auto form = std::make_unique<frmDienstzeituebersicht>(m);
+    runModal(std::move(form));
+}
+
+void registerRosterForms(FormFactory &factory)
+{
+    registerDienstartForms(factory);
+    registerForm<frmdienstplan>(factory, QStringLiteral("frmdienstplan"));
+    registerForm<frmselectdienstplanvorlage, QString>(factory, QStringLiteral("frmselectdienstplanvorlage"));
+    registerForm<frmoptionsprintdienstplan, QString, bool>(factory,
+                                                           QStringLiteral("frmoptionsprintdienstplan"));
+}
+
+} // namespace kita

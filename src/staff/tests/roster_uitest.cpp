@@ -1,0 +1,440 @@
+// The duty roster worked as a user works it: duty kinds listed, ordered and coloured; a
+// week of six staff planned by drawing bars on the schedule, one bar moved and one
+// stretched, a line copied to the next two days; the working-time checks and the
+// coverage table of a weekday; templates, the print and the spreadsheet.
+
+#include "children/tests/childclient.h"
+#include "data/clientschema.h"
+#include "io/listexport.h"
+#include "kitayear/kitayearinstall.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
+#include "staff/bodiensta.h"
+#include "staff/forms/frmmitarb.h"
+#include "staff/forms/rosterform.h"
+#include "staff/forms/rosterpanel.h"
+#include "staff/forms/rosterschedule.h"
+#include "support/widgets.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QListWidget>
+#include <QProcess>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace kita::test {
+namespace {
+
+QDate d(int day, int month, int year)
+{
+    return QDate(year, month, day);
+}
+
+class Roster : public ClientFixture
+{
+protected:
+    // Wednesday 15 May 2024: the week from Monday 13 May.
+    Roster() : ClientFixture(childClient(d(15, 5, 2024))) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        installKitayear();
+        registerBo<bodiensta>(boFactory(), QStringLiteral("bodiensta"));
+        // Six staff: four specialists (Dorn under 18), one supplementary, one other.
+        for (const char *sql : {
+                 "INSERT INTO main.adressen (adrnr, mnr, name, vorname, fname, mitarb, aktiv, gebdatum) "
+                 "VALUES "
+                 "(1, 1, 'Arnold', 'Anna', 'Arnold, Anna', 1, 1, '1980-02-01'),"
+                 "(2, 1, 'Berg', 'Ben', 'Berg, Ben', 1, 1, '1985-03-01'),"
+                 "(3, 1, 'Cramer', 'Cora', 'Cramer, Cora', 1, 1, '1990-04-01'),"
+                 "(4, 1, 'Dorn', 'Dana', 'Dorn, Dana', 1, 1, '2006-05-15'),"
+                 "(5, 1, 'Ernst', 'Emil', 'Ernst, Emil', 1, 1, '1975-06-01'),"
+                 "(6, 1, 'Fuchs', 'Fritz', 'Fuchs, Fritz', 1, 1, '1970-07-01')",
+                 "INSERT INTO main.mitarb (adrnr, mnr, eintrdatum, mabid) VALUES (1, 1, '2019-01-01', 1), "
+                 "(2, 1, '2019-01-01', 2), (3, 1, '2019-01-01', 3), (4, 1, '2023-09-01', 4), "
+                 "(5, 1, '2019-01-01', 5), (6, 1, '2019-01-01', 6)",
+                 "INSERT INTO main.anstell (idnr, adrnr, beginndat, qualifik, arbzeit, mbnr1, mnr) VALUES "
+                 "(11, 1, '2019-01-01', 'A', 390000, 1, 1), (12, 2, '2019-01-01', 'A', 300000, 1, 1), "
+                 "(13, 3, '2019-01-01', 'S', 200000, 1, 1), (14, 4, '2023-09-01', 'H', 390000, 1, 1), "
+                 "(15, 5, '2019-01-01', 'G', 250000, 1, 1), (16, 6, '2019-01-01', 'Z', 100000, 1, 1)",
+                 "INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Käfer', '1'), (2, 'Mäuse', '1')",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+        registerStaffForms(factory);
+        registerStaffForms(formFactory());
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        for (int i = registry.count(); i >= 1; --i)
+            if (auto *w = qobject_cast<QWidget *>(registry.getformreference(i)->object()))
+                delete w;
+        reportsHooks().preview = {};
+        xoffice::setOpener({});
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    // Children with bookings Monday to Friday: two regular children 07:00-12:00 and one
+    // under three 08:00-12:00.
+    void addChildren()
+    {
+        const struct
+        {
+            qint64 nr;
+            const char *name, *born, *from, *to;
+        } kids[] = {{1, "Anton", "2019-03-01", "07:00", "12:00"},
+                    {2, "Bea", "2019-08-01", "07:00", "12:00"},
+                    {3, "Carl", "2023-01-10", "08:00", "12:00"}};
+        for (const auto &k : kids) {
+            ASSERT_TRUE(db().exec(
+                QStringLiteral("INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, "
+                               "aufndat, status, ebe2020, altid) VALUES (?, ?, ?, 'Kind', ?, ?, "
+                               "'2023-09-01', '+', '', '')"),
+                {k.nr, k.nr, QString::fromLatin1(k.name), QString::fromLatin1(k.name).toUpper(),
+                 QDate::fromString(QString::fromLatin1(k.born), Qt::ISODate)}));
+            QStringList week;
+            for (int i = 0; i < 5; ++i)
+                week << QString::fromLatin1(k.from) + u'|' + QString::fromLatin1(k.to) + QStringLiteral("||");
+            ASSERT_TRUE(db().exec(
+                QStringLiteral(
+                    "INSERT INTO main.belegung (idnr, kindnr, art, belvon, zeiten, buzeitkat, zkmanu, "
+                    "schulkind, krippenk, behindert, migration, gemnr, butage, panteil, betrstd, "
+                    "betrtage, foerdja, foerdnein, fbezirk, fixunter3, keinunter3, keinebzus, "
+                    "mittagvpfl, vorkurs, vorschule, vorschulk, plsplitt, mbnr) VALUES (?, ?, '0', "
+                    "'2023-09-01', ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                {k.nr, k.nr, week.join(u'#')}));
+        }
+    }
+
+    frmdienstplan *openRoster()
+    {
+        registry.doform(QStringLiteral("frmdienstplan"));
+        auto *window = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+        if (!window)
+            return nullptr;
+        auto *form = qobject_cast<frmdienstplan *>(window);
+        if (!form)
+            form = window->findChild<frmdienstplan *>();
+        window->resize(1560, 980);
+        window->show();
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::processEvents();
+        return form;
+    }
+
+    // Mouse work on the schedule: a point of a row at a minute of the day.
+    static QPoint at(frmdienstplan *f, int row, int minute)
+    {
+        RosterSchedule *s = f->ctsDienstplan;
+        return QPoint(s->xForMinute(minute) + 1, s->yForRow(row) + s->rowHeight() / 2);
+    }
+    static void drag(QWidget *vp, const QPoint &from, const QPoint &to)
+    {
+        QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(vp, from + QPoint((to.x() - from.x()) / 2, 0));
+        QTest::mouseMove(vp, to);
+        QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+    }
+    static void draw(frmdienstplan *f, int row, int from, int to)
+    {
+        drag(f->ctsDienstplan->viewport(), at(f, row, from), at(f, row, to));
+    }
+    static QString bars(frmdienstplan *f, int row) { return f->getdienstline(row); }
+
+    void clickHeader(frmdienstplan *f, int caption)
+    {
+        QTest::mouseClick(f->cntWotagHeader->aCaptions.at(caption), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    QStringList stored()
+    {
+        return queryRows(
+            db(), QStringLiteral("SELECT w.adrnr || ' ' || w.wot || ' ' || coalesce(w.von, '') || ' ' || "
+                                 "coalesce(w.bis, '') || ' ' || coalesce(w.typ, '') || ' ' || z.d1 || "
+                                 "coalesce(' ' || nullif(z.d2, ''), '') FROM main.dienstwt w JOIN "
+                                 "main.dienstz z ON z.dznr = w.dznr ORDER BY w.adrnr, w.wot, w.von"));
+    }
+
+    void shot(QWidget *w, const QString &name)
+    {
+        const QString folder = QStringLiteral("/tmp/roster61-shots");
+        QDir().mkpath(folder);
+        w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+};
+
+// ---------------------------------------------------------------- duty kinds
+
+TEST_F(Roster, DutyKindListOffersTheUsualKindsAndOrdersThem)
+{
+    prompter.expectQuestion(
+        QStringLiteral("Bislang sind keine Dienstarten angelegt. Soll VelnarDIVA eine Liste mit "
+                       "gängigen Dienstarten vorgeben?"),
+        true);
+    registry.doform(QStringLiteral("dlfDienstArten"));
+    auto *list = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+    ASSERT_NE(list, nullptr);
+    list->show();
+    QApplication::processEvents();
+    const auto order = [this] {
+        return queryRows(db(), QStringLiteral("SELECT id FROM main.diensta ORDER BY ordnr")).join(u' ');
+    };
+    EXPECT_EQ(order(), QStringLiteral("BZ FR SP S M VB GT TT BV P"));
+    auto *ordnen = button(list, QStringLiteral("cmdOrdnen"));
+    ASSERT_NE(ordnen, nullptr);
+    // With the record buttons: enabled while a record of the list is chosen.
+    EXPECT_EQ(ordnen->isEnabled(), button(list, QStringLiteral("cmdDsEdit"))->isEnabled());
+    auto *view = list->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(0, 0)).center());
+    ASSERT_TRUE(ordnen->isEnabled());
+
+    // The last kind dragged to the top: Abbruch keeps the order, Übernehmen stores 1 to n.
+    const auto moveLastToTop = [](QWidget *dlg) {
+        auto *kinds = dlg->findChild<QListWidget *>(QStringLiteral("lstArten"));
+        kinds->model()->moveRow(QModelIndex(), kinds->count() - 1, QModelIndex(), 0);
+    };
+    whenModal([&](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Dienstarten ordnen"));
+        EXPECT_FALSE(button(dlg, QStringLiteral("Übernehmen"))->isEnabled());
+        moveLastToTop(dlg);
+        clickButton(dlg, QStringLiteral("Abbruch"));
+    });
+    QTest::mouseClick(ordnen, Qt::LeftButton);
+    EXPECT_EQ(order(), QStringLiteral("BZ FR SP S M VB GT TT BV P"));
+    whenModal([&](QWidget *dlg) {
+        moveLastToTop(dlg);
+        auto *take = button(dlg, QStringLiteral("Übernehmen"));
+        EXPECT_TRUE(take->isEnabled());
+        QTest::mouseClick(take, Qt::LeftButton);
+        EXPECT_FALSE(take->isEnabled());
+        clickButton(dlg, QStringLiteral("Schließen"));
+    });
+    QTest::mouseClick(ordnen, Qt::LeftButton);
+    EXPECT_EQ(order(), QStringLiteral("P BZ FR SP S M VB GT TT BV"));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT group_concat(ordnr, ',') FROM (SELECT ordnr FROM main.diensta "
+                                       "ORDER BY ordnr)")),
+        QStringList{QStringLiteral("1,2,3,4,5,6,7,8,9,10")});
+}
+
+TEST_F(Roster, DutyKindFormNeedsANameAndStoresThePickedColour)
+{
+    bodienstarten standard; // the usual kinds, so that the list opens without asking
+    registry.doform(QStringLiteral("dlfDienstArten"));
+    auto *list = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+    ASSERT_NE(list, nullptr);
+    list->show();
+    bool edited = false;
+    whenModal([&](QWidget *dlg) {
+        edited = true;
+        typeInto(dlg, QStringLiteral("txtId"), QStringLiteral("EAB"));
+        EXPECT_EQ(control<QLineEdit>(dlg, QStringLiteral("txtId"))->text(), QStringLiteral("EA"));
+        prompter.expectMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung für die Tätigkeitsart an!"));
+        clickButton(dlg, QStringLiteral("cmdOK"));
+        ASSERT_EQ(QApplication::activeModalWidget(), dlg); // refused: the form stays open
+        typeInto(dlg, QStringLiteral("txtBez"), QStringLiteral("Elternabend"));
+        auto *typ = control<QComboBox>(dlg, QStringLiteral("cboTyp"));
+        typ->setFocus();
+        for (int i = 0; i < 4 && typ->currentText() != u"mittelbare Tätigkeit MT"; ++i)
+            press(typ, Qt::Key_Down);
+        press(typ, Qt::Key_Tab);
+        EXPECT_EQ(typ->currentText(), QStringLiteral("mittelbare Tätigkeit MT"));
+        whenModal([](QWidget *picker) {
+            QTest::mouseDClick(picker->findChild<QFrame *>(QStringLiteral("shpColor4")), Qt::LeftButton);
+        });
+        QTest::mouseClick(dlg->findChild<QWidget *>(QStringLiteral("txtColor")), Qt::LeftButton);
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(list, QStringLiteral("cmdNew"));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(queryRows(db(), QStringLiteral(
+                                  "SELECT id, bez, typ, bcolor, ordnr FROM main.diensta WHERE id = 'EA'")),
+              QStringList{QStringLiteral("EA|Elternabend|VZ|%1|11").arg(255 + 256 * 251 + 65536 * 142)});
+}
+
+// The picker's fields as the user sees them: which one is framed black, and the result.
+TEST_F(Roster, ColourPickerMarksTheColourItOpensWith)
+{
+    const struct
+    {
+        qint64 colour;
+        const char *marked;
+    } cases[] = {{195 + 256 * 210 + 65536 * 151, "shpColor1"},
+                 {16777215, "shpKeineFarbe"},
+                 {0, "shpKeineFarbe"},
+                 {10 + 256 * 20 + 65536 * 30, "shpAndereFarbe"}};
+    for (const auto &c : cases) {
+        Value result;
+        whenModal([&](QWidget *dlg) {
+            for (auto *f : dlg->findChildren<QFrame *>()) {
+                if (!f->objectName().startsWith(QStringLiteral("shp")))
+                    continue;
+                const bool black = f->styleSheet().contains(QStringLiteral("solid #000000"));
+                EXPECT_EQ(black, f->objectName() == QString::fromLatin1(c.marked))
+                    << c.colour << " " << f->objectName().toStdString();
+            }
+            if (QString::fromLatin1(c.marked) == u"shpAndereFarbe") {
+                auto *other = dlg->findChild<QFrame *>(QStringLiteral("shpAndereFarbe"));
+                EXPECT_TRUE(other->styleSheet().contains(QColor(10, 20, 30).name()));
+            }
+            clickButton(dlg, QStringLiteral("Übernehmen"));
+        });
+        result = formsRegistry().doform(QStringLiteral("frmSelectBackColor"), {Value(c.colour)});
+        EXPECT_EQ(result.toInt(), c.colour);
+    }
+    // A preset double-clicked is taken at once; the close box returns -1 after a choice.
+    whenModal([](QWidget *dlg) {
+        QTest::mouseDClick(dlg->findChild<QFrame *>(QStringLiteral("shpColor2")), Qt::LeftButton);
+    });
+    EXPECT_EQ(formsRegistry().doform(QStringLiteral("frmSelectBackColor"), {Value(qint64(0))}).toInt(),
+              215 + 256 * 227 + 65536 * 188);
+    whenModal([](QWidget *dlg) {
+        QTest::mouseClick(dlg->findChild<QFrame *>(QStringLiteral("shpColor3")), Qt::LeftButton);
+        dlg->close();
+    });
+    EXPECT_EQ(formsRegistry().doform(QStringLiteral("frmSelectBackColor"), {Value(qint64(0))}).toInt(), -1);
+    // "Andere Farbe": the system's dialog; cancelling it keeps the selection.
+    prompter.expectColour(QStringLiteral("Andere Farbe"), QString());
+    prompter.expectColour(QStringLiteral("Andere Farbe"), QStringLiteral("#102030"));
+    whenModal([](QWidget *dlg) {
+        auto *other = dlg->findChild<QFrame *>(QStringLiteral("shpAndereFarbe"));
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::mouseClick(other, Qt::LeftButton);
+        clickButton(dlg, QStringLiteral("Übernehmen"));
+    });
+    EXPECT_EQ(formsRegistry().doform(QStringLiteral("frmSelectBackColor"), {Value(qint64(0))}).toInt(),
+              0x10 + 256 * 0x20 + 65536 * 0x30);
+}
+
+// ---------------------------------------------------------------- the week
+
+TEST_F(Roster, AWeekIsPlannedByDrawingMovingStretchingAndCopyingLines)
+{
+    addChildren();
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 13.05.2024 bis 17.05.2024"));
+    // Nothing stored yet: the week comes from the employments, which give no times here.
+    ASSERT_EQ(f->oDM->nmabcount(), 6);
+
+    // Monday: one line per staff member, in the roster's order.
+    clickHeader(f, 1);
+    ASSERT_EQ(f->ndow, 1);
+    ASSERT_EQ(f->ctsDienstplan->rowCount(), 6);
+    EXPECT_TRUE(f->ctgKBU->isVisible());
+    draw(f, 1, 7 * 60, 17 * 60 + 30); // Arnold: 10 h 30 without a break
+    draw(f, 2, 7 * 60, 12 * 60);      // Berg: morning and afternoon
+    draw(f, 2, 12 * 60 + 30, 16 * 60);
+    draw(f, 3, 8 * 60, 13 * 60);      // Cramer: moved an hour later below
+    draw(f, 4, 7 * 60, 15 * 60 + 30); // Dorn, under 18: 8 h 30
+    draw(f, 5, 8 * 60, 12 * 60);      // Ernst: stretched to 13:00 below
+    QTest::mouseClick(f->cntDienstArtPanel->aButtons.at(5), Qt::LeftButton); // "Vorbereitungszeit"
+    EXPECT_EQ(f->cntDienstArtPanel->getactivedienstartid(), QStringLiteral("VB"));
+    draw(f, 6, 7 * 60 + 30, 9 * 60); // Fuchs: indirect work
+    RosterSchedule *s = f->ctsDienstplan;
+    // The body moved by an hour, the end stretched by an hour.
+    const QRect cramer = s->barRect(3, 1);
+    drag(s->viewport(), cramer.center(), cramer.center() + QPoint(s->hourWidth(), 0));
+    const QRect ernst = s->barRect(5, 1);
+    drag(s->viewport(), QPoint(ernst.right() - 1, ernst.center().y()),
+         QPoint(ernst.right() - 1 + s->hourWidth(), ernst.center().y()));
+
+    const QStringList monday{
+        QStringLiteral("07:00|17:30|BZ|0|0"), QStringLiteral("07:00|12:00|BZ|0|0#12:30|16:00|BZ|0|0"),
+        QStringLiteral("09:00|14:00|BZ|0|0"), QStringLiteral("07:00|15:30|BZ|0|0"),
+        QStringLiteral("08:00|13:00|BZ|0|0"), QStringLiteral("07:30|09:00|VB|0|0")};
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(bars(f, r), monday.at(r - 1)) << r;
+    // The working-time checks: the line's note and its colour.
+    EXPECT_EQ(s->cellText(1, 7),
+              QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 17:30 "
+                             "(10 Stunden und 30 Minuten)\rDie zulässige Arbeitszeit pro Tag von "
+                             "10 Stunden wird überschritten (10 Stunden und 30 Minuten)"));
+    EXPECT_EQ(s->cellText(4, 7),
+              QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 15:30 "
+                             "(8 Stunden und 30 Minuten)"));
+    for (int r : {2, 3, 5, 6})
+        EXPECT_EQ(s->cellText(r, 7), QString()) << r;
+    EXPECT_EQ(s->cellColor(1, 7), QColor(255, 0, 0));
+    ASSERT_GT(s->row(1)->number, 0);
+    EXPECT_EQ(s->colorBar(s->row(1)->number)->color, QColor(250, 180, 180));
+    EXPECT_EQ(s->row(2)->number, 0);
+    // Hours of the lines: Sum, UT, MT, Pause.
+    EXPECT_EQ((QStringList{s->cellText(2, 3), s->cellText(2, 4), s->cellText(2, 5), s->cellText(2, 6)}),
+              (QStringList{QStringLiteral("8,50"), QStringLiteral("8,50"), QString(), QString()}));
+    EXPECT_EQ(s->cellText(6, 5), QStringLiteral("1,50"));
+
+    // The coverage table of Monday: children, need ceil(weighted / 11), staff in direct work.
+    const auto cell = [f](int row, int slot) { return f->ctgKBU->item(row, slot)->text(); };
+    const struct
+    {
+        int slot;
+        const char *children, *weighted, *need, *staff, *balance;
+    } slots[] = {
+        {2, "0", "0", "0", "0", "0"},  // 06:30
+        {3, "2", "2", "1", "3", "2"},  // 07:00: Arnold, Berg, Dorn; Fuchs' preparation does not count
+        {5, "3", "4", "1", "4", "3"},  // 08:00: Ernst as well
+        {7, "3", "4", "1", "5", "4"},  // 09:00: Cramer as well
+        {13, "0", "0", "0", "4", "4"}, // 12:00: Berg's pause
+        {21, "0", "0", "0", "1", "1"}, // 16:00: Arnold only
+    };
+    for (const auto &c : slots) {
+        EXPECT_EQ(cell(5, c.slot), QString::fromLatin1(c.children)) << c.slot;
+        EXPECT_EQ(cell(6, c.slot), QString::fromLatin1(c.weighted)) << c.slot;
+        EXPECT_EQ(cell(7, c.slot), QString::fromLatin1(c.need)) << c.slot;
+        EXPECT_EQ(cell(8, c.slot), QString::fromLatin1(c.staff)) << c.slot;
+        EXPECT_EQ(cell(9, c.slot), QString::fromLatin1(c.balance)) << c.slot;
+    }
+    EXPECT_EQ(f->ctgKBU->item(9, 3)->background().color(), QColor(153, 255, 153));
+    EXPECT_EQ(f->ctgKBU->item(0, 0)->text(), QStringLiteral("Regelkinder"));
+    shot(f->window() ? f->window() : f, QStringLiteral("roster-monday"));
+
+    // The week overview: Berg's Monday copied to Tuesday, and Tuesday to Wednesday.
+    clickHeader(f, 0);
+    ASSERT_EQ(f->ndow, 0);
+    ASSERT_EQ(s->cellText(8, 2), QStringLiteral("Montag"));
+    EXPECT_EQ(s->row(7)->texts.join(QString()), QStringLiteral("Berg, Ben (30,00/8,50 Std.)"));
+    for (int row : {8, 9}) {
+        prompter.expectMenu(QStringLiteral("Dienste der Zeile auf Folgetag kopieren"),
+                            QStringLiteral("Dienste der Zeile auf Folgetag kopieren"));
+        QTest::mouseClick(s->viewport(), Qt::RightButton, Qt::NoModifier, s->barRect(row, 1).center());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(bars(f, 9), monday.at(1));
+    EXPECT_EQ(bars(f, 10), monday.at(1));
+    EXPECT_EQ(s->row(7)->texts.join(QString()), QStringLiteral("Berg, Ben (25,50 Std.)"));
+    shot(f->window() ? f->window() : f, QStringLiteral("roster-week"));
+
+    clickButton(f, QStringLiteral("cmdSchliessen"));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 1 2024-05-13   07:00|17:30|BZ|0|0"),
+                                     QStringLiteral("2 1 2024-05-13   07:00|12:00|BZ|0|0 12:30|16:00|BZ|0|0"),
+                                     QStringLiteral("2 2 2024-05-13   07:00|12:00|BZ|0|0 12:30|16:00|BZ|0|0"),
+                                     QStringLiteral("2 3 2024-05-13   07:00|12:00|BZ|0|0 12:30|16:00|BZ|0|0"),
+                                     QStringLiteral("3 1 2024-05-13   09:00|14:00|BZ|0|0"),
+                                     QStringLiteral("4 1 2024-05-13   07:00|15:30|BZ|0|0"),
+                                     QStringLiteral("5 1 2024-05-13   08:00|13:00|BZ|0|0"),
+                                     QStringLiteral("6 1 2024-05-13   07:30|09:00|VB|0|0")}));
+    // Berg's three days share one day set.
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT count(DISTINCT dznr) FROM main.dienstwt WHERE adrnr = 2")),
+        QStringList{QStringLiteral("1")});
+}
+
+} // namespace
+} // namespace kita::test
