@@ -38,6 +38,7 @@ public:
 
     bovertragsbausteine();
     explicit bovertragsbausteine(const Setup &setup);
+    const Setup &setup() const { return m_setup; }
 
     static constexpr int nmaxcol = 14;
     static constexpr int nmaxvb = 35;

@@ -260,7 +260,8 @@ bool bovertragsdaten::getvertragsdaten()
 {
     const qint64 kindnr = bovdr ? bovdr->nkindnr : 0;
     if (!getkinddaten(kindnr)) {
-        MsgErr(QStringLiteral("Daten des Kindes konnten nicht ermittelt werden."));
+        if (!lsilent)
+            MsgErr(QStringLiteral("Daten des Kindes konnten nicht ermittelt werden."));
         return false;
     }
     if (!geterzberdaten(kindnr)) {
@@ -365,7 +366,8 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
         !readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.*"),
                       QStringLiteral("k.kindnr = ?"), {Value(nKindNr)}, QString(), r) ||
         r.isEmpty()) {
-        MsgErr(QStringLiteral("Fehler: Daten des Kindes konnten nicht gelesen werden."));
+        if (!lsilent)
+            MsgErr(QStringLiteral("Fehler: Daten des Kindes konnten nicht gelesen werden."));
         return false;
     }
     const QString ki = QStringLiteral("ki");

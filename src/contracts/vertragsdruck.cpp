@@ -5,6 +5,7 @@
 #include "contracts/vertragsdaten.h"
 #include "io/logfile.h"
 #include "reports/mailer.h"
+#include "reports/rowscope.h"
 #include "reports/xllreport.h"
 #include "util/paths.h"
 #include "util/strings.h"
@@ -13,14 +14,29 @@
 
 namespace kita {
 
-bovertragsdruck::bovertragsdruck() : boVBS(std::make_unique<bovertragsbausteine>()) {}
+bovertragsdruck::bovertragsdruck() : boVBS(std::make_unique<bovertragsbausteine>())
+{
+    initrun();
+}
 
 bovertragsdruck::bovertragsdruck(const bovertragsbausteine::Setup &setup)
     : boVBS(std::make_unique<bovertragsbausteine>(setup))
 {
+    initrun();
 }
 
-bovertragsdruck::~bovertragsdruck() = default;
+bovertragsdruck::~bovertragsdruck()
+{
+    if (m_runopen)
+        closevertragsdruck();
+    closemailer();
+    if (boVD)
+        boVD->bovdr = nullptr;
+    if (boVBuD) {
+        boVBuD->bovdr = nullptr;
+        boVBuD->bovd = nullptr;
+    }
+}
 
 QString bovertragsdruck::getrtfbs(const QString &cBsName, const QString &cBsId) const
 {

@@ -15,6 +15,7 @@ class bovertragsdaten;
 class bovertragsbuchungsdaten;
 class xlogfile;
 class xReportMailer;
+class CursorRows;
 
 // The print run of contracts and notices: the context of its data objects (the child
 // and dates of the current document, the run's report format, the building-block table,
@@ -182,7 +183,39 @@ public:
     QString vorlagenvariante() const;
 
 private:
+    xllreport &ll();
+    QString region() const;
+    bool isqarn() const;
+    void initrun();
+    bool printopen(const QString &cFormat);
+    bool ispdfjob() const;
+    void closeJob();
+    void endpdfjob();
+    // A page of the layout's own, without a text.
+    void printpagevars(const QString &cPageId, bool lNextPage);
+    // A message box, or in a silent run a protocol line.
+    void message(const QString &text);
+    void printvertragqarn();
+    void printvertragdioezesen();
+    // A cover letter or termination: its body key and template file.
+    void printbrief(const QString &cBodyKey, const QString &cFile);
+    // The protocol's line on an annex the child's data cannot fill.
+    void missingline(const QString &what, const QString &document);
+    // A free file name: the name itself, else with "_2", "_3" … before the extension.
+    static QString freeFileName(const QString &path);
+    // The child and payer of the current document, for the mailer's archive entry.
+    void setmailrow();
+    void closemailer();
+
     QHash<QString, Value> m_fields;
+    int m_llholds = 0;
+    bool m_runopen = false;
+    bool m_jobopen = false;
+    bool m_pdfjob = false;
+    QString m_summary;
+    QString m_currentdir;
+    bool m_mailerstarted = false;
+    std::unique_ptr<CursorRows> m_mailrows;
 };
 
 } // namespace kita

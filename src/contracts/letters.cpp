@@ -1,0 +1,181 @@
+#include "contracts/vertragsbuchungsdaten.h"
+#include "contracts/vertragsdaten.h"
+#include "contracts/vertragsdruck.h"
+#include "reports/xllreport.h"
+#include "util/appcontext.h"
+#include "util/globals.h"
+#include "util/paths.h"
+
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+QString objectText(const char *object, const char *field)
+{
+    DataObject *o = globals().object(QString::fromLatin1(object));
+    return o ? o->value(QString::fromLatin1(field)).toString().trimmed() : QString();
+}
+
+bool templateExists(const QString &file)
+{
+    return QFileInfo::exists(transformPath(file));
+}
+
+} // namespace
+
+void bovertragsdruck::printbeitragsbescheid(qint64 nKindNr, const QDate &dBescheidDatum)
+{
+    nkindnr = nKindNr;
+    dbescheiddatum = dBescheidDatum;
+    if (cprintmode == u"DOC") {
+        message(QStringLiteral("Der Dokumentmodus ist für den Vertragsdruck nicht eingerichtet."));
+        return;
+    }
+    if (!prepare() || !lisbeitrag || !lisbuchung)
+        return;
+    while (boVBuD->getnextbeitragsvereinbarung()) {
+        if (ctype == u"B" && lprintbeitragsankuendigung) {
+            printvorabankuendigungen();
+            continue;
+        }
+        // A preview only shows the notice: the agreement keeps its notice date.
+        if (!lpreview)
+            boVBuD->setbescheiddaten(dbescheiddatum);
+        if (boVD->labweichendeschuldneradresse && boVD->lbescheidjeschuldnerbeiabwadresse) {
+            printbescheid();
+            const qint64 adrnr =
+                globals().object(QStringLiteral("eb"))
+                    ? globals().object(QStringLiteral("eb"))->value(QStringLiteral("adrnr")).toInt()
+                    : 0;
+            boVD->setalternativeschuldneradresse(adrnr, false);
+            printbescheid();
+            boVD->setalternativeschuldneradresse(adrnr, true);
+        } else {
+            printbescheid();
+        }
+    }
+}
+
+void bovertragsdruck::printbescheid()
+{
+    xllreport &e = ll();
+    openprintjob(true);
+    for (int copy = 1; copy <= qMax(1, nexemplare); ++copy) {
+        printrtfpage(QStringLiteral("GB"),
+                     getbriefformattext(e, QStringLiteral("BEITRAGSBESCHEID"), QStringLiteral("brt-BV-S-BB"),
+                                        QStringLiteral("BB"), QStringLiteral("brt-BV-GB")),
+                     getvorlagedateiname(nbescheidformat));
+        const QString one = QStringLiteral("%v\\bbrechtsbehelf1.rtf"),
+                      two = QStringLiteral("%v\\bbrechtsbehelf2.rtf");
+        if (templateExists(one) && templateExists(two)) {
+            const bool several =
+                globals().object(QStringLiteral("eb")) &&
+                globals().object(QStringLiteral("eb"))->value(QStringLiteral("bzanz")).toInt() > 1;
+            printrtfpage(QStringLiteral("GB"), QString(), several ? two : one, true);
+        }
+        printemptypageifneeded();
+    }
+    closeprintjob(true);
+}
+
+void bovertragsdruck::printvorabankuendigungen()
+{
+    bool printed = false;
+    for (const char *party : {"B", "A", "W"}) {
+        const QString p = QString::fromLatin1(party);
+        if (!boVBuD->islszahler(p, false))
+            continue;
+        boVBuD->getbeitragbetraege(p);
+        boVBuD->getbeitragzahlerdaten(p);
+        boVBuD->getbeitragtabelle();
+        printvorabankuendigung();
+        printed = true;
+    }
+    if (printed) {
+        boVBuD->getbeitragbetraege(QString());
+        boVBuD->getbeitragzahlerdaten(QStringLiteral("B"));
+        boVBuD->getbeitragtabelle();
+    }
+}
+
+void bovertragsdruck::printvorabankuendigung()
+{
+    if (DataObject *adr = globals().object(QStringLiteral("adr"))) {
+        adr->setProperty(QStringLiteral("anrede"), Value(objectText("eb", "bzanrede")));
+        adr->setProperty(QStringLiteral("name"), Value(objectText("eb", "bzvname")));
+        adr->setProperty(QStringLiteral("strasse"), Value(objectText("eb", "bzstrasse")));
+        adr->setProperty(QStringLiteral("ort"), Value(objectText("eb", "bzplzort")));
+    }
+    xllreport &e = ll();
+    openprintjob(true);
+    for (int copy = 1; copy <= qMax(1, nexemplare); ++copy)
+        printrtfpage(QStringLiteral("GB"),
+                     getbriefformattext(e, QStringLiteral("BEITRAGSVORANK"), QStringLiteral("brt-BV-VA-MAIN"),
+                                        QStringLiteral("BA"), QStringLiteral("brt-BV")),
+                     getvorlagedateiname(QStringLiteral("%v\\beitragsankuendigung.rtf")));
+    closeprintjob(true);
+}
+
+void bovertragsdruck::printbrief(const QString &cBodyKey, const QString &cFile)
+{
+    if (cprintmode == u"DOC") {
+        message(QStringLiteral("Der Dokumentmodus ist für den Vertragsdruck nicht eingerichtet."));
+        return;
+    }
+    if (!prepare())
+        return;
+    xllreport &e = ll();
+    openprintjob(true);
+    for (int copy = 1; copy <= qMax(1, nexemplare); ++copy)
+        if (lisbeitrag && lisbuchung)
+            printrtfpage(QStringLiteral("AS"),
+                         getbriefformattext(e, cBodyKey, QStringLiteral("brt-BV-S-AS"), QStringLiteral("BB"),
+                                            QStringLiteral("brt-BV-GB")),
+                         getvorlagedateiname(cFile));
+    closeprintjob(true);
+}
+
+void bovertragsdruck::printanschreiben(qint64 nKindNr)
+{
+    nkindnr = nKindNr;
+    printbrief(QStringLiteral("VANSCHREIBEN"), QStringLiteral("%v\\vanschreiben.rtf"));
+}
+
+void bovertragsdruck::printkuendigung(qint64 nKindNr)
+{
+    nkindnr = nKindNr;
+    printbrief(QStringLiteral("VKUENDIGUNG"), QStringLiteral("%v\\vkuendigung.rtf"));
+}
+
+void bovertragsdruck::printmasernimpfinfo(const QString &cMode, qint64 nRefId)
+{
+    lpreview = true;
+    dunterzdatum = appContext().today();
+    nkindnr = nRefId;
+    if (openvertragsdruck(QStringLiteral("impfnachweis.lbl"), false, QStringLiteral("I"))) {
+        const bool found = cMode == u"K" ? boVD->getvertragsdaten() : boVD->getadrdatenaskinddaten(nRefId);
+        if (found) {
+            xllreport &e = ll();
+            openprintjob(true);
+            boVD->definereportvars(e);
+            setpagecount(2);
+            static const char *const blocks[][2] = {{"RTF_MIBLOCK1", "brt-MI-BLOCK1"},
+                                                    {"RTF_MIBLOCK2", "brt-MI-BLOCK2"},
+                                                    {"RTF_MIBLOCK3", "brt-MI-BLOCK3"},
+                                                    {"RTF_MIBLOCK4", "brt-MI-BLOCK4"},
+                                                    {"RTF_MIHINWEIS", "brt-MI-HINWEIS"}};
+            for (const auto &b : blocks)
+                e.definertfvar(e.getrtftemplate(QString::fromLatin1(b[1])), QString(),
+                               QString::fromLatin1(b[0]));
+            for (int row : {40, 41})
+                printrtfpage(boVBS->getbsseitenid(row), boVBS->getbsname(row), getvorlagedateiname(row),
+                             false, true);
+            closeprintjob(true);
+        }
+    }
+    closevertragsdruck();
+}
+
+} // namespace kita

@@ -1,0 +1,307 @@
+#include "contracts/vertragsdruck.h"
+#include "io/fileformats.h"
+#include "io/logfile.h"
+#include "reports/mailer.h"
+#include "reports/rowscope.h"
+#include "reports/xllreport.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/escape.h"
+#include "util/globals.h"
+#include "util/messages.h"
+#include "util/params.h"
+#include "util/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+const QString kDrucken = QStringLiteral("Drucken");
+
+Value objectValue(const char *object, const char *field)
+{
+    DataObject *o = globals().object(QString::fromLatin1(object));
+    return o ? o->value(QString::fromLatin1(field)) : Value();
+}
+
+QString objectText(const char *object, const char *field)
+{
+    return objectValue(object, field).toString().trimmed();
+}
+
+QString withSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder;
+    return folder + u'/';
+}
+
+// The archive's folder of a document type letter.
+QString archivTypeOrdner(const QString &letter)
+{
+    const QString l = letter.left(1).toUpper();
+    if (l == u"R")
+        return QStringLiteral("Rechnungen");
+    if (l == u"B")
+        return QStringLiteral("Bescheide");
+    if (l == u"V")
+        return QStringLiteral("Vertraege");
+    if (l == u"M")
+        return QStringLiteral("Mitteilungen");
+    return QStringLiteral("Dateien");
+}
+
+} // namespace
+
+QString bovertragsdruck::freeFileName(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo fi(path);
+    const QString stem = fi.completeBaseName();
+    const QString suffix = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = fi.dir().filePath(stem + u'_' + QString::number(n) + suffix);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+void bovertragsdruck::getpdfexportpath(const QString &cType)
+{
+    const IniProfile &sys = appContext().ini(IniScope::System);
+    QString key = QStringLiteral("PDFExportPfad");
+    QString folder;
+    if (!cType.trimmed().isEmpty()) {
+        key += cType.trimmed();
+        folder = sys.get(kDrucken, key).trimmed();
+    }
+    if (folder.isEmpty()) {
+        key = QStringLiteral("PDFExportPfad");
+        folder = sys.get(kDrucken, key).trimmed();
+    }
+    if (folder.isEmpty()) {
+        folder = appContext().ini(IniScope::User).get(kDrucken, key, appContext().folder(u't')).trimmed();
+        if (folder.isEmpty())
+            folder = appContext().folder(u't');
+        key = QStringLiteral("USER");
+    }
+    cpdfexportinikey = key;
+    cpdfexportpath = withSeparator(transformPath(folder));
+}
+
+void bovertragsdruck::setarchivparams(const QString &cType)
+{
+    if (cType == u"B")
+        carchivparams =
+            lprintbeitragsankuendigung
+                ? QStringLiteral(
+                      "D;Vorabankuendigung;Vorabankündigungen;Vorabankündigung von Elternbeiträgen")
+                : QStringLiteral("R;Gebuehrenbescheid;Gebührenbescheide;Gebührenbescheid");
+    else if (cType == u"A")
+        carchivparams = QStringLiteral("D;Anschreiben;Anschreiben;Anschreiben");
+    else if (cType == u"K")
+        carchivparams = QStringLiteral("D;Kuendigung;Kündigungen;Kündigung");
+    else if (cType == u"X")
+        carchivparams =
+            QStringLiteral("V;Vertragsanlage;Vertragsaanlagen;Anlage zum Bildungs- und Betreuungsvertrag");
+    else
+        carchivparams = QStringLiteral("V;Vertrag;Verträge;Bildungs- und Betreuungsvertrag");
+    const QString key = QStringLiteral("Archiv") + GetParam(carchivparams, 2, QStringLiteral(";"));
+    const QString group = appContext().ini(IniScope::Group).get(kDrucken, key).trimmed();
+    const QString sys = appContext().ini(IniScope::System).get(kDrucken, key).trimmed();
+    if (!group.isEmpty())
+        carchivparams = group;
+    else if (!sys.isEmpty())
+        carchivparams = sys;
+}
+
+void bovertragsdruck::setmailrow()
+{
+    if (!m_mailrows)
+        m_mailrows = std::make_unique<CursorRows>();
+    QueryResult r;
+    r.columns = {ColumnInfo{QStringLiteral("kindnr"), u'I'}, ColumnInfo{QStringLiteral("adrnr"), u'I'}};
+    const Value kind = objectValue("ki", "kindnr"), adr = objectValue("eb", "adrnr");
+    r.rows = {{Value(kind.isNull() ? nkindnr : kind.toInt()), Value(adr.isNull() ? qint64(0) : adr.toInt())}};
+    m_mailrows->rows = r;
+    m_mailrows->current = 0;
+    if (oMailer)
+        oMailer->rows = m_mailrows.get();
+}
+
+bool bovertragsdruck::openmailer(const QString &cType)
+{
+    if (!oMailer)
+        oMailer = std::make_unique<xReportMailer>();
+    oMailer->lpreview = lpreview;
+    oMailer->lbatchmode = lbatchprint;
+    oMailer->laddtoarchiv = laddtoarchive;
+    setmailrow();
+    setarchivparams(cType);
+    const auto part = [this](int n) { return GetParam(carchivparams, n, QStringLiteral(";")).trimmed(); };
+    const QString subject = part(2), title = part(4);
+    QString templ = part(5), templId;
+    if (templ.isEmpty()) {
+        templ = QStringLiteral("brt-MAIL-V") + cType.toUpper();
+        templId = QStringLiteral("MAIL-V") + cType.toUpper();
+    }
+    const QString signature = part(6).isEmpty() ? QStringLiteral("standard") : part(6);
+    if (lsendpermail) {
+        // The mailer's own protocol holds its lines on each mail; its settings are checked here.
+        if (!oMailer->start(carchivparams, QString())) {
+            if (oLog)
+                oLog->addline(QStringLiteral("Die Einstellungen für den E-Mail-Versand sind unvollständig!"),
+                              Value(qint64(3)));
+            oMailer->finish();
+            oMailer.reset();
+            return false;
+        }
+        m_mailerstarted = true;
+    } else {
+        oMailer->ckind = part(1);
+        oMailer->csubject = subject;
+        oMailer->cplural = part(3);
+    }
+    oMailer->setmailvorlage(QString(), signature, QString());
+    const QString mailSubject = title + QStringLiteral(" für das Kind [ki.kindname] ([ki.kindid])");
+    if (!templId.isEmpty() && oMailer->setmailtemplate(templId))
+        oMailer->setmailtextmuster(mailSubject, QString(), QString());
+    else
+        oMailer->setmailtextmuster(mailSubject, templ, QString());
+    oMailer->setarchivmuster(title + QStringLiteral(" für das Kind [ki.kindname]"),
+                             QStringLiteral("[ma.einrnummer]\\K[ki.kindid]\\") + archivTypeOrdner(part(1)) +
+                                 u'\\' + subject + QStringLiteral("-K[ki.kindid]-[gettimestamp()].pdf"));
+    return true;
+}
+
+void bovertragsdruck::closemailer()
+{
+    if (!oMailer)
+        return;
+    // Its summary would only repeat the run's.
+    if (m_mailerstarted)
+        oMailer->finish();
+    m_mailerstarted = false;
+    oMailer->rows = nullptr;
+    oMailer.reset();
+}
+
+void bovertragsdruck::initpdffile()
+{
+    cpdffilename.clear();
+    if (laddtoarchive && oMailer) {
+        setmailrow();
+        const QString path = oMailer->getarchivfilename();
+        if (path.isEmpty())
+            return;
+        // Two documents of one child within a minute get names of their own.
+        const QString free = freeFileName(path);
+        if (free != path) {
+            QStringList parts = oMailer->carchivfilename.split(u'\\');
+            if (!parts.isEmpty())
+                parts.last() = QFileInfo(free).fileName();
+            oMailer->carchivfilename = parts.join(u'\\');
+        }
+        cpdffilename = free;
+        return;
+    }
+    const QString folder = lcreatepdffiles ? cpdfexportpath : withSeparator(appContext().folder(u't'));
+    QDir().mkpath(folder);
+    const QString name = fsAZaz09(ctypebez) + u'_' + objectText("ma", "einrnummer") + u'_' +
+                         fsAZaz09(objectText("ki", "fname")) + u'_' + getTimeStamp() + QStringLiteral(".pdf");
+    cpdffilename = freeFileName(QDir(folder).filePath(name));
+}
+
+void bovertragsdruck::endpdfjob()
+{
+    ll().exportend();
+    const QString file = cpdffilename;
+    if (nprinted == 0) {
+        // A job without a page leaves no file behind.
+        if (!file.isEmpty())
+            QFile::remove(file);
+        return;
+    }
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    apdffiles << file;
+    setmailrow();
+    const auto show = [this, &file] {
+        if (lpreview) {
+            ShellExec(file);
+        } else if (ShellPrint(file)) {
+            ++nprintcount;
+        }
+    };
+    if (lsendpermail && oMailer) {
+        if (oMailer->sendmail(objectText("eb", "bzemail"), objectText("eb", "bzvname"), QString(), QString(),
+                              file)) {
+            ++nemailcount;
+        } else {
+            lcancel = oMailer->lcancel;
+            if (!lcancel)
+                show();
+        }
+        if (laddtoarchive && lpreview)
+            oMailer->addtoarchive();
+        return;
+    }
+    if (laddtoarchive && oMailer) {
+        oMailer->addtoarchive();
+    } else {
+        if (oLog)
+            oLog->addline((ctypebez + QStringLiteral(" für ") + objectText("ki", "kindname") +
+                           QStringLiteral(" wurde als PDF-Datei ausgegeben"))
+                              .toHtmlEscaped(),
+                          Value(qint64(1)));
+        ++npdfcount;
+    }
+    show();
+}
+
+QString bovertragsdruck::summary() const
+{
+    return m_summary;
+}
+
+void bovertragsdruck::logend()
+{
+    const int total = nprintcount + npdfcount + nemailcount;
+    QString text;
+    const auto count = [this](int n, const QString &one, const QString &more) {
+        return n == 1 ? ctypeartikel + u' ' + ctypebez + one
+                      : QString::number(n) + u' ' + ctypebezplural + more;
+    };
+    if (total == 0) {
+        text = QStringLiteral("Es wurden keine ") + ctypebezplural + QStringLiteral(" ausgegeben.");
+    } else {
+        if (nemailcount > 0)
+            text = count(nemailcount, QStringLiteral(" wurde per E-Mail versendet."),
+                         QStringLiteral(" wurden per E-Mail versendet."));
+        if (nprintcount > 0)
+            text = count(nprintcount, QStringLiteral(" wurde "), QStringLiteral(" wurden ")) +
+                   (lpreview ? QStringLiteral("mit Vorschau ") : QString()) + QStringLiteral("gedruckt.");
+        if (npdfcount > 0)
+            text = count(npdfcount, QStringLiteral(" wurde"), QStringLiteral(" wurden")) +
+                   QStringLiteral(" in das Verzeichnis '") + cpdfexportpath + QStringLiteral("' ausgegeben.");
+    }
+    m_summary = text;
+    if (!oLog)
+        return;
+    oLog->addline(QStringLiteral("&nbsp;<br><p><b>") + text.toHtmlEscaped() + QStringLiteral("</b></p>"));
+    if (total > 0 && (laddtoarchive || lsendpermail || lcreatepdffiles)) {
+        oLog->closelogandview(lsilent);
+    } else {
+        oLog->closelog();
+        if (!lsilent)
+            MsgInfo(text);
+    }
+    oLog.reset();
+}
+
+} // namespace kita

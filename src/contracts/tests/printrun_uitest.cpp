@@ -1,0 +1,238 @@
+// The contract print run over a fixture client: the contract with its annexes, the
+// pre-notifications of two direct-debit payers and a batch, written as PDF files, filed in
+// the archive, previewed and printed; the contract and notice dates a preview leaves alone,
+// and the engine a nested start and end cannot take from a running job.
+
+#include "contracts/tests/support/printrunfixture.h"
+#include "reports/xllreport.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+namespace kita::test {
+namespace {
+
+class PrintRun : public PrintRunFixture
+{
+protected:
+    QString protocolText(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    QStringList filesBelow(const QString &root)
+    {
+        QStringList out;
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(root).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(PrintRun, ContractAnnexesAndPreNotificationsAsPdfFiles)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    const QString pdfs = dir.path() + QStringLiteral("/pdf");
+    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("PDFExportPfadV"), Value(pdfs));
+    bovertragsdruck run{setup()};
+    run.getpdfexportpath(QStringLiteral("V"));
+    selectAnnexes(run);
+    ContractPrintJob job;
+    job.children = {{kind, QStringLiteral("Lena Huber"), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.pdffiles = true;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult contract = runContractPrint(run, job);
+    ASSERT_TRUE(contract.opened);
+    ASSERT_EQ(contract.files.size(), 1);
+    // Contract, booking agreement, parent-fee agreement and one mandate per payer.
+    EXPECT_EQ(popplerPages(contract.files.first()), 5);
+    const QString text = popplerText(contract.files.first());
+
+    for (const char *want :
+         {"Bildungs- und Betreuungsvertrag für Lena Huber", "Buchungsvereinbarung für Lena Huber",
+          "Elternbeitragsvereinbarung: 40,00 €", "SEPA-Lastschriftmandat von Maria Huber",
+          "SEPA-Lastschriftmandat von Karl Huber", "Anlage 2b"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
+    EXPECT_TRUE(
+        QFileInfo(contract.files.first()).fileName().startsWith(QStringLiteral("Vertrag_0815_LenaHuber_")));
+    EXPECT_EQ(contract.summary, QStringLiteral("Ein Vertrag wurde in das Verzeichnis '") + pdfs +
+                                    QStringLiteral("/' ausgegeben."));
+    // Each file is also handed to the printer.
+    EXPECT_EQ(app.printedFiles, contract.files);
+
+    // The pre-notifications: one file per payer, both in the same minute, neither lost.
+    ContractPrintJob notice = job;
+    notice.kind = ContractPrintJob::Kind::FeeNotice;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult pre = runContractPrint(run, notice);
+    ASSERT_EQ(pre.files.size(), 2);
+    EXPECT_NE(pre.files.at(0), pre.files.at(1));
+    const QString first = popplerText(pre.files.at(0)), second = popplerText(pre.files.at(1));
+    EXPECT_EQ(popplerPages(pre.files.at(0)), 1);
+    EXPECT_EQ(popplerPages(pre.files.at(1)), 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("Vorabankündigung für Lena Huber an Maria Huber: 40,00 €")));
+    EXPECT_TRUE(second.contains(QStringLiteral("Vorabankündigung für Lena Huber an Karl Huber: 60,00 €")));
+    // The account shows its first four and last three characters only.
+    EXPECT_TRUE(first.contains(QStringLiteral("IBAN: DE89******************** 00")));
+    EXPECT_FALSE(first.contains(QStringLiteral("3704")));
+    EXPECT_TRUE(QFileInfo(pre.files.at(0))
+                    .fileName()
+                    .startsWith(QStringLiteral("Vorabankuendigung_0815_LenaHuber_")));
+    EXPECT_EQ(pre.summary, QStringLiteral("2 Vorabankündigungen wurden in das Verzeichnis '") + pdfs +
+                               QStringLiteral("/' ausgegeben."));
+}
+
+TEST_F(PrintRun, TheArchiveFilesEachDocumentUnderItsTypeFolder)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    const QString archive = dir.path() + QStringLiteral("/archiv");
+    QDir().mkpath(archive);
+    app.cdocarchivepath = archive;
+    ctx.setOption(QStringLiteral("archiv"), Value(true));
+    bovertragsdruck run{setup()};
+    selectAnnexes(run);
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.archive = true;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    ASSERT_EQ(runContractPrint(run, job).files.size(), 1);
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    ASSERT_EQ(runContractPrint(run, job).files.size(), 2);
+    const QStringList files = filesBelow(archive);
+    ASSERT_EQ(files.size(), 3) << files.join(u' ').toStdString();
+    const QString stamp = QStringLiteral("202510061200");
+    EXPECT_EQ(files.at(0),
+              QStringLiteral("0815/K101/Dateien/Vorabankuendigung-K101-") + stamp + QStringLiteral(".pdf"));
+    EXPECT_EQ(files.at(1),
+              QStringLiteral("0815/K101/Dateien/Vorabankuendigung-K101-") + stamp + QStringLiteral("_2.pdf"));
+    EXPECT_EQ(files.at(2),
+              QStringLiteral("0815/K101/Vertraege/Vertrag-K101-") + stamp + QStringLiteral(".pdf"));
+    EXPECT_EQ(popplerPages(QDir(archive).filePath(files.at(2))), 5);
+    const QStringList rows =
+        queryRows(db(), QStringLiteral("SELECT typ, kindnr, adrnr, medium, betreff, datei FROM "
+                                       "main.archiv ORDER BY avnr"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0), QStringLiteral("V|1|10|P|Bildungs- und Betreuungsvertrag für das Kind Lena Huber|"
+                                         "0815\\K101\\Vertraege\\Vertrag-K101-") +
+                              stamp + QStringLiteral(".pdf"));
+    EXPECT_TRUE(rows.at(2).startsWith(QStringLiteral("D|1|11|P|")));
+    EXPECT_TRUE(rows.at(2).endsWith(QStringLiteral("_2.pdf")));
+}
+
+TEST_F(PrintRun, ABatchNamesTheChildrenWithoutABooking)
+{
+    QList<ContractPrintJob::Child> children;
+    for (int n = 1; n <= 20; ++n) {
+        const bool booking = n != 7 && n != 15;
+        const QString name = QStringLiteral("Kind%1").arg(n);
+        children.append({addChild(name, QStringLiteral("Huber"), booking), name + QStringLiteral(" Huber"),
+                         QString(), 0});
+    }
+    bovertragsdruck run{setup()};
+    run.boVBS->setselected(11, true);
+    ContractPrintJob job;
+    job.children = children;
+    job.stichtag = QDate(2025, 10, 1);
+    job.pdffiles = true;
+    // The booking agreements alone: the two without a booking get none.
+    job.printvertrag = false;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult annexes = runContractPrint(run, job);
+    EXPECT_EQ(annexes.files.size(), 18);
+    const QString log = protocolText(annexes.protocol);
+    for (const char *name : {"Kind7 Huber", "Kind15 Huber"})
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("<p>Für das Kind ") + QString::fromLatin1(name) +
+                         QStringLiteral(" ist zum Stichtag 01.10.2025 keine Betreuungsbuchung vorhanden!<br/>"
+                                        "Die Buchungsvereinbarung konnte nicht gedruckt werden.</p>")))
+            << name;
+    EXPECT_EQ(log.count(QStringLiteral("keine Betreuungsbuchung")), 2);
+    EXPECT_EQ(annexes.summary.left(48),
+              QStringLiteral("18 Vertragsanlagen wurden in das Verzeichnis '") + dir.path().left(2));
+    // With the contract every child gets it; the two still lack their booking agreement.
+    job.printvertrag = true;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult contracts = runContractPrint(run, job);
+    EXPECT_EQ(contracts.files.size(), 20);
+    EXPECT_EQ(popplerPages(contracts.files.at(6)), 1);
+    EXPECT_EQ(popplerPages(contracts.files.at(0)), 2);
+    EXPECT_EQ(protocolText(contracts.protocol).count(QStringLiteral("keine Betreuungsbuchung")), 2);
+}
+
+TEST_F(PrintRun, APreviewLeavesTheContractAndNoticeDatesAsTheyAre)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    bovertragsdruck run{setup()};
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.preview = true;
+    prompter.expectMessage(QStringLiteral("Ein Vertrag wurde mit Vorschau gedruckt."));
+    runContractPrint(run, job);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews.first().pages.size(), 1);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT aufnvdat FROM main.kind")), QStringList{QString()});
+    // The notice's preview stores no notice date either; the print does.
+    run.lprintbeitragsankuendigung = false;
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    job.bescheiddatum = QDate(2025, 10, 2);
+    prompter.expectMessage(QStringLiteral("Ein Bescheid wurde mit Vorschau gedruckt."));
+    runContractPrint(run, job);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bescheidam FROM main.bbeleg")), QStringList{QString()});
+
+    job.preview = false;
+    job.kind = ContractPrintJob::Kind::Contract;
+    prompter.expectMessage(QStringLiteral("Ein Vertrag wurde gedruckt."));
+    runContractPrint(run, job);
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT aufnvdat, substatus FROM main.kind")),
+              QStringList{QStringLiteral("2025-10-06|V")});
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    prompter.expectMessage(QStringLiteral("Ein Bescheid wurde gedruckt."));
+    runContractPrint(run, job);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bescheidam FROM main.bbeleg")),
+              QStringList{QStringLiteral("2025-10-02")});
+}
+
+TEST_F(PrintRun, ANestedEngineEndLeavesTheRunningJobItsEngine)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    bovertragsdruck run{setup()};
+    run.lprintvertrag = true;
+    ASSERT_TRUE(run.openvertragsdruck(run.boVBS->getvertragsformat(), false, QStringLiteral("V")));
+    ASSERT_TRUE(run.setkind(kind, QDate(2025, 10, 1)));
+    xllreport *engine = goLL();
+    // A step of its own inside the run (an export) starts and ends the engine.
+    ASSERT_TRUE(run.llstart());
+    run.llend();
+    EXPECT_EQ(goLL(), engine);
+    run.printvertrag(kind);
+    prompter.expectMessage(QStringLiteral("Ein Vertrag wurde gedruckt."));
+    run.closevertragsdruck();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.first().pages.size(), 1);
+}
+
+TEST_F(PrintRun, ASilentRunShowsNoBoxes)
+{
+    bovertragsdruck run{setup()};
+    run.lsilent = true;
+    run.lprintvertrag = true;
+    ASSERT_TRUE(run.openvertragsdruck(run.boVBS->getvertragsformat(), false, QStringLiteral("V")));
+    // A child that does not exist, then one without an admission date.
+    run.nkindnr = 99;
+    EXPECT_FALSE(run.prepare());
+    exec("INSERT INTO main.kind (kindnr, kindid, name, vorname, aufndat) VALUES (50, 150, 'Ohne', 'Datum', "
+         "'')");
+    EXPECT_FALSE(run.setkind(50, QDate(2025, 10, 1)));
+    run.closevertragsdruck();
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.prompts().first().text.toStdString();
+}
+
+} // namespace
+} // namespace kita::test
