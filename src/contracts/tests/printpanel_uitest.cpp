@@ -9,6 +9,7 @@
 #include "contracts/vertragsdruck.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
+#include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -370,14 +372,52 @@ protected:
     void SetUp() override
     {
         PrintPanel::SetUp();
+        for (const char m : {'a', 't', 'd', 'l', 'v', 'u'}) {
+            const QString folder = dir.file(QStringLiteral("f-") + QChar::fromLatin1(m));
+            QDir().mkpath(folder);
+            ctx.setFolder(QChar::fromLatin1(m), folder);
+        }
+        hooks = reportsHooks();
+        reportsHooks().printer = [this](const ReportDocument &doc, const QString &, bool) {
+            printed << doc;
+            return true;
+        };
+        reportsHooks().printOptions = [this] {
+            ++dialogs;
+            return true;
+        };
+        reportsHooks().preview = [this](const ReportDocument &doc, const QString &, const QString &) {
+            previews << doc;
+        };
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.bands (id, bandid, detail) VALUES (1, 'brt-SBV-V1', "
+                                     "'{\\rtf1\\ansi Vertrag f\\''fcr [ki.vorname] [ki.name]\\par}')")))
+            << db().lastError().toStdString();
         for (const char *sql : {
                  "INSERT INTO main.kind (kindnr, name, vorname, fname, gebdatum, aufndat, aufnvdat, status) "
                  "VALUES "
                  "(1, 'Müller', 'Anna', 'Anna Müller', '2022-03-04', '2024-09-01', '2024-07-15', '+'), "
                  "(2, 'Huber', 'Ben', 'Ben Huber', '2021-01-02', '2026-02-01', '', '+')",
+                 "INSERT INTO main.adressen (adrnr, anrede, name, vorname, strasse, plz, wohnort) VALUES "
+                 "(20, 'Frau', 'Huber', 'Eva', 'Dorfweg 2', '94034', 'Passau')",
+                 "INSERT INTO main.erzber (idnr, lfdnr, adrnr, kindnr, bezzukind, erzber) VALUES "
+                 "(1, 1, 20, 2, 'Mutter', 1), (2, 1, 20, 1, 'Mutter', 1)",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
     }
+    void TearDown() override
+    {
+        reportsHooks() = hooks;
+        PrintPanel::TearDown();
+    }
+    QString contractDate(int kindnr)
+    {
+        return queryRows(db(), QStringLiteral("SELECT aufnvdat FROM main.kind WHERE kindnr = ?"), {kindnr})
+            .value(0);
+    }
+    ReportsHooks hooks;
+    QList<ReportDocument> printed, previews;
+    int dialogs = 0;
 };
 
 TEST_F(PrintPanelChild, AChildWithAStoredContractDateOpensWithTheContractUnticked)
@@ -426,6 +466,69 @@ TEST_F(PrintPanelChild, NothingChosenForAContractPrintsNothing)
     clickButton(p.get(), QStringLiteral("cmdPrint"));
     EXPECT_FALSE(p->lastresult().opened);
     EXPECT_TRUE(p->cmdPrint->isEnabled()) << "the buttons come back after the action";
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(PrintPanelChild, PrintStoresTheContractDateAndAPreviewDoesNot)
+{
+    setGroup(QStringLiteral("VertragBSAuswahl"), QStringLiteral("1"));
+    auto p = std::make_unique<emvertragsdruck>(nullptr, setup());
+    p->Init(false);
+    p->beginnedit(2);
+    p->txtExemplare->setText(QStringLiteral("3"));
+    clickButton(p.get(), QStringLiteral("cmdPreview"));
+    EXPECT_TRUE(p->lastresult().opened) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(p->run()->nexemplare, 1) << "a preview shows one copy";
+    ASSERT_EQ(previews.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(previews[0].pages.size(), 1);
+    EXPECT_EQ(contractDate(2), QString()) << "a preview stores nothing";
+    EXPECT_EQ(dialogs, 0);
+
+    // The right mouse button asks for the printer.
+    QTest::mouseClick(p->cmdPrint, Qt::RightButton);
+    QApplication::processEvents();
+    ASSERT_EQ(printed.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(printed[0].pages.size(), 3) << "three copies";
+    EXPECT_EQ(contractDate(2), QStringLiteral("2025-12-24"));
+}
+
+TEST_F(PrintPanelChild, AListPrintsEveryChildAndStoresContractDatesOnlyWhenAsked)
+{
+    setGroup(QStringLiteral("VertragBSAuswahl"), QStringLiteral("1"));
+    setUser(QStringLiteral("VertragVSeperatePrintJobs"), QStringLiteral("1"));
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curkinr"),
+                               QStringLiteral("SELECT kindnr, fname FROM main.kind UNION ALL "
+                                              "SELECT kindnr, fname FROM main.kind ORDER BY 1")));
+    bool seen = false;
+    whenModalTitled(QStringLiteral("Bildungs- und Betreuungsvertrag drucken"), [&](QWidget *dlg) {
+        auto *p = dlg->findChild<emvertragsdruck *>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->chbSetNewVertragsDatum->isVisible());
+        EXPECT_FALSE(p->chbSetNewVertragsDatum->isChecked());
+        EXPECT_EQ(p->txtStichtag->value().toDate(), QDate(2025, 9, 1));
+        EXPECT_TRUE(p->txtVertragAb->value().toDate().isNull());
+        // Four children, separate jobs, a preview: shown together when the user says so.
+        prompter.expectQuestion(QStringLiteral("Soll die Vorschau für alle Kinder zusammengefasst werden?"),
+                                true);
+        clickButton(dlg, QStringLiteral("cmdPreview"));
+        EXPECT_EQ(previews.size(), 1);
+        EXPECT_EQ(previews.value(0).pages.size(), 4);
+        clickButton(dlg, QStringLiteral("cmdPrint"));
+        EXPECT_EQ(printed.size(), 4) << "a job per child";
+        seen = true;
+        clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    formsRegistry().doform(QStringLiteral("frrprintvertrag"), {Value(QStringLiteral("curkinr"))});
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(contractDate(1), QStringLiteral("2024-07-15"));
+    EXPECT_EQ(contractDate(2), QString());
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
 }
 
