@@ -515,8 +515,10 @@ void frmdienstplan::refreshbuttons()
 
 void frmdienstplan::refreshplan(int row)
 {
-    if (row > 0)
+    if (row > 0) {
+        m_rowedits.insert(row, ++m_editcount);
         refreshrow(row);
+    }
     if (lshowbelegungsuebersicht)
         refreshpersonalbedarf();
     cntDienstArtPanel->setdienstartstunden(oDM->oDC);

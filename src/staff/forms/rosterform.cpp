@@ -294,6 +294,7 @@ void frmdienstplan::setupschedule()
 {
     RosterSchedule *s = ctsDienstplan;
     s->clear();
+    m_rowedits.clear();
     s->addColumn(QStringLiteral("Nr"), 27, Qt::AlignLeft);
     s->addColumn(QStringLiteral("MitarbeiterIn"), 95, Qt::AlignLeft);
     s->addColumn(QStringLiteral("Sum"), 35, Qt::AlignRight);
@@ -659,19 +660,20 @@ void frmdienstplan::storedienstplan()
     if (!oDM || !allowed(u'e'))
         return;
     // In the grouped view a staff member's day can stand under several groups; the copy
-    // that was edited counts, so that an unchanged copy further down cannot undo it.
-    QHash<QPair<int, int>, QString> edited;
+    // edited last counts, so that a copy left as it was cannot undo the edit.
+    QHash<QPair<int, int>, QPair<int, QString>> latest;
     for (int row = 1; row <= ctsDienstplan->rowCount(); ++row) {
         const LineKey k = linekey(row);
         if (k.index <= 0 || k.index > oDM->nmabcount() || k.weekday < 1 || k.weekday > 7)
             continue;
-        const QString line = getdienstline(row);
         const QPair<int, int> day{k.index, k.weekday};
-        if (!edited.contains(day) || line != oDM->amab.at(k.index - 1).days[k.weekday - 1].dz)
-            edited.insert(day, line);
+        const int seq = m_rowedits.value(row);
+        if (!latest.contains(day) || seq > latest.value(day).first)
+            latest.insert(day, {seq, getdienstline(row)});
     }
-    for (auto it = edited.constBegin(); it != edited.constEnd(); ++it)
-        oDM->amab[it.key().first - 1].days[it.key().second - 1].dz = it.value();
+    for (auto it = latest.constBegin(); it != latest.constEnd(); ++it)
+        oDM->amab[it.key().first - 1].days[it.key().second - 1].dz = it.value().second;
+    m_storededit = m_editcount;
     oDM->savedienstplan();
 }
 
@@ -680,11 +682,12 @@ bool frmdienstplan::closequestion()
     if (m_closing || !oDM || !allowed(u'e'))
         return true;
     bool changed = false;
-    for (int row = 1; row <= ctsDienstplan->rowCount() && !changed; ++row) {
-        const LineKey k = linekey(row);
-        if (k.index > 0 && k.index <= oDM->nmabcount() && k.weekday >= 1 && k.weekday <= 7)
-            changed = getdienstline(row) != oDM->amab.at(k.index - 1).days[k.weekday - 1].dz;
-    }
+    for (auto it = m_rowedits.constBegin(); it != m_rowedits.constEnd() && !changed; ++it)
+        changed = it.value() > m_storededit;
+    // A week made from the employments and not yet stored counts as a change too.
+    for (const bodienstmab::Mab &m : oDM->amab)
+        for (const bodienstmab::Day &day : m.days)
+            changed = changed || dienstHash(day.dz) != day.hash;
     // Nothing edited since the last store: nothing to ask.
     if (!changed)
         return true;

@@ -178,6 +178,9 @@ private:
     void keypressed(int key, Qt::KeyboardModifiers modifiers);
     int dayofrow(int row) const;
     bool m_closing = false;
+    // Per row the number of its last edit, counted over the form; the count at the last store.
+    QHash<int, int> m_rowedits;
+    int m_editcount = 0, m_storededit = 0;
 };
 
 } // namespace kita

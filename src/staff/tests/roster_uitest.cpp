@@ -436,5 +436,120 @@ TEST_F(Roster, AWeekIsPlannedByDrawingMovingStretchingAndCopyingLines)
         QStringList{QStringLiteral("1")});
 }
 
+// "Dienst einfügen" on a line: the dialog with a kind and times typed in.
+void insertViaDialog(frmdienstplan *f, int row, const QString &kind, const QString &from, const QString &to)
+{
+    RosterSchedule *s = f->ctsDienstplan;
+    QTest::mouseClick(s->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, s->yForRow(row) + 4));
+    bool shown = false;
+    whenModal([&](QWidget *dlg) {
+        shown = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Dienst bearbeiten"));
+        auto *art = control<QComboBox>(dlg, QStringLiteral("cboArt"));
+        art->setCurrentIndex(art->findData(kind));
+        typeInto(control<QComboBox>(dlg, QStringLiteral("cboBeginn"))->lineEdit(), from);
+        typeInto(control<QComboBox>(dlg, QStringLiteral("cboEnde"))->lineEdit(), to);
+        clickButton(dlg, QStringLiteral("Übernehmen"));
+    });
+    clickButton(f, QStringLiteral("cmdEinfuegen"));
+    EXPECT_TRUE(shown);
+}
+
+// An inserted duty wins over the others of its line: what it covers goes, what encloses
+// it is split, what it touches stays; a full line takes no eleventh duty.
+TEST_F(Roster, AnInsertedDutyPushesTheOthersOfItsLineAside)
+{
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    RosterSchedule *s = f->ctsDienstplan;
+    draw(f, 1, 7 * 60, 16 * 60);
+    insertViaDialog(f, 1, QStringLiteral("VB"), QStringLiteral("08:00"), QStringLiteral("12:00"));
+    EXPECT_EQ(bars(f, 1), QStringLiteral("07:00|08:00|BZ|0|0#08:00|12:00|VB|0|0#12:00|16:00|BZ|0|0"));
+    insertViaDialog(f, 1, QStringLiteral("FR"), QStringLiteral("07:00"), QStringLiteral("08:00"));
+    EXPECT_EQ(bars(f, 1), QStringLiteral("08:00|12:00|VB|0|0#12:00|16:00|BZ|0|0#07:00|08:00|FR|0|0"));
+    // Touching the first duty changes nothing in it.
+    draw(f, 1, 6 * 60 + 30, 7 * 60);
+    EXPECT_EQ(s->barCount(1), 4);
+    EXPECT_EQ(f->getdienst(1, 3), QStringLiteral("07:00|08:00|FR|0|0"));
+    // The sums follow every change at once: 10 hours less the half hour before 07:00.
+    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 9 * 60 + 30);
+
+    // Nine duties: a split that needs an eleventh cuts the enclosing duty only.
+    for (int h = 0; h < 8; ++h)
+        draw(f, 2, 7 * 60 + h * 60, 7 * 60 + h * 60 + 30);
+    draw(f, 2, 16 * 60, 19 * 60);
+    ASSERT_EQ(s->barCount(2), 9);
+    insertViaDialog(f, 2, QStringLiteral("BZ"), QStringLiteral("17:00"), QStringLiteral("17:30"));
+    ASSERT_EQ(s->barCount(2), 10);
+    EXPECT_EQ(f->getdienst(2, 9), QStringLiteral("16:00|17:00|BZ|0|0"));
+    // The line is full: neither drawing nor inserting adds a duty.
+    draw(f, 2, 19 * 60, 19 * 60 + 30);
+    EXPECT_EQ(s->barCount(2), 10);
+    clickButton(f, QStringLiteral("cmdEinfuegen"));
+    EXPECT_EQ(s->barCount(2), 10);
+}
+
+TEST_F(Roster, TheCloseBoxAsksOnlyAfterAnEdit)
+{
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    // Nothing changed: the window closes without a question.
+    EXPECT_TRUE(f->queryUnload());
+    clickHeader(f, 1);
+    draw(f, 1, 8 * 60, 12 * 60);
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QString());
+    EXPECT_FALSE(f->queryUnload()); // Abbrechen keeps the form open with its edit
+    EXPECT_EQ(bars(f, 1), QStringLiteral("08:00|12:00|BZ|0|0"));
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("J"));
+    EXPECT_TRUE(f->queryUnload());
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("1 1 2024-05-13   08:00|12:00|BZ|0|0")});
+    // Stored: closing asks nothing again.
+    EXPECT_TRUE(f->queryUnload());
+}
+
+// In the grouped view a staff member of two groups stands under both; the copy that was
+// edited is the one stored, whichever comes first.
+TEST_F(Roster, AnEditInOneGroupsCopyIsNotUndoneByTheOther)
+{
+    bodienstarten standard;
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.grultg (idnr, adrnr, grunr, glvon) VALUES (1, 1, 1, "
+                                 "'2020-01-01'), (2, 1, 2, '2020-01-01')")));
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    QTest::mouseClick(f->chkGruppen, Qt::LeftButton);
+    ASSERT_TRUE(f->lshowgruppen);
+    RosterSchedule *s = f->ctsDienstplan;
+    QList<int> arnold;
+    for (int r = 1; r <= s->rowCount(); ++r)
+        if (f->linekey(r).index == 1)
+            arnold << r;
+    ASSERT_EQ(arnold.size(), 2);
+    for (int copy : {0, 1}) {
+        const int row = arnold.at(copy);
+        const int minute = copy == 0 ? 8 * 60 : 13 * 60;
+        draw(f, row, minute, minute + 120);
+        f->storedienstplan();
+        EXPECT_EQ(f->oDM->amab.at(0).days[0].dz, bars(f, row)) << copy;
+        // The other copy still shows the former duties; storing again keeps the edit.
+        f->storedienstplan();
+        EXPECT_EQ(f->oDM->amab.at(0).days[0].dz, bars(f, row)) << copy;
+        f->changeview();
+        for (int r = 1; r <= s->rowCount(); ++r)
+            if (f->linekey(r).index == 1) {
+                EXPECT_EQ(bars(f, r), copy == 0 ? QStringLiteral("08:00|10:00|BZ|0|0")
+                                                : QStringLiteral("08:00|10:00|BZ|0|0#13:00|15:00|BZ|0|0"));
+            }
+        arnold.clear();
+        for (int r = 1; r <= s->rowCount(); ++r)
+            if (f->linekey(r).index == 1)
+                arnold << r;
+    }
+}
+
 } // namespace
 } // namespace kita::test
