@@ -4,6 +4,7 @@
 #include "data/changelog.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "funding/forms/auswertfolgeantrag.h"
 #include "funding/forms/buchungszeitleiste.h"
 #include "funding/forms/coronafoerderung.h"
 #include "funding/forms/ebeauswertungform.h"
@@ -596,6 +597,7 @@ void registerFundingForms(FormFactory &factory)
     registerBuchungszeitleiste();
     registerForm<frmShowFoerderungCorona, qint64>(factory, QStringLiteral("frmShowFoerderungCorona"));
     registerEbeAuswertungForm(factory);
+    registerAuswertFolgeantragForm(factory);
 }
 
 } // namespace kita
