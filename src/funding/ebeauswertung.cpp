@@ -391,6 +391,29 @@ QString boEBEAuswertung::provideauswertungsdatei(const QString &vorlage)
     return file;
 }
 
+QString boEBEAuswertung::openauswertung(xcalcdocument &doc, const QString &vorlage)
+{
+    const QString file = provideauswertungsdatei(vorlage);
+    if (file.isEmpty())
+        return QString();
+    if (!xoffice::opencalc()) {
+        QFile::remove(file);
+        return QString();
+    }
+    statusControl().openstatus(QStringLiteral("Auswertung wird übertragen..."));
+    if (!doc.opendocument(file, QStringLiteral("Auswertung"))) {
+        // A template without the sheet gives no workbook to hand on.
+        statusControl().closestatus();
+        QFile::remove(file);
+        MsgInfo(QStringLiteral("Auswertungstabelle konnte nicht angelegt werden."));
+        return QString();
+    }
+    doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + m_einrichtung));
+    doc.setcell(1, 10, Value(m_einrnummer));
+    doc.setcell(2, 10, Value(DateToC(appContext().today())));
+    return file;
+}
+
 bool boEBEAuswertung::finishexport(xcalcdocument &doc, const QString &file)
 {
     const bool saved = doc.savedocument();
@@ -409,24 +432,10 @@ bool boEBEAuswertung::finishexport(xcalcdocument &doc, const QString &file)
 
 bool boEBEAuswertung::exporttoxls()
 {
-    const QString file = provideauswertungsdatei(QStringLiteral("ebeauswertung"));
+    xcalcdocument doc;
+    const QString file = openauswertung(doc, QStringLiteral("ebeauswertung"));
     if (file.isEmpty())
         return false;
-    if (!xoffice::opencalc()) {
-        QFile::remove(file);
-        return false;
-    }
-    statusControl().openstatus(QString(), QStringLiteral("Auswertung wird übertragen..."));
-    xcalcdocument doc;
-    if (!doc.opendocument(file, QStringLiteral("Auswertung"))) {
-        statusControl().closestatus();
-        QFile::remove(file);
-        MsgInfo(QStringLiteral("Auswertungstabelle konnte nicht angelegt werden."));
-        return false;
-    }
-    doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + m_einrichtung));
-    doc.setcell(1, 10, Value(m_einrnummer));
-    doc.setcell(2, 10, Value(DateToC(appContext().today())));
     int row = 7;
     for (const EbeSatz &s : std::as_const(curEBE)) {
         const Money fee = s.beitrag;
@@ -453,24 +462,10 @@ bool boEBEAuswertung::exporttoxls()
 
 bool boEBEAuswertung::exportisttoxls()
 {
-    const QString file = provideauswertungsdatei(QStringLiteral("ebeistauswertung"));
+    xcalcdocument doc;
+    const QString file = openauswertung(doc, QStringLiteral("ebeistauswertung"));
     if (file.isEmpty())
         return false;
-    if (!xoffice::opencalc()) {
-        QFile::remove(file);
-        return false;
-    }
-    statusControl().openstatus(QString(), QStringLiteral("Auswertung wird übertragen..."));
-    xcalcdocument doc;
-    if (!doc.opendocument(file, QStringLiteral("Auswertung"))) {
-        statusControl().closestatus();
-        QFile::remove(file);
-        MsgInfo(QStringLiteral("Auswertungstabelle konnte nicht angelegt werden."));
-        return false;
-    }
-    doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + m_einrichtung));
-    doc.setcell(1, 10, Value(m_einrnummer));
-    doc.setcell(2, 10, Value(DateToC(appContext().today())));
     const bool y2020 = njahr == 2020;
     const int first = y2020 ? 4 : 1, last = y2020 ? 6 : 5;
     const QString year = y2020 ? QStringLiteral(" 2020") : QStringLiteral(" 2021");

@@ -13,6 +13,7 @@ namespace kita {
 
 class boBBeleg;
 class boextkindbelegung;
+class xcalcdocument;
 
 // One month of one child in the evaluation of the replaced parent fees.
 struct EbeSatz
@@ -101,7 +102,10 @@ private:
     void readeinrichtung();
     // The copy of the template for the file pattern; "" with the message when none.
     QString provideauswertungsdatei(const QString &vorlage);
-    bool finishexport(class xcalcdocument &doc, const QString &file);
+    // The copy opened on its sheet "Auswertung" with the facility's heading; "" with the
+    // message when there is none.
+    QString openauswertung(xcalcdocument &doc, const QString &vorlage);
+    bool finishexport(xcalcdocument &doc, const QString &file);
 
     std::unique_ptr<boextkindbelegung> oKB;
     std::unique_ptr<boBBeleg> oBV;
