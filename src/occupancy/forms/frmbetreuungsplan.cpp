@@ -11,6 +11,7 @@
 #include "occupancy/forms/frmnutzungszeituebersicht.h"
 #include "occupancy/forms/frmtagesbelegung.h"
 #include "occupancy/forms/sdembuchungsfoerderung.h"
+#include "occupancy/forms/smdienstplancharts.h"
 #include "occupancy/forms/smwochenplan.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/ctwrappers.h"
@@ -119,6 +120,8 @@ frmbetreuungsplan::frmbetreuungsplan()
     smwAnstellung = new smwochenplan(QStringLiteral("smwAnstellung"), lower);
     upper->addWidget(ctsBelegung);
     upper->addWidget(smwBelegung);
+    oChart = new smdienstplancharts(QStringLiteral("oChart"), upper);
+    upper->addWidget(oChart);
     lower->addWidget(ctsAnstellung);
     lower->addWidget(smwAnstellung);
     ctsBelegung->setmodel(kinderModel);
@@ -215,8 +218,10 @@ frmbetreuungsplan::frmbetreuungsplan()
     cmdChartMenu->setArrowType(Qt::DownArrow);
     cmdChartMenu->setPopupMode(QToolButton::InstantPopup);
     auto *chartMenu = new QMenu(cmdChartMenu);
-    chartMenu->addAction(QStringLiteral("&Legende anzeigen"), this, [this] { showlegende(); });
+    connect(chartMenu, &QMenu::aboutToShow, this, [this, chartMenu] { fillchartmenu(chartMenu); });
     cmdChartMenu->setMenu(chartMenu);
+    cmdChart = new QPushButton(QStringLiteral("Graphik "), this);
+    cmdChart->setObjectName(QStringLiteral("cmdChart"));
     cmdUebers = new QPushButton(QStringLiteral("Nutzungszeitübersicht"), this);
     cmdUebers->setObjectName(QStringLiteral("cmdUebers"));
     cmdUebers->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -233,6 +238,7 @@ frmbetreuungsplan::frmbetreuungsplan()
     bottom->addWidget(cmdPrint);
     bottom->addWidget(Command1);
     bottom->addSpacing(12);
+    bottom->addWidget(cmdChart);
     bottom->addWidget(cmdChartMenu);
     bottom->addSpacing(12);
     bottom->addWidget(cmdUebers);
@@ -251,6 +257,10 @@ frmbetreuungsplan::frmbetreuungsplan()
     // the new date would mislead.
     connect(txtStichtag, &QLineEdit::editingFinished, this, [this] { datechanged(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { print(QStringLiteral("KIPE")); });
+    connect(cmdChart, &QPushButton::clicked, this, [this] {
+        cmdChart->setText(QStringLiteral("Grafik"));
+        chartaction(lshowchart ? QStringLiteral("GRAFIKAUS") : QStringLiteral("GRAFIKEIN"));
+    });
     connect(cmdUebers, &QPushButton::clicked, this, [this] { shownutzungszeiten(plan); });
     connect(cmdUebers, &QWidget::customContextMenuRequested, this, [this] { fillkinddatentabelle(); });
     connect(cmdSave, &QToolButton::clicked, this, [this] { savestaffplan(); });
@@ -406,8 +416,17 @@ void frmbetreuungsplan::fillday(int d)
         const bool first = p.e1 > p.b1 && ctsAnstellung->moment(p.b1, d) == b->start;
         s->setProperty(QByteArray("bar") + QByteArray::number(id), first ? 1 : 2);
     }
-    upper->setCurrentWidget(ctsBelegung);
+    // The charts stand in place of the children's schedule.
+    if (lshowchart) {
+        oChart->setvisible(true);
+        oChart->showcharts(plan);
+        upper->setCurrentWidget(oChart);
+    } else {
+        upper->setCurrentWidget(ctsBelegung);
+    }
     lower->setCurrentWidget(ctsAnstellung);
+    cmdChart->setEnabled(true);
+    cmdChartMenu->setEnabled(true);
     lblWochentag->setText(cndow(d));
     showpanel();
     m_filling = false;
@@ -453,8 +472,12 @@ void frmbetreuungsplan::fillweek()
                          QString::number(plan.mabadrnr(i)) + u';' + QString::number(plan.mabidnr(i)));
     }
     smwAnstellung->fill(rows, bars);
+    // The week overview has no charts.
+    lshowchart = false;
     upper->setCurrentWidget(smwBelegung);
     lower->setCurrentWidget(smwAnstellung);
+    cmdChart->setEnabled(false);
+    cmdChartMenu->setEnabled(false);
     m_filling = false;
 }
 
@@ -533,6 +556,40 @@ void frmbetreuungsplan::showlegende()
     dlg.reset();
     if (shell)
         shell->deleteLater();
+}
+
+void frmbetreuungsplan::fillchartmenu(QMenu *menu)
+{
+    menu->clear();
+    const auto entry = [this, menu](const QString &caption, const QString &action) {
+        menu->addAction(caption, this, [this, action] { chartaction(action); });
+    };
+    if (lshowchart)
+        entry(QStringLiteral("Gr&aphische Darstellung ausblenden"), QStringLiteral("GRAFIKAUS"));
+    else
+        entry(QStringLiteral("Graphisch&e Darstellung einblenden"), QStringLiteral("GRAFIKEIN"));
+    menu->addSeparator();
+    entry(QStringLiteral("Grafik mit &Kindern und Gewichtungsaufschlag"), QStringLiteral("GRAFIKKI"));
+    entry(QStringLiteral("Grafik mit Kindern nach &Gewichtung"), QStringLiteral("GRAFIKGEW"));
+    entry(QStringLiteral("Erforderliches &Personal"), QStringLiteral("GRAFIKPER"));
+    menu->addSeparator();
+    entry(QStringLiteral("&Legende anzeigen"), QStringLiteral("LEGENDE"));
+}
+
+void frmbetreuungsplan::chartaction(const QString &action)
+{
+    if (action == u"LEGENDE")
+        return showlegende();
+    lshowchart = action != u"GRAFIKAUS";
+    if (action == u"GRAFIKKI" || action == u"GRAFIKGEW" || action == u"GRAFIKPER") {
+        oChart->lshowgewichtungen = action != u"GRAFIKKI";
+        oChart->lshowpersonalerforderlich = action == u"GRAFIKPER";
+    }
+    if (!lshowchart)
+        oChart->setvisible(false);
+    // Only a weekday has charts.
+    if (!lwochenplan)
+        showview(plan.ndow);
 }
 
 void frmbetreuungsplan::fillkinddatentabelle()

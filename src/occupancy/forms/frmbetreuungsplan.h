@@ -6,6 +6,7 @@
 #include <QMap>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -18,6 +19,7 @@ class BetreuungsplanPersonModel;
 class BetreuungsplanSlotModel;
 class FormFactory;
 class cboselectgruppe;
+class smdienstplancharts;
 class smplanpane;
 class smwochenplan;
 class xdatetextbox;
@@ -36,6 +38,7 @@ public:
 
     bobetreuungsplan plan;
     bool lwochenplan = false;
+    bool lshowchart = false; // the charts in place of the children's day schedule
 
     cboselectgruppe *cboGruppe = nullptr;
     xdatetextbox *txtStichtag = nullptr;
@@ -46,7 +49,8 @@ public:
     smplanpane *ctsBelegung = nullptr, *ctsAnstellung = nullptr;
     smwochenplan *smwBelegung = nullptr, *smwAnstellung = nullptr;
     QTableView *ctgAbr = nullptr;
-    QPushButton *cmdPrint = nullptr, *cmdUebers = nullptr, *cmdCancel = nullptr;
+    QPushButton *cmdPrint = nullptr, *cmdChart = nullptr, *cmdUebers = nullptr, *cmdCancel = nullptr;
+    smdienstplancharts *oChart = nullptr;
     QToolButton *Command1 = nullptr, *cmdChartMenu = nullptr, *cmdSave = nullptr, *cmdRead = nullptr;
     // Panel values by name ("lblBuchUngew", ...), and the weekday's name.
     QMap<QString, QLabel *> c1;
@@ -62,6 +66,9 @@ public:
     void changeanstellung(int nindex, int nbar, int nbegtime, int nendtime);
     void fillkinddatentabelle();
     void showlegende();
+    // The chart menu's actions: "GRAFIKEIN", "GRAFIKAUS", "GRAFIKKI", "GRAFIKGEW",
+    // "GRAFIKPER", "LEGENDE".
+    void chartaction(const QString &action);
     void print(const QString &cmode);
     void savestaffplan();
     void readstaffplan();
@@ -75,6 +82,7 @@ private:
     void fillweek();
     void showpanel();
     void datechanged();
+    void fillchartmenu(QMenu *menu);
     void openbar(const QString &text, bool staff);
     int barnumber(int id) const;
     QLabel *panelLabel(const QString &name);

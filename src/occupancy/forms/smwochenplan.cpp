@@ -55,6 +55,8 @@ smplanpane::smplanpane(const QString &name, bool week, QWidget *parent) : QWidge
     s->setRowHeaderWidth(0);
     s->setRowHeight(22);
     s->setDateOffset(0);
+    // The ruler's days are hours (or parts of a weekday): no calendar of their own.
+    s->setCalendarMarks(false);
     if (week) {
         s->setRange(axis.drefdate, axis.drefdate.addDays(34));
         s->setDayWidth(30);

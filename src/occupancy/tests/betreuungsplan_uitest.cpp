@@ -6,6 +6,7 @@
 #include "occupancy/forms/betreuungsplanmodels.h"
 #include "occupancy/forms/careplandialogs.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
+#include "occupancy/forms/smdienstplancharts.h"
 #include "occupancy/forms/smwochenplan.h"
 #include "occupancyfixture.h"
 #include "reports/auswert.h"
@@ -73,6 +74,19 @@ protected:
             return;
         }
         ADD_FAILURE() << "no bar in row " << row;
+    }
+
+    // An entry of the chart menu as the menu offers it when it opens.
+    QAction *menuAction(const QString &text)
+    {
+        QMenu *m = form->cmdChartMenu->menu();
+        Q_EMIT m->aboutToShow();
+        for (QAction *a : m->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+        static QAction none;
+        return &none;
     }
 
     std::unique_ptr<frmbetreuungsplan> form;
@@ -247,8 +261,64 @@ TEST_F(CarePlanForm, AStaffPlanFileBringsBackTheChangedTimesAndTheLegendOpensFro
         title = w->windowTitle();
         clickButton(w, QStringLiteral("OK"));
     });
-    form->cmdChartMenu->menu()->actions().value(0)->trigger();
+    menuAction(QStringLiteral("&Legende anzeigen"))->trigger();
     EXPECT_EQ(title, QStringLiteral("Legende"));
+}
+
+TEST_F(CarePlanForm, TheChartsShowTheMondaysChildrenStaffAndRatioInPlaceOfTheChildrensSchedule)
+{
+    click(form->cWtHeader[1]);
+    clickButton(form.get(), QStringLiteral("cmdChart"));
+    EXPECT_EQ(form->cmdChart->text(), QStringLiteral("Grafik"));
+    ASSERT_TRUE(form->lshowchart);
+    EXPECT_EQ(form->upper->currentWidget(), form->oChart);
+    // 07:30-08:00 (slot 4): 55 regular children, 4 with a migration background, one
+    // integrative, 3 specialists and one supplementary member of staff.
+    const DienstplanChartWerte &w = form->oChart->werte;
+    ASSERT_EQ(w.kinder.size(), 2);
+    EXPECT_DOUBLE_EQ(w.kinder[0].value(3), 60);
+    EXPECT_DOUBLE_EQ(w.kinder[1].value(3), 4.7);
+    EXPECT_DOUBLE_EQ(w.personal[0].value(3), 3);
+    EXPECT_DOUBLE_EQ(w.personal[1].value(3), 1);
+    EXPECT_DOUBLE_EQ(w.anstellungsschluessel.value(3), 16.18);
+    // 15:00-15:30: no children, a ratio of 0.
+    EXPECT_DOUBLE_EQ(w.kinder[0].value(18), 0);
+    EXPECT_DOUBLE_EQ(w.anstellungsschluessel.value(18), 0);
+    EXPECT_EQ(form->oChart->lblMab->text(), QStringLiteral("Anwesende Mitarbeiter"));
+    EXPECT_TRUE(renderPng(form.get(), QStringLiteral("occupancy_careplan_charts")));
+
+    menuAction(QStringLiteral("Grafik mit Kindern nach &Gewichtung"))->trigger();
+    ASSERT_EQ(form->oChart->werte.kinder.size(), 5);
+    EXPECT_EQ(form->oChart->werte.kinder[0].value(3), 55);
+    EXPECT_DOUBLE_EQ(form->oChart->werte.kinder[2].value(3), 5.2);
+    EXPECT_DOUBLE_EQ(form->oChart->werte.kinder[4].value(3), 4.5);
+
+    // The staff required at a minimum ratio of 11: 64.7 weighted children need 6.
+    menuAction(QStringLiteral("Erforderliches &Personal"))->trigger();
+    EXPECT_EQ(form->oChart->lblMab->text(), QStringLiteral("Erforderliches Personal"));
+    EXPECT_DOUBLE_EQ(form->oChart->werte.personal[0].value(3), 6);
+    EXPECT_DOUBLE_EQ(form->oChart->werte.personal[1].value(3), 0);
+    EXPECT_DOUBLE_EQ(form->oChart->werte.anstellungsschluessel.value(3), 10.78);
+    EXPECT_DOUBLE_EQ(form->oChart->werte.personal[0].value(18), 0);
+    for (double v : form->oChart->werte.anstellungsschluessel)
+        EXPECT_LE(v, 11.0);
+
+    // The week overview has no charts, and the weekday comes back with its schedule.
+    click(form->cWtHeader[0]);
+    EXPECT_FALSE(form->lshowchart);
+    EXPECT_FALSE(form->cmdChart->isEnabled());
+    EXPECT_FALSE(form->cmdChartMenu->isEnabled());
+    click(form->cWtHeader[1]);
+    EXPECT_EQ(form->upper->currentWidget(), form->ctsBelegung);
+    EXPECT_TRUE(form->cmdChart->isEnabled());
+
+    // A module 100 high: charts of 48, 25 and 25.
+    smdienstplancharts charts(QStringLiteral("oChart"));
+    charts.resize(400, 100);
+    charts.Resize();
+    EXPECT_EQ(charts.oChart->height(), 48);
+    EXPECT_EQ(charts.oChartMab->geometry(), QRect(0, 49, 400, 25));
+    EXPECT_EQ(charts.oChartAS->geometry(), QRect(0, 75, 400, 25));
 }
 
 TEST(CarePlanDialogs, AnEmptyTimesTextKeepsTheDialogOpen)

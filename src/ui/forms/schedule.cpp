@@ -245,6 +245,12 @@ void ScheduleControl::setRowHeight(int pixels)
     viewport()->update();
 }
 
+void ScheduleControl::setCalendarMarks(bool on)
+{
+    m_calendarMarks = on;
+    viewport()->update();
+}
+
 void ScheduleControl::setRulerFlat(bool flat)
 {
     m_rulerFlat = flat;
@@ -326,6 +332,8 @@ void ScheduleControl::paintRuler(QPainter &p, const QRect &r)
         } else {
             qDrawShadePanel(&p, band, palette(), false, 1);
         }
+        if (!m_calendarMarks)
+            continue;
         p.setPen(Qt::black);
         p.drawText(band.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    de.standaloneMonthName(m.month()) + u' ' + QString::number(m.year()));
@@ -334,7 +342,7 @@ void ScheduleControl::paintRuler(QPainter &p, const QRect &r)
     for (QDate d = firstShown; d <= lastShown; d = d.addDays(1)) {
         const QRect cell(xForDate(d), r.top() + half, xForDate(d.addDays(1)) - xForDate(d),
                          r.height() - half);
-        if (d.dayOfWeek() >= 6)
+        if (m_calendarMarks && d.dayOfWeek() >= 6)
             p.fillRect(cell, m_ruler.darker(112));
         if (m_rulerFlat) {
             p.setPen(QColor(160, 160, 160));
@@ -390,7 +398,7 @@ void ScheduleControl::paintEvent(QPaintEvent *)
     const QDate lastShown = dateForX(body.right()).date();
     for (QDate d = firstShown; d <= lastShown; d = d.addDays(1)) {
         const int x = xForDate(d);
-        if (d.dayOfWeek() >= 6)
+        if (m_calendarMarks && d.dayOfWeek() >= 6)
             p.fillRect(QRect(x, bodyY, xForDate(d.addDays(1)) - x, rowsBottom - bodyY), QColor(0, 0, 0, 14));
         if (m_dayWidth >= 8 || d.dayOfWeek() == 1) {
             p.setPen(d.day() == 1 ? QColor(150, 150, 150) : QColor(222, 222, 222));

@@ -90,6 +90,10 @@ public:
     int rowHeight() const { return m_rowHeight; }
     void setRulerFlat(bool flat);
     bool rulerFlat() const { return m_rulerFlat; }
+    // Off for a ruler whose days stand for something else (hours of one day): no month
+    // names and no shaded weekends.
+    void setCalendarMarks(bool on);
+    bool calendarMarks() const { return m_calendarMarks; }
     void setColors(const QColor &background, const QColor &ruler, const QColor &itemHeader,
                    const QColor &title);
     QColor backgroundColor() const { return m_background; }
@@ -142,6 +146,7 @@ private:
     int m_rulerHeight = 34;
     int m_titleHeight = 20;
     bool m_rulerFlat = false;
+    bool m_calendarMarks = true;
     QColor m_background = Qt::white;
     QColor m_ruler = QColor(212, 208, 200);
     QColor m_itemHeader = QColor(212, 208, 200);
