@@ -1,5 +1,6 @@
 #include "fees/feesinstall.h"
 
+#include "fees/feelistreport.h"
 #include "fees/feetemplates.h"
 
 namespace kita {
@@ -7,6 +8,7 @@ namespace kita {
 void installFees()
 {
     installFeeTemplateFunctions();
+    installFeeListReports();
 }
 
 } // namespace kita

@@ -483,8 +483,9 @@ void xreport::startreport()
     setdefaultprinter();
     lexternreportdata = false;
     closereportdata();
-    for (const QString &n : declared)
+    for (const QString &n : declared + creportvalues)
         globals().release(n);
+    creportvalues.clear();
     removeBriefDaten();
     setGoRep(nullptr);
     m_rep.reset();

@@ -55,6 +55,8 @@ public:
     QString cexpmode = QStringLiteral("PDF");
     QString cexportfile; // where an export goes ("" asks)
     bool lsendmails = false, laddtoarchiv = false;
+    // Values the data-preparation action declared for the layouts; released after the print.
+    QStringList creportvalues;
     QString cdefaultprinter;
 
     // The caller: a list's selected keys, a single key, or nothing.
