@@ -6,7 +6,9 @@
 #include "kitayear/kijas.h"
 #include "staff/forms/appointments.h"
 #include "staff/forms/attendancegrid.h"
+#include "staff/forms/weekcalendar.h"
 #include "staff/forms/yearattendance.h"
+#include "staff/forms/yearcalendar.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
@@ -535,6 +537,8 @@ void registerAttendanceForms(FormFactory &factory)
 {
     registerForm<frmeditanwesenheitsliste, qint64>(factory, QStringLiteral("frmeditanwesenheitsliste"));
     registerYearAttendanceForm(factory);
+    registerWeekCalendarForms(factory);
+    registerYearCalendarForms(factory);
 }
 
 } // namespace kita
