@@ -1,3 +1,4 @@
+#include "contracts/docmode.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdaten.h"
 #include "contracts/vertragsdruck.h"
@@ -30,7 +31,7 @@ void bovertragsdruck::printbeitragsbescheid(qint64 nKindNr, const QDate &dBesche
     nkindnr = nKindNr;
     dbescheiddatum = dBescheidDatum;
     if (cprintmode == u"DOC") {
-        message(QStringLiteral("Der Dokumentmodus ist für den Vertragsdruck nicht eingerichtet."));
+        printwordform(*this);
         return;
     }
     if (!prepare() || !lisbeitrag || !lisbuchung)
@@ -121,7 +122,7 @@ void bovertragsdruck::printvorabankuendigung()
 void bovertragsdruck::printbrief(const QString &cBodyKey, const QString &cFile)
 {
     if (cprintmode == u"DOC") {
-        message(QStringLiteral("Der Dokumentmodus ist für den Vertragsdruck nicht eingerichtet."));
+        printwordform(*this);
         return;
     }
     if (!prepare())

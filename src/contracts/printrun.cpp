@@ -1,6 +1,7 @@
 #include "contracts/printrun.h"
 
 #include "children/childbos.h"
+#include "contracts/docmode.h"
 #include "contracts/shipped.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdaten.h"
@@ -106,6 +107,15 @@ QString putFragmentsBack(QString text, const QStringList &fragments)
 }
 
 } // namespace
+
+QString contractBand(const QString &cBandId)
+{
+    const QString id = cBandId.trimmed();
+    const QString own = xRepGen().getband(id);
+    if (!own.isEmpty() || !id.startsWith(QStringLiteral("brt-")))
+        return own;
+    return shippedContractsFile(QStringLiteral("bands/") + id.mid(4) + QStringLiteral(".rtf"));
+}
 
 xllreport &bovertragsdruck::ll()
 {
@@ -532,7 +542,7 @@ void bovertragsdruck::printrtfpage(const QString &cPageId, const QString &cRtfTe
         }
     }
     if (text.startsWith(QStringLiteral("brt-")))
-        text = xRepGen().getband(text);
+        text = contractBand(text);
     QStringList fragments;
     const QString aside = setFragmentsAside(text, fragments);
     e.definertfvar(putFragmentsBack(e.getrtftemplate(aside), fragments));
@@ -580,7 +590,7 @@ void bovertragsdruck::printvertrag(qint64 nKindNr)
 {
     nkindnr = nKindNr;
     if (cprintmode == u"DOC") {
-        message(QStringLiteral("Der Dokumentmodus ist für den Vertragsdruck nicht eingerichtet."));
+        printwordform(*this);
         return;
     }
     if (region() == u"S")

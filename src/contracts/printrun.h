@@ -78,6 +78,9 @@ struct ContractPrintResult
 // preview, and closevertragsdruck, also after a failed open.
 ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJob &job);
 
+// A band's text: the client's band table, else the text the program ships for it.
+QString contractBand(const QString &cBandId);
+
 // The report format of a kind when the job names none.
 QString contractPrintFormat(const bovertragsdruck &run, ContractPrintJob::Kind kind);
 

@@ -1,6 +1,8 @@
+#include "contracts/shipped.h"
 #include "contracts/vertragsdruck.h"
 #include "io/fileformats.h"
 #include "io/logfile.h"
+#include "reports/letterformat.h"
 #include "reports/mailer.h"
 #include "reports/rowscope.h"
 #include "reports/xllreport.h"
@@ -169,10 +171,18 @@ bool bovertragsdruck::openmailer(const QString &cType)
     }
     oMailer->setmailvorlage(QString(), signature, QString());
     const QString mailSubject = title + QStringLiteral(" für das Kind [ki.kindname] ([ki.kindid])");
-    if (!templId.isEmpty() && oMailer->setmailtemplate(templId))
+    if (!templId.isEmpty() && oMailer->setmailtemplate(templId)) {
         oMailer->setmailtextmuster(mailSubject, QString(), QString());
-    else
-        oMailer->setmailtextmuster(mailSubject, templ, QString());
+    } else {
+        // Without a text of the installation's own the mail says what the program ships.
+        xLetterFormatController fc;
+        const bool own =
+            QFileInfo::exists(QDir(appContext().folder(u'v')).filePath(templ + QStringLiteral(".htm"))) ||
+            fc.getBand(templ);
+        oMailer->setmailtextmuster(mailSubject, own ? templ : QString(),
+                                   own ? QString()
+                                       : shippedContractsFile(QStringLiteral("bands/MAIL-V.txt")));
+    }
     oMailer->setarchivmuster(title + QStringLiteral(" für das Kind [ki.kindname]"),
                              QStringLiteral("[ma.einrnummer]\\K[ki.kindid]\\") + archivTypeOrdner(part(1)) +
                                  u'\\' + subject + QStringLiteral("-K[ki.kindid]-[gettimestamp()].pdf"));

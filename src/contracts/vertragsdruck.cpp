@@ -64,9 +64,12 @@ QString bovertragsdruck::getbriefformattext(xllreport &ll, const QString &cBsNam
     } else {
         ll.definertfvar(QString(), QString(), QStringLiteral("RTF_Head"));
         ll.definertfvar(QString(), QString(), QStringLiteral("RTF_Foot"));
-        ll.definertfvar(getrtfbs(cBsId + QStringLiteral("EINRINFO"), cBsHfPrefix + QStringLiteral("-HEAD")),
+        // A band id stands for its band; the client's block is filled like any page.
+        ll.definertfvar(ll.getrtftemplate(getrtfbs(cBsId + QStringLiteral("EINRINFO"),
+                                                   cBsHfPrefix + QStringLiteral("-HEAD"))),
                         QString(), QStringLiteral("RTF_Head"));
-        ll.definertfvar(getrtfbs(cBsId + QStringLiteral("FUSSINFO"), cBsHfPrefix + QStringLiteral("-FOOT")),
+        ll.definertfvar(ll.getrtftemplate(getrtfbs(cBsId + QStringLiteral("FUSSINFO"),
+                                                   cBsHfPrefix + QStringLiteral("-FOOT"))),
                         QString(), QStringLiteral("RTF_Foot"));
     }
     return getrtfbs(cBsName, cBsKey);

@@ -236,3 +236,32 @@ TEST_F(PrintRun, ASilentRunShowsNoBoxes)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(PrintRun, WithoutBandsOfItsOwnAnInstallationPrintsTheShippedTexts)
+{
+    exec("DELETE FROM sys.bands");
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    bovertragsdruck run{setup()};
+    selectAnnexes(run);
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.pdffiles = true;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult r = runContractPrint(run, job);
+    ASSERT_EQ(r.files.size(), 1);
+    EXPECT_EQ(popplerPages(r.files.first()), 5);
+    const QString text = popplerText(r.files.first()).simplified();
+    for (const char *want :
+         {"Bildungs- und Betreuungsvertrag", "Kindertageseinrichtung Kita Sonnenschein",
+          "des Kindes Lena Huber, geboren am 02.03.2021", "Buchungsvereinbarung", "Buchung ab 01.09.2025",
+          "Elternbeitragsvereinbarung", "Monatlicher Beitrag: 40,00 €", "SEPA-Lastschriftmandat",
+          "Mandatsreferenz: M-1-A", "Mandatsreferenz: M-1-B"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
+}
+
+} // namespace
+} // namespace kita::test

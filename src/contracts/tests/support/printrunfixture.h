@@ -88,8 +88,9 @@ protected:
         app.sysini.cinifilename = dir.file(QStringLiteral("sys.ini"));
         app.groupini.cinifilename = dir.file(QStringLiteral("group.ini"));
         app.userini.cinifilename = dir.file(QStringLiteral("user.ini"));
-        exec("INSERT INTO sys.sysman (mannr, kname, einrichtng, einrnummer, ort) VALUES "
-             "(1, 'Sonnenschein', 'Kita Sonnenschein', '0815', 'Passau')");
+        exec("INSERT INTO sys.sysman (mannr, kname, name, einrichtng, einrnummer, ort, email) VALUES "
+             "(1, 'Sonnenschein', 'Kita Sonnenschein', 'Kita Sonnenschein', '0815', 'Passau', "
+             "'kita@sonne.example')");
         const struct
         {
             const char *id, *text;
