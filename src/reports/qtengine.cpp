@@ -233,7 +233,7 @@ public:
         const bool continued = !j->rowRest.isEmpty();
         QStringList cells;
         for (const LayoutColumn &c : l.columns)
-            cells << (continued ? j->rowRest.value(int(cells.size())) : value(*j, c.field));
+            cells << (continued ? j->rowRest.value(int(cells.size())) : fieldValue(*j, c.field));
         const double room = j->bottom - j->y - mmToDots(2 * kCellPad);
         QList<qsizetype> fits;
         bool whole = true;
@@ -444,6 +444,13 @@ private:
         for (const LayoutColumn &c : l.columns)
             w += c.width;
         return w;
+    }
+
+    // A column's field; a variable of the same name (the client's "ma.name") does not hide it.
+    static QString fieldValue(const Job &j, const QString &name)
+    {
+        const auto f = j.fields.constFind(name.trimmed().toLower());
+        return f != j.fields.cend() ? *f : value(j, name);
     }
 
     // The value of a variable or field; "page" the page of the print.

@@ -7,6 +7,7 @@
 #include "data/clientschema.h"
 #include "io/listexport.h"
 #include "kitayear/kitayearinstall.h"
+#include "reports/auswert.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "staff/bodiensta.h"
@@ -15,18 +16,22 @@
 #include "staff/forms/rosterpanel.h"
 #include "staff/forms/rosterschedule.h"
 #include "support/widgets.h"
+#include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QListWidget>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace kita::test {
 namespace {
@@ -549,6 +554,185 @@ TEST_F(Roster, AnEditInOneGroupsCopyIsNotUndoneByTheOther)
             if (f->linekey(r).index == 1)
                 arnold << r;
     }
+}
+
+// ---------------------------------------------------------------- templates and output
+
+TEST_F(Roster, ATemplateReplacesTheRosterForFourWeeksAndThenWithoutEnd)
+{
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    draw(f, 1, 7 * 60, 12 * 60);
+    prompter.expectInput(QStringLiteral("Geben Sie eine Bezeichnung für die neue Vorlage an"),
+                         QStringLiteral("Standardwoche"));
+    clickButton(f, QStringLiteral("cmdVorlageSpeichern"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bez || ' ' || typ FROM main.dienstp")),
+              QStringList{QStringLiteral("Standardwoche V")});
+    // Berg gets a duty in the week after the template was made: the template has none for him.
+    draw(f, 2, 8 * 60, 11 * 60);
+    clickHeader(f, 0);
+    const auto apply = [&](const QString &period) {
+        whenModal([&](QWidget *dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Dienstplanvorlage auswählen"));
+            auto *list = control<QListWidget>(dlg, QStringLiteral("lstVorlagen"));
+            ASSERT_EQ(list->count(), 1);
+            list->setCurrentRow(0);
+            auto *weeks = control<QComboBox>(dlg, QStringLiteral("cboZeitraum"));
+            EXPECT_EQ(weeks->itemText(0), QStringLiteral("1 Woche"));
+            weeks->setCurrentIndex(weeks->findText(period));
+            clickButton(dlg, QStringLiteral("Vorlage Übernehmen"));
+        });
+        prompter.expectQuestion(
+            QStringLiteral("Soll der aktuelle Dienstplan jetzt durch die gewählte Vorlage ersetzt werden?"),
+            true);
+        clickButton(f, QStringLiteral("cmdVorlageEinfuegen"));
+    };
+    apply(QStringLiteral("4 Wochen"));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 1   V 07:00|12:00|BZ|0|0"),
+                                     QStringLiteral("1 1 2024-05-13 2024-06-09 P 07:00|12:00|BZ|0|0"),
+                                     QStringLiteral("1 1 2024-06-10   07:00|12:00|BZ|0|0"),
+                                     QStringLiteral("2 1 2024-06-10   08:00|11:00|BZ|0|0")}));
+    // The week shown again from the template: Berg has no duty on Monday.
+    EXPECT_EQ(bars(f, 8), QString());
+    EXPECT_EQ(bars(f, 2), QStringLiteral("07:00|12:00|BZ|0|0"));
+    apply(QStringLiteral("unbegrenzt"));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 1   V 07:00|12:00|BZ|0|0"),
+                                     QStringLiteral("1 1 2024-05-13  P 07:00|12:00|BZ|0|0")}));
+}
+
+TEST_F(Roster, ThePrintPlacesEachDutyOnTheScaleOfFiveMinuteUnits)
+{
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    insertViaDialog(f, 1, QStringLiteral("BZ"), QStringLiteral("07:30"), QStringLiteral("12:00"));
+    insertViaDialog(f, 1, QStringLiteral("P"), QStringLiteral("12:00"), QStringLiteral("12:30"));
+    // Before the scale's 06:00: printed from there.
+    insertViaDialog(f, 2, QStringLiteral("BZ"), QStringLiteral("05:30"), QStringLiteral("07:00"));
+    QTemporaryDir folder;
+    ctx.setFolder(u'a', folder.path());
+    ctx.setFolder(u'r', folder.filePath(QStringLiteral("reports")));
+    ASSERT_TRUE(installShippedLayouts());
+    QList<ReportDocument> printed;
+    reportsHooks().preview = [&](const ReportDocument &doc, const QString &, const QString &) {
+        printed << doc;
+    };
+    whenModal([](QWidget *dlg) {
+        auto *times = control<QCheckBox>(dlg, QStringLiteral("chkZeitraum"));
+        if (!times->isChecked())
+            QTest::mouseClick(times, Qt::LeftButton);
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    clickButton(f, QStringLiteral("cmdDrucken"));
+    ASSERT_EQ(printed.size(), 1);
+    const DisplayPage &page = printed.first().pages.first();
+    // The cells of a printed line by the columns of the table head.
+    const auto line = [&](const QString &name) {
+        double top = -1;
+        for (const DisplayItem &i : page.items)
+            if (i.kind == DisplayItem::Text && i.text == name)
+                top = i.rect.top();
+        QMap<QString, QStringList> cells;
+        QList<QPair<double, QString>> heads;
+        for (const DisplayItem &i : page.items)
+            if (i.kind == DisplayItem::Text &&
+                (i.text == u"f" || i.text == u"z" || i.text.startsWith(u"Dienst ") || i.text == u"Rest"))
+                heads << qMakePair(i.rect.left(),
+                                   i.text.startsWith(u"Dienst ") ? QStringLiteral("t") : i.text);
+        for (const DisplayItem &i : page.items) {
+            if (i.kind != DisplayItem::Text || qAbs(i.rect.top() - top) > 1)
+                continue;
+            for (const auto &h : heads)
+                if (qAbs(h.first - i.rect.left()) < 1)
+                    cells[h.second] << i.text;
+        }
+        return cells;
+    };
+    const auto arnold = line(QStringLiteral("Arnold, Anna"));
+    EXPECT_EQ(arnold.value(QStringLiteral("f")).mid(0, 3), (QStringList{"18", "0", "0"}));
+    EXPECT_EQ(arnold.value(QStringLiteral("z")).mid(0, 3), (QStringList{"54", "6", "0"}));
+    EXPECT_EQ(arnold.value(QStringLiteral("Rest")), QStringList{QStringLiteral("108")});
+    EXPECT_EQ(arnold.value(QStringLiteral("t")).mid(0, 2), (QStringList{"BZ 7:30-12:00", "P"}));
+    const auto berg = line(QStringLiteral("Berg, Ben"));
+    EXPECT_EQ(berg.value(QStringLiteral("f")).first(), QStringLiteral("0"));
+    EXPECT_EQ(berg.value(QStringLiteral("z")).first(), QStringLiteral("12"));
+    // Every line fills the scale of 186 units.
+    for (const QString &name :
+         {QStringLiteral("Arnold, Anna"), QStringLiteral("Berg, Ben"), QStringLiteral("Fuchs, Fritz")}) {
+        const auto l = line(name);
+        int sum = 0;
+        for (const QString &key : {QStringLiteral("f"), QStringLiteral("z"), QStringLiteral("Rest")})
+            for (const QString &n : l.value(key))
+                sum += n.toInt();
+        EXPECT_EQ(sum, 186) << name.toStdString();
+    }
+    // And as a PDF file.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dienstplan.pdf"));
+    ASSERT_TRUE(printed.first().writePdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Dienstplan für die Woche vom 13.05.2024 bis 17.05.2024")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Arnold, Anna")));
+    EXPECT_TRUE(f->cmdDrucken->isEnabled());
+}
+
+TEST_F(Roster, TheSpreadsheetHasACellPerQuarterHourAndOpensInLibreOffice)
+{
+    bodienstarten standard;
+    QTemporaryDir tmp;
+    ctx.setPath(Folder::Tmp, tmp.path() + u'/');
+    QString shown;
+    xoffice::setOpener([&](const QString &, const QString &file, const QString &) {
+        shown = file;
+        return true;
+    });
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    insertViaDialog(f, 1, QStringLiteral("BZ"), QStringLiteral("07:38"), QStringLiteral("12:07"));
+    clickButton(f, QStringLiteral("cmdExport"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(QFileInfo(shown).fileName(), QStringLiteral("Dienstplan-W20-2024.xlsx"));
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir profile, out;
+    QProcess p;
+    p.start(soffice,
+            {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+             QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76"),
+             QStringLiteral("--outdir"), out.path(), shown});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    QFile csv(QDir(out.path()).filePath(QStringLiteral("Dienstplan-W20-2024.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    QList<QStringList> rows;
+    for (const QString &l : QString::fromUtf8(csv.readAll()).split(u'\n'))
+        rows << l.split(u';');
+    const auto cell = [&](int row, int column) { return rows.value(row - 1).value(column - 1); };
+    EXPECT_EQ(cell(1, 52), QStringLiteral("15.05.2024"));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("Dienstplan für die Woche vom 13.05.2024 bis 17.05.2024"));
+    EXPECT_EQ(cell(6, 2), QStringLiteral("Montag"));
+    EXPECT_EQ(cell(7, 3), QStringLiteral("Arnold, Anna"));
+    // 07:38 to 12:07 rounded to the quarters 07:45 to 11:45: columns 11 to 27.
+    EXPECT_EQ(cell(7, 10), QString());
+    for (int c = 11; c <= 27; ++c)
+        EXPECT_EQ(cell(7, c), QStringLiteral("BZ")) << c;
+    EXPECT_EQ(cell(7, 28), QString());
+    // After the five weekdays of six staff, one empty row and the legend in the kinds' order.
+    EXPECT_EQ(cell(5 + 5 * 7 + 2, 2), QStringLiteral("BZ"));
+    EXPECT_EQ(cell(5 + 5 * 7 + 2, 3), QStringLiteral("Betreuungszeit/Gruppe"));
+    EXPECT_EQ(cell(5 + 5 * 7 + 11, 3), QStringLiteral("Pause"));
+
+    // The week of Monday 29 December 2025 is week 1 of 2026.
+    f->oDM->setstichtag(d(29, 12, 2025));
+    EXPECT_EQ(f->exportfilename(), QStringLiteral("Dienstplan-W1-2026"));
 }
 
 } // namespace
