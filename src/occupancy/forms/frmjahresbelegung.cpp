@@ -110,6 +110,7 @@ frmshowjahresbelegung::frmshowjahresbelegung(qint64 grunr, bool monatsplan)
     // The month plan's bars can be moved on the screen; nothing is stored.
     ctsBelegung->setAllowChange(monatsplan);
     ctsBelegung->setDayWidth(monatsplan ? 18 : 2.6);
+    ctsBelegung->viewport()->installEventFilter(this);
     list->horizontalHeader()->setFixedHeight(ctsBelegung->bodyTop());
     connect(ctsBelegung->verticalScrollBar(), &QScrollBar::valueChanged, list->verticalScrollBar(),
             &QScrollBar::setValue);
@@ -217,10 +218,12 @@ void frmshowjahresbelegung::fitscale()
         ctsBelegung->setDayWidth(qMax(1.0, double(width) / double(days)));
 }
 
-void frmshowjahresbelegung::resizeEvent(QResizeEvent *e)
+bool frmshowjahresbelegung::eventFilter(QObject *watched, QEvent *event)
 {
-    xform::resizeEvent(e);
-    fitscale();
+    // The plan's own width decides, once the layout has given it.
+    if (event->type() == QEvent::Resize && ctsBelegung && watched == ctsBelegung->viewport())
+        fitscale();
+    return xform::eventFilter(watched, event);
 }
 
 void frmshowjahresbelegung::print()

@@ -62,7 +62,7 @@ public:
     void print();
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitscale();

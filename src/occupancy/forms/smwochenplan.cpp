@@ -59,6 +59,10 @@ smplanpane::smplanpane(const QString &name, bool week, QWidget *parent) : QWidge
     s->setCalendarMarks(false);
     if (week) {
         s->setRange(axis.drefdate, axis.drefdate.addDays(34));
+        // Each weekday's seven ruler days are its hours 6, 8, ... 18.
+        s->setDayLabels([base = axis.drefdate](const QDate &d) {
+            return QString::number(6 + 2 * int(base.daysTo(d) % 7));
+        });
         s->setDayWidth(30);
         s->setSnapSeconds(5 * kWeekSecsPerMinute);
     } else {

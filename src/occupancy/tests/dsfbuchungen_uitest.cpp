@@ -139,6 +139,7 @@ TEST_F(BookingList, BatchActionsNeedMarkedBookingsAndDeletingRemovesTheMarkedOne
 {
     prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
     ASSERT_EQ(search().size(), 4);
+    EXPECT_TRUE(renderPng(window, QStringLiteral("occupancy_dsfbuchungen")));
     QTableView *v = form->slm->lstList;
     v->clearSelection();
     prompter.expectMenu(QString(), QStringLiteral("Bei markierten Buchungen die Klasse setzen"))

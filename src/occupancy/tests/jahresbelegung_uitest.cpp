@@ -100,6 +100,8 @@ TEST_F(YearPlanForm, PrintsThePlanAsItStandsUnderTheGroupChosenLast)
     month.cboGruppeMonat->setCurrentIndex(month.cboGruppeMonat->findText(QStringLiteral("Igel")));
     Q_EMIT month.cboGruppeMonat->activated(month.cboGruppeMonat->currentIndex());
     EXPECT_EQ(month.model->rowCount(), 10);
+    month.show();
+    EXPECT_TRUE(renderPng(&month, QStringLiteral("occupancy_monthplan")));
     clickButton(&month, QStringLiteral("cmdPrint"));
 
     frmshowjahresbelegung year;

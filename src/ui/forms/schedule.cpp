@@ -328,7 +328,8 @@ void ScheduleControl::paintRuler(QPainter &p, const QRect &r)
         const QRect band(x1, r.top(), x2 - x1, half);
         if (m_rulerFlat) {
             p.setPen(QColor(128, 128, 128));
-            p.drawLine(xForDate(m), r.top(), xForDate(m), r.bottom());
+            if (m_calendarMarks)
+                p.drawLine(xForDate(m), r.top(), xForDate(m), r.bottom());
         } else {
             qDrawShadePanel(&p, band, palette(), false, 1);
         }
@@ -354,7 +355,7 @@ void ScheduleControl::paintRuler(QPainter &p, const QRect &r)
             p.setPen(Qt::black);
             p.drawText(cell.adjusted(0, 0, everyDay ? 0 : 30, 0),
                        (everyDay ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
-                       QString::number(d.day()));
+                       m_dayLabel ? m_dayLabel(d) : QString::number(d.day()));
         }
     }
     p.setPen(QColor(128, 128, 128));
@@ -401,7 +402,7 @@ void ScheduleControl::paintEvent(QPaintEvent *)
         if (m_calendarMarks && d.dayOfWeek() >= 6)
             p.fillRect(QRect(x, bodyY, xForDate(d.addDays(1)) - x, rowsBottom - bodyY), QColor(0, 0, 0, 14));
         if (m_dayWidth >= 8 || d.dayOfWeek() == 1) {
-            p.setPen(d.day() == 1 ? QColor(150, 150, 150) : QColor(222, 222, 222));
+            p.setPen(m_calendarMarks && d.day() == 1 ? QColor(150, 150, 150) : QColor(222, 222, 222));
             p.drawLine(x, bodyY, x, rowsBottom);
         }
     }

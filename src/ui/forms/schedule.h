@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace kita {
 
@@ -94,6 +95,8 @@ public:
     // names and no shaded weekends.
     void setCalendarMarks(bool on);
     bool calendarMarks() const { return m_calendarMarks; }
+    // The text of a day on the ruler; its day of the month when none is set.
+    void setDayLabels(std::function<QString(const QDate &)> label) { m_dayLabel = std::move(label); }
     void setColors(const QColor &background, const QColor &ruler, const QColor &itemHeader,
                    const QColor &title);
     QColor backgroundColor() const { return m_background; }
@@ -147,6 +150,7 @@ private:
     int m_titleHeight = 20;
     bool m_rulerFlat = false;
     bool m_calendarMarks = true;
+    std::function<QString(const QDate &)> m_dayLabel;
     QColor m_background = Qt::white;
     QColor m_ruler = QColor(212, 208, 200);
     QColor m_itemHeader = QColor(212, 208, 200);
