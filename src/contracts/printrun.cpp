@@ -768,13 +768,14 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
                 break;
         }
     }
+    result.protocol = run.oLog ? run.oLog->getlogfilename() : QString();
+    // The common job of the run ends with it: what it output counts after the close.
+    run.closevertragsdruck();
     result.files = run.apdffiles;
     result.printed = run.nprintcount;
     result.pdfs = run.npdfcount;
     result.mails = run.nemailcount;
     result.cancelled = run.lcancel;
-    result.protocol = run.oLog ? run.oLog->getlogfilename() : QString();
-    run.closevertragsdruck();
     result.summary = run.summary();
     return result;
 }

@@ -265,3 +265,131 @@ TEST_F(PrintRun, WithoutBandsOfItsOwnAnInstallationPrintsTheShippedTexts)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+// The texts of a printed page, joined, for the page codes and names in its footer.
+QString pageText(const ReportDocument &doc, int page)
+{
+    return doc.pages.value(page).texts().join(u' ');
+}
+
+TEST_F(PrintRun, DuplexAddsABlankPageAfterADocumentEndingOnAnOddPage)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    bovertragsdruck run{setup()};
+    for (int row : {11, 12})
+        run.boVBS->setselected(row, true);
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.duplex = true;
+    prompter.expectMessage(QStringLiteral("Ein Vertrag wurde gedruckt."));
+    runContractPrint(run, job);
+    ASSERT_EQ(printed.size(), 1);
+    // Contract and booking agreement fill a sheet; the fee agreement gets a blank back.
+    ASSERT_EQ(printed.first().pages.size(), 4);
+    EXPECT_TRUE(pageText(printed.first(), 0).contains(QStringLiteral("· V ")));
+    EXPECT_TRUE(pageText(printed.first(), 2).contains(QStringLiteral("Anlage 2")));
+    EXPECT_TRUE(pageText(printed.first(), 3).contains(QStringLiteral("· LS ")));
+    EXPECT_FALSE(pageText(printed.first(), 3).contains(QStringLiteral("Elternbeitragsvereinbarung")));
+}
+
+TEST_F(PrintRun, OneCommonJobOverSeveralChildrenIsOneDocument)
+{
+    QList<ContractPrintJob::Child> children;
+    for (const char *name : {"Anna", "Ben", "Cem"})
+        children.append(
+            {addChild(QString::fromLatin1(name), QStringLiteral("Huber")), QString(), QString(), 0});
+    bovertragsdruck run{setup()};
+    ContractPrintJob job;
+    job.children = children;
+    job.stichtag = QDate(2025, 10, 1);
+    prompter.expectMessage(QStringLiteral("Ein Vertrag wurde gedruckt."));
+    const ContractPrintResult r = runContractPrint(run, job);
+    EXPECT_EQ(r.printed, 1);
+    ASSERT_EQ(printed.size(), 1);
+    ASSERT_EQ(printed.first().pages.size(), 3);
+    EXPECT_TRUE(pageText(printed.first(), 2).contains(QStringLiteral("Cem Huber")));
+    // Each document its own job: three of them.
+    job.singlejobs = true;
+    prompter.expectMessage(QStringLiteral("3 Verträge wurden gedruckt."));
+    EXPECT_EQ(runContractPrint(run, job).printed, 3);
+    EXPECT_EQ(printed.size(), 4);
+}
+
+TEST_F(PrintRun, TheRegionSContractNamesItsPageAndAddsTheFeePage)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    exec("INSERT INTO sys.bands (id, bandid, detail) VALUES (90, 'brt-BV-S-BODY', "
+         "'{\\rtf1\\ansi Vertrag S f\\''fcr [ki.vorname]\\par}')");
+    bovertragsbausteine::Setup s = setup();
+    s.region = QStringLiteral("S");
+    bovertragsdruck run{s};
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.beitragsbescheid = true;
+    prompter.expectMessage(QStringLiteral("Ein Vertrag wurde gedruckt."));
+    runContractPrint(run, job);
+    ASSERT_EQ(printed.size(), 1);
+    ASSERT_EQ(printed.first().pages.size(), 2);
+    EXPECT_TRUE(pageText(printed.first(), 0).contains(QStringLiteral("Vertrag S für Lena")));
+    EXPECT_TRUE(pageText(printed.first(), 0).contains(QStringLiteral("· Vertrag ·")));
+    // Outside the Qarn edition the fee page is the pre-notification.
+    EXPECT_TRUE(pageText(printed.first(), 1).contains(QStringLiteral("Vorabankündigung für Lena Huber")));
+    EXPECT_TRUE(pageText(printed.first(), 1).contains(QStringLiteral("GB")));
+}
+
+TEST_F(PrintRun, NamesAndEmptyJobsOfLettersAndTerminations)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    const qint64 ohne = addChild(QStringLiteral("Ohne"), QStringLiteral("Vertrag"));
+    exec("DELETE FROM main.bbeleg WHERE kindnr = 2");
+    bovertragsdruck run{setup()};
+    run.cpdfexportpath = dir.path() + QStringLiteral("/pdf/");
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.pdffiles = true;
+    job.kind = ContractPrintJob::Kind::Termination;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult k = runContractPrint(run, job);
+    ASSERT_EQ(k.files.size(), 1);
+    EXPECT_EQ(QFileInfo(k.files.first()).fileName(),
+              QStringLiteral("Kuendigung_0815_LenaHuber_202510061200.pdf"));
+    // A cover letter for a child without a fee agreement: nothing is written, filed,
+    // printed, logged or counted.
+    job.kind = ContractPrintJob::Kind::CoverLetter;
+    job.children = {{ohne, QString(), QString(), 0}};
+    run.lsilent = true;
+    app.printedFiles.clear();
+    const ContractPrintResult a = runContractPrint(run, job);
+    EXPECT_TRUE(a.files.isEmpty());
+    EXPECT_TRUE(app.printedFiles.isEmpty());
+    EXPECT_EQ(a.summary, QStringLiteral("Es wurden keine Anschreiben ausgegeben."));
+    EXPECT_FALSE(protocolText(a.protocol).contains(QStringLiteral("Anschreiben für")));
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/pdf")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PrintRun, OutputModePdfIsOneFileOfTheRunInTheTemporaryFolder)
+{
+    const qint64 a = addChild(QStringLiteral("Anna"), QStringLiteral("Huber"));
+    const qint64 b = addChild(QStringLiteral("Ben"), QStringLiteral("Huber"));
+    app.sysini.set(QStringLiteral("Allgemein"), QStringLiteral("Vertragsdruck"),
+                   Value(QStringLiteral("PDF")));
+    bovertragsdruck run{setup()};
+    ContractPrintJob job;
+    job.children = {{a, QString(), QString(), 0}, {b, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    prompter.expectMessage(QStringLiteral("Ein Vertrag wurde"));
+    const ContractPrintResult r = runContractPrint(run, job);
+    ASSERT_EQ(r.files.size(), 1);
+    // Named when the run opens, before a child is chosen.
+    EXPECT_EQ(r.files.first(), folder("t") + QStringLiteral("/Vertrag_0815__202510061200.pdf"));
+    EXPECT_EQ(popplerPages(r.files.first()), 2);
+}
+
+} // namespace
+} // namespace kita::test
