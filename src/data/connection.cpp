@@ -148,6 +148,14 @@ void Connection::clearStatementCache()
     m_pool.reset();
 }
 
+bool Connection::queryParts(const QString &sql, const Params &params, int rows,
+                            const std::function<bool(QueryResult &)> &take)
+{
+    Q_UNUSED(rows);
+    QueryResult r;
+    return query(sql, params, r) && take(r);
+}
+
 Value Connection::selectValue(const QString &sql, const Params &params, const Value &def)
 {
     QueryResult r;

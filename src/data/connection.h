@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace kita {
@@ -123,6 +124,12 @@ public:
     virtual bool exec(const QString &sql, const Params &params = {}) = 0;
     // Runs a query and collects its rows.
     virtual bool query(const QString &sql, const Params &params, QueryResult &result) = 0;
+    // Runs a query and hands its rows on in parts of at most `rows` rows, each with
+    // the columns, and at least one part (without rows for an empty result), so a
+    // long result is never held whole. False on an error, or when take refuses a part
+    // (it returns false); the parts taken before stay taken.
+    virtual bool queryParts(const QString &sql, const Params &params, int rows,
+                            const std::function<bool(QueryResult &)> &take);
     // First column of the first row; def when none, null or failed.
     Value selectValue(const QString &sql, const Params &params = {}, const Value &def = Value());
     // A prepared statement; an invalid one (isValid() false) when the text does not compile.

@@ -1,6 +1,11 @@
 #include "data/cursors.h"
 
 #include <QSet>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace kita::cursor {
 
@@ -188,73 +193,184 @@ bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fiel
     return tr.commit();
 }
 
+namespace {
+
+// Rows written into a new cursor, part by part, in one transaction: many rows to a
+// statement, as a statement's run costs more than a row it adds.
+class CursorFiller
+{
+public:
+    CursorFiller(Connection &c, const QString &qualifiedName) : m_c(c), m_q(qualifiedName) {}
+
+    // The table, typed by the declared types, else by the first part's values.
+    bool start(const QueryResult &first)
+    {
+        if (first.columns.isEmpty())
+            return false;
+        QList<ColumnInfo> cols = first.columns;
+        for (int i = 0; i < cols.size(); ++i)
+            for (int r = 0; cols[i].type.isNull() && r < first.rows.size(); ++r)
+                cols[i].type = typeOfValue(first.rows[r].value(i));
+        m_tr.emplace(m_c);
+        if (!m_tr->isActive() || !m_c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_q)) ||
+            !createTable(m_c, m_q, cols))
+            return false;
+        m_width = int(cols.size());
+        m_batch = qBound(1, 4000 / m_width, 100);
+        QStringList places;
+        for (int i = 0; i < m_width; ++i)
+            places.append(QStringLiteral("?"));
+        m_one = u'(' + places.join(u',') + u')';
+        return true;
+    }
+
+    bool add(const QueryResult &rows)
+    {
+        const qsizetype total = rows.rows.size();
+        for (qsizetype from = 0; from < total; from += m_batch) {
+            const int count = int(qMin<qsizetype>(m_batch, total - from));
+            std::unique_ptr<Statement> rest;
+            if (count == m_batch && !m_full)
+                m_full = insertOf(m_batch);
+            else if (count != m_batch)
+                rest = insertOf(count);
+            Statement *st = count == m_batch ? m_full.get() : rest.get();
+            if (!st->isValid())
+                return false;
+            int place = 1;
+            for (int r = 0; r < count; ++r) {
+                const QList<Value> &row = rows.rows.at(from + r);
+                for (int i = 0; i < m_width; ++i)
+                    st->bind(place++, row.value(i));
+            }
+            if (!st->exec())
+                return false;
+        }
+        return true;
+    }
+
+    bool finish()
+    {
+        m_full.reset();
+        return m_tr && m_tr->commit();
+    }
+
+private:
+    std::unique_ptr<Statement> insertOf(int count) const
+    {
+        QStringList values;
+        for (int i = 0; i < count; ++i)
+            values.append(m_one);
+        return m_c.prepare(QStringLiteral("INSERT INTO %1 VALUES %2").arg(m_q, values.join(u',')));
+    }
+
+    Connection &m_c;
+    const QString m_q;
+    std::optional<Transaction> m_tr;
+    int m_width = 0;
+    int m_batch = 1;
+    QString m_one;
+    std::unique_ptr<Statement> m_full;
+};
+
+// Rows of another database, read and written a part at a time.
+constexpr int kPartRows = 2000;
+
+// The parts of a server's result, read on a thread of their own while the parts read
+// before go into the cursor: reading and writing take about as long, so the copy
+// takes the time of the longer. At most two parts wait, so memory stays bounded.
+class PartQueue
+{
+public:
+    // Called on the reading thread; false when the writer stopped.
+    bool put(QueryResult &part)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_parts.size() < kWaiting || m_stopped; });
+        if (m_stopped)
+            return false;
+        m_parts.push_back(std::move(part));
+        m_changed.notify_all();
+        return true;
+    }
+    void finish()
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+        m_changed.notify_all();
+    }
+    // The next part; false once the reading has finished and every part was taken.
+    bool take(QueryResult &part)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_parts.empty() || m_finished; });
+        if (m_parts.empty())
+            return false;
+        part = std::move(m_parts.front());
+        m_parts.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t kWaiting = 2;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QueryResult> m_parts;
+    bool m_finished = false;
+    bool m_stopped = false;
+};
+
+} // namespace
+
 bool createFrom(Connection &c, const QString &name, const QueryResult &rows)
 {
     const QString q = qualified(name);
-    if (q.isEmpty() || rows.columns.isEmpty())
+    if (q.isEmpty())
         return false;
-    QList<ColumnInfo> cols = rows.columns;
-    for (int i = 0; i < cols.size(); ++i)
-        for (int r = 0; cols[i].type.isNull() && r < rows.rows.size(); ++r)
-            cols[i].type = typeOfValue(rows.rows[r].value(i));
-    Transaction tr(c);
-    if (!tr.isActive() || !c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)) ||
-        !createTable(c, q, cols))
-        return false;
-    // Many rows to a statement: a statement's run costs more than a row it adds.
-    const int width = int(cols.size());
-    const int batch = qBound(1, 4000 / width, 100);
-    QStringList places;
-    for (int i = 0; i < width; ++i)
-        places.append(QStringLiteral("?"));
-    const QString one = u'(' + places.join(u',') + u')';
-    const auto insertOf = [&](int count) {
-        QStringList values;
-        for (int i = 0; i < count; ++i)
-            values.append(one);
-        return c.prepare(QStringLiteral("INSERT INTO %1 VALUES %2").arg(q, values.join(u',')));
-    };
-    std::unique_ptr<Statement> full;
-    const qsizetype total = rows.rows.size();
-    for (qsizetype from = 0; from < total; from += batch) {
-        const int count = int(qMin<qsizetype>(batch, total - from));
-        std::unique_ptr<Statement> rest;
-        if (count == batch && !full)
-            full = insertOf(batch);
-        else if (count != batch)
-            rest = insertOf(count);
-        Statement *st = count == batch ? full.get() : rest.get();
-        if (!st->isValid())
-            return false;
-        int place = 1;
-        for (int r = 0; r < count; ++r) {
-            const QList<Value> &row = rows.rows.at(from + r);
-            for (int i = 0; i < width; ++i)
-                st->bind(place++, row.value(i));
-        }
-        if (!st->exec())
-            return false;
-    }
-    full.reset();
-    return tr.commit();
+    CursorFiller filler(c, q);
+    return filler.start(rows) && filler.add(rows) && filler.finish();
 }
 
 qint64 fill(Connection &local, Connection &source, const QString &name, const QString &select,
             const Params &params, QString *error, Connection::ErrorKind *kind)
 {
-    if (qualified(name).isEmpty())
+    const QString q = qualified(name);
+    if (q.isEmpty())
         return -1;
     bool ok;
     Connection *failed = &local;
     // The rows a local query filled in, counted as it ran.
     qint64 filled = -1;
     if (&source != &local) {
-        QueryResult r;
-        ok = source.query(select, params, r);
-        if (!ok)
+        CursorFiller filler(local, q);
+        PartQueue queue;
+        bool read = false;
+        std::thread reader([&] {
+            read = source.queryParts(select, params, kPartRows,
+                                     [&queue](QueryResult &part) { return queue.put(part); });
+            queue.finish();
+        });
+        bool written = true;
+        bool started = false;
+        QueryResult part;
+        while (queue.take(part)) {
+            if ((!started && !(started = filler.start(part))) || !filler.add(part)) {
+                written = false;
+                queue.stop();
+                break;
+            }
+        }
+        reader.join();
+        if (written && !read)
             failed = &source;
-        else
-            ok = createFrom(local, name, r);
+        ok = written && read && filler.finish();
     } else {
         ok = createOf(local, name, select, params, {}, &filled);
     }

@@ -6,6 +6,7 @@
 #include "data/sqliteconnection.h"
 
 #include <QRegularExpression>
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -365,6 +366,20 @@ bool OdbcConnection::exec(const QString &sql, const Params &params)
 bool OdbcConnection::query(const QString &sql, const Params &params, QueryResult &result)
 {
     result = QueryResult();
+    return queryParts(sql, params, INT_MAX, [&result](QueryResult &part) {
+        if (result.columns.isEmpty())
+            result.columns = std::move(part.columns);
+        if (result.rows.isEmpty())
+            result.rows = std::move(part.rows);
+        else
+            result.rows.append(std::move(part.rows));
+        return true;
+    });
+}
+
+bool OdbcConnection::queryParts(const QString &sql, const Params &params, int rows,
+                                const std::function<bool(QueryResult &)> &take)
+{
     if (!isOpen()) {
         m_native = 0;
         m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
@@ -386,18 +401,36 @@ bool OdbcConnection::query(const QString &sql, const Params &params, QueryResult
     }
     if (!st->exec())
         return false;
-    for (int i = 0; i < st->columnCount(); ++i)
-        result.columns.append(st->column(i));
+    const int width = st->columnCount();
+    QList<ColumnInfo> columns;
+    for (int i = 0; i < width; ++i)
+        columns.append(st->column(i));
+    const int partRows = qMax(1, rows);
+    QueryResult part;
+    part.columns = columns;
+    qint64 total = 0;
+    bool handed = false;
     while (st->next()) {
         QList<Value> row;
-        row.reserve(st->columnCount());
-        for (int i = 0; i < st->columnCount(); ++i)
+        row.reserve(width);
+        for (int i = 0; i < width; ++i)
             row.append(st->value(i));
-        result.rows.append(std::move(row));
+        part.rows.append(std::move(row));
+        if (part.rows.size() >= partRows) {
+            total += part.rows.size();
+            handed = true;
+            if (!take(part))
+                return false;
+            part.rows.clear();
+            part.columns = columns;
+        }
     }
     if (!m_error.isEmpty())
         return false;
-    m_changes = result.size();
+    total += part.rows.size();
+    if ((!part.rows.isEmpty() || !handed) && !take(part))
+        return false;
+    m_changes = total;
     return true;
 }
 

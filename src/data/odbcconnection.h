@@ -65,6 +65,8 @@ public:
     void close() override;
     bool exec(const QString &sql, const Params &params = {}) override;
     bool query(const QString &sql, const Params &params, QueryResult &result) override;
+    bool queryParts(const QString &sql, const Params &params, int rows,
+                    const std::function<bool(QueryResult &)> &take) override;
     std::unique_ptr<Statement> prepare(const QString &sql) override;
     bool begin(TransactionMode mode = TransactionMode::Deferred) override;
     bool commit() override;

@@ -1,7 +1,9 @@
 // The ODBC connection against the private MariaDB server: bound values of every
 // type round-trip, transactions, errors, and a lost connection.
 
+#include "data/cursors.h"
 #include "data/odbcconnection.h"
+#include "data/sqliteconnection.h"
 #include "server/mariadbenv.h"
 
 #include <QDate>
@@ -207,6 +209,59 @@ TEST_F(OdbcServer, LongResultsReadEveryValueOfEveryRow)
         EXPECT_EQ(r.rows[i - 1][2].toString(), lang(i)) << i;
         EXPECT_EQ(r.rows[i - 1][3].toDate(), datum(i)) << i;
     }
+}
+
+// A long result is handed on in parts and copied into a local cursor part by part:
+// every row arrives once and in order, an empty result leaves no cursor, and a part
+// the receiver refuses ends the reading.
+TEST_F(OdbcServer, LongResultsGoInPartsIntoALocalCursor)
+{
+    ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE IF EXISTS t6")));
+    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE t6 (id int PRIMARY KEY, name varchar(20) NOT NULL, "
+                                      "datum date NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")));
+    constexpr int kRows = 4500;
+    const auto datum = [](int i) { return i % 9 == 0 ? QDate() : QDate(2021, 3, 1).addDays(i % 400); };
+    ASSERT_TRUE(c.begin());
+    for (int i = 1; i <= kRows; ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t6 VALUES (?, ?, ?)"),
+                           {i, QStringLiteral("Kind Ä%1").arg(i), datum(i)}));
+    ASSERT_TRUE(c.commit());
+    const QString all = QStringLiteral("SELECT id, name, datum FROM t6 WHERE id <= ? ORDER BY id");
+
+    QList<int> sizes;
+    int next = 1;
+    ASSERT_TRUE(c.queryParts(all, {kRows}, 1000, [&](QueryResult &part) {
+        EXPECT_EQ(part.columns.size(), 3);
+        sizes << part.size();
+        for (const QList<Value> &row : std::as_const(part.rows))
+            EXPECT_EQ(row.value(0).toInt(), next++);
+        return true;
+    }));
+    EXPECT_EQ(sizes, (QList<int>{1000, 1000, 1000, 1000, 500}));
+    int parts = 0;
+    EXPECT_FALSE(c.queryParts(all, {kRows}, 1000, [&](QueryResult &) { return ++parts < 2; }));
+    EXPECT_EQ(parts, 2);
+    sizes.clear();
+    ASSERT_TRUE(c.queryParts(all, {0}, 1000, [&](QueryResult &part) {
+        EXPECT_EQ(part.columns.size(), 3);
+        sizes << part.size();
+        return true;
+    }));
+    EXPECT_EQ(sizes, QList<int>{0});
+
+    SqliteConnection local;
+    ASSERT_TRUE(local.open(QStringLiteral(":memory:")));
+    EXPECT_EQ(cursor::fill(local, c, QStringLiteral("curt6"), all, {kRows}), kRows);
+    QueryResult r;
+    ASSERT_TRUE(cursor::read(local, QStringLiteral("curt6"), r));
+    ASSERT_EQ(r.size(), kRows);
+    for (int i = 1; i <= kRows; ++i) {
+        ASSERT_EQ(r.rows[i - 1][0].toInt(), i);
+        EXPECT_EQ(r.rows[i - 1][1].toString(), QStringLiteral("Kind Ä%1").arg(i));
+        EXPECT_EQ(r.rows[i - 1][2].toDate(), datum(i)) << i;
+    }
+    EXPECT_EQ(cursor::fill(local, c, QStringLiteral("curt6"), all, {0}), 0);
+    EXPECT_FALSE(cursor::exists(local, QStringLiteral("curt6")));
 }
 
 // Times of the server read as local times exactly as their text reads, on days
