@@ -6,6 +6,7 @@
 #include "kitayear/kijas.h"
 #include "staff/forms/appointments.h"
 #include "staff/forms/attendancegrid.h"
+#include "staff/forms/attendancestaff.h"
 #include "staff/forms/weekcalendar.h"
 #include "staff/forms/yearattendance.h"
 #include "staff/forms/yearcalendar.h"
@@ -537,6 +538,7 @@ void registerAttendanceForms(FormFactory &factory)
 {
     registerForm<frmeditanwesenheitsliste, qint64>(factory, QStringLiteral("frmeditanwesenheitsliste"));
     registerYearAttendanceForm(factory);
+    registerStaffAttendanceForm(factory);
     registerWeekCalendarForms(factory);
     registerYearCalendarForms(factory);
 }
