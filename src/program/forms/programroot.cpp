@@ -21,6 +21,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "exports/exportsinstall.h"
 #include "fees/feesinstall.h"
+#include "fees/feetypeimport.h"
 #include "fees/forms/exportforms.h"
 #include "fees/forms/feeforms.h"
 #include "fees/hooks.h"
@@ -63,6 +64,8 @@
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
 #include "util/identity.h"
+#include "util/messages.h"
+#include "util/strings.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -190,6 +193,21 @@ void ProgramRoot::install(xapplication &app)
             return true;
         },
         QStringLiteral("Geänderte Bankverbindungen importieren"));
+    // The fee types of a facility from the configuration file of another program:
+    // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
+    commandRegistry().add(
+        QStringLiteral("importBeitragsArten"),
+        [](const QList<Value> &args) {
+            const auto text = [&args](int i) {
+                return i < args.size() ? typetostr(args.at(i)).trimmed() : QString();
+            };
+            if (text(0).isEmpty() || text(1).isEmpty())
+                return MsgInfo(
+                    QStringLiteral("Bitte geben Sie die Konfigurationsdatei und die Einrichtung an!"));
+            return importBeitragsArten(text(0), text(1),
+                                       QDate::fromString(text(2), QStringLiteral("dd.MM.yyyy")));
+        },
+        QStringLiteral("Beitragsarten einer Einrichtung aus einer Konfigurationsdatei einlesen"));
     // The maintainers rebuild the statistics office's directory of facilities from its workbook.
     commandRegistry().add(
         QStringLiteral("importStatAdressenXLS"), [](const QList<Value> &) { return importStatAdressenXLS(); },
