@@ -1,6 +1,8 @@
 #include "staff/weekcalendar.h"
 
+#include "data/connection.h"
 #include "data/datareader.h"
+#include "data/session.h"
 #include "kitayear/kijas.h"
 #include "kitayear/kitajahr.h"
 #include "staff/appointments.h"
@@ -71,8 +73,12 @@ void holidaysandferien(Woche &w, DayKinds &kinds)
         if (isfreeday(k))
             specialday(w, d, QString(k), k == u'*' ? kinds.holiday(d) : QString());
     }
+    // An installation without school holidays has no table of them.
+    Session *session = currentSession();
+    if (!session || !session->isOpen() || !session->connection().tableExists(QStringLiteral("fixterm")))
+        return;
     QueryResult rows;
-    if (!readDataRows(QStringLiteral("ft"), QStringLiteral("%z\\fixterm f"),
+    if (!readDataRows(QStringLiteral("ft"), QStringLiteral("fixterm f"),
                       QStringLiteral("f.beginndat, f.enddat, f.betreff, f.typ"),
                       QStringLiteral("f.typ = ? AND ((f.beginndat >= ? AND f.beginndat <= ?) OR "
                                      "(f.beginndat < ? AND f.enddat >= ?))"),
