@@ -18,6 +18,7 @@
 #include "ui/forms/grids.h"
 #include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -317,6 +318,35 @@ TEST_F(AttendanceList, AStoreThatFailsSaysSoAndKeepsTheFormOpen)
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(result.toString().isEmpty());
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+TEST_F(AttendanceList, ChangingTheMonthStoresTheMarksThatAbbruchThenKeeps)
+{
+    open(1, [&](frmeditanwesenheitsliste *f) {
+        chooseMonth(f, -1);
+        click(f, 4, 1);
+        chooseMonth(f, 1);
+        EXPECT_EQ(f->cboMonat->currentText(), QStringLiteral("Oktober 2025"));
+        clickButton(f, QStringLiteral("Abbruch"));
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT refnr, substr(hj1, 1, 3) FROM main.kijas")),
+              QStringList{QStringLiteral("5|e..")});
+}
+
+TEST_F(AttendanceList, WithoutTheRightClicksChangeNothingButTheListIsShown)
+{
+    uiHooks().rightsResolver = [](const QString &module, QChar letter) {
+        return !(module == u"ki" && letter == u'1');
+    };
+    open(1, [&](frmeditanwesenheitsliste *f) {
+        EXPECT_FALSE(f->leditallowed);
+        chooseMonth(f, -1);
+        EXPECT_EQ(f->ndatalines, 9);
+        click(f, 0, 1);
+        EXPECT_EQ(f->ctgAWH->cell(0, 1), QStringLiteral("+"));
+        clickButton(f, QStringLiteral("Übernehmen"));
+    });
+    EXPECT_TRUE(rows(QStringLiteral("SELECT idnr FROM main.kijas")).isEmpty());
 }
 
 TEST_F(AttendanceList, ANameDoubleClickedOpensTheChildsYearWithTheMarksOfTheList)
