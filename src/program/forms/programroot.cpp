@@ -1,12 +1,14 @@
 #include "program/forms/programroot.h"
 
 #include "admin/backup.h"
+#include "admin/bankdatacheck.h"
 #include "admin/forms/backupforms.h"
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/userlists.h"
+#include "admin/inidiff.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
@@ -212,6 +214,25 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importStatAdressenXLS"), [](const QList<Value> &) { return importStatAdressenXLS(); },
         QStringLiteral("Statistikverzeichnis der Einrichtungen aus Exceltabelle importieren"));
+    // The payments menu checks the addresses' bank data; the prompt fills missing bank
+    // names and compares the system configuration with an older copy.
+    commandRegistry().add(
+        QStringLiteral("validateBankverbindungen"),
+        [](const QList<Value> &) {
+            validateBankverbindungen();
+            return true;
+        },
+        QStringLiteral("Bankverbindungsdaten überprüfen und korrigieren"));
+    commandRegistry().add(
+        QStringLiteral("setAllBankNamen"),
+        [](const QList<Value> &) {
+            setAllBankNamen();
+            return true;
+        },
+        QStringLiteral("Fehlende Banknamen aus dem Bankleitzahlenverzeichnis setzen"));
+    commandRegistry().add(
+        QStringLiteral("diffSysIni"), [](const QList<Value> &) { return diffSysIni(); },
+        QStringLiteral("Konfigurationsdatei mit einer älteren vergleichen"));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();

@@ -412,6 +412,12 @@ private:
         };
         out.insert(QStringLiteral("Menü Extras › Zahlungsverkehr › SEPA Mandate automatisch generieren"),
                    mandates);
+        // The bank-data check of a new client tests no account and shows its protocol.
+        Step bankCheck;
+        bankCheck.script = [](ScriptedPrompter &sp) { sp.expectProtocol(QStringLiteral("bankdaten")); };
+        out.insert(
+            QStringLiteral("Menü Extras › Zahlungsverkehr › Bankverbindungsdaten überprüfen und korrigieren"),
+            bankCheck);
         // The updates of the data say what they did. The system files are up to date, but
         // an installation without client groups has no group's region version: the walk
         // closes its choice, which cancels the update of the client and of all clients.
