@@ -833,20 +833,26 @@ void frmkind::reports(const QString &)
     }
     // The contract print dialog for the booking or the fee agreement shown.
     if (p == 3 && emBuchung) {
-        openform(QStringLiteral("frmprintvertrag"),
-                 {Value(nkindnr), Value(QStringLiteral("BE")),
-                  Value(qint64(emBuchung->ds().value(QStringLiteral("idnr")).toInt()))});
+        openform(
+            QStringLiteral("frmprintvertrag"),
+            {Value(nkindnr), Value(QStringLiteral("BE#") +
+                                   QString::number(emBuchung->ds().value(QStringLiteral("idnr")).toInt()))});
         return;
     }
     if (p == 4 && m_beitrag.module) {
         openform(QStringLiteral("frmprintvertrag"),
-                 {Value(nkindnr), Value(QStringLiteral("KB")),
-                  Value(qint64(m_beitrag.module->ds().value(QStringLiteral("bgnr")).toInt()))});
+                 {Value(nkindnr),
+                  Value(QStringLiteral("KB#") +
+                        QString::number(m_beitrag.module->ds().value(QStringLiteral("bgnr")).toInt()))});
+        return;
+    }
+    // The measles information of the child, printed by the contract printing.
+    if (p == 1 && cactivemodul == u'I') {
+        openform(QStringLiteral("frmmasernimpfinfo"), {Value(QStringLiteral("K")), Value(nkindnr)});
         return;
     }
     const auto &runner = uiHooks().recordReportRunner;
-    // The measles information comes with the contract printing.
-    if (p == 3 || p == 4 || p == 5 || (p == 1 && cactivemodul == u'I') || !runner) {
+    if (p == 3 || p == 4 || p == 5 || !runner) {
         showNotAvailable();
         return;
     }

@@ -1,6 +1,7 @@
 #include "contracts/forms/printpanelforms.h"
 #include "contracts/forms/textdialogs.h"
 #include "contracts/textbausteine.h"
+#include "contracts/vertragsdruck.h"
 #include "reports/hooks.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -325,6 +326,13 @@ void registerContractForms(FormFactory &factory)
     registerForm<frmbvoptdolvenau>(factory, QStringLiteral("frmbvoptdolvenau"));
     registerForm<frmbvoptstandard>(factory, QStringLiteral("frmbvoptstandard"));
     registerPrintPanelForms(factory);
+    // The measles information of a child ("K") or a staff member ("A"): a print of its
+    // own in the preview, no form stays open.
+    registerForm(factory, QStringLiteral("frmmasernimpfinfo"), [](const QList<Value> &params) -> xform * {
+        bovertragsdruck run;
+        run.printmasernimpfinfo(params.value(0).toString(), params.value(1).toInt());
+        return nullptr;
+    });
     // "Vertrag anpassen": the dialog of the user's region version.
     registerForm(factory, QStringLiteral("frmvertraganpassen"), [](const QList<Value> &params) -> xform * {
         const QString name = vertragAnpassenForm(currentUser().cdioezese);

@@ -3,8 +3,10 @@
 // the archive, previewed and printed; the contract and notice dates a preview leaves alone,
 // and the engine a nested start and end cannot take from a running job.
 
+#include "contracts/forms/textdialogs.h"
 #include "contracts/tests/support/printrunfixture.h"
 #include "reports/xllreport.h"
+#include "ui/formsregistry.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -389,6 +391,36 @@ TEST_F(PrintRun, OutputModePdfIsOneFileOfTheRunInTheTemporaryFolder)
     // Named when the run opens, before a child is chosen.
     EXPECT_EQ(r.files.first(), folder("t") + QStringLiteral("/Vertrag_0815__202510061200.pdf"));
     EXPECT_EQ(popplerPages(r.files.first()), 2);
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(PrintRun, TheMeaslesInformationOfAChildAndOfAStaffMemberShowsTwoPages)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    exec("INSERT INTO main.mitarb (adrnr) VALUES (11)");
+    FormFactory factory;
+    registerContractForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    for (const auto &[mode, key, name] :
+         {std::tuple{"K", kind, "Lena Huber"}, std::tuple{"A", qint64(11), "Karl Huber"}}) {
+        SCOPED_TRACE(mode);
+        previews.clear();
+        prompter.expectMessage(QStringLiteral("Eine Vertragsanlage wurde mit Vorschau gedruckt."));
+        formsRegistry().doform(QStringLiteral("frmmasernimpfinfo"),
+                               {Value(QString::fromLatin1(mode)), Value(key)});
+        ASSERT_EQ(previews.size(), 1);
+        ASSERT_EQ(previews.first().pages.size(), 2);
+        EXPECT_TRUE(pageText(previews.first(), 0).contains(QStringLiteral("Information zum Masernschutz")));
+        EXPECT_TRUE(pageText(previews.first(), 0).contains(QString::fromLatin1(name)));
+        EXPECT_TRUE(pageText(previews.first(), 1).contains(QStringLiteral("Nachweis über den Masernschutz")));
+    }
+    formsRegistry().setFactory(saved);
 }
 
 } // namespace

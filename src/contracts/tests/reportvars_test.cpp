@@ -190,12 +190,15 @@ TEST_F(ReportVars, LetterBodyWithTheClientsHeadAndFoot)
     run.cformat = QStringLiteral("bescheid.lbl");
     ASSERT_TRUE(createServiceTables(db()));
     ASSERT_TRUE(setvbstext(QStringLiteral("BBEINRINFO"), QStringLiteral("{\\rtf1 Kopf}")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.bands (id, bandid, detail) VALUES (1, 'brt-BV-GB-FOOT', "
+                                         "'{\\rtf1 Fu\\''df}')")));
     vars.clear();
     EXPECT_EQ(run.getbriefformattext(ll, QStringLiteral("BEITRAGSBESCHEID"), QStringLiteral("brt-BV-S-BB"),
                                      QStringLiteral("BB"), QStringLiteral("brt-BV-GB")),
               QStringLiteral("brt-BV-S-BB"));
     EXPECT_EQ(vars.value(QStringLiteral("RTF_Head")), QStringLiteral("{\\rtf1 Kopf}"));
-    EXPECT_EQ(vars.value(QStringLiteral("RTF_Foot")), QStringLiteral("brt-BV-GB-FOOT"));
+    // Without a client text the band stands in with its text, not its id.
+    EXPECT_EQ(vars.value(QStringLiteral("RTF_Foot")), QStringLiteral("{\\rtf1 Fu\\'df}"));
 }
 
 } // namespace

@@ -343,8 +343,14 @@ void frmmitarb::reports(const QString &)
         emFehlzeitenkalender->printkalender();
         return;
     }
+    // The measles page prints the staff member's measles information.
+    if (activepage() == 10) {
+        formsRegistry().doform(QStringLiteral("frmmasernimpfinfo"),
+                               {Value(QStringLiteral("A")), Value(nmabnr)});
+        return;
+    }
     const auto &runner = uiHooks().recordReportRunner;
-    if (!runner || activepage() == 10) {
+    if (!runner) {
         showNotAvailable();
         return;
     }
