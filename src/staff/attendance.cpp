@@ -294,6 +294,8 @@ bool storeanwesenheitsmonat(AnwesenheitsMonat &month, QString *error)
                 z.idnr = row.idnr;
         }
         boKijas bo;
+        // The marks live where the client's data live: on the server in server mode.
+        bo.cmode = QStringLiteral("o");
         QString days;
         if (z.idnr > 0) {
             if (!bo.read(Value(z.idnr))) {

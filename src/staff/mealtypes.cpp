@@ -11,6 +11,7 @@ boEssenart::boEssenart()
     cpath = QStringLiteral("%d\\");
     cdsid = QStringLiteral("ea");
     cname = QStringLiteral("Essenart");
+    cmode = QStringLiteral("o");
     cautokeymode = QStringLiteral("Md");
     cautokeyname = QStringLiteral("ESSENART");
     lappendonsave = true;
