@@ -735,5 +735,55 @@ TEST_F(Roster, TheSpreadsheetHasACellPerQuarterHourAndOpensInLibreOffice)
     EXPECT_EQ(f->exportfilename(), QStringLiteral("Dienstplan-W1-2026"));
 }
 
+TEST_F(Roster, TheDutyTimeOverviewSumsTheWeekPerStaffMember)
+{
+    bodienstarten standard;
+    {
+        // Arnold: 30 hours of direct work, 8 of indirect work and 2.5 of pauses.
+        bodienstmab m;
+        m.loadcompletedienstplan(d(13, 5, 2024));
+        for (int wd = 0; wd < 5; ++wd)
+            m.amab[0].days[wd].dz = QStringLiteral("07:00|13:00|BZ|0|0#13:00|13:30|P|0|0") +
+                                    (wd < 4 ? QStringLiteral("#13:30|15:30|VB|0|0") : QString());
+        ASSERT_TRUE(m.savedienstplan());
+    }
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    // The stored week has Arnold only; "Alle Mitarbeiter" adds the staff employed.
+    ASSERT_EQ(f->oDM->nmabcount(), 1);
+    clickButton(f, QStringLiteral("cmdAlle"));
+    ASSERT_EQ(f->oDM->nmabcount(), 6);
+    bool shown = false;
+    whenModal([&](QWidget *dlg) {
+        shown = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Dienstzeitübersicht"));
+        auto *grid = control<QTableWidget>(dlg, QStringLiteral("ctgAbr"));
+        const auto column = [grid](const QString &head) {
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->horizontalHeaderItem(c)->text() == head)
+                    return c;
+            return -1;
+        };
+        const auto cell = [&](int row, const QString &head) { return grid->item(row, column(head))->text(); };
+        EXPECT_EQ(grid->rowCount(), 7);
+        EXPECT_EQ(cell(0, QStringLiteral("Mitarbeiter/Mitarbeiterin")), QStringLiteral("Arnold, Anna"));
+        EXPECT_EQ(cell(0, QStringLiteral("AZ lt. Anstellung")), QStringLiteral("39,00"));
+        EXPECT_EQ(cell(0, QStringLiteral("Gesamt")), QStringLiteral("40,50"));
+        EXPECT_EQ(cell(0, QStringLiteral("Pause")), QStringLiteral("2,50"));
+        EXPECT_EQ(cell(0, QStringLiteral("unmittelbare Tätigkeit UT")), QStringLiteral("30,00"));
+        EXPECT_EQ(cell(0, QStringLiteral("mittelbare Tätigkeit MT")), QStringLiteral("8,00"));
+        EXPECT_EQ(cell(0, QStringLiteral("Anteil UT/MT")), QStringLiteral("78,95"));
+        // Without duties only the name and the hours of the employment.
+        EXPECT_EQ(cell(1, QStringLiteral("Mitarbeiter/Mitarbeiterin")), QStringLiteral("Berg, Ben"));
+        EXPECT_EQ(cell(1, QStringLiteral("Gesamt")), QString());
+        EXPECT_EQ(cell(1, QStringLiteral("Anteil UT/MT")), QString());
+        EXPECT_EQ(cell(6, QStringLiteral("Mitarbeiter/Mitarbeiterin")), QStringLiteral("Summe"));
+        EXPECT_EQ(cell(6, QStringLiteral("Gesamt")), QStringLiteral("40,50"));
+        clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    clickButton(f, QStringLiteral("cmdUebersicht"));
+    EXPECT_TRUE(shown);
+}
+
 } // namespace
 } // namespace kita::test
