@@ -425,3 +425,70 @@ TEST_F(PrintRun, TheMeaslesInformationOfAChildAndOfAStaffMemberShowsTwoPages)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(PrintRun, APreviewOfTheMandatePageLeavesTheMandateUndated)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    exec("UPDATE main.smandat SET gueltigab = '' WHERE adrnr = 11");
+    bovertragsdruck run{setup()};
+    run.boVBS->setselected(12, true);
+    run.boVBS->setselected(29, true);
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.unterzdatum = QDate(2025, 10, 3);
+    job.printvertrag = false;
+    job.preview = true;
+    prompter.expectMessage(QStringLiteral("Eine Vertragsanlage wurde mit Vorschau gedruckt."));
+    runContractPrint(run, job);
+    ASSERT_EQ(previews.size(), 1);
+    // The fee agreement and both mandate pages, the undated mandate included.
+    EXPECT_EQ(previews.first().pages.size(), 3);
+    const QString sql = QStringLiteral("SELECT gueltigab FROM main.smandat WHERE adrnr = 11");
+    EXPECT_EQ(queryRows(db(), sql), QStringList{QString()});
+    job.preview = false;
+    prompter.expectMessage(QStringLiteral("Eine Vertragsanlage wurde gedruckt."));
+    runContractPrint(run, job);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.first().pages.size(), 3);
+    EXPECT_EQ(queryRows(db(), sql), QStringList{QStringLiteral("2025-10-03")});
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(PrintRun, ACancelledPrinterChoicePrintsNothingOfThatDocument)
+{
+    const qint64 a = addChild(QStringLiteral("Anna"), QStringLiteral("Huber"));
+    const qint64 b = addChild(QStringLiteral("Ben"), QStringLiteral("Huber"));
+    int asked = 0;
+    // The first document's printer choice is cancelled, the second's confirmed.
+    reportsHooks().printOptions = [&asked] { return ++asked > 1; };
+    bovertragsdruck run{setup()};
+    ContractPrintJob job;
+    job.children = {{a, QString(), QString(), 0}, {b, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.singlejobs = true;
+    job.printerdialog = true;
+    prompter.expectMessage(QStringLiteral("Ein Vertrag wurde gedruckt."));
+    const ContractPrintResult r = runContractPrint(run, job);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(r.printed, 1);
+    // The cancelled job reaches the printer without a page.
+    QList<ReportDocument> withPages;
+    for (const ReportDocument &d : printed)
+        if (!d.pages.isEmpty())
+            withPages << d;
+    ASSERT_EQ(withPages.size(), 1);
+    ASSERT_EQ(withPages.first().pages.size(), 1);
+    EXPECT_TRUE(pageText(withPages.first(), 0).contains(QStringLiteral("Ben Huber")));
+}
+
+} // namespace
+} // namespace kita::test
