@@ -90,8 +90,8 @@ public:
         // The fee step computes from the booking of this assistant.
         em_bu->bokb = &boKB;
 
-        // The fee agreement comes from the fee module's page; the contract print stands on
-        // a part of the program this version does not contain.
+        // The fee agreement comes from the fee module's page, the contract print from the
+        // contract module's panel.
         if (const auto maker = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"))) {
             m_beitrag = maker();
             m_beitrag.widget->setParent(stack);
@@ -101,7 +101,14 @@ public:
         } else {
             pgBeitrag = notAvailable(QStringLiteral("pgBeitrag"));
         }
-        pgVertrag = notAvailable(QStringLiteral("pgVertrag"));
+        if (const auto maker = childrenHooks().recordPages.value(QStringLiteral("emvertragsdruck"))) {
+            m_vertrag = maker();
+            m_vertrag.widget->setParent(stack);
+            stack->addWidget(m_vertrag.widget);
+            pgVertrag = m_vertrag.widget;
+        } else {
+            pgVertrag = notAvailable(QStringLiteral("pgVertrag"));
+        }
         pgEnde = new xinputcontainer(stack);
         pgEnde->setObjectName(QStringLiteral("pgEnde"));
         {
@@ -262,6 +269,9 @@ public:
             stack->setCurrentWidget(pgBeitrag);
             break;
         case 6:
+            // The new booking of step 4, when one was entered.
+            if (m_vertrag.load)
+                m_vertrag.load(nkindnr, nbuchungnr > 0 ? QStringLiteral("NEW-BE") : QString(), nbuchungnr);
             stack->setCurrentWidget(pgVertrag);
             break;
         default:
@@ -556,6 +566,8 @@ private:
     QWidget *pgBeitrag = nullptr, *pgVertrag = nullptr, *pgEnde = nullptr;
     // The fee module's agreement page, when the program has one.
     KindRecordPage m_beitrag;
+    // The contract print panel, when the program has one.
+    KindRecordPage m_vertrag;
     QRadioButton *optWeiteresKind = nullptr, *optVerwaltung = nullptr;
     xbutton *cmdZurueck = nullptr, *cmdWeiter = nullptr, *cmdWeitere = nullptr, *cmdFertig = nullptr;
 };

@@ -80,9 +80,11 @@ public:
         if (!Init())
             return false;
         em->Init(true);
+        // doform hands over two values: the mode and its key come as "BE#7".
         const qint64 kindnr = params.value(0).toInt();
-        const QString mode = params.value(1).toString().trimmed();
-        const qint64 key = params.value(2).toInt();
+        const QStringList modeKey = params.value(1).toString().split(u'#');
+        const QString mode = modeKey.value(0).trimmed();
+        const qint64 key = modeKey.value(1).trimmed().toLongLong();
         if (!mode.isEmpty() && key != 0)
             em->beginnedit(kindnr, mode, key);
         else

@@ -14,7 +14,8 @@ class FormFactory;
 // a numeric idnr "BE" with its booking, else no mode.
 QList<ContractPrintJob::Child> listChildren(const QString &cursorName);
 
-// The print dialogs "frmprintvertrag" (one child) and "frrprintvertrag" (a list's
+// The print dialogs "frmprintvertrag" (one child: its number, and "BE#<booking>" or
+// "KB#<fee agreement>" or nothing) and "frrprintvertrag" (a list's
 // children, also as a report form), and the panel as the intake assistant's page.
 void registerPrintPanelForms(FormFactory &factory);
 

@@ -5,6 +5,7 @@
 
 #include "app/xapplication.h"
 #include "children/forms/kindform.h"
+#include "contracts/forms/printpanel.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
 #include "program/menu/forms/mainmenu.h"
@@ -195,8 +196,8 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         EXPECT_EQ(rows(QStringLiteral("SELECT art, belvon, gemnr FROM main.belegung")),
                   QStringList{"0|2025-09-01|1"});
 
-        // Step 5 is the child's fee agreement, new and untouched; step 6 stands on a part
-        // this version does not contain.
+        // Step 5 is the child's fee agreement, new and untouched; step 6 the contract print
+        // panel for the new booking.
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 5"));
         EXPECT_EQ(control<QLabel>(control<QWidget>(ass, QStringLiteral("pgBeitrag")), QStringLiteral("iphVB"))
                       ->text(),
@@ -209,6 +210,13 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         clickButton(ass, QStringLiteral("cmdWeiter"));
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 6"));
         EXPECT_FALSE(note->isVisible());
+        auto *contract = ass->findChild<emvertragsdruck *>();
+        ASSERT_NE(contract, nullptr);
+        EXPECT_TRUE(contract->isVisible());
+        EXPECT_EQ(contract->cmode, QStringLiteral("NEW-BE"));
+        EXPECT_EQ(contract->nidnr,
+                  rows(QStringLiteral("SELECT idnr FROM main.belegung")).value(0).toLongLong());
+        EXPECT_FALSE(contract->fraExtended->isVisible()) << "not expanded in the assistant";
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step6")));
         clickButton(ass, QStringLiteral("cmdWeiter"));
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 7"));
