@@ -2,6 +2,7 @@
 
 #include "data/cursors.h"
 #include "data/session.h"
+#include "fees/feedistrictrtf.h"
 #include "fees/feehtml.h"
 #include "fees/feeinvoicertf.h"
 #include "fees/feepaymentinfo.h"
@@ -50,6 +51,12 @@ qint64 numberArg(const QList<Value> &args, int i)
 {
     const Value v = arg(args, i);
     return v.isNull() || v.isString() ? 0 : v.toInt();
+}
+
+// A line budget; a call that leaves it out does not break pages.
+int budgetArg(const QList<Value> &args, int i)
+{
+    return i < args.size() ? int(numberArg(args, i)) : 1000000;
 }
 
 // "Without frame": any argument that is not empty.
@@ -139,10 +146,9 @@ void installFeeTemplateFunctions()
           });
     t.add(QStringLiteral("getKinderBeitraegeOfExtBZ"), 2, 6, Output::Rtf,
           [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
-              return put(out,
-                         getKinderBeitraegeOfExtBZ(feeCursorRows(QStringLiteral("curBED")), numberArg(a, 0),
-                                                   numberArg(a, 1), int(numberArg(a, 2)),
-                                                   int(numberArg(a, 3)), tableOptions(a, 4), textArg(a, 5)));
+              return put(out, getKinderBeitraegeOfExtBZ(feeCursorRows(QStringLiteral("curBED")),
+                                                        numberArg(a, 0), numberArg(a, 1), budgetArg(a, 2),
+                                                        budgetArg(a, 3), tableOptions(a, 4), textArg(a, 5)));
           });
     t.add(QStringLiteral("getRechnungsBlock"), 1, 3, Output::Rtf,
           [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
@@ -151,15 +157,37 @@ void installFeeTemplateFunctions()
     t.add(QStringLiteral("getRechnungsBetraege"), 1, 6, Output::Rtf,
           [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
               const QString parts = textArg(a, 5).trimmed();
-              return put(out, getRechnungsBetraege(numberArg(a, 0), textArg(a, 1), int(numberArg(a, 2)),
-                                                   int(numberArg(a, 3)), tableOptions(a, 4),
+              return put(out, getRechnungsBetraege(numberArg(a, 0), textArg(a, 1), budgetArg(a, 2),
+                                                   budgetArg(a, 3), tableOptions(a, 4),
                                                    parts.isEmpty() ? QStringLiteral("KN,AZ,ZR") : parts));
           });
     t.add(QStringLiteral("getBZBeitrageTabelle"), 1, 5, Output::Rtf,
           [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
               return put(out, getBZBeitrageTabelle(feeCursorRows(QStringLiteral("curPRB")), numberArg(a, 0),
-                                                   textArg(a, 1), int(numberArg(a, 2)), int(numberArg(a, 3)),
+                                                   textArg(a, 1), budgetArg(a, 2), budgetArg(a, 3),
                                                    textArg(a, 4)));
+          });
+    t.add(QStringLiteral("getKindRechnungsBlock"), 1, 7, Output::Rtf,
+          [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
+              return put(out, getKindRechnungsBlock(numberArg(a, 0), int(numberArg(a, 2)),
+                                                    int(numberArg(a, 3)), numberArg(a, 4), textArg(a, 5),
+                                                    arg(a, 6).toDate(), tableOptions(a, 1)));
+          });
+    t.add(QStringLiteral("getBezirkRechnungsBetraege"), 1, 5, Output::Rtf,
+          [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
+              return put(out, getBezirkRechnungsBetraege(numberArg(a, 0), textArg(a, 1), budgetArg(a, 2),
+                                                         budgetArg(a, 3), tableOptions(a, 4)));
+          });
+    t.add(QStringLiteral("getTabelleBezirksBeitraege"), 1, 5, Output::Rtf,
+          [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
+              return put(out, getTabelleBezirksBeitraege(numberArg(a, 0), budgetArg(a, 2), budgetArg(a, 3),
+                                                         tableOptions(a, 4)));
+          });
+    t.add(QStringLiteral("getKinderTabelleBezirksBeitraege"), 2, 4, Output::Rtf,
+          [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
+              return put(out, getKinderTabelleBezirksBeitraege(
+                                  feeCursorRows(QStringLiteral("curBED")), numberArg(a, 0), numberArg(a, 1),
+                                  budgetArg(a, 2), budgetArg(a, 3), tableOptions({}, -1)));
           });
     t.add(QStringLiteral("getZahlungsInfo"), 1, 3, Output::Rtf,
           [](const ExprScope &row, const QList<Value> &a, Value &out, QString &) {
