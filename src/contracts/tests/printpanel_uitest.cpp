@@ -12,6 +12,7 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
+#include "support/officedocs.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -107,7 +109,18 @@ protected:
         app.sysini.set(QStringLiteral("Drucken"), key, Value(v));
     }
 
-    TestProgram app;
+    // The program, with the documents it hands to the desktop caught.
+    class Program : public TestProgram
+    {
+    public:
+        bool openUrl(const QString &url) override
+        {
+            opened << url;
+            return true;
+        }
+        QStringList opened;
+    };
+    Program app;
     FormFactory factory;
     FormFactory *saved = nullptr;
     xuser user;
@@ -530,6 +543,60 @@ TEST_F(PrintPanelChild, AListPrintsEveryChildAndStoresContractDatesOnlyWhenAsked
     EXPECT_EQ(contractDate(1), QStringLiteral("2024-07-15"));
     EXPECT_EQ(contractDate(2), QString());
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+TEST_F(PrintPanelChild, AWordDocumentAsContractFormatIsMergedWithTheChildsData)
+{
+    setGroup(QStringLiteral("FormatVertrag"), QStringLiteral("vertrag.docx"));
+    app.cdocpath = dir.file(QStringLiteral("dokumente")) + u'/';
+    app.ctmppath = dir.file(QStringLiteral("tmp")) + u'/';
+    QDir().mkpath(app.cdocpath);
+    QDir().mkpath(app.ctmppath);
+    writeDocx(app.cdocpath + QStringLiteral("vertrag.docx"),
+              "<w:p><w:r><w:t>Vertrag für </w:t></w:r>" + wordMergeField("kiVorname") +
+                  "<w:r><w:t> </w:t></w:r>" + wordMergeField("kiName") + "</w:p>");
+    // An older copy in the temporary folder is replaced.
+    writeDocx(app.ctmppath + QStringLiteral("vertrag.docx"), "<w:p><w:r><w:t>alt</w:t></w:r></w:p>");
+    auto p = std::make_unique<emvertragsdruck>(nullptr, setup());
+    p->Init(false);
+    p->beginnedit(2);
+    clickButton(p.get(), QStringLiteral("cmdPrint"));
+    ASSERT_EQ(app.opened.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    const QString merged = QUrl(app.opened.first()).toLocalFile();
+    const QString body = QString::fromUtf8(readZipPart(merged, "word/document.xml"));
+    EXPECT_TRUE(body.contains(QStringLiteral("Ben"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Huber"))) << body.toStdString();
+    EXPECT_TRUE(printed.isEmpty() && previews.isEmpty()) << "no report pages in document mode";
+
+    // A missing document is named.
+    QFile::remove(app.cdocpath + QStringLiteral("vertrag.docx"));
+    prompter.expectMessage(QStringLiteral("Dokumentdatei ") + app.cdocpath + QStringLiteral("vertrag.docx") +
+                           QStringLiteral(" wurde nicht gefunden!"));
+    clickButton(p.get(), QStringLiteral("cmdPrint"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+}
+
+TEST_F(PrintPanelChild, TheChildcareAllowanceNoticeIsOfferedUpToThreeYearsAtAdmission)
+{
+    setGroup(QStringLiteral("MitteilungBetreuungsgeld"), QStringLiteral("1"));
+    const QStringList cfg{QStringLiteral("Version;1"), QStringLiteral("30;1;0;0;;Mitteilung Betreuungsgeld")};
+    // Anna is two at her admission, Ben five.
+    auto p = std::make_unique<emvertragsdruck>(nullptr, setup(cfg));
+    p->Init(false);
+    p->show();
+    p->beginnedit(1);
+    EXPECT_TRUE(p->chbMitteilungBetreuungsgeld->isVisible());
+    EXPECT_TRUE(p->cboBezirk->isVisible());
+    p->beginnedit(2);
+    EXPECT_FALSE(p->chbMitteilungBetreuungsgeld->isVisible());
+    EXPECT_FALSE(p->cboBezirk->isVisible());
+    // Without the option the notice is never offered.
+    setGroup(QStringLiteral("MitteilungBetreuungsgeld"), QStringLiteral("0"));
+    auto q = std::make_unique<emvertragsdruck>(nullptr, setup(cfg));
+    q->Init(false);
+    q->show();
+    q->beginnedit(1);
+    EXPECT_FALSE(q->chbMitteilungBetreuungsgeld->isVisible());
 }
 
 } // namespace
