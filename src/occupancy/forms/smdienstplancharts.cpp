@@ -186,8 +186,13 @@ void smdienstplancharts::Resize()
     cAS->setGeometry(oChartAS->geometry());
     for (QWidget *c : {cKinder, cMAB, cAS})
         c->raise();
-    for (xctchart *c : {oChart, oChartMab, oChartAS})
+    // One plot width for all three, so that a slot stands at the same place in each; the
+    // hours take room under the children's chart only.
+    for (xctchart *c : {oChart, oChartMab, oChartAS}) {
+        const int bottom = c == oChart ? 18 : 3;
+        c->chart()->setPlotArea(QRectF(36, 5, qMax(10, w - 42), qMax(10, c->height() - 5 - bottom)));
         fitTicks(c);
+    }
 }
 
 void smdienstplancharts::resizeEvent(QResizeEvent *e)
