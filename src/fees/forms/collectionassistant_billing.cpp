@@ -7,11 +7,13 @@
 #include "data/lock.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/debitexport.h"
 #include "fees/duefees.h"
 #include "fees/feeexport.h"
 #include "fees/feelookups.h"
+#include "fees/feereportactions.h"
 #include "fees/feerunreset.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/collectionassistant_p.h"
@@ -127,6 +129,12 @@ bool assbeitragserhebung::printlist(const QString &id)
     const QString kind = run.cabrartfilter.trimmed();
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor())
         return false;
+    // A list's action may sum the fees per cost centre of the run's fee types.
+    std::unique_ptr<ReportFeeTypes> types;
+    if (run.obarten) {
+        run.obarten->setkstsummen();
+        types = std::make_unique<ReportFeeTypes>(*run.obarten);
+    }
     DoReport(QStringLiteral("KB;;") + id.trimmed(), QString(), {}, QStringLiteral("curBRP"));
     return true;
 }

@@ -29,6 +29,7 @@ void registerVoucherDeactivationForm(FormFactory &factory);
 void registerFeeRefundsForm(FormFactory &factory);
 void registerVarFeesForm(FormFactory &factory);
 void registerFeeRunForms(FormFactory &factory);
+void registerFeeReportActionForms(FormFactory &factory);
 // Writes a batch's protocol into a new file of the temp folder and shows it when the batch
 // touched a record.
 void showBatchProtocol(const FeeBatch &batch, const QString &head, const QString &result);

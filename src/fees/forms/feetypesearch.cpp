@@ -371,6 +371,7 @@ void registerFeeForms(FormFactory &factory)
     detail::registerPaymentForms(factory);
     detail::registerBatchForms(factory);
     detail::registerFeeRunForms(factory);
+    detail::registerFeeReportActionForms(factory);
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));
     registerForm<frmbatcheditbeitragsarten, QString, QString>(factory,
                                                               QStringLiteral("frmbatcheditbeitragsarten"));
