@@ -1,0 +1,455 @@
+#pragma once
+
+// A facility's month through the composed program, in this process and offscreen, as a
+// user works it, whatever store holds the data: a child taken in through the intake
+// assistant with a 35-hour booking, a fee type priced by category and a fee schema with
+// its template set up through their forms, the child's fee agreement and the monthly
+// voucher of October priced for the child's booking, the SEPA mandate of the payer
+// entered in the payer's bank form, and October collected as SEPA direct debits through
+// the fee-collection assistant opened from its menu entry, into a pain file that
+// validates and carries the run's count and sum.
+//
+// Each step is a member of its own; walk() takes them in the month's order, so that a
+// further step is a member and one line there. The SQL of the checks names its tables
+// as "%table", which becomes the table's name in the store that holds it.
+
+#include "data/catalogue.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "fees/bbeleg.h"
+#include "kitayear/kindbelegung.h"
+#include "program/menu/forms/mainmenu.h"
+#include "program/menu/forms/menuinstall.h"
+#include "sepa/xsepa.h"
+#include "support/painschema.h"
+#include "support/widgets.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "util/scriptedprompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kita::test::month {
+
+// The statement with each "%table" replaced by the table's name where it is kept, and
+// the connection of the first table named.
+inline std::pair<Connection *, QString> resolve(const QString &sql)
+{
+    static const QRegularExpression name(QStringLiteral("%([a-z][a-z_0-9]*)"));
+    QString out = sql;
+    Connection *c = nullptr;
+    QRegularExpressionMatch m;
+    while ((m = name.match(out)).hasMatch()) {
+        const QString table = m.captured(1);
+        if (!c)
+            c = tableConnection(table);
+        out.replace(m.capturedStart(), m.capturedLength(), tableRef(table));
+    }
+    return {c ? c : &currentSession()->connection(), out};
+}
+
+inline bool exec(const QString &sql)
+{
+    const auto [c, text] = resolve(sql);
+    const bool ok = c->exec(text);
+    EXPECT_TRUE(ok) << text.toStdString() << ": " << c->lastError().toStdString();
+    return ok;
+}
+
+// A row of the table where it is kept, the columns not given with their empty values
+// (a server table takes no row without them).
+inline bool insert(const QString &table, const QHash<QString, Value> &values)
+{
+    const TableDef *def = Catalogue::instance().table(table);
+    Connection *c = tableConnection(table);
+    EXPECT_TRUE(def && c) << table.toStdString();
+    if (!def || !c)
+        return false;
+    QStringList cols, places;
+    Params params;
+    for (const FieldDef &f : def->fields) {
+        cols << f.name;
+        places << QStringLiteral("?");
+        if (values.contains(f.name.toLower()))
+            params << values.value(f.name.toLower());
+        else
+            switch (f.type.unicode()) {
+            case 'C':
+            case 'M':
+            case 'X':
+                params << Value(QString());
+                break;
+            case 'D':
+                params << Value(QDate());
+                break;
+            case 'T':
+                params << Value(QDateTime());
+                break;
+            case 'L':
+                params << Value(false);
+                break;
+            case 'Y':
+                params << Value(Money());
+                break;
+            default:
+                params << Value(qint64(0));
+            }
+    }
+    const bool ok = c->exec(QStringLiteral("INSERT INTO ") + tableRef(table) + QStringLiteral(" (") +
+                                cols.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')',
+                            params);
+    EXPECT_TRUE(ok) << table.toStdString() << ": " << c->lastError().toStdString();
+    return ok;
+}
+
+inline QStringList rows(const QString &sql)
+{
+    QStringList out;
+    QueryResult r;
+    const auto [c, text] = resolve(sql);
+    EXPECT_TRUE(c->query(text, {}, r)) << text.toStdString() << ": " << c->lastError().toStdString();
+    for (const auto &row : r.rows) {
+        QStringList cells;
+        // Amounts as four-decimal numbers, whether the store hands them back as money or
+        // as a plain number.
+        for (const Value &v : row)
+            cells << (v.isMoney() || v.isDouble() ? v.toMoney().toPlainString(4) : v.toString().trimmed());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+inline Money eur(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+// The visible form of that name.
+inline QWidget *openForm(const QString &name)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<xform *>(w);
+            f && f->cname.compare(name, Qt::CaseInsensitive) == 0 && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+inline QWidget *in(QWidget *form, const char *page, const char *name)
+{
+    return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
+}
+
+inline void pick(QWidget *combo, const QString &keys)
+{
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    QTest::keyClicks(combo, keys);
+    press(combo, Qt::Key_Tab);
+}
+
+inline void chooseText(QComboBox *box, const QString &text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    press(box, Qt::Key_Home);
+    for (int i = 0; i < box->count() && box->currentText() != text; ++i)
+        press(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText(), text);
+}
+
+// The entry of a main-menu popup by its caption (without its access key).
+inline void chooseMenu(const QString &popup, const QString &caption)
+{
+    QMenu *menu = programMainMenu()->popup(popup);
+    ASSERT_NE(menu, nullptr) << popup.toStdString();
+    for (QAction *a : menu->actions())
+        if (a->text().remove(u'&') == caption) {
+            ASSERT_TRUE(a->isEnabled()) << caption.toStdString();
+            a->trigger();
+            QApplication::processEvents();
+            return;
+        }
+    FAIL() << "no entry " << caption.toStdString() << " in " << popup.toStdString();
+}
+
+class FacilityMonth
+{
+public:
+    ScriptedPrompter prompter;
+    qint64 kindnr = 0, mother = 0, vorlage = 0, agreement = 0, mandate = 0;
+
+    // The client's group and municipality, which the intake offers, and its creditor id
+    // and pattern of mandate references for the direct debits.
+    void fixtureClient()
+    {
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE %sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
+                                        "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = 1")));
+        ASSERT_TRUE(insert(QStringLiteral("gruppe"), {{QStringLiteral("grunr"), Value(qint64(1))},
+                                                      {QStringLiteral("bez"), Value(QStringLiteral("Bären"))},
+                                                      {QStringLiteral("typ"), Value(QStringLiteral("1"))},
+                                                      {QStringLiteral("mnr"), Value(qint64(1))}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("gemeinde"), {{QStringLiteral("gemnr"), Value(qint64(1))},
+                                                {QStringLiteral("bez"), Value(QStringLiteral("Augsburg"))},
+                                                {QStringLiteral("name"), Value(QStringLiteral("Augsburg"))},
+                                                {QStringLiteral("mnr"), Value(qint64(1))}}));
+    }
+
+    // Verwaltung › Kinder, "Neu": Lea with her mother, her group and a booking from 07:00
+    // to 14:00 on five days, 35 hours a week.
+    void takeInChild()
+    {
+        chooseMenu(QStringLiteral("verwaltung"), QStringLiteral("Kinder"));
+        QWidget *list = openForm(QStringLiteral("dsfKinder"));
+        ASSERT_NE(list, nullptr);
+        clickButton(list, QStringLiteral("cmdNew"));
+        QWidget *ass = openForm(QStringLiteral("asskinderfassen"));
+        ASSERT_NE(ass, nullptr);
+        typeInto(in(ass, "pgKind", "txtName"), QStringLiteral("Sonnenschein"));
+        typeInto(in(ass, "pgKind", "txtVorname"), QStringLiteral("Lea"));
+        typeInto(in(ass, "pgKind", "txtStrasse"), QStringLiteral("Gartenweg 3"));
+        typeInto(in(ass, "pgKind", "txtPLZ"), QStringLiteral("86150"));
+        typeInto(control<QWidget>(in(ass, "pgKind", "txtOrt"), QStringLiteral("txtOrt")),
+                 QStringLiteral("Augsburg"));
+        typeInto(in(ass, "pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
+        pick(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        pick(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        pick(in(ass, "pgKind", "cboStatus"), QStringLiteral("+"));
+        typeInto(in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
+        typeInto(in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
+        for (int i = 0; i < 3; ++i) // steps 1a to 1c
+            clickButton(ass, QStringLiteral("cmdWeiter"));
+        typeInto(in(ass, "pgErzBer", "txtName"), QStringLiteral("Kranz"));
+        typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Maria"));
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        clickButton(ass, QStringLiteral("cmdWeiter")); // no father
+        pick(in(ass, "pgGruki", "cboGruppe"), QStringLiteral("B"));
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        typeInto(in(ass, "pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+        typeInto(in(ass, "pgBuchung", "cboMo1bis"), QStringLiteral("14:00"));
+        clickButton(ass, QStringLiteral("cmdFillTimes"));
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        clickButton(ass, QStringLiteral("cmdWeiter")); // step 5
+        clickButton(ass, QStringLiteral("cmdWeiter")); // step 6
+        clickButton(ass, QStringLiteral("cmdFertig"));
+        QApplication::processEvents();
+        EXPECT_EQ(openForm(QStringLiteral("asskinderfassen")), nullptr);
+        ASSERT_EQ(rows(QStringLiteral("SELECT name, vorname, aufndat FROM %kind")),
+                  QStringList{"Sonnenschein|Lea|2025-09-01"});
+        kindnr = rows(QStringLiteral("SELECT kindnr FROM %kind")).value(0).toLongLong();
+        mother = rows(QStringLiteral("SELECT adrnr FROM %erzber WHERE kindnr = %1").arg(kindnr))
+                     .value(0)
+                     .toLongLong();
+        ASSERT_GT(mother, 0);
+        ASSERT_EQ(rows(QStringLiteral("SELECT art, belvon FROM %belegung")), QStringList{"0|2025-09-01"});
+        boextkindbelegung okb;
+        ASSERT_TRUE(okb.getbuchungsdatenfuerbeitrag(kindnr, QDate(2025, 10, 1), false, 12));
+        EXPECT_EQ(okb.nbuzeitkat, 6) << "07:00 to 14:00 is over 6 up to 7 hours a day";
+    }
+
+    // Verwaltung › Stammdaten › Beitragsarten, "Neu": the care fee, 100.00 and 50.00 more
+    // at category 6, from September.
+    void setUpFeeType()
+    {
+        chooseMenu(QStringLiteral("stammdaten"), QStringLiteral("Beitragsarten"));
+        QWidget *list = openForm(QStringLiteral("dsfBeitrArten"));
+        ASSERT_NE(list, nullptr);
+        clickButton(list, QStringLiteral("cmdNew"));
+        QApplication::processEvents();
+        QWidget *w = openForm(QStringLiteral("dembeitrart"));
+        ASSERT_NE(w, nullptr);
+        typeInto(w, QStringLiteral("txtBez"), QStringLiteral("Betreuungsbeitrag"));
+        typeInto(w, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
+        typeInto(w, QStringLiteral("txtBetrag"), QStringLiteral("100,00"));
+        typeInto(w, QStringLiteral("txtB6"), QStringLiteral("50,00"));
+        clickButton(w, QStringLiteral("cmdOK"));
+        QApplication::processEvents();
+        // Category 6 is betragz7.
+        EXPECT_EQ(rows(QStringLiteral("SELECT b.bez, a.gueltigvon, a.betrag, a.betragz7 FROM %bartbetr a "
+                                      "JOIN %beitrart b ON b.bartnr = a.bartnr WHERE b.bez = "
+                                      "'Betreuungsbeitrag'")),
+                  QStringList{"Betreuungsbeitrag|2025-09-01|100.0000|50.0000"});
+    }
+
+    // Verwaltung › Stammdaten › Beitragsschemen, "Neu": the schema "Kindergarten" with its
+    // template "Standard" of the care fee.
+    void setUpFeeSchema()
+    {
+        chooseMenu(QStringLiteral("stammdaten"), QStringLiteral("Beitragsschemen"));
+        QWidget *list = openForm(QStringLiteral("dlfBeitrsma"));
+        ASSERT_NE(list, nullptr);
+        whenModal([](QWidget *w) {
+            typeInto(w, QStringLiteral("txtBez"), QStringLiteral("Kindergarten"));
+            QWidget *v = control(w, QStringLiteral("emVorlage"));
+            typeInto(v, QStringLiteral("txtBez"), QStringLiteral("Standard"));
+            chooseText(control<QComboBox>(v, QStringLiteral("cboBeitrart1_bi")),
+                       QStringLiteral("Betreuungsbeitrag"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        clickButton(list, QStringLiteral("cmdNew"));
+        QApplication::processEvents();
+        const QStringList t = rows(QStringLiteral(
+            "SELECT v.idnr, s.bez, v.bez, b.bez FROM %bvorlage v JOIN %beitrsma s ON s.bsmanr = "
+            "v.bsmanr JOIN %beitrart b ON b.bartnr = v.bartnr1"));
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_TRUE(t.first().endsWith(QStringLiteral("|Kindergarten|Standard|Betreuungsbeitrag")))
+            << t.first().toStdString();
+        vorlage = t.first().section(u'|', 0, 0).toLongLong();
+    }
+
+    // The child's fee agreement from September with the schema's template, paid by the
+    // mother.
+    void agreeFees()
+    {
+        boBBeleg bv;
+        bv.cbtyp = QStringLiteral("V");
+        ASSERT_TRUE(bv.new_(Value(kindnr)));
+        bv.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1)));
+        bv.ds.set(QStringLiteral("bznr"), Value(mother));
+        bv.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
+        ASSERT_TRUE(bv.setbeitragsschema(vorlage));
+        ASSERT_TRUE(bv.write());
+        agreement = bv.vkey.toInt();
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT b.btyp, b.bznr, a.bez FROM %bbeleg b JOIN %bpos p ON p.parentnr = "
+                                "b.bgnr JOIN %beitrart a ON a.bartnr = p.bartnr")),
+            QStringList{QStringLiteral("V|%1|Betreuungsbeitrag").arg(mother)});
+    }
+
+    // October's voucher, priced for the month's booking: 100.00 + 50.00 at category 6.
+    void priceMonth()
+    {
+        const QDate first(2025, 10, 1);
+        boextkindbelegung okb;
+        ASSERT_TRUE(okb.getbuchungsdatenfuerbeitrag(kindnr, first, false, 12));
+        boBBeleg v;
+        v.cbtyp = QStringLiteral("B");
+        v.nbvnr = agreement;
+        v.cjahrmonat = QStringLiteral("202510");
+        ASSERT_TRUE(v.new_(Value(kindnr)));
+        v.setbezugsdatum(first);
+        v.setbuchungszeitkat(okb.nbuzeitkat, okb.nfbzeitfaktor, okb.nfbmonate, okb.nbumonate,
+                             okb.cferienabrmode);
+        v.setbelegpositionen();
+        EXPECT_EQ(v.opos(1).ebetrag, eur("150.00"));
+        EXPECT_EQ(v.nsumbz, eur("150.00"));
+        ASSERT_TRUE(v.write());
+        EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
+                           .arg(agreement)),
+                  QStringList{"B|2025|10|150.0000"});
+    }
+
+    // The mother's account typed into the payer's bank form and a new mandate made from
+    // it; the agreement takes the mandate for its main payer.
+    void enterMandate()
+    {
+        whenModal([this](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Bankverbindung bearbeiten"));
+            typeInto(w, QStringLiteral("txtIBAN"), QStringLiteral("DE89370400440532013000"));
+            whenModal([](QWidget *m) { clickButton(m, QStringLiteral("cmdCancel")); });
+            clickButton(w, QStringLiteral("cmdNeu"));
+            EXPECT_EQ(control<QLabel>(w, QStringLiteral("lblStatus"))->text(),
+                      QStringLiteral("Dieses Mandat ist gültig!"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        mandate = formsRegistry()
+                      .doform(QStringLiteral("demBZSEPABankverbindung"),
+                              {Value(mother), Value(qint64(0)), Value(kindnr), Value(agreement)})
+                      .toInt();
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT adrnr, iban, bic, gueltig FROM %smandat")),
+            QStringList{QString::number(mother) + QStringLiteral("|DE89370400440532013000|COBADEFFXXX|1")});
+        ASSERT_GT(mandate, 0);
+        boBBeleg bv;
+        ASSERT_TRUE(bv.read(Value(agreement)));
+        EXPECT_EQ(bv.ds.value(QStringLiteral("bznr")).toInt(), mother) << "the mother pays";
+        bv.ds.set(QStringLiteral("bzsmnr"), Value(mandate));
+        ASSERT_TRUE(bv.write());
+        EXPECT_EQ(rows(QStringLiteral("SELECT bzsmnr FROM %bbeleg WHERE bgnr = %1").arg(agreement)),
+                  QStringList{QString::number(mandate)});
+    }
+
+    // Extras › Beitragserhebung for October, billed as SEPA direct debits from the client's
+    // house bank: one run, one payment row on the mother's mandate; the SEPA file run puts
+    // it into a pain file that validates and carries the run's sum.
+    void collectMonth(const QString &folder)
+    {
+        ASSERT_TRUE(insert(QStringLiteral("sysmba"),
+                           {{QStringLiteral("banknr"), Value(qint64(1))},
+                            {QStringLiteral("mannr"), Value(qint64(1))},
+                            {QStringLiteral("lfdnr"), Value(qint64(1))},
+                            {QStringLiteral("name"), Value(QStringLiteral("Commerzbank"))},
+                            {QStringLiteral("blz"), Value(QStringLiteral("37040044"))},
+                            {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
+                            {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))}}));
+        QString result;
+        whenModal([&result](QWidget *w) {
+            chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Kindergarten"));
+            typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("15.10.2025"));
+            for (int page = 1; page < 5; ++page)
+                clickButton(w, QStringLiteral("cmdWeiter"));
+            result = control<QLabel>(w, QStringLiteral("lblErgebnis"))->text();
+            // Ends the assistant whatever page it stopped on.
+            clickButton(w, QStringLiteral("cmdAbbrechen"));
+        });
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
+        EXPECT_EQ(result, QStringLiteral("Eine Lastschrift wurde angelegt!"));
+        const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
+        EXPECT_EQ(run, QStringList{QStringLiteral("150.0000|1")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr FROM %szahlung")),
+                  QStringList{QStringLiteral("L|150.0000|") + QString::number(mandate)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr = (SELECT blnr FROM "
+                                      "%blauf) AND pstatus = 'A'")),
+                  QStringList{QStringLiteral("1")});
+
+        xsepa s;
+        s.nbanknr = 1;
+        s.cbankname = QStringLiteral("COMMERZBANK");
+        s.cbankiban = QStringLiteral("DE89 3704 0044 0532 0130 00");
+        s.cbankbic = QStringLiteral("COBADEFFXXX");
+        s.cauftraggeber = QStringLiteral("KITA");
+        s.czahlart = QStringLiteral("L");
+        s.dfaellig = QDate(2025, 10, 15);
+        s.csepapath = folder;
+        ASSERT_TRUE(s.getfaelligezahlungen());
+        s.dosepa();
+        EXPECT_EQ(s.nsepaanzahl, 1);
+        EXPECT_EQ(s.nsepabetrag, eur("150.00"));
+        ASSERT_FALSE(s.csepadateien.isEmpty());
+        const QStringList files = s.csepadateien.split(QStringLiteral(", "));
+        ASSERT_EQ(files.size(), 1) << s.csepadateien.toStdString();
+        const QString file = QDir(folder).filePath(files.first());
+        const PainDoc d = readPain(file);
+        const QString message = d.ns.section(u':', -1);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("pain.008.001."))) << d.ns.toStdString();
+        EXPECT_EQ(validatePain(file, message).toStdString(), "");
+        EXPECT_EQ(d.nbOfTxs.toStdString(), run.value(0).section(u'|', 1, 1).toStdString());
+        EXPECT_EQ(*Money::parse(d.ctrlSum), *Money::parse(run.value(0).section(u'|', 0, 0)));
+    }
+
+    // The month's steps in their order.
+    void walk(const QString &sepaFolder)
+    {
+        fixtureClient();
+        takeInChild();
+        ASSERT_GT(kindnr, 0);
+        setUpFeeType();
+        setUpFeeSchema();
+        ASSERT_GT(vorlage, 0);
+        agreeFees();
+        ASSERT_GT(agreement, 0);
+        priceMonth();
+        enterMandate();
+        collectMonth(sepaFolder);
+    }
+};
+
+} // namespace kita::test::month
