@@ -446,6 +446,12 @@ private:
                 QStringLiteral("In dieser Installation sind keine Mandantengruppen eingerichtet."));
         };
         out.insert(QStringLiteral("Menü Administration › Aktive Mandantengruppe bearbeiten"), activeGroup);
+        // The duty kinds of a new client: the usual ones are offered and taken.
+        Step dutyKinds;
+        dutyKinds.script = [](ScriptedPrompter &sp) {
+            sp.expectQuestion(QStringLiteral("Bislang sind keine Dienstarten angelegt."), true);
+        };
+        out.insert(QStringLiteral("Menü Verwaltung › Stammdaten › Dienstarten"), dutyKinds);
         Step closeAll;
         closeAll.prepare = [] {
             formsRegistry().doform(QStringLiteral("dsfGruppen"));
