@@ -785,5 +785,31 @@ TEST_F(Roster, TheDutyTimeOverviewSumsTheWeekPerStaffMember)
     EXPECT_TRUE(shown);
 }
 
+// A week without a stored roster is made from the employments when the user agrees; a
+// past week is asked about as made "nachträglich", and No keeps the week shown.
+TEST_F(Roster, AnotherWeekIsMadeFromTheEmploymentsOnlyWhenAsked)
+{
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    draw(f, 1, 8 * 60, 12 * 60);
+    prompter.expectQuestion(
+        QStringLiteral("Es ist noch kein Dienstplan für die Woche vom 06.05.2024 bis 10.05.2024 "
+                       "vorhanden.\nMöchten Sie für diesen Zeitraum nachträglich einen Dienstplan "
+                       "anhand der Personalanstellungen erstellen?"),
+        false);
+    clickButton(f, QStringLiteral("cmdVorigeWoche"));
+    EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 13.05.2024 bis 17.05.2024"));
+    EXPECT_EQ(f->txtStichtag->value().toDate(), d(15, 5, 2024));
+    // Leaving the week stored it.
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("1 1 2024-05-13   08:00|12:00|BZ|0|0")});
+    // The next week: the stored Monday runs on, so it is there without a question.
+    clickButton(f, QStringLiteral("cmdNaechsteWoche"));
+    EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 20.05.2024 bis 24.05.2024"));
+    EXPECT_EQ(bars(f, 1), QStringLiteral("08:00|12:00|BZ|0|0"));
+    EXPECT_EQ(f->ndow, 1);
+}
+
 } // namespace
 } // namespace kita::test
