@@ -169,6 +169,12 @@ bool bovertragsdruck::openmailer(const QString &cType)
         oMailer->csubject = subject;
         oMailer->cplural = part(3);
     }
+    oMailer->setarchivmuster(title + QStringLiteral(" für das Kind [ki.kindname]"),
+                             QStringLiteral("[ma.einrnummer]\\K[ki.kindid]\\") + archivTypeOrdner(part(1)) +
+                                 u'\\' + subject + QStringLiteral("-K[ki.kindid]-[gettimestamp()].pdf"));
+    // The mail's frame and text only matter when documents are sent.
+    if (!lsendpermail)
+        return true;
     oMailer->setmailvorlage(QString(), signature, QString());
     const QString mailSubject = title + QStringLiteral(" für das Kind [ki.kindname] ([ki.kindid])");
     if (!templId.isEmpty() && oMailer->setmailtemplate(templId)) {
@@ -183,9 +189,6 @@ bool bovertragsdruck::openmailer(const QString &cType)
                                    own ? QString()
                                        : shippedContractsFile(QStringLiteral("bands/MAIL-V.txt")));
     }
-    oMailer->setarchivmuster(title + QStringLiteral(" für das Kind [ki.kindname]"),
-                             QStringLiteral("[ma.einrnummer]\\K[ki.kindid]\\") + archivTypeOrdner(part(1)) +
-                                 u'\\' + subject + QStringLiteral("-K[ki.kindid]-[gettimestamp()].pdf"));
     return true;
 }
 
