@@ -563,8 +563,9 @@ void bovertragsdruck::printpagevars(const QString &cPageId, bool lNextPage)
 
 void bovertragsdruck::setpagecount(int nPages)
 {
+    // A block without a page count is one page.
     if (goLL())
-        ll().setletterpages(nPages);
+        ll().setletterpages(nPages > 0 ? nPages : 1);
 }
 
 void bovertragsdruck::printemptypageifneeded()
