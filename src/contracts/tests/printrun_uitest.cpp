@@ -492,3 +492,61 @@ TEST_F(PrintRun, ACancelledPrinterChoicePrintsNothingOfThatDocument)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(PrintRun, ArchiveParametersAndPdfFoldersByDocumentType)
+{
+    bovertragsdruck run{setup()};
+    struct Case
+    {
+        const char *type;
+        bool ankuendigung;
+        const char *params;
+    } cases[] = {
+        {"B", true, "D;Vorabankuendigung;Vorabankündigungen;Vorabankündigung von Elternbeiträgen"},
+        {"B", false, "R;Gebuehrenbescheid;Gebührenbescheide;Gebührenbescheid"},
+        {"A", true, "D;Anschreiben;Anschreiben;Anschreiben"},
+        {"K", true, "D;Kuendigung;Kündigungen;Kündigung"},
+        {"X", true, "V;Vertragsanlage;Vertragsaanlagen;Anlage zum Bildungs- und Betreuungsvertrag"},
+        {"V", true, "V;Vertrag;Verträge;Bildungs- und Betreuungsvertrag"},
+    };
+    for (const Case &c : cases) {
+        run.lprintbeitragsankuendigung = c.ankuendigung;
+        run.setarchivparams(QString::fromLatin1(c.type));
+        EXPECT_EQ(run.carchivparams, QString::fromUtf8(c.params)) << c.type;
+    }
+    // The group's key replaces the system's, and both the built-in text.
+    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("ArchivVertrag"),
+                   Value(QStringLiteral("V;Sys")));
+    run.setarchivparams(QStringLiteral("V"));
+    EXPECT_EQ(run.carchivparams, QStringLiteral("V;Sys"));
+    app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("ArchivVertrag"),
+                     Value(QStringLiteral("V;Gruppe")));
+    run.setarchivparams(QStringLiteral("V"));
+    EXPECT_EQ(run.carchivparams, QStringLiteral("V;Gruppe"));
+
+    // The folder of the type's key, else the general one, else the user's (or the
+    // temporary folder).
+    run.getpdfexportpath(QStringLiteral("B"));
+    EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("USER"));
+    EXPECT_EQ(run.cpdfexportpath, folder("t") + u'/');
+    app.userini.set(QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"),
+                    Value(dir.path() + QStringLiteral("/u")));
+    run.getpdfexportpath(QStringLiteral("B"));
+    EXPECT_EQ(run.cpdfexportpath, dir.path() + QStringLiteral("/u/"));
+    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"),
+                   Value(dir.path() + QStringLiteral("/s")));
+    run.getpdfexportpath(QStringLiteral("B"));
+    EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("PDFExportPfad"));
+    EXPECT_EQ(run.cpdfexportpath, dir.path() + QStringLiteral("/s/"));
+    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("PDFExportPfadB"),
+                   Value(dir.path() + QStringLiteral("/b")));
+    run.getpdfexportpath(QStringLiteral("B"));
+    EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("PDFExportPfadB"));
+    EXPECT_EQ(run.cpdfexportpath, dir.path() + QStringLiteral("/b/"));
+}
+
+} // namespace
+} // namespace kita::test
