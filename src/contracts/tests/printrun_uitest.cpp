@@ -550,3 +550,37 @@ TEST_F(PrintRun, ArchiveParametersAndPdfFoldersByDocumentType)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(PrintRun, ParallelAgreementsGetANoticeEachWithTheOption)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    exec("INSERT INTO main.bbeleg (bgnr, kindnr, btyp, bsmanr, gueltigvon, gueltigbis, bznr, bzzahlart, "
+         "bzbetrag, "
+         "abznr, abzzahlart, abzbetrag, bescheidam) VALUES (50, 1, 'V', 1, '2025-09-01', '', 10, 'Ü', "
+         "200000, 0, "
+         "'', 0, '')");
+    exec("INSERT INTO main.bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, bartnr, text, menge, ebetrag, "
+         "betragbz, "
+         "betragabz) VALUES (50, 50, 'V', '', 1, 1, 'Mittagessen', 10000, 200000, 200000, 0)");
+    bovertragsdruck run{setup()};
+    run.lprintbeitragsankuendigung = false;
+    ContractPrintJob job;
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    for (const bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel);
+        ctx.setOption(QStringLiteral("printparallelebeitragsvereinbarungen"), Value(parallel));
+        printed.clear();
+        prompter.expectMessage(QStringLiteral("Ein Bescheid wurde gedruckt."));
+        runContractPrint(run, job);
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(printed.first().pages.size(), parallel ? 2 : 1);
+    }
+}
+
+} // namespace
+} // namespace kita::test
