@@ -50,9 +50,14 @@ void bovertragsdruck::printbeitragsbescheid(qint64 nKindNr, const QDate &dBesche
                 globals().object(QStringLiteral("eb"))
                     ? globals().object(QStringLiteral("eb"))->value(QStringLiteral("adrnr")).toInt()
                     : 0;
+            // The letter's address follows the debtor it goes to.
             boVD->setalternativeschuldneradresse(adrnr, false);
+            if (isstandardbriefformat())
+                boVD->definereportvarsadress(ll());
             printbescheid();
             boVD->setalternativeschuldneradresse(adrnr, true);
+            if (isstandardbriefformat())
+                boVD->definereportvarsadress(ll());
         } else {
             printbescheid();
         }

@@ -584,3 +584,36 @@ TEST_F(PrintRun, ParallelAgreementsGetANoticeEachWithTheOption)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(PrintRun, JointDebtorsAtTwoAddressesGetANoticeEach)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("BeideEBSchuldner"),
+                     Value(QStringLiteral("1")));
+    bovertragsdruck run{setup()};
+    run.lprintbeitragsankuendigung = false;
+    ContractPrintJob job;
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    for (const bool each : {false, true}) {
+        SCOPED_TRACE(each);
+        app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("BescheidJeSchuldnerBeiAbwAdresse"),
+                         Value(QString::number(int(each))));
+        printed.clear();
+        prompter.expectMessage(QStringLiteral("Ein Bescheid wurde gedruckt."));
+        runContractPrint(run, job);
+        ASSERT_EQ(printed.size(), 1);
+        ASSERT_EQ(printed.first().pages.size(), each ? 2 : 1);
+        EXPECT_TRUE(pageText(printed.first(), 0).contains(QStringLiteral("Hauptstr. 1")));
+        if (each) {
+            EXPECT_TRUE(pageText(printed.first(), 1).contains(QStringLiteral("Innstr. 7")));
+        }
+    }
+}
+
+} // namespace
+} // namespace kita::test
