@@ -4,6 +4,8 @@
 #include "data/datareader.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
 #include "staff/forms/rosterform.h"
 #include "staff/forms/rosterforms.h"
 #include "ui/forms/controls.h"
@@ -200,11 +202,13 @@ public:
         lay->addWidget(ctgAbr, 1);
         const QList<xbutton *> b =
             addButtonRow(lay, this,
-                         {{QStringLiteral("cmdExport"), QStringLiteral("Exportieren"), QChar(), false, false,
+                         {{QStringLiteral("cmdDrucken"), QStringLiteral("Übersicht drucken")},
+                          {QStringLiteral("cmdExport"), QStringLiteral("Exportieren"), QChar(), false, false,
                            false, QStringLiteral("Analysetabelle nach Excel exportieren")},
                           {QStringLiteral("cmdCancel"), QStringLiteral("Schließen"), QChar(), true}});
-        connect(b[0], &QPushButton::clicked, this, [this] { exporttocalc(); });
-        connect(b[1], &QPushButton::clicked, this, [this] { closeForm(); });
+        connect(b[0], &QPushButton::clicked, this, [this] { printgrid(); });
+        connect(b[1], &QPushButton::clicked, this, [this] { exporttocalc(); });
+        connect(b[2], &QPushButton::clicked, this, [this] { closeForm(); });
         resize(1000, 420);
         showdienstzeiten();
     }
@@ -245,6 +249,53 @@ public:
             odm.nmabcount(), QStringLiteral("Summe"), QString(), [&](int k) { return c.sumda(k); },
             c.mabwt(c.nmabsumidx, 9), c.mabwt(c.nmabsumidx, 10));
         ctgAbr->resizeColumnsToContents();
+    }
+
+    // The grid as shown on a landscape page, titled "Dienstzeitübersicht".
+    void printgrid()
+    {
+        if (!reportsHooks().preview)
+            return;
+        const QSizeF page(mmToDots(297), mmToDots(210));
+        const double margin = mmToDots(12);
+        double total = 0;
+        for (int c = 0; c < ctgAbr->columnCount(); ++c)
+            total += ctgAbr->columnWidth(c);
+        const double scale = total > 0 ? (page.width() - 2 * margin) / total : 1;
+        const double rowh = mmToDots(6);
+        ReportDocument doc;
+        DisplayPage p;
+        p.size = page;
+        const auto text = [&](const QRectF &r, const QString &t, double size, bool bold, int align) {
+            DisplayItem i;
+            i.rect = r;
+            i.text = t;
+            i.family = QStringLiteral("Liberation Sans");
+            i.size = size;
+            i.bold = bold;
+            i.align = align | Qt::AlignVCenter;
+            p.items << i;
+        };
+        text(QRectF(margin, margin, page.width() - 2 * margin, mmToDots(8)),
+             QStringLiteral("Dienstzeitübersicht"), 14, true, Qt::AlignLeft);
+        double y = margin + mmToDots(14);
+        for (int r = -1; r < ctgAbr->rowCount(); ++r, y += rowh) {
+            if (y + rowh > page.height() - margin) {
+                doc.pages << p;
+                p.items.clear();
+                y = margin;
+            }
+            double x = margin;
+            for (int c = 0; c < ctgAbr->columnCount(); ++c) {
+                const double w = ctgAbr->columnWidth(c) * scale;
+                const QTableWidgetItem *item = r < 0 ? ctgAbr->horizontalHeaderItem(c) : ctgAbr->item(r, c);
+                text(QRectF(x + mmToDots(0.5), y, w - mmToDots(1), rowh), item ? item->text() : QString(), 7,
+                     r < 0, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+                x += w;
+            }
+        }
+        doc.pages << p;
+        reportsHooks().preview(doc, QStringLiteral("Dienstzeitübersicht"), QString());
     }
 
     void exporttocalc()

@@ -681,6 +681,16 @@ TEST_F(Roster, ThePrintPlacesEachDutyOnTheScaleOfFiveMinuteUnits)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Arnold, Anna")));
     EXPECT_TRUE(f->cmdDrucken->isEnabled());
+
+    // A right click on "Drucken" prints the schedule as shown, its note column narrowed.
+    printed.clear();
+    QTest::mouseClick(f->cmdDrucken, Qt::RightButton);
+    ASSERT_EQ(printed.size(), 1);
+    const QStringList texts = printed.first().pages.first().texts();
+    EXPECT_EQ(texts.value(0), QStringLiteral("Dienstplan für die Woche vom 13.05.2024 bis 17.05.2024"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Seite 1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Arnold, Anna")));
+    EXPECT_EQ(f->ctsDienstplan->columnWidth(7), 300);
 }
 
 TEST_F(Roster, TheSpreadsheetHasACellPerQuarterHourAndOpensInLibreOffice)
@@ -779,6 +789,14 @@ TEST_F(Roster, TheDutyTimeOverviewSumsTheWeekPerStaffMember)
         EXPECT_EQ(cell(1, QStringLiteral("Anteil UT/MT")), QString());
         EXPECT_EQ(cell(6, QStringLiteral("Mitarbeiter/Mitarbeiterin")), QStringLiteral("Summe"));
         EXPECT_EQ(cell(6, QStringLiteral("Gesamt")), QStringLiteral("40,50"));
+        // The print shows the grid under its title.
+        QStringList printed;
+        reportsHooks().preview = [&](const ReportDocument &doc, const QString &, const QString &) {
+            printed = doc.pages.first().texts();
+        };
+        clickButton(dlg, QStringLiteral("Übersicht drucken"));
+        EXPECT_EQ(printed.value(0), QStringLiteral("Dienstzeitübersicht"));
+        EXPECT_TRUE(printed.contains(QStringLiteral("78,95")));
         clickButton(dlg, QStringLiteral("cmdCancel"));
     });
     clickButton(f, QStringLiteral("cmdUebersicht"));
