@@ -140,7 +140,7 @@ TEST_F(ReportObjectTest, ChoiceOfAReportWithoutTheSelectionForm)
     r.ctype = QStringLiteral("L");
     prompter.expectMenu(QString(), QString());
     EXPECT_EQ(r.selectreport(), QString());
-    EXPECT_EQ(prompter.prompts().last().text, QStringLiteral("Kinderliste"));
+    EXPECT_EQ(prompter.prompts().last().text, QStringLiteral("Bildungs- und Betreuungsvertrag|Kinderliste"));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
