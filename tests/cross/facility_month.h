@@ -13,6 +13,8 @@
 // further step is a member and one line there. The SQL of the checks names its tables
 // as "%table", which becomes the table's name in the store that holds it.
 
+#include "app/xapplication.h"
+#include "contracts/printrun.h"
 #include "data/catalogue.h"
 #include "data/odbc.h"
 #include "data/session.h"
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -435,6 +438,44 @@ public:
         EXPECT_EQ(*Money::parse(d.ctrlSum), *Money::parse(run.value(0).section(u'|', 0, 0)));
     }
 
+    // The September fee notices of the month's children through the contract print run,
+    // as PDF files into a folder of the test: the mother, paying by direct debit, gets her
+    // pre-notification naming the child, her amount and her account masked.
+    void printFeeNotices(const QString &folder)
+    {
+        // Each file is also handed to the printer; here that is only noted.
+        QStringList handed;
+        const auto printfile = goApp->steps.printfile;
+        goApp->steps.printfile = [&handed](const QString &file) {
+            handed << file;
+            return true;
+        };
+        bovertragsdruck run;
+        run.cpdfexportpath = folder + u'/';
+        ContractPrintJob job;
+        job.kind = ContractPrintJob::Kind::FeeNotice;
+        for (const QString &k : rows(QStringLiteral("SELECT kindnr FROM %kind ORDER BY kindnr")))
+            job.children.append({k.toLongLong(), QString(), QString(), 0});
+        job.stichtag = QDate(2025, 9, 1);
+        job.pdffiles = true;
+        prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+        const ContractPrintResult r = runContractPrint(run, job);
+        goApp->steps.printfile = printfile;
+        ASSERT_EQ(r.files.size(), 1) << r.summary.toStdString();
+        EXPECT_EQ(handed, r.files);
+        EXPECT_EQ(r.summary, QStringLiteral("Eine Vorabankündigung wurde in das Verzeichnis '") + folder +
+                                 QStringLiteral("/' ausgegeben."));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), r.files.first(), QStringLiteral("-")});
+        text.waitForFinished(30000);
+        const QString notice = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const char *want : {"Vorabankündigung von Elternbeiträgen", "Maria Kranz", "Lea Sonnenschein",
+                                 "150,00 €", "IBAN: DE89"})
+            EXPECT_TRUE(notice.contains(QString::fromUtf8(want))) << want << "\n" << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("3704"))) << "the account is masked";
+    }
+
     // The month's steps in their order.
     void walk(const QString &sepaFolder)
     {
@@ -449,6 +490,7 @@ public:
         priceMonth();
         enterMandate();
         collectMonth(sepaFolder);
+        printFeeNotices(QDir(sepaFolder).filePath(QStringLiteral("bescheide")));
     }
 };
 
