@@ -293,7 +293,6 @@ void emvertragsdruck::build()
     chbSeperatePrintJobs =
         option("chbSeperatePrintJobs",
                QStringLiteral("Jeden Vertrag als eigenen Druckauftrag ausgeben (empfohlen bei Duplexdruck)"));
-    chbSeperatePrintJobs->setStyleSheet(QString());
     chbLeerseiten = option("chbLeerseiten", QStringLiteral("Leerseiten für Duplexdruck einfügen"));
     opt->setRowStretch(r, 1);
 
@@ -403,7 +402,6 @@ void emvertragsdruck::beginnedit(qint64 nKindNr, const QString &cMode, qint64 nI
     nidnr = nIdNr;
     lbatchprint = false;
     curkinr.clear();
-    m_loading = true;
     setprintoptions();
     bovertragsdruck &r = *boVertragsDruck;
     const QDate today = appContext().today();
@@ -419,14 +417,12 @@ void emvertragsdruck::beginnedit(qint64 nKindNr, const QString &cMode, qint64 nI
         chbVertragDrucken->setChecked(false);
         txtVertragsDatum->setEnabled(false);
     }
-    m_loading = false;
 }
 
 void emvertragsdruck::batchedit(const QList<ContractPrintJob::Child> &children)
 {
     curkinr = children;
     nkindercount = int(children.size());
-    m_loading = true;
     setprintoptions();
     setsepaoptions();
     const QDate today = appContext().today();
@@ -441,7 +437,6 @@ void emvertragsdruck::batchedit(const QList<ContractPrintJob::Child> &children)
     boVertragsDruck->lbatchprint = true;
     txtVertragAb->setValue(Value(QDate()));
     dbescheiddatum = today;
-    m_loading = false;
 }
 
 void emvertragsdruck::validatestichtag()

@@ -175,7 +175,6 @@ private:
     // The job the open action collects.
     ContractPrintJob m_job;
     ContractPrintResult m_last;
-    bool m_loading = false;
 };
 
 } // namespace kita
