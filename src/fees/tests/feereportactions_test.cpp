@@ -6,6 +6,7 @@
 #include "fees/bobarten.h"
 #include "fees/feereportactions.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "ui/hooks.h"
 #include "util/scriptedprompter.h"
 
 #include <QFile>
@@ -190,6 +191,21 @@ TEST_F(FeeReportActions, ADebitNeedsAValidMandateNotUsedUpAndAnAmount)
     EXPECT_TRUE(
         protocol("adrlastschriften.txt").contains(QStringLiteral("Keine Gebühr angegeben (Anna Becker)")));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(FeeReportActions, TheSepaActionsNeedTheRightToMakeSepaRecords)
+{
+    uiHooks().rightsResolver = [](const QString &area, QChar letter) {
+        return !(area == u"za" && letter == u'n');
+    };
+    addresses({{payer(QStringLiteral("Anna Becker"), QString(), QString()), 0}});
+    prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
+    EXPECT_FALSE(createAdressSEPAMandate(QStringLiteral("trcursor")));
+    prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
+    EXPECT_FALSE(createAdressSEPALastschriften(QStringLiteral("trcursor")));
+    uiHooks().rightsResolver = nullptr;
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM smandat")), "0");
 }
 
 TEST_F(FeeReportActions, TheExternalInvoiceNumberJoinsIdYearMonthAndChild)

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
@@ -144,6 +145,10 @@ TEST_F(FeeRunForms, ExportNeedsItsRightAndARemovedRunLeavesItsPositionsOpen)
         mark(pick, {1});
         prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
         clickButton(pick, QStringLiteral("cmdExport"));
+        // Nor is a period exported by the right click.
+        prompter.expectMessage(QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"));
+        QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+        QApplication::sendEvent(control<QWidget>(pick, QStringLiteral("cmdExport")), &right);
         prompter.expectQuestion(QString(), true);
         clickButton(pick, QStringLiteral("cmdDsDelete"));
         EXPECT_EQ(control<QTableView>(pick, QStringLiteral("lstList"))->model()->rowCount(), 1);
