@@ -21,7 +21,9 @@ namespace kita {
 namespace {
 
 const QString kBAB = QStringLiteral("curBAB");
-const QString kBRP = QStringLiteral("curBRP");
+// The working cursor has a name of its own: curBRP is the fee-collection assistant's print
+// cursor, which a list printed meanwhile must leave alone.
+const QString kBRP = QStringLiteral("curBJP");
 const QString kBED = QStringLiteral("curBED");
 const QString kBSU = QStringLiteral("curBSU");
 const QString kTR = QStringLiteral("trcursor");
@@ -116,15 +118,15 @@ bool isEBEBeitragsMonat(int year, int month, const QString &code)
     return false;
 }
 
-bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn)
+bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn, const QString &cursorName)
 {
     Connection *c = local();
     if (!c)
         return false;
     cursor::drop(*c, kBRP);
-    if (!cursor::exists(*c, kBAB))
+    if (!cursor::exists(*c, cursorName))
         return false;
-    QList<FieldDef> fields = cursor::fields(*c, kBAB);
+    QList<FieldDef> fields = cursor::fields(*c, cursorName);
     QSet<QString> columns;
     for (const FieldDef &f : fields)
         columns.insert(f.name.toLower());
@@ -168,7 +170,7 @@ bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn)
     };
 
     QueryResult in;
-    if (!cursor::read(*c, kBAB, in))
+    if (!cursor::read(*c, cursorName, in))
         return false;
     bool ok = true;
     qint64 voucher = -1;
@@ -247,7 +249,7 @@ bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn)
             }
         }
     }
-    cursor::drop(*c, kBAB);
+    cursor::drop(*c, cursorName);
     if (!ok) {
         cursor::drop(*c, kBRP);
         MsgErr(QStringLiteral("Die Beitragspositionen konnten nicht aufbereitet werden: ") + c->lastError());
@@ -270,12 +272,12 @@ bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn)
     else
         order = {QStringLiteral("kindname"), QStringLiteral("kindnr"), QStringLiteral("bzord"),
                  QStringLiteral("bsetnr")};
-    cursor::create(*c, kBAB,
+    cursor::create(*c, cursorName,
                    QStringLiteral("SELECT * FROM ") + cursor::qualified(kBRP) + orderBy(order, columns) +
                        (order.isEmpty() ? QString() : QStringLiteral(", rowid")));
     cursor::drop(*c, kBRP);
-    if (cursor::count(*c, kBAB) <= 0) {
-        cursor::drop(*c, kBAB);
+    if (cursor::count(*c, cursorName) <= 0) {
+        cursor::drop(*c, cursorName);
         MsgInfo(modeIn == u"EXT" ? QStringLiteral("Es konnten keine Beiträge von externen Beitragszahlern "
                                                   "ermittelt werden!")
                                  : QStringLiteral("Es konnten keine Beiträge ermittelt werden!"));
@@ -371,7 +373,7 @@ void installFeeListReports()
 {
     ReportActions &a = reportActions();
     a.add(QStringLiteral("prepareBJCursor"), [](xreport &r, const QList<Value> &args) {
-        return prepareBJCursor(r.nvaropt1, r.csort, modeArg(args));
+        return prepareBJCursor(r.nvaropt1, r.csort, modeArg(args), r.creportalias);
     });
     a.add(QStringLiteral("setBeitragsCursor"), [](xreport &r, const QList<Value> &args) {
         setBeitragsCursor(r.csort, modeArg(args));

@@ -21,8 +21,10 @@ bool isEBEBeitragsMonat(int year, int month, const QString &code);
 // "B" not external, "EXT" external with youth offices when varOpt1 is 1; "ebe" in the
 // mode keeps only months of parent-fee replacement; varOpt1 1 lifts the payer mode), by
 // the journal's payer-name filter and sorted for printing. False (and nothing else) when
-// curBAB is not there; an empty result closes it with a message.
-bool prepareBJCursor(int varOpt1, const QString &sort, const QString &mode);
+// curBAB is not there; an empty result closes it with a message. A report splits its own
+// cursor, so that a fee run's curBAB open meanwhile stays as it is.
+bool prepareBJCursor(int varOpt1, const QString &sort, const QString &mode,
+                     const QString &cursorName = QStringLiteral("curBAB"));
 
 // curBAB turned into one row per voucher and payer by the standard exporter, for fee
 // notices and invoices; nothing when curBAB is not there.

@@ -7,6 +7,7 @@
 #include "exports/exportsinstall.h"
 #include "exports/standardexport.h"
 #include "fees/calcbbelege.h"
+#include "fees/feelistreport.h"
 #include "support/clientfixture.h"
 
 #include <QFile>
@@ -318,6 +319,19 @@ TEST_F(StandardExport, AnExportWithIncompleteInterfaceParametersIsRefusedAndWrit
         prompter.messages().last(),
         QStringLiteral("Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!\rDie "
                        "Mandantennummer fehlt.\rDie Kostenstelle fehlt."));
+}
+
+// A fee list's action hands the exporter's rows to the layout: one row per voucher and
+// payer as curBAB, by child and voucher when the list is sorted so, curBED gone.
+TEST_F(StandardExport, TheFeeListActionMakesTheNoticeRowsTheListsCursor)
+{
+    setBeitragsCursor(QStringLiteral("kindname, p.belegnr, p.lfdnr"), QStringLiteral("E"));
+    EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curBED")));
+    EXPECT_EQ(
+        queryRows(db(),
+                  QStringLiteral(
+                      "SELECT kindname || '|' || belegnr || '|' || bznr || '|' || janr FROM temp.curBAB")),
+        (QStringList{"Sonne, Lea|1|11|0", "Sonne, Lea|1|0|1", "Wald, Ida|3|0|1"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the option ticked, of its youth office, read back from the PDF.
 
 #include "data/clientschema.h"
+#include "data/cursors.h"
 #include "fees/feelistreport.h"
 #include "reports/auswert.h"
 #include "reports/tests/support/reportfixture.h"
@@ -68,7 +69,13 @@ protected:
 
 TEST_F(ExternalPayersReport, TheExternalPayersAndWithTheOptionTheYouthOfficePrint)
 {
+    // A fee run's cursors open meanwhile stay as they are.
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curBAB"), QStringLiteral("SELECT 42 AS belegnr")));
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curBRP"), QStringLiteral("SELECT 43 AS belegnr")));
     const QString without = print(0);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT belegnr FROM temp.curBAB UNION ALL SELECT belegnr FROM "
+                                             "temp.curBRP")),
+              (QStringList{"42", "43"}));
     EXPECT_TRUE(without.contains(QStringLiteral("Beiträge nach Beitragszahlern"))) << without.toStdString();
     EXPECT_TRUE(without.contains(QStringLiteral("Müller & Co"))) << without.toStdString();
     EXPECT_TRUE(without.contains(QStringLiteral("Verein {Kinder}")));
