@@ -16,6 +16,7 @@
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 
 #include <QCheckBox>
@@ -597,6 +598,41 @@ TEST_F(PrintPanelChild, TheChildcareAllowanceNoticeIsOfferedUpToThreeYearsAtAdmi
     q->show();
     q->beginnedit(1);
     EXPECT_FALSE(q->chbMitteilungBetreuungsgeld->isVisible());
+}
+
+TEST_F(PrintPanel, TheMandateIsTickedWithTheFeeAgreementWhenNoValidMandateExists)
+{
+    ASSERT_TRUE(createUserTables(db()));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, name, sepaglid, smandfrmt) VALUES "
+                                 "(1, 'K1', 'Kita', 'DE98ZZZ09999999999', 'DIDI-[KINDID5]')")))
+        << db().lastError().toStdString();
+    app.setFlag(AppFlag::Sepa, true);
+    bovertragsbausteine::Setup s = setup();
+    s.sepa = true;
+    const struct
+    {
+        int status;
+        bool agreement, ticked;
+    } cases[] = {{-1, true, true}, {1, true, false}, {-1, false, false}};
+    for (const auto &c : cases) {
+        auto p = std::make_unique<emvertragsdruck>(nullptr, s);
+        p->Init(false);
+        p->setprintoptions();
+        p->show();
+        p->chbBeitragDrucken->setChecked(c.agreement);
+        p->run()->nmandatsstatus = c.status;
+        p->setsepaoptions();
+        EXPECT_TRUE(p->chbSEPAMandat->isVisible()) << c.status;
+        EXPECT_EQ(p->chbSEPAMandat->isChecked(), c.ticked) << c.status << c.agreement;
+    }
+    // Without SEPA the box is gone.
+    app.setFlag(AppFlag::Sepa, false);
+    auto off = std::make_unique<emvertragsdruck>(nullptr, s);
+    off->Init(false);
+    off->show();
+    off->setsepaoptions();
+    EXPECT_FALSE(off->chbSEPAMandat->isVisible());
 }
 
 } // namespace
