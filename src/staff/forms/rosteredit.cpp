@@ -15,7 +15,9 @@
 #include "util/times.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -44,6 +46,7 @@ public:
         cboArt = new QComboBox(this);
         cboArt->setObjectName(QStringLiteral("cboArt"));
         cboArt->setMaxVisibleItems(12);
+        cboArt->installEventFilter(this);
         for (const bodienstarten::Row &k : kinds.adart)
             cboArt->addItem(k.bez, k.id);
         cboBeginn = new xtimecombobox(QStringLiteral("cboBeginn"), 0, 0, this);
@@ -80,6 +83,32 @@ public:
         cboGruppe->setCurrentIndex(qMax(0, cboGruppe->findData(m_dienst.ngrunr)));
     }
 
+protected:
+    // The kind box is chosen by typing a kind's short code.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == cboArt && event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent *>(event)->text();
+            if (!typed.isEmpty() && typed.at(0).isPrint()) {
+                if (!m_typing.isValid() || m_typing.elapsed() > 1000)
+                    m_code.clear();
+                m_typing.start();
+                m_code += typed;
+                for (const QString &code : {m_code, typed}) {
+                    const int i = cboArt->findData(code);
+                    if (i >= 0) {
+                        cboArt->setCurrentIndex(i);
+                        if (code == typed)
+                            m_code = typed;
+                        break;
+                    }
+                }
+                return true;
+            }
+        }
+        return xform::eventFilter(watched, event);
+    }
+
 private:
     void take()
     {
@@ -101,6 +130,8 @@ private:
 
     bodienst m_dienst;
     QComboBox *cboArt = nullptr;
+    QString m_code;
+    QElapsedTimer m_typing;
     xtimecombobox *cboBeginn = nullptr;
     xtimecombobox *cboEnde = nullptr;
     QComboBox *cboGruppe = nullptr;

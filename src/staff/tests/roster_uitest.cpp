@@ -450,8 +450,11 @@ void insertViaDialog(frmdienstplan *f, int row, const QString &kind, const QStri
     whenModal([&](QWidget *dlg) {
         shown = true;
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Dienst bearbeiten"));
+        // The kind chosen by typing its short code.
         auto *art = control<QComboBox>(dlg, QStringLiteral("cboArt"));
-        art->setCurrentIndex(art->findData(kind));
+        art->setFocus();
+        QTest::keyClicks(art, kind);
+        EXPECT_EQ(art->currentData().toString(), kind);
         typeInto(control<QComboBox>(dlg, QStringLiteral("cboBeginn"))->lineEdit(), from);
         typeInto(control<QComboBox>(dlg, QStringLiteral("cboEnde"))->lineEdit(), to);
         clickButton(dlg, QStringLiteral("Übernehmen"));
