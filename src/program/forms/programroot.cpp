@@ -2,6 +2,8 @@
 
 #include "admin/backup.h"
 #include "admin/bankdatacheck.h"
+#include "admin/cutperiods.h"
+#include "admin/dateshift.h"
 #include "admin/forms/backupforms.h"
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
@@ -77,6 +79,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <tuple>
 
 namespace kita {
 
@@ -233,6 +236,43 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("diffSysIni"), [](const QList<Value> &) { return diffSysIni(); },
         QStringLiteral("Konfigurationsdatei mit einer älteren vergleichen"));
+    // The administrator cuts a client's periods at a date and moves a test client's dates
+    // by a year; each run asks, backs the client up and lists what it did.
+    const auto dateArg = [](const QList<Value> &args, const QString &command) -> QDate {
+        const Value v = args.value(0);
+        QDate d = v.isDate() ? v.toDate() : QDate();
+        for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")})
+            if (!d.isValid())
+                d = QDate::fromString(v.toString().trimmed(), format);
+        if (!d.isValid())
+            MsgErr(QStringLiteral("Bitte geben Sie ein gültiges Datum an, z. B. %1(\"01.09.2025\").")
+                       .arg(command));
+        return d;
+    };
+    commandRegistry().add(
+        QStringLiteral("clearBuchungen"),
+        [dateArg](const QList<Value> &args) {
+            const QDate d = dateArg(args, QStringLiteral("clearBuchungen"));
+            return d.isValid() && clearBuchungen(d);
+        },
+        QStringLiteral("Zeiträume der Kinder und Beitragsvereinbarungen ab einem Datum kürzen"));
+    commandRegistry().add(
+        QStringLiteral("clearAnstellungen"),
+        [dateArg](const QList<Value> &args) {
+            const QDate d = dateArg(args, QStringLiteral("clearAnstellungen"));
+            return d.isValid() && clearAnstellungen(d);
+        },
+        QStringLiteral("Zeiträume des Personals und Termine ab einem Datum kürzen"));
+    for (const auto &[name, run, text] :
+         {std::tuple{"datumpluseinJahr", &datumpluseinJahr, "Alle Datumswerte um ein Jahr erhöhen"},
+          std::tuple{"datumkindpluseinJahr", &datumkindpluseinJahr,
+                     "Alle Datumswerte der Kinder um ein Jahr erhöhen"},
+          std::tuple{"datumminuseinJahr", &datumminuseinJahr, "Alle Datumswerte um ein Jahr verringern"},
+          std::tuple{"datummabminuseinJahr", &datummabminuseinJahr,
+                     "Alle Datumswerte des Personals um ein Jahr verringern"}})
+        commandRegistry().add(
+            QString::fromLatin1(name), [run](const QList<Value> &) { return run(); },
+            QString::fromUtf8(text));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
