@@ -445,8 +445,10 @@ public:
     {
         // Each file is also handed to the printer; here that is only noted.
         QStringList handed;
-        const auto printfile = goApp->steps.printfile;
-        goApp->steps.printfile = [&handed](const QString &file) {
+        auto *app = dynamic_cast<xapplication *>(&appContext());
+        ASSERT_NE(app, nullptr);
+        const auto printfile = app->steps.printfile;
+        app->steps.printfile = [&handed](const QString &file) {
             handed << file;
             return true;
         };
@@ -460,7 +462,7 @@ public:
         job.pdffiles = true;
         prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
         const ContractPrintResult r = runContractPrint(run, job);
-        goApp->steps.printfile = printfile;
+        app->steps.printfile = printfile;
         ASSERT_EQ(r.files.size(), 1) << r.summary.toStdString();
         EXPECT_EQ(handed, r.files);
         EXPECT_EQ(r.summary, QStringLiteral("Eine Vorabankündigung wurde in das Verzeichnis '") + folder +

@@ -190,8 +190,9 @@ TEST_F(ReportVars, LetterBodyWithTheClientsHeadAndFoot)
     run.cformat = QStringLiteral("bescheid.lbl");
     ASSERT_TRUE(createServiceTables(db()));
     ASSERT_TRUE(setvbstext(QStringLiteral("BBEINRINFO"), QStringLiteral("{\\rtf1 Kopf}")));
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.bands (id, bandid, detail) VALUES (1, 'brt-BV-GB-FOOT', "
-                                         "'{\\rtf1 Fu\\''df}')")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.bands (id, bandid, detail) VALUES (1, 'brt-BV-GB-FOOT', "
+                                 "'{\\rtf1 Fu\\''df}')")));
     vars.clear();
     EXPECT_EQ(run.getbriefformattext(ll, QStringLiteral("BEITRAGSBESCHEID"), QStringLiteral("brt-BV-S-BB"),
                                      QStringLiteral("BB"), QStringLiteral("brt-BV-GB")),
