@@ -206,6 +206,7 @@ QString translateToMySql(const QString &text)
         });
         return replaceWords(c, {{QStringLiteral("iif("), QStringLiteral("if(")},
                                 {QStringLiteral("allt("), QStringLiteral("trim(")},
+                                {QStringLiteral("alltrim("), QStringLiteral("trim(")},
                                 {QStringLiteral("padr("), QStringLiteral("rpad(")},
                                 {QStringLiteral("substr("), QStringLiteral("substring(")},
                                 {QStringLiteral("dow("), QStringLiteral("dayofweek(")}});
@@ -219,6 +220,7 @@ QString translateToMsSql(const QString &text)
             return sqlQuoted(d.toString(QStringLiteral("yyyyMMdd")));
         });
         c = replaceWords(c, {{QStringLiteral("allt("), QStringLiteral("rtrim(")},
+                             {QStringLiteral("alltrim("), QStringLiteral("rtrim(")},
                              {QStringLiteral("rpad("), QStringLiteral("dbo.rpad(")},
                              {QStringLiteral("padr("), QStringLiteral("dbo.rpad(")},
                              {QStringLiteral("isfindstr("), QStringLiteral("dbo.isfindstr(")},

@@ -1,4 +1,5 @@
 #include "data/catalogue.h"
+#include "data/odbcdialect.h"
 #include "data/translator.h"
 #include "support/clientfixture.h"
 
@@ -41,6 +42,17 @@ TEST(Translator, LocalExpressionsBecomeSqlite)
     };
     for (const Case &c : cases)
         EXPECT_EQ(translateToSqlite(QString::fromUtf8(c.local)), QString::fromUtf8(c.sqlite)) << c.local;
+}
+
+// Both spellings of the trim function reach the servers as functions they know (the
+// mail templates are looked up with "alltrim(tmplid) == ?").
+TEST(Translator, TrimFunctionsBecomeTheServersOwn)
+{
+    for (const char *local : {"alltrim(tmplid) == ?", "allt(tmplid) == ?"}) {
+        EXPECT_EQ(translateToMySql(QString::fromLatin1(local)), QStringLiteral("trim(tmplid) = ?")) << local;
+        EXPECT_EQ(translateToMsSql(QString::fromLatin1(local)), QStringLiteral("rtrim(tmplid) = ?")) << local;
+    }
+    EXPECT_EQ(translateToMySql(QStringLiteral("k.alltrim = 1")), QStringLiteral("k.alltrim = 1"));
 }
 
 namespace {

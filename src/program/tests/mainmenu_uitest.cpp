@@ -112,8 +112,8 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
             ScopedPrompter use(&sp);
             sp.allowMessages(false);
             sp.expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.");
-            for (QAction *a : menu->popup(QStringLiteral("verwaltung"))->actions())
-                if (a->text().remove(u'&') == u"Kalender")
+            for (QAction *a : menu->popup(QStringLiteral("extras"))->actions())
+                if (a->text().remove(u'&') == u"Analyse")
                     a->trigger();
             notAvailableSaid = sp.satisfied();
         }
