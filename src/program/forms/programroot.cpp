@@ -2,15 +2,20 @@
 
 #include "admin/backup.h"
 #include "admin/bankdatacheck.h"
+#include "admin/conversioncommands.h"
 #include "admin/cutperiods.h"
 #include "admin/dateshift.h"
 #include "admin/forms/backupforms.h"
+#include "admin/forms/cleanupassistant.h"
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/userlists.h"
 #include "admin/inidiff.h"
+#include "admin/refchecks.h"
+#include "admin/repairscommands.h"
+#include "admin/resets.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
@@ -23,6 +28,7 @@
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
+#include "data/hooks.h"
 #include "exports/exportsinstall.h"
 #include "fees/feesinstall.h"
 #include "fees/feetypeimport.h"
@@ -126,6 +132,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerReorgForms(formFactory());
     registerListForms(formFactory());
     registerBackupForms(formFactory());
+    registerCleanupForms(formFactory());
     registerClipboardForms(formFactory());
     registerClientForms(formFactory());
     registerUserListForms(formFactory());
@@ -236,6 +243,14 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("diffSysIni"), [](const QList<Value> &) { return diffSysIni(); },
         QStringLiteral("Konfigurationsdatei mit einer älteren vergleichen"));
+    // The upkeep repairs: each lists what it would change and asks before it changes it.
+    for (const RepairCommand &c : repairCommands(*kita.man))
+        commandRegistry().add(c.name, c.run, c.description);
+    // The resets empty parts of the active client's data so that they can be entered again.
+    for (const RepairCommand &c : resetCommands())
+        commandRegistry().add(c.name, c.run, c.description);
+    // The right click on "Datentest" of the SQL settings.
+    dataHooks().badReferenceRepair = [] { deleteBadReferences(); };
     // The administrator cuts a client's periods at a date and moves a test client's dates
     // by a year; each run asks, backs the client up and lists what it did.
     const auto dateArg = [](const QList<Value> &args, const QString &command) -> QDate {
@@ -273,6 +288,20 @@ void ProgramRoot::install(xapplication &app)
         commandRegistry().add(
             QString::fromLatin1(name), [run](const QList<Value> &) { return run(); },
             QString::fromUtf8(text));
+    // Older data of many clients at once, each client asked for, backed up and listed.
+    for (const auto &[name, run, text] :
+         {std::tuple{"convertAllToVersion5", &convertAllToVersion5,
+                     "Beitragsdaten aller Mandanten in die Version 5 konvertieren"},
+          std::tuple{"convertToVersion501", &convertToVersion501,
+                     "Beitragsdaten der Mandanten der Gruppe in die Version 4.5 konvertieren"},
+          std::tuple{"convertDunvelToVersion5", &convertDunvelToVersion5,
+                     "Beitragsvereinbarungen der Mandanten ab Nummer 2 in die Version 5 konvertieren"},
+          std::tuple{"convertAllToVersion6", &convertAllToVersion6,
+                     "Gruppenzuordnungen aller Mandanten in die Version 6 konvertieren"},
+          std::tuple{"updatebelegungen", &updatebelegungen,
+                     "Zeitklassen der Belegungen aller Mandanten neu berechnen"}})
+        commandRegistry().add(
+            QString::fromLatin1(name), [run](const QList<Value> &) { return run(); }, QString::fromUtf8(text));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();

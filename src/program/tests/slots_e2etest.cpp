@@ -36,10 +36,9 @@ const QSet<QString> kBuiltIn = {
 const QSet<QString> kLater = {
     // Record descriptions of data keys (not filed yet).
     "data.dataKeyInfoResolver",
-    // The local date test over every client and the repair of references without
-    // their parent row, the SQL settings form's two checks on local tables (not filed yet).
+    // The local date test over every client, one of the SQL settings form's two checks
+    // on local tables (not filed yet).
     "data.localDateTest",
-    "data.badReferenceRepair",
     // The portal framework and its parent-app controller (not filed yet).
     "program.portalProcedure",
     "program.dorazedeActive",
