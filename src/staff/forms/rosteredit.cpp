@@ -11,6 +11,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/runmodal.h"
+#include "ui/forms/selectors.h"
 #include "util/prompter.h"
 #include "util/times.h"
 
@@ -59,14 +60,22 @@ public:
                      QString(), {}, QStringLiteral("g.bez"), r);
         for (const auto &row : r.rows)
             cboGruppe->addItem(row.value(0).toString().trimmed(), row.value(1).toInt());
+        cboBereich = new cboselectmanbereich(QStringLiteral("cboBereich"), this);
         const QList<QPair<QString, QWidget *>> rows{{QStringLiteral("Dienstart"), cboArt},
                                                     {QStringLiteral("Beginn"), cboBeginn},
                                                     {QStringLiteral("Ende"), cboEnde},
-                                                    {QStringLiteral("Gruppe"), cboGruppe}};
+                                                    {QStringLiteral("Gruppe"), cboGruppe},
+                                                    {QStringLiteral("Bereich"), cboBereich}};
+        QLabel *label = nullptr;
         for (int i = 0; i < rows.size(); ++i) {
-            grid->addWidget(new QLabel(rows.at(i).first, this), i, 0);
+            label = new QLabel(rows.at(i).first, this);
+            grid->addWidget(label, i, 0);
             grid->addWidget(rows.at(i).second, i, 1);
         }
+        // The area row only for a client that works by areas.
+        const bool areas = cboBereich->setbereiche();
+        label->setObjectName(QStringLiteral("lblBereich"));
+        label->setVisible(areas);
         lay->addLayout(grid);
         addOkCancel(lay, *this, [this] { take(); });
         if (auto *ok = findChild<QPushButton *>(QStringLiteral("cmdOK")))
@@ -81,6 +90,7 @@ public:
         cboEnde->setValue(Value(m_dienst.cbis));
         cboArt->setCurrentIndex(qMax(0, cboArt->findData(m_dienst.cart)));
         cboGruppe->setCurrentIndex(qMax(0, cboGruppe->findData(m_dienst.ngrunr)));
+        cboBereich->setvalue(m_dienst.nbernr);
     }
 
 protected:
@@ -122,6 +132,8 @@ private:
             m_dienst.setend(mintotime(timetomin(Value(bis)), QStringLiteral("C")));
             m_dienst.setart(cboArt->currentData().toString());
             m_dienst.ngrunr = cboGruppe->currentData().toLongLong();
+            // The whole facility, and a client without areas, give the client's own number.
+            m_dienst.nbernr = cboBereich->getvalue();
             result = m_dienst.get();
         }
         ureturnvalue = Value(result);
@@ -135,6 +147,7 @@ private:
     xtimecombobox *cboBeginn = nullptr;
     xtimecombobox *cboEnde = nullptr;
     QComboBox *cboGruppe = nullptr;
+    cboselectmanbereich *cboBereich = nullptr;
 };
 
 } // namespace

@@ -89,6 +89,9 @@ void frmdienstplan::build()
     cboGruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), this);
     cboGruppe->lincludearchiv = false;
     head->addWidget(cboGruppe);
+    // Shown only when the client works by areas.
+    cboBereich = new cboselectmanbereich(QStringLiteral("cboBereich"), this);
+    head->addWidget(cboBereich);
     cboMitarbeiter = new QComboBox(this);
     cboMitarbeiter->setObjectName(QStringLiteral("cboMitarbeiter"));
     cboMitarbeiter->setMinimumWidth(180);
@@ -162,6 +165,11 @@ void frmdienstplan::build()
         nmabnr = 0;
         changeview();
     });
+    // An area chosen keeps the group and the staff member chosen.
+    cboBereich->onchange = [this](qint64) {
+        nmbnr = cboBereich->getmanbernr();
+        changeview();
+    };
     connect(cboMitarbeiter, &QComboBox::activated, this, [this] {
         nmabnr = cboMitarbeiter->currentData().toLongLong();
         changeview();
@@ -239,6 +247,9 @@ bool frmdienstplan::Init(bool skipAfterInit)
     txtStichtag->setValue(Value(dstichtag));
     cboGruppe->filllist();
     cboGruppe->setCurrentIndex(0);
+    cboBereich->setbereiche();
+    cboBereich->setvalue(qint64(0));
+    nmbnr = 0;
     boKBU = std::make_unique<bokinderbelegungsuebersicht>();
     oDM = std::make_unique<bodienstmab>();
     odienstarten = &oDM->oDC.oDA;
@@ -370,7 +381,7 @@ void frmdienstplan::showdienstplan()
         setfilter(QStringLiteral("M"), QString::number(nmabnr));
     } else if (nmbnr > 0) {
         setfilter(QStringLiteral("B"), QString::number(nmbnr));
-        adddpheadline(QStringLiteral("Einrichtungsbereich - ") + cboGruppe->currentText());
+        adddpheadline(QStringLiteral("Einrichtungsbereich - ") + cboBereich->currentText());
     } else if (ngrunr > 0) {
         setfilter(QStringLiteral("G"), QString::number(ngrunr));
         adddpheadline(oGruppen.getbez(ngrunr));

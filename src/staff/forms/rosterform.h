@@ -21,6 +21,7 @@ namespace kita {
 
 class RosterSchedule;
 class cboselectgruppe;
+class cboselectmanbereich;
 class cntdienstartenpanel;
 class cntwotagheader;
 class xbutton;
@@ -150,6 +151,7 @@ public:
     QLabel *lblTitel = nullptr;
     xdatetextbox *txtStichtag = nullptr;
     cboselectgruppe *cboGruppe = nullptr;
+    cboselectmanbereich *cboBereich = nullptr;
     QComboBox *cboMitarbeiter = nullptr;
     QCheckBox *chkGruppen = nullptr;
     QCheckBox *chkAktionsgruppen = nullptr;

@@ -13,11 +13,13 @@
 #include "staff/bodiensta.h"
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/rosterform.h"
+#include "staff/forms/rosterforms.h"
 #include "staff/forms/rosterpanel.h"
 #include "staff/forms/rosterschedule.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
@@ -455,6 +457,9 @@ void insertViaDialog(frmdienstplan *f, int row, const QString &kind, const QStri
         art->setFocus();
         QTest::keyClicks(art, kind);
         EXPECT_EQ(art->currentData().toString(), kind);
+        // No areas: no area box, and the duty takes the client's number.
+        EXPECT_FALSE(control<QWidget>(dlg, QStringLiteral("lblBereich"))->isVisible());
+        EXPECT_FALSE(control<QWidget>(dlg, QStringLiteral("cboBereich"))->isVisible());
         typeInto(control<QComboBox>(dlg, QStringLiteral("cboBeginn"))->lineEdit(), from);
         typeInto(control<QComboBox>(dlg, QStringLiteral("cboEnde"))->lineEdit(), to);
         clickButton(dlg, QStringLiteral("Übernehmen"));
@@ -474,13 +479,13 @@ TEST_F(Roster, AnInsertedDutyPushesTheOthersOfItsLineAside)
     RosterSchedule *s = f->ctsDienstplan;
     draw(f, 1, 7 * 60, 16 * 60);
     insertViaDialog(f, 1, QStringLiteral("VB"), QStringLiteral("08:00"), QStringLiteral("12:00"));
-    EXPECT_EQ(bars(f, 1), QStringLiteral("07:00|08:00|BZ|0|0#08:00|12:00|VB|0|0#12:00|16:00|BZ|0|0"));
+    EXPECT_EQ(bars(f, 1), QStringLiteral("07:00|08:00|BZ|0|0#08:00|12:00|VB|1|0#12:00|16:00|BZ|0|0"));
     insertViaDialog(f, 1, QStringLiteral("FR"), QStringLiteral("07:00"), QStringLiteral("08:00"));
-    EXPECT_EQ(bars(f, 1), QStringLiteral("08:00|12:00|VB|0|0#12:00|16:00|BZ|0|0#07:00|08:00|FR|0|0"));
+    EXPECT_EQ(bars(f, 1), QStringLiteral("08:00|12:00|VB|1|0#12:00|16:00|BZ|0|0#07:00|08:00|FR|1|0"));
     // Touching the first duty changes nothing in it.
     draw(f, 1, 6 * 60 + 30, 7 * 60);
     EXPECT_EQ(s->barCount(1), 4);
-    EXPECT_EQ(f->getdienst(1, 3), QStringLiteral("07:00|08:00|FR|0|0"));
+    EXPECT_EQ(f->getdienst(1, 3), QStringLiteral("07:00|08:00|FR|1|0"));
     // The sums follow every change at once: 10 hours less the half hour before 07:00.
     EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 9 * 60 + 30);
 
@@ -497,6 +502,99 @@ TEST_F(Roster, AnInsertedDutyPushesTheOthersOfItsLineAside)
     EXPECT_EQ(s->barCount(2), 10);
     clickButton(f, QStringLiteral("cmdEinfuegen"));
     EXPECT_EQ(s->barCount(2), 10);
+}
+
+// A client working by two areas: the duty dialog shows a duty's area and gives it the
+// area chosen, the whole facility the client's own number; the roster's area box shows
+// the lines with duties of that area, the duties of other areas grey, and gives way to
+// a chosen staff member.
+TEST_F(Roster, TheAreaBoxesGiveADutyItsAreaAndShowTheLinesOfOneArea)
+{
+    bodienstarten standard;
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE sys.sysman (mannr INTEGER, id TEXT, parentnr INTEGER, "
+                                         "einrichtng TEXT, kname TEXT)")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman VALUES (1, 'K01', 0, 'Kita', 'Kita'), "
+                                         "(7, 'K07', 1, 'Krippe', 'Kr'), (8, 'K08', 1, 'Hort', 'Ho')")));
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->cboBereich->isVisible());
+    EXPECT_EQ(f->cboBereich->currentText(), QStringLiteral("Gesamte Einrichtung"));
+    clickHeader(f, 1);
+    RosterSchedule *s = f->ctsDienstplan;
+    draw(f, 1, 7 * 60, 12 * 60);
+    draw(f, 1, 13 * 60, 15 * 60);
+    draw(f, 2, 8 * 60, 12 * 60);
+    draw(f, 3, 9 * 60, 11 * 60);
+
+    const struct
+    {
+        int row;
+        const char *shown, *keys, *end, *line;
+    } edits[] = {
+        {1, "Gesamte Einrichtung", "K", "", "07:00|12:00|BZ|7|0#13:00|15:00|BZ|0|0"}, // chosen
+        {1, "Krippe", "", "11:30", "07:00|11:30|BZ|7|0#13:00|15:00|BZ|0|0"},          // kept
+        {2, "Gesamte Einrichtung", "H", "", "08:00|12:00|BZ|8|0"},
+        {3, "Gesamte Einrichtung", "", "", "09:00|11:00|BZ|1|0"}, // the client's number
+    };
+    for (const auto &e : edits) {
+        bool seen = false;
+        whenModal([&](QWidget *dlg) {
+            seen = true;
+            auto *box = control<QComboBox>(dlg, QStringLiteral("cboBereich"));
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_TRUE(control<QWidget>(dlg, QStringLiteral("lblBereich"))->isVisible());
+            EXPECT_EQ(box->currentText(), QString::fromUtf8(e.shown));
+            box->setFocus();
+            QTest::keyClicks(box, QString::fromLatin1(e.keys));
+            if (*e.end)
+                typeInto(control<QComboBox>(dlg, QStringLiteral("cboEnde"))->lineEdit(),
+                         QString::fromLatin1(e.end));
+            clickButton(dlg, QStringLiteral("Übernehmen"));
+        });
+        QTest::mouseDClick(s->viewport(), Qt::LeftButton, Qt::NoModifier, s->barRect(e.row, 1).center());
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << e.line;
+        EXPECT_EQ(bars(f, e.row), QString::fromLatin1(e.line));
+    }
+
+    const auto choose = [](QComboBox *box, const char *keys) {
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(keys));
+        QApplication::processEvents();
+    };
+    // The area Krippe: its head line, and Arnold alone, whose other duty is grey and
+    // counts in his line but not in the week's sums.
+    choose(f->cboBereich, "K");
+    EXPECT_EQ(f->nmbnr, 7);
+    EXPECT_EQ(f->cfiltertyp, QStringLiteral("B"));
+    ASSERT_EQ(s->rowCount(), 2);
+    EXPECT_TRUE(s->row(1)->headline);
+    EXPECT_EQ(s->row(1)->texts.join(QString()), QStringLiteral("Einrichtungsbereich - Krippe"));
+    EXPECT_EQ(f->linekey(2).index, 1);
+    EXPECT_EQ(s->bar(2, 1)->color, rostercolor(f->odienstarten->getcolor(Value(QStringLiteral("BZ")))));
+    EXPECT_EQ(s->bar(2, 2)->color, QColor(245, 245, 245));
+    EXPECT_EQ(s->cellText(2, 3), QStringLiteral("6,50"));
+    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 4 * 60 + 30);
+    // A staff member chosen wins over the area, which stays chosen.
+    choose(f->cboMitarbeiter, "B");
+    ASSERT_EQ(s->rowCount(), 1);
+    EXPECT_EQ(f->linekey(1).index, 2);
+    EXPECT_EQ(f->cboBereich->currentText(), QStringLiteral("Krippe"));
+    choose(f->cboMitarbeiter, "-");
+    ASSERT_EQ(s->rowCount(), 2);
+    EXPECT_EQ(f->linekey(2).index, 1);
+    choose(f->cboBereich, "H");
+    ASSERT_EQ(s->rowCount(), 2);
+    EXPECT_EQ(s->row(1)->texts.join(QString()), QStringLiteral("Einrichtungsbereich - Hort"));
+    EXPECT_EQ(f->linekey(2).index, 2);
+    choose(f->cboBereich, "G");
+    EXPECT_EQ(f->nmbnr, 0);
+    EXPECT_EQ(s->rowCount(), 6);
+
+    clickButton(f, QStringLiteral("cmdSchliessen"));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 1 2024-05-13   07:00|11:30|BZ|7|0 13:00|15:00|BZ|0|0"),
+                                     QStringLiteral("2 1 2024-05-13   08:00|12:00|BZ|8|0"),
+                                     QStringLiteral("3 1 2024-05-13   09:00|11:00|BZ|1|0")}));
 }
 
 TEST_F(Roster, TheCloseBoxAsksOnlyAfterAnEdit)
