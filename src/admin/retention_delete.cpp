@@ -7,7 +7,6 @@
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/odbc.h"
-#include "io/xlsformcontroller.h"
 #include "util/appcontext.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -353,22 +352,27 @@ void detail::removearchivefiles(const QStringList &files)
         const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
         return clean.startsWith(base) && clean.size() > base.size();
     };
+    QStringList folders;
     for (const QString &f : files) {
-        if (f.isEmpty())
-            continue;
         if (f.startsWith(u"?KI")) {
-            // The child's own folder, only when the archive keeps children's folders.
-            if (!QFileInfo(nativePath(validatePath(root) + QStringLiteral("KI"))).isDir())
-                continue;
-            const QString folder = nativePath(xXLSFormController::getDataKeyPath(f.mid(1), root));
-            if (!folder.isEmpty() && inside(folder))
-                QDir(folder).removeRecursively();
+            // The archive folder may serve several clients: a child's folder goes only
+            // when nothing else lies in it.
+            const qint64 n = f.mid(3).toLongLong();
+            folders << nativePath(validatePath(root) + QStringLiteral("KI\\Z%1\\H%2\\E%3")
+                                                           .arg(n / 10000, 2, 10, QChar(u'0'))
+                                                           .arg((n % 10000) / 100, 2, 10, QChar(u'0'))
+                                                           .arg(n % 100, 2, 10, QChar(u'0')));
             continue;
         }
+        if (f.isEmpty())
+            continue;
         const QString path = nativePath(QDir::isAbsolutePath(nativePath(f)) ? f : validatePath(root) + f);
         if (inside(path))
             QFile::remove(path);
     }
+    for (const QString &folder : std::as_const(folders))
+        if (inside(folder))
+            QDir().rmdir(folder);
 }
 
 } // namespace kita

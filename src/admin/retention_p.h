@@ -5,8 +5,8 @@
 namespace kita::detail {
 
 // Removes the archive's files named by deleted archive entries (stored relative to
-// the archive folder) and, for an entry "?KI<number>", the child's own archive folder;
-// nothing outside the archive folder is touched.
+// the archive folder) and, for an entry "?KI<number>", the child's own archive folder
+// when it is empty then; nothing outside the archive folder is touched.
 void removearchivefiles(const QStringList &files);
 
 } // namespace kita::detail
