@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
         delete window.data();
         RepairsFixture::TearDown();
     }
@@ -152,7 +154,7 @@ TEST_F(CleanupAssistant, NoOnEveryPageKeepsEverythingAndSaysSo)
     // The last page closes by the close box without a question.
     window->close();
     QApplication::processEvents();
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
 }
 
 TEST_F(CleanupAssistant, AFixedDateRevealedByADoubleClickListsWhoLeftBeforeIt)
@@ -174,16 +176,17 @@ TEST_F(CleanupAssistant, AFixedDateRevealedByADoubleClickListsWhoLeftBeforeIt)
     EXPECT_TRUE(
         shown().contains(QStringLiteral("Zu löschende Kinder, die vor dem 01.08.2025 ausgeschieden sind.")));
     EXPECT_TRUE(shown().contains(QStringLiteral("Frueher, K von 01.09.2020 bis 31.07.2025")));
-    prompter.expectQuestion(QStringLiteral("Soll VelnarDIVA die Daten jetzt aus dem Bestand entfernen?"),
-                            true);
-    weiter();
-    EXPECT_EQ(kinder(), QStringList());
-    // Closing by the close box asks first.
+    // Closing by the close box asks first while a rule is still ahead.
     prompter.expectQuestion(QStringLiteral("Wollen Sie den Datenbereinigungsassistenten wirklich verlassen?"),
                             false);
     window->close();
     QApplication::processEvents();
-    EXPECT_FALSE(closed);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    prompter.expectQuestion(QStringLiteral("Soll VelnarDIVA die Daten jetzt aus dem Bestand entfernen?"),
+                            true);
+    weiter();
+    EXPECT_EQ(kinder(), QStringList());
 }
 
 } // namespace
