@@ -526,7 +526,9 @@ void frmdienstplan::popup(int row, int bar)
     for (const Entry &e : entries)
         menu << MenuEntry{e.caption, true, e.separator};
     const int chosen = prompter().chooseMenu(menu);
-    lpopupdone = true;
+    // Only a bar's menu is followed by the schedule's own right click, which the flag
+    // swallows; after the menu of the empty schedule the next right click shows its menu.
+    lpopupdone = onbar;
     const QString action = chosen >= 0 && chosen < entries.size() ? entries.at(chosen).action : QString();
     if (action == u"AddDienst")
         insertdienst();

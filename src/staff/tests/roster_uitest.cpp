@@ -21,6 +21,7 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -595,6 +596,132 @@ TEST_F(Roster, TheAreaBoxesGiveADutyItsAreaAndShowTheLinesOfOneArea)
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 1 2024-05-13   07:00|11:30|BZ|7|0 13:00|15:00|BZ|0|0"),
                                      QStringLiteral("2 1 2024-05-13   08:00|12:00|BZ|8|0"),
                                      QStringLiteral("3 1 2024-05-13   09:00|11:00|BZ|1|0")}));
+}
+
+// A duty cut with Ctrl+X and pasted through the menu into another line pushes that line's
+// duties aside; Ctrl+C without a chosen duty empties the clipboard, so the menu no longer
+// offers to paste; every right click on the empty schedule shows its menu; Friday's
+// line has no next day to copy to.
+TEST_F(Roster, ACutDutyIsPastedIntoAnotherLineAndFridayCopiesNothing)
+{
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    RosterSchedule *s = f->ctsDienstplan;
+    draw(f, 1, 7 * 60, 16 * 60);
+    draw(f, 2, 8 * 60, 12 * 60);
+    const auto clickList = [&](int row) {
+        QTest::mouseClick(s->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, s->yForRow(row) + 4));
+    };
+    const auto rightClickEmpty = [&] {
+        QTest::mouseClick(s->viewport(), Qt::RightButton, Qt::NoModifier, at(f, 4, 18 * 60));
+        QApplication::processEvents();
+    };
+    QTest::mouseClick(s->viewport(), Qt::LeftButton, Qt::NoModifier, s->barRect(1, 1).center());
+    QTest::keyClick(s, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(bars(f, 1), QString());
+    EXPECT_EQ(f->cclipboarddienst, QStringLiteral("07:00|16:00|BZ|0|0"));
+    clickList(2);
+    prompter.expectMenu(QStringLiteral("Dienst einfügen"), QStringLiteral("Dienst einfügen"));
+    rightClickEmpty();
+    EXPECT_EQ(bars(f, 2), QStringLiteral("07:00|16:00|BZ|0|0"));
+    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 0);
+    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(2), 9 * 60);
+
+    clickList(1);
+    QTest::keyClick(s, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(f->cclipboarddienst, QString());
+    prompter.expectMenu(QStringLiteral("Dienst hinzufügen"), QString());
+    rightClickEmpty();
+    ASSERT_EQ(prompter.prompts().last().kind, ScriptedPrompter::Kind::Menu);
+    EXPECT_EQ(prompter.prompts().last().text, QStringLiteral("Dienst hinzufügen"));
+
+    // The week overview: Arnold's Friday, then Berg's head line and Monday.
+    clickHeader(f, 0);
+    ASSERT_EQ(f->linekey(6).weekday, 5);
+    ASSERT_TRUE(s->row(7)->headline);
+    draw(f, 6, 8 * 60, 9 * 60);
+    prompter.expectMenu(QStringLiteral("Dienste der Zeile auf Folgetag kopieren"),
+                        QStringLiteral("Dienste der Zeile auf Folgetag kopieren"));
+    QTest::mouseClick(s->viewport(), Qt::RightButton, Qt::NoModifier, s->barRect(6, 1).center());
+    QApplication::processEvents();
+    EXPECT_EQ(s->barCount(7), 0);
+    EXPECT_EQ(bars(f, 8), QStringLiteral("07:00|16:00|BZ|0|0"));
+    EXPECT_EQ(bars(f, 6), QStringLiteral("08:00|09:00|BZ|0|0"));
+}
+
+// The week of Whit Monday: the holiday is named on its line and coloured; a staff member
+// leaving on Wednesday has lines up to Wednesday only; an absent member's duty is red,
+// named by the absence kind, or by "Fehltag" for a user without the right F, and does
+// not count as staff on duty.
+TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
+{
+    bodienstarten standard;
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.mitarb SET austrdat = '2024-05-22' WHERE adrnr = 3")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.termin (termid, adrnr, typ, fehlzeit, beginndat, "
+                                         "enddat) VALUES (1, 5, 'K', 1, '2024-05-21', '2024-05-21')")));
+    const auto openWeek = [&](bool asked) {
+        frmdienstplan *f = openRoster();
+        if (asked)
+            prompter.expectQuestion(
+                QStringLiteral(
+                    "Möchten Sie für diesen Zeitraum einen Dienstplan anhand der Personalanstellungen"),
+                true);
+        typeInto(f->txtStichtag, QStringLiteral("20.05.2024"));
+        clickButton(f, QStringLiteral("cmdAktualisieren"));
+        EXPECT_EQ(f->lblTitel->text(),
+                  QStringLiteral("Dienstplan für die Woche vom 20.05.2024 bis 24.05.2024"));
+        return f;
+    };
+    // The line of a staff member, by address number, on a weekday.
+    const auto rowOf = [](frmdienstplan *f, int adrnr, int weekday) {
+        for (int r = 1; r <= f->ctsDienstplan->rowCount(); ++r)
+            if (f->linekey(r).index > 0 && f->oDM->getmabadrnr(f->linekey(r).index) == adrnr &&
+                f->linekey(r).weekday == weekday)
+                return r;
+        return 0;
+    };
+    const auto weekdaysOf = [](frmdienstplan *f, int adrnr) {
+        QList<int> days;
+        for (int r = 1; r <= f->ctsDienstplan->rowCount(); ++r)
+            if (f->linekey(r).index > 0 && f->oDM->getmabadrnr(f->linekey(r).index) == adrnr)
+                days << f->linekey(r).weekday;
+        return days;
+    };
+    frmdienstplan *f = openWeek(true);
+    ASSERT_NE(f, nullptr);
+    RosterSchedule *s = f->ctsDienstplan;
+    EXPECT_EQ(s->cellText(2, 2), QStringLiteral("Pfingstmontag"));
+    EXPECT_EQ(s->cellColor(2, 2), QColor(236, 148, 136));
+    EXPECT_EQ(s->cellText(3, 2), QStringLiteral("Dienstag"));
+    EXPECT_EQ(s->cellColor(3, 2), QColor(Qt::white));
+    EXPECT_EQ(weekdaysOf(f, 3), (QList<int>{1, 2, 3}));
+    const int ernst = rowOf(f, 5, 2);
+    ASSERT_GT(ernst, 0);
+    draw(f, ernst, 8 * 60, 10 * 60);
+
+    clickHeader(f, 2);
+    int row = rowOf(f, 5, 2);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(s->bar(row, 1)->color, QColor(255, 0, 0));
+    EXPECT_EQ(s->bar(row, 1)->text, QStringLiteral("BZ - Krank"));
+    EXPECT_EQ(s->cellText(row, 7), QStringLiteral("Krank"));
+    EXPECT_EQ(f->ctgKBU->item(8, 5)->text(), QStringLiteral("0")); // 08:00: nobody on duty
+    clickHeader(f, 3);
+    EXPECT_EQ(weekdaysOf(f, 3), QList<int>{3});
+    clickHeader(f, 4);
+    EXPECT_EQ(weekdaysOf(f, 3), QList<int>());
+    clickButton(f, QStringLiteral("cmdSchliessen"));
+
+    uiHooks().rightsResolver = [](const QString &, QChar letter) { return letter != u'F'; };
+    f = openWeek(false);
+    uiHooks().rightsResolver = {};
+    clickHeader(f, 2);
+    row = rowOf(f, 5, 2);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(f->ctsDienstplan->bar(row, 1)->text, QStringLiteral("BZ - Fehltag"));
+    EXPECT_EQ(f->ctsDienstplan->cellText(row, 7), QStringLiteral("Fehltag"));
 }
 
 TEST_F(Roster, TheCloseBoxAsksOnlyAfterAnEdit)
