@@ -139,6 +139,12 @@ QList<RepairCommand> repairCommands(xmandant &man)
                               return done(
                                   repairMerkmale(textArg(args, 1), textArg(args, 4), textArg(args, 5)));
                           }};
+    list << RepairCommand{QStringLiteral("compareTables"),
+                          QStringLiteral("Tabellen des Mandanten mit einer Kopie vergleichen"),
+                          [](const QList<Value> &) {
+                              compareTables();
+                              return true;
+                          }};
     list << command("updateuser", QStringLiteral("Gespeicherte Passwörter der User prüfen"), updateuser);
     // The fee-change finder only reads: it needs no administrator.
     list << RepairCommand{

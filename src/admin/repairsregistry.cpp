@@ -1,9 +1,15 @@
 #include "admin/repairsregistry.h"
 
 #include "data/odbc.h"
+#include "data/session.h"
+#include "data/sqliteconnection.h"
+#include "io/logfile.h"
 #include "util/appcontext.h"
+#include "util/prompter.h"
 #include "util/scramble.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 namespace kita {
@@ -230,6 +236,71 @@ RepairOutcome updateuser()
                               row.value(1).toString().trimmed() +
                               QStringLiteral(": vergibt bei der nächsten Anmeldung ein neues Passwort");
     return runRepair(plan);
+}
+
+QString compareTables()
+{
+    if (!hasRepairRight())
+        return QString();
+    const QString folder =
+        prompter().chooseFolder(QStringLiteral("Verzeichnis der Vergleichsdaten?"), QString());
+    if (folder.isEmpty())
+        return QString();
+    const QString file = QDir(folder).filePath(QString::fromLatin1(Session::kDatabaseFile));
+    // Opening would make an empty database where there is none.
+    if (!QFileInfo(file).isFile())
+        return QString();
+    SqliteConnection copy;
+    QueryResult tables;
+    if (!copy.open(file) ||
+        !copy.query(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                           "AND name NOT LIKE '\\_%' ESCAPE '\\' ORDER BY name"),
+            {}, tables))
+        return QString();
+    xlogfile log;
+    log.start(logFolder() + QStringLiteral("log_") +
+                  appContext().now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".txt"),
+              QStringLiteral("Protokoll zur Datenprüfung:"));
+    static const QSet<QString> kSkipped = {QStringLiteral("mnr"), QStringLiteral("aendat"),
+                                           QStringLiteral("aenuser"), QStringLiteral("anldat"),
+                                           QStringLiteral("anluser")};
+    for (const QList<Value> &t : tables.rows) {
+        const QString name = t.value(0).toString().toLower();
+        Connection *own = tableConnection(name);
+        if (!own || !tablePresent(name))
+            continue;
+        QueryResult mine;
+        QueryResult theirs;
+        const QString order = own->dialect() == u"sqlite" ? QStringLiteral(" ORDER BY rowid") : QString();
+        Params p;
+        const QString filter = serverClientFilter(name, p);
+        if (!own->query(QStringLiteral("SELECT * FROM ") + tableRef(name) +
+                            (filter.isEmpty() ? QString() : QStringLiteral(" WHERE 1 = 1") + filter) + order,
+                        p, mine) ||
+            !copy.query(QStringLiteral("SELECT * FROM \"") + t.value(0).toString() +
+                            QStringLiteral("\" ORDER BY rowid"),
+                        {}, theirs))
+            continue;
+        log.add(QString(61, u'-'));
+        log.add(QStringLiteral("Tabelle: ") + name);
+        const int records = int(qMin(mine.rows.size(), theirs.rows.size()));
+        const int fields = int(qMin(mine.columns.size(), theirs.columns.size()));
+        for (int n = 0; n < records; ++n)
+            for (int i = 0; i < fields; ++i) {
+                const QString field = mine.columns.at(i).name.toLower();
+                if (kSkipped.contains(field))
+                    continue;
+                const Value &a = mine.rows.at(n).at(i);
+                const Value &b = theirs.rows.at(n).at(i);
+                if (a.toString().trimmed() != b.toString().trimmed())
+                    log.add(QStringLiteral("Datensatz: ") + QString::number(n + 1) + QStringLiteral(" [") +
+                            QString::number(i + 1) + QStringLiteral("] ") + field);
+            }
+    }
+    const QString protocol = log.isempty() ? QString() : log.getlogfilename();
+    log.end(QStringLiteral("Wollen Sie das Protokoll anzeigen?"));
+    return protocol;
 }
 
 } // namespace kita

@@ -36,4 +36,9 @@ RepairOutcome repairAllPickFields();
 // a new password at their next login.
 RepairOutcome updateuser();
 
+// The active client's tables against the copies in a folder the administrator picks
+// (its client database), record by record and field by field; the differences go to
+// a text protocol. Changes nothing. The protocol's file, "" when nothing differed.
+QString compareTables();
+
 } // namespace kita

@@ -2,9 +2,12 @@
 // the stored passwords.
 
 #include "admin/repairsregistry.h"
+#include "data/sqliteconnection.h"
 #include "repairsfixture.h"
 #include "users/usertables.h"
 #include "util/scramble.h"
+
+#include <QDir>
 
 namespace kita::test {
 namespace {
@@ -106,6 +109,35 @@ TEST_F(RegistryRepairs, StoredPasswordsStayAsTheyAre)
     updateuser();
     EXPECT_EQ(rows(QStringLiteral("SELECT pw FROM sys.sysuse ORDER BY usernr")),
               (QStringList{hashed, QStringLiteral("065110110097000000000000000000")}));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(RegistryRepairs, TablesAreComparedRecordByRecordWithACopy)
+{
+    exec(QStringLiteral(
+        "INSERT INTO gruppe (grunr, bez, mnr, aenuser) VALUES (1, 'Igel', 1, 5), (2, 'Bären', 1, 5)"));
+    const QString copyDir = dir.path() + QStringLiteral("/copy");
+    // A copy of the client's data in which one name was changed and trailing blanks
+    // and the audit fields differ, which do not count.
+    ASSERT_TRUE(QDir().mkpath(copyDir));
+    ASSERT_TRUE(QFile::copy(clientDir() + QStringLiteral("/DIDI.db"), copyDir + QStringLiteral("/DIDI.db")));
+    {
+        SqliteConnection copy;
+        ASSERT_TRUE(copy.open(copyDir + QStringLiteral("/DIDI.db")));
+        ASSERT_TRUE(copy.exec(
+            QStringLiteral("UPDATE gruppe SET bez = 'Igel  ', mnr = 9, aenuser = 7 WHERE grunr = 1")));
+        ASSERT_TRUE(copy.exec(QStringLiteral("UPDATE gruppe SET bez = 'Baeren' WHERE grunr = 2")));
+        ASSERT_TRUE(copy.exec(QStringLiteral("CREATE TABLE fremd (x INTEGER)")));
+    }
+    prompter.expectFolder(QStringLiteral("Verzeichnis der Vergleichsdaten?"), copyDir)
+        .expectQuestion(QStringLiteral("Wollen Sie das Protokoll anzeigen?"), false);
+    const QString protocol = compareTables();
+    ASSERT_FALSE(protocol.isEmpty());
+    const QString p = text(protocol);
+    EXPECT_TRUE(p.contains(QStringLiteral("Tabelle: gruppe"))) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("Datensatz: 2 [2] bez"))) << p.toStdString();
+    EXPECT_EQ(p.count(QStringLiteral("Datensatz:")), 1) << p.toStdString();
+    EXPECT_FALSE(p.contains(QStringLiteral("fremd")));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
