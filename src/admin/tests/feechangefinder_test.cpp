@@ -64,7 +64,8 @@ TEST_F(FeeChangeFinder, SwappedFeeTypesAreReportedOnceUnderTheNewestEntry)
     EXPECT_TRUE(p.contains(QStringLiteral("<hr><h2>Positionsänderungen für  Kita Sonne</h2>")))
         << p.toStdString();
     EXPECT_EQ(p.count(QStringLiteral("<table>")), 1);
-    EXPECT_TRUE(p.contains(QStringLiteral("<p>03.08.2022 11:30:00 | Petra | <b>Muster, Max - "))) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("<p>03.08.2022 11:30:00 | Petra | <b>Muster, Max - ")))
+        << p.toStdString();
     EXPECT_TRUE(p.contains(QStringLiteral("<i>Abgerechneter Beleg August 2022</i>")));
     // Places 1 and 2 differ, place 3 agrees, and the billed voucher's extra place 4
     // lies beyond the agreement.

@@ -301,7 +301,8 @@ void ProgramRoot::install(xapplication &app)
           std::tuple{"updatebelegungen", &updatebelegungen,
                      "Zeitklassen der Belegungen aller Mandanten neu berechnen"}})
         commandRegistry().add(
-            QString::fromLatin1(name), [run](const QList<Value> &) { return run(); }, QString::fromUtf8(text));
+            QString::fromLatin1(name), [run](const QList<Value> &) { return run(); },
+            QString::fromUtf8(text));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
