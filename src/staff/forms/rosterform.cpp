@@ -88,6 +88,8 @@ void frmdienstplan::build()
     head->addSpacing(12);
     cboGruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), this);
     cboGruppe->lincludearchiv = false;
+    // All kinds of groups, by kind and name, a separator between the kinds.
+    cboGruppe->ctypfilter = QStringLiteral("B");
     head->addWidget(cboGruppe);
     // Shown only when the client works by areas.
     cboBereich = new cboselectmanbereich(QStringLiteral("cboBereich"), this);

@@ -724,6 +724,59 @@ TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
     EXPECT_EQ(f->ctsDienstplan->cellText(row, 7), QStringLiteral("Fehltag"));
 }
 
+// The group box lists the groups by kind and name; choosing a group clears the staff
+// member chosen. Under a group, a duty of another group on a shown line is grey and counts
+// in the line's hours, but not in the week's sums or the staff on duty.
+TEST_F(Roster, AGroupChosenGreysTheDutiesOfOtherGroupsAndClearsTheStaffMember)
+{
+    bodienstarten standard;
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (3, 'Ameisen', 'A')")));
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    QStringList listed;
+    for (int i = 0; i < f->cboGruppe->count(); ++i)
+        listed << f->cboGruppe->itemText(i);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("- alle Gruppen -"), QString(), QStringLiteral("Käfer"),
+                                   QStringLiteral("Mäuse"), QString(), QStringLiteral("Ameisen")}));
+    clickHeader(f, 1);
+    RosterSchedule *s = f->ctsDienstplan;
+    draw(f, 1, 7 * 60, 12 * 60);
+    draw(f, 1, 13 * 60, 15 * 60);
+    for (int bar : {1, 2}) {
+        whenModal([&](QWidget *dlg) {
+            auto *group = control<QComboBox>(dlg, QStringLiteral("cboGruppe"));
+            group->setFocus();
+            QTest::keyClicks(group, bar == 1 ? QStringLiteral("M") : QStringLiteral("K"));
+            clickButton(dlg, QStringLiteral("Übernehmen"));
+        });
+        QTest::mouseDClick(s->viewport(), Qt::LeftButton, Qt::NoModifier, s->barRect(1, bar).center());
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(bars(f, 1), QStringLiteral("07:00|12:00|BZ|1|2#13:00|15:00|BZ|1|1"));
+
+    const auto choose = [](QComboBox *box, const char *keys) {
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(keys));
+        QApplication::processEvents();
+    };
+    choose(f->cboMitarbeiter, "B");
+    EXPECT_EQ(f->nmabnr, 2);
+    choose(f->cboGruppe, "M");
+    EXPECT_EQ(f->ngrunr, 2);
+    EXPECT_EQ(f->nmabnr, 0);
+    EXPECT_EQ(f->cboMitarbeiter->currentIndex(), 0);
+    ASSERT_EQ(s->rowCount(), 2);
+    EXPECT_EQ(s->row(1)->texts.join(QString()), QStringLiteral("Mäuse"));
+    EXPECT_EQ(f->linekey(2).index, 1);
+    EXPECT_NE(s->bar(2, 1)->color, QColor(245, 245, 245));
+    EXPECT_EQ(s->bar(2, 2)->color, QColor(245, 245, 245));
+    EXPECT_EQ(s->cellText(2, 3), QStringLiteral("7,00"));
+    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 5 * 60);
+    EXPECT_EQ(f->ctgKBU->item(8, 3)->text(), QStringLiteral("1"));  // 07:00
+    EXPECT_EQ(f->ctgKBU->item(8, 15)->text(), QStringLiteral("0")); // 13:00
+}
+
 TEST_F(Roster, TheCloseBoxAsksOnlyAfterAnEdit)
 {
     bodienstarten standard;
