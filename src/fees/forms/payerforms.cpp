@@ -1,6 +1,7 @@
 // The fee payers of all clients and the pick list of fee payers.
 
 #include "children/addressmerge.h"
+#include "fees/forms/clientaccess.h"
 #include "fees/forms/feeforms.h"
 #include "fees/hooks.h"
 #include "ui/forms/selectform.h"
@@ -17,29 +18,6 @@
 namespace kita {
 
 namespace {
-
-QList<qint64> openableClients()
-{
-    QList<qint64> list;
-    if (feesHooks().openableClients)
-        list = feesHooks().openableClients();
-    if (list.isEmpty())
-        list << appContext().clientNumber();
-    return list;
-}
-
-// A row's client becomes the active one only when the user may open it.
-bool activateClient(qint64 client)
-{
-    if (client <= 0 || !openableClients().contains(client)) {
-        MsgInfo(noRightText());
-        return false;
-    }
-    if (client == appContext().clientNumber())
-        return true;
-    const auto &activate = feesHooks().activateClient;
-    return activate && activate(client);
-}
 
 // The fee payers of every client the user may open; a row is edited and removed in its own
 // client, which stays the active one afterwards.
@@ -72,7 +50,7 @@ public:
             sm.SQL.addwherestr(QStringLiteral("a.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
         };
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
-            if (isNew || key.isNull() || !activateClient(rowClient()))
+            if (isNew || key.isNull() || !activateOpenableClient(rowClient(), true))
                 return;
             if (!userAllowed(QStringLiteral("ad"), u'v')) {
                 MsgInfo(noRightText());
@@ -137,7 +115,7 @@ private:
         for (int r = 0; r < m->rowCount(); ++r) {
             const Value key = Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
             if (!keys.contains(key) ||
-                !activateClient(m->index(r, col).data().toString().trimmed().toLongLong()))
+                !activateOpenableClient(m->index(r, col).data().toString().trimmed().toLongLong(), true))
                 continue;
             const QString who = m->index(r, col + 1).data().toString().trimmed() + QStringLiteral(", ") +
                                 m->index(r, col + 2).data().toString().trimmed();

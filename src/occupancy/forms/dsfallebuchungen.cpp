@@ -4,6 +4,7 @@
 #include "children/childbos.h"
 #include "data/datareader.h"
 #include "data/dataservices.h"
+#include "fees/forms/clientaccess.h"
 #include "fees/hooks.h"
 #include "occupancy/forms/dsfbuchungen.h"
 #include "ui/forms/commandpanel.h"
@@ -24,29 +25,6 @@
 namespace kita {
 
 namespace {
-
-// The clients the user may open; the active one when nothing says more.
-QList<qint64> openableClients()
-{
-    QList<qint64> list;
-    if (feesHooks().openableClients)
-        list = feesHooks().openableClients();
-    if (list.isEmpty())
-        list << appContext().clientNumber();
-    return list;
-}
-
-// Makes the client the active one; false when the user may not open it or it cannot be
-// opened.
-bool activateClient(qint64 client)
-{
-    if (client <= 0 || !openableClients().contains(client))
-        return false;
-    if (client == appContext().clientNumber())
-        return true;
-    const auto &activate = feesHooks().activateClient;
-    return activate && activate(client);
-}
 
 class dsfallebuchungen : public xselectform
 {
@@ -82,7 +60,7 @@ public:
             if (isNew || key.isNull())
                 return;
             const qint64 client = rowClient(slm->lstList->currentIndex().row());
-            if (!activateClient(client)) {
+            if (!activateOpenableClient(client, false)) {
                 MsgInfo(notOpened(client));
                 return;
             }
@@ -154,7 +132,7 @@ private:
             if (!keys.contains(key))
                 continue;
             const qint64 client = rowClient(r);
-            if (!activateClient(client)) {
+            if (!activateOpenableClient(client, false)) {
                 failed << rowName(r) + QStringLiteral(": ") + notOpened(client);
                 continue;
             }
@@ -162,7 +140,7 @@ private:
             if (!bo.delete_(bo.transformkey(key)))
                 failed << rowName(r) + QStringLiteral(": Die Buchung konnte nicht entfernt werden.");
         }
-        if (appContext().clientNumber() != home && !activateClient(home))
+        if (appContext().clientNumber() != home && !activateOpenableClient(home, false))
             failed << notOpened(home);
         if (!failed.isEmpty())
             MsgInfo(QStringLiteral("Nicht alle markierten Buchungen wurden entfernt:\n") +
