@@ -301,6 +301,30 @@ bool resetDORAZEDE2Daten()
     return run(r);
 }
 
+int removeOldAnalysen(const QDate &dRefDate, bool lMsg)
+{
+    if (!dRefDate.isValid())
+        return 0;
+    const QString models = QStringLiteral("anart = 'A' AND anldat IS NOT NULL AND anldat < ?");
+    Reset r{QStringLiteral("Alte Analysemodelle entfernt"), QStringLiteral("reset"),
+            QStringLiteral("Wollen Sie wirklich die Analysemodelle entfernen, die vor dem ") +
+                dRefDate.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" angelegt wurden?")};
+    for (const char *t : {"anpe", "anki", "angb", "anjy"}) {
+        Params p{Value(dRefDate)};
+        Change parent{QStringLiteral("analyse")};
+        const QString inModels = QStringLiteral("annr IN (SELECT annr FROM ") + tableRef(parent.table) +
+                                 QStringLiteral(" WHERE ") + models + clientCond(parent, p) + u')';
+        r.changes << Change{QString::fromLatin1(t), inModels, p};
+    }
+    r.changes << Change{QStringLiteral("analyse"), models, {Value(dRefDate)}};
+    int removed = 0;
+    r.report = [&removed, lMsg](const QList<qint64> &counts) {
+        removed = int(counts.value(4));
+        return lMsg ? QString::number(removed) + QStringLiteral(" alte Analysemodelle entfernt") : QString();
+    };
+    return run(r) ? removed : 0;
+}
+
 QList<RepairCommand> resetCommands()
 {
     const auto plain = [](bool (*f)()) { return [f](const QList<Value> &) { return f(); }; };
@@ -316,6 +340,19 @@ QList<RepairCommand> resetCommands()
          plain(resetDORAZEDE1Daten)},
         {QStringLiteral("resetDORAZEDE2Daten"),
          QStringLiteral("Verknüpfungen zu DORAZEDE (klguid) entfernen"), plain(resetDORAZEDE2Daten)},
+        // removeOldAnalysen("01.01.2020"[, .T.]): the analysis models created before the date.
+        {QStringLiteral("removeOldAnalysen"), QStringLiteral("Analysemodelle vor einem Datum entfernen"),
+         [](const QList<Value> &args) {
+             const Value v = args.value(0);
+             const QDate d = v.isDate()
+                                 ? v.toDate()
+                                 : QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+             if (!d.isValid())
+                 return MsgErr(QStringLiteral("Bitte geben Sie ein gültiges Datum an, z. B. "
+                                              "removeOldAnalysen(\"01.01.2020\")."));
+             removeOldAnalysen(d, args.value(1).toBool());
+             return true;
+         }},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "admin/repairscommands.h"
 
+#include <QDate>
 #include <QList>
 
 namespace kita {
@@ -27,6 +28,10 @@ bool resetDienstplandaten();
 // The links of the older (klid) and newer (klguid) parent-app interface.
 bool resetDORAZEDE1Daten();
 bool resetDORAZEDE2Daten();
+
+// The analysis models (kind "A") of the client created before the date, with their
+// rows; the number removed, 0 when none or when refused.
+int removeOldAnalysen(const QDate &dRefDate, bool lMsg = false);
 
 // The resets under their names for the administrator prompt.
 QList<RepairCommand> resetCommands();

@@ -131,5 +131,23 @@ TEST_F(Resets, NoRightOrAFailingStepLeavesEverything)
     EXPECT_EQ(count("portalm"), 1);
 }
 
+TEST_F(Resets, OldAnalysisModelsGoWithTheirRowsWhileActualStatesAndNewerModelsStay)
+{
+    exec(QStringLiteral("INSERT INTO analyse (annr, anart, istnr, anldat, mnr) VALUES "
+                        "(1, 'A', 3, '2019-05-01 10:00:00', 1), (2, 'A', 0, '2021-02-01 09:00:00', 1), "
+                        "(3, 'I', 0, '2019-01-01 08:00:00', 1)"));
+    for (const char *t : {"anki", "anpe", "angb", "anjy"})
+        exec(QStringLiteral("INSERT INTO %1 (idnr, annr, mnr) VALUES (1, 1, 1), (2, 2, 1), (3, 3, 1)")
+                 .arg(QString::fromLatin1(t)));
+    prompter.expectQuestion(QStringLiteral("ANALYSE: 1 Datensätze entfernen"), true).expectProtocol();
+    EXPECT_EQ(removeOldAnalysen(QDate(2020, 1, 1)), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT annr FROM analyse ORDER BY annr")), (QStringList{"2", "3"}));
+    for (const char *t : {"anki", "anpe", "angb", "anjy"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT annr FROM %1 ORDER BY annr").arg(QString::fromLatin1(t))),
+                  (QStringList{"2", "3"}))
+            << t;
+    EXPECT_EQ(removeOldAnalysen(QDate(2020, 1, 1)), 0);
+}
+
 } // namespace
 } // namespace kita::test
