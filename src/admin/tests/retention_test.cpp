@@ -3,6 +3,7 @@
 // others stay as they were, and that a failing step or a missing right changes nothing.
 
 #include "admin/retention.h"
+#include "data/boenv.h"
 #include "data/catalogue.h"
 #include "repairsfixture.h"
 
@@ -198,6 +199,15 @@ TEST_F(Retention, TheChildPastRetentionGoesWithEverythingThatNamesItAndTheOthers
         dd.ctasklog,
         QStringLiteral(
             "1 Kinder, die bereits länger als 5 Jahre aus der Einrichtung ausgeschieden sind, gelöscht"));
+    // The release writes the change-log entry once.
+    setBoChangeLogOn(true);
+    dd.writetasklog();
+    dd.writetasklog();
+    setBoChangeLogOn(false);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT value FROM sys.chlog WHERE type = 'DATENBER'")),
+        QStringList{"<msg><title>Datenbereinigung</title><text>1 Kinder, die bereits länger als 5 Jahre aus "
+                    "der Einrichtung ausgeschieden sind, gelöscht</text></msg>"});
 }
 
 TEST_F(Retention, CutOffDatesIncludeTheirDayAndMoveOnNewYear)
