@@ -3,12 +3,15 @@
 // the context menu, the weeks paged, and the closing days of a year counted.
 
 #include "attendancefixture.h"
+#include "staff/forms/appointments.h"
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/weekcalendar.h"
 #include "staff/forms/weekcalendarview.h"
 #include "staff/forms/yearcalendar.h"
 #include "support/widgets.h"
+#include "ui/forms/combos.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/editmodulframe.h"
 #include "ui/forms/grids.h"
 #include "ui/formsregistry.h"
 
@@ -185,6 +188,25 @@ TEST_F(Calendars, RemovingFromTheMenuAsksAndAnExportedEntryIsMarkedForTheExport)
     clickButton(f, QStringLiteral("cmdDeleteTermin"));
     EXPECT_TRUE(
         rows(QStringLiteral("SELECT termid FROM main.termin WHERE termid = %1").arg(other)).isEmpty());
+}
+
+TEST_F(Calendars, ANewEntryOpensOnTheDayAndHalfHourClicked)
+{
+    frmweekkal *f = openWeek();
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->oDayView, Qt::LeftButton, Qt::NoModifier,
+                      f->oDayView->pointAt(QDate(2025, 10, 9), 600));
+    EXPECT_EQ(f->ddate, QDate(2025, 10, 9));
+    QStringList opened;
+    whenModal([&](QWidget *dialog) {
+        auto *em = static_cast<emtermin *>(dialog->findChild<xeditmodulframe *>()->em());
+        opened << dialog->windowTitle() << em->txtDatum->text() << em->txtBeginnum->currentText()
+               << em->txtEndeum->currentText();
+        dialog->hide();
+    });
+    clickButton(f, QStringLiteral("cmdNewTermin"));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Termin hinzufügen"), QStringLiteral("09.10.2025"),
+                                   QStringLiteral("10:00"), QStringLiteral("10:30")}));
 }
 
 TEST_F(Calendars, PageDownShowsTheNextWeekWithTheFollowingWednesdayActive)
