@@ -71,10 +71,32 @@ TEST(RepairsInTheProgram, ThePromptAndTheSqlSettingsReachTheRepairs)
         EXPECT_GT(c.selectValue(QStringLiteral("SELECT kindid FROM main.kind WHERE kindnr = 901")).toInt(),
                   0);
 
+        // The runs over several clients scan them and open the first one again.
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("INSERT INTO main.adressen (adrnr, adrid, name, mnr) VALUES (901, 0, "
+                                  "'Neu', 1)")));
+        prompter.expectProtocol().expectQuestion(QString(), true);
+        EXPECT_TRUE(commandRegistry().run(*parseCommandCall(QStringLiteral("setAllAdrIDs()"))));
+        EXPECT_TRUE(prompter.messages().last().endsWith(
+            QStringLiteral("Mandanten aktualisiert\n1 Adress-IDs gesetzt")))
+            << prompter.messages().last().toStdString();
+        // The scan has opened the client's data anew.
+        ASSERT_TRUE(currentSession() && currentSession()->isOpen());
+        Connection &again = currentSession()->connection();
+        EXPECT_GT(
+            again.selectValue(QStringLiteral("SELECT adrid FROM main.adressen WHERE adrnr = 901")).toInt(),
+            0);
+        prompter.expectProtocol(QStringLiteral("bbelegtest-2022-8.htm"));
+        EXPECT_TRUE(commandRegistry().run(*parseCommandCall(QStringLiteral("testFindBA()"))));
+
+        ASSERT_TRUE(currentSession() && currentSession()->isOpen());
         ASSERT_TRUE(dataHooks().badReferenceRepair);
         prompter.expectQuestion(QStringLiteral("Möchten Sie fehlerhafte Datenreferenzen entfernen?"), false);
         dataHooks().badReferenceRepair();
-        EXPECT_EQ(c.selectValue(QStringLiteral("SELECT COUNT(*) FROM main.gruki WHERE gknr = 901")).toInt(),
+        EXPECT_EQ(currentSession()
+                      ->connection()
+                      .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.gruki WHERE gknr = 901"))
+                      .toInt(),
                   1);
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
         reached = true;

@@ -452,6 +452,16 @@ private:
             sp.expectQuestion(QStringLiteral("Bislang sind keine Dienstarten angelegt."), true);
         };
         out.insert(QStringLiteral("Menü Verwaltung › Stammdaten › Dienstarten"), dutyKinds);
+        // The kinds of staff functions of a new client: the standard catalogue is offered and taken.
+        Step functionKinds;
+        functionKinds.script = [](ScriptedPrompter &sp) {
+            sp.expectQuestion(
+                QStringLiteral("Sie haben noch keine Arten von Zusatzfunktionen/Qualifikationen angelegt."),
+                true);
+        };
+        out.insert(
+            QStringLiteral("Menü Verwaltung › Stammdaten › Arten von Zusatzfunktionen/Qualifikationen"),
+            functionKinds);
         Step closeAll;
         closeAll.prepare = [] {
             formsRegistry().doform(QStringLiteral("dsfGruppen"));
