@@ -4,6 +4,7 @@
 #include "data/clientschema.h"
 #include "data/connection.h"
 #include "data/hooks.h"
+#include "data/mandef.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/upgrade.h"
@@ -115,6 +116,14 @@ bool isQarn()
 
 qint64 newFeeType(const QString &name, const DataEnv *env)
 {
+    // A second run takes the fee type the first one made.
+    const QueryResult had =
+        rows(env,
+             QStringLiteral("SELECT bartnr FROM main.beitrart WHERE bez = ? AND variabel <> 0 "
+                            "ORDER BY bartnr LIMIT 1"),
+             {Value(name)});
+    if (!had.isEmpty())
+        return had.value(0, QStringLiteral("bartnr")).toInt();
     xbo art;
     setUp(art, "beitrart", "bartnr", "ba", false, env);
     if (!art.new_())
@@ -277,9 +286,26 @@ void convertKB2ToBG(qint64 var1, qint64 var2, const DataEnv *env)
     xbo bg, bp;
     setUp(bg, "bbeleg", "bgnr", "bg", false, env);
     setUp(bp, "bpos", "bpnr", "bp", false, env);
+    // A row already converted (as often as it occurs) is passed over, so that the
+    // conversion may run again, as the import of an older backup set does.
+    QHash<QString, int> seen;
     for (int i = 0; i < kb.size(); ++i) {
         const auto v = [&](const char *f) { return kb.value(i, QString::fromLatin1(f)); };
         p.step();
+        const Value payer(v("payer").isNull() ? 0 : v("payer").toInt());
+        const Params same{v("kindnr"), v("gueltigvon"), v("gueltigbis"), v("bsmanr"), payer};
+        QStringList key;
+        for (const Value &x : same)
+            key << x.toString();
+        const int occurrence = ++seen[key.join(u'|')];
+        const QueryResult done =
+            rows(env,
+                 QStringLiteral("SELECT COUNT(*) AS n FROM main.bbeleg WHERE kindnr = ? AND "
+                                "btyp = 'V' AND gueltigvon = ? AND gueltigbis = ? AND "
+                                "bsmanr = ? AND bznr = ?"),
+                 same);
+        if (!done.isEmpty() && done.value(0, QStringLiteral("n")).toInt() >= occurrence)
+            continue;
         if (!bg.new_())
             continue;
         bg.ds.set(QStringLiteral("kindnr"), v("kindnr"));
@@ -288,7 +314,7 @@ void convertKB2ToBG(qint64 var1, qint64 var2, const DataEnv *env)
              {"bsmanr", "gueltigvon", "gueltigbis", "janr", "jazahlt", "jazahltvon", "jazahltbis"})
             bg.ds.set(QString::fromLatin1(f), v(f));
         bg.ds.set(QStringLiteral("jabetrag"), v("jabeitrag"));
-        bg.ds.set(QStringLiteral("bznr"), Value(v("payer").isNull() ? 0 : v("payer").toInt()));
+        bg.ds.set(QStringLiteral("bznr"), payer);
         bg.ds.set(QStringLiteral("bzzahlart"), v("zahlart"));
         bg.ds.set(QStringLiteral("bzfadnr"), v("fadnr"));
         bg.ds.set(QStringLiteral("bzfadid"), v("fadid"));
@@ -325,7 +351,11 @@ void convertBSToBV(const DataEnv *env)
     setUp(bv, "bvorlage", "idnr", "bv", false, env);
     for (int i = 0; i < bs.size(); ++i) {
         p.step();
-        if (!bv.new_())
+        // A scheme that has its template already keeps it.
+        const QueryResult had =
+            rows(env, QStringLiteral("SELECT idnr FROM main.bvorlage WHERE bsmanr = ? LIMIT 1"),
+                 {bs.value(i, QStringLiteral("bsmanr"))});
+        if (!had.isEmpty() || !bv.new_())
             continue;
         bv.ds.set(QStringLiteral("bsmanr"), bs.value(i, QStringLiteral("bsmanr")));
         bv.ds.set(QStringLiteral("bez"), Value(bs.value(i, QStringLiteral("bez")).toString().trimmed()));
@@ -354,9 +384,25 @@ void convertGruKi(const DataEnv *env)
     const QueryResult ag = tableThere(env, QStringLiteral("aktgru"))
                                ? rows(env, QStringLiteral("SELECT bez FROM main.aktgru ORDER BY rowid"))
                                : QueryResult();
+    // A second run takes the activity groups of the first: the n-th row of a name the
+    // n-th group of that name.
+    QHash<QString, QList<qint64>> made;
+    const QueryResult madeRows =
+        rows(env, QStringLiteral("SELECT grunr, bez FROM main.gruppe WHERE typ = 'A' ORDER BY grunr"));
+    for (int i = 0; i < madeRows.size(); ++i)
+        made[madeRows.value(i, QStringLiteral("bez")).toString().trimmed()].append(
+            madeRows.value(i, QStringLiteral("grunr")).toInt());
+    QHash<QString, int> taken;
     for (int i = 0; i < ag.size(); ++i) {
         const QString name = ag.value(i, QStringLiteral("bez")).toString().trimmed();
-        if (name.isEmpty() || !gr.new_())
+        if (name.isEmpty())
+            continue;
+        const int n = taken[name]++;
+        if (n < made.value(name).size()) {
+            activity.append({name, made.value(name).at(n)});
+            continue;
+        }
+        if (!gr.new_())
             continue;
         gr.ds.set(QStringLiteral("bez"), Value(name));
         gr.ds.set(QStringLiteral("typ"), Value(QStringLiteral("A")));
@@ -369,7 +415,11 @@ void convertGruKi(const DataEnv *env)
     xbo gk;
     setUp(gk, "gruki", "gknr", "gk", false, env);
     const auto assign = [&](int row, qint64 group, const char *typ) {
-        if (!gk.new_())
+        const QueryResult had = rows(
+            env,
+            QStringLiteral("SELECT gknr FROM main.gruki WHERE kindnr = ? AND grunr = ? AND typ = ? LIMIT 1"),
+            {kids.value(row, QStringLiteral("kindnr")), Value(group), Value(QString::fromLatin1(typ))});
+        if (!had.isEmpty() || !gk.new_())
             return;
         gk.ds.set(QStringLiteral("kindnr"), kids.value(row, QStringLiteral("kindnr")));
         gk.ds.set(QStringLiteral("grunr"), Value(group));
@@ -434,43 +484,67 @@ void convertRechtsform(const DataEnv *env)
     if (!c || !c->tableExists(table, onServer ? QString() : sys))
         return;
     const QString ref = onServer ? table : sys + u'.' + table;
-    QString code = QStringLiteral("02");
-    if (isQarn()) {
-        static const QHash<int, QString> map = {{1, "06"}, {2, "07"}, {3, "07"}, {4, "11"},
-                                                {5, "08"}, {8, "10"}, {11, "13"}};
-        const QString old = Value(c->selectValue(QStringLiteral("SELECT strechtsf FROM ") + ref +
-                                                     QStringLiteral(" WHERE mannr = ?"),
-                                                 {Value(clientOf(env))}))
-                                .toString();
-        code = map.value(old.trimmed().toInt());
-    }
-    c->exec(QStringLiteral("UPDATE ") + ref + QStringLiteral(" SET strechtsf = ? WHERE mannr = ?"),
-            {Value(code), Value(clientOf(env))});
+    // Only the Qarn edition's legal forms changed their codes; every other edition
+    // keeps the code the client has (one code for all would lose the real one).
+    if (!isQarn())
+        return;
+    static const QHash<int, QString> map = {{1, "06"}, {2, "07"}, {3, "07"}, {4, "11"},
+                                            {5, "08"}, {8, "10"}, {11, "13"}};
+    const QString old = Value(c->selectValue(QStringLiteral("SELECT strechtsf FROM ") + ref +
+                                                 QStringLiteral(" WHERE mannr = ?"),
+                                             {Value(clientOf(env))}))
+                            .toString()
+                            .trimmed();
+    // Old and new codes overlap ("08", "11"): the code written is noted, and a client
+    // that still has it is not recoded again.
+    const QString mark = QStringLiteral("strechtsf"), group = QStringLiteral("KNV");
+    const QString noted = GetManDef(mark, group, true, clientOf(env));
+    if (noted.startsWith(u'=') && noted.mid(1) == old)
+        return;
+    const QString code = map.value(old.toInt());
+    if (c->exec(QStringLiteral("UPDATE ") + ref + QStringLiteral(" SET strechtsf = ? WHERE mannr = ?"),
+                {Value(code), Value(clientOf(env))}))
+        setManDef(mark, group, u'=' + code, true, clientOf(env), env ? *env : currentDataEnv());
 }
 
 void convertStellungImBeruf(const DataEnv *env)
 {
     if (!tableThere(env, QStringLiteral("mitarb")) || !tableThere(env, QStringLiteral("anstell")))
         return;
-    exec(env, QStringLiteral("UPDATE main.mitarb SET stellung = '01' WHERE stellung = '02'"));
+    // Who ends with "02": the staff with "01" or "02" whose latest employment running
+    // today is fixed-term and no substitute's. Everyone else with "02" gets "01". A staff
+    // member who has the code already is not written, so that a second run changes nothing.
     const Value today(appContext().today());
     const QueryResult r =
         rows(env,
              QStringLiteral(
-                 "SELECT m.adrnr FROM main.anstell a JOIN main.mitarb m ON m.adrnr = a.adrnr "
+                 "SELECT m.adrnr, m.stellung FROM main.anstell a JOIN main.mitarb m ON m.adrnr = a.adrnr "
                  "WHERE m.eintrdatum <> '' AND m.eintrdatum <= ?1 AND (m.austrdat = '' OR m.austrdat >= ?1) "
                  "AND a.beginndat <> '' AND a.beginndat <= ?1 AND (a.enddat = '' OR a.enddat >= ?1) "
-                 "AND m.stellung = '01' AND a.vertragart = 'b' AND a.ersatzkr = 0 "
+                 "AND m.stellung IN ('01', '02') AND a.vertragart = 'b' AND a.ersatzkr = 0 "
                  "ORDER BY m.adrnr, a.beginndat DESC"),
              {today});
-    xbo ma;
-    setUp(ma, "mitarb", "adrnr", "mi", false, env);
-    qint64 lastStaff = -1;
+    QList<qint64> fixedTerm, toWrite;
     for (int i = 0; i < r.size(); ++i) {
         const qint64 adr = r.value(i, QStringLiteral("adrnr")).toInt();
-        if (adr == lastStaff)
+        if (fixedTerm.contains(adr))
             continue;
-        lastStaff = adr;
+        fixedTerm << adr;
+        if (r.value(i, QStringLiteral("stellung")).toString() != u"02")
+            toWrite << adr;
+    }
+    QString keep;
+    Params p;
+    for (const qint64 adr : std::as_const(fixedTerm)) {
+        keep += keep.isEmpty() ? QStringLiteral(" AND adrnr NOT IN (?") : QStringLiteral(", ?");
+        p << Value(adr);
+    }
+    if (!keep.isEmpty())
+        keep += u')';
+    exec(env, QStringLiteral("UPDATE main.mitarb SET stellung = '01' WHERE stellung = '02'") + keep, p);
+    xbo ma;
+    setUp(ma, "mitarb", "adrnr", "mi", false, env);
+    for (const qint64 adr : std::as_const(toWrite)) {
         if (!ma.read(Value(adr)))
             continue;
         ma.ds.set(QStringLiteral("stellung"), Value(QStringLiteral("02")));
@@ -489,8 +563,10 @@ void updateToVertragsEbene()
     if (!tableThere(QStringLiteral("vertrag")))
         return;
     Progress p(QStringLiteral("Vertragsebene erstellen"), QStringLiteral("Verträge angelegt"));
-    const QueryResult k = rows(QStringLiteral("SELECT kindnr, aufndat, austrdat, aufnvrueck, aufnvdat, "
-                                              "status, substatus FROM main.kind ORDER BY rowid"));
+    // A child that has a contract already keeps it and gets none more.
+    const QueryResult k = rows(QStringLiteral(
+        "SELECT kindnr, aufndat, austrdat, aufnvrueck, aufnvdat, status, substatus FROM main.kind k "
+        "WHERE NOT EXISTS (SELECT 1 FROM main.vertrag v WHERE v.kindnr = k.kindnr) ORDER BY rowid"));
     xbo vg;
     setUp(vg, "vertrag", "vgnr", "vg");
     for (int i = 0; i < k.size(); ++i) {

@@ -29,7 +29,7 @@ void updateLocalVersion4(const DataEnv *env = nullptr);
 // kind; fee rates of categories 12 and 13 from category 11. Reports both stages.
 void updateVersion4();
 // Version 4.5: fee agreements with positions from KINDBETR, fee templates from
-// the fee schemes. Not repeatable.
+// the fee schemes. A second run passes over what the first converted.
 void updateDataToVersion5(const DataEnv *env = nullptr);
 void convertKBToBG(const DataEnv *env = nullptr);
 void convertKB2ToBG(qint64 nBartNrVar1, qint64 nBartNrVar2, const DataEnv *env = nullptr);
@@ -40,7 +40,7 @@ int convertKBToBP(xbo &oBP, qint64 nParentNr, qint64 nBartNr, const QString &cTe
                   int nLastPos);
 void convertBSToBV(const DataEnv *env = nullptr);
 // Version 6: group assignments from the child record, client areas to bookings
-// and employments. Not repeatable.
+// and employments. A second run changes nothing.
 void updateDataToVersion6(const DataEnv *env = nullptr);
 void convertGruKi(const DataEnv *env = nullptr);
 void convertMBToBA(const DataEnv *env = nullptr);

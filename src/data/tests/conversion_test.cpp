@@ -148,14 +148,16 @@ TEST_F(ConversionTest, LegalFormByEdition)
 {
     run("CREATE TABLE sys.sysman (mannr INTEGER PRIMARY KEY, strechtsf CHAR(2) NOT NULL DEFAULT '')");
     run("INSERT INTO sys.sysman (mannr, strechtsf) VALUES (7, '09'), (8, '01')");
-    convertRechtsform();
-    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "02");
+    convertRechtsform(); // other editions keep the code the client has
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "09");
     ctx.setOption("lqarn", Value(true));
     run("UPDATE sys.sysman SET strechtsf = '09' WHERE mannr = 7");
     convertRechtsform();
     EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "");
     run("UPDATE sys.sysman SET strechtsf = '4' WHERE mannr = 7");
     convertRechtsform();
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "11");
+    convertRechtsform(); // "11" is an old code too, but this one was written by the conversion
     EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "11");
     EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 8"), "01"); // another client
 }
@@ -261,7 +263,7 @@ TEST_F(ConversionTest, VersionStepsOfAnotherClientWriteOnlyThroughItsEnvironment
     EXPECT_EQ(o.selectValue(QStringLiteral("SELECT count(*) FROM main.bvorlage")).toInt(), 1);
     EXPECT_EQ(o.selectValue(QStringLiteral("SELECT count(*) FROM main.bbeleg")).toInt(), 1);
     EXPECT_EQ(o.selectValue(QStringLiteral("SELECT count(*) FROM main.beitrart")).toInt(), 2);
-    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 8"), "02");
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 8"), "09");
     // The fee types took keys of the other client's counter.
     EXPECT_EQ(GetID(QStringLiteral("BEITRART"), &env), 3);
     // The current client is as it was.
@@ -273,6 +275,75 @@ TEST_F(ConversionTest, VersionStepsOfAnotherClientWriteOnlyThroughItsEnvironment
             Value(qint64(0)))
             << t;
     EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "09");
+}
+
+// Every row of every client table, for comparing the data before and after a run.
+QStringList dump(Connection &c)
+{
+    QStringList out;
+    for (const QString &t : clientTableNames()) {
+        QueryResult r;
+        c.query(QStringLiteral("SELECT * FROM main.%1 ORDER BY rowid").arg(t), {}, r);
+        for (const QList<Value> &row : std::as_const(r.rows)) {
+            QStringList cells;
+            for (const Value &v : row)
+                cells << v.toString();
+            out << t + u':' + cells.join(u'|');
+        }
+    }
+    return out;
+}
+
+TEST_F(ConversionTest, EveryConversionRunsAgainWithoutChange)
+{
+    ctx.setOption("lqarn", Value(true));
+    run("CREATE TABLE sys.sysman (mannr INTEGER PRIMARY KEY, strechtsf CHAR(2) NOT NULL DEFAULT '')");
+    run("INSERT INTO sys.sysman (mannr, strechtsf) VALUES (7, '5')");
+    run("INSERT INTO main.adressen (adrnr) VALUES (10), (11)");
+    run("INSERT INTO main.erzber (idnr, kindnr, adrnr, beitrzahl) VALUES (1, 1, 10, 1), (2, 2, 10, 1), "
+        "(3, 2, 11, 1)");
+    // Two equal fee rows of one child stay two agreements in every run.
+    run("INSERT INTO main.kindbetr (idnr, kindnr, bsmanr, gueltigvon, bartnr1, bartnr3, beitrart6, beitrag6) "
+        "VALUES (1, 1, 3, '2024-09-01', 4, 7, 'Ausflug', 125000), (2, 2, 3, '2024-09-01', 4, 0, '', 0), "
+        "(3, 3, 3, '2024-09-01', 4, 0, '', 0), (4, 3, 3, '2024-09-01', 4, 0, '', 0)");
+    run("INSERT INTO main.beitrsma (bsmanr, bez, bartnr1) VALUES (3, 'Monat', 4)");
+    run("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (30, 'Igel', '')");
+    run("INSERT INTO main.aktgru (bez) VALUES ('Turnen'), ('Turnen'), ('Malen')");
+    run("INSERT INTO main.kind (kindnr, grunr, aktgruppen, aufndat, status, mbnr) VALUES "
+        "(1, 30, 'Turnen; Malen', '2024-09-01', '', 2), (2, 0, 'Malen', '', '', 0), (3, 30, '', '', '', 0)");
+    run("INSERT INTO main.belegung (idnr, kindnr, zeitkat, art, buzeitkat) VALUES (1, 1, '04', '', 0)");
+    run("INSERT INTO main.bartbetr (idnr, bartnr, betragz11) VALUES (1, 4, 500000)");
+    run("INSERT INTO main.mitarb (adrnr, stellung, eintrdatum) VALUES (5, '01', '2020-01-01')");
+    run("INSERT INTO main.anstell (idnr, adrnr, vertragart, ersatzkr, beginndat) VALUES "
+        "(1, 5, 'b', 0, '2021-01-01')");
+    run("INSERT INTO main.portal (ponr, kindnr) VALUES (1, 1)");
+    const auto all = [] {
+        updateLocalVersion4();
+        updateDataToVersion5();
+        updateDataToVersion6();
+        updateDataToVersion619();
+        updateDataToVersion721();
+    };
+    all();
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "08");
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.bbeleg"), 5);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.bbeleg WHERE kindnr = 3"), 2);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.bvorlage"), 1);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.gruppe WHERE typ = 'A'"), 3);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.gruki"), 5);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.vertrag"), 3);
+    // The free line bills what the old fee row billed.
+    EXPECT_EQ(one("SELECT p.ebetrag FROM main.bpos p JOIN main.bbeleg b ON b.bgnr = p.parentnr WHERE "
+                  "b.kindnr = 1 AND p.text = 'Ausflug'")
+                  .toMoney(),
+              Money::fromUnits(125000));
+    const QStringList once = dump(db());
+    const qint64 strechtsfRows = num("SELECT COUNT(*) FROM sys.sysmpr");
+    ctx.setNow(QDateTime(QDate(2025, 12, 25), QTime(9, 0)));
+    all();
+    EXPECT_EQ(dump(db()), once);
+    EXPECT_EQ(text("SELECT strechtsf FROM sys.sysman WHERE mannr = 7"), "08");
+    EXPECT_EQ(num("SELECT COUNT(*) FROM sys.sysmpr"), strechtsfRows);
 }
 
 } // namespace
