@@ -1,5 +1,6 @@
 #include "program/forms/programroot.h"
 
+#include "admin/anonymise.h"
 #include "admin/backup.h"
 #include "admin/bankdatacheck.h"
 #include "admin/conversioncommands.h"
@@ -303,6 +304,25 @@ void ProgramRoot::install(xapplication &app)
         commandRegistry().add(
             QString::fromLatin1(name), [run](const QList<Value> &) { return run(); },
             QString::fromUtf8(text));
+    // A demonstration copy of a client: invented persons, towns and area codes.
+    commandRegistry().add(
+        QStringLiteral("fakeDaten"), [](const QList<Value> &) { return fakeDaten(); },
+        QStringLiteral("Kinder und Adressen des Mandanten durch erfundene Daten ersetzen"));
+    const auto textArg = [](const QList<Value> &args, int i) {
+        return i < args.size() ? typetostr(args.at(i)).trimmed() : QString();
+    };
+    commandRegistry().add(
+        QStringLiteral("setMADOrt"),
+        [textArg](const QList<Value> &args) {
+            return setMADOrt(textArg(args, 0), textArg(args, 1), textArg(args, 2));
+        },
+        QStringLiteral(
+            "Einen Ort in den Daten des Mandanten ersetzen: setMADOrt(\"Alt\", \"PLZ\", \"Neu\")"));
+    commandRegistry().add(
+        QStringLiteral("setMADTel"),
+        [textArg](const QList<Value> &args) { return setMADTel(textArg(args, 0), textArg(args, 1)); },
+        QStringLiteral(
+            "Eine Vorwahl in den Telefonnummern des Mandanten ersetzen: setMADTel(\"Alt\", \"Neu\")"));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
