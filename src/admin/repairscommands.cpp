@@ -145,6 +145,9 @@ QList<RepairCommand> repairCommands(xmandant &man)
                               compareTables();
                               return true;
                           }};
+    list << RepairCommand{QStringLiteral("updateMandateStructure"),
+                          QStringLiteral("Spalten der SEPA-Mandatstabelle anpassen"),
+                          [](const QList<Value> &) { return updateMandateStructure(); }};
     list << command("updateuser", QStringLiteral("Gespeicherte Passwörter der User prüfen"), updateuser);
     // The fee-change finder only reads: it needs no administrator.
     list << RepairCommand{

@@ -3,6 +3,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "data/update.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/prompter.h"
@@ -301,6 +302,24 @@ QString compareTables()
     const QString protocol = log.isempty() ? QString() : log.getlogfilename();
     log.end(QStringLiteral("Wollen Sie das Protokoll anzeigen?"));
     return protocol;
+}
+
+bool updateMandateStructure()
+{
+    if (!hasRepairRight())
+        return false;
+    const QString table = QStringLiteral("smandat");
+    xupdate u;
+    u.beginn();
+    for (const char *name : {"anluser", "aenuser", "mnr"}) {
+        const QString column = QString::fromLatin1(name);
+        if (!u.iscolumn(table, column))
+            u.addcolumn(table, column, u'I', 4);
+        else
+            u.altercolumn(table, column, u'I', 4);
+    }
+    u.end();
+    return u.nerrors == 0;
 }
 
 } // namespace kita

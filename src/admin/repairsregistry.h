@@ -41,4 +41,8 @@ RepairOutcome updateuser();
 // a text protocol. Changes nothing. The protocol's file, "" when nothing differed.
 QString compareTables();
 
+// The user and client columns of the mandate table made 4-byte integers, a missing
+// one added, through the schema updater with its protocol; false without the right.
+bool updateMandateStructure();
+
 } // namespace kita

@@ -3,6 +3,7 @@
 
 #include "admin/repairsregistry.h"
 #include "data/sqliteconnection.h"
+#include "data/update.h"
 #include "repairsfixture.h"
 #include "users/usertables.h"
 #include "util/scramble.h"
@@ -138,6 +139,30 @@ TEST_F(RegistryRepairs, TablesAreComparedRecordByRecordWithACopy)
     EXPECT_TRUE(p.contains(QStringLiteral("Datensatz: 2 [2] bez"))) << p.toStdString();
     EXPECT_EQ(p.count(QStringLiteral("Datensatz:")), 1) << p.toStdString();
     EXPECT_FALSE(p.contains(QStringLiteral("fremd")));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(RegistryRepairs, TheMandateTablesUserAndClientColumnsBecomeIntegers)
+{
+    prompter.expectProtocol();
+    {
+        xupdate u;
+        u.lautoupdate = true;
+        u.beginn(true);
+        ASSERT_TRUE(u.dropcolumn(QStringLiteral("smandat"), QStringLiteral("aenuser")));
+        ASSERT_TRUE(u.altercolumn(QStringLiteral("smandat"), QStringLiteral("anluser"), u'N', 10));
+        u.end();
+    }
+    exec(QStringLiteral("INSERT INTO smandat (smnr, anluser, mnr) VALUES (1, 17, 1)"));
+    prompter.expectProtocol(QStringLiteral("aenuser"));
+    EXPECT_TRUE(updateMandateStructure());
+    xupdate check;
+    for (const char *column : {"anluser", "aenuser", "mnr"})
+        EXPECT_EQ(check.columntype(QStringLiteral("smandat"), QString::fromLatin1(column)), u'I') << column;
+    EXPECT_EQ(rows(QStringLiteral("SELECT smnr, anluser, mnr FROM smandat")),
+              QStringList{QStringLiteral("1|17|1")});
+    EXPECT_TRUE(updateMandateStructure());
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("Keine Aktualisierung notwendig!"));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
