@@ -1,6 +1,7 @@
 #include "fees/forms/clientaccess.h"
 
 #include "fees/hooks.h"
+#include "ui/forms/selectform.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -28,6 +29,21 @@ bool activateOpenableClient(qint64 client, bool tell)
         return true;
     const auto &activate = feesHooks().activateClient;
     return activate && activate(client);
+}
+
+void restrictToOpenableClients(xselectform &f, const QString &alias)
+{
+    f.sm.SQL.lallclients = true;
+    f.sm.beforeselect = [&f, alias] {
+        QStringList marks;
+        Params p;
+        for (qint64 c : openableClients()) {
+            marks << QStringLiteral("?");
+            p << Value(c);
+        }
+        f.sm.SQL.addwherestr(alias + QStringLiteral(".mnr IN (") + marks.join(QStringLiteral(", ")) + u')',
+                             p);
+    };
 }
 
 } // namespace kita

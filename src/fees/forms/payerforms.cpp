@@ -39,16 +39,7 @@ public:
         row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
              addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
              addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
-        sm.SQL.lallclients = true;
-        sm.beforeselect = [this] {
-            QStringList marks;
-            Params p;
-            for (qint64 c : openableClients()) {
-                marks << QStringLiteral("?");
-                p << Value(c);
-            }
-            sm.SQL.addwherestr(QStringLiteral("a.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
-        };
+        restrictToOpenableClients(*this, QStringLiteral("a"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
             if (isNew || key.isNull() || !activateOpenableClient(rowClient(), true))
                 return;

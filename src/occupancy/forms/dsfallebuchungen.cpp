@@ -47,15 +47,7 @@ public:
                 pulls();
         };
         // Only the rows of clients the user may open.
-        sm.beforeselect = [this] {
-            QStringList marks;
-            Params p;
-            for (qint64 c : openableClients()) {
-                marks << QStringLiteral("?");
-                p << Value(c);
-            }
-            sm.SQL.addwherestr(QStringLiteral("b.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
-        };
+        restrictToOpenableClients(*this, QStringLiteral("b"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
             if (isNew || key.isNull())
                 return;

@@ -60,7 +60,6 @@
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
 #include "staff/forms/frmmitarb.h"
-#include "staff/hooks.h"
 #include "ui/forms/addresscontrols.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
@@ -365,8 +364,6 @@ void ProgramRoot::install(xapplication &app)
                 toolbar->aktualisiereBereichsAuswahl(kita.man->nmannr, kita.man->getmanbernr());
         };
         kita.man->taskauswahlchanged = [] { aktualisiereTaskAuswahl(); };
-        staffHooks().openableClients = [&kita] { return kita.man->mandanten(); };
-        staffHooks().activateClient = [&kita](qint64 client) { return kita.man->setactivemandant(client); };
         feesHooks().openableClients = [&kita] { return kita.man->mandanten(); };
         feesHooks().activateClient = [&kita](qint64 client) { return kita.man->setactivemandant(client); };
         // The menu's print and search entries follow the standard toolbar's buttons.

@@ -8,8 +8,8 @@
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "fees/forms/clientaccess.h"
 #include "fees/forms/longaddress.h"
-#include "staff/hooks.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
@@ -202,16 +202,6 @@ private:
 
 // ---------------------------------------------------------------- functions of all clients
 
-bool activateClient(qint64 client)
-{
-    if (client <= 0)
-        return false;
-    if (client == appContext().clientNumber())
-        return true;
-    const auto &activate = staffHooks().activateClient;
-    return activate && activate(client);
-}
-
 // The staff functions of every client the user may open; a row opens in its own client,
 // which stays active afterwards.
 class dsfallemabfun : public xselectform
@@ -238,23 +228,9 @@ public:
             .tip(QStringLiteral("Auswahl nach Typ"));
         addPeriod(QStringLiteral("perWiedervorlage"), QStringLiteral("Wiedervorlage"))
             .field(QStringLiteral("t.vorlagedat"));
-        sm.SQL.lallclients = true;
-        sm.beforeselect = [this] {
-            QList<qint64> list;
-            if (staffHooks().openableClients)
-                list = staffHooks().openableClients();
-            if (list.isEmpty())
-                list << appContext().clientNumber();
-            QStringList marks;
-            Params p;
-            for (qint64 c : list) {
-                marks << QStringLiteral("?");
-                p << Value(c);
-            }
-            sm.SQL.addwherestr(QStringLiteral("t.mnr IN (") + marks.join(QStringLiteral(", ")) + u')', p);
-        };
+        restrictToOpenableClients(*this, QStringLiteral("t"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
-            if (isNew || key.isNull() || !activateClient(rowClient()))
+            if (isNew || key.isNull() || !activateOpenableClient(rowClient(), true))
                 return;
             if (!userAllowed(QStringLiteral("mf"), u'v')) {
                 MsgOk(noRightText());

@@ -7,6 +7,7 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "fees/forms/clientaccess.h"
 #include "staff/forms/appointments.h"
 #include "staff/forms/attendancelist.h"
 #include "staff/forms/frmmitarb.h"
@@ -14,7 +15,6 @@
 #include "staff/forms/specialistforms.h"
 #include "staff/forms/staffmodules.h"
 #include "staff/forms/staffoverviews.h"
-#include "staff/hooks.h"
 #include "ui/criteria.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/editmodulframe.h"
@@ -59,38 +59,6 @@ Value rowValue(const xselectlistmodul *slm, const QString &caption)
         if (m->headerData(c, Qt::Horizontal).toString().trimmed() == caption)
             return Value(m->index(row, c).data().toString().trimmed().toLongLong());
     return Value();
-}
-
-bool activateClient(qint64 client)
-{
-    if (client <= 0)
-        return false;
-    if (client == appContext().clientNumber())
-        return true;
-    const auto &activate = staffHooks().activateClient;
-    return activate && activate(client);
-}
-
-// Only the clients the user may open, each row joined within its own client; no choice
-// of the user's, so a search without criteria still asks.
-void restrictToClients(xselectform &f, const QString &alias)
-{
-    f.sm.SQL.lallclients = true;
-    f.sm.beforeselect = [&f, alias] {
-        QList<qint64> list;
-        if (staffHooks().openableClients)
-            list = staffHooks().openableClients();
-        if (list.isEmpty())
-            list << appContext().clientNumber();
-        QStringList marks;
-        Params p;
-        for (qint64 c : list) {
-            marks << QStringLiteral("?");
-            p << Value(c);
-        }
-        f.sm.SQL.addwherestr(alias + QStringLiteral(".mnr IN (") + marks.join(QStringLiteral(", ")) + u')',
-                             p);
-    };
 }
 
 // "Stichtag" criteria of the employment lists and the criteria both share.
@@ -344,9 +312,10 @@ public:
         addText(QStringLiteral("txtNaMabid"), QStringLiteral("Mitarb.-ID"), QStringLiteral("b.mabid"));
         addKeyDate();
         addRegionCriterion(*this, QStringLiteral("a"));
-        restrictToClients(*this, QStringLiteral("a"));
+        restrictToOpenableClients(*this, QStringLiteral("a"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
-            if (isNew || key.isNull() || !activateClient(rowValue(slm, QStringLiteral("Einr.")).toInt()))
+            if (isNew || key.isNull() ||
+                !activateOpenableClient(rowValue(slm, QStringLiteral("Einr.")).toInt(), true))
                 return;
             if (!userAllowed(QStringLiteral("mi"), u'v')) {
                 MsgOk(noRightText());
@@ -392,7 +361,8 @@ private:
         for (int r = 0; r < m->rowCount(); ++r) {
             const Value key = Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
             if (!keys.contains(key) || clientCol < 0 ||
-                !activateClient(m->index(r, clientCol).data().toString().trimmed().toLongLong()))
+                !activateOpenableClient(m->index(r, clientCol).data().toString().trimmed().toLongLong(),
+                                        false))
                 continue;
             const QString answer =
                 formsRegistry()
@@ -501,13 +471,13 @@ public:
                 return true;
             },
             [client] { return client->text().trimmed().isEmpty(); });
-        restrictToClients(*this, QStringLiteral("s"));
+        restrictToOpenableClients(*this, QStringLiteral("s"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
             if (isNew || key.isNull())
                 return;
             const qint64 client = rowValue(slm, QStringLiteral("Einr.")).toInt();
             const qint64 adrnr = rowValue(slm, QStringLiteral("Adr.-Nr.")).toInt();
-            if (!activateClient(client))
+            if (!activateOpenableClient(client, true))
                 return;
             if (!userAllowed(QStringLiteral("mi"), u'v')) {
                 MsgOk(noRightText());
@@ -551,7 +521,7 @@ private:
                 continue;
             const qint64 client =
                 clientCol >= 0 ? m->index(r, clientCol).data().toString().trimmed().toLongLong() : 0;
-            if (!activateClient(client))
+            if (!activateOpenableClient(client, false))
                 continue;
             boanstell bo;
             if (bo.read(key))

@@ -8,8 +8,8 @@
 #include "data/clientschema.h"
 #include "data/connection.h"
 #include "data/odbc.h"
+#include "fees/hooks.h"
 #include "staff/forms/frmmitarb.h"
-#include "staff/hooks.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/itemseditbox.h"
@@ -192,7 +192,7 @@ TEST_F(SpecialistForms, AllStaffByTheRegionOfTheirClient)
                          "(2, 'K02', 'B', 'Nord'), (3, 'K03', 'C', 'Süd')")
               .arg(sysman)})
         ASSERT_TRUE(sys->exec(sql, {})) << sql.toStdString() << " " << sys->lastError().toStdString();
-    staffHooks().openableClients = [] { return QList<qint64>{1, 2, 3}; };
+    feesHooks().openableClients = [] { return QList<qint64>{1, 2, 3}; };
     formsRegistry().doform(QStringLiteral("dsfallemitarbeiter"));
     auto *w = qobject_cast<QWidget *>(formsRegistry().getformreference(formsRegistry().count())->object());
     ASSERT_NE(w, nullptr);
@@ -213,7 +213,7 @@ TEST_F(SpecialistForms, AllStaffByTheRegionOfTheirClient)
         found << m->index(r, 1).data().toString().trimmed();
     found.sort();
     EXPECT_EQ(found, (QStringList{"Huber", "Roth"}));
-    staffHooks() = StaffHooks();
+    feesHooks().openableClients = nullptr;
     setBoMultipleDatabases(true);
 }
 

@@ -5,8 +5,8 @@
 #include "children/tests/childclient.h"
 #include "data/boenv.h"
 #include "data/clientschema.h"
+#include "fees/hooks.h"
 #include "staff/forms/frmmitarb.h"
-#include "staff/hooks.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/selectform.h"
@@ -43,7 +43,7 @@ protected:
         registerStaffForms(factory);
         saved = formsRegistry().factory();
         formsRegistry().setFactory(&factory);
-        staffHooks().activateClient = [this](qint64 client) {
+        feesHooks().activateClient = [this](qint64 client) {
             ctx.setClient(client == 2 ? QStringLiteral("K02") : QStringLiteral("K01"), client);
             switched << client;
             return true;
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(AllEmployments, AUserWhoMayOpenBothClientsSeesBoth)
 {
-    staffHooks().openableClients = [] { return QList<qint64>{1, 2}; };
+    feesHooks().openableClients = [] { return QList<qint64>{1, 2}; };
     xselectform *f = search();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(names(f), (QStringList{"1 Huber", "2 Maier"}));
@@ -117,7 +117,7 @@ TEST_F(AllEmployments, AUserWhoMayOpenBothClientsSeesBoth)
 
 TEST_F(AllEmployments, AUserOfOneClientSeesOnlyHis)
 {
-    staffHooks().openableClients = [] { return QList<qint64>{1}; };
+    feesHooks().openableClients = [] { return QList<qint64>{1}; };
     xselectform *f = search();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(names(f), QStringList{"1 Huber"});
@@ -125,11 +125,11 @@ TEST_F(AllEmployments, AUserOfOneClientSeesOnlyHis)
 
 TEST_F(AllEmployments, TheStaffOfAllClientsTheUserMayOpen)
 {
-    staffHooks().openableClients = [] { return QList<qint64>{1, 2}; };
+    feesHooks().openableClients = [] { return QList<qint64>{1, 2}; };
     xselectform *f = search(QStringLiteral("dsfallemitarbeiter"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(names(f, 1), (QStringList{"1 Huber", "2 Maier"}));
-    staffHooks().openableClients = [] { return QList<qint64>{2}; };
+    feesHooks().openableClients = [] { return QList<qint64>{2}; };
     prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
     clickButton(f, QStringLiteral("cmdSearch"));
     EXPECT_EQ(names(f, 1), QStringList{"2 Maier"});
