@@ -1,5 +1,6 @@
 #include "program/forms/programroot.h"
 
+#include "admin/allclients.h"
 #include "admin/anonymise.h"
 #include "admin/backup.h"
 #include "admin/bankdatacheck.h"
@@ -322,6 +323,16 @@ void ProgramRoot::install(xapplication &app)
         [textArg](const QList<Value> &args) { return setMADTel(textArg(args, 0), textArg(args, 1)); },
         QStringLiteral(
             "Eine Vorwahl in den Telefonnummern des Mandanten ersetzen: setMADTel(\"Alt\", \"Neu\")"));
+    // Upkeep over the clients of the group.
+    commandRegistry().add(
+        QStringLiteral("cleanAllData"), [](const QList<Value> &) { return cleanAllData(); },
+        QStringLiteral("Datenbereinigung aller Mandanten der Gruppe"));
+    commandRegistry().add(
+        QStringLiteral("repairFerienbuchungen2025"),
+        [](const QList<Value> &args) {
+            return repairFerienbuchungen2025(!args.isEmpty() && args.at(0).toBool());
+        },
+        QStringLiteral("Falsch gesetzte Herbstferien 2025 in den Buchungen aller Mandanten korrigieren"));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();

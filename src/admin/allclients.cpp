@@ -1,0 +1,221 @@
+#include "admin/allclients.h"
+
+#include "admin/guardedrun.h"
+#include "admin/retention.h"
+#include "data/boenv.h"
+#include "data/connection.h"
+#include "data/odbc.h"
+#include "io/logfile.h"
+#include "users/manprovider.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+namespace kita {
+
+namespace {
+
+bool adminOnly()
+{
+    if (currentUser().ladminmode)
+        return true;
+    MsgErr(QStringLiteral("Diese Funktion steht nur dem Administrator zur Verfügung!"));
+    return false;
+}
+
+// The active client's record field.
+QString clientField(const char *field)
+{
+    Connection *c = systemConnection();
+    if (!c)
+        return QString();
+    return c
+        ->selectValue(QStringLiteral("SELECT ") + QString::fromLatin1(field) + QStringLiteral(" FROM ") +
+                          systemTable(QStringLiteral("sysman")) + QStringLiteral(" WHERE mannr = ?"),
+                      {Value(appContext().clientNumber())})
+        .toString()
+        .trimmed();
+}
+
+struct HolidayRow
+{
+    Value id;
+    QString name, hj1, line;
+};
+
+// Characters 57 to 61 of the first half-year string: 27 to 31 October 2025; 64 to 68:
+// 3 to 7 November 2025 (the string starts on 1 September 2025).
+constexpr int kOld = 56, kNew = 63, kDays = 5;
+
+bool isHoliday(const QString &days)
+{
+    for (const QChar c : days)
+        if (c == u'F' || c == u'G' || c == u'H')
+            return true;
+    return false;
+}
+
+bool isFree(const QString &days)
+{
+    for (const QChar c : days)
+        if (c != u'.' && c != u' ')
+            return false;
+    return true;
+}
+
+// The rows of the active client that the repair changes or reports.
+QList<HolidayRow> holidayRows(bool removeAll, int *reported)
+{
+    QList<HolidayRow> out;
+    Connection *c = tableConnection(QStringLiteral("kijas"));
+    if (!c || !tablePresent(QStringLiteral("kijas")) || !tablePresent(QStringLiteral("kind")))
+        return out;
+    Params p;
+    QString filter = serverClientFilter(QStringLiteral("kijas"), p, QStringLiteral("j"));
+    filter += serverClientFilter(QStringLiteral("kind"), p, QStringLiteral("k"));
+    QueryResult r;
+    c->query(QStringLiteral("SELECT j.idnr, j.hj1, k.name, k.vorname FROM ") +
+                 tableRef(QStringLiteral("kijas")) + QStringLiteral(" j JOIN ") +
+                 tableRef(QStringLiteral("kind")) +
+                 QStringLiteral(" k ON k.kindnr = j.refnr WHERE j.art = 'B' AND j.jahr = 2025") + filter +
+                 QStringLiteral(" ORDER BY j.idnr"),
+             p, r);
+    for (int i = 0; i < r.size(); ++i) {
+        QString hj1 = r.value(i, QStringLiteral("hj1")).toString();
+        if (hj1.size() < kNew + kDays)
+            hj1 = hj1.leftJustified(kNew + kDays, u'.');
+        const QString oldDays = hj1.mid(kOld, kDays), newDays = hj1.mid(kNew, kDays);
+        if (!isHoliday(oldDays))
+            continue;
+        const QString name = r.value(i, QStringLiteral("name")).toString().trimmed() + u' ' +
+                             r.value(i, QStringLiteral("vorname")).toString().trimmed();
+        HolidayRow row{r.value(i, QStringLiteral("idnr")), name, QString(), QString()};
+        if (isFree(newDays)) {
+            row.hj1 = hj1.left(kOld) + QString(7, u'.') + oldDays + hj1.mid(kNew + kDays);
+            row.line = name.toHtmlEscaped() + QStringLiteral(": Ferien '") + oldDays +
+                       QStringLiteral("' verschoben");
+        } else {
+            row.line = name.toHtmlEscaped() + QStringLiteral(": Ferien '") + oldDays +
+                       QStringLiteral("' kollidieren mit '") + newDays + u'\'';
+            if (removeAll)
+                row.hj1 = hj1.left(kOld) + QString(kDays, u'.') + hj1.mid(kOld + kDays);
+            else
+                ++*reported;
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+} // namespace
+
+bool cleanAllData()
+{
+    if (!adminOnly())
+        return false;
+    if (!MsgNoYes(QStringLiteral(
+            "Wollen Sie wirklich die Daten aller Mandanten der Gruppe bereinigen?\nKinder und "
+            "Mitarbeiter, deren Aufbewahrungsfrist abgelaufen ist, werden mit allen ihren Daten "
+            "gelöscht; von jedem Mandanten wird vorher eine Datensicherung erstellt.")))
+        return false;
+    bodatadeleter deleter;
+    deleter.lbatchmode = true;
+    deleter.openlog(QStringLiteral("del"), QStringLiteral("Gesamtdatenbereinigung"));
+    boManProvider clients;
+    clients.setmandantenofgroup();
+    for (int i = 1; i <= clients.getmancount(); ++i) {
+        if (!clients.setmandantbyidx(i))
+            continue;
+        const QString name = (clientField("name") + u' ' + clientField("name2")).trimmed();
+        prompter().statusOpen(QStringLiteral("Datenbereinigung für ") + name, QString());
+        // Each client is backed up before its own first deletion.
+        deleter.cbackupfile.clear();
+        if (deleter.somethingtodelete()) {
+            deleter.adddellog(QStringLiteral("<h2>Datenbereinigung für ") + name.toHtmlEscaped() +
+                              QStringLiteral("</h2>"));
+            for (const int rule : {1, 2, 4})
+                if (deleter.gettodeletecount(rule) > 0)
+                    deleter.delete_(rule);
+        }
+        prompter().statusClose();
+    }
+    clients.resetmandant();
+    const QString log = deleter.enddellog();
+    if (!log.isEmpty())
+        prompter().showProtocolFile(log);
+    return true;
+}
+
+bool repairFerienbuchungen2025(bool removeAll)
+{
+    if (!adminOnly())
+        return false;
+    boManProvider clients;
+    clients.setmandantenofgroup();
+    prompter().statusOpen(QStringLiteral("Datenprüfung"),
+                          QStringLiteral("Prüfung der Ferienbuchungen nach falsch gesetzten Herbstferien"));
+    int corrected = 0, reportedOnly = 0;
+    for (int i = 1; i <= clients.getmancount(); ++i) {
+        if (!clients.setmandantbyidx(i))
+            continue;
+        int reported = 0;
+        const QList<HolidayRow> rows = holidayRows(removeAll, &reported);
+        reportedOnly += reported;
+        if (rows.isEmpty())
+            continue;
+        const QString facility = clientField("einrichtng");
+        int changes = 0;
+        for (const HolidayRow &r : rows)
+            changes += r.hj1.isEmpty() ? 0 : 1;
+        if (changes == 0) {
+            // Nothing to write: the collisions are listed without a backup.
+            xlogfile log;
+            log.openlog(QStringLiteral("ferienbuchungen"), true,
+                        QStringLiteral("Prüfung der Ferienbuchungen nach falsch gesetzten Herbstferien"));
+            log.add(QStringLiteral("<hr><b>") + facility.toHtmlEscaped() + QStringLiteral("</b><br>"));
+            for (const HolidayRow &r : rows)
+                log.add(r.line + QStringLiteral("<br>"));
+            log.closelogandview(appContext().silent());
+            continue;
+        }
+        GuardedRun run(QStringLiteral("Prüfung der Ferienbuchungen nach falsch gesetzten Herbstferien"),
+                       QStringLiteral("ferienbuchungen"), QStringLiteral("kijas"));
+        if (!run.start(QStringLiteral("Wollen Sie die Herbstferien-Buchungen von ") +
+                       QString::number(changes) + QStringLiteral(" Kindern der Einrichtung ") + facility +
+                       QStringLiteral(" korrigieren?")))
+            continue;
+        run.log().add(QStringLiteral("<hr><b>") + facility.toHtmlEscaped() + QStringLiteral("</b><br>"));
+        QString why;
+        int done = 0;
+        for (const HolidayRow &r : rows) {
+            run.log().add(r.line + QStringLiteral("<br>"));
+            if (r.hj1.isEmpty())
+                continue;
+            Params p{Value(r.hj1), r.id};
+            const QString filter = serverClientFilter(QStringLiteral("kijas"), p);
+            if (!run.connection().exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("kijas")) +
+                                           QStringLiteral(" SET hj1 = ? WHERE idnr = ?") + filter,
+                                       p)) {
+                why = run.connection().lastError();
+                break;
+            }
+            ++done;
+        }
+        if (!why.isEmpty()) {
+            run.fail(why);
+            continue;
+        }
+        const QString summary = QString::number(done) + QStringLiteral(" Ferienzeiträume korrigiert!");
+        run.log().add(QStringLiteral("<b>") + summary.toHtmlEscaped() + QStringLiteral("</b><br>"));
+        if (run.finish(summary))
+            corrected += done;
+    }
+    prompter().statusClose();
+    clients.resetmandant();
+    MsgInfo(QString::number(corrected) + QStringLiteral(" Ferienzeiträume korrigiert, ") +
+            QString::number(reportedOnly) + QStringLiteral(" Kollisionen gemeldet."));
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace kita {
+
+// Upkeep runs over the main clients of the active client group, each client made
+// active in turn and the one active before made active again at the end.
+
+// The data-protection clean-up of every client: children who left long ago, cancelled
+// children (and waiting ones where the client's option says so) and staff who left long
+// ago, each client backed up before its first deletion; one delete log for all of them.
+// The sensitive fields of children who left a year ago are not emptied here.
+bool cleanAllData();
+
+// Holiday bookings of 27 to 31 October 2025 that belong to 3 to 7 November 2025 move
+// there when that week is free; otherwise they are only reported, or removed with
+// removeAll. Each client with changes is asked for, backed up and listed.
+bool repairFerienbuchungen2025(bool removeAll);
+
+} // namespace kita
