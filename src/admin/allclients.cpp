@@ -5,12 +5,15 @@
 #include "data/boenv.h"
 #include "data/connection.h"
 #include "data/odbc.h"
+#include "fees/feetypebos.h"
 #include "io/logfile.h"
 #include "users/manprovider.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
+
+#include <QRegularExpression>
 
 namespace kita {
 
@@ -215,6 +218,73 @@ bool repairFerienbuchungen2025(bool removeAll)
     clients.resetmandant();
     MsgInfo(QString::number(corrected) + QStringLiteral(" Ferienzeiträume korrigiert, ") +
             QString::number(reportedOnly) + QStringLiteral(" Kollisionen gemeldet."));
+    return true;
+}
+
+bool createNewBartBetrSets(const QDate &oldEnd, const QDate &newBegin, const QString &filter)
+{
+    if (!adminOnly())
+        return false;
+    if (!oldEnd.isValid() || !newBegin.isValid() || newBegin <= oldEnd)
+        return MsgInfo(QStringLiteral("Bitte geben Sie ein Enddatum und ein späteres Beginndatum an, z. B. "
+                                      "createNewBartBetrSets(\"31.03.2020\", \"01.07.2020\", \"*ESSEN*\")."));
+    const QString pattern = filter.trimmed().toUpper();
+    const QRegularExpression match(pattern.isEmpty()
+                                       ? QString()
+                                       : QRegularExpression::wildcardToRegularExpression(
+                                             pattern, QRegularExpression::UnanchoredWildcardConversion)
+                                             .prepend(u'^')
+                                             .append(u'$'));
+    if (!MsgNoYes(QStringLiteral("Wollen Sie die Beitragssätze, die am ") +
+                  oldEnd.toString(QStringLiteral("dd.MM.yyyy")) +
+                  QStringLiteral(" enden, in allen Mandanten mit neuen Beitragssätzen ab dem ") +
+                  newBegin.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" fortführen?")))
+        return false;
+    Connection *sys = systemConnection();
+    QueryResult all;
+    if (sys)
+        sys->query(QStringLiteral("SELECT mannr FROM ") + systemTable(QStringLiteral("sysman")) +
+                       QStringLiteral(" WHERE parentnr = 0 ORDER BY mannr"),
+                   {}, all);
+    QStringList numbers;
+    for (int i = 0; i < all.size(); ++i)
+        numbers << all.value(i, QStringLiteral("mannr")).toString();
+    boManProvider clients;
+    int updated = 0, copies = 0;
+    if (clients.fillmanarraybystr(numbers.join(u';'))) {
+        for (int i = 1; i <= clients.getmancount(); ++i) {
+            if (!clients.setmandantbyidx(i))
+                continue;
+            Connection *c = tableConnection(QStringLiteral("bartbetr"));
+            if (!c || !tablePresent(QStringLiteral("bartbetr")) || !tablePresent(QStringLiteral("beitrart")))
+                continue;
+            Params p{Value(oldEnd), Value(newBegin)};
+            QString where = serverClientFilter(QStringLiteral("bartbetr"), p, QStringLiteral("b"));
+            where += serverClientFilter(QStringLiteral("beitrart"), p, QStringLiteral("a"));
+            QueryResult r;
+            c->query(QStringLiteral("SELECT b.idnr, a.bez FROM ") + tableRef(QStringLiteral("bartbetr")) +
+                         QStringLiteral(" b JOIN ") + tableRef(QStringLiteral("beitrart")) +
+                         QStringLiteral(" a ON a.bartnr = b.bartnr WHERE b.gueltigbis = ? AND NOT EXISTS "
+                                        "(SELECT 1 FROM ") +
+                         tableRef(QStringLiteral("bartbetr")) +
+                         QStringLiteral(" n WHERE n.bartnr = b.bartnr AND n.gueltigvon = ?") +
+                         serverClientFilter(QStringLiteral("bartbetr"), p, QStringLiteral("n")) + u')' +
+                         where + QStringLiteral(" ORDER BY b.idnr"),
+                     p, r);
+            boBartbetr sets;
+            for (int k = 0; k < r.size(); ++k) {
+                if (!pattern.isEmpty() &&
+                    !match.match(r.value(k, QStringLiteral("bez")).toString().trimmed().toUpper()).hasMatch())
+                    continue;
+                if (sets.copy(r.value(k, QStringLiteral("idnr")).toInt(), newBegin, QDate()) > 0)
+                    ++copies;
+            }
+            ++updated;
+        }
+        clients.resetmandant();
+    }
+    MsgInfo(QString::number(updated) + QStringLiteral(" Mandanten aktualisiert\n") + QString::number(copies) +
+            QStringLiteral(" neue Betragssätze angelegt gesetzt"));
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDate>
+#include <QString>
+
 namespace kita {
 
 // Upkeep runs over the main clients of the active client group, each client made
@@ -15,5 +18,11 @@ bool cleanAllData();
 // there when that week is free; otherwise they are only reported, or removed with
 // removeAll. Each client with changes is asked for, backed up and listed.
 bool repairFerienbuchungen2025(bool removeAll);
+
+// The fee amounts that end on oldEnd go on in new amount sets from newBegin, in every
+// main client of the installation; filter (upper case, "*" any text, "?" one character)
+// chooses the fee types by name, an empty one takes all. A fee type that has a set
+// beginning on newBegin already is passed over, so that a second run adds nothing.
+bool createNewBartBetrSets(const QDate &oldEnd, const QDate &newBegin, const QString &filter);
 
 } // namespace kita

@@ -124,5 +124,34 @@ TEST_F(AllClients, NoChangesNothingAndOnlyTheAdministratorRuns)
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+TEST_F(AllClients, AmountSetsGoOnFromANewDateOnceForTheFeeTypesOfTheFilter)
+{
+    exec(QStringLiteral("INSERT INTO beitrart (bartnr, bez) VALUES (1, 'Essensgeld'), (2, 'Betreuung'), "
+                        "(3, 'Mittagessen')"));
+    exec(QStringLiteral(
+        "INSERT INTO bartbetr (idnr, bartnr, gueltigvon, gueltigbis, betrag) VALUES "
+        "(101, 1, '2019-09-01', '2020-03-31', 450000), (102, 2, '2019-09-01', '2020-03-31', 1000000), "
+        "(103, 3, '2019-09-01', '2020-02-29', 300000)"));
+    const auto run = [this](const QString &filter) {
+        prompter.expectQuestion(QStringLiteral("am 31.03.2020 enden"), true);
+        EXPECT_TRUE(createNewBartBetrSets(QDate(2020, 3, 31), QDate(2020, 7, 1), filter));
+        return prompter.messages().last();
+    };
+    EXPECT_EQ(run(QStringLiteral("*essen*")),
+              QStringLiteral("1 Mandanten aktualisiert\n1 neue Betragssätze angelegt gesetzt"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT bartnr, gueltigvon, gueltigbis, betrag FROM bartbetr WHERE idnr < 100")),
+        QStringList{QStringLiteral("1|2020-07-01||45.0000")});
+    // Again: the set from 1 July is there; without a filter the other fee type follows.
+    EXPECT_EQ(run(QString()),
+              QStringLiteral("1 Mandanten aktualisiert\n1 neue Betragssätze angelegt gesetzt"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT bartnr FROM bartbetr WHERE gueltigvon = '2020-07-01' ORDER BY bartnr")),
+        (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(run(QString()),
+              QStringLiteral("1 Mandanten aktualisiert\n0 neue Betragssätze angelegt gesetzt"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace kita::test

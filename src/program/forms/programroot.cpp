@@ -333,6 +333,19 @@ void ProgramRoot::install(xapplication &app)
             return repairFerienbuchungen2025(!args.isEmpty() && args.at(0).toBool());
         },
         QStringLiteral("Falsch gesetzte Herbstferien 2025 in den Buchungen aller Mandanten korrigieren"));
+    // createNewBartBetrSets("31.03.2020", "01.07.2020", "*ESSEN*")
+    commandRegistry().add(
+        QStringLiteral("createNewBartBetrSets"),
+        [](const QList<Value> &args) {
+            const auto date = [&args](int i) {
+                const Value v = args.value(i);
+                return v.isDate() ? v.toDate()
+                                  : QDate::fromString(typetostr(v).trimmed(), QStringLiteral("dd.MM.yyyy"));
+            };
+            return createNewBartBetrSets(date(0), date(1),
+                                         args.size() > 2 ? typetostr(args.at(2)) : QString());
+        },
+        QStringLiteral("Beitragssätze aller Mandanten ab einem neuen Datum fortführen"));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
