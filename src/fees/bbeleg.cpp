@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "fees/feebo_p.h"
+#include "kitayear/kitajahr.h"
 #include "util/appcontext.h"
 #include "util/strings.h"
 #include "util/value.h"
@@ -514,6 +515,17 @@ qint64 boBBeleg::getvaliddataset(qint64 kindnr, const QDate &date, qint64 scheme
     // Of several the one that began last.
     dr.setorder(QStringLiteral("b.gueltigvon DESC, b.bgnr DESC"));
     return dr.readfield(Value(qint64(0))).toInt();
+}
+
+Money boBBeleg::getpositionsmenge(const QString &mode, qint64 kindnr, const QDate &von,
+                                  const QDate &bis) const
+{
+    if (mode.size() != 2 || mode.at(0) != u'Z' || (mode.at(1) != u'+' && mode.at(1) != u'e') || kindnr <= 0 ||
+        !von.isValid() || !bis.isValid() || bis < von)
+        return Money();
+    boextkitajahr kj;
+    bokitajahr shared;
+    return Money::fromWhole(kj.countanabwesendtage(mode.mid(1), kindnr, von, bis, shared));
 }
 
 } // namespace kita

@@ -74,6 +74,10 @@ public:
     bool ispositionwithbarttyp(const QString &kind);
     // The child's agreement valid on the date (of the scheme, when given); 0 when none.
     qint64 getvaliddataset(qint64 kindnr, const QDate &date, qint64 scheme = 0);
+    // A child's quantity over a given period ("Z+" the days present, "Ze" the days of
+    // excused absence), counted from its attendance list of the Didi year that holds the
+    // period's start; 0 for any other mode.
+    Money getpositionsmenge(const QString &mode, qint64 kindnr, const QDate &von, const QDate &bis) const;
 
 protected:
     bool afternewdataset() override;

@@ -7,6 +7,7 @@
 #include "data/dataservices.h"
 #include "data/lock.h"
 #include "data/session.h"
+#include "fees/forms/automengen.h"
 #include "fees/forms/feeforms.h"
 #include "reports/xsreport.h"
 #include "ui/forms/controls.h"
@@ -123,7 +124,8 @@ void frmeditnewvarbeitraege::selectionstate()
     cboGruppe->setEnabled(false);
     setbuttons();
     sums();
-    for (xbutton *b : {cmdNull, cmdBetrag, cmdMenge, cmdImport, cmdUebernehmen, cmdAbbruch, cmdDrucken})
+    for (xbutton *b :
+         {cmdNull, cmdBetrag, cmdMenge, cmdAuto, cmdImport, cmdUebernehmen, cmdAbbruch, cmdDrucken})
         b->setEnabled(false);
     cboSchema->setEnabled(true);
     cboMonat->setEnabled(true);
@@ -282,6 +284,7 @@ namespace detail {
 void registerVarFeesForm(FormFactory &factory)
 {
     registerForm<frmeditnewvarbeitraege>(factory, QStringLiteral("frmeditnewvarbeitraege"));
+    registerForm<frmsetautomengenpar>(factory, QStringLiteral("frmsetautomengenpar"));
 }
 } // namespace detail
 

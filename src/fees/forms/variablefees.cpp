@@ -4,8 +4,10 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/forms/automengen.h"
 #include "io/logfile.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -85,17 +87,21 @@ frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
                      {{QStringLiteral("cmdNull"), QStringLiteral("Alles auf &0")},
                       {QStringLiteral("cmdBetrag"), QStringLiteral("Betrag setzen")},
                       {QStringLiteral("cmdMenge"), QStringLiteral("Menge setzen")},
+                      {QStringLiteral("cmdAuto"), QStringLiteral("&Menge ermitt.")},
                       {QStringLiteral("cmdImport"), QStringLiteral("&Importieren")},
                       {QStringLiteral("cmdUebernehmen"), QStringLiteral("Übernehmen")},
                       {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
     cmdNull = b[0];
     cmdBetrag = b[1];
     cmdMenge = b[2];
-    cmdImport = b[3];
-    cmdUebernehmen = b[4];
-    cmdAbbruch = b[5];
+    cmdAuto = b[3];
+    cmdImport = b[4];
+    cmdUebernehmen = b[5];
+    cmdAbbruch = b[6];
     cmdBetrag->setToolTip(QStringLiteral("Alle variablen Beiträge auf einen bestimmten Wert setzen"));
     cmdMenge->setToolTip(QStringLiteral("Alle Mengenangaben auf einen bestimmten Wert setzen"));
+    cmdAuto->setToolTip(QStringLiteral("Menge anhand der An- oder Abwesenheiten automatisch ermitten"));
+    connect(cmdAuto, &QPushButton::clicked, this, [this] { setautomengen(); });
     connect(cmdNull, &QPushButton::clicked, this, [this] {
         if (!MsgYesNo(QStringLiteral("Wollen Sie wirklich alle Werte auf 0,00 setzen?")))
             return;
@@ -273,8 +279,10 @@ void frmeditvarbeitraege::fillgrid()
                     item->setBackground(QColor(255, 255, 204));
                     item->setForeground(QColor(0, 128, 0));
                 }
-                if (col == 0)
+                if (col == 0) {
                     item->setData(Qt::UserRole, r.value(i, QStringLiteral("setnr")).toInt());
+                    item->setData(Qt::UserRole + 2, r.value(i, QStringLiteral("kindnr")).toInt());
+                }
                 item->setData(Qt::UserRole + 1, locked);
                 grdBeitraege->setItem(i, col, item);
             }
@@ -291,6 +299,7 @@ void frmeditvarbeitraege::setbuttons()
     cmdNull->setEnabled(rows && !m_mode.isEmpty());
     cmdBetrag->setEnabled(rows && (m_mode == u"A" || m_mode == u"B"));
     cmdMenge->setEnabled(rows && (m_mode == u"A" || m_mode == u"M"));
+    cmdAuto->setEnabled(cmdMenge->isEnabled());
     cmdNull->setText(m_mode == u"M"   ? QStringLiteral("Mengen auf &0")
                      : m_mode == u"B" ? QStringLiteral("Beträge auf &0")
                                       : QStringLiteral("Alles auf &0"));
@@ -316,6 +325,27 @@ int frmeditvarbeitraege::findkind(const QString &name, const QDate &birth) const
         if (grdBeitraege->item(i, 1)->text() == name && grdBeitraege->item(i, 6)->text() == day)
             return i;
     return -1;
+}
+
+bool frmeditvarbeitraege::setautomengen()
+{
+    AutoMengenPar par;
+    if (!m_run.oBBeleg || !parseautomengenpar(frmsetautomengenpar::select(), &par))
+        return false;
+    const QString mode = QStringLiteral("Z") + par.art;
+    // A cell still being edited would otherwise overwrite the counted quantity.
+    if (QWidget *editor = grdBeitraege->indexWidget(grdBeitraege->currentIndex()))
+        QMetaObject::invokeMethod(grdBeitraege, "commitData", Q_ARG(QWidget *, editor));
+    for (int i = 0; i < grdBeitraege->rowCount(); ++i) {
+        const QTableWidgetItem *key = grdBeitraege->item(i, 0);
+        const qint64 kindnr = key->data(Qt::UserRole + 2).toLongLong();
+        if (key->data(Qt::UserRole + 1).toBool() || kindnr <= 0)
+            continue;
+        // Setting the cell recomputes the row's amount and the sums.
+        grdBeitraege->item(i, 3)->setText(
+            YToC(Value(m_run.oBBeleg->getpositionsmenge(mode, kindnr, par.von, par.bis)), true));
+    }
+    return true;
 }
 
 bool frmeditvarbeitraege::importfile(const QString &path)

@@ -40,11 +40,14 @@ public:
     bool importfile(const QString &path);
     // The first row of the child of that name and birth date; -1 when none.
     int findkind(const QString &name, const QDate &birth) const;
+    // "Menge ermitt.": the quantities of the rows not locked from the children's attendance
+    // list over a period the user chooses; false when the user cancelled.
+    bool setautomengen();
 
     xcombobox *cboBeitragsart, *cboGruppe;
     QTableWidget *grdBeitraege;
     QLabel *lblGesamt;
-    xbutton *cmdUebernehmen, *cmdAbbruch, *cmdImport, *cmdNull, *cmdBetrag, *cmdMenge;
+    xbutton *cmdUebernehmen, *cmdAbbruch, *cmdImport, *cmdNull, *cmdBetrag, *cmdMenge, *cmdAuto;
     bool ldatachanged = false;
 
 private:
