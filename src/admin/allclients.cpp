@@ -7,6 +7,8 @@
 #include "data/odbc.h"
 #include "fees/feetypebos.h"
 #include "io/logfile.h"
+#include "kitayear/buchungsfaktoren.h"
+#include "kitayear/weektimes.h"
 #include "users/manprovider.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -286,6 +288,123 @@ bool createNewBartBetrSets(const QDate &oldEnd, const QDate &newBegin, const QSt
     MsgInfo(QString::number(updated) + QStringLiteral(" Mandanten aktualisiert\n") + QString::number(copies) +
             QStringLiteral(" neue Betragssätze angelegt gesetzt"));
     return true;
+}
+
+namespace {
+
+// The conversion of the active client inside its guarded run; "" or the failing statement's error.
+QString selvaroM(GuardedRun &run, int *bookings, int *children)
+{
+    Connection &c = run.connection();
+    const QString bel = tableRef(QStringLiteral("belegung")), kind = tableRef(QStringLiteral("kind"));
+    const auto exec = [&c](const QString &sql, Params p, const QString &table) {
+        return c.exec(sql + serverClientFilter(table, p), p);
+    };
+    prompter().statusOpen(QStringLiteral("Buchungen werden aktualisiert"), QString());
+    Params p;
+    QueryResult b;
+    c.query(QStringLiteral("SELECT idnr, zeiten FROM ") + bel + QStringLiteral(" WHERE buzeitkat = 0") +
+                serverClientFilter(QStringLiteral("belegung"), p) + QStringLiteral(" ORDER BY idnr"),
+            p, b);
+    bobuchungsfaktoren factors;
+    for (int i = 0; i < b.size(); ++i) {
+        boWeekTimes times;
+        times.Init();
+        times.strtotimes(b.value(i, QStringLiteral("zeiten")).toString());
+        const int minutes = times.summinutes();
+        if (!exec(QStringLiteral("UPDATE ") + bel +
+                      QStringLiteral(" SET zeitkat = ?, buzeitkat = ? WHERE idnr = ?"),
+                  {Value(times.getbelzeitid(minutes)), Value(factors.getzeitkat(minutes, 12)),
+                   b.value(i, QStringLiteral("idnr"))},
+                  QStringLiteral("belegung")))
+            return c.lastError();
+        ++*bookings;
+    }
+    prompter().statusClose();
+    run.log().addline(QString::number(*bookings) + QStringLiteral(" Buchungen aktualisiert"));
+
+    prompter().statusOpen(QStringLiteral("Kinder werden aktualisiert"), QString());
+    Params q;
+    QString first =
+        QStringLiteral("(SELECT MIN(b.belvon) FROM ") + bel +
+        QStringLiteral(" b WHERE b.kindnr = k.kindnr AND b.belvon IS NOT NULL AND b.belvon <> ''") +
+        serverClientFilter(QStringLiteral("belegung"), q, QStringLiteral("b")) + u')';
+    QueryResult k;
+    c.query(QStringLiteral("SELECT k.kindnr, k.name, k.vorname, k.aufndat, k.aufnvdat, k.anmdat, ") + first +
+                QStringLiteral(" AS erste FROM ") + kind + QStringLiteral(" k WHERE 1 = 1") +
+                serverClientFilter(QStringLiteral("kind"), q, QStringLiteral("k")) +
+                QStringLiteral(" ORDER BY k.kindnr"),
+            q, k);
+    for (int i = 0; i < k.size(); ++i) {
+        const QDate aufn = k.value(i, QStringLiteral("aufndat")).toDate();
+        QDate newAufn = aufn, vertrag = k.value(i, QStringLiteral("aufnvdat")).toDate(),
+              anm = k.value(i, QStringLiteral("anmdat")).toDate();
+        const QDate firstBooking = Value(k.value(i, QStringLiteral("erste"))).toDate();
+        const bool noContractDate = !vertrag.isValid();
+        if (noContractDate)
+            vertrag = aufn;
+        if (firstBooking.isValid() && aufn.isValid() && firstBooking < aufn)
+            newAufn = firstBooking;
+        const bool anmLater = newAufn.isValid() && anm.isValid() && newAufn < anm;
+        if (anmLater)
+            anm = newAufn;
+        if (!(noContractDate && vertrag.isValid()) && newAufn == aufn && !anmLater)
+            continue;
+        if (!exec(QStringLiteral("UPDATE ") + kind +
+                      QStringLiteral(" SET aufnvdat = ?, aufndat = ?, anmdat = ? WHERE kindnr = ?"),
+                  {vertrag.isValid() ? Value(vertrag) : k.value(i, QStringLiteral("aufnvdat")),
+                   newAufn.isValid() ? Value(newAufn) : k.value(i, QStringLiteral("aufndat")),
+                   anm.isValid() ? Value(anm) : k.value(i, QStringLiteral("anmdat")),
+                   k.value(i, QStringLiteral("kindnr"))},
+                  QStringLiteral("kind")))
+            return c.lastError();
+        run.log().addline((k.value(i, QStringLiteral("name")).toString().trimmed() + QStringLiteral(", ") +
+                           k.value(i, QStringLiteral("vorname")).toString().trimmed())
+                              .toHtmlEscaped() +
+                          QStringLiteral(": Aufnahme ") + newAufn.toString(QStringLiteral("dd.MM.yyyy")));
+        ++*children;
+    }
+    prompter().statusClose();
+    return QString();
+}
+
+bool selvaroMOfActiveClient()
+{
+    GuardedRun run(QStringLiteral("Buchungen und Aufnahmedaten aktualisiert"), QStringLiteral("selvarom"),
+                   QStringLiteral("kind"));
+    const QString name = (clientField("name") + u' ' + clientField("name2")).trimmed();
+    if (!run.start(
+            QStringLiteral("Wollen Sie die Buchungszeitkategorien und die Aufnahmedaten des Mandanten ") +
+            name + QStringLiteral(" aktualisieren?")))
+        return false;
+    int bookings = 0, children = 0;
+    const QString why = selvaroM(run, &bookings, &children);
+    if (!why.isEmpty())
+        return run.fail(why);
+    return run.finish(QString::number(bookings) + QStringLiteral(" Buchungen und ") +
+                      QString::number(children) + QStringLiteral(" Kinder aktualisiert."));
+}
+
+} // namespace
+
+bool updateSelvaroM()
+{
+    return selvaroMOfActiveClient();
+}
+
+bool updateAllSelvaroM()
+{
+    if (!adminOnly())
+        return false;
+    boManProvider clients;
+    clients.setmandantenofgroup();
+    int done = 0;
+    for (int i = 1; i <= clients.getmancount(); ++i)
+        if (clients.setmandantbyidx(i) && selvaroMOfActiveClient())
+            ++done;
+    clients.resetmandant();
+    MsgInfo(QString::number(done) + QStringLiteral(" Mandanten aktualisiert!"));
+    return done > 0;
 }
 
 } // namespace kita

@@ -25,4 +25,13 @@ bool repairFerienbuchungen2025(bool removeAll);
 // beginning on newBegin already is passed over, so that a second run adds nothing.
 bool createNewBartBetrSets(const QDate &oldEnd, const QDate &newBegin, const QString &filter);
 
+// One welfare organisation's conversion of the active client: bookings without a
+// booking-time category get the time class and the category (up to 12) of their week
+// times; a child's empty contract date takes its admission date, an admission date
+// after its first booking's start takes that start, and a registration date after the
+// admission date takes the admission date. Asked, backed up and listed.
+bool updateSelvaroM();
+// The same for every client of the active group; the end report counts the clients.
+bool updateAllSelvaroM();
+
 } // namespace kita

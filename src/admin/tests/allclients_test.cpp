@@ -153,5 +153,33 @@ TEST_F(AllClients, AmountSetsGoOnFromANewDateOnceForTheFeeTypesOfTheFilter)
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+TEST_F(AllClients, BookingCategoriesAndAdmissionDatesOfTheWelfareOrganisation)
+{
+    exec(
+        QStringLiteral("INSERT INTO kind (kindnr, name, aufndat, aufnvdat, anmdat) VALUES "
+                       "(1, 'Früh', '2025-09-01', '', '2025-10-01'), (2, 'Ohne', '2025-09-01', '2025-02-01', "
+                       "'2025-03-01')"));
+    exec(QStringLiteral("INSERT INTO belegung (idnr, kindnr, belvon, buzeitkat, zeitkat, zeiten) VALUES "
+                        "(1, 1, '2025-08-15', 0, '', "
+                        "'08:00|12:00||#08:00|12:00||#08:00|12:00||#08:00|12:00||#08:00|12:00||'), "
+                        "(2, 1, '2025-10-01', 5, '06', '')"));
+    prompter.expectQuestion(QStringLiteral("Aufnahmedaten des Mandanten Sonne Nord"), true);
+    prompter.expectProtocol();
+    ASSERT_TRUE(updateAllSelvaroM());
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("1 Mandanten aktualisiert!"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT idnr, zeitkat, buzeitkat FROM belegung ORDER BY idnr")),
+              (QStringList{QStringLiteral("1|04|3"), QStringLiteral("2|06|5")}));
+    const QStringList kids =
+        rows(QStringLiteral("SELECT kindnr, aufnvdat, aufndat, anmdat FROM kind ORDER BY kindnr"));
+    EXPECT_EQ(kids, (QStringList{QStringLiteral("1|2025-09-01|2025-08-15|2025-08-15"),
+                                 QStringLiteral("2|2025-02-01|2025-09-01|2025-03-01")}));
+    prompter.expectQuestion(QStringLiteral("Aufnahmedaten des Mandanten Sonne Nord"), true);
+    prompter.expectProtocol();
+    ASSERT_TRUE(updateSelvaroM());
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, aufnvdat, aufndat, anmdat FROM kind ORDER BY kindnr")),
+              kids);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace kita::test

@@ -346,6 +346,12 @@ void ProgramRoot::install(xapplication &app)
                                          args.size() > 2 ? typetostr(args.at(2)) : QString());
         },
         QStringLiteral("Beitragssätze aller Mandanten ab einem neuen Datum fortführen"));
+    commandRegistry().add(
+        QStringLiteral("updateSelvaroM"), [](const QList<Value> &) { return updateSelvaroM(); },
+        QStringLiteral("Buchungszeitkategorien und Aufnahmedaten des Mandanten aktualisieren"));
+    commandRegistry().add(
+        QStringLiteral("updateAllSelvaroM"), [](const QList<Value> &) { return updateAllSelvaroM(); },
+        QStringLiteral("Buchungszeitkategorien und Aufnahmedaten aller Mandanten der Gruppe aktualisieren"));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
