@@ -156,6 +156,8 @@ frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
     });
 
     filltypes();
+    // No fee type is chosen yet: the bulk buttons wait for one.
+    setbuttons();
     QList<QPair<Value, QString>> groups{{Value(kAll), QStringLiteral("- alle Kinder -")}};
     QueryResult g;
     if (readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),

@@ -6,8 +6,11 @@
 #include "billingfixture.h"
 #include "data/boenv.h"
 #include "data/clientschema.h"
+#include "data/cursors.h"
+#include "fees/calcbbelege.h"
 #include "fees/forms/automengen.h"
 #include "fees/forms/varfeesform.h"
+#include "fees/forms/variablefees.h"
 #include "kitayear/kijas.h"
 #include "reports/tests/support/reportfixture.h"
 #include "support/clientfixture.h"
@@ -214,6 +217,42 @@ TEST_F(AutoMengen, DaysPresentOrExcusedBecomeTheQuantitiesAndReachTheVouchers)
     EXPECT_EQ(cell(1, 3), QStringLiteral("11,00"));
     EXPECT_EQ(cell(7, 3), QStringLiteral("10,00"));
     clickButton(form, QStringLiteral("cmdSchliessen"));
+}
+
+TEST_F(AutoMengen, TheCollectionAssistantsGridCountsIntoTheRunsCursor)
+{
+    // The run as the assistant has determined it for March.
+    bocalcbbelege run;
+    const QDate day(2025, 3, 31);
+    run.llogkinderohnebeitrag = false;
+    run.nbeitragsschema = 1;
+    run.dfaelligdate = run.daktivdate = run.dbeitragdate = day;
+    ASSERT_TRUE(run.getbeitragsdaten(1, day, false));
+    auto *grid = new frmeditvarbeitraege(run);
+    ASSERT_TRUE(grid->Init());
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+    for (QPushButton *b : {grid->cmdAuto, grid->cmdNull, grid->cmdBetrag, grid->cmdMenge})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString() << ": no fee type chosen yet";
+    grid->cboBeitragsart->setCurrentIndex(grid->cboBeitragsart->findText(QStringLiteral("Essensgeld")));
+    ASSERT_TRUE(grid->cmdAuto->isEnabled());
+    bool shown = false;
+    whenModal([&](QWidget *w) {
+        shown = true;
+        fill(w, "03.03.2025", "21.03.2025", false);
+    });
+    clickButton(grid, QStringLiteral("cmdAuto"));
+    EXPECT_TRUE(shown);
+    clickButton(grid, QStringLiteral("cmdUebernehmen"));
+    EXPECT_EQ(grid->ureturnvalue.toString(), QStringLiteral("1"));
+    delete grid;
+    // Only the changed rows are marked for the assistant to write; nothing is stored yet.
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT kindnr, menge FROM ") + cursor::qualified(run.ccursorname) +
+                            QStringLiteral(" WHERE bartnr = 302 AND editstat = '1' AND kindnr IN (1, 7, "
+                                           "11) ORDER BY kindnr")),
+        (QStringList{QStringLiteral("1|11.0000"), QStringLiteral("7|10.0000")}));
+    EXPECT_FALSE(meals().contains(QStringLiteral("1|11.0000")));
 }
 
 TEST_F(AutoMengen, TheButtonNeedsAFeeTypeWithAQuantity)
