@@ -253,6 +253,11 @@ TEST_F(Retention, CancelledAndWaitingChildrenAreDueAfterHalfAYear)
     };
     bodatadeleter plain;
     EXPECT_EQ(due(plain), QStringList{"A, exakt"});
+    // A rule with nobody due still writes its list; a rule that does not exist writes none.
+    EXPECT_TRUE(
+        text(plain.gettodeleteinfo(4))
+            .contains(QStringLiteral("<p>Keine Mitarbeiter/Mitarbeiterinnen zur Löschung fällig.</p>")));
+    EXPECT_EQ(plain.gettodeleteinfo(7), QString());
     bodatadeleter waiting;
     waiting.ldeletewarteliste = true;
     EXPECT_EQ(due(waiting), (QStringList{"A, exakt", "D, wartet"}));
