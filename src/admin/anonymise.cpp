@@ -419,11 +419,15 @@ bool Faker::sweep(QString *why)
     Connection &c = m_run.connection();
     for (const QString &table : clientTableNames()) {
         const TableDef *def = Catalogue::instance().table(table);
-        if (!def || def->keyField.isEmpty() || !tablePresent(table))
+        // The key counters hold table names, not persons.
+        if (!def || def->keyField.isEmpty() || table == u"ids" || !tablePresent(table))
             continue;
+        // Texts that can hold a name: memos and character fields of 15 and more; the
+        // short ones are codes and marks.
         QStringList text;
         for (const FieldDef &f : def->fields)
-            if ((f.type == u'C' || f.type == u'M' || f.type == u'X') && f.name != def->keyField)
+            if ((f.type == u'M' || f.type == u'X' || (f.type == u'C' && f.width >= 15)) &&
+                f.name != def->keyField)
                 text << f.name;
         if (text.isEmpty())
             continue;
