@@ -194,7 +194,11 @@ QDate partsDate(int y, int m, int d)
 class LocalDays
 {
 public:
-    void clear() { m_offsets.clear(); }
+    void clear()
+    {
+        m_offsets.clear();
+        m_times.clear();
+    }
 
     QDateTime at(const QDate &d, const QTime &t)
     {
@@ -206,11 +210,19 @@ public:
             return QDateTime(d, t);
         constexpr qint64 kEpochDay = 2440588; // 1970-01-01
         const qint64 local = (day - kEpochDay) * 86400000 + t.msecsSinceStartOfDay();
-        return QDateTime::fromMSecsSinceEpoch(local - qint64(*it) * 1000, Qt::LocalTime);
+        // Rows written in one go share their stamps: a time read before is taken again.
+        const auto seen = m_times.constFind(local);
+        if (seen != m_times.constEnd())
+            return *seen;
+        if (m_times.size() >= kTimesKept)
+            m_times.clear();
+        return *m_times.insert(local,
+                               QDateTime::fromMSecsSinceEpoch(local - qint64(*it) * 1000, Qt::LocalTime));
     }
 
 private:
     static constexpr int kChanging = INT_MIN;
+    static constexpr qsizetype kTimesKept = 1 << 16;
     static int offsetOf(const QDate &d)
     {
         const QDateTime a(d, QTime(0, 0)), b(d, QTime(12, 0)), c(d, QTime(23, 59, 59));
@@ -220,6 +232,7 @@ private:
         return o == b.offsetFromUtc() && o == c.offsetFromUtc() ? o : kChanging;
     }
     QHash<qint64, int> m_offsets;
+    QHash<qint64, QDateTime> m_times;
 };
 
 // A time of its parts, as the text of its fixed layout reads; a local time that
