@@ -31,6 +31,7 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
@@ -775,6 +776,62 @@ TEST_F(Roster, AGroupChosenGreysTheDutiesOfOtherGroupsAndClearsTheStaffMember)
     EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 5 * 60);
     EXPECT_EQ(f->ctgKBU->item(8, 3)->text(), QStringLiteral("1"));  // 07:00
     EXPECT_EQ(f->ctgKBU->item(8, 15)->text(), QStringLiteral("0")); // 13:00
+}
+
+// Without the right to edit, the roster takes no drawn bar, no insert and no paste, and
+// closing asks nothing and stores nothing.
+TEST_F(Roster, WithoutTheRightToEditTheRosterTakesNoChange)
+{
+    bodienstarten standard;
+    uiHooks().rightsResolver = [](const QString &, QChar letter) { return letter != u'e'; };
+    const auto restore = qScopeGuard([] { uiHooks().rightsResolver = {}; });
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    RosterSchedule *s = f->ctsDienstplan;
+    draw(f, 1, 8 * 60, 12 * 60);
+    EXPECT_EQ(s->barCount(1), 0);
+    QTest::mouseClick(s->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, s->yForRow(1) + 4));
+    EXPECT_FALSE(button(f, QStringLiteral("cmdEinfuegen"))->isEnabled());
+    EXPECT_FALSE(button(f, QStringLiteral("cmdVorlageEinfuegen"))->isEnabled());
+    prompter.expectMenu(QStringLiteral("Dienst hinzufügen"), QStringLiteral("Dienst hinzufügen"));
+    QTest::mouseClick(s->viewport(), Qt::RightButton, Qt::NoModifier, at(f, 1, 15 * 60));
+    QApplication::processEvents();
+    f->cclipboarddienst = QStringLiteral("08:00|12:00|BZ|0|0");
+    QTest::keyClick(s, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(s->barCount(1), 0);
+    EXPECT_TRUE(f->queryUnload());
+    clickButton(f, QStringLiteral("cmdSchliessen"));
+    EXPECT_EQ(stored(), QStringList());
+}
+
+// With more kinds than the panel has buttons, its last button "Weitere..." gives drawn
+// duties the code "**", which matches no kind: drawn white, summed as a duty without a
+// kind, not counted as direct work.
+TEST_F(Roster, TheButtonForFurtherKindsDrawsDutiesWithoutAKind)
+{
+    bodienstarten standard;
+    for (int i = 1; i <= 6; ++i) {
+        bodiensta bo;
+        ASSERT_TRUE(bo.adddienstart(QStringLiteral("Z") + QString::number(i),
+                                    QStringLiteral("Zusatz ") + QString::number(i), QStringLiteral("AK"),
+                                    255));
+    }
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    ASSERT_GE(f->cntDienstArtPanel->aButtons.size(), 15);
+    cntdienstart *further = f->cntDienstArtPanel->aButtons.at(14);
+    EXPECT_EQ(further->cid, QStringLiteral("**"));
+    QTest::mouseClick(further, Qt::LeftButton);
+    EXPECT_EQ(f->cntDienstArtPanel->getactivedienstartid(), QStringLiteral("**"));
+    draw(f, 1, 8 * 60, 10 * 60);
+    RosterSchedule *s = f->ctsDienstplan;
+    EXPECT_EQ(bars(f, 1), QStringLiteral("08:00|10:00|**|0|0"));
+    EXPECT_EQ(s->bar(1, 1)->color, QColor(Qt::white));
+    EXPECT_EQ(s->cellText(1, 3), QStringLiteral("2,00"));
+    EXPECT_EQ(s->cellText(1, 4), QString());
+    EXPECT_EQ(f->ctgKBU->item(8, 5)->text(), QStringLiteral("0")); // 08:00
 }
 
 TEST_F(Roster, TheCloseBoxAsksOnlyAfterAnEdit)
