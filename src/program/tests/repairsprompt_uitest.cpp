@@ -52,6 +52,8 @@ TEST(RepairsInTheProgram, ThePromptAndTheSqlSettingsReachTheRepairs)
                                  "repairAllPickFields",
                                  "repairMerkmale",
                                  "updateuser",
+                                 "compareTables",
+                                 "updateMandateStructure",
                                  "findBeitragsAenderungen",
                                  "findAllBeitragsAenderungen",
                                  "testFindSingleBA",
