@@ -171,9 +171,12 @@ TEST_P(ClientRecordOnServer, TheLegalFormConversionSetsTheServersClientRecord)
     DataEnv env;
     env.session = &session;
     env.clientNumber = 5;
+    // Only the Qarn edition recodes: the old code 4 becomes 11.
+    ASSERT_TRUE(server().exec(QStringLiteral("UPDATE sysman SET strechtsf = '4' WHERE mannr = 5")));
+    ctx.setOption("lqarn", Value(true));
     convertRechtsform(&env);
     EXPECT_EQ(queryRows(server(), QStringLiteral("SELECT mannr, strechtsf FROM sysman ORDER BY mannr")),
-              QStringList({"5|02", "6|"}));
+              QStringList({"5|11", "6|"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT mannr, coalesce(strechtsf, '') FROM sys.sysman")),
               QStringList({"5|"}));
 }
