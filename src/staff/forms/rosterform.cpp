@@ -505,8 +505,6 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
         showanstellzeiten(index, weekday, row);
         if (!absent)
             addpersonaldatenrow(oDienstZeiten->getplanstr());
-    } else if (absent) {
-        ctsDienstplan->setCellText(row, 7, fehltag);
     }
     if (!chosen.isValid() && colour != QColor(Qt::white))
         chosen = colour;

@@ -700,6 +700,8 @@ TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
     EXPECT_EQ(weekdaysOf(f, 3), (QList<int>{1, 2, 3}));
     const int ernst = rowOf(f, 5, 2);
     ASSERT_GT(ernst, 0);
+    // A day without duties names no absence.
+    EXPECT_EQ(s->cellText(ernst, 7), QString());
     draw(f, ernst, 8 * 60, 10 * 60);
 
     clickHeader(f, 2);
