@@ -1,6 +1,6 @@
 #include "occupancy/tagesbelegung.h"
 
-#include "data/conditionsql.h"
+#include "children/bookingcondition.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
@@ -215,13 +215,8 @@ bool botagesbelegung::setauswahlbedingung(const QString &condition)
     aauswahlparams.clear();
     if (condition.trimmed().isEmpty())
         return true;
-    // The entries are the installation's definitions, still never spliced into the query:
-    // names are checked against the tables and every literal is bound.
-    xdatareader dr;
-    dr.setfromfields(QStringLiteral("ki"),
-                     QStringLiteral("%d\\kind k join %d\\belegung b on b.kindnr = k.kindnr"),
-                     QStringLiteral("k.kindnr"));
-    const CompiledCondition c = compileCondition(condition, dr);
+    // The entries are the installation's definitions, still never spliced into the query.
+    const CompiledCondition c = compileChildBookingCondition(condition);
     if (!c.ok)
         return MsgErr(c.error);
     causwahlwhere = c.sql;

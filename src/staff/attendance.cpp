@@ -149,6 +149,10 @@ bool readchildren(const QDate &first, const QDate &last, const AnwesenheitsFilte
         "AND b.belvon <= ? AND b.belvon != ? AND (b.belbis >= ? OR b.belbis = ? OR b.belbis IS NULL)");
     Params params{
         QStringLiteral("+"), QStringLiteral("0"), QStringLiteral("K"), last, N, first, N, last, N, first, N};
+    if (!f.auswahlwhere.isEmpty()) {
+        where += QStringLiteral(" AND (") + f.auswahlwhere + u')';
+        params << f.auswahlparams;
+    }
     if (f.grunr > 0) {
         from += QStringLiteral(" JOIN %d\\gruki g ON g.kindnr = k.kindnr");
         where += QStringLiteral(" AND g.grunr = ? AND g.gkvon <= ? AND g.gkvon != ? "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/connection.h"
+
 #include <QChar>
 #include <QDate>
 #include <QList>
@@ -52,6 +54,10 @@ struct AnwesenheitsFilter
 {
     qint64 grunr = 0; // 0: all children
     QString merkmal;  // a characteristic's name; "" for all
+    // A selection filter's condition on the child k and its booking b, compiled with its
+    // values bound (compileChildBookingCondition); "" for none.
+    QString auswahlwhere;
+    Params auswahlparams;
 };
 
 // The children enrolled, with a standard or short-time booking (and, with a group, in the
