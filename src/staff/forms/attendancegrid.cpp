@@ -7,7 +7,9 @@
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
 #include "staff/attendance.h"
+#include "staff/forms/appointments.h"
 #include "ui/forms/grids.h"
+#include "ui/formsregistry.h"
 #include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -16,9 +18,13 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
 
 namespace kita::anwesenheitsgrid {
 
@@ -171,6 +177,83 @@ void setlegendchosen(QLabel *label, bool chosen)
     f.setBold(chosen);
     label->setFont(f);
     label->setFrameStyle(chosen ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+}
+
+xctgrid *newgrid(QWidget *owner)
+{
+    auto *grid = new xctgrid(QStringLiteral("ctgAWH"), owner);
+    grid->lalternatelines = false;
+    grid->ctGrid->setAlternatingRowColors(false);
+    grid->ctGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->ctGrid->viewport()->setMouseTracking(true);
+    grid->ctGrid->viewport()->installEventFilter(owner);
+    return grid;
+}
+
+QToolButton *exportbutton(QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QStringLiteral("cmdExport"));
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    b->setToolTip(QStringLiteral("Anwesenheitsliste nach Excel exportieren"));
+    return b;
+}
+
+void newschliesszeit()
+{
+    emtermin::handover() = QStringLiteral("_typ=Z|ganztag=.T.|betreff=Schließzeit");
+    formsRegistry().doform(QStringLiteral("demTermin"), {Value(QStringLiteral("~NEW~"))});
+    emtermin::handover().clear();
+}
+
+QLabel *addlegend(QBoxLayout *lay, QWidget *owner, const QString &marks, const QStringList &captions,
+                  bool staff, QLabel **labels)
+{
+    auto *legend = new QHBoxLayout;
+    lay->addLayout(legend);
+    for (int i = 0; i < marks.size(); ++i) {
+        labels[i] = legendlabel(owner, captions.value(i), markcolor(marks.at(i), staff));
+        labels[i]->setObjectName(QStringLiteral("lblLegend%1").arg(i + 1));
+        labels[i]->installEventFilter(owner);
+        legend->addWidget(labels[i]);
+    }
+    QLabel *schliesstag = adddaylegend(legend, owner);
+    schliesstag->installEventFilter(owner);
+    legend->addStretch(1);
+    return schliesstag;
+}
+
+QBoxLayout *addbuttonrow(QBoxLayout *lay, QWidget *owner, QPushButton **print, QToolButton **exportButton)
+{
+    auto *row = new QHBoxLayout;
+    lay->addLayout(row);
+    *print = new QPushButton(QStringLiteral("Drucken"), owner);
+    (*print)->setObjectName(QStringLiteral("cmdPrint"));
+    *exportButton = exportbutton(owner);
+    row->addWidget(*print);
+    row->addWidget(*exportButton);
+    row->addStretch(1);
+    return row;
+}
+
+const QStringList &childcaptions()
+{
+    static const QStringList c{QStringLiteral("+ = anwesend"), QStringLiteral("T = anw. mit Test"),
+                               QStringLiteral("E = anw. mit Essen"),
+                               QStringLiteral("e = entschuldigt abwesend"),
+                               QStringLiteral("- = unentschuldigt abwesend")};
+    return c;
+}
+
+QStringList childsumheaders(bool meals, bool tests)
+{
+    QStringList sums{QStringLiteral("anwesend")};
+    if (meals)
+        sums << QStringLiteral("m. Essen");
+    if (tests)
+        sums << QStringLiteral("m. Test");
+    sums << QStringLiteral("e.abw.") << QStringLiteral("ue.abw.");
+    return sums;
 }
 
 } // namespace kita::anwesenheitsgrid

@@ -6,6 +6,8 @@
 
 class QBoxLayout;
 class QLabel;
+class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace kita {
@@ -33,6 +35,27 @@ QString exporttocalc(xctgrid &grid, const QString &fileName, const QString &a3, 
 
 // Writes lines as anwesenheit.json into the temp folder with the messages; the file.
 QString exporttojson(const QStringList &keys, const QList<QStringList> &rows);
+
+// The grid "ctgAWH" of a list: no alternating colours, no selection, the pointer's
+// moves and clicks on its cells going to owner's event filter.
+xctgrid *newgrid(QWidget *owner);
+// The export button "cmdExport": a spreadsheet picture and its tooltip.
+QToolButton *exportbutton(QWidget *parent);
+// The closing-day label's action: a new all-day appointment of type "Z" with the subject
+// "Schließzeit" in the appointment form; the caller then shows its month again.
+void newschliesszeit();
+
+// The legend below a list: a label "lblLegend1" ... per mark on its colour with its
+// caption (owner's event filter installed), then the day kinds; "Schließtag" returned.
+QLabel *addlegend(QBoxLayout *lay, QWidget *owner, const QString &marks, const QStringList &captions,
+                  bool staff, QLabel **labels);
+// The row of the buttons: "Drucken" and the export button, then a stretch; the caller
+// adds its own buttons to the row returned.
+QBoxLayout *addbuttonrow(QBoxLayout *lay, QWidget *owner, QPushButton **print, QToolButton **exportButton);
+// The children's marks "+TEe-", their legend captions and the headers of their sums.
+inline const QString childmarks = QStringLiteral("+TEe-");
+const QStringList &childcaptions();
+QStringList childsumheaders(bool meals, bool tests);
 
 // A legend entry on the colour of its mark or day kind.
 QLabel *legendlabel(QWidget *parent, const QString &caption, const QColor &back);

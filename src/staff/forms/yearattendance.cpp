@@ -4,7 +4,6 @@
 
 #include "children/childrules.h"
 #include "kitayear/kijas.h"
-#include "staff/forms/appointments.h"
 #include "staff/forms/attendancegrid.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
@@ -19,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,20 +26,9 @@ namespace kita {
 
 namespace {
 
-const char16_t *const kMarks = u"+TEe-";
-
 QString countText(int n)
 {
     return n > 0 ? QString::number(n) : QString();
-}
-
-const QString &legendCaption(int i)
-{
-    static const QString captions[5] = {QStringLiteral("+ = anwesend"), QStringLiteral("T = anw. mit Test"),
-                                        QStringLiteral("E = anw. mit Essen"),
-                                        QStringLiteral("e = entschuldigt abwesend"),
-                                        QStringLiteral("- = unentschuldigt abwesend")};
-    return captions[i];
 }
 
 } // namespace
@@ -71,39 +58,15 @@ frmjahresanwesenheit::frmjahresanwesenheit(qint64 kindnr, int year) : nkindnr(ki
         fillanwesenheitsgrid();
     };
     top->addWidget(cntKJSelector);
-    ctgAWH = new xctgrid(QStringLiteral("ctgAWH"), this);
-    ctgAWH->lalternatelines = false;
-    ctgAWH->ctGrid->setAlternatingRowColors(false);
-    ctgAWH->ctGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    ctgAWH->ctGrid->viewport()->setMouseTracking(true);
-    ctgAWH->ctGrid->viewport()->installEventFilter(this);
+    ctgAWH = anwesenheitsgrid::newgrid(this);
     lay->addWidget(ctgAWH, 1);
-    auto *legend = new QHBoxLayout;
-    lay->addLayout(legend);
-    for (int i = 0; i < 5; ++i) {
-        lblLegend[i] = anwesenheitsgrid::legendlabel(
-            this, legendCaption(i), anwesenheitsgrid::markcolor(QString::fromUtf16(kMarks).at(i)));
-        lblLegend[i]->setObjectName(QStringLiteral("lblLegend%1").arg(i + 1));
-        legend->addWidget(lblLegend[i]);
-    }
+    lblSchliesstag = anwesenheitsgrid::addlegend(lay, this, anwesenheitsgrid::childmarks,
+                                                 anwesenheitsgrid::childcaptions(), false, lblLegend);
     lblLegend[1]->setVisible(ltests);
     lblLegend[2]->setVisible(lmeals);
-    lblSchliesstag = anwesenheitsgrid::adddaylegend(legend, this);
-    lblSchliesstag->installEventFilter(this);
-    legend->addStretch(1);
-    auto *bottom = new QHBoxLayout;
-    lay->addLayout(bottom);
-    cmdPrint = new QPushButton(QStringLiteral("Drucken"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdExport = new QToolButton(this);
-    cmdExport->setObjectName(QStringLiteral("cmdExport"));
-    cmdExport->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    cmdExport->setToolTip(QStringLiteral("Anwesenheitsliste nach Excel exportieren"));
+    QBoxLayout *bottom = anwesenheitsgrid::addbuttonrow(lay, this, &cmdPrint, &cmdExport);
     cmdClose = new QPushButton(QStringLiteral("Schließen"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    bottom->addWidget(cmdPrint);
-    bottom->addWidget(cmdExport);
-    bottom->addStretch(1);
     bottom->addWidget(cmdClose);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { printlist(); });
     connect(cmdExport, &QToolButton::clicked, this, [this] { exporttocalc(); });
@@ -136,13 +99,7 @@ void frmjahresanwesenheit::fillanwesenheitsgrid()
     ctgAWH->addcolumn(QStringLiteral("Monat"), QStringLiteral("110"));
     for (int d = 1; d <= 31; ++d)
         ctgAWH->addcolumn(QString::number(d), QStringLiteral("20"), QString(), QStringLiteral("C"));
-    QStringList sums{QStringLiteral("anwesend")};
-    if (lmeals)
-        sums << QStringLiteral("m. Essen");
-    if (ltests)
-        sums << QStringLiteral("m. Test");
-    sums << QStringLiteral("e.abw.") << QStringLiteral("ue.abw.");
-    for (const QString &s : sums)
+    for (const QString &s : anwesenheitsgrid::childsumheaders(lmeals, ltests))
         ctgAWH->addcolumn(s, QStringLiteral("60"), QString(), QStringLiteral("R"));
     ctgAWH->showheaders();
     const QColor white(Qt::white);
@@ -177,7 +134,7 @@ void frmjahresanwesenheit::fillanwesenheitsgrid()
                 ctgAWH->setcellstyle(line, d, ctgAWH->setstyle(QStringLiteral("t") + kind, k, k, true));
                 continue;
             }
-            const int i = int(QString::fromUtf16(kMarks).indexOf(c));
+            const int i = int(anwesenheitsgrid::childmarks.indexOf(c));
             if (i >= 0 && c != u' ') {
                 ctgAWH->setcellstyle(line, d,
                                      ctgAWH->setstyle(QStringLiteral("m") + c, anwesenheitsgrid::markcolor(c),
@@ -211,10 +168,10 @@ void frmjahresanwesenheit::showanwesendinfo(int column)
             continue;
         counts[0] += isanwesend(t.at(0)) ? 1 : 0;
         for (int i = 1; i < 5; ++i)
-            counts[i] += t.at(0) == QString::fromUtf16(kMarks).at(i) ? 1 : 0;
+            counts[i] += t.at(0) == anwesenheitsgrid::childmarks.at(i) ? 1 : 0;
     }
     for (int i = 0; i < 5; ++i)
-        lblLegend[i]->setText(legendCaption(i) +
+        lblLegend[i]->setText(anwesenheitsgrid::childcaptions().at(i) +
                               (counts[i] > 0 ? QStringLiteral(" (%1)").arg(counts[i]) : QString()));
 }
 
@@ -249,9 +206,7 @@ bool frmjahresanwesenheit::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     if (lblSchliesstag && watched == lblSchliesstag && event->type() == QEvent::MouseButtonRelease) {
-        emtermin::handover() = QStringLiteral("_typ=Z|ganztag=.T.|betreff=Schließzeit");
-        formsRegistry().doform(QStringLiteral("demTermin"), {Value(QStringLiteral("~NEW~"))});
-        emtermin::handover().clear();
+        anwesenheitsgrid::newschliesszeit();
         fillanwesenheitsgrid();
         return true;
     }

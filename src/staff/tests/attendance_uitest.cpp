@@ -3,6 +3,8 @@
 // again unchanged; printed, and written as a spreadsheet and as JSON.
 
 #include "attendancefixture.h"
+#include "data/pdef.h"
+#include "data/services_tables.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "kitayear/kijas.h"
@@ -15,6 +17,7 @@
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "support/zipfiles.h"
+#include "ui/forms/areacombo.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
@@ -388,6 +391,57 @@ TEST_F(AttendanceList, ANameDoubleClickedOpensTheChildsYearWithTheMarksOfTheList
                                  QStringLiteral("+"), QStringLiteral("E"), QStringLiteral("+"),
                                  QStringLiteral("21"), QStringLiteral("1"), QStringLiteral("Oktober 2025"),
                                  QStringLiteral("."), QString()}));
+}
+
+TEST_F(AttendanceList, TheSelectionFilterRestrictsTheChildrenWithItsValuesBound)
+{
+    child(12, QStringLiteral("O'Brien"), QStringLiteral("Finn"), QStringLiteral("2024-09-01"),
+          QStringLiteral("2024-09-01"));
+    ASSERT_TRUE(createServiceTables(db()));
+    SetPDef(QStringLiteral("dsfbugew2"), QStringLiteral("sbc"),
+            QStringLiteral("Familie O'Brien#k.name = \"O'Brien\"|Berg und O'Brien#inlist(k.kindnr, 2, 12)|"
+                           "Ungültig#k.aufndat < date() - 0"));
+    const auto step = [](frmeditanwesenheitsliste *f, Qt::Key key) {
+        f->cboSelectOpt->setFocus();
+        QTest::keyClick(f->cboSelectOpt, key);
+        QApplication::processEvents();
+    };
+    const auto names = [](frmeditanwesenheitsliste *f) {
+        QStringList out;
+        for (int l = 0; l <= f->ndatalines; ++l)
+            out << f->ctgAWH->cell(l, 0).trimmed();
+        return out.join(u',');
+    };
+    open(1, [&](frmeditanwesenheitsliste *f) {
+        ASSERT_EQ(f->cboSelectOpt->count(), 4);
+        EXPECT_EQ(f->cboSelectOpt->itemText(0), QString());
+        EXPECT_EQ(f->cboSelectOpt->currentIndex(), -1);
+        EXPECT_EQ(f->ndatalines, 10);
+        step(f, Qt::Key_Home);
+        EXPECT_EQ(f->ndatalines, 10);
+        // The apostrophe is a value of the condition, not a quote of the statement.
+        step(f, Qt::Key_Down);
+        EXPECT_EQ(names(f), QStringLiteral("O'Brien Finn"));
+        click(f, 0, 2);
+        EXPECT_EQ(f->ctgAWH->cell(0, 2), QStringLiteral("e"));
+        // Moving to another filter stores the mark and reads it again.
+        step(f, Qt::Key_Down);
+        EXPECT_EQ(names(f), QStringLiteral("Berg Leo,O'Brien Finn"));
+        EXPECT_EQ(f->ctgAWH->cell(1, 2), QStringLiteral("e"));
+        // A refused condition says why and leaves the list and the filter as they were.
+        prompter.expectMessage(
+            QStringLiteral("Die Bedingung ist ungültig: Operator \"-\" ist nicht erlaubt"));
+        step(f, Qt::Key_Down);
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+        EXPECT_EQ(f->cboSelectOpt->currentText(), QStringLiteral("Berg und O'Brien"));
+        EXPECT_EQ(names(f), QStringLiteral("Berg Leo,O'Brien Finn"));
+        // The empty entry shows every child again.
+        step(f, Qt::Key_Home);
+        EXPECT_EQ(f->ndatalines, 10);
+        clickButton(f, QStringLiteral("Abbruch"));
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT refnr, substr(hj1, 31, 3) FROM main.kijas")),
+              QStringList{QStringLiteral("12|.e.")});
 }
 
 } // namespace
