@@ -207,4 +207,26 @@ bool updatebelegungen()
     return true;
 }
 
+bool createVertragsEbene()
+{
+    GuardedRun run(QStringLiteral("Vertragsebene erstellt"), QStringLiteral("konvertierung"),
+                   QStringLiteral("vertrag"));
+    if (!run.start(
+            QStringLiteral("Wollen Sie für jedes Kind dieses Mandanten, das noch keinen Vertrag hat, einen "
+                           "Vertrag aus den Aufnahmedaten anlegen?")))
+        return false;
+    const auto contracts = [&run] {
+        Params p;
+        const QString filter = serverClientFilter(QStringLiteral("vertrag"), p);
+        return run.connection()
+            .selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + tableRef(QStringLiteral("vertrag")) +
+                             QStringLiteral(" WHERE 1 = 1") + filter,
+                         p)
+            .toInt();
+    };
+    const qint64 before = contracts();
+    updateDataToVersion721();
+    return run.finish(QString::number(contracts() - before) + QStringLiteral(" Verträge angelegt."));
+}
+
 } // namespace kita

@@ -21,4 +21,8 @@ bool convertAllToVersion6();
 // differs; the end report counts the bookings read.
 bool updatebelegungen();
 
+// The contract level of version 7.21 for the open client: a care contract from the
+// admission data for every child that has none.
+bool createVertragsEbene();
+
 } // namespace kita

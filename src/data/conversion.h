@@ -48,7 +48,7 @@ void convertMBToBA(const DataEnv *env = nullptr);
 void updateDataToVersion619(const DataEnv *env = nullptr);
 void convertRechtsform(const DataEnv *env = nullptr);
 void convertStellungImBeruf(const DataEnv *env = nullptr);
-// Version 7.21: one contract per child (a command, not run by the update).
+// Version 7.21: one contract per child that has none (a command, not run by the update).
 void updateDataToVersion721();
 void updateToVertragsEbene();
 

@@ -116,5 +116,25 @@ TEST_F(ConversionCommands, TimeClassesFollowTheWeekTimes)
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+TEST_F(ConversionCommands, OneContractPerChildWithoutAContract)
+{
+    exec(QStringLiteral(
+        "INSERT INTO kind (kindnr, aufndat, austrdat, status) VALUES (1, '2024-09-01', '', '+'), "
+        "(2, '2023-09-01', '2025-07-31', '-')"));
+    exec(QStringLiteral("INSERT INTO vertrag (vgnr, kindnr, vertragvon) VALUES (50, 2, '2023-09-01')"));
+    exec(QStringLiteral("INSERT INTO portal (ponr, kindnr) VALUES (1, 1)"));
+    for (int run = 0; run < 2; ++run) {
+        prompter.expectQuestion(QStringLiteral("noch keinen Vertrag hat"), true);
+        prompter.expectProtocol();
+        ASSERT_TRUE(createVertragsEbene());
+    }
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, vertragvon, status FROM vertrag ORDER BY kindnr")),
+              (QStringList{QStringLiteral("1|2024-09-01|+"), QStringLiteral("2|2023-09-01|")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM portal WHERE vgnr = (SELECT vgnr FROM vertrag WHERE "
+                                  "kindnr = 1)")),
+              QStringList{QStringLiteral("1")});
+}
+
 } // namespace
 } // namespace kita::test

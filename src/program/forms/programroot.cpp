@@ -300,7 +300,9 @@ void ProgramRoot::install(xapplication &app)
           std::tuple{"convertAllToVersion6", &convertAllToVersion6,
                      "Gruppenzuordnungen aller Mandanten in die Version 6 konvertieren"},
           std::tuple{"updatebelegungen", &updatebelegungen,
-                     "Zeitklassen der Belegungen aller Mandanten neu berechnen"}})
+                     "Zeitklassen der Belegungen aller Mandanten neu berechnen"},
+          std::tuple{"updateDataToVersion721", &createVertragsEbene,
+                     "Verträge der Kinder ohne Vertrag aus den Aufnahmedaten anlegen"}})
         commandRegistry().add(
             QString::fromLatin1(name), [run](const QList<Value> &) { return run(); },
             QString::fromUtf8(text));

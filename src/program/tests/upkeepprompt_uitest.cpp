@@ -27,10 +27,11 @@ TEST(UpkeepInTheProgram, ThePromptReachesTheConversionsTheDemoDataAndTheGroupRun
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);
     atTheMainWindow([&] {
-        for (const char *name : {"convertAllToVersion5", "convertToVersion501", "convertDunvelToVersion5",
-                                 "convertAllToVersion6", "updatebelegungen", "fakeDaten", "setMADOrt",
-                                 "setMADTel", "cleanAllData", "repairFerienbuchungen2025",
-                                 "createNewBartBetrSets", "updateSelvaroM", "updateAllSelvaroM"})
+        for (const char *name :
+             {"convertAllToVersion5", "convertToVersion501", "convertDunvelToVersion5",
+              "convertAllToVersion6", "updatebelegungen", "updateDataToVersion721", "fakeDaten", "setMADOrt",
+              "setMADTel", "cleanAllData", "repairFerienbuchungen2025", "createNewBartBetrSets",
+              "updateSelvaroM", "updateAllSelvaroM"})
             EXPECT_TRUE(commandRegistry().contains(QString::fromLatin1(name))) << name;
         currentUser().ladminmode = true;
         Connection &c = currentSession()->connection();
