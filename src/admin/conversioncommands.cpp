@@ -9,6 +9,7 @@
 #include "kitayear/weektimes.h"
 #include "users/manprovider.h"
 #include "users/xuser.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -205,6 +206,21 @@ bool updatebelegungen()
     prompter().statusClose();
     MsgInfo(QString::number(read) + QStringLiteral(" Belegungen aktualisiert!"));
     return true;
+}
+
+bool updateVersion4Clients()
+{
+    if (!adminOnly())
+        return false;
+    const int done = overClients(
+        clients(false), QStringLiteral("Version 4 auf dem SQL-Server aktualisiert"),
+        QStringLiteral("Wollen Sie die Belegungen und Beitragssätze des Mandanten %1 auf die Version 4 "
+                       "aktualisieren?"),
+        [](GuardedRun &) {
+            updateVersion4(appContext().clientNumber());
+            return QStringLiteral("Belegungen und Beitragssätze aktualisiert.");
+        });
+    return done > 0;
 }
 
 bool createVertragsEbene()

@@ -20,6 +20,9 @@ bool convertAllToVersion6();
 // The time class of every booking of every main client from its week times, where it
 // differs; the end report counts the bookings read.
 bool updatebelegungen();
+// Version 4 on the SQL server, client by client: the booking kinds and categories and
+// the fee rates of the higher categories.
+bool updateVersion4Clients();
 
 // The contract level of version 7.21 for the open client: a care contract from the
 // admission data for every child that has none.

@@ -224,7 +224,7 @@ namespace {
 // One stage of the server conversion: a query, one statement per row read, and
 // the end report with the count of rows read. Without a server connection the
 // query fails with the connection's message and the report shows 0.
-void serverStage(const QString &caption, const QString &endText, const QString &query,
+void serverStage(const QString &caption, const QString &endText, const QString &query, const Params &params,
                  const std::function<void(Connection &, const QueryResult &, int)> &perRow)
 {
     prompter().statusOpen(caption, QString());
@@ -233,7 +233,7 @@ void serverStage(const QString &caption, const QString &endText, const QString &
     QueryResult r;
     if (!c) {
         MsgErr(QStringLiteral("Keine Verbindung zur Datenquelle"));
-    } else if (!c->query(query, {}, r)) {
+    } else if (!c->query(query, params, r)) {
         MsgErr(c->lastError());
     } else {
         for (int i = 0; i < r.size(); ++i) {
@@ -248,14 +248,16 @@ void serverStage(const QString &caption, const QString &endText, const QString &
 
 } // namespace
 
-void updateVersion4()
+void updateVersion4(qint64 client)
 {
-    // The rows of every client at once; a booking's child is the child of the
-    // same client (child numbers repeat between clients on a shared server).
+    // A booking's child is the child of the same client (child numbers repeat between
+    // clients on a shared server); with a client given, only that client's rows change.
+    const Params only = client > 0 ? Params{Value(client)} : Params{};
     serverStage(QStringLiteral("Belegungen aktualisieren"), QStringLiteral("Belegungen aktualisiert!"),
                 QStringLiteral("SELECT b.idnr, b.mnr, b.zeitkat, k.gemnr FROM belegung b JOIN kind k "
-                               "ON k.kindnr = b.kindnr AND k.mnr = b.mnr WHERE b.art = ''"),
-                [](Connection &c, const QueryResult &r, int i) {
+                               "ON k.kindnr = b.kindnr AND k.mnr = b.mnr WHERE b.art = ''") +
+                    (client > 0 ? QStringLiteral(" AND b.mnr = ?") : QString()),
+                only, [](Connection &c, const QueryResult &r, int i) {
                     c.exec(QStringLiteral("UPDATE belegung SET buzeitkat = ?, art = '0', gemnr = ? "
                                           "WHERE idnr = ? AND mnr = ?"),
                            {Value(buzeitkatOfZeitkat(r.value(i, QStringLiteral("zeitkat")).toString())),
@@ -264,8 +266,9 @@ void updateVersion4()
                 });
     serverStage(
         QStringLiteral("Beiträge aktualisieren"), QStringLiteral("Beiträge aktualisiert!"),
-        QStringLiteral("SELECT idnr, mnr, betragz11 FROM bartbetr WHERE betragz11 > 0"),
-        [](Connection &c, const QueryResult &r, int i) {
+        QStringLiteral("SELECT idnr, mnr, betragz11 FROM bartbetr WHERE betragz11 > 0") +
+            (client > 0 ? QStringLiteral(" AND mnr = ?") : QString()),
+        only, [](Connection &c, const QueryResult &r, int i) {
             const Value amount(r.value(i, QStringLiteral("betragz11")).toMoney());
             c.exec(
                 QStringLiteral("UPDATE bartbetr SET betragz12 = ?, betragz13 = ? WHERE idnr = ? AND mnr = ?"),

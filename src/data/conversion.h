@@ -24,10 +24,11 @@ void registerStandardConversions();
 // category, fee rates of categories 12 and 13. Touches only rows still lacking
 // the values, so it may run any number of times.
 void updateLocalVersion4(const DataEnv *env = nullptr);
-// Version 4 on the SQL server, for every client at once and regardless of the
-// values present: booking kind, municipality and category of bookings without a
-// kind; fee rates of categories 12 and 13 from category 11. Reports both stages.
-void updateVersion4();
+// Version 4 on the SQL server regardless of the values present: booking kind,
+// municipality and category of bookings without a kind; fee rates of categories 12 and
+// 13 from category 11. Only the rows of the client given (0: every client's). Reports
+// both stages.
+void updateVersion4(qint64 client = 0);
 // Version 4.5: fee agreements with positions from KINDBETR, fee templates from
 // the fee schemes. A second run passes over what the first converted.
 void updateDataToVersion5(const DataEnv *env = nullptr);

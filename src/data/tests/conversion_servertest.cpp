@@ -57,6 +57,26 @@ TEST_P(ServerConversion, Version4OverEveryClient)
         QStringList({"7|50|50", "8|3|3"}));
 }
 
+// Run client by client, the conversion leaves the other clients' rows as they are.
+TEST_P(ServerConversion, Version4OfOneClientLeavesTheOthers)
+{
+    makeTables();
+    ASSERT_TRUE(server().exec("INSERT INTO kind (kindnr, mnr, gemnr) VALUES (1, 7, 5), (1, 8, 6)"));
+    ASSERT_TRUE(
+        server().exec("INSERT INTO belegung (idnr, mnr, kindnr, zeitkat, art, buzeitkat, zkmanu) VALUES "
+                      "(1, 7, 1, '04', '', 0, 1), (1, 8, 1, '02', '', 0, 0)"));
+    ASSERT_TRUE(server().exec("INSERT INTO bartbetr (idnr, mnr, betragz11, betragz12, betragz13) VALUES "
+                              "(1, 7, 50, 10, 0), (1, 8, 40, 3, 3)"));
+    updateVersion4(8);
+    EXPECT_EQ(prompter.messages(), QStringList({"1 Belegungen aktualisiert!", "1 Beiträge aktualisiert!"}));
+    EXPECT_EQ(storedRows("SELECT mnr, idnr, art, gemnr, buzeitkat FROM belegung ORDER BY mnr, idnr"),
+              QStringList({"7|1||0|0", "8|1|0|6|2"}));
+    EXPECT_EQ(
+        storedRows(
+            "SELECT mnr, CAST(betragz12 AS SIGNED), CAST(betragz13 AS SIGNED) FROM bartbetr ORDER BY mnr"),
+        QStringList({"7|10|0", "8|40|40"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, ServerConversion, ::testing::Values(Backend::MariaDb), backendName);
 
 } // namespace

@@ -301,6 +301,9 @@ void ProgramRoot::install(xapplication &app)
                      "Gruppenzuordnungen aller Mandanten in die Version 6 konvertieren"},
           std::tuple{"updatebelegungen", &updatebelegungen,
                      "Zeitklassen der Belegungen aller Mandanten neu berechnen"},
+          std::tuple{"updateVersion4", &updateVersion4Clients,
+                     "Belegungen und Beitragssätze aller Mandanten auf dem SQL-Server auf die Version 4 "
+                     "aktualisieren"},
           std::tuple{"updateDataToVersion721", &createVertragsEbene,
                      "Verträge der Kinder ohne Vertrag aus den Aufnahmedaten anlegen"}})
         commandRegistry().add(
