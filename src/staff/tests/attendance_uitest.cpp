@@ -428,6 +428,7 @@ TEST_F(AttendanceList, TheSelectionFilterRestrictsTheChildrenWithItsValuesBound)
         step(f, Qt::Key_Down);
         EXPECT_EQ(names(f), QStringLiteral("Berg Leo,O'Brien Finn"));
         EXPECT_EQ(f->ctgAWH->cell(1, 2), QStringLiteral("e"));
+        EXPECT_TRUE(renderPng(f->window(), QStringLiteral("staff_attendance_filter")));
         // A refused condition says why and leaves the list and the filter as they were.
         prompter.expectMessage(
             QStringLiteral("Die Bedingung ist ungültig: Operator \"-\" ist nicht erlaubt"));
