@@ -12,6 +12,7 @@
 #include "staff/forms/attendancelist.h"
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/mealtypes.h"
+#include "staff/forms/rosterforms.h"
 #include "staff/forms/specialistforms.h"
 #include "staff/forms/staffmodules.h"
 #include "staff/forms/staffoverviews.h"
@@ -747,6 +748,7 @@ void registerStaffForms(FormFactory &factory)
     registerAttendanceForms(factory);
     registerMealTypeForms(factory);
     registerStaffOverviewForms(factory);
+    registerRosterForms(factory);
     xemform::registerForm(
         factory, QStringLiteral("demAnstell"),
         [] { return new demAnstellForm(QStringLiteral("demAnstell")); }, true);
