@@ -6,6 +6,8 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 
+#include <QPushButton>
+
 namespace kita {
 
 QList<qint64> openableClients()
@@ -44,6 +46,27 @@ void restrictToOpenableClients(xselectform &f, const QString &alias)
         f.sm.SQL.addwherestr(alias + QStringLiteral(".mnr IN (") + marks.join(QStringLiteral(", ")) + u')',
                              p);
     };
+}
+
+bool AllClientsList::Init(bool skipAfterInit)
+{
+    if (!xselectform::Init(skipAfterInit))
+        return false;
+    if (cmdNew)
+        cmdNew->hide();
+    if (lownremoval && cmdDsDelete) {
+        cmdDsDelete->disconnect();
+        connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
+    }
+    return true;
+}
+
+void AllClientsList::Activate()
+{
+    const bool fix = lfixmandant;
+    lfixmandant = false;
+    xselectform::Activate();
+    lfixmandant = fix;
 }
 
 } // namespace kita

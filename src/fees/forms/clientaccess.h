@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/forms/selectform.h"
+
 #include <QList>
 #include <QString>
 
 namespace kita {
-
-class xselectform;
 
 // The clients the user may open, as the program installs them (feesHooks); the active
 // client alone where nothing says more.
@@ -18,5 +18,21 @@ bool activateOpenableClient(qint64 client, bool tell);
 // A list over all clients shows only the rows of the clients the user may open: its
 // select gets "<alias>.mnr IN (...)" with the clients bound.
 void restrictToOpenableClients(xselectform &f, const QString &alias);
+
+// A list over the rows of every client the user may open: it offers no "Neu", removes its
+// marked rows itself in their own clients (unless lownremoval is off), and activating it
+// switches no client back.
+class AllClientsList : public xselectform
+{
+public:
+    using xselectform::xselectform;
+
+protected:
+    bool lownremoval = true;
+    virtual void removemarked() {}
+
+    bool Init(bool skipAfterInit = false) override;
+    void Activate() override;
+};
 
 } // namespace kita

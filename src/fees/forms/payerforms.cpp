@@ -21,10 +21,10 @@ namespace {
 
 // The fee payers of every client the user may open; a row is edited and removed in its own
 // client, which stays the active one afterwards.
-class dsfallebzahler : public xselectform
+class dsfallebzahler : public AllClientsList
 {
 public:
-    dsfallebzahler() : xselectform(QStringLiteral("dsfallebzahler"), QStringLiteral("dsfallebzahler"))
+    dsfallebzahler() : AllClientsList(QStringLiteral("dsfallebzahler"), QStringLiteral("dsfallebzahler"))
     {
         setWindowTitle(QStringLiteral("Beitragszahler suchen"));
         setMinimumWidth(670);
@@ -51,28 +51,6 @@ public:
         };
     }
 
-    bool Init(bool skipAfterInit = false) override
-    {
-        if (!xselectform::Init(skipAfterInit))
-            return false;
-        if (cmdNew)
-            cmdNew->hide();
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
-            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
-        }
-        return true;
-    }
-
-    // The list is not fixed to one client and not searched again on becoming active.
-    void Activate() override
-    {
-        const bool fix = lfixmandant;
-        lfixmandant = false;
-        xselectform::Activate();
-        lfixmandant = fix;
-    }
-
 private:
     int clientColumn() const
     {
@@ -90,7 +68,7 @@ private:
         return m && row >= 0 && col >= 0 ? m->index(row, col).data().toString().trimmed().toLongLong() : 0;
     }
 
-    void removemarked()
+    void removemarked() override
     {
         if (!userAllowed(QStringLiteral("ad"), u'd')) {
             MsgInfo(noRightText());

@@ -26,10 +26,11 @@ namespace kita {
 
 namespace {
 
-class dsfallebuchungen : public xselectform
+class dsfallebuchungen : public AllClientsList
 {
 public:
-    dsfallebuchungen() : xselectform(QStringLiteral("dsfallebuchungen"), QStringLiteral("dsfallebuchungen"))
+    dsfallebuchungen()
+        : AllClientsList(QStringLiteral("dsfallebuchungen"), QStringLiteral("dsfallebuchungen"))
     {
         setWindowTitle(QStringLiteral("Buchungen suchen"));
         setMinimumWidth(900);
@@ -62,25 +63,10 @@ public:
 
     bool Init(bool skipAfterInit = false) override
     {
-        if (!xselectform::Init(skipAfterInit))
+        if (!AllClientsList::Init(skipAfterInit))
             return false;
         sm.SQL.lignorecase = true;
-        if (auto *panel = dynamic_cast<xcommandpanel *>(cmp); panel && panel->cmdNew)
-            panel->cmdNew->hide();
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
-            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
-        }
         return true;
-    }
-
-    // Not fixed to one client, and not searched again on becoming active.
-    void Activate() override
-    {
-        const bool fix = lfixmandant;
-        lfixmandant = false;
-        xselectform::Activate();
-        lfixmandant = fix;
     }
 
 private:
@@ -105,7 +91,7 @@ private:
 
     // Each marked booking is deleted in its own client; a row that cannot be deleted is
     // named, and the client active before is active again afterwards.
-    void removemarked()
+    void removemarked() override
     {
         const QList<Value> keys = slm->markedKeys();
         if (keys.isEmpty())

@@ -204,11 +204,13 @@ private:
 
 // The staff functions of every client the user may open; a row opens in its own client,
 // which stays active afterwards.
-class dsfallemabfun : public xselectform
+class dsfallemabfun : public AllClientsList
 {
 public:
-    dsfallemabfun() : xselectform(QStringLiteral("dsfallemabfun"), QStringLiteral("dsfallemabfun"))
+    dsfallemabfun() : AllClientsList(QStringLiteral("dsfallemabfun"), QStringLiteral("dsfallemabfun"))
     {
+        // Its rows are removed as every list removes them.
+        lownremoval = false;
         setWindowTitle(QStringLiteral("Zusatzfunktionen/Qualifikationen suchen"));
         setMinimumWidth(760);
         cmoduleid = QStringLiteral("mf");
@@ -238,24 +240,6 @@ public:
             }
             formsRegistry().doform(QStringLiteral("demMabFun"), {Value(qint64(key.toInt()))});
         };
-    }
-
-    bool Init(bool skipAfterInit = false) override
-    {
-        if (!xselectform::Init(skipAfterInit))
-            return false;
-        if (cmdNew)
-            cmdNew->hide();
-        return true;
-    }
-
-    // Not bound to one client: activating the list switches nothing back.
-    void Activate() override
-    {
-        const bool fix = lfixmandant;
-        lfixmandant = false;
-        xselectform::Activate();
-        lfixmandant = fix;
     }
 
 private:

@@ -246,38 +246,6 @@ private:
     }
 };
 
-// A list over the rows of every client the user may open: it offers no "Neu", removes its
-// marked rows itself, and activating it switches no client back.
-class AllClientsList : public xselectform
-{
-public:
-    using xselectform::xselectform;
-
-protected:
-    virtual void removemarked() = 0;
-
-    bool Init(bool skipAfterInit = false) override
-    {
-        if (!xselectform::Init(skipAfterInit))
-            return false;
-        if (cmdNew)
-            cmdNew->hide();
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
-            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
-        }
-        return true;
-    }
-
-    void Activate() override
-    {
-        const bool fix = lfixmandant;
-        lfixmandant = false;
-        xselectform::Activate();
-        lfixmandant = fix;
-    }
-};
-
 // The staff of every client the user may open; a row's edit and removal run in the row's
 // own client, which stays active afterwards.
 class dsfallemitarbeiter : public AllClientsList
