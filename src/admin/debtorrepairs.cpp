@@ -103,6 +103,8 @@ RepairPlan planExtBZahlerFadNr()
     RepairPlan plan;
     plan.title =
         QStringLiteral("Protokoll zur Datenbereinigung der Debitorennummern externer Beitragszahler:");
+    plan.progressCaption = QStringLiteral("Belege überprüfen");
+    plan.progressStep = QStringLiteral("Belege korrigiert");
     const bool shared = isServerTable(kBbeleg);
     const QueryResult payers =
         repairRows(kAdressen, QStringLiteral("SELECT adrnr, einrichtng, name, vorname, extadrnr, mnr FROM ") +
@@ -166,6 +168,8 @@ RepairPlan planDebitorennummernbereiche(int nPos)
 {
     RepairPlan plan;
     plan.title = QStringLiteral("Debitorennummernbereiche werden aktualisiert");
+    plan.progressCaption = QStringLiteral("Debitorennummernbereiche werden aktualisiert");
+    plan.progressStep = QStringLiteral("Debitorennummernbereiche aktualisiert");
     const QString table = QStringLiteral("sysmpr");
     const auto widen = [&](const QString &key, const std::function<QString(const QString &)> &to) {
         const QueryResult r = repairRows(table,
@@ -222,6 +226,8 @@ RepairPlan planKinderIds()
 {
     RepairPlan plan;
     plan.title = QStringLiteral("IDs für Kinder generieren");
+    plan.progressCaption = QStringLiteral("IDs für Kinder generieren");
+    plan.progressStep = QStringLiteral("Kind-IDs erzeugt");
     plan.noneText = QStringLiteral("Keine Kinder ohne IDs gefunden!");
     numberMissing(plan, kKind, QStringLiteral("kindnr"), QStringLiteral("kindid"), QStringLiteral("Kind-ID"),
                   QStringLiteral("name, vorname"));
@@ -279,6 +285,7 @@ RepairPlan planFADAsKinderIds()
 {
     RepairPlan plan;
     plan.title = QStringLiteral("FAD-Nummern als IDs bei Kindern setzen");
+    plan.progressCaption = QStringLiteral("FAD-Nummern als IDs bei Kindern setzen");
     plan.noneText = QStringLiteral("Keine Kinder-IDs neu gesetzt!");
     const QueryResult kids =
         run(kKind, clientRows(kKind, QStringLiteral("SELECT kindnr, kindid, name, vorname"),
@@ -336,6 +343,8 @@ RepairPlan planResetFADNummern()
 {
     RepairPlan plan;
     plan.title = QStringLiteral("FAD-Nummern werden zurückgesetzt...");
+    plan.progressCaption = QStringLiteral("Velnar-DIDI");
+    plan.progressText = QStringLiteral("FAD-Nummern werden zurückgesetzt...");
     plan.quietWhenNone = true;
     const QueryResult adr = run(
         kAdressen,
@@ -390,6 +399,8 @@ RepairPlan planShiftFADNummern()
 {
     RepairPlan plan;
     plan.title = QStringLiteral("FAD-Nummern mit 10 multiplizieren...");
+    plan.progressCaption = QStringLiteral("Velnar-DIDI");
+    plan.progressText = QStringLiteral("FAD-Nummern mit 10 multiplizieren...");
     plan.quietWhenNone = true;
     // The columns hold 15 digits.
     constexpr qint64 kLargest = 99999999999999LL;

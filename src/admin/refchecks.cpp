@@ -157,6 +157,7 @@ RepairPlan planErzBer()
 {
     RepairPlan plan;
     plan.title = QStringLiteral("Fehlerhafte Bezüge bei den Erziehungsberechtigten korrigiert");
+    plan.progressCaption = QStringLiteral("Fehlerhafte Bezüge bei den Erziehungsberechtigten korrigiert");
     const QString adressen = QStringLiteral("adressen");
     const QString erzber = QStringLiteral("erzber");
     Params p;
@@ -190,6 +191,8 @@ RepairPlan planBuchungsreferenzen()
 {
     RepairPlan plan;
     plan.title = QStringLiteral("Fehlerhafte Bezüge werden korrigiert");
+    plan.progressCaption = QStringLiteral("Fehlerhafte Bezüge werden korrigiert");
+    plan.progressStep = QStringLiteral("Fehlerhafte Bezüge korrigiert");
     // Only a server keeps the rows of several clients in one table.
     if (!isServerTable(QStringLiteral("belegung")) || !isServerTable(QStringLiteral("sysman"))) {
         plan.noneText = QStringLiteral("Keine Verbindung zur Datenquelle");
@@ -233,6 +236,8 @@ RepairPlan planArchivDateiPfad(const QString &cOldEinrNr, const QString &cNewEin
 {
     RepairPlan plan;
     plan.title = QStringLiteral("Archivpfade werden aktualisiert");
+    plan.progressCaption = QStringLiteral("Archivpfade werden aktualisiert");
+    plan.progressStep = QStringLiteral("Pfadangaben aktualisiert");
     plan.noneText =
         QStringLiteral("Es wurden keine Pfadangaben mit der ursprüngichen Einrichtungsnummer gefunden!");
     const QString from = cOldEinrNr.trimmed() + u'\\';
@@ -272,6 +277,8 @@ RepairPlan planFuehrungszeugnis()
 {
     RepairPlan plan;
     plan.title = QStringLiteral("Angaben zum Führungszeugnis auf Mitarbeiter übertragen");
+    plan.progressCaption = QStringLiteral("Angaben zum Führungszeugnis auf Mitarbeiter übertragen");
+    plan.progressStep = QStringLiteral("Datumswerte aktualisiert");
     plan.noneText = QStringLiteral("Keine Angaben zum Führungszeugnis gefunden!");
     const QString mabfun = QStringLiteral("mabfun");
     const QString mitarb = QStringLiteral("mitarb");

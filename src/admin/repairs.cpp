@@ -90,7 +90,11 @@ RepairOutcome runRepair(const RepairPlan &plan)
         out.status = RepairStatus::Failed;
         out.error = QStringLiteral("Keine Verbindung zur Datenquelle");
     } else {
+        const bool progress = !plan.progressCaption.isEmpty();
+        if (progress)
+            prompter().statusOpen(plan.progressCaption, plan.progressText);
         Transaction tx(*c);
+        int listed = 0;
         for (const RepairChange &change : plan.changes) {
             if (!c->exec(change.sql, change.params)) {
                 out.status = RepairStatus::Failed;
@@ -98,11 +102,15 @@ RepairOutcome runRepair(const RepairPlan &plan)
                 break;
             }
             out.changes += int(c->changes());
+            if (progress && !change.line.isEmpty() && !plan.progressStep.isEmpty())
+                prompter().statusText(QString::number(++listed) + u' ' + plan.progressStep);
         }
         if (out.status != RepairStatus::Failed && !tx.commit()) {
             out.status = RepairStatus::Failed;
             out.error = c->lastError();
         }
+        if (progress)
+            prompter().statusClose();
     }
     if (out.status == RepairStatus::Failed) {
         out.changes = 0;

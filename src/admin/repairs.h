@@ -30,6 +30,11 @@ struct RepairPlan
     std::function<QString(int changes)> doneText;
     QList<RepairChange> changes;
     QStringList notes; // found but left alone, and totals: listed under the changes
+    // The progress window while the changes are made: its caption and opening text, and
+    // the text after each listed change ("<n> " + progressStep); no caption: none.
+    QString progressCaption;
+    QString progressText;
+    QString progressStep;
 
     void add(const QString &line, const QString &table, const QString &sql, const Params &params = {});
     bool isEmpty() const { return changes.isEmpty(); }

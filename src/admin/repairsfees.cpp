@@ -145,6 +145,8 @@ RepairPlan planLBBelege(bool allClients)
 {
     RepairPlan plan;
     plan.title = QStringLiteral("Belege überprüfen");
+    plan.progressCaption = QStringLiteral("Belege überprüfen");
+    plan.progressStep = QStringLiteral("Belege korrigiert");
     plan.noneText = QStringLiteral("Es wurden keine Belege mit ungültigen Zeiträumen gefunden!");
     Params params;
     QString sql = QStringLiteral("SELECT bgnr, bjahr, bmonat, gueltigvon, gueltigbis, mnr FROM ") +

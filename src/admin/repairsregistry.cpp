@@ -92,6 +92,9 @@ RepairPlan planManGruppen()
 {
     RepairPlan plan;
     plan.title = QStringLiteral("Membereinträge werden überprüft...");
+    plan.progressCaption = QStringLiteral("Velnar-DIDI");
+    plan.progressText = QStringLiteral("Membereinträge werden überprüft...");
+    plan.progressStep = QStringLiteral("fehlerhafte Memberzuordnungen entfernt");
     const QString mgm = QStringLiteral("sysmgm");
     const QueryResult r = repairRows(
         mgm, QStringLiteral("SELECT idnr, mannr, mangrpnr FROM ") + ref(mgm) +

@@ -81,6 +81,7 @@ TEST_F(FeeRepairs, MonthlyVouchersGetTheirMonthsFirstAndLastDay)
     // An agreement spans months by right.
     exec(QStringLiteral("INSERT INTO bbeleg (bgnr, btyp, bjahr, bmonat, gueltigvon, gueltigbis, mnr) "
                         "VALUES (5, 'V', 2025, 3, '2025-01-01', '2025-12-31', 1)"));
+    const qsizetype shown = prompter.statusLog().size();
     prompter.expectProtocol().expectQuestion(
         QStringLiteral(
             "Es wurden 3 Belege mit falscher Gültigkeit gefunden.\nSollen diese Belege jetzt korrigiert "
@@ -96,7 +97,15 @@ TEST_F(FeeRepairs, MonthlyVouchersGetTheirMonthsFirstAndLastDay)
     }
     EXPECT_EQ(r.rows.at(4).value(2).toDate(), QDate(2025, 12, 31));
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("3 Belege korrigiert!")));
+    // The progress window counts the corrected vouchers while the changes are made.
+    EXPECT_EQ(
+        prompter.statusLog().mid(shown),
+        (QStringList{QStringLiteral("open:Belege überprüfen:"), QStringLiteral("text:1 Belege korrigiert"),
+                     QStringLiteral("text:2 Belege korrigiert"), QStringLiteral("text:3 Belege korrigiert"),
+                     QStringLiteral("close")}));
+    EXPECT_EQ(prompter.statusTexts().last(), QStringLiteral("3 Belege korrigiert"));
     EXPECT_EQ(repairLBBelege(true).status, RepairStatus::NothingFound);
+    EXPECT_EQ(prompter.statusLog().size(), shown + 5) << "no window when nothing is to change";
     EXPECT_EQ(prompter.messages().last(),
               QStringLiteral("Es wurden keine Belege mit ungültigen Zeiträumen gefunden!"));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
