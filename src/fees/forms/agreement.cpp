@@ -10,6 +10,7 @@
 #include "fees/forms/agreementnavigator.h"
 #include "fees/forms/childfeegrid.h"
 #include "fees/forms/payerbands.h"
+#include "fees/hooks.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/kindbelegung.h"
 #include "ui/forms/controls.h"
@@ -566,35 +567,13 @@ void emkindbetr::build(xeditmodulframe *frame)
                          prompter().showProtocolText(QStringLiteral("Monatsbelege"), lines.join(u'\n'));
                      },
                      {});
-    new LabelActions(
-        iphVB, {},
-        [this] {
-            QueryResult r;
-            int repaired = 0;
-            if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                             QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.gueltigvon, b.gueltigbis"),
-                             QStringLiteral("b.btyp = 'B'"), {}, QStringLiteral("b.bgnr"), r))
-                for (int i = 0; i < r.size(); ++i) {
-                    const int y = int(r.value(i, QStringLiteral("bjahr")).toInt());
-                    const int m = int(r.value(i, QStringLiteral("bmonat")).toInt());
-                    if (y < 1900 || m < 1 || m > 12)
-                        continue;
-                    const QDate first(y, m, 1), last = first.addMonths(1).addDays(-1);
-                    if (r.value(i, QStringLiteral("gueltigvon")).toDate() == first &&
-                        r.value(i, QStringLiteral("gueltigbis")).toDate() == last)
-                        continue;
-                    boBBeleg b;
-                    b.lpositionen = false;
-                    if (b.read(r.value(i, QStringLiteral("bgnr")), true)) {
-                        b.ds.set(QStringLiteral("gueltigvon"), Value(first));
-                        b.ds.set(QStringLiteral("gueltigbis"), Value(last));
-                        repaired += b.write() ? 1 : 0;
-                    }
-                }
-            if (repaired == 0)
-                MsgInfo(QStringLiteral("Es wurden keine fehlerhaften Belegzeiträume gefunden."));
-        },
-        {});
+    // A double click on the heading puts the client's monthly vouchers back into their month.
+    new LabelActions(iphVB, {},
+                     [] {
+                         if (feesHooks().repairMonthlyVouchers)
+                             feesHooks().repairMonthlyVouchers();
+                     },
+                     {});
     txtGueltigVon->check([this](InputControl &) { return validatebegin(); });
     txtGueltigBis->check([this](InputControl &) { return validateend(); });
 

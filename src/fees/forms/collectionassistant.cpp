@@ -18,6 +18,7 @@
 #include "fees/forms/collectionassistant_p.h"
 #include "fees/forms/dtaruns.h"
 #include "fees/forms/invoicejournal.h"
+#include "fees/hooks.h"
 #include "io/logfile.h"
 #include "reports/forms/reportselect.h"
 #include "reports/systemrows.h"
@@ -371,6 +372,13 @@ assbeitragserhebung::assbeitragserhebung()
             return;
         lstorno = true;
         lblTitel->setText(QStringLiteral("Beitragsdaten stornieren"));
+    }));
+    // A double click on the caption of the first page's choice lists the administrator the
+    // fee changes of the billing day's month not yet billed (August 2022 without a day).
+    optModus->installEventFilter(new DoubleClick(this, [this] {
+        const QDate day = txtAbrechnungstag->value().toDate();
+        if (feesHooks().findFeeChanges)
+            feesHooks().findFeeChanges(day.isValid() ? day.month() : 8, day.isValid() ? day.year() : 2022);
     }));
     connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
     connect(cmdZurueck, &QPushButton::clicked, this, [this] { back(); });

@@ -7,6 +7,7 @@
 #include "admin/conversioncommands.h"
 #include "admin/cutperiods.h"
 #include "admin/dateshift.h"
+#include "admin/feechangefinder.h"
 #include "admin/forms/backupforms.h"
 #include "admin/forms/cleanupassistant.h"
 #include "admin/forms/clientforms.h"
@@ -17,6 +18,7 @@
 #include "admin/inidiff.h"
 #include "admin/refchecks.h"
 #include "admin/repairscommands.h"
+#include "admin/repairsfees.h"
 #include "admin/resets.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
@@ -374,6 +376,9 @@ void ProgramRoot::install(xapplication &app)
         const QString stored = getvbstext(key);
         return stored.isEmpty() ? getvbsdefault(key) : stored;
     };
+    // The administrator's double clicks in the fee screens run these upkeep routines.
+    feesHooks().findFeeChanges = [](int month, int year) { findBeitragsAenderungen(month, year); };
+    feesHooks().repairMonthlyVouchers = [] { repairLBBelege(true); };
     installAdmin(app);
     installProgramJobs(kita);
     if (m_windowed) {
