@@ -22,6 +22,8 @@
 #include "kitayear/kindbelegung.h"
 #include "program/menu/forms/mainmenu.h"
 #include "program/menu/forms/menuinstall.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
 #include "sepa/xsepa.h"
 #include "support/painschema.h"
 #include "support/widgets.h"
@@ -394,17 +396,37 @@ public:
                             {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
                             {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))}}));
         QString result;
+        // Page 3 prints the list of the due fees; its preview is caught and written to PDF.
+        QList<ReportDocument> dueList;
+        const auto preview = reportsHooks().preview;
+        reportsHooks().preview = [&dueList](const ReportDocument &doc, const QString &, const QString &) {
+            dueList << doc;
+        };
         whenModal([&result](QWidget *w) {
             chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Kindergarten"));
             typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("15.10.2025"));
-            for (int page = 1; page < 5; ++page)
+            for (int page = 1; page < 5; ++page) {
+                if (page == 3)
+                    clickButton(w, QStringLiteral("cmdDrucken"));
                 clickButton(w, QStringLiteral("cmdWeiter"));
+            }
             result = control<QLabel>(w, QStringLiteral("lblErgebnis"))->text();
             // Ends the assistant whatever page it stopped on.
             clickButton(w, QStringLiteral("cmdAbbrechen"));
         });
         chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
+        reportsHooks().preview = preview;
         EXPECT_EQ(result, QStringLiteral("Eine Lastschrift wurde angelegt!"));
+        ASSERT_EQ(dueList.size(), 1);
+        const QString pdf = QDir(folder).filePath(QStringLiteral("faellige-beitraege.pdf"));
+        ASSERT_TRUE(dueList.first().writePdf(pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        text.waitForFinished(30000);
+        const QString list = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const char *want : {"Liste der fälligen Beiträge", "Abrechnungstag: 15.10.2025",
+                                 "SONNENSCHEIN LEA", "Kranz Maria", "150,00 LS"})
+            EXPECT_TRUE(list.contains(QString::fromUtf8(want))) << want << "\n" << list.toStdString();
         const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
         EXPECT_EQ(run, QStringList{QStringLiteral("150.0000|1")});
         EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr FROM %szahlung")),
