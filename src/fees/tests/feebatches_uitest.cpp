@@ -5,8 +5,11 @@
 // child, and a month being billed elsewhere refuses the batch.
 
 #include "billingfixture.h"
+#include "data/boenv.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
+#include "data/lock.h"
+#include "data/session.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -14,10 +17,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringDecoder>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 namespace kita::test {
@@ -169,6 +176,56 @@ TEST_F(FeeBatches, AMonthBeingBilledElsewhereRefusesTheBatch)
     createFromStandard();
     EXPECT_EQ(all(), before);
     EXPECT_EQ(rows("SELECT lkey, lstat FROM main.block ORDER BY lkey"), QStringList{"BA202510|1"});
+}
+
+// Child process of the test below: bills October 2025, that is takes its month lock, says
+// so, and waits to be killed.
+TEST(FeeBatchesChild, DISABLED_HoldOctober)
+{
+    const QString folder = qEnvironmentVariable("KITA_BATCH_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    SimpleContext c;
+    c.setClient(QStringLiteral("K01"), 1);
+    ScopedAppContext sc(&c);
+    ScriptedPrompter p;
+    ScopedPrompter sp(&p);
+    setBoUser(8);
+    Session s;
+    ASSERT_TRUE(s.open(folder + QStringLiteral("/client"), folder + QStringLiteral("/system")));
+    ScopedSession use(&s);
+    xlock lock;
+    ASSERT_TRUE(lock.set(QStringLiteral("BA202510"), QString(), true));
+    QFile held(folder + QStringLiteral("/held"));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.close();
+    for (int i = 0; i < 1200 && !QFile::exists(folder + QStringLiteral("/never")); ++i)
+        QThread::msleep(100);
+}
+
+TEST_F(FeeBatches, AMonthBeingBilledByAnotherProgramRefusesTheBatch)
+{
+    mark("SELECT kindnr AS n_id FROM main.kind ORDER BY kindnr");
+    const QStringList before = all();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KITA_BATCH_DIR"), dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=FeeBatchesChild.DISABLED_HoldOctober")});
+    for (int i = 0;
+         i < 600 && !QFile::exists(dir.file(QStringLiteral("held"))) && child.state() != QProcess::NotRunning;
+         ++i)
+        child.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("held")))) << child.readAll().toStdString();
+    prompter.expectQuestion(QStringLiteral("Möchten Sie wirklich"), true)
+        .expectMessage(QStringLiteral("da der Monat 10/2025"));
+    createFromStandard();
+    child.kill();
+    child.waitForFinished();
+    EXPECT_EQ(all(), before);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(FeeBatches, TheInputChecksKeepTheFormOpen)
