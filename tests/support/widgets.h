@@ -73,6 +73,10 @@ inline void typeInto(QWidget *field, const QString &text, After after = After::T
 {
     if (!field)
         return;
+    // Focus moves only within the active window; a dialog whose activation is still on
+    // its way would take the keys but never lose its focus on Tab.
+    if (field->window() != QApplication::activeWindow())
+        QApplication::setActiveWindow(field->window());
     field->setFocus();
     if (auto *e = qobject_cast<QLineEdit *>(field))
         e->selectAll();
