@@ -129,10 +129,34 @@ bool tablePresent(const QString &table)
 
 namespace {
 
+// Whether the rows of a local client table carry the client they belong to, as the data
+// reader asks it: a table with `mnr` that one of its data ids names per-client (with
+// shared base data the fee, meal and similar tables belong to every client).
+bool rowsOfOneClient(const TableDef &t)
+{
+    if (!t.field(QStringLiteral("mnr")))
+        return false;
+    const Catalogue &cat = Catalogue::instance();
+    bool named = false;
+    for (const QString &id : cat.dataIds())
+        if (const DataIdDef *d = cat.dataId(id); d && d->table == t.name) {
+            if (ismantable(id))
+                return true;
+            named = true;
+        }
+    return !named;
+}
+
 QString clientFilterOf(const QString &table, Params &params, const QString &alias, qint64 clientNumber)
 {
-    if (!isServerTable(table) || Catalogue::instance().table(table) == nullptr ||
-        Catalogue::instance().table(table)->scope != TableScope::Client)
+    const TableDef *t = Catalogue::instance().table(table);
+    if (!t || t->scope != TableScope::Client)
+        return QString();
+    // On the server every client table tells its clients apart by mnr; with SingleDB all
+    // clients share the one local database; elsewhere the client's own database holds
+    // only its rows.
+    const bool shared = isServerTable(table) || (!boMultipleDatabases() && rowsOfOneClient(*t));
+    if (!shared)
         return QString();
     params << Value(clientNumber);
     return QStringLiteral(" AND ") + (alias.isEmpty() ? QString() : alias + u'.') + QStringLiteral("mnr = ?");

@@ -161,9 +161,12 @@ Connection *tableConnection(const QString &table);
 QString tableRef(const QString &table);
 // Whether the table exists there.
 bool tablePresent(const QString &table);
-// On the server all clients' rows of a client table share one table: there the
-// condition " AND <alias.>mnr = ?" with the active client's number added to params,
-// keeping a statement to the client's rows; "" elsewhere.
+// On the server, and locally when all clients share one database (SingleDB), all
+// clients' rows of a client table share one table: there the condition
+// " AND <alias.>mnr = ?" with the active client's number added to params, keeping a
+// statement to the client's rows, as the data reader's client filter does; "" elsewhere,
+// and in the one local database for the tables without mnr and those all clients share
+// (shared base data).
 QString serverClientFilter(const QString &table, Params &params, const QString &alias = QString());
 // The same for work on a client that need not be the active one (DataEnv): the local
 // tables in its session, its number in the filter.

@@ -283,9 +283,11 @@ bool boBBeleg::aftersavedataset()
 bool boBBeleg::beforedeletedataset()
 {
     Connection *c = connection();
+    Params p{vkey};
+    const QString filter = serverClientFilter(QStringLiteral("bpos"), p, QString(), dataEnv());
     return c && c->exec(QStringLiteral("DELETE FROM ") + tableRef(QStringLiteral("bpos")) +
-                            QStringLiteral(" WHERE parentnr = ?"),
-                        {vkey});
+                            QStringLiteral(" WHERE parentnr = ?") + filter,
+                        p);
 }
 
 void boBBeleg::setbeitragszahler()

@@ -589,12 +589,15 @@ bool FeeBatchEnd::handle(qint64 bgnr)
     nnewbvnr = nb.vkey.toInt();
     if (moves()) {
         boBBeleg mover;
+        Params p{Value(nnewbvnr), Value(bgnr), Value(qint64(next.year())), Value(qint64(next.month())),
+                 Value(qint64(next.year()))};
+        const QString own = serverClientFilter(mover.cprimarytable, p, QString(), mover.dataEnv());
         // A move that fails undoes the batch: the vouchers would stay with the ended agreement.
         if (!mover.sqlupdate(
                 QStringLiteral("bvnr = ?"),
-                QStringLiteral("bvnr = ? AND btyp = 'B' AND ((bjahr = ? AND bmonat >= ?) OR bjahr > ?)"),
-                {Value(nnewbvnr), Value(bgnr), Value(qint64(next.year())), Value(qint64(next.month())),
-                 Value(qint64(next.year()))}))
+                QStringLiteral("bvnr = ? AND btyp = 'B' AND ((bjahr = ? AND bmonat >= ?) OR bjahr > ?)") +
+                    own,
+                p))
             return failAt(
                 m_child,
                 QStringLiteral("Die Monatsbelege konnten nicht auf die Folgevereinbarung übertragen "

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "fees/feebo_p.h"
 #include "util/messages.h"
 #include "util/value.h"
@@ -63,7 +64,9 @@ bool boBeitrsma::beforedeletedataset()
         return MsgInfo(kInUse.arg(bez));
     boBVorlage templates;
     if (!lmovetovorlage) {
-        templates.sqldelete(QStringLiteral("bsmanr = ?"), {Value(bsmanr)});
+        Params p{Value(bsmanr)};
+        const QString own = serverClientFilter(templates.cprimarytable, p, QString(), templates.dataEnv());
+        templates.sqldelete(QStringLiteral("bsmanr = ?") + own, p);
         return true;
     }
     const qint64 target = getzielschema(bsmanr);

@@ -1,6 +1,8 @@
 #include "bofixture.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/hooks.h"
+#include "data/odbc.h"
 
 namespace kita::test {
 namespace {
@@ -164,6 +166,30 @@ TEST_F(DataReaderTest, QueryWithItemsOrderAndClientFilter)
     dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), QStringLiteral("O'Brien"));
     EXPECT_TRUE(dr.read(QStringLiteral("curKi")));
     EXPECT_EQ(dr.nrecordsfound, 1);
+}
+
+// A statement written by hand takes the data reader's client filter from serverClientFilter:
+// where all clients share one database it keeps to the active client's rows, except in a
+// table all clients share.
+TEST_F(DataReaderTest, HandWrittenStatementsKeepToTheClientWhereClientsShareADatabase)
+{
+    const auto names = [this] {
+        Params p{QStringLiteral("M%")};
+        const QString own = serverClientFilter(QStringLiteral("bokind"), p, QStringLiteral("k"));
+        return rows(QStringLiteral("SELECT k.kindnr FROM main.bokind k WHERE k.name LIKE ?") + own +
+                        QStringLiteral(" ORDER BY k.kindnr"),
+                    p);
+    };
+    EXPECT_EQ(names(), (QStringList{"1", "2", "5", "6"})); // one database per client
+    setBoMultipleDatabases(false);
+    EXPECT_EQ(names(), (QStringList{"1", "2", "6"}));
+    dataHooks().manTableResolver = [](const QString &id) { return id != u"bk"; };
+    EXPECT_EQ(names(), (QStringList{"1", "2", "5", "6"})); // shared by all clients
+    dataHooks().manTableResolver = nullptr;
+    // A table without the client's number has nothing to filter by.
+    Params p;
+    EXPECT_EQ(serverClientFilter(QStringLiteral("bobank"), p), QString());
+    EXPECT_TRUE(p.isEmpty());
 }
 
 TEST_F(DataReaderTest, PlaceholdersGroupingAndSingleValues)

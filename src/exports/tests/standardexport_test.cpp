@@ -2,6 +2,7 @@
 // external and the full list against golden files, the previous-month comparison, the
 // amount-line variant, and the refusal of a run whose interface parameters are missing.
 
+#include "data/boenv.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "exports/exportsinstall.h"
@@ -211,6 +212,25 @@ TEST_F(StandardExport, AnUnchangedAmountInAnotherRoleCountsAsUnchanged)
     e.readvormonatsdaten(7, 2026, 1);
     EXPECT_TRUE(e.lvormonatsvergleich);
     EXPECT_FALSE(e.isaenderungzuvormonat(2, 20, Money::fromWhole(120)));
+}
+
+TEST_F(StandardExport, AnotherClientsVouchersInTheSharedDatabaseAreNoPreviousMonth)
+{
+    // Client 6 keeps its rows in the same database (SingleDB): its February voucher for a
+    // child and payer of the same numbers, and its December one.
+    setBoMultipleDatabases(false);
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bjahr, bmonat, bsmanr, bznr, bzbetrag, "
+                       "abznr, abzbetrag, "
+                       "wbznr, wbzbetrag, mnr) VALUES (60, 'B', 1, 2026, 2, 7, 10, 1500000, 0, 0, 0, 0, 6), "
+                       "(61, 'B', 2, 2025, 12, 7, 20, 1200000, 0, 0, 0, 0, 6)")));
+    bobestandard e;
+    e.readvormonatsdaten(7, 2026, 3);
+    ASSERT_TRUE(e.lvormonatsvergleich);
+    EXPECT_FALSE(e.isaenderungzuvormonat(1, 10, Money::fromWhole(140)));
+    EXPECT_TRUE(e.isaenderungzuvormonat(1, 10, Money::fromWhole(290)));
+    e.readvormonatsdaten(7, 2026, 1);
+    EXPECT_FALSE(e.lvormonatsvergleich);
 }
 
 TEST_F(StandardExport, TheAmountLineVariantListsTheSharesOthersTakeOver)
