@@ -194,8 +194,8 @@ public:
         const QString actionsTip =
             QStringLiteral("Aktionen mit gefundenen oder markierten Mitarbeitern ausführen");
         cmdAktionen = cmp->addbutton(QStringLiteral("cmdAktionen"), QStringLiteral("A&ktionen"), actionsTip);
-        cmdAktionenOpt = cmp->addbutton(QStringLiteral("cmdAktionenOpt"), QStringLiteral("▼"), actionsTip);
-        for (QPushButton *b : {cmdAktionen, cmdAktionenOpt})
+        cmdAktionenMenu = cmp->addbutton(QStringLiteral("cmdAktionenMenu"), QStringLiteral("▼"), actionsTip);
+        for (QPushButton *b : {cmdAktionen, cmdAktionenMenu})
             connect(b, &QPushButton::clicked, this, [this] { actions(); });
     }
 
@@ -217,13 +217,13 @@ public:
         }
         const bool edit = userAllowed(QStringLiteral("mi"), u'e');
         cmdAktionen->setEnabled(edit);
-        cmdAktionenOpt->setEnabled(edit);
+        cmdAktionenMenu->setEnabled(edit);
         return true;
     }
 
 private:
     QPushButton *cmdAktionen = nullptr;
-    QPushButton *cmdAktionenOpt = nullptr;
+    QPushButton *cmdAktionenMenu = nullptr;
 
     void actions()
     {

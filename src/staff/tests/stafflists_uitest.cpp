@@ -176,7 +176,7 @@ TEST_F(StaffLists, TheMarkedStaffMembersAreGivenACategory)
         box->setCurrentIndex(box->findText(QStringLiteral("Erste Hilfe")));
         clickButton(w, QStringLiteral("cmdUebernehmen"));
     });
-    QTest::mouseClick(control<QPushButton>(f, QStringLiteral("cmdAktionenOpt")), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(f, QStringLiteral("cmdAktionenMenu")), Qt::LeftButton);
     EXPECT_EQ(title, QStringLiteral("Kategorie zuordnen"));
     EXPECT_EQ(
         queryRows(db(), QStringLiteral("SELECT adrnr, kategorien FROM main.adressen WHERE adrnr IN (5, 6, 7) "
