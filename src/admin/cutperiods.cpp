@@ -86,9 +86,17 @@ bool cutAgreements(GuardedRun &run, const QDate &date, QString *why)
         Params vp{Value(key)};
         const QString vf = serverClientFilter(QStringLiteral("bbeleg"), vp);
         QueryResult months;
-        c.query(QStringLiteral("SELECT bgnr, bjahr, bmonat FROM ") + tableRef(QStringLiteral("bbeleg")) +
-                    QStringLiteral(" WHERE btyp = 'B' AND bvnr = ?") + vf,
-                vp, months);
+        // Without its vouchers the agreement must stay as it is: deleted, it would leave
+        // them behind; moved, it would keep the months before the date.
+        if (!c.query(QStringLiteral("SELECT bgnr, bjahr, bmonat FROM ") + tableRef(QStringLiteral("bbeleg")) +
+                         QStringLiteral(" WHERE btyp = 'B' AND bvnr = ?") + vf,
+                     vp, months)) {
+            *why = QStringLiteral(
+                       "Die Monatsbelege der Beitragsvereinbarung %1 konnten nicht gelesen werden: %2")
+                       .arg(key)
+                       .arg(c.lastError());
+            return false;
+        }
         for (const QList<Value> &m : std::as_const(months.rows)) {
             if (!ended && m.value(1).toInt() * 100 + m.value(2).toInt() >= month)
                 continue;

@@ -139,7 +139,7 @@ RepairPlan planExtBZahlerFadNr()
                                         QStringLiteral("UPDATE ") + tableRef(kBbeleg) +
                                             QStringLiteral(" SET ") + fad + QStringLiteral(" = ? WHERE ") +
                                             where,
-                                        up});
+                                        up, QString(), QString()});
         }
         if (sum == 0)
             continue;
@@ -245,7 +245,8 @@ RepairPlan planKindAndMabIds()
     RepairPlan plan;
     plan.title = QStringLiteral("IDs für Kinder und Mitarbeiter generieren");
     const auto renumber = [&plan](const QString &table, const QString &key, const QString &field,
-                                  const QString &label) {
+                                  const QString &label, const QString &caption) {
+        bool first = true;
         // Every client's rows on a server, numbered per client.
         const QueryResult r = repairRows(table, QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
                                                     field + QStringLiteral(", mnr FROM ") + tableRef(table) +
@@ -260,6 +261,8 @@ RepairPlan planKindAndMabIds()
             ++next;
             if (row.value(1).toInt() == next)
                 continue;
+            const bool newClient =
+                plan.changes.isEmpty() || first || plan.changes.last().params.value(2).toInt() != client;
             plan.add(QStringLiteral("Mandant ") + QString::number(client) + QStringLiteral(", ") + label +
                          QStringLiteral(" Nr. ") + row.value(0).toString() + QStringLiteral(": ") +
                          row.value(1).toString() + QStringLiteral(" wird zu ") + QString::number(next),
@@ -267,11 +270,18 @@ RepairPlan planKindAndMabIds()
                      QStringLiteral("UPDATE ") + tableRef(table) + QStringLiteral(" SET ") + field +
                          QStringLiteral(" = ? WHERE ") + key + QStringLiteral(" = ? AND mnr = ?"),
                      {Value(next), row.value(0), row.value(2)});
+            if (first)
+                plan.changes.last().caption = caption;
+            if (newClient)
+                plan.changes.last().step = QStringLiteral("Mandanten aktualisiert");
+            first = false;
         }
     };
-    renumber(kKind, QStringLiteral("kindnr"), QStringLiteral("kindid"), QStringLiteral("Kind"));
+    // Each pass under its own caption, a step at each client it renumbers.
+    renumber(kKind, QStringLiteral("kindnr"), QStringLiteral("kindid"), QStringLiteral("Kind"),
+             QStringLiteral("IDs für Kinder generieren"));
     renumber(QStringLiteral("mitarb"), QStringLiteral("adrnr"), QStringLiteral("mabid"),
-             QStringLiteral("Mitarbeiter"));
+             QStringLiteral("Mitarbeiter"), QStringLiteral("IDs für Mitarbeiter generieren"));
     plan.doneText = [](int n) { return withCount(n, QStringLiteral(" IDs aktualisiert")); };
     return plan;
 }

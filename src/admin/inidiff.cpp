@@ -17,11 +17,12 @@ const QString kSection = QStringLiteral("Import");
 const QString kLastPath = QStringLiteral("LastIniPfad");
 const QString kMask = QStringLiteral("********");
 
-// Keys whose values are passwords or keys, and the password parts of connection strings.
+// Keys whose values are passwords, keys or salts (the login's "PwKey", "ApiKey"), and the
+// password parts of connection strings.
 bool secretKey(const QString &key)
 {
     static const QRegularExpression re(
-        QStringLiteral("pass|pwd|kennwort|secret|token|schl(ue|ü)ssel|apikey|credential"),
+        QStringLiteral("pass|pwd|kennwort|secret|token|schl(ue|ü)ssel|key$|keyhex|salt|credential"),
         QRegularExpression::CaseInsensitiveOption);
     return re.match(key).hasMatch();
 }

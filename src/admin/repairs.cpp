@@ -20,7 +20,7 @@ QString htmlLine(const QString &text)
 
 void RepairPlan::add(const QString &line, const QString &table, const QString &sql, const Params &params)
 {
-    changes.append(RepairChange{line, table, sql, params});
+    changes.append(RepairChange{line, table, sql, params, QString(), QString()});
 }
 
 bool hasRepairRight()
@@ -90,20 +90,28 @@ RepairOutcome runRepair(const RepairPlan &plan)
         out.status = RepairStatus::Failed;
         out.error = QStringLiteral("Keine Verbindung zur Datenquelle");
     } else {
-        const bool progress = !plan.progressCaption.isEmpty();
+        bool progress = !plan.progressCaption.isEmpty();
         if (progress)
             prompter().statusOpen(plan.progressCaption, plan.progressText);
         Transaction tx(*c);
         int listed = 0;
         for (const RepairChange &change : plan.changes) {
+            if (!change.caption.isEmpty()) {
+                if (progress)
+                    prompter().statusClose();
+                prompter().statusOpen(change.caption, plan.progressText);
+                progress = true;
+                listed = 0;
+            }
             if (!c->exec(change.sql, change.params)) {
                 out.status = RepairStatus::Failed;
                 out.error = c->lastError();
                 break;
             }
             out.changes += int(c->changes());
-            if (progress && !change.line.isEmpty() && !plan.progressStep.isEmpty())
-                prompter().statusText(QString::number(++listed) + u' ' + plan.progressStep);
+            const QString step = change.step.isEmpty() ? plan.progressStep : change.step;
+            if (progress && !change.line.isEmpty() && !step.isEmpty())
+                prompter().statusText(QString::number(++listed) + u' ' + step);
         }
         if (out.status != RepairStatus::Failed && !tx.commit()) {
             out.status = RepairStatus::Failed;

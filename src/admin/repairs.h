@@ -17,6 +17,11 @@ struct RepairChange
     QString table;
     QString sql;
     Params params;
+    // A repair in passes: the progress window opens anew under this caption before the
+    // change, its count starting again; and the text the window shows after the change
+    // ("<n> " + step) in place of the plan's progressStep. Empty: as the plan says.
+    QString caption;
+    QString step;
 };
 
 // What a repair would change, found before anything is written.

@@ -235,10 +235,13 @@ RepairOutcome updateuser()
     for (const QList<Value> &row : repairRows(sysuse, QStringLiteral("SELECT usernr, name, pw FROM ") +
                                                           ref(sysuse) + QStringLiteral(" ORDER BY usernr"))
                                        .rows)
+        // The login cannot check the older form and refuses such a user: only an
+        // administrator's new password lets the user in again.
         if (isOlderPasswordForm(row.value(2).toString().trimmed()))
             plan.notes << QStringLiteral("User ") + row.value(0).toString() + u' ' +
                               row.value(1).toString().trimmed() +
-                              QStringLiteral(": vergibt bei der nächsten Anmeldung ein neues Passwort");
+                              QStringLiteral(": kann sich erst wieder anmelden, wenn ein Administrator ein "
+                                             "neues Passwort vergibt");
     return runRepair(plan);
 }
 

@@ -6,8 +6,10 @@
 #include "children/addressmerge.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
+#include "data/likepattern.h"
 #include "data/odbc.h"
 #include "util/appcontext.h"
+#include "util/escape.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kita {
 
@@ -181,6 +184,134 @@ bool deletechildrows(qint64 kindnr, QHash<QString, qint64> &counts, QStringList 
     return true;
 }
 
+// The change log names a record by its data id and key ("ki12", "be345").
+QHash<QString, QStringList> dataIdsOfTables()
+{
+    QHash<QString, QStringList> ids;
+    const Catalogue &cat = Catalogue::instance();
+    for (const QString &id : cat.dataIds())
+        if (const DataIdDef *d = cat.dataId(id))
+            ids[d->table.trimmed().toLower()] << id.trimmed().toLower();
+    return ids;
+}
+
+void addlogkeys(QStringList &keys, const QHash<QString, QStringList> &ids, const QString &table,
+                const QueryResult &rows)
+{
+    for (const QString &id : ids.value(table))
+        for (const QList<Value> &row : rows.rows)
+            keys << id + typetostr(row.value(0)).trimmed();
+}
+
+// The change-log keys of the child's records, found before they are deleted: the child,
+// the rows hanging on its vouchers, invoice blocks and mandates, its booking calendar and
+// every row with its child number.
+QStringList childlogkeys(qint64 kindnr)
+{
+    const QHash<QString, QStringList> ids = dataIdsOfTables();
+    const Value nr(kindnr);
+    QStringList keys;
+    for (const QString &id : ids.value(QStringLiteral("kind")))
+        keys << id + QString::number(kindnr);
+    struct Dependent
+    {
+        const char *table, *key, *parent;
+    };
+    static constexpr Dependent deps[] = {
+        {"bpos", "parentnr", "bbeleg"}, {"rechnpos", "rbnr", "rechnblk"}, {"szahlung", "smnr", "smandat"}};
+    const Catalogue &cat = Catalogue::instance();
+    for (const Dependent &d : deps) {
+        const QString table = QString::fromLatin1(d.table), parent = QString::fromLatin1(d.parent);
+        const TableDef *def = cat.table(table);
+        if (!def || def->keyField.isEmpty() || !present(table) || !present(parent))
+            continue;
+        Params p{nr};
+        const QString column = QString::fromLatin1(d.key);
+        const QString cond = column + QStringLiteral(" <> 0 AND ") +
+                             keysOf(column, cat.table(parent)->keyField, parent, QStringLiteral("kindnr"), p);
+        addlogkeys(keys, ids, table, rowsOf(table, def->keyField, cond, p));
+    }
+    if (const TableDef *def = cat.table(QStringLiteral("kijas")); def && !def->keyField.isEmpty())
+        addlogkeys(keys, ids, def->name,
+                   rowsOf(def->name, def->keyField, QStringLiteral("refnr = ? AND art IN ('B', 'A')"), {nr}));
+    for (const TableDef *t : cat.tables(TableScope::Client)) {
+        if (t->name == u"kind" || t->keyField.isEmpty() || !t->field(QStringLiteral("kindnr")))
+            continue;
+        addlogkeys(keys, ids, t->name, rowsOf(t->name, t->keyField, QStringLiteral("kindnr = ?"), {nr}));
+    }
+    keys.removeDuplicates();
+    return keys;
+}
+
+// Takes the deleted child out of the change log, in the deletion's transaction: the
+// entries of its records go, and its name is blanked in the old and new values that
+// other entries of the client keep (a guardian's record, a message).
+bool clearchildlog(const QStringList &keys, const QString &name, const QString &vorname)
+{
+    const QString log = QStringLiteral("chlog");
+    if (!tablePresent(log))
+        return true;
+    Connection *c = tableConnection(log);
+    if (!c)
+        return false;
+    const Value client(appContext().clientNumber());
+    // A few hundred keys at a time keep the statement within every server's limits.
+    constexpr qsizetype kChunk = 200;
+    for (qsizetype i = 0; i < keys.size(); i += kChunk) {
+        const QStringList part = keys.mid(i, kChunk);
+        QStringList marks;
+        Params p{client};
+        for (const QString &k : part) {
+            marks << QStringLiteral("?");
+            p << Value(k);
+        }
+        for (const QString &k : part)
+            p << Value(k);
+        const QString in = marks.join(QStringLiteral(", "));
+        if (!c->exec(QStringLiteral("DELETE FROM ") + tableRef(log) +
+                         QStringLiteral(" WHERE mnr = ? AND (refkey IN (") + in +
+                         QStringLiteral(") OR ref2key IN (") + in + QStringLiteral("))"),
+                     p))
+            return false;
+    }
+    const QString last = name.trimmed(), first = vorname.trimmed();
+    if (last.isEmpty())
+        return true;
+    QStringList forms;
+    for (const QString &f : {first + u' ' + last, last + QStringLiteral(", ") + first, last + u' ' + first,
+                             last + u',' + first}) {
+        if (first.isEmpty())
+            break;
+        forms << f << fsXMLIntern(Value(f));
+    }
+    if (first.isEmpty())
+        forms << last << fsXMLIntern(Value(last));
+    forms.removeDuplicates();
+    // The longer forms first, so that no part of one is left behind.
+    std::sort(forms.begin(), forms.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QueryResult r;
+    Params p{client};
+    if (!c->query(QStringLiteral("SELECT idnr, value FROM ") + tableRef(log) +
+                      QStringLiteral(" WHERE mnr = ? AND ") +
+                      likeCondition(QStringLiteral("value"), u'*' + last + u'*', c->dialect(), &p),
+                  p, r))
+        return false;
+    for (const QList<Value> &row : std::as_const(r.rows)) {
+        QString value = row.value(1).toString();
+        const QString before = value;
+        for (const QString &f : std::as_const(forms))
+            value.replace(f, QString(), Qt::CaseInsensitive);
+        if (value == before)
+            continue;
+        if (!c->exec(QStringLiteral("UPDATE ") + tableRef(log) +
+                         QStringLiteral(" SET value = ? WHERE idnr = ? AND mnr = ?"),
+                     {Value::memo(value), row.value(0), client}))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool bodatadeleter::deletekinder(int nStart, int nEnd, QStringList &lines, QStringList &files)
@@ -198,6 +329,9 @@ bool bodatadeleter::deletekinder(int nStart, int nEnd, QStringList &lines, QStri
                                 QStringLiteral(" bis ") + k.to.toString(QStringLiteral("dd.MM.yyyy"))
                           : QStringLiteral("ab ") + k.from.toString(QStringLiteral("dd.MM.yyyy"))) +
                      QStringLiteral("<br>");
+        QStringList logkeys = childlogkeys(k.nr);
+        const QueryResult who = rowsOf(QStringLiteral("kind"), QStringLiteral("name, vorname"),
+                                       QStringLiteral("kindnr = ?"), {nr});
         QHash<QString, qint64> counts;
         ok = deletechildrows(k.nr, counts, files);
         const QString text = countText(counts, std::begin(kChildCounts), std::end(kChildCounts));
@@ -214,20 +348,25 @@ bool bodatadeleter::deletekinder(int nStart, int nEnd, QStringList &lines, QStri
                                          QStringLiteral("adrnr = ?"), {Value(adrnr)});
             if (a.isEmpty())
                 continue;
-            const QString who = QStringLiteral(" &gt; ") +
-                                link.value(1).toString().trimmed().toHtmlEscaped() + QStringLiteral(" (") +
-                                (a.rows.first().value(0).toString().trimmed() + QStringLiteral(", ") +
-                                 a.rows.first().value(1).toString().trimmed())
-                                    .toHtmlEscaped() +
-                                QStringLiteral(") ");
+            const QString guardian = QStringLiteral(" &gt; ") +
+                                     link.value(1).toString().trimmed().toHtmlEscaped() +
+                                     QStringLiteral(" (") +
+                                     (a.rows.first().value(0).toString().trimmed() + QStringLiteral(", ") +
+                                      a.rows.first().value(1).toString().trimmed())
+                                         .toHtmlEscaped() +
+                                     QStringLiteral(") ");
             if (furtheruse(adrnr)) {
-                lines << who + QStringLiteral("nicht gelöscht, da weitere Zuordnung vorhanden<br>");
+                lines << guardian + QStringLiteral("nicht gelöscht, da weitere Zuordnung vorhanden<br>");
             } else {
                 ok = deleteaddress(adrnr, files);
-                lines << who + QStringLiteral("entfernt<br>");
+                // The guardian's address goes with the child, and so do its entries.
+                logkeys << QStringLiteral("ad") + QString::number(adrnr);
+                lines << guardian + QStringLiteral("entfernt<br>");
             }
         }
         ok = ok && deleteWhere(QStringLiteral("kind"), QStringLiteral("kindnr = ?"), {nr}) >= 0;
+        ok = ok && clearchildlog(logkeys, who.isEmpty() ? QString() : who.rows.first().value(0).toString(),
+                                 who.isEmpty() ? QString() : who.rows.first().value(1).toString());
         prompter().statusText(QStringLiteral("Kinder gelöscht"));
     }
     prompter().statusClose();

@@ -439,6 +439,26 @@ QString smanstellungen::gettooltip(const QString &key) const
     return getfoerderinfo(key.trimmed());
 }
 
+QString smanstellungen::getfoerderinfo(const QString &status)
+{
+    static const struct
+    {
+        const char *status;
+        const char *text;
+    } none[] = {
+        {"K0", "Keine Förderung (weiterhin keine Arbeitstage in diesem Monat)"},
+        {"K1", "Keine Förderung für ersten Monat der Anstellung gesetzt."},
+        {"K2", "Keine Förderung für zweiten Monat der Anstellung gesetzt."},
+        {"K4", "Keine Förderung (weniger Arbeitstage als Hälfte der Betriebstage des Monats)"},
+        {"KB", "Keine Förderung (weniger Arbeitstage als Hälfte der Betriebstage des Monats)"},
+    };
+    for (const auto &t : none)
+        if (status == QLatin1String(t.status))
+            return QString::fromUtf8(t.text);
+    // The funded months are named alike in both time lines.
+    return kita::getfoerderinfo(status);
+}
+
 QString smanstellungen::gettermininfo(qint64 termid)
 {
     QueryResult r;

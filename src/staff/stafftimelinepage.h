@@ -78,6 +78,10 @@ public:
     QString gettooltip(const QString &key) const;
     static QString gettermininfo(qint64 termid);
     static QString getanstellungsinfo(qint64 idnr);
+    // The funding status of a month as this overview names it: the months without funding
+    // read "Keine Förderung ...", where the staff record's time line speaks of the
+    // staffing ratio.
+    static QString getfoerderinfo(const QString &status);
 
     // The member's monthly values and class lines (step of the fill; public for the tests).
     void getmonatsdaten(int year, qint64 adrnr, const QString &mode);

@@ -164,7 +164,14 @@ TEST_F(DebtorRepairs, ChildrenAndStaffAreNumberedInTheOrderTheyWereMade)
         "(2, 9, '2024-01-01 08:00:00', 1), (3, 2, '2024-03-01 08:00:00', 1)"));
     exec(QStringLiteral(
         "INSERT INTO mitarb (adrnr, mabid, anldat, mnr) VALUES (10, 0, '2024-01-01 08:00:00', 1)"));
+    const qsizetype shown = prompter.statusLog().size();
     confirmed(planKindAndMabIds());
+    // The staff pass runs under its own caption.
+    EXPECT_EQ(prompter.statusLog().mid(shown),
+              (QStringList{QStringLiteral("open:IDs für Kinder generieren:"),
+                           QStringLiteral("text:1 Mandanten aktualisiert"), QStringLiteral("close"),
+                           QStringLiteral("open:IDs für Mitarbeiter generieren:"),
+                           QStringLiteral("text:1 Mandanten aktualisiert"), QStringLiteral("close")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, kindid FROM kind ORDER BY kindnr")),
               (QStringList{QStringLiteral("1|2"), QStringLiteral("2|1"), QStringLiteral("3|3")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT mabid FROM mitarb")), QStringList{QStringLiteral("1")});

@@ -111,6 +111,23 @@ TEST_F(IniDiff, SecretsAreMaskedAndMarkupEscaped)
     EXPECT_FALSE(p.contains(QStringLiteral("<i>Hallo")));
 }
 
+// The login's salt of the password hashes, as the login writes it, and other key names.
+TEST_F(IniDiff, TheSaltAndKeysOfTheLoginAreMasked)
+{
+    const QString p = compare("[Login]\r\nPwKey=0A1B2C3D4E5F60718293A4B5C6D7E8F9\r\nBatchUser=batch\r\n"
+                              "[Portal]\r\nApiKey=alt-api\r\nSalt=alt-salz\r\n",
+                              "[Login]\r\nPwKey=F9E8D7C6B5A4938271605F4E3D2C1B0A\r\nBatchUser=nacht\r\n"
+                              "[Portal]\r\nApiKey=neu-api\r\nSalt=neu-salz\r\n");
+    for (const char *secret : {"0A1B2C3D4E5F60718293A4B5C6D7E8F9", "F9E8D7C6B5A4938271605F4E3D2C1B0A",
+                               "alt-api", "neu-api", "alt-salz", "neu-salz"})
+        EXPECT_FALSE(p.contains(QString::fromLatin1(secret))) << secret;
+    EXPECT_TRUE(p.contains(QStringLiteral("PwKey=<span class=\"green\">********</span>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("PwKey=<span class=\"red\">********</span>")));
+    // A key that is no secret is shown as it is.
+    EXPECT_TRUE(p.contains(QStringLiteral("BatchUser=<span class=\"green\">nacht</span>")));
+    EXPECT_EQ(ndiff, 4);
+}
+
 TEST_F(IniDiff, NoOldFileOrNoNewFileEndsWithoutProtocol)
 {
     const QString neu = file(QStringLiteral("diva.ini"), "[S]\r\nk=1\r\n");

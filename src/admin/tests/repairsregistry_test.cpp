@@ -103,7 +103,8 @@ TEST_F(RegistryRepairs, StoredPasswordsStayAsTheyAre)
     const RepairOutcome r = updateuser();
     EXPECT_EQ(r.changes, 0);
     EXPECT_TRUE(text(r.preview).contains(
-        QStringLiteral("User 2 Bernd: vergibt bei der nächsten Anmeldung ein neues Passwort")));
+        QStringLiteral("User 2 Bernd: kann sich erst wieder anmelden, wenn ein Administrator ein neues "
+                       "Passwort vergibt")));
     EXPECT_FALSE(text(r.preview).contains(QStringLiteral("Anna")));
     // A second run changes nothing either: the values are those stored.
     prompter.expectProtocol();

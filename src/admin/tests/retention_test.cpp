@@ -5,6 +5,7 @@
 #include "admin/retention.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
+#include "data/changelog.h"
 #include "repairsfixture.h"
 
 #include <QDir>
@@ -208,6 +209,79 @@ TEST_F(Retention, TheChildPastRetentionGoesWithEverythingThatNamesItAndTheOthers
         rows(QStringLiteral("SELECT value FROM sys.chlog WHERE type = 'DATENBER'")),
         QStringList{"<msg><title>Datenbereinigung</title><text>1 Kinder, die bereits länger als 5 Jahre aus "
                     "der Einrichtung ausgeschieden sind, gelöscht</text></msg>"});
+}
+
+// The change log kept the deleted child: the entries of its records, and its name in the
+// old and new values of other records. Afterwards no text column of the client's or the
+// system's tables holds the name, and no column that refers to a child holds its key.
+TEST_F(Retention, TheDeletedChildLeavesNoTraceInTheChangeLog)
+{
+    families();
+    setBoChangeLogOn(true);
+    const struct
+    {
+        const char *key, *type, *value;
+    } entries[] = {
+        {"ki1", "FCH", "<fc><fn>Vorname</fn><ov>Ana</ov><nv>Anna</nv></fc>"},
+        {"be10;ki1", "NEW", "<fc><fn>Kind</fn><nv>Alt, Anna</nv></fc>"},
+        {"bp10;bg10", "NEW", "<fc><fn>Betrag</fn><nv>12,00</nv></fc>"},
+        {"ad100", "FCH", "<fc><fn>Name</fn><ov>Berta Lenz</ov><nv>Berta Alt</nv></fc>"},
+        {"ad101", "FCH", "<fc><fn>Bemerkung</fn><ov></ov><nv>Vater von Anna Alt und Ben Alt</nv></fc>"},
+        {"ki2", "FCH", "<fc><fn>Geschwister</fn><ov></ov><nv>Alt, Anna</nv></fc>"},
+        {"ki3", "FCH", "<fc><fn>Name</fn><ov>Bak</ov><nv>Bach</nv></fc>"},
+    };
+    for (const auto &e : entries)
+        ASSERT_TRUE(changeLog().add(QString::fromLatin1(e.key), QString::fromLatin1(e.type),
+                                    QString::fromLatin1(e.value)));
+    setBoChangeLogOn(false);
+    // Another client's child of the same number keeps its entry.
+    exec(QStringLiteral("INSERT INTO sys.chlog (idnr, refkey, type, value, mnr) VALUES "
+                        "(9000, 'ki1', 'FCH', '<fc><fn>Name</fn><nv>Alt, Anna</nv></fc>', 2)"));
+    bodatadeleter dd;
+    ASSERT_TRUE(dd.somethingtodelete());
+    ASSERT_TRUE(dd.delete_(1));
+
+    const QStringList names{QStringLiteral("Alt, Anna"), QStringLiteral("Anna Alt"),
+                            QStringLiteral("Alt Anna")};
+    EXPECT_EQ(traces(1, {100}, names + QStringList{QStringLiteral("Berta")}), QStringList());
+    QStringList found, searched;
+    for (const TableDef *t : Catalogue::instance().tables(TableScope::System)) {
+        if (!db().tableExists(t->name, QStringLiteral("sys")))
+            continue;
+        QStringList conds;
+        Params p;
+        for (const FieldDef &f : t->fields) {
+            if (f.type == u'C' || f.type == u'M' || f.type == u'X')
+                for (const QString &n : names + QStringList{QStringLiteral("Berta")}) {
+                    conds << QStringLiteral("CAST(") + f.name + QStringLiteral(" AS TEXT) LIKE ?");
+                    p << Value(u'%' + n + u'%');
+                }
+            if (t->name == u"chlog" && (f.name == u"refkey" || f.name == u"ref2key"))
+                for (const char *key : {"ki1", "be10", "bg10", "bp10", "ad100"}) {
+                    conds << f.name + QStringLiteral(" = ?");
+                    p << Value(QString::fromLatin1(key));
+                }
+        }
+        if (conds.isEmpty())
+            continue;
+        searched << t->name;
+        // The other client's entry is no trace of this client's child.
+        const QString own = t->field(QStringLiteral("mnr")) ? QStringLiteral("mnr = 1 AND ") : QString();
+        const qint64 n =
+            count(QStringLiteral("SELECT COUNT(*) FROM sys.") + t->name + QStringLiteral(" WHERE ") + own +
+                      u'(' + conds.join(QStringLiteral(" OR ")) + u')',
+                  p);
+        if (n > 0)
+            found << t->name + u':' + QString::number(n);
+    }
+    EXPECT_EQ(found, QStringList());
+    EXPECT_TRUE(searched.contains(QStringLiteral("chlog"))) << searched.join(u',').toStdString();
+    // The others' entries stay, with the child's name blanked where it stood.
+    EXPECT_EQ(rows(QStringLiteral("SELECT refkey, value FROM sys.chlog WHERE type = 'FCH' ORDER BY idnr")),
+              (QStringList{"ad101|<fc><fn>Bemerkung</fn><ov></ov><nv>Vater von  und Ben Alt</nv></fc>",
+                           "ki2|<fc><fn>Geschwister</fn><ov></ov><nv></nv></fc>",
+                           "ki3|<fc><fn>Name</fn><ov>Bak</ov><nv>Bach</nv></fc>",
+                           "ki1|<fc><fn>Name</fn><nv>Alt, Anna</nv></fc>"}));
 }
 
 TEST_F(Retention, CutOffDatesIncludeTheirDayAndMoveOnNewYear)

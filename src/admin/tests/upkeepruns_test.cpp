@@ -3,12 +3,15 @@
 
 #include "admin/cutperiods.h"
 #include "admin/dateshift.h"
+#include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
 
 #include <QDir>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -110,6 +113,49 @@ TEST_F(UpkeepRuns, NoAndAFailureHalfwayChangeNothing)
                   rows(QStringLiteral("SELECT bgnr, gueltigvon FROM bbeleg ORDER BY bgnr")),
               before);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bpos")), QStringList{QStringLiteral("4")});
+}
+
+// The statement that reads an agreement's monthly vouchers ("SELECT bgnr, bjahr, ...") is
+// refused; every other statement runs.
+int refuseTheVoucherRead(void *last, int action, const char *table, const char *column, const char *,
+                         const char *)
+{
+    auto *previous = static_cast<QByteArray *>(last);
+    if (action == SQLITE_SELECT) {
+        previous->clear();
+    } else if (action == SQLITE_READ && table && column && qstrcmp(table, "bbeleg") == 0) {
+        const bool voucherRead = *previous == "bgnr" && qstrcmp(column, "bjahr") == 0;
+        *previous = column;
+        if (voucherRead)
+            return SQLITE_DENY;
+    }
+    return SQLITE_OK;
+}
+
+// An agreement whose vouchers cannot be read is neither deleted nor moved: the cut fails
+// naming it, and nothing is changed.
+TEST_F(UpkeepRuns, AFailedVoucherReadFailsTheCutNamingTheAgreement)
+{
+    fixturePeriods();
+    const auto state = [this] {
+        return rows(QStringLiteral("SELECT bgnr, btyp, gueltigvon FROM bbeleg ORDER BY bgnr")) +
+               rows(QStringLiteral("SELECT bpnr FROM bpos ORDER BY bpnr")) +
+               rows(QStringLiteral("SELECT idnr, belvon FROM belegung ORDER BY idnr"));
+    };
+    const QStringList before = state();
+    QByteArray previous;
+    sqlite3 *handle = session.sqlite().handle();
+    prompter.expectQuestion(QStringLiteral("Wollen Sie wirklich"), true);
+    prompter.expectProtocol();
+    prompter.expectMessage(
+        QStringLiteral("Die Monatsbelege der Beitragsvereinbarung 10 konnten nicht gelesen "
+                       "werden"));
+    sqlite3_set_authorizer(handle, refuseTheVoucherRead, &previous);
+    const bool cut = clearBuchungen(QDate(2025, 9, 1));
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    EXPECT_FALSE(cut);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(state(), before);
 }
 
 TEST_F(UpkeepRuns, CuttingTheStaffPeriodsDeletesAOneDayAppointmentBefore)

@@ -291,7 +291,7 @@ void agreementBatchMenu(xselectform &list)
     list.sm.select(QString(), true);
 }
 
-void registerBatchForms(FormFactory &factory)
+void registerFeeBatchForms(FormFactory &factory)
 {
     registerForm<frmbatchcreatebv, QString>(factory, QStringLiteral("frmbatchcreatebv"));
     registerForm<frmbatchfolgebv, QString>(factory, QStringLiteral("frmbatchfolgebv"));

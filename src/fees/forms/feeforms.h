@@ -22,7 +22,7 @@ void registerJournalForms(FormFactory &factory);
 void registerSepaPaymentForms(FormFactory &factory);
 void registerBankChangeForms(FormFactory &factory);
 void registerPayerForms(FormFactory &factory);
-void registerBatchForms(FormFactory &factory);
+void registerFeeBatchForms(FormFactory &factory);
 void registerFeeChangesForm(FormFactory &factory);
 void registerPositionForms(FormFactory &factory);
 void registerVoucherDeactivationForm(FormFactory &factory);

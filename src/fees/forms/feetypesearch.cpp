@@ -369,7 +369,7 @@ void registerFeeForms(FormFactory &factory)
     detail::registerAgreementForms(factory);
     registerCollectionAssistant(factory);
     detail::registerPaymentForms(factory);
-    detail::registerBatchForms(factory);
+    detail::registerFeeBatchForms(factory);
     detail::registerFeeRunForms(factory);
     detail::registerFeeReportActionForms(factory);
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));

@@ -3,6 +3,8 @@
 // the holiday surcharge, the split among the payers, writing and reading the positions.
 
 #include "data/clientschema.h"
+#include "data/conversion.h"
+#include "data/sysids.h"
 #include "fees/bbeleg.h"
 #include "support/clientfixture.h"
 
@@ -145,6 +147,46 @@ TEST_F(FeeVoucher, TheMonthlyVouchersOfADidiYearArePricedForTheBookingOfTheirMon
     EXPECT_EQ(finder.getvaliddataset(1, QDate(2026, 3, 1)), bv);
     EXPECT_EQ(finder.getvaliddataset(1, QDate(2025, 8, 31)), 0);
     EXPECT_EQ(finder.getvaliddataset(1, QDate(2026, 3, 1), 2), 0);
+}
+
+// An old fee row becomes an agreement: its months bill what the row billed, the fee type
+// at the month's rate and the two free amounts as they stood.
+TEST_F(FeeVoucher, AConvertedFeeRowsMonthsBillWhatTheRowBilled)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.kindbetr (idnr, kindnr, gueltigvon, gueltigbis, bartnr1, beitrag1, beitrart6, "
+        "beitrag6, "
+        "beitrart7, beitrag7, beitrag, mnr) VALUES (1, 1, '2025-09-01', '', 1, 1500000, 'Geschwisterabzug', "
+        "-100000, 'Ausflug', 250000, 1650000, 5)")))
+        << db().lastError().toStdString();
+    // The fee types above were written past the counter: the next one is number 4.
+    SetID(QStringLiteral("BEITRART"), Value(qint64(4)));
+    convertKBToBG();
+    const QStringList agreements =
+        queryRows(db(), QStringLiteral("SELECT bgnr FROM main.bbeleg WHERE btyp = 'V'"));
+    ASSERT_EQ(agreements.size(), 1);
+    const qint64 bv = agreements.first().toLongLong();
+    const QueryResult old = [this] {
+        QueryResult r;
+        db().query(
+            QStringLiteral("SELECT beitrag1, beitrag6, beitrag7, beitrag FROM main.kindbetr WHERE idnr = 1"),
+            {}, r);
+        return r;
+    }();
+    ASSERT_EQ(old.size(), 1);
+    boBBeleg b;
+    b.cbtyp = QStringLiteral("B");
+    b.nbvnr = bv;
+    b.cjahrmonat = QStringLiteral("202510");
+    ASSERT_TRUE(b.new_(Value(qint64(1))));
+    ASSERT_EQ(b.nposcount, 3);
+    b.setbuchungszeitkat(6);
+    b.setbelegpositionen();
+    EXPECT_EQ(b.opos(1).ebetrag, old.value(0, "beitrag1").toMoney());
+    EXPECT_EQ(b.opos(2).ebetrag, old.value(0, "beitrag6").toMoney());
+    EXPECT_EQ(b.opos(3).ebetrag, old.value(0, "beitrag7").toMoney());
+    EXPECT_EQ(b.ngesbetrag, old.value(0, "beitrag").toMoney());
+    EXPECT_EQ(b.ngesbetrag, eur("165.00"));
 }
 
 TEST_F(FeeVoucher, PayersShareEachPositionByTheirSplitModeAndTheMainPayerTakesTheRest)

@@ -118,6 +118,9 @@ frmbetreuungsplan::frmbetreuungsplan()
     smwBelegung = new smwochenplan(QStringLiteral("smwBelegung"), upper);
     ctsAnstellung = new smplanpane(QStringLiteral("ctsAnstellung"), false, lower);
     smwAnstellung = new smwochenplan(QStringLiteral("smwAnstellung"), lower);
+    // The week's five days side by side need their names above them.
+    smwBelegung->setshowweekdays(true);
+    smwAnstellung->setshowweekdays(true);
     upper->addWidget(ctsBelegung);
     upper->addWidget(smwBelegung);
     oChart = new smdienstplancharts(QStringLiteral("oChart"), upper);

@@ -3,6 +3,7 @@
 #include "ui/forms/ctwrappers.h"
 #include "ui/forms/schedule.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,11 +31,6 @@ smplanpane::smplanpane(const QString &name, bool week, QWidget *parent) : QWidge
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    if (week) {
-        m_header = new QLabel(QStringLiteral("Montag | Dienstag | Mittwoch | Donnerstag | Freitag"), this);
-        m_header->setObjectName(QStringLiteral("cWtHeader"));
-        outer->addWidget(m_header);
-    }
     auto *lay = new QHBoxLayout;
     lay->setSpacing(0);
     outer->addLayout(lay, 1);
@@ -146,8 +142,58 @@ void smplanpane::fitwidth()
     const int width = this->width() - list->width() - 24;
     if (width > days * 8)
         schedule()->setDayWidth(double(width) / days);
+    placeheader();
 }
 
-smwochenplan::smwochenplan(const QString &name, QWidget *parent) : smplanpane(name, true, parent) {}
+smwochenplan::smwochenplan(const QString &name, QWidget *parent) : smplanpane(name, true, parent)
+{
+    cWtHeader = new QWidget(this);
+    cWtHeader->setObjectName(QStringLiteral("cWtHeader"));
+    cWtHeader->setFixedHeight(19);
+    static const char16_t *const names[] = {u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag"};
+    for (const char16_t *n : names) {
+        auto *l = new QLabel(QString::fromUtf16(n), cWtHeader);
+        l->setObjectName(QStringLiteral("lblWt") + QString::fromUtf16(n));
+        m_days << l;
+    }
+    for (int k = 1; k <= 4; ++k) {
+        auto *line = new QFrame(cWtHeader);
+        line->setObjectName(QStringLiteral("linWt%1").arg(k));
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        m_lines << line;
+    }
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(0, cWtHeader);
+    cWtHeader->hide();
+}
+
+void smwochenplan::setshowweekdays(bool on)
+{
+    lshowweekdays = on;
+    cWtHeader->setVisible(on);
+    placeheader();
+}
+
+QLabel *smwochenplan::weekdaylabel(int weekday) const
+{
+    return m_days.value(weekday - 1);
+}
+
+void smwochenplan::placeheader()
+{
+    if (!cWtHeader || !lshowweekdays)
+        return;
+    // A weekday spans its seven date columns; the header starts beside the list.
+    const int left = list->width() + 9;
+    const int day = qMax(1, int(7 * schedule()->dayWidth()));
+    for (int k = 0; k < m_days.size(); ++k) {
+        QLabel *l = m_days.at(k);
+        const int x = left + k * day + (k > 0 ? 4 : 0);
+        l->setGeometry(x, 0, qMax(1, day - (k > 0 ? 4 : 0)), cWtHeader->height());
+    }
+    for (int k = 0; k < m_lines.size(); ++k)
+        m_lines.at(k)->setGeometry(left + (k + 1) * day + 1, 0, 1, cWtHeader->height());
+}
 
 } // namespace kita

@@ -52,17 +52,30 @@ public:
 protected:
     // The whole axis fits the width.
     void resizeEvent(QResizeEvent *e) override;
-    QLabel *m_header = nullptr;
+    virtual void placeheader() {}
 };
 
-// The week plan display: the persons of Monday to Friday, 06:00 to 20:00, with the
-// weekday names above the bars.
+// The week plan display: the persons of Monday to Friday, 06:00 to 20:00; with
+// lshowweekdays the weekday names above the bars, each over its seven columns.
 class smwochenplan : public smplanpane
 {
     Q_OBJECT
 public:
     explicit smwochenplan(const QString &name, QWidget *parent = nullptr);
     QDate drefdate() const { return axis.drefdate; }
+
+    bool lshowweekdays = false;
+    void setshowweekdays(bool on);
+    // The header "cWtHeader": the labels Monday to Friday and the four lines between them.
+    QWidget *cWtHeader = nullptr;
+    QLabel *weekdaylabel(int weekday) const; // 1 Monday .. 5 Friday
+
+protected:
+    void placeheader() override;
+
+private:
+    QList<QLabel *> m_days;
+    QList<QWidget *> m_lines;
 };
 
 } // namespace kita

@@ -19,9 +19,11 @@
 #include "ui/forms/selectors.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -398,6 +400,48 @@ TEST_F(CarePlanForm, PrintsTheDayAndTheWeekPlanToPdf)
                                            QStringLiteral(KITA_BUILD_DIR "/occupancy_careplan_print")});
     png.waitForFinished(30000);
     reportsHooks().preview = preview;
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+// The week plan shows no weekday header of its own; with lshowweekdays the names stand
+// over their seven columns each, with a line between two days, and the bars move down.
+TEST(WeekPlanDisplay, TheWeekdayHeaderIsShownOnRequestOverTheDaysColumns)
+{
+    smwochenplan plan(QStringLiteral("smwTest"));
+    plan.resize(1300, 300);
+    plan.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plan));
+    EXPECT_FALSE(plan.lshowweekdays);
+    EXPECT_FALSE(plan.cWtHeader->isVisible());
+    const int top = plan.ctsBelegung->mapTo(&plan, QPoint(0, 0)).y();
+
+    plan.setshowweekdays(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(plan.cWtHeader->isVisible());
+    EXPECT_GE(plan.ctsBelegung->mapTo(&plan, QPoint(0, 0)).y(), top + 19);
+    const int day = int(7 * plan.schedule()->dayWidth());
+    const int left = plan.list->width() + 9;
+    const char *names[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag"};
+    for (int d = 1; d <= 5; ++d) {
+        SCOPED_TRACE(d);
+        QLabel *l = plan.weekdaylabel(d);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text(), QString::fromLatin1(names[d - 1]));
+        EXPECT_EQ(l->x(), left + (d - 1) * day + (d > 1 ? 4 : 0));
+    }
+    const QList<QFrame *> lines =
+        plan.cWtHeader->findChildren<QFrame *>(QRegularExpression(QStringLiteral("^linWt")));
+    ASSERT_EQ(lines.size(), 4);
+    for (QFrame *line : lines) {
+        const int k = line->objectName().mid(5).toInt();
+        EXPECT_EQ(line->x(), left + k * day + 1) << k;
+    }
+    renderPng(&plan, QStringLiteral("occupancy_weekplan_header"));
 }
 
 } // namespace

@@ -22,14 +22,19 @@
 #include "ui/formsregistry.h"
 #include "util/scriptedprompter.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace kita {
@@ -241,6 +246,100 @@ TEST(StartedProgram, AClosedRegionChoiceCancelsTheUpdateOfAllClients)
     ASSERT_FALSE(regions.isEmpty());
     for (const QString &region : std::as_const(regions))
         EXPECT_FALSE(region.isEmpty());
+}
+
+// The names the modules' sources register forms under: registerForm<...>(factory, "name"),
+// xemform::registerForm(factory, "name", ...) and factory.add("name", ...).
+QStringList formNamesOfTheSources()
+{
+    static const QRegularExpression registration(
+        QStringLiteral("(?<![\\w.])(?:\\w+::)?(?:registerForm\\w*|factory\\.add)\\s*(?:<[^(;]*>)?\\(\\s*"
+                       "(?:(?:factory|formFactory\\(\\))\\s*,\\s*)?QStringLiteral\\(\"(\\w+)\"\\)"));
+    const QString root = QStringLiteral(KITA_SOURCE_DIR "/src");
+    QStringList names;
+    QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (QDir(root).relativeFilePath(file).contains(QStringLiteral("tests/")))
+            continue;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString source = QString::fromUtf8(f.readAll());
+        for (auto m = registration.globalMatch(source); m.hasNext();) {
+            const QString name = m.next().captured(1).toUpper();
+            if (!names.contains(name))
+                names << name;
+        }
+    }
+    names.sort();
+    return names;
+}
+
+// Two modules once registered their forms through functions of one name: the program kept
+// only one of them, and the other module's forms were "nicht verfügbar". Every form a
+// module's source registers is known to the started program and opens by its name.
+TEST(StartedProgram, OpensByNameEveryFormAModuleRegisters)
+{
+    const QStringList names = formNamesOfTheSources();
+    ASSERT_GT(names.size(), 150);
+    ASSERT_TRUE(names.contains(QStringLiteral("FRMBATCHEDITADRESSEN")));
+    ASSERT_TRUE(names.contains(QStringLiteral("FRMBATCHCREATEBV")));
+
+    test::TempDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString installation = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(installation.isEmpty());
+
+    QStringList missing;
+    QStringList notAvailable;
+    int opened = 0;
+    ProgramRoot root(true);
+    test::atTheMainWindow([&] {
+        ScriptedPrompter sp;
+        ScopedPrompter use(&sp);
+        // A form that needs its caller's data declines with its own message.
+        sp.allowMessages(true);
+        for (const QString &name : names) {
+            if (!formFactory().contains(name)) {
+                missing << name;
+                continue;
+            }
+            ManagedForm *m = formFactory().create(name, {});
+            if (!m)
+                continue;
+            auto *w = dynamic_cast<QWidget *>(m->object());
+            if (!w)
+                continue;
+            ++opened;
+            QPointer<QWidget> form = w;
+            if (m->isModal()) {
+                test::whenModal([](QWidget *) {
+                    for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i)
+                        QApplication::activeModalWidget()->close();
+                    if (QWidget *still = QApplication::activeModalWidget())
+                        still->hide();
+                });
+                m->run();
+            } else {
+                m->run();
+                QApplication::processEvents();
+            }
+            if (form)
+                m->release();
+            QApplication::processEvents();
+        }
+        for (const QString &t : sp.texts())
+            if (t.contains(QStringLiteral("nicht verfügbar"), Qt::CaseInsensitive))
+                notAvailable << t;
+    });
+    EXPECT_EQ(root.run(installation, QString(), QString()), 0);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u',').toStdString();
+    EXPECT_TRUE(notAvailable.isEmpty()) << notAvailable.join(u'\n').toStdString();
+    EXPECT_GT(opened, 100);
 }
 
 } // namespace

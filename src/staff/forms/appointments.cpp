@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "kitayear/kijas.h"
 #include "ui/forms/combos.h"
+#include "ui/forms/commandpanel.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
@@ -21,6 +22,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace kita {
 
@@ -391,8 +393,17 @@ public:
         row->setObjectName(QStringLiteral("szrDtBeginndat"));
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
+        // The presets of the range, with the Didi years.
+        m_range = new xcombodaterange(QStringLiteral("cboZeitraum"), row);
+        m_range->lselectkitajahre = true;
+        m_range->start();
+        h->addWidget(m_range);
         m_from = new xdatetextbox(QStringLiteral("txtVon"), row);
         m_to = new xdatetextbox(QStringLiteral("txtBis"), row);
+        m_range->ondaterangechange = [this](const QDate &begin, const QDate &end) {
+            m_from->setValue(Value(begin));
+            m_to->setValue(Value(end));
+        };
         h->addWidget(new QLabel(QStringLiteral("von"), row));
         h->addWidget(m_from);
         h->addWidget(new QLabel(QStringLiteral("bis"), row));
@@ -416,7 +427,8 @@ public:
                 return true;
             },
             [f, t] { return !f->value().toDate().isValid() && !t->value().toDate().isValid(); },
-            [f, t] {
+            [this, f, t] {
+                m_range->setCurrentIndex(0);
                 f->setValue(Value());
                 t->setValue(Value());
             });
@@ -434,6 +446,9 @@ public:
             globals().declare(QStringLiteral("dsfTermine.DatumVon"), m_from->value());
             globals().declare(QStringLiteral("dsfTermine.DatumBis"), m_to->value());
         };
+        // The week calendar on the chosen entry's day; a "Ds" button, so only with an entry.
+        cmdDsKalender = cmp->addbutton(QStringLiteral("cmdDsKalender"), QStringLiteral("&Kalender"));
+        connect(cmdDsKalender, &QPushButton::clicked, this, [this] { showkalender(); });
     }
     ~dsfTermine() override
     {
@@ -446,15 +461,36 @@ public:
         if (!xselectform::Init(skipAfterInit))
             return false;
         // "Dieses Kitajahr": from 1 September, of this year once August is over.
-        const QDate today = appContext().today();
-        const int y = today.month() >= 9 ? today.year() : today.year() - 1;
-        m_from->setValue(Value(QDate(y, 9, 1)));
-        m_to->setValue(Value(QDate(y + 1, 8, 31)));
+        const int dk = m_range->findData(QStringLiteral("DK"));
+        if (dk >= 0) {
+            m_range->setCurrentIndex(dk);
+            m_range->calcdaterange();
+            m_range->daterangechange();
+        } else {
+            const QDate today = appContext().today();
+            const int y = today.month() >= 9 ? today.year() : today.year() - 1;
+            m_from->setValue(Value(QDate(y, 9, 1)));
+            m_to->setValue(Value(QDate(y + 1, 8, 31)));
+        }
         search();
         return true;
     }
 
+    QPushButton *cmdDsKalender = nullptr;
+
 private:
+    void showkalender()
+    {
+        const Value key = slm->currentKey();
+        boTermin termin;
+        if (key.isNull() || !termin.read(key))
+            return;
+        const QDate begin = termin.ds.value(QStringLiteral("beginndat")).toDate();
+        if (begin.isValid())
+            formsRegistry().doform(QStringLiteral("frmweekkal"), {Value(begin)});
+    }
+
+    xcombodaterange *m_range = nullptr;
     xdatetextbox *m_from = nullptr, *m_to = nullptr;
 };
 

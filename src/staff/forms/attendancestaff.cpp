@@ -6,6 +6,7 @@
 #include "ui/forms/grids.h"
 #include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
+#include "util/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,6 +107,13 @@ void frmeditmabanwesenheitsliste::showanwesendinfo(int column)
     for (int i = 0; i < 3; ++i)
         lblLegend[i]->setText(captions().at(i) +
                               (counts[i] > 0 ? QStringLiteral(" (%1)").arg(counts[i]) : QString()));
+}
+
+bool frmeditmabanwesenheitsliste::storegrid()
+{
+    MsgInfo(QStringLiteral("Die Markierungen werden nicht gespeichert: die Liste wird bei jedem Öffnen neu "
+                           "aus den Anstellungen gefüllt."));
+    return true;
 }
 
 void registerStaffAttendanceForm(FormFactory &factory)

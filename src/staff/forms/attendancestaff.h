@@ -21,6 +21,8 @@ protected:
     QChar nextmark(QChar c, bool future, const QString &value) const override;
     void setlinestyles(int line) override;
     void setcolsum(int day) override;
+    // Nothing is stored: says so, so that the user does not take the marks for kept.
+    bool storegrid() override;
 };
 
 void registerStaffAttendanceForm(FormFactory &factory);

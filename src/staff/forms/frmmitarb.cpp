@@ -6,6 +6,7 @@
 #include "children/childbos.h"
 #include "children/forms/detaillists.h"
 #include "children/forms/stafffunction.h"
+#include "children/forms/staffgroupmodule.h"
 #include "children/forms/vaccinationmodule.h"
 #include "data/datareader.h"
 #include "kitayear/kitajahr.h"
@@ -21,7 +22,6 @@
 #include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
-#include "ui/notavailable.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -71,15 +71,6 @@ template <class M> M *module(QWidget *&page, const QString &name)
     frame->bindControls();
     page = scrolled(frame, QStringLiteral("pg") + name);
     return m;
-}
-
-QLabel *notAvailablePage(const QString &name)
-{
-    auto *l = new QLabel(notAvailableText());
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    return l;
 }
 
 bool may(const QString &area, QChar letter)
@@ -205,8 +196,7 @@ void frmmitarb::build()
     lblMessage->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_pages[5] = lblMessage;
     emTermin = module<emtermin>(m_pages[6], QStringLiteral("emTermin"));
-    // Group assignments are not part of this version.
-    m_pages[7] = notAvailablePage(QStringLiteral("Emgrultg"));
+    emGrultg = module<emgrultg>(m_pages[7], QStringLiteral("Emgrultg"));
     lmAnstell = new lmanstell;
     m_pages[8] = lmAnstell;
     Emimpfung = new emimpfung(nullptr, QStringLiteral("M"));
@@ -327,6 +317,8 @@ xeditmodul *frmmitarb::pagemodule(int n) const
         return emAnstellunterbrechung;
     case 7:
         return emTermin;
+    case 8:
+        return emGrultg;
     case 12:
         return emMabfun;
     default:
@@ -614,6 +606,7 @@ bool frmmitarb::openeditmodul(const QString &ckey)
         break;
     case u'g':
         showpage(8);
+        emGrultg->beginnedit(Value(k.key), Value(nmabnr));
         headline(QString(), QStringLiteral("Gruppenzuordnung bearbeiten"));
         buttons(QStringLiteral("&Neue Gruppenzuordnung"), mi_n, mi_d, false);
         break;

@@ -21,6 +21,7 @@ class emfehlzeitenkalender;
 class emtermin;
 class lmfehlzeiten;
 class emimpfung;
+class emgrultg;
 class emmabfun;
 class emmitarbeiter;
 class lmanstell;
@@ -110,6 +111,7 @@ public:
     emimpfung *Emimpfung = nullptr;
     lmanstell *lmAnstell = nullptr;
     lmfunktionen *lmFunktionen = nullptr;
+    emgrultg *emGrultg = nullptr;
     emmabfun *emMabfun = nullptr;
     lmfehlzeiten *Lmfehlzeiten = nullptr;
     emfehlzeitenkalender *emFehlzeitenkalender = nullptr;

@@ -4,6 +4,7 @@
 #include "children/childbos.h"
 #include "children/forms/detaillists.h"
 #include "children/forms/stafffunction.h"
+#include "children/forms/staffgroupmodule.h"
 #include "children/forms/vaccinationmodule.h"
 #include "data/datareader.h"
 #include "kitayear/kitajahr.h"
@@ -122,9 +123,10 @@ void frmmitarb::newentry(const QString &cmode)
         showpage(2);
         started = emAnstellung->beginnedit(Value(QStringLiteral("~NEW~")), Value(nmabnr));
         headline(QString(), QStringLiteral("Neue Anstellung"));
-    } else if (mode.isEmpty() && (p == 8 || cactivemodul == u'G')) {
-        showNotAvailable();
-        return;
+    } else if (mode.isEmpty() && (p == 8 || cactivemodul == u'G' || cactivemodul == u'g')) {
+        showpage(8);
+        started = emGrultg->beginnedit(Value(QStringLiteral("~NEW~")), Value(nmabnr));
+        headline(QString(), QStringLiteral("Neue Gruppenzuordnung"));
     } else if (mode.isEmpty() && (p == 11 || cactivemodul == u'q' || cactivemodul == u'Q')) {
         showpage(12);
         started = emMabfun->beginnedit(Value(QStringLiteral("~NEW~")),
@@ -313,6 +315,10 @@ void frmmitarb::createtask()
         break;
     case 3:
         refs += QStringLiteral(";an") + key(emAnstellunterbrechung, "idnr");
+        break;
+    case 8:
+        refs +=
+            QStringLiteral(";gl") + key(emGrultg, "idnr") + QStringLiteral(";gr") + key(emGrultg, "grunr");
         break;
     case 12:
         refs += QStringLiteral(";mf") + key(emMabfun, "mfnr");

@@ -4,6 +4,7 @@
 #include "children/addressmerge.h"
 #include "children/forms/stafffunction.h"
 #include "data/connection.h"
+#include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
 #include "data/tables.h"
@@ -34,6 +35,7 @@
 
 #include <QAbstractItemModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -135,6 +137,7 @@ public:
         addText(QStringLiteral("txtNaMabid"), QStringLiteral("Mitarb-ID"), QStringLiteral("b.mabid"));
         addText(QStringLiteral("txtCaPersid"), QStringLiteral("Personal-Nr."), QStringLiteral("b.persid"))
             .like();
+        addChoice(QStringLiteral("cboOptionen"), QStringLiteral("Optionen"), QStringLiteral("dsfmitarbopt"));
         addCombo(QStringLiteral("cboCaKonfess_ko"), QStringLiteral("Konfession"));
         addText(QStringLiteral("txtCaAusbildung"), QStringLiteral("Ausbildung"),
                 QStringLiteral("b.ausbabschl"))
@@ -187,6 +190,13 @@ public:
             else if (chosen == 1)
                 formsRegistry().doform(QStringLiteral("frmshowfehlzeitenuebersicht"));
         });
+        // What is done with the found or marked staff members.
+        const QString actionsTip =
+            QStringLiteral("Aktionen mit gefundenen oder markierten Mitarbeitern ausführen");
+        cmdAktionen = cmp->addbutton(QStringLiteral("cmdAktionen"), QStringLiteral("A&ktionen"), actionsTip);
+        cmdAktionenMenu = cmp->addbutton(QStringLiteral("cmdAktionenMenu"), QStringLiteral("▼"), actionsTip);
+        for (QPushButton *b : {cmdAktionen, cmdAktionenMenu})
+            connect(b, &QPushButton::clicked, this, [this] { actions(); });
     }
 
     void onmessage(const QString &subject, const QString &action, const Value &params) override
@@ -205,10 +215,42 @@ public:
             cmdDsDelete->disconnect();
             connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
         }
+        const bool edit = userAllowed(QStringLiteral("mi"), u'e');
+        cmdAktionen->setEnabled(edit);
+        cmdAktionenMenu->setEnabled(edit);
         return true;
     }
 
 private:
+    QPushButton *cmdAktionen = nullptr;
+    QPushButton *cmdAktionenMenu = nullptr;
+
+    void actions()
+    {
+        const int chosen = prompter().chooseMenu(
+            {MenuEntry{QStringLiteral("Markierte Mitarbeiter einer Kategorie zuordnen")}});
+        if (chosen == 0)
+            tocategory();
+    }
+
+    // The marked staff members get a category through the addresses' batch form.
+    void tocategory()
+    {
+        if (slm->markedKeys().isEmpty()) {
+            MsgInfo(QStringLiteral("Sie haben keine Personen markiert!"));
+            return;
+        }
+        static int counter = 0;
+        const QString name = QStringLiteral("C_MABKAT%1").arg(++counter);
+        if (slm->createkeycursor(name, true) <= 0)
+            return;
+        formsRegistry().doform(QStringLiteral("frmbatcheditadressen"),
+                               {Value(name), Value(QStringLiteral("KAT"))});
+        if (Session *s = currentSession(); s && s->isOpen() && cursor::exists(s->connection(), name))
+            cursor::drop(s->connection(), name);
+        sm.select(QString(), true);
+    }
+
     void removemarked()
     {
         if (!userAllowed(QStringLiteral("mi"), u'd')) {

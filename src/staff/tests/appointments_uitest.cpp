@@ -13,6 +13,7 @@
 #include "staff/forms/absences.h"
 #include "staff/forms/appointments.h"
 #include "staff/forms/frmmitarb.h"
+#include "staff/forms/weekcalendar.h"
 #include "support/widgets.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/detaillist.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -318,6 +320,58 @@ TEST_F(AppointmentForms, TheAppointmentListShowsThisDidiYearAndFindsASubjectFrag
         cells << m->index(0, c).data().toString();
     EXPECT_TRUE(cells.contains(QStringLiteral("Kurs Erste Hilfe"))) << cells.join(u'|').toStdString();
     EXPECT_TRUE(cells.contains(QStringLiteral("Maier, Lena"))) << cells.join(u'|').toStdString();
+}
+
+// The range's presets offer the Didi years, "Dieses Kitajahr" at the start; "Kalender"
+// needs an entry and opens the week calendar on its day.
+TEST_F(AppointmentForms, TheAppointmentListsPresetsAndItsCalendarButton)
+{
+    entry(5, QDate(2023, 8, 20), QDate(2023, 8, 25), "U", "Sommerurlaub");
+    entry(7, QDate(2024, 9, 2), QDate(), "K", "Krank");
+    registry.doform(QStringLiteral("dsfTermine"));
+    auto *w = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+    ASSERT_NE(w, nullptr);
+    auto *f = qobject_cast<xselectform *>(w);
+    f = f ? f : w->findChild<xselectform *>();
+    ASSERT_NE(f, nullptr);
+    w->show();
+    auto *range = control<xcombodaterange>(f, QStringLiteral("cboZeitraum"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->currentText(), QStringLiteral("Dieses Kitajahr"));
+    EXPECT_EQ(f->slm->lstList->model()->rowCount(), 0);
+    auto *calendar = control<QPushButton>(f, QStringLiteral("cmdDsKalender"));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_FALSE(calendar->isEnabled());
+
+    // "Letztes Kitajahr" finds the summer's leave, "Nächstes Kitajahr" the sickness.
+    const auto preset = [&](const QString &text) {
+        range->setFocus();
+        for (int i = 0; i < 40 && range->currentText() != text; ++i)
+            press(range, range->findText(text) > range->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(range->currentText(), text);
+        clickButton(f, QStringLiteral("cmdSearch"));
+    };
+    preset(QStringLiteral("Letztes Kitajahr"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(control<QWidget>(f, QStringLiteral("txtVon")))->text(),
+              QStringLiteral("01.09.2022"));
+    EXPECT_EQ(f->slm->lstList->model()->rowCount(), 1);
+    preset(QStringLiteral("Nächstes Kitajahr"));
+    ASSERT_EQ(f->slm->lstList->model()->rowCount(), 1);
+    f->slm->lstList->setCurrentIndex(f->slm->lstList->model()->index(0, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(calendar->isEnabled());
+    QTest::mouseClick(calendar, Qt::LeftButton);
+    frmweekkal *week = nullptr;
+    QObject *opened = nullptr;
+    for (ManagedForm *m : formsRegistry().openForms())
+        if (QObject *o = m->object()) {
+            week =
+                qobject_cast<frmweekkal *>(o) ? qobject_cast<frmweekkal *>(o) : o->findChild<frmweekkal *>();
+            opened = o;
+        }
+    ASSERT_NE(week, nullptr);
+    EXPECT_EQ(week->ddate, QDate(2024, 9, 2));
+    delete opened;
 }
 
 } // namespace

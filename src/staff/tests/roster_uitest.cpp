@@ -270,6 +270,25 @@ TEST_F(Roster, AWeekIsPlannedByDrawingMovingStretchingAndCopyingLines)
 
 // An inserted duty wins over the others of its line: what it covers goes, what encloses
 // it is split, what it touches stays; a full line takes no eleventh duty.
+// The break a staff member under 18 needs after four and a half hours: a duty of
+// 07:00 to 11:45 gives the under-18 member the message and the adult none.
+TEST_F(Roster, AMemberUnder18NeedsABreakAfterFourAndAHalfHours)
+{
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    clickHeader(f, 1);
+    RosterSchedule *s = f->ctsDienstplan;
+    draw(f, 1, 7 * 60, 11 * 60 + 45); // Arnold, an adult
+    draw(f, 4, 7 * 60, 11 * 60 + 45); // Dorn, 17 in this week
+    ASSERT_EQ(bars(f, 1), QStringLiteral("07:00|11:45|BZ|0|0"));
+    ASSERT_EQ(bars(f, 4), QStringLiteral("07:00|11:45|BZ|0|0"));
+    EXPECT_EQ(s->cellText(4, 7),
+              QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis "
+                             "11:45 (4 Stunden und 45 Minuten)"));
+    EXPECT_EQ(s->cellText(1, 7), QString());
+}
+
 TEST_F(Roster, AnInsertedDutyPushesTheOthersOfItsLineAside)
 {
     bodienstarten standard;

@@ -94,11 +94,14 @@ TEST_F(StaffAttendance, TheSheetFollowsTheEmploymentsAndCountsTheMarks)
                                f->cmdExport->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(f->cmdExport, &menu);
         json = dir.path() + QStringLiteral("/tmp/anwesenheit.json");
+        // The marks are not kept, and the user is told so.
+        prompter.expectMessage(QStringLiteral("Die Markierungen werden nicht gespeichert"));
         clickButton(w, QStringLiteral("Übernehmen"));
     });
     EXPECT_EQ(
         formsRegistry().doform(QStringLiteral("frmeditmabanwesenheitsliste"), {Value(qint64(0))}).toString(),
         QStringLiteral("1"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.pending().join(u'\n').toStdString();
     QFile jf(json);
     ASSERT_TRUE(jf.open(QIODevice::ReadOnly));
     const QJsonArray data =

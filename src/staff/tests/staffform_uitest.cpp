@@ -503,3 +503,64 @@ TEST_F(StaffRecord, OpenedFromTheListItStepsThroughItsRowsAndKeepsTheRemark)
 
 } // namespace
 } // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+// The group page of the staff record: an assignment opened from its node and changed, a new
+// one from "Neue Gruppenzuordnung", refused without a group, saved for the person.
+TEST_F(StaffRecord, GroupAssignmentsAreEditedAndCreatedOnTheGroupPage)
+{
+    for (const char *sql : {
+             "INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Igel', '1'), (2, 'Bären', '1')",
+             "INSERT INTO main.grultg (idnr, adrnr, grunr, funktion, glvon) VALUES "
+             "(7, 5, 1, 'Leitung', '2024-09-01')",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+    openRecord(Value(qint64(5)));
+    QTest::mouseClick(form->chbFilterKJ, Qt::LeftButton);
+    QApplication::processEvents();
+
+    // The assignment's node opens it on the group page.
+    clickNode(QStringLiteral("g7"));
+    EXPECT_EQ(form->activepage(), 8);
+    EXPECT_EQ(form->lblSection->text(), QStringLiteral("Gruppenzuordnung bearbeiten"));
+    auto *group = qobject_cast<QComboBox *>(in("Emgrultg", "cboGruppe"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isVisible());
+    EXPECT_EQ(group->currentText(), QStringLiteral("Igel"));
+    EXPECT_EQ(qobject_cast<QComboBox *>(in("Emgrultg", "cboGruppenfunktion"))->currentText(),
+              QStringLiteral("Leitung"));
+    typeInto(in("Emgrultg", "txtGKBis"), QStringLiteral("31.07.2025"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT idnr, adrnr, grunr, funktion, glvon, glbis FROM main.grultg")),
+              QStringList{"7|5|1|Leitung|2024-09-01|2025-07-31"});
+
+    // A new one: without a group it is refused, with one it is the person's.
+    EXPECT_EQ(form->cmdNew->text().remove(u'&'), QStringLiteral("Neue Gruppenzuordnung"));
+    clickButton(form, QStringLiteral("cmdNew"));
+    EXPECT_EQ(form->activepage(), 8);
+    EXPECT_EQ(form->lblSection->text(), QStringLiteral("Neue Gruppenzuordnung"));
+    EXPECT_EQ(form->cmdDelete->text(), QStringLiteral("Abbrechen"));
+    typeInto(in("Emgrultg", "txtGKVon"), QStringLiteral("01.08.2025"));
+    prompter.expectMessage(QStringLiteral("Sie haben keine Gruppe ausgewählt!"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.grultg")), QStringList{"1"});
+    group->setFocus();
+    for (int i = 0; i < 5 && group->currentText() != u"Bären"; ++i)
+        press(group, Qt::Key_Down);
+    ASSERT_EQ(group->currentText(), QStringLiteral("Bären"));
+    press(group, Qt::Key_Tab);
+    typeInto(in("Emgrultg", "cboGruppenfunktion"), QStringLiteral("Betreuung"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT adrnr, grunr, funktion, glvon, coalesce(glbis, '') FROM main.grultg "
+                            "ORDER BY glvon")),
+        (QStringList{"5|1|Leitung|2024-09-01|2025-07-31", "5|2|Betreuung|2025-08-01|"}));
+    // The tree shows both under "Gruppe(n)".
+    EXPECT_EQ(labels(u'g'), (QStringList{"01.08.2025 Bären", "01.09.2024 bis 31.07.2025 Igel"}));
+    EXPECT_TRUE(renderPng(form->window(), QStringLiteral("staff_emgrultg")));
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,6 +1,7 @@
 // The employment and function lists searched as a user does: the employment period
 // touching the range, the toolbar's client area, the validity of functions.
 
+#include "children/forms/addressforms.h"
 #include "children/tests/childclient.h"
 #include "data/clientschema.h"
 #include "staff/forms/frmmitarb.h"
@@ -12,6 +13,7 @@
 #include "ui/hooks.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTableView>
 #include <QTest>
 
@@ -123,6 +125,64 @@ TEST_F(StaffLists, FunctionsValidInThisDidiYear)
     // Valid from before S without an end: not found; until exactly S: found; starting on
     // E: found; starting the day after E: not found.
     EXPECT_EQ(column(f, 2), (QStringList{"am Ende", "bis S"}));
+}
+
+// "Aktionen" of the staff list: the marked staff members get a category through the
+// addresses' batch form; without marked rows the user is told.
+TEST_F(StaffLists, TheMarkedStaffMembersAreGivenACategory)
+{
+    for (const char *sql : {
+             "INSERT INTO main.adressen (adrnr, name, vorname, mitarb, aktiv, kategorien) VALUES "
+             "(6, 'Maier', 'Lena', 1, 1, ';Erste Hilfe;'), (7, 'Roth', 'Ida', 1, 1, '')",
+             "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid) VALUES (6, '2019-01-01', 43), "
+             "(7, '2019-01-01', 44)",
+             "INSERT INTO main.kategori (bez, mnr) VALUES ('Erste Hilfe', 1), ('Team Nord', 1)",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+    registerAddressForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    xselectform *f = open(QStringLiteral("dsfMitarbeiter"));
+    ASSERT_NE(f, nullptr);
+    auto *actions = control<QPushButton>(f, QStringLiteral("cmdAktionen"));
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->text(), QStringLiteral("A&ktionen"));
+    EXPECT_TRUE(actions->isEnabled());
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(f, QStringLiteral("cmdSearch"));
+    QTableView *list = f->slm->lstList;
+    ASSERT_EQ(list->model()->rowCount(), 3);
+
+    const QString entry = QStringLiteral("Markierte Mitarbeiter einer Kategorie zuordnen");
+    list->clearSelection();
+    prompter.expectMenu(entry, entry).expectMessage(QStringLiteral("Sie haben keine Personen markiert!"));
+    QTest::mouseClick(actions, Qt::LeftButton);
+
+    // Huber and Maier marked: Maier has the category already, so one person gets it.
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        const QString name = list->model()->index(r, 0).data().toString().trimmed();
+        if (name == u"Huber" || name == u"Maier")
+            list->selectionModel()->select(list->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    prompter.expectMenu(entry, entry)
+        .expectMessage(QStringLiteral("Bei 1 Personen wurden die Daten gesetzt!"));
+    QString title;
+    whenModal([&](QWidget *w) {
+        title = w->windowTitle();
+        auto *box = control<QComboBox>(w, QStringLiteral("cboKategorie"));
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(box->findText(QStringLiteral("Erste Hilfe")));
+        clickButton(w, QStringLiteral("cmdUebernehmen"));
+    });
+    QTest::mouseClick(control<QPushButton>(f, QStringLiteral("cmdAktionenMenu")), Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("Kategorie zuordnen"));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT adrnr, kategorien FROM main.adressen WHERE adrnr IN (5, 6, 7) "
+                                       "ORDER BY adrnr")),
+        (QStringList{"5|;Erste Hilfe;", "6|;Erste Hilfe;", "7|"}));
+    formsRegistry().setFactory(saved);
 }
 
 } // namespace

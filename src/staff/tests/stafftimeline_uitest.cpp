@@ -127,6 +127,20 @@ TEST_F(StaffTimeline, TwoEmploymentsInARowShowTheirMonthlyHours)
     EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("TE1")),
               QStringLiteral("Fehlzeit vom 05.02.2024 bis zum 09.02.2024, Krank"));
     EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("F")), QStringLiteral("Förderung"));
+    // The months without funding are named as the overview names them.
+    const QString fewerDays =
+        QStringLiteral("Keine Förderung (weniger Arbeitstage als Hälfte der Betriebstage des Monats)");
+    const QPair<const char *, QString> none[] = {
+        {"K0", QStringLiteral("Keine Förderung (weiterhin keine Arbeitstage in diesem Monat)")},
+        {"K1", QStringLiteral("Keine Förderung für ersten Monat der Anstellung gesetzt.")},
+        {"K2", QStringLiteral("Keine Förderung für zweiten Monat der Anstellung gesetzt.")},
+        {"K4", fewerDays},
+        {"KB", fewerDays},
+        {"KL", QString()},
+        {"FB", QStringLiteral("Förderung (Anstellungsbeginn)")},
+    };
+    for (const auto &[status, text] : none)
+        EXPECT_EQ(f.smAnstellungen.gettooltip(QString::fromLatin1(status)), text) << status;
     EXPECT_TRUE(renderPng(&f, QStringLiteral("staff_employmenttimeline")));
 
     // A double click on an employment opens it; the overview is drawn again afterwards.
