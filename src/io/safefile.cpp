@@ -62,6 +62,7 @@ bool SafeFile::open()
     }
     if (!ok)
         return fail(QStringLiteral("konnte nicht angelegt werden!"));
+    m_created = true;
     m_limit = g_injected.exchange(-1);
     return true;
 }
@@ -121,9 +122,10 @@ void SafeFile::discard()
 {
     if (m_file.isOpen())
         m_file.close();
-    if (!m_temp.isEmpty() && !m_committed)
+    // Only a file this writer made: never one that merely bears the name.
+    if (m_created && !m_committed)
         QFile::remove(m_temp);
-    m_finished = false;
+    m_created = m_finished = false;
 }
 
 bool SafeFile::place(const QString &temp, const QString &path, bool replace, bool synced)

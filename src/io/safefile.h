@@ -69,6 +69,7 @@ private:
     QFile m_file;
     bool m_synced = true, m_keep = false, m_failed = false, m_finished = false, m_committed = false;
     bool m_ownTemp = false; // the temporary name was made here
+    bool m_created = false; // the temporary file is this writer's own
     qint64 m_limit = -1;    // bytes accepted before an injected failure
     qint64 m_written = 0;
     QString m_error;
