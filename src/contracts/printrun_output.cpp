@@ -225,7 +225,8 @@ void bovertragsdruck::initpdffile()
     }
     const QString folder = lcreatepdffiles ? cpdfexportpath : withSeparator(appContext().folder(u't'));
     QDir().mkpath(folder);
-    const QString name = fsAZaz09(ctypebez) + u'_' + objectText("ma", "einrnummer") + u'_' +
+    // A "/" of the facility number must not name a folder.
+    const QString name = fsAZaz09(ctypebez) + u'_' + fileNamePart(objectText("ma", "einrnummer")) + u'_' +
                          fsAZaz09(objectText("ki", "fname")) + u'_' + getTimeStamp() + QStringLiteral(".pdf");
     cpdffilename = freeFileName(QDir(folder).filePath(name));
 }

@@ -23,10 +23,17 @@ double kiOf(const boextbelegungsdaten &b, int m, int c)
     return m >= 1 && size_t(m) < b.akinder.size() ? b.akinder[size_t(m)][size_t(c)] : 0.0;
 }
 
-// An amount of base value times a factor over a divisor, kept at the currency's precision.
-Money part(Money bw, double factor, int divisor)
+// An amount of base value times a factor over a divisor, kept exact.
+PreciseMoney part(PreciseMoney bw, double factor, int divisor)
 {
     return (bw * factor) / divisor;
+}
+
+// The quality bonus of an amount: amount x q with q = (bonus value / base value) / 2,
+// rounded to cents.
+PreciseMoney bonus(PreciseMoney amount, Money qb, Money bw)
+{
+    return amount.muldiv(qb.units(), 2 * bw.units()).rounded(2);
 }
 
 } // namespace
@@ -46,13 +53,13 @@ void bofoerderdaten::setabrmonate(const QString &mode)
     }
 }
 
-Money bofoerderdaten::getlandfoerderung(int m) const
+PreciseMoney bofoerderdaten::getlandfoerderung(int m) const
 {
     const boextbelegungsdaten &b = *boada->bd;
     const int c = int(std::lround(kiOf(b, m, 1)));
     const int n = boada->obf->getmaxlandkinder(nabrjahr, m);
     if (c <= 0 || c >= n)
-        return Money();
+        return PreciseMoney();
     return boada->obf->getfoerderungland2012(c, bdOf(b, m, 1), int(std::lround(kiOf(b, m, 24))),
                                              bdOf(b, m, 16), nabrjahr, m);
 }
@@ -80,9 +87,9 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
         const size_t m = size_t(mon);
         auto &a = abetrag[m];
         const int j = boada->okj->getabrechnungsjahr(mon);
-        const Money bw = getBasisWert(j);
+        const Money bwm = getBasisWert(j);
         const Money qb = getQualitaetsBonus(j);
-        const double q = (qb / bw) / 2.0;
+        const PreciseMoney bw = PreciseMoney::fromMoney(bwm);
         abetriebstage[m] = boada->okj->getbetriebstagedesmonats(mon);
         abetriebstage[size_t(nabrmonate) + 1] += abetriebstage[m];
         a[23] = bw;
@@ -107,20 +114,21 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
             due = quota >= 50.0 && ratio <= 11.0;
         }
         if (due) {
-            a[5] = (a[1] * q).rounded(2);
-            a[7] = (a[3] * q).rounded(2);
-            a[6] = ferQuota >= 50.0 && ferRatio <= 11.0 ? (a[2] * q).rounded(2) : a[5];
+            a[5] = bonus(a[1], qb, bwm);
+            a[7] = bonus(a[3], qb, bwm);
+            a[6] = ferQuota >= 50.0 && ferRatio <= 11.0 ? bonus(a[2], qb, bwm) : a[5];
         }
         a[21] = std::max(a[7], a[5]);
         a[11] = part(bw, bdOf(b, mon, 17), 12);
         a[8] = integ ? part(bw, bdOf(b, mon, 4) + bdOf(b, mon, 14), 6) : a[2];
-        a[9] = integ ? part(bw, bdOf(b, mon, 14), 6) : Money();
+        a[9] = integ ? part(bw, bdOf(b, mon, 14), 6) : PreciseMoney();
         a[10] = part(bw, bdOf(b, mon, 15), 12);
         a[15] = part(bw, bdOf(b, mon, 22), 12);
         a[16] = part(bw, bdOf(b, mon, 23), 12);
-        a[12] = Money::fromWhole(100) * qint64(std::lround(kiOf(b, mon, 23)));
+        a[12] = PreciseMoney::fromWhole(100) * qint64(std::lround(kiOf(b, mon, 23)));
         const double u3 = bdOf(b, mon, 27);
-        a[22] = u3 > 0 ? part(bw, u3 * getAusbaufaktor(j), 12) : Money();
+        // Two factors, each exact to its decimals: their product in a double would not be.
+        a[22] = u3 > 0 ? ((bw * u3) * getAusbaufaktor(j)) / 12 : PreciseMoney();
         a[13] = a[1] + a[5] + a[10] + a[11];
         a[14] = a[2] + a[6] + a[10] + a[11];
         for (int c = 1; c <= 22; ++c)
@@ -143,14 +151,14 @@ void bofoerderdaten::calculatecoronafoerderung()
     }
 }
 
-Money bofoerderdaten::cell(int m, int c) const
+PreciseMoney bofoerderdaten::cell(int m, int c) const
 {
-    return m >= 1 && size_t(m) < abetrag.size() ? abetrag[size_t(m)][size_t(c)] : Money();
+    return m >= 1 && size_t(m) < abetrag.size() ? abetrag[size_t(m)][size_t(c)] : PreciseMoney();
 }
 
-Value bofoerderdaten::returnvalue(Money value, const QString &mode) const
+Value bofoerderdaten::returnvalue(PreciseMoney value, const QString &mode) const
 {
-    const Money r = value.rounded(2);
+    const Money r = value.toMoney(2);
     if (lreturnstringvalues || mode == u"C")
         return YToC(Value(r));
     return r;
@@ -219,7 +227,7 @@ Value bofoerderdaten::getfoerdersumme(int m, const QString &mode) const
 Value bofoerderdaten::getfoerderungnachbereich(int m, const QString &ber, const QString &mode) const
 {
     const int c = ber == u"1" ? 18 : ber == u"2" ? 19 : ber == u"3" ? 20 : 0;
-    return returnvalue(c ? cell(m, c) : Money(), mode);
+    return returnvalue(c ? cell(m, c) : PreciseMoney(), mode);
 }
 
 Value bofoerderdaten::getqualitaetsbonusoptimal(int m, const QString &mode) const
@@ -229,7 +237,7 @@ Value bofoerderdaten::getqualitaetsbonusoptimal(int m, const QString &mode) cons
 
 Value bofoerderdaten::getbasiswert(int m, const QString &mode) const
 {
-    return returnvalue(m == nsumidx ? Money() : cell(m, 23), mode);
+    return returnvalue(m == nsumidx ? PreciseMoney() : cell(m, 23), mode);
 }
 
 Value bofoerderdaten::getfoerderungferienbuchungen(const QString &mode) const
@@ -245,7 +253,7 @@ Value bofoerderdaten::getzuschussbundesmittel(const QString &mode) const
 Value bofoerderdaten::getfoerderungebcorona(int m, bool lanteilstaatlich, const QString &mode) const
 {
     const Money v = m >= 1 && m <= 13 ? aebebetrag[size_t(m)][lanteilstaatlich ? 2 : 1] : Money();
-    return returnvalue(v, mode);
+    return returnvalue(PreciseMoney::fromMoney(v), mode);
 }
 
 Value bofoerderdaten::getbetriebstage(int m, const QString &mode) const

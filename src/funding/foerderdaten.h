@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/money.h"
+#include "util/precisemoney.h"
 #include "util/value.h"
 
 #include <QString>
@@ -24,14 +25,15 @@ public:
     bool lreturnstringvalues = false;
     bool lincludeferien = false;
 
-    // abetrag(month, 1..23), rows 1..nabrmonate and the sum row nsumidx.
-    std::vector<std::array<Money, 24>> abetrag;
+    // abetrag(month, 1..23), rows 1..nabrmonate and the sum row nsumidx. Exact: only
+    // the quality bonus is rounded in the computation, every figure once by its accessor.
+    std::vector<std::array<PreciseMoney, 24>> abetrag;
     std::array<std::array<Money, 3>, 14> aebebetrag{};
     std::vector<int> abetriebstage = std::vector<int>(18, 0);
 
     void calculatefoerderung(const QString &mode);
     void setabrmonate(const QString &mode);
-    Money getlandfoerderung(int m) const;
+    PreciseMoney getlandfoerderung(int m) const;
 
     Value getfoerderungbasis(int m, const QString &mode = QString()) const;
     Value getfoerderungart24(int m, const QString &mode = QString()) const;
@@ -55,8 +57,8 @@ public:
     Value getbetriebstage(int m, const QString &mode = QString()) const;
 
 private:
-    Value returnvalue(Money value, const QString &mode) const;
-    Money cell(int m, int c) const;
+    Value returnvalue(PreciseMoney value, const QString &mode) const;
+    PreciseMoney cell(int m, int c) const;
     void calculatecoronafoerderung();
 };
 

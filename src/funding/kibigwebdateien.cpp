@@ -2,15 +2,17 @@
 
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <memory>
 
 namespace kita {
 
-bool kibigwebdateien::initxmlfile(const QString &einrnummer)
+bool kibigwebdateien::initxmlfile(const QString &einrnummer, const QStringList &facilities)
 {
     QString folder = QDir::fromNativeSeparators(cexportpath);
     if (!folder.endsWith(u'/'))
@@ -18,22 +20,22 @@ bool kibigwebdateien::initxmlfile(const QString &einrnummer)
     QString nr = einrnummer;
     nr.remove(u' ');
     const QString stamp = appContext().now().toString(QStringLiteral("ddMMyyyyHHmm"));
-    const QString base = QStringLiteral("kibig_daten_") + nr + u'_' + stamp +
+    // A "/" of the facility number must not name a folder.
+    const QString base = QStringLiteral("kibig_daten_") + fileNamePart(nr) + u'_' + stamp +
                          (nexportfilecount > 0 ? u'_' + QString::number(nexportfilecount) : QString());
     // A second run in the same minute must not replace the first one's file: the next
     // free name gets a running letter.
-    auto file = std::make_unique<QFile>();
     QString name = base + QStringLiteral(".xml");
     for (char c = 'a'; QFile::exists(folder + name) && c <= 'z'; ++c)
         name = base + QLatin1Char(c) + QStringLiteral(".xml");
-    file->setFileName(folder + name);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    auto file = std::make_unique<SafeFile>(folder + name);
+    if (QFile::exists(folder + name) || !file->open()) {
         MsgInfo(QStringLiteral("Die Exportdatei '") + QDir::toNativeSeparators(folder + name) +
                 QStringLiteral("' konnte nicht angelegt werden!"));
         return false;
     }
-    m_file = file.release();
-    aexportfiles << name;
+    m_file = std::move(file);
+    m_facilities = facilities;
     write(xml.head(ckibiguserkey));
     return true;
 }
@@ -44,24 +46,36 @@ void kibigwebdateien::write(const QByteArray &bytes)
         m_file->write(bytes);
 }
 
-void kibigwebdateien::finalizexmlfile()
+bool kibigwebdateien::finalizexmlfile()
 {
     if (!m_file)
-        return;
+        return false;
     write(xml.foot());
-    m_file->close();
-    delete m_file;
-    m_file = nullptr;
+    // Never over a file that appeared meanwhile.
+    const bool ok = m_file->commit(false);
+    const QString path = m_file->fileName();
+    m_file.reset();
+    if (!ok) {
+        QStringList nrs;
+        for (const QString &f : std::as_const(m_facilities))
+            nrs << QString(f).remove(u' ');
+        MsgInfo(QStringLiteral("Die Exportdatei '") + QDir::toNativeSeparators(path) +
+                QStringLiteral("' der Einrichtung") +
+                (nrs.size() > 1 ? QStringLiteral("en ") : QStringLiteral(" ")) +
+                nrs.join(QStringLiteral(", ")) + QStringLiteral(" konnte nicht geschrieben werden!"));
+        return false;
+    }
+    aexportfiles << QFileInfo(path).fileName();
+    return true;
 }
 
 bool kibigwebdateien::writexmldata(const kibigeinrichtung &e)
 {
     nexportfilecount = 0;
-    if (!initxmlfile(e.einrnummer))
+    if (!initxmlfile(e.einrnummer, {e.einrnummer}))
         return false;
     write(xml.einrichtung(e));
-    finalizexmlfile();
-    return true;
+    return finalizexmlfile();
 }
 
 bool kibigwebdateien::writebatchdata(const std::vector<kibigeinrichtung> &sections)
@@ -80,14 +94,18 @@ bool kibigwebdateien::writebatchdata(const std::vector<kibigeinrichtung> &sectio
         if (batch.empty())
             return;
         ++nexportfilecount;
-        if (initxmlfile(sections[batch.front()].einrnummer)) {
+        QStringList nrs;
+        for (size_t i : batch)
+            nrs << sections[i].einrnummer;
+        bool written = initxmlfile(sections[batch.front()].einrnummer, nrs);
+        if (written) {
             for (size_t i : batch)
                 write(text[i]);
-            finalizexmlfile();
-        } else {
+            written = finalizexmlfile();
+        }
+        if (!written) {
             ok = false;
-            for (size_t i : batch)
-                afailed << sections[i].einrnummer;
+            afailed << nrs;
         }
         batch.clear();
     };
@@ -125,19 +143,20 @@ bool kibigwebdateien::writebatchuniondata(const std::vector<kibigeinrichtung> &s
     if (staff.isEmpty() && children.isEmpty())
         return true;
     nexportfilecount = 1;
-    if (!initxmlfile(sections.back().einrnummer)) {
+    const auto failed = [&]() {
         for (const kibigeinrichtung &e : sections)
             afailed << e.einrnummer;
         return false;
-    }
+    };
+    if (!initxmlfile(sections.back().einrnummer, {sections.back().einrnummer}))
+        return failed();
     write(xml.einrichtunghead(sections.back().einrnummer));
     write(staff);
     write(children);
     if (xml.opt.schliesszeiten)
         write(xml.schliesszeiten(closing));
     write(xml.einrichtungfoot());
-    finalizexmlfile();
-    return true;
+    return finalizexmlfile() || failed();
 }
 
 } // namespace kita

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "funding/kibigwebxml.h"
+#include "io/safefile.h"
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace kita {
@@ -34,21 +36,25 @@ public:
     QString cexportfile() const { return aexportfiles.join(u'\r'); }
 
     // One facility section in one file; false after the message when the file cannot
-    // be created.
+    // be created or written (nothing is then left under its name).
     bool writexmldata(const kibigeinrichtung &e);
     // One section per facility, split over numbered files; a file that cannot be
-    // created is reported, its sections are named in afailed, the others are written,
+    // created or written is reported and left out, its sections are named in afailed, the others are written,
     // and the result is false.
     bool writebatchdata(const std::vector<kibigeinrichtung> &sections);
     // One section with the staff and bonus staff of all facilities, then their children,
-    // then their closing periods; false after the message when the file cannot be created.
+    // then their closing periods; false after the message when the file cannot be created
+    // or written.
     bool writebatchuniondata(const std::vector<kibigeinrichtung> &sections);
 
 private:
-    class QFile *m_file = nullptr;
-    bool initxmlfile(const QString &einrnummer);
+    // The file being written; its facilities name it in a failure.
+    std::unique_ptr<SafeFile> m_file;
+    QStringList m_facilities;
+    bool initxmlfile(const QString &einrnummer, const QStringList &facilities);
     void write(const QByteArray &bytes);
-    void finalizexmlfile();
+    // Puts the file under its name; false after the message when any write failed.
+    bool finalizexmlfile();
 };
 
 } // namespace kita

@@ -1,34 +1,50 @@
 #include "funding/kibigwebxml.h"
 
+#include "io/xmlfile.h"
 #include "util/escape.h"
 
 #include <cmath>
+#include <memory>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 
 namespace kita {
 
 namespace {
 
-const QByteArray kEol = QByteArrayLiteral("\r\n");
+const QString kEol = QStringLiteral("\r\n");
 
-void line(QByteArray &out, int level, const QString &text)
+// A part of the file, written through the XML file writer into its buffer: a batch
+// run measures whole facility sections before it decides which file takes them.
+struct Part
 {
-    out += QByteArray(level * 2, ' ');
-    out += text.toUtf8();
-    out += kEol;
-}
+    xfilexml x;
+    explicit Part(int depth)
+    {
+        x.lutf8format = true;
+        x.lumlautrefs = true;
+        x.luppertags = false;
+        x.lbuffer = true;
+        x.lwritetofile = false;
+        x.cbufferconn = kEol;
+        x.nnodedepth = depth;
+    }
+    QByteArray bytes() const
+    {
+        const QString &text = x.getbuffer();
+        return text.isEmpty() ? QByteArray() : (text + kEol).toUtf8();
+    }
+};
 
 // An element with a value; an empty value leaves the element out.
-void element(QByteArray &out, int level, const QString &name, const QString &value)
+void element(xfilexml &out, const QString &name, const QString &value)
 {
-    const QString v = value.trimmed();
-    if (v.isEmpty())
-        return;
-    line(out, level, u'<' + name + u'>' + kibigwebxml::escape(v) + QStringLiteral("</") + name + u'>');
+    out.addelement(name, value.trimmed());
 }
 
-void nilelement(QByteArray &out, int level, const QString &name)
+void nilelement(xfilexml &out, const QString &name)
 {
-    line(out, level, u'<' + name + QStringLiteral(" xsi:nil=\"true\"></") + name + u'>');
+    out.writeelement(name, QString(), true, QStringLiteral("xsi:nil=\"true\""));
 }
 
 QString mm(int m)
@@ -53,9 +69,45 @@ QString ini(const QString &name, const QString &vorname, int n)
     return fsAZ09(name).left(n) + fsAZ09(vorname).left(n);
 }
 
+// One character (or surrogate pair) in ASCII through ICU's Latin-ASCII rules (ë -> e,
+// Ł -> L), which leave the euro sign as it is: it is written EUR first. "" when ICU
+// cannot say.
+QString latinAscii(const QString &c)
+{
+    thread_local std::unique_ptr<icu::Transliterator> t = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError error;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createFromRules(
+            icu::UnicodeString("kita-ascii"), icu::UnicodeString(u"\u20AC > EUR; ::Latin-ASCII;"),
+            UTRANS_FORWARD, error, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!t)
+        return QString();
+    icu::UnicodeString u(reinterpret_cast<const UChar *>(c.utf16()), int32_t(c.size()));
+    t->transliterate(u);
+    return QString(reinterpret_cast<const QChar *>(u.getBuffer()), u.length());
+}
+
+// A name as the portal takes it: ASCII letters, digits and single blanks. The umlauts
+// and ß are written out as everywhere in the program; a character that this would drop
+// is transliterated first, so that no letter of a name goes missing.
 QString reduced(const QString &text)
 {
-    return alphanum(text, true).trimmed();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        i += n;
+        QString kept = alphanum(c, true);
+        if (kept.isEmpty() && c.at(0).unicode() >= 0x80)
+            kept = alphanum(latinAscii(c), true);
+        out += kept;
+    }
+    // A dropped "&" or dash leaves no double blank.
+    return out.simplified();
 }
 
 bool validhours(double h)
@@ -78,39 +130,7 @@ QString ersatzletter(int year, int m)
 
 QString kibigwebxml::escape(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += QStringLiteral("&amp;");
-            break;
-        case u'"':
-            out += QStringLiteral("&quot;");
-            break;
-        case u'\'':
-            out += QStringLiteral("&apos;");
-            break;
-        case u'<':
-            out += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            out += QStringLiteral("&gt;");
-            break;
-        case 0xE4:
-        case 0xC4:
-        case 0xF6:
-        case 0xD6:
-        case 0xFC:
-        case 0xDC:
-        case 0xDF:
-            out += QStringLiteral("&#%1;").arg(c.unicode());
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return fsXMLUTF8Uml(text);
 }
 
 QString kibigwebxml::stunden(double hours)
@@ -125,38 +145,38 @@ QString kibigwebxml::stunden(double hours)
 
 QByteArray kibigwebxml::head(const QString &userkey) const
 {
-    QByteArray out;
-    line(out, 0, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    line(out, 0,
-         QStringLiteral("<KiBiG_Monatsdaten xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"));
-    element(out, 1, QStringLiteral("Userkey"), userkey);
-    element(out, 1, QStringLiteral("KGJ"), QString::number(opt.jahr));
-    line(out, 1, QStringLiteral("<Einrichtungen>"));
-    return out;
+    Part out(0);
+    out.x.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    out.x.beginnode(QStringLiteral("KiBiG_Monatsdaten"), QStringLiteral("xmlns:xsi"),
+                    QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    element(out.x, QStringLiteral("Userkey"), userkey);
+    element(out.x, QStringLiteral("KGJ"), QString::number(opt.jahr));
+    out.x.beginnode(QStringLiteral("Einrichtungen"));
+    return out.bytes();
 }
 
 QByteArray kibigwebxml::foot() const
 {
-    QByteArray out;
-    line(out, 1, QStringLiteral("</Einrichtungen>"));
-    line(out, 0, QStringLiteral("</KiBiG_Monatsdaten>"));
-    return out;
+    Part out(2);
+    out.x.endnode(QStringLiteral("Einrichtungen"));
+    out.x.endnode(QStringLiteral("KiBiG_Monatsdaten"));
+    return out.bytes();
 }
 
 QByteArray kibigwebxml::einrichtunghead(const QString &einrnummer) const
 {
     QString nr = einrnummer;
     nr.remove(u' ');
-    QByteArray out;
-    line(out, 2, QStringLiteral("<Einrichtung AZ=\"") + escape(nr) + QStringLiteral("\">"));
-    return out;
+    Part out(2);
+    out.x.beginnode(QStringLiteral("Einrichtung"), QStringLiteral("AZ"), escape(nr));
+    return out.bytes();
 }
 
 QByteArray kibigwebxml::einrichtungfoot() const
 {
-    QByteArray out;
-    line(out, 2, QStringLiteral("</Einrichtung>"));
-    return out;
+    Part out(3);
+    out.x.endnode(QStringLiteral("Einrichtung"));
+    return out.bytes();
 }
 
 QByteArray kibigwebxml::einrichtung(const kibigeinrichtung &e) const
@@ -232,24 +252,24 @@ QString kibigwebxml::persname(qint64 mabid, const QString &pid, const QString &a
     return s.isEmpty() ? reduced(anzeigename) : s;
 }
 
-void kibigwebxml::writexmlpershead(QByteArray &out, const QString &id, const QString &name) const
+void kibigwebxml::writexmlpershead(xfilexml &out, const QString &id, const QString &name) const
 {
-    element(out, 4, QStringLiteral("FreieId"), id);
-    element(out, 4, QStringLiteral("Freitext"),
+    element(out, QStringLiteral("FreieId"), id);
+    element(out, QStringLiteral("Freitext"),
             opt.keinepersonalnamen ? QStringLiteral("MitarbeiterIn ") + id : name);
 }
 
-void kibigwebxml::writexmlpersstd(QByteArray &out, int m, double hours, const QString &letter) const
+void kibigwebxml::writexmlpersstd(xfilexml &out, int m, double hours, const QString &letter) const
 {
     const QString q = getqualifikationsnr(letter, m);
     const bool inperiod = m >= opt.begmon && m <= opt.endmon;
     if (!validhours(hours) || q == u"null" || !inperiod) {
-        element(out, 4, QStringLiteral("Qualifikation") + mm(m), QStringLiteral("null"));
-        element(out, 4, QStringLiteral("Wochenstunden") + mm(m), QStringLiteral("0"));
+        element(out, QStringLiteral("Qualifikation") + mm(m), QStringLiteral("null"));
+        element(out, QStringLiteral("Wochenstunden") + mm(m), QStringLiteral("0"));
         return;
     }
-    element(out, 4, QStringLiteral("Qualifikation") + mm(m), q);
-    element(out, 4, QStringLiteral("Wochenstunden") + mm(m), stunden(hours));
+    element(out, QStringLiteral("Qualifikation") + mm(m), q);
+    element(out, QStringLiteral("Wochenstunden") + mm(m), stunden(hours));
 }
 
 std::vector<kibigwebxml::Persline> kibigwebxml::getpmlines(const kibigperson &p) const
@@ -289,33 +309,35 @@ std::vector<kibigwebxml::Persline> kibigwebxml::getpmlines(const kibigperson &p)
 
 QByteArray kibigwebxml::personal(const kibigeinrichtung &e) const
 {
-    QByteArray out;
+    Part part(3);
+    xfilexml &out = part.x;
     for (const kibigperson &p : e.personal) {
         const QString id = persid(p.mabid, p.persid, p.name, p.vorname);
         const QString name = persname(p.mabid, p.persid, p.anzeigename, p.name, p.vorname);
         for (const Persline &l : getpmlines(p)) {
-            line(out, 3, QStringLiteral("<MonatsdatenPersonal>"));
+            out.beginnode(QStringLiteral("MonatsdatenPersonal"));
             writexmlpershead(out, opt.addqualitopersid ? id + l.quali : id, name);
             for (int m = 1; m <= 12; ++m)
                 writexmlpersstd(out, m, l.std[size_t(m - 1)],
                                 l.letter[size_t(m - 1)].isNull() ? QString()
                                                                  : QString(l.letter[size_t(m - 1)]));
-            line(out, 3, QStringLiteral("</MonatsdatenPersonal>"));
+            out.endnode(QStringLiteral("MonatsdatenPersonal"));
         }
     }
-    return out;
+    return part.bytes();
 }
 
 QByteArray kibigwebxml::bonuspersonal(const kibigeinrichtung &e) const
 {
-    QByteArray out;
+    Part part(3);
+    xfilexml &out = part.x;
     for (const kibigbonus &b : e.bonus) {
         if (b.jahr <= 0)
             continue;
         // A bonus employment of a specialist is written as class R.
         const QString klasse = b.klasse == u"F" ? QStringLiteral("R") : b.klasse;
         const QString id = persid(b.mabid, b.persid, b.name, b.vorname);
-        line(out, 3, QStringLiteral("<MonatsdatenPersonal>"));
+        out.beginnode(QStringLiteral("MonatsdatenPersonal"));
         writexmlpershead(out, opt.addqualitopersid ? id + klasse : id,
                          persname(b.mabid, b.persid, b.anzeigename, b.name, b.vorname));
         for (int m = 1; m <= 12; ++m) {
@@ -324,9 +346,9 @@ QByteArray kibigwebxml::bonuspersonal(const kibigeinrichtung &e) const
                 h = 5.0;
             writexmlpersstd(out, m, h, klasse);
         }
-        line(out, 3, QStringLiteral("</MonatsdatenPersonal>"));
+        out.endnode(QStringLiteral("MonatsdatenPersonal"));
     }
-    return out;
+    return part.bytes();
 }
 
 bool kibigwebxml::isbuchunginexportzeitraum(const kibigkindsatz &k) const
@@ -376,17 +398,18 @@ QString kibigwebxml::kindname(const kibigkindsatz &k) const
 
 QByteArray kibigwebxml::kinder(const kibigeinrichtung &e) const
 {
-    QByteArray out;
+    Part part(3);
+    xfilexml &out = part.x;
     const auto kommune = [&e](int g) { return e.gemkz ? e.gemkz(g) : QString(); };
     for (const kibigkindsatz &k : e.kinder) {
         if (!isbuchunginexportzeitraum(k))
             continue;
-        line(out, 3, QStringLiteral("<MonatsdatenKind>"));
+        out.beginnode(QStringLiteral("MonatsdatenKind"));
         const QString id = kindid(k);
-        element(out, 4, QStringLiteral("FreieId"), id);
-        element(out, 4, QStringLiteral("Bezeichnung"),
+        element(out, QStringLiteral("FreieId"), id);
+        element(out, QStringLiteral("Bezeichnung"),
                 opt.keinekindnamen ? QStringLiteral("Kind ") + id : kindname(k));
-        element(out, 4, QStringLiteral("Zuordnungsmerkmal"), QStringLiteral("B"));
+        element(out, QStringLiteral("Zuordnungsmerkmal"), QStringLiteral("B"));
         for (int m = 1; m <= 12; ++m) {
             const QString w = k.gew.mid(2 * m - 2, 2);
             const int t = k.zeit.mid(2 * m - 2, 2).toInt();
@@ -397,25 +420,25 @@ QByteArray kibigwebxml::kinder(const kibigeinrichtung &e) const
             if (w == u"--" || w.size() < 2 || t == 0 || (b == u'2' && g == 0) || m < opt.begmon ||
                 m > opt.endmon)
                 b = u'0';
-            element(out, 4, QStringLiteral("Belegung") + mm(m), QString(b));
+            element(out, QStringLiteral("Belegung") + mm(m), QString(b));
             if (b == u'0') {
-                element(out, 4, QStringLiteral("Foerderstatus") + mm(m), QStringLiteral("null"));
-                element(out, 4, QStringLiteral("Buchungszeit") + mm(m), QStringLiteral("null"));
-                nilelement(out, 4, QStringLiteral("Foerderkommune") + mm(m));
-                element(out, 4, QStringLiteral("Beitragsfreiheit") + mm(m), QStringLiteral("0"));
+                element(out, QStringLiteral("Foerderstatus") + mm(m), QStringLiteral("null"));
+                element(out, QStringLiteral("Buchungszeit") + mm(m), QStringLiteral("null"));
+                nilelement(out, QStringLiteral("Foerderkommune") + mm(m));
+                element(out, QStringLiteral("Beitragsfreiheit") + mm(m), QStringLiteral("0"));
             } else {
-                element(out, 4, QStringLiteral("Foerderstatus") + mm(m), u'X' + w);
-                element(out, 4, QStringLiteral("Buchungszeit") + mm(m), buchungszeit(t));
+                element(out, QStringLiteral("Foerderstatus") + mm(m), u'X' + w);
+                element(out, QStringLiteral("Buchungszeit") + mm(m), buchungszeit(t));
                 if (b == u'2')
-                    element(out, 4, QStringLiteral("Foerderkommune") + mm(m), kommune(g));
+                    element(out, QStringLiteral("Foerderkommune") + mm(m), kommune(g));
                 else
-                    nilelement(out, 4, QStringLiteral("Foerderkommune") + mm(m));
-                element(out, 4, QStringLiteral("Beitragsfreiheit") + mm(m),
+                    nilelement(out, QStringLiteral("Foerderkommune") + mm(m));
+                element(out, QStringLiteral("Beitragsfreiheit") + mm(m),
                         r == u'1' ? QStringLiteral("1") : QStringLiteral("0"));
             }
             const QString letter = ersatzletter(opt.jahr, m);
             if (!letter.isEmpty())
-                element(out, 4, QStringLiteral("Beitragsersatz") + mm(m),
+                element(out, QStringLiteral("Beitragsersatz") + mm(m),
                         b != u'0' && k.ebe2020.contains(letter) ? QStringLiteral("1") : QStringLiteral("0"));
         }
         const auto slot = [&](const QString &label, int days, int pos) {
@@ -425,28 +448,29 @@ QByteArray kibigwebxml::kinder(const kibigeinrichtung &e) const
             const int g = k.gem.mid(pos - 1, 2).toInt();
             const QString n = label + QStringLiteral("buchung");
             if (w.size() == 2 && w != u"--" && t > 0 && g > 0 && d > 0) {
-                element(out, 4, n + QStringLiteral("Tage"), QString::number(d));
-                element(out, 4, n + QStringLiteral("Foerderstatus"), u'X' + w);
-                element(out, 4, n + QStringLiteral("Buchungszeit"), buchungszeit(t));
-                element(out, 4, n + QStringLiteral("Foerderkommune"), kommune(g));
+                element(out, n + QStringLiteral("Tage"), QString::number(d));
+                element(out, n + QStringLiteral("Foerderstatus"), u'X' + w);
+                element(out, n + QStringLiteral("Buchungszeit"), buchungszeit(t));
+                element(out, n + QStringLiteral("Foerderkommune"), kommune(g));
             } else {
-                element(out, 4, n + QStringLiteral("Tage"), QStringLiteral("0"));
-                element(out, 4, n + QStringLiteral("Foerderstatus"), QStringLiteral("null"));
-                element(out, 4, n + QStringLiteral("Buchungszeit"), QStringLiteral("null"));
-                nilelement(out, 4, n + QStringLiteral("Foerderkommune"));
+                element(out, n + QStringLiteral("Tage"), QStringLiteral("0"));
+                element(out, n + QStringLiteral("Foerderstatus"), QStringLiteral("null"));
+                element(out, n + QStringLiteral("Buchungszeit"), QStringLiteral("null"));
+                nilelement(out, n + QStringLiteral("Foerderkommune"));
             }
         };
         slot(QStringLiteral("Ferien"), k.ferientage, 25);
         slot(QStringLiteral("Kurzzeit"), k.kurzztage, 27);
-        element(out, 4, QStringLiteral("VorkursBesucht"), QString::number(std::clamp(k.vorkurs, 0, 3)));
-        line(out, 3, QStringLiteral("</MonatsdatenKind>"));
+        element(out, QStringLiteral("VorkursBesucht"), QString::number(std::clamp(k.vorkurs, 0, 3)));
+        out.endnode(QStringLiteral("MonatsdatenKind"));
     }
-    return out;
+    return part.bytes();
 }
 
 QByteArray kibigwebxml::schliesszeiten(const std::vector<kibigschliesszeit> &list) const
 {
-    QByteArray out;
+    Part part(3);
+    xfilexml &out = part.x;
     const QDate last(opt.jahr, 12, 31);
     QDate bound(opt.jahr, 1, 1);
     for (const kibigschliesszeit &z : list) {
@@ -458,15 +482,15 @@ QByteArray kibigwebxml::schliesszeiten(const std::vector<kibigschliesszeit> &lis
         bis = std::min(bis, last);
         if (bis < von)
             continue;
-        line(out, 3, QStringLiteral("<SchliesszeitenEinrichtung>"));
-        element(out, 4, QStringLiteral("Von"), von.toString(QStringLiteral("yyyy-MM-dd")));
-        element(out, 4, QStringLiteral("Bis"), bis.toString(QStringLiteral("yyyy-MM-dd")));
+        out.beginnode(QStringLiteral("SchliesszeitenEinrichtung"));
+        element(out, QStringLiteral("Von"), von.toString(QStringLiteral("yyyy-MM-dd")));
+        element(out, QStringLiteral("Bis"), bis.toString(QStringLiteral("yyyy-MM-dd")));
         const QString bez = reduced(z.betreff);
-        element(out, 4, QStringLiteral("Bezeichnung"), bez.isEmpty() ? QStringLiteral("Schliesszeit") : bez);
-        line(out, 3, QStringLiteral("</SchliesszeitenEinrichtung>"));
+        element(out, QStringLiteral("Bezeichnung"), bez.isEmpty() ? QStringLiteral("Schliesszeit") : bez);
+        out.endnode(QStringLiteral("SchliesszeitenEinrichtung"));
         bound = bis.addDays(1);
     }
-    return out;
+    return part.bytes();
 }
 
 } // namespace kita

@@ -9,6 +9,8 @@
 
 namespace kita {
 
+class xfilexml;
+
 // One child's month values of the export year: two characters per month in gew, zeit
 // and gem (months 1-12, then the holiday slot at 25 and the short-time slot at 27),
 // one per month in vorschule and foerd (13 the short-time flag).
@@ -97,7 +99,8 @@ public:
     QString kindid(const kibigkindsatz &k) const;
     QString kindname(const kibigkindsatz &k) const;
 
-    // Text with the file's entities and character references.
+    // Text with the file's entities and character references; characters XML does not
+    // allow are dropped.
     static QString escape(const QString &text);
     // Hours rounded to 6 decimals, "." separated, no trailing zeros.
     static QString stunden(double hours);
@@ -113,8 +116,8 @@ private:
     QString persid(qint64 mabid, const QString &persid, const QString &name, const QString &vorname) const;
     QString persname(qint64 mabid, const QString &persid, const QString &anzeigename, const QString &name,
                      const QString &vorname) const;
-    void writexmlpershead(QByteArray &out, const QString &id, const QString &name) const;
-    void writexmlpersstd(QByteArray &out, int month, double hours, const QString &letter) const;
+    void writexmlpershead(xfilexml &out, const QString &id, const QString &name) const;
+    void writexmlpersstd(xfilexml &out, int month, double hours, const QString &letter) const;
 };
 
 } // namespace kita

@@ -13,6 +13,7 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/paths.h"
+#include "util/precisemoney.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,7 +195,7 @@ void bomffabrechnung::addtoprotokoll(int gemnr, const QString &gemname, const QS
     if (zeitkat > 0 && gewkat > 0) {
         const bobuchungsfaktoren &f = *boAbrD->obf;
         const double factor = f.getgewfaktor(gewkat, nbehindertfaktor) * f.getzeitfaktor(zeitkat);
-        z.foerdbet = Money::fromDouble(factor * nbasiswert.toDouble());
+        z.foerdbet = (PreciseMoney::fromMoney(nbasiswert) * factor).toMoney(4);
     }
     curKMFF << z;
 }

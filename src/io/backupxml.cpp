@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "io/backupxml_p.h"
+#include "io/safefile.h"
 #include "io/zip.h"
 #include "io/zipdeflate_p.h"
 #include "util/appcontext.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QThread>
 #include <algorithm>
@@ -63,7 +63,7 @@ public:
     bool open()
     {
         m_file.setFileName(m_path);
-        if (!m_file.open(QIODevice::WriteOnly))
+        if (!m_file.open())
             return failed();
         m_open = true;
         return true;
@@ -99,7 +99,7 @@ private:
         if (!all && n > 0 && m_text.at(n - 1).isHighSurrogate())
             --n;
         const QByteArray bytes = encode(QStringView(m_text).left(n));
-        if (m_file.write(bytes) != bytes.size())
+        if (!m_file.write(bytes))
             return failed();
         m_text.remove(0, n);
         return true;
@@ -126,7 +126,7 @@ private:
     bool m_utf8;
     QStringEncoder m_enc;
     QString m_text;
-    QSaveFile m_file;
+    SafeFile m_file;
     bool m_open = false;
     bool m_failed = false;
 };
@@ -200,9 +200,11 @@ class ByteSetFile
 public:
     static constexpr size_t kChunk = size_t(1) << 20;
 
-    // scratch: the file goes into the archive at once (see SetOutput).
-    ByteSetFile(const QString &path, bool scratch) : m_path(path), m_file(path, scratch)
+    // scratch: the file goes into the archive at once and is removed then, so it
+    // need not be synced to the disk on the way.
+    ByteSetFile(const QString &path, bool scratch) : m_path(path), m_file(path)
     {
+        m_file.setSynced(!scratch);
         m_buf.reserve(kChunk + 65536);
     }
     // The text of the failure ("" while none).
@@ -231,7 +233,7 @@ private:
     {
         if (m_failed)
             return false;
-        if (!m_buf.empty() && m_file.write(m_buf.data(), qint64(m_buf.size())) != qint64(m_buf.size()))
+        if (!m_buf.empty() && !m_file.write(m_buf.data(), qint64(m_buf.size())))
             return failed();
         m_buf.clear();
         return true;
@@ -239,7 +241,7 @@ private:
 
     QString m_path;
     std::string m_buf;
-    SetOutput m_file;
+    SafeFile m_file;
     bool m_failed = false;
     QString m_error;
 };

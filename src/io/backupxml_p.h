@@ -7,9 +7,7 @@
 
 #include <QChar>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
-#include <filesystem>
 #include <sqlite3.h>
 #include <string>
 
@@ -69,60 +67,6 @@ int appendStoredDate(QString &out, const QString &t, const QString &open, const 
 
 // Whether Windows-1252 sets leave out control characters (the "cleanxml" option).
 bool cleanXml();
-
-// A file of a set that appears under its name only once complete. A file that is
-// only a step on the way into the archive (zipped at once, then removed) is not
-// synced to the disk on the way: it goes under "<name>.part" and takes its name by
-// a rename. Any other file is a QSaveFile, synced before it takes its name.
-class SetOutput
-{
-public:
-    SetOutput(const QString &path, bool scratch) : m_path(path), m_scratch(scratch) {}
-    SetOutput(const SetOutput &) = delete;
-    SetOutput &operator=(const SetOutput &) = delete;
-    ~SetOutput()
-    {
-        if (m_scratch && m_part.isOpen()) {
-            m_part.close();
-            m_part.remove();
-        }
-    }
-    bool open()
-    {
-        if (!m_scratch) {
-            m_save.setFileName(m_path);
-            return m_save.open(QIODevice::WriteOnly);
-        }
-        m_part.setFileName(m_path + QStringLiteral(".part"));
-        return m_part.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
-    qint64 write(const char *data, qint64 size)
-    {
-        return m_scratch ? m_part.write(data, size) : m_save.write(data, size);
-    }
-    bool commit()
-    {
-        if (!m_scratch)
-            return m_save.commit();
-        const bool written = m_part.flush() && m_part.error() == QFileDevice::NoError;
-        m_part.close();
-        std::error_code ec;
-        if (written)
-            std::filesystem::rename(QFile::encodeName(m_part.fileName()).toStdString(),
-                                    QFile::encodeName(m_path).toStdString(), ec);
-        if (!written || ec) {
-            m_part.remove();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    QString m_path;
-    bool m_scratch;
-    QSaveFile m_save;
-    QFile m_part;
-};
 
 // One cell by the byte path: 1 written (with its tags), 0 left out, -1 left
 // to the general way (out unchanged then).

@@ -248,11 +248,11 @@ qint64 xfileio::put(const QByteArray &bytes)
 
 qint64 xfileio::write(const QString &text, int width)
 {
-    QByteArray bytes = encode(text);
     if (lbuffer)
         addtobuffer(text);
     if (!lwritetofile || !isopened())
         return 0;
+    QByteArray bytes = encode(text);
     if (width < 0)
         return put(bytes + "\r\n");
     if (bytes.size() > width) {

@@ -48,7 +48,7 @@ qint64 xfilexml::endnode(const QString &name)
 
 qint64 xfilexml::addelement(const QString &name, const Value &value, bool writeifempty)
 {
-    const QString text = lutf8format ? fsXMLUTF8(value) : fsXML(value);
+    const QString text = !lutf8format ? fsXML(value) : lumlautrefs ? fsXMLUTF8Uml(value) : fsXMLUTF8(value);
     if (text.isEmpty() && !writeifempty && !laddemptyelements)
         return 0;
     return xfileio::write(indent() + u'<' + name + u'>' + text + QStringLiteral("</") + name + u'>');

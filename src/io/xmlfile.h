@@ -6,7 +6,8 @@ namespace kita {
 
 // The system's XML files, written line by line: one start tag, end tag or element
 // per line, two blanks of indentation per open node, CR LF. Element texts are
-// escaped (Windows-1252 files also get references for umlauts, ß and €); names and
+// escaped (Windows-1252 files, and UTF-8 files with lumlautrefs, also get references for
+// umlauts and ß, Windows-1252 files for € too); names and
 // attribute values are written as given, so callers pass only their own names and
 // escape attribute values themselves.
 //
@@ -17,6 +18,8 @@ class xfilexml : public xfileio
 public:
     int nnodedepth = 0;
     bool laddemptyelements = false;
+    // UTF-8 element texts with the umlauts and ß as character references.
+    bool lumlautrefs = false;
     bool luppertags = true;
     QString cnodename;
     QString croot;

@@ -503,15 +503,16 @@ Money bobuchungsfaktoren::getfoerderungland(int children, double hours, int year
     return (base * ((children < 10 ? 10.0 : double(limit)) * f)) / 6;
 }
 
-Money bobuchungsfaktoren::getfoerderungland2012(int children, double, int regularChildren,
-                                                double regularHours, int year, int month, int baseMonth) const
+PreciseMoney bobuchungsfaktoren::getfoerderungland2012(int children, double, int regularChildren,
+                                                       double regularHours, int year, int month,
+                                                       int baseMonth) const
 {
     const int limit = getmaxlandkinder(year, month);
     const int z = getdsbuzeitkat(regularChildren, regularHours);
     if (z <= 0 || children >= limit)
-        return Money();
+        return PreciseMoney();
     const double f = getzeitfaktor(z - 1);
-    const Money base = getbasiswert(year, baseMonth > 0 ? baseMonth : month);
+    const PreciseMoney base = PreciseMoney::fromMoney(getbasiswert(year, baseMonth > 0 ? baseMonth : month));
     return (base * ((children < 10 ? 10.0 : double(limit)) * f)) / 6;
 }
 

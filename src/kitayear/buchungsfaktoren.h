@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/money.h"
+#include "util/precisemoney.h"
 
 #include <QDate>
 #include <QString>
@@ -65,8 +66,9 @@ public:
     double getasland(int year, int month, double staffHours, double hours, int children) const;
     Money getfoerderung(double factorSum, int year, int month) const;
     Money getfoerderungland(int children, double hours, int year, int month, int baseMonth = 0) const;
-    Money getfoerderungland2012(int children, double hours, int regularChildren, double regularHours,
-                                int year, int month, int baseMonth = 0) const;
+    // Exact: the funding computation rounds it only where it is shown.
+    PreciseMoney getfoerderungland2012(int children, double hours, int regularChildren, double regularHours,
+                                       int year, int month, int baseMonth = 0) const;
     Money getbasiswert(int year, int month) const;
     QDate getzuschussberechtigtab(const QDate &birth) const;
     bool islangeoeffnungszeit() const;

@@ -66,17 +66,6 @@ QString readText(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-// A file name part from data: no folder can be named through it.
-QString fileNamePart(const QString &value)
-{
-    QString v = value;
-    for (QChar &c : v)
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
-            c == u'>' || c == u'|' || c.unicode() < 32)
-            c = u'_';
-    return v == u".." ? QStringLiteral("__") : v;
-}
-
 // The journal of sent e-mails, one row per mail that went out to its recipient.
 class boMailSent : public xbo
 {

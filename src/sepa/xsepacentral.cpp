@@ -3,6 +3,7 @@
 #include "app/xprofile.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
+#include "io/safefile.h"
 #include "io/upload.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/xsepa.h"
@@ -149,19 +150,17 @@ bool xsepa::writesepacontainer(const QString &t)
     }
     lines << QStringLiteral("</conxml>");
     // Under a name of its own until the run is committed.
-    QFile f(temporaryname(path));
+    SafeFile f(path);
+    f.setTemporaryName(temporaryname(path));
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-        !syncToDisk(f)) {
+    if (!f.open() || !f.write(bytes) || !f.finish()) {
         m_messages << QStringLiteral("Fehler: Die SEPA-Datei '") + path +
                           QStringLiteral("' kann nicht erzeugt werden!");
-        f.close();
-        QFile::remove(f.fileName());
         return false;
     }
-    f.close();
-    m_created << f.fileName();
-    m_pending << Pending{f.fileName(), path, false};
+    f.keep(); // placed once the run is committed
+    m_created << f.temporaryName();
+    m_pending << Pending{f.temporaryName(), path, false};
     csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + QFileInfo(path).fileName();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "data/boenv.h"
 #include "data/changelog.h"
+#include "io/safefile.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/xsepa.h"
 #include "util/crashpoint.h"
@@ -136,7 +137,7 @@ void xsepa::settleoldsepafiles(const QStringList &folders)
                 text = QStringLiteral("Die Datei '%1' eines abgebrochenen SEPA-Laufs wurde entfernt; ihre "
                                       "Zahlungen sind offen geblieben.")
                            .arg(QDir::toNativeSeparators(temp));
-            } else if (!QFileInfo::exists(target) && QFile::rename(temp, target)) {
+            } else if (!QFileInfo::exists(target) && SafeFile::place(temp, target, false)) {
                 title = QStringLiteral("SEPA-Datei abgelegt");
                 text = QStringLiteral("Die SEPA-Datei '%1' des SEPA-Laufs %2 wurde abgelegt.")
                            .arg(QDir::toNativeSeparators(target))
@@ -170,23 +171,17 @@ bool xsepa::readytoplace()
 
 void xsepa::placefiles()
 {
-    QStringList folders;
     for (const Pending &p : std::as_const(m_pending)) {
         // A file of a committed run is never replaced; the name is free unless someone
         // put a file there since the run began.
-        if (p.replace ? moveFile(p.temp, p.file) : QFile::rename(p.temp, p.file)) {
+        if (SafeFile::place(p.temp, p.file, p.replace)) {
             crashpoint("sepa-placed");
         } else {
             m_messages << QStringLiteral("Die SEPA-Datei '%1' liegt als '%2' vor; sie wird beim nächsten "
                                          "SEPA-Lauf dieser Hausbank abgelegt.")
                               .arg(QDir::toNativeSeparators(p.file), QDir::toNativeSeparators(p.temp));
         }
-        const QString folder = QFileInfo(p.file).absolutePath();
-        if (!folders.contains(folder))
-            folders << folder;
     }
-    for (const QString &f : std::as_const(folders))
-        syncToDisk(f, true);
     m_pending.clear();
 }
 

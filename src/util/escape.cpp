@@ -103,6 +103,13 @@ QString fsXMLUTF8(const Value &v)
     return xmlEntities(xmlText(trimBlanks(v.toString())));
 }
 
+QString fsXMLUTF8Uml(const Value &v)
+{
+    if (!v.isString())
+        return typetostr(v);
+    return umlautRefs(fsXMLUTF8(v));
+}
+
 QString fsXMLANSI(const Value &v)
 {
     if (!v.isString())

@@ -20,6 +20,8 @@ QString xmlText(const QString &text);
 QString fsXML(const Value &v);
 // Element text for a UTF-8 XML file: xmlText and the five entities only.
 QString fsXMLUTF8(const Value &v);
+// As fsXMLUTF8, with ä Ä ö Ö ü Ü ß as decimal references (the state portal's files).
+QString fsXMLUTF8Uml(const Value &v);
 // xmlText, the five entities and € as "&#x20AC;"; no umlaut references.
 QString fsXMLANSI(const Value &v);
 // Trimmed; umlauts and ß as decimal references, € as "EURO"; nothing else escaped.

@@ -201,6 +201,16 @@ bool MakeDir(const QString &dir)
                   QStringLiteral("'\nkann nicht angelegt werden."));
 }
 
+QString fileNamePart(const QString &value)
+{
+    QString v = value;
+    for (QChar &c : v)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
+            c == u'>' || c == u'|' || c.unicode() < 32)
+            c = u'_';
+    return v == u".." ? QStringLiteral("__") : v;
+}
+
 bool moveFile(const QString &source, const QString &dest)
 {
     const QString src = nativePath(source.trimmed());

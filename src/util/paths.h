@@ -38,6 +38,11 @@ QString tJustPath(const QString &path);
 // A path as the file system wants it: the stored "\" turned into the native separator.
 QString nativePath(const QString &path);
 
+// A part of a file name built from data (a facility number, a name): every character
+// that would name a folder or that a file system refuses (/ \\ : * ? " < > |, control
+// characters) becomes "_", and ".." becomes "__".
+QString fileNamePart(const QString &value);
+
 // Creates a missing folder (with its parents); true when it exists afterwards, else an
 // error box and false.
 bool MakeDir(const QString &dir);

@@ -7,7 +7,9 @@
 // voucher of October priced for the child's booking, the SEPA mandate of the payer
 // entered in the payer's bank form, and October collected as SEPA direct debits through
 // the fee-collection assistant opened from its menu entry, into a pain file that
-// validates and carries the run's count and sum.
+// validates and carries the run's count and sum; then the year's monthly data for the
+// state portal through the KiBiG.web assistant, whose file, cut short once by a full
+// disk, is reported and left out, and written whole when the user exports again.
 //
 // Each step is a member of its own; walk() takes them in the month's order, so that a
 // further step is a member and one line there. The SQL of the checks names its tables
@@ -19,6 +21,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
+#include "io/safefile.h"
 #include "kitayear/kindbelegung.h"
 #include "program/menu/forms/mainmenu.h"
 #include "program/menu/forms/menuinstall.h"
@@ -40,6 +43,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace kita::test::month {
@@ -190,6 +194,18 @@ class FacilityMonth
 public:
     ScriptedPrompter prompter;
     qint64 kindnr = 0, mother = 0, vorlage = 0, agreement = 0, mandate = 0;
+    // What the steps expect to be told; any other message is a fault of the month.
+    QStringList expectedMessages;
+
+    QStringList unexpectedMessages() const
+    {
+        QStringList r;
+        for (const QString &m : prompter.messages())
+            if (std::none_of(expectedMessages.begin(), expectedMessages.end(),
+                             [&m](const QString &e) { return m.contains(e); }))
+                r << m;
+        return r;
+    }
 
     // The client's group and municipality, which the intake offers, and its creditor id
     // and pattern of mandate references for the direct debits.
@@ -500,6 +516,85 @@ public:
         EXPECT_FALSE(notice.contains(QStringLiteral("3704"))) << "the account is masked";
     }
 
+    // Extras › Export für KiBiG.web for 2025: the first export meets a full disk, which
+    // the assistant reports for the facility's file and leaves no file behind; the user
+    // exports again and gets the whole file, well-formed, with Lea's months.
+    void exportFunding(const QString &folder)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(exec(QStringLiteral(
+            "UPDATE %sysman SET einrnummer = '0976 1234', trname = 'Stadt Augsburg' WHERE mannr = 1")));
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE %gemeinde SET gemkz = '09761' WHERE gemnr = 1")));
+        // The facility's specialist, 39 hours a week.
+        const Value one(qint64(1)), staff(qint64(900));
+        ASSERT_TRUE(insert(QStringLiteral("adressen"),
+                           {{QStringLiteral("adrnr"), staff},
+                            {QStringLiteral("name"), Value(QStringLiteral("Amsel"))},
+                            {QStringLiteral("vorname"), Value(QStringLiteral("Eva"))},
+                            {QStringLiteral("fname"), Value(QStringLiteral("Amsel, Eva"))},
+                            {QStringLiteral("mitarb"), Value(true)},
+                            {QStringLiteral("mnr"), one}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("mitarb"), {{QStringLiteral("adrnr"), staff},
+                                              {QStringLiteral("eintrdatum"), Value(QDate(2020, 9, 1))},
+                                              {QStringLiteral("mabid"), staff},
+                                              {QStringLiteral("persid"), Value(QStringLiteral("P900"))},
+                                              {QStringLiteral("mnr"), one}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("anstell"), {{QStringLiteral("idnr"), staff},
+                                               {QStringLiteral("adrnr"), staff},
+                                               {QStringLiteral("beginndat"), Value(QDate(2020, 9, 1))},
+                                               {QStringLiteral("arbzeit"), Value(eur("39.00"))},
+                                               {QStringLiteral("qualifik"), Value(QStringLiteral("A"))},
+                                               {QStringLiteral("mnr"), one}}));
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Export für KiBiG.web"));
+        QWidget *ass = openForm(QStringLiteral("asskibigwebexport"));
+        ASSERT_NE(ass, nullptr);
+        chooseText(control<QComboBox>(ass, QStringLiteral("cboDivaJahr")), QStringLiteral("2025"));
+        typeInto(ass, QStringLiteral("txtUserKey"), QStringLiteral("0123456789abcdef0123456789ABCDEF"));
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        ASSERT_TRUE(button(ass, QStringLiteral("cmdWeiter"))->isEnabled())
+            << control<QTextBrowser>(ass, QStringLiteral("htmProtokoll"))->toPlainText().toStdString();
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        typeInto(control<QWidget>(ass, QStringLiteral("txtPathName")), folder);
+        const auto written = [&folder]() { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+
+        SafeFile::injectWriteFailure(1000);
+        expectedMessages << QStringLiteral("der Einrichtung 09761234 konnte nicht geschrieben werden!");
+        prompter.expectMessage(expectedMessages.last());
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        EXPECT_EQ(written(), QStringList()) << "nothing under any name after the failure";
+        EXPECT_FALSE(control<QLabel>(ass, QStringLiteral("lblDateien"))->isVisible())
+            << "the assistant stays on step 3";
+
+        clickButton(ass, QStringLiteral("cmdWeiter"));
+        const QStringList files = written();
+        ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        EXPECT_TRUE(files.first().startsWith(QStringLiteral("kibig_daten_09761234_")))
+            << files.first().toStdString();
+        EXPECT_EQ(control<QLabel>(ass, QStringLiteral("lblDateien"))->text(), files.first());
+        const QString path = QDir(folder).filePath(files.first());
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+        ASSERT_TRUE(lint.waitForFinished(30000));
+        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray x = f.readAll();
+        EXPECT_TRUE(x.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+        EXPECT_TRUE(x.endsWith("</KiBiG_Monatsdaten>\r\n"));
+        EXPECT_TRUE(x.contains("<Einrichtung AZ=\"09761234\">"));
+        EXPECT_EQ(x.count("<MonatsdatenKind>"), 1);
+        EXPECT_EQ(x.count("</MonatsdatenKind>"), 1);
+        EXPECT_TRUE(x.contains("<Bezeichnung>Sonnenschein Lea</Bezeichnung>"));
+        EXPECT_TRUE(x.contains("<Belegung08>0</Belegung08>"));
+        EXPECT_TRUE(x.contains("<Belegung09>2</Belegung09>"));
+        EXPECT_TRUE(x.contains("<Foerderkommune10>09761</Foerderkommune10>"));
+        EXPECT_TRUE(x.contains("<VorkursBesucht>"));
+        EXPECT_TRUE(x.contains("<Freitext>Amsel Eva</Freitext>"));
+        clickButton(ass, QStringLiteral("cmdWeiter")); // "Beenden"
+    }
+
     // The month's steps in their order.
     void walk(const QString &sepaFolder)
     {
@@ -515,6 +610,7 @@ public:
         enterMandate();
         collectMonth(sepaFolder);
         printFeeNotices(QDir(sepaFolder).filePath(QStringLiteral("bescheide")));
+        exportFunding(QDir(sepaFolder).filePath(QStringLiteral("kibigweb")));
     }
 };
 

@@ -119,7 +119,7 @@ TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMan
     EXPECT_TRUE(reached);
     EXPECT_TRUE(month.prompter.unexpected().isEmpty())
         << month.prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_TRUE(month.prompter.messages().isEmpty()) << month.prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(month.unexpectedMessages().isEmpty()) << month.unexpectedMessages().join(u'\n').toStdString();
     currentUser() = xuser();
     useFixtureOdbcIni();
 }

@@ -375,6 +375,25 @@ TEST_F(PrintRun, NamesAndEmptyJobsOfLettersAndTerminations)
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/pdf")).entryList(QDir::Files).size(), 1);
 }
 
+TEST_F(PrintRun, APathCharacterOfTheFacilityNumberNamesNoFolderOfThePdfFile)
+{
+    exec("UPDATE sys.sysman SET einrnummer = '08/15' WHERE mannr = 1");
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    bovertragsdruck run{setup()};
+    run.cpdfexportpath = dir.path() + QStringLiteral("/pdf/");
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.pdffiles = true;
+    job.kind = ContractPrintJob::Kind::Termination;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult k = runContractPrint(run, job);
+    ASSERT_EQ(k.files.size(), 1) << k.summary.toStdString();
+    EXPECT_EQ(k.files.first(),
+              dir.path() + QStringLiteral("/pdf/Kuendigung_08_15_LenaHuber_202510061200.pdf"));
+    EXPECT_TRUE(QFileInfo(k.files.first()).isFile());
+}
+
 TEST_F(PrintRun, OutputModePdfIsOneFileOfTheRunInTheTemporaryFolder)
 {
     const qint64 a = addChild(QStringLiteral("Anna"), QStringLiteral("Huber"));

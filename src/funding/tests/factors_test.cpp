@@ -266,11 +266,11 @@ TEST_F(Settlement, TheQualityBonusIsDueAtRatio11AndQuota50AndNotAbove)
         a.ad->afoerd[m] = QString::fromLatin1(c.mark);
         f.calculatefoerderung(QString::fromLatin1(c.mode));
         const Money bw = getBasisWert(a.okj->getabrechnungsjahr(m));
-        EXPECT_EQ(f.abetrag[m][1], (bw * 10.0) / 6);
+        EXPECT_EQ(f.abetrag[m][1], (PreciseMoney::fromMoney(bw) * 10.0) / 6);
         EXPECT_EQ(f.abetrag[m][3], f.abetrag[m][1]) << "30 children are no rural facility";
         EXPECT_EQ(!f.abetrag[m][5].isZero(), c.due);
         EXPECT_EQ(!f.abetrag[m][7].isZero(), c.due);
-        EXPECT_EQ(f.abetrag[m][6], c.due ? f.abetrag[m][5] : Money());
+        EXPECT_EQ(f.abetrag[m][6], c.due ? f.abetrag[m][5] : PreciseMoney());
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(Settlement, ARuralFacilityIsFundedForTenOrTheMaximumOfChildren)
         f.calculatefoerderung(QStringLiteral("V"));
         const Money bw = getBasisWert(2024);
         if (c.expectedChildren > 0)
-            EXPECT_EQ(f.abetrag[m][3], (bw * (c.expectedChildren * c.tf)) / 6);
+            EXPECT_EQ(f.abetrag[m][3], (PreciseMoney::fromMoney(bw) * (c.expectedChildren * c.tf)) / 6);
         else
             EXPECT_EQ(f.abetrag[m][3], f.abetrag[m][1]);
         EXPECT_EQ(f.abetrag[m][4], std::max(f.abetrag[m][3], f.abetrag[m][1]));
@@ -308,6 +308,24 @@ TEST_F(Settlement, ARuralFacilityIsFundedForTenOrTheMaximumOfChildren)
         EXPECT_EQ(f.getbetriebstage(m, QStringLiteral("C")).toString(), QStringLiteral("22"))
             << "October 2024 without the 3rd";
     }
+}
+
+TEST_F(Settlement, AmountsKeepFullPrecisionUntilTheAccessorRoundsThemOnce)
+{
+    boextabrechnungsdaten a;
+    frame(a, 2024, QStringLiteral("V"));
+    bofoerderdaten f;
+    f.boada = &a;
+    f.nabrjahr = 2024;
+    const int m = 5; // January 2025
+    ASSERT_EQ(a.okj->getabrechnungsjahr(m), 2025);
+    // Federal funds for places under three: 4.5 x 1521.62 x 0.288 / 12 = 164.334960,
+    // which rounded first to 4 decimals (164.3350) would show as 164.34.
+    a.bd->astunden[m][27] = 4.5;
+    f.calculatefoerderung(QStringLiteral("V"));
+    EXPECT_EQ(f.abetrag[m][22], PreciseMoney::fromUnits(16433496000));
+    EXPECT_EQ(f.getzuschussbundesmittel().toMoney(), Money::fromCents(16433));
+    EXPECT_EQ(f.getzuschussbundesmittel(QStringLiteral("C")).toString(), QStringLiteral("164,33"));
 }
 
 TEST_F(Settlement, CoronaAmountsOnlyIn2019And2020)

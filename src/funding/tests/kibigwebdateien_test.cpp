@@ -2,6 +2,7 @@
 // an existing file, a batch split below the size limit with whole sections, a file that
 // cannot be created reported as a failure, and the combined section of a client group.
 #include "funding/kibigwebdateien.h"
+#include "io/safefile.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
@@ -174,6 +175,56 @@ TEST_F(KibigWebFiles, ACombinedRunKeepsTheBonusStaffAndTheClosingPeriodsOfEveryC
     EXPECT_TRUE(x.contains("<Von>2024-05-21</Von>\r\n        <Bis>2024-05-24</Bis>"));
     EXPECT_TRUE(x.contains("<Von>2024-05-25</Von>\r\n        <Bis>2024-05-31</Bis>"));
     EXPECT_TRUE(x.contains("<Bezeichnung>Weihnachten</Bezeichnung>"));
+}
+
+TEST_F(KibigWebFiles, AFileCutShortByAWriteFailureIsReportedWithItsFacilityAndLeavesNothingBehind)
+{
+    const QString key = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QString file =
+        QDir::toNativeSeparators(dir.filePath(QStringLiteral("kibig_daten_12345_030720240905.xml")));
+    SafeFile::injectWriteFailure(300);
+    prompter.expectMessage(QStringLiteral("Die Exportdatei '") + file +
+                           QStringLiteral("' der Einrichtung 12345 konnte nicht geschrieben werden!"));
+    kibigwebdateien cut(opt, key, dir.path());
+    EXPECT_FALSE(cut.writexmldata(facility(QStringLiteral("1234 5"), 2)));
+    EXPECT_TRUE(cut.cexportfile().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot));
+
+    // Repeated, the file is written whole under the name the first run would have had.
+    kibigwebdateien again(opt, key, dir.path());
+    ASSERT_TRUE(again.writexmldata(facility(QStringLiteral("1234 5"), 2)));
+    EXPECT_EQ(again.cexportfile(), QStringLiteral("kibig_daten_12345_030720240905.xml"));
+    expectWellFormed(again.cexportfile());
+    EXPECT_EQ(read(again.cexportfile()).count("<MonatsdatenKind>"), 2);
+
+    // In a batch the failed file's facilities are named and left out; the others are written.
+    std::vector<kibigeinrichtung> sections = {facility(QStringLiteral("A1"), 4),
+                                              facility(QStringLiteral("B2"), 5),
+                                              facility(QStringLiteral("C3"), 2)};
+    kibigwebxml probe(opt);
+    kibigwebdateien batch(opt, key, dir.path());
+    batch.nmaxsize = kibigwebdateien::kHeadAllowance + probe.einrichtung(sections[0]).size() +
+                     probe.einrichtung(sections[1]).size() + 10;
+    context.setNow(QDateTime(QDate(2024, 7, 3), QTime(9, 6)));
+    SafeFile::injectWriteFailure(1000);
+    prompter.expectMessage(QStringLiteral("' der Einrichtungen A1, B2 konnte nicht geschrieben werden!"));
+    EXPECT_FALSE(batch.writebatchdata(sections));
+    EXPECT_EQ(batch.afailed, QStringList({QStringLiteral("A1"), QStringLiteral("B2")}));
+    EXPECT_EQ(batch.aexportfiles, QStringList({QStringLiteral("kibig_daten_C3_030720240906_2.xml")}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("kibig_daten_12345_030720240905.xml"),
+                           QStringLiteral("kibig_daten_C3_030720240906_2.xml")}));
+    expectWellFormed(batch.aexportfiles[0]);
+}
+
+TEST_F(KibigWebFiles, APathCharacterOfTheFacilityNumberNamesNoFolder)
+{
+    kibigwebdateien run(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    ASSERT_TRUE(run.writexmldata(facility(QStringLiteral("12/34\\5"), 1)));
+    EXPECT_EQ(run.cexportfile(), QStringLiteral("kibig_daten_12_34_5_030720240905.xml"));
+    expectWellFormed(run.cexportfile());
+    // The section keeps the number as it is.
+    EXPECT_TRUE(read(run.cexportfile()).contains("<Einrichtung AZ=\"12/34\\5\">"));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The portal export over the clients of a group: each client made active in turn, its
-// facility section written, a client whose file cannot be created named as failed while
-// the others are written, and the starting client active again at the end.
+// facility section written, a client whose file cannot be written (a full disk) named as
+// failed while the others are written, a "/" of a facility number kept out of the file
+// name, and the starting client active again at the end.
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "funding/kibigwebexport.h"
+#include "io/safefile.h"
 #include "kibigwebclient.h"
 #include "ui/hooks.h"
 #include "users/manprovider.h"
@@ -28,7 +30,7 @@ protected:
             }
         }
         // Three facilities of group 1, by facility name Amsel, Biber, Dachs; Biber's
-        // number holds a character no file name may hold.
+        // number holds a character that would name a folder.
         sql("INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Nord')");
         sql("UPDATE sys.sysman SET einrichtng = 'Amsel', name = 'Kita Amsel' WHERE mannr = 1");
         sql("INSERT INTO sys.sysman (mannr, id, einrichtng, name, trname, einrnummer) VALUES "
@@ -56,27 +58,30 @@ protected:
     QList<qint64> visits;
 };
 
-TEST_F(KibigWebGruppe, AFacilityWhoseFileCannotBeCreatedIsNamedAndTheOthersAreWritten)
+TEST_F(KibigWebGruppe, AFacilityWhoseFileCannotBeWrittenIsNamedAndTheOthersAreWritten)
 {
     boManProvider mp;
     mp.setactivemandantenofgroup(2025);
     ASSERT_EQ(mp.amannr, (QList<qint64>{1, 2, 3}));
-    prompter.expectMessage(QStringLiteral("konnte nicht angelegt werden!"));
+    // The disk is full while the first facility's file is written.
+    SafeFile::injectWriteFailure(5000);
+    prompter.expectMessage(QStringLiteral("' der Einrichtung 09185678 konnte nicht geschrieben werden!"));
     EXPECT_FALSE(ex.writebatchdata(mp));
-    EXPECT_EQ(ex.afailedmandanten, QStringList{QStringLiteral("Kita Biber")});
+    EXPECT_EQ(ex.afailedmandanten, QStringList{QStringLiteral("Kita Amsel")});
     EXPECT_EQ(appContext().clientNumber(), 1);
     EXPECT_EQ(visits, (QList<qint64>{2, 3, 1}));
-    const QStringList files = QDir(outDir()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{QStringLiteral("kibig_daten_09185678_200720251030_1.xml"),
-                                  QStringLiteral("kibig_daten_09189999_200720251030_3.xml")}));
-    EXPECT_EQ(ex.cexportfile, files.join(u'\r'));
+    const QStringList files = QDir(outDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("kibig_daten_09189999_200720251030_3.xml"),
+                                  QStringLiteral("kibig_daten_0918_7777_200720251030_2.xml")}));
+    EXPECT_EQ(ex.cexportfile, QStringLiteral("kibig_daten_0918_7777_200720251030_2.xml\r"
+                                             "kibig_daten_09189999_200720251030_3.xml"));
     EXPECT_EQ(ex.nexportfilecount, 2);
     QFile log(ex.clogfile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Monatsdaten für Kita Dachs")));
     EXPECT_TRUE(
-        text.contains(QStringLiteral("Die Daten der Einrichtung Kita Biber wurden nicht exportiert.")));
+        text.contains(QStringLiteral("Die Daten der Einrichtung Kita Amsel wurden nicht exportiert.")));
 
     // Each file is well-formed and holds the facility's 60 children.
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));

@@ -228,4 +228,50 @@ TEST(KibigWebXml, IdAndNameTemplatesReplaceTheirPlaceholders)
     EXPECT_EQ(kibigwebxml(o).kindid(k), QStringLiteral("42"));
 }
 
+TEST(KibigWebXml, ControlCharactersOfTheTemplatesNeverReachTheFile)
+{
+    kibigoptionen o;
+    o.jahr = 2024;
+    o.mabnamemuster = QStringLiteral("[MABNAME]\x01 \x1b[ID]");
+    o.mabidmuster = QStringLiteral("P\x02[ID]");
+    o.kindnamemuster = QStringLiteral("[KINDNAME]\x0c\x1f");
+    o.kindidmuster = QStringLiteral("K\x08[ID4]");
+    const QByteArray xml = file(kibigwebxml(o), facility());
+    expectWellFormed(xml);
+    for (const char c : xml)
+        EXPECT_TRUE(uchar(c) >= 0x20 || c == '\r' || c == '\n') << int(c);
+    EXPECT_TRUE(xml.contains("<FreieId>K0001</FreieId>"));
+    EXPECT_TRUE(xml.contains("<Bezeichnung>Gross JuergenPaul</Bezeichnung>"));
+    EXPECT_TRUE(xml.contains("<Freitext>Wechsel Eva 7</Freitext>"));
+}
+
+TEST(KibigWebXml, NamesKeepEveryLetterInASCII)
+{
+    struct Case
+    {
+        const char *name, *vorname, *written;
+    } cases[] = {
+        {"Zoë", "Brontë", "Zoe Bronte"},       {"Łukasz", "Żółkiewski", "Lukasz Zolkiewski"},
+        {"€uro", "Ænne", "EURuro AEnne"},      {"Groß & Söhne", "Jürgen-Paul", "Gross Soehne JuergenPaul"},
+        {"  Núñez  ", "Çağla", "Nunez Cagla"}, {"李", "Ola", "Ola"}};
+    for (const Case &c : cases) {
+        kibigoptionen o;
+        o.jahr = 2024;
+        const kibigkindsatz k = child(7, QString::fromUtf8(c.name), QString::fromUtf8(c.vorname));
+        EXPECT_EQ(kibigwebxml(o).kindname(k), QString::fromUtf8(c.written)) << c.name;
+        o.kindnamemuster = QStringLiteral("[NAME]|[VORNAME]");
+        const QString parts = kibigwebxml(o).kindname(k);
+        EXPECT_FALSE(parts.contains(QStringLiteral("  "))) << c.name;
+    }
+    kibigoptionen o;
+    o.jahr = 2024;
+    kibigeinrichtung e = facility();
+    e.personal.resize(1);
+    e.personal[0].anzeigename = QStringLiteral("Dvořák, Zoë");
+    e.schliesszeiten = {{QDate(2024, 8, 1), QDate(2024, 8, 2), QStringLiteral("Fête – Ferien")}};
+    const QByteArray xml = file(kibigwebxml(o), e);
+    EXPECT_TRUE(xml.contains("<Freitext>Dvorak Zoe</Freitext>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<Bezeichnung>Fete Ferien</Bezeichnung>"));
+}
+
 } // namespace

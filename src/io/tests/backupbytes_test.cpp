@@ -1,6 +1,7 @@
 #include "data/boenv.h"
 #include "data/hooks.h"
 #include "data/translator.h"
+#include "io/safefile.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
 
@@ -108,6 +109,34 @@ TEST_F(BackupBytesTest, LocalTablesAreWrittenAsEveryValueIs)
             EXPECT_TRUE(fileBytes(file) == want) << "utf8 " << utf8 << " clean " << clean;
             EXPECT_GT(want.count("<PORTALM>"), 6);
         }
+}
+
+// A disk that fills while a table's file is written: the table fails, an earlier file
+// under its name stays as it was, and nothing of the new one is left in the folder.
+TEST_F(BackupBytesTest, AFileCutShortByAFullDiskLeavesTheEarlierFileAndNoPart)
+{
+    Connection &c = session.connection();
+    ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE main.portalm")));
+    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE main.portalm (c CHAR(40))")));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO main.portalm (c) VALUES ('Zeile %1')").arg(i)));
+    const BackupTable *t = backupTableOfFile(QStringLiteral("portalm.xml"));
+    ASSERT_NE(t, nullptr);
+    const QString file = dir.path() + QStringLiteral("/portalm.xml");
+    for (const bool utf8 : {false, true}) {
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("old");
+        }
+        SafeFile::injectWriteFailure(100);
+        EXPECT_FALSE(table2xml(*t, dir.path(), utf8, 1));
+        EXPECT_EQ(fileBytes(file), QByteArrayLiteral("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("portalm.xml*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("portalm.xml")});
+        ASSERT_TRUE(table2xml(*t, dir.path(), utf8, 1));
+        EXPECT_EQ(fileBytes(file).count("<PORTALM>"), 50);
+    }
 }
 
 // A set written with the zip object at hand: the large table read in parts by

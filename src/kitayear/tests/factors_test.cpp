@@ -254,8 +254,9 @@ TEST_F(Factors, StaffingAndFundingRules)
     EXPECT_EQ(bf.getfoerderungland(9, 45, 2011, 3), (getBasisWert(2011) * 12.5) / 6);
     EXPECT_EQ(bf.getfoerderungland(25, 125, 2011, 3), Money());
     // From 2012 the average of the regular children counts: 55 h over 10 gives 6, factor 1.5, limit 25.
-    EXPECT_EQ(bf.getfoerderungland2012(12, 90, 10, 55, 2013, 2), (getBasisWert(2013) * 37.5) / 6);
-    EXPECT_EQ(bf.getfoerderungland2012(25, 90, 10, 55, 2013, 2), Money());
+    EXPECT_EQ(bf.getfoerderungland2012(12, 90, 10, 55, 2013, 2).units(),
+              getBasisWert(2013).units() * 10000 * 375 / 60);
+    EXPECT_TRUE(bf.getfoerderungland2012(25, 90, 10, 55, 2013, 2).isZero());
     EXPECT_DOUBLE_EQ(bf.calcbustdland(2012, 5, 55, 12, 10), 25.0 * 6);
     EXPECT_DOUBLE_EQ(bf.calcbustdland(2012, 4, 55, 11, 10), 25.0 * 5);
     EXPECT_DOUBLE_EQ(bf.getasland(2011, 3, 20, 45, 9), 12.5);
