@@ -55,6 +55,7 @@ bool boszahlung::createtabledef()
         {"smnr", 'I', 4, "", "MandatsNr"},
         {"e2eid", 'C', 35, "", "E2EID"},
         {"laufid", 'C', 10, "", "Laufid"},
+        {"blnr", 'I', 4, "", "AbrLaufNr"},
         {"anldat", 'T', 8, "", ""},
         {"aendat", 'T', 8, "", ""},
         {"anluser", 'I', 4, "", ""},
@@ -233,6 +234,7 @@ bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN,
     d.set(QStringLiteral("faellig"), dfaellig);
     d.set(QStringLiteral("banknr"), nbanknr);
     d.set(QStringLiteral("laufid"), claufid);
+    d.set(QStringLiteral("blnr"), nblaufnr);
     d.set(QStringLiteral("smnr"), nSmNr);
     d.set(QStringLiteral("zahlart"), negative ? QStringLiteral("U") : QStringLiteral("L"));
     d.set(QStringLiteral("status"), 0);
@@ -244,13 +246,30 @@ bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN,
     return true;
 }
 
-bool xsepalastschrift::resetlslauf(const QString &cLaufId)
+bool xsepalastschrift::resetlslauf(const QString &cLaufId, const std::function<bool(qint64 blnr)> &billed)
 {
     return detail::confirmRunRepeat(QStringLiteral("sz"), cLaufId, [&] {
         boszahlung z;
-        Params p{cLaufId};
-        const QString own = detail::sepaClientFilter(z.cprimarytable, p);
-        z.sqldelete(QStringLiteral("laufid = ? AND status = 0") + own, p);
+        if (!billed) {
+            Params p{cLaufId};
+            const QString own = detail::sepaClientFilter(z.cprimarytable, p);
+            z.sqldelete(QStringLiteral("laufid = ? AND status = 0") + own, p);
+            return;
+        }
+        QueryResult open;
+        detail::sepaRows(QStringLiteral("sz"), QStringLiteral("sznr, blnr"),
+                         QStringLiteral("laufid = ? AND status = 0"), {cLaufId}, QString(), open);
+        QList<qint64> runs;
+        for (int i = 0; i < open.size(); ++i)
+            if (const qint64 run = open.value(i, QStringLiteral("blnr")).toInt(); !runs.contains(run))
+                runs << run;
+        for (const qint64 run : std::as_const(runs)) {
+            if (billed(run))
+                continue;
+            Params p{cLaufId, run};
+            const QString own = detail::sepaClientFilter(z.cprimarytable, p);
+            z.sqldelete(QStringLiteral("laufid = ? AND status = 0 AND coalesce(blnr, 0) = ?") + own, p);
+        }
     });
 }
 
