@@ -10,6 +10,8 @@
 #include "util/escape.h"
 #include "util/messages.h"
 
+#include <QHash>
+#include <QStringList>
 #include <iterator>
 
 namespace kita {
@@ -249,26 +251,31 @@ bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN,
 bool xsepalastschrift::resetlslauf(const QString &cLaufId, const std::function<bool(qint64 blnr)> &billed)
 {
     return detail::confirmRunRepeat(QStringLiteral("sz"), cLaufId, [&] {
-        boszahlung z;
-        if (!billed) {
-            Params p{cLaufId};
-            const QString own = detail::sepaClientFilter(z.cprimarytable, p);
-            z.sqldelete(QStringLiteral("laufid = ? AND status = 0") + own, p);
-            return;
-        }
+        // The open rows of the run id as the data reader gives them, the active client's
+        // only, each deleted by its key.
         QueryResult open;
         detail::sepaRows(QStringLiteral("sz"), QStringLiteral("sznr, blnr"),
                          QStringLiteral("laufid = ? AND status = 0"), {cLaufId}, QString(), open);
-        QList<qint64> runs;
-        for (int i = 0; i < open.size(); ++i)
-            if (const qint64 run = open.value(i, QStringLiteral("blnr")).toInt(); !runs.contains(run))
-                runs << run;
-        for (const qint64 run : std::as_const(runs)) {
-            if (billed(run))
-                continue;
-            Params p{cLaufId, run};
-            const QString own = detail::sepaClientFilter(z.cprimarytable, p);
-            z.sqldelete(QStringLiteral("laufid = ? AND status = 0 AND coalesce(blnr, 0) = ?") + own, p);
+        QHash<qint64, bool> kept;
+        QList<qint64> gone;
+        for (int i = 0; i < open.size(); ++i) {
+            const qint64 run = open.value(i, QStringLiteral("blnr")).toInt();
+            if (billed && !kept.contains(run))
+                kept.insert(run, billed(run));
+            if (!kept.value(run, false))
+                gone << open.value(i, QStringLiteral("sznr")).toInt();
+        }
+        boszahlung z;
+        constexpr qsizetype kBlock = 500;
+        for (qsizetype from = 0; from < gone.size(); from += kBlock) {
+            Params p;
+            QStringList marks;
+            for (qsizetype i = from; i < qMin(from + kBlock, gone.size()); ++i) {
+                p << gone.at(i);
+                marks << QStringLiteral("?");
+            }
+            z.sqldelete(QStringLiteral("status = 0 AND sznr IN (") + marks.join(QStringLiteral(", ")) + u')',
+                        p);
         }
     });
 }
