@@ -69,7 +69,15 @@ bool bobesepa::openexport()
     oLS->nblaufnr = nblaufnr;
     oLS->nbanknr = nbanknr;
     oLS->dfaellig = dfaellig;
-    oLS->cverwzw1 = cverwzw1;
+    // Repeated from the list of runs, the purpose is the one the collection assistant
+    // proposes.
+    QString purpose = cverwzw1;
+    if (lrepeatmode && purpose.trimmed().isEmpty()) {
+        purpose = oini ? oini->get(cinisect, QStringLiteral("FixVerwendungsZweck")).trimmed() : QString();
+        if (purpose.isEmpty())
+            purpose = QStringLiteral("Kindergartenbeitrag [MMJJ] fuer [KIND]");
+    }
+    oLS->cverwzw1 = purpose;
     oLS->cverwzw2 = cverwzw2;
     oLS->addvwzpar(QStringLiteral("[MMJJ]"), ref.toString(QStringLiteral("MM-yyyy")));
     oLS->addvwzpar(QStringLiteral("[MMMJJJJ]"),
@@ -212,11 +220,20 @@ void bobesepa::readwrittendebits()
     }
     QueryResult r;
     readDataRows(QStringLiteral("sz"), QStringLiteral("%d\\szahlung z"),
-                 QStringLiteral("z.zahlart, z.smnr, z.iban"), where, p, QString(), r);
+                 QStringLiteral("z.zahlart, z.smnr, z.iban, z.banknr, z.faellig"), where, p,
+                 QStringLiteral("z.sznr"), r);
     for (int i = 0; i < r.size(); ++i)
         ++m_written[debitkey(r.value(i, QStringLiteral("zahlart")).toString().trimmed().toUpper(),
                              r.value(i, QStringLiteral("smnr")).toInt(),
                              r.value(i, QStringLiteral("iban")).toString())];
+    // The list of runs knows no house bank or due date: the debits written again go
+    // with those of the run's first debits, so that the SEPA run of that bank takes them.
+    if (lrepeatmode && !r.isEmpty()) {
+        if (oLS->nbanknr <= 0)
+            oLS->nbanknr = r.value(0, QStringLiteral("banknr")).toInt();
+        if (!oLS->dfaellig.isValid())
+            oLS->dfaellig = r.value(0, QStringLiteral("faellig")).toDate();
+    }
 }
 
 bool bobesepa::ismandatusable(qint64 smnr)

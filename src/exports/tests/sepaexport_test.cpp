@@ -243,7 +243,9 @@ TEST_F(SepaExportOfAMonth, ARepeatedExportWritesOnlyTheDebitsThatHaveNoPaymentRo
                 QString::number(runp->nzahlartls).toStdString() + '|' +
                 QString::number(runp->nzahlartls - 2).toStdString())
             << again;
-        EXPECT_EQ(rows(QStringLiteral("SELECT blnr FROM szahlung WHERE smnr = 201")), std::to_string(run));
+        // Made again for the house bank and due date of the run's debits.
+        EXPECT_EQ(rows(QStringLiteral("SELECT blnr, banknr, faellig, verwzw FROM szahlung WHERE smnr = 201")),
+                  std::to_string(run) + "|1|2025-04-01|Kindergartenbeitrag 03-2025 fuer Kind01 Anna");
     }
     appContext().setOption(QStringLiteral("beitragsverfahren"), Value());
 }
