@@ -42,7 +42,7 @@ QList<TableDef> paymentTables()
                  {"iban", 'C', 34},      {"betrag", 'Y'},         {"verwzw", 'C', 140},    {"lsart", 'C', 1},
                  {"banknr", 'I'},        {"ausfdatum", 'D'},      {"faellig", 'D'},        {"zahlart", 'C', 1},
                  {"sepanr", 'I'},        {"status", 'N', 1, 0},   {"smnr", 'I'},           {"e2eid", 'C', 35},
-                 {"*"},                  {"laufid", 'C', 10}},
+                 {"*"},                  {"laufid", 'C', 10},     {"blnr", 'I'}},
                 {{"isznr", "sznr"}, {"imnr", "mnr"}, {"ilaufid", "laufid"}, {"isepanr", "sepanr"}}});
 
     t << build({"zahleing", "zenr",

@@ -141,6 +141,7 @@ add analyse mbnr mode protecuser
 create sepa smandat szahlung
 add smandat vletztels vorankuend prevsmnr existing
 add szahlung e2eid existing
+add szahlung blnr existing
 add smandat gueltigbis
 add sepa hashcode msgid lsart parentnr existing
 create portal

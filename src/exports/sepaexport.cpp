@@ -1,6 +1,8 @@
 #include "exports/sepaexport.h"
 
+#include "data/connection.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "fees/feerunreset.h"
 #include "sepa/smandat.h"
@@ -57,15 +59,25 @@ bool bobesepa::openexport()
     const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->nbeitragsschema : 0;
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->daktivdate : QDate();
     const QString laufid = beitragslaufid(bsmanr, ref);
-    if (!laufid.isEmpty() && !oLS->resetlslauf(laufid))
+    m_laufid = laufid;
+    if (!laufid.isEmpty() && !oLS->resetlslauf(laufid, [this](qint64 blnr) { return isbilledrun(blnr); }))
         return false;
     const QString e2e =
         oini ? oini->get(QStringLiteral("Beitrag"), QStringLiteral("EndToEndIDFormat")).trimmed() : QString();
     oLS->cendtoendid = e2e.isEmpty() ? cendtoendidformat : e2e;
     oLS->claufid = laufid;
+    oLS->nblaufnr = nblaufnr;
     oLS->nbanknr = nbanknr;
     oLS->dfaellig = dfaellig;
-    oLS->cverwzw1 = cverwzw1;
+    // Repeated from the list of runs, the purpose is the one the collection assistant
+    // proposes.
+    QString purpose = cverwzw1;
+    if (lrepeatmode && purpose.trimmed().isEmpty()) {
+        purpose = oini ? oini->get(cinisect, QStringLiteral("FixVerwendungsZweck")).trimmed() : QString();
+        if (purpose.isEmpty())
+            purpose = QStringLiteral("Kindergartenbeitrag [MMJJ] fuer [KIND]");
+    }
+    oLS->cverwzw1 = purpose;
     oLS->cverwzw2 = cverwzw2;
     oLS->addvwzpar(QStringLiteral("[MMJJ]"), ref.toString(QStringLiteral("MM-yyyy")));
     oLS->addvwzpar(QStringLiteral("[MMMJJJJ]"),
@@ -85,9 +97,24 @@ bool bobesepa::runexport(const QString &cmode)
     nbuchungencount = 0;
     amandatfehler.clear();
     prepareexport();
+    nvorhanden = 0;
+    m_written.clear();
     oLS = std::make_unique<xsepalastschrift>();
-    if (openexport())
+    if (openexport()) {
+        // The run's rows go in whole or not at all: an export cut off leaves none of
+        // them, and one repeated afterwards writes each debit once.
+        Connection *c = tableConnection(QStringLiteral("szahlung"));
+        std::unique_ptr<Transaction> t;
+        if (c)
+            t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
+        readwrittendebits();
         writebuchungen();
+        if (t && !t->commit()) {
+            t->rollback();
+            oLS->nlscount = oLS->ngscount = 0;
+            nbuchungencount = 0;
+        }
+    }
     nlscount = oLS->nlscount;
     ngscount = oLS->ngscount;
     oLS.reset();
@@ -151,6 +178,64 @@ bool bobesepa::writebeleg()
     return true;
 }
 
+bool bobesepa::isbilledrun(qint64 blnr) const
+{
+    QueryResult r;
+    if (blnr > 0)
+        return readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
+                            QStringLiteral("l.blnr = ?"), {Value(blnr)}, QString(), r);
+    // Rows without their run: any other billed run of the scheme's month may have made them.
+    const QDate ref = ocalcbeitrag ? ocalcbeitrag->daktivdate : QDate();
+    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->nbeitragsschema : 0;
+    if (!ref.isValid() || bsmanr <= 0)
+        return false;
+    const QDate first(ref.year(), ref.month(), 1);
+    return readDataRows(
+        QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
+        QStringLiteral("l.bsmanr = ? AND l.ausfdatum >= ? AND l.ausfdatum <= ? AND l.blnr <> ?"),
+        {Value(bsmanr), Value(first), Value(first.addMonths(1).addDays(-1)),
+         Value(lrepeatmode ? qint64(-1) : nblaufnr)},
+        QString(), r);
+}
+
+QString bobesepa::debitkey(const QString &zahlart, qint64 smnr, const QString &iban)
+{
+    return zahlart +
+           (smnr > 0 ? QStringLiteral("|M") + QString::number(smnr) : QStringLiteral("|I") + iban.trimmed());
+}
+
+void bobesepa::readwrittendebits()
+{
+    m_written.clear();
+    if (nblaufnr <= 0)
+        return;
+    // A repeated export also counts the month's rows written before runs were recorded:
+    // they may be this run's, and a debit left out is safer than one collected twice.
+    QString where = QStringLiteral("coalesce(z.blnr, 0) = ?");
+    Params p{Value(nblaufnr)};
+    if (lrepeatmode && !m_laufid.isEmpty()) {
+        where =
+            QStringLiteral("(") + where + QStringLiteral(" OR (z.laufid = ? AND coalesce(z.blnr, 0) = 0))");
+        p << Value(m_laufid);
+    }
+    QueryResult r;
+    readDataRows(QStringLiteral("sz"), QStringLiteral("%d\\szahlung z"),
+                 QStringLiteral("z.zahlart, z.smnr, z.iban, z.banknr, z.faellig"), where, p,
+                 QStringLiteral("z.sznr"), r);
+    for (int i = 0; i < r.size(); ++i)
+        ++m_written[debitkey(r.value(i, QStringLiteral("zahlart")).toString().trimmed().toUpper(),
+                             r.value(i, QStringLiteral("smnr")).toInt(),
+                             r.value(i, QStringLiteral("iban")).toString())];
+    // The list of runs knows no house bank or due date: the debits written again go
+    // with those of the run's first debits, so that the SEPA run of that bank takes them.
+    if (lrepeatmode && !r.isEmpty()) {
+        if (oLS->nbanknr <= 0)
+            oLS->nbanknr = r.value(0, QStringLiteral("banknr")).toInt();
+        if (!oLS->dfaellig.isValid())
+            oLS->dfaellig = r.value(0, QStringLiteral("faellig")).toDate();
+    }
+}
+
 bool bobesepa::ismandatusable(qint64 smnr)
 {
     bosmandat m;
@@ -179,6 +264,12 @@ void bobesepa::writebuchung(int nidx, const QString &cbic, const QString &ciban,
     }
     oLS->addvwzpar(QStringLiteral("[POSITIONEN]"), positions.join(u' ').trimmed());
     ++nbuchungencount;
+    const QString key = debitkey(amount > Money() ? QStringLiteral("L") : QStringLiteral("U"), nsmnr, ciban);
+    if (int &left = m_written[key]; left > 0) {
+        --left;
+        ++nvorhanden;
+        return;
+    }
     // A debit on a mandate that is not in force or already used up would be returned by
     // the payer's bank: the row is left out and the run's protocol names it.
     if (amount > Money() && nsmnr > 0 && !ismandatusable(nsmnr)) {

@@ -4,6 +4,7 @@
 #include "fees/feeexport.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -22,7 +23,9 @@ public:
     bobesepa();
     ~bobesepa() override;
 
-    QString cendtoendidformat = QStringLiteral("K[KINDID] [MMJJ] [BSID]");
+    // The payer slot stands before the parts that the cut to 35 characters may shorten:
+    // two direct-debit payers of one child get ids of their own.
+    QString cendtoendidformat = QStringLiteral("K[KINDID]-[BZI] [MMJJ] [BSID]");
     bool Init() override;
     bool openexport() override;
     bool writebeleg() override;
@@ -41,9 +44,17 @@ private:
     // last mandate that was already collected.
     bool ismandatusable(qint64 smnr);
     QString formatbelegnr(qint64 nr) const;
+    // Whether the fee run that wrote payment rows of this month still stands billed (0:
+    // rows written before runs were recorded, which belong to any run of the month).
+    bool isbilledrun(qint64 blnr) const;
+    // The debits of this run that have their payment row already, open or sent.
+    void readwrittendebits();
+    static QString debitkey(const QString &zahlart, qint64 smnr, const QString &iban);
 
     std::unique_ptr<xsepalastschrift> oLS;
     QString m_kindname;
+    QString m_laufid;
+    QHash<QString, int> m_written; // by debitkey: rows the run has already
 };
 
 } // namespace kita

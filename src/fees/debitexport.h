@@ -21,6 +21,9 @@ public:
     int ngscount = 0;
     // Debits left out because the payer's mandate is not valid or already used up.
     QStringList amandatfehler;
+    // Debits of the run left out because they had their payment row already (an export
+    // repeated, or cut off before): a payer is never debited twice for one run.
+    int nvorhanden = 0;
 };
 
 } // namespace kita

@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
+#include "fees/debitexport.h"
 #include "fees/feeexport.h"
 #include "io/fileio.h"
 #include "io/logfile.h"
@@ -98,6 +99,11 @@ void exportRun(bocalcbbelege &calc, bobeitragsexport *exporter, xfileio &sf, xlo
         log.addline(QStringLiteral("Es konnte keine Exportdatei angelegt werden."), Value(qint64(3)));
     else if (!exporter->cfilename.isEmpty())
         log.addline(QStringLiteral("Die Exportdatei wurde abgelegt: ") + exporter->cfilename.toHtmlEscaped());
+    // A debit that has its payment row, sent or open, is not written again.
+    if (const auto *ls = dynamic_cast<const LastschriftExport *>(exporter); ls && ls->nvorhanden > 0)
+        log.addline(
+            QString::number(ls->nvorhanden) +
+            QStringLiteral(" Lastschrift(en) des Laufs lagen bereits vor und wurden nicht erneut angelegt."));
 }
 
 } // namespace

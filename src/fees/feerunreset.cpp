@@ -1,6 +1,7 @@
 #include "fees/feerunreset.h"
 
 #include "data/boenv.h"
+#include "data/catalogue.h"
 #include "data/changelog.h"
 #include "data/connection.h"
 #include "data/dataenv.h"
@@ -30,6 +31,20 @@ void logreset(const QString &text)
     changeLog().addmsg(QStringLiteral("BEITRABR"), text, QString(), &env);
 }
 
+// The newest other run of the fee schema whose billing day lies in the month; 0 none.
+qint64 otherRunOfMonth(Connection &c, qint64 run, qint64 schema, const QDate &month)
+{
+    if (schema <= 0 || !month.isValid())
+        return 0;
+    const QDate first(month.year(), month.month(), 1);
+    Params p{Value(schema), Value(first), Value(first.addMonths(1).addDays(-1)), Value(run)};
+    const QString sql =
+        QStringLiteral("SELECT blnr FROM ") + tableRef(QStringLiteral("blauf")) +
+        QStringLiteral(" WHERE bsmanr = ? AND ausfdatum >= ? AND ausfdatum <= ? AND blnr <> ?") +
+        serverClientFilter(QStringLiteral("blauf"), p) + QStringLiteral(" ORDER BY blnr DESC");
+    return c.selectValue(sql, p, Value(qint64(0))).toInt();
+}
+
 } // namespace
 
 QString beitragslaufid(qint64 bsmanr, const QDate &date)
@@ -45,27 +60,27 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     if (!c)
         return e;
-    Params p{Value(qint64(year)), Value(qint64(month))};
-    QString cond = QStringLiteral(" b.bjahr = ? AND b.bmonat = ?");
-    if (!withoutSchema()) {
-        cond += QStringLiteral(" AND b.bsmanr = ?");
-        p << Value(schema);
-    }
-    if (!kind.trimmed().isEmpty()) {
-        cond += QStringLiteral(" AND l.abrart = ?");
-        p << Value(kind.trimmed());
-    }
     // Paid positions name the run first, billed ones only when none is paid.
     for (const char *status : {"B", "A"}) {
-        Params q = p;
-        q << Value(QString::fromLatin1(status));
+        Params q{Value(QString::fromLatin1(status)), Value(qint64(year)), Value(qint64(month))};
+        QString cond = QStringLiteral(" WHERE p.pstatus = ? AND b.bjahr = ? AND b.bmonat = ?");
+        if (!withoutSchema()) {
+            cond += QStringLiteral(" AND b.bsmanr = ?");
+            q << Value(schema);
+        }
+        if (!kind.trimmed().isEmpty()) {
+            cond += QStringLiteral(" AND l.abrart = ?");
+            q << Value(kind.trimmed());
+        }
+        cond += serverClientFilter(QStringLiteral("blauf"), q, QStringLiteral("l")) +
+                serverClientFilter(QStringLiteral("bpos"), q, QStringLiteral("p")) +
+                serverClientFilter(QStringLiteral("bbeleg"), q, QStringLiteral("b"));
         QueryResult r;
         if (c->query(QStringLiteral("SELECT l.blnr, l.ausfdatum FROM ") + tableRef(QStringLiteral("blauf")) +
                          QStringLiteral(" l JOIN ") + tableRef(QStringLiteral("bpos")) +
                          QStringLiteral(" p ON p.abrlaufnr = l.blnr JOIN ") +
-                         tableRef(QStringLiteral("bbeleg")) +
-                         QStringLiteral(" b ON b.bgnr = p.parentnr WHERE") + cond +
-                         QStringLiteral(" AND p.pstatus = ? ORDER BY l.ausfdatum DESC, l.blnr DESC"),
+                         tableRef(QStringLiteral("bbeleg")) + QStringLiteral(" b ON b.bgnr = p.parentnr") +
+                         cond + QStringLiteral(" ORDER BY l.ausfdatum DESC, l.blnr DESC"),
                      q, r) &&
             !r.isEmpty()) {
             e.run = r.value(0, QStringLiteral("blnr")).toInt();
@@ -79,6 +94,7 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
         vc += QStringLiteral(" AND b.bsmanr = ?");
         v << Value(schema);
     }
+    vc += serverClientFilter(QStringLiteral("bbeleg"), v, QStringLiteral("b"));
     e.vouchers = int(c->selectValue(QStringLiteral("SELECT count(*) FROM ") +
                                         tableRef(QStringLiteral("bbeleg")) + QStringLiteral(" b WHERE") + vc,
                                     v, Value(qint64(0)))
@@ -95,51 +111,112 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     const QString bel = tableRef(QStringLiteral("bbeleg"));
     const QString laufid = beitragslaufid(schema, month);
     const bool payments = tablePresent(QStringLiteral("szahlung"));
+    const QString sz = tableRef(QStringLiteral("szahlung"));
     const auto count = [&](const QString &sql, const Params &p) {
         return c->selectValue(sql, p, Value(qint64(-1))).toInt();
     };
+    // The run's payment rows carry its number. A run without such rows may have written
+    // its rows before they carried one: then the month's rows without a number are its
+    // own, unless another run of the month may have made them.
+    const auto numbered = [&] {
+        Params p{Value(run)};
+        return count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE blnr = ?") +
+                         serverClientFilter(QStringLiteral("szahlung"), p),
+                     p);
+    };
+    const bool byNumber = !payments || laufid.isEmpty() || numbered() != 0;
+    const auto runRows = [&](Params &p) {
+        if (byNumber) {
+            p << Value(run);
+            return QStringLiteral("coalesce(blnr, 0) = ?");
+        }
+        p << Value(laufid);
+        return QStringLiteral("laufid = ? AND coalesce(blnr, 0) = 0");
+    };
     // A debit the bank has received or a payment booked on a voucher cannot be taken
     // back by opening the positions again.
-    if (payments && !laufid.isEmpty() &&
-        count(QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("szahlung")) +
-                  QStringLiteral(" WHERE laufid = ? AND (status <> 0 OR coalesce(sepanr, 0) > 0)"),
-              {laufid}) != 0)
-        return QStringLiteral(
-            "Die Lastschriften dieser Abrechnung wurden bereits in eine SEPA-Datei übernommen. "
-            "Die Abrechnung kann nicht zurückgesetzt werden!");
-    if (tablePresent(QStringLiteral("zahleing")) &&
-        count(QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("zahleing")) +
-                  QStringLiteral(" WHERE bgnr IN (SELECT parentnr FROM ") + pos +
-                  QStringLiteral(" WHERE abrlaufnr = ?)"),
-              {run}) != 0)
-        return QStringLiteral(
-            "Auf Belege dieser Abrechnung wurden bereits Zahlungen gebucht. Die Abrechnung kann "
-            "nicht zurückgesetzt werden!");
+    if (payments) {
+        Params p;
+        const QString rows = runRows(p);
+        if (count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") + rows +
+                      QStringLiteral(" AND (status <> 0 OR coalesce(sepanr, 0) > 0)") +
+                      serverClientFilter(QStringLiteral("szahlung"), p),
+                  p) != 0)
+            return QStringLiteral(
+                "Die Lastschriften dieser Abrechnung wurden bereits in eine SEPA-Datei übernommen. "
+                "Die Abrechnung kann nicht zurückgesetzt werden!");
+    }
+    // Open debits without their run's number cannot be told apart from those of another
+    // run of the month, which stays billed: deleting them would leave its fees uncollected.
+    if (!byNumber) {
+        const qint64 other = otherRunOfMonth(*c, run, schema, month);
+        Params p;
+        const QString rows = runRows(p);
+        if (other > 0 &&
+            count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") + rows +
+                      QStringLiteral(" AND status = 0") + serverClientFilter(QStringLiteral("szahlung"), p),
+                  p) != 0)
+            return QStringLiteral(
+                       "Die offenen Lastschriften dieses Monats lassen sich keinem Abrechnungslauf "
+                       "zuordnen; sie können auch zum Abrechnungslauf ") +
+                   QString::number(other) +
+                   QStringLiteral(" gehören. Die Abrechnung kann nicht zurückgesetzt werden!");
+    }
+    if (tablePresent(QStringLiteral("zahleing"))) {
+        Params p{Value(run)};
+        const QString inner = serverClientFilter(QStringLiteral("bpos"), p);
+        const QString outer = serverClientFilter(QStringLiteral("zahleing"), p);
+        if (count(QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("zahleing")) +
+                      QStringLiteral(" WHERE bgnr IN (SELECT parentnr FROM ") + pos +
+                      QStringLiteral(" WHERE abrlaufnr = ?") + inner + u')' + outer,
+                  p) != 0)
+            return QStringLiteral(
+                "Auf Belege dieser Abrechnung wurden bereits Zahlungen gebucht. Die Abrechnung kann "
+                "nicht zurückgesetzt werden!");
+    }
     Transaction t(*c, Connection::TransactionMode::Immediate);
-    bool ok = t.isActive() &&
-              c->exec(QStringLiteral("UPDATE ") + bel +
-                          QStringLiteral(" SET bstatus = '' WHERE bgnr IN (SELECT parentnr FROM ") + pos +
-                          QStringLiteral(" WHERE abrlaufnr = ?)"),
-                      {run}) &&
-              c->exec(QStringLiteral("UPDATE ") + pos +
-                          QStringLiteral(" SET pstatus = '', abrlaufnr = 0 WHERE abrlaufnr = ?"),
-                      {run});
-    if (ok && payments && !laufid.isEmpty())
-        ok = c->exec(QStringLiteral("DELETE FROM ") + tableRef(QStringLiteral("szahlung")) +
-                         QStringLiteral(" WHERE laufid = ? AND status = 0"),
-                     {laufid});
-    ok = ok &&
-         c->exec(QStringLiteral("DELETE FROM ") + tableRef(QStringLiteral("blauf")) +
-                     QStringLiteral(" WHERE blnr = ?"),
-                 {run}) &&
-         c->changes() == 1;
-    // The run's invoices give their voucher numbers back with it.
+    bool ok = t.isActive();
+    if (ok) {
+        Params p{Value(run)};
+        const QString inner = serverClientFilter(QStringLiteral("bpos"), p);
+        const QString outer = serverClientFilter(QStringLiteral("bbeleg"), p);
+        ok = c->exec(QStringLiteral("UPDATE ") + bel +
+                         QStringLiteral(" SET bstatus = '' WHERE bgnr IN (SELECT parentnr FROM ") + pos +
+                         QStringLiteral(" WHERE abrlaufnr = ?") + inner + u')' + outer,
+                     p);
+    }
+    if (ok) {
+        Params p{Value(run)};
+        ok = c->exec(QStringLiteral("UPDATE ") + pos +
+                         QStringLiteral(" SET pstatus = '', abrlaufnr = 0 WHERE abrlaufnr = ?") +
+                         serverClientFilter(QStringLiteral("bpos"), p),
+                     p);
+    }
+    if (ok && payments) {
+        Params p;
+        const QString rows = runRows(p);
+        ok = c->exec(QStringLiteral("DELETE FROM ") + sz + QStringLiteral(" WHERE status = 0 AND ") + rows +
+                         serverClientFilter(QStringLiteral("szahlung"), p),
+                     p);
+    }
+    // The run's invoices give their voucher numbers back with it; the year of the numbers
+    // is that of the run, read while the run is still there.
     if (ok && tablePresent(QStringLiteral("rechnung")))
         deleteRechnungen(0, run);
-    if (ok && tablePresent(QStringLiteral("adressen")))
+    if (ok) {
+        Params p{Value(run)};
+        ok = c->exec(QStringLiteral("DELETE FROM ") + tableRef(QStringLiteral("blauf")) +
+                         QStringLiteral(" WHERE blnr = ?") + serverClientFilter(QStringLiteral("blauf"), p),
+                     p) &&
+             c->changes() == 1;
+    }
+    if (ok && tablePresent(QStringLiteral("adressen"))) {
+        Params p{Value(run)};
         ok = c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("adressen")) +
-                         QStringLiteral(" SET bexpnr = 0 WHERE bexpnr >= ?"),
-                     {run});
+                         QStringLiteral(" SET bexpnr = 0 WHERE bexpnr >= ?") +
+                         serverClientFilter(QStringLiteral("adressen"), p),
+                     p);
+    }
     if (!ok || !t.commit())
         return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
     logreset(QStringLiteral("Beitragsabrechnung '") + schemaname + QStringLiteral("' für ") +
@@ -153,21 +230,30 @@ bool reopenbeitragspositionen(qint64 schema, int year, int month, const QString 
     if (!c)
         return false;
     const QString bel = tableRef(QStringLiteral("bbeleg"));
-    Params p{Value(qint64(year)), Value(qint64(month))};
-    QString cond = QStringLiteral("btyp = 'B' AND bjahr = ? AND bmonat = ? AND bstatus IN ('A', 'T')");
-    if (!withoutSchema()) {
-        cond += QStringLiteral(" AND bsmanr = ?");
-        p << Value(schema);
-    }
+    const auto cond = [&](Params &p) {
+        p << Value(qint64(year)) << Value(qint64(month));
+        QString text = QStringLiteral("btyp = 'B' AND bjahr = ? AND bmonat = ? AND bstatus IN ('A', 'T')");
+        if (!withoutSchema()) {
+            text += QStringLiteral(" AND bsmanr = ?");
+            p << Value(schema);
+        }
+        return text + serverClientFilter(QStringLiteral("bbeleg"), p);
+    };
+    Params positions;
+    const QString inner = cond(positions);
+    const QString outer = serverClientFilter(QStringLiteral("bpos"), positions);
+    Params vouchers;
+    const QString voucherCond = cond(vouchers);
     Transaction t(*c, Connection::TransactionMode::Immediate);
     const bool ok =
         t.isActive() &&
         c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("bpos")) +
                     QStringLiteral(" SET pstatus = '' WHERE pstatus IN ('A', 'B') AND parentnr IN "
                                    "(SELECT bgnr FROM ") +
-                    bel + QStringLiteral(" WHERE ") + cond + u')',
-                p) &&
-        c->exec(QStringLiteral("UPDATE ") + bel + QStringLiteral(" SET bstatus = '' WHERE ") + cond, p) &&
+                    bel + QStringLiteral(" WHERE ") + inner + u')' + outer,
+                positions) &&
+        c->exec(QStringLiteral("UPDATE ") + bel + QStringLiteral(" SET bstatus = '' WHERE ") + voucherCond,
+                vouchers) &&
         t.commit();
     if (ok)
         logreset(QStringLiteral("Beitragspositionen '") + schemaname + QStringLiteral("' für ") +

@@ -17,10 +17,13 @@ struct EarlierBilling
 };
 EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QString &kind = QString());
 
-// Undoes a fee run in one step: its positions and vouchers are open again, its payment
-// rows not yet in a SEPA file and its invoices are removed with it, and the run numbers kept on the
-// payers' addresses from it on are cleared. Refused, with the reason, when its direct
-// debits went into a SEPA file or payments were booked on its vouchers; "" when done.
+// Undoes a fee run of the active client in one step: its positions and vouchers are open
+// again, its payment rows not yet in a SEPA file (those carrying its number; for a run
+// whose rows carry none, the month's rows without a number) and its invoices are removed
+// with it, and the run numbers kept on the payers' addresses from it on are cleared.
+// Refused, with the reason, when its direct debits went into a SEPA file, payments were
+// booked on its vouchers, or its rows without a number may as well be those of another
+// run of the month; "" when done.
 QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname);
 
 // Sets the positions of the month's vouchers marked billed back to open (vouchers whose

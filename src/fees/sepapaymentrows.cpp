@@ -2,9 +2,12 @@
 
 #include "sepa/smandat.h"
 #include "sepa/szahlung.h"
+#include "sepa/xsepa.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace kita {
 
@@ -35,6 +38,7 @@ SepaResetResult resetszahlungen(const QList<qint64> &rows)
     QHash<qint64, Run> runs;
     boszahlung z;
     bosmandat m;
+    QSet<qint64> touched;
     for (qint64 sznr : rows) {
         if (!z.read(Value(sznr))) {
             ++out.failed;
@@ -62,7 +66,11 @@ SepaResetResult resetszahlungen(const QList<qint64> &rows)
         if (smnr > 0 && z.ds.value(QStringLiteral("zahlart")).toString().trimmed() == u"L")
             m.resetmandat(smnr, run.ausfdatum);
         ++out.reset;
+        touched.insert(sepanr);
     }
+    // The file of a run whose rows are due again would debit them twice beside the next one.
+    for (const qint64 sepanr : std::as_const(touched))
+        out.withdrawn += withdrawsepalauf(sepanr);
     return out;
 }
 
@@ -77,6 +85,9 @@ QString resetText(const SepaResetResult &r)
     if (r.notdue > 0)
         text += QStringLiteral("\r") + QString::number(r.notdue) +
                 QStringLiteral(" Zahlung(en) waren noch in keiner SEPA-Datei.");
+    for (const QString &f : r.withdrawn)
+        text += QStringLiteral("\rDie SEPA-Datei '") + QFileInfo(f).fileName() +
+                QStringLiteral("' wurde umbenannt und darf nicht mehr gesendet werden.");
     if (r.failed > 0)
         text += QStringLiteral("\r") + QString::number(r.failed) +
                 QStringLiteral(" Zahlung(en) konnten nicht gespeichert werden.");

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kita {
 
@@ -15,6 +16,7 @@ struct SepaResetResult
     int sent = 0;   // of a run transferred to the bank
     int notdue = 0; // not in a SEPA file, nothing to reset
     int failed = 0;
+    QStringList withdrawn; // files of the runs reset, renamed so that they are not sent
 };
 SepaResetResult resetszahlungen(const QList<qint64> &rows);
 // The message after a reset.

@@ -10,6 +10,8 @@
 #include "util/escape.h"
 #include "util/messages.h"
 
+#include <QHash>
+#include <QStringList>
 #include <iterator>
 
 namespace kita {
@@ -55,6 +57,7 @@ bool boszahlung::createtabledef()
         {"smnr", 'I', 4, "", "MandatsNr"},
         {"e2eid", 'C', 35, "", "E2EID"},
         {"laufid", 'C', 10, "", "Laufid"},
+        {"blnr", 'I', 4, "", "AbrLaufNr"},
         {"anldat", 'T', 8, "", ""},
         {"aendat", 'T', 8, "", ""},
         {"anluser", 'I', 4, "", ""},
@@ -233,6 +236,7 @@ bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN,
     d.set(QStringLiteral("faellig"), dfaellig);
     d.set(QStringLiteral("banknr"), nbanknr);
     d.set(QStringLiteral("laufid"), claufid);
+    d.set(QStringLiteral("blnr"), nblaufnr);
     d.set(QStringLiteral("smnr"), nSmNr);
     d.set(QStringLiteral("zahlart"), negative ? QStringLiteral("U") : QStringLiteral("L"));
     d.set(QStringLiteral("status"), 0);
@@ -244,13 +248,35 @@ bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN,
     return true;
 }
 
-bool xsepalastschrift::resetlslauf(const QString &cLaufId)
+bool xsepalastschrift::resetlslauf(const QString &cLaufId, const std::function<bool(qint64 blnr)> &billed)
 {
     return detail::confirmRunRepeat(QStringLiteral("sz"), cLaufId, [&] {
+        // The open rows of the run id as the data reader gives them, the active client's
+        // only, each deleted by its key.
+        QueryResult open;
+        detail::sepaRows(QStringLiteral("sz"), QStringLiteral("sznr, blnr"),
+                         QStringLiteral("laufid = ? AND status = 0"), {cLaufId}, QString(), open);
+        QHash<qint64, bool> kept;
+        QList<qint64> gone;
+        for (int i = 0; i < open.size(); ++i) {
+            const qint64 run = open.value(i, QStringLiteral("blnr")).toInt();
+            if (billed && !kept.contains(run))
+                kept.insert(run, billed(run));
+            if (!kept.value(run, false))
+                gone << open.value(i, QStringLiteral("sznr")).toInt();
+        }
         boszahlung z;
-        Params p{cLaufId};
-        const QString own = detail::sepaClientFilter(z.cprimarytable, p);
-        z.sqldelete(QStringLiteral("laufid = ? AND status = 0") + own, p);
+        constexpr qsizetype kBlock = 500;
+        for (qsizetype from = 0; from < gone.size(); from += kBlock) {
+            Params p;
+            QStringList marks;
+            for (qsizetype i = from; i < qMin(from + kBlock, gone.size()); ++i) {
+                p << gone.at(i);
+                marks << QStringLiteral("?");
+            }
+            z.sqldelete(QStringLiteral("status = 0 AND sznr IN (") + marks.join(QStringLiteral(", ")) + u')',
+                        p);
+        }
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 namespace kita {
 
@@ -45,6 +46,9 @@ public:
     qint64 nbanknr = 0;
     QDate dfaellig;
     QString claufid;
+    // The fee run that makes the rows (0 outside a fee run): an undone run takes only
+    // its own rows along.
+    qint64 nblaufnr = 0;
     QString cverwzw1, cverwzw2;
     QString cendtoendid;
     int nlscount = 0;
@@ -57,7 +61,10 @@ public:
     bool addlastschrift(const QString &cBIC, const QString &cIBAN, const QString &cBankname,
                         const QString &cName, const Money &nBetrag, const QString &cVwz, qint64 nSmNr,
                         const QString &cSplit = QString());
-    bool resetlslauf(const QString &cLaufId);
+    // With billed, "Ja" to deleting the open rows of the run id deletes only those whose
+    // fee run (the row's blnr, 0 for rows written before runs were recorded) no longer
+    // stands billed: the debits of a billed run would else never be collected.
+    bool resetlslauf(const QString &cLaufId, const std::function<bool(qint64 blnr)> &billed = {});
 };
 
 // A house-bank account of the client (SYSMBA).

@@ -674,6 +674,18 @@ bool xsepa::applyrun(const QList<Mandat> &mandates)
     return boSEPA.write();
 }
 
+bool xsepa::anyopenrow()
+{
+    QList<qint64> keys;
+    keys.reserve(curZahlungen.size());
+    for (const Zahlung &z : std::as_const(curZahlungen))
+        keys << z.sznr;
+    QueryResult open;
+    detail::sepaRowsOfKeys(QStringLiteral("sz"), QStringLiteral("sznr"), QStringLiteral("sznr"), keys,
+                           QStringLiteral("status = 0"), open, envp());
+    return !open.isEmpty();
+}
+
 void xsepa::dosepa()
 {
     nsepaanzahl = 0;
@@ -723,6 +735,14 @@ void xsepa::dosepa()
     if (lzentral && !csepapathcopy.trimmed().isEmpty())
         folders << csepapathcopy;
     settleoldsepafiles(folders);
+    // The previous run's file is moved aside only for a run that has rows to write:
+    // one whose rows went into another run meanwhile leaves the folder as it is.
+    if (!anyopenrow()) {
+        lock.free(key);
+        csepapath = remembered;
+        MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+        return;
+    }
     if (!deleteoldsepafiles(lcreatelocal ? remembered : csepapath, false) ||
         (lcreatelocal && !deleteoldsepafiles(csepapath, true))) {
         lock.free(key);

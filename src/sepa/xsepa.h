@@ -133,6 +133,8 @@ private:
     // folder's archive, after the question unless noAsk; false when the user keeps them,
     // and the run does not go on.
     bool deleteoldsepafiles(const QString &folder, bool noAsk);
+    // Whether any row the run read is still open.
+    bool anyopenrow();
     // Files that a run of this client and house bank left under their temporary names:
     // a recorded run's take their names (or go into the archive when the name is taken),
     // the others are removed; each with a line in the change log.
@@ -174,5 +176,11 @@ private:
     bool m_failed = false;
     int m_msgcount = 0;
 };
+
+// After rows of a local run were set back to open, so that they go into a file again:
+// the run counts and sums only its rows still written and, with none left, stands as
+// "ungültig"; its files in the output folder and its archive get the ending
+// ".ZURUECKGESETZT", so that they cannot be sent to the bank by mistake. The new names.
+QStringList withdrawsepalauf(qint64 sepanr, const DataEnv &env = currentDataEnv());
 
 } // namespace kita

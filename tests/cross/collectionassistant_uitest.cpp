@@ -15,11 +15,13 @@
 #include "data/systables.h"
 #include "exports/exportsinstall.h"
 #include "fees/calcbbelege.h"
+#include "fees/feerunreset.h"
 #include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/variablefees.h"
 #include "fees/tests/billingfixture.h"
 #include "reports/forms/reportselect.h"
+#include "sepa/xsepa.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -30,6 +32,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -308,6 +311,112 @@ TEST_F(CollectionAssistant, AMonthBilledAgainUndoesTheEarlierRunAndBillsTheSameS
     EXPECT_EQ(form->page(), 1);
     EXPECT_TRUE(prompter.pending().isEmpty());
     EXPECT_EQ(stored(runSql), run);
+}
+
+// A month billed twice: a second run for a child who came late, answering "Ja" to deleting
+// the open debits before it. Those belong to the first run, which stays billed, and are
+// kept; undoing the second run takes only its own debit, and the SEPA run collects the
+// first run's debits in full.
+TEST_F(CollectionAssistant, UndoingTheSecondRunOfAMonthKeepsTheFirstRunsDebits)
+{
+    open();
+    kind("D");
+    for (int page = 1; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    const QStringList first = stored("SELECT blnr FROM blauf WHERE blnr > 1");
+    ASSERT_EQ(first.size(), 1);
+    const QStringList debits = stored("SELECT sznr, blnr, betrag FROM szahlung ORDER BY sznr");
+    ASSERT_EQ(debits.size(), 10);
+
+    // Child 41 joins in March, paying by direct debit.
+    const qint64 k = 41;
+    ASSERT_TRUE(
+        fixture.insert("kind", {{QStringLiteral("kindnr"), Value(k)},
+                                {QStringLiteral("kindid"), Value(qint64(1041))},
+                                {QStringLiteral("name"), Value(QStringLiteral("Spät"))},
+                                {QStringLiteral("vorname"), Value(QStringLiteral("Lea"))},
+                                {QStringLiteral("fname"), Value(QStringLiteral("Spät Lea"))},
+                                {QStringLiteral("gebdatum"), Value(QDate(2020, 5, 1))},
+                                {QStringLiteral("aufndat"), Value(QDate(2025, 3, 1))},
+                                {QStringLiteral("status"), Value(QStringLiteral("+"))}}) &&
+        fixture.insert("belegung",
+                       {{QStringLiteral("idnr"), Value(k)},
+                        {QStringLiteral("kindnr"), Value(k)},
+                        {QStringLiteral("art"), Value(QStringLiteral("0"))},
+                        {QStringLiteral("belvon"), Value(QDate(2025, 3, 1))},
+                        {QStringLiteral("zeiten"), Value(BillingFixture::week("07:00", "12:00"))}}) &&
+        fixture.insert("adressen", {{QStringLiteral("adrnr"), Value(qint64(141))},
+                                    {QStringLiteral("name"), Value(QStringLiteral("Spät"))},
+                                    {QStringLiteral("vorname"), Value(QStringLiteral("Max"))},
+                                    {QStringLiteral("fname"), Value(QStringLiteral("Spät Max"))},
+                                    {QStringLiteral("iban"), Value(QStringLiteral("DE02120300000000202051"))},
+                                    {QStringLiteral("bic"), Value(QStringLiteral("BYLADEM1001"))}}) &&
+        fixture.insert("smandat", {{QStringLiteral("smnr"), Value(qint64(241))},
+                                   {QStringLiteral("kindnr"), Value(k)},
+                                   {QStringLiteral("adrnr"), Value(qint64(141))},
+                                   {QStringLiteral("gueltigab"), Value(QDate(2025, 3, 1))},
+                                   {QStringLiteral("gueltig"), Value(true)},
+                                   {QStringLiteral("referenz"), Value(QStringLiteral("M-2025-00041"))},
+                                   {QStringLiteral("art"), Value(QStringLiteral("W"))}}) &&
+        fixture.insert("bbeleg", {{QStringLiteral("bgnr"), Value(qint64(1041))},
+                                  {QStringLiteral("kindnr"), Value(k)},
+                                  {QStringLiteral("bsmanr"), Value(qint64(1))},
+                                  {QStringLiteral("btyp"), Value(QStringLiteral("V"))},
+                                  {QStringLiteral("gueltigvon"), Value(QDate(2025, 3, 1))},
+                                  {QStringLiteral("bznr"), Value(qint64(141))},
+                                  {QStringLiteral("bzzahlart"), Value(QStringLiteral("L"))},
+                                  {QStringLiteral("bzsmnr"), Value(qint64(241))},
+                                  {QStringLiteral("bzfadnr"), Value(qint64(5041))}}) &&
+        fixture.position(10500, 1041, 0, "V", 1, BillingFixture::kBase, Money::fromWhole(1),
+                         BillingFixture::eur("130.00")))
+        << fixture.error.toStdString();
+
+    delete form;
+    form = nullptr;
+    open();
+    kind("D");
+    for (int page = 1; page < 4; ++page)
+        next();
+    ASSERT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
+    prompter.expectQuestion(
+        QStringLiteral("Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht "
+                       "werden?"),
+        true);
+    next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    const QStringList second = stored("SELECT blnr, ausfdatum FROM blauf WHERE blnr > 1 ORDER BY blnr DESC");
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(
+        stored("SELECT sznr, blnr, betrag FROM szahlung WHERE blnr = (SELECT min(blnr) FROM blauf WHERE "
+               "blnr > 1) ORDER BY sznr"),
+        debits);
+    EXPECT_EQ(stored("SELECT smnr, betrag FROM szahlung WHERE blnr = (SELECT max(blnr) FROM blauf)"),
+              QStringList{"241|130.0000"});
+
+    EXPECT_EQ(undobeitragslauf(second.value(0).section(u'|', 0, 0).toLongLong(), 1, QDate(2025, 3, 20),
+                               QStringLiteral("Kindergarten")),
+              QString());
+    EXPECT_EQ(stored("SELECT blnr FROM blauf WHERE blnr > 1"), first);
+    EXPECT_EQ(stored("SELECT sznr, blnr, betrag FROM szahlung ORDER BY sznr"), debits);
+
+    const QString out = dir.path() + QStringLiteral("/sepa");
+    QDir().mkpath(out);
+    xsepa s;
+    s.cpainversion = QStringLiteral("3.7");
+    s.nbanknr = 1;
+    s.cbankname = QStringLiteral("COMMERZBANK");
+    s.cbankiban = QStringLiteral("DE89 3704 0044 0532 0130 00");
+    s.cbankbic = QStringLiteral("COBADEFFXXX");
+    s.cauftraggeber = QStringLiteral("KITA SONNENSCHEIN");
+    s.czahlart = QStringLiteral("L");
+    s.dfaellig = QDate(2025, 3, 20);
+    s.csepapath = out;
+    ASSERT_TRUE(s.getfaelligezahlungen());
+    s.dosepa();
+    EXPECT_EQ(s.nsepaanzahl, 9);
+    EXPECT_EQ(s.nsepabetrag, Money::fromUnits(17325000));
 }
 
 TEST_F(CollectionAssistant, PrintModeListsTheFeeReportsAndStaysWithoutAChoice)

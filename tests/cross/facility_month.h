@@ -595,6 +595,91 @@ public:
         clickButton(ass, QStringLiteral("cmdWeiter")); // "Beenden"
     }
 
+    // November: the grandmother takes 40.00 of the fee by direct debit on a mandate of her
+    // own. The month's run writes a debit for each payer of the child, and the two carry
+    // end-to-end ids of their own, so that a return names the payer it is from.
+    void collectTwoPayers(const QString &folder)
+    {
+        const qint64 grandmother = 9001, herMandate = 9002;
+        ASSERT_TRUE(insert(QStringLiteral("adressen"),
+                           {{QStringLiteral("adrnr"), Value(grandmother)},
+                            {QStringLiteral("name"), Value(QStringLiteral("Kranz"))},
+                            {QStringLiteral("vorname"), Value(QStringLiteral("Rosa"))},
+                            {QStringLiteral("fname"), Value(QStringLiteral("Kranz Rosa"))},
+                            {QStringLiteral("bzahler"), Value(true)},
+                            {QStringLiteral("iban"), Value(QStringLiteral("DE02120300000000202051"))},
+                            {QStringLiteral("bic"), Value(QStringLiteral("BYLADEM1001"))},
+                            {QStringLiteral("mnr"), Value(qint64(1))}}));
+        ASSERT_TRUE(insert(QStringLiteral("smandat"),
+                           {{QStringLiteral("smnr"), Value(herMandate)},
+                            {QStringLiteral("kindnr"), Value(kindnr)},
+                            {QStringLiteral("adrnr"), Value(grandmother)},
+                            {QStringLiteral("gueltigab"), Value(QDate(2025, 10, 20))},
+                            {QStringLiteral("gueltig"), Value(true)},
+                            {QStringLiteral("referenz"), Value(QStringLiteral("DIDI-OMA-1"))},
+                            {QStringLiteral("iban"), Value(QStringLiteral("DE02120300000000202051"))},
+                            {QStringLiteral("bic"), Value(QStringLiteral("BYLADEM1001"))},
+                            {QStringLiteral("art"), Value(QStringLiteral("E"))},
+                            {QStringLiteral("mnr"), Value(qint64(1))}}));
+        boBBeleg bv;
+        ASSERT_TRUE(bv.read(Value(agreement)));
+        bv.ds.set(QStringLiteral("abznr"), Value(grandmother));
+        bv.ds.set(QStringLiteral("abzzahlart"), Value(QStringLiteral("L")));
+        bv.ds.set(QStringLiteral("abzsmnr"), Value(herMandate));
+        bv.ds.set(QStringLiteral("abzbetrag"), Value(eur("40.00")));
+        bv.ds.set(QStringLiteral("abzvon"), Value(QDate(2025, 11, 1)));
+        ASSERT_TRUE(bv.write());
+
+        QString result;
+        whenModal([&result](QWidget *w) {
+            chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Kindergarten"));
+            typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("14.11.2025"));
+            for (int page = 1; page < 5; ++page)
+                clickButton(w, QStringLiteral("cmdWeiter"));
+            result = control<QLabel>(w, QStringLiteral("lblErgebnis"))->text();
+            clickButton(w, QStringLiteral("cmdAbbrechen"));
+        });
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
+        EXPECT_EQ(result, QStringLiteral("2 Lastschriften wurden angelegt!"));
+        const QStringList debits =
+            rows(QStringLiteral("SELECT smnr, betrag, e2eid FROM %szahlung WHERE laufid "
+                                "LIKE '%2511' ORDER BY smnr"));
+        ASSERT_EQ(debits.size(), 2) << debits.join(u'\n').toStdString();
+        EXPECT_EQ(debits.value(0).section(u'|', 0, 1),
+                  QString::number(mandate) + QStringLiteral("|110.0000"));
+        EXPECT_EQ(debits.value(1).section(u'|', 0, 1),
+                  QString::number(herMandate) + QStringLiteral("|40.0000"));
+        const QString kindid =
+            rows(QStringLiteral("SELECT kindid FROM %kind WHERE kindnr = %1").arg(kindnr)).value(0);
+        EXPECT_TRUE(debits.value(0).section(u'|', 2).startsWith(QStringLiteral("K%1-1 11-2025").arg(kindid)))
+            << debits.value(0).toStdString();
+        EXPECT_TRUE(debits.value(1).section(u'|', 2).startsWith(QStringLiteral("K%1-2 11-2025").arg(kindid)))
+            << debits.value(1).toStdString();
+
+        // In the bank's file too.
+        const QString november = QDir(folder).filePath(QStringLiteral("november"));
+        ASSERT_TRUE(QDir().mkpath(november));
+        xsepa s;
+        s.nbanknr = 1;
+        s.cbankname = QStringLiteral("COMMERZBANK");
+        s.cbankiban = QStringLiteral("DE89 3704 0044 0532 0130 00");
+        s.cbankbic = QStringLiteral("COBADEFFXXX");
+        s.cauftraggeber = QStringLiteral("KITA");
+        s.czahlart = QStringLiteral("L");
+        s.dfaellig = QDate(2025, 11, 14);
+        s.csepapath = november;
+        ASSERT_TRUE(s.getfaelligezahlungen());
+        s.dosepa();
+        EXPECT_EQ(s.nsepaanzahl, 2);
+        QStringList ids;
+        for (const QString &f : s.csepadateien.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+            for (const PainBatch &b : readPain(QDir(november).filePath(f)).batches)
+                for (const PainTx &t : b.txs)
+                    ids << t.e2eId;
+        ASSERT_EQ(ids.size(), 2) << s.csepadateien.toStdString();
+        EXPECT_NE(ids.value(0), ids.value(1));
+    }
+
     // The month's steps in their order.
     void walk(const QString &sepaFolder)
     {
@@ -611,6 +696,7 @@ public:
         collectMonth(sepaFolder);
         printFeeNotices(QDir(sepaFolder).filePath(QStringLiteral("bescheide")));
         exportFunding(QDir(sepaFolder).filePath(QStringLiteral("kibigweb")));
+        collectTwoPayers(sepaFolder);
     }
 };
 

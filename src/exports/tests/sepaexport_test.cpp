@@ -13,6 +13,7 @@
 #include "exports/exportsinstall.h"
 #include "exports/sepaexport.h"
 #include "fees/calcbbelege.h"
+#include "fees/feerunexport.h"
 #include "fees/tests/billingfixture.h"
 #include "sepa/xsepa.h"
 #include "support/clientfixture.h"
@@ -94,6 +95,26 @@ protected:
         return e;
     }
     std::string rows(const QString &sql) { return queryRows(db(), sql).join(u'\n').toStdString(); }
+    // The run's open rows go into a SEPA file.
+    int collect()
+    {
+        const QString out = dir.path() + QStringLiteral("/out");
+        QDir().mkpath(out);
+        xsepa s;
+        s.cpainversion = QStringLiteral("3.7");
+        s.nbanknr = 1;
+        s.cbankname = QStringLiteral("COMMERZBANK");
+        s.cbankiban = QStringLiteral("DE89 3704 0044 0532 0130 00");
+        s.cbankbic = QStringLiteral("COBADEFFXXX");
+        s.cauftraggeber = QStringLiteral("KITA SONNENSCHEIN");
+        s.czahlart = QStringLiteral("L");
+        s.dfaellig = QDate(2025, 4, 1);
+        s.csepapath = out;
+        if (!s.getfaelligezahlungen())
+            return 0;
+        s.dosepa();
+        return s.nsepaanzahl;
+    }
 
     BillingFixture fixture;
     std::unique_ptr<bocalcbbelege> runp;
@@ -114,9 +135,10 @@ TEST_F(SepaExportOfAMonth, WritesOnePaymentRowPerDirectDebitPayerWithTheRunsSums
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*), sum(betrag) FROM szahlung WHERE zahlart = 'U'")),
               "1|" + std::to_string(runp->nbetzahlartgs.abs().units()));
     // Child 1: the default end-to-end id and the purpose with the month and the child.
-    EXPECT_EQ(rows(QStringLiteral("SELECT e2eid, verwzw, laufid, smnr, banknr, faellig, status FROM szahlung "
-                                  "WHERE smnr = 201")),
-              "K1001 03-2025 KG|Kindergartenbeitrag 03-2025 fuer Kind01 Anna|0000012503|201|1|2025-04-01|0");
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT e2eid, verwzw, laufid, smnr, banknr, faellig, status FROM szahlung "
+                            "WHERE smnr = 201")),
+        "K1001-1 03-2025 KG|Kindergartenbeitrag 03-2025 fuer Kind01 Anna|0000012503|201|1|2025-04-01|0");
     // Only direct-debit payers get rows.
     EXPECT_EQ(
         rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE iban = '' OR smnr = 0 AND zahlart = 'L'")),
@@ -174,6 +196,58 @@ TEST_P(SepaExportOfAMonth, TheRowsBecomeValidPainFilesOfTheRunsSumAndCannotBeExp
     EXPECT_EQ(dynamic_cast<LastschriftExport &>(*again).nlscount, 0);
     EXPECT_TRUE(prompter.pending().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE status = 0 AND zahlart = 'L'")), "0");
+}
+
+// The run billed and its debits sent; one payer's debit was left out because the mandate
+// was not in force. The export repeated from the list of runs writes that debit only:
+// the others have their rows, in a file already or still open.
+TEST_F(SepaExportOfAMonth, ARepeatedExportWritesOnlyTheDebitsThatHaveNoPaymentRow)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE smandat SET gueltig = 0 WHERE smnr = 201")));
+    ASSERT_TRUE(runp->writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
+    const qint64 run = runp->nblaufnr;
+    ASSERT_GT(run, 1);
+    {
+        std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBESEPA"));
+        auto &ls = dynamic_cast<LastschriftExport &>(*e);
+        e->ocalcbeitrag = runp.get();
+        e->nblaufnr = run;
+        ls.nbanknr = 1;
+        ls.dfaellig = QDate(2025, 4, 1);
+        e->createexportfile();
+        e->ocalcbeitrag = nullptr;
+        ASSERT_EQ(ls.nlscount, runp->nzahlartls - 1);
+    }
+    EXPECT_EQ(collect(), runp->nzahlartls - 1);
+    // One debit is open again, as an export cut off would leave it.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE szahlung SET status = 0, sepanr = 0 WHERE smnr = 205")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE smandat SET gueltig = 1 WHERE smnr = 201")));
+
+    appContext().setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("SEPA")));
+    const QString out = dir.path() + QStringLiteral("/reexport");
+    QDir().mkpath(out);
+    for (int again = 0; again < 2; ++again) {
+        // Open rows of the run, which stays billed, are kept whatever the answer.
+        prompter.expectQuestion(
+            QStringLiteral("Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht "
+                           "werden?"),
+            true);
+        prompter.expectQuestion(QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet"), true);
+        prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
+        repeatLaufAbrechnung(QString::number(run), false, out);
+        EXPECT_TRUE(prompter.pending().isEmpty()) << again;
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT count(*), count(DISTINCT smnr), sum(status) FROM szahlung WHERE "
+                                "zahlart = 'L'")),
+            QString::number(runp->nzahlartls).toStdString() + '|' +
+                QString::number(runp->nzahlartls).toStdString() + '|' +
+                QString::number(runp->nzahlartls - 2).toStdString())
+            << again;
+        // Made again for the house bank and due date of the run's debits.
+        EXPECT_EQ(rows(QStringLiteral("SELECT blnr, banknr, faellig, verwzw FROM szahlung WHERE smnr = 201")),
+                  std::to_string(run) + "|1|2025-04-01|Kindergartenbeitrag 03-2025 fuer Kind01 Anna");
+    }
+    appContext().setOption(QStringLiteral("beitragsverfahren"), Value());
 }
 
 INSTANTIATE_TEST_SUITE_P(PainVersions, SepaExportOfAMonth, ::testing::Values("3.0", "3.7"));

@@ -135,7 +135,8 @@ private:
     bool getfaelligebeitraege();
     void filllist();
     bool validatezvparams();
-    bool createlastschriften();
+    // The payment rows of the run (its number goes into each row).
+    bool createlastschriften(qint64 run);
     bool bill(bool paid, qint64 run = 0);
     bool lastschriften();
     bool singleexport();

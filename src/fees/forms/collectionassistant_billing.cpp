@@ -196,7 +196,7 @@ bool assbeitragserhebung::bill(bool paid, qint64 run)
     return boCalcBeitr->writeabrechnungspositionen(paid, run);
 }
 
-bool assbeitragserhebung::createlastschriften()
+bool assbeitragserhebung::createlastschriften(qint64 run)
 {
     std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBESEPA"));
     auto *ls = dynamic_cast<LastschriftExport *>(e.get());
@@ -204,6 +204,7 @@ bool assbeitragserhebung::createlastschriften()
         return showNotAvailable(QStringLiteral("boBESEPA"));
     e->lstorno = lstorno;
     e->ocalcbeitrag = boCalcBeitr.get();
+    e->nblaufnr = run;
     ls->nbanknr = nbanknr;
     ls->dfaellig = dfaellig;
     ls->cverwzw1 = cverwzw1;
@@ -239,7 +240,10 @@ bool assbeitragserhebung::lastschriften()
         std::unique_ptr<Transaction> t;
         if (together)
             t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
-        if (createlastschriften() && bill(lsetbezahltbeils)) {
+        // The run is made first: each payment row carries its number, so that undoing the
+        // run takes its own debits along and no other run's.
+        const qint64 blauf = boCalcBeitr->createnewblauf();
+        if (blauf > 0 && createlastschriften(blauf) && bill(lsetbezahltbeils, blauf)) {
             if (t && !t->commit()) {
                 nlscount = ngscount = 0;
                 MsgErr(QStringLiteral("Die Lastschriften konnten nicht gespeichert werden: ") +
@@ -250,6 +254,12 @@ bool assbeitragserhebung::lastschriften()
             logabrechnung(getlastschriftinfo());
         } else {
             nlscount = ngscount = 0;
+            if (t) {
+                t->rollback();
+            } else if (blauf > 0) {
+                boBLauf l;
+                l.delete_(Value(blauf));
+            }
         }
         return true;
     }
@@ -348,7 +358,7 @@ bool assbeitragserhebung::singleexport()
     if (invoices)
         exportrechnungen(log, blauf);
     const auto debits = [&] {
-        if (!createlastschriften())
+        if (!createlastschriften(blauf))
             return false;
         log.add(QStringLiteral("<p>Zahlungsverkehr: ") + getlastschriftinfo() + QStringLiteral("</p>"));
         return true;

@@ -2,8 +2,12 @@
 // form of the repeated export of runs or of a period.
 
 #include "data/datareader.h"
+#include "data/dataservices.h"
+#include "data/lock.h"
+#include "fees/calcbbelege.h"
 #include "fees/feerunexport.h"
 #include "fees/feerunreset.h"
+#include "fees/forms/collectionassistant.h"
 #include "fees/forms/feeforms.h"
 #include "ui/criteria.h"
 #include "ui/forms/commandpanel.h"
@@ -27,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace kita {
 
@@ -135,7 +141,10 @@ private:
     }
 
     // A removed run leaves its positions and vouchers open again, as an undone billing
-    // does; a run whose debits went to the bank or whose vouchers were paid stays.
+    // does; a run whose debits went to the bank or whose vouchers were paid stays. Runs
+    // go newest first, each under the lock of its month that the collection assistant
+    // takes, and only while each is the last of its voucher numbers: an older run would
+    // leave a gap in them.
     void removeRuns()
     {
         const QList<Value> keys = slm->markedKeys();
@@ -151,19 +160,37 @@ private:
                                                               ? QStringLiteral("_DeleteEntry")
                                                               : QStringLiteral("_DeleteAllEntrys"))))
             return;
+        QList<qint64> runs;
+        for (const Value &k : keys)
+            runs << k.toInt();
+        std::sort(runs.begin(), runs.end(), std::greater<>());
         QStringList refused;
-        for (const Value &k : keys) {
+        for (const qint64 run : std::as_const(runs)) {
             QueryResult r;
             if (!readDataRows(QStringLiteral("bl"),
                               QStringLiteral("%d\\blauf l LEFT JOIN %d\\beitrsma s ON s.bsmanr = l.bsmanr"),
                               QStringLiteral("l.blnr, l.bsmanr, l.ausfdatum, s.bez"),
-                              QStringLiteral("l.blnr = ?"), {Value(k.toInt())}, QString(), r))
+                              QStringLiteral("l.blnr = ?"), {Value(run)}, QString(), r))
                 continue;
-            const QString why = undobeitragslauf(k.toInt(), r.value(0, QStringLiteral("bsmanr")).toInt(),
-                                                 r.value(0, QStringLiteral("ausfdatum")).toDate(),
+            const QDate day = r.value(0, QStringLiteral("ausfdatum")).toDate();
+            const QString key = assbeitragserhebung::lockkey(day);
+            if (!applicationLock().set(key,
+                                       QStringLiteral("Die Beiträge dieses Monats werden derzeit von einer "
+                                                      "anderen Person bearbeitet oder abgerechnet!")))
+                break;
+            if (!isLastBeitragslauf(run)) {
+                applicationLock().free(key);
+                refused << QStringLiteral("Der Abrechnungslauf ") + QString::number(run) +
+                               QStringLiteral(" vom ") + day.toString(QStringLiteral("dd.MM.yyyy")) +
+                               QStringLiteral(" ist nicht der zuletzt ausgeführte Abrechnungslauf seiner "
+                                              "Belegnummern und kann nicht entfernt werden.");
+                break;
+            }
+            const QString why = undobeitragslauf(run, r.value(0, QStringLiteral("bsmanr")).toInt(), day,
                                                  r.value(0, QStringLiteral("bez")).toString().trimmed());
+            applicationLock().free(key);
             if (!why.isEmpty())
-                refused << QStringLiteral("Lauf ") + QString::number(k.toInt()) + QStringLiteral(": ") + why;
+                refused << QStringLiteral("Lauf ") + QString::number(run) + QStringLiteral(": ") + why;
         }
         if (!refused.isEmpty())
             MsgInfo(refused.join(u'\n'));

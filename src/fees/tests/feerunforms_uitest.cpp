@@ -3,7 +3,11 @@
 // open; the form of the repeated export shows what its mode needs and refuses a missing
 // folder or a reversed period.
 
+#include "data/boenv.h"
 #include "data/clientschema.h"
+#include "data/dataservices.h"
+#include "data/lock.h"
+#include "fees/calcbbelege.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -26,6 +30,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -158,6 +163,62 @@ TEST_F(FeeRunForms, ExportNeedsItsRightAndARemovedRunLeavesItsPositionsOpen)
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT blnr FROM main.blauf")), QStringList{"7"});
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT pstatus, abrlaufnr FROM main.bpos")), QStringList{"|0"});
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bstatus FROM main.bbeleg")), QStringList{""});
+}
+
+TEST_F(FeeRunForms, RemovingRunsTakesTheMonthsLockGoesNewestFirstAndStopsAtARunNotLastOfItsNumbers)
+{
+    // Invoices numbered 10 for the November run and 11 for the December run; 12 is next.
+    for (const char *sql : {
+             "INSERT INTO main.rechnung (renr, belegnr, abrlaufnr, mnr) VALUES (1, 10, 7, 1), (2, 11, 8, 1)",
+             "INSERT INTO main.rechnblk (rbnr, renr, mnr) VALUES (1, 1, 1), (2, 2, 1)",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+    storeNextBelegNr(12, 2025);
+    // Removes the runs of the rows after the question; then comes what expect adds.
+    const auto remove = [&](const QList<int> &rows, const std::function<void()> &expect = {}) {
+        whenModalTitled(QStringLiteral("Abrechnungslauf auswählen"), [&](QWidget *pick) {
+            mark(pick, rows);
+            prompter.expectQuestion(QString(), true);
+            if (expect)
+                expect();
+            clickButton(pick, QStringLiteral("cmdDsDelete"));
+            press(pick, Qt::Key_Escape);
+        });
+        formsRegistry().doform(QStringLiteral("dpfBLauf"));
+    };
+    const auto runs = [&] {
+        return queryRows(db(), QStringLiteral("SELECT blnr FROM main.blauf ORDER BY 1"));
+    };
+
+    // Another workstation collects December: its run stays.
+    setBoUser(8);
+    ASSERT_TRUE(applicationLock().set(QStringLiteral("BA202512"), QString(), true));
+    setBoUser(7);
+    remove({1}, [&] {
+        prompter.expectChoice(
+            QStringLiteral("Die Beiträge dieses Monats werden derzeit von einer anderen Person "
+                           "bearbeitet oder abgerechnet!"),
+            QStringLiteral("ok"));
+    });
+    EXPECT_EQ(runs(), (QStringList{"7", "8"}));
+    setBoUser(8);
+    applicationLock().free(QStringLiteral("BA202512"));
+    setBoUser(7);
+
+    // November alone would leave a gap below December's number.
+    remove({0}, [&] {
+        prompter.expectMessage(QStringLiteral("Der Abrechnungslauf 7 vom 05.11.2025 ist nicht der zuletzt "
+                                              "ausgeführte Abrechnungslauf seiner Belegnummern"));
+    });
+    EXPECT_EQ(runs(), (QStringList{"7", "8"}));
+
+    // Both: December first gives its number back, then November is the last.
+    remove({0, 1});
+    EXPECT_EQ(runs(), QStringList());
+    EXPECT_EQ(getNextBelegNr(2025), 10);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM main.rechnung")), QStringList{"0"});
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM main.block WHERE lstat = 1")),
+              QStringList{"0"});
 }
 
 TEST_F(FeeRunForms, TheRepeatedExportShowsWhatItsModeNeedsAndRefusesWhatCannotBeExported)

@@ -3,6 +3,7 @@
 // payment rows and the run numbers on the payers' addresses, and the runs that are not
 // undone because their debits are in a SEPA file or payments were booked.
 
+#include "data/boenv.h"
 #include "data/clientschema.h"
 #include "fees/feerunreset.h"
 #include "support/clientfixture.h"
@@ -32,23 +33,33 @@ protected:
     {
         ASSERT_TRUE(db().exec(s, p)) << db().lastError().toStdString();
     }
-    void run(qint64 nr, const QDate &day, const char *kind = "S")
+    void run(qint64 nr, const QDate &day, const char *kind = "S", qint64 mnr = 0)
     {
-        sql(QStringLiteral(
-                "INSERT INTO blauf (blnr, datum, ausfdatum, abrart, bsmanr) VALUES (?, ?, ?, ?, 1)"),
-            {Value(nr), Value(day), Value(day), Value(QString::fromLatin1(kind))});
+        sql(QStringLiteral("INSERT INTO blauf (blnr, datum, ausfdatum, abrart, bsmanr, mnr) VALUES (?, ?, ?, "
+                           "?, 1, ?)"),
+            {Value(nr), Value(day), Value(day), Value(QString::fromLatin1(kind)), Value(mnr)});
     }
     // A March voucher of schema 1 (or another) with one position.
-    void voucher(qint64 bgnr, const char *status, const char *pstatus, qint64 lauf, qint64 schema = 1)
+    void voucher(qint64 bgnr, const char *status, const char *pstatus, qint64 lauf, qint64 schema = 1,
+                 qint64 mnr = 0)
     {
         sql(QStringLiteral(
-                "INSERT INTO bbeleg (bgnr, kindnr, bsmanr, btyp, bstatus, bjahr, bmonat) VALUES (?, ?, "
-                "?, 'B', ?, 2025, 3)"),
-            {Value(bgnr), Value(bgnr), Value(schema), Value(QString::fromLatin1(status))});
+                "INSERT INTO bbeleg (bgnr, kindnr, bsmanr, btyp, bstatus, bjahr, bmonat, mnr) VALUES (?, ?, "
+                "?, 'B', ?, 2025, 3, ?)"),
+            {Value(bgnr), Value(bgnr), Value(schema), Value(QString::fromLatin1(status)), Value(mnr)});
         sql(QStringLiteral(
-                "INSERT INTO bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, abrlaufnr) VALUES (?, ?, 'B', "
-                "?, 1, ?)"),
-            {Value(bgnr * 10), Value(bgnr), Value(QString::fromLatin1(pstatus)), Value(lauf)});
+                "INSERT INTO bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, abrlaufnr, mnr) VALUES (?, ?, 'B', "
+                "?, 1, ?, ?)"),
+            {Value(bgnr * 10), Value(bgnr), Value(QString::fromLatin1(pstatus)), Value(lauf), Value(mnr)});
+    }
+    // An open direct debit of March for schema 1, written by run blnr (0: before rows
+    // carried their run).
+    void debit(qint64 sznr, qint64 blnr, qint64 mnr = 0, int status = 0)
+    {
+        sql(QStringLiteral(
+                "INSERT INTO szahlung (sznr, laufid, blnr, status, sepanr, betrag, mnr) VALUES (?, "
+                "'0000012503', ?, ?, ?, 10, ?)"),
+            {Value(sznr), Value(blnr), Value(qint64(status)), Value(qint64(status ? 3 : 0)), Value(mnr)});
     }
     QStringList rows(const char *s) { return queryRows(db(), QString::fromUtf8(s)); }
 };
@@ -150,6 +161,91 @@ TEST_F(FeeRunReset, BilledVouchersWithoutARunAreOpenedAgain)
               (QStringList{"1||", "2||", "3|A|A"}));
     EXPECT_EQ(rows("SELECT value FROM sys.chlog WHERE type = 'BEITRABR'"),
               QStringList{"Beitragspositionen 'Kindergarten' für März 2025 zurückgesetzt"});
+}
+
+TEST_F(FeeRunReset, UndoDeletesOnlyTheDebitsOfItsOwnRun)
+{
+    // Two runs of March: the second for a child who came late.
+    run(11, QDate(2025, 3, 5));
+    run(12, QDate(2025, 3, 20));
+    voucher(1, "A", "A", 11);
+    voucher(2, "A", "A", 12);
+    debit(1, 11);
+    debit(2, 11);
+    debit(3, 12);
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    EXPECT_EQ(rows("SELECT sznr FROM szahlung ORDER BY sznr"), (QStringList{"1", "2"}));
+    EXPECT_EQ(rows("SELECT blnr FROM blauf"), QStringList{"11"});
+
+    // The other run's debits in a file do not keep this run.
+    sql(QStringLiteral("UPDATE szahlung SET status = 1, sepanr = 3"));
+    run(12, QDate(2025, 3, 20));
+    sql(QStringLiteral("UPDATE bpos SET pstatus = 'A', abrlaufnr = 12 WHERE bpnr = 20"));
+    debit(3, 12);
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    EXPECT_EQ(rows("SELECT sznr, status FROM szahlung ORDER BY sznr"), (QStringList{"1|1", "2|1"}));
+}
+
+TEST_F(FeeRunReset, DebitsWithoutTheirRunAreUndoneOnlyWhenNoOtherRunOfTheMonthMayOwnThem)
+{
+    run(11, QDate(2025, 3, 5));
+    run(12, QDate(2025, 3, 20));
+    voucher(1, "A", "A", 11);
+    voucher(2, "A", "A", 12);
+    debit(1, 0);
+    debit(2, 0);
+    const QString refused = undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("zum Abrechnungslauf 11 gehören"))) << refused.toStdString();
+    EXPECT_EQ(rows("SELECT count(*) FROM szahlung"), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT count(*) FROM blauf"), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT pstatus, abrlaufnr FROM bpos WHERE bpnr = 20"), QStringList{"A|12"});
+
+    // The only run of the month owns them.
+    sql(QStringLiteral("DELETE FROM blauf WHERE blnr = 12"));
+    EXPECT_EQ(undobeitragslauf(11, 1, QDate(2025, 3, 5), QStringLiteral("Kindergarten")), QString());
+    EXPECT_EQ(rows("SELECT count(*) FROM szahlung"), QStringList{"0"});
+}
+
+// All clients in one local database (SingleDB): the undo of client 1's run touches
+// none of client 2's rows, whose numbers would all match without the client condition.
+TEST_F(FeeRunReset, UndoingOneClientsRunLeavesTheOtherClientsRowsInOneDatabase)
+{
+    setBoMultipleDatabases(false);
+    ctx.setOption(QStringLiteral("beitragsabrechnungohneschema"), true);
+    run(12, QDate(2025, 3, 20), "S", 1);
+    voucher(1, "A", "A", 12, 1, 1);
+    run(14, QDate(2025, 3, 10), "S", 2);
+    voucher(2, "A", "B", 14, 1, 2);
+    voucher(3, "A", "A", 0, 1, 2); // billed without a stored run
+    sql(QStringLiteral(
+        "INSERT INTO adressen (adrnr, name, bexpnr, mnr) VALUES (1, 'a', 12, 1), (2, 'b', 14, 2), "
+        "(3, 'c', 12, 2)"));
+    debit(1, 12, 1);
+    debit(2, 14, 2);
+    debit(3, 0, 2);
+    const QStringList other = rows(
+        "SELECT 'A', adrnr, bexpnr FROM adressen WHERE mnr = 2 UNION ALL SELECT 'B', bgnr, bstatus FROM "
+        "bbeleg "
+        "WHERE mnr = 2 UNION ALL SELECT 'P', bpnr, pstatus || abrlaufnr FROM bpos WHERE mnr = 2 UNION ALL "
+        "SELECT 'Z', sznr, status FROM szahlung WHERE mnr = 2 UNION ALL SELECT 'L', blnr, '' FROM blauf "
+        "WHERE "
+        "mnr = 2 ORDER BY 1, 2");
+    ASSERT_EQ(other.size(), 9);
+
+    // Client 1 sees its own run only (client 2's paid positions would come first).
+    EXPECT_EQ(findearlierbilling(1, 2025, 3).run, 12);
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    EXPECT_EQ(findearlierbilling(1, 2025, 3).found(), false);
+    EXPECT_TRUE(reopenbeitragspositionen(1, 2025, 3, QStringLiteral("Kindergarten")));
+    EXPECT_EQ(rows("SELECT adrnr, bexpnr FROM adressen WHERE mnr = 1"), QStringList{"1|0"});
+    EXPECT_EQ(rows("SELECT count(*) FROM szahlung WHERE mnr = 1"), QStringList{"0"});
+    EXPECT_EQ(
+        rows("SELECT 'A', adrnr, bexpnr FROM adressen WHERE mnr = 2 UNION ALL SELECT 'B', bgnr, bstatus "
+             "FROM bbeleg WHERE mnr = 2 UNION ALL SELECT 'P', bpnr, pstatus || abrlaufnr FROM bpos WHERE "
+             "mnr = 2 UNION ALL SELECT 'Z', sznr, status FROM szahlung WHERE mnr = 2 UNION ALL SELECT 'L', "
+             "blnr, '' FROM blauf WHERE mnr = 2 ORDER BY 1, 2"),
+        other);
+    setBoMultipleDatabases(true);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "data/boenv.h"
 #include "sepa/szahlung.h"
 #include "support/sepafixture.h"
 
@@ -86,6 +87,33 @@ TEST_F(PaymentRowTest, TheGuardOfARepeatedFeeRun)
     EXPECT_FALSE(ls.resetlslauf(QStringLiteral("L1")));
     EXPECT_EQ(rows(QStringLiteral("SELECT name FROM szahlung")), "B");
     EXPECT_TRUE(ls.resetlslauf(QStringLiteral("L2")));
+}
+
+// "Ja" to deleting the month's open rows keeps the rows of runs that stay billed, and in
+// a database of all clients (SingleDB) every other client's rows of the same run id.
+TEST_F(PaymentRowTest, TheGuardDeletesOnlyTheOpenRowsOfRunsNoLongerBilledOfTheActiveClient)
+{
+    setBoMultipleDatabases(false);
+    xsepalastschrift ls;
+    ls.nbanknr = 1;
+    ls.claufid = QStringLiteral("L1");
+    for (const qint64 run : {qint64(0), qint64(4), qint64(5), qint64(5)}) {
+        ls.nblaufnr = run;
+        ASSERT_TRUE(ls.addlastschrift(kBic, kIban, QString(), QStringLiteral("R%1").arg(run),
+                                      Money::fromWhole(1), QStringLiteral("x"), 1));
+    }
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE szahlung SET mnr = 1")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO szahlung (sznr, name, laufid, blnr, status, betrag, "
+                                         "mnr) VALUES (90, 'other', 'L1', 6, 0, 1, 2)")));
+    prompter.expectQuestion(QStringLiteral("Sollen die offenen Lastschriften"), true);
+    QList<qint64> asked;
+    EXPECT_TRUE(ls.resetlslauf(QStringLiteral("L1"), [&asked](qint64 run) {
+        asked << run;
+        return run == 5;
+    }));
+    EXPECT_EQ(asked, (QList<qint64>{0, 4, 5}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT name, mnr FROM szahlung ORDER BY sznr")), "R5|1\nR5|1\nother|2");
+    setBoMultipleDatabases(true);
 }
 
 class RunDeleteTest : public test::SepaFixture

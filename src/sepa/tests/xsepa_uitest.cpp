@@ -251,6 +251,33 @@ TEST_P(SepaRunTest, ASecondRunWhileOneHoldsTheLockIsRefused)
     EXPECT_EQ(s.nsepaanzahl, 6);
 }
 
+TEST_P(SepaRunTest, ARunLeftWithNothingToWriteKeepsThePreviousRunsFiles)
+{
+    xsepa s;
+    prepare(s);
+    s.leinzeldateien = true;
+    ASSERT_TRUE(s.getfaelligezahlungen());
+    s.dosepa();
+    ASSERT_EQ(s.nsepaanzahl, 6);
+    const QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+
+    // The next run reads the row still due; before it writes, another run took it.
+    xsepa again;
+    prepare(again);
+    again.leinzeldateien = true;
+    ASSERT_TRUE(again.getfaelligezahlungen());
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE szahlung SET status = 1 WHERE status = 0")));
+    const std::string before = state();
+    prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+    again.dosepa();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(again.nsepaanzahl, 0);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), files);
+    EXPECT_FALSE(QDir(out).exists(QStringLiteral("Archiv")));
+    EXPECT_EQ(state(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, SepaRunTest, ::testing::Values("3.0", "3.7"));
 
 } // namespace

@@ -1,0 +1,174 @@
+// Undoing the second run of a month in a child process that is killed at each of its
+// writes into the client's database: afterwards the run is undone whole or not at all,
+// the first run of the month keeps its vouchers and debits, and the next start undoes
+// the run.
+
+#include "billingfixture.h"
+#include "data/clientschema.h"
+#include "fees/calcbbelege.h"
+#include "fees/feerunreset.h"
+#include "support/clientfixture.h"
+#include "support/pagewrites.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class FeeRunResetCrash : public ClientFixture
+{
+protected:
+    FeeRunResetCrash()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        BillingFixture f;
+        ASSERT_TRUE(f.seed(40)) << f.error.toStdString();
+        // The fixture's run 1 billed child 11 on 5 March; the month's run of the 20th bills
+        // the rest. Each has its direct debits waiting for the SEPA file.
+        bocalcbbelege run;
+        run.labrechnungsmodus = true;
+        ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+        ASSERT_TRUE(run.writeabrechnungspositionen());
+        second = run.nblaufnr;
+        ASSERT_GT(second, 1);
+        Transaction t(db());
+        for (int i = 1; i <= 30; ++i)
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO szahlung (sznr, laufid, blnr, status, betrag, verwzw) "
+                                         "VALUES (?, '0000012503', ?, 0, 10, ?)"),
+                          {Value(qint64(i)), Value(qint64(i <= 5 ? 1 : second)), Value(QString(120, u'x'))}));
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE adressen SET bexpnr = ?"), {Value(second)}));
+        ASSERT_TRUE(t.commit());
+        before = state();
+        session.close();
+        ASSERT_TRUE(
+            QFile::copy(clientDir() + QStringLiteral("/DIDI.db"), dir.path() + QStringLiteral("/kept.db")));
+    }
+    void restore()
+    {
+        session.close();
+        QFile::remove(clientDir() + QStringLiteral("/DIDI.db-journal"));
+        QFile::remove(clientDir() + QStringLiteral("/DIDI.db"));
+        ASSERT_TRUE(
+            QFile::copy(dir.path() + QStringLiteral("/kept.db"), clientDir() + QStringLiteral("/DIDI.db")));
+    }
+    void reopen()
+    {
+        ASSERT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+    }
+    // The exit code of the child that undoes the run; -2 killed. write > 0 kills it
+    // before that page write, 0 only counts.
+    int undo(int write = -1)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_CHILD_ROOT"), dir.path());
+        env.insert(QStringLiteral("KITA_CHILD_RUN"), QString::number(second));
+        env.remove(QStringLiteral("KITA_CRASH_WRITE"));
+        if (write >= 0)
+            env.insert(QStringLiteral("KITA_CRASH_WRITE"),
+                       QString::number(write) + u':' + clientDir() + QStringLiteral("/DIDI.db"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=FeeRunResetChild.DISABLED_Undo")});
+        const bool ended = p.waitForFinished(120000);
+        const int rc = !ended ? -1 : p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        if (rc != 0 && rc != 86)
+            ADD_FAILURE() << p.readAll().toStdString();
+        return rc;
+    }
+    QString one(const char *sql) { return queryRows(db(), QString::fromLatin1(sql)).value(0); }
+    // The runs, the billed positions of each, the debits of each and the run numbers on
+    // the addresses.
+    QString state()
+    {
+        return one(
+            "SELECT (SELECT group_concat(blnr) FROM (SELECT blnr FROM main.blauf ORDER BY blnr)) || '/' || "
+            "(SELECT count(*) FROM main.bpos WHERE abrlaufnr = 1) || '/' || (SELECT count(*) FROM "
+            "main.bpos WHERE abrlaufnr > 1) || '/' || (SELECT count(*) FROM main.szahlung WHERE blnr = 1) "
+            "|| '/' || (SELECT count(*) FROM main.szahlung WHERE blnr > 1) || '/' || (SELECT count(*) FROM "
+            "main.adressen WHERE bexpnr > 0)");
+    }
+
+    qint64 second = 0;
+    QString before;
+};
+
+TEST_F(FeeRunResetCrash, AKillAtAnyWriteUndoesTheRunWholeOrNotAndKeepsTheFirstRun)
+{
+    ASSERT_EQ(undo(0), 0);
+    QFile counted(dir.path() + QStringLiteral("/schreibzugriffe"));
+    ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
+    const int writes = counted.readAll().toInt();
+    ASSERT_GE(writes, 3);
+    reopen();
+    const QString after = state();
+    EXPECT_EQ(after, QStringLiteral("1/2/0/5/0/0"));
+    ASSERT_NE(after, before);
+    for (int write = 1; write <= writes; ++write) {
+        restore();
+        EXPECT_EQ(undo(write), 86) << write;
+        reopen();
+        EXPECT_EQ(queryRows(db(), QStringLiteral("PRAGMA main.integrity_check")), QStringList{"ok"}) << write;
+        const QString cut = state();
+        EXPECT_TRUE(cut == before || cut == after) << write << ": " << cut.toStdString();
+        session.close();
+        // The next start undoes what is left.
+        EXPECT_EQ(undo(), 0) << write;
+        reopen();
+        EXPECT_EQ(state(), after) << write;
+    }
+}
+
+// The child: undoes the run on the installation; a run already undone counts as done.
+TEST(FeeRunResetChild, DISABLED_Undo)
+{
+    const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
+    ASSERT_FALSE(root.isEmpty());
+    const bool counting = test::installPageWriteKill();
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx(&ctx);
+    ctx.setToday(QDate(2025, 3, 20));
+    ctx.setClient(QStringLiteral("K01"), 1);
+    ScriptedPrompter prompter;
+    prompter.allowMessages();
+    ScopedPrompter scopedPrompter(&prompter);
+    registerClientSchema();
+    registerSystemTables();
+    Session session;
+    ASSERT_TRUE(session.open(root + QStringLiteral("/client"), root + QStringLiteral("/system")))
+        << session.lastError().toStdString();
+    ScopedSession scoped(&session);
+    const qint64 run = qEnvironmentVariable("KITA_CHILD_RUN").toLongLong();
+    const bool there = session.connection()
+                           .selectValue(QStringLiteral("SELECT count(*) FROM main.blauf WHERE blnr = ?"),
+                                        {Value(run)}, Value(qint64(0)))
+                           .toInt() == 1;
+    if (there) {
+        EXPECT_EQ(undobeitragslauf(run, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    }
+    if (counting) {
+        QFile f(root + QStringLiteral("/schreibzugriffe"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(test::pageWritesSeen()));
+    }
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,117 @@
+// Undoing a billing where the clients share their tables: on the SQL server, and in a
+// local database that holds every client (SingleDB). Client 5 undoes its run of March;
+// client 6's addresses, billed vouchers and positions, runs and payment rows, whose
+// numbers the undo's conditions would all match, stay as they were.
+
+#include "data/boenv.h"
+#include "data/clientschema.h"
+#include "fees/feerunreset.h"
+#include "server/backendfixture.h"
+
+namespace kita::test {
+namespace {
+
+const QStringList kTables = {QStringLiteral("blauf"),    QStringLiteral("bpos"),
+                             QStringLiteral("bbeleg"),   QStringLiteral("szahlung"),
+                             QStringLiteral("adressen"), QStringLiteral("zahleing")};
+
+class FeeRunResetOfOneClient : public BackendFixture
+{
+protected:
+    QStringList serverTables() const override { return serviceTables() + kTables; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        BackendFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ctx.setToday(QDate(2025, 3, 20));
+        if (!onServer()) {
+            setBoMultipleDatabases(false);
+            for (const QString &t : kTables)
+                ASSERT_TRUE(
+                    Catalogue::createTable(db(), *Catalogue::instance().table(t), QStringLiteral("main")))
+                    << t.toStdString();
+        }
+        // Client 5's run 12 of 20 March; client 6's run 14 of 10 March with a paid
+        // position and a voucher billed without its run, an address whose run number
+        // lies above 12, and debits with and without their run.
+        const struct
+        {
+            const char *table, *columns;
+            QStringList rows;
+        } seeds[] = {
+            {"blauf",
+             "blnr, datum, ausfdatum, abrart, bsmanr, mnr",
+             {"12, '2025-03-20', '2025-03-20', 'S', 1, 5", "14, '2025-03-10', '2025-03-10', 'S', 1, 6"}},
+            {"bbeleg",
+             "bgnr, kindnr, bsmanr, btyp, bstatus, bjahr, bmonat, mnr",
+             {"1, 1, 1, 'B', 'A', 2025, 3, 5", "2, 2, 1, 'B', 'A', 2025, 3, 6",
+              "3, 3, 1, 'B', 'A', 2025, 3, 6"}},
+            {"bpos",
+             "bpnr, parentnr, ptyp, pstatus, lfdnr, abrlaufnr, mnr",
+             {"10, 1, 'B', 'A', 1, 12, 5", "20, 2, 'B', 'B', 1, 14, 6", "30, 3, 'B', 'A', 1, 0, 6"}},
+            {"adressen", "adrnr, name, bexpnr, mnr", {"1, 'a', 12, 5", "2, 'b', 14, 6", "3, 'c', 12, 6"}},
+            {"szahlung",
+             "sznr, laufid, blnr, status, sepanr, betrag, mnr",
+             {"1, '0000012503', 12, 0, 0, 10, 5", "2, '0000012503', 14, 0, 0, 10, 6",
+              "3, '0000012503', 0, 0, 0, 10, 6"}},
+        };
+        for (const auto &seed : seeds) {
+            const QString t = QString::fromLatin1(seed.table), c = QString::fromLatin1(seed.columns);
+            if (onServer()) {
+                ASSERT_TRUE(seedRows(t, c, seed.rows))
+                    << seed.table << ": " << server().lastError().toStdString();
+                continue;
+            }
+            for (const QString &r : seed.rows)
+                ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)").arg(t, c, r)))
+                    << seed.table << ": " << db().lastError().toStdString();
+        }
+        ctx.setOption(QStringLiteral("beitragsabrechnungohneschema"), true);
+    }
+    void TearDown() override
+    {
+        setBoMultipleDatabases(true);
+        BackendFixture::TearDown();
+    }
+    // The client's rows, table by table.
+    QStringList ofClient(int mnr)
+    {
+        const struct
+        {
+            const char *tag, *table, *fields;
+        } parts[] = {{"A", "adressen", "adrnr, bexpnr"},
+                     {"B", "bbeleg", "bgnr, bstatus"},
+                     {"P", "bpos", "bpnr, pstatus, abrlaufnr"},
+                     {"Z", "szahlung", "sznr, status, blnr"},
+                     {"L", "blauf", "blnr, ausfdatum"}};
+        QStringList out;
+        for (const auto &p : parts)
+            for (const QString &row :
+                 storedRows(QStringLiteral("SELECT %1 FROM %2 WHERE mnr = ? ORDER BY 1")
+                                .arg(QString::fromLatin1(p.fields), table(QString::fromLatin1(p.table))),
+                            {Value(qint64(mnr))}))
+                out << QString::fromLatin1(p.tag) + u'|' + row;
+        return out;
+    }
+};
+
+TEST_P(FeeRunResetOfOneClient, TheUndoAndTheReopeningLeaveTheOtherClientsRows)
+{
+    const QStringList other = ofClient(6);
+    ASSERT_EQ(other.size(), 9);
+    // Client 6's paid position would name its run first.
+    EXPECT_EQ(findearlierbilling(1, 2025, 3).run, 12);
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    EXPECT_FALSE(findearlierbilling(1, 2025, 3).found());
+    EXPECT_TRUE(reopenbeitragspositionen(1, 2025, 3, QStringLiteral("Kindergarten")));
+    EXPECT_EQ(ofClient(5), (QStringList{"A|1|0", "B|1|", "P|10||0"}));
+    EXPECT_EQ(ofClient(6), other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetOfOneClient, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
