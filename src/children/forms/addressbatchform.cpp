@@ -118,7 +118,7 @@ private:
 } // namespace
 
 namespace detail {
-void registerBatchForms(FormFactory &factory)
+void registerAddressBatchForms(FormFactory &factory)
 {
     registerForm<frmbatcheditadressen, QString, QString>(factory, QStringLiteral("frmbatcheditadressen"));
 }

@@ -57,7 +57,7 @@ void registerAddressForms(FormFactory &factory)
     detail::registerMergeForms(factory);
     detail::registerMunicipalForms(factory);
     detail::registerLookupForms(factory);
-    detail::registerBatchForms(factory);
+    detail::registerAddressBatchForms(factory);
 }
 
 } // namespace kita

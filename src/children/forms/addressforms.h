@@ -48,7 +48,7 @@ void registerGroupForms(FormFactory &factory);
 void registerMergeForms(FormFactory &factory);
 void registerMunicipalForms(FormFactory &factory);
 void registerLookupForms(FormFactory &factory);
-void registerBatchForms(FormFactory &factory);
+void registerAddressBatchForms(FormFactory &factory);
 } // namespace detail
 
 } // namespace kita
