@@ -117,7 +117,7 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
             dbescheiddatum = a.bescheid;
             nmandatsnr = a.smnr;
             nmandantbanknr = a.hasSchema ? a.banknr : 1;
-            m_beitragsmonate = r.value(0, QStringLiteral("monate")).toString().trimmed() == u"E" ? 11 : 12;
+            m_beitragsmonate = boBBeleg::beitragsmonate(r.value(0, QStringLiteral("monate")));
             // The reference date moves into the agreement's period.
             if (bovdr && a.von.isValid() && bovdr->dstichtag.isValid() && a.von > bovdr->dstichtag)
                 bovdr->dstichtag = a.von;
@@ -164,8 +164,7 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
     czahlart = a.zahlart;
     nmandatsnr = a.smnr;
     nmandantbanknr = a.hasSchema ? a.banknr : 0;
-    m_beitragsmonate =
-        r.value(found.first().second, QStringLiteral("monate")).toString().trimmed() == u"E" ? 11 : 12;
+    m_beitragsmonate = boBBeleg::beitragsmonate(r.value(found.first().second, QStringLiteral("monate")));
 }
 
 void bovertragsbuchungsdaten::initbeitragsdaten()
@@ -229,7 +228,7 @@ bool bovertragsbuchungsdaten::getbeitrag()
             // in memory only: the print shows what the agreement costs then.
             const QDate ref = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
             boextkindbelegung &k = boKB();
-            k.getbuchungsdatenfuerbeitrag(bovdr ? bovdr->nkindnr : 0, ref, false, m_beitragsmonate);
+            k.getbuchungsdatenfuerbeitrag(bovdr ? bovdr->nkindnr : 0, ref, false, m_bg->getbeitragsmonate());
             m_bg->setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbuabrmonate,
                                      k.cferienabrmode, k.nbuzeitstd);
             m_bg->setbezugsdatum(ref);
@@ -269,7 +268,7 @@ qint64 bovertragsbuchungsdaten::createbeitragsvereinbarung(const QDate &start)
     boextkindbelegung &k = boKB();
     k.getbuchungsdatenfuerbeitrag(kindnr, b.getbezugsdatum(),
                                   istrue(appContext().option(QStringLiteral("beitragmitferienbuchung"))),
-                                  m_beitragsmonate);
+                                  b.getbeitragsmonate());
     b.setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbumonate, k.cferienabrmode,
                          k.nbuzeitstd);
     b.setbelegpositionen();

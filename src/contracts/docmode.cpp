@@ -1,5 +1,6 @@
 #include "contracts/docmode.h"
 
+#include "contracts/printrun.h"
 #include "contracts/textbausteine.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdaten.h"
@@ -51,7 +52,8 @@ QString besideName(const QString &path)
 
 bool exportvorlage(const QString &cBandId, const QString &cFile, QString *beside)
 {
-    const QString text = bandText(cBandId);
+    // The installation's band, else the one shipped with the program, as printing takes it.
+    const QString text = contractBand(cBandId).trimmed();
     if (text.isEmpty() || cFile.trimmed().isEmpty())
         return false;
     const QString path = transformPath(cFile);
@@ -161,6 +163,7 @@ void printwordform(bovertragsdruck &run)
     else
         CreateWordSerienbrief(QString(), QStringLiteral("vd"), copy, true, cursorName, fields);
     cursor::drop(s->connection(), cursorName);
+    ++run.ndoccount;
 }
 
 } // namespace kita

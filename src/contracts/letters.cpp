@@ -124,7 +124,7 @@ void bovertragsdruck::printvorabankuendigung()
     closeprintjob(true);
 }
 
-void bovertragsdruck::printbrief(const QString &cBodyKey, const QString &cFile)
+void bovertragsdruck::printbrief(const QString &cBodyKey, const QString &cFile, const QString &cBodyBand)
 {
     if (cprintmode == u"DOC") {
         printwordform(*this);
@@ -136,23 +136,27 @@ void bovertragsdruck::printbrief(const QString &cBodyKey, const QString &cFile)
     openprintjob(true);
     for (int copy = 1; copy <= qMax(1, nexemplare); ++copy)
         if (lisbeitrag && lisbuchung)
-            printrtfpage(QStringLiteral("AS"),
-                         getbriefformattext(e, cBodyKey, QStringLiteral("brt-BV-S-AS"), QStringLiteral("BB"),
-                                            QStringLiteral("brt-BV-GB")),
-                         getvorlagedateiname(cFile));
+            printrtfpage(
+                QStringLiteral("AS"),
+                getbriefformattext(e, cBodyKey, cBodyBand, QStringLiteral("BB"), QStringLiteral("brt-BV-GB")),
+                getvorlagedateiname(cFile));
     closeprintjob(true);
 }
 
 void bovertragsdruck::printanschreiben(qint64 nKindNr)
 {
     nkindnr = nKindNr;
-    printbrief(QStringLiteral("VANSCHREIBEN"), QStringLiteral("%v\\vanschreiben.rtf"));
+    printbrief(QStringLiteral("VANSCHREIBEN"), QStringLiteral("%v\\vanschreiben.rtf"),
+               QStringLiteral("brt-BV-S-AS"));
 }
 
 void bovertragsdruck::printkuendigung(qint64 nKindNr)
 {
     nkindnr = nKindNr;
-    printbrief(QStringLiteral("VKUENDIGUNG"), QStringLiteral("%v\\vkuendigung.rtf"));
+    // A termination without a text of its own prints the shipped termination, never the
+    // cover letter.
+    printbrief(QStringLiteral("VKUENDIGUNG"), QStringLiteral("%v\\vkuendigung.rtf"),
+               QStringLiteral("brt-BV-S-KUEND"));
 }
 
 void bovertragsdruck::printmasernimpfinfo(const QString &cMode, qint64 nRefId)

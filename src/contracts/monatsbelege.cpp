@@ -190,7 +190,7 @@ bool bobeitragsmonatsbelege::readmonatsbeleg(int nMon)
         m_ownKb = std::make_unique<boextkindbelegung>();
         bokb = m_ownKb.get();
     }
-    bokb->getbuchungsdatenfuerbeitrag(nkindnr, mon.date, false);
+    bokb->getbuchungsdatenfuerbeitrag(nkindnr, mon.date, false, oBB->getbeitragsmonate());
     const int kjMonat = bokb->okj.getmonatimkitajahr(mon.date, true);
     const int category = istrue(appContext().option(QStringLiteral("beitragmitferienbuchung")))
                              ? bokb->getmonatszeitkat(kjMonat, true)

@@ -379,7 +379,7 @@ bool bovertragsdruck::openvertragsdruck(const QString &cFormat, bool lPrinterDia
         ctypebez = QStringLiteral("Vertragsanlage");
         ctypebezplural = QStringLiteral("Vertragsanlagen");
     }
-    nprintcount = npdfcount = nemailcount = 0;
+    nprintcount = npdfcount = nemailcount = ndoccount = 0;
     lcancel = false;
     if (!printopen(cFormat) || !boVD->initvertragsdaten())
         return false;

@@ -285,7 +285,7 @@ QString bovertragsdruck::summary() const
 
 void bovertragsdruck::logend()
 {
-    const int total = nprintcount + npdfcount + nemailcount;
+    const int total = nprintcount + npdfcount + nemailcount + ndoccount;
     QString text;
     const auto count = [this](int n, const QString &one, const QString &more) {
         return n == 1 ? ctypeartikel + u' ' + ctypebez + one
@@ -300,6 +300,9 @@ void bovertragsdruck::logend()
         if (nprintcount > 0)
             text = count(nprintcount, QStringLiteral(" wurde "), QStringLiteral(" wurden ")) +
                    (lpreview ? QStringLiteral("mit Vorschau ") : QString()) + QStringLiteral("gedruckt.");
+        if (ndoccount > 0)
+            text = count(ndoccount, QStringLiteral(" wurde als Dokument geöffnet."),
+                         QStringLiteral(" wurden als Dokumente geöffnet."));
         if (npdfcount > 0)
             text = count(npdfcount, QStringLiteral(" wurde"), QStringLiteral(" wurden")) +
                    QStringLiteral(" in das Verzeichnis '") + cpdfexportpath + QStringLiteral("' ausgegeben.");

@@ -93,6 +93,8 @@ public:
     // the run.
     int nprinted = 0;
     int nprintcount = 0, npdfcount = 0, nemailcount = 0;
+    // Documents of the document mode opened in the word processor.
+    int ndoccount = 0;
     // The user cancelled in the mail preview: a batch ends after the current child.
     bool lcancel = false;
     int nbausteine = 0;
@@ -198,7 +200,8 @@ private:
     void printvertragqarn();
     void printvertragdioezesen();
     // A cover letter or termination: its body key and template file.
-    void printbrief(const QString &cBodyKey, const QString &cFile);
+    // A letter of the child: the client's text of the body key, else the body band.
+    void printbrief(const QString &cBodyKey, const QString &cFile, const QString &cBodyBand);
     // The protocol's line on an annex the child's data cannot fill.
     void missingline(const QString &what, const QString &document);
     // A free file name: the name itself, else with "_2", "_3" … before the extension.

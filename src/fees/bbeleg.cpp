@@ -326,6 +326,23 @@ bool boBBeleg::setbeitragsschema(qint64 templateKey)
     return true;
 }
 
+int boBBeleg::beitragsmonate(const Value &monate)
+{
+    return monate.toString().trimmed() == u"E" ? 11 : 12;
+}
+
+int boBBeleg::getbeitragsmonate() const
+{
+    const qint64 scheme = ds.value(QStringLiteral("bsmanr")).toInt();
+    QueryResult r;
+    if (scheme <= 0 ||
+        !readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.monate"),
+                      QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r) ||
+        r.rows.isEmpty())
+        return 12;
+    return beitragsmonate(r.value(0, QStringLiteral("monate")));
+}
+
 QDate boBBeleg::getbezugsdatum() const
 {
     if (dfixbezugsdatum.isValid())

@@ -60,6 +60,11 @@ public:
     bool setbeitragsschema(qint64 templateKey);
     void setbezugsdatum(const QDate &date) { dbezugsdatum = date; }
     QDate getbezugsdatum() const;
+    // Fee months per year of the record's fee scheme; without a scheme 12.
+    int getbeitragsmonate() const;
+    // The fee months of a scheme's column `monate`: "E" bills September to July (11),
+    // every other value the whole year (12).
+    static int beitragsmonate(const Value &monate);
     void setbuchungszeitkat(int category, int holidayCategory = 0, int holidayMonths = 0,
                             int bookedMonths = 0, const QString &holidayMode = QString(),
                             double weeklyHours = 0);

@@ -158,7 +158,7 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
             cbeitragsschemaid = r.value(0, QStringLiteral("id")).toString().trimmed();
             cbeitragsschemaname = r.value(0, QStringLiteral("bez")).toString().trimmed();
             cbeitragsschemabereich = r.value(0, QStringLiteral("bbereich")).toString().trimmed();
-            nbeitragsmonate = r.value(0, QStringLiteral("monate")).toString().trimmed() == u"E" ? 11 : 12;
+            nbeitragsmonate = boBBeleg::beitragsmonate(r.value(0, QStringLiteral("monate")));
             nbanknr = r.value(0, QStringLiteral("banknr")).toInt();
         } else if (!noMsg) {
             MsgOk(QStringLiteral("Ungültiges Beitragsschema!"));

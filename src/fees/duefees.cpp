@@ -5,9 +5,11 @@
 #include "fees/duefees.h"
 
 #include "data/cursors.h"
+#include "data/session.h"
 #include "fees/calcbbelege.h"
 #include "reports/xsreport.h"
 #include "util/dates.h"
+#include "util/messages.h"
 #include "util/moneytext.h"
 #include "util/strings.h"
 
@@ -228,6 +230,9 @@ bool bocalcbbelege::buildreportcursor()
 
 bool printfaelligebeitraege(bocalcbbelege &run, bool preview)
 {
+    Session *s = currentSession();
+    if (!s || !s->isOpen() || !cursor::exists(s->connection(), run.ccursorname))
+        return MsgInfo(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
     const QString kind = run.cabrartfilter.trimmed();
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0)
         return false;

@@ -9,6 +9,7 @@
 #include "data/registry.h"
 #include "data/session.h"
 #include "io/logfile.h"
+#include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/params.h"
@@ -791,12 +792,16 @@ QList<bofadnr::Holder> bofadnr::duplicateholders(QString *message)
 
 QString bofadnr::getduplicatefadnr()
 {
+    const QString caption = QStringLiteral("Doppelte Debitorennummern prüfen");
+    statusControl().openstatus(caption, QStringLiteral("Daten der Beitragszahler werden ermittelt..."));
     QString message;
     const QList<Holder> rows = duplicateholders(&message);
+    statusControl().closestatus();
     if (rows.isEmpty()) {
         MsgInfo(message);
         return QString();
     }
+    statusControl().openstatus(caption, QStringLiteral("Protokoll wird erstellt..."));
     ClientTable a = clientTable(QStringLiteral("adressen"), true);
     ClientTable k = clientTable(QStringLiteral("kind"), true);
     const auto text = [](Connection *c, const QString &sql, const Params &p) {
@@ -843,6 +848,7 @@ QString bofadnr::getduplicatefadnr()
     log.closetable();
     log.add(QStringLiteral("</p>"));
     log.end();
+    statusControl().closestatus();
     if (dataHooks().htmlViewer)
         dataHooks().htmlViewer(log.clogfilename.isEmpty() ? file : log.clogfilename,
                                QStringLiteral("Prüfprotokoll - Debitornummern-Duplikate"));

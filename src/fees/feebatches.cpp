@@ -164,7 +164,8 @@ void FeeBatch::takeBookings(boBBeleg &bb, qint64 kindnr)
 {
     boextkindbelegung kb;
     kb.lincludezeiten = true;
-    kb.getbuchungsdatenfuerbeitrag(kindnr, bb.getbezugsdatum(), option("beitragmitferienbuchung"), 0);
+    kb.getbuchungsdatenfuerbeitrag(kindnr, bb.getbezugsdatum(), option("beitragmitferienbuchung"),
+                                   bb.getbeitragsmonate());
     bb.setbuchungszeitkat(kb.nbuzeitkat, kb.nfbzeitfaktor, kb.nfbmonate, kb.nbuabrmonate, kb.cferienabrmode,
                           kb.nbuzeitstd);
 }

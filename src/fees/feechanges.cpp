@@ -161,14 +161,39 @@ bool FeeChanges::payerFits(const boBBeleg &bb, const QString &payer)
     return held <= 0 || held == payer.mid(1).toLongLong();
 }
 
-bool FeeChanges::fits(const boBBeleg &bb, int count) const
+QString FeeChanges::whyNot(const boBBeleg &bb, int count, const QString &what) const
 {
-    return boBBeleg::nposmax - bb.nposcount >= count && payerFits(bb, payer1) && payerFits(bb, payer2);
+    if (boBBeleg::nposmax - bb.nposcount < count)
+        return what + QStringLiteral(" hat nicht genügend freie Positionen (%1 von %2 belegt, %3 benötigt).")
+                          .arg(bb.nposcount)
+                          .arg(boBBeleg::nposmax)
+                          .arg(count);
+    for (const QString &payer : {payer1, payer2})
+        if (!payerFits(bb, payer)) {
+            const QChar kind = payer.at(0);
+            const QString other = kind == u'B'   ? QStringLiteral("einen anderen Beitragszahler")
+                                  : kind == u'A' ? QStringLiteral("einen anderen zweiten Beitragszahler")
+                                  : kind == u'W' ? QStringLiteral("einen anderen dritten Beitragszahler")
+                                                 : QStringLiteral("ein anderes Jugendamt");
+            return what + QStringLiteral(" hat bereits ") + other + u'.';
+        }
+    return QString();
+}
+
+QString FeeChanges::refusal() const
+{
+    return QStringLiteral("Die Beitragsänderungen können nicht übernommen werden:\n\n") +
+           arefused.join(u'\n');
 }
 
 bool FeeChanges::check()
 {
     ninvalidbelege = 0;
+    arefused.clear();
+    const auto refuse = [this](const QString &why) {
+        ++ninvalidbelege;
+        arefused << why;
+    };
     const QList<Voucher> found = vouchers(cvonjm, cbisjm);
     bool missing = false;
     for (const QString &jm : months(cvonjm, cbisjm)) {
@@ -178,15 +203,23 @@ bool FeeChanges::check()
             missing = true;
             continue;
         }
+        const QString what =
+            QStringLiteral("Der Monatsbeleg ") +
+            formatDate(QDate(jm.left(4).toInt(), jm.mid(4, 2).toInt(), 1), QStringLiteral("MMM jjjj"));
         boBBeleg bb;
-        if (!bb.read(Value(it->bgnr)) || !fits(bb, nposcount))
-            ++ninvalidbelege;
+        if (!bb.read(Value(it->bgnr)))
+            refuse(what + QStringLiteral(" konnte nicht gelesen werden."));
+        else if (const QString why = whyNot(bb, nposcount, what); !why.isEmpty())
+            refuse(why);
     }
     if (missing) {
         // The missing months' vouchers are made from the agreement.
+        const QString what = QStringLiteral("Die Beitragsvereinbarung (Vorlage der fehlenden Monatsbelege)");
         boBBeleg bb;
-        if (!bb.read(Value(nbvnr)) || !fits(bb, nposcount))
-            ++ninvalidbelege;
+        if (!bb.read(Value(nbvnr)))
+            refuse(what + QStringLiteral(" konnte nicht gelesen werden."));
+        else if (const QString why = whyNot(bb, nposcount, what); !why.isEmpty())
+            refuse(why);
     }
     return ninvalidbelege == 0;
 }

@@ -55,6 +55,8 @@ public:
     // Results.
     int nposcount = 0, nposcounta = 0, nposcountb = 0;
     int ninvalidbelege = 0, nupdatedbelege = 0;
+    // Why check() refused: one line per record that cannot take the lines, naming it.
+    QStringList arefused;
 
     // Reads the record (an agreement or a monthly voucher) and presets range, payers and
     // the youth office's takeover from its agreement; false when nothing was found.
@@ -62,8 +64,10 @@ public:
     // The first input check that fails, "" when the entries may be written.
     QString validate();
     // Whether every voucher of the range (and, for missing months, the agreement) has room
-    // for the lines and fits the chosen payers; counts those that do not.
+    // for the lines and fits the chosen payers; counts those that do not and says why.
     bool check();
+    // The message of a refused check: each record named with its reason.
+    QString refusal() const;
     // Writes the lines into every month of the range.
     bool write();
 
@@ -78,7 +82,8 @@ private:
         QString bstatus;
     };
     QList<Voucher> vouchers(const QString &from, const QString &to) const;
-    bool fits(const class boBBeleg &bb, int lines) const;
+    // "" when the record can take the lines, else why not (the record named by what).
+    QString whyNot(const class boBBeleg &bb, int lines, const QString &what) const;
     static bool payerFits(const class boBBeleg &bb, const QString &payer);
     void addLine(boBBeleg &bb, const Line &line, const QString &payer) const;
 };

@@ -14,7 +14,7 @@ using detail::copyRecordFields;
 using detail::presetFeeBo;
 
 const QString boBartbetr::kNoStart =
-    QStringLiteral("Kein Beginndatum für die Gültigkeit des Betragssatzes angegeben!");
+    QStringLiteral("Kein Beginndatum für die Gültigkeit des Beitragssatzes angegeben!");
 const QString boBartbetr::kEndBefore =
     QStringLiteral("Das Enddatum für die Gültigkeit kann nicht vor dem Beginndatum sein!");
 const QString boBartbetr::kSameStart = QStringLiteral(

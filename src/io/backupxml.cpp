@@ -106,7 +106,8 @@ private:
     }
 
     // ASCII and the Latin-1 letters from U+00A0 on are the same bytes in
-    // Windows-1252; a piece holding anything else goes through the codec.
+    // Windows-1252; a piece holding anything else goes through the codec, where a
+    // character the code page lacks becomes its reference.
     QByteArray encode(QStringView text)
     {
         if (m_utf8)
@@ -116,7 +117,7 @@ private:
         for (QChar ch : text) {
             const char16_t c = ch.unicode();
             if (c > 0xFF || (c >= 0x80 && c < 0xA0))
-                return m_enc.encode(text);
+                return xml1252Bytes(text);
             *o++ = char(c);
         }
         return out;
@@ -275,7 +276,7 @@ struct SetEncoder
                 return;
             }
         }
-        const QByteArray b = enc.encode(text);
+        const QByteArray b = utf8 ? enc.encode(text) : xml1252Bytes(text);
         dst.append(b.constData(), size_t(b.size()));
     }
     std::string bytes(const QString &text)

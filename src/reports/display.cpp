@@ -21,7 +21,7 @@ namespace kita {
 namespace {
 
 constexpr quint32 kMagic = 0x4b524450; // "KRDP"
-constexpr quint32 kFormat = 1;
+constexpr quint32 kFormat = 2;         // 2: table cells carry their field type
 
 // The device every measurement is made against: 1200 dots per inch.
 QPaintDevice *measureDevice()
@@ -39,14 +39,14 @@ QPaintDevice *measureDevice()
 QDataStream &operator<<(QDataStream &s, const DisplayItem &i)
 {
     return s << qint32(i.kind) << i.rect << i.text << i.family << i.size << i.bold << i.italic
-             << qint32(i.align) << i.wrap << i.pen << i.fill << i.offset;
+             << qint32(i.align) << i.wrap << i.pen << i.fill << i.offset << i.type;
 }
 
 QDataStream &operator>>(QDataStream &s, DisplayItem &i)
 {
     qint32 kind = 0, align = 0;
     s >> kind >> i.rect >> i.text >> i.family >> i.size >> i.bold >> i.italic >> align >> i.wrap >> i.pen >>
-        i.fill >> i.offset;
+        i.fill >> i.offset >> i.type;
     i.kind = DisplayItem::Kind(kind);
     i.align = align;
     return s;

@@ -38,6 +38,7 @@ struct DisplayItem
     double pen = 0;    // Line, Box: the pen width in dots (0 = none)
     quint32 fill = 0;  // Box: the fill colour (ARGB), 0 = none
     double offset = 0; // Rich: where in the document the slice starts (dots)
+    QChar type;        // Text of a table cell: its field's type letter (N, I, Y, D, T), else none
 };
 
 struct DisplayPage
@@ -61,8 +62,10 @@ struct ReportDocument
     bool writePdf(const QString &file, const QString &title = QString()) const;
     // The pages as a document to go on editing: RTF with a page break between the pages,
     // or a spreadsheet with a row per printed line and a cell per text of it (.xlsx).
-    // Texts on one line are those whose tops lie within a millimetre; false when the
-    // file cannot be written.
+    // Texts on one line are those whose tops lie within a millimetre; texts whose left
+    // edges lie within half a millimetre share a column, in RTF a table cell beginning there.
+    // Table cells of number, amount and date fields are typed cells in the spreadsheet.
+    // False when the file cannot be written.
     bool writeRtf(const QString &file) const;
     bool writeXlsx(const QString &file) const;
     // The pages as bytes (the preview file) and back.

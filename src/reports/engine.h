@@ -31,6 +31,16 @@ public:
     virtual int defineFieldStart(int job) = 0;
     virtual int defineVariable(int job, const QString &name, const QString &value, int type = VarText) = 0;
     virtual int defineField(int job, const QString &name, const QString &value) = 0;
+    // The type letter of a field's value (N, I, Y, D, T; C or none for text), so that a
+    // document export writes numbers, amounts and dates as such. Engines without typed
+    // exports ignore it.
+    virtual int defineFieldType(int job, const QString &name, QChar type)
+    {
+        Q_UNUSED(job)
+        Q_UNUSED(name)
+        Q_UNUSED(type)
+        return Ok;
+    }
 
     // The designer on a layout until the user closes it.
     virtual int defineLayout(int job, const QString &title, int projectType, const QString &path) = 0;

@@ -44,6 +44,7 @@ struct Job
 {
     QHash<QString, Var> vars; // names in lower case
     QHash<QString, QString> fields;
+    QHash<QString, QChar> fieldTypes;
     QString previewFolder;
     QString printerDir;
     QString exportFile;                   // preview: where "Als PDF speichern" points
@@ -133,6 +134,7 @@ public:
         if (!j)
             return ErrNoJob;
         j->fields.clear();
+        j->fieldTypes.clear();
         return Ok;
     }
     int defineVariable(int job, const QString &name, const QString &value, int type) override
@@ -149,6 +151,14 @@ public:
         if (!j)
             return ErrNoJob;
         j->fields.insert(name.trimmed().toLower(), value);
+        return Ok;
+    }
+    int defineFieldType(int job, const QString &name, QChar type) override
+    {
+        Job *j = get(job);
+        if (!j)
+            return ErrNoJob;
+        j->fieldTypes.insert(name.trimmed().toLower(), type);
         return Ok;
     }
 
@@ -289,6 +299,9 @@ public:
             i.rect = QRectF(x + mmToDots(kCellPad), j->y + mmToDots(kCellPad),
                             mmToDots(c.width - 2 * kCellPad), height - mmToDots(2 * kCellPad));
             i.text = cells.at(n);
+            // A piece of a row carried over to the next page is only text.
+            i.type =
+                continued || !rest.isEmpty() ? QChar() : j->fieldTypes.value(c.field.trimmed().toLower());
             i.family = l.family;
             i.size = l.tableSize > 0 ? l.tableSize : l.size;
             i.align = c.align;

@@ -450,17 +450,23 @@ void xllreport::defineListItems(const QList<ListItem> &items, bool fields)
     const RowTagContext tags(rows);
     for (const ListItem &li : items) {
         QString value;
+        QChar type;
         if (li.kind.compare(u"F", Qt::CaseInsensitive) == 0) {
             const ExprResult r = evaluate(li.expr, rows);
             if (!r.ok)
                 MsgErr(QStringLiteral("Fehler im Ausdruck '") + li.expr + QStringLiteral("': ") + r.error);
-            else
+            else {
                 value = outputtext(r.value);
+                if (!r.value.isNull())
+                    type = r.value.type();
+            }
         } else {
             value = getTag(u'<' + li.expr + u'>', QString(), tags);
         }
         dollfun(fields ? m_engine->defineField(lljob, li.name, value)
                        : m_engine->defineVariable(lljob, li.name, value));
+        if (fields)
+            dollfun(m_engine->defineFieldType(lljob, li.name, type));
     }
 }
 

@@ -5,7 +5,11 @@
 #include "util/strings.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
 
 namespace kita {
 
@@ -37,6 +41,67 @@ constexpr CharRef kUmlautRefs[] = {
     {u'ä', u"&#228;"}, {u'Ä', u"&#196;"}, {u'ö', u"&#246;"}, {u'Ö', u"&#214;"},
     {u'ü', u"&#252;"}, {u'Ü', u"&#220;"}, {u'ß', u"&#223;"},
 };
+
+// Whether Windows-1252 has the character: ASCII, the Latin-1 letters from U+00A0 on and
+// the 27 characters it places at 0x80 to 0x9F.
+bool in1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    static constexpr char32_t kHigh[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+                                         0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+                                         0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    return std::find(std::begin(kHigh), std::end(kHigh), c) != std::end(kHigh);
+}
+
+// A character Windows-1252 does not have as its reference ("&#x142;"), a pair of
+// surrogates as the one character it stands for.
+QString refsOutside1252(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && in1252(s.at(i).unicode()))
+        ++i;
+    if (i == s.size())
+        return s;
+    QString out = s.left(i);
+    for (; i < s.size(); ++i) {
+        char32_t c = s.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s.at(i), s.at(i + 1));
+            ++i;
+        }
+        if (in1252(c))
+            out += QChar(char16_t(c));
+        else
+            out += QStringLiteral("&#x") + QString::number(uint(c), 16).toUpper() + u';';
+    }
+    return out;
+}
+
+// Numeric character references ("&#x142;", "&#322;") as their characters; "&amp;" and
+// the other entities are left to the caller, so an escaped "&" stays text.
+QString numericRefs(const QString &s)
+{
+    if (!s.contains(QStringLiteral("&#")))
+        return s;
+    static const QRegularExpression re(QStringLiteral("&#(x[0-9A-Fa-f]{1,6}|[0-9]{1,7});"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = re.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        const QString n = m.captured(1);
+        bool ok = false;
+        const uint c = n.startsWith(u'x') ? n.mid(1).toUInt(&ok, 16) : n.toUInt(&ok, 10);
+        if (!ok || c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            continue;
+        out += QStringView(s).mid(last, m.capturedStart() - last);
+        out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+        last = m.capturedEnd();
+    }
+    out += QStringView(s).mid(last);
+    return out;
+}
 
 QString umlautRefs(QString s)
 {
@@ -93,7 +158,7 @@ QString fsXML(const Value &v)
         return typetostr(v);
     QString s = umlautRefs(xmlEntities(xmlText(trimBlanks(v.toString()))));
     s.replace(QChar(u'€'), QStringLiteral("&#x20AC;"));
-    return s;
+    return refsOutside1252(s);
 }
 
 QString fsXMLUTF8(const Value &v)
@@ -116,7 +181,7 @@ QString fsXMLANSI(const Value &v)
         return typetostr(v);
     QString s = xmlEntities(xmlText(trimBlanks(v.toString())));
     s.replace(QChar(u'€'), QStringLiteral("&#x20AC;"));
-    return s;
+    return refsOutside1252(s);
 }
 
 QString fsXMLUmlSz(const Value &v)
@@ -140,6 +205,7 @@ QString fsXMLToStr(const Value &v)
     // Files of earlier versions carry the euro sign as its Windows-1252 position.
     s.replace(QStringLiteral("&#x20AC;"), QStringLiteral("€"));
     s.replace(QStringLiteral("&#x80;"), QStringLiteral("€"));
+    s = numericRefs(s);
     s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
     s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
     s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
@@ -184,6 +250,12 @@ QString fsXMLIntern(const Value &v)
     return out;
 }
 
+QByteArray xml1252Bytes(QStringView text)
+{
+    QStringEncoder enc("windows-1252");
+    return enc.encode(refsOutside1252(text.toString()));
+}
+
 QString fsReXMLIntern(const QString &text)
 {
     const QString in = trimBlanks(text);
@@ -208,6 +280,7 @@ QString fsReXMLIntern(const QString &text)
         }
         s += c;
     }
+    s = numericRefs(s);
     s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
     s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));

@@ -2,7 +2,9 @@
 
 #include "util/value.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace kita {
 
@@ -16,23 +18,30 @@ namespace kita {
 QString xmlText(const QString &text);
 // Element text for a Windows-1252 XML file: trimmed, xmlText; & " ' < > as
 // entities, ä Ä ö Ö ü Ü ß as decimal references, € as "&#x20AC;" (every parser
-// reads "&#x80;" as the control character U+0080).
+// reads "&#x80;" as the control character U+0080), and every other character the
+// code page lacks as its reference ("&#x142;"), never a "?".
 QString fsXML(const Value &v);
 // Element text for a UTF-8 XML file: xmlText and the five entities only.
 QString fsXMLUTF8(const Value &v);
 // As fsXMLUTF8, with ä Ä ö Ö ü Ü ß as decimal references (the state portal's files).
 QString fsXMLUTF8Uml(const Value &v);
-// xmlText, the five entities and € as "&#x20AC;"; no umlaut references.
+// xmlText, the five entities, € as "&#x20AC;" and what Windows-1252 lacks as its
+// reference; no umlaut references.
 QString fsXMLANSI(const Value &v);
 // Trimmed; umlauts and ß as decimal references, € as "EURO"; nothing else escaped.
 QString fsXMLUmlSz(const Value &v);
-// Reverse of fsXML for a text value ("&#x80;" of older files is the euro sign too).
+// Reverse of fsXML for a text value ("&#x80;" of older files is the euro sign too;
+// every numeric reference becomes its character).
 QString fsXMLToStr(const Value &v);
+// An XML text as Windows-1252 bytes; a character the code page lacks becomes its
+// reference ("&#x142;") instead of the encoder's "?".
+QByteArray xml1252Bytes(QStringView text);
 // Internal XML form (transfer files, backups, change lists): five entities, a
 // backslash doubled, every line break as the two characters "\n"; NUL removed
 // (all control characters but TAB, CR, LF with the option "cleanxml").
 QString fsXMLIntern(const Value &v);
-// Reverse of fsXMLIntern; a line break comes back as CR.
+// Reverse of fsXMLIntern; a line break comes back as CR, a numeric character
+// reference its character.
 QString fsReXMLIntern(const QString &text);
 
 // One CSV field: line breaks to blanks, trimmed; border '"' turns inner '"' into

@@ -3,6 +3,7 @@
 // band write nothing, and the default block configuration lands in the group's folder.
 
 #include "contracts/docmode.h"
+#include "contracts/shipped.h"
 #include "contracts/vertragsdruck.h"
 #include "support/clientfixture.h"
 
@@ -73,6 +74,20 @@ TEST_F(TemplateExportTest, ACustomisedTemplateIsKeptAndTheShippedTextGoesBesideI
     EXPECT_TRUE(QFile::exists(QDir(group).filePath(QStringLiteral("vorlagen/vertragsdruck-std.cfg"))));
     EXPECT_TRUE(prompter.messages().value(0).contains(QStringLiteral("buchungsvereinbarung.std.rtf")))
         << prompter.messages().join(u'\n').toStdString();
+}
+
+// An installation that keeps no bands of its own prints the shipped ones, and its
+// template export writes those.
+TEST_F(TemplateExportTest, WithoutBandsOfItsOwnTheExportWritesTheShippedOnes)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.bands")));
+    bovertragsdruck run(plain());
+    const TemplateExport out = exportvorlagen(run);
+    ASSERT_TRUE(out.ok);
+    EXPECT_GE(out.written.size(), 2) << out.written.join(u' ').toStdString();
+    const QByteArray contract = read(QStringLiteral("betreuungsvertrag.rtf"));
+    EXPECT_TRUE(contract.startsWith("{\\rtf1")) << contract.toStdString();
+    EXPECT_EQ(contract, shippedContractsFile(QStringLiteral("bands/SBV-V1.rtf")).trimmed().toLatin1());
 }
 
 TEST_F(TemplateExportTest, ABandMissingFromTheBandTableLeavesItsFileAlone)

@@ -6,6 +6,7 @@
 #include "contracts/forms/textdialogs.h"
 #include "contracts/tests/support/printrunfixture.h"
 #include "reports/xllreport.h"
+#include "support/officedocs.h"
 #include "ui/formsregistry.h"
 
 #include <QDirIterator>
@@ -263,6 +264,66 @@ TEST_F(PrintRun, WithoutBandsOfItsOwnAnInstallationPrintsTheShippedTexts)
           "Elternbeitragsvereinbarung", "Monatlicher Beitrag: 40,00 €", "SEPA-Lastschriftmandat",
           "Mandatsreferenz: M-1-A", "Mandatsreferenz: M-1-B"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
+}
+
+// The shipped pre-notification greets the payer it is sent to, not the guardians; the
+// shipped termination is a termination, not the cover letter.
+TEST_F(PrintRun, TheShippedPreNotificationGreetsItsPayerAndTheTerminationIsOne)
+{
+    exec("DELETE FROM sys.bands");
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    bovertragsdruck run{setup()};
+    run.cpdfexportpath = dir.path() + QStringLiteral("/pdf/");
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.pdffiles = true;
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult pre = runContractPrint(run, job);
+    ASSERT_EQ(pre.files.size(), 2);
+    const QString toMaria = popplerText(pre.files.at(0)).simplified();
+    const QString toKarl = popplerText(pre.files.at(1)).simplified();
+    EXPECT_TRUE(toMaria.contains(QStringLiteral("Vorabankündigung von Elternbeiträgen")))
+        << toMaria.toStdString();
+    EXPECT_TRUE(toMaria.contains(QStringLiteral("Sehr geehrte Frau Huber,"))) << toMaria.toStdString();
+    EXPECT_FALSE(toMaria.contains(QStringLiteral("Herr Huber"))) << toMaria.toStdString();
+    EXPECT_TRUE(toKarl.contains(QStringLiteral("Sehr geehrter Herr Huber,"))) << toKarl.toStdString();
+    EXPECT_FALSE(toKarl.contains(QStringLiteral("Frau Huber"))) << toKarl.toStdString();
+
+    job.kind = ContractPrintJob::Kind::Termination;
+    prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
+    const ContractPrintResult end = runContractPrint(run, job);
+    ASSERT_EQ(end.files.size(), 1);
+    const QString termination = popplerText(end.files.first()).simplified();
+    EXPECT_TRUE(termination.contains(QStringLiteral("Kündigung des Betreuungsvertrags")))
+        << termination.toStdString();
+    EXPECT_TRUE(termination.contains(QStringLiteral("für das Kind Lena Huber"))) << termination.toStdString();
+    EXPECT_FALSE(termination.contains(QStringLiteral("in der Anlage erhalten Sie die Unterlagen")))
+        << termination.toStdString();
+}
+
+// In document mode the letter is merged into the word-processor document and opened;
+// the run counts it.
+TEST_F(PrintRun, InDocumentModeTheOpenedDocumentsAreCounted)
+{
+    const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
+    const QString docs = dir.path() + QStringLiteral("/docs");
+    QDir().mkpath(docs);
+    ctx.setFolder(u'w', docs);
+    app.cdocpath = docs + u'/';
+    writeDocx(docs + QStringLiteral("/anschreiben.docx"),
+              "<w:p><w:r><w:t xml:space=\"preserve\">Anschreiben</w:t></w:r></w:p>");
+    bovertragsdruck run{setup()};
+    ContractPrintJob job;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    job.kind = ContractPrintJob::Kind::CoverLetter;
+    job.format = QStringLiteral("anschreiben.docx");
+    run.lsilent = true;
+    const ContractPrintResult r = runContractPrint(run, job);
+    EXPECT_EQ(app.openedUrls.size(), 1) << r.summary.toStdString();
+    EXPECT_EQ(r.summary, QStringLiteral("Ein Anschreiben wurde als Dokument geöffnet."));
 }
 
 } // namespace

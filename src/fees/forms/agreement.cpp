@@ -792,7 +792,8 @@ void emkindbetr::setzeitkat()
     if (bokb && nkindnr > 0) {
         const bool was = bokb->lincludezeiten;
         bokb->lincludezeiten = true;
-        bokb->getbuchungsdatenfuerbeitrag(nkindnr, dbezugsdatum, option("beitragmitferienbuchung"), 0);
+        bokb->getbuchungsdatenfuerbeitrag(nkindnr, dbezugsdatum, option("beitragmitferienbuchung"),
+                                          beleg().getbeitragsmonate());
         bokb->lincludezeiten = was;
         cat = bokb->nbuzeitkat;
         beleg().setbuchungszeitkat(cat, bokb->nfbzeitfaktor, bokb->nfbmonate, bokb->nbuabrmonate,

@@ -12,6 +12,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/debitexport.h"
 #include "fees/duefees.h"
+#include "fees/fadnr.h"
 #include "fees/feeexport.h"
 #include "fees/feelookups.h"
 #include "fees/forms/billingvariant.h"
@@ -23,16 +24,20 @@
 #include "reports/forms/reportselect.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/formsregistry.h"
 #include "ui/notavailable.h"
+#include "ui/statuscontrol.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/prompter.h"
 #include "util/strings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
@@ -265,6 +270,9 @@ assbeitragserhebung::assbeitragserhebung()
         txtVerwZW = new xtextbox(QStringLiteral("txtVerwZW"), w);
         txtVerwZW->setMaxLength(140);
         f->addRow(new QLabel(QStringLiteral("Verwendungszweck"), w), txtVerwZW);
+        // A right click offers the placeholders the SEPA exporter fills per payment.
+        txtVerwZW->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(txtVerwZW, &QWidget::customContextMenuRequested, this, [this] { verwzwplaceholders(); });
         chkBezahlt = new xcheckbox(
             QStringLiteral("chkBezahlt"),
             QStringLiteral(
@@ -372,6 +380,15 @@ assbeitragserhebung::assbeitragserhebung()
             return;
         lstorno = true;
         lblTitel->setText(QStringLiteral("Beitragsdaten stornieren"));
+    }));
+    onClick(lblTitel, [this] {
+        if (m_page == 1)
+            formsRegistry().doform(QStringLiteral("dsfbeitragsinbox"));
+    });
+    // A double click on the first page's step heading checks the debtor numbers given twice.
+    lblSchritt->installEventFilter(new DoubleClick(this, [this] {
+        if (m_page == 1)
+            testDuplicateFad();
     }));
     // A double click on the caption of the first page's choice lists the administrator the
     // fee changes of the billing day's month not yet billed (August 2022 without a day).
@@ -584,6 +601,9 @@ bool assbeitragserhebung::getfaelligebeitraege()
 {
     setabrechnungsparams();
     m_nextenabled = false;
+    setStatusBarText(
+        QStringLiteral("Die Beiträge der zum Fälligkeitsdatum aktiven Kinder werden ermittelt."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     bocalcbbelege &run = *boCalcBeitr;
     xlogfile log;
     log.openlog(QStringLiteral("Beitragsermittlung"), true,
@@ -591,6 +611,8 @@ bool assbeitragserhebung::getfaelligebeitraege()
     log.add(QStringLiteral("Beitragsschema: ") + run.cbeitragsschemaname.toHtmlEscaped());
     int count = 0;
     const bool ok = run.getbeitragsdaten(run.nbeitragsschema, run.daktivdate, true);
+    QApplication::restoreOverrideCursor();
+    setStatusBarText(QString());
     if (ok) {
         if (run.nbanknr > 0)
             cboHausbank->setValue(Value(run.nbanknr));
@@ -646,6 +668,28 @@ void assbeitragserhebung::filllist()
     lblGS->setVisible(run.nzahlartgs > 0);
 }
 
+void assbeitragserhebung::verwzwplaceholders()
+{
+    QStringList items{
+        QStringLiteral("[MMJJ] Monat-Jahr der Beitragserhebung im Format 'MM-JJJJ'"),
+        QStringLiteral("[MMMJJJJ] Monat und Jahr der Beitragserhebung im Format 'Monatsname JJJJ'"),
+        QStringLiteral("[DATE] Fälligkeitsdatum der Beiträge"),
+        QStringLiteral("[KIND] Name des Kindes"),
+        QStringLiteral("[GRUPPE] Bezeichnung der Gruppe des Kindes"),
+        QStringLiteral("[POSITIONEN] Beitragspositionen mit jeweiligem Betrag")};
+    if (optionOn("beitragsexport"))
+        items << (m_page == 8 ? QStringLiteral("[FADNR] Finzanzadressnummer/Debitorennummer")
+                              : QStringLiteral("[FADNR] Finanzadressnummer/Debitorennummer"));
+    QList<MenuEntry> entries;
+    for (const QString &i : std::as_const(items))
+        entries << MenuEntry{i};
+    const int chosen = prompter().chooseMenu(entries);
+    if (chosen < 0 || chosen >= items.size() || !txtVerwZW->isEnabled())
+        return;
+    // The placeholder takes the place of the selection, at the cursor.
+    txtVerwZW->insert(items.at(chosen).section(u' ', 0, 0));
+}
+
 void assbeitragserhebung::showpage(int n)
 {
     m_page = n;
@@ -663,6 +707,8 @@ void assbeitragserhebung::showpage(int n)
     lblTitel->setText(n == 1 ? QStringLiteral("Beiträge ermitteln für ") + facilityName(currentDataEnv())
                       : n == 8 && lstorno ? QStringLiteral("Beitragsdaten stornieren")
                                           : QString::fromUtf8(titles[n - 1]));
+    // Page 1's title is a link to the positions not billed yet.
+    lblTitel->setCursor(n == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     cmdZurueck->setEnabled(n != 1 && n != 5 && n != 9);
     cmdFertig->setEnabled(n == 5 || n == 9);
     cmdFertig->setText(n == 5 || n == 9 ? QStringLiteral("Beenden") : QStringLiteral("Fertigstellen"));

@@ -115,6 +115,8 @@ protected:
 
 private:
     void showpage(int n);
+    // The placeholders of the purpose text, offered on a right click into it.
+    void verwzwplaceholders();
     void createexporter();
     void buildbatch(QWidget *page, QVBoxLayout *lay);
     void setbatch(bool on);

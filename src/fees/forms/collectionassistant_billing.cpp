@@ -126,6 +126,9 @@ bool assbeitragserhebung::printlist(const QString &id)
     if (id.trimmed().isEmpty())
         return false;
     bocalcbbelege &run = *boCalcBeitr;
+    Session *s = currentSession();
+    if (!s || !s->isOpen() || !cursor::exists(s->connection(), run.ccursorname))
+        return MsgInfo(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
     const QString kind = run.cabrartfilter.trimmed();
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor())
         return false;

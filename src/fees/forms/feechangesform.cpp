@@ -114,9 +114,12 @@ private:
             MsgInfo(msg);
             return;
         }
-        // A record without room or with another payer of the chosen kind: nothing is written.
-        if (!m_batch.check())
+        // A record without room or with another payer of the chosen kind: nothing is written,
+        // and the user learns which record and why.
+        if (!m_batch.check()) {
+            MsgInfo(m_batch.refusal());
             return;
+        }
         const bool ok = m_batch.write();
         if (!ok && !m_batch.cerror.isEmpty())
             MsgErr(m_batch.cerror);

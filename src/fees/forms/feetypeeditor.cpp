@@ -250,6 +250,7 @@ public:
         cmoduleperm = QStringLiteral("v");
         xeditmodulframe *frame = emframe();
         FormBuilder b(frame, QStringLiteral("beitrart"));
+        b.header(QStringLiteral("Hinweise zu den Beitragsarten"));
         b.label(QStringLiteral("lblHead"),
                 QStringLiteral("Zu jeder Beitragsart können unterschiedliche "
                                "Betragssätze je nach Gültigkeitszeitraum angelegt werden."));

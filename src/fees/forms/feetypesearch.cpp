@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "fees/bobarten.h"
 #include "fees/feetypebos.h"
+#include "fees/feetypeclip.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/feeforms.h"
 #include "ui/forms/areacombo.h"
@@ -337,18 +338,35 @@ private:
     void actions()
     {
         const bool admin = appContext().flag(AppFlag::AdminMode);
+        enum Action { NewSets, Area, Copy, Paste };
         QList<MenuEntry> entries;
-        if (admin)
+        QList<int> actionOf; // per entry; -1 the separator
+        if (admin) {
             entries << MenuEntry{QStringLiteral("Neue Betragssätze anlegen")};
-        entries << MenuEntry{QStringLiteral("Markierte Beitragsart(en) einem Bereich &zuordnen")};
-        const int chosen = prompter().chooseMenu(entries) + (admin ? 0 : 1);
-        if (chosen < 0 || (!admin && chosen == 0))
+            actionOf << NewSets;
+        }
+        entries << MenuEntry{QStringLiteral("Markierte Beitragsart(en) einem Bereich &zuordnen")}
+                << MenuEntry{QString(), true, true}
+                << MenuEntry{QStringLiteral("Markierte Beitragsart(en) in Ablage &kopieren")}
+                << MenuEntry{QStringLiteral("Beitragsart(en) aus Ablage &einfügen")};
+        actionOf << Area << -1 << Copy << Paste;
+        const int chosen = actionOf.value(prompter().chooseMenu(entries), -1);
+        if (chosen < 0)
             return;
+        if (chosen == Paste) {
+            // A single pasted fee type opens in its editor.
+            if (const qint64 key = importXmlBeitragsarten(); key > 0)
+                formsRegistry().doform(QStringLiteral("dembeitrart"), {Value(key)});
+            sm.select(QString(), true);
+            return;
+        }
         const QString name = QStringLiteral("C_BEITRARTEN");
         if (slm->createkeycursor(name, true) <= 0) {
             MsgInfo(kNoneMarked);
-        } else if (chosen == 0) {
+        } else if (chosen == NewSets) {
             formsRegistry().doform(QStringLiteral("frmbatchfolgebetragssatz"), {Value(name)});
+        } else if (chosen == Copy) {
+            exportXMLBeitragsarten(name);
         } else {
             formsRegistry().doform(QStringLiteral("frmbatcheditbeitragsarten"),
                                    {Value(name), Value(QStringLiteral("BEREICH"))});

@@ -3,13 +3,18 @@
 #include "fees/forms/longaddress.h"
 
 #include "children/childbos.h"
+#include "fees/forms/debtorbox.h"
 #include "fees/forms/feeforms.h"
+#include "kitayear/engineoptions.h"
 #include "ui/forms/addresscontrols.h"
+#include "ui/forms/bankcontrols.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/itemseditbox.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/smallboxes.h"
@@ -21,6 +26,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace kita {
@@ -52,6 +58,67 @@ public:
     }
 };
 
+// The bank box of a payer with its holder and debtor number, as the payer form and the
+// bank-account form place them.
+struct PayerBank
+{
+    xbanktextbox *bank = nullptr;
+    xcheckbox *chkKontoinh = nullptr;
+    QWidget *rowKontoinh = nullptr;
+    txtfadobjnr *fad = nullptr;
+
+    // holderOnDemand: the holder is shown when filled or after the tick box.
+    void build(FormBuilder &b, bool holderOnDemand, const std::function<qint64()> &adrnr)
+    {
+        b.header(QStringLiteral("Bankverbindung"));
+        bank = &b.add(new xbanktextbox(QStringLiteral("cntBank"), b.container()));
+        bank->ccdsid = QStringLiteral("ad");
+        bank->showsepa(true);
+        bank->showpick(true);
+        bank->lhidektoblz = true;
+        if (auto *l = bank->findChild<QLabel *>(QStringLiteral("lblName")))
+            l->setText(QStringLiteral("Bankname"));
+        // A click on "IBAN" shows bank code and account number, one on "BLZ" or
+        // "Konto-Nr" the IBAN again.
+        for (const char *n : {"lblBLZ", "lblKontoNr", "lblIBAN"})
+            if (auto *l = bank->findChild<QLabel *>(QString::fromLatin1(n)))
+                onClick(l, [this, iban = qstrcmp(n, "lblIBAN") == 0] { bank->togglektoblz(!iban); });
+        if (holderOnDemand) {
+            chkKontoinh =
+                &b.add(new xcheckbox(QStringLiteral("chkKontoinh"),
+                                     QStringLiteral("Abweichenden Kontoinhaber angeben"), b.container()));
+            QObject::connect(chkKontoinh, &QCheckBox::clicked, b.container(), [this](bool on) {
+                if (on)
+                    togglekontoinhaber(QStringLiteral("x"));
+            });
+        }
+        auto *holder = b.control<xtextbox>(QStringLiteral("txtKontoinh"), QStringLiteral("kontoinh"));
+        holder->maxLen(50);
+        holder->lsetdefaultvalue = false;
+        rowKontoinh = &b.row(QStringLiteral("K.-Inhaber"), {{holder}}, QStringLiteral("ctKontoinh"));
+        fad = new txtfadobjnr(QStringLiteral("txtFONr"), QStringLiteral("ad"), b.container());
+        fad->cfadnrfield = QStringLiteral("extadrnr");
+        fad->cfadidfield = QStringLiteral("extadrid");
+        fad->cobjnrfield = QStringLiteral("extadrpar");
+        fad->cobjlabel = QStringLiteral("Obj.-Nr.");
+        fad->lexternbz = true;
+        fad->getadressnr = adrnr;
+        fad->setup();
+        b.add(fad);
+    }
+    void togglekontoinhaber(const QString &holder)
+    {
+        if (!chkKontoinh)
+            return;
+        const bool shown = !holder.trimmed().isEmpty();
+        chkKontoinh->setChecked(false);
+        chkKontoinh->setVisible(!shown);
+        rowKontoinh->setVisible(shown);
+    }
+};
+
+// An external fee payer: the full address and, beside it, the payer's bank account and
+// debtor number, the marks of the fee subsystem, categories, notes and cost-bearer id.
 class demBZahler : public xemform
 {
 public:
@@ -64,12 +131,97 @@ public:
         lmodal = true;
         auto *m = static_cast<emadrlang *>(em());
         m->build(emframe());
+        buildPayerFields(*m);
         emframe()->bindControls();
         m->afterdatasetchanged = [this](qint64 adrnr) {
             nav.updatekeylist(Value(adrnr));
             nav.setnavstatus();
         };
     }
+
+private:
+    void buildPayerFields(emadrlang &m)
+    {
+        FormBuilder b(emframe(), QStringLiteral("adressen"));
+        b.column();
+        m_bank.build(b, true, [&m] { return qint64(m.ds().value(QStringLiteral("adrnr")).toInt()); });
+        chkJugendamt =
+            &b.check(QStringLiteral("chkJugendamt"), QStringLiteral("Externer Beitragszahler ist Jugendamt"),
+                     QStringLiteral("jugendamt"));
+        chkJugendamt->setEnabled(false);
+        b.check(QStringLiteral("chkSammelrec"), QStringLiteral("Sammelrechnung je Abrechnungslauf"),
+                QStringLiteral("sammelrec"));
+        b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
+        b.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
+        b.text(QStringLiteral("txtEinrichtn2"), QStringLiteral("Einrichtung 2"),
+               QStringLiteral("einrichtn2"));
+        b.header(QStringLiteral("Kategorien"));
+        auto *categories = &b.add(new xitemseditbox(QStringLiteral("txtKategorien"), emframe()));
+        categories->category = QStringLiteral("%d\\kategori");
+        categories->catid = QStringLiteral("kg");
+        categories->tableid = QStringLiteral("ad");
+        categories->field = QStringLiteral("kategorien");
+        categories->m_cdsid = QStringLiteral("ad");
+        categories->cdsfield = QStringLiteral("kategorien");
+        categories->caption = QStringLiteral("Kategorien");
+        categories->captionnew = QStringLiteral("Neue Kategorie");
+        categories->cmdPickItems->setText(QStringLiteral("Auswahl"));
+        b.header(QStringLiteral("Notizen"));
+        b.memo(QStringLiteral("edtBemerkung"), QString(), QStringLiteral("bemerkung"), 3);
+        b.text(QStringLiteral("txtVar1"), QStringLiteral("Kostentr.-ID"), QStringLiteral("var1")).maxLen(80);
+        auto *surcharge = b.control<xtextbox>(QStringLiteral("txtVar2"), QStringLiteral("var2"));
+        surcharge->maxLen(2);
+        rowQuali = &b.row(QStringLiteral("Qualifizierungszuschlag"), {{surcharge}, {QStringLiteral("%")}},
+                          QStringLiteral("ctVar2"));
+        b.stretch();
+        m.sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &e) {
+            m_bank.togglekontoinhaber(e.ds().value(QStringLiteral("kontoinh")).toString());
+            chkJugendamt->setVisible(e.ds().value(QStringLiteral("jugendamt")).toBool());
+            // The surcharge belongs to child-minding services only.
+            rowQuali->setVisible(engineopt::einrart().trimmed().toUpper() == u"T");
+            return true;
+        });
+    }
+
+    PayerBank m_bank;
+    xcheckbox *chkJugendamt = nullptr;
+    QWidget *rowQuali = nullptr;
+};
+
+// Only the bank account and the debtor number of a payer.
+class dembzbankverbindung : public xemform
+{
+public:
+    dembzbankverbindung() : xemform(std::make_unique<xeditmodul>(addressOfKind(QString())))
+    {
+        ccaption = QStringLiteral("Bankverbindung");
+        cname = QStringLiteral("dembzbankverbindung");
+        cmoduleid = QStringLiteral("bp");
+        cmoduleperm = QStringLiteral("v");
+        lmodal = true;
+        cmdNew->hide();
+        FormBuilder b(emframe(), QStringLiteral("adressen"));
+        lblAnschrift = &b.label(QStringLiteral("lblAnschrift"));
+        b.header(QStringLiteral("Beitragszahler"));
+        xeditmodul *m = em();
+        m_bank.build(b, false, [m] { return qint64(m->ds().value(QStringLiteral("adrnr")).toInt()); });
+        b.stretch();
+        emframe()->bindControls();
+        m->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &e) {
+            const Record &r = e.ds();
+            const auto v = [&r](const char *f) { return r.value(QString::fromLatin1(f)); };
+            lblAnschrift->setText(FormatAnschrift(v("einrichtng"), v("anrede"), v("titel"), v("name"),
+                                                  v("vorname"), v("strasse"), v("lkz"), v("plz"),
+                                                  v("wohnort"), Value())
+                                      .trimmed()
+                                      .replace(u'\r', QStringLiteral(", ")));
+            return true;
+        });
+    }
+
+private:
+    PayerBank m_bank;
+    QLabel *lblAnschrift = nullptr;
 };
 
 } // namespace
@@ -222,6 +374,8 @@ void registerLongAddressForms(FormFactory &factory)
     registerForm<dsfBZahler>(factory, QStringLiteral("dsfBZahler"));
     xemform::registerForm(
         factory, QStringLiteral("demBZahler"), [] { return new demBZahler(); }, true);
+    xemform::registerForm(
+        factory, QStringLiteral("dembzbankverbindung"), [] { return new dembzbankverbindung(); }, true);
 }
 } // namespace detail
 

@@ -67,6 +67,16 @@ protected:
     std::unique_ptr<bocalcbbelege> run;
 };
 
+// A list printed before any fees were determined says so and prints nothing.
+TEST_F(DueFeesPrint, WithoutDeterminedFeesTheListSaysSoAndPrintsNothing)
+{
+    cursor::drop(db(), QStringLiteral("curBAB"));
+    prompter.expectMessage(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
+    EXPECT_FALSE(printfaelligebeitraege(*run, true));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_TRUE(previews.isEmpty());
+}
+
 TEST_F(DueFeesPrint, DirectDebitsListThePayersOfVouchersWithAMainPayer)
 {
     run->cabrartfilter = QStringLiteral("D");

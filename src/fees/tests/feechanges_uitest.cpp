@@ -239,14 +239,20 @@ TEST_F(FeeChangesForm, OneVoucherWithoutRoomOrWithAnotherPayerStopsTheWholeRange
         const char *setup;
         const char *payer;
         int lines;
+        const char *why;
     } refused[] = {
-        {"SELECT 1", "B109", 2},                                           // 9 + 2 > 10
-        {"UPDATE main.bbeleg SET abznr = 98 WHERE bgnr = 3009", "A99", 1}, // March has another one
+        {"SELECT 1", "B109", 2,
+         "Der Monatsbeleg März 2025 hat nicht genügend freie Positionen (9 von 10 belegt, 2 benötigt)."},
+        {"UPDATE main.bbeleg SET abznr = 98 WHERE bgnr = 3009", "A99", 1,
+         "Der Monatsbeleg März 2025 hat bereits einen anderen zweiten Beitragszahler."},
     };
     for (const auto &c : refused) {
         exec(c.setup);
         const QStringList state = everything();
-        // No message: the form stays open and nothing is written.
+        // The form says which voucher cannot take the lines and why, stays open and writes
+        // nothing.
+        prompter.expectMessage(QStringLiteral("Die Beitragsänderungen können nicht übernommen werden:\n\n") +
+                               QString::fromUtf8(c.why));
         EXPECT_TRUE(run(1009, [&](QWidget *w) {
             choose(w, "cboJMBis", QStringLiteral("202504"));
             choose(w, "cboBZ1", QString::fromLatin1(c.payer));

@@ -4,6 +4,7 @@
 // months already billed.
 
 #include "data/clientschema.h"
+#include "data/cursors.h"
 #include "fees/feejournal.h"
 #include "fees/forms/feeforms.h"
 #include "reports/auswert.h"
@@ -258,6 +259,53 @@ TEST_F(FeeJournal, TheJournalAndTheOpenPositionsPrintTheirRows)
     EXPECT_TRUE(open.contains(QStringLiteral("MOND MAX")));
     EXPECT_FALSE(open.contains(QStringLiteral("Essen Nov")));
     reportsHooks().reportDialog = nullptr;
+    uiHooks().listResultReportRunner = nullptr;
+}
+
+// The journal and the list of open positions are two lists over the positions: each
+// prints its own rows, also after the other was opened and closed.
+TEST_F(FeeJournal, EachListOverThePositionsPrintsItsOwnRowsAfterTheOtherWasOpenedAndClosed)
+{
+    QString printed;
+    uiHooks().listResultReportRunner = [&](const QString &, const QString &cursorName, const QList<Value> &) {
+        printed =
+            cursor::exists(db(), cursorName)
+                ? queryRows(db(), QStringLiteral("SELECT count(*) FROM ") + cursor::qualified(cursorName))
+                      .join(u',')
+                : QStringLiteral("(no cursor)");
+        return true;
+    };
+    const auto windowOf = [](xselectform *f) { return f->window(); };
+    const auto print = [&](xselectform *f) {
+        printed.clear();
+        clickButton(f, QStringLiteral("cmdDsPrint"));
+        return printed;
+    };
+    xselectform *journal = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(journal, nullptr);
+    typeInto(journal, QStringLiteral("txtKind"), QStringLiteral("sonne"));
+    search(journal);
+    const int inJournal = journal->slm->nrecords;
+    ASSERT_GT(inJournal, 0);
+    // The open positions list the months billed so far.
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.bbeleg SET gueltigvon = '2025-12-01' WHERE bgnr = 70")));
+
+    xselectform *inbox = open(QStringLiteral("dsfbeitragsinbox"));
+    ASSERT_NE(inbox, nullptr);
+    const int inInbox = inbox->slm->nrecords;
+    ASSERT_GT(inInbox, 0);
+    ASSERT_NE(inInbox, inJournal);
+    EXPECT_NE(inbox->slm->ccursor, journal->slm->ccursor);
+    EXPECT_EQ(print(inbox), QString::number(inInbox));
+    delete windowOf(inbox);
+    EXPECT_EQ(print(journal), QString::number(inJournal));
+
+    inbox = open(QStringLiteral("dsfbeitragsinbox"));
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_EQ(print(inbox), QString::number(inbox->slm->nrecords));
+    delete windowOf(journal);
+    EXPECT_EQ(print(inbox), QString::number(inbox->slm->nrecords));
     uiHooks().listResultReportRunner = nullptr;
 }
 

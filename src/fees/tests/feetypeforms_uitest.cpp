@@ -11,6 +11,8 @@
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/notavailable.h"
@@ -24,6 +26,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace kita::test {
@@ -102,6 +106,27 @@ TEST_F(FeeTypeForms, ANewFeeTypeIsTypedInPricedForTwoCategoriesAndSaved)
     const qint64 bartnr = oba.getbartnrbyname(QStringLiteral("Grundbeitrag"));
     EXPECT_EQ(oba.getbartbetrag(bartnr, 5, QDate(2025, 10, 1), Money(), false), eur("120.00"));
     EXPECT_EQ(oba.getbartbetrag(bartnr, 7, QDate(2025, 10, 1), Money(), false), eur("140.00"));
+}
+
+// The form names its notes, and an amount set without a start is refused in the
+// system's words.
+TEST_F(FeeTypeForms, ASetWithoutAStartIsRefusedAndTheFormNamesItsNotes)
+{
+    QWidget *w = open(QStringLiteral("dembeitrart"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(w, nullptr);
+    QStringList texts;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Hinweise zu den Beitragsarten")))
+        << texts.join(u'|').toStdString();
+    typeFeeType(w, QString());
+    prompter.expectMessage(
+        QStringLiteral("Kein Beginndatum für die Gültigkeit des Beitragssatzes angegeben!"));
+    clickButton(w, QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bartbetr"), QStringList{"0"});
+    prompter.allowMessages();
 }
 
 TEST_F(FeeTypeForms, AWrongAmountAndASecondSetFromTheSameDayAreRefusedAndNothingIsStored)
@@ -335,6 +360,71 @@ TEST_F(FeeTypeBatch, AnAreaForTheMarkedFeeTypesCountsOnlyThoseItChanged)
     EXPECT_TRUE(prompter.pending().isEmpty());
     EXPECT_EQ(rows("SELECT bartnr, bbereich FROM main.beitrart ORDER BY bartnr"),
               (QStringList{"101|V", "102|V"}));
+}
+
+// The marked fee types go into the clipboard with their amount sets and come back in a
+// client that lacks them, under new keys with their sets; a single pasted fee type opens
+// in its editor, one whose name the client has stays out.
+TEST_F(FeeTypeBatch, MarkedFeeTypesAreCopiedToTheClipboardAndPastedWithTheirAmountSets)
+{
+    QTemporaryDir temp;
+    ctx.setFolder(u't', temp.path() + u'/');
+    cursor::drop(db(), QStringLiteral("C_BEITRARTEN")); // the list makes its own of the marks
+    QWidget *w = open(QStringLiteral("dsfBeitrArten"), {});
+    ASSERT_NE(w, nullptr);
+    auto *form = w->findChild<xselectform *>();
+    form = form ? form : qobject_cast<xselectform *>(w);
+    ASSERT_NE(form, nullptr);
+    QTableView *list = form->slm->lstList;
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(w, QStringLiteral("cmdSearch"));
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    prompter
+        .expectMenu(QStringLiteral("Ablage"), QStringLiteral("Markierte Beitragsart(en) in Ablage kopieren"))
+        .expectMessage(QStringLiteral("Die Daten von 2 Beitragsarten wurden in die Ablage übernommen!"));
+    clickButton(w, QStringLiteral("cmdAktionen"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::exists(temp.filePath(QStringLiteral("ba.txt"))));
+
+    // Another client has neither of them.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bartbetr")));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.beitrart")));
+    prompter.expectMenu(QStringLiteral("Ablage"), QStringLiteral("Beitragsart(en) aus Ablage einfügen"))
+        .expectQuestion(QStringLiteral("Möchten Sie die folgenden Beitragsarten aus der Ablage einfügen?\n"
+                                       "Grundbeitrag\nSpielgeld"),
+                        true)
+        .expectMessage(QStringLiteral("Es wurden 2 Beitragsarten aus der Ablage übernommen!"));
+    clickButton(w, QStringLiteral("cmdAktionen"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(
+        rows("SELECT t.bez, b.gueltigvon, b.betrag, b.betragz6 FROM main.beitrart t JOIN main.bartbetr b "
+             "ON b.bartnr = t.bartnr ORDER BY t.bez"),
+        (QStringList{"Grundbeitrag|2025-09-01|100.0000|20.0000", "Spielgeld|2025-09-01|5.0000|0.0000"}));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.beitrart WHERE bartnr IN (101, 102)"), QStringList{"0"})
+        << "new keys";
+    EXPECT_EQ(list->model()->rowCount(), 2) << "the list is read again";
+
+    // Only Spielgeld is missing: it alone is pasted and opens in its editor.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bartbetr WHERE bartnr = (SELECT bartnr FROM "
+                                         "main.beitrart WHERE bez = 'Spielgeld')")));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.beitrart WHERE bez = 'Spielgeld'")));
+    // The list opens forms through the program's registry.
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    const int before = formsRegistry().count();
+    prompter.expectMenu(QStringLiteral("Ablage"), QStringLiteral("Beitragsart(en) aus Ablage einfügen"))
+        .expectQuestion(QStringLiteral("Möchten Sie die folgenden Beitragsarten aus der Ablage einfügen?"),
+                        true);
+    clickButton(w, QStringLiteral("cmdAktionen"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(rows("SELECT count(*) FROM main.beitrart"), QStringList{"2"});
+    EXPECT_EQ(formsRegistry().count(), before + 1);
+    const QString pasted = rows("SELECT bartnr FROM main.beitrart WHERE bez = 'Spielgeld'").value(0);
+    EXPECT_GT(formsRegistry().getformnr(QStringLiteral("dembeitrart")), 0) << pasted.toStdString();
+    formsRegistry().closeallforms();
+    formsRegistry().setFactory(saved);
 }
 
 TEST_F(FeeTypeForms, TheQuantityDialogClosedWithoutAChoiceMarksTheFormChanged)

@@ -12,7 +12,9 @@
 #include "ui/formsregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QTest>
 
 namespace kita::test {
@@ -60,6 +62,76 @@ TEST_F(LongAddress, ANewFeePayerStoresItsPhonesAsItemsAndIsMarkedAsPayer)
     formsRegistry().doform(QStringLiteral("demBZahler"), {Value(QStringLiteral("~NEW~"))});
     EXPECT_EQ(rows("SELECT name, vorname, bzahler, telbez, telnum FROM main.adressen"),
               QStringList{"Berg|Tom|1|||||0170 123|"});
+}
+
+// The payer form holds the payer's own fields beside the address: bank account, holder,
+// collective invoice, salutation, district, notes, cost-bearer id; the holder shows only
+// when asked for or filled, the youth-office mark only when set.
+TEST_F(LongAddress, APayersBankAccountHolderAndFeeMarksAreEditedInThePayerForm)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, bzahler, jugendamt, mnr) VALUES "
+                       "(30, 'Förderverein', 'Kita', 1, 0, 5), (31, 'Jugendamt', 'Stadt', 1, 1, 5)")));
+    whenModal([](QWidget *w) {
+        auto *holder = control<QWidget>(w, QStringLiteral("txtKontoinh"));
+        auto *tick = control<QCheckBox>(w, QStringLiteral("chkKontoinh"));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(tick, nullptr);
+        EXPECT_FALSE(holder->isVisibleTo(w)) << "no holder yet";
+        EXPECT_TRUE(tick->isVisibleTo(w));
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("chkJugendamt"))->isVisibleTo(w));
+        typeInto(w, QStringLiteral("txtIBAN"), QStringLiteral("DE02120300000000202051"));
+        QTest::mouseClick(tick, Qt::LeftButton);
+        EXPECT_TRUE(holder->isVisibleTo(w));
+        typeInto(w, QStringLiteral("txtKontoinh"), QStringLiteral("Kassenwart Berg"));
+        QTest::mouseClick(control<QCheckBox>(w, QStringLiteral("chkSammelrec")), Qt::LeftButton);
+        typeInto(w, QStringLiteral("txtBriefanr"), QStringLiteral("Liebe Vereinsmitglieder"));
+        typeInto(w, QStringLiteral("txtOrtsteil"), QStringLiteral("Altstadt"));
+        typeInto(w, QStringLiteral("txtVar1"), QStringLiteral("KT-4711"));
+        typeInto(w, QStringLiteral("edtBemerkung"), QStringLiteral("zahlt quartalsweise"));
+        renderPng(w, QStringLiteral("demBZahler_payer"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    formsRegistry().doform(QStringLiteral("demBZahler"), {Value(qint64(30))});
+    EXPECT_EQ(rows("SELECT iban, kontoinh, sammelrec, briefanr, ortsteil, var1, bemerkung, bzahler FROM "
+                   "main.adressen WHERE adrnr = 30"),
+              QStringList{"DE02120300000000202051|Kassenwart Berg|1|Liebe Vereinsmitglieder|Altstadt|KT-4711|"
+                          "zahlt quartalsweise|1"});
+    // A youth office shows its mark; a payer with a holder shows the holder, not the tick.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET kontoinh = 'Kasse' WHERE adrnr = 31")));
+    whenModal([](QWidget *w) {
+        EXPECT_TRUE(control<QWidget>(w, QStringLiteral("chkJugendamt"))->isVisibleTo(w));
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("chkJugendamt"))->isEnabled());
+        EXPECT_TRUE(control<QWidget>(w, QStringLiteral("txtKontoinh"))->isVisibleTo(w));
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("chkKontoinh"))->isVisibleTo(w));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    formsRegistry().doform(QStringLiteral("demBZahler"), {Value(qint64(31))});
+}
+
+// The bank-account form: the payer's address as its heading, the bank box, the holder
+// always shown, no "Neu".
+TEST_F(LongAddress, TheBankAccountFormChangesOnlyThePayersAccountAndHolder)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.adressen (adrnr, name, vorname, strasse, plz, wohnort, bzahler, mnr) VALUES "
+        "(40, 'Berg', 'Tom', 'Hofweg 2', '86150', 'Augsburg', 1, 5)")));
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle().left(14), QStringLiteral("Bankverbindung"));
+        auto *head = control<QLabel>(w, QStringLiteral("lblAnschrift"));
+        ASSERT_NE(head, nullptr);
+        EXPECT_TRUE(head->text().contains(QStringLiteral("Tom Berg"))) << head->text().toStdString();
+        EXPECT_TRUE(head->text().contains(QStringLiteral("86150 Augsburg"))) << head->text().toStdString();
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("cmdNew"))->isVisibleTo(w));
+        EXPECT_TRUE(control<QWidget>(w, QStringLiteral("txtKontoinh"))->isVisibleTo(w));
+        EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("txtStrasse")), nullptr) << "no address fields";
+        typeInto(w, QStringLiteral("txtIBAN"), QStringLiteral("DE02120300000000202051"));
+        typeInto(w, QStringLiteral("txtKontoinh"), QStringLiteral("Eva Berg"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    formsRegistry().doform(QStringLiteral("dembzbankverbindung"), {Value(qint64(40))});
+    EXPECT_EQ(rows("SELECT name, iban, kontoinh FROM main.adressen WHERE adrnr = 40"),
+              QStringList{"Berg|DE02120300000000202051|Eva Berg"});
 }
 
 TEST_F(LongAddress, TheClipboardTakesTheLinesThatAreThere)

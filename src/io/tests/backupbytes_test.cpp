@@ -4,6 +4,7 @@
 #include "io/safefile.h"
 #include "io/zip.h"
 #include "support/backupfixture.h"
+#include "util/escape.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -61,8 +62,8 @@ protected:
             text += QStringLiteral("</") + t.record + QStringLiteral(">\r\n");
         }
         text += QStringLiteral("</") + t.root + QStringLiteral(">\r\n");
-        QStringEncoder enc = utf8 ? QStringEncoder(QStringEncoder::Utf8) : QStringEncoder("windows-1252");
-        return enc.encode(text);
+        // What Windows-1252 lacks goes out as a character reference.
+        return utf8 ? QByteArray(QStringEncoder(QStringEncoder::Utf8).encode(text)) : xml1252Bytes(text);
     }
 };
 

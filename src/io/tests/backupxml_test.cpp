@@ -157,6 +157,25 @@ TEST_F(TableXmlTest, DatesAndLargeTablesAreWrittenExactly)
     EXPECT_TRUE(text.endsWith(QStringLiteral("</KIND>\r\n</KINDER>\r\n")));
 }
 
+// A name the code page lacks letters of is written as character references in a
+// Windows-1252 set, and reads back as typed.
+TEST_F(TableXmlTest, AWindows1252SetWritesReferencesForWhatItsCodePageLacks)
+{
+    Connection &c = session.connection();
+    const QString name = QStringLiteral("Łucja Wiśniewska 中");
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO kind (kindnr, name) VALUES (1, ?)"), {Value(name)}));
+    const BackupTable *t = backupTableOfFile(QStringLiteral("kind.xml"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(table2xml(*t, dir.path(), false, 1));
+    QFile f(dir.path() + QStringLiteral("/kind.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count('?'), 2) << "only the declaration's: " << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("<NAME>&#x141;ucja Wi&#x15B;niewska &#x4E2D;</NAME>")) << bytes.toStdString();
+    EXPECT_EQ(backupTextValue(QStringLiteral("&#x141;ucja Wi&#x15B;niewska &#x4E2D;"), u'C').toString(),
+              name);
+}
+
 } // namespace
 
 namespace {

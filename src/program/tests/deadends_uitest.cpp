@@ -151,7 +151,8 @@ TEST(StartedProgram, RunsTheUpdatesAndKnowsTheNamesItsEntriesCall)
         for (const char *c : {"AktualisiereDB", "AktualisiereAllDB", "upReport", "showOpenFiles"})
             if (!commandRegistry().contains(QString::fromLatin1(c)))
                 missing << QString::fromLatin1(c);
-        for (const char *f : {"frmOptBriefFormat", "dsfsysuse", "dlfsysuse"})
+        for (const char *f : {"frmOptBriefFormat", "dsfsysuse", "dlfsysuse", "demBZahler",
+                              "dembzbankverbindung", "dsfbeitragsinbox"})
             if (!formFactory().contains(QString::fromLatin1(f)))
                 missing << QString::fromLatin1(f);
         ScriptedPrompter sp;

@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,8 @@ public:
             ASSERT_TRUE(child.new_());
             child.ds.set(QStringLiteral("name"), Value(QStringLiteral("Sonnenschein")));
             child.ds.set(QStringLiteral("vorname"), Value(QStringLiteral("Lea")));
+            // The full name the record's tree heading and the lists show.
+            child.ds.set(QStringLiteral("fname"), Value(QStringLiteral("SONNENSCHEIN LEA")));
             child.ds.set(QStringLiteral("gebdatum"), Value(QDate(2021, 3, 12)));
             child.ds.set(QStringLiteral("aufndat"), Value(QDate(2025, 9, 1)));
             child.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
@@ -263,6 +266,10 @@ private:
             openFirstOf(QStringLiteral("Kinder"), QStringLiteral("dsfKinder"), QStringLiteral("frmkind")));
         ASSERT_NE(form, nullptr);
         EXPECT_TRUE(renderPng(form, QStringLiteral("walk_child_second_start")));
+        ASSERT_GT(form->oleTreeKind->topLevelItemCount(), 0);
+        const QString heading = form->oleTreeKind->topLevelItem(0)->text(0);
+        EXPECT_TRUE(heading.startsWith(QStringLiteral("Kind: SONNENSCHEIN LEA (12.03.2021, ")))
+            << heading.toStdString();
         QWidget *page = control<QWidget>(form, QStringLiteral("emKind"));
         typeInto(control<QWidget>(page, QStringLiteral("txtTelefon")), QStringLiteral("0851 4711"));
         clickButton(form, QStringLiteral("cmdSave"));

@@ -1,6 +1,7 @@
 // The render layer: list pagination, labels and letters as display lists, written to PDF
 // and read back with poppler.
 
+#include "io/officemerge.h"
 #include "reports/engine.h"
 #include "reports/layout.h"
 #include "reports/rtfreader.h"
@@ -9,7 +10,9 @@
 #include "support/reportfixture.h"
 #include "support/zipfiles.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -32,6 +35,12 @@ const QByteArray kList = R"(<layout kind="list" page="A4" margins="20,15,15,15" 
 class RenderTest : public ReportFixture
 {
 };
+
+QByteArray readFile(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Prints n rows through the engine as the list print of the binding does.
 ReportDocument printRows(ReportEngine &e, const QString &layout, const QList<QStringList> &rows)
@@ -170,6 +179,114 @@ TEST_F(RenderTest, ASpreadsheetExportKeepsOnlyWhatXmlAllowsAndBreaksAtTheVertica
     const QString shared = QString::fromUtf8(readZipPart(file, "xl/sharedStrings.xml"));
     EXPECT_TRUE(shared.contains(QStringLiteral("Erste\nZweite Zeile"))) << shared.toStdString();
     EXPECT_FALSE(shared.contains(QStringLiteral("_x00"))) << shared.toStdString();
+}
+
+// A list exported as a spreadsheet and as RTF: each value stands in its heading's column
+// also where the cells before it are empty, and numbers, amounts and dates are cells of
+// their type, which LibreOffice reads back as numbers and dates that add up.
+TEST_F(RenderTest, ExportedListsKeepEachCellUnderItsHeadingWithTypedNumbersAmountsAndDates)
+{
+    const QByteArray layout = R"(<layout kind="list" page="A4" margins="20,15,15,15" size="10">
+  <header height="10"><text x="0" y="0" w="120" h="8" bold="true">Beiträge</text></header>
+  <table>
+    <column title="Nr." width="15" field="nr" align="right"/>
+    <column title="Name" width="50" field="name"/>
+    <column title="Betrag" width="30" field="betrag" align="right"/>
+    <column title="Geboren" width="30" field="geboren"/>
+  </table>
+</layout>)";
+    ASSERT_TRUE(writeFile(prog("repll/beitraege.lst"), layout));
+    const struct
+    {
+        const char *nr, *name, *betrag, *geboren;
+    } rows[] = {{"1", "Sonne, Lea", "1.234,50 €", "01.05.2020"},
+                {"2", "", "130,00 €", "02.06.2021"}, // no name: the amount stays under "Betrag"
+                {"3", "Mond, Max", "", "03.07.2019"}};
+    const auto exportAs = [&](const QString &type, const QString &file) {
+        auto e = makeQtReportEngine();
+        const int job = e->jobOpen();
+        e->exportParameter(job, type, QStringLiteral("Export.File"), file);
+        EXPECT_EQ(e->printStart(job, ReportEngine::ProjectList, prog("repll/beitraege.lst"),
+                                ReportEngine::ToExport),
+                  0);
+        EXPECT_EQ(e->print(job), 0);
+        for (const auto &r : rows) {
+            const struct
+            {
+                const char *name, *value;
+                QChar type;
+            } fields[] = {{"nr", r.nr, u'I'},
+                          {"name", r.name, u'C'},
+                          {"betrag", r.betrag, u'Y'},
+                          {"geboren", r.geboren, u'D'}};
+            for (const auto &f : fields) {
+                e->defineField(job, QString::fromLatin1(f.name), QString::fromUtf8(f.value));
+                e->defineFieldType(job, QString::fromLatin1(f.name), *f.value ? f.type : QChar());
+            }
+            EXPECT_EQ(e->printFields(job), 0);
+        }
+        EXPECT_EQ(e->printFieldsEnd(job), 0);
+        EXPECT_EQ(e->printEnd(job), 0);
+        e->jobClose(job);
+    };
+    const QString xlsx = out(QStringLiteral("beitraege.xlsx"));
+    exportAs(QStringLiteral("XLS"), xlsx);
+    const QString sheet = QString::fromUtf8(readZipPart(xlsx, "xl/worksheets/sheet1.xml"));
+    // The title stands in column A, the table in B to E: row 4 (the second child) has no
+    // name cell C4, and its amount is the number in D4.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"D4\" s=\"3\"><v>130</v>"))) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains(QStringLiteral("<c r=\"C4\""))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>130</v>"))) << sheet.toStdString();
+
+    const QString rtf = out(QStringLiteral("beitraege.rtf"));
+    exportAs(QStringLiteral("RTF"), rtf);
+    const QString rtfText = QString::fromLatin1(readFile(rtf));
+    // Where each cell of the RTF rows begins (twips), by the text in it.
+    QHash<QString, QList<int>> begins;
+    for (const QString &row : rtfText.split(QStringLiteral("\\row\n"))) {
+        QList<int> edges{0};
+        static const QRegularExpression cellx(QStringLiteral("\\\\cellx(\\d+)"));
+        for (auto it = cellx.globalMatch(row); it.hasNext();)
+            edges << it.next().captured(1).toInt();
+        const QStringList cells = row.split(QStringLiteral("\\pard\\intbl "));
+        for (int c = 1; c < cells.size(); ++c) {
+            static const QRegularExpression text(QStringLiteral("\\\\fs\\d+ ([^}]*)\\}"));
+            const auto m = text.match(cells.at(c));
+            if (m.hasMatch())
+                begins[m.captured(1).trimmed()] << edges.value(c - 1);
+        }
+    }
+    ASSERT_EQ(begins.value(QStringLiteral("Betrag")).size(), 1) << rtfText.toStdString();
+    // The amount of the row without a name begins where the heading "Betrag" begins, the
+    // birth day of the row without an amount where "Geboren" does.
+    EXPECT_EQ(begins.value(QStringLiteral("130,00 \\'80")), begins.value(QStringLiteral("Betrag")))
+        << rtfText.toStdString();
+    EXPECT_EQ(begins.value(QStringLiteral("03.07.2019")), begins.value(QStringLiteral("Geboren")));
+    EXPECT_EQ(begins.value(QStringLiteral("Mond, Max")), begins.value(QStringLiteral("Name")));
+
+    const QString soffice = LibreOffice::find();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir profile, converted;
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+                      QStringLiteral("--outdir"), converted.path(), xlsx});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString fods = QString::fromUtf8(readFile(converted.filePath(QStringLiteral("beitraege.fods"))));
+    ASSERT_FALSE(fods.isEmpty());
+    // LibreOffice's own reading: the amounts and numbers as floats, the birth days as dates.
+    double amounts = 0, numbers = 0;
+    const QRegularExpression floatCell(
+        QStringLiteral("office:value-type=\"(float|currency|percentage)\"[^>]*office:value=\"([-0-9.]+)\""));
+    for (auto it = floatCell.globalMatch(fods); it.hasNext();) {
+        const double v = it.next().captured(2).toDouble();
+        (v >= 100 ? amounts : numbers) += v;
+    }
+    EXPECT_DOUBLE_EQ(amounts, 1364.5) << fods.toStdString();
+    EXPECT_DOUBLE_EQ(numbers, 6);
+    EXPECT_EQ(fods.count(QStringLiteral("office:value-type=\"date\"")), 3);
+    EXPECT_TRUE(fods.contains(QStringLiteral("office:date-value=\"2021-06-02")));
 }
 
 TEST_F(RenderTest, AListWithoutRowsPrintsOnePageWithItsHeadAndAnEmptyTable)

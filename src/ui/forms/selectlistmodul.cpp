@@ -21,6 +21,7 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -40,6 +41,8 @@ namespace {
 
 xselectlistmodul::xselectlistmodul(QWidget *parent) : QWidget(parent)
 {
+    static QAtomicInt counter;
+    m_instance = counter.fetchAndAddRelaxed(1) + 1;
     setObjectName(QStringLiteral("slm"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +135,13 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
     osql->setwhere(def.where.isEmpty() ? where : def.where);
     if (!def.initialorder.isEmpty())
         osql->setorder(def.initialorder);
-    ccursor = QStringLiteral("c") + def.subject + cid.left(3);
+    const QString name = QStringLiteral("c%1%2_%3").arg(def.subject, cid.left(3)).arg(m_instance);
+    if (name != ccursor) {
+        if (Session *s = currentSession(); s && s->isOpen() && !ccursor.isEmpty())
+            cursor::drop(s->connection(), ccursor);
+        ccursor = name;
+        m_cursorwritten = false;
+    }
     QList<ResultColumn> columns;
     for (const SelectListColumn &c : def.columns)
         columns.append({c.caption,

@@ -146,6 +146,9 @@ private:
     ResultTableModel *m_model = nullptr;
     QueryResult m_result;         // the rows of the last read
     bool m_cursorwritten = false; // the cursor holds them
+    // Two lists over one table (the fee journal and the open positions) would otherwise
+    // share one result cursor: each list gets its own.
+    int m_instance = 0;
 };
 
 } // namespace kita

@@ -2,6 +2,7 @@
 #include "util/datadifflist.h"
 #include "util/escape.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,25 @@ TEST(Escape, xmlEscaperFamilies)
     EXPECT_EQ(fsXML(Money::fromCents(150)), QStringLiteral("        1,50"));
     EXPECT_EQ(fsXMLUTF8(QDate(2024, 1, 2)), QStringLiteral("02.01.2024"));
     EXPECT_EQ(fsXMLToStr(true), QStringLiteral(".T."));
+}
+
+// A Windows-1252 XML file holds what its code page lacks as character references, never
+// a "?": a Polish letter, a Chinese one and one beyond the 16-bit plane; the code page's
+// own letters from 0x80 to 0x9F stay as they are. The readers turn every reference back.
+TEST(Escape, xmlFor1252WritesReferencesForWhatTheCodePageLacks)
+{
+    const QString in = QStringLiteral("Łucja 中 \U0001F600 „Šarić“ é");
+    EXPECT_EQ(fsXML(in), QStringLiteral("&#x141;ucja &#x4E2D; &#x1F600; „Šari&#x107;“ é"));
+    EXPECT_EQ(fsXMLANSI(in), fsXML(in));
+    EXPECT_EQ(fsXMLToStr(fsXML(in)), in);
+    EXPECT_EQ(QStringDecoder("windows-1252").decode(xml1252Bytes(in)), fsXML(in));
+    EXPECT_EQ(fsReXMLIntern(QStringLiteral("&#x141;ucja &#322; &amp;#x41;")),
+              QStringLiteral("Łucja ł &#x41;"));
+    // What a parser reads from such a file.
+    QXmlStreamReader r(QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>") +
+                       xml1252Bytes(fsXML(in)) + "</a>");
+    ASSERT_TRUE(r.readNextStartElement());
+    EXPECT_EQ(r.readElementText(), in);
 }
 
 TEST(Escape, xmlTextsKeepOnlyWhatXml10Allows)

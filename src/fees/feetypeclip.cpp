@@ -1,0 +1,184 @@
+#include "fees/feetypeclip.h"
+
+#include "data/cursors.h"
+#include "data/dataenv.h"
+#include "data/datareader.h"
+#include "data/session.h"
+#include "fees/feetypebos.h"
+#include "io/xmlfile.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+namespace kita {
+
+namespace {
+
+const QString kFile = QStringLiteral("ba.txt");
+const QString kRoot = QStringLiteral("DATABARTEN");
+const QString kType = QStringLiteral("BEITRAGSART");
+const QString kSet = QStringLiteral("BEITRAGSSATZ");
+
+QString clipboardfile()
+{
+    return appContext().folder(u't') + kFile;
+}
+
+// The amount sets go into the file under the element name the clipboard gives them.
+void asClipboardSet(boBartbetr &bo)
+{
+    bo.cname = kSet;
+}
+
+// The records of the file in file order, each with its element name; empty when the file
+// is missing or has no root.
+QList<QPair<QString, QString>> filerecords(const QString &file)
+{
+    QList<QPair<QString, QString>> records;
+    xfilexml f;
+    if (!QFileInfo::exists(file) || !f.opentoread(file, true))
+        return records;
+    if (f.openroot(kRoot))
+        for (QString text = f.readnode(); !text.isEmpty(); text = f.readnode())
+            records.append({f.cnodename, text});
+    f.close();
+    return records;
+}
+
+// Fills a record from the file's element: the file's values, the open client and the
+// logged-in user.
+bool fill(xbo &bo, const QString &element)
+{
+    if (element.trimmed().isEmpty() || !bo.init())
+        return false;
+    bo.blankdataset();
+    bo.emptyds(bo.ds);
+    if (!bo.xmltods(element))
+        return false;
+    const DataEnv env = bo.dataEnv();
+    bo.ds.set(QStringLiteral("mnr"), Value(env.clientNumber));
+    for (const char *f : {"anluser", "aenuser"})
+        if (bo.ds.has(QString::fromLatin1(f)))
+            bo.ds.set(QString::fromLatin1(f), Value(env.userNumber));
+    return true;
+}
+
+QString nameOf(const QString &element)
+{
+    const QString open = QStringLiteral("<BEZ>");
+    const qsizetype b = element.indexOf(open);
+    if (b < 0)
+        return QString();
+    const qsizetype e = element.indexOf(QStringLiteral("</BEZ>"), b);
+    return e < 0 ? QString() : fsReXMLIntern(element.mid(b + open.size(), e - b - open.size())).trimmed();
+}
+
+} // namespace
+
+void exportXMLBeitragsarten(const QString &cursorName)
+{
+    QueryResult keys;
+    Session *s = currentSession();
+    if (s && s->isOpen() && cursor::exists(s->connection(), cursorName))
+        cursor::read(s->connection(), cursorName, keys);
+    const QString file = clipboardfile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    xfilexml f;
+    if (!f.create(file, QString(), true)) {
+        MsgErr(QStringLiteral("Ablagedatei kann nicht erzeugt werden!"));
+        return;
+    }
+    f.write(u'<' + kRoot + u'>');
+    boBeitrart type;
+    boBartbetr set;
+    asClipboardSet(set);
+    int n = 0;
+    for (int i = 0; i < keys.size(); ++i) {
+        const qint64 bartnr = keys.value(i, QStringLiteral("n_id")).toInt();
+        if (bartnr <= 0 || !type.read(Value(bartnr)))
+            continue;
+        f.write(type.dstoxml());
+        QueryResult sets;
+        readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr b"), QStringLiteral("b.idnr"),
+                     QStringLiteral("b.bartnr = ?"), {Value(bartnr)}, QStringLiteral("b.idnr"), sets);
+        for (int k = 0; k < sets.size(); ++k)
+            if (set.read(sets.rows.at(k).at(0)))
+                f.write(set.dstoxml());
+        ++n;
+    }
+    f.write(QStringLiteral("</") + kRoot + u'>');
+    const bool closed = f.close();
+    if (n == 0) {
+        QFile::remove(file);
+        MsgInfo(QStringLiteral("Es konnten keine Beitragsarten ermittelt werden!"));
+        return;
+    }
+    if (!closed) {
+        MsgErr(QStringLiteral("Ablagedatei kann nicht erzeugt werden!"));
+        return;
+    }
+    MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
+            QStringLiteral(" Beitragsarten wurden in die Ablage übernommen!"));
+}
+
+qint64 importXmlBeitragsarten(const QString &fileName, bool silent)
+{
+    const QList<QPair<QString, QString>> records =
+        filerecords(fileName.isEmpty() ? clipboardfile() : fileName);
+    QStringList names;
+    for (const auto &r : records)
+        if (r.first == kType)
+            if (const QString bez = nameOf(r.second); !bez.isEmpty())
+                names << bez;
+    if (names.isEmpty()) {
+        MsgInfo(QStringLiteral("Es stehen keine Beitragsarten zum Import in der Ablage!"));
+        return 0;
+    }
+    if (!silent &&
+        !MsgYesNo(QStringLiteral("Möchten Sie die folgenden Beitragsarten aus der Ablage einfügen?\n") +
+                  names.join(u'\n')))
+        return 0;
+    boBeitrart type;
+    boBartbetr set;
+    asClipboardSet(set);
+    int n = 0;
+    qint64 last = 0, current = 0; // the fee type the sets that follow belong to; 0 none
+    for (const auto &r : records) {
+        if (r.first == kType) {
+            current = 0;
+            if (!fill(type, r.second))
+                continue;
+            const QString bez = type.ds.value(QStringLiteral("bez")).toString().trimmed();
+            // A fee type of that name is the client's own: it and its sets are passed over.
+            if (bez.isEmpty() || boBeitrart().existsbartbez(bez, 0) || !type.insertds())
+                continue;
+            current = type.getkey().toInt();
+            last = current;
+            ++n;
+        } else if (r.first == kSet) {
+            if (current <= 0 || !fill(set, r.second))
+                continue;
+            set.ds.set(QStringLiteral("bartnr"), Value(current));
+            set.insertds();
+        } else {
+            break;
+        }
+    }
+    if (silent)
+        return 0;
+    if (n == 0)
+        MsgInfo(QStringLiteral("Es konnten keine Beitragsarten aus der Ablage eingelesen werden!"));
+    else if (n > 1)
+        MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) +
+                QStringLiteral(" Beitragsarten aus der Ablage übernommen!"));
+    return n == 1 ? last : 0;
+}
+
+} // namespace kita
