@@ -200,6 +200,30 @@ TEST_F(FeeJournal, PaymentIsSetOnBilledPositionsWithoutAPaymentReceivedAndTakenB
     EXPECT_EQ(pay->text(), QStringLiteral("&Zahl. Eingang"));
 }
 
+// After a billed month the first search area, "Abgerechnete Positionen", lists the billed
+// positions, those paid since among them, and the journal's window is wide enough for its
+// criteria and buttons.
+TEST_F(FeeJournal, TheBilledPositionsAreFoundAndEveryButtonLiesInsideTheWindow)
+{
+    xselectform *f = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(f, nullptr);
+    auto *area = control<QComboBox>(f, QStringLiteral("cboSuchbereich"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->currentText(), QStringLiteral("Abgerechnete Positionen"));
+    search(f, true);
+    EXPECT_EQ(rows(f), (QStringList{"MOND MAX|Beitrag Okt|A", "SONNE LEA|Beitrag Nov|A",
+                                    "SONNE LEA|Essen Nov|A", "SONNE LEA|Essen Dez|B"}));
+    QWidget *window = f->window();
+    QApplication::processEvents();
+    for (QPushButton *b : f->findChildren<QPushButton *>()) {
+        if (!b->isVisibleTo(window))
+            continue;
+        const QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(window->rect().contains(r))
+            << b->objectName().toStdString() << " " << r.x() << "+" << r.width() << " in " << window->width();
+    }
+}
+
 // The text of a PDF as poppler reads it, in its layout.
 QString pdfText(const QString &pdf)
 {
