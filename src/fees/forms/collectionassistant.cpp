@@ -23,6 +23,7 @@
 #include "reports/forms/reportselect.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
+#include "sepa/targetdays.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/formsregistry.h"
@@ -262,6 +263,14 @@ assbeitragserhebung::assbeitragserhebung()
         f->addRow(new QLabel(QStringLiteral("Bankverbindung"), w), cboHausbank);
         txtLSFaellig = new xdatetextbox(QStringLiteral("txtLSFaellig"), w);
         f->addRow(new QLabel(QStringLiteral("Zur Zahlung fällig"), w), txtLSFaellig);
+        // A collection date before the due date of step 1 or on a holiday of the payment
+        // system is taken, with a word.
+        txtLSFaellig->check([this](InputControl &) {
+            const QString warning = checkcollectiondate(txtLSFaellig->value().toDate(), announcedduedate());
+            if (!warning.isEmpty())
+                MsgInfo(warning);
+            return true;
+        });
         txtVerwZW = new xtextbox(QStringLiteral("txtVerwZW"), w);
         txtVerwZW->setMaxLength(140);
         f->addRow(new QLabel(QStringLiteral("Verwendungszweck"), w), txtVerwZW);
@@ -563,6 +572,13 @@ void assbeitragserhebung::freelock()
     clockkey.clear();
 }
 
+// The due date step 1 announced, else the billing day.
+QDate assbeitragserhebung::announcedduedate() const
+{
+    const QDate due = boCalcBeitr->dfaelligdate;
+    return due.isValid() ? due : boCalcBeitr->daktivdate;
+}
+
 void assbeitragserhebung::setabrechnungsparams()
 {
     bocalcbbelege &run = *boCalcBeitr;
@@ -693,7 +709,7 @@ void assbeitragserhebung::showpage(int n)
     case 4:
         m_page4->insertWidget(0, m_zvpanel);
         m_zvpanel->show();
-        txtLSFaellig->setValue(Value(boCalcBeitr->daktivdate));
+        txtLSFaellig->setValue(Value(nexttargettag(announcedduedate())));
         break;
     case 5:
         lblErgebnis->setText(cabrart == u"D" ? getlastschriftinfo()
@@ -717,7 +733,7 @@ void assbeitragserhebung::showpage(int n)
         if (feeIni().getbool(feeSection(), QStringLiteral("ExportUndDTA"), false)) {
             m_page8->insertWidget(1, m_zvpanel);
             m_zvpanel->show();
-            txtLSFaellig->setValue(Value(boCalcBeitr->daktivdate));
+            txtLSFaellig->setValue(Value(nexttargettag(announcedduedate())));
         }
         txtDateinummer->setValue(
             Value(feeIni().get(feeSection(), QStringLiteral("Dateinummer"), QStringLiteral("1"))));
