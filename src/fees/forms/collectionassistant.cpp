@@ -624,10 +624,28 @@ bool assbeitragserhebung::getfaelligebeitraege()
     } else {
         log.add(QStringLiteral("<p><b>Es konnten keine Beiträge ermittelt werden!</b></p>"));
     }
+    // Who was left without a fee, and why: a child whose agreement cannot be billed is
+    // named, not silently passed over.
+    const QStringList reasons = run.getgruendeohnebeitrag();
+    if (!reasons.isEmpty()) {
+        QString names;
+        for (const QString &r : reasons)
+            names += QStringLiteral("<br>") + r.toHtmlEscaped();
+        log.addpar(QStringLiteral("<b>Für folgende Kinder wurden keine Beiträge ermittelt:</b>") + names);
+    }
     clogfile = log.getlogfilename();
     log.closelog();
     if (count < 1) {
-        MsgInfo(QStringLiteral("Es konnten keine Beiträge ermittelt werden!"));
+        QString text = QStringLiteral("Es konnten keine Beiträge ermittelt werden!");
+        if (!reasons.isEmpty()) {
+            text += QStringLiteral("\n\n") + reasons.mid(0, 10).join(u'\n');
+            if (reasons.size() > 10)
+                text += QStringLiteral("\n...");
+        } else if (!ok) {
+            text += QStringLiteral("\n\nKein Kind hat im Abrechnungsmonat eine Beitragsvereinbarung dieses "
+                                   "Beitragsschemas.");
+        }
+        MsgInfo(text);
         return cmode == u"A";
     }
     m_nextenabled = run.nerrorcount == 0;
