@@ -351,7 +351,8 @@ TEST_F(FeeJournal, ASearchPublishesThePeriodForTheReportsUntilTheFormCloses)
     EXPECT_EQ(var("DatumBis").toDate(), QDate(2025, 12, 31));
     EXPECT_EQ(var("Zeitraum").toString(), QStringLiteral("01.01.2025 bis 31.12.2025"));
     EXPECT_EQ(var("BZahler").toString(), QStringLiteral("Sonne"));
-    EXPECT_EQ(rows(f).size(), 2) << "the fee year, the payer and the billed area limit the list";
+    // Sonne's billed positions of 2025: November's two and December's paid one.
+    EXPECT_EQ(rows(f).size(), 3) << "the fee year, the payer and the billed area limit the list";
     delete f->window();
     EXPECT_FALSE(globals().exists(QStringLiteral("dsfBeitragsjournal.DatumVon")));
     EXPECT_FALSE(globals().exists(QStringLiteral("dsfBeitragsjournal.BZahler")));
