@@ -20,8 +20,7 @@ TEST(TargetDays, WeekendsAndTheSixHolidaysOfThePaymentSystemAreNoCollectionDays)
         {QDate(2027, 3, 26), false, QDate(2027, 3, 30)}, // Good Friday, then Easter Monday
         {QDate(2027, 3, 29), false, QDate(2027, 3, 30)}, // Easter Monday
         {QDate(2026, 5, 1), false, QDate(2026, 5, 4)},   // 1 May, a Friday
-        {QDate(2026, 12, 24), true, QDate(2026, 12, 24)},
-        {QDate(2026, 12, 25), false, QDate(2026, 12, 28)},
+        {QDate(2026, 12, 24), true, QDate(2026, 12, 24)},  {QDate(2026, 12, 25), false, QDate(2026, 12, 28)},
         {QDate(2025, 10, 18), false, QDate(2025, 10, 20)}, // a Saturday
     };
     for (const auto &c : cases) {
