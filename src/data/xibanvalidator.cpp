@@ -45,8 +45,8 @@ QString staleBankWarning(const QString &blz)
 {
     const QDate stand = bankDirectoryDate();
     return QStringLiteral("Die Bankleitzahl %1 ist im Bankleitzahlenverzeichnis%2 nicht enthalten. Das "
-                          "Verzeichnis ist älter als ein Jahr; eine neuere Datei der Bundesbank liest "
-                          "ImportBLZDaten(\"Datei\") in der Befehlszeile ein.")
+                          "Verzeichnis ist älter als ein Jahr; eine neuere Datei der Bundesbank liest der "
+                          "Administrator unter Administration > Bankleitzahlenverzeichnis einlesen ein.")
         .arg(blz, stand.isValid() ? QStringLiteral(" vom ") + stand.toString(QStringLiteral("dd.MM.yyyy"))
                                   : QString());
 }
@@ -55,7 +55,7 @@ QString xIBANValidator::errorText(int nErr)
 {
     switch (nErr) {
     case -1:
-        return QStringLiteral("DLL zur Kontoprüfung nicht initialisiert!");
+        return QStringLiteral("Kontoprüfung nicht möglich: das Bankleitzahlenverzeichnis ist leer!");
     case 104:
         return QStringLiteral("Kontonummer-Stellenzahl ist nicht korrekt!");
     case 201:

@@ -165,6 +165,10 @@ public:
     int getbuchungsdatenidx(qint64 kindnr); // 1-based row of akibd
     void setbelegbuchungsdaten(BeitragsSatz &record, bool initial);
     void logkinderohnebeitrag(xlogfile &olog);
+    // The children in care on the billing day that the determination left without a fee,
+    // each as "name: reason" (no agreement in the month, no scheme, no payer, no amount);
+    // a child whose agreement belongs to another scheme is not named.
+    QStringList getgruendeohnebeitrag();
     void addbetragnachgewichtung(const QString &gewichtung, const QString &optionen, Money amount);
 
     // ---- determination

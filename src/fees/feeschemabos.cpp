@@ -123,6 +123,16 @@ qint64 boBVorlage::getvaliddataset(qint64 bsmanr, bool)
     return dr.readfield(Value(qint64(0))).toInt();
 }
 
+qint64 boBVorlage::getstandardvorlage()
+{
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("bv"),
+                     QStringLiteral("%d\\bvorlage v JOIN %d\\beitrsma s ON s.bsmanr = v.bsmanr"),
+                     QStringLiteral("v.idnr"));
+    dr.setorder(QStringLiteral("s.standard DESC, s.bsmanr, v.standard DESC, v.bez, v.idnr"));
+    return dr.readfield(Value(qint64(0))).toInt();
+}
+
 bool boBVorlage::existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 idnr)
 {
     return count("bv", "%d\\bvorlage v",

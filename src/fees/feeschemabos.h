@@ -44,6 +44,9 @@ public:
     // The template a schema shows first: its standard template, else the first by name;
     // 0 when it has none. The flag is the editor's and changes nothing here.
     qint64 getvaliddataset(qint64 bsmanr, bool flag = true);
+    // The template a new agreement starts on: the active one of the standard schema, else of
+    // the schema made first that has one; 0 when there is no template at all.
+    static qint64 getstandardvorlage();
     // Another template of the schema than idnr has the name (trimmed, any case).
     bool existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 idnr = 0);
 };

@@ -19,9 +19,8 @@ namespace kita {
 
 namespace {
 
-const QString kHowToImport =
-    QStringLiteral("Eine neuere Datei der Bundesbank liest der Administrator unter Administration > "
-                   "Befehlszeile mit ImportBLZDaten(\"Datei\") ein.");
+const QString kHowToImport = QStringLiteral("Die Datei der Bundesbank liest der Administrator unter "
+                                            "Administration > Bankleitzahlenverzeichnis einlesen ein.");
 
 QString dated(const QDate &d)
 {
@@ -71,26 +70,31 @@ bool importBanks(xapplkita &app, const QString &file)
     });
 }
 
-// The first start of an installation with an empty bank directory offers the one who
-// set it up (who has just given the administrator password) the bank file of
-// ktoblzcheck or a newer one of the Bundesbank; later starts only say in the status
-// bar that the checks are off.
-void offerBankDirectory(xapplkita &app)
+// The bank file of ktoblzcheck or a newer one of the Bundesbank, offered to the one who
+// set the installation up (who has just given the administrator password), to the
+// administrator at each start while the directory is empty, and from the administration
+// menu at any time.
+void offerBankDirectory(xapplkita &app, bool fromMenu)
 {
-    if (app.lblzktotest || !app.lsepa || currentUser().isreader())
+    if (!fromMenu && (app.lblzktotest || !app.lsepa || currentUser().isreader()))
         return;
     const QString installed = installedBlzFile();
-    QString text = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer: Bankleitzahlen, Kontonummern, "
-                                  "IBAN und BIC werden ohne es nicht gegen die Banken geprüft.\n\n");
+    QString text;
+    if (!bankKitBound())
+        text = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer: Bankleitzahlen, Kontonummern, "
+                              "IBAN und BIC werden ohne es nicht gegen die Banken geprüft.\n\n");
+    else if (const QDate stand = bankDirectoryDate(); stand.isValid())
+        text = QStringLiteral("Das Bankleitzahlenverzeichnis ist vom %1.\n\n").arg(dated(stand));
+    const QString later = fromMenu ? QStringLiteral("Abbrechen;S;90") : QStringLiteral("Später;S;90");
     QString buttons;
     if (!installed.isEmpty()) {
         text += QStringLiteral("Soll die Bankleitzahlendatei der Bundesbank vom %1 eingelesen werden, die "
                                "mit dem Programm installiert ist, oder eine neuere Datei?")
                     .arg(dated(blzFileDate(installed)));
-        buttons = QStringLiteral("Einlesen;E;90|Neuere Datei...;D;110|Später;S;90");
+        buttons = QStringLiteral("Einlesen;E;90|Neuere Datei...;D;110|") + later;
     } else {
         text += QStringLiteral("Soll eine Bankleitzahlendatei der Bundesbank eingelesen werden?");
-        buttons = QStringLiteral("Datei auswählen...;D;120|Später;S;90");
+        buttons = QStringLiteral("Datei auswählen...;D;120|") + later;
     }
     const QString answer = MsgVar(text, app.caption(), buttons, true);
     if (answer == u"E") {
@@ -120,15 +124,17 @@ void installBanking(xapplkita &app)
     app.steps.bankingnotice = [&app](const QString &text) {
         notice(app, text + QStringLiteral(": das Bankleitzahlenverzeichnis ist leer. ") + kHowToImport);
     };
-    // Only the start that makes the installation offers the import.
+    // The start that makes the installation offers the import, and so does every start of
+    // the administrator while the directory is empty: a first start ended early does not
+    // lose it.
     auto made = std::make_shared<bool>(false);
     if (const auto newinstallation = app.steps.newinstallation)
         app.steps.newinstallation = [newinstallation, made] { return *made = newinstallation(); };
     if (const auto autostart = app.steps.autostart)
         app.steps.autostart = [&app, autostart, made] {
             autostart();
-            if (*made)
-                offerBankDirectory(app);
+            if (*made || app.ladminmode)
+                offerBankDirectory(app, false);
         };
     commandRegistry().add(
         QStringLiteral("ImportBLZDaten"),
@@ -136,6 +142,14 @@ void installBanking(xapplkita &app)
             return importBanks(app, args.isEmpty() ? QString() : args.first().toString());
         },
         QStringLiteral("Bankleitzahlen aus der Datei der Bundesbank einlesen"));
+    // The administration menu's entry: the same choice as at the start.
+    commandRegistry().add(
+        QStringLiteral("BankverzeichnisEinlesen"),
+        [&app](const QList<Value> &) {
+            offerBankDirectory(app, true);
+            return true;
+        },
+        QStringLiteral("Bankleitzahlenverzeichnis einlesen"));
 }
 
 } // namespace kita

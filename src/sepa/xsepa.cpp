@@ -13,6 +13,7 @@
 #include "sepa/sepadb_p.h"
 #include "sepa/sepakit.h"
 #include "sepa/smandat.h"
+#include "sepa/targetdays.h"
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
 #include "util/escape.h"
@@ -150,6 +151,17 @@ bool xsepa::validateausfuehrungsdatum()
                 QStringLiteral(" Kalendertage im Voraus gesetzt werden."));
         return false;
     }
+    if (czahlart == u"L") {
+        QDate announced;
+        for (const Zahlung &z : std::as_const(curZahlungen))
+            announced = std::max(announced, z.faellig);
+        const QString warning = checkcollectiondate(dausfuehrung, announced);
+        if (!warning.isEmpty() &&
+            !MsgNoYes(warning + kNewline + kNewline +
+                      QStringLiteral("Soll die SEPA-XML-Datei trotzdem mit diesem Ausführungsdatum erstellt "
+                                     "werden?")))
+            return false;
+    }
     return true;
 }
 
@@ -273,6 +285,13 @@ bool xsepa::getfaelligezahlungen(const QString &laufid)
         z.art = kinds.value(z.smnr);
     nfaellig = int(curZahlungen.size());
     dminausfuehrung = dausfuehrung = getminausfuehrungstag();
+    // Direct debits are not collected before the day they were announced for, nor on a day
+    // the payment system is closed.
+    if (czahlart == u"L") {
+        for (const Zahlung &z : std::as_const(curZahlungen))
+            dausfuehrung = std::max(dausfuehrung, z.faellig);
+        dausfuehrung = nexttargettag(dausfuehrung);
+    }
     return true;
 }
 

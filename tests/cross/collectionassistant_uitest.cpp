@@ -185,6 +185,37 @@ TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
               (QStringList{QStringLiteral("L|9|17325000"), QStringLiteral("U|1|500000")}));
 }
 
+// The due date given on page 1 is the one the debits carry: page 4 proposes it (a holiday
+// of the payment system moves it to the next day the debits are settled), and a date typed
+// before it or on such a holiday is taken with a word.
+TEST_F(CollectionAssistant, TheDueDateOfPageOneHoldsOnPageFourAndAnEarlierOrHolidayDateIsNamed)
+{
+    const struct
+    {
+        const char *due;
+        QDate proposed;
+    } cases[] = {{"29.03.2025", QDate(2025, 3, 31)}, {"25.03.2025", QDate(2025, 3, 25)}};
+    open();
+    kind("D");
+    for (const auto &c : cases) {
+        while (form->page() > 1)
+            QTest::mouseClick(form->cmdZurueck, Qt::LeftButton);
+        typeInto(form, QStringLiteral("txtFaellig"), QString::fromLatin1(c.due));
+        for (int page = 1; page < 4; ++page)
+            next();
+        ASSERT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
+        EXPECT_EQ(form->txtLSFaellig->value().toDate(), c.proposed) << c.due;
+    }
+    prompter
+        .expectMessage(QStringLiteral("Der 24.03.2025 liegt vor dem angekündigten Fälligkeitstag 25.03.2025"))
+        .expectMessage(QStringLiteral("Am 18.04.2025 werden keine Lastschriften ausgeführt"));
+    typeInto(form, QStringLiteral("txtLSFaellig"), QStringLiteral("24.03.2025"));
+    typeInto(form, QStringLiteral("txtLSFaellig"), QStringLiteral("18.04.2025"));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(form->txtLSFaellig->value().toDate(), QDate(2025, 4, 18)) << "taken as typed";
+}
+
 TEST_F(CollectionAssistant, InternalBillingNeedsItsRightAndEndsOnTheResultPage)
 {
     uiHooks().rightsResolver = [](const QString &module, QChar letter) {

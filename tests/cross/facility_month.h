@@ -39,9 +39,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -193,7 +197,7 @@ class FacilityMonth
 {
 public:
     ScriptedPrompter prompter;
-    qint64 kindnr = 0, mother = 0, vorlage = 0, agreement = 0, mandate = 0;
+    qint64 kindnr = 0, mother = 0, vorlage = 0, agreement = 0, mandate = 0, unschemed = 0;
     // What the steps expect to be told; any other message is a fault of the month.
     QStringList expectedMessages;
 
@@ -206,6 +210,10 @@ public:
                 r << m;
         return r;
     }
+    // The protocol of the determination, as page 2 of the collection assistant shows it.
+    QString protocol;
+    // The due date the collection assistant announces on its page 1.
+    const QDate announced = QDate(2025, 10, 20);
 
     // The client's group and municipality, which the intake offers, and its creditor id
     // and pattern of mandate references for the direct debits.
@@ -418,10 +426,13 @@ public:
         reportsHooks().preview = [&dueList](const ReportDocument &doc, const QString &, const QString &) {
             dueList << doc;
         };
-        whenModal([&result](QWidget *w) {
+        whenModal([this, &result](QWidget *w) {
             chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Kindergarten"));
             typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("15.10.2025"));
+            typeInto(w, QStringLiteral("txtFaellig"), announced.toString(QStringLiteral("dd.MM.yyyy")));
             for (int page = 1; page < 5; ++page) {
+                if (page == 2)
+                    protocol = control<QTextBrowser>(w, QStringLiteral("htmProtokoll"))->toPlainText();
                 if (page == 3)
                     clickButton(w, QStringLiteral("cmdDrucken"));
                 clickButton(w, QStringLiteral("cmdWeiter"));
@@ -445,12 +456,18 @@ public:
             EXPECT_TRUE(list.contains(QString::fromUtf8(want))) << want << "\n" << list.toStdString();
         const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
         EXPECT_EQ(run, QStringList{QStringLiteral("150.0000|1")});
-        EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr FROM %szahlung")),
-                  QStringList{QStringLiteral("L|150.0000|") + QString::number(mandate)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr, faellig FROM %szahlung")),
+                  QStringList{QStringLiteral("L|150.0000|") + QString::number(mandate) + QStringLiteral("|") +
+                              announced.toString(Qt::ISODate)});
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr = (SELECT blnr FROM "
                                       "%blauf) AND pstatus = 'A'")),
                   QStringList{QStringLiteral("1")});
 
+        // The SEPA file is made five days before the due date: the bank collects on it.
+        auto *app = dynamic_cast<xapplication *>(&appContext());
+        ASSERT_NE(app, nullptr);
+        const auto clock = app->clock;
+        app->clock = [this] { return QDateTime(announced.addDays(-5), QTime(9, 0)); };
         xsepa s;
         s.nbanknr = 1;
         s.cbankname = QStringLiteral("COMMERZBANK");
@@ -458,10 +475,12 @@ public:
         s.cbankbic = QStringLiteral("COBADEFFXXX");
         s.cauftraggeber = QStringLiteral("KITA");
         s.czahlart = QStringLiteral("L");
-        s.dfaellig = QDate(2025, 10, 15);
+        s.dfaellig = announced;
         s.csepapath = folder;
         ASSERT_TRUE(s.getfaelligezahlungen());
+        EXPECT_EQ(s.dausfuehrung, announced);
         s.dosepa();
+        app->clock = clock;
         EXPECT_EQ(s.nsepaanzahl, 1);
         EXPECT_EQ(s.nsepabetrag, eur("150.00"));
         ASSERT_FALSE(s.csepadateien.isEmpty());
@@ -474,6 +493,52 @@ public:
         EXPECT_EQ(validatePain(file, message).toStdString(), "");
         EXPECT_EQ(d.nbOfTxs.toStdString(), run.value(0).section(u'|', 1, 1).toStdString());
         EXPECT_EQ(*Money::parse(d.ctrlSum), *Money::parse(run.value(0).section(u'|', 0, 0)));
+        ASSERT_EQ(d.batches.size(), 1);
+        EXPECT_EQ(d.batches.first().date, announced.toString(Qt::ISODate)) << "collected on the due date";
+    }
+
+    // A second child in care whose agreement has no fee schema (made before agreements
+    // without a schema were refused): the month's run cannot bill it.
+    void agreeWithoutSchema()
+    {
+        ASSERT_TRUE(
+            insert(QStringLiteral("kind"), {{QStringLiteral("kindnr"), Value(kindnr + 1)},
+                                            {QStringLiteral("kindid"), Value(kindnr + 1)},
+                                            {QStringLiteral("name"), Value(QStringLiteral("Mond"))},
+                                            {QStringLiteral("vorname"), Value(QStringLiteral("Max"))},
+                                            {QStringLiteral("fname"), Value(QStringLiteral("MOND MAX"))},
+                                            {QStringLiteral("status"), Value(QStringLiteral("+"))},
+                                            {QStringLiteral("aufndat"), Value(QDate(2025, 9, 1))},
+                                            {QStringLiteral("mnr"), Value(qint64(1))}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("erzber"), {{QStringLiteral("idnr"), Value(qint64(900))},
+                                              {QStringLiteral("lfdnr"), Value(qint64(1))},
+                                              {QStringLiteral("adrnr"), Value(mother)},
+                                              {QStringLiteral("kindnr"), Value(kindnr + 1)},
+                                              {QStringLiteral("bezzukind"), Value(QStringLiteral("Mutter"))},
+                                              {QStringLiteral("erzber"), Value(true)},
+                                              {QStringLiteral("beitrzahl"), Value(true)},
+                                              {QStringLiteral("mnr"), Value(qint64(1))}}));
+        boBBeleg bv;
+        bv.cbtyp = QStringLiteral("V");
+        ASSERT_TRUE(bv.new_(Value(kindnr + 1)));
+        bv.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1)));
+        bv.ds.set(QStringLiteral("bznr"), Value(mother));
+        bv.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
+        ASSERT_TRUE(bv.write());
+        unschemed = kindnr + 1;
+    }
+
+    // The determination's protocol says why that child was not billed.
+    void checkProtocolNamesTheUnbilled()
+    {
+        EXPECT_TRUE(protocol.contains(QStringLiteral("Für folgende Kinder wurden keine Beiträge ermittelt:")))
+            << protocol.toStdString();
+        EXPECT_TRUE(
+            protocol.contains(QStringLiteral("Mond Max: die Beitragsvereinbarung hat kein Beitragsschema")))
+            << protocol.toStdString();
+        EXPECT_FALSE(protocol.contains(QStringLiteral("Sonnenschein Lea:")))
+            << "the billed child is not named";
     }
 
     // The September fee notices of the month's children through the contract print run,
@@ -680,6 +745,50 @@ public:
         EXPECT_NE(ids.value(0), ids.value(1));
     }
 
+    // Extras › Beitragsjournal after the billed month: "Abgerechnete Positionen" lists the
+    // month's billed position, and the window with its buttons lies inside the main window.
+    void reviewJournal()
+    {
+        // On a screen of 1366 x 768.
+        QWidget *main = QApplication::activeWindow() ? QApplication::activeWindow()->window() : nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                main = w;
+        ASSERT_NE(main, nullptr);
+        const QSize was = main->size();
+        main->resize(1366, 768);
+        QApplication::processEvents();
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragsjournal"));
+        QWidget *f = openForm(QStringLiteral("dsfBeitragsjournal"));
+        ASSERT_NE(f, nullptr);
+        QWidget *window = f->window();
+        auto *area = control<QComboBox>(f, QStringLiteral("cboSuchbereich"));
+        ASSERT_NE(area, nullptr);
+        chooseText(area, QStringLiteral("Abgerechnete Positionen"));
+        prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+        clickButton(f, QStringLiteral("cmdSearch"));
+        QApplication::processEvents();
+        auto *list = f->findChild<QTableView *>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->model()->rowCount(), 1) << prompter.messages().join(u'\n').toStdString();
+        QWidget *sub = f;
+        while (sub->parentWidget() && !qobject_cast<QMdiSubWindow *>(sub))
+            sub = sub->parentWidget();
+        const QRect inside = sub->rect();
+        EXPECT_GE(f->width(), f->minimumSizeHint().width()) << "the window takes its content's width";
+        for (QPushButton *b : f->findChildren<QPushButton *>()) {
+            if (!b->isVisibleTo(window))
+                continue;
+            const QRect r(b->mapTo(sub, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(inside.contains(r))
+                << b->objectName().toStdString() << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                << r.height() << " outside " << inside.width() << "x" << inside.height();
+        }
+        formsRegistry().closeallforms();
+        main->resize(was);
+        QApplication::processEvents();
+    }
+
     // The month's steps in their order.
     void walk(const QString &sepaFolder)
     {
@@ -693,7 +802,11 @@ public:
         ASSERT_GT(agreement, 0);
         priceMonth();
         enterMandate();
+        agreeWithoutSchema();
+        ASSERT_GT(unschemed, 0);
         collectMonth(sepaFolder);
+        checkProtocolNamesTheUnbilled();
+        reviewJournal();
         printFeeNotices(QDir(sepaFolder).filePath(QStringLiteral("bescheide")));
         exportFunding(QDir(sepaFolder).filePath(QStringLiteral("kibigweb")));
         collectTwoPayers(sepaFolder);

@@ -67,7 +67,8 @@ TEST_F(BankKitTest, EmptyDirectoryLeavesTheKitUnbound)
     xIBANValidator v;
     EXPECT_FALSE(v.validateBLZ(QStringLiteral("37040044")));
     EXPECT_EQ(v.getErrorNr(), -1);
-    EXPECT_EQ(v.getErrorStr(), QStringLiteral("DLL zur Kontoprüfung nicht initialisiert!"));
+    EXPECT_EQ(v.getErrorStr(),
+              QStringLiteral("Kontoprüfung nicht möglich: das Bankleitzahlenverzeichnis ist leer!"));
     EXPECT_FALSE(v.isError());
 }
 

@@ -7,6 +7,7 @@
 #include "data/dataservices.h"
 #include "data/lock.h"
 #include "fees/feelookups.h"
+#include "fees/feeschemabos.h"
 #include "fees/forms/agreement.h"
 #include "fees/forms/agreementnavigator.h"
 #include "fees/forms/childfeegrid.h"
@@ -93,6 +94,12 @@ void emkindbetr::setbeitragssatz(qint64 idnr)
 bool emkindbetr::afternewdataset()
 {
     Record &r = ds();
+    // A new agreement of its own starts on the standard template: its scheme and fee types.
+    if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"V" && beleg().nbvnr <= 0 &&
+        r.value(QStringLiteral("bsmanr")).toInt() <= 0) {
+        if (const qint64 vorlage = boBVorlage::getstandardvorlage(); vorlage > 0)
+            beleg().setbeitragsschema(vorlage);
+    }
     if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"V" && beleg().nbvnr > 0) {
         // A further agreement starts the day after the one shown and keeps the youth
         // office only while its approval still runs then.
@@ -215,6 +222,11 @@ bool emkindbetr::beforesavedataset()
         return MsgInfo(
             QStringLiteral("Das Enddatum für die Gültigkeit kann nicht vor dem Beginndatum sein!"));
     if (agreement) {
+        // The run bills an agreement by its scheme: without one it would never be billed.
+        if (r.value(QStringLiteral("bsmanr")).toInt() <= 0 && !option("beitragsabrechnungohneschema"))
+            return MsgInfo(QStringLiteral("Der Beitragsvereinbarung ist kein Beitragsschema zugeordnet!\n\n"
+                                          "Bitte wählen Sie mit der Schaltfläche \"☰\" neben dem "
+                                          "Beitragsschema eine Beitragsvorlage aus."));
         if (dkindaufnahme.isValid() && von < dkindaufnahme)
             return MsgInfo(QStringLiteral(
                 "Der Beginn der Beitragsvereinbarung kann nicht vor dem Aufnahmedatum des Kindes liegen!"));
@@ -451,6 +463,11 @@ void emkindbetr::onbelegselected(const QString &cjm, qint64 bgnr)
 
 void emkindbetr::pickschema()
 {
+    if (boBVorlage::getstandardvorlage() <= 0) {
+        MsgInfo(QStringLiteral("Es ist noch keine Beitragsvorlage angelegt.\n\nBeitragsschemen und ihre "
+                               "Vorlagen legen Sie unter Verwaltung > Stammdaten > Beitragsschemen an."));
+        return;
+    }
     Value picked;
     if (!openForm(QStringLiteral("frmselectbeitragsvorlage"), {}, &picked) || picked.toInt() <= 0)
         return;

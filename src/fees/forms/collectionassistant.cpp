@@ -24,6 +24,7 @@
 #include "reports/forms/reportselect.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
+#include "sepa/targetdays.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -267,6 +268,14 @@ assbeitragserhebung::assbeitragserhebung()
         f->addRow(new QLabel(QStringLiteral("Bankverbindung"), w), cboHausbank);
         txtLSFaellig = new xdatetextbox(QStringLiteral("txtLSFaellig"), w);
         f->addRow(new QLabel(QStringLiteral("Zur Zahlung fällig"), w), txtLSFaellig);
+        // A collection date before the due date of step 1 or on a holiday of the payment
+        // system is taken, with a word.
+        txtLSFaellig->check([this](InputControl &) {
+            const QString warning = checkcollectiondate(txtLSFaellig->value().toDate(), announcedduedate());
+            if (!warning.isEmpty())
+                MsgInfo(warning);
+            return true;
+        });
         txtVerwZW = new xtextbox(QStringLiteral("txtVerwZW"), w);
         txtVerwZW->setMaxLength(140);
         f->addRow(new QLabel(QStringLiteral("Verwendungszweck"), w), txtVerwZW);
@@ -580,6 +589,13 @@ void assbeitragserhebung::freelock()
     clockkey.clear();
 }
 
+// The due date step 1 announced, else the billing day.
+QDate assbeitragserhebung::announcedduedate() const
+{
+    const QDate due = boCalcBeitr->dfaelligdate;
+    return due.isValid() ? due : boCalcBeitr->daktivdate;
+}
+
 void assbeitragserhebung::setabrechnungsparams()
 {
     bocalcbbelege &run = *boCalcBeitr;
@@ -630,10 +646,28 @@ bool assbeitragserhebung::getfaelligebeitraege()
     } else {
         log.add(QStringLiteral("<p><b>Es konnten keine Beiträge ermittelt werden!</b></p>"));
     }
+    // Who was left without a fee, and why: a child whose agreement cannot be billed is
+    // named, not silently passed over.
+    const QStringList reasons = run.getgruendeohnebeitrag();
+    if (!reasons.isEmpty()) {
+        QString names;
+        for (const QString &r : reasons)
+            names += QStringLiteral("<br>") + r.toHtmlEscaped();
+        log.addpar(QStringLiteral("<b>Für folgende Kinder wurden keine Beiträge ermittelt:</b>") + names);
+    }
     clogfile = log.getlogfilename();
     log.closelog();
     if (count < 1) {
-        MsgInfo(QStringLiteral("Es konnten keine Beiträge ermittelt werden!"));
+        QString text = QStringLiteral("Es konnten keine Beiträge ermittelt werden!");
+        if (!reasons.isEmpty()) {
+            text += QStringLiteral("\n\n") + reasons.mid(0, 10).join(u'\n');
+            if (reasons.size() > 10)
+                text += QStringLiteral("\n...");
+        } else if (!ok) {
+            text += QStringLiteral("\n\nKein Kind hat im Abrechnungsmonat eine Beitragsvereinbarung dieses "
+                                   "Beitragsschemas.");
+        }
+        MsgInfo(text);
         return cmode == u"A";
     }
     m_nextenabled = run.nerrorcount == 0;
@@ -739,7 +773,7 @@ void assbeitragserhebung::showpage(int n)
     case 4:
         m_page4->insertWidget(0, m_zvpanel);
         m_zvpanel->show();
-        txtLSFaellig->setValue(Value(boCalcBeitr->daktivdate));
+        txtLSFaellig->setValue(Value(nexttargettag(announcedduedate())));
         break;
     case 5:
         lblErgebnis->setText(cabrart == u"D" ? getlastschriftinfo()
@@ -763,7 +797,7 @@ void assbeitragserhebung::showpage(int n)
         if (feeIni().getbool(feeSection(), QStringLiteral("ExportUndDTA"), false)) {
             m_page8->insertWidget(1, m_zvpanel);
             m_zvpanel->show();
-            txtLSFaellig->setValue(Value(boCalcBeitr->daktivdate));
+            txtLSFaellig->setValue(Value(nexttargettag(announcedduedate())));
         }
         txtDateinummer->setValue(
             Value(feeIni().get(feeSection(), QStringLiteral("Dateinummer"), QStringLiteral("1"))));

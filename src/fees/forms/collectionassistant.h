@@ -133,6 +133,7 @@ private:
     void fillschemas();
     void fillhausbanken();
     void setabrechnungsparams();
+    QDate announcedduedate() const;
     bool validateabrechnungsmode();
     bool getfaelligebeitraege();
     void filllist();

@@ -579,11 +579,8 @@ public:
     {
         const QDate from = txtVon->value().toDate(), to = txtBis->value().toDate();
         const QString view = QString::fromLatin1(kViews[tabs->currentIndex()].name);
-        // The open items are read again only for other dates; the groupings use the last read.
-        if (from != boOP.drefdate || to != boOP.drefdatebis || !m_read) {
-            boOP.getoffeneposten(from, to);
-            m_read = true;
-        }
+        // Read again at every search: a payment recorded meanwhile shows at once.
+        boOP.getoffeneposten(from, to);
         m_rows.clear();
         QStringList header;
         const QString kind = txtKind->text().trimmed(), payer = txtBZ->text().trimmed();
@@ -758,7 +755,6 @@ private:
     }
 
     booffeneposten boOP;
-    bool m_read = false;
     QList<Row> m_rows;
     QTabBar *tabs;
     QLineEdit *txtKind, *txtBZ, *txtFadNr;

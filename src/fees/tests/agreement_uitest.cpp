@@ -334,6 +334,47 @@ TEST_F(Agreement, ANewAgreementWithTwoPayersAndAYouthOfficeIsSavedAndItsSeptembe
     EXPECT_EQ(em->ds().value(QStringLiteral("btyp")).toString(), QStringLiteral("V"));
 }
 
+// A new agreement starts on the standard template: its scheme in the disabled scheme list,
+// its fee types in the grid, and it saves with that scheme.
+TEST_F(Agreement, ANewAgreementStartsOnTheStandardTemplatesScheme)
+{
+    open(QStringLiteral("G"));
+    clickButton(window, QStringLiteral("cmdNew"));
+    ASSERT_TRUE(em->lnew);
+    EXPECT_EQ(em->cboBeitrsma_bs->currentText(), QStringLiteral("Kindergarten"));
+    EXPECT_FALSE(em->cboBeitrsma_bs->isEnabled());
+    ASSERT_GE(grid()->rowCount(), 2);
+    ASSERT_NE(grid()->item(0, 0), nullptr);
+    EXPECT_EQ(grid()->item(0, 0)->text(), QStringLiteral("Grundbeitrag"));
+    EXPECT_EQ(grid()->item(1, 0)->text(), QStringLiteral("Essensgeld"));
+    typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
+    clickButton(window, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows("SELECT bsmanr FROM main.bbeleg WHERE btyp = 'V'"), QStringList{"1"});
+}
+
+// Without any template the pick says so and where templates are made, and an agreement
+// without a scheme is not saved.
+TEST_F(Agreement, WithoutTemplatesThePickSaysWhereToMakeOneAndNoAgreementSavesWithoutScheme)
+{
+    exec("DELETE FROM main.bvorlage");
+    exec("DELETE FROM main.beitrsma");
+    open(QStringLiteral("G"));
+    clickButton(window, QStringLiteral("cmdNew"));
+    ASSERT_TRUE(em->lnew);
+    prompter.expectMessage(QStringLiteral("Es ist noch keine Beitragsvorlage angelegt."));
+    clickButton(page, QStringLiteral("cmdPickSchema"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(
+        prompter.texts().join(u' ').contains(QStringLiteral("Verwaltung > Stammdaten > Beitragsschemen")))
+        << prompter.texts().join(u'\n').toStdString();
+    typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
+    prompter.expectMessage(QStringLiteral("Der Beitragsvereinbarung ist kein Beitragsschema zugeordnet!"));
+    clickButton(window, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg"), QStringList{"0"});
+    em->endedit(QStringLiteral("UNDO"));
+}
+
 TEST_F(Agreement, ABilledVoucherChangesItsStatusOnlyWithRightThreeAndSaysWhy)
 {
     const qint64 bv = storedAgreement();

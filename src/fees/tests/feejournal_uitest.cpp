@@ -201,6 +201,30 @@ TEST_F(FeeJournal, PaymentIsSetOnBilledPositionsWithoutAPaymentReceivedAndTakenB
     EXPECT_EQ(pay->text(), QStringLiteral("&Zahl. Eingang"));
 }
 
+// After a billed month the first search area, "Abgerechnete Positionen", lists the billed
+// positions, those paid since among them, and the journal's window is wide enough for its
+// criteria and buttons.
+TEST_F(FeeJournal, TheBilledPositionsAreFoundAndEveryButtonLiesInsideTheWindow)
+{
+    xselectform *f = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(f, nullptr);
+    auto *area = control<QComboBox>(f, QStringLiteral("cboSuchbereich"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->currentText(), QStringLiteral("Abgerechnete Positionen"));
+    search(f, true);
+    EXPECT_EQ(rows(f), (QStringList{"MOND MAX|Beitrag Okt|A", "SONNE LEA|Beitrag Nov|A",
+                                    "SONNE LEA|Essen Nov|A", "SONNE LEA|Essen Dez|B"}));
+    QWidget *window = f->window();
+    QApplication::processEvents();
+    for (QPushButton *b : f->findChildren<QPushButton *>()) {
+        if (!b->isVisibleTo(window))
+            continue;
+        const QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(window->rect().contains(r))
+            << b->objectName().toStdString() << " " << r.x() << "+" << r.width() << " in " << window->width();
+    }
+}
+
 // The text of a PDF as poppler reads it, in its layout.
 QString pdfText(const QString &pdf)
 {
@@ -375,7 +399,8 @@ TEST_F(FeeJournal, ASearchPublishesThePeriodForTheReportsUntilTheFormCloses)
     EXPECT_EQ(var("DatumBis").toDate(), QDate(2025, 12, 31));
     EXPECT_EQ(var("Zeitraum").toString(), QStringLiteral("01.01.2025 bis 31.12.2025"));
     EXPECT_EQ(var("BZahler").toString(), QStringLiteral("Sonne"));
-    EXPECT_EQ(rows(f).size(), 2) << "the fee year, the payer and the billed area limit the list";
+    // Sonne's billed positions of 2025: November's two and December's paid one.
+    EXPECT_EQ(rows(f).size(), 3) << "the fee year, the payer and the billed area limit the list";
     delete f->window();
     EXPECT_FALSE(globals().exists(QStringLiteral("dsfBeitragsjournal.DatumVon")));
     EXPECT_FALSE(globals().exists(QStringLiteral("dsfBeitragsjournal.BZahler")));

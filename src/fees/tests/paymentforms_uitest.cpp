@@ -215,6 +215,33 @@ TEST_F(PaymentForms, PaymentsBookedFromTheOpenItemsLeaveTheOpenItemsAndOverpayme
     EXPECT_TRUE(formsRegistry().closeallforms());
 }
 
+// A payment recorded from the open items ("Zahl. Eingang", "Zahlungseingang setzen", Yes,
+// "Speichern") shows in the list when it is searched again with the same dates, without a
+// restart.
+TEST_F(PaymentForms, APaymentRecordedShowsInTheOpenItemsWhenTheyAreSearchedAgain)
+{
+    formsRegistry().doform(QStringLiteral("dsfOffenePosten"));
+    ASSERT_EQ(formsRegistry().count(), 1);
+    QObject *form = formsRegistry().openForms().first()->object();
+    auto *list = control<QTableWidget>(form, QStringLiteral("lstOP"));
+    EXPECT_EQ(listRows(list),
+              (QStringList{"2025|11|SONNE LEA|Grundbeitrag|Beitrag|Sonne Eva|30,00|0,00|30,00",
+                           "2025|11|SONNE LEA|Essensgeld|Essen|Sonne Eva|60,00|0,00|60,00"}));
+    whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *dialog) {
+        prompter.expectQuestion(QStringLiteral("40,00 EUR"), true);
+        typeInto(dialog, QStringLiteral("txtBetrag"), QStringLiteral("40"));
+        clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+        clickButton(dialog, QStringLiteral("Speichern"));
+    });
+    list->selectRow(0);
+    clickButton(form, QStringLiteral("Zahl. Eingang"));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    clickButton(form, QStringLiteral("Suchen"));
+    EXPECT_EQ(listRows(list), QStringList{"2025|11|SONNE LEA|Essensgeld|Essen|Sonne Eva|60,00|10,00|50,00"});
+    EXPECT_TRUE(formsRegistry().closeallforms());
+}
+
 TEST_F(PaymentForms, TheOpenItemsOfADebtorNumberAreListedAndPrinted)
 {
     ctx.setOption(QStringLiteral("beitragsexport"), Value(QStringLiteral("SIMBA")));

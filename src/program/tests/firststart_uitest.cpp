@@ -129,7 +129,9 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
     EXPECT_TRUE(statusBarText().startsWith(
         QStringLiteral("BLZ und Kontonummernprüfverfahren konnten nicht initialisiert werden")))
         << statusBarText().toStdString();
-    EXPECT_TRUE(statusBarText().contains(QStringLiteral("ImportBLZDaten"))) << statusBarText().toStdString();
+    EXPECT_TRUE(
+        statusBarText().contains(QStringLiteral("Administration > Bankleitzahlenverzeichnis einlesen")))
+        << statusBarText().toStdString();
     // The installation's key file, made unasked by the first start.
     EXPECT_EQ(QFileInfo(home + QStringLiteral("installation.key")).size(), 32);
     EXPECT_EQ(systemValue(QStringLiteral("SELECT id FROM sys.sysman")), QStringLiteral("SONNE"));

@@ -6,6 +6,8 @@
 #include "data/bankkit.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "program/menu/forms/mainmenu.h"
+#include "program/menu/forms/menuinstall.h"
 #include "support/atmainwindow.h"
 #include "support/widgets.h"
 #include "ui/statuscontrol.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,12 +82,21 @@ protected:
     }
     void TearDown() override { currentUser() = xuser(); }
 
-    int start()
+    int start(std::function<void()> act = {})
     {
         ProgramRoot root(true);
         ScopedPrompter scoped(&prompter);
-        atTheMainWindow(nullptr);
+        atTheMainWindow(act);
         return root.run(home, QString(), QString());
+    }
+
+    static void login(const QString &name, const QString &password)
+    {
+        whenModal([name, password](QWidget *w) {
+            typeInto(w, QStringLiteral("txtName"), name);
+            typeInto(w, QStringLiteral("txtPasswort"), password, After::Stay);
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
     }
 
     QString systemValue(const QString &sql)
@@ -146,3 +158,51 @@ TEST_F(FirstStartBank, TheFirstStartTakesTheInstalledBankDirectoryAndGoesOnWitho
             << statusBarText().toStdString();
     }
 }
+
+namespace {
+
+// A first start that declines the bank directory does not lose it: each start of the
+// administrator offers it again while it is empty, and the administration menu reads it at
+// any time; a user's start is not asked.
+TEST_F(FirstStartBank, TheAdministratorIsOfferedTheEmptyBankDirectoryAgainAndFindsItInTheMenu)
+{
+    ASSERT_FALSE(installedBlzFile().isEmpty());
+    answerTheFirstStart(QStringLiteral("K"));
+    prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysblz")), QStringLiteral("0"));
+
+    // The administrator's start offers it again: declined, then read from the menu.
+    login(QStringLiteral("SYSADMIN"), kAdminPassword);
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    QStringList entries;
+    ASSERT_EQ(start([this, &entries] {
+                  EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+                  prompter
+                      .expectChoice(QStringLiteral("Soll die Bankleitzahlendatei der Bundesbank"),
+                                    QStringLiteral("E"))
+                      .expectMessage(QStringLiteral(" Banken importiert!"));
+                  for (QAction *a : programMainMenu()->popup(QStringLiteral("popadmin"))->actions()) {
+                      entries << a->text().remove(u'&');
+                      if (a->text().remove(u'&') == u"Bankleitzahlenverzeichnis einlesen")
+                          a->trigger();
+                  }
+              }),
+              0);
+    EXPECT_TRUE(entries.contains(QStringLiteral("Bankleitzahlenverzeichnis einlesen")))
+        << entries.join(u'|').toStdString();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_GT(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysblz")).toInt(), 1000);
+
+    // The user's start: the directory is there, nothing is asked.
+    login(QStringLiteral("anna"), kPassword);
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_FALSE(statusBarText().contains(QStringLiteral("Bankleitzahlenverzeichnis ist leer")));
+}
+
+} // namespace

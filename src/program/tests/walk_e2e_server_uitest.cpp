@@ -81,6 +81,7 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.secondStart();
     journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); });
+    journey.monthStart();
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable_server.txt"));
     useFixtureOdbcIni();

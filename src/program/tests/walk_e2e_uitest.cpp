@@ -50,6 +50,7 @@ TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.secondStart();
     journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); });
+    journey.monthStart();
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable.txt"));
 }

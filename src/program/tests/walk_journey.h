@@ -4,34 +4,49 @@
 // start of a fresh installation (administrator password, first user, first client, a
 // group and a child), then the second start as the user comes back the next day (login,
 // the child and the group opened, changed and saved, every entry of the program walked),
-// then a start as the system administrator (the administration menu and the prompt).
+// then a start as the system administrator (the administration menu and the prompt, the
+// bank directory read as the start offers it), and the user's month (the agreement given its
+// scheme in the editor, the mandate run, a payment seen in the open items and the journal).
 
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/kindform.h"
+#include "data/catalogue.h"
+#include "data/connection.h"
+#include "data/odbc.h"
 #include "data/session.h"
+#include "fees/forms/agreement.h"
+#include "fees/forms/payerbands.h"
 #include "program/forms/programroot.h"
 #include "program/menu/forms/frmprompt.h"
+#include "program/menu/forms/mainmenu.h"
 #include "support/atmainwindow.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/editmodulframe.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/money.h"
 #include "util/scriptedprompter.h"
 #include "walk_walker.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -42,7 +57,8 @@ namespace kita::test::walk {
 
 const QString kAdminPassword = QStringLiteral("Sonne#2026x");
 const QString kPassword = QStringLiteral("Kita!Mond25");
-// The first start offers the empty bank directory's import; the walk declines it.
+// The first start offers the empty bank directory's import; the walk declines it, and the
+// administrator's start, which offers it again, takes it.
 const QString kBankDirectoryOffer = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer");
 
 // The region version, chosen from its names (the first of them).
@@ -167,6 +183,8 @@ public:
     {
         login(QStringLiteral("SYSADMIN"), kAdminPassword);
         expect(prompter);
+        prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("E"))
+            .expectMessage(QStringLiteral(" Banken importiert!"));
         start([this] {
             walker.catchDesktop(*goApp);
             walker.walkMenu({QStringLiteral("Menü Datei › Programm beenden")}, menuSteps());
@@ -174,7 +192,255 @@ public:
         });
     }
 
+    // The user's month once the administrator has read the bank directory: the child's
+    // agreement made in its editor on the standard template, the payer's mandate made by
+    // the mandate run, and the billed month's position paid in the open items, seen there
+    // when searched again and in the fee journal.
+    void monthStart()
+    {
+        login(QStringLiteral("anna"), kPassword);
+        start([this] {
+            monthData();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            agreeInTheEditor();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            makeTheMandate();
+            payInTheOpenItems();
+            closeEverything();
+        });
+    }
+
 private:
+    // A statement on the table where it is kept ("%table" names it), with its values.
+    static bool put(const QString &sql, const Params &params = {})
+    {
+        static const QRegularExpression name(QStringLiteral("%([a-z][a-z_0-9]*)"));
+        QString text = sql;
+        Connection *c = nullptr;
+        QRegularExpressionMatch m;
+        while ((m = name.match(text)).hasMatch()) {
+            if (!c)
+                c = tableConnection(m.captured(1));
+            text.replace(m.capturedStart(), m.capturedLength(), tableRef(m.captured(1)));
+        }
+        const bool ok = c && c->exec(text, params);
+        EXPECT_TRUE(ok) << text.toStdString() << ": " << (c ? c->lastError().toStdString() : "no table");
+        return ok;
+    }
+    // A row with the columns not given at their empty values (a server table takes no row
+    // without them).
+    static bool insert(const QString &table, const QHash<QString, Value> &values)
+    {
+        const TableDef *def = Catalogue::instance().table(table);
+        EXPECT_NE(def, nullptr) << table.toStdString();
+        if (!def)
+            return false;
+        QStringList cols, places;
+        Params params;
+        for (const FieldDef &f : def->fields) {
+            cols << f.name;
+            places << QStringLiteral("?");
+            const QString key = f.name.toLower();
+            if (values.contains(key))
+                params << values.value(key);
+            else if (f.type == u'C' || f.type == u'M' || f.type == u'X')
+                params << Value(QString());
+            else if (f.type == u'D')
+                params << Value(QDate());
+            else if (f.type == u'T')
+                params << Value(QDateTime());
+            else if (f.type == u'L')
+                params << Value(false);
+            else if (f.type == u'Y')
+                params << Value(Money());
+            else
+                params << Value(qint64(0));
+        }
+        return put(QStringLiteral("INSERT INTO %") + table + QStringLiteral(" (") + cols.join(u',') +
+                       QStringLiteral(") VALUES (") + places.join(u',') + u')',
+                   params);
+    }
+    static void trigger(const QString &popup, const QString &caption)
+    {
+        QMenu *menu = programMainMenu()->popup(popup);
+        ASSERT_NE(menu, nullptr) << popup.toStdString();
+        for (QAction *a : menu->actions())
+            if (plain(a->text()) == caption) {
+                a->trigger();
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << "no entry " << caption.toStdString();
+    }
+
+    // What the month needs beyond the walk: the client's creditor id, the mother paying
+    // from her account, and a fee type in a template of the standard schema.
+    void monthData()
+    {
+        m_kindnr = m_rows(QStringLiteral("SELECT kindnr FROM %kind")).value(0).toLongLong();
+        ASSERT_GT(m_kindnr, 0);
+        const Value mnr(appContext().clientNumber());
+        ASSERT_TRUE(put(QStringLiteral("UPDATE %sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
+                                       "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = ?"),
+                        {mnr}));
+        ASSERT_TRUE(insert(QStringLiteral("adressen"),
+                           {{QStringLiteral("adrnr"), Value(qint64(9001))},
+                            {QStringLiteral("name"), Value(QStringLiteral("Sonnenschein"))},
+                            {QStringLiteral("vorname"), Value(QStringLiteral("Maria"))},
+                            {QStringLiteral("fname"), Value(QStringLiteral("Sonnenschein Maria"))},
+                            {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))},
+                            {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
+                            {QStringLiteral("erzber"), Value(true)},
+                            {QStringLiteral("mnr"), mnr}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("erzber"), {{QStringLiteral("idnr"), Value(qint64(9002))},
+                                              {QStringLiteral("lfdnr"), Value(qint64(1))},
+                                              {QStringLiteral("adrnr"), Value(qint64(9001))},
+                                              {QStringLiteral("kindnr"), Value(m_kindnr)},
+                                              {QStringLiteral("bezzukind"), Value(QStringLiteral("Mutter"))},
+                                              {QStringLiteral("erzber"), Value(true)},
+                                              {QStringLiteral("beitrzahl"), Value(true)},
+                                              {QStringLiteral("mnr"), mnr}}));
+        ASSERT_TRUE(insert(QStringLiteral("beitrart"),
+                           {{QStringLiteral("bartnr"), Value(qint64(9003))},
+                            {QStringLiteral("bez"), Value(QStringLiteral("Betreuungsbeitrag"))},
+                            {QStringLiteral("abrart"), Value(QStringLiteral("D"))},
+                            {QStringLiteral("mnr"), mnr}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("bartbetr"), {{QStringLiteral("idnr"), Value(qint64(9004))},
+                                                {QStringLiteral("bartnr"), Value(qint64(9003))},
+                                                {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
+                                                {QStringLiteral("betrag"), Value(Money::fromWhole(150))},
+                                                {QStringLiteral("mnr"), mnr}}));
+        // The client's schema, which a new client has, gets its standard template.
+        const QStringList schemas =
+            m_rows(QStringLiteral("SELECT bsmanr, bez FROM %beitrsma ORDER BY standard DESC, bsmanr"));
+        ASSERT_FALSE(schemas.isEmpty()) << "a new client has a fee schema";
+        m_schema = schemas.first().section(u'|', 1);
+        ASSERT_TRUE(
+            insert(QStringLiteral("bvorlage"),
+                   {{QStringLiteral("idnr"), Value(qint64(9005))},
+                    {QStringLiteral("bsmanr"), Value(schemas.first().section(u'|', 0, 0).toLongLong())},
+                    {QStringLiteral("bez"), Value(QStringLiteral("Standard"))},
+                    {QStringLiteral("standard"), Value(true)},
+                    {QStringLiteral("bartnr1"), Value(qint64(9003))},
+                    {QStringLiteral("mnr"), mnr}}));
+    }
+
+    // The child record's fee page, "Neu": the agreement starts on the standard template;
+    // the mother pays by direct debit.
+    void agreeInTheEditor()
+    {
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(m_kindnr), Value(QStringLiteral("G"))});
+        QApplication::processEvents();
+        QWidget *form = openForm(QStringLiteral("frmkind"));
+        ASSERT_NE(form, nullptr);
+        auto *page = qobject_cast<xeditmodulframe *>(control<QWidget>(form, QStringLiteral("emKindBetr")));
+        ASSERT_NE(page, nullptr);
+        clickButton(form, QStringLiteral("cmdNew"));
+        auto *em = static_cast<emkindbetr *>(page->em());
+        ASSERT_TRUE(em->lnew);
+        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), m_schema);
+        typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
+        QComboBox *kind = em->emBZahler->embz->cboZahlart;
+        kind->setFocus();
+        kind->setCurrentIndex(kind->findText(QStringLiteral("LS")));
+        Q_EMIT kind->activated(kind->currentIndex());
+        clickButton(form, QStringLiteral("cmdSave"));
+        const QStringList agreement = m_rows(
+            QStringLiteral("SELECT b.bgnr, s.bez, b.bznr, b.bzzahlart FROM %bbeleg b JOIN %beitrsma s ON "
+                           "s.bsmanr = b.bsmanr WHERE b.btyp = 'V'"));
+        ASSERT_EQ(agreement.size(), 1) << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(agreement.first().section(u'|', 1), m_schema + QStringLiteral("|9001|L"));
+        m_agreement = agreement.first().section(u'|', 0, 0).toLongLong();
+        closeEverything();
+    }
+
+    // Extras › Zahlungsverkehr › SEPA Mandate automatisch generieren: the mother's mandate,
+    // checked against the bank directory the administrator read.
+    void makeTheMandate()
+    {
+        whenModalTitled(QStringLiteral("SEPA-Lastschriftmandate erzeugen"), [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtStichtag"), QStringLiteral("01.09.2025"));
+            clickButton(w, QStringLiteral("cmdErzeugen"));
+        });
+        prompter.expectProtocol(QStringLiteral("creamand"));
+        trigger(QStringLiteral("zahlverk"), QStringLiteral("SEPA Mandate automatisch generieren"));
+        EXPECT_EQ(m_rows(QStringLiteral("SELECT adrnr, iban, gueltig FROM %smandat")),
+                  QStringList{QStringLiteral("9001|DE89370400440532013000|1")})
+            << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(m_rows(QStringLiteral("SELECT count(*) FROM %bbeleg WHERE bzsmnr > 0")),
+                  QStringList{QStringLiteral("1")});
+        closeEverything();
+    }
+
+    // October billed (as the run leaves it), 100.00 of its 150.00 paid in the open items:
+    // searched again they show it, and the journal lists the billed position.
+    void payInTheOpenItems()
+    {
+        const Value mnr(appContext().clientNumber());
+        ASSERT_TRUE(
+            insert(QStringLiteral("bbeleg"), {{QStringLiteral("bgnr"), Value(qint64(9010))},
+                                              {QStringLiteral("btyp"), Value(QStringLiteral("B"))},
+                                              {QStringLiteral("kindnr"), Value(m_kindnr)},
+                                              {QStringLiteral("bvnr"), Value(m_agreement)},
+                                              {QStringLiteral("bjahr"), Value(qint64(2025))},
+                                              {QStringLiteral("bmonat"), Value(qint64(10))},
+                                              {QStringLiteral("bznr"), Value(qint64(9001))},
+                                              {QStringLiteral("bzzahlart"), Value(QStringLiteral("L"))},
+                                              {QStringLiteral("bstatus"), Value(QStringLiteral("A"))},
+                                              {QStringLiteral("bzbetrag"), Value(Money::fromWhole(150))},
+                                              {QStringLiteral("mnr"), mnr}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("bpos"), {{QStringLiteral("bpnr"), Value(qint64(9011))},
+                                            {QStringLiteral("parentnr"), Value(qint64(9010))},
+                                            {QStringLiteral("ptyp"), Value(QStringLiteral("B"))},
+                                            {QStringLiteral("pstatus"), Value(QStringLiteral("A"))},
+                                            {QStringLiteral("lfdnr"), Value(qint64(1))},
+                                            {QStringLiteral("bartnr"), Value(qint64(9003))},
+                                            {QStringLiteral("text"), Value(QStringLiteral("Beitrag"))},
+                                            {QStringLiteral("menge"), Value(Money::fromWhole(1))},
+                                            {QStringLiteral("ebetrag"), Value(Money::fromWhole(150))},
+                                            {QStringLiteral("betragbz"), Value(Money::fromWhole(150))},
+                                            {QStringLiteral("mnr"), mnr}}));
+        trigger(QStringLiteral("extras"), QStringLiteral("Offene Posten"));
+        QWidget *op = openForm(QStringLiteral("dsfOffenePosten"));
+        ASSERT_NE(op, nullptr);
+        auto *list = control<QTableWidget>(op, QStringLiteral("lstOP"));
+        const auto cells = [list] {
+            QStringList out;
+            for (int c = 6; c < 9 && list->rowCount() > 0; ++c)
+                out << (list->item(0, c) ? list->item(0, c)->text() : QString());
+            return out.join(u'|');
+        };
+        ASSERT_EQ(list->rowCount(), 1);
+        EXPECT_EQ(cells(), QStringLiteral("150,00|0,00|150,00"));
+        whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [this](QWidget *dialog) {
+            prompter.expectQuestion(QStringLiteral("100,00 EUR"), true);
+            typeInto(dialog, QStringLiteral("txtBetrag"), QStringLiteral("100"));
+            clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+            clickButton(dialog, QStringLiteral("Speichern"));
+        });
+        list->selectRow(0);
+        clickButton(op, QStringLiteral("Zahl. Eingang"));
+        clickButton(op, QStringLiteral("Suchen"));
+        EXPECT_EQ(cells(), QStringLiteral("150,00|100,00|50,00"));
+        closeEverything();
+
+        trigger(QStringLiteral("extras"), QStringLiteral("Beitragsjournal"));
+        QWidget *journal = openForm(QStringLiteral("dsfBeitragsjournal"));
+        ASSERT_NE(journal, nullptr);
+        auto *area = control<QComboBox>(journal, QStringLiteral("cboSuchbereich"));
+        ASSERT_NE(area, nullptr);
+        area->setCurrentIndex(area->findText(QStringLiteral("Abgerechnete Positionen")));
+        prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+        clickButton(journal, QStringLiteral("cmdSearch"));
+        auto *rows = journal->findChild<QTableView *>();
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->model()->rowCount(), 1) << prompter.messages().join(u'\n').toStdString();
+        closeEverything();
+    }
+
     void start(std::function<void()> act)
     {
         ProgramRoot root(true);
@@ -469,6 +735,13 @@ private:
         out.insert(
             QStringLiteral("Menü Verwaltung › Stammdaten › Arten von Zusatzfunktionen/Qualifikationen"),
             functionKinds);
+        // The administrator reads the bank directory from the menu: the choice is cancelled.
+        Step banks;
+        banks.script = [](ScriptedPrompter &sp) {
+            sp.expectChoice(QStringLiteral("Soll die Bankleitzahlendatei der Bundesbank"),
+                            QStringLiteral("S"));
+        };
+        out.insert(QStringLiteral("Menü Administration › Bankleitzahlenverzeichnis einlesen"), banks);
         Step closeAll;
         closeAll.prepare = [] {
             formsRegistry().doform(QStringLiteral("dsfGruppen"));
@@ -613,6 +886,8 @@ private:
 
     QString m_home;
     RowReader m_rows;
+    qint64 m_kindnr = 0, m_agreement = 0;
+    QString m_schema;
     // Owned by the main window of the start that made them.
     QPointer<QLineEdit> m_probe;
     QPointer<QMdiSubWindow> m_probeWindow;

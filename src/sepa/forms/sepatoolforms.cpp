@@ -115,6 +115,16 @@ public:
 private:
     void create()
     {
+        // Without the bank directory every account check fails, and with it every mandate.
+        if (!bankKitBound()) {
+            MsgInfo(QStringLiteral("Die SEPA-Lastschriftmandate können nicht erzeugt werden: ohne "
+                                   "Bankleitzahlenverzeichnis können die Bankverbindungen nicht geprüft "
+                                   "werden.") +
+                    kNewline + kNewline +
+                    QStringLiteral("Der Administrator liest das Bankleitzahlenverzeichnis unter "
+                                   "Administration > Bankleitzahlenverzeichnis einlesen ein."));
+            return;
+        }
         xsepabatchmandate batch;
         if (batch.getbzcursor(txtStichtag->value().toDate(), true, false) &&
             batch.createmandate(txtGueltigab->value().toDate()) > 0)

@@ -422,6 +422,37 @@ TEST_F(SepaForms, TheBatchMandateFormCreatesAndOpensTheList)
     delete list;
 }
 
+// Without the bank directory no account can be checked: the run says so in a box that
+// names the way to the directory, and makes nothing.
+TEST_F(SepaForms, TheBatchMandateFormWithoutBankDirectorySaysSoAndNamesTheRemedy)
+{
+    const qint64 adr = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
+                             QStringLiteral("BYLADEM1001"));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO kind (kindnr, kindid, name, vorname, status, aufndat, mnr) "
+                                 "VALUES (1, 57, 'Becker', 'Kim', '+', ?, 1)"),
+                  {QDate(2024, 9, 1)}));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, btyp, gueltigvon, bznr, bzzahlart, mnr) "
+                                 "VALUES (1, 1, 'V', ?, ?, 'L', 1)"),
+                  {QDate(2025, 9, 1), adr}));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysblz")));
+    unbindBankKit();
+    ASSERT_FALSE(bindBankKit());
+    ctx.setFolder(u't', dir.path());
+    open("frmbatchcreatesepamandate");
+    prompter.expectMessage(QStringLiteral("ohne Bankleitzahlenverzeichnis können die Bankverbindungen nicht "
+                                          "geprüft werden."));
+    clickButton(window.data(), QStringLiteral("cmdErzeugen"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    const QStringList texts = prompter.texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.last().contains(QStringLiteral("Administration > Bankleitzahlenverzeichnis einlesen")))
+        << texts.last().toStdString();
+    EXPECT_FALSE(texts.join(u' ').contains(QStringLiteral("DLL")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM smandat")), "0");
+}
+
 } // namespace
 
 namespace {

@@ -323,6 +323,42 @@ TEST_F(SepaDateTest, ExecutionDateRules)
     EXPECT_EQ(s.getminausfuehrungstag(), QDate(2025, 12, 10));
 }
 
+// Direct debits announced for a Saturday are proposed for the Monday after, not for the
+// first day the lead allows; a date before the announced one or on a closed day of the
+// payment system is asked about.
+TEST_F(SepaDateTest, TheExecutionDateIsProposedOnTheAnnouncedDueDateAndOthersAreAskedAbout)
+{
+    const qint64 adr = payer(QStringLiteral("Berta Erst"), QStringLiteral("DE11120300000000001002"), kDkb);
+    const qint64 m = mandate(adr, QStringLiteral("REF-Erst"), QStringLiteral("E"),
+                             QStringLiteral("DE11120300000000001002"), kDkb, QDate());
+    xsepalastschrift ls;
+    ls.nbanknr = 1;
+    ls.setfaellig(QDate(2025, 12, 13));
+    ls.cendtoendid = QStringLiteral("SAT");
+    ASSERT_TRUE(ls.addlastschrift(kDkb, QStringLiteral("DE11120300000000001002"), QString(),
+                                  QStringLiteral("Berta Erst"), Money::fromWhole(20), QStringLiteral("x"),
+                                  m));
+    xsepa s;
+    s.nbanknr = 1;
+    s.czahlart = QStringLiteral("L");
+    s.dfaellig = QDate(2025, 12, 13);
+    ASSERT_TRUE(s.getfaelligezahlungen());
+    EXPECT_EQ(s.dminausfuehrung, QDate(2025, 12, 12));
+    EXPECT_EQ(s.dausfuehrung, QDate(2025, 12, 15));
+
+    prompter.expectQuestion(
+        QStringLiteral("Der 12.12.2025 liegt vor dem angekündigten Fälligkeitstag 13.12.2025"), false);
+    s.dausfuehrung = QDate(2025, 12, 12);
+    EXPECT_FALSE(s.validateausfuehrungsdatum());
+    prompter.expectQuestion(QStringLiteral("Am 20.12.2025 werden keine Lastschriften ausgeführt"), true);
+    s.dausfuehrung = QDate(2025, 12, 20);
+    EXPECT_TRUE(s.validateausfuehrungsdatum());
+    EXPECT_EQ(s.dausfuehrung, QDate(2025, 12, 20));
+    s.dausfuehrung = QDate(2025, 12, 15);
+    EXPECT_TRUE(s.validateausfuehrungsdatum());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(SepaDateTest, NoDueRowsNoRun)
 {
     xsepa s;

@@ -1,0 +1,94 @@
+// Why a child in care in the billing month has no fee in the run: said in the run's
+// protocol and, when nothing at all was found, in the message that says so.
+
+#include "data/connection.h"
+#include "data/cursors.h"
+#include "data/odbc.h"
+#include "fees/calcbbelege.h"
+#include "util/appcontext.h"
+#include "util/strings.h"
+
+#include <QSet>
+
+namespace kita {
+
+namespace {
+
+// Rows of a statement on the table where it is kept, with the active client's filter of
+// the server added after the conditions.
+bool readRows(const char *table, const char *alias, const QString &select, const QString &where,
+              Params params, const QString &order, QueryResult &out)
+{
+    out = QueryResult();
+    const QString name = QString::fromLatin1(table);
+    Connection *c = tableConnection(name);
+    if (!c)
+        return false;
+    QString sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + tableRef(name) + u' ' +
+                  QString::fromLatin1(alias) + QStringLiteral(" WHERE ") + where;
+    sql += serverClientFilter(name, params, QString::fromLatin1(alias));
+    return c->query(sql + QStringLiteral(" ORDER BY ") + order, params, out);
+}
+
+} // namespace
+
+QStringList bocalcbbelege::getgruendeohnebeitrag()
+{
+    QStringList out;
+    const QDate d = daktivdate;
+    if (!d.isValid())
+        return out;
+    const QDate first(d.year(), d.month(), 1);
+    const Value none = Value(QDate());
+    QSet<qint64> billed;
+    if (Connection *c = local(); c && cursor::exists(*c, ccursorname)) {
+        QueryResult r;
+        if (c->query(QStringLiteral("SELECT DISTINCT kindnr FROM ") + cursor::qualified(ccursorname), {}, r))
+            for (const QList<Value> &row : std::as_const(r.rows))
+                billed.insert(row.value(0).toInt());
+    }
+    QueryResult children;
+    if (!readRows(
+            "kind", "k", QStringLiteral("k.kindnr, k.name, k.vorname"),
+            QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? "
+                           "AND (k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
+            {none, Value(d), none, Value(first)}, QStringLiteral("k.name, k.vorname, k.kindnr"), children))
+        return out;
+    const bool withoutScheme = istrue(appContext().option(QStringLiteral("beitragsabrechnungohneschema")));
+    for (int i = 0; i < children.size(); ++i) {
+        const qint64 kindnr = children.value(i, QStringLiteral("kindnr")).toInt();
+        if (billed.contains(kindnr))
+            continue;
+        const QString name = children.value(i, QStringLiteral("name")).toString().trimmed() + u' ' +
+                             children.value(i, QStringLiteral("vorname")).toString().trimmed();
+        QueryResult agreements;
+        readRows(
+            "bbeleg", "b", QStringLiteral("b.bgnr, b.bsmanr, b.bznr"),
+            QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND (b.gueltigvon IS NULL OR b.gueltigvon = ? OR "
+                           "b.gueltigvon <= ?) AND (b.gueltigbis IS NULL OR b.gueltigbis = ? OR "
+                           "b.gueltigbis >= ?)"),
+            {Value(kindnr), none, Value(d), none, Value(d)}, QStringLiteral("b.gueltigvon DESC, b.bgnr"),
+            agreements);
+        QString reason;
+        if (agreements.isEmpty()) {
+            reason = QStringLiteral("keine Beitragsvereinbarung im Abrechnungsmonat");
+        } else {
+            int row = -1;
+            for (int j = 0; j < agreements.size() && row < 0; ++j)
+                if (withoutScheme || agreements.value(j, QStringLiteral("bsmanr")).toInt() == nbeitragsschema)
+                    row = j;
+            if (row < 0 && agreements.value(0, QStringLiteral("bsmanr")).toInt() > 0)
+                continue; // billed under another scheme
+            if (row < 0)
+                reason = QStringLiteral("die Beitragsvereinbarung hat kein Beitragsschema");
+            else if (agreements.value(row, QStringLiteral("bznr")).toInt() <= 0)
+                reason = QStringLiteral("die Beitragsvereinbarung hat keinen Beitragszahler");
+            else
+                reason = QStringLiteral("die Beitragsvereinbarung ergibt keinen Beitragsbetrag");
+        }
+        out << name + QStringLiteral(": ") + reason;
+    }
+    return out;
+}
+
+} // namespace kita
