@@ -75,7 +75,7 @@ QString loadFile(const QString &name)
     QFile f(name);
     if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromLatin1(f.readAll());
+    return QString::fromUtf8(f.readAll());
 }
 
 // Calls back on a double click of the watched widget.

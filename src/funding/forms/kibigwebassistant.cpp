@@ -477,7 +477,7 @@ void asskibigwebexport::enterprotokoll()
                             : QStringLiteral("Protokoll drucken"));
     cmdDrucken->show();
     QFile f(boEndAbr->clogfile);
-    htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+    htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
 }
 
 void asskibigwebexport::enterausgabeoptionen()

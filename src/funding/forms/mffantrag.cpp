@@ -225,7 +225,7 @@ void assmffantrag::openpage(int nPage)
     if (nPage == 2) {
         const bool ok = boZSAbr->getabrechnungsdaten();
         QFile f(boZSAbr->clogfile);
-        htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+        htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
         cmdDrucken->setVisible(boZSAbr->oLog->iserror() || boZSAbr->oLog->iswarning());
         cmdWeiter->setEnabled(ok);
     } else {
