@@ -8,6 +8,7 @@
 #include "ui/forms/selectors.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/platformdefaults.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -110,7 +111,7 @@ assmffantrag::assmffantrag() : boZSAbr(std::make_unique<bomffabrechnung>())
     txtExportPfad->cinikey = QStringLiteral("KfaVerzeichnis");
     txtExportPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
     txtExportPfad->cdefaultpathname =
-        appContext().serverMode() ? QStringLiteral("G:\\") : QStringLiteral("C:\\");
+        appContext().serverMode() ? defaultServerDocumentsFolder() : defaultDocumentsFolder();
     txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
     v->addWidget(txtExportPfad);
     v->addStretch(1);
