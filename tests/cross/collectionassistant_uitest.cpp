@@ -129,6 +129,22 @@ protected:
     assbeitragserhebung *form = nullptr;
 };
 
+// Without the facility's bank account the assistant names the real menu entry and tab
+// where it is entered.
+TEST_F(CollectionAssistant, AMissingBankAccountNamesTheMenuEntryAndTabThatMakeIt)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysmba")));
+    ctx.setOption(QStringLiteral("beitragsverfahren"), QStringLiteral("SEPA"));
+    prompter.allowMessages();
+    open();
+    const QStringList shown = prompter.messages().filter(QStringLiteral("keine Bankverbindung angelegt"));
+    ASSERT_EQ(shown.size(), 1) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(
+        shown.first().contains(QStringLiteral("im Menü 'Datei' den Punkt 'Mandantenverwaltung' auf")));
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Über den Reiter 'Zahlungsverkehr / Banken'")))
+        << shown.first().toStdString();
+}
+
 TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
 {
     open();

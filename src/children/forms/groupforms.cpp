@@ -30,6 +30,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/globals.h"
+#include "util/identity.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -343,7 +344,8 @@ private:
         }
         if (!nav.endedit(QStringLiteral("NOPROMPT")))
             return;
-        if (!MsgYesNo(QStringLiteral("Wollen Sie die Gruppen aus VelnarDIVA jetzt mit Dorazede abgleichen?")))
+        if (!MsgYesNo(QStringLiteral("Wollen Sie die Gruppen aus ") + identity::appName.toString() +
+                      QStringLiteral(" jetzt mit Dorazede abgleichen?")))
             return;
         sync();
         // The link fields as the synchronisation left them.

@@ -213,7 +213,7 @@ TEST_F(GroupForms, TheSyncButtonSavesTheGroupAndAsksBeforeItSynchronises)
         return true;
     };
     prompter.expectQuestion(
-        QStringLiteral("Wollen Sie die Gruppen aus VelnarDIVA jetzt mit Dorazede abgleichen?"), false);
+        QStringLiteral("Wollen Sie die Gruppen aus Velnar-DIDI jetzt mit Dorazede abgleichen?"), false);
     clickButton(window.data(), QStringLiteral("cmdDorazede"));
     EXPECT_EQ(bez(nr), QStringLiteral("Igelgruppe"));
     EXPECT_TRUE(synced.isEmpty());

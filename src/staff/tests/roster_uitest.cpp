@@ -13,7 +13,7 @@ namespace {
 TEST_F(Roster, DutyKindListOffersTheUsualKindsAndOrdersThem)
 {
     prompter.expectQuestion(
-        QStringLiteral("Bislang sind keine Dienstarten angelegt. Soll VelnarDIVA eine Liste mit "
+        QStringLiteral("Bislang sind keine Dienstarten angelegt. Soll Velnar-DIDI eine Liste mit "
                        "gängigen Dienstarten vorgeben?"),
         true);
     registry.doform(QStringLiteral("dlfDienstArten"));
@@ -195,11 +195,11 @@ TEST_F(Roster, AWeekIsPlannedByDrawingMovingStretchingAndCopyingLines)
         EXPECT_EQ(bars(f, r), monday.at(r - 1)) << r;
     // The working-time checks: the line's note and its colour.
     EXPECT_EQ(s->cellText(1, 7),
-              QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 17:30 "
+              QStringLiteral("Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 17:30 "
                              "(10 Stunden und 30 Minuten)\rDie zulässige Arbeitszeit pro Tag von "
                              "10 Stunden wird überschritten (10 Stunden und 30 Minuten)"));
     EXPECT_EQ(s->cellText(4, 7),
-              QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 15:30 "
+              QStringLiteral("Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 15:30 "
                              "(8 Stunden und 30 Minuten)"));
     for (int r : {2, 3, 5, 6})
         EXPECT_EQ(s->cellText(r, 7), QString()) << r;
