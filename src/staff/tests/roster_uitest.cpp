@@ -397,5 +397,43 @@ TEST_F(Roster, TheAreaBoxesGiveADutyItsAreaAndShowTheLinesOfOneArea)
                                      QStringLiteral("3 1 2024-05-13   09:00|11:00|BZ|1|0")}));
 }
 
+// New Year's week: the week made from the employments plans no duty on the holiday
+// (Wednesday 1 January) nor on the facility's closing day (Friday 3 January); the user
+// may still draw one there.
+class RosterAtNewYear : public Roster
+{
+protected:
+    RosterAtNewYear() : Roster(d(1, 1, 2025)) {}
+};
+
+TEST_F(RosterAtNewYear, ANewWeekPlansNoDutyOnAHolidayOrAClosingDay)
+{
+    QStringList days;
+    for (int i = 0; i < 5; ++i)
+        days << QStringLiteral("07:00|15:00||");
+    days << QStringLiteral("|||") << QStringLiteral("|||");
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.anstell SET zeiten = ? WHERE adrnr = 1"), {days.join(u'#')}));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.termin (termid, typ, beginndat, enddat) VALUES "
+                                         "(1, 'Z', '2025-01-03', '2025-01-03')")));
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 30.12.2024 bis 03.01.2025"));
+    ASSERT_EQ(f->oDM->getmabadrnr(1), 1);
+    for (int wot = 1; wot <= 5; ++wot) {
+        SCOPED_TRACE(wot);
+        clickHeader(f, wot);
+        ASSERT_EQ(f->ndow, wot);
+        if (wot == 3 || wot == 5)
+            EXPECT_EQ(bars(f, 1), QString());
+        else
+            EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("07:00|15:00|BZ|"))) << bars(f, 1).toStdString();
+    }
+    clickHeader(f, 3);
+    draw(f, 1, 8 * 60, 12 * 60);
+    EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("08:00|12:00|BZ|"))) << bars(f, 1).toStdString();
+}
+
 } // namespace
 } // namespace kita::test
