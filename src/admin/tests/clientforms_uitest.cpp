@@ -216,7 +216,8 @@ TEST_F(ClientForms, NewClientWithoutIdIsRefusedAndTakenIdIsRefused)
     EXPECT_TRUE(window->isVisible());
     prompter.expectMessage(QStringLiteral("Dieses ID ist bereits für einen anderen Mandanten vergeben!"));
     typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("k1"));
-    EXPECT_EQ(clients("trim(einrichtng)"), QStringList({"", "Kita Eins"}));
+    // Nothing is stored before the save.
+    EXPECT_EQ(clients("trim(einrichtng)"), QStringList({"Kita Eins"}));
     ctl<xtextbox>("txtId")->clear();
     typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("k2"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
