@@ -28,6 +28,14 @@ bomitarb::bomitarb()
     preset(*this, "mitarb", "adrnr", "mi", "Mitarbeiter");
 }
 
+bool bomitarb::beforesavedataset()
+{
+    if (lnew && ds.value(QStringLiteral("mabid")).toInt() == 0 &&
+        !appContext().option(QStringLiteral("mabidmanuell")).toBool())
+        ds.set(QStringLiteral("mabid"), Value(getmabid()));
+    return xbo::beforesavedataset();
+}
+
 qint64 bomitarb::getmabid()
 {
     QueryResult r;

@@ -14,6 +14,8 @@ class bomitarb : public xbo
 {
 public:
     bomitarb();
+    // A new staff member without an id gets the next one, unless ids are given by hand.
+    bool beforesavedataset() override;
     // The next consecutive staff id of the client: the highest plus 1.
     qint64 getmabid();
     // No staff record other than the one of adrnr carries the id.

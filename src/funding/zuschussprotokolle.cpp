@@ -90,14 +90,24 @@ bool bozuschussabrechnung::printkibigprotokoll(bool lpreview, bool lprintkinder,
     const QString date = DateToC(dstichtag);
     xsreport rep;
     if (lprintkinder) {
-        // Every municipality shows every booking-time category, counted or not.
+        // Every municipality shows every booking-time category once: its children, or an
+        // empty line when it counts none. The lines go into this printout only, so that
+        // printing after the preview lists nothing twice.
+        QList<Protokollzeile> rows = curKMFF;
+        const QList<Protokollzeile> counted = curKMFF;
         for (int i = 1; i <= ngemcount; ++i) {
             const int row = boAbrD->getgemrowbyidx(i);
             const QString name = row > 0 ? boAbrD->agem[size_t(row)][2].toString() : QString();
-            for (int t = 1; t <= 9; ++t)
+            for (int t = 1; t <= 9; ++t) {
+                const bool has = std::any_of(counted.begin(), counted.end(), [i, t](const Protokollzeile &z) {
+                    return z.gemnr == i && z.zeitkat == t;
+                });
+                if (has)
+                    continue;
                 addtoprotokoll(i, name, QString(), 0, 0, t);
+                rows << curKMFF.takeLast();
+            }
         }
-        QList<Protokollzeile> rows = curKMFF;
         std::stable_sort(rows.begin(), rows.end(), [](const Protokollzeile &x, const Protokollzeile &y) {
             return std::tie(x.gemnr, x.zeitkat) < std::tie(y.gemnr, y.zeitkat);
         });

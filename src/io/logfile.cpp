@@ -109,6 +109,15 @@ void xlogfile::starthtml(const QString &file, const QString &head)
     start(file, head);
 }
 
+bool xlogfile::createFile()
+{
+    // A protocol page is UTF-8 and says so in its head: the program's viewer and any
+    // browser read "€" and the umlauts as written.
+    if (cmode == u"HTM")
+        lutf8format = true;
+    return createLogFile();
+}
+
 bool xlogfile::setlogdirectory(const QString &subfolder)
 {
     const QString base = logFolder();
@@ -134,7 +143,7 @@ void xlogfile::openlog(const QString &type, bool client, const QString &head)
     m_uniqueName = true;
 }
 
-bool xlogfile::createFile()
+bool xlogfile::createLogFile()
 {
     if (!m_uniqueName)
         return create(clogfilename);
@@ -175,6 +184,7 @@ void xlogfile::writeHead()
     const QStringList lines = {
         QStringLiteral("<html>"),
         QStringLiteral("<head>"),
+        QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"),
         QStringLiteral("<title>") + chead + QStringLiteral("</title>"),
         QStringLiteral("<style type=\"text/css\">"),
         QStringLiteral("body {font-family: Arial, Helvetica, sans-serif; font-size: ") + size(10) +
@@ -325,6 +335,8 @@ qint64 xlogfile::appendlog(const QString &text, int width)
 {
     if (clogfilename.isEmpty())
         return 0;
+    if (cmode == u"HTM")
+        lutf8format = true;
     if (!isopened() && !open(clogfilename, 2, true) && !create(clogfilename, true))
         return 0;
     return append(text, width);

@@ -78,6 +78,7 @@ public:
 
 private:
     bool createFile();
+    bool createLogFile();
     void writeHead();
     QString row(const QString &cell, const QStringList &texts) const;
 

@@ -21,6 +21,7 @@
 #include "util/messages.h"
 #include "util/moneytext.h"
 #include "util/paths.h"
+#include "util/platformdefaults.h"
 #include "util/prompter.h"
 #include "util/scramble.h"
 #include "util/sepatext.h"
@@ -177,7 +178,8 @@ QString xsepa::getsepapath()
         p = GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed();
     if (p.isEmpty()) {
         const AppContext &ctx = appContext();
-        const QString def = ctx.path(ctx.serverMode() ? Folder::Group : Folder::User);
+        // Files for the bank go to the user's documents, not into the installation.
+        const QString def = ctx.serverMode() ? ctx.path(Folder::Group) : defaultDocumentsFolder();
         p = ctx.ini(IniScope::User)
                 .get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def)
                 .trimmed();

@@ -5,8 +5,26 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <tuple>
 
 namespace kita {
+
+namespace {
+
+// The year of a two-digit entry: the latest century in which the date lies at most 20
+// years after today; later ones are taken as the past.
+int fullYear(int yy, int month, int day, const QDate &today)
+{
+    const QDate limit = today.addYears(20);
+    for (int century = (today.year() / 100 + 1) * 100; century > 0; century -= 100) {
+        const int year = century + yy;
+        if (std::tuple(year, month, day) <= std::tuple(limit.year(), limit.month(), limit.day()))
+            return year;
+    }
+    return yy;
+}
+
+} // namespace
 
 bool parseDateEntry(const QString &text, const QDate &today, QDate *result)
 {
@@ -14,17 +32,20 @@ bool parseDateEntry(const QString &text, const QDate &today, QDate *result)
     *result = QDate();
     if (s.isEmpty() || s == u"..")
         return true;
+    // With the points, or digits alone that fill the mask: "14052023", "140523".
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})$"));
-    const QRegularExpressionMatch m = re.match(s);
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
+    QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        m = digits.match(s);
     if (!m.hasMatch())
         return false;
+    const int day = m.captured(1).toInt();
+    const int month = m.captured(2).toInt();
     int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2) {
-        year += today.year() / 100 * 100;
-        if (year > today.year() + 20)
-            year -= 100;
-    }
-    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (m.captured(3).size() == 2)
+        year = fullYear(year, month, day, today);
+    const QDate d(year, month, day);
     if (!d.isValid())
         return false;
     *result = d;

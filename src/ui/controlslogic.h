@@ -18,9 +18,10 @@ bool dateBoxHandlesChar(QChar c, bool shortcutsOn);
 // user nothing).
 QString dateInvalidCharText(bool capsLock);
 // A typed date: day and month of one or two digits, a year of four or two digits (a
-// two-digit year is taken in the century that puts it at most 20 years after today),
-// separated by points: "1.9.2024", "01.09.24". An empty text (or the bare points) is
-// the empty date. False when the text holds no existing date ("31.02.2024", "1.9.").
+// two-digit year is taken in the century that puts the date at most 20 years after
+// today, else in the past), separated by points: "1.9.2024", "01.09.24"; or the digits
+// alone that fill the mask "TT.MM.JJJJ": "14052023", "140523". An empty text (or the
+// bare points) is the empty date. False when the text holds no existing date ("31.02.2024", "1.9.").
 bool parseDateEntry(const QString &text, const QDate &today, QDate *result);
 // "Sie haben einen ungültigen Datumswert angegeben!"
 QString dateInvalidValueText();

@@ -80,6 +80,9 @@ bool clientGroupsInUse()
 bomandant::bomandant()
 {
     systemObject(*this, "sysman", "mannr", "xm", QStringLiteral("sysman"));
+    // A new client is written by its save, never by starting it: a client typed and
+    // not confirmed leaves no row.
+    lappendonsave = true;
     registerUserTables();
 }
 

@@ -1,6 +1,7 @@
 #include "util/platformdefaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -17,48 +18,33 @@ QString withSeparator(QString path)
 
 } // namespace
 
+// No drive letter is assumed on any system: a drive that the workstation lacks would
+// be offered as a folder that does not exist.
 QString defaultDocumentsFolder()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:\\");
-#else
     QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (path.isEmpty())
+    if (path.isEmpty() || !QFileInfo(path).isDir())
         path = QDir::homePath();
     return withSeparator(path);
-#endif
 }
 
 QString defaultServerDocumentsFolder(bool doku)
 {
-#ifdef Q_OS_WIN
-    return doku ? QStringLiteral("G:\\doku\\") : QStringLiteral("G:\\");
-#else
     Q_UNUSED(doku);
     return defaultDocumentsFolder();
-#endif
 }
 
 QString defaultDiskFolder()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("A:\\");
-#else
     return defaultDocumentsFolder();
-#endif
 }
 
 QString defaultBackupFolder(const QString &installationBackupFolder)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(installationBackupFolder);
-    return defaultDiskFolder();
-#else
     const QString dir = QDir::fromNativeSeparators(installationBackupFolder.trimmed());
     if (!dir.isEmpty() && QDir().mkpath(dir))
         return withSeparator(dir);
     return defaultDocumentsFolder();
-#endif
 }
 
 QString defaultWordVersion()

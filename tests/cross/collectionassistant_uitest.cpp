@@ -132,6 +132,22 @@ protected:
     assbeitragserhebung *form = nullptr;
 };
 
+// Without the facility's bank account the assistant names the real menu entry and tab
+// where it is entered.
+TEST_F(CollectionAssistant, AMissingBankAccountNamesTheMenuEntryAndTabThatMakeIt)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysmba")));
+    ctx.setOption(QStringLiteral("beitragsverfahren"), QStringLiteral("SEPA"));
+    prompter.allowMessages();
+    open();
+    const QStringList shown = prompter.messages().filter(QStringLiteral("keine Bankverbindung angelegt"));
+    ASSERT_EQ(shown.size(), 1) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(
+        shown.first().contains(QStringLiteral("im Menü 'Datei' den Punkt 'Mandantenverwaltung' auf")));
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Über den Reiter 'Zahlungsverkehr / Banken'")))
+        << shown.first().toStdString();
+}
+
 TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
 {
     open();
@@ -144,6 +160,10 @@ TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
     ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
     EXPECT_EQ(locks(), QStringList{QStringLiteral("BA202503|7")});
     EXPECT_FALSE(form->htmProtokoll->toPlainText().isEmpty());
+    // The summary's amounts carry the euro sign, not the box of a lost character.
+    EXPECT_TRUE(form->htmProtokoll->toPlainText().contains(QStringLiteral("€")))
+        << form->htmProtokoll->toPlainText().toStdString();
+    EXPECT_FALSE(form->htmProtokoll->toPlainText().contains(QChar(0x80)));
     EXPECT_FALSE(form->cmdZurueck->isHidden());
     shot(QStringLiteral("2"));
 
@@ -554,9 +574,9 @@ TEST_F(CollectionAssistant, TheVariableFeeImportKeepsTheSignAndReportsChildrenNo
     EXPECT_EQ(f.grdBeitraege->item(2, 4)->text(), QStringLiteral("3,50")) << "not in the file";
     QFile protocol(dir.path() + QStringLiteral("/beitragsimport.htm"));
     ASSERT_TRUE(protocol.open(QIODevice::ReadOnly));
-    const QString html = QString::fromLatin1(protocol.readAll()); // Windows-1252, as protocols are
-    EXPECT_TRUE(html.contains(
-        QStringLiteral("<b>Niemand Nina</b> 01.01.2020 mit Betrag + 9,00 \u0080 nicht gefunden.")))
+    const QString html = QString::fromUtf8(protocol.readAll()); // UTF-8, as protocol pages are
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<b>Niemand Nina</b> 01.01.2020 mit Betrag + 9,00 € nicht gefunden.")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<p><b>2 Beiträge importiert</b></p>")));
 

@@ -7,12 +7,12 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
+#include "util/identity.h"
 #include "util/messages.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <memory>
@@ -32,14 +32,13 @@ QLabel *text(const QString &name, const QString &caption, QWidget *parent, QLayo
     return l;
 }
 
-// The protocols are pages in the Windows code page.
+// The protocols are UTF-8 pages.
 QString readPage(const QString &file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    QStringDecoder decode("windows-1252");
-    return decode(f.readAll());
+    return QString::fromUtf8(f.readAll());
 }
 
 // Leads the user through the four retention rules: an overview, one page per rule
@@ -208,10 +207,13 @@ public:
         if (oDD->gettodeletecount(nactivepage) <= 0)
             return;
         const QString question =
-            nactivepage == 3 ? QStringLiteral("Die angezeigten Daten sollten jetzt bereinigt werden.\n\n"
-                                              "Soll VelnarDIVA jetzt sensible Daten der Kinder entfernen?")
-                             : QStringLiteral("Die angezeigten Daten sollten jetzt entfernt werden.\n\n"
-                                              "Soll VelnarDIVA die Daten jetzt aus dem Bestand entfernen?");
+            nactivepage == 3
+                ? QStringLiteral("Die angezeigten Daten sollten jetzt bereinigt werden.\n\nSoll ") +
+                      identity::appName.toString() +
+                      QStringLiteral(" jetzt sensible Daten der Kinder entfernen?")
+                : QStringLiteral("Die angezeigten Daten sollten jetzt entfernt werden.\n\nSoll ") +
+                      identity::appName.toString() +
+                      QStringLiteral(" die Daten jetzt aus dem Bestand entfernen?");
         if (MsgYesNo(question))
             oDD->delete_(nactivepage);
     }

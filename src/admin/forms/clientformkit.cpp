@@ -178,6 +178,9 @@ void boxRow(FormBuilder &b, QWidget *parent, const QString &caption,
         auto *t = new xtextbox(QString::fromLatin1(name), row);
         t->controlsource = QString::fromLatin1(field);
         t->maxLen(len);
+        // The country code leads the postcode-and-town row: a postcode typed there is refused.
+        if (QByteArrayView(field).endsWith("lkz"))
+            t->countrycode();
         lay->addWidget(t, len);
     }
     b.field(caption, row);

@@ -41,6 +41,7 @@
 #include "util/params.h"
 #include "util/scramble.h"
 #include "util/strings.h"
+#include "util/termination.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -273,6 +274,16 @@ public:
 
     // The form's own save, without a question; false when it was refused.
     bool saveRecord() { return em()->endedit(QStringLiteral("NOPROMPT")); }
+
+    // A program end is no "OK": what was typed and not confirmed is not stored (the
+    // record is saved early only before the settings, the facility and an area).
+    bool queryUnload() override
+    {
+        if (!terminationRequested())
+            return xemform::queryUnload();
+        em()->endedit(QStringLiteral("UNDO"));
+        return true;
+    }
 
 private:
     void build()

@@ -75,7 +75,9 @@ public:
         b.text(QStringLiteral("txtTrname2"), QString(), QStringLiteral("trname2")).setMaxLength(60);
         b.text(QStringLiteral("txtTrstrasse"), QStringLiteral("Strasse"), QStringLiteral("trstrasse"))
             .setMaxLength(40);
-        b.text(QStringLiteral("txtTrlkz"), QStringLiteral("LKZ"), QStringLiteral("trlkz")).setMaxLength(3);
+        xtextbox &lkz = b.text(QStringLiteral("txtTrlkz"), QStringLiteral("LKZ"), QStringLiteral("trlkz"));
+        lkz.setMaxLength(3);
+        lkz.countrycode();
         b.text(QStringLiteral("txtTrplz"), QStringLiteral("PLZ"), QStringLiteral("trplz")).setMaxLength(6);
         b.text(QStringLiteral("txtTrort"), QStringLiteral("Ort"), QStringLiteral("trort")).setMaxLength(30);
         b.column();

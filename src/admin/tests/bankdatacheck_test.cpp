@@ -48,7 +48,7 @@ protected:
     {
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-        return QString::fromLatin1(f.readAll());
+        return QString::fromUtf8(f.readAll());
     }
 };
 

@@ -88,7 +88,7 @@ TEST_F(CleanupAssistant, OnlyStaffDueLeadsFromTheOverviewStraightToTheStaffPage)
     EXPECT_FALSE(ctl<QWidget>("cntUebersicht")->isVisible());
     EXPECT_TRUE(shown().contains(QStringLiteral("Eder, M ausgeschieden am 31.07.2010")));
     EXPECT_EQ(ctl<QCheckBox>("chkLoeschen")->text(), QStringLiteral("Angezeigte Daten jetzt löschen"));
-    prompter.expectQuestion(QStringLiteral("Soll VelnarDIVA die Daten jetzt aus dem Bestand entfernen?"),
+    prompter.expectQuestion(QStringLiteral("Soll Velnar-DIDI die Daten jetzt aus dem Bestand entfernen?"),
                             true);
     weiter();
     EXPECT_EQ(rows(QStringLiteral("SELECT adrnr FROM mitarb")), QStringList());
@@ -136,13 +136,13 @@ TEST_F(CleanupAssistant, NoOnEveryPageKeepsEverythingAndSaysSo)
     staff(200, QStringLiteral("Eder"));
     open();
     weiter();
-    prompter.expectQuestion(QStringLiteral("Soll VelnarDIVA die Daten jetzt aus dem Bestand entfernen?"),
+    prompter.expectQuestion(QStringLiteral("Soll Velnar-DIDI die Daten jetzt aus dem Bestand entfernen?"),
                             false);
     weiter();
-    prompter.expectQuestion(QStringLiteral("Soll VelnarDIVA jetzt sensible Daten der Kinder entfernen?"),
+    prompter.expectQuestion(QStringLiteral("Soll Velnar-DIDI jetzt sensible Daten der Kinder entfernen?"),
                             false);
     weiter();
-    prompter.expectQuestion(QStringLiteral("Soll VelnarDIVA die Daten jetzt aus dem Bestand entfernen?"),
+    prompter.expectQuestion(QStringLiteral("Soll Velnar-DIDI die Daten jetzt aus dem Bestand entfernen?"),
                             false);
     weiter();
     EXPECT_EQ(ctl<QLabel>("lblStatus")->text(), QStringLiteral("Es wurden keine Daten bereinigt!"));
@@ -183,7 +183,7 @@ TEST_F(CleanupAssistant, AFixedDateRevealedByADoubleClickListsWhoLeftBeforeIt)
     QApplication::processEvents();
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
-    prompter.expectQuestion(QStringLiteral("Soll VelnarDIVA die Daten jetzt aus dem Bestand entfernen?"),
+    prompter.expectQuestion(QStringLiteral("Soll Velnar-DIDI die Daten jetzt aus dem Bestand entfernen?"),
                             true);
     weiter();
     EXPECT_EQ(kinder(), QStringList());

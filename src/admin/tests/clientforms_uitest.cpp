@@ -181,6 +181,30 @@ TEST_F(ClientForms, NewClientIsSavedWithCleanedIdWeekTimesAndMainTimes)
               QStringList({"07:00|16:00||#07:00|16:00||#07:30|16:00||#07:00|16:00||#07:00|16:00||#|||#|||"}));
 }
 
+// The "LKZ-PLZ, Ort" row: a postcode typed into the country code is refused
+// with a word on what the code takes, and a postcode longer than its box is refused,
+// never cut; what fits is saved as typed.
+TEST_F(ClientForms, PostcodeRowRefusesWhatItsBoxesCannotTake)
+{
+    open("demsysman", {Value("~NEW~")});
+    typeInto(window.data(), QStringLiteral("txtEinrichtng"), QStringLiteral("Kita am Dom"));
+    typeInto(window.data(), QStringLiteral("txtName"), QStringLiteral("Kita am Dom"));
+    typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("DOM"));
+    prompter.expectMessage(QStringLiteral("Das Länderkennzeichen besteht nur aus Buchstaben"));
+    typeInto(window.data(), QStringLiteral("txtLkz"), QStringLiteral("8"));
+    EXPECT_EQ(ctl<xtextbox>("txtLkz")->text(), QString());
+    prompter.expectMessage(QStringLiteral("In diesem Feld sind höchstens 6 Zeichen erlaubt."));
+    typeInto(window.data(), QStringLiteral("txtPlz"), QStringLiteral("8033100"));
+    EXPECT_EQ(ctl<xtextbox>("txtPlz")->text(), QStringLiteral("803310"));
+    ctl<xtextbox>("txtPlz")->clear();
+    typeInto(window.data(), QStringLiteral("txtPlz"), QStringLiteral("80331"));
+    typeInto(window.data(), QStringLiteral("txtOrt"), QStringLiteral("München"));
+    typeInto(window.data(), QStringLiteral("txtLkz"), QStringLiteral("d"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(clients("trim(lkz), trim(plz), trim(ort)"), QStringList({"d|80331|München"}));
+}
+
 TEST_F(ClientForms, NewClientWithoutIdIsRefusedAndTakenIdIsRefused)
 {
     addClient(11, "K1", "Kita Eins", "Augsburg");
@@ -192,7 +216,8 @@ TEST_F(ClientForms, NewClientWithoutIdIsRefusedAndTakenIdIsRefused)
     EXPECT_TRUE(window->isVisible());
     prompter.expectMessage(QStringLiteral("Dieses ID ist bereits für einen anderen Mandanten vergeben!"));
     typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("k1"));
-    EXPECT_EQ(clients("trim(einrichtng)"), QStringList({"", "Kita Eins"}));
+    // Nothing is stored before the save.
+    EXPECT_EQ(clients("trim(einrichtng)"), QStringList({"Kita Eins"}));
     ctl<xtextbox>("txtId")->clear();
     typeInto(window.data(), QStringLiteral("txtId"), QStringLiteral("k2"));
     clickButton(window.data(), QStringLiteral("cmdOK"));

@@ -39,7 +39,7 @@ protected:
         ndiff = v.ndiffcount;
         QFile f(v.clogfile);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << v.clogfile.toStdString();
-        return QString::fromLatin1(f.readAll());
+        return QString::fromUtf8(f.readAll());
     }
     int ndiff = 0;
 };

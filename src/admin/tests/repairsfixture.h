@@ -39,9 +39,8 @@ protected:
     {
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-        // Protocols are written in the Windows code page.
-        QStringDecoder decode("windows-1252");
-        return decode(f.readAll());
+        // Protocol pages are written in UTF-8.
+        return QString::fromUtf8(f.readAll());
     }
     // Runs the plan as the administrator does: the preview, then Yes.
     RepairOutcome confirmed(const RepairPlan &plan)

@@ -3,6 +3,7 @@
 // transaction), the deactivation, the list of leaders and carers, each edited in
 // the leadership form, and the group's link to the parent app DORAZEDE.
 
+#include "children/childsave.h"
 #include "children/forms/addressforms.h"
 #include "children/forms/childmodules.h"
 #include "children/forms/stafffunction.h"
@@ -29,6 +30,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/globals.h"
+#include "util/identity.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -167,6 +169,22 @@ public:
     }
 
 protected:
+    bool beforesavedataset() override
+    {
+        // Two groups of one name cannot be told apart in any list or choice.
+        const QString name = ds().value(QStringLiteral("bez")).toString().trimmed();
+        QueryResult others;
+        if (!name.isEmpty() &&
+            readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
+                          QStringLiteral("g.grunr <> ?"),
+                          {Value(ds().value(QStringLiteral("grunr")).toInt())}, QString(), others))
+            for (const auto &row : std::as_const(others.rows))
+                if (row.at(0).toString().trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                    return MsgInfo(QStringLiteral("Es gibt bereits eine Gruppe mit dem Namen '") + name +
+                                   QStringLiteral("'.\nBitte geben Sie der Gruppe einen anderen Namen."));
+        return xeditmodul::beforesavedataset();
+    }
+
     bool writedataset() override
     {
         // The group and its assignments: the server's while the program works on one.
@@ -326,7 +344,8 @@ private:
         }
         if (!nav.endedit(QStringLiteral("NOPROMPT")))
             return;
-        if (!MsgYesNo(QStringLiteral("Wollen Sie die Gruppen aus VelnarDIVA jetzt mit Dorazede abgleichen?")))
+        if (!MsgYesNo(QStringLiteral("Wollen Sie die Gruppen aus ") + identity::appName.toString() +
+                      QStringLiteral(" jetzt mit Dorazede abgleichen?")))
             return;
         sync();
         // The link fields as the synchronisation left them.

@@ -47,6 +47,9 @@ public:
         txtGemkz = new xtextbox(QStringLiteral("txtGemkz"), keyRow);
         txtGemkz->controlsource = QStringLiteral("gemkz");
         txtGemkz->setMaxLength(7);
+        txtGemkz->takes = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        txtGemkz->takestext =
+            QStringLiteral("Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7.");
         keyLay->addWidget(txtGemkz);
         auto *pick = new xbutton(QStringLiteral("cmdPickKomm"), QStringLiteral("..."), keyRow);
         pick->setToolTip(QStringLiteral("Gemeindeschlüssel aus Verzeichnis der Kommunen auswählen"));
@@ -59,7 +62,7 @@ public:
         b.text(QStringLiteral("txtName2"), QString(), QStringLiteral("name2")).setMaxLength(40);
         b.text(QStringLiteral("txtAnsprechp"), QStringLiteral("Amt/Sachbearb."), QStringLiteral("ansprechp"));
         b.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
-        b.text(QStringLiteral("txtLkz"), QStringLiteral("LKZ-PLZ, Ort"), QStringLiteral("lkz"));
+        b.text(QStringLiteral("txtLkz"), QStringLiteral("LKZ-PLZ, Ort"), QStringLiteral("lkz")).countrycode();
         b.text(QStringLiteral("txtPlz"), QString(), QStringLiteral("plz"));
         b.text(QStringLiteral("txtWohnort"), QString(), QStringLiteral("wohnort"));
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));

@@ -324,11 +324,21 @@ TEST_F(AddressForms, AMunicipalityIsCheckedRenamedAndHandedBack)
     clickButton(window.data(), QStringLiteral("cmdPickKomm"));
     prompter.expectMessage(QStringLiteral("Bitte geben Sie den Gemeindeschlüssel an!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
+    // The key takes digits only, and no more than seven: what does not fit is refused
+    // with a word, never dropped silently.
+    const QString takes =
+        QStringLiteral("Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7.");
+    prompter.expectMessage(takes);
     typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("97a"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(), QStringLiteral("97"));
     prompter.expectMessage(QStringLiteral("Ungültiger Gemeindeschlüssel angegeben!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->clear();
-    typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("9761000"));
+    prompter.expectMessage(takes);
+    typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("97610001"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(),
+              QStringLiteral("9761000"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
     prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bezeichnung der Kommune an!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Neustadt"));

@@ -173,6 +173,28 @@ TEST_F(GroupForms, TheParentAppBoxShowsTheSyncButtonWithTheLinkInItsTip)
     uiHooks().rightsResolver = nullptr;
 }
 
+// A second group of a name already given, in any case, is refused with a word; the
+// group keeps its own name when saved again.
+TEST_F(GroupForms, ASecondGroupOfTheSameNameIsRefused)
+{
+    const qint64 nr = addGroup("Igel");
+    open("demgruppe", {Value(addGroup("Maus"))});
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("igel"));
+    prompter.expectMessage(QStringLiteral("Es gibt bereits eine Gruppe mit dem Namen 'igel'."));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bez FROM main.gruppe ORDER BY grunr")),
+              (QStringList{QStringLiteral("Igel"), QStringLiteral("Maus")}));
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Igel 2"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bez FROM main.gruppe ORDER BY grunr")),
+              (QStringList{QStringLiteral("Igel"), QStringLiteral("Igel 2")}));
+    open("demgruppe", {Value(nr)});
+    clickButton(window.data(), QStringLiteral("chkAktionsgruppe"));
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(bez(nr), QStringLiteral("Igel"));
+    EXPECT_TRUE(prompter.satisfied());
+}
+
 TEST_F(GroupForms, TheSyncButtonSavesTheGroupAndAsksBeforeItSynchronises)
 {
     const qint64 nr = addGroup("Igel", QStringLiteral("klexport = 1"));
@@ -191,7 +213,7 @@ TEST_F(GroupForms, TheSyncButtonSavesTheGroupAndAsksBeforeItSynchronises)
         return true;
     };
     prompter.expectQuestion(
-        QStringLiteral("Wollen Sie die Gruppen aus VelnarDIVA jetzt mit Dorazede abgleichen?"), false);
+        QStringLiteral("Wollen Sie die Gruppen aus Velnar-DIDI jetzt mit Dorazede abgleichen?"), false);
     clickButton(window.data(), QStringLiteral("cmdDorazede"));
     EXPECT_EQ(bez(nr), QStringLiteral("Igelgruppe"));
     EXPECT_TRUE(synced.isEmpty());

@@ -491,7 +491,10 @@ TEST_F(KindForm, SaveIsOnOnlyAfterAChangeAndEveryFieldsChangeTurnsItOn)
             if (auto *e = qobject_cast<QLineEdit *>(w); e && !e->isReadOnly() && !inner) {
                 e->setFocus();
                 QTest::keyClick(e, Qt::Key_End);
-                if (e->text().isEmpty())
+                auto *x = qobject_cast<xtextbox *>(e);
+                if (e->text().isEmpty() && x && x->takes && !x->takes(u'1'))
+                    QTest::keyClick(e, Qt::Key_A); // a box of letters only
+                else if (e->text().isEmpty())
                     QTest::keyClick(e, Qt::Key_1);
                 else
                     QTest::keyClick(e, Qt::Key_Backspace);

@@ -46,9 +46,9 @@ bool qarnEdition()
 }
 
 // A group key whose default is the system's key of the same name.
-bool groupOrSystem(const QString &key)
+bool groupOrSystem(const QString &key, bool fallback = false)
 {
-    const bool sys = appContext().ini(IniScope::System).getbool(kDrucken, key);
+    const bool sys = appContext().ini(IniScope::System).getbool(kDrucken, key, fallback);
     return groupini().getbool(kDrucken, key, sys);
 }
 
@@ -203,10 +203,6 @@ void emvertragsdruck::setprintoptions()
             chbAnschreiben->show();
             chbAnschreiben->setChecked(false);
         }
-        if (groupOrSystem(QStringLiteral("Kuendigung"))) {
-            chbKuendigung->show();
-            chbKuendigung->setChecked(false);
-        }
         if (groupini().getbool(kDrucken, QStringLiteral("Verlaengerungsvertrag"))) {
             chbVerlaengerungsvertrag->show();
             chbVerlaengerungsvertrag->setChecked(false);
@@ -221,6 +217,10 @@ void emvertragsdruck::setprintoptions()
         }
         chbBeitragsBescheid->setChecked(groupini().getbool(kDrucken, QStringLiteral("BeitragsBescheid")));
     }
+    // The termination is offered in every edition unless the installation turns it off:
+    // the print run has it, and a facility has no other way to print one.
+    chbKuendigung->setVisible(groupOrSystem(QStringLiteral("Kuendigung"), true));
+    chbKuendigung->setChecked(false);
     cvertragsformat = vbs.getvertragsformat();
     cbescheidformat = vbs.getvertragsformat(QStringLiteral("Bescheid"));
     txtVertragsDatum->setEnabled(true);

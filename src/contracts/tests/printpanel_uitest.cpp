@@ -469,6 +469,27 @@ TEST_F(PrintPanelChild, ALaterAdmissionMovesTheReferenceDateAndANewStartSetsToda
     EXPECT_EQ(p->txtStichtag->value().toDate(), QDate(2026, 3, 1));
 }
 
+// The termination is among the documents of the parts list in every edition, and it
+// prints through the run's termination.
+TEST_F(PrintPanelChild, TheTerminationIsOfferedAndPrinted)
+{
+    auto p = std::make_unique<emvertragsdruck>(nullptr, setup());
+    p->Init(false);
+    p->beginnedit(2);
+    p->show();
+    ASSERT_TRUE(p->chbKuendigung->isVisible());
+    EXPECT_FALSE(p->chbKuendigung->isChecked());
+    tick(p->chbKuendigung);
+    EXPECT_EQ(p->cmdPrint->text(), QStringLiteral("Kündigung drucken"));
+    EXPECT_FALSE(p->chbVertragDrucken->isEnabled());
+    // Ben has no fee yet: the termination run says so and prints nothing.
+    prompter.expectMessage(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
+    prompter.expectMessage(QStringLiteral("Es wurden keine Kündigungen ausgegeben."));
+    clickButton(p.get(), QStringLiteral("cmdPreview"));
+    EXPECT_EQ(p->run()->ctypebez, QStringLiteral("Kündigung"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
 TEST_F(PrintPanelChild, NothingChosenForAContractPrintsNothing)
 {
     setGroup(QStringLiteral("VertragBSAuswahl"), QStringLiteral("0"));

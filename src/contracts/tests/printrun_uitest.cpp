@@ -21,7 +21,7 @@ protected:
     QString protocolText(const QString &file)
     {
         QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QStringList filesBelow(const QString &root)
     {

@@ -203,8 +203,7 @@ TEST_F(FeeRunExport, APeriodExportsEveryRunOfItsMonthsInDateOrder)
     ASSERT_EQ(lines.size(), 4) << sums.toStdString();
     EXPECT_TRUE(lines.at(1).contains(";05.03.2025;")) << sums.toStdString();
     EXPECT_TRUE(lines.at(2).contains(";20.03.2025;")) << sums.toStdString();
-    const QString log =
-        QStringDecoder("windows-1252")(file(QStringLiteral("batchbexplog_12_M\u00e4rz_2025.htm")));
+    const QString log = QString::fromUtf8(file(QStringLiteral("batchbexplog_12_M\u00e4rz_2025.htm")));
     EXPECT_TRUE(log.contains(QStringLiteral("Exportdateien generieren für Kita Sonne S")))
         << log.toStdString();
 }

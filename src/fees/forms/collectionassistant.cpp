@@ -81,7 +81,7 @@ QString loadFile(const QString &name)
     QFile f(name);
     if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromLatin1(f.readAll());
+    return QString::fromUtf8(f.readAll());
 }
 
 // Calls back on a double click of the watched widget.
@@ -473,9 +473,9 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
             QStringLiteral("Für den Mandanten '") + facilityName(currentDataEnv()) + QStringLiteral("'\n") +
             QStringLiteral("ist noch keine Bankverbindung angelegt.\n\nWenn Sie mit diesem Assistenten "
                            "SEPA-Lastschriften erzeugen wollen, legen Sie bitte zuerst eine Bankverbindung "
-                           "an.\nRufen Sie dazu im Menü 'Datei' den Punkt 'Mandanten verwalten' auf. Klicken "
+                           "an.\nRufen Sie dazu im Menü 'Datei' den Punkt 'Mandantenverwaltung' auf. Klicken "
                            "Sie auf den betreffenden Eintrag und dann auf 'Ändern'.\nÜber den Reiter "
-                           "'Bankverbindungen' gelangen Sie in die entsprechende Ebene."));
+                           "'Zahlungsverkehr / Banken' gelangen Sie in die entsprechende Ebene."));
     return true;
 }
 

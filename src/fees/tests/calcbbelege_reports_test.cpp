@@ -31,7 +31,7 @@ protected:
         QFile f(log.getlogfilename());
         if (!f.open(QIODevice::ReadOnly))
             return QString();
-        QStringDecoder d("windows-1252");
+        QStringDecoder d(QStringDecoder::Utf8);
         QString all = d(f.readAll());
         all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         all.remove(u'\r'); // the lines inside a table
@@ -274,7 +274,7 @@ TEST_F(BillingProtocol, InternalBillingChecksNoPayersAndNothingBlocks)
     again.close();
     QFile f(again.getlogfilename());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringDecoder d("windows-1252");
+    QStringDecoder d(QStringDecoder::Utf8);
     EXPECT_TRUE(QString(d(f.readAll()))
                     .contains(QStringLiteral("<p>Die Angaben für die Abrechnung sind korrekt.</p>")));
 }

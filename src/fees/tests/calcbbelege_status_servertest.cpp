@@ -87,7 +87,7 @@ TEST_P(BillingStatusOnEitherStore, TheDirectDebitReportNamesTheSameFindings)
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QString html = QStringDecoder("windows-1252").decode(f.readAll());
+    QString html = QString::fromUtf8(f.readAll());
     html.remove(u'\r');
     EXPECT_TRUE(html.contains(
         QStringLiteral("Zum Abrechnungstag <b>20.03.2025</b> wurden bei <b>37</b> Kindern fällige "

@@ -56,7 +56,7 @@ protected:
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return QString();
-        QString html = QStringDecoder("windows-1252").decode(f.readAll());
+        QString html = QString::fromUtf8(f.readAll());
         return html.remove(u'\r');
     }
     BillingFixture fixture;

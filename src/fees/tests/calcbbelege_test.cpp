@@ -89,7 +89,7 @@ TEST_F(BillingRun, TheMonthsDueFeesAreTheFeeCursorWorkedOutByHand)
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString html = QStringDecoder("windows-1252").decode(f.readAll());
+    const QString html = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(
         html.contains(QStringLiteral("Folgende Kinder haben im Abrechnungsmonat eine Buchung, sind aber "
                                      "nicht in dieser Abrechnung enthalten:</b><br>Kind10 Anna<br>Kind11 "

@@ -298,7 +298,7 @@ TEST_F(FadNr, TheDuplicateReportListsEveryHolderOfANumberGivenTwice)
     EXPECT_EQ(shownTitle, QStringLiteral("Prüfprotokoll - Debitornummern-Duplikate"));
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QString html = QString::fromLatin1(in.readAll());
+    const QString html = QString::fromUtf8(in.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("Deb-Nr")));
     EXPECT_EQ(html.count(QStringLiteral("colspan=\"6\"")), 2) << "one empty row after each number";
     EXPECT_TRUE(html.contains(QStringLiteral("Baum, Kim (06.05.2020)")));

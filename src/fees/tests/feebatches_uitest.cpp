@@ -77,7 +77,7 @@ protected:
     QString protocol()
     {
         QFile f(prompter.prompts().last().text);
-        return f.open(QIODevice::ReadOnly) ? QStringDecoder("windows-1252").decode(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QStringList rows(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
     QStringList all()

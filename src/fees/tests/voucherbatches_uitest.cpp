@@ -255,7 +255,7 @@ TEST_F(VoucherBatches, AFailingWriteAtThe20thChildLeavesAll30AsBeforeAndNamesIt)
     EXPECT_EQ(all(), before);
     QFile file(prompter.prompts().last().text);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString protocol = QStringDecoder("windows-1252").decode(file.readAll());
+    const QString protocol = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(protocol.contains(QStringLiteral("Anna Kind19: Positionen angefügt.")));
     EXPECT_TRUE(protocol.contains(QStringLiteral(
         "<span class=\"red\">Anna Kind20: Der Monatsbeleg konnte nicht gespeichert werden.</span>")));

@@ -18,6 +18,7 @@
 #include "users/manprovider.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/platformdefaults.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -176,7 +177,7 @@ asskibigwebexport::asskibigwebexport()
         txtExportPfad->cinikey = QStringLiteral("KiBiGWebVerzeichnis");
         txtExportPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
         txtExportPfad->cdefaultpathname =
-            appContext().serverMode() ? QStringLiteral("G:\\doku\\") : QStringLiteral("C:\\");
+            appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
         txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
         v->addWidget(txtExportPfad);
         v->addWidget(new QLabel(QStringLiteral("Wählen Sie die gewünschten Ausgabeoptionen"), w));
@@ -477,7 +478,7 @@ void asskibigwebexport::enterprotokoll()
                             : QStringLiteral("Protokoll drucken"));
     cmdDrucken->show();
     QFile f(boEndAbr->clogfile);
-    htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+    htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
 }
 
 void asskibigwebexport::enterausgabeoptionen()

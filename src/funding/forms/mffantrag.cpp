@@ -8,6 +8,7 @@
 #include "ui/forms/selectors.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/platformdefaults.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -110,7 +111,7 @@ assmffantrag::assmffantrag() : boZSAbr(std::make_unique<bomffabrechnung>())
     txtExportPfad->cinikey = QStringLiteral("KfaVerzeichnis");
     txtExportPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
     txtExportPfad->cdefaultpathname =
-        appContext().serverMode() ? QStringLiteral("G:\\") : QStringLiteral("C:\\");
+        appContext().serverMode() ? defaultServerDocumentsFolder() : defaultDocumentsFolder();
     txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
     v->addWidget(txtExportPfad);
     v->addStretch(1);
@@ -225,7 +226,7 @@ void assmffantrag::openpage(int nPage)
     if (nPage == 2) {
         const bool ok = boZSAbr->getabrechnungsdaten();
         QFile f(boZSAbr->clogfile);
-        htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+        htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
         cmdDrucken->setVisible(boZSAbr->oLog->iserror() || boZSAbr->oLog->iswarning());
         cmdWeiter->setEnabled(ok);
     } else {

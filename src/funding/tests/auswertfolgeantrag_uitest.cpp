@@ -143,9 +143,11 @@ TEST_F(AuswertFolgeantrag, TheFiguresAreDeterminedAnewForAnotherMonthOnly)
     ASSERT_TRUE(f);
     clickButton(f, QStringLiteral("Druckvorschau"));
     ASSERT_TRUE(QFile::remove(logFile()));
-    // The same date again: the figures at hand.
+    // The same date again: the figures at hand, each category listed as often as before.
     clickButton(f, QStringLiteral("Druckvorschau"));
     EXPECT_FALSE(QFile::exists(logFile()));
+    ASSERT_EQ(previews.size(), 4);
+    EXPECT_EQ(previews[2], previews[0]);
     // Another month of the same funding year.
     f->txtStichtag->setFocus();
     f->txtStichtag->selectAll();

@@ -10,9 +10,11 @@
 #include "ui/forms/fileboxes.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
+#include "util/platformdefaults.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
@@ -104,6 +106,9 @@ TEST_F(KibigWebAssistant, TheExportIsWrittenIntoTheFolderTheUserTypes)
     ASSERT_EQ(f->step(), 3);
     EXPECT_FALSE(f->chkMandantengruppe->isVisible());
     EXPECT_TRUE(f->chkSchliesszeiten->isChecked());
+    // Nothing stored yet: the user's documents folder is proposed, never a drive.
+    EXPECT_EQ(f->txtExportPfad->txtPathName->text(), defaultDocumentsFolder());
+    EXPECT_TRUE(QFileInfo(f->txtExportPfad->txtPathName->text()).isDir());
     // A folder that does not exist keeps step 3.
     typeInto(f->txtExportPfad->txtPathName, outDir() + QStringLiteral("/fehlt"));
     prompter.expectMessage(QStringLiteral("existiert nicht."));

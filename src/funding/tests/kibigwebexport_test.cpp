@@ -38,7 +38,7 @@ protected:
     {
         QFile f(e.clogfile);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << e.clogfile.toStdString();
-        return QString::fromLatin1(f.readAll());
+        return QString::fromUtf8(f.readAll());
     }
 };
 

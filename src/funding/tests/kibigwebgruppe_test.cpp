@@ -78,7 +78,7 @@ TEST_F(KibigWebGruppe, AFacilityWhoseFileCannotBeWrittenIsNamedAndTheOthersAreWr
     EXPECT_EQ(ex.nexportfilecount, 2);
     QFile log(ex.clogfile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromLatin1(log.readAll());
+    const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Monatsdaten für Kita Dachs")));
     EXPECT_TRUE(
         text.contains(QStringLiteral("Die Daten der Einrichtung Kita Amsel wurden nicht exportiert.")));

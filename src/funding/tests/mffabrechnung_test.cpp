@@ -63,7 +63,7 @@ protected:
     QString protocol() const
     {
         QFile f(a.clogfile);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     bomffabrechnung a;

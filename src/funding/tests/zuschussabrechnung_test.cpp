@@ -126,7 +126,7 @@ protected:
     QString protocol() const
     {
         QFile f(a.clogfile);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // n municipalities, the children dealt out over them in turn.
     void spread(int n)

@@ -80,17 +80,14 @@ TEST_F(ZuschussProtokolle, ThePortalProtocolShowsEveryCategoryOfEveryMunicipalit
         EXPECT_TRUE(previews.at(0).contains(QString::fromUtf8(c.title))) << c.typ;
         EXPECT_TRUE(previews.at(0).contains(QString::fromUtf8(c.subtitle))) << c.typ;
     }
-    // Each call adds the filler rows once more: 60 children, then 27 filler rows per call.
-    EXPECT_EQ(a.curKMFF.size(), 60 + 2 * 27);
-    int fillers = 0;
-    for (const auto &z : std::as_const(a.curKMFF))
-        if (z.kindname.isEmpty()) {
-            ++fillers;
-            EXPECT_EQ(z.gewkat, 0);
-            EXPECT_EQ(z.kibigkat, 0);
-            EXPECT_TRUE(z.foerdbet.isZero());
-        }
-    EXPECT_EQ(fillers, 54);
+    // The empty lines of the categories without children go into the printout only: the
+    // counted children stay as they were, and printing again lists nothing twice.
+    EXPECT_EQ(a.curKMFF.size(), 60);
+    previews.clear();
+    ASSERT_TRUE(a.printkibigprotokoll(true, true, false, QString()));
+    ASSERT_TRUE(a.printkibigprotokoll(true, true, false, QString()));
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_EQ(previews.at(0), previews.at(1));
 }
 
 TEST_F(ZuschussProtokolle, TheStaffProtocolListsAMemberInEachArea)

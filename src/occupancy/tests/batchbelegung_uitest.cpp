@@ -102,8 +102,7 @@ protected:
         QFile f(prompter.prompts().constLast().text);
         if (!f.open(QIODevice::ReadOnly))
             return QString();
-        QStringDecoder cp1252("windows-1252");
-        return cp1252.decode(f.readAll());
+        return QString::fromUtf8(f.readAll());
     }
 
     FormFactory factory;

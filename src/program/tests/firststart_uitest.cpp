@@ -87,7 +87,12 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
             EXPECT_FALSE(control<QWidget>(nu, QStringLiteral("cboUserRoles"))->isVisible());
             typeInto(nu, QStringLiteral("txtUserName"), QStringLiteral("anna"));
             typeInto(nu, QStringLiteral("txtName"), QStringLiteral("Anna Beispiel"));
+            // The password's rating appears without moving the buttons.
+            QApplication::processEvents();
+            const QPoint okAt = button(nu, QStringLiteral("cmdOK"))->mapTo(nu, QPoint());
             typeInto(nu, QStringLiteral("txtNewPW"), kPassword);
+            EXPECT_TRUE(control<QLabel>(nu, QStringLiteral("lblPWQuality"))->isVisible());
+            EXPECT_EQ(button(nu, QStringLiteral("cmdOK"))->mapTo(nu, QPoint()), okAt);
             typeInto(nu, QStringLiteral("txtConfirmPW"), kPassword);
             EXPECT_TRUE(renderPng(nu, QStringLiteral("sysfrmNewUser")));
             whenModal([](QWidget *confirm) {

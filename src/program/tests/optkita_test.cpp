@@ -381,12 +381,8 @@ TEST(Optkita, NoDefaultNamesADriveOrAWindowsProgram)
     for (const QString &folder :
          {defaultDocumentsFolder(), defaultServerDocumentsFolder(true), defaultDiskFolder(),
           defaultBackupFolder(o.dir.path() + QStringLiteral("/backup"))}) {
-#ifdef Q_OS_WIN
-        EXPECT_TRUE(namesDriveLetter(folder)) << folder.toStdString();
-#else
         EXPECT_FALSE(namesDriveLetter(folder)) << folder.toStdString();
         EXPECT_TRUE(QDir(folder).isAbsolute()) << folder.toStdString();
-#endif
     }
 #ifndef Q_OS_WIN
     EXPECT_EQ(o.opt.officewordversion(), QStringLiteral("OOW2"));

@@ -1,7 +1,8 @@
 // The started program on a laptop's screen of 1366 x 768 (the test's offscreen screen):
 // the main window opens maximised and keeps its state, every form the program registers
 // opens inside the screen or the main window's area with all its command buttons in
-// sight, a tall form scrolls, a maximised MDI window fills the area.
+// sight and no label drawn over another, a tall form scrolls, a maximised MDI window
+// fills the area.
 
 #include "app/xapplication.h"
 #include "program/forms/programroot.h"
@@ -16,6 +17,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -50,6 +52,25 @@ bool inButtonPanel(QPushButton *b)
         if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow() && !qobject_cast<QAbstractButton *>(w))
             return false;
     return true;
+}
+
+// Labels of one parent drawn over each other: a form squeezed below the size its layout
+// needs instead of scrolling.
+QStringList overlappingLabels(QWidget *top)
+{
+    QStringList faults;
+    const auto name = [](const QLabel *l) { return l->objectName().isEmpty() ? l->text() : l->objectName(); };
+    for (QLabel *label : top->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().trimmed().isEmpty() || !label->parentWidget())
+            continue;
+        for (QObject *o : label->parentWidget()->children()) {
+            auto *other = qobject_cast<QLabel *>(o);
+            if (other && other > label && other->isVisible() && !other->text().trimmed().isEmpty() &&
+                other->geometry().intersects(label->geometry()))
+                faults << QStringLiteral("labels %1 and %2 overlap").arg(name(label), name(other));
+        }
+    }
+    return faults;
 }
 
 // What is wrong with the place of a shown form: its window outside the area, a command
@@ -88,6 +109,7 @@ QString misplaced(QWidget *form)
             faults << QStringLiteral("button ") + b->objectName() + u' ' + b->text() +
                           QStringLiteral(" out of sight");
     }
+    faults << overlappingLabels(form->window());
     return faults.join(QStringLiteral("; "));
 }
 

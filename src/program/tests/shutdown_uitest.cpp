@@ -145,3 +145,40 @@ TEST_F(Shutdown, AModalDialogEndsWithTheProgram)
     EXPECT_GE(took, 0);
     EXPECT_LT(took, 10000);
 }
+
+// The client record is stored by "OK" only: a client typed and the program ended before
+// it confirmed is not there at the next start.
+TEST_F(Shutdown, AClientTypedButNotConfirmedIsNotStored)
+{
+    bool typed = false;
+    QTimer poll;
+    const qint64 took = run([&] {
+        // Typed into once the record form shows, then the program is told to end.
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *client = openForm(QStringLiteral("demsysman"));
+            if (!client || typed)
+                return;
+            poll.stop();
+            typeInto(client, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Regenbogen"));
+            typeInto(client, QStringLiteral("txtName"), QStringLiteral("Kita Regenbogen"));
+            typeInto(client, QStringLiteral("txtId"), QStringLiteral("REGEN"));
+            typed = true;
+            terminateIn(50);
+        });
+        poll.start();
+        formsRegistry().doform(QStringLiteral("demsysman"), {Value(QStringLiteral("~NEW~"))});
+        if (!typed)
+            terminateIn(10); // the form did not open: end rather than wait
+    });
+    EXPECT_TRUE(typed) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 10000);
+    Session s;
+    ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+    EXPECT_EQ(s.connection()
+                  .selectValue(QStringLiteral("SELECT count(*) FROM sys.sysman WHERE trim(id) = 'REGEN'"))
+                  .toInt(),
+              0);
+    EXPECT_GE(s.connection().selectValue(QStringLiteral("SELECT count(*) FROM sys.sysman")).toInt(), 1);
+}

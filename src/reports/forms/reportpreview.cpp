@@ -9,6 +9,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -42,7 +43,11 @@ ReportPreview::ReportPreview(const ReportDocument &doc, const QString &title, co
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view, 1);
     layout->addLayout(buttons);
-    resize(900, 1000);
+    // A page's height where the screen has it, never past the screen's edge.
+    QSize size(900, 1000);
+    if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(40, 60));
+    resize(size);
     m_view->fitInView();
 }
 

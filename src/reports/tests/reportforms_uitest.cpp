@@ -23,6 +23,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -61,6 +62,10 @@ TEST_F(ReportFormsTest, AListFormPrintsIntoThePreviewWindow)
     whenModal([&](QWidget *w) {
         auto *preview = qobject_cast<ReportPreview *>(w);
         ASSERT_NE(preview, nullptr);
+        // The preview opens inside the screen, however tall the page.
+        const QRect screen = preview->screen()->availableGeometry();
+        EXPECT_LE(preview->frameGeometry().height(), screen.height());
+        EXPECT_LE(preview->height(), screen.height() - 40);
         preview->resize(700, 900);
         preview->view()->updatePreview();
         pages = preview->pageCount();

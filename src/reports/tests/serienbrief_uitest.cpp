@@ -76,7 +76,7 @@ protected:
             if (prompter.prompts().at(i).text.contains(QStringLiteral("EMailVersand"))) {
                 QFile f(prompter.prompts().at(i).text);
                 if (f.open(QIODevice::ReadOnly))
-                    return QTextDocumentFragmentText(QString::fromLatin1(f.readAll()));
+                    return QTextDocumentFragmentText(QString::fromUtf8(f.readAll()));
             }
         return QString();
     }

@@ -106,7 +106,7 @@ protected:
             if (prompter.prompts().at(i).text.contains(QStringLiteral("EMailVersand"))) {
                 QFile f(prompter.prompts().at(i).text);
                 if (f.open(QIODevice::ReadOnly))
-                    return QString::fromLatin1(f.readAll());
+                    return QString::fromUtf8(f.readAll());
             }
         return QString();
     }

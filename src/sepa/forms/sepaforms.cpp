@@ -8,6 +8,7 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
+#include "util/identity.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,9 +40,9 @@ public:
             QStringLiteral(
                 "Erkundigen Sie sich ggf. bei Ihrer Bank, wie lange im Voraus Sie SEPA-Lastschiften "
                 "einreichen können. Da es hier keine einheitliche Regelung gibt, ist die Vorgabe in ") +
-                QStringLiteral(
-                    "VelnarDIVA 14 Kalendertage. Dieser Vorlauf wird von allen Banken unterstützt. Bei "
-                    "Ihrer Bank kann die Einreichungsfrist aber auch wesentlich länger sein."),
+                identity::appName.toString() +
+                QStringLiteral(" 14 Kalendertage. Dieser Vorlauf wird von allen Banken unterstützt. Bei "
+                               "Ihrer Bank kann die Einreichungsfrist aber auch wesentlich länger sein."),
             this);
         note->setObjectName(QStringLiteral("lblHinweis"));
         note->setWordWrap(true);

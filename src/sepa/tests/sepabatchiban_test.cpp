@@ -61,7 +61,7 @@ TEST_F(BatchIbanTest, MissingIbansAreComputedAndWrongBicsCorrected)
               "1|DE89370400440532013000|COBADEFFXXX\n2|DE97120300000000001006|BYLADEM1001");
     QFile f(batch.cprotokoll);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString p = QString::fromLatin1(f.readAll());
+    const QString p = QString::fromUtf8(f.readAll());
     for (const char *line :
          {"BIC automatisch korrigiert - Carla [INGDDEFFXXX -&gt; BYLADEM1001]",
           "*Die angegebene IBAN-Kontonummer ist ungültig! - Dora [DE00 1203 0000 0000 0010 "

@@ -49,7 +49,7 @@ protected:
     {
         QFile f(b.cprotokoll);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << b.cprotokoll.toStdString();
-        return QString::fromLatin1(f.readAll()).toStdString();
+        return QString::fromUtf8(f.readAll()).toStdString();
     }
     qint64 anna = 0, bernd = 0, ohne = 0;
 };

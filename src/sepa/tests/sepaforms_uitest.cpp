@@ -15,6 +15,7 @@
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "users/xuser.h"
+#include "util/platformdefaults.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +46,7 @@ protected:
             files[i]->cinifilename = dir.file(QString::fromLatin1(names[i]));
         app.lsepa = true;
         app.cuserpath = out;
+        app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), out);
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("A"));
         static bool registered = false;
         if (!registered) {
@@ -183,6 +185,21 @@ TEST_F(SepaForms, TheAssistantWritesTheDueDirectDebitsOfTheChosenBank)
               "Anna Becker|1|1|E\nBernd Acker|1|1|W");
     clickButton(window.data(), QStringLiteral("cmdFertig"));
     EXPECT_TRUE(window.isNull() || window->isHidden());
+}
+
+// Without a folder of the user's, the file is proposed for the user's documents, not
+// the installation's folders.
+TEST_F(SepaForms, WithoutAStoredFolderTheFileIsProposedForTheUsersDocuments)
+{
+    app.userini.cinifilename = dir.file(QStringLiteral("leer.ini"));
+    payments();
+    open("asssepafile");
+    typeInto(window.data(), QStringLiteral("txtFaellig"), QStringLiteral("10.12.2025"));
+    clickButton(window.data(), QStringLiteral("cmdWeiter"));
+    clickButton(window.data(), QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(page(), 3);
+    EXPECT_EQ(ctl<xtextbox>("txtPfad")->text(), defaultDocumentsFolder());
+    EXPECT_NE(ctl<xtextbox>("txtPfad")->text(), out);
 }
 
 TEST_F(SepaForms, InCentralModeTheContainersAreSentAfterTheConfirmation)

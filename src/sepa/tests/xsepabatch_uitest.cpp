@@ -154,7 +154,7 @@ protected:
         QFile f(b.clogfile);
         if (!f.open(QIODevice::ReadOnly))
             return QString();
-        QStringDecoder d("windows-1252");
+        QStringDecoder d(QStringDecoder::Utf8);
         return d.decode(f.readAll());
     }
     // The log's part of one client: from its heading to its separator.

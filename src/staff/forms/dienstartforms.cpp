@@ -15,6 +15,7 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/smallcontrols.h"
 #include "ui/formsregistry.h"
+#include "util/identity.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -110,8 +111,9 @@ public:
     {
         // An empty table is offered the usual kinds before the list is built.
         if (bodienstarten::countdienstarten() == 0 &&
-            MsgYesNo(QStringLiteral("Bislang sind keine Dienstarten angelegt. Soll VelnarDIVA eine Liste mit "
-                                    "gängigen Dienstarten vorgeben?")))
+            MsgYesNo(QStringLiteral("Bislang sind keine Dienstarten angelegt. Soll ") +
+                     identity::appName.toString() +
+                     QStringLiteral(" eine Liste mit gängigen Dienstarten vorgeben?")))
             bodienstarten::createstandarddienstarten();
         return xlistform::Init(skipAfterInit);
     }

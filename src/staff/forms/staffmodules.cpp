@@ -479,6 +479,12 @@ bool emmitarbeiter::afterinitdataset()
 
 bool emmitarbeiter::beforesavedataset()
 {
+    // The required fields are checked at the save too: a field the user never entered
+    // is never checked on leaving.
+    if (emAdr->ds().value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
+        txtName->setFocus();
+        return MsgInfo(QStringLiteral("Bitte geben Sie einen Namen an!"));
+    }
     if (!ds().value(QStringLiteral("eintrdatum")).toDate().isValid()) {
         txtEintritt->setFocus();
         return MsgInfo(QStringLiteral("Bitte geben Sie ein Eintrittsdatum an!"));

@@ -175,6 +175,9 @@ frmweekkal::frmweekkal(const QDate &date)
     oDayView->installEventFilter(this);
     setkalender(ddate);
     setactiveday(ddate);
+    // Never smaller than the layout needs: the calendar's days would be drawn over each
+    // other; what the main window cannot show scrolls.
+    setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
     resize(1000, 640);
 }
 

@@ -235,7 +235,7 @@ QString bodienstzeiten::validatearbeitszeit(bool lu18)
     int B = 0, E = 0, L = 0, T = 0;
     auto closeBlock = [&] {
         if (L > nmaxazabschnitt)
-            out << QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von ") + hhmm(B) +
+            out << QStringLiteral("Durchgehende Arbeitszeit ohne ausreichende Pause von ") + hhmm(B) +
                        QStringLiteral(" bis ") + hhmm(E) + QStringLiteral(" (") + mintostdmin(L) + u')';
         T += L;
     };

@@ -193,6 +193,9 @@ bool bodienstmab::filldpausanstellungen(const QDate &date)
             m.grunr = withGroup.grunr;
             const QString group = m.grunr ? QString::number(m.grunr) : QString();
             for (int wot = 1; wot <= 5; ++wot) {
+                // No duty on a closing day or a holiday unless the user adds one.
+                if (isdienstfrei(ddpvon.addDays(wot - 1)))
+                    continue;
                 QStringList spans;
                 for (int span = 0; span < 2; ++span) {
                     const int from = timetomin(Value(qint64(wt.celltime(wot, 1 + 2 * span))));
@@ -476,6 +479,11 @@ bool bodienstmab::isschliesstag(const QDate &date)
     if (oKJ.njahr != date.year() || oKJ.ckalmode != u"K")
         oKJ.initkitajahr(date.year(), QStringLiteral("K"));
     return oKJ.isschliesstag(date);
+}
+
+bool bodienstmab::isdienstfrei(const QDate &date)
+{
+    return isschliesstag(date) || oKJ.gettagart(date) == u"*";
 }
 
 bool bodienstmab::hasdienst(int row, int weekday, const QString &typ, const QString &value)

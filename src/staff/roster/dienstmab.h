@@ -65,6 +65,9 @@ public:
     bool ismabfehltag(int row, int weekday);
     // Whether the date is a closing day of the client in its calendar year.
     bool isschliesstag(const QDate &date);
+    // A closing day or a public holiday (day kind "*"): a week made from the employments
+    // plans no duty there.
+    bool isdienstfrei(const QDate &date);
     bool hasdienst(int row, int weekday, const QString &typ, const QString &value);
     void setfilter(const QString &typ = QString(), const QString &value = QString());
     bool infilter(int row, int weekday);

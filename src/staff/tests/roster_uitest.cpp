@@ -13,7 +13,7 @@ namespace {
 TEST_F(Roster, DutyKindListOffersTheUsualKindsAndOrdersThem)
 {
     prompter.expectQuestion(
-        QStringLiteral("Bislang sind keine Dienstarten angelegt. Soll VelnarDIVA eine Liste mit "
+        QStringLiteral("Bislang sind keine Dienstarten angelegt. Soll Velnar-DIDI eine Liste mit "
                        "gängigen Dienstarten vorgeben?"),
         true);
     registry.doform(QStringLiteral("dlfDienstArten"));
@@ -195,11 +195,11 @@ TEST_F(Roster, AWeekIsPlannedByDrawingMovingStretchingAndCopyingLines)
         EXPECT_EQ(bars(f, r), monday.at(r - 1)) << r;
     // The working-time checks: the line's note and its colour.
     EXPECT_EQ(s->cellText(1, 7),
-              QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 17:30 "
+              QStringLiteral("Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 17:30 "
                              "(10 Stunden und 30 Minuten)\rDie zulässige Arbeitszeit pro Tag von "
                              "10 Stunden wird überschritten (10 Stunden und 30 Minuten)"));
     EXPECT_EQ(s->cellText(4, 7),
-              QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 15:30 "
+              QStringLiteral("Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 15:30 "
                              "(8 Stunden und 30 Minuten)"));
     for (int r : {2, 3, 5, 6})
         EXPECT_EQ(s->cellText(r, 7), QString()) << r;
@@ -414,6 +414,44 @@ TEST_F(Roster, TheAreaBoxesGiveADutyItsAreaAndShowTheLinesOfOneArea)
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 1 2024-05-13   07:00|11:30|BZ|7|0 13:00|15:00|BZ|0|0"),
                                      QStringLiteral("2 1 2024-05-13   08:00|12:00|BZ|8|0"),
                                      QStringLiteral("3 1 2024-05-13   09:00|11:00|BZ|1|0")}));
+}
+
+// New Year's week: the week made from the employments plans no duty on the holiday
+// (Wednesday 1 January) nor on the facility's closing day (Friday 3 January); the user
+// may still draw one there.
+class RosterAtNewYear : public Roster
+{
+protected:
+    RosterAtNewYear() : Roster(d(1, 1, 2025)) {}
+};
+
+TEST_F(RosterAtNewYear, ANewWeekPlansNoDutyOnAHolidayOrAClosingDay)
+{
+    QStringList days;
+    for (int i = 0; i < 5; ++i)
+        days << QStringLiteral("07:00|15:00||");
+    days << QStringLiteral("|||") << QStringLiteral("|||");
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.anstell SET zeiten = ? WHERE adrnr = 1"), {days.join(u'#')}));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.termin (termid, typ, beginndat, enddat) VALUES "
+                                         "(1, 'Z', '2025-01-03', '2025-01-03')")));
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 30.12.2024 bis 03.01.2025"));
+    ASSERT_EQ(f->oDM->getmabadrnr(1), 1);
+    for (int wot = 1; wot <= 5; ++wot) {
+        SCOPED_TRACE(wot);
+        clickHeader(f, wot);
+        ASSERT_EQ(f->ndow, wot);
+        if (wot == 3 || wot == 5)
+            EXPECT_EQ(bars(f, 1), QString());
+        else
+            EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("07:00|15:00|BZ|"))) << bars(f, 1).toStdString();
+    }
+    clickHeader(f, 3);
+    draw(f, 1, 8 * 60, 12 * 60);
+    EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("08:00|12:00|BZ|"))) << bars(f, 1).toStdString();
 }
 
 } // namespace

@@ -49,6 +49,7 @@ class Roster : public ClientFixture
 protected:
     // Wednesday 15 May 2024: the week from Monday 13 May.
     Roster() : ClientFixture(childClient(d(15, 5, 2024))) {}
+    explicit Roster(const QDate &today) : ClientFixture(childClient(today)) {}
     void SetUp() override
     {
         ClientFixture::SetUp();

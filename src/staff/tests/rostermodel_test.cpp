@@ -147,7 +147,7 @@ TEST_F(RosterModel, SixStaffSavedLoadedAndSummed)
     day.setdienste(l.amab[3].days[0].dz);
     EXPECT_EQ(day.validate(l.isu18(4, d(13, 5, 2024))),
               QStringLiteral(
-                  "Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 15:31 (8 Stunden und 31 "
+                  "Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 15:31 (8 Stunden und 31 "
                   "Minuten)\rDie zulässige Arbeitszeit pro Tag von 8 Stunden und 30 Minuten wird "
                   "überschritten (8 Stunden und 31 Minuten)"));
 

@@ -120,29 +120,29 @@ TEST_F(Roster, WorkingTimeRulesOfADay)
         {{"08:00|14:00|BZ|0|0"}, false, ""},
         {{"08:00|14:01|BZ|0|0"},
          false,
-         "Duchgehende Arbeitszeit ohne ausreichende Pause von 08:00 bis 14:01 (6 Stunden und 1 Minute)"},
+         "Durchgehende Arbeitszeit ohne ausreichende Pause von 08:00 bis 14:01 (6 Stunden und 1 Minute)"},
         // ten and a half hours without a break: one block over both limits
         {{"07:00|17:30|BZ|0|0"},
          false,
-         "Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 17:30 (10 Stunden und 30 Minuten)\r"
+         "Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 17:30 (10 Stunden und 30 Minuten)\r"
          "Die zulässige Arbeitszeit pro Tag von 10 Stunden wird überschritten (10 Stunden und 30 Minuten)"},
         // a gap under 15 minutes is working time
         {{"07:00|11:00|BZ|0|0", "11:10|14:00|FR|0|0"},
          false,
-         "Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 14:00 (7 Stunden)"},
+         "Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 14:00 (7 Stunden)"},
         {{"07:00|11:00|BZ|0|0", "11:15|14:00|FR|0|0"}, false, ""},
         // a break duty is no working time and does not end a block
         {{"07:00|10:00|BZ|0|0", "10:00|10:30|P|0|0", "10:30|14:00|BZ|0|0"}, false, ""},
         {{"07:00|10:00|BZ|0|0", "10:00|10:10|P|0|0", "10:10|14:00|BZ|0|0"},
          false,
-         "Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 14:00 (7 Stunden)"},
+         "Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 14:00 (7 Stunden)"},
         {{"12:30|18:01|BZ|0|0", "07:00|12:00|BZ|0|0"},
          false,
          "Die zulässige Arbeitszeit pro Tag von 10 Stunden wird überschritten (10 Stunden und 31 Minuten)"},
         // under 18: 270 minutes at a stretch, 510 a day
         {{"07:00|11:31|BZ|0|0"},
          true,
-         "Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 11:31 (4 Stunden und 31 Minuten)"},
+         "Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis 11:31 (4 Stunden und 31 Minuten)"},
         {{"07:00|11:30|BZ|0|0"}, true, ""},
         {{"07:00|11:00|BZ|0|0", "11:30|15:00|BZ|0|0", "15:30|16:31|BZ|0|0"},
          true,
@@ -159,7 +159,7 @@ TEST_F(Roster, WorkingTimeRulesOfADay)
          false,
          "BZ von 08:00 bis 16:00" + overlap +
              "VB von 09:00 bis 10:00\r"
-             "Duchgehende Arbeitszeit ohne ausreichende Pause von 08:00 bis 16:00 (8 Stunden)"},
+             "Durchgehende Arbeitszeit ohne ausreichende Pause von 08:00 bis 16:00 (8 Stunden)"},
         {{}, false, ""},
     };
     for (const auto &c : cases) {

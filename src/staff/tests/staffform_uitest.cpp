@@ -271,6 +271,42 @@ namespace {
 
 // A staff member of the client, one without an id whose address was dropped, and a
 // guardian's address.
+// The name is required at the save as on leaving its box, and every new staff member
+// gets the next staff id, shown in the record's head.
+TEST_F(StaffForm, ANewStaffMemberNeedsANameAndGetsTheNextId)
+{
+    QWidget *window = open(QStringLiteral("frmMitarb"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(window, nullptr);
+    form = window->findChild<frmmitarb *>();
+    form = form ? form : qobject_cast<frmmitarb *>(window);
+    ASSERT_NE(form, nullptr);
+    typeInto(in("emMitarb", "txtVorname"), QStringLiteral("Julia"));
+    typeInto(in("emMitarb", "txtEintritt"), QStringLiteral("01.01.2027"));
+    prompter.expectMessage(QStringLiteral("Bitte geben Sie einen Namen an!"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT adrnr FROM main.mitarb")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT adrnr FROM main.adressen")).isEmpty());
+    typeInto(in("emMitarb", "txtName"), QStringLiteral("Berger"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(form->lblInternNr->text(), QStringLiteral("[MAB-ID: 1]"));
+
+    delete window;
+    window = open(QStringLiteral("frmMitarb"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(window, nullptr);
+    form = window->findChild<frmmitarb *>();
+    form = form ? form : qobject_cast<frmmitarb *>(window);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->lnewmab);
+    typeInto(in("emMitarb", "txtName"), QStringLiteral("Wolf"));
+    typeInto(in("emMitarb", "txtVorname"), QStringLiteral("Tim"));
+    typeInto(in("emMitarb", "txtEintritt"), QStringLiteral("01.01.2027"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(form->lblInternNr->text(), QStringLiteral("[MAB-ID: 2]"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT a.name, m.mabid FROM main.mitarb m JOIN main.adressen a ON "
+                                  "a.adrnr = m.adrnr ORDER BY m.mabid")),
+              QStringList({"Berger|1", "Wolf|2"}));
+}
+
 class StaffRecord : public StaffForm
 {
 protected:

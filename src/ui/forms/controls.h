@@ -140,6 +140,13 @@ public:
     void settext(const QString &t) { setValue(Value(t.trimmed())); }
     QString gettext() const { return text().trimmed(); }
     InputControl &maxLen(int n);
+    // What the field takes, checked as the user types, pastes or drops: a character
+    // that fails `takes`, or one past the box's length, is not entered and `takestext`
+    // (else the too-long message) says what the field takes.
+    std::function<bool(QChar)> takes;
+    QString takestext;
+    // A country-code box (letters only); a postcode typed there is refused, not cut.
+    void countrycode();
 
 public Q_SLOTS:
     // The clipboard's text in place of the selection; a text the box cannot take whole is

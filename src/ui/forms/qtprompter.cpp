@@ -1,6 +1,7 @@
 #include "ui/forms/qtprompter.h"
 
 #include "ui/forms/dialogs.h"
+#include "ui/forms/htmlview.h"
 #include "ui/forms/memoedit.h"
 #include "ui/forms/statusforms.h"
 #include "util/appcontext.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -170,7 +172,18 @@ int QtPrompter::chooseMenu(const QList<MenuEntry> &entries)
 
 void QtPrompter::showProtocolFile(const QString &file)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // A protocol page is shown in the program's own viewer; other files by the desktop.
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix != u"htm" && suffix != u"html") {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return;
+    }
+    auto *f = new sysfrmhtmlview(file, QStringLiteral("Protokoll"));
+    if (!f->Init()) {
+        delete f;
+        return;
+    }
+    f->openWindow();
 }
 
 void QtPrompter::showProtocolText(const QString &title, const QString &text)

@@ -194,6 +194,7 @@ xplzorttextbox::xplzorttextbox(const QString &name, QWidget *parent) : QFrame(pa
     row->setSpacing(3);
     txtLKZ = new xtextbox(QStringLiteral("txtLKZ"), this);
     txtLKZ->setMaxLength(3);
+    txtLKZ->countrycode();
     txtLKZ->setStatusTip(QStringLiteral("Geben Sie das Landeskennzeichen bei ausländischen Adressen an!"));
     txtLKZ->setToolTip(QStringLiteral("Geben Sie hier bei Auslandsadressen das Landeskennzeichen an."));
     txtLKZ->setFixedWidth(txtLKZ->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")));

@@ -164,6 +164,28 @@ void xtextbox::mousePressEvent(QMouseEvent *e)
     }
 }
 
+namespace {
+
+// Whether the text fits the box in place of its selection (at the cursor without one).
+bool fitsIn(const QLineEdit &box, const QString &incoming)
+{
+    return box.text().size() - box.selectedText().size() + incoming.size() <= box.maxLength();
+}
+
+// The message for a text the box refuses, "" when it takes it whole.
+QString refusal(const xtextbox &box, const QString &incoming)
+{
+    if (box.takes)
+        for (const QChar c : incoming)
+            if (!box.takes(c))
+                return box.takestext;
+    if (fitsIn(box, incoming))
+        return QString();
+    return box.takestext.isEmpty() ? tooLongText(box.maxLength()) : box.takestext;
+}
+
+} // namespace
+
 void xtextbox::keyPressEvent(QKeyEvent *e)
 {
     // Backspace at the start with nothing selected is ignored.
@@ -177,25 +199,35 @@ void xtextbox::keyPressEvent(QKeyEvent *e)
             paste();
         return;
     }
+    // A typed character the box would drop is refused with a word, never lost silently.
+    const QString typed = e->text();
+    if (!isReadOnly() && inputMask().isEmpty() && !typed.isEmpty() && typed.at(0).isPrint() &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const QString why = refusal(*this, typed);
+        if (!why.isEmpty()) {
+            e->accept();
+            MsgInfo(why);
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(e);
 }
 
-namespace {
-
-// Whether the text fits the box in place of its selection (at the cursor without one).
-bool fitsIn(const QLineEdit &box, const QString &incoming)
+void xtextbox::countrycode()
 {
-    return box.text().size() - box.selectedText().size() + incoming.size() <= box.maxLength();
+    takes = [](QChar c) { return c.isLetter(); };
+    takestext =
+        QStringLiteral("Das Länderkennzeichen besteht nur aus Buchstaben (z. B. \"A\" für Österreich).\n"
+                       "Postleitzahl und Ort gehören in die Felder daneben.");
 }
-
-} // namespace
 
 void xtextbox::paste()
 {
     const QClipboard *clip = QGuiApplication::clipboard();
     const QString incoming = clip ? clip->text() : QString();
-    if (!fitsIn(*this, incoming)) {
-        MsgInfo(tooLongText(maxLength()));
+    const QString why = refusal(*this, incoming);
+    if (!why.isEmpty()) {
+        MsgInfo(why);
         return;
     }
     QLineEdit::paste();
@@ -204,10 +236,13 @@ void xtextbox::paste()
 void xtextbox::dropEvent(QDropEvent *e)
 {
     // A dropped text that the box would cut is refused like a paste.
-    if (e->mimeData() && e->mimeData()->hasText() && !fitsIn(*this, e->mimeData()->text())) {
-        e->ignore();
-        MsgInfo(tooLongText(maxLength()));
-        return;
+    if (e->mimeData() && e->mimeData()->hasText()) {
+        const QString why = refusal(*this, e->mimeData()->text());
+        if (!why.isEmpty()) {
+            e->ignore();
+            MsgInfo(why);
+            return;
+        }
     }
     QLineEdit::dropEvent(e);
 }

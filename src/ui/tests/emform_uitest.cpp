@@ -411,6 +411,50 @@ TEST_F(EditFormTest, ShortDateFormsAreSavedAsTheirDates)
     EXPECT_EQ(ctl<xdatetextbox>("txtAktualisiert")->text(), QStringLiteral("01.09.2024"));
 }
 
+// Digits typed without the points fill the mask "TT.MM.JJJJ": eight digits are the date,
+// six take the century that puts the date at most 20 years after today (the program's
+// clock), else in the past.
+TEST_F(EditFormTest, DigitsAloneFillTheDateMask)
+{
+    const struct
+    {
+        QDate today;
+        const char *typed;
+        QDate date;
+        const char *shown;
+    } cases[] = {{QDate(2026, 12, 28), "14052023", QDate(2023, 5, 14), "14.05.2023"},
+                 {QDate(2026, 12, 28), "140523", QDate(2023, 5, 14), "14.05.2023"},
+                 {QDate(2026, 12, 28), "281246", QDate(2046, 12, 28), "28.12.2046"},
+                 {QDate(2026, 12, 28), "291246", QDate(1946, 12, 29), "29.12.1946"},
+                 {QDate(2026, 12, 28), "01011999", QDate(1999, 1, 1), "01.01.1999"},
+                 {QDate(2090, 6, 1), "010105", QDate(2105, 1, 1), "01.01.2105"},
+                 {QDate(2090, 6, 1), "010195", QDate(2095, 1, 1), "01.01.2095"}};
+    openOn(0);
+    auto *box = ctl<xdatetextbox>("txtAktualisiert");
+    box->lnofuturedate = false; // the century rule reaches into the future
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ctx.setToday(c.today);
+        typeInto(box, QString::fromLatin1(c.typed), After::Stay);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        box->setFocus();
+        key(Qt::Key_F12);
+        EXPECT_EQ(storedDate(db(), 1), c.date);
+        form->navigate(QStringLiteral("FIRST"));
+    }
+    // Digits that do not fill the mask, or name no day, are still refused.
+    for (const char *typed : {"1405202", "14052", "31022023"}) {
+        SCOPED_TRACE(typed);
+        typeInto(box, QString::fromLatin1(typed), After::Stay);
+        prompter.expectMessage(kInvalidDate);
+        key(Qt::Key_Tab);
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        typeInto(box, QString(), After::Stay);
+    }
+}
+
 // An entry that is no date is refused with the date message, keeps the focus, and
 // neither F12 nor leaving the box overwrites the stored date.
 TEST_F(EditFormTest, ImpossibleDatesAreRefusedAndNeverStored)

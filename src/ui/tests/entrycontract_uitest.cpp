@@ -275,6 +275,10 @@ TEST_P(EntryTable, TypedValueIsStoredAsTypedOrRefused)
     const QString typed = c.expected.size() > 100 || qstrcmp(c.what, "TextLargest") == 0
                               ? c.expected
                               : QString::fromUtf8(c.typed);
+    // A key past a text box's length is refused with a word, each time.
+    if (qstrcmp(c.what, "TextTooLong") == 0 || qstrcmp(c.what, "TimeTooLong") == 0)
+        for (qsizetype i = c.expected.size(); i < typed.size(); ++i)
+            prompter.expectMessage(QStringLiteral("Der Text ist zu lang!"));
     typeInto(box, typed, After::Stay);
     const bool refused = *c.refusal != 0;
     // Leaving the box: the next control's arrival checks it.
@@ -494,13 +498,20 @@ TEST_F(EntryContract, TextBoxesTakeTheirLengthFromTheColumn)
     f->show();
     QApplication::setActiveWindow(f);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    // What goes past the column's length is refused with a word, never cut silently.
+    const QString tooLong7 = QStringLiteral("In diesem Feld sind höchstens 7 Zeichen erlaubt.");
+    const QString tooLong50 = QStringLiteral("In diesem Feld sind höchstens 50 Zeichen erlaubt.");
+    prompter.expectMessage(tooLong7).expectMessage(tooLong7);
     typeInto(&key, QStringLiteral("091610001"));
+    for (int i = 0; i < 5; ++i)
+        prompter.expectMessage(tooLong50);
     typeInto(&name, repeatText("Stadt", 11));
     EXPECT_EQ(key.text(), QStringLiteral("0916100"));
     EXPECT_EQ(name.text().size(), 50);
     key.setFocus();
     QApplication::processEvents();
     QTest::keyClick(&key, Qt::Key_End);
+    prompter.expectMessage(tooLong7);
     QTest::keyClick(&key, Qt::Key_9);
     EXPECT_EQ(key.text(), QStringLiteral("0916100"));
     auto *stampBox = qobject_cast<QLineEdit *>(stamp.widget());

@@ -147,6 +147,45 @@ TEST_F(Viewers, RunProtocolIsShownInTheMemoEditorWhenTheAnswerIsYes)
     EXPECT_TRUE(prompts.satisfied());
 }
 
+// A run's HTML protocol is written in UTF-8 with its charset declared and shown in the
+// program's HTML viewer, the umlauts and the euro sign as written.
+TEST_F(Viewers, HtmlProtocolIsUtf8AndShownInTheProgramsViewer)
+{
+    struct ShowingPrompter : ScriptedPrompter
+    {
+        QtPrompter qt;
+        void showProtocolFile(const QString &file) override
+        {
+            ScriptedPrompter::showProtocolFile(file);
+            qt.showProtocolFile(file);
+        }
+    } prompts;
+    ScopedPrompter guard{&prompts};
+    prompts.expectProtocol(QStringLiteral("mandate.htm"));
+    QString title, shown;
+    whenModal([&](QWidget *w) {
+        auto *v = modalForm<sysfrmhtmlview>(w);
+        ASSERT_NE(v, nullptr);
+        title = w->windowTitle();
+        shown = v->browser->toPlainText();
+        press(w, Qt::Key_Escape);
+    });
+    xlogfile log;
+    log.starthtml(dir.file("mandate.htm"), QStringLiteral("Protokoll zur Kontoprüfung"));
+    log.addline(QStringLiteral("Kontoprüfung fehlgeschlagen: Beitrag 12,50 €"));
+    log.closelogandview();
+    EXPECT_EQ(title, QStringLiteral("Protokoll"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Kontoprüfung fehlgeschlagen: Beitrag 12,50 €")))
+        << shown.toStdString();
+    QFile f(dir.file("mandate.htm"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("charset=utf-8"));
+    EXPECT_TRUE(bytes.contains(QStringLiteral("Kontoprüfung fehlgeschlagen: Beitrag 12,50 €").toUtf8()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(prompts.satisfied());
+}
+
 // ---- HTML view
 
 class HtmlView : public Viewers

@@ -8,6 +8,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "users/forms/userformkit.h"
 #include "users/systemdb.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -67,6 +68,7 @@ public:
         setObjectName(QStringLiteral("lblQualitaet"));
         setAlignment(Qt::AlignCenter);
         setMinimumWidth(90);
+        userkit::keepPlaceWhenHidden(*this);
         hide();
         connect(box, &QLineEdit::textChanged, this, [this, box] { rate(box->getpwquality(box->text())); });
     }

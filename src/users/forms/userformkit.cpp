@@ -45,6 +45,15 @@ QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
     return l;
 }
 
+void keepPlaceWhenHidden(QLabel &label)
+{
+    QSizePolicy p = label.sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    label.setSizePolicy(p);
+    // Tall enough for the rating's padding, so that showing it changes no height.
+    label.setFixedHeight(label.fontMetrics().height() + 8);
+}
+
 // The role list of the logged-in user's region: standard roles by name, then the
 // custom roles not named like one.
 xuser rolesOfRegion()

@@ -19,6 +19,9 @@ namespace userkit {
 extern const QString kNew;
 
 QLabel *textLabel(const QString &name, const QString &text, QWidget *parent);
+// A password's rating label keeps its height while hidden, so that the buttons below
+// stay where they are when the rating appears.
+void keepPlaceWhenHidden(QLabel &label);
 // The role list of the logged-in user's region: standard roles by name, then the
 // custom roles not named like one.
 xuser rolesOfRegion();

@@ -89,6 +89,7 @@ void emuser::place(FormBuilder &b, QWidget *frame, bool roles)
         pw->maxLen(40);
     lblPWQuality = &b.field(QString(), new QLabel(frame));
     lblPWQuality->setObjectName(QStringLiteral("lblPWQuality"));
+    keepPlaceWhenHidden(*lblPWQuality);
     lblPWQuality->hide();
     QObject::connect(txtNewPW, &QLineEdit::textChanged, frame, [this](const QString &t) { setpwquality(t); });
     txtNewPW->check([this](InputControl &) {

@@ -125,12 +125,12 @@ TEST_F(SysBoTest, NewClientsAndAreas)
     run("INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Standard'), (4, 'Nord')");
     setBoClientGroupNumber(4);
 
-    // A new client is stored at once; its first save checks facility, name and id.
+    // A new client is stored by its first save only, which checks facility, name and id.
     bomandant bo;
     ASSERT_TRUE(bo.new_());
     const qint64 nr = bo.ds.value(QStringLiteral("mannr")).toInt();
     EXPECT_GT(nr, 0);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM sys.sysman"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM sys.sysman"), QStringList{QStringLiteral("0")});
     prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bezeichnung der Einrichtung an!"));
     EXPECT_FALSE(bo.write());
     bo.ds.set(QStringLiteral("einrichtng"), Value(QStringLiteral("Kita Nord")));
