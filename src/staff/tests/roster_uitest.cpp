@@ -284,7 +284,7 @@ TEST_F(Roster, AMemberUnder18NeedsABreakAfterFourAndAHalfHours)
     ASSERT_EQ(bars(f, 1), QStringLiteral("07:00|11:45|BZ|0|0"));
     ASSERT_EQ(bars(f, 4), QStringLiteral("07:00|11:45|BZ|0|0"));
     EXPECT_EQ(s->cellText(4, 7),
-              QStringLiteral("Duchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis "
+              QStringLiteral("Durchgehende Arbeitszeit ohne ausreichende Pause von 07:00 bis "
                              "11:45 (4 Stunden und 45 Minuten)"));
     EXPECT_EQ(s->cellText(1, 7), QString());
 }
