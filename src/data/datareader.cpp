@@ -679,12 +679,19 @@ bool readDataRows(const QString &dataId, const QString &from, const QString &fie
     const QString id = dataId.trimmed().toLower();
     const DataIdDef *d = id.isEmpty() ? nullptr : Catalogue::instance().dataId(id);
     if (appContext().serverMode() && d && d->server) {
-        // The server's rows come straight from its connection, in the types its driver gives.
+        // The server's rows go through a cursor of the session: copied in with their
+        // values bound and read back, they take the types the program's tables give them,
+        // whatever the driver hands over.
+        static const QString kScratch = QStringLiteral("curdatarows");
         xdatareader dr;
         dr.setfromfields(dataId, from, fields);
         dr.setwhere(where, params);
         dr.setorder(order);
-        return dr.readrows(rows) && !rows.isEmpty();
+        if (!dr.read(kScratch))
+            return false;
+        const bool ok = cursor::read(s->connection(), kScratch, rows);
+        cursor::drop(s->connection(), kScratch);
+        return ok && !rows.isEmpty();
     }
     // The local tables: the statement kept prepared by the session's connection and
     // stepped straight into the rows.

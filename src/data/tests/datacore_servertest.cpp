@@ -294,8 +294,8 @@ TEST_P(DataCore, ResultCursorsAreTypedAndWritable)
     EXPECT_LE(cursor::count(db(), QStringLiteral("curKind")), 0);
 }
 
-// readDataRows reads without a cursor of its own: the same rows, columns and values as
-// the reader's cursor, with the client filter of each call.
+// readDataRows gives the rows, columns and values of the reader's cursor on both stores,
+// with the client filter of each call.
 TEST_P(DataCore, DataRowsAreTheRowsOfTheReadersCursor)
 {
     for (const char *name : {"Anna", "Bert", "Cora"}) {
