@@ -130,6 +130,12 @@ struct Env
         setAppContext(&ctx);
         ctx.setOption(QStringLiteral("installationkeyfile"),
                       dir.path() + QStringLiteral("/installation.key"));
+        // The export's logs go to the temporary folder, not where the benchmark was started.
+        for (const QChar folder : {u'l', u't'}) {
+            const QString path = dir.path() + u'/' + folder;
+            QDir().mkpath(path);
+            ctx.setFolder(folder, path);
+        }
         prompter.allowMessages();
         QDir().mkpath(system());
     }
