@@ -2,7 +2,8 @@
 // file written, rows, mandates, run record and change log updated) against the same
 // work done directly: the rows read, the same pain document written and synced, and
 // the same updates, key draws and log rows made through the SQLite C API on plain
-// tables in a separate database file with SQLite's defaults, in one transaction.
+// tables in a separate database file with SQLite's defaults, in one transaction; and
+// against QXmlStreamWriter writing the same file from the rows read before, synced.
 #include "benchtimes.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
@@ -348,10 +349,8 @@ QString cents(qint64 c)
 }
 
 // The pain.008.001.08 document of the debits, batches by sequence type.
-QByteArray painDocument(const std::vector<Debit> &rows, const QString &msgId)
+void writePain(QXmlStreamWriter &x, const std::vector<Debit> &rows, const QString &msgId)
 {
-    QByteArray out;
-    QXmlStreamWriter x(&out);
     x.setAutoFormatting(true);
     x.setAutoFormattingIndent(2);
     const QString ns = QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.001.08");
@@ -462,7 +461,50 @@ QByteArray painDocument(const std::vector<Debit> &rows, const QString &msgId)
     x.writeEndElement();
     x.writeEndElement();
     x.writeEndDocument();
+}
+
+QByteArray painDocument(const std::vector<Debit> &rows, const QString &msgId)
+{
+    QByteArray out;
+    QXmlStreamWriter x(&out);
+    writePain(x, rows, msgId);
     return out;
+}
+
+// The due rows with their mandates, as the run reads them.
+std::vector<Debit> readDebits(Raw &raw)
+{
+    sqlite3_stmt *sel = raw.prepare(
+        "SELECT z.sznr, z.name, z.verwzw, z.betrag, z.iban, z.bic, z.smnr, z.e2eid, m.art, m.referenz, "
+        "m.letztels, m.gueltigab FROM szahlung z JOIN smandat m ON m.smnr = z.smnr WHERE z.status = 0 "
+        "AND "
+        "z.banknr = ? AND z.faellig <= ? AND z.zahlart = ? ORDER BY z.faellig, z.sznr");
+    sqlite3_bind_int64(sel, 1, 1);
+    sqlite3_bind_text(sel, 2, "2025-12-10", -1, SQLITE_STATIC);
+    sqlite3_bind_text(sel, 3, "L", -1, SQLITE_STATIC);
+    std::vector<Debit> rows;
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+        Debit d;
+        d.sznr = sqlite3_column_int64(sel, 0);
+        d.name = column(sel, 1).trimmed();
+        d.verwzw = column(sel, 2).trimmed();
+        d.cents = qRound64(sqlite3_column_double(sel, 3) * 100);
+        d.iban = column(sel, 4).trimmed();
+        d.bic = column(sel, 5).trimmed();
+        d.smnr = sqlite3_column_int64(sel, 6);
+        d.e2eid = column(sel, 7).trimmed();
+        d.art = column(sel, 8).trimmed();
+        d.referenz = column(sel, 9).trimmed();
+        d.letztels = column(sel, 10);
+        d.gueltigab = QDate::fromString(column(sel, 11).left(10), Qt::ISODate);
+        d.seq = d.art == u"1"   ? QStringLiteral("OOFF")
+                : d.art == u"E" ? QStringLiteral("FRST")
+                : d.art == u"L" ? QStringLiteral("FNAL")
+                                : QStringLiteral("RCUR");
+        rows.push_back(d);
+    }
+    sqlite3_finalize(sel);
+    return rows;
 }
 
 void BM_SqliteCApiRun(benchmark::State &state)
@@ -478,36 +520,7 @@ void BM_SqliteCApiRun(benchmark::State &state)
         QFile::remove(file);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        sqlite3_stmt *sel = raw.prepare(
-            "SELECT z.sznr, z.name, z.verwzw, z.betrag, z.iban, z.bic, z.smnr, z.e2eid, m.art, m.referenz, "
-            "m.letztels, m.gueltigab FROM szahlung z JOIN smandat m ON m.smnr = z.smnr WHERE z.status = 0 "
-            "AND "
-            "z.banknr = ? AND z.faellig <= ? AND z.zahlart = ? ORDER BY z.faellig, z.sznr");
-        sqlite3_bind_int64(sel, 1, 1);
-        sqlite3_bind_text(sel, 2, "2025-12-10", -1, SQLITE_STATIC);
-        sqlite3_bind_text(sel, 3, "L", -1, SQLITE_STATIC);
-        std::vector<Debit> rows;
-        while (sqlite3_step(sel) == SQLITE_ROW) {
-            Debit d;
-            d.sznr = sqlite3_column_int64(sel, 0);
-            d.name = column(sel, 1).trimmed();
-            d.verwzw = column(sel, 2).trimmed();
-            d.cents = qRound64(sqlite3_column_double(sel, 3) * 100);
-            d.iban = column(sel, 4).trimmed();
-            d.bic = column(sel, 5).trimmed();
-            d.smnr = sqlite3_column_int64(sel, 6);
-            d.e2eid = column(sel, 7).trimmed();
-            d.art = column(sel, 8).trimmed();
-            d.referenz = column(sel, 9).trimmed();
-            d.letztels = column(sel, 10);
-            d.gueltigab = QDate::fromString(column(sel, 11).left(10), Qt::ISODate);
-            d.seq = d.art == u"1"   ? QStringLiteral("OOFF")
-                    : d.art == u"E" ? QStringLiteral("FRST")
-                    : d.art == u"L" ? QStringLiteral("FNAL")
-                                    : QStringLiteral("RCUR");
-            rows.push_back(d);
-        }
-        sqlite3_finalize(sel);
+        const std::vector<Debit> rows = readDebits(raw);
 
         // The file, complete on the disk before the transaction that records it.
         const QByteArray doc = painDocument(rows, QStringLiteral("DIDI-20251210-0930-1-1"));
@@ -574,8 +587,43 @@ void BM_SqliteCApiRun(benchmark::State &state)
     }
 }
 
+// The same pain file written by QXmlStreamWriter straight to the file from the rows
+// read before, and synced: the writer alone.
+void BM_XmlStreamWriterFile(benchmark::State &state)
+{
+    Env &e = env();
+    e.reset();
+    Raw raw(e.dir.path() + QStringLiteral("/writer.db"));
+    raw.copyFrom(e.db());
+    raw.reset();
+    const std::vector<Debit> rows = readDebits(raw);
+    if (int(rows.size()) != kDebits) {
+        state.SkipWithError("not every row read");
+        return;
+    }
+    const QString file = e.dir.path() + QStringLiteral("/writer-SEPA-L.XML");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(file);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        QFile f(file);
+        bool ok = f.open(QIODevice::WriteOnly);
+        QXmlStreamWriter x(&f);
+        writePain(x, rows, QStringLiteral("DIDI-20251210-0930-1-1"));
+        ok = ok && !x.hasError() && f.flush() && ::fsync(f.handle()) == 0;
+        f.close();
+        record("writer", since(t0));
+        if (!ok) {
+            state.SkipWithError("file not written");
+            break;
+        }
+    }
+}
+
 BENCHMARK(BM_SepaRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SqliteCApiRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_XmlStreamWriterFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -592,5 +640,6 @@ int main(int argc, char **argv)
                 kita::g_written, get("run"), get("raw"));
     if (get("raw") > 0)
         std::printf("SEPA run / C API: %.2f (aim <= 5)\n", get("run") / get("raw"));
+    kita::printRatio("SEPA run / QXmlStreamWriter writing the same file", "run", "writer", "5");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "data/tables.h"
 #include "data/translator.h"
@@ -14,6 +15,8 @@
 #include "util/strings.h"
 
 #include <QRegularExpression>
+#include <limits>
+#include <optional>
 
 namespace kita {
 
@@ -189,43 +192,49 @@ void xdatareader::addwherestr(const QString &condition, const Params &params)
     addItem(text, p);
 }
 
-QString xdatareader::preparewhere(const QString &condition, Params *params) const
+namespace {
+
+// Where the value of one "?" place of a prepared condition comes from: the caller's
+// values in order, or a placeholder's value at the time of the query.
+enum class Source : quint8 { Given, Today, RefDate, RefEnd, ClientNumber, ClientGroup, Region };
+
+struct Slot
 {
-    // "?" places of the caller keep their values in order; placeholders become
-    // further places with theirs. Quoted literals are passed over untouched.
+    Source source = Source::Given;
+    int given = 0; // the index among the caller's values (Given)
+};
+
+// The condition trimmed, its placeholders turned into "?" places, and where the value
+// of each place comes from. Quoted literals are passed over untouched.
+QString prepareSlots(const QString &condition, QList<Slot> *slots)
+{
     const QString text = condition.trimmed();
-    Params given = params ? *params : Params();
-    Params out;
     int next = 0;
-    const QString prepared = mapOutsideQuotes(text, [&](int i, QString &result) {
+    return mapOutsideQuotes(text, [&](int i, QString &result) {
         const QChar ch = text.at(i);
         if (ch == u'?') {
-            out.append(next < given.size() ? given.at(next) : Value());
-            ++next;
+            slots->append({Source::Given, next++});
             result += ch;
             return i;
         }
         if (ch == u'{') {
             const int close = int(text.indexOf(u'}', i));
             const QString name = close > i ? text.mid(i + 1, close - i - 1).trimmed().toLower() : QString();
-            Value v;
-            bool known = true;
+            std::optional<Source> source;
             if (name == u"date")
-                v = Value(appContext().today());
+                source = Source::Today;
             else if (name == u"refdate")
-                v = Value(boReferenceDate());
+                source = Source::RefDate;
             else if (name == u"refdatebis")
-                v = Value(boReferenceEndDate());
+                source = Source::RefEnd;
             else if (name == u"mannr")
-                v = Value(dataEnv().clientNumber);
+                source = Source::ClientNumber;
             else if (name == u"mangrunr")
-                v = Value(dataEnv().clientGroupNumber);
+                source = Source::ClientGroup;
             else if (name == u"mandioezese")
-                v = Value(dataEnv().userRegion.isNull() ? QString() : QString(dataEnv().userRegion));
-            else
-                known = false;
-            if (known) {
-                out.append(v);
+                source = Source::Region;
+            if (source) {
+                slots->append({*source, 0});
                 result += u'?';
                 return close;
             }
@@ -233,8 +242,54 @@ QString xdatareader::preparewhere(const QString &condition, Params *params) cons
         result += ch;
         return i;
     });
-    if (params)
+}
+
+bool needsEnv(Source s)
+{
+    return s == Source::ClientNumber || s == Source::ClientGroup || s == Source::Region;
+}
+
+Value slotValue(const Slot &slot, const Params &given, const DataEnv &env)
+{
+    switch (slot.source) {
+    case Source::Given:
+        return slot.given < given.size() ? given.at(slot.given) : Value();
+    case Source::Today:
+        return Value(appContext().today());
+    case Source::RefDate:
+        return Value(boReferenceDate());
+    case Source::RefEnd:
+        return Value(boReferenceEndDate());
+    case Source::ClientNumber:
+        return Value(env.clientNumber);
+    case Source::ClientGroup:
+        return Value(env.clientGroupNumber);
+    case Source::Region:
+        return Value(env.userRegion.isNull() ? QString() : QString(env.userRegion));
+    }
+    return Value();
+}
+
+} // namespace
+
+QString xdatareader::preparewhere(const QString &condition, Params *params) const
+{
+    // "?" places of the caller keep their values in order; placeholders become
+    // further places with theirs.
+    QList<Slot> slots;
+    const QString prepared = prepareSlots(condition, &slots);
+    if (params) {
+        const Params given = *params;
+        std::optional<DataEnv> env;
+        Params out;
+        out.reserve(slots.size());
+        for (const Slot &slot : std::as_const(slots)) {
+            if (!env && needsEnv(slot.source))
+                env = dataEnv();
+            out.append(slotValue(slot, given, env ? *env : DataEnv()));
+        }
         *params = out;
+    }
     return prepared;
 }
 
@@ -553,6 +608,66 @@ void xdatareader::adddescription(const QString &alias, const QString &field, con
     cselectdesc = cselectdesc.isEmpty() ? part : cselectdesc + QStringLiteral(", ") + part;
 }
 
+namespace {
+
+// The statement readDataRows builds from its texts, kept for the next call with the
+// same texts: building it (path macros, translation, the client filter) costs more
+// than running it. Its values are taken anew at every call, from where each comes.
+struct BuiltRead
+{
+    QString sql;
+    QList<Slot> slots;
+};
+
+struct ReadKey
+{
+    QString from, fields, where, order;
+    bool clientFilter = false;
+    bool operator==(const ReadKey &o) const
+    {
+        return clientFilter == o.clientFilter && from == o.from && fields == o.fields && where == o.where &&
+               order == o.order;
+    }
+};
+
+size_t qHash(const ReadKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.from, k.fields, k.where, k.order, k.clientFilter);
+}
+
+// The reader builds the statement; its places are those of the from clause (no values
+// of the caller's: null), of the condition, and the client filter's last. *values
+// receives the values of this call.
+std::optional<BuiltRead> buildRead(const QString &dataId, const ReadKey &key, const Params &params,
+                                   QString *sql, Params *values)
+{
+    xdatareader dr;
+    dr.setfromfields(dataId, key.from, key.fields);
+    dr.setwhere(key.where, params);
+    dr.setorder(key.order);
+    if (!dr.buildsql())
+        return std::nullopt;
+    *sql = dr.csql;
+    *values = dr.params();
+    BuiltRead b;
+    b.sql = dr.csql;
+    QList<Slot> from;
+    prepareSlots(key.from, &from);
+    for (Slot &slot : from)
+        if (slot.source == Source::Given)
+            slot.given = std::numeric_limits<int>::max();
+    prepareSlots(key.where, &b.slots);
+    b.slots = from + b.slots;
+    if (key.clientFilter)
+        b.slots.append({Source::ClientNumber, 0});
+    // Kept only where every place is accounted for; else built at every call.
+    if (b.slots.size() != values->size())
+        b.sql.clear();
+    return b;
+}
+
+} // namespace
+
 bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
                   const Params &params, const QString &order, QueryResult &rows)
 {
@@ -560,16 +675,59 @@ bool readDataRows(const QString &dataId, const QString &from, const QString &fie
     Session *s = currentSession();
     if (!s || !s->isOpen())
         return false;
-    static const QString kScratch = QStringLiteral("curdatarows");
-    xdatareader dr;
-    dr.setfromfields(dataId, from, fields);
-    dr.setwhere(where, params);
-    dr.setorder(order);
-    if (!dr.read(kScratch))
+    registerSystemTables();
+    const QString id = dataId.trimmed().toLower();
+    const DataIdDef *d = id.isEmpty() ? nullptr : Catalogue::instance().dataId(id);
+    if (appContext().serverMode() && d && d->server) {
+        // The server's rows go through a cursor of the session: copied in with their
+        // values bound and read back, they take the types the program's tables give them,
+        // whatever the driver hands over.
+        static const QString kScratch = QStringLiteral("curdatarows");
+        xdatareader dr;
+        dr.setfromfields(dataId, from, fields);
+        dr.setwhere(where, params);
+        dr.setorder(order);
+        if (!dr.read(kScratch))
+            return false;
+        const bool ok = cursor::read(s->connection(), kScratch, rows);
+        cursor::drop(s->connection(), kScratch);
+        return ok && !rows.isEmpty();
+    }
+    // The local tables: the statement kept prepared by the session's connection and
+    // stepped straight into the rows.
+    ReadKey key{from, fields, where, order, ismantable(id) && !boMultipleDatabases()};
+    thread_local QHash<ReadKey, BuiltRead> built;
+    QString sql;
+    Params values;
+    if (auto it = built.constFind(key); it != built.constEnd()) {
+        sql = it->sql;
+        values.reserve(it->slots.size());
+        std::optional<DataEnv> env;
+        for (const Slot &slot : it->slots) {
+            if (!env && needsEnv(slot.source))
+                env = currentDataEnv();
+            values.append(slotValue(slot, params, env ? *env : DataEnv()));
+        }
+    } else {
+        std::optional<BuiltRead> b = buildRead(dataId, key, params, &sql, &values);
+        if (!b)
+            return false;
+        // Few texts are read often; a bound keeps texts built once from piling up.
+        if (built.size() >= 512)
+            built.clear();
+        if (!b->sql.isEmpty())
+            built.insert(key, *b);
+    }
+    SqliteConnection &c = s->sqlite();
+    if (!c.queryCached(sql, values, rows)) {
+        // A lock of the session's own file was shown already.
+        if (c.lastErrorKind() != Connection::ErrorKind::Busy)
+            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + c.lastError());
+        rows = QueryResult();
         return false;
-    const bool ok = cursor::read(s->connection(), kScratch, rows);
-    cursor::drop(s->connection(), kScratch);
-    return ok && !rows.isEmpty();
+    }
+    cursor::nameColumns(rows);
+    return !rows.isEmpty();
 }
 
 } // namespace kita

@@ -324,11 +324,16 @@ public:
     SqliteStatement(SqliteConnection &c, sqlite3_stmt *st, const QString &sql) : m_c(c), m_st(st), m_sql(sql)
     {
         if (m_st) {
-            const int n = sqlite3_column_count(m_st);
-            for (int i = 0; i < n; ++i)
-                m_cols.append(columnInfo(m_st, i));
+            readColumns();
             m_texts.resize(size_t(std::max(0, sqlite3_bind_parameter_count(m_st))));
         }
+    }
+    void readColumns()
+    {
+        m_cols.clear();
+        const int n = sqlite3_column_count(m_st);
+        for (int i = 0; i < n; ++i)
+            m_cols.append(columnInfo(m_st, i));
     }
     ~SqliteStatement() override { sqlite3_finalize(m_st); }
     sqlite3_stmt *handle() const { return m_st; }
@@ -371,6 +376,10 @@ public:
         m_atRow = false;
         m_pending = false;
         const int rc = sqlite3_step(m_st);
+        // A statement kept between uses is prepared again by the engine when the schema
+        // changed; a "*" may then stand for other columns.
+        if (sqlite3_column_count(m_st) != m_cols.size())
+            readColumns();
         if (rc == SQLITE_ROW) {
             m_pending = true;
             m_c.clearError();
@@ -719,21 +728,20 @@ bool SqliteConnection::exec(const QString &sql, const Params &params)
     return true;
 }
 
-bool SqliteConnection::query(const QString &sql, const Params &params, QueryResult &result)
+namespace {
+
+// The rows of a statement run already, each value read by its column's type.
+void collectRows(Statement &st, QueryResult &result)
 {
-    result = QueryResult();
-    auto st = prepare(sql);
-    if (!st->isValid() || !st->bindAll(params) || !st->exec())
-        return false;
-    const int n = st->columnCount();
+    const int n = st.columnCount();
     for (int i = 0; i < n; ++i)
-        result.columns.append(st->column(i));
+        result.columns.append(st.column(i));
     // Equal short texts of a column share one string: a list repeats its groups,
     // places and states row after row. A column whose texts seldom repeat stops
     // looking them up.
-    auto *raw = static_cast<SqliteStatement *>(st.get())->handle();
+    auto *raw = static_cast<SqliteStatement &>(st).handle();
     std::vector<TextPool> pools(static_cast<size_t>(n));
-    while (st->next()) {
+    while (st.next()) {
         QList<Value> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
@@ -749,6 +757,27 @@ bool SqliteConnection::query(const QString &sql, const Params &params, QueryResu
         }
         result.rows.append(std::move(row));
     }
+}
+
+} // namespace
+
+bool SqliteConnection::query(const QString &sql, const Params &params, QueryResult &result)
+{
+    result = QueryResult();
+    auto st = prepare(sql);
+    if (!st->isValid() || !st->bindAll(params) || !st->exec())
+        return false;
+    collectRows(*st, result);
+    return m_errorKind == ErrorKind::None;
+}
+
+bool SqliteConnection::queryCached(const QString &sql, const Params &params, QueryResult &result)
+{
+    result = QueryResult();
+    CachedStatement st = cached(sql);
+    if (!st.isValid() || !st->bindAll(params) || !st->exec())
+        return false;
+    collectRows(*st, result);
     return m_errorKind == ErrorKind::None;
 }
 

@@ -51,6 +51,9 @@ public:
 
     bool exec(const QString &sql, const Params &params = {}) override;
     bool query(const QString &sql, const Params &params, QueryResult &result) override;
+    // query() through the statement the connection keeps for the text (cached()): for a
+    // query the program runs again and again, prepared once.
+    bool queryCached(const QString &sql, const Params &params, QueryResult &result);
     std::unique_ptr<Statement> prepare(const QString &sql) override;
 
     bool begin(TransactionMode mode = TransactionMode::Deferred) override;

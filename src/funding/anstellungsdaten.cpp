@@ -271,6 +271,8 @@ bool boextanstellungsdaten::getkitajahrpersonal(int year, const QString &mode, q
     oAN->ldump = ldump;
     QueryResult rows;
     if (readpaedpersonal(oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows, QString(), {}, filter)) {
+        // The year's absences of the staff gone through below, read once for all of them.
+        m_yearabsences = detail::readStaffAbsencesByStaff(filter, oKJ->dkitajahrbeg, oKJ->dkitajahrend);
         oAN->dimanstellarray(nanstellcount, nabrmonate);
         QSet<qint64> persons;
         for (int r = 0; r < rows.size(); ++r)
@@ -299,6 +301,7 @@ bool boextanstellungsdaten::getkitajahrpersonal(int year, const QString &mode, q
         if (idx > 0)
             setpersonmonatsdaten(last, idx);
         nperscount = idx;
+        m_yearabsences.reset();
     }
     sumtagesarbeitszeiten();
     if (nabrjahr >= 2022)

@@ -5,9 +5,11 @@
 #include "util/value.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kita {
@@ -163,6 +165,10 @@ private:
     double creditableHours(const QueryResult &rows, int row) const;
     void dumpPerson(int nidx);
     int dayOf(const QDate &d) const;
+
+    // While the year's staff are gone through: the absences of all of them in the year,
+    // read once, by address number.
+    std::optional<QHash<qint64, QueryResult>> m_yearabsences;
 };
 
 } // namespace kita

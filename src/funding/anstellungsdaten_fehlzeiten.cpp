@@ -21,11 +21,38 @@ bool readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryR
         {nmabnr, true, false, beg, end, beg, beg}, QStringLiteral("t.beginndat"), rows);
 }
 
+QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &beg, const QDate &end)
+{
+    QHash<qint64, QueryResult> out;
+    QueryResult all;
+    const QString period =
+        QStringLiteral("t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
+                       "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))");
+    const bool one = nmabnr > 0;
+    if (!readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                      QStringLiteral("t.adrnr, t.termid, t.beginndat, t.enddat, t.typ"),
+                      (one ? QStringLiteral("t.adrnr = ? and ") : QString()) + period,
+                      (one ? Params{nmabnr} : Params()) + Params{true, false, beg, end, beg, beg},
+                      QStringLiteral("t.beginndat"), all))
+        return out;
+    for (auto &row : all.rows) {
+        QueryResult &mine = out[row.value(0).toInt()];
+        if (mine.columns.isEmpty())
+            mine.columns = all.columns;
+        mine.rows.append(std::move(row));
+    }
+    return out;
+}
+
 } // namespace detail
 
 bool boextanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
                                            QueryResult &rows) const
 {
+    if (m_yearabsences && beg == oKJ->dkitajahrbeg && end == oKJ->dkitajahrend) {
+        rows = m_yearabsences->value(nmabnr);
+        return !rows.isEmpty();
+    }
     return detail::readStaffAbsences(nmabnr, beg, end, rows);
 }
 

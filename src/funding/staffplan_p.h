@@ -3,6 +3,7 @@
 #include "data/connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,9 @@ double areaHours(const QueryResult &rows, int row, qint64 area);
 // A staff member's absences (appointments marked as absence, not cancelled) that touch
 // the period from beg to end, by their begin; false when none was read.
 bool readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows);
+// The same for every staff member at once (nmabnr 0) or for one, in one query, by
+// address number.
+QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &beg, const QDate &end);
 
 // The staff-plan file of a snapshot: per row the name, address number, time pattern,
 // class, hours and employment key, with the substitute mark where asked. Writing shows

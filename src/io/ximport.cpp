@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace kita {
 
@@ -103,6 +104,15 @@ public:
     }
     bool next(QString *line)
     {
+        QStringView view;
+        if (!next(&view))
+            return false;
+        *line = view.toString();
+        return true;
+    }
+    // The line in place, valid until the next call: a record's lines are read and left.
+    bool next(QStringView *line)
+    {
         for (;;) {
             for (qsizetype i = m_pos; i < m_buf.size(); ++i) {
                 const QChar ch = m_buf.at(i);
@@ -111,7 +121,7 @@ public:
                 // A CR at the end of a block may be the first half of CR LF.
                 if (ch == u'\r' && i + 1 == m_buf.size() && !m_eof)
                     break;
-                *line = m_buf.mid(m_pos, i - m_pos);
+                *line = QStringView(m_buf).mid(m_pos, i - m_pos);
                 m_pos = i + 1;
                 if (ch == u'\r' && m_pos < m_buf.size() && m_buf.at(m_pos) == u'\n')
                     ++m_pos;
@@ -120,7 +130,7 @@ public:
             if (m_eof) {
                 if (m_pos >= m_buf.size())
                     return false;
-                *line = m_buf.mid(m_pos);
+                *line = QStringView(m_buf).mid(m_pos);
                 m_pos = m_buf.size();
                 return true;
             }
@@ -208,8 +218,15 @@ bool ximport::open(const QString &cFileName, const QString &cBoName, const QStri
     prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("Datei ") + cFileName);
     bo.blank();
     m_upper.clear();
-    for (const ColumnInfo &ci : bo.afields)
+    m_column.clear();
+    m_places.clear();
+    for (const ColumnInfo &ci : bo.afields) {
         m_upper << ci.name.toUpper();
+        m_column.insert(m_upper.last(), int(m_upper.size()) - 1);
+    }
+    m_raw.assign(size_t(bo.afields.size()), QString());
+    m_empty.assign(bo.ds.begin(), bo.ds.end());
+    m_seen.assign(size_t(bo.afields.size()), false);
     // The client's number and the user fields, where they hold numbers.
     auto numeric = [this](const char *f) {
         const int i = bo.indexOf(QString::fromLatin1(f));
@@ -244,10 +261,10 @@ bool ximport::read()
         return false;
     const QString openTag = u'<' + cdatanode + u'>';
     const QString closeTag = QStringLiteral("</") + cdatanode + u'>';
-    QString line;
+    QStringView line;
     bool found = false, ended = false;
     while (m_in->next(&line)) {
-        const QStringView t = QStringView(line).trimmed();
+        const QStringView t = line.trimmed();
         if (t == openTag) {
             found = true;
             break;
@@ -264,10 +281,11 @@ bool ximport::read()
         return false;
     }
     ++m_passed;
-    arawfields.clear();
+    std::fill(m_seen.begin(), m_seen.end(), false);
+    size_t place = 0;
     bool closed = false;
     while (m_in->next(&line)) {
-        const QStringView t = QStringView(line).trimmed();
+        const QStringView t = line.trimmed();
         if (t == closeTag) {
             closed = true;
             break;
@@ -289,22 +307,35 @@ bool ximport::read()
         }
         if (end < 0)
             continue;
-        const QString key = tag.toString();
-        if (arawfields.contains(key))
-            continue;
-        arawfields.insert(key, line.mid(line.indexOf(u'>') + 1, end - gt - 1));
+        // The field of the element: the one at its place in the record before, else by its name.
+        int column;
+        if (place < m_places.size() && m_places[place].first == tag) {
+            column = m_places[place].second;
+        } else {
+            const QString name = tag.toString();
+            column = m_column.value(name, -1);
+            if (place < m_places.size())
+                m_places[place] = {name, column};
+            else
+                m_places.emplace_back(name, column);
+        }
+        ++place;
+        if (column < 0 || m_seen[size_t(column)])
+            continue; // not a field of the table, or named twice: the first counts
+        m_seen[size_t(column)] = true;
+        m_raw[size_t(column)] = line.mid(line.indexOf(u'>') + 1, end - gt - 1).toString();
     }
     if (!closed)
         return damaged(QStringLiteral("Die Datei '%1' endet mitten im Datensatz ") + openTag + u'.');
     for (int i = 0; i < bo.afields.size(); ++i) {
         const QChar type = bo.afields.at(i).type.isNull() ? QChar(u'C') : bo.afields.at(i).type;
-        const auto it = arawfields.constFind(m_upper.at(i));
-        bo.ds[i] = it == arawfields.constEnd() ? Value::emptyOf(type) : backupTextValue(*it, type);
+        const bool named = m_seen[size_t(i)];
+        bo.ds[i] = named ? backupTextValue(m_raw[size_t(i)], type) : m_empty[size_t(i)];
         if (bo.ds[i].isNull() && (type == u'I' || type == u'N' || type == u'Y')) {
             damaged(QStringLiteral("Die Datei '%1' enthält im Feld ") + m_upper.at(i) +
                     QStringLiteral(" des Datensatzes ") + openTag +
                     QStringLiteral(" einen Wert außerhalb des zulässigen Bereichs."));
-            cerror += QStringLiteral(": ") + it->trimmed().left(40);
+            cerror += QStringLiteral(": ") + m_raw[size_t(i)].trimmed().left(40);
             return false;
         }
     }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kita {
 
@@ -58,8 +60,6 @@ public:
     QString cdatanode;
     qint64 ncount = 0;
     ximportbo bo;
-    // The raw element texts of the record read last, by field name in capitals.
-    QHash<QString, QString> arawfields;
 
     // The client whose tables are read for; without one set, the active client.
     void setDataEnv(const DataEnv &env) { m_env = env; }
@@ -96,7 +96,14 @@ private:
     std::optional<DataEnv> m_env;
     std::unique_ptr<LineReader> m_in; // the file is read line by line, never whole
     QString m_file, m_rootEnd;
-    QStringList m_upper; // the field names in capitals, as the elements name them
+    QStringList m_upper;          // the field names in capitals, as the elements name them
+    QHash<QString, int> m_column; // the field's position by its element's name
+    // The element at each place of the record read last with its field's position: the
+    // records of a file name their elements in the same order.
+    std::vector<std::pair<QString, int>> m_places;
+    std::vector<QString> m_raw; // the record's element texts by field position
+    std::vector<bool> m_seen;   // which fields the record names
+    std::vector<Value> m_empty; // the empty value of each field, for those a record leaves out
     int m_mnr = -1, m_aenuser = -1, m_anluser = -1;
     qint64 m_passed = 0; // records begun so far
     bool m_open = false;

@@ -211,7 +211,7 @@ void refuse(char32_t c, QString *refused)
 void reduce(char32_t c, SepaCharset set, QString &out, QString *refused, int depth = 0)
 {
     if (inSet(c, set)) {
-        out += QString::fromUcs4(&c, 1);
+        out += QChar(char16_t(c)); // the set holds only characters of one UTF-16 unit
         return;
     }
     if (const char16_t *to = lookup(kUmlauts, c)) {
@@ -265,6 +265,15 @@ void reduce(char32_t c, SepaCharset set, QString &out, QString *refused, int dep
 
 QString sepaCharsetText(const QString &text, SepaCharset set, QString *refused)
 {
+    // Most texts are of the set already and stay as they are: a run writes thousands.
+    bool plain = true;
+    for (const QChar ch : text)
+        if (!inSet(ch.unicode(), set)) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return text;
     const QList<uint> u = text.toUcs4();
     QString out;
     out.reserve(text.size());

@@ -294,6 +294,56 @@ TEST_P(DataCore, ResultCursorsAreTypedAndWritable)
     EXPECT_LE(cursor::count(db(), QStringLiteral("curKind")), 0);
 }
 
+// readDataRows gives the rows, columns and values of the reader's cursor on both stores,
+// with the client filter of each call.
+TEST_P(DataCore, DataRowsAreTheRowsOfTheReadersCursor)
+{
+    for (const char *name : {"Anna", "Bert", "Cora"}) {
+        bokindtest bo;
+        serverClass(bo);
+        ASSERT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("name"), QString::fromLatin1(name));
+        bo.ds.set(QStringLiteral("vorname"), QStringLiteral("Kai"));
+        bo.ds.set(QStringLiteral("faktor"), 1.25);
+        bo.ds.set(QStringLiteral("betrag"), Money::fromCents(1250));
+        bo.ds.set(QStringLiteral("geburt"), name[0] == 'B' ? QDate() : QDate(2021, 9, 1));
+        bo.ds.set(QStringLiteral("aktiv"), name[0] == 'A');
+        bo.ds.set(QStringLiteral("notiz"), Value::memo(QStringLiteral("Notiz ") + QString::fromLatin1(name)));
+        ASSERT_TRUE(bo.write());
+        ctx.setClient(QStringLiteral("K06"), 6); // Bert and Cora are another client's
+    }
+    ctx.setClient(QStringLiteral("K05"), 5);
+    const QString from = QStringLiteral("%d\\bokind k");
+    const QString fields =
+        QStringLiteral("k.kindnr, k.name, k.faktor, k.betrag, k.geburt, k.aktiv, k.notiz, k.anldat");
+    const QString where = QStringLiteral("k.vorname = ?");
+    auto compare = [&](int expected) {
+        QueryResult rows;
+        ASSERT_EQ(readDataRows(QStringLiteral("bk"), from, fields, where, {QStringLiteral("Kai")},
+                               QStringLiteral("k.kindnr"), rows),
+                  expected > 0);
+        ASSERT_EQ(rows.size(), expected);
+        xdatareader dr;
+        dr.setfromfields(QStringLiteral("bk"), from, fields);
+        dr.setwhere(where, {QStringLiteral("Kai")});
+        dr.setorder(QStringLiteral("k.kindnr"));
+        ASSERT_TRUE(dr.read(QStringLiteral("curRows")));
+        QueryResult cur;
+        ASSERT_TRUE(cursor::read(db(), QStringLiteral("curRows"), cur));
+        ASSERT_EQ(rows.columns.size(), cur.columns.size());
+        for (int i = 0; i < cur.columns.size(); ++i)
+            EXPECT_EQ(rows.columns.at(i).name, cur.columns.at(i).name) << i;
+        for (int r = 0; r < cur.size(); ++r)
+            for (int i = 0; i < cur.columns.size(); ++i) {
+                EXPECT_EQ(rows.rows.at(r).at(i), cur.rows.at(r).at(i)) << r << ' ' << i;
+                EXPECT_EQ(rows.rows.at(r).at(i).type(), cur.rows.at(r).at(i).type()) << r << ' ' << i;
+            }
+    };
+    compare(1);
+    ctx.setClient(QStringLiteral("K06"), 6);
+    compare(2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DataCore, ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
 
 // What only the server does: keys it assigns itself, and counters shared by

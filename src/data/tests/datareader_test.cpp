@@ -294,5 +294,84 @@ TEST_F(DataReaderTest, KeyCursorJoin)
               (QStringList{"2|Mayer|2025-03-01", "4|O'Brien|2024-01-01"}));
 }
 
+// readDataRows keeps the statement it built for texts it is called with again: the
+// rows, their columns and types are those of the reader's cursor, and what may change
+// between two calls (the values, the client, today, the table's columns) is taken anew.
+TEST_F(DataReaderTest, DataRowsAreTheCursorsRowsAndFollowWhatChangesBetweenCalls)
+{
+    const QString from = QStringLiteral("%d\\bokind k");
+    const QString fields = QStringLiteral("k.kindnr, k.name, k.faktor, k.kindnr * 2 AS doppelt, k.mnr");
+    const QString where = QStringLiteral("k.name LIKE ? AND k.vorname = 'Kai'");
+    QueryResult direct;
+    ASSERT_TRUE(readDataRows(QStringLiteral("bk"), from, fields, where, {QStringLiteral("M%")},
+                             QStringLiteral("k.kindnr"), direct));
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("bk"), from, fields);
+    dr.setwhere(where, {QStringLiteral("M%")});
+    dr.setorder(QStringLiteral("k.kindnr"));
+    ASSERT_TRUE(dr.read(QStringLiteral("curcmp")));
+    QueryResult cursorRows;
+    ASSERT_TRUE(cursor::read(db(), QStringLiteral("curcmp"), cursorRows));
+    ASSERT_EQ(direct.columns.size(), cursorRows.columns.size());
+    for (int i = 0; i < direct.columns.size(); ++i) {
+        EXPECT_EQ(direct.columns.at(i).name, cursorRows.columns.at(i).name) << i;
+        EXPECT_EQ(direct.columns.at(i).type, cursorRows.columns.at(i).type) << i;
+    }
+    ASSERT_EQ(direct.rows, cursorRows.rows);
+    ASSERT_EQ(direct.size(), 4); // one database per client: no client filter
+    EXPECT_EQ(direct.value(3, QStringLiteral("doppelt")), Value(qint64(12)));
+
+    auto names = [&](const QString &pattern) {
+        QueryResult r;
+        if (!readDataRows(QStringLiteral("bk"), from, fields, where, {pattern}, QStringLiteral("k.kindnr"),
+                          r))
+            return QStringList();
+        QStringList out;
+        for (int i = 0; i < r.size(); ++i)
+            out << r.value(i, QStringLiteral("kindnr")).toString();
+        return out;
+    };
+    EXPECT_EQ(names(QStringLiteral("W%")), QStringList{"3"});
+    EXPECT_EQ(names(QStringLiteral("X%")), QStringList());
+    // All clients in one database: the client filter, with the client of each call.
+    setBoMultipleDatabases(false);
+    EXPECT_EQ(names(QStringLiteral("M%")), (QStringList{"1", "2", "6"}));
+    ctx.setClient(QStringLiteral("K06"), 6);
+    EXPECT_EQ(names(QStringLiteral("M%")), QStringList{"5"});
+    ctx.setClient(QStringLiteral("K05"), 5);
+
+    // A placeholder takes today's date of each call.
+    auto begun = [&] {
+        QueryResult r;
+        if (!readDataRows(QString(), QStringLiteral("%d\\bozeit z"), QStringLiteral("z.idnr"),
+                          QStringLiteral("z.von <> ? AND z.von <= {date}"), {QDate()},
+                          QStringLiteral("z.idnr"), r))
+            return QStringList();
+        QStringList out;
+        for (const auto &row : r.rows)
+            out << row.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(begun(), (QStringList{"1", "2", "4", "5"}));
+    ctx.setToday(QDate(2025, 2, 1));
+    EXPECT_EQ(begun(), (QStringList{"1", "4"}));
+
+    // A column added to the table is among the rows of "*" at the next call.
+    auto columns = [&] {
+        QueryResult r;
+        if (!readDataRows(QString(), QStringLiteral("%d\\bozeit z"), QStringLiteral("*"),
+                          QStringLiteral("z.idnr = ?"), {1}, QString(), r))
+            return QStringList();
+        QStringList out;
+        for (const ColumnInfo &c : r.columns)
+            out << c.name;
+        EXPECT_EQ(r.rows.first().size(), r.columns.size());
+        return out;
+    };
+    EXPECT_EQ(columns(), (QStringList{"idnr", "kindnr", "von", "bis", "mnr"}));
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE main.bozeit ADD COLUMN notiz TEXT DEFAULT 'neu'")));
+    EXPECT_EQ(columns(), (QStringList{"idnr", "kindnr", "von", "bis", "mnr", "notiz"}));
+}
+
 } // namespace
 } // namespace kita::test

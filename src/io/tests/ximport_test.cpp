@@ -34,11 +34,13 @@ TEST_F(XimportTest, ReaderFindsOnlyTagsOnLinesOfTheirOwn)
 {
     QFile f(set() + QStringLiteral("/kind.xml"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        "<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<KINDER>\r\n"
-        "<KIND>\r  <KINDNR>4</KINDNR>\r  <NAME>Gr\xfc\x6e</NAME>\r  <MNR>3</MNR>\r</KIND>\r\n"
-        "<KIND><KINDNR>5</KINDNR></KIND>\r\n"
-        "<KIND>\r  <KINDNR>6</KINDNR>\r  <ABHOLER>a\\nb \\\\ &lt;c&gt;</ABHOLER>\r</KIND>\r\n</KINDER>\r\n");
+    f.write("<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\" ?>\r\n<KINDER>\r\n"
+            "<KIND>\r  <KINDNR>4</KINDNR>\r  <NAME>Gr\xfc\x6e</NAME>\r  <MNR>3</MNR>\r</KIND>\r\n"
+            "<KIND><KINDNR>5</KINDNR></KIND>\r\n"
+            "<KIND>\r  <KINDNR>6</KINDNR>\r  <ABHOLER>a\\nb \\\\ &lt;c&gt;</ABHOLER>\r</KIND>\r\n"
+            "<KIND>\r  <NAME>Erst</NAME>\r  <UNBEKANNT>x</UNBEKANNT>\r  <NAME>Zweit</NAME>\r  "
+            "<KINDNR>7</KINDNR>\r"
+            "</KIND>\r\n</KINDER>\r\n");
     f.close();
     QFile g(set() + QStringLiteral("/gruppe.xml"));
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
@@ -57,8 +59,14 @@ TEST_F(XimportTest, ReaderFindsOnlyTagsOnLinesOfTheirOwn)
     EXPECT_EQ(imp.bo.intvalue("kindnr"), 6);
     EXPECT_EQ(imp.bo.value("name").toString(), QString());
     EXPECT_EQ(imp.bo.value("abholer").toString(), QStringLiteral("a\rb \\ <c>"));
+    EXPECT_EQ(imp.bo.intvalue("mnr"), 0); // what a record leaves out is empty, not the one before's
+    // Elements in another order, one the table lacks, and one named twice: the first counts.
+    ASSERT_TRUE(imp.read());
+    EXPECT_EQ(imp.bo.intvalue("kindnr"), 7);
+    EXPECT_EQ(imp.bo.value("name").toString(), QStringLiteral("Erst"));
+    EXPECT_EQ(imp.bo.value("abholer").toString(), QString());
     EXPECT_FALSE(imp.read());
-    EXPECT_EQ(imp.ncount, 2);
+    EXPECT_EQ(imp.ncount, 3);
 
     ASSERT_TRUE(
         session.connection().exec(QStringLiteral("INSERT INTO kind (kindnr, name) VALUES (1, ' Grün ')")));

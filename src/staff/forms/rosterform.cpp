@@ -362,6 +362,8 @@ void frmdienstplan::setfilter(const QString &typ, const QString &value)
 
 void frmdienstplan::showdienstplan()
 {
+    // The lines ask for the absences of their days: read once for the week as shown now.
+    oDM->readfehltage();
     lblTitel->setText(oDM->cdienstplantitel);
     dbasedate = oDM->ddpvon;
     daktdate = dbasedate.addDays(qMax(ndow, 1) - 1);
@@ -415,6 +417,7 @@ void frmdienstplan::showdienstplan()
 
 void frmdienstplan::showgruppenplan()
 {
+    oDM->readfehltage();
     lblTitel->setText(oDM->cdienstplantitel);
     dbasedate = oDM->ddpvon;
     daktdate = dbasedate.addDays(qMax(ndow, 1) - 1);
@@ -471,7 +474,9 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
     oDienstZeiten->sumdiensttypen();
     QStringList texts(7);
     if (hidemabinfo) {
+        // Only the holiday's name: the school holidays the calendar would read are not needed.
         xcal cal;
+        cal.lincludeferien = false;
         texts[1] = holiday ? cal.getfeiertag(date) : cndow(weekday);
         if (texts[1].isEmpty())
             texts[1] = cndow(weekday);

@@ -21,15 +21,22 @@ bool bodienst::set(const QString &duty)
     reset();
     if (duty.trimmed().isEmpty())
         return false;
-    const QStringList items = duty.split(u'|');
-    cvon = items.value(0).trimmed();
-    cbis = items.value(1).trimmed();
+    // Read in place: a week's redraw parses every duty of every line several times.
+    QStringView rest(duty);
+    auto item = [&rest] {
+        const qsizetype bar = rest.indexOf(u'|');
+        const QStringView one = bar < 0 ? rest : rest.left(bar);
+        rest = bar < 0 ? QStringView() : rest.mid(bar + 1);
+        return one.trimmed();
+    };
+    cvon = item().toString();
+    cbis = item().toString();
     nvonmin = timetomin(Value(cvon));
     nbismin = timetomin(Value(cbis));
     ndauer = nbismin - nvonmin;
-    cart = items.value(2).trimmed();
-    nbernr = items.value(3).trimmed().toLongLong();
-    ngrunr = items.value(4).trimmed().toLongLong();
+    cart = item().toString();
+    nbernr = item().toLongLong();
+    ngrunr = item().toLongLong();
     return ndauer > 0;
 }
 

@@ -8,6 +8,7 @@
 #include "util/times.h"
 
 #include <QSet>
+#include <optional>
 
 namespace kita {
 
@@ -53,6 +54,7 @@ void bodienstmab::setstichtag(const QDate &date)
                        ddpvon.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" bis ") +
                        ddpbis.toString(QStringLiteral("dd.MM.yyyy"));
     dstichtag = ddpvon;
+    m_fehltagewoche = QDate(); // read again for the week set
 }
 
 void bodienstmab::initmabarray(int count, bool append)
@@ -64,32 +66,59 @@ void bodienstmab::initmabarray(int count, bool append)
     amab = QList<Mab>(qMax(0, count));
 }
 
-void bodienstmab::setemployment(Mab &m, const QDate &date) const
+QHash<qint64, bodienstmab::Employment> bodienstmab::reademployments(const QDate &date) const
 {
+    QHash<qint64, Employment> out;
     QueryResult r;
-    m.quali.clear();
-    m.hours.clear();
-    m.bernr = 0;
-    if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-                     QStringLiteral("a.qualifik, a.arbzeit, a.mbnr1"),
-                     QStringLiteral("a.adrnr = ? AND ") + isSetUpTo("a.beginndat") + QStringLiteral(" AND ") +
-                         isOpenOrFrom("a.enddat") +
-                         QStringLiteral(" AND (a.ersatzkr IS NULL OR a.ersatzkr = 0)"),
-                     {Value(m.adrnr), kEmpty, Value(date), kEmpty, Value(date)},
-                     QStringLiteral("a.beginndat DESC"), r)) {
-        const auto &row = r.rows.first();
-        m.quali = getAnstellFEZ(row.value(0).toString().trimmed());
-        if (!row.value(1).isNull())
-            m.hours = QString::number(row.value(1).toDouble(), 'f', 2).replace(u'.', u',');
-        m.bernr = row.value(2).toInt();
+    if (!readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                      QStringLiteral("a.adrnr, a.qualifik, a.arbzeit, a.mbnr1"),
+                      isSetUpTo("a.beginndat") + QStringLiteral(" AND ") + isOpenOrFrom("a.enddat") +
+                          QStringLiteral(" AND (a.ersatzkr IS NULL OR a.ersatzkr = 0)"),
+                      {kEmpty, Value(date), kEmpty, Value(date)},
+                      QStringLiteral("a.adrnr, a.beginndat DESC, a.idnr"), r))
+        return out;
+    for (const auto &row : r.rows) {
+        const qint64 adrnr = row.value(0).toInt();
+        if (out.contains(adrnr))
+            continue; // the employment begun last counts
+        Employment e;
+        e.quali = getAnstellFEZ(row.value(1).toString().trimmed());
+        if (!row.value(2).isNull())
+            e.hours = QString::number(row.value(2).toDouble(), 'f', 2).replace(u'.', u',');
+        e.bernr = row.value(3).toInt();
+        out.insert(adrnr, e);
     }
-    m.grunr = 0;
-    if (readDataRows(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.grunr"),
-                     QStringLiteral("g.adrnr = ? AND ") + isSetUpTo("g.glvon") + QStringLiteral(" AND ") +
-                         isOpenOrFrom("g.glbis"),
-                     {Value(m.adrnr), kEmpty, Value(date), kEmpty, Value(date)},
-                     QStringLiteral("g.glvon DESC"), r))
-        m.grunr = r.rows.first().value(0).toInt();
+    return out;
+}
+
+QHash<qint64, qint64> bodienstmab::readgroups(const QDate &date) const
+{
+    QHash<qint64, qint64> out;
+    QueryResult r;
+    if (!readDataRows(
+            QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.adrnr, g.grunr"),
+            isSetUpTo("g.glvon") + QStringLiteral(" AND ") + isOpenOrFrom("g.glbis"),
+            {kEmpty, Value(date), kEmpty, Value(date)}, QStringLiteral("g.adrnr, g.glvon DESC, g.idnr"), r))
+        return out;
+    for (const auto &row : r.rows) {
+        const qint64 adrnr = row.value(0).toInt();
+        if (!out.contains(adrnr))
+            out.insert(adrnr, row.value(1).toInt()); // the membership begun last counts
+    }
+    return out;
+}
+
+void bodienstmab::setemployments(const QDate &date)
+{
+    const QHash<qint64, Employment> employments = reademployments(date);
+    const QHash<qint64, qint64> groups = readgroups(date);
+    for (Mab &m : amab) {
+        const Employment e = employments.value(m.adrnr);
+        m.quali = e.quali;
+        m.hours = e.hours;
+        m.bernr = e.bernr;
+        m.grunr = groups.value(m.adrnr, 0);
+    }
 }
 
 bool bodienstmab::readweek(QueryResult &rows) const
@@ -143,11 +172,11 @@ bool bodienstmab::loaddienstplan(const QDate &date, bool keep)
             m.gebdat = row.value(7).toDate();
             m.eintritt = row.value(8).toDate();
             m.austritt = row.value(9).toDate();
-            setemployment(m, refdate);
             amab << m;
         }
         setday(amab.last(), row);
     }
+    setemployments(refdate);
     calcdienstplan();
     return true;
 }
@@ -171,6 +200,7 @@ bool bodienstmab::filldpausanstellungen(const QDate &date)
              Value(ddpvon)},
             QStringLiteral("a.fname, e.adrnr, e.beginndat DESC"), r)) {
         amab.clear();
+        const QHash<qint64, qint64> groups = readgroups(ddpvon);
         for (const auto &row : r.rows) {
             const qint64 adrnr = row.value(0).toInt();
             if (!amab.isEmpty() && amab.last().adrnr == adrnr)
@@ -188,9 +218,7 @@ bool bodienstmab::filldpausanstellungen(const QDate &date)
             boWeekTimes wt;
             wt.strtotimes(row.value(8).toString());
             const QString area = m.bernr ? QString::number(m.bernr) : QString();
-            Mab withGroup = m;
-            setemployment(withGroup, ddpvon);
-            m.grunr = withGroup.grunr;
+            m.grunr = groups.value(adrnr, 0);
             const QString group = m.grunr ? QString::number(m.grunr) : QString();
             for (int wot = 1; wot <= 5; ++wot) {
                 // No duty on a closing day or a holiday unless the user adds one.
@@ -221,6 +249,8 @@ bool bodienstmab::loadcompletedienstplan(const QDate &date)
     QueryResult r;
     if (readweek(r)) {
         QSet<qint64> seen;
+        std::optional<QHash<qint64, Employment>> employments;
+        QHash<qint64, qint64> groups;
         for (const auto &row : r.rows) {
             const qint64 adrnr = row.value(1).toInt();
             int i = getidxofadrnr(adrnr);
@@ -237,7 +267,15 @@ bool bodienstmab::loadcompletedienstplan(const QDate &date)
                 m.adrnr = adrnr;
                 m.name = row.value(6).toString().trimmed();
                 m.gebdat = row.value(7).toDate();
-                setemployment(m, refdate);
+                if (!employments) {
+                    employments = reademployments(refdate);
+                    groups = readgroups(refdate);
+                }
+                const Employment e = employments->value(adrnr);
+                m.quali = e.quali;
+                m.hours = e.hours;
+                m.bernr = e.bernr;
+                m.grunr = groups.value(adrnr, 0);
             }
             setday(m, row);
         }
@@ -453,21 +491,41 @@ bool bodienstmab::isu18(int row, const QDate &date) const
     return born.isValid() && born < ref && born > ref.addYears(-18);
 }
 
+void bodienstmab::readfehltage()
+{
+    m_fehltage.clear();
+    m_fehltagewoche = ddpvon;
+    QueryResult r;
+    if (!ddpvon.isValid() ||
+        !readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                      QStringLiteral("t.adrnr, t.typ, t.beginndat, t.enddat"),
+                      QStringLiteral("t.fehlzeit = ? AND (t.storno IS NULL OR t.storno = ?) AND ") +
+                          isSetUpTo("t.beginndat") + QStringLiteral(" AND ") + isOpenOrFrom("t.enddat"),
+                      {Value(true), Value(false), kEmpty, Value(ddpvon.addDays(6)), kEmpty, Value(ddpvon)},
+                      QStringLiteral("t.beginndat DESC, t.termid DESC"), r))
+        return;
+    for (const auto &row : r.rows)
+        m_fehltage[row.value(0).toInt()].append(
+            {row.value(2).toDate(), row.value(3).toDate(), row.value(1).toString()});
+}
+
 bool bodienstmab::ismabfehltag(int row, int weekday)
 {
     cfehltagart.clear();
+    if (row < 1 || row > amab.size() || weekday < 1 || weekday > 7)
+        return false;
+    if (m_fehltagewoche != ddpvon)
+        readfehltage();
     const QDate day = ddpvon.addDays(weekday - 1);
-    QueryResult r;
-    if (row >= 1 && row <= amab.size() &&
-        readDataRows(
-            QStringLiteral("te"), QStringLiteral("%d\\termin t"), QStringLiteral("t.typ"),
-            QStringLiteral("t.adrnr = ? AND t.fehlzeit = ? AND (t.storno IS NULL OR t.storno = ?) AND ") +
-                isSetUpTo("t.beginndat") + QStringLiteral(" AND ") + isOpenOrFrom("t.enddat"),
-            {Value(amab.at(row - 1).adrnr), Value(true), Value(false), kEmpty, Value(day), kEmpty,
-             Value(day)},
-            QStringLiteral("t.beginndat DESC"), r)) {
-        const QString name = gettermtypebez(r.rows.first().value(0).toString());
+    const auto it = m_fehltage.constFind(amab.at(row - 1).adrnr);
+    if (it == m_fehltage.constEnd())
+        return false;
+    for (const Absence &a : *it) {
+        if (!a.from.isValid() || a.from > day || (a.to.isValid() && a.to < day))
+            continue;
+        const QString name = gettermtypebez(a.typ);
         cfehltagart = name.isEmpty() ? QStringLiteral("Fehltag") : name;
+        break;
     }
     return !cfehltagart.isEmpty();
 }

@@ -7,6 +7,7 @@
 #include "staff/roster/rostertables.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -63,6 +64,9 @@ public:
     bool isu18(int row, const QDate &date = QDate()) const;
     // The absence kind of the staff member on the weekday's date goes to cfehltagart; true when there is one.
     bool ismabfehltag(int row, int weekday);
+    // Reads the absences of the week's staff anew, in one query (the week's first question
+    // about an absence reads them when they were not read for the week).
+    void readfehltage();
     // Whether the date is a closing day of the client in its calendar year.
     bool isschliesstag(const QDate &date);
     // A closing day or a public holiday (day kind "*"): a week made from the employments
@@ -85,12 +89,31 @@ public:
     boextkitajahr oKJ;
 
 private:
+    struct Employment
+    {
+        QString quali, hours;
+        qint64 bernr = 0;
+    };
+    struct Absence
+    {
+        QDate from, to;
+        QString typ;
+    };
+
     const Mab &mab(int row) const;
     bool readweek(QueryResult &rows) const;
     void setday(Mab &m, const QList<Value> &row);
-    void setemployment(Mab &m, const QDate &date) const;
+    // The employment and the group of every staff member on the date, by address number:
+    // one query each for the whole roster.
+    QHash<qint64, Employment> reademployments(const QDate &date) const;
+    QHash<qint64, qint64> readgroups(const QDate &date) const;
+    void setemployments(const QDate &date);
     bool isingroup(qint64 adrnr, qint64 grunr, const QDate &from, const QDate &to) const;
     bool newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key);
+
+    // The absences of the week from m_fehltagewoche by address number, the latest begun first.
+    QHash<qint64, QList<Absence>> m_fehltage;
+    QDate m_fehltagewoche;
 };
 
 } // namespace kita

@@ -62,7 +62,7 @@ TEST_F(Roster, ACutDutyIsPastedIntoAnotherLineAndFridayCopiesNothing)
 // The week of Whit Monday: the holiday is named on its line and coloured; a staff member
 // leaving on Wednesday has lines up to Wednesday only; an absent member's duty is red,
 // named by the absence kind, or by "Fehltag" for a user without the right F, and does
-// not count as staff on duty.
+// not count as staff on duty; an absence entered meanwhile shows at the next view.
 TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
 {
     bodienstarten standard;
@@ -120,6 +120,18 @@ TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
     EXPECT_EQ(f->ctgKBU->item(8, 5)->text(), QStringLiteral("0")); // 08:00: nobody on duty
     clickHeader(f, 3);
     EXPECT_EQ(weekdaysOf(f, 3), QList<int>{3});
+    // An absence entered while the roster is open shows when the day is shown next.
+    row = rowOf(f, 5, 3);
+    ASSERT_GT(row, 0);
+    draw(f, row, 8 * 60, 10 * 60);
+    EXPECT_EQ(s->cellText(row, 7), QString());
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.termin (termid, adrnr, typ, fehlzeit, beginndat, "
+                                         "enddat) VALUES (2, 5, 'K', 1, '2024-05-22', '2024-05-22')")));
+    clickHeader(f, 2);
+    clickHeader(f, 3);
+    row = rowOf(f, 5, 3);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(s->cellText(row, 7), QStringLiteral("Krank"));
     clickHeader(f, 4);
     EXPECT_EQ(weekdaysOf(f, 3), QList<int>());
     clickButton(f, QStringLiteral("cmdSchliessen"));
