@@ -2,6 +2,7 @@
 
 #include "data/dataenv.h"
 #include "data/datareader.h"
+#include "fees/feeclipfile.h"
 #include "fees/feeschemabos.h"
 #include "io/xmlfile.h"
 #include "util/appcontext.h"
@@ -90,54 +91,20 @@ qint64 feetypebyname(const QString &name)
 QStringList templaterecords(const QString &file)
 {
     QStringList records;
-    xfilexml f;
-    if (!QFileInfo::exists(file) || !f.opentoread(file, true))
-        return records;
-    if (f.openroot(kRoot)) {
-        for (QString text = f.readnode(); !text.isEmpty(); text = f.readnode())
-            if (f.cnodename == kRecord)
-                records << text;
-    }
-    f.close();
+    for (const auto &[name, text] : detail::feeclipboardrecords(file, kRoot))
+        if (name == kRecord)
+            records << text;
     return records;
-}
-
-// Fills the template's record from the file's element: the file's values, the open
-// client and the logged-in user.
-bool filltemplate(const QString &set, boBVorlage &bo)
-{
-    if (set.trimmed().isEmpty() || !bo.init())
-        return false;
-    bo.blankdataset();
-    bo.emptyds(bo.ds);
-    if (!bo.xmltods(decodereferences(set)))
-        return false;
-    const DataEnv env = bo.dataEnv();
-    bo.ds.set(QStringLiteral("mnr"), Value(env.clientNumber));
-    for (const char *f : {"anluser", "aenuser"})
-        if (bo.ds.has(QString::fromLatin1(f)))
-            bo.ds.set(QString::fromLatin1(f), Value(env.userNumber));
-    return true;
-}
-
-// The clipboard file of that name in the user's temp folder.
-QString feeclipboardfile(const QString &name)
-{
-    return appContext().folder(u't') + name;
 }
 
 } // namespace
 
 void exportXMLBeitragsVorlagen(qint64 bsmanr)
 {
-    const QString file = feeclipboardfile(kFile);
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString file = detail::feeclipboardfile(kFile);
     xfilexml f;
-    if (!f.create(file, QString(), true)) {
-        MsgErr(QStringLiteral("Ablagedatei kann nicht erzeugt werden!"));
+    if (!detail::beginfeeclipboard(f, file, kRoot))
         return;
-    }
-    f.write(u'<' + kRoot + u'>');
     QueryResult keys;
     readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
                  QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"), keys);
@@ -154,24 +121,13 @@ void exportXMLBeitragsVorlagen(qint64 bsmanr)
         f.write(bo.dstoxml(QString(), names.join(u'\r')));
         ++n;
     }
-    f.write(QStringLiteral("</") + kRoot + u'>');
-    const bool closed = f.close();
-    if (n == 0) {
-        QFile::remove(file);
-        MsgInfo(QStringLiteral("Es konnten keine Beitragsvorlagen ermittelt werden!"));
-        return;
-    }
-    if (!closed) {
-        MsgErr(QStringLiteral("Ablagedatei kann nicht erzeugt werden!"));
-        return;
-    }
-    MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
-            QStringLiteral(" Beitragsvorlagen wurden in die Ablage übernommen!"));
+    detail::endfeeclipboard(f, file, kRoot, n, QStringLiteral("Beitragsvorlagen"));
 }
 
 qint64 importXmlBeitragsVorlagen(qint64 bsmanr, const QString &fileName, bool silent)
 {
-    const QStringList records = templaterecords(fileName.isEmpty() ? feeclipboardfile(kFile) : fileName);
+    const QStringList records =
+        templaterecords(fileName.isEmpty() ? detail::feeclipboardfile(kFile) : fileName);
     QStringList names;
     for (const QString &r : records)
         if (const QString bez = nametext(r, QStringLiteral("BEZ")); !bez.isEmpty())
@@ -188,7 +144,7 @@ qint64 importXmlBeitragsVorlagen(qint64 bsmanr, const QString &fileName, bool si
     int n = 0;
     qint64 last = 0;
     for (const QString &r : records) {
-        if (!filltemplate(r, bo))
+        if (!detail::fillfromfeeclipboard(bo, decodereferences(r)))
             continue;
         const QString bez = bo.ds.value(QStringLiteral("bez")).toString().trimmed();
         if (boBVorlage().existsbvorlagenbez(bez, bsmanr))

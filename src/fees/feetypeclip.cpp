@@ -4,6 +4,7 @@
 #include "data/dataenv.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "fees/feeclipfile.h"
 #include "fees/feetypebos.h"
 #include "io/xmlfile.h"
 #include "util/appcontext.h"
@@ -28,46 +29,13 @@ const QString kSet = QStringLiteral("BEITRAGSSATZ");
 
 QString clipboardfile()
 {
-    return appContext().folder(u't') + kFile;
+    return detail::feeclipboardfile(kFile);
 }
 
 // The amount sets go into the file under the element name the clipboard gives them.
 void asClipboardSet(boBartbetr &bo)
 {
     bo.cname = kSet;
-}
-
-// The records of the file in file order, each with its element name; empty when the file
-// is missing or has no root.
-QList<QPair<QString, QString>> filerecords(const QString &file)
-{
-    QList<QPair<QString, QString>> records;
-    xfilexml f;
-    if (!QFileInfo::exists(file) || !f.opentoread(file, true))
-        return records;
-    if (f.openroot(kRoot))
-        for (QString text = f.readnode(); !text.isEmpty(); text = f.readnode())
-            records.append({f.cnodename, text});
-    f.close();
-    return records;
-}
-
-// Fills a record from the file's element: the file's values, the open client and the
-// logged-in user.
-bool fill(xbo &bo, const QString &element)
-{
-    if (element.trimmed().isEmpty() || !bo.init())
-        return false;
-    bo.blankdataset();
-    bo.emptyds(bo.ds);
-    if (!bo.xmltods(element))
-        return false;
-    const DataEnv env = bo.dataEnv();
-    bo.ds.set(QStringLiteral("mnr"), Value(env.clientNumber));
-    for (const char *f : {"anluser", "aenuser"})
-        if (bo.ds.has(QString::fromLatin1(f)))
-            bo.ds.set(QString::fromLatin1(f), Value(env.userNumber));
-    return true;
 }
 
 QString nameOf(const QString &element)
@@ -89,13 +57,9 @@ void exportXMLBeitragsarten(const QString &cursorName)
     if (s && s->isOpen() && cursor::exists(s->connection(), cursorName))
         cursor::read(s->connection(), cursorName, keys);
     const QString file = clipboardfile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
     xfilexml f;
-    if (!f.create(file, QString(), true)) {
-        MsgErr(QStringLiteral("Ablagedatei kann nicht erzeugt werden!"));
+    if (!detail::beginfeeclipboard(f, file, kRoot))
         return;
-    }
-    f.write(u'<' + kRoot + u'>');
     boBeitrart type;
     boBartbetr set;
     asClipboardSet(set);
@@ -113,25 +77,13 @@ void exportXMLBeitragsarten(const QString &cursorName)
                 f.write(set.dstoxml());
         ++n;
     }
-    f.write(QStringLiteral("</") + kRoot + u'>');
-    const bool closed = f.close();
-    if (n == 0) {
-        QFile::remove(file);
-        MsgInfo(QStringLiteral("Es konnten keine Beitragsarten ermittelt werden!"));
-        return;
-    }
-    if (!closed) {
-        MsgErr(QStringLiteral("Ablagedatei kann nicht erzeugt werden!"));
-        return;
-    }
-    MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
-            QStringLiteral(" Beitragsarten wurden in die Ablage übernommen!"));
+    detail::endfeeclipboard(f, file, kRoot, n, QStringLiteral("Beitragsarten"));
 }
 
 qint64 importXmlBeitragsarten(const QString &fileName, bool silent)
 {
     const QList<QPair<QString, QString>> records =
-        filerecords(fileName.isEmpty() ? clipboardfile() : fileName);
+        detail::feeclipboardrecords(fileName.isEmpty() ? clipboardfile() : fileName, kRoot);
     QStringList names;
     for (const auto &r : records)
         if (r.first == kType)
@@ -153,7 +105,7 @@ qint64 importXmlBeitragsarten(const QString &fileName, bool silent)
     for (const auto &r : records) {
         if (r.first == kType) {
             current = 0;
-            if (!fill(type, r.second))
+            if (!detail::fillfromfeeclipboard(type, r.second))
                 continue;
             const QString bez = type.ds.value(QStringLiteral("bez")).toString().trimmed();
             // A fee type of that name is the client's own: it and its sets are passed over.
@@ -163,7 +115,7 @@ qint64 importXmlBeitragsarten(const QString &fileName, bool silent)
             last = current;
             ++n;
         } else if (r.first == kSet) {
-            if (current <= 0 || !fill(set, r.second))
+            if (current <= 0 || !detail::fillfromfeeclipboard(set, r.second))
                 continue;
             set.ds.set(QStringLiteral("bartnr"), Value(current));
             set.insertds();
