@@ -8,39 +8,20 @@
 #include "data/clientschema.h"
 #include "data/systables.h"
 #include "fees/calcbbelege.h"
-#include "server/backendfixture.h"
+#include "feestorefixture.h"
 
 namespace kita::test {
 namespace {
 
-const QStringList kTables = {
-    QStringLiteral("kind"),     QStringLiteral("belegung"), QStringLiteral("adressen"),
-    QStringLiteral("erzber"),   QStringLiteral("gruki"),    QStringLiteral("gruppe"),
-    QStringLiteral("kijas"),    QStringLiteral("gemeinde"), QStringLiteral("vertrag"),
-    QStringLiteral("termin"),   QStringLiteral("mitarb"),   QStringLiteral("anstell"),
-    QStringLiteral("grultg"),   QStringLiteral("bbeleg"),   QStringLiteral("bpos"),
-    QStringLiteral("blauf"),    QStringLiteral("beitrart"), QStringLiteral("bartbetr"),
-    QStringLiteral("beitrsma"), QStringLiteral("bvorlage"), QStringLiteral("jugamt"),
-    QStringLiteral("smandat"),  QStringLiteral("sepa"),     QStringLiteral("zahleing"),
-    QStringLiteral("rechnung"), QStringLiteral("rechnblk")};
-
-class BillingRunOnEitherStore : public BackendFixture
+class BillingRunOnEitherStore : public FeeStoreFixture
 {
 protected:
-    QStringList serverTables() const override { return serviceTables() + kTables; }
+    BillingRunOnEitherStore() : FeeStoreFixture(billingTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        BackendFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
+        FeeStoreFixture::SetUp();
+        if (stopped())
             return;
-        ctx.setToday(QDate(2025, 3, 20));
-        if (!onServer()) {
-            for (const QString &t : kTables)
-                ASSERT_TRUE(
-                    Catalogue::createTable(db(), *Catalogue::instance().table(t), QStringLiteral("main")))
-                    << t.toStdString();
-        }
         ASSERT_TRUE(fixture.seed(40)) << fixture.error.toStdString();
     }
     BillingFixture fixture{5};

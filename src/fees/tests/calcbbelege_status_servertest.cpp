@@ -7,8 +7,8 @@
 #include "data/clientschema.h"
 #include "data/systables.h"
 #include "fees/calcbbelege.h"
+#include "feestorefixture.h"
 #include "io/logfile.h"
-#include "server/backendfixture.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -16,34 +16,15 @@
 namespace kita::test {
 namespace {
 
-const QStringList kTables = {
-    QStringLiteral("kind"),     QStringLiteral("belegung"), QStringLiteral("adressen"),
-    QStringLiteral("erzber"),   QStringLiteral("gruki"),    QStringLiteral("gruppe"),
-    QStringLiteral("kijas"),    QStringLiteral("gemeinde"), QStringLiteral("vertrag"),
-    QStringLiteral("termin"),   QStringLiteral("mitarb"),   QStringLiteral("anstell"),
-    QStringLiteral("grultg"),   QStringLiteral("bbeleg"),   QStringLiteral("bpos"),
-    QStringLiteral("blauf"),    QStringLiteral("beitrart"), QStringLiteral("bartbetr"),
-    QStringLiteral("beitrsma"), QStringLiteral("bvorlage"), QStringLiteral("jugamt"),
-    QStringLiteral("smandat"),  QStringLiteral("sepa"),     QStringLiteral("zahleing"),
-    QStringLiteral("rechnung"), QStringLiteral("rechnblk")};
-
-class BillingStatusOnEitherStore : public BackendFixture
+class BillingStatusOnEitherStore : public FeeStoreFixture
 {
 protected:
-    QStringList serverTables() const override { return serviceTables() + kTables; }
+    BillingStatusOnEitherStore() : FeeStoreFixture(billingTables()) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        BackendFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
+        FeeStoreFixture::SetUp();
+        if (stopped())
             return;
-        ctx.setToday(QDate(2025, 3, 20));
-        if (!onServer())
-            for (const QString &t : kTables) {
-                ASSERT_TRUE(
-                    Catalogue::createTable(db(), *Catalogue::instance().table(t), QStringLiteral("main")))
-                    << t.toStdString();
-            }
         ASSERT_TRUE(fixture.seed(40)) << fixture.error.toStdString();
         registerSystemTables();
         ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysblz")),
@@ -59,7 +40,7 @@ protected:
     {
         if (m_bank)
             unbindBankKit();
-        BackendFixture::TearDown();
+        FeeStoreFixture::TearDown();
     }
     BillingFixture fixture{5};
     bool m_bank = false;

@@ -8,7 +8,7 @@
 #include "fees/feebatches.h"
 #include "fees/feerefunds.h"
 #include "fees/voucherdeactivation.h"
-#include "server/backendfixture.h"
+#include "feestorefixture.h"
 
 namespace kita::test {
 namespace {
@@ -20,23 +20,15 @@ const QStringList kTables = {
     QStringLiteral("beitrsma"), QStringLiteral("bvorlage"), QStringLiteral("jugamt"),
     QStringLiteral("smandat"),  QStringLiteral("block")};
 
-class VoucherMoveOnEitherStore : public BackendFixture
+class VoucherMoveOnEitherStore : public FeeStoreFixture
 {
 protected:
-    QStringList serverTables() const override { return serviceTables() + kTables; }
+    VoucherMoveOnEitherStore() : FeeStoreFixture(kTables) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        BackendFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
+        FeeStoreFixture::SetUp();
+        if (stopped())
             return;
-        ctx.setToday(QDate(2025, 3, 20));
-        if (!onServer()) {
-            for (const QString &t : kTables)
-                ASSERT_TRUE(
-                    Catalogue::createTable(db(), *Catalogue::instance().table(t), QStringLiteral("main")))
-                    << t.toStdString();
-        }
         ASSERT_TRUE(fixture.seed(15)) << fixture.error.toStdString();
         // Child 9 gets an April voucher beside its March one.
         ASSERT_TRUE(fixture.insert("bbeleg", {{QStringLiteral("bgnr"), Value(qint64(3109))},

@@ -6,7 +6,7 @@
 #include "data/boenv.h"
 #include "data/clientschema.h"
 #include "fees/feerunreset.h"
-#include "server/backendfixture.h"
+#include "feestorefixture.h"
 
 namespace kita::test {
 namespace {
@@ -15,24 +15,15 @@ const QStringList kTables = {QStringLiteral("blauf"),    QStringLiteral("bpos"),
                              QStringLiteral("bbeleg"),   QStringLiteral("szahlung"),
                              QStringLiteral("adressen"), QStringLiteral("zahleing")};
 
-class FeeRunResetOfOneClient : public BackendFixture
+class FeeRunResetOfOneClient : public FeeStoreFixture
 {
 protected:
-    QStringList serverTables() const override { return serviceTables() + kTables; }
+    FeeRunResetOfOneClient() : FeeStoreFixture(kTables, true) {}
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        BackendFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
+        FeeStoreFixture::SetUp();
+        if (stopped())
             return;
-        ctx.setToday(QDate(2025, 3, 20));
-        if (!onServer()) {
-            setBoMultipleDatabases(false);
-            for (const QString &t : kTables)
-                ASSERT_TRUE(
-                    Catalogue::createTable(db(), *Catalogue::instance().table(t), QStringLiteral("main")))
-                    << t.toStdString();
-        }
         // Client 5's run 12 of 20 March; client 6's run 14 of 10 March with a paid
         // position and a voucher billed without its run, an address whose run number
         // lies above 12, and debits with and without their run.
@@ -73,7 +64,7 @@ protected:
     void TearDown() override
     {
         setBoMultipleDatabases(true);
-        BackendFixture::TearDown();
+        FeeStoreFixture::TearDown();
     }
     // The client's rows, table by table.
     QStringList ofClient(int mnr)
