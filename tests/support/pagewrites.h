@@ -9,10 +9,15 @@
 // variable.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace kita::test {
@@ -206,6 +211,41 @@ inline bool installPageWriteKill()
 inline long long pageWritesSeen()
 {
     return pagewrites_detail::state().seen;
+}
+
+// Runs the disabled test that filter names in a child of this test program, with the
+// environment's values added; write >= 0 arms the page-write kill on the database file
+// (0 only counts). The child's exit code, 86 for the kill; -2 for a process that was
+// killed otherwise, -1 for one that did not end. Any other code than 0 and 86 is a
+// failure with the child's output.
+inline int runPageWriteChild(const QString &filter, const QList<std::pair<QString, QString>> &values,
+                             int write, const QString &database)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : values)
+        env.insert(name, value);
+    env.remove(QStringLiteral("KITA_CRASH_WRITE"));
+    if (write >= 0)
+        env.insert(QStringLiteral("KITA_CRASH_WRITE"), QString::number(write) + u':' + database);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+    const bool ended = p.waitForFinished(120000);
+    const int rc = !ended ? -1 : p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    if (rc != 0 && rc != 86)
+        ADD_FAILURE() << p.readAll().toStdString();
+    return rc;
+}
+
+// Puts the database file back as it was kept (its journal of a killed write gone), so
+// that the next kill starts from the same state.
+inline void restoreKeptDatabase(const QString &kept, const QString &database)
+{
+    QFile::remove(database + QStringLiteral("-journal"));
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::copy(kept, database));
 }
 
 } // namespace kita::test

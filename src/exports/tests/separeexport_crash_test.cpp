@@ -110,10 +110,8 @@ protected:
     void restore()
     {
         session.close();
-        QFile::remove(clientDir() + QStringLiteral("/DIDI.db-journal"));
-        QFile::remove(clientDir() + QStringLiteral("/DIDI.db"));
-        ASSERT_TRUE(
-            QFile::copy(dir.path() + QStringLiteral("/kept.db"), clientDir() + QStringLiteral("/DIDI.db")));
+        restoreKeptDatabase(dir.path() + QStringLiteral("/kept.db"),
+                            clientDir() + QStringLiteral("/DIDI.db"));
     }
     void reopen()
     {
@@ -121,24 +119,10 @@ protected:
     }
     int reexport(int write = -1)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KITA_CHILD_ROOT"), dir.path());
-        env.insert(QStringLiteral("KITA_CHILD_RUN"), QString::number(blnr));
-        env.remove(QStringLiteral("KITA_CRASH_WRITE"));
-        if (write >= 0)
-            env.insert(QStringLiteral("KITA_CRASH_WRITE"),
-                       QString::number(write) + u':' + clientDir() + QStringLiteral("/DIDI.db"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=SepaReexportChild.DISABLED_Repeat")});
-        const bool ended = p.waitForFinished(120000);
-        const int rc = !ended ? -1 : p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        if (rc != 0 && rc != 86)
-            ADD_FAILURE() << p.readAll().toStdString();
-        return rc;
+        return runPageWriteChild(QStringLiteral("SepaReexportChild.DISABLED_Repeat"),
+                                 {{QStringLiteral("KITA_CHILD_ROOT"), dir.path()},
+                                  {QStringLiteral("KITA_CHILD_RUN"), QString::number(blnr)}},
+                                 write, clientDir() + QStringLiteral("/DIDI.db"));
     }
     // The run's direct debits: rows, payers, and the highest count of one payer.
     QString state()

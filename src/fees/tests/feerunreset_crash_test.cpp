@@ -61,10 +61,8 @@ protected:
     void restore()
     {
         session.close();
-        QFile::remove(clientDir() + QStringLiteral("/DIDI.db-journal"));
-        QFile::remove(clientDir() + QStringLiteral("/DIDI.db"));
-        ASSERT_TRUE(
-            QFile::copy(dir.path() + QStringLiteral("/kept.db"), clientDir() + QStringLiteral("/DIDI.db")));
+        restoreKeptDatabase(dir.path() + QStringLiteral("/kept.db"),
+                            clientDir() + QStringLiteral("/DIDI.db"));
     }
     void reopen()
     {
@@ -74,24 +72,10 @@ protected:
     // before that page write, 0 only counts.
     int undo(int write = -1)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KITA_CHILD_ROOT"), dir.path());
-        env.insert(QStringLiteral("KITA_CHILD_RUN"), QString::number(second));
-        env.remove(QStringLiteral("KITA_CRASH_WRITE"));
-        if (write >= 0)
-            env.insert(QStringLiteral("KITA_CRASH_WRITE"),
-                       QString::number(write) + u':' + clientDir() + QStringLiteral("/DIDI.db"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=FeeRunResetChild.DISABLED_Undo")});
-        const bool ended = p.waitForFinished(120000);
-        const int rc = !ended ? -1 : p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        if (rc != 0 && rc != 86)
-            ADD_FAILURE() << p.readAll().toStdString();
-        return rc;
+        return runPageWriteChild(QStringLiteral("FeeRunResetChild.DISABLED_Undo"),
+                                 {{QStringLiteral("KITA_CHILD_ROOT"), dir.path()},
+                                  {QStringLiteral("KITA_CHILD_RUN"), QString::number(second)}},
+                                 write, clientDir() + QStringLiteral("/DIDI.db"));
     }
     QString one(const char *sql) { return queryRows(db(), QString::fromLatin1(sql)).value(0); }
     // The runs, the billed positions of each, the debits of each and the run numbers on
