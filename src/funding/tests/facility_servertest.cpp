@@ -54,6 +54,7 @@ protected:
             return ok;
         });
         seed.build();
+        seed.joinerAndMover();
         ASSERT_TRUE(seed.ok);
     }
 };

@@ -1,7 +1,8 @@
-// The facility of 60 children and 8 staff through the booking engine and the staff
-// data: every month's staff hours, ratio, quota, the long absence's status, the
-// additional and bonus staff, the municipalities and the funding amounts equal the
-// table written by hand in tests/data/facility_2024.txt.
+// The facility of 62 children and 8 staff through the booking engine and the staff
+// data: every month's children and booked hours, in all and per municipality, the
+// staff hours, ratio, quota, the long absence's status, the additional and bonus
+// staff, the municipalities and the funding amounts equal the table written by hand
+// in tests/data/facility_2024.txt.
 #include "facilitycheck.h"
 #include "support/clientfixture.h"
 
@@ -23,6 +24,7 @@ protected:
         ClientFixture::SetUp();
         FacilitySeed seed(sqliteWriter(db()));
         seed.build();
+        seed.joinerAndMover();
         ASSERT_TRUE(seed.ok);
     }
 };

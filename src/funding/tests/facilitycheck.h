@@ -6,6 +6,7 @@
 #include "kitayear/belegungsdaten.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kita::test {
 
@@ -14,7 +15,8 @@ inline double rounded2(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
-// Loads the seeded facility's Didi year 2024 and compares it with the hand-written table.
+// Loads the seeded facility with the joiner and the mover, Didi year 2024, and compares
+// it with the hand-written table.
 inline void checkFacilityYear()
 {
     const ExpectedTable t =
@@ -24,7 +26,7 @@ inline void checkFacilityYear()
     boextabrechnungsdaten a;
     a.lsetabrgemeinden = true;
     a.getkitajahrabrechnungsdaten(2024, false, false, QStringLiteral("B"));
-    ASSERT_EQ(a.bd->nkindercount, 60);
+    ASSERT_EQ(a.bd->nkindercount, 62);
     ASSERT_EQ(a.ad->nperscount, 7) << "the bonus staff member stays out of the pedagogic staff";
 
     // The seat municipality first, then by designation; the seat holds index 1.
@@ -53,6 +55,8 @@ inline void checkFacilityYear()
         SCOPED_TRACE(m);
         const int r = m - 1;
         const auto &w = a.ad->awostunden[size_t(m)];
+        EXPECT_DOUBLE_EQ(a.bd->akinder[size_t(m)][1], t.number(r, QStringLiteral("kinder")));
+        EXPECT_DOUBLE_EQ(a.bd->astunden[size_t(m)][1], t.number(r, QStringLiteral("stunden")));
         EXPECT_DOUBLE_EQ(w[2], t.number(r, QStringLiteral("F")));
         EXPECT_DOUBLE_EQ(w[3], t.number(r, QStringLiteral("E")));
         EXPECT_DOUBLE_EQ(rounded2(a.ad->aas[size_t(m)]), t.number(r, QStringLiteral("schluessel")));
@@ -75,6 +79,22 @@ inline void checkFacilityYear()
     EXPECT_DOUBLE_EQ(f.abetrag[s][5].toMoney(4).toDouble(), t.number(12, QStringLiteral("bonusq")));
     EXPECT_DOUBLE_EQ(f.abetrag[s][12].toMoney(4).toDouble(), t.number(12, QStringLiteral("zuschuss")));
     EXPECT_DOUBLE_EQ(f.abetrag[s][13].toMoney(2).toDouble(), t.number(12, QStringLiteral("summe")));
+
+    // Children and booked hours per municipality and month from the stored booking years.
+    ASSERT_TRUE(a.bd->getkibudaten(2024));
+    const std::pair<qint64, QString> gemeinden[] = {
+        {1, QStringLiteral("mitte")}, {2, QStringLiteral("nord")}, {3, QStringLiteral("au")}};
+    for (const auto &[gemnr, name] : gemeinden) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(a.bd->sumkibudatenofgemeinde(gemnr));
+        EXPECT_EQ(a.bd->nkindercount, int(t.number(12, QStringLiteral("kinder_") + name)));
+        for (int m = 1; m <= 12; ++m) {
+            SCOPED_TRACE(m);
+            EXPECT_DOUBLE_EQ(a.bd->akinder[size_t(m)][1], t.number(m - 1, QStringLiteral("kinder_") + name));
+            EXPECT_DOUBLE_EQ(a.bd->astunden[size_t(m)][1],
+                             t.number(m - 1, QStringLiteral("stunden_") + name));
+        }
+    }
 }
 
 } // namespace kita::test

@@ -113,6 +113,7 @@ public:
 // years old), and 8 staff members: a newer employment with other hours, creditable
 // hours, an interruption, a long absence, an end under end mode 2, a begin under begin
 // mode 1 beside an additional-staff employment, and a bonus staff member.
+// joinerAndMover() adds a child joining in January and one changing municipality.
 class FacilitySeed : public StaffSeed
 {
 public:
@@ -134,21 +135,46 @@ public:
         for (int g = 1; g <= 3; ++g)
             for (int i = 0; i < 20; ++i) {
                 ++nr;
-                const QString name = QStringLiteral("Kind%1").arg(nr, 2, 10, QChar(u'0'));
-                ok &= write(QStringLiteral("kind"),
-                            {QStringLiteral("kindnr"), QStringLiteral("kindid"), QStringLiteral("name"),
-                             QStringLiteral("vorname"), QStringLiteral("fname"), QStringLiteral("gebdatum"),
-                             QStringLiteral("aufndat"), QStringLiteral("austrdat"), QStringLiteral("status"),
-                             QStringLiteral("ebe2020"), QStringLiteral("altid")},
-                            {nr, nr, name, QStringLiteral("Kind"), name.toUpper(), QDate(2020, 3, 1),
-                             QDate(2024, 9, 1), QDate(), QStringLiteral("+"), QString(), QString()});
-                ok &= write(QStringLiteral("belegung"),
-                            {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("art"),
-                             QStringLiteral("belvon"), QStringLiteral("belbis"), QStringLiteral("zeiten"),
-                             QStringLiteral("gemnr")},
-                            {nr, nr, QStringLiteral("0"), QDate(2024, 9, 1), QDate(),
-                             fundingWeek(times[g - 1][0], times[g - 1][1]), qint64(g)});
+                child(nr, QDate(2024, 9, 1));
+                booking(nr, nr, QDate(2024, 9, 1), QDate(), times[g - 1][0], times[g - 1][1], g);
             }
+        staff();
+    }
+
+    // Two more children: Kind61 of Au joins on 1 January 2025 (booked 07:00-12:00),
+    // Kind62 (07:00-13:00) moves from Mitte to Nord on 1 March 2025.
+    void joinerAndMover()
+    {
+        child(61, QDate(2025, 1, 1));
+        booking(61, 61, QDate(2025, 1, 1), QDate(), "07:00", "12:00", 3);
+        child(62, QDate(2024, 9, 1));
+        booking(62, 62, QDate(2024, 9, 1), QDate(2025, 2, 28), "07:00", "13:00", 1);
+        booking(63, 62, QDate(2025, 3, 1), QDate(), "07:00", "13:00", 2);
+    }
+
+private:
+    void child(qint64 nr, const QDate &aufndat)
+    {
+        const QString name = QStringLiteral("Kind%1").arg(nr, 2, 10, QChar(u'0'));
+        ok &= write(QStringLiteral("kind"),
+                    {QStringLiteral("kindnr"), QStringLiteral("kindid"), QStringLiteral("name"),
+                     QStringLiteral("vorname"), QStringLiteral("fname"), QStringLiteral("gebdatum"),
+                     QStringLiteral("aufndat"), QStringLiteral("austrdat"), QStringLiteral("status"),
+                     QStringLiteral("ebe2020"), QStringLiteral("altid")},
+                    {nr, nr, name, QStringLiteral("Kind"), name.toUpper(), QDate(2020, 3, 1), aufndat,
+                     QDate(), QStringLiteral("+"), QString(), QString()});
+    }
+    void booking(qint64 idnr, qint64 kindnr, const QDate &von, const QDate &bis, const char *from,
+                 const char *to, qint64 gemnr)
+    {
+        ok &= write(QStringLiteral("belegung"),
+                    {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("art"),
+                     QStringLiteral("belvon"), QStringLiteral("belbis"), QStringLiteral("zeiten"),
+                     QStringLiteral("gemnr")},
+                    {idnr, kindnr, QStringLiteral("0"), von, bis, fundingWeek(from, to), gemnr});
+    }
+    void staff()
+    {
         const QDate open;
         person(1, QStringLiteral("Amsel"));
         employ(1, job(QDate(2020, 9, 1), open, 39, "A"));
