@@ -377,8 +377,19 @@ void frmdienstplan::showdienstplan()
             QStringLiteral("e.beginndat IS NOT NULL AND e.beginndat <= ? AND (e.enddat IS NULL OR e.enddat = "
                            "? OR e.enddat >= ?)"),
             {Value(dbasedate), Value(QDate()), Value(dbasedate)}, QStringLiteral("e.beginndat"), r);
+        QHash<qint64, QString> times;
         for (const auto &row : r.rows)
-            aanstellzeiten.insert(row.value(0).toInt(), row.value(1).toString());
+            times.insert(row.value(0).toInt(), row.value(1).toString());
+        // Parsed once per staff member here, not for every line and day drawn.
+        for (auto it = times.constBegin(); it != times.constEnd(); ++it) {
+            boWeekTimes wt;
+            wt.strtotimes(it.value());
+            EmploymentSpans &spans = aanstellzeiten[it.key()];
+            for (int weekday = 1; weekday <= 7; ++weekday)
+                for (int span = 0; span < 2; ++span)
+                    spans[weekday][span] = {timetomin(Value(qint64(wt.celltime(weekday, 1 + 2 * span)))),
+                                            timetomin(Value(qint64(wt.celltime(weekday, 2 + 2 * span))))};
+        }
     }
     setfilter();
     if (nmabnr > 0) {
@@ -568,16 +579,11 @@ void frmdienstplan::setlinecolor(int row, const QColor &colour)
 void frmdienstplan::showanstellzeiten(int index, int weekday, int row)
 {
     const auto it = aanstellzeiten.constFind(oDM->getmabadrnr(index));
-    if (it == aanstellzeiten.constEnd())
+    if (it == aanstellzeiten.constEnd() || weekday < 1 || weekday > 7)
         return;
-    boWeekTimes wt;
-    wt.strtotimes(*it);
-    for (int span = 0; span < 2; ++span) {
-        const int from = timetomin(Value(qint64(wt.celltime(weekday, 1 + 2 * span))));
-        const int to = timetomin(Value(qint64(wt.celltime(weekday, 2 + 2 * span))));
+    for (const auto &[from, to] : (*it)[weekday])
         if (to > from)
             ctsDienstplan->addColorBar(row, from, to, kEmployment);
-    }
 }
 
 void frmdienstplan::deletecolorbar(int row)

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -141,8 +142,10 @@ public:
     bogruppen oGruppen;
     bokaltermtypes boKalTermTypes;
     boextkitajahr oKJ;
-    // The employment week times of the staff valid on the Monday, by address number.
-    QHash<qint64, QString> aanstellzeiten;
+    // The employment week times of the staff valid on the Monday, by address number: per
+    // weekday (1..7) the two spans as minutes from and to, read once per shown week.
+    using EmploymentSpans = std::array<std::array<std::pair<int, int>, 2>, 8>;
+    QHash<qint64, EmploymentSpans> aanstellzeiten;
 
     RosterSchedule *ctsDienstplan = nullptr;
     cntdienstartenpanel *cntDienstArtPanel = nullptr;
