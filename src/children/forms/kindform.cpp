@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -40,6 +41,25 @@
 namespace kita {
 
 namespace {
+
+// Calls back whenever the watched widget is shown.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch(QWidget *watched, std::function<void()> shown) : QObject(watched), m_shown(std::move(shown))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
 
 int scaled(int units)
 {
@@ -407,6 +427,9 @@ void frmkind::build()
     bem->addWidget(editgeb, 1);
     bem->addWidget(edit, 1);
     outer->addWidget(cntBem, 1);
+
+    // Shown in its window: the bounds follow the window's state from then on.
+    new ShowWatch(this, [this] { layoutbemerkung(); });
 
     // The section opens once the tree's own handling of the click is over: opening it
     // rebuilds the tree.
@@ -899,19 +922,31 @@ void frmkind::layoutbemerkung()
 {
     cntBem->setVisible(lshowbemerkung);
     cmdOpenMemo->setVisible(!lshowbemerkung);
+    // A maximised window gives the record the whole area: the bounds hold for a window
+    // of its own size only (else the area behind would show beside the form).
+    QMdiSubWindow *frame = nullptr;
+    for (QWidget *p = parentWidget(); p && !frame; p = p->parentWidget())
+        frame = qobject_cast<QMdiSubWindow *>(p);
+    if (frame && !frame->property("kitaRecordBounds").toBool()) {
+        frame->setProperty("kitaRecordBounds", true);
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this] { layoutbemerkung(); });
+    }
+    const bool filling = frame && frame->isMaximized();
+    const int upper = scaled(532) - layout()->contentsMargins().top();
     setMinimumWidth(scaled(902));
-    setMaximumWidth(scaled(1150));
-    m_upper->setFixedHeight(scaled(532) - layout()->contentsMargins().top());
+    setMaximumWidth(filling ? QWIDGETSIZE_MAX : scaled(1150));
+    m_upper->setMinimumHeight(upper);
+    m_upper->setMaximumHeight(filling && !lshowbemerkung ? QWIDGETSIZE_MAX : upper);
     if (lshowbemerkung) {
         setMinimumHeight(scaled(602));
-        setMaximumHeight(scaled(900));
+        setMaximumHeight(filling ? QWIDGETSIZE_MAX : scaled(900));
         // The panel opens with room for a few lines.
         QWidget *top = window() ? window() : this;
-        if (top->height() < scaled(680))
+        if (!filling && top->height() < scaled(680))
             top->resize(std::max(top->width(), scaled(902)), scaled(680));
     } else {
         setMinimumHeight(scaled(532));
-        setMaximumHeight(scaled(532));
+        setMaximumHeight(filling ? QWIDGETSIZE_MAX : scaled(532));
     }
     togglebemerkung();
 }

@@ -5,6 +5,7 @@
 // fills the area.
 
 #include "app/xapplication.h"
+#include "data/session.h"
 #include "program/forms/programroot.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
@@ -73,6 +74,42 @@ QStringList overlappingLabels(QWidget *top)
     return faults;
 }
 
+// Shown widgets reaching past their parent: a part of them cut off where the parent ends.
+// Scrolled content lies past its viewport by design, as do the parts Qt itself places
+// (named qt_...). Only the window's own children unless deep.
+QStringList outsideTheirParent(QWidget *top, bool deep = true)
+{
+    QStringList faults;
+    const auto name = [](const QWidget *w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                         : w->objectName();
+    };
+    for (QWidget *w :
+         top->findChildren<QWidget *>(deep ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly)) {
+        QWidget *p = w->parentWidget();
+        if (!p || w->isWindow() || !w->isVisible() || w->objectName().startsWith(QStringLiteral("qt_")) ||
+            p->objectName().startsWith(QStringLiteral("qt_")))
+            continue;
+        if (auto *scroll = qobject_cast<QAbstractScrollArea *>(p->parentWidget());
+            scroll && scroll->viewport() == p)
+            continue;
+        if (qobject_cast<QAbstractScrollArea *>(p) || qobject_cast<QMdiSubWindow *>(p))
+            continue;
+        const QRect g = w->geometry();
+        if (!p->rect().contains(g))
+            faults << QStringLiteral("%1 %2,%3 %4x%5 outside %6 %7x%8")
+                          .arg(name(w))
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(name(p))
+                          .arg(p->width())
+                          .arg(p->height());
+    }
+    return faults;
+}
+
 // What is wrong with the place of a shown form: its window outside the area, a command
 // button not wholly in sight. "" when all is well.
 QString misplaced(QWidget *form)
@@ -110,6 +147,8 @@ QString misplaced(QWidget *form)
                           QStringLiteral(" out of sight");
     }
     faults << overlappingLabels(form->window());
+    // The form inside its window (and every widget inside its parent: the record forms below).
+    faults << outsideTheirParent(form, false);
     return faults.join(QStringLiteral("; "));
 }
 
@@ -227,6 +266,105 @@ TEST_F(ScreenFit, EveryRegisteredFormOpensInsideTheScreenWithItsButtonsInSight)
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
     EXPECT_GT(opened, 50);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The open form of that name, as its window or the form inside it.
+QWidget *openForm(const QString &name)
+{
+    for (ManagedForm *f : formsRegistry().openForms())
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            if (auto *o = qobject_cast<QWidget *>(f->object())) {
+                if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                    return o;
+                for (QWidget *c : o->findChildren<QWidget *>())
+                    if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                        return c;
+            }
+    return nullptr;
+}
+
+// A record form opened on a child's fee agreement and on a staff member with an
+// employment: inside the area with its heading and buttons in sight; maximised, its
+// window and the form inside fill the area.
+TEST_F(ScreenFit, TheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximised)
+{
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    QStringList faults;
+    int checked = 0;
+    atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        for (const char *sql : {
+                 "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, aufndat, status, "
+                 "mnr) VALUES (1, 1, 'Sonnenschein', 'Lea', 'Lea Sonnenschein', '2021-03-12', "
+                 "'2025-09-01', '+', 1)",
+                 "INSERT INTO main.jugamt (janr, bez, mnr) VALUES (3, 'Jugendamt Augsburg', 1)",
+                 "INSERT INTO main.adressen (adrnr, name, vorname, mitarb, aktiv, mnr) VALUES "
+                 "(5, 'Huber', 'Eva', 1, 1, 1)",
+                 "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid, mnr) VALUES (5, '2020-01-01', 7, 1)",
+                 "INSERT INTO main.anstell (idnr, adrnr, beginndat, qualifik, arbzeit, mnr) VALUES "
+                 "(31, 5, '2024-01-01', 'E', 390000, 1)",
+             })
+            ASSERT_TRUE(c.exec(QString::fromLatin1(sql))) << sql << c.lastError().toStdString();
+        const struct
+        {
+            const char *form;
+            QList<Value> params;
+            const char *png;
+        } records[] = {
+            {"frmkind", {Value(qint64(1)), Value(QStringLiteral("G"))}, "screenfit_agreement_1366x768"},
+            {"frmMitarb", {Value(qint64(5))}, "screenfit_frmmitarb_1366x768"},
+        };
+        for (const auto &r : records) {
+            const QString name = QString::fromLatin1(r.form);
+            formsRegistry().doform(name, r.params);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            QWidget *form = openForm(name);
+            if (!form) {
+                faults << name + QStringLiteral(": not open");
+                continue;
+            }
+            ++checked;
+            if (const QString f = misplaced(form); !f.isEmpty())
+                faults << name + QStringLiteral(": ") + f;
+            faults << outsideTheirParent(outerOf(form));
+            // Every heading of the form wholly in sight.
+            for (QLabel *l : form->findChildren<QLabel *>())
+                if (l->isVisible() && l->font().bold() && !l->text().trimmed().isEmpty() &&
+                    !QRegion(l->rect()).subtracted(l->visibleRegion()).isEmpty())
+                    faults << name + QStringLiteral(": heading ") + l->objectName() + u' ' + l->text() +
+                                  QStringLiteral(" cut");
+            renderPng(MainWindow::instance(), QString::fromLatin1(r.png));
+            auto *sub = qobject_cast<QMdiSubWindow *>(outerOf(form));
+            if (!sub) {
+                faults << name + QStringLiteral(": no MDI window");
+                continue;
+            }
+            sub->showMaximized();
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            const QRect area = sub->mdiArea()->viewport()->rect();
+            if (sub->geometry() != area)
+                faults << name + QStringLiteral(": maximised window not the area");
+            // The form is drawn over the whole window: nothing behind shows through.
+            QWidget *inner = sub->widget();
+            const QRect shown(form->mapTo(inner, QPoint(0, 0)), form->size());
+            if (inner->size() != sub->contentsRect().size() || shown != inner->rect())
+                faults << name + QStringLiteral(": maximised form %1x%2 in %3x%4")
+                                     .arg(form->width())
+                                     .arg(form->height())
+                                     .arg(inner->width())
+                                     .arg(inner->height());
+            renderPng(MainWindow::instance(), QString::fromLatin1(r.png) + QStringLiteral("_maximised"));
+            sub->showNormal();
+            formsRegistry().getformreference(formsRegistry().count())->release();
+            QApplication::processEvents();
+        }
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_EQ(checked, 2);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 

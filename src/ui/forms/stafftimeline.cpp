@@ -7,6 +7,7 @@
 #include "util/dates.h"
 #include "util/strings.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -83,12 +84,26 @@ smtlanstellungen::smtlanstellungen(const QString &name, QWidget *parent) : QFram
 void smtlanstellungen::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    // The lines are as wide as the container; the next drawing spreads the year over it.
+    // The year's bars were placed for the width they were drawn at: spread over the new
+    // width once the layout has settled, so that the months neither overlap nor end early.
+    if (m_drawnWidth < 0 || m_redrawPending)
+        return;
+    m_redrawPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_redrawPending = false;
+        if (tlHeader->width() != m_drawnWidth) {
+            const QString mode = m_mode;
+            showanstellzeiten(m_year, m_adrnr, mode);
+        }
+    });
 }
 
 void smtlanstellungen::showanstellzeiten(int year, qint64 adrnr, const QString &mode)
 {
+    m_year = year;
+    m_adrnr = adrnr;
     inittimeline(year, mode);
+    m_drawnWidth = tlHeader->width();
     showschliesszeiten(dbegdate, denddate);
     if (adrnr <= 0)
         return;

@@ -48,6 +48,11 @@ protected:
 private:
     QList<StaffEmployment> m_employments; // latest first
     QString m_mode;
+    // What was drawn last, to draw it again over the new width.
+    int m_year = 0;
+    qint64 m_adrnr = 0;
+    int m_drawnWidth = -1;
+    bool m_redrawPending = false;
 };
 
 } // namespace kita

@@ -63,7 +63,9 @@ smtimebar *smtimeline::addtimebar(const QDate &begin, const QDate &end, const QC
     int top = 0;
     int height = 0;
     timeBarBand(scaled(ntimebartop), scaled(ntimebarheight), layer, layers, &top, &height);
-    bar->setGeometry(nobjleft, top, nobjwidth, height);
+    // A day's rounding at the year's end stays inside the line.
+    bar->setGeometry(
+        QRect(nobjleft, top, nobjwidth, height).intersected(QRect(0, 0, width(), this->height())));
     fill(bar, color);
     QFont f = bar->font();
     f.setPointSizeF(scaled(layers > 1 ? 6 : 8));

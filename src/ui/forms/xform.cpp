@@ -58,7 +58,8 @@ public:
         this->setWindowTitle(content->windowTitle());
         QObject::connect(content, &QWidget::windowTitleChanged, this,
                          [this](const QString &t) { this->setWindowTitle(t); });
-        this->resize(content->sizeHint());
+        // A size the form set for itself is the window's, else the one its layout asks for.
+        this->resize(content->testAttribute(Qt::WA_Resized) ? content->size() : content->sizeHint());
     }
     void initdata(const QList<Value> &params) override
     {
@@ -131,6 +132,11 @@ protected:
             makeScrollable();
             fitFormWindow(outer, hint + chrome + scrollExtra());
         }
+        // An MDI frame's border is known only once it is laid out: a form left narrower
+        // or lower than it asks for gets the difference, as far as the area allows.
+        const QSize missing = (hint - this->size()).expandedTo(QSize(0, 0));
+        if (!m_scroll && outer != this && (missing.width() > 0 || missing.height() > 0))
+            fitFormWindow(outer, outer->size() + missing);
     }
 
 public:

@@ -179,5 +179,35 @@ TEST_F(StaffTimeLine, DrawsTheYearOfAStaffMember)
     EXPECT_EQ(tl.tlMonatsWerte->ntimebars, 0);
 }
 
+// A year drawn in a narrow window is spread again when the window grows or shrinks: the
+// months fill the line, none past its end, none over another.
+TEST_F(StaffTimeLine, TheYearIsSpreadAgainOverTheNewWidth)
+{
+    smtlanstellungen tl;
+    tl.resize(300, 100);
+    tl.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tl));
+    tl.showanstellzeiten(2025, 5, QStringLiteral("B"));
+    for (const int width : {1100, 500}) {
+        tl.resize(width, 100);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const auto *last = tl.tlHeader->findChild<smtimebar *>(QStringLiteral("smTB12"));
+        ASSERT_NE(last, nullptr) << width;
+        EXPECT_EQ(last->text(), QStringLiteral("Aug.")) << width;
+        EXPECT_LT(last->geometry().right(), tl.tlHeader->width()) << width;
+        EXPECT_GT(last->geometry().right(), tl.tlHeader->width() * 9 / 10) << width;
+        int right = -1;
+        for (int m = 1; m <= 12; ++m) {
+            const auto *bar = tl.tlHeader->findChild<smtimebar *>(QStringLiteral("smTB%1").arg(m));
+            ASSERT_NE(bar, nullptr);
+            EXPECT_GT(bar->x(), right) << width << " month " << m;
+            right = bar->geometry().right();
+        }
+        EXPECT_EQ(tl.tlAnstellungen->ntimebars, 3) << width;
+    }
+    renderPng(&tl, QStringLiteral("stafftimeline_resized"));
+}
+
 } // namespace
 } // namespace kita::test
