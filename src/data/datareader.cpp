@@ -619,20 +619,21 @@ struct BuiltRead
     QList<Slot> slots;
 };
 
+// The data id takes part: the reader builds its statement from it as well as from the texts.
 struct ReadKey
 {
-    QString from, fields, where, order;
+    QString dataId, from, fields, where, order;
     bool clientFilter = false;
     bool operator==(const ReadKey &o) const
     {
-        return clientFilter == o.clientFilter && from == o.from && fields == o.fields && where == o.where &&
-               order == o.order;
+        return clientFilter == o.clientFilter && dataId == o.dataId && from == o.from && fields == o.fields &&
+               where == o.where && order == o.order;
     }
 };
 
 size_t qHash(const ReadKey &k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.from, k.fields, k.where, k.order, k.clientFilter);
+    return qHashMulti(seed, k.dataId, k.from, k.fields, k.where, k.order, k.clientFilter);
 }
 
 // The reader builds the statement; its places are those of the from clause (no values
@@ -695,7 +696,7 @@ bool readDataRows(const QString &dataId, const QString &from, const QString &fie
     }
     // The local tables: the statement kept prepared by the session's connection and
     // stepped straight into the rows.
-    ReadKey key{from, fields, where, order, ismantable(id) && !boMultipleDatabases()};
+    ReadKey key{id, from, fields, where, order, ismantable(id) && !boMultipleDatabases()};
     thread_local QHash<ReadKey, BuiltRead> built;
     QString sql;
     Params values;

@@ -208,7 +208,7 @@ bool xsepa::sendpercopy(const QString &folder)
         const QString part = temporaryname(to);
         QFile::remove(part);
         const bool placed = QFile::copy(QDir(csepapath).filePath(name), part) && syncToDisk(part) &&
-                            (lzentral ? moveFile(part, to) : QFile::rename(part, to));
+                            SafeFile::place(part, to, lzentral);
         if (!placed) {
             QFile::remove(part);
             MsgInfo(QStringLiteral("Bei der Übertragung der Datei '") + name +
