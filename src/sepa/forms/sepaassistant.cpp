@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,32 +19,15 @@ namespace {
 const QString kNewline = QStringLiteral("\r");
 } // namespace
 
-sepaassistant::sepaassistant(const QString &name, const QString &caption)
+sepaassistant::sepaassistant(const QString &name, const QString &caption) : xassistant(name, caption)
 {
-    cname = name;
     cmoduleid = kPaymentRights;
-    setObjectName(cname);
-    setWindowTitle(caption);
-    lay = new QVBoxLayout(this);
-    const sepapages::Head head = sepapages::addHead(this, lay);
-    lblSchritt = head.step;
-    lblTitel = head.title;
-    pages = head.pages;
+    pages->setObjectName(QStringLiteral("pgfSteps"));
 }
 
-int sepaassistant::page() const
+void sepaassistant::builddue(QWidget *w, QVBoxLayout *)
 {
-    return pages->currentIndex() + 1;
-}
-
-QWidget *sepaassistant::newPage(const QString &heading)
-{
-    return sepapages::addPage(pages, heading);
-}
-
-void sepaassistant::addduepage()
-{
-    const sepapages::DueChoice due = sepapages::addDueChoice(newPage(QString()));
+    const sepapages::DueChoice due = sepapages::addDueChoice(w);
     cboBank = due.bank;
     lblZahlart = due.kindLabel;
     cboZahlart = due.kind;
@@ -51,8 +35,10 @@ void sepaassistant::addduepage()
     sepapages::fillHouseBanks(cboBank);
 }
 
-void sepaassistant::addoutputchoice(QWidget *w, const QString &folderCaption)
+void sepaassistant::buildoutput(QWidget *w, QVBoxLayout *l, const QString &heading,
+                                const QString &folderCaption)
 {
+    addheading(l, w, heading);
     const sepapages::OutputChoice out = sepapages::addOutputChoice(w, folderCaption);
     lblAusgabe = out.target;
     txtPfad = out.folder;
@@ -60,9 +46,10 @@ void sepaassistant::addoutputchoice(QWidget *w, const QString &folderCaption)
     txtAusfuehrung = out.execution;
 }
 
-void sepaassistant::finishframe(bool withOptions)
+void sepaassistant::buildresult(QWidget *w, QVBoxLayout *l)
 {
-    const sepapages::ResultPage p = sepapages::addResultPage(pages);
+    addheading(l, w, QStringLiteral("Dateiausgabe abgeschlossen"));
+    const sepapages::ResultPage p = sepapages::addResultPage(w);
     lblStatus = p.status;
     lblDatei = p.file;
     lblInfo = p.info;
@@ -73,6 +60,10 @@ void sepaassistant::finishframe(bool withOptions)
     cmdBegleitzettel = p.coverSheets;
     connect(cmdSenden, &QPushButton::clicked, this, [this] { senden(); });
     connect(cmdBegleitzettel, &QPushButton::clicked, this, [this] { reprintbegleitzettel(); });
+}
+
+void sepaassistant::finishframe(bool withOptions)
+{
     QList<ButtonDef> defs;
     if (withOptions)
         defs << ButtonDef{QStringLiteral("cmdOptionen"), QStringLiteral("&Optionen"), QChar(), false, true};
@@ -80,15 +71,9 @@ void sepaassistant::finishframe(bool withOptions)
          << ButtonDef{QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")}
          << ButtonDef{QStringLiteral("cmdFertig"), QStringLiteral("&Fertigstellen")}
          << ButtonDef{QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true};
-    QList<xbutton *> row = addButtonRow(lay, this, defs);
+    const QList<xbutton *> row = addbuttons(defs);
     if (withOptions)
-        cmdOptionen = row.takeFirst();
-    cmdZurueck = row[0];
-    cmdWeiter = row[1];
-    cmdFertig = row[2];
-    cmdAbbrechen = row[3];
-    connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
-    connect(cmdZurueck, &QPushButton::clicked, this, [this] { openpage(page() - 1); });
+        cmdOptionen = row.first();
     connect(cmdFertig, &QPushButton::clicked, this, [this] {
         if (page() == 4)
             cancel();
@@ -98,18 +83,9 @@ void sepaassistant::finishframe(bool withOptions)
     connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-void sepaassistant::showpage(int n, const QString &title)
+void sepaassistant::pageshown(int id)
 {
-    pages->setCurrentIndex(n - 1);
-    lblSchritt->setText(QStringLiteral("Schritt ") + QString::number(n));
-    lblTitel->setText(title);
-    cmdFertig->setText(n == 4 ? QStringLiteral("&Beenden") : QStringLiteral("&Fertigstellen"));
-}
-
-void sepaassistant::next()
-{
-    if (closepage())
-        openpage(page() + 1);
+    cmdFertig->setText(id == 4 ? QStringLiteral("&Beenden") : QStringLiteral("&Fertigstellen"));
 }
 
 bool sepaassistant::checkoutputfolder(bool central, const QString &path)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/forms/xform.h"
+#include "ui/forms/assistant.h"
 
 class QComboBox;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace kita {
@@ -15,35 +14,27 @@ class xcombobox;
 class xdatetextbox;
 class xtextbox;
 
-// The frame the two SEPA file assistants share: the step line and title over the
-// pages, the last page with the confirmation, send and cover-sheet buttons of the
-// central mode, the row of buttons, moving between pages and leaving.
-class sepaassistant : public xform
+// What the two SEPA file assistants share over the assistant frame: the choice of the
+// due payments on the first page, the output folder and execution date, the last page
+// with the confirmation, send and cover-sheet buttons of the central mode, the row of
+// buttons, and leaving while files wait to be sent. Their pages are numbered 1 to 4.
+class sepaassistant : public xassistant
 {
-public:
-    int page() const;
-    // Shows page n (1 when out of range) with what it needs done first.
-    virtual void openpage(int n) = 0;
-
 protected:
     sepaassistant(const QString &name, const QString &caption);
 
-    // A page of the stack with a bold heading (none when empty); pages 1 to 3 come
-    // before finishframe.
-    QWidget *newPage(const QString &heading);
     // The first page: house bank, payment kind and due date, the banks filled in.
-    void addduepage();
-    // The output folder and execution date on page w; the folder button asks with the
-    // caption given.
-    void addoutputchoice(QWidget *w, const QString &folderCaption);
-    // Adds the last page and the button row ("&Optionen" first when asked for).
+    void builddue(QWidget *page, QVBoxLayout *layout);
+    // A page with its heading, the output folder and the execution date; the folder
+    // button asks with the caption given.
+    void buildoutput(QWidget *page, QVBoxLayout *layout, const QString &heading,
+                     const QString &folderCaption);
+    // The last page.
+    void buildresult(QWidget *page, QVBoxLayout *layout);
+    // Adds the button row ("&Optionen" first when asked for) below the pages.
     void finishframe(bool withOptions);
-    // Puts page n in front with its step and title; the finishing button reads
-    // "&Beenden" on the last page.
-    void showpage(int n, const QString &title);
-    // The checks on leaving the current page; false keeps it.
-    virtual bool closepage() = 0;
-    void next();
+    // The finishing button reads "&Beenden" on the last page.
+    void pageshown(int id) override;
     // A local run needs an existing output folder; false after the message.
     static bool checkoutputfolder(bool central, const QString &path);
     // The result of a central run: the file lines and the confirmation, send and
@@ -58,9 +49,6 @@ protected:
 
     bool ldtatosend = false;
 
-    QVBoxLayout *lay;
-    QLabel *lblSchritt, *lblTitel;
-    QStackedWidget *pages;
     QComboBox *cboBank = nullptr;
     QLabel *lblZahlart = nullptr;
     xcombobox *cboZahlart = nullptr;
@@ -73,8 +61,7 @@ protected:
     QWidget *cntBestaetigt = nullptr;
     xcheckbox *chkBestaetigt = nullptr;
     xbutton *cmdSenden = nullptr, *cmdBegleitzettel = nullptr;
-    xbutton *cmdOptionen = nullptr, *cmdZurueck = nullptr, *cmdWeiter = nullptr, *cmdFertig = nullptr,
-            *cmdAbbrechen = nullptr;
+    xbutton *cmdOptionen = nullptr;
 
 private:
     void senden();

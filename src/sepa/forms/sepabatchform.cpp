@@ -39,9 +39,30 @@ public:
     asssepabatchfile()
         : sepaassistant(QStringLiteral("asssepabatchfile"), QStringLiteral("SEPA-XML-Dateien erstellen"))
     {
-        addduepage();
-        buildPage2();
-        buildPage3();
+        setpages({{1,
+                   QStringLiteral("Schritt 1"),
+                   QStringLiteral("Fällige Zahlungen"),
+                   [this](QWidget *w, QVBoxLayout *l) { builddue(w, l); },
+                   {},
+                   [this] { return leavedue(); }},
+                  {2,
+                   QStringLiteral("Schritt 2"),
+                   QStringLiteral("Ausgabeparameter festlegen"),
+                   [this](QWidget *w, QVBoxLayout *l) { buildPage2(w, l); },
+                   {},
+                   [this] { return leaveoutput(); }},
+                  {3,
+                   QStringLiteral("Schritt 3"),
+                   QStringLiteral("Ausgabe der SEPA-Dateien"),
+                   [this](QWidget *w, QVBoxLayout *l) { buildPage3(w, l); },
+                   [this] { run(); },
+                   {}},
+                  {4,
+                   QStringLiteral("Schritt 4"),
+                   QStringLiteral("Informationen zur SEPA-Ausgabe"),
+                   [this](QWidget *w, QVBoxLayout *l) { buildresult(w, l); },
+                   {},
+                   {}}});
         finishframe(false);
         oBatch.dfaellig = oBatch.dausfuehrung = appContext().today();
         cboZahlart->setValue(Value(oBatch.czahlart));
@@ -70,45 +91,42 @@ public:
                                   YToDMES(total));
             QApplication::processEvents();
         };
-        openpage(1);
+        gotopage(1);
     }
 
     xsepabatch oBatch;
 
-    void openpage(int n) override
+    void pageshown(int n) override
     {
-        if (n < 1 || n > pages->count())
-            n = 1;
-        static const char *const titles[] = {"Fällige Zahlungen", "Ausgabeparameter festlegen",
-                                             "Ausgabe der SEPA-Dateien", "Informationen zur SEPA-Ausgabe"};
-        showpage(n, QString::fromUtf8(titles[n - 1]));
+        sepaassistant::pageshown(n);
         cmdZurueck->setEnabled(n == 2);
         cmdWeiter->setEnabled(n == 1);
         cmdFertig->setEnabled(n >= 2);
-        if (n == 3) {
-            QApplication::processEvents();
-            oBatch.batchcreatesepafiles();
-            showergebnis();
-            openpage(4);
-        }
     }
 
 private:
-    void buildPage2()
+    // The run over the clients, then its result.
+    void run()
     {
-        QWidget *w = newPage(QStringLiteral("Zahlungen in SEPA-Dateien ausgeben"));
-        auto *l = static_cast<QVBoxLayout *>(w->layout());
-        addoutputchoice(w, QStringLiteral("Verzeichnis für Ausgabe der DTA-Datei"));
+        QApplication::processEvents();
+        oBatch.batchcreatesepafiles();
+        showergebnis();
+        gotopage(4);
+    }
+
+    void buildPage2(QWidget *w, QVBoxLayout *l)
+    {
+        buildoutput(w, l, QStringLiteral("Zahlungen in SEPA-Dateien ausgeben"),
+                    QStringLiteral("Verzeichnis für Ausgabe der DTA-Datei"));
         chkProtokoll =
             new xcheckbox(QStringLiteral("chkProtokoll"), QStringLiteral("Zahlungsprotokoll drucken"), w);
         l->addWidget(chkProtokoll);
         l->addStretch();
     }
 
-    void buildPage3()
+    void buildPage3(QWidget *w, QVBoxLayout *l)
     {
-        QWidget *w = newPage(QStringLiteral("SEPA-Dateien erstellen"));
-        auto *l = static_cast<QVBoxLayout *>(w->layout());
+        addheading(l, w, QStringLiteral("SEPA-Dateien erstellen"));
         for (auto [label, name] :
              {std::pair{&lblEinrichtung, "lblEinrichtung"}, std::pair{&lblName, "lblName"},
               std::pair{&lblVorgang, "lblVorgang"}, std::pair{&lblDateiText, "lblDateiText"}}) {
@@ -119,51 +137,50 @@ private:
         l->addStretch();
     }
 
-    bool closepage() override
+    bool leavedue()
     {
-        if (page() == 1) {
-            oBatch.czahlart = cboZahlart->value().toString();
-            oBatch.dfaellig = txtFaellig->value().toDate();
-            if (!oBatch.validatesepaparameter()) {
-                MsgInfo(oBatch.cmsg);
-                return false;
-            }
-            const qint64 bank = cboBank->currentData().toLongLong();
-            if (bank == 0) {
-                MsgInfo(QStringLiteral("Bitte wählen Sie eine Bank aus!"));
-                return false;
-            }
-            xhausbank h;
-            if (!h.setbank(bank)) {
-                MsgInfo(h.cmsg);
-                return false;
-            }
-            oBatch.cbankiban = h.ciban;
-            oBatch.cbankbic = h.cbic;
-            oBatch.cbankname = h.cname;
-            oBatch.cbankblz = h.cblz;
-            xsepa probe;
-            probe.czahlart = oBatch.czahlart;
-            txtAusfuehrung->setValue(Value(probe.getminausfuehrungstag()));
-            return true;
+        oBatch.czahlart = cboZahlart->value().toString();
+        oBatch.dfaellig = txtFaellig->value().toDate();
+        if (!oBatch.validatesepaparameter()) {
+            MsgInfo(oBatch.cmsg);
+            return false;
         }
-        if (page() == 2) {
-            xsepa probe;
-            const QString path = txtPfad->text().trimmed();
-            if (!checkoutputfolder(probe.lzentral, path))
-                return false;
-            probe.czahlart = oBatch.czahlart;
-            probe.initoptionen();
-            probe.dausfuehrung = txtAusfuehrung->value().toDate();
-            const bool ok = probe.validateausfuehrungsdatum();
-            txtAusfuehrung->setValue(Value(probe.dausfuehrung));
-            if (!ok)
-                return false;
-            oBatch.csepapath = path;
-            oBatch.dausfuehrung = probe.dausfuehrung;
-            oBatch.lprintprotokoll = chkProtokoll->isChecked();
-            return true;
+        const qint64 bank = cboBank->currentData().toLongLong();
+        if (bank == 0) {
+            MsgInfo(QStringLiteral("Bitte wählen Sie eine Bank aus!"));
+            return false;
         }
+        xhausbank h;
+        if (!h.setbank(bank)) {
+            MsgInfo(h.cmsg);
+            return false;
+        }
+        oBatch.cbankiban = h.ciban;
+        oBatch.cbankbic = h.cbic;
+        oBatch.cbankname = h.cname;
+        oBatch.cbankblz = h.cblz;
+        xsepa probe;
+        probe.czahlart = oBatch.czahlart;
+        txtAusfuehrung->setValue(Value(probe.getminausfuehrungstag()));
+        return true;
+    }
+
+    bool leaveoutput()
+    {
+        xsepa probe;
+        const QString path = txtPfad->text().trimmed();
+        if (!checkoutputfolder(probe.lzentral, path))
+            return false;
+        probe.czahlart = oBatch.czahlart;
+        probe.initoptionen();
+        probe.dausfuehrung = txtAusfuehrung->value().toDate();
+        const bool ok = probe.validateausfuehrungsdatum();
+        txtAusfuehrung->setValue(Value(probe.dausfuehrung));
+        if (!ok)
+            return false;
+        oBatch.csepapath = path;
+        oBatch.dausfuehrung = probe.dausfuehrung;
+        oBatch.lprintprotokoll = chkProtokoll->isChecked();
         return true;
     }
 

@@ -41,9 +41,30 @@ public:
     explicit asssepafile(const QString &params = QString())
         : sepaassistant(QStringLiteral("asssepafile"), QStringLiteral("SEPA-XML-Datei erstellen"))
     {
-        addduepage();
-        buildPage2();
-        buildPage3();
+        setpages({{1,
+                   QStringLiteral("Schritt 1"),
+                   QStringLiteral("Zahlungen Auswählen"),
+                   [this](QWidget *w, QVBoxLayout *l) { builddue(w, l); },
+                   {},
+                   [this] { return leavedue(); }},
+                  {2,
+                   QStringLiteral("Schritt 2"),
+                   QStringLiteral("Fällige Zahlungen"),
+                   [this](QWidget *w, QVBoxLayout *l) { buildPage2(w, l); },
+                   {},
+                   {}},
+                  {3, QStringLiteral("Schritt 3"), QStringLiteral("Zahlungen ausgeben"),
+                   [this](QWidget *w, QVBoxLayout *l) { buildPage3(w, l); }, [this] { enteroutput(); },
+                   [this] { return leaveoutput(); }},
+                  {4,
+                   QStringLiteral("Schritt 4"),
+                   QStringLiteral("Informationen zur SEPA-XML-Datei"),
+                   [this](QWidget *w, QVBoxLayout *l) { buildresult(w, l); },
+                   [this] {
+                       createsepafile();
+                       showsepaergebnis();
+                   },
+                   {}}});
         finishframe(true);
         cmdOptionen->setFocusPolicy(Qt::ClickFocus);
         connect(cmdOptionen, &QPushButton::clicked, this, [this] {
@@ -57,29 +78,9 @@ public:
     bool lsendconfirmed = false;
     QString claufid;
 
-    void openpage(int n) override
+    void pageshown(int n) override
     {
-        if (n < 1 || n > pages->count())
-            n = 1;
-        if (n == 3) {
-            if (oSEPA.lzentral) {
-                lblAusgabe->setText(
-                    QStringLiteral("SEPA-XML-Datei wird über das Rechenzentrum der Diözese an Ihre "
-                                   "Bank weitergeleitet"));
-                txtPfad->hide();
-                cmdPfad->hide();
-            }
-            txtAusfuehrung->setValue(Value(oSEPA.dausfuehrung));
-            txtPfad->setText(oSEPA.csepapath);
-            chkProtokoll->setChecked(oSEPA.lprintprotokoll);
-        }
-        if (n == 4) {
-            createsepafile();
-            showsepaergebnis();
-        }
-        static const char *const titles[] = {"Zahlungen Auswählen", "Fällige Zahlungen", "Zahlungen ausgeben",
-                                             "Informationen zur SEPA-XML-Datei"};
-        showpage(n, QString::fromUtf8(titles[n - 1]));
+        sepaassistant::pageshown(n);
         cmdZurueck->setEnabled(n != 1 && n != 4);
         cmdWeiter->setEnabled(n != 4);
         cmdFertig->setEnabled(n >= 3);
@@ -108,13 +109,26 @@ private:
         }
         cboZahlart->setValue(Value(oSEPA.czahlart));
         txtFaellig->setValue(Value(oSEPA.dfaellig));
-        openpage(1);
+        gotopage(1);
     }
 
-    void buildPage2()
+    void enteroutput()
     {
-        QWidget *w = newPage(QStringLiteral("Liste der fälligen Zahlungen"));
-        auto *l = static_cast<QVBoxLayout *>(w->layout());
+        if (oSEPA.lzentral) {
+            lblAusgabe->setText(
+                QStringLiteral("SEPA-XML-Datei wird über das Rechenzentrum der Diözese an Ihre "
+                               "Bank weitergeleitet"));
+            txtPfad->hide();
+            cmdPfad->hide();
+        }
+        txtAusfuehrung->setValue(Value(oSEPA.dausfuehrung));
+        txtPfad->setText(oSEPA.csepapath);
+        chkProtokoll->setChecked(oSEPA.lprintprotokoll);
+    }
+
+    void buildPage2(QWidget *w, QVBoxLayout *l)
+    {
+        addheading(l, w, QStringLiteral("Liste der fälligen Zahlungen"));
         lstFaellig = new QTreeWidget(w);
         lstFaellig->setObjectName(QStringLiteral("lstFaellig"));
         lstFaellig->setRootIsDecorated(false);
@@ -138,11 +152,10 @@ private:
         l->addLayout(grid);
     }
 
-    void buildPage3()
+    void buildPage3(QWidget *w, QVBoxLayout *l)
     {
-        QWidget *w = newPage(QStringLiteral("Zahlungen in SEPA-Datei ausgeben"));
-        auto *l = static_cast<QVBoxLayout *>(w->layout());
-        addoutputchoice(w, QStringLiteral("Verzeichnis für Ausgabe der SEPA-Datei"));
+        buildoutput(w, l, QStringLiteral("Zahlungen in SEPA-Datei ausgeben"),
+                    QStringLiteral("Verzeichnis für Ausgabe der SEPA-Datei"));
         auto *prot = new QHBoxLayout;
         chkProtokoll =
             new xcheckbox(QStringLiteral("chkProtokoll"), QStringLiteral("Zahlungsprotokoll drucken"), w);
@@ -216,33 +229,30 @@ private:
         lblGesamt->setText(YToC(oSEPA.ngesamtbetrag, true, true) + u' ' + dmeuro());
     }
 
-    bool closepage() override
+    bool leavedue()
     {
-        switch (page()) {
-        case 1:
-            oSEPA.czahlart = cboZahlart->value().toString();
-            oSEPA.dfaellig = txtFaellig->value().toDate();
-            if (!sethausbank())
-                return false;
-            if (!oSEPA.getfaelligezahlungen(claufid))
-                return false;
-            showfaelliglist();
-            return true;
-        case 3: {
-            const QString path = txtPfad->text().trimmed();
-            if (!checkoutputfolder(oSEPA.lzentral, path))
-                return false;
-            oSEPA.csepapath = path;
-            oSEPA.lprintprotokoll = chkProtokoll->isChecked();
-            oSEPA.cprintprotokolltype = cboProtokoll->value().toString();
-            oSEPA.dausfuehrung = txtAusfuehrung->value().toDate();
-            const bool ok = oSEPA.validateausfuehrungsdatum();
-            txtAusfuehrung->setValue(Value(oSEPA.dausfuehrung));
-            return ok;
-        }
-        default:
-            return true;
-        }
+        oSEPA.czahlart = cboZahlart->value().toString();
+        oSEPA.dfaellig = txtFaellig->value().toDate();
+        if (!sethausbank())
+            return false;
+        if (!oSEPA.getfaelligezahlungen(claufid))
+            return false;
+        showfaelliglist();
+        return true;
+    }
+
+    bool leaveoutput()
+    {
+        const QString path = txtPfad->text().trimmed();
+        if (!checkoutputfolder(oSEPA.lzentral, path))
+            return false;
+        oSEPA.csepapath = path;
+        oSEPA.lprintprotokoll = chkProtokoll->isChecked();
+        oSEPA.cprintprotokolltype = cboProtokoll->value().toString();
+        oSEPA.dausfuehrung = txtAusfuehrung->value().toDate();
+        const bool ok = oSEPA.validateausfuehrungsdatum();
+        txtAusfuehrung->setValue(Value(oSEPA.dausfuehrung));
+        return ok;
     }
 
     void createsepafile() { oSEPA.dosepa(); }

@@ -12,44 +12,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace kita::sepapages {
-
-Head addHead(QWidget *form, QVBoxLayout *lay)
-{
-    Head h;
-    h.step = new QLabel(form);
-    h.step->setObjectName(QStringLiteral("lblSchritt"));
-    h.title = new QLabel(form);
-    h.title->setObjectName(QStringLiteral("lblTitel"));
-    QFont f = h.title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    h.title->setFont(f);
-    lay->addWidget(h.step);
-    lay->addWidget(h.title);
-    h.pages = new QStackedWidget(form);
-    h.pages->setObjectName(QStringLiteral("pgfSteps"));
-    lay->addWidget(h.pages, 1);
-    return h;
-}
-
-QWidget *addPage(QStackedWidget *pages, const QString &heading)
-{
-    auto *w = new QWidget(pages);
-    auto *l = new QVBoxLayout(w);
-    if (!heading.isEmpty()) {
-        auto *h = new QLabel(heading, w);
-        QFont f = h->font();
-        f.setBold(true);
-        h->setFont(f);
-        l->addWidget(h);
-    }
-    pages->addWidget(w);
-    return w;
-}
 
 DueChoice addDueChoice(QWidget *page)
 {
@@ -115,10 +80,9 @@ OutputChoice addOutputChoice(QWidget *w, const QString &folderCaption)
     return c;
 }
 
-ResultPage addResultPage(QStackedWidget *pages)
+ResultPage addResultPage(QWidget *w)
 {
     ResultPage p;
-    QWidget *w = addPage(pages, QStringLiteral("Dateiausgabe abgeschlossen"));
     auto *l = static_cast<QVBoxLayout *>(w->layout());
     l->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
     for (auto [lbl, name] :

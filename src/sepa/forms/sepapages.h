@@ -4,8 +4,6 @@
 
 class QComboBox;
 class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 class QWidget;
 
 namespace kita {
@@ -23,19 +21,6 @@ class xtextbox;
 // What the SEPA file assistants share: their pages and the choice of the due
 // payments on the first page.
 namespace sepapages {
-
-// The assistant's head: the step line, the bold title and the stack of pages below,
-// added to the form's layout.
-struct Head
-{
-    QLabel *step = nullptr;
-    QLabel *title = nullptr;
-    QStackedWidget *pages = nullptr;
-};
-Head addHead(QWidget *form, QVBoxLayout *layout);
-
-// A page of the assistant's stack with a bold heading (none when empty).
-QWidget *addPage(QStackedWidget *pages, const QString &heading);
 
 // The first page's group "Auswahl der fälligen Zahlungen": house bank, payment kind
 // (direct debits or transfers) and the due date.
@@ -59,7 +44,7 @@ struct OutputChoice
 };
 OutputChoice addOutputChoice(QWidget *page, const QString &folderCaption);
 
-// The last page "Dateiausgabe abgeschlossen": status, file and info lines, the
+// The last page's lines under its heading: status, file and info lines, the
 // confirmation for the central mode (hidden), and the send and cover-sheet buttons
 // (hidden); the caller connects the buttons.
 struct ResultPage
@@ -72,7 +57,7 @@ struct ResultPage
     xbutton *send = nullptr;
     xbutton *coverSheets = nullptr;
 };
-ResultPage addResultPage(QStackedWidget *pages);
+ResultPage addResultPage(QWidget *page);
 
 // The active client's house banks with IBAN and BIC: "name (IBAN)" with the bank's number.
 // A bank left out is named, with the reason, in a note below the list ("lblBankHinweis").
