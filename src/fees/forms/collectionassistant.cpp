@@ -40,14 +40,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEvent>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -56,80 +53,17 @@ namespace kita {
 
 using namespace collection;
 
-namespace {
-
-struct SequenceRow
-{
-    const char *mode;
-    const char *kinds; // the kinds of collection the row covers; "" any
-    const char *pages;
-};
-
-// The pages that follow page 1, by mode and kind of collection.
-const SequenceRow kSequences[] = {
-    {"A", "E", "0102030809"},
-    {"A", "D", "0102030405"},
-    {"A", "I-", "01020305"},
-    {"P", "", "01020607"},
-};
-
-const char *const kSteps[] = {"Schritt 1", "Schritt 2", "Schritt 3", "Schritt 4", "Schritt 5",
-                              "Schritt 3", "Schritt 4", "Schritt 4", "Schritt 5"};
-
-QString loadFile(const QString &name)
-{
-    QFile f(name);
-    if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
-// Calls back on a double click of the watched widget.
-class DoubleClick : public QObject
-{
-public:
-    DoubleClick(QObject *parent, std::function<void()> act) : QObject(parent), m_act(std::move(act)) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick)
-            m_act();
-        return false;
-    }
-
-private:
-    std::function<void()> m_act;
-};
-
-QWidget *newPage(QStackedWidget *stack)
-{
-    auto *w = new QWidget(stack);
-    stack->addWidget(w);
-    return w;
-}
-
-QLabel *heading(QWidget *parent, const QString &text, QVBoxLayout *lay)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setWordWrap(true);
-    lay->addWidget(l);
-    return l;
-}
-
-} // namespace
-
 QString assbeitragserhebung::pagesequence(const QString &mode, const QString &kind)
 {
-    for (const SequenceRow &r : kSequences) {
-        if (mode != QLatin1String(r.mode))
-            continue;
-        const QString kinds = QString::fromLatin1(r.kinds);
-        if (kinds.isEmpty() || (!kind.isEmpty() && kinds.contains(kind)))
-            return QString::fromLatin1(r.pages);
-    }
-    return QStringLiteral("01");
+    const QString key = sequencemode(mode, kind);
+    QList<int> ids{1};
+    for (const AssistantSequence &r : sequencerows())
+        if (r.mode == key)
+            ids = r.pages;
+    QString digits;
+    for (int id : std::as_const(ids))
+        digits += QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0'));
+    return digits;
 }
 
 int assbeitragserhebung::pageof(const QString &sequence, int index)
@@ -146,268 +80,51 @@ QString assbeitragserhebung::lockkey(const QDate &day)
 }
 
 assbeitragserhebung::assbeitragserhebung()
+    : xassistant(QStringLiteral("assBeitragserhebung"), QStringLiteral("Beiträge ermitteln"))
 {
-    cname = QStringLiteral("assBeitragserhebung");
     cmoduleid = kRights;
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Beiträge ermitteln"));
     lmodal = true;
     boCalcBeitr = std::make_unique<bocalcbbelege>();
+    buildpages();
 
-    auto *lay = new QVBoxLayout(this);
-    const AssistantHead head = addAssistantHead(lay, this);
-    lblSchritt = head.step;
-    lblTitel = head.title;
-    pages = head.pages;
-
-    // Page 1: mode, schema, dates, kind of collection.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        optModus = new xoptiongroup(QStringLiteral("optModus"),
-                                    {QStringLiteral("Fällige Beiträge ermitteln und abrechnen"),
-                                     QStringLiteral("Fällige Beiträge ermitteln und drucken")},
-                                    w);
-        optModus->setTitle(QStringLiteral("Was möchten Sie tun?"));
-        optModus->setValue(Value(qint64(1)));
-        v->addWidget(optModus);
-        auto *f = new QFormLayout;
-        v->addLayout(f);
-        cboSchema = new xcombobox(QStringLiteral("cboSchema"), w);
-        f->addRow(new QLabel(QStringLiteral("Beitragsschema"), w), cboSchema);
-        txtAbrechnungstag = new xdatetextbox(QStringLiteral("txtAbrechnungstag"), w);
-        f->addRow(new QLabel(QStringLiteral("Abrechnungstag"), w), txtAbrechnungstag);
-        txtFaellig = new xdatetextbox(QStringLiteral("txtFaellig"), w);
-        lblFaellig = new QLabel(QStringLiteral("Zur Zahlung fällig am"), w);
-        f->addRow(lblFaellig, txtFaellig);
-        txtBeitragsdatum = new xdatetextbox(QStringLiteral("txtBeitragsdatum"), w);
-        lblBeitragsdatum = new QLabel(QStringLiteral("Gültige Beiträge zum"), w);
-        f->addRow(lblBeitragsdatum, txtBeitragsdatum);
-        cboZahlungsweise = new xcombobox(QStringLiteral("cboZahlungsweise"), w);
-        QList<QPair<Value, QString>> zahlarten{
-            {Value(QStringLiteral("A")), QStringLiteral("Alle Zahlungsarten")},
-            {Value(QStringLiteral("B")), QStringLiteral("Barzahlung")}};
-        if (const QString exp = optionText("zahlartexport"); !exp.isEmpty())
-            zahlarten.append({Value(QStringLiteral("E")), QStringLiteral("Export ") + exp});
-        zahlarten.append({Value(QStringLiteral("L")), QStringLiteral("Lastschrifteinzug")});
-        zahlarten.append({Value(QStringLiteral("Ü")), QStringLiteral("Überweisung")});
-        cboZahlungsweise->setRows(zahlarten);
-        lblZahlungsweise = new QLabel(QStringLiteral("Zahlungsweise"), w);
-        f->addRow(lblZahlungsweise, cboZahlungsweise);
-        cboAbrArt = new xcombobox(QStringLiteral("cboAbrArt"), w);
-        lblAbrArt = new QLabel(QStringLiteral("Abrechnungsart"), w);
-        f->addRow(lblAbrArt, cboAbrArt);
-        txtBelegdatum = new xdatetextbox(QStringLiteral("txtBelegdatum"), w);
-        lblBelegdatum = new QLabel(QStringLiteral("Belegdatum"), w);
-        f->addRow(lblBelegdatum, txtBelegdatum);
-        chkKinderOhneBeitrag =
-            new xcheckbox(QStringLiteral("chkKinderOhneBeitrag"),
-                          QStringLiteral("Nicht in der Abrechnung enthaltene Kinder mit Buchung im "
-                                         "Abrechnungsmonat im Protokoll ausweisen."),
-                          w);
-        v->addWidget(chkKinderOhneBeitrag);
-        buildbatch(w, v);
-        v->addStretch(1);
-    }
-    // Page 2: the protocol of the determination.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        heading(w, QStringLiteral("Informationen zu den ermittelten Beiträgen"), v);
-        htmProtokoll = new QTextBrowser(w);
-        htmProtokoll->setObjectName(QStringLiteral("htmProtokoll"));
-        v->addWidget(htmProtokoll, 1);
-    }
-    // Page 3: the list of due fees.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        lblListe = heading(w, QString(), v);
-        grdListe = new QTableWidget(0, 6, w);
-        grdListe->setObjectName(QStringLiteral("grdListe"));
-        grdListe->setHorizontalHeaderLabels({QStringLiteral("Lfd.Nr"), QStringLiteral("Kind"),
-                                             QStringLiteral("Beitragszahler"), QStringLiteral("Zuschuss JA"),
-                                             QStringLiteral("zu zahlen"), QStringLiteral("Zahlart")});
-        grdListe->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grdListe->verticalHeader()->hide();
-        grdListe->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-        grdListe->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-        v->addWidget(grdListe, 1);
-        auto *g = new QGridLayout;
-        v->addLayout(g);
-        lblAnzahl = new QLabel(w);
-        lblAnzahl->setObjectName(QStringLiteral("lblAnzahl"));
-        lblSumme = new QLabel(w);
-        lblSumme->setObjectName(QStringLiteral("lblSumme"));
-        lblSummeJA = new QLabel(w);
-        lblSummeJA->setObjectName(QStringLiteral("lblSummeJA"));
-        lblLS = new QLabel(w);
-        lblLS->setObjectName(QStringLiteral("lblLS"));
-        lblGS = new QLabel(w);
-        lblGS->setObjectName(QStringLiteral("lblGS"));
-        g->addWidget(lblAnzahl, 0, 0);
-        g->addWidget(lblSummeJA, 0, 1);
-        g->addWidget(lblSumme, 0, 2);
-        g->addWidget(lblLS, 1, 0, 1, 3);
-        g->addWidget(lblGS, 2, 0, 1, 3);
-    }
-    // Page 4: the direct-debit parameters, a panel that page 8 borrows when an export
-    // also creates direct debits.
-    {
-        QWidget *page = newPage(pages);
-        m_page4 = new QVBoxLayout(page);
-        m_zvpanel = new QWidget(page);
-        m_page4->addWidget(m_zvpanel);
-        m_page4->addStretch(1);
-        QWidget *w = m_zvpanel;
-        auto *v = new QVBoxLayout(w);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto *f = new QFormLayout;
-        v->addLayout(f);
-        cboHausbank = new xcombobox(QStringLiteral("cboHausbank"), w);
-        f->addRow(new QLabel(QStringLiteral("Bankverbindung"), w), cboHausbank);
-        txtLSFaellig = new xdatetextbox(QStringLiteral("txtLSFaellig"), w);
-        f->addRow(new QLabel(QStringLiteral("Zur Zahlung fällig"), w), txtLSFaellig);
-        // A collection date before the due date of step 1 or on a holiday of the payment
-        // system is taken, with a word.
-        txtLSFaellig->check([this](InputControl &) {
-            const QString warning = checkcollectiondate(txtLSFaellig->value().toDate(), announcedduedate());
-            if (!warning.isEmpty())
-                MsgInfo(warning);
-            return true;
-        });
-        txtVerwZW = new xtextbox(QStringLiteral("txtVerwZW"), w);
-        txtVerwZW->setMaxLength(140);
-        f->addRow(new QLabel(QStringLiteral("Verwendungszweck"), w), txtVerwZW);
-        // A right click offers the placeholders the SEPA exporter fills per payment.
-        txtVerwZW->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(txtVerwZW, &QWidget::customContextMenuRequested, this, [this] { verwzwplaceholders(); });
-        chkBezahlt = new xcheckbox(
-            QStringLiteral("chkBezahlt"),
-            QStringLiteral(
-                "Positionen mit Zahlungsart 'Lastschrift' nach der Abrechnung auf Status 'bezahlt' setzen."),
-            w);
-        v->addWidget(chkBezahlt);
-    }
-    // Page 5: the result and how to go on.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        lblErgebnis = heading(w, QString(), v);
-        lblErgebnis->setObjectName(QStringLiteral("lblErgebnis"));
-        v->addWidget(
-            new QLabel(QStringLiteral("Wählen Sie aus den folgenden Möglichkeiten aus, wie Sie fortfahren "
-                                      "wollen und drücken Sie den Schalter 'Weiter'."),
-                       w));
-        v->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
-        optWeiter = new xoptiongroup(QStringLiteral("optWeiter"),
-                                     {QStringLiteral("Weitere Beiträge erheben"),
-                                      QStringLiteral("SEPA-XML-Datei für erstellte Lastschriften erzeugen"),
-                                      QStringLiteral("Zahlungsverkehr aufrufen"),
-                                      QStringLiteral("Assistenten beenden")},
-                                     w);
-        v->addWidget(optWeiter);
-        v->addStretch(1);
-    }
-    // Page 6: the fee reports of print mode.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        heading(w, QStringLiteral("Wählen Sie die gewünschte Auswertung aus"), v);
-        lstAuswertung = new xselectreportlist(w);
-        lstAuswertung->setObjectName(QStringLiteral("lstAuswertung"));
-        lstAuswertung->cbereich = QStringLiteral("KB");
-        lstAuswertung->reportselected = [this](const QString &id) { printlist(id); };
-        v->addWidget(lstAuswertung, 1);
-    }
-    // Page 7: after printing.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        heading(w, QStringLiteral("Was wollen Sie jetzt tun?"), v);
-        optDruckWeiter = new xoptiongroup(QStringLiteral("optDruckWeiter"),
-                                          {QStringLiteral("Andere Beitragsliste drucken"),
-                                           QStringLiteral("Weitere Beiträge ermitteln"),
-                                           QStringLiteral("Assistent beenden")},
-                                          w);
-        optDruckWeiter->setValue(Value(qint64(1)));
-        v->addWidget(optDruckWeiter);
-        v->addStretch(1);
-    }
-    // Page 8: the export.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        auto *f = new QFormLayout;
-        v->addLayout(f);
-        txtExportPfad = new xtextbox(QStringLiteral("txtExportPfad"), w);
-        f->addRow(new QLabel(QStringLiteral("Exportdatei ablegen in Ordner"), w), txtExportPfad);
-        txtDateinummer = new xtextbox(QStringLiteral("txtDateinummer"), w);
-        txtDateinummer->setMaxLength(4);
-        f->addRow(new QLabel(QStringLiteral("Nächste fortlaufende Dateinummer"), w), txtDateinummer);
-        m_page8 = v;
-        v->addStretch(1);
-    }
-    // Page 9: the export protocol.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        htmExport = new QTextBrowser(w);
-        htmExport->setObjectName(QStringLiteral("htmExport"));
-        v->addWidget(htmExport, 1);
-        v->addWidget(new QLabel(QStringLiteral("Klicken Sie auf 'Weiter', wenn Sie weitere Beitrags- daten "
-                                               "exportieren möchten."),
-                                w));
-        v->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
-    }
-
-    auto *row = new QHBoxLayout;
-    lay->addLayout(row);
     const QList<xbutton *> b =
-        addButtonRow(row, this,
-                     {{QStringLiteral("cmdBelegjournal"), QStringLiteral("Belegjournal")},
-                      {QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken")},
-                      {QStringLiteral("cmdVarBeitraege"), QStringLiteral("Variable Beiträge erfassen")},
-                      {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
-                      {QStringLiteral("cmdWeiter"), QStringLiteral("Weiter >")},
-                      {QStringLiteral("cmdFertig"), QStringLiteral("Fertigstellen")},
-                      {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
+        addbuttons({{QStringLiteral("cmdBelegjournal"), QStringLiteral("Belegjournal")},
+                    {QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken")},
+                    {QStringLiteral("cmdVarBeitraege"), QStringLiteral("Variable Beiträge erfassen")},
+                    {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
+                    {QStringLiteral("cmdWeiter"), QStringLiteral("Weiter >")},
+                    {QStringLiteral("cmdFertig"), QStringLiteral("Fertigstellen")},
+                    {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
     cmdBelegjournal = b[0];
     cmdDrucken = b[1];
     cmdVarBeitraege = b[2];
-    cmdZurueck = b[3];
-    cmdWeiter = b[4];
-    cmdFertig = b[5];
-    cmdAbbrechen = b[6];
     cmdBelegjournal->hide();
     connect(cmdBelegjournal, &QPushButton::clicked, this,
             [] { formsRegistry().doform(QStringLiteral("dsfrechnungsjournal")); });
     // A double click on the export page's heading turns the export of an ALLFOR1
     // procedure into its cancellation for the rest of the assistant's life.
-    lblTitel->installEventFilter(new DoubleClick(this, [this] {
-        if (m_page != 8 || optionText("beitragsverfahren").toUpper() != u"ALLFOR1")
+    onDoubleClick(lblTitel, [this] {
+        if (page() != 8 || optionText("beitragsverfahren").toUpper() != u"ALLFOR1")
             return;
         lstorno = true;
         lblTitel->setText(QStringLiteral("Beitragsdaten stornieren"));
-    }));
+    });
     onClick(lblTitel, [this] {
-        if (m_page == 1)
+        if (page() == 1)
             formsRegistry().doform(QStringLiteral("dsfbeitragsinbox"));
     });
     // A double click on the first page's step heading checks the debtor numbers given twice.
-    lblSchritt->installEventFilter(new DoubleClick(this, [this] {
-        if (m_page == 1)
+    onDoubleClick(lblSchritt, [this] {
+        if (page() == 1)
             testDuplicateFad();
-    }));
+    });
     // A double click on the caption of the first page's choice lists the administrator the
     // fee changes of the billing day's month not yet billed (August 2022 without a day).
-    optModus->installEventFilter(new DoubleClick(this, [this] {
+    onDoubleClick(optModus, [this] {
         const QDate day = txtAbrechnungstag->value().toDate();
         if (feesHooks().findFeeChanges)
             feesHooks().findFeeChanges(day.isValid() ? day.month() : 8, day.isValid() ? day.year() : 2022);
-    }));
-    connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
-    connect(cmdZurueck, &QPushButton::clicked, this, [this] { back(); });
+    });
     connect(cmdFertig, &QPushButton::clicked, this, [this] { finish(); });
     connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { finish(); });
     connect(cmdDrucken, &QPushButton::clicked, this, [this] { print(); });
@@ -712,7 +429,7 @@ void assbeitragserhebung::verwzwplaceholders()
         QStringLiteral("[GRUPPE] Bezeichnung der Gruppe des Kindes"),
         QStringLiteral("[POSITIONEN] Beitragspositionen mit jeweiligem Betrag")};
     if (optionOn("beitragsexport"))
-        items << (m_page == 8 ? QStringLiteral("[FADNR] Finzanzadressnummer/Debitorennummer")
+        items << (page() == 8 ? QStringLiteral("[FADNR] Finzanzadressnummer/Debitorennummer")
                               : QStringLiteral("[FADNR] Finanzadressnummer/Debitorennummer"));
     QList<MenuEntry> entries;
     for (const QString &i : std::as_const(items))
@@ -724,153 +441,9 @@ void assbeitragserhebung::verwzwplaceholders()
     txtVerwZW->insert(items.at(chosen).section(u' ', 0, 0));
 }
 
-void assbeitragserhebung::showpage(int n)
-{
-    m_page = n;
-    pages->setCurrentIndex(n - 1);
-    lblSchritt->setText(QString::fromUtf8(kSteps[n - 1]));
-    static const char *const titles[] = {"",
-                                         "Ermittlung der Beiträge",
-                                         "Fällige Beiträge",
-                                         "Lastschriften anlegen",
-                                         "Lastschriften angelegt",
-                                         "Auswertung auswählen",
-                                         "Wie gehts weiter?",
-                                         "Beitragsdaten exportieren",
-                                         "Beitragsexport abgeschlossen"};
-    lblTitel->setText(n == 1 ? QStringLiteral("Beiträge ermitteln für ") + facilityName(currentDataEnv())
-                      : n == 8 && lstorno ? QStringLiteral("Beitragsdaten stornieren")
-                                          : QString::fromUtf8(titles[n - 1]));
-    // Page 1's title is a link to the positions not billed yet.
-    lblTitel->setCursor(n == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    cmdZurueck->setEnabled(n != 1 && n != 5 && n != 9);
-    cmdFertig->setEnabled(n == 5 || n == 9);
-    cmdFertig->setText(n == 5 || n == 9 ? QStringLiteral("Beenden") : QStringLiteral("Fertigstellen"));
-    cmdDrucken->setVisible(n == 2 || n == 3 || n == 9);
-    cmdDrucken->setText(n == 2 ? QStringLiteral("Protokoll drucken")
-                               : QStringLiteral("Beitragsliste drucken"));
-    cmdVarBeitraege->setVisible(n == 2);
-    cmdWeiter->setEnabled(n == 2 ? m_nextenabled : true);
-    cmdSkip->setVisible(n == 1 && lbatchabrechnung && !lastmandant());
-    if (n != 1) {
-        m_batchgone = true;
-        chkBatch->hide();
-    }
-    switch (n) {
-    case 1:
-        freelock();
-        m_nextenabled = true;
-        break;
-    case 2:
-        htmProtokoll->setHtml(loadFile(clogfile));
-        break;
-    case 3:
-        lblListe->setText(QStringLiteral("Liste der fälligen Beiträge ") +
-                          (cabrart == u"D"   ? QStringLiteral("für den Lastschrifteinzug")
-                           : cabrart == u"E" ? QStringLiteral("für den Beitragsexport")
-                                             : QStringLiteral("für die Abrechnung")));
-        break;
-    case 4:
-        m_page4->insertWidget(0, m_zvpanel);
-        m_zvpanel->show();
-        txtLSFaellig->setValue(Value(nexttargettag(announcedduedate())));
-        break;
-    case 5:
-        lblErgebnis->setText(cabrart == u"D" ? getlastschriftinfo()
-                             : cabrart == u"I"
-                                 ? QStringLiteral("Beiträge wurden intern abgerechnet!")
-                                 : QStringLiteral("Beiträge wurden ermittelt aber nicht abgerechnet!"));
-        optWeiter->setValue(Value(qint64(lbatchabrechnung ? 1 : cabrart == u"D" ? 3 : 4)));
-        {
-            // In batch mode the next client follows; the payments wait for the last.
-            const QList<QRadioButton *> options = optWeiter->findChildren<QRadioButton *>();
-            for (int i : {1, 2})
-                if (i < options.size())
-                    options[i]->setEnabled(!lbatchabrechnung);
-        }
-        freelock();
-        break;
-    case 6:
-        lstAuswertung->setlist(QString());
-        break;
-    case 8:
-        if (feeIni().getbool(feeSection(), QStringLiteral("ExportUndDTA"), false)) {
-            m_page8->insertWidget(1, m_zvpanel);
-            m_zvpanel->show();
-            txtLSFaellig->setValue(Value(nexttargettag(announcedduedate())));
-        }
-        txtDateinummer->setValue(
-            Value(feeIni().get(feeSection(), QStringLiteral("Dateinummer"), QStringLiteral("1"))));
-        break;
-    case 9:
-        htmExport->setHtml(loadFile(cexplogfile));
-        freelock();
-        cmdFertig->setFocus();
-        if (lbatchabrechnung && lastmandant())
-            cmdWeiter->setEnabled(false);
-        break;
-    default:
-        break;
-    }
-}
-
-bool assbeitragserhebung::closepage(int n)
-{
-    switch (n) {
-    case 1: {
-        if (!takelock())
-            return false;
-        cmode = optModus->value().toInt() == 2 ? QStringLiteral("P") : QStringLiteral("A");
-        if (cmode == u"A") {
-            if (!right(u'1') && !right(u'2') && !right(u'3')) {
-                MsgInfo(QStringLiteral("Sie haben keine Berechtigung zur Abrechnung der Beitragsdaten!"));
-                return false;
-            }
-            if (!validateabrechnungsmode())
-                return false;
-        } else {
-            cabrmode = QStringLiteral("P");
-        }
-        setabrechnungsparams();
-        cpagesequence = pagesequence(cmode, cabrart);
-        npages = int(cpagesequence.size() / 2);
-        nactivepage = 1;
-        nlscount = ngscount = 0;
-        return getfaelligebeitraege();
-    }
-    case 3:
-        if (cabrart == u"I") {
-            if (!right(u'3')) {
-                MsgInfo(QStringLiteral(
-                    "Sie haben keine Berechtigung zur internen Abrechnung der Beitragsdaten!"));
-                return false;
-            }
-            return intern();
-        }
-        if (cabrart == u"D" && !right(u'1')) {
-            MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Erstellen von SEPA-Lastschriften!"));
-            return false;
-        }
-        if (cabrart == u"E" && !right(u'2')) {
-            MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Export der Beitragsdaten!"));
-            return false;
-        }
-        return true;
-    case 4:
-        return lastschriften();
-    case 6:
-        // Without a choice the list says so and the page stays.
-        return lstAuswertung->print();
-    case 8:
-        return singleexport();
-    default:
-        return true;
-    }
-}
-
 void assbeitragserhebung::next()
 {
-    if (m_page == 5) {
+    if (page() == 5) {
         switch (optWeiter->value().toInt()) {
         case 1:
             if (lbatchabrechnung)
@@ -899,11 +472,10 @@ void assbeitragserhebung::next()
             return;
         }
     }
-    if (m_page == 7) {
+    if (page() == 7) {
         switch (optDruckWeiter->value().toInt()) {
         case 1:
-            nactivepage = 3;
-            showpage(6);
+            gotopage(6);
             return;
         case 2:
             showpage(1);
@@ -913,28 +485,21 @@ void assbeitragserhebung::next()
             return;
         }
     }
-    if (m_page == 9) {
+    if (page() == 9) {
         if (lbatchabrechnung)
             nextmandant();
         showpage(1);
         return;
     }
-    if (!closepage(m_page))
-        return;
-    if (m_page != 1)
-        ++nactivepage;
-    else
-        nactivepage = 2;
-    showpage(pageof(cpagesequence, nactivepage));
+    // Leaving page 1 chooses the sequence and stands at its start.
+    if (leavepage())
+        forward();
 }
 
 void assbeitragserhebung::back()
 {
     cmdBelegjournal->hide();
-    if (nactivepage <= 1)
-        return;
-    --nactivepage;
-    showpage(pageof(cpagesequence, nactivepage));
+    xassistant::back();
 }
 
 QString assbeitragserhebung::getlastschriftinfo() const
@@ -956,7 +521,7 @@ QString assbeitragserhebung::getlastschriftinfo() const
 
 void assbeitragserhebung::print()
 {
-    if (m_page == 2) {
+    if (page() == 2) {
         printHTMLReport(clogfile, true,
                         QStringLiteral("Protokoll zur Datenermittlung der Beitragsabrechnung"));
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/forms/xform.h"
+#include "ui/forms/assistant.h"
 #include "users/manprovider.h"
 
 #include <QDate>
@@ -8,7 +8,6 @@
 #include <memory>
 
 class QLabel;
-class QStackedWidget;
 class QTableWidget;
 class QTextBrowser;
 class QVBoxLayout;
@@ -33,7 +32,7 @@ class xtextbox;
 // bills them internally or as SEPA direct debits, or exports them through the configured
 // exporter; in print mode it only determines and prints. Its pages follow a table by mode
 // and kind of collection.
-class assbeitragserhebung : public xform
+class assbeitragserhebung : public xassistant
 {
 public:
     assbeitragserhebung();
@@ -48,18 +47,14 @@ public:
 
     bool Init(bool skipAfterInit = false) override;
 
-    // The page shown (the assistant's own numbering, 1 to 9).
-    int page() const { return m_page; }
-    void next();
-    void back();
+    // The pages are numbered 1 to 9; the choices of pages 5, 7 and 9 lead on by themselves.
+    void next() override;
+    void back() override;
 
     // State, as the form keeps it.
     QString cmode = QStringLiteral("A");
     QString cabrart = QStringLiteral("D");
     QString cabrmode;
-    QString cpagesequence;
-    int nactivepage = 1;
-    int npages = 0;
     QString clockkey;
     QString clogfile;
     QString cexplogfile;
@@ -83,8 +78,6 @@ public:
     bool lselectmandanten = false;
 
     // The controls the tests and the page flow reach.
-    QLabel *lblSchritt, *lblTitel;
-    QStackedWidget *pages;
     xoptiongroup *optModus;
     xcombobox *cboSchema;
     xdatetextbox *txtAbrechnungstag, *txtFaellig, *txtBeitragsdatum, *txtBelegdatum;
@@ -104,8 +97,7 @@ public:
     xselectreportlist *lstAuswertung;
     QTextBrowser *htmExport;
     xtextbox *txtExportPfad, *txtDateinummer;
-    xbutton *cmdZurueck, *cmdWeiter, *cmdFertig, *cmdAbbrechen, *cmdDrucken, *cmdVarBeitraege,
-        *cmdBelegjournal;
+    xbutton *cmdDrucken, *cmdVarBeitraege, *cmdBelegjournal;
     xcheckbox *chkBatch;
     xbutton *cmdSkip, *cmdSelect;
     slmandantenselectlist *lstMandanten;
@@ -113,8 +105,28 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
 
+    void pageshown(int n) override;
+
 private:
-    void showpage(int n);
+    // The sequence rows by mode and kind of collection, and the row a pair takes.
+    static const QList<AssistantSequence> &sequencerows();
+    static QString sequencemode(const QString &mode, const QString &kind);
+    // The page table and the pages' controls.
+    void buildpages();
+    void buildchoice(QWidget *w, QVBoxLayout *v);
+    void buildprotocol(QWidget *w, QVBoxLayout *v);
+    void buildlist(QWidget *w, QVBoxLayout *v);
+    void builddebits(QWidget *page, QVBoxLayout *v);
+    void buildresult(QWidget *w, QVBoxLayout *v);
+    void buildreports(QWidget *w, QVBoxLayout *v);
+    void buildafterprint(QWidget *w, QVBoxLayout *v);
+    void buildexport(QWidget *w, QVBoxLayout *v);
+    void buildexportlog(QWidget *w, QVBoxLayout *v);
+    void enterresult();
+    void enterexport();
+    void enterexportlog();
+    bool leavechoice();
+    bool leavelist();
     // The placeholders of the purpose text, offered on a right click into it.
     void verwzwplaceholders();
     void createexporter();
@@ -125,7 +137,6 @@ private:
     bool nextmandant();
     bool lastmandant() const;
     void restoremandant();
-    bool closepage(int n);
     bool takelock();
     void freelock();
     void setmode(const QString &mode);
@@ -153,9 +164,8 @@ private:
     void editvarbeitraege();
     // Prints a fee list of the report area "KB" from the determined fees.
     bool printlist(const QString &id);
-    void finish();
+    void finish() override;
 
-    int m_page = 1;
     bool m_nextenabled = true;
     bool m_batchgone = false; // page 1 was left: no batch mode from now on
     QWidget *m_zvpanel = nullptr;
