@@ -12,6 +12,7 @@
 #include "funding/kibigwebexport.h"
 #include "io/logfile.h"
 #include "reports/xreport.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
@@ -29,7 +30,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -59,25 +59,6 @@ const IniProfile &userIni()
     return appContext().ini(IniScope::User);
 }
 
-QWidget *newPage(QStackedWidget *stack)
-{
-    auto *w = new QWidget(stack);
-    stack->addWidget(w);
-    return w;
-}
-
-QLabel *heading(QWidget *parent, const QString &text, QVBoxLayout *lay)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    l->setFont(f);
-    l->setWordWrap(true);
-    lay->addWidget(l);
-    return l;
-}
-
 QString portalUrl()
 {
     const QString u = appContext()
@@ -90,169 +71,46 @@ QString portalUrl()
 } // namespace
 
 asskibigwebexport::asskibigwebexport()
+    : xassistant(QStringLiteral("asskibigwebexport"), QStringLiteral("Datenexport für KiBiG.web"))
 {
-    cname = QStringLiteral("asskibigwebexport");
     cmoduleid = QStringLiteral("abrech");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Datenexport für KiBiG.web"));
+    const auto build = [this](void (asskibigwebexport::*make)(QWidget *, QVBoxLayout *)) {
+        return [this, make](QWidget *w, QVBoxLayout *v) { (this->*make)(w, v); };
+    };
+    const auto step = [](int n) { return QStringLiteral("Schritt %1").arg(n); };
+    setpages({{1,
+               step(1),
+               QString::fromUtf8(kTitles[0]),
+               build(&asskibigwebexport::buildgeneral),
+               {},
+               [this] { return validateabrechnungsvorgaben(); }},
+              {2, step(2), QString::fromUtf8(kTitles[1]), build(&asskibigwebexport::buildprotocol),
+               [this] { enterprotokoll(); },
+               [this] {
+                   enterausgabeoptionen();
+                   return true;
+               }},
+              {3,
+               step(3),
+               QString::fromUtf8(kTitles[2]),
+               build(&asskibigwebexport::buildoptions),
+               {},
+               [this] { return validateausgabeoptionen(); }},
+              // Weiter on the output page writes again; the writing moves on by itself.
+              {4, step(4), QString::fromUtf8(kTitles[3]), build(&asskibigwebexport::buildoutput),
+               [this] { export_(); },
+               [this] {
+                   export_();
+                   return false;
+               }},
+              {5, step(5), QString::fromUtf8(kTitles[4]), build(&asskibigwebexport::buildresult), {}, {}}});
 
-    auto *lay = new QVBoxLayout(this);
-    const AssistantHead head = addAssistantHead(lay, this);
-    lblSchritt = head.step;
-    lblTitel = head.title;
-    pages = head.pages;
-
-    // Step 1: year, period, key.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        heading(w, QStringLiteral("Allgemeine Angaben zum Datenexport"), v);
-        auto *f = new QFormLayout;
-        v->addLayout(f);
-        cboDivaJahr = new xcombobox(QStringLiteral("cboDivaJahr"), w);
-        f->addRow(new QLabel(QStringLiteral("Daten für das Kalenderjahr"), w), cboDivaJahr);
-        auto *months = new QHBoxLayout;
-        cboBegMonat = new xcombobox(QStringLiteral("cboBegMonat"), w);
-        cboBegMonat->hide();
-        cboEndMonat = new xcombobox(QStringLiteral("cboEndMonat"), w);
-        cboEndMonat->setMaxVisibleItems(12);
-        cmdIndividuell = new QToolButton(w);
-        cmdIndividuell->setObjectName(QStringLiteral("cmdIndividuell"));
-        cmdIndividuell->setText(QStringLiteral("..."));
-        cmdIndividuell->setToolTip(QStringLiteral("Übertragungszeitraum individuell festlegen"));
-        months->addWidget(cboBegMonat);
-        months->addWidget(cboEndMonat, 1);
-        months->addWidget(cmdIndividuell);
-        lblEndMonat = new QLabel(QStringLiteral("Übertragen bis einschließlich"), w);
-        lblEndMonat->setObjectName(QStringLiteral("lblEndMonat"));
-        lblEndMonat->installEventFilter(this);
-        f->addRow(lblEndMonat, months);
-        chkBisJahresende =
-            new xcheckbox(QStringLiteral("chkBisJahresende"),
-                          QStringLiteral("Datenübertragung immer bis zum Ende des Kalenderjahres"), w);
-        f->addRow(QString(), chkBisJahresende);
-        txtUserKey = new xtextbox(QStringLiteral("txtUserKey"), w);
-        txtUserKey->maxLen(33);
-        txtUserKey->setEchoMode(QLineEdit::Password);
-        f->addRow(new QLabel(QStringLiteral("Importschlüssel für KiBiG.web"), w), txtUserKey);
-        txtEinrNummer = new xtextbox(QStringLiteral("txtEinrNummer"), w);
-        txtEinrNummer->setReadOnly(true);
-        f->addRow(new QLabel(QStringLiteral("Einrichtungsnummer"), w), txtEinrNummer);
-        txtExportInfo = new QTextBrowser(w);
-        txtExportInfo->setObjectName(QStringLiteral("txtExportInfo"));
-        txtExportInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        txtExportInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        txtExportInfo->setMaximumHeight(60);
-        auto *info = new QHBoxLayout;
-        info->addWidget(txtExportInfo, 1);
-        // The client's earlier exports, while the change log is kept.
-        lgiExporte = new xlogindicator(w);
-        lgiExporte->setObjectName(QStringLiteral("lgiExporte"));
-        lgiExporte->ctypekey = QStringLiteral("KIBIGWEB");
-        lgiExporte->ctitle = QStringLiteral("Datenexporte nach KiBiG.web");
-        info->addWidget(lgiExporte, 0, Qt::AlignTop);
-        v->addLayout(info);
-        v->addStretch(1);
-    }
-    // Step 2: the log of the determination.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        htmProtokoll = new QTextBrowser(w);
-        htmProtokoll->setObjectName(QStringLiteral("htmProtokoll"));
-        v->addWidget(htmProtokoll, 1);
-    }
-    // Step 3: folder and output options.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        heading(w, QStringLiteral("Ausgabeoptionen festlegen"), v);
-        v->addWidget(
-            new QLabel(QStringLiteral("Geben Sie das Verzeichnis an, in dem die Export-Datei abgelegt "
-                                      "werden soll."),
-                       w));
-        txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), w);
-        txtExportPfad->cinifile = QStringLiteral("USERINI");
-        txtExportPfad->cinisection = QStringLiteral("Allgemein");
-        txtExportPfad->cinikey = QStringLiteral("KiBiGWebVerzeichnis");
-        txtExportPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
-        txtExportPfad->cdefaultpathname =
-            appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
-        txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
-        v->addWidget(txtExportPfad);
-        v->addWidget(new QLabel(QStringLiteral("Wählen Sie die gewünschten Ausgabeoptionen"), w));
-        chkKeineKindNamen = new xcheckbox(QStringLiteral("chkKeineKindNamen"),
-                                          QStringLiteral("Keine Namen bei den Kindern ausgeben"), w);
-        chkKeinePersonalNamen = new xcheckbox(QStringLiteral("chkKeinePersonalNamen"),
-                                              QStringLiteral("Keine Namen beim Personal ausgeben"), w);
-        chkSchliesszeiten =
-            new xcheckbox(QStringLiteral("chkSchliesszeiten"), QStringLiteral("Schliesszeiten ausgeben"), w);
-        chkMandantengruppe =
-            new xcheckbox(QStringLiteral("chkMandantengruppe"),
-                          QStringLiteral("Ausgabe für alle Einrichtungen der Mandantengruppe"), w);
-        chkMandantengruppe->hide();
-        for (QWidget *c :
-             {static_cast<QWidget *>(chkKeineKindNamen), static_cast<QWidget *>(chkKeinePersonalNamen),
-              static_cast<QWidget *>(chkSchliesszeiten), static_cast<QWidget *>(chkMandantengruppe)})
-            v->addWidget(c);
-        v->addStretch(1);
-    }
-    // Step 4: writing.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        heading(w, QStringLiteral("Datenausgabe"), v);
-        lblAusgabe = new QLabel(w);
-        lblAusgabe->setObjectName(QStringLiteral("lblAusgabe"));
-        v->addWidget(lblAusgabe);
-        v->addStretch(1);
-    }
-    // Step 5: the result.
-    {
-        QWidget *w = newPage(pages);
-        auto *v = new QVBoxLayout(w);
-        heading(w, QStringLiteral("Export für KiBiG.web abgeschlossen"), v);
-        v->addWidget(new QLabel(QStringLiteral("Der Export wurde abgeschlossen"), w));
-        lblOrdner = new QLabel(w);
-        lblOrdner->setObjectName(QStringLiteral("lblOrdner"));
-        lblOrdner->setWordWrap(true);
-        lblDateien = new QLabel(w);
-        lblDateien->setObjectName(QStringLiteral("lblDateien"));
-        lblDateien->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        v->addWidget(lblOrdner);
-        v->addWidget(lblDateien);
-        auto *info =
-            new QLabel(QStringLiteral("Die erstellte Datei können Sie per Datei-Upload an das StMAS "
-                                      "übermitteln. Über folgende Internetadresse können Sie die Seite "
-                                      "öffnen:"),
-                       w);
-        info->setWordWrap(true);
-        v->addWidget(info);
-        lblLink = new QLabel(w);
-        lblLink->setObjectName(QStringLiteral("lblLink"));
-        lblLink->setTextFormat(Qt::RichText);
-        lblLink->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(portalUrl().toHtmlEscaped()));
-        lblLink->setCursor(Qt::PointingHandCursor);
-        connect(lblLink, &QLabel::linkActivated, this, [](const QString &url) { appContext().openUrl(url); });
-        v->addWidget(lblLink);
-        v->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
-        v->addStretch(1);
-    }
-
-    auto *row = new QHBoxLayout;
-    lay->addLayout(row);
-    const QList<xbutton *> b = addButtonRow(
-        row, this,
-        {{QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken"), QChar(), false, true},
-         {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
-         {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
-         {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
+    const QList<xbutton *> b =
+        addbuttons({{QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken"), QChar(), false, true},
+                    {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
+                    {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
+                    {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
     cmdDrucken = b[0];
-    cmdZurueck = b[1];
-    cmdWeiter = b[2];
-    cmdAbbrechen = b[3];
-    connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
-    connect(cmdZurueck, &QPushButton::clicked, this, [this] { back(); });
     connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
         m_closing = true;
         close();
@@ -264,10 +122,148 @@ asskibigwebexport::asskibigwebexport()
         if (cboEndMonat->count() > 0)
             cboEndMonat->setCurrentIndex(on ? cboEndMonat->count() - 1 : 0);
     });
+    // A double click on the period's label opens the individual period without asking.
+    onDoubleClick(lblEndMonat, [this] {
+        if (page() == 1)
+            setindividuell(false);
+    });
     resize(640, 480);
 }
 
 asskibigwebexport::~asskibigwebexport() = default;
+
+// Step 1: year, period, key.
+void asskibigwebexport::buildgeneral(QWidget *w, QVBoxLayout *v)
+{
+    addheading(v, w, QStringLiteral("Allgemeine Angaben zum Datenexport"), 2);
+    auto *f = new QFormLayout;
+    v->addLayout(f);
+    cboDivaJahr = new xcombobox(QStringLiteral("cboDivaJahr"), w);
+    f->addRow(new QLabel(QStringLiteral("Daten für das Kalenderjahr"), w), cboDivaJahr);
+    auto *months = new QHBoxLayout;
+    cboBegMonat = new xcombobox(QStringLiteral("cboBegMonat"), w);
+    cboBegMonat->hide();
+    cboEndMonat = new xcombobox(QStringLiteral("cboEndMonat"), w);
+    cboEndMonat->setMaxVisibleItems(12);
+    cmdIndividuell = new QToolButton(w);
+    cmdIndividuell->setObjectName(QStringLiteral("cmdIndividuell"));
+    cmdIndividuell->setText(QStringLiteral("..."));
+    cmdIndividuell->setToolTip(QStringLiteral("Übertragungszeitraum individuell festlegen"));
+    months->addWidget(cboBegMonat);
+    months->addWidget(cboEndMonat, 1);
+    months->addWidget(cmdIndividuell);
+    lblEndMonat = new QLabel(QStringLiteral("Übertragen bis einschließlich"), w);
+    lblEndMonat->setObjectName(QStringLiteral("lblEndMonat"));
+    f->addRow(lblEndMonat, months);
+    chkBisJahresende =
+        new xcheckbox(QStringLiteral("chkBisJahresende"),
+                      QStringLiteral("Datenübertragung immer bis zum Ende des Kalenderjahres"), w);
+    f->addRow(QString(), chkBisJahresende);
+    txtUserKey = new xtextbox(QStringLiteral("txtUserKey"), w);
+    txtUserKey->maxLen(33);
+    txtUserKey->setEchoMode(QLineEdit::Password);
+    f->addRow(new QLabel(QStringLiteral("Importschlüssel für KiBiG.web"), w), txtUserKey);
+    txtEinrNummer = new xtextbox(QStringLiteral("txtEinrNummer"), w);
+    txtEinrNummer->setReadOnly(true);
+    f->addRow(new QLabel(QStringLiteral("Einrichtungsnummer"), w), txtEinrNummer);
+    txtExportInfo = new QTextBrowser(w);
+    txtExportInfo->setObjectName(QStringLiteral("txtExportInfo"));
+    txtExportInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtExportInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtExportInfo->setMaximumHeight(60);
+    auto *info = new QHBoxLayout;
+    info->addWidget(txtExportInfo, 1);
+    // The client's earlier exports, while the change log is kept.
+    lgiExporte = new xlogindicator(w);
+    lgiExporte->setObjectName(QStringLiteral("lgiExporte"));
+    lgiExporte->ctypekey = QStringLiteral("KIBIGWEB");
+    lgiExporte->ctitle = QStringLiteral("Datenexporte nach KiBiG.web");
+    info->addWidget(lgiExporte, 0, Qt::AlignTop);
+    v->addLayout(info);
+    v->addStretch(1);
+}
+
+// Step 2: the log of the determination.
+void asskibigwebexport::buildprotocol(QWidget *w, QVBoxLayout *v)
+{
+    htmProtokoll = new QTextBrowser(w);
+    htmProtokoll->setObjectName(QStringLiteral("htmProtokoll"));
+    v->addWidget(htmProtokoll, 1);
+}
+
+// Step 3: folder and output options.
+void asskibigwebexport::buildoptions(QWidget *w, QVBoxLayout *v)
+{
+    addheading(v, w, QStringLiteral("Ausgabeoptionen festlegen"), 2);
+    v->addWidget(new QLabel(QStringLiteral("Geben Sie das Verzeichnis an, in dem die Export-Datei abgelegt "
+                                           "werden soll."),
+                            w));
+    txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), w);
+    txtExportPfad->cinifile = QStringLiteral("USERINI");
+    txtExportPfad->cinisection = QStringLiteral("Allgemein");
+    txtExportPfad->cinikey = QStringLiteral("KiBiGWebVerzeichnis");
+    txtExportPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
+    txtExportPfad->cdefaultpathname =
+        appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
+    txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
+    v->addWidget(txtExportPfad);
+    v->addWidget(new QLabel(QStringLiteral("Wählen Sie die gewünschten Ausgabeoptionen"), w));
+    chkKeineKindNamen = new xcheckbox(QStringLiteral("chkKeineKindNamen"),
+                                      QStringLiteral("Keine Namen bei den Kindern ausgeben"), w);
+    chkKeinePersonalNamen = new xcheckbox(QStringLiteral("chkKeinePersonalNamen"),
+                                          QStringLiteral("Keine Namen beim Personal ausgeben"), w);
+    chkSchliesszeiten =
+        new xcheckbox(QStringLiteral("chkSchliesszeiten"), QStringLiteral("Schliesszeiten ausgeben"), w);
+    chkMandantengruppe =
+        new xcheckbox(QStringLiteral("chkMandantengruppe"),
+                      QStringLiteral("Ausgabe für alle Einrichtungen der Mandantengruppe"), w);
+    chkMandantengruppe->hide();
+    for (QWidget *c :
+         {static_cast<QWidget *>(chkKeineKindNamen), static_cast<QWidget *>(chkKeinePersonalNamen),
+          static_cast<QWidget *>(chkSchliesszeiten), static_cast<QWidget *>(chkMandantengruppe)})
+        v->addWidget(c);
+    v->addStretch(1);
+}
+
+// Step 4: writing.
+void asskibigwebexport::buildoutput(QWidget *w, QVBoxLayout *v)
+{
+    addheading(v, w, QStringLiteral("Datenausgabe"), 2);
+    lblAusgabe = new QLabel(w);
+    lblAusgabe->setObjectName(QStringLiteral("lblAusgabe"));
+    v->addWidget(lblAusgabe);
+    v->addStretch(1);
+}
+
+// Step 5: the result.
+void asskibigwebexport::buildresult(QWidget *w, QVBoxLayout *v)
+{
+    addheading(v, w, QStringLiteral("Export für KiBiG.web abgeschlossen"), 2);
+    v->addWidget(new QLabel(QStringLiteral("Der Export wurde abgeschlossen"), w));
+    lblOrdner = new QLabel(w);
+    lblOrdner->setObjectName(QStringLiteral("lblOrdner"));
+    lblOrdner->setWordWrap(true);
+    lblDateien = new QLabel(w);
+    lblDateien->setObjectName(QStringLiteral("lblDateien"));
+    lblDateien->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(lblOrdner);
+    v->addWidget(lblDateien);
+    auto *info = new QLabel(QStringLiteral("Die erstellte Datei können Sie per Datei-Upload an das StMAS "
+                                           "übermitteln. Über folgende Internetadresse können Sie die Seite "
+                                           "öffnen:"),
+                            w);
+    info->setWordWrap(true);
+    v->addWidget(info);
+    lblLink = new QLabel(w);
+    lblLink->setObjectName(QStringLiteral("lblLink"));
+    lblLink->setTextFormat(Qt::RichText);
+    lblLink->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(portalUrl().toHtmlEscaped()));
+    lblLink->setCursor(Qt::PointingHandCursor);
+    connect(lblLink, &QLabel::linkActivated, this, [](const QString &url) { appContext().openUrl(url); });
+    v->addWidget(lblLink);
+    v->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));
+    v->addStretch(1);
+}
 
 bool asskibigwebexport::Init(bool skipAfterInit)
 {
@@ -294,7 +290,7 @@ bool asskibigwebexport::Init(bool skipAfterInit)
     chkKeinePersonalNamen->setVisible(!boEndAbr->lexportnurkinder);
     txtExportInfo->setPlainText(showlastexportinfo());
     txtExportPfad->afterforminit();
-    showstep(1);
+    gotopage(1);
     return true;
 }
 
@@ -388,12 +384,8 @@ QString asskibigwebexport::showlastexportinfo() const
            r.value(0, QStringLiteral("anldat")).toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
-void asskibigwebexport::showstep(int n)
+void asskibigwebexport::pageshown(int n)
 {
-    m_step = n;
-    pages->setCurrentIndex(n - 1);
-    lblSchritt->setText(QStringLiteral("Schritt %1").arg(n));
-    lblTitel->setText(QString::fromUtf8(kTitles[n - 1]));
     cmdZurueck->setEnabled(n > 1 && n < 5);
     cmdAbbrechen->setEnabled(n < 5);
     cmdWeiter->setEnabled(true);
@@ -401,42 +393,16 @@ void asskibigwebexport::showstep(int n)
     cmdDrucken->setVisible(n == 2);
 }
 
-void asskibigwebexport::next()
-{
-    switch (m_step) {
-    case 1:
-        if (!validateabrechnungsvorgaben())
-            return;
-        showstep(2);
-        enterprotokoll();
-        return;
-    case 2:
-        showstep(3);
-        enterausgabeoptionen();
-        return;
-    case 3:
-        if (!validateausgabeoptionen())
-            return;
-        showstep(4);
-        export_();
-        return;
-    case 4:
-        export_();
-        return;
-    default:
-        m_closing = true;
-        close();
-    }
-}
-
 void asskibigwebexport::back()
 {
-    if (m_step <= 1 || m_step >= 5)
-        return;
-    const int n = m_step - 1;
-    showstep(n);
-    if (n == 2)
-        enterprotokoll();
+    if (page() < 5)
+        xassistant::back();
+}
+
+void asskibigwebexport::finish()
+{
+    m_closing = true;
+    close();
 }
 
 bool asskibigwebexport::validateabrechnungsvorgaben()
@@ -523,16 +489,16 @@ void asskibigwebexport::export_()
             MsgInfo(QStringLiteral("Für folgende Einrichtungen wurden keine Daten exportiert:\n\n") +
                     boEndAbr->afailedmandanten.join(u'\n'));
             if (int(boEndAbr->cexportfile.split(u'\r', Qt::SkipEmptyParts).size()) == before) {
-                showstep(3);
+                gotopage(3);
                 return;
             }
         }
     } else if (!boEndAbr->writexmldata()) {
-        showstep(3);
+        gotopage(3);
         return;
     }
     showexportergebnis();
-    showstep(5);
+    gotopage(5);
 }
 
 void asskibigwebexport::showexportergebnis()
@@ -569,7 +535,7 @@ void asskibigwebexport::print()
 
 void asskibigwebexport::closeEvent(QCloseEvent *e)
 {
-    if (!m_closing && m_step < 5 &&
+    if (!m_closing && page() < 5 &&
         !MsgYesNo(QStringLiteral("Wollen Sie den Assistenten wirklich verlassen?"))) {
         e->ignore();
         return;
@@ -579,16 +545,6 @@ void asskibigwebexport::closeEvent(QCloseEvent *e)
         .set(QStringLiteral("Daten"), QStringLiteral("KiBiGwebExportBisJahresende"),
              Value(chkBisJahresende->isChecked() ? QStringLiteral("1") : QStringLiteral("0")));
     xform::closeEvent(e);
-}
-
-bool asskibigwebexport::eventFilter(QObject *watched, QEvent *event)
-{
-    // A double click on the period's label opens the individual period without asking.
-    if (watched == lblEndMonat && event->type() == QEvent::MouseButtonDblClick && m_step == 1) {
-        setindividuell(false);
-        return true;
-    }
-    return xform::eventFilter(watched, event);
 }
 
 void registerFundingForms(FormFactory &factory)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/forms/xform.h"
+#include "ui/forms/assistant.h"
 
 #include <memory>
 
 class QLabel;
-class QStackedWidget;
 class QTextBrowser;
 class QToolButton;
+class QVBoxLayout;
 
 namespace kita {
 
@@ -24,7 +24,7 @@ class xtextbox;
 // The export assistant for the state portal ("Datenexport für KiBiG.web"): year, import
 // key and transfer period, the determination with its log, the folder and the output
 // options, the file, and where it lies.
-class asskibigwebexport : public xform
+class asskibigwebexport : public xassistant
 {
 public:
     asskibigwebexport();
@@ -32,9 +32,10 @@ public:
 
     bool Init(bool skipAfterInit = false) override;
 
-    int step() const { return m_step; }
-    void next();
-    void back();
+    int step() const { return page(); }
+    // Back goes no further once the file is written.
+    void back() override;
+    void finish() override;
 
     std::unique_ptr<boextkibigexport> boEndAbr;
     // The clients of the group that the run over all facilities visits.
@@ -42,8 +43,7 @@ public:
     bool lbatchunion = false;
     bool lindividuell = false;
 
-    QLabel *lblSchritt, *lblTitel, *lblEndMonat, *lblOrdner, *lblDateien, *lblLink, *lblAusgabe;
-    QStackedWidget *pages;
+    QLabel *lblEndMonat, *lblOrdner, *lblDateien, *lblLink, *lblAusgabe;
     xcombobox *cboDivaJahr, *cboBegMonat, *cboEndMonat;
     xcheckbox *chkBisJahresende;
     QToolButton *cmdIndividuell;
@@ -52,7 +52,7 @@ public:
     xlogindicator *lgiExporte;
     xselectpathtextbox *txtExportPfad;
     xcheckbox *chkKeineKindNamen, *chkKeinePersonalNamen, *chkSchliesszeiten, *chkMandantengruppe;
-    xbutton *cmdZurueck, *cmdWeiter, *cmdAbbrechen, *cmdDrucken;
+    xbutton *cmdDrucken;
 
     void fillkitajahre();
     void fillendmonate();
@@ -61,12 +61,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void pageshown(int n) override;
 
 private:
-    int m_step = 1;
     bool m_closing = false;
-    void showstep(int n);
+    void buildgeneral(QWidget *w, QVBoxLayout *v);
+    void buildprotocol(QWidget *w, QVBoxLayout *v);
+    void buildoptions(QWidget *w, QVBoxLayout *v);
+    void buildoutput(QWidget *w, QVBoxLayout *v);
+    void buildresult(QWidget *w, QVBoxLayout *v);
     bool validateabrechnungsvorgaben();
     void enterprotokoll();
     void enterausgabeoptionen();

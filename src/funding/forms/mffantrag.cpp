@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,15 +31,12 @@ const char *const kTitles[] = {"Allgemeine Angaben", "Informationen zu den ermit
 const QString kNote = QStringLiteral(
     "Überprüfen und ergänzen Sie die erzeugte Datei, bevor Sie diese an die Stadt München weiterleiten.");
 
-QGroupBox *page(QStackedWidget *stack, const QString &heading, QVBoxLayout *&lay)
+// The pages of this assistant hold their controls in a group box under the heading.
+QVBoxLayout *framed(QVBoxLayout *outer, QWidget *page, const QString &heading, QGroupBox *&box)
 {
-    auto *w = new QWidget(stack);
-    stack->addWidget(w);
-    auto *outer = new QVBoxLayout(w);
-    auto *box = new QGroupBox(heading, w);
+    box = new QGroupBox(heading, page);
     outer->addWidget(box, 1);
-    lay = new QVBoxLayout(box);
-    return box;
+    return new QVBoxLayout(box);
 }
 
 QLabel *wrapped(const QString &text, QWidget *parent)
@@ -52,21 +48,79 @@ QLabel *wrapped(const QString &text, QWidget *parent)
 
 } // namespace
 
-assmffantrag::assmffantrag() : boZSAbr(std::make_unique<bomffabrechnung>())
+assmffantrag::assmffantrag()
+    : xassistant(QStringLiteral("assmffantrag"), QStringLiteral("MFF - Differenzförderungsantrag")),
+      boZSAbr(std::make_unique<bomffabrechnung>())
 {
-    cname = QStringLiteral("assmffantrag");
     cmoduleperm = QStringLiteral("l");
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("MFF - Differenzförderungsantrag"));
-    auto *lay = new QVBoxLayout(this);
-    const AssistantHead head = addAssistantHead(lay, this);
-    lblSchritt = head.step;
-    lblTitel = head.title;
-    pages = head.pages;
-    QVBoxLayout *v = nullptr;
+    using Build = void (assmffantrag::*)(QVBoxLayout *, QGroupBox *);
+    const auto build = [this](const char *heading, Build make) {
+        return [this, heading, make](QWidget *w, QVBoxLayout *outer) {
+            QGroupBox *box = nullptr;
+            QVBoxLayout *v = framed(outer, w, QString::fromUtf8(heading), box);
+            (this->*make)(v, box);
+        };
+    };
+    const auto step = [](int n) { return QStringLiteral("Schritt %1").arg(n); };
+    setpages({{1,
+               step(1),
+               QString::fromUtf8(kTitles[0]),
+               build("Allgemeine Angaben zur Antragsstellung", &assmffantrag::buildgeneral),
+               {},
+               [this] { return validatePending() && validateantragsvorgaben(); }},
+              {2,
+               step(2),
+               QString::fromUtf8(kTitles[1]),
+               build("Informationen zu den ermittelten Daten", &assmffantrag::buildprotocol),
+               [this] { enterprotokoll(); },
+               {}},
+              {3,
+               step(3),
+               QString::fromUtf8(kTitles[2]),
+               build("Ausgabeverzeichnis für Datei bestimmen", &assmffantrag::buildfolder),
+               {},
+               [this] {
+                   if (!txtExportPfad->savevalidpathname())
+                       return false;
+                   boZSAbr->cexportpath = txtExportPfad->getpathname();
+                   return true;
+               }},
+              // The transfer moves on by itself, to the result or back to the folder.
+              {4,
+               step(4),
+               QString::fromUtf8(kTitles[3]),
+               build("Datenausgabe", &assmffantrag::buildoutput),
+               [this] { export_(); },
+               {}},
+              {5,
+               step(5),
+               QString::fromUtf8(kTitles[4]),
+               build("Zuschussabrechung abgeschlossen", &assmffantrag::buildresult),
+               {},
+               {}}});
 
-    // Step 1: the details of the application.
-    QGroupBox *box = page(pages, QStringLiteral("Allgemeine Angaben zur Antragsstellung"), v);
+    const QList<xbutton *> b = addbuttons(
+        {{QStringLiteral("cmdDrucken"), QStringLiteral("Fehlerprotokoll drucken"), QChar(), false, true},
+         {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
+         {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
+         {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
+    cmdDrucken = b[0];
+    cmdDrucken->hide();
+    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
+        m_closing = true;
+        close();
+    });
+    const auto print = [this] {
+        printHTMLReport(boZSAbr->clogfile, true, QStringLiteral("Informationen zu den ermittelten Daten"));
+    };
+    connect(cmdDrucken, &QPushButton::clicked, this, print);
+    connect(cmdProtokoll, &QPushButton::clicked, this, print);
+    resize(640, 480);
+}
+
+// Step 1: the details of the application.
+void assmffantrag::buildgeneral(QVBoxLayout *v, QGroupBox *box)
+{
     auto *f = new QFormLayout;
     v->addLayout(f);
     txtDivaJahr = new xtextbox(QStringLiteral("txtDivaJahr"), box);
@@ -93,15 +147,19 @@ assmffantrag::assmffantrag() : boZSAbr(std::make_unique<bomffabrechnung>())
                          box);
     v->addWidget(ogrAntragsart);
     v->addStretch(1);
+}
 
-    // Step 2: the protocol.
-    page(pages, QStringLiteral("Informationen zu den ermittelten Daten"), v);
-    htmProtokoll = new QTextBrowser(pages->widget(1));
+// Step 2: the protocol.
+void assmffantrag::buildprotocol(QVBoxLayout *v, QGroupBox *box)
+{
+    htmProtokoll = new QTextBrowser(box->parentWidget());
     htmProtokoll->setObjectName(QStringLiteral("htmProtokoll"));
     v->addWidget(htmProtokoll, 1);
+}
 
-    // Step 3: the folder.
-    box = page(pages, QStringLiteral("Ausgabeverzeichnis für Datei bestimmen"), v);
+// Step 3: the folder.
+void assmffantrag::buildfolder(QVBoxLayout *v, QGroupBox *box)
+{
     v->addWidget(wrapped(
         QStringLiteral("Geben Sie das Verzeichnis an, in dem die Abrechnungs-Datei abgelegt werden sollen."),
         box));
@@ -115,16 +173,20 @@ assmffantrag::assmffantrag() : boZSAbr(std::make_unique<bomffabrechnung>())
     txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
     v->addWidget(txtExportPfad);
     v->addStretch(1);
+}
 
-    // Step 4: the transfer.
-    box = page(pages, QStringLiteral("Datenausgabe"), v);
+// Step 4: the transfer.
+void assmffantrag::buildoutput(QVBoxLayout *v, QGroupBox *box)
+{
     lblAusgabe = new QLabel(box);
     lblAusgabe->setObjectName(QStringLiteral("lblAusgabe"));
     v->addWidget(lblAusgabe);
     v->addStretch(1);
+}
 
-    // Step 5: the result.
-    box = page(pages, QStringLiteral("Zuschussabrechung abgeschlossen"), v);
+// Step 5: the result.
+void assmffantrag::buildresult(QVBoxLayout *v, QGroupBox *box)
+{
     v->addWidget(new QLabel(QStringLiteral("Die Abrechnung wurde abgeschlossen"), box));
     lblOrdner = wrapped(QString(), box);
     lblOrdner->setObjectName(QStringLiteral("lblOrdner"));
@@ -138,32 +200,6 @@ assmffantrag::assmffantrag() : boZSAbr(std::make_unique<bomffabrechnung>())
     cmdProtokoll = new xbutton(QStringLiteral("cmdProtokoll"), QStringLiteral("Protokoll drucken"), box);
     v->addWidget(cmdProtokoll, 0, Qt::AlignLeft);
     v->addStretch(1);
-
-    auto *row = new QHBoxLayout;
-    lay->addLayout(row);
-    const QList<xbutton *> b = addButtonRow(
-        row, this,
-        {{QStringLiteral("cmdDrucken"), QStringLiteral("Fehlerprotokoll drucken"), QChar(), false, true},
-         {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
-         {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
-         {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
-    cmdDrucken = b[0];
-    cmdZurueck = b[1];
-    cmdWeiter = b[2];
-    cmdAbbrechen = b[3];
-    cmdDrucken->hide();
-    connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
-    connect(cmdZurueck, &QPushButton::clicked, this, [this] { back(); });
-    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
-        m_closing = true;
-        close();
-    });
-    const auto print = [this] {
-        printHTMLReport(boZSAbr->clogfile, true, QStringLiteral("Informationen zu den ermittelten Daten"));
-    };
-    connect(cmdDrucken, &QPushButton::clicked, this, print);
-    connect(cmdProtokoll, &QPushButton::clicked, this, print);
-    resize(640, 480);
 }
 
 assmffantrag::~assmffantrag() = default;
@@ -183,7 +219,7 @@ bool assmffantrag::Init(bool skipAfterInit)
     if (cboBank->count() == 0)
         MsgInfo(QStringLiteral("Es konnte keine Bankverbindung ermittelt werden!\n\nGeben Sie unter "
                                "'Datei->Mandantenverwaltung' eine\nBankverbindung für diesen Mandanten an."));
-    openpage(1);
+    gotopage(1);
     return true;
 }
 
@@ -212,50 +248,24 @@ bool assmffantrag::checkstichtag()
     return true;
 }
 
-int assmffantrag::getactivepageindex() const
+void assmffantrag::enterprotokoll()
 {
-    if (nactivepage < 1 || nactivepage > npages)
-        return 1;
-    return cpagesequence.mid(nactivepage - 1, 1).toInt();
+    const bool ok = boZSAbr->getabrechnungsdaten();
+    QFile f(boZSAbr->clogfile);
+    htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
+    cmdDrucken->setVisible(boZSAbr->oLog->iserror() || boZSAbr->oLog->iswarning());
+    cmdWeiter->setEnabled(ok);
 }
 
-void assmffantrag::openpage(int nPage)
+void assmffantrag::pageshown(int n)
 {
-    if (nPage < 1 || nPage > npages)
-        nPage = 1;
-    if (nPage == 2) {
-        const bool ok = boZSAbr->getabrechnungsdaten();
-        QFile f(boZSAbr->clogfile);
-        htmProtokoll->setHtml(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
-        cmdDrucken->setVisible(boZSAbr->oLog->iserror() || boZSAbr->oLog->iswarning());
-        cmdWeiter->setEnabled(ok);
-    } else {
+    if (n != 2) {
         cmdDrucken->hide();
         cmdWeiter->setEnabled(true);
     }
-    pages->setCurrentIndex(nPage - 1);
-    lblSchritt->setText(QStringLiteral("Schritt %1").arg(nPage));
-    lblTitel->setText(QString::fromUtf8(kTitles[nPage - 1]));
-    cmdZurueck->setEnabled(nPage > 1 && nPage < 5);
-    cmdAbbrechen->setEnabled(nPage < 5);
-    cmdWeiter->setText(nPage == 5 ? QStringLiteral("&Beenden") : QStringLiteral("&Weiter >"));
-    if (nPage == 4)
-        export_();
-}
-
-bool assmffantrag::closepage()
-{
-    switch (getactivepageindex()) {
-    case 1:
-        return validatePending() && validateantragsvorgaben();
-    case 3:
-        if (!txtExportPfad->savevalidpathname())
-            return false;
-        boZSAbr->cexportpath = txtExportPfad->getpathname();
-        return true;
-    default:
-        return true;
-    }
+    cmdZurueck->setEnabled(n > 1 && n < 5);
+    cmdAbbrechen->setEnabled(n < 5);
+    cmdWeiter->setText(n == 5 ? QStringLiteral("&Beenden") : QStringLiteral("&Weiter >"));
 }
 
 bool assmffantrag::validateantragsvorgaben()
@@ -281,8 +291,7 @@ bool assmffantrag::export_()
 {
     lblAusgabe->setText(QStringLiteral("- Daten werden in Excel-Datei ausgegeben."));
     if (!boZSAbr->fillmffcalc()) {
-        nactivepage = 3;
-        openpage(3);
+        gotopage(3);
         return false;
     }
     QString folder = QDir::toNativeSeparators(boZSAbr->cexportpath);
@@ -293,30 +302,21 @@ bool assmffantrag::export_()
         (boZSAbr->nexportfilecount > 1 ? QStringLiteral("Dateien wurden") : QStringLiteral("Datei wurde")) +
         QStringLiteral(" im Verzeichnis") + u'\n' + folder + QStringLiteral(" abgelegt:"));
     lblDateien->setText(boZSAbr->cexportfile.split(u'\r', Qt::SkipEmptyParts).join(u'\n'));
-    nactivepage = 5;
-    openpage(5);
+    gotopage(5);
     return true;
-}
-
-void assmffantrag::next()
-{
-    if (nactivepage >= npages) {
-        m_closing = true;
-        close();
-        return;
-    }
-    if (!closepage())
-        return;
-    ++nactivepage;
-    openpage(getactivepageindex());
 }
 
 void assmffantrag::back()
 {
-    if (nactivepage <= 1 || nactivepage >= 4)
-        return;
-    --nactivepage;
-    openpage(getactivepageindex());
+    // Once the transfer ran there is no way back.
+    if (position() < 4)
+        xassistant::back();
+}
+
+void assmffantrag::finish()
+{
+    m_closing = true;
+    close();
 }
 
 void assmffantrag::closeEvent(QCloseEvent *e)

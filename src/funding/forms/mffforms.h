@@ -1,13 +1,15 @@
 #pragma once
 
 #include "funding/mffdaten.h"
+#include "ui/forms/assistant.h"
 #include "ui/forms/xform.h"
 
 #include <memory>
 
+class QGroupBox;
 class QLabel;
-class QStackedWidget;
 class QTextBrowser;
+class QVBoxLayout;
 
 namespace kita {
 
@@ -83,7 +85,7 @@ private:
 // The assistant of the application for difference funding under the city's funding
 // formula ("MFF - Differenzförderungsantrag"): the application's details, the protocol
 // of the data found, the folder, and the workbook written there.
-class assmffantrag : public xform
+class assmffantrag : public xassistant
 {
 public:
     assmffantrag();
@@ -91,13 +93,9 @@ public:
 
     bool Init(bool skipAfterInit = false) override;
 
-    QString cpagesequence = QStringLiteral("12345");
-    int nactivepage = 1;
-    int npages = 5;
     std::unique_ptr<bomffabrechnung> boZSAbr;
 
-    QLabel *lblSchritt, *lblTitel, *lblAusgabe, *lblOrdner, *lblDateien;
-    QStackedWidget *pages;
+    QLabel *lblAusgabe, *lblOrdner, *lblDateien;
     xtextbox *txtDivaJahr;
     xdatetextbox *txtStichtag, *txtAntragDatum;
     xspinner *spnAbrMonate;
@@ -105,23 +103,27 @@ public:
     xoptiongroup *ogrAntragsart;
     QTextBrowser *htmProtokoll;
     xselectpathtextbox *txtExportPfad;
-    xbutton *cmdProtokoll, *cmdZurueck, *cmdWeiter, *cmdAbbrechen, *cmdDrucken;
+    xbutton *cmdProtokoll, *cmdDrucken;
 
-    void openpage(int nPage);
-    bool closepage();
-    int getactivepageindex() const;
     void setfoerderjahr(int nJahr);
     bool validateantragsvorgaben();
     bool export_();
-    void next();
-    void back();
+    void back() override;
+    void finish() override;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void pageshown(int n) override;
 
 private:
     bool m_closing = false;
     bool checkstichtag();
+    void enterprotokoll();
+    void buildgeneral(QVBoxLayout *v, QGroupBox *box);
+    void buildprotocol(QVBoxLayout *v, QGroupBox *box);
+    void buildfolder(QVBoxLayout *v, QGroupBox *box);
+    void buildoutput(QVBoxLayout *v, QGroupBox *box);
+    void buildresult(QVBoxLayout *v, QGroupBox *box);
 };
 
 void registerMffForms(FormFactory &factory);
